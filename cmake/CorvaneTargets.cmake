@@ -1,0 +1,34 @@
+# Helpers that turn a source folder into a library and a test folder into a test executable.
+# Every .cpp below the folder is compiled, so adding a file needs no CMake edit.
+
+set(CORVANE_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/Source)
+
+# corvane_library(<name> DIR <folder under Source> [DEPS <targets>...])
+function(corvane_library name)
+    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT}/${ARG_DIR}/*.cpp)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT}/${ARG_DIR}/*.h)
+    if(sources)
+        add_library(${name} STATIC ${sources} ${headers})
+        target_include_directories(${name} PUBLIC ${CORVANE_SOURCE_ROOT})
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CORVANE_SOURCE_ROOT})
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    endif()
+endfunction()
+
+# corvane_tests(<name> DIR <folder under tests> [DEPS <targets>...])
+# One executable per folder tree; each test case is registered with ctest.
+function(corvane_tests name)
+    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE corvane_test_support ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS ${ARG_DIR})
+endfunction()

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace corvane::test
+{
+// Creates a fresh temporary folder and points HOME (and the XDG folders) into it for the
+// lifetime of the object, so code that writes user files never touches the real home.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    const std::filesystem::path& path() const { return root; }
+
+private:
+    std::filesystem::path root;
+    struct Saved
+    {
+        std::string name;
+        bool wasSet;
+        std::string value;
+    };
+    Saved saved[4];
+};
+
+// Reads a whole file as bytes (empty when missing).
+std::string readFileBytes(const std::filesystem::path& file);
+// Writes bytes to a file, creating parent folders.
+void writeFileBytes(const std::filesystem::path& file, const std::string& bytes);
+} // namespace corvane::test
