@@ -119,7 +119,7 @@ struct VicanekFilter
         a2 = std::exp(-2.0 * zeta * w);
 
         if (type >= 0 && type <= LowShelfFirstOrder)
-            designMatchedNumerator(w, e, zeta);
+            designMatchedNumerator(w, e);
         else if (type == HighShelf || type == LowShelf)
             designCookbookShelf();
 
@@ -129,7 +129,7 @@ struct VicanekFilter
     }
 
 private:
-    void designMatchedNumerator(double w, double e, double zeta)
+    void designMatchedNumerator(double w, double e)
     {
         constexpr double pi = 3.14159265358979323846;
 
@@ -143,15 +143,18 @@ private:
         const double A1 = p1 * p1;
         const double A2 = -4.0 * a2;
         const double R = A0 * phi0 + A1 * phi1 + A2 * phi2;
-        // sqrt((1 - w^2)^2 + w^2 X): the analog prototype's magnitude term at Nyquist
-        auto nyquistTerm = [w](double x) { return std::sqrt((1.0 - w * w) * (1.0 - w * w) + w * w * x); };
+        // Alternative numerators match the analog prototype at Nyquist directly. With f0 the design
+        // frequency relative to Nyquist, the prototype's denominator magnitude there is
+        // sqrt((1 - f0^2)^2 + f0^2 / q^2).
+        const double f0 = w / pi;
+        const double nyquistTerm = std::sqrt((1.0 - f0 * f0) * (1.0 - f0 * f0) + f0 * f0 / (e * e));
 
         switch (type)
         {
             case LowPass:
                 if (altNumerator)
                 {
-                    b0 = 0.5 * (p0 + p1 * w * w / nyquistTerm(1.0 / (zeta * zeta)));
+                    b0 = 0.5 * (p0 + p1 * f0 * f0 / nyquistTerm);
                     b1 = p0 - b0;
                 }
                 else
@@ -166,7 +169,7 @@ private:
 
             case HighPass:
                 if (altNumerator)
-                    b0 = p1 / (4.0 * nyquistTerm(1.0 / (zeta * zeta)));
+                    b0 = p1 / (4.0 * nyquistTerm);
                 else
                     b0 = e * std::sqrt(R) / (4.0 * phi1);
                 b1 = -2.0 * b0;
@@ -176,8 +179,8 @@ private:
             case BandPass:
                 if (altNumerator)
                 {
-                    b1 = -0.5 * p1 * (w / e) / nyquistTerm(1.0 / (e * e));
-                    b0 = 0.5 * (p0 / (pi * w * e) - b1);
+                    b1 = -0.5 * p1 * (f0 / e) / nyquistTerm;
+                    b0 = 0.5 * (p0 / (pi * f0 * e) - b1);
                 }
                 else
                 {

@@ -252,23 +252,33 @@ TYPED_TEST(VicanekFilterTyped, FreeNumeratorIsKeptAndScaled)
     EXPECT_EQ(f.a1, poles.a1);
 }
 
-TYPED_TEST(VicanekFilterTyped, AlternativeNumeratorsKeepTheDcAndNyquistConstraints)
+TYPED_TEST(VicanekFilterTyped, AlternativeNumeratorsMatchThePrototypeAtNyquist)
 {
-    auto lp = design<TypeParam>(0, 1000.0f, 0.7071f, 1.0f, 44100.0f);
-    lp.altNumerator = true;
-    lp.computeCoefficients();
-    EXPECT_NEAR(magnitude(lp, 0.0), 1.0, 1e-12);
-    EXPECT_EQ(lp.b2, 0.0);
+    // Analog prototypes evaluated at the Nyquist frequency, with u = fs / 2 / f.
+    const double rate = 44100.0;
+    const double frequency = 1000.0;
+    const double u = rate / 2.0 / frequency;
+    auto denominator = [u](double q) { return std::sqrt((1.0 - u * u) * (1.0 - u * u) + u * u / (q * q)); };
 
-    auto hp = design<TypeParam>(1, 1000.0f, 0.7071f, 1.0f, 44100.0f);
-    hp.altNumerator = true;
-    hp.computeCoefficients();
-    EXPECT_NEAR(magnitude(hp, 0.0), 0.0, 1e-12);
-
-    auto bp = design<TypeParam>(2, 1000.0f, 2.0f, 1.0f, 44100.0f);
-    bp.altNumerator = true;
-    bp.computeCoefficients();
-    EXPECT_NEAR(magnitude(bp, 0.0), 0.0, 1e-12);
+    struct Case
+    {
+        int type;
+        float q;
+        double atDc;
+        double atNyquist;
+    };
+    for (const Case c : { Case { 0, 0.7071f, 1.0, 1.0 / denominator(0.7071f) },
+                          Case { 1, 0.7071f, 0.0, u * u / denominator(0.7071f) },
+                          Case { 2, 2.0f, 0.0, (u / 2.0) / denominator(2.0f) } })
+    {
+        SCOPED_TRACE(c.type);
+        auto f = design<TypeParam>(c.type, static_cast<float>(frequency), c.q, 1.0f, static_cast<float>(rate));
+        f.altNumerator = true;
+        f.computeCoefficients();
+        EXPECT_NEAR(magnitude(f, 0.0), c.atDc, 1e-12);
+        EXPECT_NEAR(magnitude(f, rate / 2.0), c.atNyquist, 1e-9 * std::max(1.0, c.atNyquist));
+        EXPECT_NEAR(magnitudeDb(f, frequency), 20.0 * std::log10(c.type == 2 ? 1.0 : c.q), 0.5);
+    }
 }
 
 TEST(VicanekFilter, FloatAndDoubleAgreeOnTheMatchedTypes)
