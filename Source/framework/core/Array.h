@@ -344,6 +344,13 @@ public:
     const T* begin() const noexcept { return storage.getData(); }
     const T* end() const noexcept { return storage.getData() + count; }
 
+    // Exchanges contents and storage with another array of the same type.
+    void swapWith(Array& other) noexcept
+    {
+        std::swap(count, other.count);
+        storage.swapWith(other.storage);
+    }
+
     // Sorts with the comparator (not stable).
     void sort(const AbstractComparator<T>& comparator)
     {
