@@ -1,5 +1,6 @@
 #include "framework/core/HashMap.h"
 #include "framework/core/LinkedHashMap.h"
+#include "framework/core/String.h"
 
 #include <gtest/gtest.h>
 
@@ -212,4 +213,56 @@ TEST(LinkedHashMapTests, OrderSurvivesRehashCopyAndClear)
     EXPECT_TRUE(linkedKeys(map).empty());
     map.set(1, 1);
     EXPECT_EQ(linkedKeys(map), (std::vector<int> { 1 }));
+}
+
+TEST(HashMapTests, StringKeyBucketTable)
+{
+    struct Case
+    {
+        const char* text;
+        int expected[3]; // with 16, 32 and 64 buckets
+    };
+    const Case cases[] = {
+        { "abc", { 2, 2, 32 } },
+        { "Name", { 11, 11, 41 } },
+        { "Version", { 8, 25, 59 } },
+        { "\xC3\xA9", { 6, 7, 5 } },
+    };
+    const int bucketCounts[3] = { 16, 32, 64 };
+    for (const auto& c : cases)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(DefaultHashGenerator::bucketIndex(Norvex::String(c.text), bucketCounts[i]), c.expected[i])
+                << c.text << " with " << bucketCounts[i] << " buckets";
+    EXPECT_EQ(DefaultHashGenerator::hashText(Norvex::String("abc")), 96354);
+    EXPECT_EQ(DefaultHashGenerator::hashText(Norvex::String("\xC3\xA9")), -1978);
+    EXPECT_EQ(DefaultHashGenerator::hashText(Norvex::String()), 0);
+}
+
+TEST(HashMapTests, StringKeysMatchByTextAndNullOnlyNull)
+{
+    HashMap<Norvex::String, int> map;
+    map.set(Norvex::String("Name"), 1);
+    map.set(Norvex::String("Na") + "me", 2);
+    EXPECT_EQ(map.size(), 1);
+    EXPECT_EQ(map.get(Norvex::String("Name")), 2);
+    EXPECT_FALSE(map.contains(Norvex::String("name")));
+    map.set(Norvex::String(), 3);
+    map.set(Norvex::String(), 4);
+    EXPECT_EQ(map.size(), 2);
+    EXPECT_EQ(map.get(Norvex::String()), 4);
+    EXPECT_FALSE(map.contains(Norvex::String("")));
+    map.remove(Norvex::String("Name"));
+    EXPECT_EQ(map.size(), 1);
+}
+
+TEST(HashMapTests, StringKeysIterateByBucket)
+{
+    // "Version" (bucket 8), "Name" (11) and "abc" (2) iterate by bucket index, not insertion order.
+    HashMap<Norvex::String, int> map;
+    for (const char* key : { "Name", "Version", "abc" })
+        map.set(Norvex::String(key), 0);
+    std::vector<std::string> keys;
+    for (const auto& entry : map)
+        keys.push_back(entry.key.toStdString());
+    EXPECT_EQ(keys, (std::vector<std::string> { "abc", "Version", "Name" }));
 }
