@@ -2,6 +2,7 @@
 // constant-initialised, so they exist before any other unit's load-time set-up can read them.
 
 #include "framework/core/String.h"
+#include "framework/core/Variant.h"
 
 namespace Norvex
 {
@@ -24,6 +25,7 @@ constinit PermanentEmptyText permanentEmptyText;
 
 } // namespace
 
+constinit const Variant nullVariant;
 constinit const String nullString;
 constinit const String emptyString(&permanentEmptyText.text, 0, String::AlreadyHeld::yes);
 
