@@ -23,8 +23,8 @@ const Member family[] = {{1, bilinearTransformOrder1}, {2, bilinearTransformOrde
                          {4, bilinearTransformOrder4}, {5, bilinearTransformOrder5}, {7, bilinearTransformOrder7}};
 
 /** Runs one member on zero-padded copies of the given analog arrays. */
-void run(const Member& m, std::array<double, 8> den, std::array<double, 8> num, std::array<double, 8>& a,
-         std::array<double, 8>& b, float rate)
+void run(const Member& m, std::array<double, 9> den, std::array<double, 9> num, std::array<double, 9>& a,
+         std::array<double, 9>& b, float rate)
 {
     a.fill(-99.0);
     b.fill(-99.0);
@@ -37,7 +37,7 @@ TEST(BilinearTransformFamily, RcLowPassWorkedCheckAt44100)
     const double rc = 1.0 / (2.0 * pi * 1000.0);
     for (const Member& m : family)
     {
-        std::array<double, 8> a{}, b{};
+        std::array<double, 9> a{}, b{};
         run(m, {1.0, rc}, {1.0}, a, b, 44100.0f);
         EXPECT_NEAR(a[0], 1.0, 1e-15) << m.order;
         EXPECT_NEAR(a[1], -0.866998867856710, 1e-14) << m.order;
@@ -55,13 +55,13 @@ TEST(BilinearTransformFamily, RcLowPassWorkedCheckAt44100)
 TEST(BilinearTransformFamily, OrdersThreeToFiveAgreeBitForBitOnPaddedInputs)
 {
     // A third-order design handed to every member from order 3 up.
-    const std::array<double, 8> den{1.0, 2.1e-3, 1.3e-6, 2.2e-10};
-    const std::array<double, 8> num{0.0, 1.5e-3, 4.0e-7, 1.0e-11};
-    std::array<double, 8> a3{}, b3{};
+    const std::array<double, 9> den{1.0, 2.1e-3, 1.3e-6, 2.2e-10};
+    const std::array<double, 9> num{0.0, 1.5e-3, 4.0e-7, 1.0e-11};
+    std::array<double, 9> a3{}, b3{};
     run(family[2], den, num, a3, b3, 48000.0f);
     for (int i : {3, 4, 5})
     {
-        std::array<double, 8> a{}, b{};
+        std::array<double, 9> a{}, b{};
         run(family[i], den, num, a, b, 48000.0f);
         for (int k = 0; k <= 3; ++k)
         {
@@ -76,7 +76,7 @@ TEST(BilinearTransformFamily, OrdersThreeToFiveAgreeBitForBitOnPaddedInputs)
 TEST(BilinearTransformFamily, OrderFourWithVanishingTopTermsIsSecondOrder)
 {
     const double w = 2.0 * pi * 500.0;
-    std::array<double, 8> a{}, b{};
+    std::array<double, 9> a{}, b{};
     run(family[3], {w * w, w / 0.7, 1.0, 0.0, 0.0}, {w * w, 0.0, 0.0, 0.0, 0.0}, a, b, 44100.0f);
     EXPECT_EQ(a[3], 0.0);
     EXPECT_EQ(a[4], 0.0);
@@ -89,7 +89,7 @@ TEST(BilinearTransformFamily, OrderFourWithVanishingTopTermsIsSecondOrder)
 TEST(BilinearTransformFamily, ImproperNumeratorKeepsItsOrder)
 {
     // A[3] = 0 but B[3] != 0: a third-order numerator over a second-order denominator.
-    std::array<double, 8> a{}, b{};
+    std::array<double, 9> a{}, b{};
     run(family[2], {1.0, 1e-4, 1e-9, 0.0}, {1.0, 0.0, 0.0, 1e-13}, a, b, 44100.0f);
     EXPECT_NE(b[3], 0.0);
     EXPECT_NE(a[3], 0.0); // the (x + 1) factor of the third order reaches the denominator
@@ -99,7 +99,7 @@ TEST(BilinearTransformFamily, IdentityAndNoPrewarping)
 {
     for (int i : {2, 3, 4})
     {
-        std::array<double, 8> a{}, b{};
+        std::array<double, 9> a{}, b{};
         run(family[i], {1.0}, {1.0}, a, b, 96000.0f);
         EXPECT_EQ(a[0], 1.0);
         EXPECT_EQ(b[0], 1.0);
@@ -108,7 +108,7 @@ TEST(BilinearTransformFamily, IdentityAndNoPrewarping)
     }
     // First-order low-pass at 48 kHz: only K = 2 fs enters.
     const double w = 2.0 * pi * 1000.0;
-    std::array<double, 8> a{}, b{};
+    std::array<double, 9> a{}, b{};
     run(family[3], {1.0, 1.0 / w}, {1.0}, a, b, 48000.0f);
     EXPECT_NEAR(b[0], w / (w + 96000.0), 1e-15);
     EXPECT_NEAR(a[1], (w - 96000.0) / (w + 96000.0), 1e-15);
