@@ -1,0 +1,234 @@
+#include "framework/dsp/PolyphaseIIR2XResampler.h"
+
+#include "framework/dsp/Polynomial.h"
+#include "framework/dsp/SplitComplexBuffer.h"
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <numbers>
+
+namespace Norvex
+{
+namespace
+{
+constexpr double pi = std::numbers::pi;
+
+// Two doubles processed as one value: the two chains of a section side by side.
+typedef double Lanes __attribute__((vector_size(16)));
+
+double powerBySquaring(double base, int64_t exponent)
+{
+    double result = 1.0;
+    while (exponent > 0)
+    {
+        if (exponent & 1)
+            result *= base;
+        base *= base;
+        exponent >>= 1;
+    }
+    return result;
+}
+
+// One all-pass section of both chains: y = c (u - yState) + xState.
+inline Lanes runSections(Lanes u, const double* coefficients, double* xState, double* yState, int32_t pairs)
+{
+    for (int32_t j = 0; j < pairs; ++j)
+    {
+        const Lanes c = *reinterpret_cast<const Lanes*>(coefficients + 2 * j);
+        Lanes* x = reinterpret_cast<Lanes*>(xState + 2 * j);
+        Lanes* y = reinterpret_cast<Lanes*>(yState + 2 * j);
+        const Lanes v = c * (u - *y) + *x;
+        *x = u;
+        *y = v;
+        u = v;
+    }
+    return u;
+}
+} // namespace
+
+void designPolyphaseCoefficients(double transition, double attenuation, int32_t coefficientsPerPath,
+                                 std::vector<double>& chain0, std::vector<double>& chain1)
+{
+    const double r = std::tan((1.0 - 2.0 * transition) * pi / 4.0);
+    const double k = r * r;
+    const double kk = std::pow(1.0 - k * k, 0.25);
+    const double e = 0.5 * (1.0 - kk) / (1.0 + kk);
+    const double e4 = e * e * e * e;
+    const double q = e * (1.0 + e4 * (2.0 + e4 * (15.0 + 150.0 * e4)));
+
+    int32_t n = coefficientsPerPath;
+    if (n <= 0)
+    {
+        // Count from the attenuation; only meaningful above 0 dB, so at least one section is kept.
+        n = 1;
+        if (attenuation > 0.0)
+        {
+            const double p = std::pow(10.0, -attenuation / 10.0);
+            const double a = p / (1.0 - p);
+            const double m = std::trunc(std::log(a * a / 16.0) / std::log(q));
+            if (std::isfinite(m) && m > 1.0)
+            {
+                const int64_t h = int64_t(m) / 2;
+                n = int32_t((h + 1) / 2);
+                if (n % 2 != 0)
+                    ++n;
+            }
+        }
+        if (n < 1)
+            n = 1;
+    }
+
+    chain0.assign(size_t(n), 0.0);
+    chain1.assign(size_t(n), 0.0);
+    const double order = double(4 * n + 1);
+    const double qQuarter = std::pow(q, 0.25);
+    for (int32_t c = 1; c <= 2 * n; ++c)
+    {
+        double numerator = 0.0;
+        for (int64_t i = 0;; ++i)
+        {
+            const double term = ((i % 2 == 0) ? 1.0 : -1.0) * powerBySquaring(q, i * (i + 1))
+                                * std::sin(double(2 * i + 1) * double(c) * pi / order);
+            numerator += term;
+            if (!(std::fabs(term) > 1e-100))
+                break;
+        }
+        double denominator = 0.0;
+        for (int64_t i = 1;; ++i)
+        {
+            const double term = ((i % 2 == 0) ? 1.0 : -1.0) * powerBySquaring(q, i * i)
+                                * std::cos(double(2 * i) * double(c) * pi / order);
+            denominator += term;
+            if (!(std::fabs(term) > 1e-100))
+                break;
+        }
+        const double w = numerator * qQuarter / (denominator + 0.5);
+        const double s = w * w;
+        const double x = std::sqrt((1.0 - s * k) * (1.0 - s / k)) / (1.0 + s);
+        const double coefficient = (1.0 - x) / (1.0 + x);
+        if (c % 2 == 1)
+            chain0[size_t((c - 1) / 2)] = coefficient;
+        else
+            chain1[size_t(c / 2 - 1)] = coefficient;
+    }
+}
+
+template <typename T, InstructionSet Set>
+float PolyphaseIIR2XResampler<T, Set>::computeLatency(const double* chain0, const double* chain1, int32_t n)
+{
+    Polynomial<double> aNum = Polynomial<double>::one(), aDen = Polynomial<double>::one();
+    Polynomial<double> bNum({0.0, 1.0}), bDen({1.0, 0.0});
+    for (int32_t j = 0; j < n; ++j)
+    {
+        aNum.multiplyBy({chain0[j], 0.0, 1.0});
+        aDen.multiplyBy({1.0, 0.0, chain0[j]});
+        bNum.multiplyBy({chain1[j], 0.0, 1.0});
+        bDen.multiplyBy({1.0, 0.0, chain1[j]});
+    }
+    Polynomial<double> numerator = aNum * bDen + bNum * aDen;
+    Polynomial<double> denominator = aDen * bDen;
+    const double constant = denominator[0];
+    numerator.divideBy(constant);
+    denominator.divideBy(constant);
+
+    constexpr double omega = 2.0 * pi * 1.0e-4;
+    const std::complex<double> x = std::polar(1.0, -omega);
+    const std::complex<double> h = numerator.evaluate(x) / denominator.evaluate(x);
+    return float(std::atan2(h.imag(), h.real()) / -0.0006283185307179586);
+}
+
+template <typename T, InstructionSet Set>
+PolyphaseIIR2XResampler<T, Set>::PolyphaseIIR2XResampler(const double* chain0, const double* chain1, int32_t n)
+{
+    latency = n >= 1 ? computeLatency(chain0, chain1, n) : 0.0f;
+    pairCount = n >= 1 ? n : 0;
+    if (pairCount >= 1)
+    {
+        coefficients = allocateAlignedDoubles(2 * pairCount);
+        xStateLeft = allocateAlignedDoubles(2 * pairCount);
+        yStateLeft = allocateAlignedDoubles(2 * pairCount);
+        xStateRight = allocateAlignedDoubles(2 * pairCount);
+        yStateRight = allocateAlignedDoubles(2 * pairCount);
+        for (int32_t j = 0; j < pairCount; ++j)
+        {
+            coefficients[2 * j] = chain0[j];
+            coefficients[2 * j + 1] = chain1[j];
+        }
+    }
+    reset();
+}
+
+template <typename T, InstructionSet Set> PolyphaseIIR2XResampler<T, Set>::~PolyphaseIIR2XResampler()
+{
+    freeAlignedDoubles(coefficients);
+    freeAlignedDoubles(xStateLeft);
+    freeAlignedDoubles(yStateLeft);
+    freeAlignedDoubles(xStateRight);
+    freeAlignedDoubles(yStateRight);
+}
+
+template <typename T, InstructionSet Set> void PolyphaseIIR2XResampler<T, Set>::reset()
+{
+    if (pairCount < 1)
+        return;
+    const size_t bytes = size_t(2 * pairCount) * sizeof(double);
+    std::memset(xStateLeft, 0, bytes);
+    std::memset(yStateLeft, 0, bytes);
+    std::memset(xStateRight, 0, bytes);
+    std::memset(yStateRight, 0, bytes);
+}
+
+template <typename T, InstructionSet Set> void PolyphaseIIR2XResampler<T, Set>::clearCoefficients()
+{
+    if (pairCount >= 1)
+        std::memset(coefficients, 0, size_t(2 * pairCount) * sizeof(double));
+}
+
+template <typename T, InstructionSet Set>
+void PolyphaseIIR2XUpsampler<T, Set>::process(const T* input, T* output, int32_t n, int32_t channel)
+{
+    const int32_t pairs = this->pairCount;
+    if (pairs < 1)
+    {
+        for (int32_t i = n - 1; i >= 0; --i)
+            output[2 * i] = output[2 * i + 1] = input[i];
+        return;
+    }
+    double* xState = channel == 0 ? this->xStateLeft : this->xStateRight;
+    double* yState = channel == 0 ? this->yStateLeft : this->yStateRight;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const double v = double(input[i]);
+        const Lanes u = runSections(Lanes{v, v}, this->coefficients, xState, yState, pairs);
+        output[2 * i] = T(u[0]);
+        output[2 * i + 1] = T(u[1]);
+    }
+}
+
+template <typename T, InstructionSet Set>
+void PolyphaseIIR2XDownsampler<T, Set>::process(const T* input, T* output, int32_t n, int32_t channel)
+{
+    const int32_t pairs = this->pairCount;
+    if (pairs < 1)
+    {
+        for (int32_t k = 0; k < n; ++k)
+            output[k] = input[2 * k];
+        return;
+    }
+    double* xState = channel == 0 ? this->xStateLeft : this->xStateRight;
+    double* yState = channel == 0 ? this->yStateLeft : this->yStateRight;
+    double previousChain1 = yState[2 * (pairs - 1) + 1];
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const Lanes u = runSections(Lanes{double(input[2 * k]), double(input[2 * k + 1])}, this->coefficients, xState,
+                                    yState, pairs);
+        output[k] = T(0.5 * u[0] + 0.5 * previousChain1);
+        previousChain1 = u[1];
+    }
+}
+
+template class PolyphaseIIR2XResampler<double, InstructionSet::TwoLaneVector>;
+template class PolyphaseIIR2XUpsampler<double, InstructionSet::TwoLaneVector>;
+template class PolyphaseIIR2XDownsampler<double, InstructionSet::TwoLaneVector>;
+} // namespace Norvex
