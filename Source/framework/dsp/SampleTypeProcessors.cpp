@@ -1,0 +1,11 @@
+#include "framework/dsp/SampleTypeProcessors.h"
+
+namespace Norvex
+{
+
+template class BaseSpecializedAudioProcessor<float>;
+template class BaseSpecializedAudioProcessor<double>;
+template class SpecializedAudioProcessor<float>;
+template class SpecializedAudioProcessor<double>;
+
+} // namespace Norvex
