@@ -1,0 +1,149 @@
+#pragma once
+
+#include "framework/dsp/IIRFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace Norvex
+{
+
+/**
+    Resizes a 16-byte-aligned float buffer: keeps the first min(old, new) values, zero-fills the
+    rest, frees the old block. Nothing happens when the count is unchanged.
+*/
+inline void resizeAlignedFloatBuffer(float*& buffer, int& count, int newCount)
+{
+    if (newCount == count)
+        return;
+    if (newCount < 0)
+        newCount = 0;
+    float* fresh = nullptr;
+    if (newCount > 0)
+    {
+        const size_t bytes = (static_cast<size_t>(newCount) * sizeof(float) + 15u) & ~static_cast<size_t>(15u);
+        fresh = static_cast<float*>(std::aligned_alloc(16, bytes));
+        if (fresh == nullptr)
+            return; // keep the old buffer rather than lose it
+        std::memset(fresh, 0, bytes);
+        if (buffer != nullptr)
+            std::memcpy(fresh, buffer, static_cast<size_t>(std::min(count, newCount)) * sizeof(float));
+    }
+    std::free(buffer);
+    buffer = fresh;
+    count = newCount;
+}
+
+/**
+    Wraps one parametric circuit filter F and glides its parameters toward targets a small step at
+    a time while audio runs, recomputing the coefficients once per step, so a knob turn never makes
+    the coefficients jump. Each step covers `smoothingCoefficient` of the remaining distance; the glide
+    ends at the first step that leaves every parameter within `threshold` of its target. A step is
+    taken every trunc(rate / 44100) samples, so a full-range glide lasts 14 to 16 ms at every
+    common rate.
+*/
+template <typename T, typename F>
+class FilterParameterChangeSmoother : public BaseIIRFilter<T>
+{
+public:
+    /** Takes ownership of the filter; the caller's pointer is left empty. The new smoother is at
+        rest with targets equal to the filter's current parameters. */
+    explicit FilterParameterChangeSmoother(std::unique_ptr<F> filterToOwn) : filter(std::move(filterToOwn))
+    {
+        stepInterval = computeStepInterval();
+        resizeAlignedFloatBuffer(targets, targetCount, F::parameterCount);
+        for (int i = 0; i < targetCount; ++i)
+            targets[i] = filter->parameters[i];
+    }
+
+    ~FilterParameterChangeSmoother() override
+    {
+        filter.reset();
+        resizeAlignedFloatBuffer(targets, targetCount, 0);
+    }
+
+    float getSampleRate() const override { return filter->getSampleRate(); }
+
+    void setSampleRate(float rate) override
+    {
+        filter->setSampleRate(rate);
+        stepInterval = computeStepInterval();
+    }
+
+    /** Clears the filter's memory; the glide goes on. */
+    void reset() override { filter->reset(); }
+
+    T processSample(T input) override
+    {
+        if (gliding)
+        {
+            if (sampleCounter % static_cast<uint64_t>(stepInterval) == 0)
+                takeStep();
+            ++sampleCounter;
+        }
+        return filter->processSample(input);
+    }
+
+    void processBlock(const T* input, T* output, int numSamples) override
+    {
+        for (int i = 0; i < numSamples; ++i)
+            output[i] = processSample(input[i]);
+    }
+
+    void getImpulseResponse(T* output, int length, float rate) override
+    {
+        filter->getImpulseResponse(output, length, rate);
+    }
+
+    /** The change starts at the next due step; the step counter is not restarted. */
+    void setTarget(int index, float value)
+    {
+        targets[index] = value;
+        gliding = true;
+    }
+
+    F* getFilter() const { return filter.get(); }
+
+    std::unique_ptr<F> filter;
+    bool gliding = false;
+    uint64_t sampleCounter = 0;
+    int stepInterval = 1;
+    float threshold = 0.001f;
+    float smoothingCoefficient = 0.01f;
+    float* targets = nullptr;
+    int targetCount = 0;
+
+private:
+    int computeStepInterval() const
+    {
+        return std::max(1, static_cast<int>(filter->getSampleRate() / 44100.0f));
+    }
+
+    void takeStep()
+    {
+        if (targetCount < 1)
+        {
+            filter->updateCoefficients();
+            gliding = false;
+            return;
+        }
+        const float c = smoothingCoefficient;
+        bool arrived = true;
+        for (int i = 0; i < targetCount; ++i)
+        {
+            const float v = c * targets[i] + (1.0f - c) * filter->parameters[i];
+            filter->setParameter(i, v, false);
+            if (arrived && std::fabs(v - targets[i]) > threshold)
+                arrived = false;
+        }
+        filter->updateCoefficients();
+        if (arrived)
+            gliding = false;
+    }
+};
+
+} // namespace Norvex

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "framework/core/PointersArray.h"
+#include "framework/dsp/BilinearTransform.h"
+#include "framework/dsp/IIRFilterStructures.h"
+
+namespace Norvex
+{
+
+/**
+    Interface of every recursive filter: a sample rate, sample and block processing, an impulse
+    response, and listeners told of new digital coefficients.
+*/
+template <typename T>
+class BaseIIRFilter
+{
+public:
+    /** Told after a filter has new digital coefficients (arrays in ascending powers). */
+    class CoefficentsChangeListener
+    {
+    public:
+        virtual ~CoefficentsChangeListener() = default;
+        virtual void coefficientsChanged(BaseIIRFilter<T>* filter, const double* analogDenominator,
+                                         const double* analogNumerator, const double* digitalDenominator,
+                                         const double* digitalNumerator, int order) = 0;
+    };
+
+    BaseIIRFilter() : coefficientsListeners(16) {}
+    virtual ~BaseIIRFilter() = default;
+
+    BaseIIRFilter(const BaseIIRFilter&) = delete;
+    BaseIIRFilter& operator=(const BaseIIRFilter&) = delete;
+
+    virtual float getSampleRate() const { return sampleRate; }
+    virtual void setSampleRate(float rate) { sampleRate = rate; }
+    virtual void reserved() {}
+    virtual void reset() = 0;
+    virtual T processSample(T input) = 0;
+
+    /** Input and output may be the same buffer. */
+    virtual void processBlock(const T* input, T* output, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            output[i] = processSample(input[i]);
+    }
+
+    virtual void getImpulseResponse(T* output, int length, float rate) = 0;
+
+    void addCoefficientsListener(CoefficentsChangeListener* listener)
+    {
+        if (listener != nullptr)
+            coefficientsListeners.addIfNotAlreadyThere(listener);
+    }
+
+    void removeCoefficientsListener(CoefficentsChangeListener* listener)
+    {
+        coefficientsListeners.removeFirstMatching(listener);
+    }
+
+protected:
+    void notifyCoefficientsChanged(const double* analogDenominator, const double* analogNumerator,
+                                   const double* digitalDenominator, const double* digitalNumerator, int order)
+    {
+        for (int i = 0; i < coefficientsListeners.size(); ++i)
+            if (auto* listener = coefficientsListeners[i])
+                listener->coefficientsChanged(this, analogDenominator, analogNumerator, digitalDenominator,
+                                              digitalNumerator, order);
+    }
+
+    PointersArray<CoefficentsChangeListener> coefficientsListeners;
+    float sampleRate = 44100.0f;
+};
+
+/**
+    Fixed-order filter from an analog transfer function (ascending powers of s), discretised by the
+    bilinear transform at the filter's rate and run in structure S (DFI or TDFII). Coefficients live
+    inside the object; processing never allocates.
+*/
+template <typename T, int N, template <typename> class S, ZTransformMethod M = ZTransformBilinear>
+class IIRFilter : public BaseIIRFilter<T>
+{
+public:
+    static_assert(M == ZTransformBilinear, "only the bilinear transform is available");
+    static constexpr int filterOrder = N;
+
+    IIRFilter() : structure(N) {}
+
+    /** Re-derives the digital coefficients from the analog ones when the rate changes; the
+        structure's memory is kept. */
+    void setSampleRate(float rate) override
+    {
+        if (rate == this->getSampleRate())
+            return;
+        this->sampleRate = rate;
+        updateDigitalCoefficients();
+    }
+
+    void reset() override { structure.reset(); }
+
+    T processSample(T input) override
+    {
+        return structure.template processSample<N>(input, digitalNumerator, digitalDenominator);
+    }
+
+    void processBlock(const T* input, T* output, int numSamples) override
+    {
+        for (int i = 0; i < numSamples; ++i)
+            output[i] = structure.template processSample<N>(input[i], digitalNumerator, digitalDenominator);
+    }
+
+    /** First `length` samples of the impulse response at `rate`, from a separate zero memory. */
+    void getImpulseResponse(T* output, int length, float rate) override
+    {
+        if (length < 1)
+            return;
+        if (rate == this->getSampleRate())
+        {
+            S<T>::template impulseResponse<N>(digitalNumerator, digitalDenominator, output, length);
+            return;
+        }
+        double denominator[N + 1];
+        double numerator[N + 1];
+        bilinearTransform<N>(analogDenominator, analogNumerator, denominator, numerator, rate);
+        S<T>::template impulseResponse<N>(numerator, denominator, output, length);
+    }
+
+    /** Transforms the analog arrays at the current rate and tells the listeners; circuit filters
+        call this after writing new analog coefficients. */
+    void updateDigitalCoefficients()
+    {
+        bilinearTransform<N>(analogDenominator, analogNumerator, digitalDenominator, digitalNumerator,
+                             this->getSampleRate());
+        this->notifyCoefficientsChanged(analogDenominator, analogNumerator, digitalDenominator, digitalNumerator,
+                                        N);
+    }
+
+    double analogDenominator[N + 1] = {};
+    double analogNumerator[N + 1] = {};
+    double digitalDenominator[N + 1] = {};
+    double digitalNumerator[N + 1] = {};
+    S<T> structure;
+};
+
+/**
+    IIR filter with P control values (normally normalised knob positions). The circuit class fills
+    `parameters` in its constructor, then calls updateCoefficients once.
+*/
+template <typename T, int N, int P, template <typename> class S, ZTransformMethod M = ZTransformBilinear>
+class ParametricIIRFilter : public IIRFilter<T, N, S, M>
+{
+public:
+    static constexpr int parameterCount = P;
+
+    virtual void setParameter(int index, float value, bool recompute)
+    {
+        if (recompute)
+        {
+            parameterWillChange(index, value);
+            parameters[index] = value;
+            updateCoefficients();
+        }
+        else
+        {
+            parameters[index] = value;
+        }
+    }
+
+    /** Circuit formula into the analog arrays, then updateDigitalCoefficients(). */
+    virtual void updateCoefficients() = 0;
+
+    virtual void parameterWillChange(int /*index*/, float /*value*/) {}
+
+    /** The same hook under the name some circuit code calls it by. */
+    void beforeParameterChange(int index, float value) { parameterWillChange(index, value); }
+
+    float getParameter(int index) const { return parameters[index]; }
+    int getParameterCount() const { return P; }
+
+    float parameters[P] = {};
+};
+
+} // namespace Norvex
