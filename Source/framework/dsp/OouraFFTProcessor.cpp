@@ -116,6 +116,38 @@ template <bool Inverse> void OouraFFTProcessor::complexTransform(double* d) cons
     }
 
     const double* twiddles = cosSinTable.get();
+    if (quarter == 1 && count >= 4)
+    {
+        // First radix-4 stage: every twiddle is 1.
+        for (uint64_t base = 0; base < count; base += 4)
+        {
+            double* p = d + 2 * base;
+            const double c0r = p[0] + p[2], c0i = p[1] + p[3];
+            const double c1r = p[0] - p[2], c1i = p[1] - p[3];
+            const double d2r = p[4] + p[6], d2i = p[5] + p[7];
+            const double d3r = p[4] - p[6], d3i = p[5] - p[7];
+            p[0] = c0r + d2r;
+            p[1] = c0i + d2i;
+            p[4] = c0r - d2r;
+            p[5] = c0i - d2i;
+            if constexpr (Inverse)
+            {
+                p[2] = c1r - d3i;
+                p[3] = c1i + d3r;
+                p[6] = c1r + d3i;
+                p[7] = c1i - d3r;
+            }
+            else
+            {
+                p[2] = c1r + d3i;
+                p[3] = c1i - d3r;
+                p[6] = c1r - d3i;
+                p[7] = c1i + d3r;
+            }
+        }
+        twiddles += 6;
+        quarter = 4;
+    }
     for (; quarter * 4 <= count; quarter *= 4)
     {
         const uint64_t span = 4 * quarter;
