@@ -1,0 +1,211 @@
+#pragma once
+
+#include "dsp/effects/VicanekFilter.h"
+#include "framework/dsp/DelayLine.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace Norvex
+{
+
+/**
+    Low-frequency oscillator: one value per call from a phase in [0, 1), six waveforms (sine,
+    square, ramp up, ramp down, triangle, random). Owners set waveform, frequency, depth, offset,
+    phaseOffset and the random fields directly; periodSamples and increment follow a new frequency
+    when setSampleRate recomputes them.
+*/
+template <typename T>
+class Oscillator
+{
+public:
+    enum Waveform : int32_t
+    {
+        Sine = 0,
+        Square = 1,
+        RampUp = 2,
+        RampDown = 3,
+        Triangle = 4,
+        Random = 5
+    };
+
+    virtual ~Oscillator() = default;
+
+    virtual void setSampleRate(float rate)
+    {
+        sampleRate = rate;
+        const double period = static_cast<double>(rate) / frequency;
+        periodSamples = static_cast<int32_t>(std::floor(period));
+        increment = 1.0 / period;
+    }
+
+    virtual void reset()
+    {
+        phase = phaseOffset + (waveform >= 0 && waveform < 6 ? initialPhase[waveform] : 0.0);
+        randomState = randomSeed;
+    }
+
+    /** The value at the current phase; then the phase advances by one increment. */
+    virtual T getNextValue()
+    {
+        constexpr double twoPi = 2.0 * 3.14159265358979323846;
+        const double p = phase;
+        double v = 0.0;
+        switch (waveform)
+        {
+            case Sine: v = std::sin(twoPi * p); break;
+            case Square: v = p < 0.5 ? 1.0 : -1.0; break;
+            case RampUp: v = 2.0 * p - 1.0; break;
+            case RampDown: v = 1.0 - 2.0 * p; break;
+            case Triangle: v = p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p; break;
+            case Random: v = nextRandom(); break;
+            default: break;
+        }
+
+        phase += increment;
+        if (phase >= 1.0)
+            phase -= std::trunc(phase);
+        else if (phase < 0.0)
+            phase = phase - std::trunc(phase) + 1.0;
+        return static_cast<T>(v * depth + offset);
+    }
+
+    double initialPhase[6] = {};
+    int32_t waveform = Sine;
+    double frequency = 1.0;
+    float sampleRate = 44100.0f;
+    double depth = 1.0;
+    double offset = 0.0;
+    double phaseOffset = 0.0;
+    int32_t periodSamples = 44100;
+    double phase = 0.0;
+    double increment = 1.0 / 44100.0;
+    double randomDepth = 1.0;
+    double randomOffset = 0.0;
+    double lastRandom = 0.0;
+    uint32_t randomState = 1;
+    uint32_t randomSeed = 1;
+    uint32_t lastRandomBits = 0;
+
+private:
+    /** 32-bit linear congruential step; the top 23 bits become a float mantissa in [2, 4). */
+    double nextRandom()
+    {
+        randomState = randomState * 663608941u;
+        const uint32_t bits = (randomState >> 9) | 0x40000000u;
+        float value;
+        std::memcpy(&value, &bits, sizeof(value));
+        const double v = static_cast<double>(value - 3.0f) * randomDepth + randomOffset;
+        lastRandom = v;
+        lastRandomBits = bits;
+        return v;
+    }
+};
+
+/** The plain oscillator of the modulation effects. */
+template <typename T>
+class LFO : public Oscillator<T>
+{
+};
+
+/**
+    Holds the oscillator's value for holdSamples calls and smooths the steps with a second-order
+    section (its coefficients and mix; the history lives here).
+*/
+template <typename T>
+class OscillatorWithSampleAndHold : public Oscillator<T>
+{
+public:
+    void setSampleRate(float rate) override
+    {
+        Oscillator<T>::setSampleRate(rate);
+        smoothing.sampleRate = rate;
+        smoothing.computeCoefficients();
+        updateHoldSamples();
+    }
+
+    /** Also clears the smoothing history; the first call after a reset takes a new value. */
+    void reset() override
+    {
+        Oscillator<T>::reset();
+        x1 = x2 = y1 = y2 = 0.0;
+        heldValue = 0.0;
+        holdCounter = holdSamples + 1;
+    }
+
+    T getNextValue() override
+    {
+        if (holdCounter >= holdSamples)
+        {
+            holdCounter = 0;
+            heldValue = static_cast<double>(Oscillator<T>::getNextValue());
+        }
+        else if (advanceWhileHolding)
+        {
+            Oscillator<T>::getNextValue();
+        }
+        ++holdCounter;
+
+        const double y = smoothing.b0 * heldValue + smoothing.b1 * x1 + smoothing.b2 * x2 - smoothing.a1 * y1
+                         - smoothing.a2 * y2;
+        y2 = y1;
+        y1 = y;
+        x2 = x1;
+        x1 = heldValue;
+        const double m = smoothing.mix;
+        return static_cast<T>(m * y + (1.0 - m) * heldValue);
+    }
+
+    /** ceil(rate * holdMs / 1000) when that is a positive 32-bit count, else 0 (a new value every call). */
+    void updateHoldSamples()
+    {
+        const double samples = std::ceil(static_cast<double>(this->sampleRate) * holdMs / 1000.0);
+        holdSamples = (samples >= 1.0 && samples <= 2147483647.0) ? static_cast<int32_t>(samples) : 0;
+    }
+
+    int32_t holdSamples = 0;
+    double holdMs = 0.0;
+    int32_t holdCounter = 1;
+    bool advanceWhileHolding = false;
+    VicanekFilter<T> smoothing;
+    double x1 = 0.0;
+    double x2 = 0.0;
+    double y1 = 0.0;
+    double y2 = 0.0;
+    double heldValue = 0.0;
+};
+
+template <typename T>
+class LFOWithSampleAndHold : public OscillatorWithSampleAndHold<T>
+{
+};
+
+/**
+    Reads a delay line at a position swept by an LFO, bending the pitch up and down. With the LFO
+    value v in [0, 1] the read delay sweeps from D (v = 0) to 1 (v = 1), D being the line's initial
+    delay. The owner sets up and resets the LFO and the line.
+*/
+template <typename T>
+class PitchModulator
+{
+public:
+    explicit PitchModulator(int delaySamples) : delay(delaySamples) {}
+    virtual ~PitchModulator() = default;
+
+    virtual T processSample(T x)
+    {
+        delay.processSample(x);
+        const double v = static_cast<double>(lfo.getNextValue());
+        const double d = delay.initialDelay - (delay.initialDelay - 1) * v;
+        return delay.getInterpolatedTap(d);
+    }
+
+    virtual void setSampleRate(float) {}
+    virtual void reset() {}
+
+    LFO<T> lfo;
+    DelayLine<T> delay;
+};
+
+} // namespace Norvex
