@@ -31,6 +31,44 @@ void multiplyAccumulate(SplitComplexBuffer& sum, const SplitComplexBuffer& a, co
         si[k] += ar[k] * bi[k] + ai[k] * br[k];
     }
 }
+
+// sum += a0 * b0 + a1 * b1 + a2 * b2 + a3 * b3 per bin: one pass over the sum for four partitions.
+void multiplyAccumulateFour(SplitComplexBuffer& sum, const SplitComplexBuffer* const* a, const SplitComplexBuffer* const* b,
+                            int32_t bins)
+{
+    double* __restrict sr = sum.re;
+    double* __restrict si = sum.im;
+    const double* __restrict a0r = a[0]->re;
+    const double* __restrict a0i = a[0]->im;
+    const double* __restrict a1r = a[1]->re;
+    const double* __restrict a1i = a[1]->im;
+    const double* __restrict a2r = a[2]->re;
+    const double* __restrict a2i = a[2]->im;
+    const double* __restrict a3r = a[3]->re;
+    const double* __restrict a3i = a[3]->im;
+    const double* __restrict b0r = b[0]->re;
+    const double* __restrict b0i = b[0]->im;
+    const double* __restrict b1r = b[1]->re;
+    const double* __restrict b1i = b[1]->im;
+    const double* __restrict b2r = b[2]->re;
+    const double* __restrict b2i = b[2]->im;
+    const double* __restrict b3r = b[3]->re;
+    const double* __restrict b3i = b[3]->im;
+    for (int32_t k = 0; k < bins; ++k)
+    {
+        double re = sr[k], im = si[k];
+        re += a0r[k] * b0r[k] - a0i[k] * b0i[k];
+        im += a0r[k] * b0i[k] + a0i[k] * b0r[k];
+        re += a1r[k] * b1r[k] - a1i[k] * b1i[k];
+        im += a1r[k] * b1i[k] + a1i[k] * b1r[k];
+        re += a2r[k] * b2r[k] - a2i[k] * b2i[k];
+        im += a2r[k] * b2i[k] + a2i[k] * b2r[k];
+        re += a3r[k] * b3r[k] - a3i[k] * b3i[k];
+        im += a3r[k] * b3i[k] + a3i[k] * b3r[k];
+        sr[k] = re;
+        si[k] = im;
+    }
+}
 } // namespace
 
 template <typename T, InstructionSet Set> void FFTConvolver<T, Set>::allocateBlockBuffers(int32_t n)
@@ -151,7 +189,19 @@ template <typename T, InstructionSet Set> void FFTConvolver<T, Set>::process(con
         {
             // The older partitions do not change while this block fills: sum them once.
             preMultiplied.clear();
-            for (int32_t j = 1; j < segmentCount; ++j)
+            int32_t j = 1;
+            for (; j + 3 < segmentCount; j += 4)
+            {
+                const SplitComplexBuffer* ir[4];
+                const SplitComplexBuffer* in[4];
+                for (int32_t m = 0; m < 4; ++m)
+                {
+                    ir[m] = &irSpectra[size_t(j + m)];
+                    in[m] = &inputSpectra[size_t((currentSegment + j + m) % segmentCount)];
+                }
+                multiplyAccumulateFour(preMultiplied, ir, in, binCount);
+            }
+            for (; j < segmentCount; ++j)
                 multiplyAccumulate(preMultiplied, irSpectra[size_t(j)],
                                    inputSpectra[size_t((currentSegment + j) % segmentCount)], binCount);
         }

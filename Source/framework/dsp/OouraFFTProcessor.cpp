@@ -19,7 +19,9 @@ int log2Of(uint64_t n)
 
 void OouraFFTProcessor::setSize(uint64_t n)
 {
-    if (n == size)
+    // Lengths other than powers of two from 2 up (and beyond the 32-bit index tables) are refused.
+    const bool powerOfTwo = n >= 2 && (n & (n - 1)) == 0 && n <= (uint64_t(1) << 31);
+    if (n == size || !powerOfTwo)
         return;
 
     size = n;
@@ -204,6 +206,8 @@ template <bool Inverse> void OouraFFTProcessor::complexTransform(double* d) cons
 
 void OouraFFTProcessor::forwardInWorkBuffer()
 {
+    if (size == 0)
+        return;
     double* a = workBuffer.get();
     const uint64_t count = size / 2;
     if (count >= 2)
@@ -234,6 +238,8 @@ void OouraFFTProcessor::forwardInWorkBuffer()
 
 void OouraFFTProcessor::inverseInWorkBuffer()
 {
+    if (size == 0)
+        return;
     double* a = workBuffer.get();
     const uint64_t count = size / 2;
 
@@ -263,6 +269,8 @@ void OouraFFTProcessor::inverseInWorkBuffer()
 
 template <typename T> void OouraFFTProcessor::loadPacked(const T* packed)
 {
+    if (size == 0)
+        return;
     double* a = workBuffer.get();
     for (uint64_t i = 0; i < size; ++i)
         a[i] = double(packed[i]);
@@ -271,6 +279,8 @@ template <typename T> void OouraFFTProcessor::loadPacked(const T* packed)
 
 template <typename T> void OouraFFTProcessor::loadRealImag(const T* real, const T* imag)
 {
+    if (size == 0)
+        return;
     double* a = workBuffer.get();
     const uint64_t half = size / 2;
     for (uint64_t k = 0; k < half; ++k)
@@ -283,6 +293,8 @@ template <typename T> void OouraFFTProcessor::loadRealImag(const T* real, const 
 
 template <typename T> void OouraFFTProcessor::storePacked(T* output) const
 {
+    if (size == 0)
+        return;
     const double* a = workBuffer.get();
     output[0] = T(a[0]);
     for (uint64_t i = 2; i < size; ++i)
@@ -294,6 +306,8 @@ template <typename T> void OouraFFTProcessor::storePacked(T* output) const
 
 template <typename T> void OouraFFTProcessor::storeRealImag(T* real, T* imag) const
 {
+    if (size == 0)
+        return;
     const double* a = workBuffer.get();
     const uint64_t half = size / 2;
     for (uint64_t k = 1; k < half; ++k)

@@ -213,6 +213,25 @@ TEST_P(FftSizes, SineGivesPositiveSineSumInPackedForm)
 
 INSTANTIATE_TEST_SUITE_P(PowersOfTwo, FftSizes, ::testing::Values(2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096));
 
+TEST(OouraFFTProcessor, InvalidSizesAreRefusedAndUnsizedTransformsWriteNothing)
+{
+    OouraFFTProcessor fft;
+    double data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    fft.forwardInPlaceDouble(data);
+    fft.inverseInPlaceDouble(data);
+    EXPECT_EQ(data[0], 1.0);
+    EXPECT_EQ(data[7], 8.0);
+    for (uint64_t bad : {0ull, 1ull, 3ull, 6ull, 100ull})
+    {
+        fft.setSize(bad);
+        EXPECT_EQ(fft.getSize(), 0u) << bad;
+    }
+    fft.setSize(8);
+    fft.setSize(12);
+    EXPECT_EQ(fft.getSize(), 8u);
+    EXPECT_EQ(fft.getScale(), 0.25f);
+}
+
 TEST(OouraFFTProcessor, TwoPointTransform)
 {
     OouraFFTProcessor fft;
