@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/Array.h"
+#include "framework/dsp/FilterText.h"
 #include "framework/dsp/IIRFilterStructures.h"
 
 #include <memory>
@@ -31,6 +32,18 @@ public:
     {
         for (int k = 0; k <= order; ++k)
             analogDenominator[k] = analogNumerator[k] = digitalDenominator[k] = digitalNumerator[k] = 0.0;
+    }
+
+    virtual String toString() const
+    {
+        return formatTransferFunction(digitalNumerator.get(), digitalDenominator.get(), order, false, String());
+    }
+
+    virtual String toAnalogString() const { return toAnalogString(String()); }
+
+    virtual String toAnalogString(const String& gainText) const
+    {
+        return formatTransferFunction(analogNumerator.get(), analogDenominator.get(), order, true, gainText);
     }
 
     int order;

@@ -2,6 +2,7 @@
 
 #include "framework/core/PointersArray.h"
 #include "framework/dsp/BilinearTransform.h"
+#include "framework/dsp/FilterText.h"
 #include "framework/dsp/IIRFilterStructures.h"
 
 namespace Norvex
@@ -132,6 +133,18 @@ public:
                              this->getSampleRate());
         this->notifyCoefficientsChanged(analogDenominator, analogNumerator, digitalDenominator, digitalNumerator,
                                         N);
+    }
+
+    /** The digital transfer function as text. */
+    String toString() const
+    {
+        return formatTransferFunction(digitalNumerator, digitalDenominator, N, false, String());
+    }
+
+    /** The analog transfer function as text, with an optional gain note. */
+    String toAnalogString(const String& gainText = String()) const
+    {
+        return formatTransferFunction(analogNumerator, analogDenominator, N, true, gainText);
     }
 
     double analogDenominator[N + 1] = {};
