@@ -89,6 +89,9 @@ void ButterworthFilter::designSections()
                 b[2] = p2 / (wc * wc);
                 break;
             default:
+                // An unknown type designs silence: a zero numerator over a unit denominator, so the
+                // transform stays defined instead of dividing by zero.
+                a[0] = 1.0;
                 break;
         }
         section.updateDigitalCoefficients();

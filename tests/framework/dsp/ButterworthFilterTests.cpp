@@ -111,6 +111,15 @@ TEST(ButterworthFilter, BandPassPassesAndBandStopRejectsTheCentre)
     EXPECT_NEAR(cascadeMagnitude(f, 20.0), 1.0, 1e-3);
 }
 
+TEST(ButterworthFilter, UnknownTypeIsSilentNotUndefined)
+{
+    ButterworthFilter f;
+    f.type = 7;
+    f.designSections();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ((f.*f.processSample)(1.0), 0.0);
+}
+
 TEST(ButterworthFilter, SampleAndBlockProcessingAgree)
 {
     ButterworthFilter bySample;

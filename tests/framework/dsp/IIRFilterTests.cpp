@@ -6,6 +6,20 @@
 #include <cmath>
 #include <vector>
 
+// Every shape the models build must compile.
+template class Norvex::IIRFilter<double, 1, Norvex::DFI>;
+template class Norvex::IIRFilter<double, 2, Norvex::DFI>;
+template class Norvex::IIRFilter<double, 3, Norvex::DFI>;
+template class Norvex::IIRFilter<double, 1, Norvex::TDFII>;
+template class Norvex::IIRFilter<double, 2, Norvex::TDFII>;
+template class Norvex::IIRFilter<double, 3, Norvex::TDFII>;
+template class Norvex::IIRFilter<double, 4, Norvex::TDFII>;
+template class Norvex::IIRFilter<double, 5, Norvex::TDFII>;
+template class Norvex::IIRFilter<double, 7, Norvex::TDFII, Norvex::ZTransformBilinear>;
+template class Norvex::ParametricIIRFilter<double, 4, 5, Norvex::TDFII>;
+template class Norvex::ParametricIIRFilter<double, 5, 6, Norvex::TDFII>;
+template class Norvex::ParametricIIRFilter<double, 7, 2, Norvex::TDFII>;
+
 namespace
 {
 

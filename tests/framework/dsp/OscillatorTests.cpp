@@ -130,7 +130,9 @@ TEST(Oscillator, RandomWaveformIsTheLinearCongruentialSequence)
         ASSERT_LT(f, 4.0f);
         const double v = lfo.getNextValue();
         if (i == 0)
+        {
             EXPECT_EQ(lfo.randomState, 663608941u);
+        }
         EXPECT_EQ(v, static_cast<double>(f - 3.0f));
         EXPECT_EQ(lfo.lastRandom, v);
         EXPECT_EQ(lfo.lastRandomBits, bits);
