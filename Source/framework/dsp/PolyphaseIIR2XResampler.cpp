@@ -45,6 +45,72 @@ inline Lanes runSections(Lanes u, const double* coefficients, double* xState, do
     }
     return u;
 }
+
+// The same sections with a count known at compile time: states stay in registers for the block
+// instead of going through memory every sample. Same arithmetic, same results.
+template <int Pairs> struct SectionChain
+{
+    Lanes c[Pairs], x[Pairs], y[Pairs];
+
+    SectionChain(const double* coefficients, const double* xState, const double* yState)
+    {
+        for (int j = 0; j < Pairs; ++j)
+        {
+            c[j] = *reinterpret_cast<const Lanes*>(coefficients + 2 * j);
+            x[j] = *reinterpret_cast<const Lanes*>(xState + 2 * j);
+            y[j] = *reinterpret_cast<const Lanes*>(yState + 2 * j);
+        }
+    }
+
+    void save(double* xState, double* yState) const
+    {
+        for (int j = 0; j < Pairs; ++j)
+        {
+            *reinterpret_cast<Lanes*>(xState + 2 * j) = x[j];
+            *reinterpret_cast<Lanes*>(yState + 2 * j) = y[j];
+        }
+    }
+
+    inline Lanes run(Lanes u)
+    {
+        for (int j = 0; j < Pairs; ++j)
+        {
+            const Lanes v = c[j] * (u - y[j]) + x[j];
+            x[j] = u;
+            y[j] = v;
+            u = v;
+        }
+        return u;
+    }
+};
+
+template <int Pairs, typename T>
+void upsampleFixed(const T* input, T* output, int32_t n, const double* coefficients, double* xState, double* yState)
+{
+    SectionChain<Pairs> chain(coefficients, xState, yState);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const double v = double(input[i]);
+        const Lanes u = chain.run(Lanes{v, v});
+        output[2 * i] = T(u[0]);
+        output[2 * i + 1] = T(u[1]);
+    }
+    chain.save(xState, yState);
+}
+
+template <int Pairs, typename T>
+void downsampleFixed(const T* input, T* output, int32_t n, const double* coefficients, double* xState, double* yState)
+{
+    SectionChain<Pairs> chain(coefficients, xState, yState);
+    double previousChain1 = yState[2 * (Pairs - 1) + 1];
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const Lanes u = chain.run(Lanes{double(input[2 * k]), double(input[2 * k + 1])});
+        output[k] = T(0.5 * u[0] + 0.5 * previousChain1);
+        previousChain1 = u[1];
+    }
+    chain.save(xState, yState);
+}
 } // namespace
 
 void designPolyphaseCoefficients(double transition, double attenuation, int32_t coefficientsPerPath,
@@ -197,6 +263,14 @@ void PolyphaseIIR2XUpsampler<T, Set>::process(const T* input, T* output, int32_t
     }
     double* xState = channel == 0 ? this->xStateLeft : this->xStateRight;
     double* yState = channel == 0 ? this->yStateLeft : this->yStateRight;
+    switch (pairs)
+    {
+        case 1: return upsampleFixed<1>(input, output, n, this->coefficients, xState, yState);
+        case 2: return upsampleFixed<2>(input, output, n, this->coefficients, xState, yState);
+        case 4: return upsampleFixed<4>(input, output, n, this->coefficients, xState, yState);
+        case 8: return upsampleFixed<8>(input, output, n, this->coefficients, xState, yState);
+        default: break;
+    }
     for (int32_t i = 0; i < n; ++i)
     {
         const double v = double(input[i]);
@@ -218,6 +292,14 @@ void PolyphaseIIR2XDownsampler<T, Set>::process(const T* input, T* output, int32
     }
     double* xState = channel == 0 ? this->xStateLeft : this->xStateRight;
     double* yState = channel == 0 ? this->yStateLeft : this->yStateRight;
+    switch (pairs)
+    {
+        case 1: return downsampleFixed<1>(input, output, n, this->coefficients, xState, yState);
+        case 2: return downsampleFixed<2>(input, output, n, this->coefficients, xState, yState);
+        case 4: return downsampleFixed<4>(input, output, n, this->coefficients, xState, yState);
+        case 8: return downsampleFixed<8>(input, output, n, this->coefficients, xState, yState);
+        default: break;
+    }
     double previousChain1 = yState[2 * (pairs - 1) + 1];
     for (int32_t k = 0; k < n; ++k)
     {

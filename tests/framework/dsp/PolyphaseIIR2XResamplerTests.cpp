@@ -175,6 +175,59 @@ TEST(PolyphaseIIR2XResampler, FreshDownsamplerHasNoChainOneContributionAtFirstSa
     EXPECT_NEAR(out[1], 0.5 * y0b + 0.5 * 5.0 * d.chain1[0] * d.chain1[1], 1e-15);
 }
 
+// Plain scalar form of the two chains, written out independently of the resampler.
+struct ReferenceChains
+{
+    std::vector<double> c0, c1, x0, y0, x1, y1;
+    explicit ReferenceChains(const Design& d)
+        : c0(d.chain0), c1(d.chain1), x0(c0.size()), y0(c0.size()), x1(c1.size()), y1(c1.size())
+    {
+    }
+    static double run(double u, const std::vector<double>& c, std::vector<double>& x, std::vector<double>& y)
+    {
+        for (size_t j = 0; j < c.size(); ++j)
+        {
+            const double v = c[j] * (u - y[j]) + x[j];
+            x[j] = u;
+            y[j] = v;
+            u = v;
+        }
+        return u;
+    }
+};
+
+class SectionCounts : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(SectionCounts, UpAndDownMatchTheScalarChainsExactly)
+{
+    Design d;
+    designPolyphaseCoefficients(0.04, 0.0, GetParam(), d.chain0, d.chain1);
+    Upsampler up(d.chain0.data(), d.chain1.data(), GetParam());
+    Downsampler down(d.chain0.data(), d.chain1.data(), GetParam());
+    ReferenceChains refUp(d), refDown(d);
+    std::vector<double> in(300), high(600), out(300);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin(0.3 * double(i)) + (i == 5 ? 1.0 : 0.0);
+    // Two calls, so the states carried between blocks are checked too.
+    up.process(in.data(), high.data(), 100, 0);
+    up.process(in.data() + 100, high.data() + 200, 200, 0);
+    down.process(high.data(), out.data(), 150, 0);
+    down.process(high.data() + 300, out.data() + 150, 150, 0);
+    double previous = 0.0;
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        EXPECT_EQ(high[2 * i], ReferenceChains::run(in[i], refUp.c0, refUp.x0, refUp.y0));
+        EXPECT_EQ(high[2 * i + 1], ReferenceChains::run(in[i], refUp.c1, refUp.x1, refUp.y1));
+        const double a = ReferenceChains::run(high[2 * i], refDown.c0, refDown.x0, refDown.y0);
+        EXPECT_EQ(out[i], 0.5 * a + 0.5 * previous);
+        previous = ReferenceChains::run(high[2 * i + 1], refDown.c1, refDown.x1, refDown.y1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SectionCounts, ::testing::Values(1, 2, 3, 4, 5, 8, 9));
+
 TEST(PolyphaseIIR2XResampler, ChannelsKeepSeparateStatesAndResetClears)
 {
     const auto d = design(tracerOversamplerStageSpecs[2]);
