@@ -181,6 +181,10 @@ public:
     bool isEmpty() const noexcept { return count == 0; }
     int bucketCount() const noexcept { return buckets.size(); }
 
+protected:
+    struct Cursor; // declared before Iterator so that every compiler finds it there
+
+public:
     // Walks the entries in the map's iteration order (virtual, so a linked map walks its list).
     class Iterator
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/HeapBlock.h"
 #include "framework/core/ReferenceCountedObject.h"
 
 #include <cstddef>
@@ -156,6 +157,12 @@ private:
 
     Text* text = nullptr;
     int64_t textLength = 0;
+};
+
+// A String is a pointer and a length: the framework containers may move it bytewise.
+template <>
+struct IsBitwiseRelocatable<String> : std::true_type
+{
 };
 
 // Program-wide constants (defined in CoreStatics.cpp): a String without text, and a String whose

@@ -123,6 +123,16 @@ public:
     Variant value;
 };
 
+// Variants and members hold only pointers to their payloads: the containers may move them bytewise.
+template <>
+struct IsBitwiseRelocatable<Variant> : std::true_type
+{
+};
+template <>
+struct IsBitwiseRelocatable<NamedVariant> : std::true_type
+{
+};
+
 // The shared null variant handed out for absent members (defined in CoreStatics.cpp).
 extern const Variant nullVariant;
 
