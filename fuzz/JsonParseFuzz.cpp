@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Norvex::String text(reinterpret_cast<const char*>(data), size);
     Norvex::Variant value;
     const Norvex::Result result = Norvex::JSON::parse(text, value);
-    if (!result.wasOk())
-        return 0;
+    if (!result.wasOk() || !(value.isObject() || value.isArray()))
+        return 0; // only a container is a document root
 
     // A document that was read writes out as text that reads back. Writing rounds doubles to six
     // decimals, so the text is stable from the second writing on.

@@ -24,8 +24,17 @@ void writeString(std::string& out, const String& text)
         out += "null";
         return;
     }
-    const String escaped = text.replace(String("\\"), String("\\\\")).replace(String("\""), String("\\\""));
     out += '"';
+    const char* bytes = text.toUTF8();
+    const size_t size = text.getSizeInBytes();
+    if (std::memchr(bytes, '\\', size) == nullptr && std::memchr(bytes, '"', size) == nullptr)
+    {
+        out.append(bytes, size);
+        out += '"';
+        return;
+    }
+    // Backslashes are doubled first, then double quotes get their backslash.
+    const String escaped = text.replace(String("\\"), String("\\\\")).replace(String("\""), String("\\\""));
     out.append(escaped.toUTF8(), escaped.getSizeInBytes());
     out += '"';
 }
@@ -320,7 +329,11 @@ String write(const Variant& value)
     std::string out;
     out.reserve(128);
     writeValue(out, value);
-    return String(out);
+    // The bytes are kept as written. Decoding them again would end the whole document at the
+    // first byte 0xF8-0xFF or overlong zero inside a member name or string that was read
+    // unchanged, and the text would no longer read back. Text that is valid UTF-8 is the same
+    // either way.
+    return String(out.data(), out.size());
 }
 
 Result parse(const String& text, Variant& value)

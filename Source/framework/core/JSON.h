@@ -20,8 +20,8 @@ struct Cursor
 
 // Writes a variant as one line of JSON text: "{ \"a\" : 1, \"b\" : [ true, null ] }". Doubles use
 // six decimals (a value equal to zero is written "0"); strings escape only backslashes and double
-// quotes; member names are written unchanged; a string variant whose String is null is written
-// null.
+// quotes; member names and texts are written byte for byte; a string variant whose String is
+// null is written null, one whose String is empty is written "".
 String write(const Variant& value);
 
 // Reads a document whose root is an object or an array into value. Empty text or white space

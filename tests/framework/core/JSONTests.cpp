@@ -395,6 +395,20 @@ TEST(JsonRoundTrip, NullStringReadsBackAsNullVariant)
     EXPECT_TRUE(element(back, 0).getString().isEmpty());
 }
 
+TEST(JsonRoundTrip, BytesThatAreNotUtf8SurviveWriting)
+{
+    // Names and texts without escapes are read unchanged; writing must not cut the document at a
+    // byte that does not decode (0xFF decodes as the end of a text).
+    const std::string text = std::string("{ \"n\xFF\x80\" : \"v\xF8\xC0\x80\", \"next\" : 1 }");
+    Variant value;
+    ASSERT_TRUE(JSON::parse(String(text.data(), text.size()), value).wasOk());
+    EXPECT_EQ(JSON::write(value).toStdString(), text);
+    Variant back;
+    ASSERT_TRUE(JSON::parse(JSON::write(value), back).wasOk());
+    EXPECT_TRUE(back == value);
+    EXPECT_EQ(back.getProperty(String("next")).getInt(), 1);
+}
+
 TEST(JsonRoundTrip, NonFiniteDoublesDoNotReadBack)
 {
     EXPECT_EQ(written(arrayOf({ Variant(std::numeric_limits<double>::infinity()) })), "[ inf ]");
