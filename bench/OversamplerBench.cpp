@@ -51,6 +51,28 @@ static void BM_PolyphaseIIROversampler(benchmark::State& state)
 }
 BENCHMARK(BM_PolyphaseIIROversampler)->Arg(2)->Arg(4)->Arg(8);
 
+// Polyphase IIR oversampler, stereo with one processor per channel, 128-sample host blocks;
+// items = host sample frames.
+static void BM_PolyphaseIIROversamplerStereo(benchmark::State& state)
+{
+    Norvex::PolyphaseIIROversamplerWrapper<double, Norvex::InstructionSet::TwoLaneVector> oversampler(
+        Norvex::tracerOversamplerStageSpecs, 3);
+    oversampler.addProcessor(new CopyProcessor());
+    oversampler.addProcessor(new CopyProcessor());
+    oversampler.setFactor(int32_t(state.range(0)));
+    oversampler.setBlockSize(128);
+    auto left = testBlock(128), right = testBlock(128);
+    std::vector<double> outLeft(128), outRight(128);
+    for (auto _ : state)
+    {
+        oversampler.processDoubleLayout3(left.data(), right.data(), outLeft.data(), outRight.data(), 128);
+        benchmark::DoNotOptimize(outLeft.data());
+        benchmark::DoNotOptimize(outRight.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 128);
+}
+BENCHMARK(BM_PolyphaseIIROversamplerStereo)->Arg(2)->Arg(4)->Arg(8);
+
 // FIR oversampler (x4, 33-tap Kaiser kernels by FFT convolution), mono, 128-sample host blocks.
 static void BM_FIROversampler(benchmark::State& state)
 {

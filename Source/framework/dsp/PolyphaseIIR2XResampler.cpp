@@ -98,6 +98,46 @@ void upsampleFixed(const T* input, T* output, int32_t n, const double* coefficie
     chain.save(xState, yState);
 }
 
+// Both channels in one loop: the two independent recurrences overlap in the processor.
+template <int Pairs, typename T>
+void upsampleStereoFixed(const T* inLeft, const T* inRight, T* outLeft, T* outRight, int32_t n, const double* coefficients,
+                         double* xLeft, double* yLeft, double* xRight, double* yRight)
+{
+    SectionChain<Pairs> left(coefficients, xLeft, yLeft), right(coefficients, xRight, yRight);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const double l = double(inLeft[i]), r = double(inRight[i]);
+        const Lanes ul = left.run(Lanes{l, l});
+        const Lanes ur = right.run(Lanes{r, r});
+        outLeft[2 * i] = T(ul[0]);
+        outLeft[2 * i + 1] = T(ul[1]);
+        outRight[2 * i] = T(ur[0]);
+        outRight[2 * i + 1] = T(ur[1]);
+    }
+    left.save(xLeft, yLeft);
+    right.save(xRight, yRight);
+}
+
+template <int Pairs, typename T>
+void downsampleStereoFixed(const T* inLeft, const T* inRight, T* outLeft, T* outRight, int32_t n,
+                           const double* coefficients, double* xLeft, double* yLeft, double* xRight, double* yRight)
+{
+    SectionChain<Pairs> left(coefficients, xLeft, yLeft), right(coefficients, xRight, yRight);
+    double previousLeft = yLeft[2 * (Pairs - 1) + 1];
+    double previousRight = yRight[2 * (Pairs - 1) + 1];
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const Lanes ul = left.run(Lanes{double(inLeft[2 * k]), double(inLeft[2 * k + 1])});
+        const Lanes ur = right.run(Lanes{double(inRight[2 * k]), double(inRight[2 * k + 1])});
+        outLeft[k] = T(0.5 * ul[0] + 0.5 * previousLeft);
+        outRight[k] = T(0.5 * ur[0] + 0.5 * previousRight);
+        previousLeft = ul[1];
+        previousRight = ur[1];
+    }
+    left.save(xLeft, yLeft);
+    right.save(xRight, yRight);
+}
+
 template <int Pairs, typename T>
 void downsampleFixed(const T* input, T* output, int32_t n, const double* coefficients, double* xState, double* yState)
 {
@@ -307,6 +347,43 @@ void PolyphaseIIR2XDownsampler<T, Set>::process(const T* input, T* output, int32
                                     yState, pairs);
         output[k] = T(0.5 * u[0] + 0.5 * previousChain1);
         previousChain1 = u[1];
+    }
+}
+
+template <typename T, InstructionSet Set>
+void PolyphaseIIR2XUpsampler<T, Set>::processStereo(const T* inLeft, const T* inRight, T* outLeft, T* outRight, int32_t n)
+{
+    const double* c = this->coefficients;
+    switch (this->pairCount)
+    {
+        case 2: return upsampleStereoFixed<2>(inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft, this->yStateLeft,
+                                              this->xStateRight, this->yStateRight);
+        case 4: return upsampleStereoFixed<4>(inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft, this->yStateLeft,
+                                              this->xStateRight, this->yStateRight);
+        case 8: return upsampleStereoFixed<8>(inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft, this->yStateLeft,
+                                              this->xStateRight, this->yStateRight);
+        default:
+            process(inLeft, outLeft, n, 0);
+            process(inRight, outRight, n, 1);
+    }
+}
+
+template <typename T, InstructionSet Set>
+void PolyphaseIIR2XDownsampler<T, Set>::processStereo(const T* inLeft, const T* inRight, T* outLeft, T* outRight,
+                                                      int32_t n)
+{
+    const double* c = this->coefficients;
+    switch (this->pairCount)
+    {
+        case 2: return downsampleStereoFixed<2>(inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft,
+                                                this->yStateLeft, this->xStateRight, this->yStateRight);
+        case 4: return downsampleStereoFixed<4>(inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft,
+                                                this->yStateLeft, this->xStateRight, this->yStateRight);
+        case 8: return downsampleStereoFixed<8>(inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft,
+                                                this->yStateLeft, this->xStateRight, this->yStateRight);
+        default:
+            process(inLeft, outLeft, n, 0);
+            process(inRight, outRight, n, 1);
     }
 }
 

@@ -74,6 +74,8 @@ public:
 
     // n inputs -> 2n outputs; channel 0 uses the left states, 1 the right states.
     void process(const T* input, T* output, int32_t n, int32_t channel);
+    // Both channels at once (the same results as two process calls, computed side by side).
+    void processStereo(const T* inLeft, const T* inRight, T* outLeft, T* outRight, int32_t n);
 };
 
 // Halves the rate: chain 0 filters the even inputs, chain 1 the odd ones; each output averages
@@ -86,6 +88,8 @@ public:
 
     // 2n inputs -> n outputs; input may alias output.
     void process(const T* input, T* output, int32_t n, int32_t channel);
+    // Both channels at once (the same results as two process calls, computed side by side).
+    void processStereo(const T* inLeft, const T* inRight, T* outLeft, T* outRight, int32_t n);
 };
 
 extern template class PolyphaseIIR2XResampler<double, InstructionSet::TwoLaneVector>;

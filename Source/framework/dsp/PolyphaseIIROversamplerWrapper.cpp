@@ -225,15 +225,13 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processStereo(const double* inLeft,
         runInnerStereo(inLeft, inRight, left, right, n);
         return;
     }
-    upsamplers[depth]->process(inLeft, upsampledLeft[depth], n, 0);
-    upsamplers[depth]->process(inRight, upsampledRight[depth], n, 1);
+    upsamplers[depth]->processStereo(inLeft, inRight, upsampledLeft[depth], upsampledRight[depth], n);
     if (f == 2)
         runInnerStereo(upsampledLeft[depth], upsampledRight[depth], processedLeft[depth], processedRight[depth], 2 * n);
     else
         processStereo(upsampledLeft[depth], upsampledRight[depth], processedLeft[depth], processedRight[depth], 2 * n,
                       f / 2, depth + 1);
-    downsamplers[depth]->process(processedLeft[depth], left, n, 0);
-    downsamplers[depth]->process(processedRight[depth], right, n, 1);
+    downsamplers[depth]->processStereo(processedLeft[depth], processedRight[depth], left, right, n);
 }
 
 // Calls longer than the buffers (never made by a host that keeps its block size) run in pieces;

@@ -226,6 +226,34 @@ TEST_P(SectionCounts, UpAndDownMatchTheScalarChainsExactly)
     }
 }
 
+TEST_P(SectionCounts, StereoCallsEqualTwoChannelCalls)
+{
+    Design d;
+    designPolyphaseCoefficients(0.02, 0.0, GetParam(), d.chain0, d.chain1);
+    Upsampler upA(d.chain0.data(), d.chain1.data(), GetParam()), upB(d.chain0.data(), d.chain1.data(), GetParam());
+    Downsampler downA(d.chain0.data(), d.chain1.data(), GetParam()), downB(d.chain0.data(), d.chain1.data(), GetParam());
+    std::vector<double> l(200), r(200);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        l[i] = std::sin(0.21 * double(i));
+        r[i] = std::cos(0.07 * double(i)) * 0.5;
+    }
+    std::vector<double> hlA(400), hrA(400), hlB(400), hrB(400), olA(200), orA(200), olB(200), orB(200);
+    for (int pass = 0; pass < 2; ++pass) // the second pass runs on the states the first one left
+    {
+        upA.processStereo(l.data(), r.data(), hlA.data(), hrA.data(), 200);
+        upB.process(l.data(), hlB.data(), 200, 0);
+        upB.process(r.data(), hrB.data(), 200, 1);
+        downA.processStereo(hlA.data(), hrA.data(), olA.data(), orA.data(), 200);
+        downB.process(hlB.data(), olB.data(), 200, 0);
+        downB.process(hrB.data(), orB.data(), 200, 1);
+        EXPECT_EQ(hlA, hlB);
+        EXPECT_EQ(hrA, hrB);
+        EXPECT_EQ(olA, olB);
+        EXPECT_EQ(orA, orB);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, SectionCounts, ::testing::Values(1, 2, 3, 4, 5, 8, 9));
 
 TEST(PolyphaseIIR2XResampler, ChannelsKeepSeparateStatesAndResetClears)
