@@ -1,0 +1,37 @@
+#include "dsp/amps/poweramp/DefaultPowerampFilterOnly.h"
+
+#include <cmath>
+#include <memory>
+
+namespace Norvex
+{
+
+DefaultPowerampFilterOnly::DefaultPowerampFilterOnly() : powerFilter (std::make_unique<DefaultPowerFilter>()) {}
+
+void DefaultPowerampFilterOnly::process (const double* in, double* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = powerFilter.processSample (std::isfinite (in[i]) ? in[i] : 0.0);
+    for (int i = 0; i < n; ++i)
+        out[i] *= level;
+}
+
+void DefaultPowerampFilterOnly::setParameter (int index, float value)
+{
+    if (index == 0 || index == 1)
+        powerFilter.setTarget (index, value);
+    else if (index == 2)
+        level = powerampLevelGain (value);
+}
+
+void DefaultPowerampFilterOnly::onSampleRateChanged (float newRate)
+{
+    powerFilter.setSampleRate (newRate);
+}
+
+void DefaultPowerampFilterOnly::onReset()
+{
+    powerFilter.reset();
+}
+
+} // namespace Norvex
