@@ -78,14 +78,14 @@ private:
     void copyAttributesFrom (const Program& other);
     void readAttributes (const Variant& json);
 
-    String model;
+    String model { "" };
     String name;
     bool modified = false;
     bool readOnly = false;
     bool unsaved = false;
     bool copyable = true;
     bool favourited = false;
-    String bank;
+    String bank { "" };
     int32_t version = 0;
 };
 
