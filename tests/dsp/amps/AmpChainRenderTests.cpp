@@ -1,0 +1,71 @@
+#include "dsp/amps/poweramp/DefaultPoweramp.h"
+#include "dsp/amps/preamps/UberPreamp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace Norvex;
+
+namespace
+{
+// A decaying plucked tone: fundamental and two partials, 1 s at the given rate.
+std::vector<double> pluckedTone (double rate, double amplitude)
+{
+    std::vector<double> x ((size_t) rate);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        x[i] = amplitude * std::exp (-4.0 * t)
+             * (std::sin (2.0 * M_PI * 82.41 * t) + 0.6 * std::sin (2.0 * M_PI * 164.82 * t)
+                + 0.3 * std::sin (2.0 * M_PI * 247.23 * t));
+    }
+    return x;
+}
+} // namespace
+
+TEST (AmpChainRender, PluckedToneThroughPreampAndPowerAmp)
+{
+    for (int tube = 0; tube < 5; ++tube)
+    {
+        SCOPED_TRACE (tube);
+        UberPreamp preamp;
+        DefaultPoweramp poweramp;
+        preamp.setSampleRate (48000.0f);
+        poweramp.setSampleRate (48000.0f);
+        poweramp.setPowerStage (tube);
+        preamp.reset();
+        poweramp.reset();
+        preamp.setParameter (0, 0.7f);
+        poweramp.setParameter (3, 0.6f);
+
+        auto signal = pluckedTone (48000.0, 0.2);
+        const int block = 480;
+        for (size_t start = 0; start < signal.size(); start += block)
+        {
+            double* data = signal.data() + start;
+            const int n = (int) std::min<size_t> (block, signal.size() - start);
+            preamp.process (data, data, n);
+            preamp.processAfterTonestack (data, data, n); // no tonestack in between here
+            for (int i = 0; i < n; ++i)
+                data[i] *= 0.2;
+            poweramp.process (data, data, n);
+            for (int i = 0; i < n; ++i)
+                data[i] *= 0.025;
+        }
+
+        double energyStart = 0.0, energyEnd = 0.0, peak = 0.0;
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (signal[i])) << i;
+            peak = std::max (peak, std::abs (signal[i]));
+            (i < signal.size() / 4 ? energyStart : energyEnd) += signal[i] * signal[i];
+        }
+        EXPECT_GT (peak, 0.05);
+        EXPECT_LT (peak, 20.0);
+        EXPECT_GT (energyStart, 0.0);
+        EXPECT_TRUE (std::isfinite (energyEnd));
+    }
+}
