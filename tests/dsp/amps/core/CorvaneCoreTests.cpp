@@ -531,3 +531,35 @@ TEST(CorvaneCore, ResetKeepsSelectionAndSettings)
         EXPECT_EQ(preamp->resets, 1);
     EXPECT_EQ(rig.poweramp->resets, 1);
 }
+
+TEST(CorvaneCore, ComponentSideStoresThenActs)
+{
+    Rig rig;
+    EXPECT_TRUE(rig.core.setParameter(72, 1.0f));
+    EXPECT_EQ(rig.core.getParameterValue(72), 1.0f);
+    EXPECT_EQ(rig.core.getDryLevel(), 4.0);
+
+    rig.core.applyParameter(72, 0.5f); // a direct call acts without storing
+    EXPECT_EQ(rig.core.getDryLevel(), 2.0);
+    EXPECT_EQ(rig.core.getParameterValue(72), 1.0f);
+
+    EXPECT_TRUE(rig.core.setParameter(61, 0.3f));
+    EXPECT_EQ(rig.preamps[0]->calls, (std::vector<ParameterCall>{{0, 0.3f}}));
+}
+
+TEST(CorvaneCore, TonestackKnobGlidesWhileTheSelectedStackProcesses)
+{
+    Rig rig(false);
+    rig.core.setBlockSize(64);
+    rig.core.applyParameter(64, 0.9f); // treble
+    std::vector<double> block(64, 0.0);
+    rig.core.processDoubleLayout0(block.data(), block.data(), 64);
+    const float fmvTreble = rig.core.tonestacks[0]->getFilter()->getParameter(2);
+    EXPECT_GT(fmvTreble, 0.5f);
+    EXPECT_LT(fmvTreble, 0.9f);
+    EXPECT_EQ(rig.core.tonestacks[1]->getFilter()->getParameter(2), 0.5f); // not selected: no glide yet
+    for (int b = 0; b < 20; ++b)
+        rig.core.processDoubleLayout0(block.data(), block.data(), 64);
+    EXPECT_NEAR(rig.core.tonestacks[0]->getFilter()->getParameter(2), 0.9f, 0.001f);
+    EXPECT_FALSE(rig.core.tonestacks[0]->gliding);
+}
