@@ -43,14 +43,14 @@ constexpr Table makeSBox()
     Table box {};
     for (int value = 0; value < 256; ++value)
     {
-        unsigned char inverse = 0;
-        if (value != 0)
-            for (int candidate = 1; candidate < 256; ++candidate)
-                if (gfMultiply(static_cast<unsigned char>(value), static_cast<unsigned char>(candidate)) == 1)
-                {
-                    inverse = static_cast<unsigned char>(candidate);
-                    break;
-                }
+        // x^254 is the inverse of x in GF(2^8) (and maps 0 to 0): x^254 = x^2 * x^4 * ... * x^128.
+        unsigned char inverse = 1;
+        unsigned char power = static_cast<unsigned char>(value);
+        for (int bit = 1; bit < 8; ++bit)
+        {
+            power = gfMultiply(power, power);
+            inverse = gfMultiply(inverse, power);
+        }
         box[value] = static_cast<unsigned char>(inverse ^ rotateLeft(inverse, 1) ^ rotateLeft(inverse, 2)
                                                 ^ rotateLeft(inverse, 3) ^ rotateLeft(inverse, 4) ^ 0x63);
     }
