@@ -47,6 +47,39 @@ Complex evaluate(const double (&p)[N], Complex x)
     return sum;
 }
 
+/**
+    Roots of a polynomial in ascending powers (Durand–Kerner on the polynomial rescaled to unit
+    geometric-mean root size, which keeps coefficient spreads of 1e20 manageable).
+*/
+std::vector<Complex> rootsOf(const double* ascending, int degree)
+{
+    const double unit = std::pow(std::abs(ascending[0] / ascending[degree]), 1.0 / degree);
+    std::vector<double> monic(static_cast<size_t>(degree + 1));
+    for (int k = 0; k <= degree; ++k)
+        monic[static_cast<size_t>(k)] = ascending[k] * std::pow(unit, k) / (ascending[degree] * std::pow(unit, degree));
+    auto value = [&](Complex x) {
+        Complex sum = 0.0;
+        for (int k = degree; k >= 0; --k)
+            sum = sum * x + monic[static_cast<size_t>(k)];
+        return sum;
+    };
+    std::vector<Complex> roots(static_cast<size_t>(degree));
+    for (int i = 0; i < degree; ++i)
+        roots[static_cast<size_t>(i)] = std::pow(Complex(0.4, 0.9), i);
+    for (int iteration = 0; iteration < 5000; ++iteration)
+        for (int i = 0; i < degree; ++i)
+        {
+            Complex product = 1.0;
+            for (int j = 0; j < degree; ++j)
+                if (j != i)
+                    product *= roots[static_cast<size_t>(i)] - roots[static_cast<size_t>(j)];
+            roots[static_cast<size_t>(i)] -= value(roots[static_cast<size_t>(i)]) / product;
+        }
+    for (auto& r : roots)
+        r *= unit;
+    return roots;
+}
+
 template <typename F>
 class EveryNamedTonestack : public ::testing::Test
 {
@@ -115,6 +148,25 @@ TYPED_TEST(EveryNamedTonestack, ExtremeKnobsStayFiniteAndStable)
         EXPECT_LT(std::abs(impulse.back()), 1e-6) << "knobs at " << v;
         for (double x : impulse)
             ASSERT_TRUE(std::isfinite(x));
+    }
+}
+
+TYPED_TEST(EveryNamedTonestack, PolesLieOnTheNegativeRealAxisLikeEveryRCNetwork)
+{
+    // Natural frequencies of a network of resistors and capacitors are real and negative; a
+    // mistyped table coefficient or a wrong product would almost surely move some off the axis.
+    const float settings[][6] = {{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+                                 {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, {0.2f, 0.8f, 0.35f, 0.9f, 0.6f, 0.1f},
+                                 {0.9f, 0.05f, 0.7f, 0.3f, 0.4f, 0.75f}};
+    for (const auto& knobs : settings)
+    {
+        auto filter = makeWith<TypeParam>(std::vector<float>(knobs, knobs + TypeParam::parameterCount));
+        const auto poles = rootsOf(filter->analogDenominator, TypeParam::filterOrder);
+        for (const Complex& p : poles)
+        {
+            EXPECT_LT(p.real(), 0.0) << p;
+            EXPECT_LE(std::abs(p.imag()), 1e-5 * std::abs(p)) << p;
+        }
     }
 }
 
