@@ -339,7 +339,7 @@ void CorvaneCore::onReset()
 
 void CorvaneCore::processActiveDouble0(const double* input, double* output, int numSamples)
 {
-    // A block longer than the dry buffer is run in buffer-sized pieces rather than overflowing it.
+    // A block longer than the dry buffer is run in buffer-sized chunks rather than overflowing it.
     for (int start = 0; start < numSamples;)
     {
         const int n = std::min(dryBufferCapacity, numSamples - start);

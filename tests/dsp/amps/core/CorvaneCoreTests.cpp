@@ -213,8 +213,6 @@ TEST(CorvaneCore, RoutesEveryId)
     for (int id = -1; id <= 74; ++id)
     {
         Rig rig;
-        const float eqBefore[14] = {};
-        (void)eqBefore;
         float eqValues[14];
         for (int i = 0; i < 14; ++i)
             eqValues[i] = rig.core.preEq.getParameterValue(i);
@@ -493,21 +491,21 @@ TEST(CorvaneCore, BlockSizeGrowsTheDryBufferOnly)
     EXPECT_EQ(rig.core.preEq.getBlockSize(), 256);
 }
 
-TEST(CorvaneCore, BlockLongerThanTheDryBufferIsProcessedInPieces)
+TEST(CorvaneCore, BlockLongerThanTheDryBufferIsProcessedInChunks)
 {
     Rig whole;
-    Rig pieces;
-    for (Rig* rig : {&whole, &pieces})
+    Rig chunked;
+    for (Rig* rig : {&whole, &chunked})
     {
         rig->core.setSampleRate(44100.0f);
         rig->core.applyParameter(72, 0.5f);
     }
     whole.core.setBlockSize(1);      // the dry buffer keeps its 512 samples
-    pieces.core.setBlockSize(2000);
+    chunked.core.setBlockSize(2000);
     const std::vector<double> input = ramp(2000);
     std::vector<double> a(2000), b(2000);
     whole.core.processDoubleLayout0(input.data(), a.data(), 2000);
-    pieces.core.processDoubleLayout0(input.data(), b.data(), 2000);
+    chunked.core.processDoubleLayout0(input.data(), b.data(), 2000);
     EXPECT_EQ(whole.core.getDryBufferCapacity(), 512);
     for (int i = 0; i < 2000; ++i)
         ASSERT_DOUBLE_EQ(a[i], b[i]) << i;
