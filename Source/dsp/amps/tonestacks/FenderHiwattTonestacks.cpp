@@ -91,6 +91,12 @@ double clampedTwoSegment(float knob, float mid)
 {
     return knobToPotFraction(KnobTaperLinear, twoSegmentTaper(knob, mid));
 }
+/** Keeps an unclamped knob inside [0, 1] (a NaN becomes 0): the full travel is used as it is, but a
+    stray value never reaches the network polynomial. */
+float withinTravel(float knob)
+{
+    return knob >= 0.0f ? (knob <= 1.0f ? knob : 1.0f) : 0.0f;
+}
 } // namespace
 
 FenderHotRodDevilleTonestack::FenderHotRodDevilleTonestack()
@@ -131,9 +137,10 @@ HiwattCustom100DR103Tonestack::HiwattCustom100DR103Tonestack()
 
 void HiwattCustom100DR103Tonestack::updateCoefficients()
 {
-    const double variables[5] = {static_cast<double>(twoSegmentTaper(parameters[0], 0.1f)),
-                                 static_cast<double>(parameters[1]), static_cast<double>(parameters[2]),
-                                 static_cast<double>(parameters[3]), 0.0};
+    const double variables[5] = {static_cast<double>(twoSegmentTaper(withinTravel(parameters[0]), 0.1f)),
+                                 static_cast<double>(withinTravel(parameters[1])),
+                                 static_cast<double>(withinTravel(parameters[2])),
+                                 static_cast<double>(withinTravel(parameters[3])), 0.0};
     evaluateTonestackPolynomial(custom100DR103Terms, static_cast<int>(std::size(custom100DR103Terms)), variables, 5,
                                 analogDenominator, analogNumerator);
     updateDigitalCoefficients();

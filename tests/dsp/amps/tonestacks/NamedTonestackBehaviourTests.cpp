@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -278,6 +279,16 @@ TEST(FenderHiwattTonestacks, ConstantTermsFollowTheResistivePaths)
         EXPECT_NEAR(f->analogDenominator[0], 294004.01 + 500000.0 * c.x0 + 100000.0 * c.x1 + 250000.0 * c.x2, 1e-3);
         EXPECT_GT(f->analogDenominator[0], 0.0);
     }
+}
+
+TEST(FenderHiwattTonestacks, StrayKnobValuesStayInsideTheTravel)
+{
+    using Hiwatt = HiwattCustom100DR103Tonestack;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(sameAnalog(*makeWith<Hiwatt>({-0.5f, nan, 1.5f, 7.0f}), *makeWith<Hiwatt>({0.0f, 0.0f, 1.0f, 1.0f})));
+    // Clamped models map a NaN knob to the bottom of the pot, like a knob at 0.
+    EXPECT_TRUE(sameAnalog(*makeWith<FenderTwinTonestack>({nan, nan, nan, nan}),
+                           *makeWith<FenderTwinTonestack>({0.0f, 0.0f, 0.0f, 0.0f})));
 }
 
 TEST(DiezelDriftwoodTonestacks, HerbertNumeratorScalesWithTheVolumeFraction)
