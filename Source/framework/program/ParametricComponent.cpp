@@ -134,9 +134,24 @@ void ParametricComponent::addParameterFlags (const String& name, uint64_t flags)
         parameters[index]->description.flags |= flags;
 }
 
-void ParametricComponent::setMetadata (const String& name, const Variant& value) { metadata.get (name).value = value; }
-void ParametricComponent::setMetadataSavedValue (const String& name, const Variant& value) { metadata.get (name).savedValue = value; }
-void ParametricComponent::addMetadataFlags (const String& name, uint64_t flags) { metadata.get (name).flags |= flags; }
+// Absent names are ignored rather than written through an unchecked lookup.
+void ParametricComponent::setMetadata (const String& name, const Variant& value)
+{
+    if (metadata.contains (name))
+        metadata.get (name).value = value;
+}
+
+void ParametricComponent::setMetadataSavedValue (const String& name, const Variant& value)
+{
+    if (metadata.contains (name))
+        metadata.get (name).savedValue = value;
+}
+
+void ParametricComponent::addMetadataFlags (const String& name, uint64_t flags)
+{
+    if (metadata.contains (name))
+        metadata.get (name).flags |= flags;
+}
 
 void ParametricComponent::revertChanges (bool notify)
 {

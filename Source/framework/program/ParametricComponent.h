@@ -117,7 +117,7 @@ public:
     virtual void setParameterPlainValue (const String& name, float plainValue);
     virtual void addParameterFlags (int index, uint64_t flags);
     virtual void addParameterFlags (const String& name, uint64_t flags);
-    // The entry must exist (see hasMetadata).
+    // Absent names are ignored.
     virtual void setMetadata (const String& name, const Variant& value);
     virtual void setMetadataSavedValue (const String& name, const Variant& value);
     virtual void addMetadataFlags (const String& name, uint64_t flags);

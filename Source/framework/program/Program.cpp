@@ -167,7 +167,7 @@ void Program::setMetadata (const String& entryName, const Variant& value)
 
 void Program::setMetadataSavedValue (const String& entryName, const Variant& value)
 {
-    if (! readOnly && metadata.contains (entryName))
+    if (! readOnly)
         ParametricComponent::setMetadataSavedValue (entryName, value);
 }
 

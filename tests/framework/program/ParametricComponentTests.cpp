@@ -158,6 +158,11 @@ TEST (ParametricComponent, FlagsAreOrredAndMetadataIsAdded)
     component.addMetadataFlags ("Tone", ParametricComponent::Locked);
     EXPECT_EQ (component.getMetadataEntry ("Tone").flags, 4u);
 
+    component.setMetadata ("Absent", Variant (1));   // absent names are ignored
+    component.setMetadataSavedValue ("Absent", Variant (1));
+    component.addMetadataFlags ("Absent", 4);
+    EXPECT_FALSE (component.hasMetadata ("Absent"));
+
     component.addMetadata ("Tone", Variant ("Bright"));   // replaced, flags back to 0
     EXPECT_EQ (component.getMetadataEntry ("Tone").value, Variant ("Bright"));
     EXPECT_EQ (component.getMetadataEntry ("Tone").flags, 0u);
