@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/PreampEqSection.h"
+#include "dsp/amps/preamps/SvtPreampFilters.h"
+#include "dsp/amps/preamps/TriodeStage.h"
+#include "framework/dsp/FilterParameterChangeSmoother.h"
+
+namespace Norvex
+{
+
+/**
+    Bass preamp with three static stages and no dynamic triode stage:
+    EQ 1, EQ 2 -> SvtFilter1 -> stage A -> gain pot (SvtFilter2, smoothed) -> x2 ->
+    stage B -> x0.5 | tonestack | midrange network (SvtFilter3, smoothed) -> x1.5 ->
+    stage C -> EQ 3 to EQ 6.
+    Parameter 0 is the gain pot, parameter 1 the midrange control.
+*/
+class SvtPreamp : public CorvanePreampModel
+{
+public:
+    SvtPreamp();
+    ~SvtPreamp() override = default;
+
+    void process (const double* in, double* out, int n) override;
+    void processAfterTonestack (const double* in, double* out, int n) override;
+    void setParameter (int id, float value) override;
+
+    /** The constants of the three stages (shared by every instance). */
+    struct Stages
+    {
+        TransferStageConstants a, b, c;
+    };
+    static const Stages& getStages();
+
+    TransferStage stageA, stageB, stageC;
+    SvtFilter1 filter1;
+    FilterParameterChangeSmoother<double, SvtFilter2> gainPot;
+    FilterParameterChangeSmoother<double, SvtFilter3> midrange;
+    PreampEqSection eq[6];
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onReset() override;
+};
+
+} // namespace Norvex
