@@ -1,7 +1,9 @@
 #include "dsp/amps/core/CorvaneCore.h"
 
 #include "dsp/amps/poweramp/DefaultPoweramp.h"
+#include "dsp/amps/preamps/SvtPreamp.h"
 #include "dsp/amps/preamps/UberPreamp.h"
+#include "dsp/amps/preamps/WizardPreamp.h"
 #include "dsp/amps/tonestacks/BaxandallTonestack.h"
 #include "dsp/amps/tonestacks/FMVTonestack.h"
 #include "dsp/amps/tonestacks/PVTonestack.h"
@@ -101,7 +103,10 @@ void CorvaneCore::installPreampModels()
 {
     // The other preamp designs join their slots as they become available; an empty slot is
     // skipped by the amplifier path.
+    preampModels.set(1, new WizardPreamp(0));
+    preampModels.set(2, new WizardPreamp(WizardPreamp::shortVariant));
     preampModels.set(5, new UberPreamp());
+    preampModels.set(svtPreampSlot, new SvtPreamp());
 }
 
 void CorvaneCore::bindParameters()

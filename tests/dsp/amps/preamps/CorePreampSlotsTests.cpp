@@ -1,0 +1,61 @@
+#include "dsp/amps/core/CorvaneCore.h"
+#include "dsp/amps/preamps/SvtPreamp.h"
+#include "dsp/amps/preamps/WizardPreamp.h"
+
+#include "PreampTestSignals.h"
+
+#include <gtest/gtest.h>
+
+using namespace Norvex;
+using namespace PreampTestSignals;
+
+TEST (CorePreampSlots, BassAndWizardModelsSitInTheirSlots)
+{
+    CorvaneCore core;
+    auto* full = dynamic_cast<WizardPreamp*> (core.preampModels[1]);
+    auto* shortOne = dynamic_cast<WizardPreamp*> (core.preampModels[2]);
+    ASSERT_NE (full, nullptr);
+    ASSERT_NE (shortOne, nullptr);
+    EXPECT_FALSE (full->isShortVariant());
+    EXPECT_TRUE (shortOne->isShortVariant());
+    EXPECT_NE (dynamic_cast<SvtPreamp*> (core.preampModels[9]), nullptr);
+}
+
+TEST (CorePreampSlots, MiddleControlReachesTheBassPreampAndEveryTonestack)
+{
+    CorvaneCore core;
+    auto* svt = dynamic_cast<SvtPreamp*> (core.preampModels[9]);
+    ASSERT_NE (svt, nullptr);
+    core.applyParameter (63, 0.2f);
+    EXPECT_TRUE (svt->midrange.gliding);
+    EXPECT_EQ (svt->midrange.targets[0], 0.2f);
+    for (auto* tonestack : core.tonestacks)
+        if (tonestack != nullptr)
+            EXPECT_EQ (tonestack->targets[1], 0.2f);
+
+    core.applyParameter (61, 0.7f);
+    EXPECT_EQ (svt->gainPot.targets[0], 0.7f);
+    auto* wizard = dynamic_cast<WizardPreamp*> (core.preampModels[2]);
+    EXPECT_EQ (wizard->gainPotFromTriode.targets[0], 0.7f);
+    EXPECT_EQ (wizard->gainPotFromSource.targets[0], 0.7f);
+}
+
+TEST (CorePreampSlots, SelectedModelsPlayThroughTheCore)
+{
+    for (int slot : { 1, 2, 9 })
+    {
+        CorvaneCore core;
+        core.setSampleRate (48000.0f);
+        core.setBlockSize (256);
+        core.setPreampIndex (slot);
+        ASSERT_EQ (core.getPreampIndex(), slot);
+        const auto x = pluck (48000.0, 256 * 40, 0.3, slot == 9 ? 55.0 : 196.0);
+        std::vector<double> y (x);
+        for (int b = 0; b < 40; ++b)
+            core.processDoubleLayout0 (y.data() + b * 256, y.data() + b * 256, 256);
+        const auto s = summarise (y);
+        EXPECT_TRUE (s.finite) << slot;
+        EXPECT_GT (s.rms, 1e-5) << slot;
+        EXPECT_LT (s.peak, 100.0) << slot;
+    }
+}
