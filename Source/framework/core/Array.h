@@ -360,7 +360,7 @@ public:
 
     void quickSort(const AbstractComparator<T>& comparator, int from, int to)
     {
-        if (from == to)
+        if (from >= to)
             return;
         const T pivot(slot((from + to) / 2)[0]);
         int i = from;

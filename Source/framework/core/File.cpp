@@ -229,7 +229,8 @@ Result File::checkChildName(const String& name)
 
 File File::getChildFile(const String& name) const
 {
-    if (checkChildName(name).failed())
+    // The child of "no file" is no file (it must not become a path below the root).
+    if (path.isEmpty() || checkChildName(name).failed())
         return File(emptyString, ResolvedTag {});
     return joinRelative(name);
 }
@@ -410,7 +411,8 @@ bool File::CaseInsensitiveTypeAndNameWithoutExtensionComparator::equals(const Fi
 DirectoryIterator::DirectoryIterator(const File& folderOrFile)
     : folder(folderOrFile.isDirectory() ? folderOrFile : folderOrFile.getParentDirectory())
 {
-    stream = ::opendir(folder.addTrailingSeparator().toUTF8());
+    if (!folder.isEmpty())
+        stream = ::opendir(folder.addTrailingSeparator().toUTF8());
     readNext();
 }
 

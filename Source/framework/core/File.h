@@ -64,7 +64,8 @@ public:
     static void setCommonApplicationDataFolder(const String& pathText);
 
     // The File of a name inside this folder. Names that would leave the folder ("..", ".", text
-    // holding "/", "~" names, absolute paths) give the empty File; see checkChildName.
+    // holding "/", "~" names, absolute paths) give the empty File, and so does any name below the
+    // empty File; see checkChildName.
     File getChildFile(const String& name) const;
     // Success when the name stays inside its folder, else a failed Result saying why.
     static Result checkChildName(const String& name);

@@ -140,5 +140,18 @@ public:
             Allocator::destroy(removed);
         return nullptr;
     }
+
+    // Shrinking deletes the objects given up (as the owning array does), so none is leaked.
+    void resize(int newCount) override
+    {
+        for (int i = this->size(); --i >= newCount && i >= 0;)
+        {
+            T* object = (*this)[i];
+            (*this)[i] = nullptr;
+            if (object != nullptr)
+                Allocator::destroy(object);
+        }
+        Base::resize(newCount);
+    }
 };
 } // namespace Norvex

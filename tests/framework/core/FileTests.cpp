@@ -289,3 +289,13 @@ TEST(FileTests, ReaderKeepsTheContentItOpened)
     ASSERT_TRUE(file.replaceWithText(String("after, and longer")).wasOk());
     EXPECT_EQ(reader.readRemainingText().toStdString(), "before");
 }
+
+TEST(FileTests, NoFileHasNoChildrenAndListsNothing)
+{
+    EXPECT_TRUE(File("").getChildFile(String("etc")).isEmpty());
+    EXPECT_TRUE(File().getChildFile(String("etc")).isEmpty());
+    DirectoryIterator iterator { File("") };
+    EXPECT_TRUE(iterator.next().isNull());
+    DirectoryIterator missing { File("/no/such/folder/anywhere") };
+    EXPECT_TRUE(missing.next().isNull());
+}

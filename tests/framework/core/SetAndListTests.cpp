@@ -119,6 +119,19 @@ TEST(SetTests, OwnedPointersSetDeletes)
     EXPECT_EQ(deleted, (std::vector<int> { 11 }));
 }
 
+TEST(SetTests, OwnedPointersSetResizeDeletesWhatItGivesUp)
+{
+    std::vector<int> deleted;
+    OwnedPointersSet<Tracked> set;
+    for (int i = 0; i < 5; ++i)
+        set.add(new Tracked(i, deleted));
+    set.resize(2);
+    EXPECT_EQ(set.size(), 2);
+    EXPECT_EQ(deleted, (std::vector<int> { 4, 3, 2 }));
+    set.resize(3);
+    EXPECT_EQ(set[2], nullptr);
+}
+
 TEST(LinkedListTests, AddGetRemoveAt)
 {
     LinkedList<char> list;
