@@ -3,6 +3,7 @@
 #include "dsp/amps/poweramp/DefaultPoweramp.h"
 #include "dsp/amps/preamps/SvtPreamp.h"
 #include "dsp/amps/preamps/UberPreamp.h"
+#include "dsp/amps/preamps/VeskarPreamp.h"
 #include "dsp/amps/preamps/WizardPreamp.h"
 #include "dsp/amps/tonestacks/BaxandallTonestack.h"
 #include "dsp/amps/tonestacks/FMVTonestack.h"
@@ -107,6 +108,7 @@ void CorvaneCore::installPreampModels()
     preampModels.set(2, new WizardPreamp(WizardPreamp::shortVariant));
     preampModels.set(5, new UberPreamp());
     preampModels.set(svtPreampSlot, new SvtPreamp());
+    preampModels.set(10, new VeskarPreamp());
 }
 
 void CorvaneCore::bindParameters()

@@ -1,5 +1,6 @@
 #include "dsp/amps/core/CorvaneCore.h"
 #include "dsp/amps/preamps/SvtPreamp.h"
+#include "dsp/amps/preamps/VeskarPreamp.h"
 #include "dsp/amps/preamps/WizardPreamp.h"
 
 #include "PreampTestSignals.h"
@@ -58,4 +59,22 @@ TEST (CorePreampSlots, SelectedModelsPlayThroughTheCore)
         EXPECT_GT (s.rms, 1e-5) << slot;
         EXPECT_LT (s.peak, 100.0) << slot;
     }
+}
+
+TEST (CorePreampSlots, VeskarSitsInTheLastSlotAndPlays)
+{
+    CorvaneCore core;
+    ASSERT_NE (dynamic_cast<VeskarPreamp*> (core.preampModels[10]), nullptr);
+
+    core.setSampleRate (44100.0f);
+    core.setBlockSize (256);
+    core.setPreampIndex (10);
+    const auto x = pluck (44100.0, 256 * 40, 0.3, 196.0);
+    std::vector<double> y (x);
+    for (int b = 0; b < 40; ++b)
+        core.processDoubleLayout0 (y.data() + b * 256, y.data() + b * 256, 256);
+    const auto s = summarise (y);
+    EXPECT_TRUE (s.finite);
+    EXPECT_GT (s.rms, 1e-5);
+    EXPECT_LT (s.peak, 100.0);
 }
