@@ -2,12 +2,33 @@
 
 #include "dsp/amps/preamps/PreampCurveDesigns.h"
 
+#include <cmath>
+
 namespace Norvex
 {
 
 namespace
 {
 using namespace PreampCurveDesigns;
+
+// Pins a knot on either side of the operating point to the straight lines
+// from its neighbouring known values, so that the table's slope at rest (which
+// sets how far the cathode settles after a reset) is that of the tube rather
+// than whatever the shape map happens to give there.
+void anchorAroundRest (std::vector<std::pair<double, double>>& anchors, double firstKnot, double restV,
+                       double restI, std::pair<double, double> left, std::pair<double, double> right)
+{
+    const int below = (int) std::floor ((restV - firstKnot) * 10.0);
+    // One knot clear of the operating point's own segment, whose ends stay free for it.
+    const double knotBelow = knotAt (firstKnot, below - 1);
+    const double knotAbove = knotAt (firstKnot, below + 2);
+    if (knotBelow > left.first && knotBelow < restV)
+        anchors.emplace_back (knotBelow,
+                              restI + (knotBelow - restV) * (restI - left.second) / (restV - left.first));
+    if (knotAbove < right.first && knotAbove > restV)
+        anchors.emplace_back (knotAbove,
+                              restI + (knotAbove - restV) * (right.second - restI) / (right.first - restV));
+}
 
 // What the tables of one load-line stage must meet.
 struct PlateCurveFacts
@@ -43,6 +64,7 @@ SplineCurve buildPlateCurve (const PlateCurveFacts& f)
         d.anchors.emplace_back (f.peakAt, f.peakValue);
     // The operating point: the cathode current at rest with the grid at 0 V.
     d.anchors.emplace_back (-f.restVk, f.restIp);
+    anchorAroundRest (d.anchors, f.firstKnot, -f.restVk, f.restIp, { -2.0, f.at[1] }, { 0.0, f.at[2] });
     // The table meets its outside lines at both end knots.
     d.anchors.emplace_back (f.firstKnot, f.below (f.firstKnot));
     d.anchors.emplace_back (d.lastKnot(), f.above (d.lastKnot()));
@@ -95,6 +117,8 @@ VeskarCurves buildVeskarCurves()
                       { -1.5995639629043092, 0.0010663759752652 },
                       { -1.0, 0.00141624220512148 },
                       { 0.0, d.above (0.0) } };
+        anchorAroundRest (d.anchors, d.firstKnot, -1.5995639629043092, 0.0010663759752652,
+                          { -2.0, 0.00079704098004593 }, { -1.0, 0.00141624220512148 });
         c.p4 = buildSplineCurve (d);
 
         d.below = { 0.0, 262.77986664209584 };

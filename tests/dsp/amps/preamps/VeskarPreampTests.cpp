@@ -264,28 +264,35 @@ TEST (VeskarPreamp, SilenceAfterResetSettlesAsItsCathodesDo)
     preamp.process (block.data(), block.data(), 1);
     EXPECT_NEAR (block[0], 0.058, 0.001); // V4's first output
 
-    double drift[4] = {};
+    // With zero input at their grids, the cathodes of V2, V3, V4 and V6 settle by up to about 0.4 mV.
+    for (const auto* t : { &s.v2, &s.v3, &s.v4, &s.v6 })
+    {
+        TriodeStage stage;
+        VeskarPreamp::resetTriode (stage, *t);
+        std::vector<double> zeros (44100, 0.0);
+        double drift = 0.0;
+        for (int b = 0; b < 2; ++b)
+        {
+            std::fill (zeros.begin(), zeros.end(), 0.0);
+            VeskarPreamp::processTriode (stage, *t, zeros.data(), (int) zeros.size());
+            drift = std::max (drift, std::abs (stage.cathodeVoltage - t->rest.Vk0));
+        }
+        EXPECT_LE (drift, 0.42e-3);
+        EXPECT_GT (drift, 0.0);
+    }
+
+    // Through the whole chain the offsets stay small and die away.
     std::vector<double> silence (441, 0.0);
     double lastPeak = 0.0;
     for (int b = 0; b < 300; ++b)
     {
         std::fill (silence.begin(), silence.end(), 0.0);
         preamp.process (silence.data(), silence.data(), (int) silence.size());
-        const TriodeStage* stages[4] = { &preamp.stageV2, &preamp.stageV3, &preamp.stageV4, &preamp.stageV6 };
-        const double rest[4] = { s.v2.rest.Vk0, s.v3.rest.Vk0, s.v4.rest.Vk0, s.v6.rest.Vk0 };
         std::vector<double> after (441, 0.0);
         preamp.processAfterTonestack (after.data(), after.data(), (int) after.size());
-        for (int i = 0; i < 4; ++i)
-            drift[i] = std::max (drift[i], std::abs (stages[i]->cathodeVoltage - rest[i]));
         lastPeak = summarise (silence).peak;
         for (double y : after)
             ASSERT_LT (std::abs (y), 0.1);
-    }
-    // A fraction of a millivolt; how far exactly depends on the curves' slopes at rest.
-    for (double d : drift)
-    {
-        EXPECT_LE (d, 0.6e-3);
-        EXPECT_GT (d, 0.0);
     }
     // The DC blockers have removed the offsets after three seconds.
     EXPECT_LT (lastPeak, 1e-3);
