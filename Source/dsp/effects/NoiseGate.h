@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dsp/effects/DynamicsCores.h"
+#include "framework/dsp/SampleTypeProcessors.h"
+
+namespace Norvex
+{
+
+/**
+    Noise gate block of the processing chain: one Gate core, sample by sample.
+    Parameters: 0 "Status", 1 "Threshold" (-90 to 0 dB), 2 "Attack" (0.01 to
+    50 ms), 3 "Decay" (1 to 200 ms). Reset closes the gate.
+*/
+class NoiseGate : public ProgrammableSpecializedAudioProcessor<double>
+{
+public:
+    enum Parameters
+    {
+        StatusParameter = 0,
+        ThresholdParameter,
+        AttackParameter,
+        DecayParameter,
+        NumParameters
+    };
+
+    explicit NoiseGate (const String& name);
+    ~NoiseGate() override = default;
+
+    void applyParameter (int index, float value) override;
+
+    Gate<double> gate;
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onReset() override;
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+};
+
+} // namespace Norvex
