@@ -1,3 +1,4 @@
+#include "dsp/amps/core/CorvaneCore.h"
 #include "dsp/amps/poweramp/DefaultPoweramp.h"
 #include "dsp/amps/preamps/UberPreamp.h"
 
@@ -67,5 +68,34 @@ TEST (AmpChainRender, PluckedToneThroughPreampAndPowerAmp)
         EXPECT_LT (peak, 20.0);
         EXPECT_GT (energyStart, 0.0);
         EXPECT_TRUE (std::isfinite (energyEnd));
+    }
+}
+
+TEST (AmpChainRender, PluckedToneThroughTheAmplifierCore)
+{
+    for (int tube = 0; tube < 5; ++tube)
+    {
+        SCOPED_TRACE (tube);
+        CorvaneCore core;
+        core.setSampleRate (48000.0f);
+        core.setBlockSize (480);
+        core.powerampModels[0]->setPowerStage (tube);
+        core.reset();
+
+        auto signal = pluckedTone (48000.0, 0.2);
+        for (size_t start = 0; start < signal.size(); start += 480)
+        {
+            double* data = signal.data() + start;
+            core.processDoubleLayout0 (data, data, (int) std::min<size_t> (480, signal.size() - start));
+        }
+
+        double peak = 0.0;
+        for (double v : signal)
+        {
+            ASSERT_TRUE (std::isfinite (v));
+            peak = std::max (peak, std::abs (v));
+        }
+        EXPECT_GT (peak, 1e-3);
+        EXPECT_LT (peak, 10.0);
     }
 }
