@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dsp/amps/preamps/BassmanPreampFilters.h"
+#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/TriodeStage.h"
+#include "framework/dsp/FilterParameterChangeSmoother.h"
+
+namespace Norvex
+{
+
+/**
+    The smallest preamp: one triode stage and one static stage, both before the
+    tonestack: BassmanFilter1 -> triode 1 -> gain pot (BassmanFilter2, smoothed)
+    -> static stage 2. Nothing runs after the tonestack.
+*/
+class BassmanPreamp : public CorvanePreampModel
+{
+public:
+    BassmanPreamp();
+    ~BassmanPreamp() override = default;
+
+    void process (const double* in, double* out, int n) override;
+    void setParameter (int id, float value) override;
+
+    /** The constants of the two stages (shared by every instance). */
+    struct Stages
+    {
+        TriodeStageConstants triode1;
+        TransferStageConstants static2;
+    };
+    static const Stages& getStages();
+
+    TriodeStage stage1;
+    TransferStage stage2;
+    BassmanFilter1 filter1;
+    FilterParameterChangeSmoother<double, BassmanFilter2> gainPot;
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onReset() override;
+};
+
+} // namespace Norvex

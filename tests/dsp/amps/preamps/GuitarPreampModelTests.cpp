@@ -1,0 +1,168 @@
+// Behaviour every guitar preamp model shares: rest after reset, empty blocks,
+// non-finite input, other ids, a plucked tone, a rate change without reset.
+#include "dsp/amps/preamps/BassmanPreamp.h"
+
+#include "PreampTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Norvex;
+using namespace Norvex::PreampTestSupport;
+
+namespace
+{
+template <typename Model>
+class GuitarPreampModel : public ::testing::Test
+{
+};
+
+using Models = ::testing::Types<BassmanPreamp>;
+TYPED_TEST_SUITE (GuitarPreampModel, Models);
+
+// Both halves of the model, as the core runs them around a flat tonestack.
+template <typename Model>
+void runBothHalves (Model& model, double* data, int n)
+{
+    model.process (data, data, n);
+    model.processAfterTonestack (data, data, n);
+}
+} // namespace
+
+TYPED_TEST (GuitarPreampModel, SilenceAfterResetStaysSilent)
+{
+    for (float rate : { 44100.0f, 48000.0f, 96000.0f, 176400.0f })
+    {
+        TypeParam model;
+        model.setSampleRate (rate);
+        model.reset();
+        std::vector<double> block (8192, 0.0);
+        model.process (block.data(), block.data(), (int) block.size());
+        EXPECT_EQ (block[0], 0.0) << rate;
+        for (double y : block)
+            ASSERT_LE (std::abs (y), 1e-9) << rate;
+        std::fill (block.begin(), block.end(), 0.0);
+        model.processAfterTonestack (block.data(), block.data(), (int) block.size());
+        for (double y : block)
+            ASSERT_LE (std::abs (y), 1e-9) << rate;
+    }
+}
+
+TYPED_TEST (GuitarPreampModel, EmptyBlocksWriteNothing)
+{
+    TypeParam model;
+    double x[2] = { 1.0, 2.0 };
+    model.process (x, x, 0);
+    model.process (x, x, -3);
+    model.processAfterTonestack (x, x, 0);
+    EXPECT_EQ (x[0], 1.0);
+    EXPECT_EQ (x[1], 2.0);
+
+    // Nothing moved: silence still gives exactly zero.
+    double z[4] = {};
+    model.process (z, z, 4);
+    for (double y : z)
+        EXPECT_EQ (y, 0.0);
+}
+
+TYPED_TEST (GuitarPreampModel, NonFiniteInputIsTakenAsSilence)
+{
+    TypeParam withBad, reference;
+    auto signal = pluck (44100.0, 4096, 0.5);
+    auto bad = signal;
+    bad[100] = std::numeric_limits<double>::quiet_NaN();
+    bad[2000] = std::numeric_limits<double>::infinity();
+    bad[3000] = -std::numeric_limits<double>::infinity();
+    signal[100] = signal[2000] = signal[3000] = 0.0;
+    withBad.process (bad.data(), bad.data(), (int) bad.size());
+    reference.process (signal.data(), signal.data(), (int) signal.size());
+    for (size_t i = 0; i < bad.size(); ++i)
+        ASSERT_EQ (bad[i], signal[i]) << i;
+}
+
+TYPED_TEST (GuitarPreampModel, OnlyTheGainPotIsAParameter)
+{
+    TypeParam model, reference;
+    model.setParameter (1, 0.0f);
+    model.setParameter (-1, 1.0f);
+    model.setParameter (7, 1.0f);
+    auto a = pluck (44100.0, 2048, 0.5);
+    auto b = a;
+    runBothHalves (model, a.data(), (int) a.size());
+    runBothHalves (reference, b.data(), (int) b.size());
+    EXPECT_EQ (a, b);
+    EXPECT_FALSE (model.gainPot.gliding);
+}
+
+TYPED_TEST (GuitarPreampModel, GainKnobGlidesOnePercentPerUpdate)
+{
+    TypeParam model;
+    model.setParameter (0, 1.0f);
+    auto* filter = model.gainPot.getFilter();
+    EXPECT_EQ (filter->parameters[0], 0.5f); // nothing moves before processing
+    double x = 0.0;
+    model.process (&x, &x, 1);
+    EXPECT_EQ (filter->parameters[0], 0.01f * 1.0f + (1.0f - 0.01f) * 0.5f);
+    std::vector<double> block (2000, 0.0);
+    model.process (block.data(), block.data(), (int) block.size());
+    EXPECT_FALSE (model.gainPot.gliding);
+    EXPECT_NEAR (filter->parameters[0], 1.0f, 0.001f);
+}
+
+TYPED_TEST (GuitarPreampModel, PluckedToneIsFiniteBoundedAndAudible)
+{
+    for (float knob : { 0.0f, 0.5f, 1.0f })
+    {
+        TypeParam model;
+        model.setSampleRate (48000.0f);
+        model.setParameter (0, knob);
+        model.reset();
+        auto x = pluck (48000.0, 48000, 0.3);
+        std::vector<double> y (x.size());
+        for (size_t start = 0; start < x.size(); start += 256)
+        {
+            const int n = (int) std::min<size_t> (256, x.size() - start);
+            model.process (x.data() + start, y.data() + start, n);
+            model.processAfterTonestack (y.data() + start, y.data() + start, n);
+        }
+        double energy = 0.0, peak = 0.0;
+        for (double v : y)
+        {
+            ASSERT_TRUE (std::isfinite (v));
+            energy += v * v;
+            peak = std::max (peak, std::abs (v));
+        }
+        EXPECT_GT (std::sqrt (energy / (double) y.size()), 0.01) << knob;
+        EXPECT_LT (peak, 500.0) << knob;
+    }
+}
+
+TYPED_TEST (GuitarPreampModel, RateChangeKeepsStateAndStaysBounded)
+{
+    TypeParam model;
+    std::vector<double> block (512);
+    double peakBefore = 0.0, peakAfter = 0.0, phase = 0.0;
+    for (int b = 0; b < 60; ++b)
+    {
+        if (b == 20)
+            model.setSampleRate (96000.0f);
+        const double rate = b >= 20 ? 96000.0 : 44100.0;
+        for (auto& v : block)
+        {
+            v = 0.05 * std::sin (phase);
+            phase += 2.0 * M_PI * 100.0 / rate;
+        }
+        runBothHalves (model, block.data(), (int) block.size());
+        for (double y : block)
+        {
+            ASSERT_TRUE (std::isfinite (y));
+            auto& peak = b < 20 ? peakBefore : peakAfter;
+            peak = std::max (peak, std::abs (y));
+        }
+    }
+    EXPECT_GT (peakBefore, 0.01);
+    EXPECT_LT (peakAfter, 2.0 * peakBefore);
+    EXPECT_EQ (model.gainPot.stepInterval, 2);
+}
