@@ -23,7 +23,7 @@ const Curves& getCurves()
     static const Curves curves = [] {
         const auto& tube = TubeLaws::triode12AX7;
         Curves c;
-        c.p1 = buildSplineCurve (plateCurrentDesign (
+        c.p1 = buildFittedCurve (plateCurrentDesign (
             -4.2, 1837, -4.200000000000002, 179.3999999999941, 2.981556e-19, 3.7,
             { { -1.1771854098363712, 0.001436166199995044 }, { 0.0, 0.00218152645709902 },
               { 3.7, 0.0033493830319003 }, { 50.0, 0.00248677974469989 }, { 100.0, 0.00152492969125017 },
@@ -31,7 +31,7 @@ const Curves& getCurves()
             plateCurrentOnLoadLine (tube, 311.94569, 91729.090908, 8.0)));
 
         // Plate volts of a triode on its load line: cut off below -3.8 V, bottomed out from 1.8 V.
-        c.t2 = buildSplineCurve (voltageCurveDesign (
+        c.t2 = buildFittedCurve (voltageCurveDesign (
             -3.8, 58, -3.800000000000002, 1.900000000000001, { 0.0, 275.35273331864664 },
             { 0.0, 113.7152399786324 },
             { { -2.0, 245.1748766129687 }, { 0.0, 181.94438396581162 }, { 1.0, 143.3552214199331 },

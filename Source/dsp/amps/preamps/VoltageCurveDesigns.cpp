@@ -2,6 +2,8 @@
 
 #include "dsp/amps/preamps/PreampCurveDesigns.h"
 
+#include <cmath>
+
 namespace Norvex::VoltageCurveDesigns
 {
 
@@ -30,6 +32,32 @@ CurveDesign voltageCurveDesign (double firstKnot, int knotCount, double lowerLim
     return d;
 }
 
+SplineCurve buildFittedCurve (const CurveDesign& design)
+{
+    CurveDesign adjusted = design;
+    SplineCurve curve = buildSplineCurve (adjusted);
+    for (int round = 0; round < 40; ++round)
+    {
+        bool exact = true;
+        for (size_t i = 0; i < design.anchors.size(); ++i)
+        {
+            const auto& [v, y] = design.anchors[i];
+            if (! (v > curve.lowerLimit && v < curve.upperLimit))
+                continue;
+            const double error = curve (v) - y;
+            if (std::abs (error) > 1.0e-14 * std::abs (y))
+            {
+                adjusted.anchors[i].second -= error;
+                exact = false;
+            }
+        }
+        if (exact)
+            break;
+        curve = buildSplineCurve (adjusted);
+    }
+    return curve;
+}
+
 SplineCurve buildValleyCurve (const CurveDesign& design, double valleyAt)
 {
     CurveDesign mirrored = design;
@@ -40,7 +68,7 @@ SplineCurve buildValleyCurve (const CurveDesign& design, double valleyAt)
     mirrored.peakAt = valleyAt;
     mirrored.characteristic = [valleyAt] (double v) { return -(v - valleyAt) * (v - valleyAt); };
 
-    SplineCurve curve = buildSplineCurve (mirrored);
+    SplineCurve curve = buildFittedCurve (mirrored);
     curve.below = design.below;
     curve.above = design.above;
     for (auto& row : curve.coefficients)

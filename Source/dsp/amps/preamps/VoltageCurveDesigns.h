@@ -19,6 +19,11 @@ CurveDesign voltageCurveDesign (double firstKnot, int knotCount, double lowerLim
                                 CurveLine below, CurveLine above, std::vector<std::pair<double, double>> anchors,
                                 std::function<double (double)> characteristic = descending);
 
+// buildSplineCurve with further rounds for anchors between knots: short tables
+// with several such anchors near their ends need more rounds than the
+// generator's own to meet them.
+SplineCurve buildFittedCurve (const CurveDesign& design);
+
 // Builds a curve that falls to a single minimum at the knot valleyAt and rises
 // beyond it (a plate output folding back): the mirror image of a single-peaked
 // design, so each flank stays monotone through its anchors.

@@ -21,6 +21,21 @@ inline double analogResponseDb (const double* denominator, const double* numerat
     return 20.0 * std::log10 (std::abs (num / den));
 }
 
+// True when the real polynomial (ascending powers of s) changes sign on the negative real
+// axis between s = -2 pi f (1 - tolerance) and s = -2 pi f (1 + tolerance): a real root
+// (a pole or zero) near f Hz.
+inline bool hasRealRootNear (const double* poly, int order, double hz, double tolerance = 0.01)
+{
+    auto at = [&] (double s) {
+        double v = 0.0;
+        for (int i = order; i >= 0; --i)
+            v = v * s + poly[i];
+        return v;
+    };
+    const double w = 2.0 * M_PI * hz;
+    return at (-w * (1.0 - tolerance)) * at (-w * (1.0 + tolerance)) < 0.0;
+}
+
 // Gain at DC of the digital filter (coefficients with a0 = 1).
 inline double digitalDcGain (const double* denominator, const double* numerator, int order)
 {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/TCrownPreampFilters.h"
+#include "dsp/amps/preamps/TriodeStage.h"
+#include "dsp/effects/VicanekFilter.h"
+#include "framework/dsp/FilterParameterChangeSmoother.h"
+
+namespace Norvex
+{
+
+/**
+    Preamp with two fixed peaking sections in front of four triode stages, all
+    before the tonestack: EQ 1 -> EQ 2 -> TCrownFilter1 -> A -> gain pot
+    (TCrownFilter2, smoothed) -> B -> TCrownFilter3 -> C (static) ->
+    TCrownFilter4 -> D (plate-curve stage with an 80 Hz DC blocker). Nothing runs
+    after the tonestack.
+*/
+class TCrownPreamp : public CorvanePreampModel
+{
+public:
+    TCrownPreamp();
+    ~TCrownPreamp() override = default;
+
+    void process (const double* in, double* out, int n) override;
+    void setParameter (int id, float value) override;
+
+    /** The constants of the four stages (shared by every instance). */
+    struct Stages
+    {
+        TriodeStageConstants a, b, d;
+        TransferStageConstants c;
+    };
+    static const Stages& getStages();
+
+    TriodeStage stageA, stageB;
+    TransferStage stageC;
+    TriodeStage stageD;
+    TCrownFilter1 filter1;
+    FilterParameterChangeSmoother<double, TCrownFilter2> gainPot;
+    TCrownFilter3 filter3;
+    TCrownFilter4 filter4;
+    VicanekFilter<double> eq1, eq2;
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onReset() override;
+
+private:
+    void setStageDRate (double fs);
+};
+
+} // namespace Norvex

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/TriodeStage.h"
+#include "dsp/amps/preamps/Vh4PreampFilters.h"
+#include "dsp/effects/VicanekFilter.h"
+#include "framework/dsp/FilterParameterChangeSmoother.h"
+
+namespace Norvex
+{
+
+/**
+    Preamp whose last stage sits after the tonestack:
+    EQ 1 -> Vh4Filter1 -> A -> gain pot (Vh4Filter2, smoothed) -> B -> Vh4Filter3
+    -> C (plate-curve stage) | tonestack | D (static) -> EQ 2.
+*/
+class Vh4Preamp : public CorvanePreampModel
+{
+public:
+    Vh4Preamp();
+    ~Vh4Preamp() override = default;
+
+    void process (const double* in, double* out, int n) override;
+    void processAfterTonestack (const double* in, double* out, int n) override;
+    void setParameter (int id, float value) override;
+
+    /** The constants of the four stages (shared by every instance). */
+    struct Stages
+    {
+        TriodeStageConstants a, b, c;
+        TransferStageConstants d;
+    };
+    static const Stages& getStages();
+
+    TriodeStage stageA, stageB, stageC;
+    TransferStage stageD;
+    Vh4Filter1 filter1;
+    FilterParameterChangeSmoother<double, Vh4Filter2> gainPot;
+    Vh4Filter3 filter3;
+    VicanekFilter<double> eq1, eq2;
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onReset() override;
+};
+
+} // namespace Norvex
