@@ -1,9 +1,15 @@
 #include "dsp/amps/core/CorvaneCore.h"
 
 #include "dsp/amps/poweramp/DefaultPoweramp.h"
+#include "dsp/amps/preamps/Ac30Preamp.h"
+#include "dsp/amps/preamps/BassmanPreamp.h"
+#include "dsp/amps/preamps/Evh5153Preamp.h"
+#include "dsp/amps/preamps/Pv5150Preamp.h"
 #include "dsp/amps/preamps/SvtPreamp.h"
+#include "dsp/amps/preamps/TCrownPreamp.h"
 #include "dsp/amps/preamps/UberPreamp.h"
 #include "dsp/amps/preamps/VeskarPreamp.h"
+#include "dsp/amps/preamps/Vh4Preamp.h"
 #include "dsp/amps/preamps/WizardPreamp.h"
 #include "dsp/amps/tonestacks/BaxandallTonestack.h"
 #include "dsp/amps/tonestacks/FMVTonestack.h"
@@ -104,9 +110,15 @@ void CorvaneCore::installPreampModels()
 {
     // The other preamp designs join their slots as they become available; an empty slot is
     // skipped by the amplifier path.
+    preampModels.set(0, new BassmanPreamp());
     preampModels.set(1, new WizardPreamp(0));
     preampModels.set(2, new WizardPreamp(WizardPreamp::shortVariant));
+    preampModels.set(3, new Evh5153Preamp());
+    preampModels.set(4, new Ac30Preamp());
     preampModels.set(5, new UberPreamp());
+    preampModels.set(6, new Pv5150Preamp());
+    preampModels.set(7, new TCrownPreamp());
+    preampModels.set(8, new Vh4Preamp());
     preampModels.set(svtPreampSlot, new SvtPreamp());
     preampModels.set(10, new VeskarPreamp());
 }
