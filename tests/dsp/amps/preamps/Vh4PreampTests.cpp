@@ -105,7 +105,7 @@ TEST (Vh4Preamp, GainPotNetworkResponse)
         const double drop = analogResponseDb (f.analogDenominator, f.analogNumerator, 3, 1000.0)
                           - analogResponseDb (f.analogDenominator, f.analogNumerator, 3, 10000.0);
         EXPECT_GE (drop, 0.3);
-        EXPECT_LE (drop, 5.2); // 5.14 dB with the pot at its lower end
+        EXPECT_LE (drop, 5.2); // 5.14 dB with the pot fully up
     }
 }
 
