@@ -1,0 +1,87 @@
+#pragma once
+
+#include "framework/core/AbstractComparator.h"
+#include "framework/core/HashMap.h"
+#include "framework/core/Result.h"
+#include "framework/core/Set.h"
+#include "framework/core/Singleton.h"
+#include "framework/core/String.h"
+#include "framework/core/Variant.h"
+#include "framework/program/ApplicationDescriptor.h"
+#include "framework/program/Program.h"
+
+namespace Norvex
+{
+
+// A named, ordered list of programs that all derive from one template program, with the
+// application that made them, a current program, metadata and a read-only attribute. Every
+// program that enters the bank is a copy stamped with the bank's name and version.
+class ProgramBank
+{
+public:
+    // Orders programs by their lower-cased names, byte by byte.
+    class ProgramComparator : public AbstractComparator<Program*>, public Singleton<ProgramComparator>
+    {
+    public:
+        int compare (Program* const& a, Program* const& b) const override;
+        bool equals (Program* const& a, Program* const& b) const override;
+    };
+
+    using MetadataMap = HashMap<String, Variant>;
+
+    // A bank holding one program: a stamped copy of the template. The descriptor is not owned
+    // and must outlive the bank.
+    ProgramBank (const String& name, const Program& templateProgram, const ApplicationDescriptor* application);
+    ProgramBank (const ProgramBank& other);
+    ProgramBank& operator= (const ProgramBank& other);
+    virtual ~ProgramBank();
+
+    // Replaces the first program with the same name (ignoring case) in place, else appends.
+    void addOrReplaceProgram (const Program& program, bool makeCurrent);
+
+    // Sorts by lower-cased name; the current program stays current.
+    void sortPrograms();
+
+    // Writes the bank JSON object into `object`.
+    void toVariant (Variant& object) const;
+
+    // Reads a bank JSON object into this bank; programs are read onto copies of the template.
+    Result fromVariant (const Variant& json, ProgramReadHandler* handler);
+
+    const String& getName() const { return name; }
+    int getVersion() const { return version; }
+    int getNumPrograms() const { return programs.size(); }
+    Program& getProgram (int index) { return *programs[index]; }
+    const Program& getProgram (int index) const { return *programs[index]; }
+    // Index of the first program named `programName` ignoring case, -1 when there is none.
+    int indexOfProgram (const String& programName) const;
+    const Program& getTemplateProgram() const { return templateProgram; }
+
+    // -1 for none; always -1 or a valid index.
+    int getCurrentProgramIndex() const { return currentProgramIndex; }
+    // Indexes outside the program range select nothing (-1).
+    void setCurrentProgramIndex (int index);
+    // The current program, or null when there is none.
+    Program* getCurrentProgram();
+
+    MetadataMap& getMetadata() { return metadata; }
+    const MetadataMap& getMetadata() const { return metadata; }
+    const ApplicationDescriptor* getApplication() const { return application; }
+    bool isReadOnly() const { return readOnly; }
+    void setReadOnly (bool shouldBeReadOnly) { readOnly = shouldBeReadOnly; }
+
+private:
+    Program* makeStampedCopy (const Program& program) const;
+    void copyFrom (const ProgramBank& other);
+
+    String name;
+    int32_t version = 0;
+    OwnedPointersSet<Program> programs { 16 };
+    Program templateProgram;
+    int32_t currentProgramIndex = -1;
+    MetadataMap metadata;
+    const ApplicationDescriptor* application = nullptr;
+    bool readOnly = false;
+};
+
+} // namespace Norvex
