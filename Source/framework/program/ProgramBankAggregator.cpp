@@ -77,6 +77,26 @@ void ProgramBankAggregator::addOrReplaceBank (const ProgramBank& bank, bool make
         defaultBankIndex = banks.size() - 1;
 }
 
+void ProgramBankAggregator::setDefaultBankIndex (int index)
+{
+    if (index >= 0 && index < banks.size())
+        defaultBankIndex = index;
+}
+
+int ProgramBankAggregator::indexOfBank (const String& bankName) const
+{
+    for (int i = 0; i < banks.size(); ++i)
+        if (banks[i].getName().equalsIgnoreCase (bankName))
+            return i;
+    return -1;
+}
+
+void ProgramBankAggregator::removeAllBanks()
+{
+    banks.clear();
+    defaultBankIndex = -1;
+}
+
 int ProgramBankAggregator::getPreferredBankIndex() const
 {
     if (defaultBankIndex >= 0 && defaultBankIndex < banks.size() && ! banks[defaultBankIndex].getName().equals (defaultName))

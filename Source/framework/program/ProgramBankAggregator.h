@@ -31,6 +31,12 @@ public:
     const ProgramBank& getBank (int index) const { return banks[index]; }
     // -1 for none; always -1 or a valid index.
     int getDefaultBankIndex() const { return defaultBankIndex; }
+    // Indexes outside the bank range are ignored.
+    void setDefaultBankIndex (int index);
+    // Index of the first bank named `bankName` ignoring case, -1 when there is none.
+    int indexOfBank (const String& bankName) const;
+    // Removes every bank; no bank is the default any more.
+    void removeAllBanks();
 
 private:
     Set<ProgramBank> banks;

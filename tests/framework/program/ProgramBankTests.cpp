@@ -279,6 +279,31 @@ TEST (ProgramBankAggregatorTests, AddOrReplaceAndDefault)
     EXPECT_EQ (list.getDefaultBankIndex(), 2);
 }
 
+TEST (ProgramBankAggregatorTests, LookupSelectionAndRemoval)
+{
+    const auto app = makeApplication();
+    ProgramBankAggregator list (&app);
+    list.addOrReplaceBank (ProgramBank ("User Presets 1", makeTemplate(), &app), false);
+    list.addOrReplaceBank (ProgramBank ("Live", makeTemplate(), &app), false);
+    EXPECT_EQ (list.indexOfBank ("LIVE"), 1);
+    EXPECT_EQ (list.indexOfBank ("user presets 1"), 0);
+    EXPECT_EQ (list.indexOfBank ("Studio"), -1);
+
+    list.setDefaultBankIndex (1);
+    EXPECT_EQ (list.getDefaultBankIndex(), 1);
+    for (int outside : { -1, 2, 100 })
+    {
+        list.setDefaultBankIndex (outside);
+        EXPECT_EQ (list.getDefaultBankIndex(), 1) << outside;
+    }
+
+    list.removeAllBanks();
+    EXPECT_EQ (list.getNumBanks(), 0);
+    EXPECT_EQ (list.getDefaultBankIndex(), -1);
+    list.setDefaultBankIndex (0);
+    EXPECT_EQ (list.getDefaultBankIndex(), -1);
+}
+
 TEST (ProgramBankAggregatorTests, PreferredBank)
 {
     const auto app = makeApplication();
