@@ -55,6 +55,11 @@ public:
 
     struct Parameter;
 
+    // Host parameter class of a meta parameter over a host parameter class (defined by the host
+    // adapter, which alone knows the host's classes).
+    template <typename Base>
+    class MetaParameter;
+
     using ValueToText = std::function<String (float value, int maximumLength)>;
 
     struct ParameterInfo

@@ -1,0 +1,803 @@
+#include "framework/juce_ext/AudioApplication.h"
+
+#include "framework/core/JSON.h"
+#include "framework/juce_ext/AudioApplicationQueues.h"
+#include "framework/program/ParameterCurves.h"
+#include "framework/program/ParameterTaper.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace Norvex::juce_ext
+{
+
+const String userBankNameForDefault ("User Presets 1");
+const String userPresetNameForDefault ("User Preset 1");
+
+namespace
+{
+const char* const defaultName = "Default";
+const char* const sessionMetadataKey = "Session Metadata";
+const char* const parameterActionKind = "Parameter";
+const char* const metadataActionKind = "Metadata";
+
+void logStateProblem (const juce::String& reason)
+{
+    juce::Logger::writeToLog ("Plug-in state not restored: " + reason);
+}
+
+juce::String toJuce (const String& text)
+{
+    return text.isNull() ? juce::String() : juce::String::fromUTF8 (text.toUTF8());
+}
+
+// Plain value of a normalised value through the parameter's curve.
+float plainValue (const ParameterRange& range, float normalised)
+{
+    return range.minimum + (range.maximum - range.minimum) * mapParameterCurve (range.curve, normalised, range.curveShape, range.curvePoint);
+}
+
+// "<number> <unit>": the number with exactly `decimals` digits (truncated toward zero when
+// decimals is 0 or less), shortened so that the whole text fits maximumLength.
+juce::String defaultValueText (float value, int maximumLength, int decimals, const juce::String& unit)
+{
+    char buffer[64];
+    std::to_chars_result written {};
+    if (decimals <= 0)
+        written = std::to_chars (buffer, buffer + sizeof (buffer), static_cast<long long> (std::trunc (static_cast<double> (value))));
+    else
+        written = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed, std::min (decimals, 30));
+    juce::String number (buffer, static_cast<size_t> (written.ptr - buffer));
+    if (written.ec != std::errc())
+        number = juce::String (value);
+
+    const juce::String text = number + " " + unit;
+    if (maximumLength > 0 && text.length() > maximumLength)
+    {
+        const int keep = maximumLength - unit.length() - 1;
+        return (keep > 0 ? number.substring (0, keep) : juce::String()) + " " + unit;
+    }
+    return text;
+}
+} // namespace
+
+// Values that host automation or MIDI set on the audio thread while a program change held off
+// its reads: kept per parameter with the program generation they belong to, and stored into the
+// program when the change ends (or by the next audio read), unless the program changed meanwhile.
+struct AudioApplication::ParameterValueHandOver
+{
+    explicit ParameterValueHandOver (int count) : size (count), slots (new std::atomic<uint64_t>[static_cast<size_t> (count)])
+    {
+        for (int i = 0; i < size; ++i)
+            slots[i].store (0);
+    }
+
+    // Audio thread.
+    void defer (int index, float value) noexcept
+    {
+        if (index < 0 || index >= size)
+            return;
+        const uint64_t tag = 0x80000000u | (generation.load() & 0x7fffffffu);
+        slots[index].store ((tag << 32) | std::bit_cast<uint32_t> (value));
+        anyPending.store (true);
+    }
+
+    // Called with the program's reads held off (inside a change, or inside a read).
+    void drainInto (Program* program) noexcept
+    {
+        if (! anyPending.exchange (false))
+            return;
+        const uint32_t current = generation.load() & 0x7fffffffu;
+        for (int i = 0; i < size; ++i)
+        {
+            const uint64_t entry = slots[i].exchange (0);
+            if (entry == 0 || ((entry >> 32) & 0x7fffffffu) != current)
+                continue;
+            if (program != nullptr && i < program->getNumParameters())
+                program->setParameterValue (i, std::bit_cast<float> (static_cast<uint32_t> (entry)));
+        }
+    }
+
+    // A new program, or the program re-applied: values deferred before belong to the old one.
+    void nextGeneration() noexcept { generation.fetch_add (1); }
+
+    const int size;
+    std::unique_ptr<std::atomic<uint64_t>[]> slots;
+    std::atomic<bool> anyPending { false };
+    std::atomic<uint32_t> generation { 0 };
+};
+
+//==============================================================================
+AudioApplication::ScopedProgramChange::ScopedProgramChange (AudioApplication& application) : owner (application)
+{
+    owner.handOver.beginChange();
+}
+
+AudioApplication::ScopedProgramChange::~ScopedProgramChange()
+{
+    if (owner.handOver.getChangeDepth() == 1)
+        owner.finishProgramChange();
+    owner.handOver.endChange();
+}
+
+void AudioApplication::finishProgramChange()
+{
+    Program* const current = getCurrentProgramObject();
+    if (current != audioProgram)
+    {
+        audioProgram = current;
+        if (parameterHandOver != nullptr)
+            parameterHandOver->nextGeneration();
+    }
+    if (parameterHandOver != nullptr)
+        parameterHandOver->drainInto (audioProgram);
+}
+
+//==============================================================================
+AudioApplication::AudioApplication (const AudioApplicationDescriptor* applicationDescriptor, const BusesProperties& buses)
+    : juce::AudioProcessor (buses),
+      descriptor (applicationDescriptor),
+      banks (applicationDescriptor),
+      undoHandler (*this),
+      stateEncryptor (std::make_unique<DummyAudioApplicationStateEncryptor>()),
+      postedActions (std::make_unique<PostedActionQueue> (*this)),
+      deferredMidi (std::make_unique<DeferredMidiQueue>())
+{
+}
+
+AudioApplication::~AudioApplication()
+{
+    // Posted actions refer to this object: stop their delivery before anything else goes.
+    postedActions.reset();
+    stateEncryptor.reset();
+    transientMetadata.clear();
+    sessionMetadata.clear();
+    midiLearnHandler.reset();
+}
+
+//==============================================================================
+const juce::String AudioApplication::getName() const { return "Tolvaris Corvane"; }
+
+void AudioApplication::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    onSetSampleRate (static_cast<float> (sampleRate));
+    onSetBlockSize (maximumBlockSize);
+}
+
+void AudioApplication::releaseResources() { onReleaseResources(); }
+
+void AudioApplication::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    if (! buffer.hasBeenCleared())
+        for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+            if (channel < buffer.getNumChannels())
+                buffer.clear (channel, 0, buffer.getNumSamples());
+    replayDeferredMidi();
+    process (buffer, midi);
+}
+
+double AudioApplication::getTailLengthSeconds() const { return 0.0; }
+bool AudioApplication::acceptsMidi() const { return true; }
+bool AudioApplication::producesMidi() const { return false; }
+int AudioApplication::getNumPrograms() { return 1; }
+int AudioApplication::getCurrentProgram() { return 0; }
+void AudioApplication::setCurrentProgram (int) {}
+const juce::String AudioApplication::getProgramName (int) { return defaultName; }
+void AudioApplication::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+int AudioApplication::getCurrentBankIndex() const { return banks.getDefaultBankIndex(); }
+
+ProgramBank* AudioApplication::getCurrentBank()
+{
+    const int index = banks.getDefaultBankIndex();
+    return index >= 0 && index < banks.getNumBanks() ? &banks.getBank (index) : nullptr;
+}
+
+Program* AudioApplication::getCurrentProgramObject()
+{
+    ProgramBank* const bank = getCurrentBank();
+    return bank != nullptr ? bank->getCurrentProgram() : nullptr;
+}
+
+void AudioApplication::selectProgram (int index, bool force)
+{
+    ScopedProgramChange change (*this);
+    ProgramBank* const bank = getCurrentBank();
+    if (bank == nullptr || index < 0 || index >= bank->getNumPrograms())
+        return;
+    if (! force && index == bank->getCurrentProgramIndex())
+        return;
+    bank->setCurrentProgramIndex (index);
+    applyCurrentProgram();
+    onProgramSelected();
+}
+
+void AudioApplication::selectProgramByName (const String& name, bool force)
+{
+    if (name.isEmpty())
+        return;
+    ProgramBank* const bank = getCurrentBank();
+    if (bank == nullptr)
+        return;
+    const int index = bank->indexOfProgram (name);
+    if (index >= 0)
+        selectProgram (index, force);
+}
+
+void AudioApplication::selectBank (int index, bool apply)
+{
+    ScopedProgramChange change (*this);
+    if (index == banks.getDefaultBankIndex() || index < 0 || index >= banks.getNumBanks())
+        return;
+    banks.setDefaultBankIndex (index);
+    if (apply)
+        applyCurrentProgram();
+    onProgramSelected();
+}
+
+void AudioApplication::selectBankByName (const String& name, bool apply)
+{
+    if (name.isEmpty())
+        return;
+    const int index = banks.indexOfBank (name);
+    if (index >= 0)
+        selectBank (index, apply);
+}
+
+//==============================================================================
+const Variant& AudioApplication::getProgramMetadata (const String& key)
+{
+    Program* const program = getCurrentProgramObject();
+    if (program == nullptr || ! program->hasMetadata (key))
+        return nullVariant;
+    return program->getMetadataEntry (key).value;
+}
+
+Result AudioApplication::setProgramMetadata (const String& key, const Variant& value)
+{
+    const Variant old (getProgramMetadata (key));
+    Result result = setProgramMetadataWithoutUndo (key, value);
+    if (result.wasOk())
+        undoHandler.addAction (AbstractUndoRedoHandler::Action (Variant (metadataActionKind), Variant (key), old, value));
+    return result;
+}
+
+Result AudioApplication::setProgramMetadataWithoutUndo (const String& key, const Variant& value)
+{
+    Result result = validateProgramMetadata (key, value);
+    if (result.failed())
+        return result;
+    {
+        ScopedProgramChange change (*this);
+        if (Program* const program = getCurrentProgramObject())
+            program->setMetadata (key, value);
+    }
+    onProgramMetadataChanged (key, value);
+    return result;
+}
+
+const Variant& AudioApplication::getSessionMetadata (const String& key)
+{
+    return sessionMetadata.contains (key) ? sessionMetadata.get (key) : nullVariant;
+}
+
+Result AudioApplication::setSessionMetadata (const String& key, const Variant& value)
+{
+    Result result = validateSessionMetadata (key, value);
+    if (result.failed())
+        return result;
+    {
+        // Serialised with the host's state calls, which may come on another thread.
+        ScopedProgramChange change (*this);
+        sessionMetadata.set (key, value);
+    }
+    onSessionMetadataChanged (key, value);
+    return result;
+}
+
+const Variant& AudioApplication::getTransientMetadata (const String& key)
+{
+    return transientMetadata.contains (key) ? transientMetadata.get (key) : nullVariant;
+}
+
+Result AudioApplication::setTransientMetadata (const String& key, const Variant& value)
+{
+    Result result = validateTransientMetadata (key, value);
+    if (result.failed())
+        return result;
+    {
+        ScopedProgramChange change (*this);
+        transientMetadata.set (key, value);
+    }
+    onTransientMetadataChanged (key, value);
+    return result;
+}
+
+void AudioApplication::setSessionMetadataDirect (const String& key, const Variant& value) { sessionMetadata.set (key, value); }
+void AudioApplication::setTransientMetadataDirect (const String& key, const Variant& value) { transientMetadata.set (key, value); }
+
+//==============================================================================
+ProgramBankAggregator& AudioApplication::getProgramBanks() { return banks; }
+Result AudioApplication::updateProgram (Program& program) { return onUpdateProgram (program); }
+Result AudioApplication::updateBank (ProgramBank& bank) { return onUpdateBank (bank); }
+ProgramReadHandler* AudioApplication::getProgramReadHandler() { return nullptr; }
+void AudioApplication::resetAudio() { onResetAudio(); }
+
+void AudioApplication::updateAllBanks()
+{
+    ScopedProgramChange change (*this);
+    for (int i = 0; i < banks.getNumBanks(); ++i)
+        updateBank (banks.getBank (i));
+}
+
+void AudioApplication::setMidiLearnHandler (MidiLearnHandler* handler)
+{
+    if (handler == nullptr)
+        return;
+    ScopedProgramChange change (*this);
+    if (handler != midiLearnHandler.get())
+        midiLearnHandler.reset (handler);
+    handler->addListener (this);
+}
+
+void AudioApplication::presetBindingChanged (MidiBindingChangeBroadcaster* source, const MidiBinding&, int)
+{
+    if (source == nullptr || source != midiLearnHandler.get())
+        return;
+    ScopedProgramChange change (*this);
+    if (Program* const program = getCurrentProgramObject())
+        midiLearnHandler->storePresetBindings (*program);
+}
+
+void AudioApplication::globalBindingChanged (MidiBindingChangeBroadcaster*, const MidiBinding&, int) {}
+
+const juce::AudioPlayHead::CurrentPositionInfo& AudioApplication::getPlayHeadPosition()
+{
+    juce::AudioPlayHead* const playHead = getPlayHead();
+    if (playHead == nullptr)
+        return hostPosition;
+    const auto position = playHead->getPosition();
+    if (! position.hasValue())
+        return hostPosition;
+
+    hostPosition.bpm = position->getBpm().orFallback (hostPosition.bpm);
+    if (const auto signature = position->getTimeSignature())
+    {
+        hostPosition.timeSigNumerator = signature->numerator;
+        hostPosition.timeSigDenominator = signature->denominator;
+    }
+    hostPosition.timeInSamples = position->getTimeInSamples().orFallback (hostPosition.timeInSamples);
+    hostPosition.timeInSeconds = position->getTimeInSeconds().orFallback (hostPosition.timeInSeconds);
+    hostPosition.editOriginTime = position->getEditOriginTime().orFallback (hostPosition.editOriginTime);
+    hostPosition.ppqPosition = position->getPpqPosition().orFallback (hostPosition.ppqPosition);
+    hostPosition.ppqPositionOfLastBarStart = position->getPpqPositionOfLastBarStart().orFallback (hostPosition.ppqPositionOfLastBarStart);
+    hostPosition.frameRate = position->getFrameRate().orFallback (hostPosition.frameRate);
+    hostPosition.isPlaying = position->getIsPlaying();
+    hostPosition.isRecording = position->getIsRecording();
+    hostPosition.isLooping = position->getIsLooping();
+    if (const auto loop = position->getLoopPoints())
+    {
+        hostPosition.ppqLoopStart = loop->ppqStart;
+        hostPosition.ppqLoopEnd = loop->ppqEnd;
+    }
+    return hostPosition;
+}
+
+//==============================================================================
+// Hooks: the framework's defaults.
+void AudioApplication::onParameterChanged (int, float) {}
+Result AudioApplication::validateProgramMetadata (const String&, const Variant&) { return Result::ok(); }
+Result AudioApplication::validateSessionMetadata (const String&, const Variant&) { return Result::ok(); }
+Result AudioApplication::validateTransientMetadata (const String&, const Variant&) { return Result::ok(); }
+void AudioApplication::onProgramMetadataChanged (const String&, const Variant&) {}
+void AudioApplication::onSessionMetadataChanged (const String&, const Variant&) {}
+void AudioApplication::onTransientMetadataChanged (const String&, const Variant&) {}
+void AudioApplication::onBeforeGetState (juce::MemoryBlock&) {}
+void AudioApplication::onProgramSelected() {}
+void AudioApplication::onResetAudio() {}
+void AudioApplication::onSetSampleRate (float) {}
+void AudioApplication::onSetBlockSize (int) {}
+void AudioApplication::onReleaseResources() {}
+Result AudioApplication::onUpdateProgram (Program&) { return Result::ok(); }
+Result AudioApplication::onUpdateBank (ProgramBank&) { return Result::ok(); }
+
+Result AudioApplication::handleEvent (const ApplicationEvent& event)
+{
+    return Result::fail (String ("Unsupported event").concatenate (event.name));
+}
+
+void AudioApplication::setStateEncryptor (std::unique_ptr<AudioApplicationStateEncryptor> encryptor)
+{
+    if (encryptor != nullptr)
+        stateEncryptor = std::move (encryptor);
+}
+
+//==============================================================================
+void AudioApplication::applyCurrentProgram()
+{
+    ScopedProgramChange change (*this);
+    if (parameterHandOver != nullptr)
+        parameterHandOver->nextGeneration();
+
+    Program* const program = getCurrentProgramObject();
+    if (program != nullptr)
+    {
+        const auto& hostParameters = getParameters();
+        const int count = std::min (program->getNumParameters(), hostParameters.size());
+        for (int i = 0; i < count; ++i)
+        {
+            // Stored values come from files and host state: keep them inside the normalised range.
+            const float stored = program->getParameter (i).value;
+            const float value = std::isfinite (stored) ? std::clamp (stored, 0.0f, 1.0f) : 0.0f;
+            if (value != stored)
+                program->setParameterValue (i, value);
+            hostParameters[i]->setValue (value);
+            onParameterChanged (i, value);
+        }
+
+        for (const auto& entry : program->getMetadataMap())
+            if (validateProgramMetadata (entry.key, entry.value.value).wasOk())
+                onProgramMetadataChanged (entry.key, entry.value.value);
+
+        if (midiLearnHandler != nullptr && program->hasMetadata (midiLearnHandler->getMetadataKey()))
+        {
+            const Variant& bindings = program->getMetadataEntry (midiLearnHandler->getMetadataKey()).value;
+            if (bindings.isNull())
+            {
+                midiLearnHandler->getBindings (false, false).clear();
+                midiLearnHandler->getBindings (false, true).clear();
+            }
+            else
+            {
+                midiLearnHandler->bindingsFromVariant (bindings, true);
+            }
+        }
+    }
+    undoHandler.clear();
+}
+
+void AudioApplication::adoptProgram (Program& program)
+{
+    ScopedProgramChange change (*this);
+    if (program.getBank() == defaultName)
+        program.setBank (userBankNameForDefault);
+    if (program.getName() == defaultName && ! program.isReadOnly())
+        program.setName (userPresetNameForDefault);
+
+    const int bankIndex = program.getBank().isEmpty() ? -1 : banks.indexOfBank (program.getBank());
+    if (bankIndex >= 0)
+    {
+        banks.setDefaultBankIndex (bankIndex);
+        ProgramBank& bank = banks.getBank (bankIndex);
+        const int programIndex = program.getName().isEmpty() ? -1 : bank.indexOfProgram (program.getName());
+        if (programIndex >= 0)
+        {
+            bank.setCurrentProgramIndex (programIndex);
+            bank.getProgram (programIndex).copyValuesFrom (program);
+            return;
+        }
+        program.setReadOnly (false);
+        program.setUnsaved (true);
+        bank.addOrReplaceProgram (program, true);
+        return;
+    }
+
+    ProgramBank* const bank = getCurrentBank();
+    if (bank == nullptr)
+        return;
+    program.setReadOnly (false);
+    program.setUnsaved (true);
+    while (bank->indexOfProgram (program.getName()) >= 0)
+        program.setName (program.getName().concatenate (" 2"));
+    bank->addOrReplaceProgram (program, true);
+}
+
+//==============================================================================
+void AudioApplication::getStateInformation (juce::MemoryBlock& destination)
+{
+    onBeforeGetState (destination);
+
+    ScopedProgramChange change (*this);
+    Program* const program = getCurrentProgramObject();
+    if (program == nullptr)
+        return;
+
+    Variant root = Variant::makeObject();
+    program->toVariant (root);
+    if (! sessionMetadata.isEmpty())
+    {
+        Variant session = Variant::makeObject();
+        for (const auto& entry : sessionMetadata)
+            session.setProperty (entry.key, entry.value);
+        root.setProperty (sessionMetadataKey, session);
+    }
+
+    const String text = JSON::write (root);
+    const auto size = static_cast<int64_t> (text.getSizeInBytes());
+    HeapBlock<unsigned char> input;
+    input.allocate (size + 1);
+    if (input.getCapacity() != size + 1)
+        return;
+    std::memcpy (input.getData(), text.toUTF8(), static_cast<size_t> (size));
+    input.getData()[size] = 0;
+
+    HeapBlock<unsigned char> output;
+    if (stateEncryptor->encrypt (input, output).wasOk())
+    {
+        destination.append (output.getData(), static_cast<size_t> (output.getCapacity()));
+        return;
+    }
+
+    // The encoder failed: store a plain "Default" program instead, so the session stays loadable.
+    ProgramBank* const bank = getCurrentBank();
+    const Program fallback (defaultName, bank->getTemplateProgram(), defaultName, descriptor->getVersionNumber());
+    Variant fallbackJson;
+    fallback.toVariant (fallbackJson);
+    const String fallbackText = JSON::write (fallbackJson);
+    destination.replaceAll (fallbackText.toUTF8(), fallbackText.getSizeInBytes() + 1);
+    applyCurrentProgram();
+}
+
+void AudioApplication::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (! acceptsHostState)
+        return;
+    if (data == nullptr || sizeInBytes <= 0)
+    {
+        logStateProblem ("no data");
+        return;
+    }
+
+    ScopedProgramChange change (*this);
+    if (getCurrentBank() == nullptr)
+    {
+        logStateProblem ("no bank to place the program in");
+        return;
+    }
+
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    const auto size = static_cast<int64_t> (sizeInBytes);
+    String text;
+
+    const bool plain = size >= 3 && bytes[0] == '{' && bytes[size - 1] == 0 && bytes[size - 2] == '}' && isValidUtf8 (bytes, size, true);
+    if (plain)
+    {
+        text = String (reinterpret_cast<const char*> (bytes), static_cast<size_t> (size - 1));
+    }
+    else
+    {
+        HeapBlock<unsigned char> input;
+        input.allocate (size);
+        if (input.getCapacity() != size)
+        {
+            logStateProblem ("out of memory");
+            return;
+        }
+        std::memcpy (input.getData(), bytes, static_cast<size_t> (size));
+        HeapBlock<unsigned char> output;
+        if (stateEncryptor->decrypt (input, output).wasOk())
+        {
+            const auto* decoded = output.getData();
+            const int64_t decodedSize = output.getCapacity();
+            if (decodedSize > 0 && isValidUtf8 (decoded, decodedSize, false))
+            {
+                // The text ends at the terminator (the last byte) or at an earlier zero byte.
+                const auto* end = static_cast<const unsigned char*> (std::memchr (decoded, 0, static_cast<size_t> (decodedSize - 1)));
+                const int64_t length = end != nullptr ? end - decoded : decodedSize - 1;
+                text = String (reinterpret_cast<const char*> (decoded), static_cast<size_t> (length));
+            }
+        }
+        else
+        {
+            // Undecodable state: start over from a single "Default" bank and program.
+            const Program templateCopy (getCurrentBank()->getTemplateProgram());
+            banks.removeAllBanks();
+            banks.addOrReplaceBank (ProgramBank (defaultName, templateCopy, descriptor), true);
+            Variant json;
+            Program (defaultName, templateCopy, defaultName, descriptor->getVersionNumber()).toVariant (json);
+            text = JSON::write (json);
+        }
+    }
+
+    if (text.isEmpty())
+    {
+        logStateProblem ("the state is not valid text");
+        return;
+    }
+
+    Variant parsed;
+    const Result parseResult = JSON::parse (text, parsed);
+    if (parseResult.failed())
+    {
+        logStateProblem ("the state is not valid JSON: " + toJuce (parseResult.getMessage()));
+        return;
+    }
+
+    const Variant& session = parsed.getProperty (sessionMetadataKey);
+    if (session.isObject())
+        for (const auto& member : *session.getMembers())
+            setSessionMetadata (member.name, member.value);
+
+    Program program (getCurrentBank()->getTemplateProgram());
+    const Result readResult = program.fromVariant (parsed, getProgramReadHandler());
+    if (readResult.failed())
+    {
+        logStateProblem ("the program cannot be read: " + toJuce (readResult.getMessage()));
+        return;
+    }
+    const Result updateResult = updateProgram (program);
+    if (updateResult.failed())
+    {
+        logStateProblem ("the program cannot be updated: " + toJuce (updateResult.getMessage()));
+        return;
+    }
+    adoptProgram (program);
+    applyCurrentProgram();
+}
+
+//==============================================================================
+void AudioApplication::registerParameters (const Program& program)
+{
+    const bool hasCurrentProgram = getCurrentProgramObject() != nullptr;
+    for (int i = 0; i < program.getNumParameters(); ++i)
+    {
+        const auto& parameter = program.getParameter (i);
+        const auto& description = parameter.description;
+        const auto& range = description.range;
+        const juce::ParameterID identifier (toJuce (parameter.name), description.versionHint);
+        const juce::String hostName = toJuce (description.hostName);
+
+        // Before any bank exists the default is the plain value of the saved value; with a
+        // current program, its stored value stands in.
+        const float normalised = hasCurrentProgram && i < getCurrentProgramObject()->getNumParameters()
+                                     ? getCurrentProgramObject()->getParameter (i).value
+                                     : parameter.savedValue;
+        const float defaultValue = plainValue (range, normalised);
+
+        juce::RangedAudioParameter* hostParameter = nullptr;
+        if (description.kind < 2)
+        {
+            const float minimum = range.minimum, maximum = range.maximum, shape = range.curveShape, point = range.curvePoint;
+            const int curve = range.curve;
+            juce::NormalisableRange<float> hostRange (
+                minimum, maximum,
+                [=] (float, float, float x) { return minimum + (maximum - minimum) * mapParameterCurve (curve, x, shape, point); },
+                [=] (float, float, float v) { return applyParameterTaper (curve, (v - minimum) / (maximum - minimum), shape, point); });
+
+            const auto valueToText = description.valueToText;
+            const int decimals = description.decimals;
+            const juce::String unit = toJuce (description.unit);
+            auto attributes = juce::AudioParameterFloatAttributes().withLabel ({}).withStringFromValueFunction (
+                [valueToText, decimals, unit] (float value, int maximumLength) {
+                    if (valueToText)
+                        return toJuce (valueToText (value, maximumLength));
+                    return defaultValueText (value, maximumLength, decimals, unit);
+                });
+
+            if (description.isMetaParameter)
+                hostParameter = new ParametricComponent::MetaParameter<juce::AudioParameterFloat> (identifier, hostName, hostRange, defaultValue, attributes);
+            else
+                hostParameter = new juce::AudioParameterFloat (identifier, hostName, hostRange, defaultValue, attributes);
+        }
+        else
+        {
+            juce::StringArray choices;
+            for (int c = 0; c < description.choiceLabels.size(); ++c)
+                choices.add (toJuce (description.choiceLabels[c]));
+            if (choices.isEmpty())
+                choices.add (hostName);
+            const int count = choices.size();
+            int defaultIndex = static_cast<int> (defaultValue * static_cast<float> (count));
+            defaultIndex = std::clamp (defaultIndex, 0, count - 1);
+            auto attributes = juce::AudioParameterChoiceAttributes().withLabel (toJuce (description.unit));
+
+            if (description.isMetaParameter)
+                hostParameter = new ParametricComponent::MetaParameter<juce::AudioParameterChoice> (identifier, hostName, choices, defaultIndex, attributes);
+            else
+                hostParameter = new juce::AudioParameterChoice (identifier, hostName, choices, defaultIndex, attributes);
+        }
+
+        hostParameter->addListener (this);
+        addParameter (hostParameter);
+    }
+
+    ScopedProgramChange change (*this);
+    parameterHandOver = std::make_unique<ParameterValueHandOver> (getParameters().size());
+}
+
+void AudioApplication::setParameterFromHost (int index, float value)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        ScopedProgramChange change (*this);
+        if (Program* const program = getCurrentProgramObject(); program != nullptr && index >= 0 && index < program->getNumParameters())
+            program->setParameterValue (index, value);
+    }
+    else
+    {
+        storeParameterFromAudioThread (index, value);
+    }
+    onParameterChanged (index, value);
+}
+
+void AudioApplication::storeParameterFromAudioThread (int index, float value)
+{
+    AudioThreadHandOver::ScopedRead read (handOver);
+    if (! read)
+    {
+        if (parameterHandOver != nullptr)
+            parameterHandOver->defer (index, value);
+        return;
+    }
+    if (parameterHandOver != nullptr)
+        parameterHandOver->drainInto (audioProgram);
+    if (audioProgram != nullptr && index >= 0 && index < audioProgram->getNumParameters())
+        audioProgram->setParameterValue (index, value);
+}
+
+void AudioApplication::recordParameterGesture (int index, bool starting)
+{
+    if (starting)
+        undoHandler.beginParameterAction (index);
+    else
+        undoHandler.endParameterAction (index);
+}
+
+void AudioApplication::parameterValueChanged (int parameterIndex, float newValue) { setParameterFromHost (parameterIndex, newValue); }
+void AudioApplication::parameterGestureChanged (int parameterIndex, bool gestureIsStarting) { recordParameterGesture (parameterIndex, gestureIsStarting); }
+
+//==============================================================================
+AudioApplication::UndoRedoHandler::UndoRedoHandler (AudioApplication& owner) : application (&owner) {}
+
+AudioApplication::UndoRedoHandler::~UndoRedoHandler()
+{
+    pendingParameterActions.clear();
+    clear();
+}
+
+void AudioApplication::UndoRedoHandler::performUndo (const Action& action) { perform (action, action.oldValue); }
+void AudioApplication::UndoRedoHandler::performRedo (const Action& action) { perform (action, action.newValue); }
+
+void AudioApplication::UndoRedoHandler::perform (const Action& action, const Variant& value)
+{
+    if (! action.kind.isString())
+        return;
+    const String& kind = action.kind.getString();
+    if (kind == parameterActionKind)
+    {
+        const auto& hostParameters = application->getParameters();
+        const int index = action.target.getInt();
+        if (action.target.isNumber() && index >= 0 && index < hostParameters.size())
+            hostParameters[index]->setValueNotifyingHost (static_cast<float> (value.getDouble()));
+    }
+    else if (kind == metadataActionKind)
+    {
+        application->setProgramMetadataWithoutUndo (action.target.getString(), value);
+    }
+}
+
+void AudioApplication::UndoRedoHandler::beginParameterAction (int index)
+{
+    const auto& hostParameters = application->getParameters();
+    if (index < 0 || index >= hostParameters.size())
+        return;
+    const double value = hostParameters[index]->getValue();
+    pendingParameterActions.set (index, Action (Variant (parameterActionKind), Variant (index), Variant (value), Variant (value)));
+}
+
+void AudioApplication::UndoRedoHandler::endParameterAction (int index)
+{
+    if (! pendingParameterActions.contains (index))
+        return;
+    Action action (pendingParameterActions.get (index));
+    action.newValue = Variant (static_cast<double> (application->getParameters()[index]->getValue()));
+    pendingParameterActions.remove (index);
+    addAction (action);
+}
+
+} // namespace Norvex::juce_ext

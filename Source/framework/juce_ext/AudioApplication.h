@@ -1,0 +1,251 @@
+#pragma once
+
+#include "framework/core/HashMap.h"
+#include "framework/core/Result.h"
+#include "framework/core/String.h"
+#include "framework/core/Variant.h"
+#include "framework/juce_ext/AudioApplicationStateEncryptor.h"
+#include "framework/juce_ext/AudioThreadHandOver.h"
+#include "framework/juce_ext/MidiLearnListener.h"
+#include "framework/program/AbstractUndoRedoHandler.h"
+#include "framework/program/ApplicationDescriptor.h"
+#include "framework/program/MidiBinding.h"
+#include "framework/program/MidiBindingChangeBroadcaster.h"
+#include "framework/program/MidiLearnHandler.h"
+#include "framework/program/Program.h"
+#include "framework/program/ProgramBankAggregator.h"
+#include "framework/program/TapTempo.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace Norvex
+{
+
+// Host parameter classes of parameters described as meta parameters: the JUCE base in every
+// respect except that the host is told they change other parameters.
+template <typename Base>
+class ParametricComponent::MetaParameter : public Base
+{
+public:
+    using Base::Base;
+    bool isMetaParameter() const override { return true; }
+};
+
+} // namespace Norvex
+
+namespace Norvex::juce_ext
+{
+
+// The names that take the place of "Default" when a bank or a program enters the user's banks.
+extern const String userBankNameForDefault;   // "User Presets 1"
+extern const String userPresetNameForDefault; // "User Preset 1"
+
+// An event handed to the application (no sender in this system; only its name is read).
+struct ApplicationEvent
+{
+    String name;
+};
+
+// Turns a framework application into a JUCE plug-in processor: it owns the program banks and
+// the current program, shows the program's parameters to the host, saves and restores the
+// plug-in state, keeps session and transient metadata, owns the undo history, the MIDI learn
+// handler and the state encoder, and routes incoming MIDI to the bindings.
+//
+// Threads. Program, bank, metadata and binding changes run on the message thread (state calls
+// on the host's thread). The audio thread reads the current program and the binding maps only
+// through short reads of the hand-over (see AudioThreadHandOver): every change of banks,
+// programs, the current selection or the binding maps runs inside a ScopedProgramChange, and
+// code of other subsystems that changes them through getProgramBanks() or the handler must do
+// the same. Work that the audio thread hands to the message thread (special MIDI actions, taps,
+// learn completion) travels through a preallocated lock-free queue.
+class AudioApplication : public juce::AudioProcessor,
+                         public juce::AudioProcessorParameter::Listener,
+                         public MidiLearnListener,
+                         public MidiBindingChangeListener
+{
+public:
+    // Undo history of the adapter: parameter gestures and metadata edits.
+    class UndoRedoHandler : public AbstractUndoRedoHandler
+    {
+    public:
+        explicit UndoRedoHandler (AudioApplication& owner);
+        ~UndoRedoHandler() override;
+
+        void performUndo (const Action& action) override;
+        void performRedo (const Action& action) override;
+
+        void beginParameterAction (int index);
+        void endParameterAction (int index);
+
+    private:
+        void perform (const Action& action, const Variant& value);
+
+        AudioApplication* application;
+        HashMap<int, Action> pendingParameterActions;
+    };
+
+    // Holds off the audio thread's reads while banks, programs, the current selection or the
+    // MIDI binding maps change. Nests; never use on the audio thread.
+    class ScopedProgramChange
+    {
+    public:
+        explicit ScopedProgramChange (AudioApplication& application);
+        ~ScopedProgramChange();
+        ScopedProgramChange (const ScopedProgramChange&) = delete;
+        ScopedProgramChange& operator= (const ScopedProgramChange&) = delete;
+
+    private:
+        AudioApplication& owner;
+    };
+
+    AudioApplication (const AudioApplicationDescriptor* descriptor, const BusesProperties& buses);
+    ~AudioApplication() override;
+
+    // juce::AudioProcessor
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // The adapter's own operations.
+    virtual const AudioApplicationDescriptor* getApplicationDescriptor() const = 0;
+    virtual void selectProgram (int index, bool force);
+    virtual void selectProgramByName (const String& name, bool force);
+    virtual void selectBank (int index, bool apply);
+    virtual void selectBankByName (const String& name, bool apply);
+    virtual const Variant& getProgramMetadata (const String& key);
+    virtual Result setProgramMetadata (const String& key, const Variant& value);
+    virtual const Variant& getSessionMetadata (const String& key);
+    virtual Result setSessionMetadata (const String& key, const Variant& value);
+    virtual const Variant& getTransientMetadata (const String& key);
+    virtual Result setTransientMetadata (const String& key, const Variant& value);
+    virtual ProgramBankAggregator& getProgramBanks();
+    virtual Result updateProgram (Program& program);
+    virtual Result updateBank (ProgramBank& bank);
+    virtual ProgramReadHandler* getProgramReadHandler();
+    virtual void resetAudio();
+    virtual void registerParameters (const Program& program);
+    virtual void loadBankFiles (const File& folder, const String& extension, const String& defaultBankName, const Program& templateProgram);
+    virtual void loadBankFolders (const File& root, const String& extension, const String& defaultBankName, const Program& templateProgram);
+    virtual bool convertBankFiles (const File& folder, const String& bankExtension, const File& targetRoot, const String& programExtension,
+                                   const Program& templateProgram);
+    virtual void setSessionMetadataDirect (const String& key, const Variant& value);
+    virtual void setTransientMetadataDirect (const String& key, const Variant& value);
+    virtual void setMidiLearnHandler (MidiLearnHandler* handler);
+    virtual void setParameterFromHost (int index, float value);
+    virtual void recordParameterGesture (int index, bool starting);
+    virtual Result setProgramMetadataWithoutUndo (const String& key, const Variant& value);
+    virtual void updateAllBanks();
+    virtual void applyCurrentProgram();
+    virtual void adoptProgram (Program& program);
+    virtual const juce::AudioPlayHead::CurrentPositionInfo& getPlayHeadPosition();
+    virtual void onParameterChanged (int index, float value);
+    virtual Result validateProgramMetadata (const String& key, const Variant& value);
+    virtual Result validateSessionMetadata (const String& key, const Variant& value);
+    virtual Result validateTransientMetadata (const String& key, const Variant& value);
+    virtual void onProgramMetadataChanged (const String& key, const Variant& value);
+    virtual void onSessionMetadataChanged (const String& key, const Variant& value);
+    virtual void onTransientMetadataChanged (const String& key, const Variant& value);
+    virtual void onBeforeGetState (juce::MemoryBlock& destination);
+    virtual void onProgramSelected();
+    virtual void onResetAudio();
+    virtual void onSetSampleRate (float sampleRate);
+    virtual void onSetBlockSize (int maximumBlockSize);
+    virtual void onReleaseResources();
+    virtual void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+    void midiLearnRequested (const MidiLearnRequest& request) override;
+    virtual void handleMidiMessage (const juce::MidiMessage& message);
+    virtual void onMidiMessageSpecialBinding (const MidiBinding& binding);
+    virtual void onMidiMessageTap (const MidiBinding& binding);
+    void presetBindingChanged (MidiBindingChangeBroadcaster* source, const MidiBinding& binding, int change) override;
+    void globalBindingChanged (MidiBindingChangeBroadcaster* source, const MidiBinding& binding, int change) override;
+    virtual Result onUpdateProgram (Program& program);
+    virtual Result onUpdateBank (ProgramBank& bank);
+    virtual Result handleEvent (const ApplicationEvent& event);
+
+    // juce::AudioProcessorParameter::Listener: the host side of setParameterFromHost and
+    // recordParameterGesture.
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
+    // Message thread: runs a posted special action (next, previous or user-selected preset;
+    // the plug-in adds its own targets in an override).
+    virtual void runSpecialAction (const MidiBinding& binding);
+    // Message thread: one tap of a tap binding at timeMs (wall clock, milliseconds).
+    void performTap (int64_t timeMs, float min, float max, int target);
+    // Message thread: runs every action the audio thread has posted so far, in arrival order
+    // (the adapter's timer calls it; tests may call it directly).
+    void dispatchPostedActions();
+
+    // The current bank and program (null when there is none) and the current bank index.
+    int getCurrentBankIndex() const;
+    ProgramBank* getCurrentBank();
+    Program* getCurrentProgramObject();
+    AbstractUndoRedoHandler& getUndoHandler() { return undoHandler; }
+    MidiLearnHandler* getMidiLearnHandler() { return midiLearnHandler.get(); }
+    const TapTempo* getTapTempo() const { return tapTempo.get(); }
+
+protected:
+    // Part of the plug-in's block processing: a CC or PC message completes an armed learn (on
+    // the message thread), every other message goes to handleMidiMessage. Audio thread.
+    void routeMidiMessage (const juce::MidiMessage& message);
+
+    // Posts a special action to the message thread (what onMidiMessageSpecialBinding does by
+    // default). Audio thread; a full queue or a missing message manager drops the action.
+    void postSpecialAction (const MidiBinding& binding);
+
+    void setStateEncryptor (std::unique_ptr<AudioApplicationStateEncryptor> encryptor);
+    void setAcceptsHostState (bool shouldAccept) { acceptsHostState = shouldAccept; }
+
+    AudioThreadHandOver handOver;
+
+private:
+    friend class ScopedProgramChange;
+    struct PostedActionQueue;
+    struct DeferredMidiQueue;
+    struct ParameterValueHandOver;
+
+    // Called at the end of the outermost program change, still holding it.
+    void finishProgramChange();
+    // Audio-thread parts of setParameterFromHost and handleMidiMessage.
+    void storeParameterFromAudioThread (int index, float value);
+    void replayDeferredMidi();
+    void postTap (const MidiBinding& binding);
+
+    const AudioApplicationDescriptor* descriptor;
+    juce::AudioPlayHead::CurrentPositionInfo hostPosition {};
+    ProgramBankAggregator banks;
+    UndoRedoHandler undoHandler;
+    std::unique_ptr<MidiLearnHandler> midiLearnHandler;
+    HashMap<String, Variant> sessionMetadata;
+    HashMap<String, Variant> transientMetadata;
+    bool acceptsHostState = true;
+    std::unique_ptr<AudioApplicationStateEncryptor> stateEncryptor;
+
+    std::unique_ptr<TapTempo> tapTempo;
+    // The program the audio thread writes host changes into: set at the end of each program
+    // change, read only inside hand-over reads.
+    Program* audioProgram = nullptr;
+    std::unique_ptr<ParameterValueHandOver> parameterHandOver;
+    std::unique_ptr<PostedActionQueue> postedActions;
+    std::unique_ptr<DeferredMidiQueue> deferredMidi;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioApplication)
+};
+
+} // namespace Norvex::juce_ext

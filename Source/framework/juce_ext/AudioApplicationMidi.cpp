@@ -1,0 +1,475 @@
+// The MIDI side of the host adapter: learn requests, routing of incoming CC and PC messages to
+// their bindings, the adapter's default special actions, tap tempo, and the two queues between
+// the audio thread and the message thread.
+
+#include "framework/juce_ext/AudioApplication.h"
+#include "framework/juce_ext/AudioApplicationQueues.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Norvex::juce_ext
+{
+
+namespace
+{
+    // Member names of the data object of a "Preset - User selected" binding. Built once, on the
+    // message thread (the queue's constructor touches them first), so the audio thread only ever
+    // reads them.
+    struct SelectionNames
+    {
+        String bank { "Bank" };
+        String preset { "Preset" };
+    };
+
+    const SelectionNames& selectionNames()
+    {
+        static const SelectionNames names;
+        return names;
+    }
+
+    bool isNamedDefault (const String& name)
+    {
+        return String::compareIgnoreCase ("Default", name) == 0;
+    }
+
+    // Plain fields of a binding, without its data (copying data could allocate).
+    template <typename Action>
+    void copyPlainFields (const MidiBinding& binding, Action& action)
+    {
+        action.scope = binding.scope;
+        action.target = binding.target;
+        action.kind = binding.kind;
+        action.number = binding.number;
+        action.min = binding.min;
+        action.max = binding.max;
+        action.tap = binding.tap;
+    }
+
+    // A CC value on the binding's range: v = 0 gives min, v = 1 gives max, in either order.
+    float controlChangeValue (float min, float max, int controllerValue)
+    {
+        const float v = std::clamp (static_cast<float> (controllerValue) / 127.0f, 0.0f, 1.0f);
+        if (min > max)
+            return (min - max) * (1.0f - v) + max;
+        return min + (max - min) * v;
+    }
+} // namespace
+
+//==============================================================================
+AudioApplication::PostedActionQueue::PostedActionQueue (AudioApplication& owner) : application (owner)
+{
+    selectionNames();
+    startTimer (timerIntervalMs);
+}
+
+AudioApplication::PostedActionQueue::~PostedActionQueue()
+{
+    stopTimer();
+}
+
+bool AudioApplication::PostedActionQueue::push (const Action& action) noexcept
+{
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->hasStopMessageBeenSent())
+        return false;
+
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    fifo.prepareToWrite (1, start1, size1, start2, size2);
+    if (size1 + size2 < 1)
+        return false;
+
+    // The slot's texts were moved out by pop, so this assignment releases nothing.
+    slots[static_cast<size_t> (size1 > 0 ? start1 : start2)] = action;
+    fifo.finishedWrite (1);
+    return true;
+}
+
+bool AudioApplication::PostedActionQueue::pop (Action& out)
+{
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    fifo.prepareToRead (1, start1, size1, start2, size2);
+    if (size1 + size2 < 1)
+        return false;
+
+    // Moving leaves the slot without texts: the audio thread never drops the last reference.
+    out = std::move (slots[static_cast<size_t> (size1 > 0 ? start1 : start2)]);
+    fifo.finishedRead (1);
+    return true;
+}
+
+void AudioApplication::PostedActionQueue::timerCallback()
+{
+    application.dispatchPostedActions();
+}
+
+//==============================================================================
+bool AudioApplication::DeferredMidiQueue::push (const juce::MidiMessage& message) noexcept
+{
+    const int size = message.getRawDataSize();
+    if (count >= capacity || size < 1 || size > 3)
+        return false;
+
+    Entry& entry = entries[static_cast<size_t> ((head + count) % capacity)];
+    const juce::uint8* data = message.getRawData();
+    for (int i = 0; i < size; ++i)
+        entry.bytes[i] = data[i];
+    entry.size = size;
+    ++count;
+    return true;
+}
+
+bool AudioApplication::DeferredMidiQueue::pop (uint8_t (&bytes)[3], int& size) noexcept
+{
+    if (count == 0)
+        return false;
+
+    const Entry& entry = entries[static_cast<size_t> (head)];
+    for (int i = 0; i < 3; ++i)
+        bytes[i] = entry.bytes[i];
+    size = entry.size;
+    head = (head + 1) % capacity;
+    --count;
+    return true;
+}
+
+//==============================================================================
+void AudioApplication::midiLearnRequested (const MidiLearnRequest& request)
+{
+    if (midiLearnHandler == nullptr || (request.scope != MidiBinding::presetScope && request.scope != MidiBinding::globalScope))
+        return;
+
+    // The audio thread reads `learning`; the learn binding's data allocates when copied.
+    ScopedProgramChange change (*this);
+    MidiLearnHandler& handler = *midiLearnHandler;
+
+    handler.learnBinding.scope = request.scope;
+    handler.learnBinding.target = request.target;
+    handler.learnBinding.kind = MidiBinding::noMessage;
+    handler.learnBinding.number = -1;
+    handler.learnBinding.min = request.min;
+    handler.learnBinding.max = request.max;
+    handler.learnBinding.data = request.data;
+    handler.learnBinding.tap = request.target == MidiBinding::tapTempo || request.tap;
+
+    handler.replacedBinding.target = -1;
+    handler.replacedBinding.kind = MidiBinding::noMessage;
+    handler.replacedBinding.number = -1;
+
+    handler.learning = true;
+}
+
+//==============================================================================
+void AudioApplication::routeMidiMessage (const juce::MidiMessage& message)
+{
+    // Only CC and PC messages touch bindings or the learn; the rest (notes, clock, ...) never
+    // need a read, so they never fill the queue of deferred messages either.
+    if (! message.isController() && ! message.isProgramChange())
+    {
+        handleMidiMessage (message);
+        return;
+    }
+
+    {
+        AudioThreadHandOver::ScopedRead read (handOver);
+        if (! read)
+        {
+            deferredMidi->push (message);
+            return;
+        }
+
+        const MidiLearnHandler* handler = midiLearnHandler.get();
+        if (handler != nullptr && handler->learning)
+        {
+            // Completing the learn allocates and may write the global bindings file, so it runs
+            // on the message thread; the message itself is not passed on.
+            PostedActionQueue::Action action;
+            action.type = PostedActionQueue::Action::Type::learnCompletion;
+            action.kind = message.isController() ? MidiBinding::controlChange : MidiBinding::programChange;
+            action.number = message.getRawData()[1];
+            postedActions->push (action);
+            return;
+        }
+    }
+
+    handleMidiMessage (message);
+}
+
+void AudioApplication::replayDeferredMidi()
+{
+    DeferredMidiQueue& queue = *deferredMidi;
+    while (! queue.isEmpty())
+    {
+        uint8_t bytes[3] {};
+        int size = 0;
+        queue.pop (bytes, size);
+
+        const int countBefore = queue.count;
+        routeMidiMessage (juce::MidiMessage (bytes, size));
+        if (queue.count > countBefore)
+        {
+            // Reads are still held off and the message went to the back: move it to the front
+            // again so that the replay keeps arrival order, and try again with the next block.
+            const auto last = static_cast<size_t> ((queue.head + queue.count - 1) % DeferredMidiQueue::capacity);
+            const DeferredMidiQueue::Entry entry = queue.entries[last];
+            queue.head = (queue.head + DeferredMidiQueue::capacity - 1) % DeferredMidiQueue::capacity;
+            queue.entries[static_cast<size_t> (queue.head)] = entry;
+            return;
+        }
+    }
+}
+
+//==============================================================================
+void AudioApplication::handleMidiMessage (const juce::MidiMessage& message)
+{
+    const bool isControlChange = message.isController();
+    if (! isControlChange && ! message.isProgramChange())
+        return;
+
+    const juce::uint8* data = message.getRawData();
+    const unsigned char number = data[1];
+    const int controllerValue = isControlChange ? data[2] : 0;
+    const auto& hostParameters = getParameters();
+
+    // One short read per binding: the set is looked up afresh each time, and host parameters are
+    // set outside the read because JUCE's parameter listeners take locks.
+    for (int i = 0;; ++i)
+    {
+        int target = -1;
+        float value = 0.0f;
+        {
+            AudioThreadHandOver::ScopedRead read (handOver);
+            if (! read)
+            {
+                // Only a message none of whose bindings ran yet can be replayed from its start;
+                // when a change cuts in later, the bindings still to come are dropped.
+                if (i == 0)
+                    deferredMidi->push (message);
+                return;
+            }
+
+            const MidiLearnHandler* handler = midiLearnHandler.get();
+            if (handler == nullptr)
+                return;
+
+            const MidiLearnHandler::BindingSet* set = isControlChange ? handler->getActiveCCBindings (number)
+                                                                      : handler->getActivePCBindings (number);
+            if (set == nullptr || i >= set->size())
+                return;
+
+            const MidiBinding& binding = (*set)[i];
+            if (MidiBinding::isSpecialTarget (binding.target))
+            {
+                onMidiMessageSpecialBinding (binding);
+                continue;
+            }
+            if (binding.tap)
+            {
+                onMidiMessageTap (binding);
+                continue;
+            }
+            if (binding.target < 0 || binding.target >= hostParameters.size())
+                continue;
+
+            target = binding.target;
+            if (isControlChange)
+            {
+                value = controlChangeValue (binding.min, binding.max, controllerValue);
+            }
+            else
+            {
+                // A program change toggles between the binding's two values.
+                if (audioProgram == nullptr || target >= audioProgram->getNumParameters())
+                    continue;
+                const float hi = std::max (binding.min, binding.max);
+                const float lo = std::min (binding.min, binding.max);
+                value = audioProgram->getParameter (target).value >= hi ? lo : hi;
+            }
+        }
+
+        hostParameters[target]->setValueNotifyingHost (value);
+    }
+}
+
+void AudioApplication::onMidiMessageSpecialBinding (const MidiBinding& binding)
+{
+    postSpecialAction (binding);
+}
+
+void AudioApplication::onMidiMessageTap (const MidiBinding& binding)
+{
+    postTap (binding);
+}
+
+void AudioApplication::postSpecialAction (const MidiBinding& binding)
+{
+    PostedActionQueue::Action action;
+    action.type = PostedActionQueue::Action::Type::specialAction;
+    copyPlainFields (binding, action);
+
+    // Only a preset selection needs the data, and only its two texts: copying a String shares
+    // its buffer, so nothing is allocated here.
+    if (binding.data.isObject())
+    {
+        const SelectionNames& names = selectionNames();
+        const Variant& bank = binding.data.getProperty (names.bank);
+        const Variant& preset = binding.data.getProperty (names.preset);
+        if (bank.isString() && preset.isString())
+        {
+            action.hasSelection = true;
+            action.bank = bank.getString();
+            action.preset = preset.getString();
+        }
+    }
+
+    postedActions->push (action);
+}
+
+void AudioApplication::postTap (const MidiBinding& binding)
+{
+    PostedActionQueue::Action action;
+    action.type = PostedActionQueue::Action::Type::tap;
+    copyPlainFields (binding, action);
+    action.timeMs = juce::Time::currentTimeMillis();
+    postedActions->push (action);
+}
+
+//==============================================================================
+void AudioApplication::dispatchPostedActions()
+{
+    PostedActionQueue::Action action;
+    while (postedActions->pop (action))
+    {
+        switch (action.type)
+        {
+            case PostedActionQueue::Action::Type::specialAction:
+            {
+                MidiBinding binding;
+                binding.scope = action.scope;
+                binding.target = action.target;
+                binding.kind = action.kind;
+                binding.number = action.number;
+                binding.min = action.min;
+                binding.max = action.max;
+                binding.tap = action.tap;
+                if (action.hasSelection)
+                {
+                    binding.data = Variant::makeObject();
+                    binding.data.setProperty (selectionNames().bank, Variant (action.bank));
+                    binding.data.setProperty (selectionNames().preset, Variant (action.preset));
+                }
+                runSpecialAction (binding);
+                break;
+            }
+
+            case PostedActionQueue::Action::Type::tap:
+                performTap (action.timeMs, action.min, action.max, action.target);
+                break;
+
+            case PostedActionQueue::Action::Type::learnCompletion:
+                if (midiLearnHandler != nullptr && action.number >= 0 && action.number <= 127)
+                {
+                    ScopedProgramChange change (*this);
+                    midiLearnHandler->completeLearn (action.kind, static_cast<unsigned char> (action.number));
+                }
+                break;
+        }
+
+        action.bank = String();
+        action.preset = String();
+    }
+}
+
+void AudioApplication::runSpecialAction (const MidiBinding& binding)
+{
+    const bool next = binding.target == MidiBinding::presetNext;
+    if (next || binding.target == MidiBinding::presetPrevious)
+    {
+        ScopedProgramChange change (*this);
+        ProgramBank* bank = getCurrentBank();
+        if (bank == nullptr)
+            return;
+        const int count = bank->getNumPrograms();
+        if (count < 2)
+            return;
+
+        // Step with wraparound, skipping programs named "Default", each program visited once.
+        const int current = bank->getCurrentProgramIndex();
+        int index = current;
+        for (int steps = 0; steps < count; ++steps)
+        {
+            if (next)
+                index = index >= count - 1 ? 0 : index + 1;
+            else
+                index = index <= 0 ? count - 1 : index - 1;
+            if (index == current || ! isNamedDefault (bank->getProgram (index).getName()))
+                break;
+        }
+        if (index == current || isNamedDefault (bank->getProgram (index).getName()))
+            return;
+
+        // Stepping through presets drops what was not saved, as choosing a preset in a list would.
+        if (Program* program = getCurrentProgramObject())
+            program->revertChanges (true);
+        selectProgram (index, false);
+        return;
+    }
+
+    if (binding.target == MidiBinding::presetUserSelected)
+    {
+        if (! binding.data.isObject())
+            return;
+        const Variant& bankValue = binding.data.getProperty (selectionNames().bank);
+        const Variant& presetValue = binding.data.getProperty (selectionNames().preset);
+        if (! bankValue.isString() || ! presetValue.isString())
+            return;
+
+        const String& bankName = isNamedDefault (bankValue.getString()) ? userBankNameForDefault : bankValue.getString();
+        const String& presetName = isNamedDefault (presetValue.getString()) ? userPresetNameForDefault : presetValue.getString();
+
+        ScopedProgramChange change (*this);
+        ProgramBankAggregator& allBanks = getProgramBanks();
+        const int bankIndex = allBanks.indexOfBank (bankName);
+        if (bankIndex < 0)
+            return;
+        const int programIndex = allBanks.getBank (bankIndex).indexOfProgram (presetName);
+        if (programIndex < 0)
+            return;
+
+        if (Program* program = getCurrentProgramObject())
+            program->revertChanges (true);
+        allBanks.setDefaultBankIndex (bankIndex); // the current bank; no program applied yet
+        selectProgram (programIndex, true);
+    }
+
+    // "Tuner - Show/Hide" and "Tap Tempo" belong to the plug-in's own override.
+}
+
+void AudioApplication::performTap (int64_t timeMs, float min, float max, int target)
+{
+    if (tapTempo == nullptr)
+        tapTempo = std::make_unique<TapTempo>();
+
+    double average = 0.0;
+    if (! tapTempo->tap (timeMs, average))
+        return;
+
+    // For a tap binding, min and max are interval bounds in milliseconds.
+    const double lower = min;
+    const double upper = max;
+    double value;
+    if (average > upper)
+        value = 1.0;
+    else if (average < lower)
+        value = 0.0;
+    else if (upper == lower)
+        value = 0.0; // the average sits exactly on an empty range: its lower end, not 0 / 0
+    else
+        value = (average - lower) / (upper - lower);
+
+    const auto& hostParameters = getParameters();
+    if (target >= 0 && target < hostParameters.size())
+        hostParameters[target]->setValueNotifyingHost (static_cast<float> (value));
+}
+
+} // namespace Norvex::juce_ext
