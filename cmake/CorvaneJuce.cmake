@@ -26,3 +26,12 @@ function(corvane_use_juce_ext target)
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${target} PRIVATE norvex_dsp norvex_program norvex_core)
 endfunction()
+
+# The GUI controls (Source/gui/controls) are compiled into each JUCE target that needs them.
+file(GLOB_RECURSE CORVANE_GUI_CONTROLS_SOURCES CONFIGURE_DEPENDS
+     ${CORVANE_SOURCE_ROOT}/gui/controls/*.cpp ${CORVANE_SOURCE_ROOT}/gui/controls/*.h)
+
+function(corvane_use_gui_controls target)
+    target_sources(${target} PRIVATE ${CORVANE_GUI_CONTROLS_SOURCES})
+    target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
+endfunction()
