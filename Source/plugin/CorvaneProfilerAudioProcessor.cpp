@@ -1,37 +1,86 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
-CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
-    : juce::AudioProcessor(BusesProperties()
-                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+#include "PluginProperties.h"
+#include "framework/program/GlobalMidiBindingsFile.h"
+#include "framework/program/MidiLearnHandler.h"
+
+namespace
 {
+const char* const midiBindingsKey = "MIDI Bindings";
+const char* const defaultName = "Default";
+const char* const bankFileExtension = ".bank";
+const char* const userPresetExtension = "cvup";
+const char* const userPresetExtensionWithDot = ".cvup";
+constexpr int numberOfParameters = 201;
+
+// Placeholder parameters until the rig declares its own. The "MIDI Bindings" entry makes every
+// program carry its preset bindings.
+Norvex::Program makeTemplateProgram()
+{
+    Norvex::Program program(defaultName, numberOfParameters, Norvex::String());
+    program.addMetadata(midiBindingsKey, Norvex::Variant());
+    return program;
+}
+} // namespace
+
+CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
+    : Norvex::juce_ext::AudioApplication(&PluginProperties::getInstance(),
+                                         BusesProperties()
+                                             .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                                             .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      templateProgram(makeTemplateProgram())
+{
+    registerParameters(templateProgram);
+
+    // Banks of the older one-file layout become preset folders; the bank files stay where they are.
+    const Norvex::File& banksFolder = getApplicationDescriptor()->getBanksFolder();
+    if (banksFolder.isDirectory())
+        convertBankFiles(banksFolder, bankFileExtension, getUserPresetsFolder(), userPresetExtension, templateProgram);
+    loadBankFolders(getUserPresetsFolder(), userPresetExtensionWithDot, defaultName, templateProgram);
+
+    // A missing global bindings file just means no global bindings yet.
+    auto* handler = new Norvex::MidiLearnHandler(templateProgram, Norvex::getGlobalMidiBindingsFile(), midiBindingsKey);
+    handler->loadBindingsFromFile(Norvex::getGlobalMidiBindingsFile());
+    setMidiLearnHandler(handler);
+
+    updateAllBanks();
+    applyCurrentProgram();
 }
 
 CorvaneProfilerAudioProcessor::~CorvaneProfilerAudioProcessor() = default;
 
-const juce::String CorvaneProfilerAudioProcessor::getName() const
+const Norvex::AudioApplicationDescriptor* CorvaneProfilerAudioProcessor::getApplicationDescriptor() const
 {
-    return "Tolvaris Corvane";
+    return &PluginProperties::getInstance();
 }
 
-void CorvaneProfilerAudioProcessor::prepareToPlay(double, int) {}
-
-void CorvaneProfilerAudioProcessor::releaseResources() {}
-
-void CorvaneProfilerAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void CorvaneProfilerAudioProcessor::process(juce::AudioBuffer<float>&, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
-    // Output channels without a matching input carry whatever the host left there: silence them.
-    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear(channel, 0, buffer.getNumSamples());
+    // The audio passes through: the adapter has already silenced outputs without an input.
+    for (const auto event : midi)
+    {
+        // Bindings act on CC and PC only; a longer message (SysEx) would allocate as a MidiMessage.
+        if (event.numBytes > 3)
+            continue;
+        routeMidiMessage(event.getMessage());
+    }
 }
 
-void CorvaneProfilerAudioProcessor::getStateInformation(juce::MemoryBlock& destination)
+Norvex::Result CorvaneProfilerAudioProcessor::onUpdateProgram(Norvex::Program& program)
 {
-    destination.reset();
+    // Nothing to migrate yet between versions: a program only records the version it now has.
+    const int version = getApplicationDescriptor()->getVersionNumber();
+    if (program.getVersion() != version)
+        program.setVersion(version);
+    return Norvex::Result::ok();
 }
 
-void CorvaneProfilerAudioProcessor::setStateInformation(const void*, int) {}
+Norvex::Result CorvaneProfilerAudioProcessor::onUpdateBank(Norvex::ProgramBank& bank)
+{
+    for (int i = 0; i < bank.getNumPrograms(); ++i)
+        updateProgram(bank.getProgram(i));
+    return Norvex::Result::ok();
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
