@@ -734,10 +734,15 @@ void AudioApplication::storeParameterFromAudioThread (int index, float value)
             parameterHandOver->defer (index, value);
         return;
     }
-    if (parameterHandOver != nullptr)
-        parameterHandOver->drainInto (audioProgram);
+    storeDeferredParameterValues();
     if (audioProgram != nullptr && index >= 0 && index < audioProgram->getNumParameters())
         audioProgram->setParameterValue (index, value);
+}
+
+void AudioApplication::storeDeferredParameterValues() noexcept
+{
+    if (parameterHandOver != nullptr)
+        parameterHandOver->drainInto (audioProgram);
 }
 
 void AudioApplication::recordParameterGesture (int index, bool starting)

@@ -224,6 +224,8 @@ private:
     void finishProgramChange();
     // Audio-thread parts of setParameterFromHost and handleMidiMessage.
     void storeParameterFromAudioThread (int index, float value);
+    // Inside a read: stores the values deferred during the last change into audioProgram.
+    void storeDeferredParameterValues() noexcept;
     void replayDeferredMidi();
     void postTap (const MidiBinding& binding);
 

@@ -278,7 +278,9 @@ void AudioApplication::handleMidiMessage (const juce::MidiMessage& message)
             }
             else
             {
-                // A program change toggles between the binding's two values.
+                // A program change toggles between the binding's two values, from the stored value
+                // as it is now (values deferred during the last program change included).
+                storeDeferredParameterValues();
                 if (audioProgram == nullptr || target >= audioProgram->getNumParameters())
                     continue;
                 const float hi = std::max (binding.min, binding.max);
