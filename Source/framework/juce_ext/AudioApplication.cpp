@@ -146,6 +146,11 @@ AudioApplication::AudioApplication (const AudioApplicationDescriptor* applicatio
       postedActions (std::make_unique<PostedActionQueue> (*this)),
       deferredMidi (std::make_unique<DeferredMidiQueue>())
 {
+    // Nothing is known of the host's position until its play head is first read.
+    hostPosition.bpm = 0.0;
+    hostPosition.timeSigNumerator = 0;
+    hostPosition.timeSigDenominator = 0;
+    hostPosition.frameRate = juce::AudioPlayHead::FrameRate();
 }
 
 AudioApplication::~AudioApplication()

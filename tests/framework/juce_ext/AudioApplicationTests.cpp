@@ -639,3 +639,40 @@ TEST (AudioApplicationHandOver, AudioThreadKeepsRunningThroughProgramChangesAndS
     EXPECT_GE (writesDuringChanges, 100);
     EXPECT_NE (app.getCurrentProgramObject(), nullptr);
 }
+
+//==============================================================================
+TEST (AudioApplicationHost, PlayHeadPositionFollowsTheHost)
+{
+    struct FixedPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (123.0);
+            info.setTimeSignature (TimeSignature { 7, 8 });
+            info.setTimeInSamples (48000);
+            info.setPpqPosition (4.5);
+            info.setIsPlaying (true);
+            return info;
+        }
+    };
+
+    TestApplication app;
+    const auto& unset = app.getPlayHeadPosition();   // no play head: the zeroed position
+    EXPECT_EQ (unset.bpm, 0.0);
+    EXPECT_EQ (unset.timeInSamples, 0);
+    EXPECT_FALSE (unset.isPlaying);
+
+    FixedPlayHead playHead;
+    app.setPlayHead (&playHead);
+    const auto& position = app.getPlayHeadPosition();
+    EXPECT_EQ (position.bpm, 123.0);
+    EXPECT_EQ (position.timeSigNumerator, 7);
+    EXPECT_EQ (position.timeSigDenominator, 8);
+    EXPECT_EQ (position.timeInSamples, 48000);
+    EXPECT_EQ (position.ppqPosition, 4.5);
+    EXPECT_TRUE (position.isPlaying);
+
+    app.setPlayHead (nullptr);
+    EXPECT_EQ (app.getPlayHeadPosition().bpm, 123.0);   // kept from the last reading
+}
