@@ -193,6 +193,16 @@ TEST (AudioApplicationParameters, ValueTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ (parameters[c.index]->getText (c.normalised, c.maximumLength), c.text) << c.index << " " << c.maximumLength;
+    // Whole numbers with a unit: 7.9 dB on a 0 to 10 dB range reads "7 dB".
+    BareApplication bare;
+    Program program ("Default", 1, String());
+    ParametricComponent::ParameterInfo gain (nullptr, 0.0f, 10.0f);
+    gain.decimals = 0;
+    gain.unit = "dB";
+    program.replaceParameter (0, "Gain", gain, "Gain", false, 0.5f, 1);
+    bare.registerParameters (program);
+    EXPECT_EQ (bare.getParameters()[0]->getText (0.79f, 100), "7 dB");
+    EXPECT_EQ (bare.getParameters()[0]->getText (0.79f, 3), " dB");
 }
 
 TEST (AudioApplicationParameters, HostChangesReachTheProgramAndTheApplication)
