@@ -1,0 +1,94 @@
+// Costs of the host adapter on the audio thread (MIDI bindings, host parameter changes) and of
+// the host's state calls, measured on the test application's five parameters.
+#include "TestApplication.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_events/juce_events.h>
+
+#include <filesystem>
+
+using namespace Norvex;
+using corvane::test::TestApplication;
+
+namespace
+{
+struct Fixture
+{
+    Fixture()
+    {
+        app.recordHooks = false;
+        const auto file = std::filesystem::temp_directory_path() / "corvane-bench-bindings.cvmb";
+        auto* handler = new MidiLearnHandler (app.templateProgram, File (String (file.string().c_str())), "MIDI Bindings");
+        app.setMidiLearnHandler (handler);
+        TestApplication::ScopedProgramChange change (app);
+        for (int number = 0; number < 32; ++number)
+        {
+            auto& map = handler->getBindings (true, false);
+            map.set (static_cast<unsigned char> (number), MidiLearnHandler::BindingSet());
+            MidiBinding binding;
+            binding.scope = MidiBinding::globalScope;
+            binding.target = number % 5;
+            binding.kind = MidiBinding::controlChange;
+            binding.number = number;
+            map.get (static_cast<unsigned char> (number)).add (binding);
+        }
+    }
+
+    TestApplication app;
+};
+} // namespace
+
+static void ControlChangeToHostParameter (benchmark::State& state)
+{
+    Fixture fixture;
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 16; ++i)
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, i, (i * 8) % 128), i);
+    for (auto _ : state)
+    {
+        fixture.app.routeAll (midi);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * 16);
+}
+BENCHMARK (ControlChangeToHostParameter);
+
+static void HostAutomationOnTheAudioThread (benchmark::State& state)
+{
+    Fixture fixture;
+    auto* parameter = fixture.app.getParameters()[1];
+    float value = 0.0f;
+    for (auto _ : state)
+    {
+        parameter->setValueNotifyingHost (value);
+        value = value > 0.99f ? 0.0f : value + 0.01f;
+    }
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (HostAutomationOnTheAudioThread);
+
+// A session's own preset: restoring finds it in its bank and takes the stored values.
+static void SaveAndRestoreState (benchmark::State& state)
+{
+    Fixture fixture;
+    fixture.app.addBank ("Live", { "Lead" }, true);
+    fixture.app.selectProgramByName ("Lead", true);
+    for (auto _ : state)
+    {
+        juce::MemoryBlock block;
+        fixture.app.getStateInformation (block);
+        fixture.app.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
+}
+BENCHMARK (SaveAndRestoreState);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
