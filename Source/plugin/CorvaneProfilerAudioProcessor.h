@@ -26,9 +26,6 @@ public:
     Norvex::Result onUpdateProgram(Norvex::Program& program) override;
     Norvex::Result onUpdateBank(Norvex::ProgramBank& bank) override;
 
-    // The program every bank of this plug-in is made from.
-    const Norvex::Program& getTemplateProgram() const { return templateProgram; }
-
 private:
     const Norvex::Program templateProgram;
 

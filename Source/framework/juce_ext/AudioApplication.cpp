@@ -2,6 +2,7 @@
 
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/AudioApplicationQueues.h"
+#include "framework/juce_ext/JuceText.h"
 #include "framework/program/ParameterCurves.h"
 #include "framework/program/ParameterTaper.h"
 
@@ -29,9 +30,13 @@ void logStateProblem (const juce::String& reason)
     juce::Logger::writeToLog ("Plug-in state not restored: " + reason);
 }
 
-juce::String toJuce (const String& text)
+// The JSON text of a fresh "Default" program of bank "Default" made from the template: what a
+// state holds when the encoder fails, and what an undecodable state is replaced by.
+String defaultProgramText (const Program& templateProgram, int version)
 {
-    return text.isNull() ? juce::String() : juce::String::fromUTF8 (text.toUTF8());
+    Variant json;
+    Program (defaultName, templateProgram, defaultName, version).toVariant (json);
+    return JSON::write (json);
 }
 
 // Plain value of a normalised value through the parameter's curve.
@@ -539,11 +544,7 @@ void AudioApplication::getStateInformation (juce::MemoryBlock& destination)
     }
 
     // The encoder failed: store a plain "Default" program instead, so the session stays loadable.
-    ProgramBank* const bank = getCurrentBank();
-    const Program fallback (defaultName, bank->getTemplateProgram(), defaultName, descriptor->getVersionNumber());
-    Variant fallbackJson;
-    fallback.toVariant (fallbackJson);
-    const String fallbackText = JSON::write (fallbackJson);
+    const String fallbackText = defaultProgramText (getCurrentBank()->getTemplateProgram(), descriptor->getVersionNumber());
     destination.replaceAll (fallbackText.toUTF8(), fallbackText.getSizeInBytes() + 1);
     applyCurrentProgram();
 }
@@ -603,9 +604,7 @@ void AudioApplication::setStateInformation (const void* data, int sizeInBytes)
             const Program templateCopy (getCurrentBank()->getTemplateProgram());
             banks.removeAllBanks();
             banks.addOrReplaceBank (ProgramBank (defaultName, templateCopy, descriptor), true);
-            Variant json;
-            Program (defaultName, templateCopy, defaultName, descriptor->getVersionNumber()).toVariant (json);
-            text = JSON::write (json);
+            text = defaultProgramText (templateCopy, descriptor->getVersionNumber());
         }
     }
 
@@ -648,7 +647,7 @@ void AudioApplication::setStateInformation (const void* data, int sizeInBytes)
 //==============================================================================
 void AudioApplication::registerParameters (const Program& program)
 {
-    const bool hasCurrentProgram = getCurrentProgramObject() != nullptr;
+    const Program* const currentProgram = getCurrentProgramObject();
     for (int i = 0; i < program.getNumParameters(); ++i)
     {
         const auto& parameter = program.getParameter (i);
@@ -659,8 +658,8 @@ void AudioApplication::registerParameters (const Program& program)
 
         // Before any bank exists the default is the plain value of the saved value; with a
         // current program, its stored value stands in.
-        const float normalised = hasCurrentProgram && i < getCurrentProgramObject()->getNumParameters()
-                                     ? getCurrentProgramObject()->getParameter (i).value
+        const float normalised = currentProgram != nullptr && i < currentProgram->getNumParameters()
+                                     ? currentProgram->getParameter (i).value
                                      : parameter.savedValue;
         const float defaultValue = plainValue (range, normalised);
 

@@ -4,6 +4,7 @@
 // off the audio thread, never the file work.
 
 #include "framework/juce_ext/AudioApplication.h"
+#include "framework/juce_ext/JuceText.h"
 
 #include "framework/core/Array.h"
 #include "framework/core/File.h"
@@ -18,16 +19,6 @@ namespace Norvex::juce_ext
 namespace
 {
     const char* const defaultName = "Default";
-
-    String fromJuce (const juce::String& text)
-    {
-        return String (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    }
-
-    juce::String toJuce (const String& text)
-    {
-        return juce::String::fromUTF8 (text.toUTF8(), static_cast<int> (text.getSizeInBytes()));
-    }
 
     // A null text shows as "<null>" in the lines written to standard output.
     String printable (const String& text)

@@ -33,17 +33,18 @@ namespace
         return String::compareIgnoreCase ("Default", name) == 0;
     }
 
-    // Plain fields of a binding, without its data (copying data could allocate).
-    template <typename Action>
-    void copyPlainFields (const MidiBinding& binding, Action& action)
+    // The plain fields of a binding, between a binding and a posted action (either way), without
+    // the binding's data: copying data could allocate.
+    template <typename From, typename To>
+    void copyPlainFields (const From& from, To& to)
     {
-        action.scope = binding.scope;
-        action.target = binding.target;
-        action.kind = binding.kind;
-        action.number = binding.number;
-        action.min = binding.min;
-        action.max = binding.max;
-        action.tap = binding.tap;
+        to.scope = from.scope;
+        to.target = from.target;
+        to.kind = from.kind;
+        to.number = from.number;
+        to.min = from.min;
+        to.max = from.max;
+        to.tap = from.tap;
     }
 
     // A CC value on the binding's range: v = 0 gives min, v = 1 gives max, in either order.
@@ -347,13 +348,7 @@ void AudioApplication::dispatchPostedActions()
             case PostedActionQueue::Action::Type::specialAction:
             {
                 MidiBinding binding;
-                binding.scope = action.scope;
-                binding.target = action.target;
-                binding.kind = action.kind;
-                binding.number = action.number;
-                binding.min = action.min;
-                binding.max = action.max;
-                binding.tap = action.tap;
+                copyPlainFields (action, binding);
                 if (action.hasSelection)
                 {
                     binding.data = Variant::makeObject();
