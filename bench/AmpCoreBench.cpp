@@ -7,24 +7,24 @@
 
 // One amplifier core with its default models at the oversampled rate the tracer chain runs it at.
 // Items are samples, so the report reads as time per sample.
-static void BM_CorvaneCoreAt176400(benchmark::State& state)
+static void BM_CorvaneCoreAt176400 (benchmark::State& state)
 {
-    const int blockSize = static_cast<int>(state.range(0));
+    const int blockSize = static_cast<int> (state.range (0));
     Norvex::CorvaneCore core;
-    core.setSampleRate(176400.0f);
-    core.setBlockSize(blockSize);
+    core.setSampleRate (176400.0f);
+    core.setBlockSize (blockSize);
 
-    std::vector<double> input(blockSize);
-    std::vector<double> output(blockSize);
+    std::vector<double> input (blockSize);
+    std::vector<double> output (blockSize);
     for (int i = 0; i < blockSize; ++i)
-        input[i] = 0.2 * std::sin(2.0 * 3.14159265358979323846 * 220.0 * i / 176400.0);
+        input[i] = 0.2 * std::sin (2.0 * 3.14159265358979323846 * 220.0 * i / 176400.0);
 
     for (auto _ : state)
     {
-        core.processDoubleLayout0(input.data(), output.data(), blockSize);
-        benchmark::DoNotOptimize(output.data());
+        core.processDoubleLayout0 (input.data(), output.data(), blockSize);
+        benchmark::DoNotOptimize (output.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * blockSize);
+    state.SetItemsProcessed (state.iterations() * blockSize);
 }
-BENCHMARK(BM_CorvaneCoreAt176400)->Arg(64)->Arg(512)->Arg(2048);
+BENCHMARK (BM_CorvaneCoreAt176400)->Arg (64)->Arg (512)->Arg (2048);

@@ -47,68 +47,68 @@ public:
     }
 };
 
-std::vector<double> makeBlock(size_t n)
+std::vector<double> makeBlock (size_t n)
 {
-    std::vector<double> block(n);
+    std::vector<double> block (n);
     for (size_t i = 0; i < n; ++i)
-        block[i] = 0.5 * std::sin(0.031 * static_cast<double>(i));
+        block[i] = 0.5 * std::sin (0.031 * static_cast<double> (i));
     return block;
 }
 
 // Per-sample cost of a fourth-order transposed-direct-form-II filter at rest.
-void BM_FourthOrderTdf2(benchmark::State& state)
+void BM_FourthOrderTdf2 (benchmark::State& state)
 {
     TwoPotFourthOrderFilter filter;
-    filter.setSampleRate(48000.0f);
-    const auto input = makeBlock(static_cast<size_t>(state.range(0)));
-    std::vector<double> output(input.size());
+    filter.setSampleRate (48000.0f);
+    const auto input = makeBlock (static_cast<size_t> (state.range (0)));
+    std::vector<double> output (input.size());
     for (auto _ : state)
     {
-        filter.processBlock(input.data(), output.data(), static_cast<int>(input.size()));
-        benchmark::DoNotOptimize(output.data());
+        filter.processBlock (input.data(), output.data(), static_cast<int> (input.size()));
+        benchmark::DoNotOptimize (output.data());
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed (state.iterations() * state.range (0));
 }
-BENCHMARK(BM_FourthOrderTdf2)->Arg(64)->Arg(512);
+BENCHMARK (BM_FourthOrderTdf2)->Arg (64)->Arg (512);
 
 // Per-sample cost of the same filter behind a smoother that is gliding on every sample
 // (a coefficient computation and a bilinear transform per sample at 48 kHz).
-void BM_SmoothedFilterGliding(benchmark::State& state)
+void BM_SmoothedFilterGliding (benchmark::State& state)
 {
-    FilterParameterChangeSmoother<double, TwoPotFourthOrderFilter> smoother(
+    FilterParameterChangeSmoother<double, TwoPotFourthOrderFilter> smoother (
         std::make_unique<TwoPotFourthOrderFilter>());
-    smoother.setSampleRate(48000.0f);
-    const auto input = makeBlock(static_cast<size_t>(state.range(0)));
-    std::vector<double> output(input.size());
+    smoother.setSampleRate (48000.0f);
+    const auto input = makeBlock (static_cast<size_t> (state.range (0)));
+    std::vector<double> output (input.size());
     bool up = true;
     for (auto _ : state)
     {
         // Far targets that flip every block keep the glide going.
-        smoother.setTarget(0, up ? 1.0f : 0.0f);
-        smoother.setTarget(1, up ? 0.0f : 1.0f);
-        up = !up;
-        smoother.processBlock(input.data(), output.data(), static_cast<int>(input.size()));
-        benchmark::DoNotOptimize(output.data());
+        smoother.setTarget (0, up ? 1.0f : 0.0f);
+        smoother.setTarget (1, up ? 0.0f : 1.0f);
+        up = ! up;
+        smoother.processBlock (input.data(), output.data(), static_cast<int> (input.size()));
+        benchmark::DoNotOptimize (output.data());
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed (state.iterations() * state.range (0));
 }
-BENCHMARK(BM_SmoothedFilterGliding)->Arg(64)->Arg(512);
+BENCHMARK (BM_SmoothedFilterGliding)->Arg (64)->Arg (512);
 
 // The same smoother at rest, for comparison.
-void BM_SmoothedFilterAtRest(benchmark::State& state)
+void BM_SmoothedFilterAtRest (benchmark::State& state)
 {
-    FilterParameterChangeSmoother<double, TwoPotFourthOrderFilter> smoother(
+    FilterParameterChangeSmoother<double, TwoPotFourthOrderFilter> smoother (
         std::make_unique<TwoPotFourthOrderFilter>());
-    smoother.setSampleRate(48000.0f);
-    const auto input = makeBlock(static_cast<size_t>(state.range(0)));
-    std::vector<double> output(input.size());
+    smoother.setSampleRate (48000.0f);
+    const auto input = makeBlock (static_cast<size_t> (state.range (0)));
+    std::vector<double> output (input.size());
     for (auto _ : state)
     {
-        smoother.processBlock(input.data(), output.data(), static_cast<int>(input.size()));
-        benchmark::DoNotOptimize(output.data());
+        smoother.processBlock (input.data(), output.data(), static_cast<int> (input.size()));
+        benchmark::DoNotOptimize (output.data());
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed (state.iterations() * state.range (0));
 }
-BENCHMARK(BM_SmoothedFilterAtRest)->Arg(512);
+BENCHMARK (BM_SmoothedFilterAtRest)->Arg (512);
 
 } // namespace

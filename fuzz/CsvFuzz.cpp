@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     Norvex::HeapBlock<unsigned char> block;
-    block.allocate(static_cast<int64_t>(size));
+    block.allocate (static_cast<int64_t> (size));
     if (size > 0)
-        std::memcpy(block.getData(), data, size);
+        std::memcpy (block.getData(), data, size);
     Norvex::CSVReader reader;
-    reader.parse(block);
+    reader.parse (block);
     int64_t total = 0;
     const auto& rows = reader.getRows();
     for (int r = 0; r < rows.size(); ++r)

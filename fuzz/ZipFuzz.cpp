@@ -5,15 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    Norvex::ZipFile zip(data, static_cast<int64_t>(size));
+    Norvex::ZipFile zip (data, static_cast<int64_t> (size));
     const auto& entries = zip.getEntries();
     for (int i = 0; i < entries.size(); ++i)
     {
         Norvex::HeapBlock<unsigned char> block;
-        Norvex::MemoryOutputStream stream(block);
-        zip.extractEntry(entries[i]->index, stream);
+        Norvex::MemoryOutputStream stream (block);
+        zip.extractEntry (entries[i]->index, stream);
     }
     return 0;
 }

@@ -17,31 +17,32 @@ constexpr int numberOfParameters = 201;
 // program carry its preset bindings.
 Norvex::Program makeTemplateProgram()
 {
-    Norvex::Program program(defaultName, numberOfParameters, Norvex::String());
-    program.addMetadata(midiBindingsKey, Norvex::Variant());
+    Norvex::Program program (defaultName, numberOfParameters, Norvex::String());
+    program.addMetadata (midiBindingsKey, Norvex::Variant());
     return program;
 }
 } // namespace
 
 CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
-    : Norvex::juce_ext::AudioApplication(&PluginProperties::getInstance(),
-                                         BusesProperties()
-                                             .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                                             .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      templateProgram(makeTemplateProgram())
+    : Norvex::juce_ext::AudioApplication (&PluginProperties::getInstance(),
+                                          BusesProperties()
+                                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      templateProgram (makeTemplateProgram())
 {
-    registerParameters(templateProgram);
+    registerParameters (templateProgram);
 
     // Banks of the older one-file layout become preset folders; the bank files stay where they are.
     const Norvex::File& banksFolder = getApplicationDescriptor()->getBanksFolder();
     if (banksFolder.isDirectory())
-        convertBankFiles(banksFolder, bankFileExtension, getUserPresetsFolder(), userPresetExtension, templateProgram);
-    loadBankFolders(getUserPresetsFolder(), userPresetExtensionWithDot, defaultName, templateProgram);
+        convertBankFiles (banksFolder, bankFileExtension, getUserPresetsFolder(), userPresetExtension, templateProgram);
+    loadBankFolders (getUserPresetsFolder(), userPresetExtensionWithDot, defaultName, templateProgram);
 
     // A missing global bindings file just means no global bindings yet.
-    auto* handler = new Norvex::MidiLearnHandler(templateProgram, Norvex::getGlobalMidiBindingsFile(), midiBindingsKey);
-    handler->loadBindingsFromFile(Norvex::getGlobalMidiBindingsFile());
-    setMidiLearnHandler(handler);
+    auto* handler =
+        new Norvex::MidiLearnHandler (templateProgram, Norvex::getGlobalMidiBindingsFile(), midiBindingsKey);
+    handler->loadBindingsFromFile (Norvex::getGlobalMidiBindingsFile());
+    setMidiLearnHandler (handler);
 
     updateAllBanks();
     applyCurrentProgram();
@@ -54,7 +55,7 @@ const Norvex::AudioApplicationDescriptor* CorvaneProfilerAudioProcessor::getAppl
     return &PluginProperties::getInstance();
 }
 
-void CorvaneProfilerAudioProcessor::process(juce::AudioBuffer<float>&, juce::MidiBuffer& midi)
+void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>&, juce::MidiBuffer& midi)
 {
     // The audio passes through: the adapter has already silenced outputs without an input.
     for (const auto event : midi)
@@ -62,23 +63,23 @@ void CorvaneProfilerAudioProcessor::process(juce::AudioBuffer<float>&, juce::Mid
         // Bindings act on CC and PC only; a longer message (SysEx) would allocate as a MidiMessage.
         if (event.numBytes > 3)
             continue;
-        routeMidiMessage(event.getMessage());
+        routeMidiMessage (event.getMessage());
     }
 }
 
-Norvex::Result CorvaneProfilerAudioProcessor::onUpdateProgram(Norvex::Program& program)
+Norvex::Result CorvaneProfilerAudioProcessor::onUpdateProgram (Norvex::Program& program)
 {
     // Nothing to migrate yet between versions: a program only records the version it now has.
     const int version = getApplicationDescriptor()->getVersionNumber();
     if (program.getVersion() != version)
-        program.setVersion(version);
+        program.setVersion (version);
     return Norvex::Result::ok();
 }
 
-Norvex::Result CorvaneProfilerAudioProcessor::onUpdateBank(Norvex::ProgramBank& bank)
+Norvex::Result CorvaneProfilerAudioProcessor::onUpdateBank (Norvex::ProgramBank& bank)
 {
     for (int i = 0; i < bank.getNumPrograms(); ++i)
-        updateProgram(bank.getProgram(i));
+        updateProgram (bank.getProgram (i));
     return Norvex::Result::ok();
 }
 

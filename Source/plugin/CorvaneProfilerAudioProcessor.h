@@ -22,12 +22,12 @@ public:
     bool hasEditor() const override { return false; }
 
     const Norvex::AudioApplicationDescriptor* getApplicationDescriptor() const override;
-    void process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    Norvex::Result onUpdateProgram(Norvex::Program& program) override;
-    Norvex::Result onUpdateBank(Norvex::ProgramBank& bank) override;
+    void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    Norvex::Result onUpdateProgram (Norvex::Program& program) override;
+    Norvex::Result onUpdateBank (Norvex::ProgramBank& bank) override;
 
 private:
     const Norvex::Program templateProgram;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvaneProfilerAudioProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessor)
 };

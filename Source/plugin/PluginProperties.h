@@ -14,8 +14,8 @@ public:
     // "<documents>/Tolvaris/Corvane/Banks", fixed for the process (not built from maker and name).
     const Norvex::File& getBanksFolder() const override;
 
-    PluginProperties(const PluginProperties&) = delete;
-    PluginProperties& operator=(const PluginProperties&) = delete;
+    PluginProperties (const PluginProperties&) = delete;
+    PluginProperties& operator= (const PluginProperties&) = delete;
 
 private:
     PluginProperties();

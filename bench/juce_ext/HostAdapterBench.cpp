@@ -19,7 +19,8 @@ struct Fixture
     {
         app.recordHooks = false;
         const auto file = std::filesystem::temp_directory_path() / "corvane-bench-bindings.cvmb";
-        auto* handler = new MidiLearnHandler (app.templateProgram, File (String (file.string().c_str())), "MIDI Bindings");
+        auto* handler =
+            new MidiLearnHandler (app.templateProgram, File (String (file.string().c_str())), "MIDI Bindings");
         app.setMidiLearnHandler (handler);
         TestApplication::ScopedProgramChange change (app);
         for (int number = 0; number < 32; ++number)

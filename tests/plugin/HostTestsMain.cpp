@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
+int main (int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -18,64 +18,67 @@ constexpr int productParameterCount = 201;
 
 // The VST3 wrapper adds its own parameters: one per MIDI controller and channel (VST3 delivers
 // controllers only as parameters) and a bypass switch. The rest are the plug-in's own.
-bool isWrapperParameter(juce::AudioProcessorParameter& parameter)
+bool isWrapperParameter (juce::AudioProcessorParameter& parameter)
 {
-    const auto name = parameter.getName(256);
-    return name.startsWith("MIDI CC ") || name == "Bypass";
+    const auto name = parameter.getName (256);
+    return name.startsWith ("MIDI CC ") || name == "Bypass";
 }
 
-juce::Array<juce::AudioProcessorParameter*> productParameters(juce::AudioPluginInstance& plugin)
+juce::Array<juce::AudioProcessorParameter*> productParameters (juce::AudioPluginInstance& plugin)
 {
     juce::Array<juce::AudioProcessorParameter*> parameters;
     for (auto* parameter : plugin.getParameters())
-        if (! isWrapperParameter(*parameter))
-            parameters.add(parameter);
+        if (! isWrapperParameter (*parameter))
+            parameters.add (parameter);
     return parameters;
 }
 
-juce::StringArray productParameterNames(juce::AudioPluginInstance& plugin)
+juce::StringArray productParameterNames (juce::AudioPluginInstance& plugin)
 {
     juce::StringArray names;
-    for (auto* parameter : productParameters(plugin))
-        names.add(parameter->getName(256));
+    for (auto* parameter : productParameters (plugin))
+        names.add (parameter->getName (256));
     return names;
 }
 
-juce::AudioProcessorParameter& productParameter(juce::AudioPluginInstance& plugin, int index)
+juce::AudioProcessorParameter& productParameter (juce::AudioPluginInstance& plugin, int index)
 {
-    auto parameters = productParameters(plugin);
+    auto parameters = productParameters (plugin);
     if (index >= parameters.size())
-        throw std::out_of_range("no product parameter " + std::to_string(index));
+        throw std::out_of_range ("no product parameter " + std::to_string (index));
     return *parameters[index];
 }
 
-void fillWithTestSignal(juce::AudioBuffer<float>& buffer, int startSample)
+void fillWithTestSignal (juce::AudioBuffer<float>& buffer, int startSample)
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
             const double t = (startSample + i) / testSampleRate;
-            buffer.setSample(channel, i, static_cast<float>(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * (110.0 + 55.0 * channel) * t)));
+            buffer.setSample (
+                channel, i,
+                static_cast<float> (0.5
+                                    * std::sin (2.0 * juce::MathConstants<double>::pi * (110.0 + 55.0 * channel) * t)));
         }
 }
 
 // Runs blocks of several sizes through the plug-in and checks every sample comes out as it went
 // in; MIDI given for the first block goes along with it.
-void expectPassThrough(juce::AudioPluginInstance& plugin, const juce::MidiBuffer& firstBlockMidi = {})
+void expectPassThrough (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& firstBlockMidi = {})
 {
-    plugin.prepareToPlay(testSampleRate, largestBlock);
+    plugin.prepareToPlay (testSampleRate, largestBlock);
     int position = 0;
     for (int blockSize : { 1, 64, 512, 2048, 64, 1 })
     {
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        fillWithTestSignal(buffer, position);
-        juce::AudioBuffer<float> expected(buffer);
-        juce::MidiBuffer midi(position == 0 ? firstBlockMidi : juce::MidiBuffer());
-        plugin.processBlock(buffer, midi);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        fillWithTestSignal (buffer, position);
+        juce::AudioBuffer<float> expected (buffer);
+        juce::MidiBuffer midi (position == 0 ? firstBlockMidi : juce::MidiBuffer());
+        plugin.processBlock (buffer, midi);
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < blockSize; ++i)
-                ASSERT_EQ(buffer.getSample(channel, i), expected.getSample(channel, i))
+                ASSERT_EQ (buffer.getSample (channel, i), expected.getSample (channel, i))
                     << "block " << blockSize << " channel " << channel << " sample " << i;
         position += blockSize;
     }
@@ -84,59 +87,59 @@ void expectPassThrough(juce::AudioPluginInstance& plugin, const juce::MidiBuffer
 
 // What the host stores: JUCE's VST3 host keeps the plug-in component's state (base64, under
 // "IComponent") and the controller's in one XML document.
-juce::MemoryBlock hostState(juce::AudioPluginInstance& plugin)
+juce::MemoryBlock hostState (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock state;
-    plugin.getStateInformation(state);
+    plugin.getStateInformation (state);
     return state;
 }
 
-juce::MemoryBlock hostStateHolding(const juce::MemoryBlock& componentState)
+juce::MemoryBlock hostStateHolding (const juce::MemoryBlock& componentState)
 {
-    juce::XmlElement root("VST3PluginState");
-    root.createNewChildElement("IComponent")->addTextElement(componentState.toBase64Encoding());
+    juce::XmlElement root ("VST3PluginState");
+    root.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
     juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary(root, state);
+    juce::AudioProcessor::copyXmlToBinary (root, state);
     return state;
 }
 
-juce::MemoryBlock hostStateHolding(const std::string& componentState)
+juce::MemoryBlock hostStateHolding (const std::string& componentState)
 {
-    return hostStateHolding(juce::MemoryBlock(componentState.data(), componentState.size()));
+    return hostStateHolding (juce::MemoryBlock (componentState.data(), componentState.size()));
 }
 
 // The plug-in's own state bytes inside the host's state: the component state starts with them
 // and the wrapper appends its private data (which starts with zero bytes) after them.
-std::string pluginStateBytes(const juce::MemoryBlock& state)
+std::string pluginStateBytes (const juce::MemoryBlock& state)
 {
-    auto root = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
-    if (root == nullptr || root->getChildByName("IComponent") == nullptr)
+    auto root = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    if (root == nullptr || root->getChildByName ("IComponent") == nullptr)
         return {};
     juce::MemoryBlock component;
-    if (! component.fromBase64Encoding(root->getChildByName("IComponent")->getAllSubText()))
+    if (! component.fromBase64Encoding (root->getChildByName ("IComponent")->getAllSubText()))
         return {};
-    const auto* bytes = static_cast<const char*>(component.getData());
-    const auto* terminator = static_cast<const char*>(std::memchr(bytes, 0, component.getSize()));
+    const auto* bytes = static_cast<const char*> (component.getData());
+    const auto* terminator = static_cast<const char*> (std::memchr (bytes, 0, component.getSize()));
     if (terminator == nullptr)
         return {};
-    return std::string(bytes, static_cast<size_t>(terminator - bytes + 1));
+    return std::string (bytes, static_cast<size_t> (terminator - bytes + 1));
 }
 
 // The program JSON of the plug-in's state bytes (one line of text and a zero byte).
-juce::var parseProgram(const std::string& bytes)
+juce::var parseProgram (const std::string& bytes)
 {
     if (bytes.empty() || bytes.back() != '\0')
         return {};
-    return juce::JSON::parse(juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size() - 1)));
+    return juce::JSON::parse (juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size() - 1)));
 }
 
-double storedParameterValue(const juce::var& program, int index)
+double storedParameterValue (const juce::var& program, int index)
 {
     const auto* parameters = program["Parameters"].getArray();
     if (parameters == nullptr || index >= parameters->size())
         return -1.0;
-    const juce::Identifier name("Parameter " + juce::String(index));
-    return static_cast<double>(parameters->getReference(index)[name]);
+    const juce::Identifier name ("Parameter " + juce::String (index));
+    return static_cast<double> (parameters->getReference (index)[name]);
 }
 
 class Vst3HostTest : public ::testing::Test
@@ -149,11 +152,12 @@ protected:
     {
         home = std::make_unique<corvane::test::TempHome>();
         const auto productFolder = home->path() / "Documents" / "Tolvaris" / "Corvane";
-        corvane::test::writeFileBytes(productFolder / "GlobalMidiBindings.cvmb",
-                                      R"({"CC": [{"20": "Parameter 5", "Min": 0.2, "Max": 0.8}]})");
-        corvane::test::writeFileBytes(productFolder / "User Presets" / "Live" / "Crunch.cvup",
-                                      R"({"Model": null, "Name": "Crunch", "Attributes": {"Bank": "Live", "Version": 20704},)"
-                                      R"( "Parameters": [{"Parameter 3": 0.125}]})");
+        corvane::test::writeFileBytes (productFolder / "GlobalMidiBindings.cvmb",
+                                       R"({"CC": [{"20": "Parameter 5", "Min": 0.2, "Max": 0.8}]})");
+        corvane::test::writeFileBytes (
+            productFolder / "User Presets" / "Live" / "Crunch.cvup",
+            R"({"Model": null, "Name": "Crunch", "Attributes": {"Bank": "Live", "Version": 20704},)"
+            R"( "Parameters": [{"Parameter 3": 0.125}]})");
         initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 
@@ -166,18 +170,18 @@ protected:
     void SetUp() override
     {
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile(types, CORVANE_VST3_BUNDLE);
-        ASSERT_EQ(types.size(), 1) << "bundle: " << CORVANE_VST3_BUNDLE;
+        format.findAllTypesForFile (types, CORVANE_VST3_BUNDLE);
+        ASSERT_EQ (types.size(), 1) << "bundle: " << CORVANE_VST3_BUNDLE;
         description = *types[0];
         plugin = createInstance();
-        ASSERT_NE(plugin, nullptr);
+        ASSERT_NE (plugin, nullptr);
     }
 
     std::unique_ptr<juce::AudioPluginInstance> createInstance()
     {
         juce::String error;
-        auto instance = format.createInstanceFromDescription(description, testSampleRate, largestBlock, error);
-        EXPECT_NE(instance, nullptr) << error;
+        auto instance = format.createInstanceFromDescription (description, testSampleRate, largestBlock, error);
+        EXPECT_NE (instance, nullptr) << error;
         return instance;
     }
 
@@ -192,136 +196,137 @@ std::unique_ptr<corvane::test::TempHome> Vst3HostTest::home;
 std::unique_ptr<juce::ScopedJuceInitialiser_GUI> Vst3HostTest::initialiser;
 } // namespace
 
-TEST_F(Vst3HostTest, DescribesTheProduct)
+TEST_F (Vst3HostTest, DescribesTheProduct)
 {
-    EXPECT_EQ(description.name, "Tolvaris Corvane");
-    EXPECT_EQ(description.manufacturerName, "Tolvaris");
-    EXPECT_EQ(description.version, "2.7.4");
-    EXPECT_FALSE(description.isInstrument);
-    EXPECT_EQ(plugin->getName(), "Tolvaris Corvane");
-    EXPECT_TRUE(plugin->acceptsMidi());
-    EXPECT_FALSE(plugin->producesMidi());
-    EXPECT_EQ(plugin->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (description.name, "Tolvaris Corvane");
+    EXPECT_EQ (description.manufacturerName, "Tolvaris");
+    EXPECT_EQ (description.version, "2.7.4");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (plugin->getName(), "Tolvaris Corvane");
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
 }
 
-TEST_F(Vst3HostTest, HasStereoInputAndOutputBuses)
+TEST_F (Vst3HostTest, HasStereoInputAndOutputBuses)
 {
-    ASSERT_EQ(plugin->getBusCount(true), 1);
-    ASSERT_EQ(plugin->getBusCount(false), 1);
-    EXPECT_EQ(plugin->getBus(true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
-    EXPECT_EQ(plugin->getBus(false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
-    EXPECT_EQ(plugin->getTotalNumInputChannels(), 2);
-    EXPECT_EQ(plugin->getTotalNumOutputChannels(), 2);
+    ASSERT_EQ (plugin->getBusCount (true), 1);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (plugin->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 }
 
-TEST_F(Vst3HostTest, ExposesItsParameterList)
+TEST_F (Vst3HostTest, ExposesItsParameterList)
 {
     juce::StringArray expected;
     for (int i = 0; i < productParameterCount; ++i)
-        expected.add("Parameter " + juce::String(i));
-    EXPECT_EQ(productParameterNames(*plugin), expected);
-    EXPECT_EQ(plugin->getParameters().size(), productParameterCount + 16 * 130 + 1);
+        expected.add ("Parameter " + juce::String (i));
+    EXPECT_EQ (productParameterNames (*plugin), expected);
+    EXPECT_EQ (plugin->getParameters().size(), productParameterCount + 16 * 130 + 1);
 }
 
-TEST_F(Vst3HostTest, ParametersStartAtTheirDefaultAndShowTheirValueAsText)
+TEST_F (Vst3HostTest, ParametersStartAtTheirDefaultAndShowTheirValueAsText)
 {
-    auto& parameter = productParameter(*plugin, 57);
-    EXPECT_FLOAT_EQ(parameter.getValue(), 0.5f);
-    EXPECT_FLOAT_EQ(parameter.getDefaultValue(), 0.5f);
+    auto& parameter = productParameter (*plugin, 57);
+    EXPECT_FLOAT_EQ (parameter.getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (parameter.getDefaultValue(), 0.5f);
     // Two decimals, a blank and the (empty) unit.
-    EXPECT_EQ(parameter.getText(0.5f, 128), "0.50 ");
-    EXPECT_EQ(parameter.getText(0.25f, 128), "0.25 ");
-    EXPECT_EQ(parameter.getText(1.0f, 128), "1.00 ");
+    EXPECT_EQ (parameter.getText (0.5f, 128), "0.50 ");
+    EXPECT_EQ (parameter.getText (0.25f, 128), "0.25 ");
+    EXPECT_EQ (parameter.getText (1.0f, 128), "1.00 ");
 }
 
-TEST_F(Vst3HostTest, ProcessesBlocksOfEverySizeWithoutChangingTheSignal)
+TEST_F (Vst3HostTest, ProcessesBlocksOfEverySizeWithoutChangingTheSignal)
 {
-    expectPassThrough(*plugin);
+    expectPassThrough (*plugin);
 }
 
-TEST_F(Vst3HostTest, StateIsOneLineOfProgramJsonAndAZeroByte)
+TEST_F (Vst3HostTest, StateIsOneLineOfProgramJsonAndAZeroByte)
 {
-    const auto bytes = pluginStateBytes(hostState(*plugin));
-    ASSERT_FALSE(bytes.empty());
-    EXPECT_EQ(bytes.front(), '{');
-    EXPECT_EQ(bytes[bytes.size() - 2], '}');
-    EXPECT_EQ(bytes.find('\n'), std::string::npos);
+    const auto bytes = pluginStateBytes (hostState (*plugin));
+    ASSERT_FALSE (bytes.empty());
+    EXPECT_EQ (bytes.front(), '{');
+    EXPECT_EQ (bytes[bytes.size() - 2], '}');
+    EXPECT_EQ (bytes.find ('\n'), std::string::npos);
 
-    const auto program = parseProgram(bytes);
-    ASSERT_TRUE(program.isObject());
-    EXPECT_EQ(program["Name"].toString(), "Default");
-    EXPECT_EQ(program["Attributes"]["Bank"].toString(), "Default");
-    EXPECT_EQ(static_cast<int>(program["Attributes"]["Version"]), 20704);
-    ASSERT_TRUE(program["Parameters"].isArray());
-    EXPECT_EQ(program["Parameters"].size(), productParameterCount);
+    const auto program = parseProgram (bytes);
+    ASSERT_TRUE (program.isObject());
+    EXPECT_EQ (program["Name"].toString(), "Default");
+    EXPECT_EQ (program["Attributes"]["Bank"].toString(), "Default");
+    EXPECT_EQ (static_cast<int> (program["Attributes"]["Version"]), 20704);
+    ASSERT_TRUE (program["Parameters"].isArray());
+    EXPECT_EQ (program["Parameters"].size(), productParameterCount);
     for (int i = 0; i < productParameterCount; ++i)
-        EXPECT_DOUBLE_EQ(storedParameterValue(program, i), 0.5) << i;
+        EXPECT_DOUBLE_EQ (storedParameterValue (program, i), 0.5) << i;
     // Programs carry their preset MIDI bindings, none yet.
-    ASSERT_TRUE(program["Metadata"].isObject());
-    EXPECT_TRUE(program["Metadata"].hasProperty("MIDI Bindings"));
-    EXPECT_TRUE(program["Metadata"]["MIDI Bindings"].isVoid());
+    ASSERT_TRUE (program["Metadata"].isObject());
+    EXPECT_TRUE (program["Metadata"].hasProperty ("MIDI Bindings"));
+    EXPECT_TRUE (program["Metadata"]["MIDI Bindings"].isVoid());
 }
 
-TEST_F(Vst3HostTest, ParameterSetByTheHostIsSavedAndRestoredIntoAFreshInstance)
+TEST_F (Vst3HostTest, ParameterSetByTheHostIsSavedAndRestoredIntoAFreshInstance)
 {
-    productParameter(*plugin, 57).setValueNotifyingHost(0.25f);
-    productParameter(*plugin, 200).setValueNotifyingHost(1.0f);
-    const auto saved = hostState(*plugin);
-    const auto program = parseProgram(pluginStateBytes(saved));
-    EXPECT_DOUBLE_EQ(storedParameterValue(program, 57), 0.25);
-    EXPECT_DOUBLE_EQ(storedParameterValue(program, 200), 1.0);
-    EXPECT_DOUBLE_EQ(storedParameterValue(program, 56), 0.5);
+    productParameter (*plugin, 57).setValueNotifyingHost (0.25f);
+    productParameter (*plugin, 200).setValueNotifyingHost (1.0f);
+    const auto saved = hostState (*plugin);
+    const auto program = parseProgram (pluginStateBytes (saved));
+    EXPECT_DOUBLE_EQ (storedParameterValue (program, 57), 0.25);
+    EXPECT_DOUBLE_EQ (storedParameterValue (program, 200), 1.0);
+    EXPECT_DOUBLE_EQ (storedParameterValue (program, 56), 0.5);
 
     auto restored = createInstance();
-    ASSERT_NE(restored, nullptr);
-    restored->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    EXPECT_FLOAT_EQ(productParameter(*restored, 57).getValue(), 0.25f);
-    EXPECT_FLOAT_EQ(productParameter(*restored, 200).getValue(), 1.0f);
-    EXPECT_FLOAT_EQ(productParameter(*restored, 56).getValue(), 0.5f);
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_FLOAT_EQ (productParameter (*restored, 57).getValue(), 0.25f);
+    EXPECT_FLOAT_EQ (productParameter (*restored, 200).getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (productParameter (*restored, 56).getValue(), 0.5f);
 
     // A session's "Default" program comes back as the user's first preset.
-    const auto resaved = pluginStateBytes(hostState(*restored));
-    const auto restoredProgram = parseProgram(resaved);
-    EXPECT_EQ(restoredProgram["Name"].toString(), "User Preset 1");
-    EXPECT_DOUBLE_EQ(storedParameterValue(restoredProgram, 57), 0.25);
-    EXPECT_DOUBLE_EQ(storedParameterValue(restoredProgram, 200), 1.0);
+    const auto resaved = pluginStateBytes (hostState (*restored));
+    const auto restoredProgram = parseProgram (resaved);
+    EXPECT_EQ (restoredProgram["Name"].toString(), "User Preset 1");
+    EXPECT_DOUBLE_EQ (storedParameterValue (restoredProgram, 57), 0.25);
+    EXPECT_DOUBLE_EQ (storedParameterValue (restoredProgram, 200), 1.0);
 
     // From then on a session survives save and restore byte for byte.
     auto again = createInstance();
-    ASSERT_NE(again, nullptr);
-    const auto resavedState = hostStateHolding(juce::MemoryBlock(resaved.data(), resaved.size()));
-    again->setStateInformation(resavedState.getData(), static_cast<int>(resavedState.getSize()));
-    EXPECT_EQ(pluginStateBytes(hostState(*again)), resaved);
+    ASSERT_NE (again, nullptr);
+    const auto resavedState = hostStateHolding (juce::MemoryBlock (resaved.data(), resaved.size()));
+    again->setStateInformation (resavedState.getData(), static_cast<int> (resavedState.getSize()));
+    EXPECT_EQ (pluginStateBytes (hostState (*again)), resaved);
 }
 
-TEST_F(Vst3HostTest, RestoresTheStateItSaved)
+TEST_F (Vst3HostTest, RestoresTheStateItSaved)
 {
-    productParameter(*plugin, 3).setValueNotifyingHost(0.75f);
-    const auto first = hostState(*plugin);
-    plugin->setStateInformation(first.getData(), static_cast<int>(first.getSize()));
-    EXPECT_FLOAT_EQ(productParameter(*plugin, 3).getValue(), 0.75f);
-    EXPECT_DOUBLE_EQ(storedParameterValue(parseProgram(pluginStateBytes(hostState(*plugin))), 3), 0.75);
+    productParameter (*plugin, 3).setValueNotifyingHost (0.75f);
+    const auto first = hostState (*plugin);
+    plugin->setStateInformation (first.getData(), static_cast<int> (first.getSize()));
+    EXPECT_FLOAT_EQ (productParameter (*plugin, 3).getValue(), 0.75f);
+    EXPECT_DOUBLE_EQ (storedParameterValue (parseProgram (pluginStateBytes (hostState (*plugin))), 3), 0.75);
 }
 
-TEST_F(Vst3HostTest, StateNamingAUserPresetSelectsItInItsBank)
+TEST_F (Vst3HostTest, StateNamingAUserPresetSelectsItInItsBank)
 {
-    const auto state = hostStateHolding(std::string(R"({"Name": "crunch", "Attributes": {"Bank": "LIVE"}, "Parameters": [{"Parameter 3": 0.625}]})")
-                                        + '\0');
-    plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    const auto state = hostStateHolding (
+        std::string (R"({"Name": "crunch", "Attributes": {"Bank": "LIVE"}, "Parameters": [{"Parameter 3": 0.625}]})")
+        + '\0');
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
-    const auto program = parseProgram(pluginStateBytes(hostState(*plugin)));
-    EXPECT_EQ(program["Name"].toString(), "Crunch");
-    EXPECT_EQ(program["Attributes"]["Bank"].toString(), "Live");
-    EXPECT_DOUBLE_EQ(storedParameterValue(program, 3), 0.625);
-    EXPECT_FLOAT_EQ(productParameter(*plugin, 3).getValue(), 0.625f);
+    const auto program = parseProgram (pluginStateBytes (hostState (*plugin)));
+    EXPECT_EQ (program["Name"].toString(), "Crunch");
+    EXPECT_EQ (program["Attributes"]["Bank"].toString(), "Live");
+    EXPECT_DOUBLE_EQ (storedParameterValue (program, 3), 0.625);
+    EXPECT_FLOAT_EQ (productParameter (*plugin, 3).getValue(), 0.625f);
 }
 
-TEST_F(Vst3HostTest, DamagedStateLeavesTheInstanceAsItWas)
+TEST_F (Vst3HostTest, DamagedStateLeavesTheInstanceAsItWas)
 {
-    productParameter(*plugin, 9).setValueNotifyingHost(0.75f);
-    const auto before = pluginStateBytes(hostState(*plugin));
-    ASSERT_FALSE(before.empty());
-    const std::string text = before.substr(0, before.size() - 1);
+    productParameter (*plugin, 9).setValueNotifyingHost (0.75f);
+    const auto before = pluginStateBytes (hostState (*plugin));
+    ASSERT_FALSE (before.empty());
+    const std::string text = before.substr (0, before.size() - 1);
 
     const struct
     {
@@ -329,32 +334,32 @@ TEST_F(Vst3HostTest, DamagedStateLeavesTheInstanceAsItWas)
         std::string bytes;
     } cases[] = {
         { "garbage", "this is not a plug-in state" },
-        { "zero bytes", std::string(64, '\0') },
-        { "truncated", before.substr(0, before.size() / 2) },
-        { "truncated with a terminator", before.substr(0, before.size() / 2) + '\0' },
+        { "zero bytes", std::string (64, '\0') },
+        { "truncated", before.substr (0, before.size() / 2) },
+        { "truncated with a terminator", before.substr (0, before.size() / 2) + '\0' },
         { "missing its terminator", text },
-        { "invalid UTF-8", "{\"Name\": \"\xff\xfe\"}" + std::string(1, '\0') },
-        { "JSON that is no program", std::string("{\"Name\": 5}") + '\0' },
-        { "a JSON array", std::string("[1, 2, 3]") + '\0' },
+        { "invalid UTF-8", "{\"Name\": \"\xff\xfe\"}" + std::string (1, '\0') },
+        { "JSON that is no program", std::string ("{\"Name\": 5}") + '\0' },
+        { "a JSON array", std::string ("[1, 2, 3]") + '\0' },
     };
     for (const auto& damaged : cases)
     {
-        SCOPED_TRACE(damaged.what);
-        const auto state = hostStateHolding(damaged.bytes);
-        plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-        EXPECT_EQ(pluginStateBytes(hostState(*plugin)), before);
-        EXPECT_FLOAT_EQ(productParameter(*plugin, 9).getValue(), 0.75f);
+        SCOPED_TRACE (damaged.what);
+        const auto state = hostStateHolding (damaged.bytes);
+        plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (pluginStateBytes (hostState (*plugin)), before);
+        EXPECT_FLOAT_EQ (productParameter (*plugin, 9).getValue(), 0.75f);
     }
 
     // Bytes the host itself cannot read never reach the plug-in.
     const std::string unreadable = "not even the host's own format";
-    plugin->setStateInformation(unreadable.data(), static_cast<int>(unreadable.size()));
-    EXPECT_EQ(pluginStateBytes(hostState(*plugin)), before);
+    plugin->setStateInformation (unreadable.data(), static_cast<int> (unreadable.size()));
+    EXPECT_EQ (pluginStateBytes (hostState (*plugin)), before);
 
-    expectPassThrough(*plugin);
+    expectPassThrough (*plugin);
 }
 
-TEST_F(Vst3HostTest, GlobalMidiBindingMovesItsParameterAndLeavesTheAudioAlone)
+TEST_F (Vst3HostTest, GlobalMidiBindingMovesItsParameterAndLeavesTheAudioAlone)
 {
     // CC 20 is bound to "Parameter 5" over 0.2 to 0.8 by the global bindings file.
     const struct
@@ -365,26 +370,26 @@ TEST_F(Vst3HostTest, GlobalMidiBindingMovesItsParameterAndLeavesTheAudioAlone)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.controllerValue);
+        SCOPED_TRACE (c.controllerValue);
         juce::MidiBuffer midi;
-        midi.addEvent(juce::MidiMessage::controllerEvent(1, 20, c.controllerValue), 0);
-        expectPassThrough(*plugin, midi);
-        const auto program = parseProgram(pluginStateBytes(hostState(*plugin)));
-        EXPECT_NEAR(storedParameterValue(program, 5), c.expected, 1e-6);
-        EXPECT_DOUBLE_EQ(storedParameterValue(program, 4), 0.5);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, c.controllerValue), 0);
+        expectPassThrough (*plugin, midi);
+        const auto program = parseProgram (pluginStateBytes (hostState (*plugin)));
+        EXPECT_NEAR (storedParameterValue (program, 5), c.expected, 1e-6);
+        EXPECT_DOUBLE_EQ (storedParameterValue (program, 4), 0.5);
     }
 
     // Unbound controllers and notes change nothing.
     juce::MidiBuffer others;
-    others.addEvent(juce::MidiMessage::controllerEvent(1, 21, 127), 0);
-    others.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
-    expectPassThrough(*plugin, others);
-    const auto program = parseProgram(pluginStateBytes(hostState(*plugin)));
+    others.addEvent (juce::MidiMessage::controllerEvent (1, 21, 127), 0);
+    others.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    expectPassThrough (*plugin, others);
+    const auto program = parseProgram (pluginStateBytes (hostState (*plugin)));
     for (int i = 0; i < productParameterCount; ++i)
     {
         if (i != 5)
         {
-            EXPECT_DOUBLE_EQ(storedParameterValue(program, i), 0.5) << i;
+            EXPECT_DOUBLE_EQ (storedParameterValue (program, i), 0.5) << i;
         }
     }
 }

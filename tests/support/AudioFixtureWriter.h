@@ -36,18 +36,18 @@ struct AiffLayout
 };
 
 // One chunk: id, size (little- or big-endian) and body, with a pad byte after an odd body.
-std::string makeChunk(const char* id, const std::string& body, bool bigEndian);
+std::string makeChunk (const char* id, const std::string& body, bool bigEndian);
 
 // A whole file around interleaved sample bytes.
-std::string makeWave(const WaveLayout& layout, const std::string& sampleBytes);
-std::string makeAiff(const AiffLayout& layout, const std::string& sampleBytes);
+std::string makeWave (const WaveLayout& layout, const std::string& sampleBytes);
+std::string makeAiff (const AiffLayout& layout, const std::string& sampleBytes);
 
 // Sample encoders: the low `bytes` bytes of a two's-complement value, or a 32-bit float.
-std::string littleEndian(int64_t value, int bytes);
-std::string bigEndian(int64_t value, int bytes);
-std::string floatLittleEndian(float value);
-std::string floatBigEndian(float value);
+std::string littleEndian (int64_t value, int bytes);
+std::string bigEndian (int64_t value, int bytes);
+std::string floatLittleEndian (float value);
+std::string floatBigEndian (float value);
 
 // The 80-bit IEEE extended form of a positive number (AIFF sample rates).
-std::string extended80(double value);
+std::string extended80 (double value);
 } // namespace corvane::test

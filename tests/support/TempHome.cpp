@@ -19,19 +19,19 @@ TempHome::TempHome()
     auto base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 100 && root.empty(); ++attempt)
     {
-        auto candidate = base / ("corvane-home-" + std::to_string(device()));
-        if (std::filesystem::create_directory(candidate))
+        auto candidate = base / ("corvane-home-" + std::to_string (device()));
+        if (std::filesystem::create_directory (candidate))
             root = candidate;
     }
     if (root.empty())
-        throw std::runtime_error("cannot create a temporary home folder");
+        throw std::runtime_error ("cannot create a temporary home folder");
 
     const std::filesystem::path values[4] = { root, root / ".local/share", root / ".config", root / "Documents" };
     for (int i = 0; i < 4; ++i)
     {
-        const char* old = std::getenv(variables[i]);
+        const char* old = std::getenv (variables[i]);
         saved[i] = { variables[i], old != nullptr, old != nullptr ? old : "" };
-        ::setenv(variables[i], values[i].c_str(), 1);
+        ::setenv (variables[i], values[i].c_str(), 1);
     }
 }
 
@@ -40,25 +40,25 @@ TempHome::~TempHome()
     for (const auto& s : saved)
     {
         if (s.wasSet)
-            ::setenv(s.name.c_str(), s.value.c_str(), 1);
+            ::setenv (s.name.c_str(), s.value.c_str(), 1);
         else
-            ::unsetenv(s.name.c_str());
+            ::unsetenv (s.name.c_str());
     }
     std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    std::filesystem::remove_all (root, ignored);
 }
 
-std::string readFileBytes(const std::filesystem::path& file)
+std::string readFileBytes (const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in (file, std::ios::binary);
+    return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
 }
 
-void writeFileBytes(const std::filesystem::path& file, const std::string& bytes)
+void writeFileBytes (const std::filesystem::path& file, const std::string& bytes)
 {
     if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::filesystem::create_directories (file.parent_path());
+    std::ofstream out (file, std::ios::binary | std::ios::trunc);
+    out.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
 }
 } // namespace corvane::test

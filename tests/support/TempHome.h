@@ -12,8 +12,8 @@ class TempHome
 public:
     TempHome();
     ~TempHome();
-    TempHome(const TempHome&) = delete;
-    TempHome& operator=(const TempHome&) = delete;
+    TempHome (const TempHome&) = delete;
+    TempHome& operator= (const TempHome&) = delete;
 
     const std::filesystem::path& path() const { return root; }
 
@@ -29,7 +29,7 @@ private:
 };
 
 // Reads a whole file as bytes (empty when missing).
-std::string readFileBytes(const std::filesystem::path& file);
+std::string readFileBytes (const std::filesystem::path& file);
 // Writes bytes to a file, creating parent folders.
-void writeFileBytes(const std::filesystem::path& file, const std::string& bytes);
+void writeFileBytes (const std::filesystem::path& file, const std::string& bytes);
 } // namespace corvane::test

@@ -26,9 +26,9 @@ public:
         std::string comment;
     };
 
-    void add(const std::string& name, const std::string& content, const Options& options);
-    void add(const std::string& name, const std::string& content) { add(name, content, Options {}); }
-    void addFolder(const std::string& name);
+    void add (const std::string& name, const std::string& content, const Options& options);
+    void add (const std::string& name, const std::string& content) { add (name, content, Options {}); }
+    void addFolder (const std::string& name);
 
     // The archive: local headers and data, central directory, end record.
     std::string finish() const;
@@ -52,5 +52,5 @@ private:
 };
 
 // Raw deflate (no zlib header) of bytes at the best compression.
-std::string deflateRaw(const std::string& bytes);
+std::string deflateRaw (const std::string& bytes);
 } // namespace corvane::test

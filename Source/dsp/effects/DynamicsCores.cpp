@@ -181,7 +181,8 @@ T Compressor<T>::computeGain (double* gainOut, T side, T x)
 
     double g = 1.0;
     if (this->envelope > 0.0)
-        g = std::pow (10.0, ((slope * this->envelope + this->thresholdDb) - (this->thresholdDb + this->envelope)) * 0.05);
+        g = std::pow (10.0,
+                      ((slope * this->envelope + this->thresholdDb) - (this->thresholdDb + this->envelope)) * 0.05);
 
     *gainOut = g;
     gain = g;

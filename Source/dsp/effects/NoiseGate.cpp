@@ -28,21 +28,14 @@ void NoiseGate::applyParameter (int index, float value)
     const double plain = getParameterRange (index).toPlainValue (value);
     switch (index)
     {
-        case StatusParameter:
-            applyStatus (value);
-            break;
+        case StatusParameter: applyStatus (value); break;
         case ThresholdParameter:
             gate.thresholdDb = plain;
             gate.thresholdLinear = std::pow (10.0, plain * 0.05);
             break;
-        case AttackParameter:
-            gate.setAttack (plain);
-            break;
-        case DecayParameter:
-            gate.setRelease (plain);
-            break;
-        default:
-            break;
+        case AttackParameter: gate.setAttack (plain); break;
+        case DecayParameter: gate.setRelease (plain); break;
+        default: break;
     }
 }
 

@@ -63,63 +63,60 @@ struct VicanekFilter
     double y1 = 0.0;
     double y2 = 0.0;
 
-    void setSampleRate(float rate)
+    void setSampleRate (float rate)
     {
         sampleRate = rate;
         computeCoefficients();
     }
 
-    T processSample(T x)
+    T processSample (T x)
     {
-        const double in = static_cast<double>(x);
+        const double in = static_cast<double> (x);
         const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = in;
         y2 = y1;
         y1 = y;
-        return static_cast<T>(static_cast<double>(mix) * y + (1.0 - static_cast<double>(mix)) * in);
+        return static_cast<T> (static_cast<double> (mix) * y + (1.0 - static_cast<double> (mix)) * in);
     }
 
-    void reset()
-    {
-        x1 = x2 = y1 = y2 = 0.0;
-    }
+    void reset() { x1 = x2 = y1 = y2 = 0.0; }
 
-    static void computeCoefficients(VicanekFilter& filter) { filter.computeCoefficients(); }
+    static void computeCoefficients (VicanekFilter& filter) { filter.computeCoefficients(); }
 
     void computeCoefficients()
     {
         constexpr double pi = 3.14159265358979323846;
 
         // Design frequency relative to the rate, limited (in single precision) to 0.7.
-        const float r = std::min(frequency / sampleRate, 0.7f);
-        const double w = 2.0 * pi * static_cast<double>(r);
+        const float r = std::min (frequency / sampleRate, 0.7f);
+        const double w = 2.0 * pi * static_cast<double> (r);
 
         double e = q;  // quality factor the numerator is matched to
         double qp = q; // pole quality factor
         if (type == Peak)
         {
-            qp = std::sqrt(static_cast<double>(gain)) * q;
+            qp = std::sqrt (static_cast<double> (gain)) * q;
         }
         else if (type == PeakSymmetric)
         {
             if (gain >= 1.0f)
-                e = static_cast<double>(q) / std::sqrt(static_cast<double>(gain));
+                e = static_cast<double> (q) / std::sqrt (static_cast<double> (gain));
             else
-                e = static_cast<double>(std::sqrt(gain) * q);
-            qp = std::sqrt(static_cast<double>(gain)) * e;
+                e = static_cast<double> (std::sqrt (gain) * q);
+            qp = std::sqrt (static_cast<double> (gain)) * e;
         }
         const double zeta = 1.0 / (2.0 * qp);
 
-        const double k = std::exp(-zeta * w);
+        const double k = std::exp (-zeta * w);
         if (zeta <= 1.0)
-            a1 = -2.0 * k * std::cos(std::sqrt(1.0 - zeta * zeta) * w);
+            a1 = -2.0 * k * std::cos (std::sqrt (1.0 - zeta * zeta) * w);
         else
-            a1 = -2.0 * k * std::cosh(std::sqrt(zeta * zeta - 1.0) * w);
-        a2 = std::exp(-2.0 * zeta * w);
+            a1 = -2.0 * k * std::cosh (std::sqrt (zeta * zeta - 1.0) * w);
+        a2 = std::exp (-2.0 * zeta * w);
 
         if (type >= 0 && type <= LowShelfFirstOrder)
-            designMatchedNumerator(w, e);
+            designMatchedNumerator (w, e);
         else if (type == HighShelf || type == LowShelf)
             designCookbookShelf();
 
@@ -129,11 +126,11 @@ struct VicanekFilter
     }
 
 private:
-    void designMatchedNumerator(double w, double e)
+    void designMatchedNumerator (double w, double e)
     {
         constexpr double pi = 3.14159265358979323846;
 
-        const double s = std::sin(w / 2.0);
+        const double s = std::sin (w / 2.0);
         const double phi1 = s * s;
         const double phi0 = 1.0 - phi1;
         const double phi2 = 4.0 * phi0 * phi1;
@@ -147,7 +144,7 @@ private:
         // frequency relative to Nyquist, the prototype's denominator magnitude there is
         // sqrt((1 - f0^2)^2 + f0^2 / q^2).
         const double f0 = w / pi;
-        const double nyquistTerm = std::sqrt((1.0 - f0 * f0) * (1.0 - f0 * f0) + f0 * f0 / (e * e));
+        const double nyquistTerm = std::sqrt ((1.0 - f0 * f0) * (1.0 - f0 * f0) + f0 * f0 / (e * e));
 
         switch (type)
         {
@@ -159,10 +156,10 @@ private:
                 }
                 else
                 {
-                    const double B0 = std::max(A0, 0.0);
-                    const double B1 = std::max((R * e * e - A0 * phi0) / phi1, 0.0);
-                    b0 = 0.5 * (std::sqrt(B0) + std::sqrt(B1));
-                    b1 = std::sqrt(B0) - b0;
+                    const double B0 = std::max (A0, 0.0);
+                    const double B1 = std::max ((R * e * e - A0 * phi0) / phi1, 0.0);
+                    b0 = 0.5 * (std::sqrt (B0) + std::sqrt (B1));
+                    b1 = std::sqrt (B0) - b0;
                 }
                 b2 = 0.0;
                 break;
@@ -171,7 +168,7 @@ private:
                 if (altNumerator)
                     b0 = p1 / (4.0 * nyquistTerm);
                 else
-                    b0 = e * std::sqrt(R) / (4.0 * phi1);
+                    b0 = e * std::sqrt (R) / (4.0 * phi1);
                 b1 = -2.0 * b0;
                 b2 = b0;
                 break;
@@ -187,8 +184,8 @@ private:
                     const double R2 = -A0 + A1 + 4.0 * (phi0 - phi1) * A2;
                     const double B2 = (R - R2 * phi1) / (4.0 * phi1 * phi1);
                     const double B1 = R2 + 4.0 * (phi1 - phi0) * B2;
-                    b1 = -0.5 * std::sqrt(B1);
-                    b0 = 0.5 * (std::sqrt(B2 + b1 * b1) - b1);
+                    b1 = -0.5 * std::sqrt (B1);
+                    b0 = 0.5 * (std::sqrt (B2 + b1 * b1) - b1);
                 }
                 b2 = -b0 - b1;
                 break;
@@ -196,15 +193,15 @@ private:
             case Peak:
             case PeakSymmetric:
             {
-                const double g2 = static_cast<double>(gain) * static_cast<double>(gain);
+                const double g2 = static_cast<double> (gain) * static_cast<double> (gain);
                 const double R1 = R * g2;
                 const double R2 = (-A0 + A1 + 4.0 * (phi0 - phi1) * A2) * g2;
                 const double B0 = A0;
                 const double B2 = (R1 - R2 * phi1 - B0) / (4.0 * phi1 * phi1);
                 const double B1 = R2 + B0 + 4.0 * (phi1 - phi0) * B2;
-                const double W = 0.5 * (std::sqrt(B0) + std::sqrt(B1));
-                b0 = 0.5 * (W + std::sqrt(W * W + B2));
-                b1 = 0.5 * (std::sqrt(B0) - std::sqrt(B1));
+                const double W = 0.5 * (std::sqrt (B0) + std::sqrt (B1));
+                b0 = 0.5 * (W + std::sqrt (W * W + B2));
+                b1 = 0.5 * (std::sqrt (B0) - std::sqrt (B1));
                 b2 = -B2 / (4.0 * b0);
                 break;
             }
@@ -214,8 +211,8 @@ private:
             {
                 const double g = gain;
                 const double w2 = w * w;
-                const double low = firstOrderShelfRoot(1.0 / (w2 * g));
-                const double high = firstOrderShelfRoot(g / w2);
+                const double low = firstOrderShelfRoot (1.0 / (w2 * g));
+                const double high = firstOrderShelfRoot (g / w2);
                 const double p = type == HighShelfFirstOrder ? low : high;
                 const double z = type == HighShelfFirstOrder ? high : low;
                 a1 = p;
@@ -226,30 +223,30 @@ private:
                 break;
             }
 
-            default:
-                break;
+            default: break;
         }
     }
 
     /** Pole or zero of a matched first-order shelf: c(F(v)) with F(v) = (1 + v) 2/pi^2 - 1/2. */
-    static double firstOrderShelfRoot(double v)
+    static double firstOrderShelfRoot (double v)
     {
         const double f = (1.0 + v) * 0.20264236728467555 - 0.5;
-        return -f / (1.0 + f + std::sqrt(1.0 + 2.0 * f));
+        return -f / (1.0 + f + std::sqrt (1.0 + 2.0 * f));
     }
 
     /** Cookbook shelves, designed in the owner's sample type. */
     void designCookbookShelf()
     {
-        const T pi = static_cast<T>(3.14159265358979323846);
-        const T limited = static_cast<T>(std::min(frequency, 22000.0f));
-        const T w = static_cast<T>(2) * pi * limited / static_cast<T>(sampleRate);
-        const T A = std::pow(static_cast<T>(10), static_cast<T>(20) * std::log10(static_cast<T>(gain)) / static_cast<T>(40));
-        const T alpha = std::sin(w) / (static_cast<T>(2) * static_cast<T>(q));
-        const T s = static_cast<T>(2) * std::sqrt(A) * alpha;
-        const T c = std::cos(w);
-        const T one = static_cast<T>(1);
-        const T two = static_cast<T>(2);
+        const T pi = static_cast<T> (3.14159265358979323846);
+        const T limited = static_cast<T> (std::min (frequency, 22000.0f));
+        const T w = static_cast<T> (2) * pi * limited / static_cast<T> (sampleRate);
+        const T A = std::pow (static_cast<T> (10),
+                              static_cast<T> (20) * std::log10 (static_cast<T> (gain)) / static_cast<T> (40));
+        const T alpha = std::sin (w) / (static_cast<T> (2) * static_cast<T> (q));
+        const T s = static_cast<T> (2) * std::sqrt (A) * alpha;
+        const T c = std::cos (w);
+        const T one = static_cast<T> (1);
+        const T two = static_cast<T> (2);
 
         if (type == HighShelf)
         {

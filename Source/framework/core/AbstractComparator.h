@@ -11,8 +11,8 @@ public:
     virtual ~AbstractComparator() = default;
 
     // Negative when a sorts before b, 0 when they sort together, positive when a sorts after b.
-    virtual int compare(const T& a, const T& b) const = 0;
+    virtual int compare (const T& a, const T& b) const = 0;
 
-    virtual bool equals(const T& a, const T& b) const { return compare(a, b) == 0; }
+    virtual bool equals (const T& a, const T& b) const { return compare (a, b) == 0; }
 };
 } // namespace Norvex

@@ -15,16 +15,15 @@ namespace Norvex
 // emptied and the result is false, so callers never receive garbage as plain text.
 // The functions keep no state and may be called from any thread.
 
-bool aes128EncryptEcb(const unsigned char* plain, int64_t length, HeapBlock<unsigned char>& output,
-                      const HeapBlock<unsigned char>& key);
+bool aes128EncryptEcb (const unsigned char* plain, int64_t length, HeapBlock<unsigned char>& output,
+                       const HeapBlock<unsigned char>& key);
 
-bool aes128EncryptCbc(const unsigned char* plain, int64_t length, HeapBlock<unsigned char>& output,
-                      const HeapBlock<unsigned char>& key, const unsigned char* iv, int64_t ivLength);
+bool aes128EncryptCbc (const unsigned char* plain, int64_t length, HeapBlock<unsigned char>& output,
+                       const HeapBlock<unsigned char>& key, const unsigned char* iv, int64_t ivLength);
 
-bool aes128DecryptEcb(const HeapBlock<unsigned char>& cipher, HeapBlock<unsigned char>& output,
-                      const unsigned char* key, int64_t keyLength);
+bool aes128DecryptEcb (const HeapBlock<unsigned char>& cipher, HeapBlock<unsigned char>& output,
+                       const unsigned char* key, int64_t keyLength);
 
-bool aes128DecryptCbc(const HeapBlock<unsigned char>& cipher, HeapBlock<unsigned char>& output,
-                      const unsigned char* key, int64_t keyLength, const unsigned char* iv,
-                      int64_t ivLength);
+bool aes128DecryptCbc (const HeapBlock<unsigned char>& cipher, HeapBlock<unsigned char>& output,
+                       const unsigned char* key, int64_t keyLength, const unsigned char* iv, int64_t ivLength);
 } // namespace Norvex

@@ -29,32 +29,32 @@ public:
 
     AudioFile() = default;
     ~AudioFile();
-    AudioFile(const AudioFile&) = delete;
-    AudioFile& operator=(const AudioFile&) = delete;
+    AudioFile (const AudioFile&) = delete;
+    AudioFile& operator= (const AudioFile&) = delete;
 
     // maximumFrames 0 reads all frames; headerOnly reads the header facts and frees the samples.
-    int load(const char* path, uint32_t maximumFrames, bool headerOnly);
+    int load (const char* path, uint32_t maximumFrames, bool headerOnly);
     // Reads a whole file from memory; the bytes need only stay valid during the call.
-    int loadFromMemory(const void* data, int64_t size);
+    int loadFromMemory (const void* data, int64_t size);
 
-    uint32_t getNumFrames() const { return frames.load(std::memory_order_acquire); }
-    int32_t getSampleRate() const { return sampleRate.load(std::memory_order_acquire); }
-    uint32_t getChannelMask() const { return channelMask.load(std::memory_order_acquire); }
-    uint16_t getBitsPerSample() const { return bitsPerSample.load(std::memory_order_acquire); }
-    uint16_t getNumChannels() const { return channels.load(std::memory_order_acquire); }
+    uint32_t getNumFrames() const { return frames.load (std::memory_order_acquire); }
+    int32_t getSampleRate() const { return sampleRate.load (std::memory_order_acquire); }
+    uint32_t getChannelMask() const { return channelMask.load (std::memory_order_acquire); }
+    uint16_t getBitsPerSample() const { return bitsPerSample.load (std::memory_order_acquire); }
+    uint16_t getNumChannels() const { return channels.load (std::memory_order_acquire); }
 
     // Lock-free access to the loaded samples for as long as the reader exists.
     class SampleReader
     {
     public:
-        explicit SampleReader(const AudioFile& file);
+        explicit SampleReader (const AudioFile& file);
         ~SampleReader();
-        SampleReader(const SampleReader&) = delete;
-        SampleReader& operator=(const SampleReader&) = delete;
+        SampleReader (const SampleReader&) = delete;
+        SampleReader& operator= (const SampleReader&) = delete;
 
         // Null when nothing complete is loaded.
         const float* getData() const { return data; }
-        const float* getChannel(int channel) const;
+        const float* getChannel (int channel) const;
         uint32_t getNumFrames() const { return frames; }
         uint16_t getNumChannels() const { return channels; }
 
@@ -78,11 +78,11 @@ private:
     std::atomic<uint16_t> bitsPerSample { 0 };
     std::atomic<uint16_t> channels { 0 };
 
-    int readOpenFile(uint32_t maximumFrames, bool headerOnly);
-    int readWave(uint32_t maximumFrames, bool headerOnly);
-    int readAiff(uint32_t maximumFrames, bool headerOnly);
-    int readSamples(const Header& header, int64_t dataStart, int64_t fileSize);
+    int readOpenFile (uint32_t maximumFrames, bool headerOnly);
+    int readWave (uint32_t maximumFrames, bool headerOnly);
+    int readAiff (uint32_t maximumFrames, bool headerOnly);
+    int readSamples (const Header& header, int64_t dataStart, int64_t fileSize);
     void releaseSamples();
-    void publish(const Header& header);
+    void publish (const Header& header);
 };
 } // namespace Norvex

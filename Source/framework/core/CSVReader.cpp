@@ -4,16 +4,14 @@
 
 namespace Norvex
 {
-CSVReader::CSVReader() : status(false, 0, String("Ready to read"))
-{
-}
+CSVReader::CSVReader() : status (false, 0, String ("Ready to read")) {}
 
-Result CSVReader::parse(const HeapBlock<unsigned char>& text)
+Result CSVReader::parse (const HeapBlock<unsigned char>& text)
 {
-    MemoryInputStream stream(text);
-    const String separatorText(&separator, 1);
+    MemoryInputStream stream (text);
+    const String separatorText (&separator, 1);
 
-    while (!stream.isExhausted())
+    while (! stream.isExhausted())
     {
         const String line = stream.readLine();
         if (line.isEmpty())
@@ -21,20 +19,20 @@ Result CSVReader::parse(const HeapBlock<unsigned char>& text)
 
         Row row;
         int64_t current = 0;
-        for (int64_t found = line.indexOf(separatorText, current); found >= 0;
-             found = line.indexOf(separatorText, current))
+        for (int64_t found = line.indexOf (separatorText, current); found >= 0;
+             found = line.indexOf (separatorText, current))
         {
-            row.add(line.substring(current, found));
+            row.add (line.substring (current, found));
             current = found + 1;
         }
-        row.add(line.substringFrom(current));
+        row.add (line.substringFrom (current));
 
         if (rows.size() > 0 && row.size() != rows[0].size())
         {
-            status = Result::fail(String("Number of values mismatch at line: ") + formatInteger(rows.size(), "%i"));
+            status = Result::fail (String ("Number of values mismatch at line: ") + formatInteger (rows.size(), "%i"));
             return status;
         }
-        rows.add(row);
+        rows.add (row);
     }
     status = Result::ok();
     return status;

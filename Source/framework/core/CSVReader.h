@@ -19,7 +19,7 @@ public:
     // Appends the rows of the text to those already read; the Result is also kept as the status.
     // A row whose value count differs from the first row's stops the parse with the failure
     // "Number of values mismatch at line: " and the number of rows already held.
-    Result parse(const HeapBlock<unsigned char>& text);
+    Result parse (const HeapBlock<unsigned char>& text);
 
     const Array<Row>& getRows() const noexcept { return rows; }
     // "Ready to read" (a failure) until the first parse, then the outcome of the last parse.

@@ -15,7 +15,7 @@ namespace
 // running at unload, so copies that outlive this unit's constants stay valid.
 union PermanentEmptyText
 {
-    constexpr PermanentEmptyText() noexcept : text("", 0, 2) {}
+    constexpr PermanentEmptyText() noexcept : text ("", 0, 2) {}
     ~PermanentEmptyText() {}
 
     String::Text text;
@@ -27,6 +27,6 @@ constinit PermanentEmptyText permanentEmptyText;
 
 constinit const Variant nullVariant;
 constinit const String nullString;
-constinit const String emptyString(&permanentEmptyText.text, 0, String::AlreadyHeld::yes);
+constinit const String emptyString (&permanentEmptyText.text, 0, String::AlreadyHeld::yes);
 
 } // namespace Norvex

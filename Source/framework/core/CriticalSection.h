@@ -10,8 +10,8 @@ class CriticalSection
 public:
     CriticalSection();
     ~CriticalSection();
-    CriticalSection(const CriticalSection&) = delete;
-    CriticalSection& operator=(const CriticalSection&) = delete;
+    CriticalSection (const CriticalSection&) = delete;
+    CriticalSection& operator= (const CriticalSection&) = delete;
 
     void lock();
     void unlock();
@@ -24,10 +24,10 @@ private:
 class ScopedLock
 {
 public:
-    explicit ScopedLock(CriticalSection& section) : section(section) { section.lock(); }
+    explicit ScopedLock (CriticalSection& section) : section (section) { section.lock(); }
     ~ScopedLock() { section.unlock(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
+    ScopedLock (const ScopedLock&) = delete;
+    ScopedLock& operator= (const ScopedLock&) = delete;
 
 private:
     CriticalSection& section;

@@ -19,102 +19,106 @@ namespace
 {
 std::atomic<File::RenameFunction> renameFunction { nullptr };
 
-std::string toStd(const String& text)
+std::string toStd (const String& text)
 {
-    return std::string(text.toUTF8(), text.getSizeInBytes());
+    return std::string (text.toUTF8(), text.getSizeInBytes());
 }
 
-String fromStd(const std::string& text)
+String fromStd (const std::string& text)
 {
-    return String(text.data(), text.size());
+    return String (text.data(), text.size());
 }
 
-bool startsWith(const std::string& text, const char* prefix)
+bool startsWith (const std::string& text, const char* prefix)
 {
-    return text.rfind(prefix, 0) == 0;
+    return text.rfind (prefix, 0) == 0;
 }
 
-String errorWritingFile(const String& path)
+String errorWritingFile (const String& path)
 {
-    return String("Error writing file: ") + path;
+    return String ("Error writing file: ") + path;
 }
 
 // Flushes a folder's entry list to disk so that a rename inside it survives a power loss.
-void syncFolder(const std::string& folder)
+void syncFolder (const std::string& folder)
 {
-    const int descriptor = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = ::open (folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor >= 0)
     {
-        ::fsync(descriptor);
-        ::close(descriptor);
+        ::fsync (descriptor);
+        ::close (descriptor);
     }
 }
 
 // Writes the content to a new temporary file beside the target, forces it to disk and renames it
 // over the target. `writeContent` writes into the stream and tells whether every write succeeded.
 template <typename Writer>
-Result replaceAtomically(const File& target, Writer&& writeContent)
+Result replaceAtomically (const File& target, Writer&& writeContent)
 {
     const String& path = target.getFullPathName();
     if (path.isEmpty() || target.isDirectory())
-        return Result::fail(errorWritingFile(path));
+        return Result::fail (errorWritingFile (path));
 
     // Write through a symbolic link to the file it names, so the link itself is kept.
-    std::string destination = toStd(path);
-    struct stat linkInfo {};
-    if (::lstat(destination.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode))
-        if (char* real = ::realpath(destination.c_str(), nullptr))
+    std::string destination = toStd (path);
+    struct stat linkInfo
+    {
+    };
+    if (::lstat (destination.c_str(), &linkInfo) == 0 && S_ISLNK (linkInfo.st_mode))
+        if (char* real = ::realpath (destination.c_str(), nullptr))
         {
             destination = real;
-            std::free(real);
+            std::free (real);
         }
 
-    const File finalFile(fromStd(destination));
+    const File finalFile (fromStd (destination));
     const File folder = finalFile.getParentDirectory();
     if (folder.createDirectory().failed())
-        return Result::fail(errorWritingFile(path));
+        return Result::fail (errorWritingFile (path));
 
-    struct stat oldInfo {};
-    const bool hadFile = ::stat(destination.c_str(), &oldInfo) == 0;
+    struct stat oldInfo
+    {
+    };
+    const bool hadFile = ::stat (destination.c_str(), &oldInfo) == 0;
 
-    std::string temporary = toStd(folder.addTrailingSeparator()) + "." + toStd(finalFile.getFileName(true)) + ".XXXXXX";
-    const int created = ::mkstemp(temporary.data());
+    std::string temporary =
+        toStd (folder.addTrailingSeparator()) + "." + toStd (finalFile.getFileName (true)) + ".XXXXXX";
+    const int created = ::mkstemp (temporary.data());
     if (created < 0)
-        return Result::fail(errorWritingFile(path));
-    ::fchmod(created, hadFile ? (oldInfo.st_mode & 07777) : 0644);
-    ::close(created);
+        return Result::fail (errorWritingFile (path));
+    ::fchmod (created, hadFile ? (oldInfo.st_mode & 07777) : 0644);
+    ::close (created);
 
     bool written = false;
     {
-        FileOutputStream stream(File(fromStd(temporary)), 16384);
-        written = stream.getStatus().wasOk() && writeContent(stream);
+        FileOutputStream stream (File (fromStd (temporary)), 16384);
+        written = stream.getStatus().wasOk() && writeContent (stream);
         stream.flush();
         stream.close();
         written = written && stream.getStatus().wasOk();
     }
 
     const auto rename = renameFunction.load();
-    if (!written || (rename != nullptr ? rename(temporary.c_str(), destination.c_str()) : ::rename(temporary.c_str(), destination.c_str())) != 0)
+    if (! written
+        || (rename != nullptr ? rename (temporary.c_str(), destination.c_str())
+                              : ::rename (temporary.c_str(), destination.c_str()))
+               != 0)
     {
-        ::unlink(temporary.c_str());
-        return Result::fail(errorWritingFile(path));
+        ::unlink (temporary.c_str());
+        return Result::fail (errorWritingFile (path));
     }
-    syncFolder(toStd(folder.getFullPathName()));
+    syncFolder (toStd (folder.getFullPathName()));
     return Result::ok();
 }
 } // namespace
 
-File::File(const String& pathText) : path(resolvePath(expandPathVariables(pathText)))
-{
-}
+File::File (const String& pathText) : path (resolvePath (expandPathVariables (pathText))) {}
 
-File::File(const char* pathText) : File(pathText != nullptr ? String(pathText) : String())
-{
-}
+File::File (const char* pathText) : File (pathText != nullptr ? String (pathText) : String()) {}
 
 String File::separatorString()
 {
-    return String("/");
+    return String ("/");
 }
 
 const String& File::separator()
@@ -123,7 +127,7 @@ const String& File::separator()
     return shared;
 }
 
-String File::expandPathVariables(const String& text)
+String File::expandPathVariables (const String& text)
 {
     static const char* const variables[numSpecialLocations] = {
         "${home}",
@@ -144,135 +148,135 @@ String File::expandPathVariables(const String& text)
         "${host_application_path}",
     };
 
-    const std::string whole = toStd(text);
-    if (!startsWith(whole, "${"))
+    const std::string whole = toStd (text);
+    if (! startsWith (whole, "${"))
         return text;
-    const auto close = whole.find('}');
+    const auto close = whole.find ('}');
     if (close == std::string::npos)
         return text;
-    const std::string variable = whole.substr(0, close + 1);
+    const std::string variable = whole.substr (0, close + 1);
     std::int64_t location = -1;
-    for (int i = 0; i < static_cast<int>(numSpecialLocations) && location < 0; ++i)
+    for (int i = 0; i < static_cast<int> (numSpecialLocations) && location < 0; ++i)
         if (variables[i] != nullptr && variable == variables[i])
             location = i;
-    return fromStd(toStd(getSpecialLocation(location).getFullPathName()) + whole.substr(close + 1));
+    return fromStd (toStd (getSpecialLocation (location).getFullPathName()) + whole.substr (close + 1));
 }
 
-String File::resolvePath(const String& text)
+String File::resolvePath (const String& text)
 {
     if (text.isEmpty())
         return emptyString;
-    std::string result = toStd(text);
+    std::string result = toStd (text);
     if (result[0] == '~')
     {
-        const auto slash = result.find('/');
+        const auto slash = result.find ('/');
         if (result.size() == 1 || slash == 1)
-            result = toStd(getSpecialLocation(userHomeDirectory).getFullPathName()) + result.substr(1);
+            result = toStd (getSpecialLocation (userHomeDirectory).getFullPathName()) + result.substr (1);
         else
         {
-            const std::string name = result.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-            const std::string home = toStd(homeOfAccount(fromStd(name)));
+            const std::string name = result.substr (1, slash == std::string::npos ? std::string::npos : slash - 1);
+            const std::string home = toStd (homeOfAccount (fromStd (name)));
             if (home.empty())
                 return text;
-            result = home + (slash == std::string::npos ? std::string() : result.substr(slash));
+            result = home + (slash == std::string::npos ? std::string() : result.substr (slash));
         }
     }
     else if (result[0] != '/')
     {
-        const File workingDirectory(currentWorkingDirectoryText());
-        result = toStd(workingDirectory.joinRelative(text).getFullPathName());
+        const File workingDirectory (currentWorkingDirectoryText());
+        result = toStd (workingDirectory.joinRelative (text).getFullPathName());
     }
     while (result.size() > 1 && result.back() == '/')
         result.pop_back();
-    return fromStd(result);
+    return fromStd (result);
 }
 
-File File::joinRelative(const String& relative) const
+File File::joinRelative (const String& relative) const
 {
-    const std::string rel = toStd(relative);
-    if (!rel.empty() && (rel[0] == '/' || rel[0] == '~'))
-        return File(relative);
-    std::string folder = toStd(path);
+    const std::string rel = toStd (relative);
+    if (! rel.empty() && (rel[0] == '/' || rel[0] == '~'))
+        return File (relative);
+    std::string folder = toStd (path);
     std::string rest = rel;
-    while (!rest.empty() && rest[0] == '.')
+    while (! rest.empty() && rest[0] == '.')
     {
-        if (startsWith(rest, "./"))
-            rest.erase(0, 2);
-        else if (startsWith(rest, "../") || rest == "..")
+        if (startsWith (rest, "./"))
+            rest.erase (0, 2);
+        else if (startsWith (rest, "../") || rest == "..")
         {
-            const auto slash = folder.rfind('/');
+            const auto slash = folder.rfind ('/');
             if (slash != std::string::npos)
-                folder.erase(slash);
-            rest.erase(0, rest.size() < 3 ? rest.size() : 3);
+                folder.erase (slash);
+            rest.erase (0, rest.size() < 3 ? rest.size() : 3);
         }
         else
             break;
     }
     if (folder.empty() || folder.back() != '/')
         folder += '/';
-    return File(fromStd(folder + rest));
+    return File (fromStd (folder + rest));
 }
 
-Result File::checkChildName(const String& name)
+Result File::checkChildName (const String& name)
 {
-    const std::string text = toStd(name);
+    const std::string text = toStd (name);
     if (text.empty())
-        return Result::fail(String("Invalid file name: the name is empty"));
+        return Result::fail (String ("Invalid file name: the name is empty"));
     if (text == "." || text == "..")
-        return Result::fail(String("Invalid file name: ") + name);
-    if (text.find('/') != std::string::npos)
-        return Result::fail(String("Invalid file name (contains a path separator): ") + name);
+        return Result::fail (String ("Invalid file name: ") + name);
+    if (text.find ('/') != std::string::npos)
+        return Result::fail (String ("Invalid file name (contains a path separator): ") + name);
     if (text[0] == '~')
-        return Result::fail(String("Invalid file name (starts with ~): ") + name);
+        return Result::fail (String ("Invalid file name (starts with ~): ") + name);
     return Result::ok();
 }
 
-File File::getChildFile(const String& name) const
+File File::getChildFile (const String& name) const
 {
     // The child of "no file" is no file (it must not become a path below the root).
-    if (path.isEmpty() || checkChildName(name).failed())
-        return File(emptyString, ResolvedTag {});
-    return joinRelative(name);
+    if (path.isEmpty() || checkChildName (name).failed())
+        return File (emptyString, ResolvedTag {});
+    return joinRelative (name);
 }
 
 File File::getParentDirectory() const
 {
-    const std::string text = toStd(path);
-    const auto slash = text.rfind('/');
+    const std::string text = toStd (path);
+    const auto slash = text.rfind ('/');
     if (slash == std::string::npos)
         return *this;
     if (slash == 0)
-        return File(separator(), ResolvedTag {});
-    return File(fromStd(text.substr(0, slash)), ResolvedTag {});
+        return File (separator(), ResolvedTag {});
+    return File (fromStd (text.substr (0, slash)), ResolvedTag {});
 }
 
-String File::getFileName(bool withExtension) const
+String File::getFileName (bool withExtension) const
 {
     if (path.isNull())
-        return String("<null>");
+        return String ("<null>");
     if (path.isEmpty())
         return emptyString;
-    const std::string text = toStd(path);
-    const auto slash = text.rfind('/');
+    const std::string text = toStd (path);
+    const auto slash = text.rfind ('/');
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
     size_t end = text.size();
-    if (!withExtension)
+    if (! withExtension)
     {
-        const auto dot = text.rfind('.');
+        const auto dot = text.rfind ('.');
         if (dot != std::string::npos && dot > start)
             end = dot;
     }
-    return fromStd(text.substr(start, end - start));
+    return fromStd (text.substr (start, end - start));
 }
 
-String File::getFileExtension(bool withDot) const
+String File::getFileExtension (bool withDot) const
 {
-    const std::string text = toStd(path);
-    const auto dot = text.rfind('.');
-    const auto slash = text.rfind('/');
+    const std::string text = toStd (path);
+    const auto dot = text.rfind ('.');
+    const auto slash = text.rfind ('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return emptyString;
-    return fromStd(text.substr(withDot ? dot : dot + 1));
+    return fromStd (text.substr (withDot ? dot : dot + 1));
 }
 
 String File::addTrailingSeparator() const
@@ -288,47 +292,51 @@ bool File::endsWithSeparator() const
 
 bool File::exists() const
 {
-    return !path.isEmpty() && ::access(path.toUTF8(), F_OK) == 0;
+    return ! path.isEmpty() && ::access (path.toUTF8(), F_OK) == 0;
 }
 
 bool File::isDirectory() const
 {
-    struct stat info {};
-    return !path.isEmpty() && ::stat(path.toUTF8(), &info) == 0 && S_ISDIR(info.st_mode);
+    struct stat info
+    {
+    };
+    return ! path.isEmpty() && ::stat (path.toUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
 }
 
 bool File::existsAsFile() const
 {
-    return exists() && !isDirectory();
+    return exists() && ! isDirectory();
 }
 
 std::int64_t File::getSize() const
 {
-    struct stat info {};
-    if (path.isEmpty() || ::stat(path.toUTF8(), &info) != 0)
+    struct stat info
+    {
+    };
+    if (path.isEmpty() || ::stat (path.toUTF8(), &info) != 0)
         return 0;
-    return static_cast<std::int64_t>(info.st_size);
+    return static_cast<std::int64_t> (info.st_size);
 }
 
 Result File::createDirectory() const
 {
     if (isDirectory())
-        return Result(true, 0, String("Directory already exists"));
+        return Result (true, 0, String ("Directory already exists"));
     const File parent = getParentDirectory();
     if (parent.path == path)
-        return Result::fail(String("Cannot create parent directory"));
+        return Result::fail (String ("Cannot create parent directory"));
     const Result parentResult = parent.createDirectory();
     if (parentResult.failed())
         return parentResult;
-    std::string text = toStd(path);
+    std::string text = toStd (path);
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
-    if (::mkdir(text.c_str(), 0777) != 0)
+    if (::mkdir (text.c_str(), 0777) != 0)
     {
         // Another thread or process made the same folder first: it exists, which is what was asked.
         if (errno == EEXIST && isDirectory())
-            return Result(true, 0, String("Directory already exists"));
-        return Result::fromErrno(-1);
+            return Result (true, 0, String ("Directory already exists"));
+        return Result::fromErrno (-1);
     }
     return Result::ok();
 }
@@ -336,90 +344,91 @@ Result File::createDirectory() const
 Result File::create() const
 {
     if (exists())
-        return Result(true, 0, String("File already exists"));
+        return Result (true, 0, String ("File already exists"));
     const File parent = getParentDirectory();
     if (parent.path == path)
-        return Result::fail(String("Cannot create parent directory"));
+        return Result::fail (String ("Cannot create parent directory"));
     const Result parentResult = parent.createDirectory();
     if (parentResult.failed())
         return parentResult;
-    FileOutputStream stream(*this, 8);
+    FileOutputStream stream (*this, 8);
     return stream.getStatus();
 }
 
-Result File::replaceWithText(const String& text) const
+Result File::replaceWithText (const String& text) const
 {
-    return replaceAtomically(*this, [&text](FileOutputStream& stream) { return stream.writeString(text); });
+    return replaceAtomically (*this, [&text] (FileOutputStream& stream) { return stream.writeString (text); });
 }
 
-Result File::replaceWithData(const void* data, std::int64_t size) const
+Result File::replaceWithData (const void* data, std::int64_t size) const
 {
-    return replaceAtomically(*this, [data, size](FileOutputStream& stream) { return size <= 0 || stream.write(data, size); });
+    return replaceAtomically (*this, [data, size] (FileOutputStream& stream)
+                              { return size <= 0 || stream.write (data, size); });
 }
 
-void File::setRenameFunctionForTesting(RenameFunction function)
+void File::setRenameFunctionForTesting (RenameFunction function)
 {
-    renameFunction.store(function);
+    renameFunction.store (function);
 }
 
 namespace
 {
 template <bool withExtension>
-int compareFiles(const File& a, const File& b)
+int compareFiles (const File& a, const File& b)
 {
     const bool aIsDirectory = a.isDirectory();
     const bool bIsDirectory = b.isDirectory();
-    if (a.exists() && !aIsDirectory && bIsDirectory)
+    if (a.exists() && ! aIsDirectory && bIsDirectory)
         return 1;
-    if (b.exists() && !bIsDirectory && aIsDirectory)
+    if (b.exists() && ! bIsDirectory && aIsDirectory)
         return -1;
-    const String nameA = a.getFileName(withExtension);
-    return String::compareIgnoreCase(nameA.toUTF8(), b.getFileName(withExtension));
+    const String nameA = a.getFileName (withExtension);
+    return String::compareIgnoreCase (nameA.toUTF8(), b.getFileName (withExtension));
 }
 
 template <bool withExtension>
-bool equalFiles(const File& a, const File& b)
+bool equalFiles (const File& a, const File& b)
 {
     const bool aIsDirectory = a.isDirectory();
     const bool bIsDirectory = b.isDirectory();
-    if ((a.exists() && !aIsDirectory && bIsDirectory) || (b.exists() && !bIsDirectory && aIsDirectory))
+    if ((a.exists() && ! aIsDirectory && bIsDirectory) || (b.exists() && ! bIsDirectory && aIsDirectory))
         return false;
-    return a.getFileName(withExtension).equalsIgnoreCase(b.getFileName(withExtension));
+    return a.getFileName (withExtension).equalsIgnoreCase (b.getFileName (withExtension));
 }
 } // namespace
 
-int File::CaseInsensitiveTypeAndNameComparator::compare(const File& a, const File& b) const
+int File::CaseInsensitiveTypeAndNameComparator::compare (const File& a, const File& b) const
 {
-    return compareFiles<true>(a, b);
+    return compareFiles<true> (a, b);
 }
 
-bool File::CaseInsensitiveTypeAndNameComparator::equals(const File& a, const File& b) const
+bool File::CaseInsensitiveTypeAndNameComparator::equals (const File& a, const File& b) const
 {
-    return equalFiles<true>(a, b);
+    return equalFiles<true> (a, b);
 }
 
-int File::CaseInsensitiveTypeAndNameWithoutExtensionComparator::compare(const File& a, const File& b) const
+int File::CaseInsensitiveTypeAndNameWithoutExtensionComparator::compare (const File& a, const File& b) const
 {
-    return compareFiles<false>(a, b);
+    return compareFiles<false> (a, b);
 }
 
-bool File::CaseInsensitiveTypeAndNameWithoutExtensionComparator::equals(const File& a, const File& b) const
+bool File::CaseInsensitiveTypeAndNameWithoutExtensionComparator::equals (const File& a, const File& b) const
 {
-    return equalFiles<false>(a, b);
+    return equalFiles<false> (a, b);
 }
 
-DirectoryIterator::DirectoryIterator(const File& folderOrFile)
-    : folder(folderOrFile.isDirectory() ? folderOrFile : folderOrFile.getParentDirectory())
+DirectoryIterator::DirectoryIterator (const File& folderOrFile)
+    : folder (folderOrFile.isDirectory() ? folderOrFile : folderOrFile.getParentDirectory())
 {
-    if (!folder.isEmpty())
-        stream = ::opendir(folder.addTrailingSeparator().toUTF8());
+    if (! folder.isEmpty())
+        stream = ::opendir (folder.addTrailingSeparator().toUTF8());
     readNext();
 }
 
 DirectoryIterator::~DirectoryIterator()
 {
     if (stream != nullptr)
-        ::closedir(static_cast<DIR*>(stream));
+        ::closedir (static_cast<DIR*> (stream));
 }
 
 void DirectoryIterator::readNext()
@@ -427,18 +436,18 @@ void DirectoryIterator::readNext()
     pending = false;
     if (stream == nullptr)
         return;
-    if (const dirent* entry = ::readdir(static_cast<DIR*>(stream)))
+    if (const dirent* entry = ::readdir (static_cast<DIR*> (stream)))
     {
-        pendingPath = folder.addTrailingSeparator().concatenate(String(entry->d_name, std::strlen(entry->d_name)));
+        pendingPath = folder.addTrailingSeparator().concatenate (String (entry->d_name, std::strlen (entry->d_name)));
         pending = true;
     }
 }
 
 File DirectoryIterator::next()
 {
-    if (!pending)
+    if (! pending)
         return File();
-    File result(pendingPath);
+    File result (pendingPath);
     readNext();
     return result;
 }

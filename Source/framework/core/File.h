@@ -19,60 +19,60 @@ public:
     // Special locations, by number; each has the path variable shown (8 has none).
     enum SpecialLocation : std::uint32_t
     {
-        userHomeDirectory = 0,             // ${home}
-        userDocumentsDirectory = 1,        // ${documents}
-        userDesktopDirectory = 2,          // ${desktop}
-        userMusicDirectory = 3,            // ${music}
-        userMoviesDirectory = 4,           // ${videos}
-        userPicturesDirectory = 5,         // ${pictures}
-        userApplicationDataDirectory = 6,  // ${user_application_data}
+        userHomeDirectory = 0,              // ${home}
+        userDocumentsDirectory = 1,         // ${documents}
+        userDesktopDirectory = 2,           // ${desktop}
+        userMusicDirectory = 3,             // ${music}
+        userMoviesDirectory = 4,            // ${videos}
+        userPicturesDirectory = 5,          // ${pictures}
+        userApplicationDataDirectory = 6,   // ${user_application_data}
         commonApplicationDataDirectory = 7, // ${common_application_data}
-        commonDocumentsDirectory = 8,      // (no variable)
-        globalApplicationsDirectory = 9,   // ${programs}
-        tempDirectory = 10,                // ${temp}
-        currentExecutableFile = 11,        // ${current_executable_file}
-        currentApplicationFile = 12,       // ${current_application_file}
-        currentWorkingDirectory = 13,      // ${current_working_directory}
-        invokedExecutableFile = 14,        // ${invoked_executable_file}
-        hostApplicationPath = 15,          // ${host_application_path}
+        commonDocumentsDirectory = 8,       // (no variable)
+        globalApplicationsDirectory = 9,    // ${programs}
+        tempDirectory = 10,                 // ${temp}
+        currentExecutableFile = 11,         // ${current_executable_file}
+        currentApplicationFile = 12,        // ${current_application_file}
+        currentWorkingDirectory = 13,       // ${current_working_directory}
+        invokedExecutableFile = 14,         // ${invoked_executable_file}
+        hostApplicationPath = 15,           // ${host_application_path}
         numSpecialLocations = 16
     };
 
     // The null File (no path text).
     File() = default;
     // The path text with its leading path variable expanded, then made absolute.
-    File(const String& path);
-    File(const char* path);
+    File (const String& path);
+    File (const char* path);
 
     const String& getFullPathName() const noexcept { return path; }
     bool isNull() const noexcept { return path.isNull(); }
     bool isEmpty() const noexcept { return path.isEmpty(); }
 
     // Same path text (byte for byte).
-    bool operator==(const File& other) const noexcept { return path == other.path; }
+    bool operator== (const File& other) const noexcept { return path == other.path; }
 
-    static String expandPathVariables(const String& text);
-    static String resolvePath(const String& text);
-    static File getSpecialLocation(std::int64_t location);
+    static String expandPathVariables (const String& text);
+    static String resolvePath (const String& text);
+    static File getSpecialLocation (std::int64_t location);
 
     // Points a special location somewhere else (an empty text restores the default). Locations
     // 0 to 9 take a path text that is resolved like any other; used to keep tests and portable
     // installations away from the user's real folders.
-    static void setSpecialLocationOverride(std::int64_t location, const String& pathText);
+    static void setSpecialLocationOverride (std::int64_t location, const String& pathText);
     // The root of system-wide data (location 7). Default: $NORVEX_COMMON_DATA_DIR, else a folder
     // under the user's data folder, so that no administrator rights are needed.
-    static void setCommonApplicationDataFolder(const String& pathText);
+    static void setCommonApplicationDataFolder (const String& pathText);
 
     // The File of a name inside this folder. Names that would leave the folder ("..", ".", text
     // holding "/", "~" names, absolute paths) give the empty File, and so does any name below the
     // empty File; see checkChildName.
-    File getChildFile(const String& name) const;
+    File getChildFile (const String& name) const;
     // Success when the name stays inside its folder, else a failed Result saying why.
-    static Result checkChildName(const String& name);
+    static Result checkChildName (const String& name);
 
     File getParentDirectory() const;
-    String getFileName(bool withExtension) const;
-    String getFileExtension(bool withDot) const;
+    String getFileName (bool withExtension) const;
+    String getFileExtension (bool withDot) const;
     String addTrailingSeparator() const;
     bool endsWithSeparator() const;
 
@@ -89,18 +89,19 @@ public:
     // which is forced to disk and then renamed over the file, so an interrupted save leaves either
     // the old or the new content, never a truncated file. Missing parent folders are created.
     // Failure: "Error writing file: " followed by the path (the old file is left unchanged).
-    Result replaceWithText(const String& text) const;   // line feeds written as the streams do
-    Result replaceWithData(const void* data, std::int64_t size) const;
+    Result replaceWithText (const String& text) const; // line feeds written as the streams do
+    Result replaceWithData (const void* data, std::int64_t size) const;
 
     // The separator "/" (a fresh String each call) and the shared one built at load time.
     static String separatorString();
     static const String& separator();
 
-    class CaseInsensitiveTypeAndNameComparator : public AbstractComparator<File>, public Singleton<CaseInsensitiveTypeAndNameComparator>
+    class CaseInsensitiveTypeAndNameComparator : public AbstractComparator<File>,
+                                                 public Singleton<CaseInsensitiveTypeAndNameComparator>
     {
     public:
-        int compare(const File& a, const File& b) const override;
-        bool equals(const File& a, const File& b) const override;
+        int compare (const File& a, const File& b) const override;
+        bool equals (const File& a, const File& b) const override;
     };
 
     class CaseInsensitiveTypeAndNameWithoutExtensionComparator
@@ -108,29 +109,29 @@ public:
           public Singleton<CaseInsensitiveTypeAndNameWithoutExtensionComparator>
     {
     public:
-        int compare(const File& a, const File& b) const override;
-        bool equals(const File& a, const File& b) const override;
+        int compare (const File& a, const File& b) const override;
+        bool equals (const File& a, const File& b) const override;
     };
 
     // Hook for tests: when set, the rename step of replaceWith... calls it instead of rename(2).
-    using RenameFunction = int (*)(const char* from, const char* to);
-    static void setRenameFunctionForTesting(RenameFunction function);
+    using RenameFunction = int (*) (const char* from, const char* to);
+    static void setRenameFunctionForTesting (RenameFunction function);
 
 private:
     struct ResolvedTag
     {
     };
-    File(const String& resolvedPath, ResolvedTag) : path(resolvedPath) {}
+    File (const String& resolvedPath, ResolvedTag) : path (resolvedPath) {}
 
     // The home folder of a user account ("" when there is no such account).
-    static String homeOfAccount(const String& accountName);
+    static String homeOfAccount (const String& accountName);
     // The process's working directory ("" when it cannot be read).
     static String currentWorkingDirectoryText();
     // The path text of a special location before it is made into a File.
-    static String specialLocationText(std::int64_t location);
+    static String specialLocationText (std::int64_t location);
 
     // The folder joined with a relative text, "./" and "../" steps applied (no name check).
-    File joinRelative(const String& relative) const;
+    File joinRelative (const String& relative) const;
 
     String path;
 };
@@ -140,7 +141,7 @@ private:
 class DirectoryIterator : private Uncopyable
 {
 public:
-    explicit DirectoryIterator(const File& folderOrFile);
+    explicit DirectoryIterator (const File& folderOrFile);
     ~DirectoryIterator();
 
     // The next entry, or the null File when there is none.

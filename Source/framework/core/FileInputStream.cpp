@@ -8,26 +8,26 @@
 
 namespace Norvex
 {
-FileInputStream::FileInputStream(const File& file) : path(file.getFullPathName()), status(Result::ok())
+FileInputStream::FileInputStream (const File& file) : path (file.getFullPathName()), status (Result::ok())
 {
-    descriptor = ::open(path.toUTF8(), O_RDONLY | O_CLOEXEC);
+    descriptor = ::open (path.toUTF8(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        status = Result::fail(String(std::strerror(errno)));
+        status = Result::fail (String (std::strerror (errno)));
 }
 
 FileInputStream::~FileInputStream()
 {
     if (descriptor >= 0)
-        ::close(descriptor);
+        ::close (descriptor);
 }
 
-std::int64_t FileInputStream::read(void* destination, std::int64_t count)
+std::int64_t FileInputStream::read (void* destination, std::int64_t count)
 {
     if (count <= 0)
         return 0;
     if (needsSeek)
     {
-        if (descriptor < 0 || position < 0 || ::lseek(descriptor, position, SEEK_SET) != position)
+        if (descriptor < 0 || position < 0 || ::lseek (descriptor, position, SEEK_SET) != position)
             return 0;
         needsSeek = false;
     }
@@ -35,18 +35,18 @@ std::int64_t FileInputStream::read(void* destination, std::int64_t count)
         return 0;
     ssize_t got;
     do
-        got = ::read(descriptor, destination, static_cast<size_t>(count));
+        got = ::read (descriptor, destination, static_cast<size_t> (count));
     while (got < 0 && errno == EINTR);
     if (got < 0)
     {
-        status = Result::fail(String(std::strerror(errno)));
+        status = Result::fail (String (std::strerror (errno)));
         return 0;
     }
     position += got;
     return got;
 }
 
-bool FileInputStream::setPosition(std::int64_t newPosition)
+bool FileInputStream::setPosition (std::int64_t newPosition)
 {
     if (newPosition == position)
         return true;
@@ -62,9 +62,11 @@ bool FileInputStream::setPosition(std::int64_t newPosition)
 // file over the path), else of the path.
 std::int64_t FileInputStream::getTotalLength()
 {
-    struct stat info {};
-    if (descriptor >= 0 ? ::fstat(descriptor, &info) == 0 : ::stat(path.toUTF8(), &info) == 0)
-        return static_cast<std::int64_t>(info.st_size);
+    struct stat info
+    {
+    };
+    if (descriptor >= 0 ? ::fstat (descriptor, &info) == 0 : ::stat (path.toUTF8(), &info) == 0)
+        return static_cast<std::int64_t> (info.st_size);
     return 0;
 }
 } // namespace Norvex

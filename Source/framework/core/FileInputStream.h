@@ -12,12 +12,12 @@ namespace Norvex
 class FileInputStream : public InputStream, private Uncopyable
 {
 public:
-    explicit FileInputStream(const File& file);
+    explicit FileInputStream (const File& file);
     ~FileInputStream() override;
 
-    std::int64_t read(void* destination, std::int64_t count) override;
+    std::int64_t read (void* destination, std::int64_t count) override;
     std::int64_t getPosition() override { return position; }
-    bool setPosition(std::int64_t newPosition) override;
+    bool setPosition (std::int64_t newPosition) override;
     bool isExhausted() override { return position >= getTotalLength(); }
     std::int64_t getTotalLength() override;
 

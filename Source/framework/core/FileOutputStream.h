@@ -13,17 +13,17 @@ namespace Norvex
 class FileOutputStream : public OutputStream, private Uncopyable
 {
 public:
-    FileOutputStream(const File& file, std::int64_t bufferSize);
+    FileOutputStream (const File& file, std::int64_t bufferSize);
     ~FileOutputStream() override;
 
-    bool write(const void* data, std::int64_t count) override;
+    bool write (const void* data, std::int64_t count) override;
     void flush() override;
     std::int64_t getPosition() override { return position; }
-    bool setPosition(std::int64_t newPosition) override;
+    bool setPosition (std::int64_t newPosition) override;
     void close() override;
-    bool writeString(const String& text) override { return writeText(text, false, false); }
+    bool writeString (const String& text) override { return writeText (text, false, false); }
     // The zero-terminated text as a String, so its line feeds are written as writeText does.
-    bool writeCText(const char* text) override;
+    bool writeCText (const char* text) override;
 
     // Writes out the buffer, forces it to disk and cuts the file at the current position.
     Result truncate();
@@ -33,7 +33,7 @@ public:
 
 private:
     // Writes the bytes to the file; gives the number written (short writes are continued).
-    std::int64_t writeOut(const void* bytes, std::int64_t count);
+    std::int64_t writeOut (const void* bytes, std::int64_t count);
     void writeOutBuffer();
     void syncToDisk();
 

@@ -16,53 +16,54 @@ struct DefaultHashGenerator
 {
     // Bucket index of the key among n buckets (n a power of two).
     template <typename K>
-    static int bucketIndex(const K& key, int n)
+    static int bucketIndex (const K& key, int n)
     {
         if constexpr (std::is_same_v<K, unsigned char>)
-            return spreadLogical(static_cast<std::uint32_t>(key) % static_cast<std::uint32_t>(n), n);
+            return spreadLogical (static_cast<std::uint32_t> (key) % static_cast<std::uint32_t> (n), n);
         else if constexpr (std::is_integral_v<K> || std::is_enum_v<K>)
         {
-            const auto value = static_cast<std::int32_t>(key);
-            const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-            return spreadLogical(magnitude % static_cast<std::uint32_t>(n), n);
+            const auto value = static_cast<std::int32_t> (key);
+            const std::uint32_t magnitude =
+                value < 0 ? 0u - static_cast<std::uint32_t> (value) : static_cast<std::uint32_t> (value);
+            return spreadLogical (magnitude % static_cast<std::uint32_t> (n), n);
         }
         else if constexpr (std::is_pointer_v<K>)
         {
-            const auto address = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(key));
-            return spreadArithmetic(static_cast<std::int32_t>(address % n), n);
+            const auto address = static_cast<std::int64_t> (reinterpret_cast<std::uintptr_t> (key));
+            return spreadArithmetic (static_cast<std::int32_t> (address % n), n);
         }
         else
-            return stringBucketIndex(key, n);
+            return stringBucketIndex (key, n);
     }
 
     template <typename K>
-    static bool keysEqual(const K& a, const K& b)
+    static bool keysEqual (const K& a, const K& b)
     {
         if constexpr (std::is_integral_v<K> || std::is_enum_v<K> || std::is_pointer_v<K>)
             return a == b;
         else
-            return stringKeysEqual(a, b);
+            return stringKeysEqual (a, b);
     }
 
     // s = s * 31 + byte (bytes as signed 8-bit, 32-bit wrap-around); a null text hashes as empty.
-    static std::int32_t hashText(const String& text);
+    static std::int32_t hashText (const String& text);
 
 private:
-    static int stringBucketIndex(const String& key, int n);
-    static bool stringKeysEqual(const String& a, const String& b);
+    static int stringBucketIndex (const String& key, int n);
+    static bool stringKeysEqual (const String& a, const String& b);
 
-    static int spreadLogical(std::uint32_t h, int n)
+    static int spreadLogical (std::uint32_t h, int n)
     {
         h ^= (h >> 20) ^ (h >> 12);
         h ^= (h >> 7) ^ (h >> 4);
-        return static_cast<int>(h & static_cast<std::uint32_t>(n - 1));
+        return static_cast<int> (h & static_cast<std::uint32_t> (n - 1));
     }
 
-    static int spreadArithmetic(std::int32_t h, int n)
+    static int spreadArithmetic (std::int32_t h, int n)
     {
         h ^= (h >> 20) ^ (h >> 12);
         h ^= (h >> 7) ^ (h >> 4);
-        return static_cast<int>(static_cast<std::uint32_t>(h) & static_cast<std::uint32_t>(n - 1));
+        return static_cast<int> (static_cast<std::uint32_t> (h) & static_cast<std::uint32_t> (n - 1));
     }
 };
 
@@ -80,20 +81,17 @@ public:
         Entry* next = nullptr;
     };
 
-    HashMap() : HashMap(16, 0.75f) {}
+    HashMap() : HashMap (16, 0.75f) {}
 
     // A copy holds equal entries and iterates in the same order as the source.
-    HashMap(const HashMap& other) : HashMap(other.bucketCount(), other.loadFactor)
-    {
-        copyChainsFrom(other);
-    }
+    HashMap (const HashMap& other) : HashMap (other.bucketCount(), other.loadFactor) { copyChainsFrom (other); }
 
-    HashMap& operator=(const HashMap& other)
+    HashMap& operator= (const HashMap& other)
     {
         if (this != &other)
         {
-            HashMap copy(other);
-            exchangeWith(copy);
+            HashMap copy (other);
+            exchangeWith (copy);
         }
         return *this;
     }
@@ -101,51 +99,51 @@ public:
     virtual ~HashMap() { deleteEntries(); }
 
     // Inserts the key with a copy of the value, or replaces the value of a present key.
-    void set(const K& key, const V& value)
+    void set (const K& key, const V& value)
     {
-        const int index = H::bucketIndex(key, bucketCount());
+        const int index = H::bucketIndex (key, bucketCount());
         for (Entry* entry = buckets[index]; entry != nullptr; entry = entry->next)
-            if (H::keysEqual(entry->key, key))
+            if (H::keysEqual (entry->key, key))
             {
                 entry->value = value;
-                entryUpdated(*entry);
+                entryUpdated (*entry);
                 return;
             }
         auto* entry = new Entry { key, value, buckets[index] };
         buckets[index] = entry;
-        entryAdded(*entry);
+        entryAdded (*entry);
         if (count++ >= threshold)
-            rehash(2 * bucketCount());
+            rehash (2 * bucketCount());
     }
 
     // The value of a present key (callers test contains() first).
-    V& get(const K& key)
+    V& get (const K& key)
     {
-        Entry* entry = findEntry(key);
-        assert(entry != nullptr && "HashMap::get of an absent key");
+        Entry* entry = findEntry (key);
+        assert (entry != nullptr && "HashMap::get of an absent key");
         if (entry == nullptr)
             return missingValue();
-        entryAccessed(*entry);
+        entryAccessed (*entry);
         return entry->value;
     }
 
-    const V& get(const K& key) const { return const_cast<HashMap*>(this)->get(key); }
+    const V& get (const K& key) const { return const_cast<HashMap*> (this)->get (key); }
 
-    bool contains(const K& key) const { return findEntry(key) != nullptr; }
+    bool contains (const K& key) const { return findEntry (key) != nullptr; }
 
-    void remove(const K& key)
+    void remove (const K& key)
     {
-        const int index = H::bucketIndex(key, bucketCount());
+        const int index = H::bucketIndex (key, bucketCount());
         Entry* previous = nullptr;
         for (Entry* entry = buckets[index]; entry != nullptr; previous = entry, entry = entry->next)
-            if (H::keysEqual(entry->key, key))
+            if (H::keysEqual (entry->key, key))
             {
                 if (previous == nullptr)
                     buckets[index] = entry->next;
                 else
                     previous->next = entry->next;
                 --count;
-                entryRemoved(*entry);
+                entryRemoved (*entry);
                 delete entry;
                 return;
             }
@@ -159,7 +157,7 @@ public:
             while (entry != nullptr)
             {
                 Entry* next = entry->next;
-                entryRemoved(*entry);
+                entryRemoved (*entry);
                 --count;
                 delete entry;
                 entry = next;
@@ -169,12 +167,12 @@ public:
     }
 
     // Sets every entry of the other map, in its iteration order.
-    void putAll(const HashMap& other)
+    void putAll (const HashMap& other)
     {
         if (&other == this)
             return;
         for (const Entry& entry : other)
-            set(entry.key, entry.value);
+            set (entry.key, entry.value);
     }
 
     int size() const noexcept { return count; }
@@ -189,19 +187,19 @@ public:
     class Iterator
     {
     public:
-        Iterator(const HashMap* mapIn, bool atEnd) : map(mapIn)
+        Iterator (const HashMap* mapIn, bool atEnd) : map (mapIn)
         {
-            if (!atEnd)
-                entry = map->firstInOrder(cursor);
+            if (! atEnd)
+                entry = map->firstInOrder (cursor);
         }
         Entry& operator*() const { return *entry; }
         Entry* operator->() const { return entry; }
         Iterator& operator++()
         {
-            entry = map->nextInOrder(cursor, entry);
+            entry = map->nextInOrder (cursor, entry);
             return *this;
         }
-        bool operator==(const Iterator& other) const { return entry == other.entry; }
+        bool operator== (const Iterator& other) const { return entry == other.entry; }
 
     private:
         const HashMap* map;
@@ -209,8 +207,8 @@ public:
         Entry* entry = nullptr;
     };
 
-    Iterator begin() const { return Iterator(this, false); }
-    Iterator end() const { return Iterator(this, true); }
+    Iterator begin() const { return Iterator (this, false); }
+    Iterator end() const { return Iterator (this, true); }
 
 protected:
     // Position of an ordered walk: a bucket index for plain maps, an order-list node for linked ones.
@@ -220,31 +218,31 @@ protected:
         const void* node = nullptr;
     };
 
-    HashMap(int bucketCountIn, float loadFactorIn) : loadFactor(loadFactorIn)
+    HashMap (int bucketCountIn, float loadFactorIn) : loadFactor (loadFactorIn)
     {
-        buckets.setSize(bucketCountIn);
-        threshold = static_cast<int>(static_cast<float>(bucketCountIn) * loadFactor);
+        buckets.setSize (bucketCountIn);
+        threshold = static_cast<int> (static_cast<float> (bucketCountIn) * loadFactor);
     }
 
-    virtual void entryAccessed(Entry&) {}
-    virtual void entryAdded(Entry&) {}
-    virtual void entryUpdated(Entry&) {}
-    virtual void entryRemoved(Entry&) {}
+    virtual void entryAccessed (Entry&) {}
+    virtual void entryAdded (Entry&) {}
+    virtual void entryUpdated (Entry&) {}
+    virtual void entryRemoved (Entry&) {}
 
     // Rebuilds the map with the requested bucket count (rounded up to a power of two, at most
     // 2^30), copying every entry in iteration order into the new buckets.
-    virtual void rehash(int requested)
+    virtual void rehash (int requested)
     {
-        const int n = roundedBucketCount(requested);
+        const int n = roundedBucketCount (requested);
         if (n == bucketCount())
             return;
-        HashMap fresh(n, loadFactor);
+        HashMap fresh (n, loadFactor);
         for (const Entry& entry : *this)
-            fresh.set(entry.key, entry.value);
-        exchangeWith(fresh);
+            fresh.set (entry.key, entry.value);
+        exchangeWith (fresh);
     }
 
-    virtual Entry* firstInOrder(Cursor& cursor) const
+    virtual Entry* firstInOrder (Cursor& cursor) const
     {
         for (cursor.bucket = 0; cursor.bucket < bucketCount(); ++cursor.bucket)
             if (buckets[cursor.bucket] != nullptr)
@@ -252,7 +250,7 @@ protected:
         return nullptr;
     }
 
-    virtual Entry* nextInOrder(Cursor& cursor, Entry* current) const
+    virtual Entry* nextInOrder (Cursor& cursor, Entry* current) const
     {
         if (current->next != nullptr)
             return current->next;
@@ -264,7 +262,7 @@ protected:
 
     float loadFactorValue() const noexcept { return loadFactor; }
 
-    static int roundedBucketCount(int requested)
+    static int roundedBucketCount (int requested)
     {
         constexpr int maximum = 1 << 30;
         if (requested >= maximum)
@@ -275,26 +273,26 @@ protected:
         return n;
     }
 
-    Entry* findEntry(const K& key) const
+    Entry* findEntry (const K& key) const
     {
-        const int index = H::bucketIndex(key, bucketCount());
+        const int index = H::bucketIndex (key, bucketCount());
         for (Entry* entry = buckets[index]; entry != nullptr; entry = entry->next)
-            if (H::keysEqual(entry->key, key))
+            if (H::keysEqual (entry->key, key))
                 return entry;
         return nullptr;
     }
 
-    void exchangeWith(HashMap& other) noexcept
+    void exchangeWith (HashMap& other) noexcept
     {
-        buckets.swapWith(other.buckets);
-        std::swap(count, other.count);
-        std::swap(threshold, other.threshold);
-        std::swap(loadFactor, other.loadFactor);
+        buckets.swapWith (other.buckets);
+        std::swap (count, other.count);
+        std::swap (threshold, other.threshold);
+        std::swap (loadFactor, other.loadFactor);
     }
 
     // Copies the other map's chains bucket by bucket, keeping each chain's order. Both maps have
     // the same bucket count.
-    void copyChainsFrom(const HashMap& other)
+    void copyChainsFrom (const HashMap& other)
     {
         for (int i = 0; i < bucketCount(); ++i)
         {

@@ -28,20 +28,20 @@ inline constexpr bool isBitwiseRelocatable = IsBitwiseRelocatable<std::remove_cv
 // source slots that are not part of the destination hold no live object; their bytes are left as
 // they are and the caller zero-fills them.
 template <typename T>
-void relocateElements(T* destination, T* source, std::int64_t count)
+void relocateElements (T* destination, T* source, std::int64_t count)
 {
     if (count <= 0 || destination == source)
         return;
     if constexpr (isBitwiseRelocatable<T>)
     {
-        std::memmove(static_cast<void*>(destination), static_cast<const void*>(source),
-                     static_cast<std::size_t>(count) * sizeof(T));
+        std::memmove (static_cast<void*> (destination), static_cast<const void*> (source),
+                      static_cast<std::size_t> (count) * sizeof (T));
     }
     else if (destination < source)
     {
         for (std::int64_t i = 0; i < count; ++i)
         {
-            ::new (static_cast<void*>(destination + i)) T(std::move(source[i]));
+            ::new (static_cast<void*> (destination + i)) T (std::move (source[i]));
             source[i].~T();
         }
     }
@@ -49,35 +49,35 @@ void relocateElements(T* destination, T* source, std::int64_t count)
     {
         for (std::int64_t i = count; --i >= 0;)
         {
-            ::new (static_cast<void*>(destination + i)) T(std::move(source[i]));
+            ::new (static_cast<void*> (destination + i)) T (std::move (source[i]));
             source[i].~T();
         }
     }
 }
 
 template <typename T>
-void zeroFill(T* first, std::int64_t count)
+void zeroFill (T* first, std::int64_t count)
 {
     if (count > 0)
-        std::memset(static_cast<void*>(first), 0, static_cast<std::size_t>(count) * sizeof(T));
+        std::memset (static_cast<void*> (first), 0, static_cast<std::size_t> (count) * sizeof (T));
 }
 
 // Storage policy of heap blocks: zeroed allocation, reallocation that moves the bytes, release.
 struct StandardAllocator
 {
-    static void* allocateZeroed(std::int64_t count, std::size_t elementSize)
+    static void* allocateZeroed (std::int64_t count, std::size_t elementSize)
     {
-        return std::calloc(static_cast<std::size_t>(count), elementSize);
+        return std::calloc (static_cast<std::size_t> (count), elementSize);
     }
-    static void* reallocate(void* block, std::size_t bytes) { return std::realloc(block, bytes); }
-    static void release(void* block) { std::free(block); }
+    static void* reallocate (void* block, std::size_t bytes) { return std::realloc (block, bytes); }
+    static void release (void* block) { std::free (block); }
 };
 
 // Ownership policy of the owning pointer containers: an owned object is deleted as its own type.
 struct ObjectAllocator
 {
     template <typename T>
-    static void destroy(T* object)
+    static void destroy (T* object)
     {
         delete object;
     }
@@ -93,18 +93,18 @@ public:
     virtual ~HeapBlock() { release(); }
 
     // Replaces any storage with n zero-filled elements (no storage when n <= 0).
-    void allocate(std::int64_t n)
+    void allocate (std::int64_t n)
     {
         release();
         if (n <= 0)
             return;
-        data = static_cast<T*>(Allocator::allocateZeroed(n, sizeof(T)));
+        data = static_cast<T*> (Allocator::allocateZeroed (n, sizeof (T)));
         capacity = data != nullptr ? n : 0;
     }
 
     // Changes the storage to n elements, keeping the first liveCount elements (needed only for
     // element types that cannot move bitwise) and zero-filling the slots gained.
-    void resize(std::int64_t n, std::int64_t liveCount)
+    void resize (std::int64_t n, std::int64_t liveCount)
     {
         if (n == capacity)
             return;
@@ -115,21 +115,22 @@ public:
         }
         if constexpr (isBitwiseRelocatable<T>)
         {
-            auto* moved = static_cast<T*>(Allocator::reallocate(static_cast<void*>(data), static_cast<std::size_t>(n) * sizeof(T)));
+            auto* moved = static_cast<T*> (
+                Allocator::reallocate (static_cast<void*> (data), static_cast<std::size_t> (n) * sizeof (T)));
             if (moved == nullptr)
                 return;
             data = moved;
             if (n > capacity)
-                zeroFill(data + capacity, n - capacity);
+                zeroFill (data + capacity, n - capacity);
         }
         else
         {
-            auto* fresh = static_cast<T*>(Allocator::allocateZeroed(n, sizeof(T)));
+            auto* fresh = static_cast<T*> (Allocator::allocateZeroed (n, sizeof (T)));
             if (fresh == nullptr)
                 return;
             const auto kept = liveCount < n ? liveCount : n;
-            relocateElements(fresh, data, kept);
-            Allocator::release(static_cast<void*>(data));
+            relocateElements (fresh, data, kept);
+            Allocator::release (static_cast<void*> (data));
             data = fresh;
         }
         capacity = n;
@@ -138,7 +139,7 @@ public:
     void release()
     {
         if (data != nullptr)
-            Allocator::release(static_cast<void*>(data));
+            Allocator::release (static_cast<void*> (data));
         data = nullptr;
         capacity = 0;
     }
@@ -146,10 +147,10 @@ public:
     T* getData() const noexcept { return data; }
     std::int64_t getCapacity() const noexcept { return capacity; }
 
-    void swapWith(HeapBlock& other) noexcept
+    void swapWith (HeapBlock& other) noexcept
     {
-        std::swap(data, other.data);
-        std::swap(capacity, other.capacity);
+        std::swap (data, other.data);
+        std::swap (capacity, other.capacity);
     }
 
 private:

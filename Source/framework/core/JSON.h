@@ -22,16 +22,16 @@ struct Cursor
 // six decimals (a value equal to zero is written "0"); strings escape only backslashes and double
 // quotes; member names and texts are written byte for byte; a string variant whose String is
 // null is written null, one whose String is empty is written "".
-String write(const Variant& value);
+String write (const Variant& value);
 
 // Reads a document whose root is an object or an array into value. Empty text or white space
 // only gives a null value and "OK"; text after the root is not examined. On failure the Result
 // carries the first error's message and value holds what was read before it.
-Result parse(const String& text, Variant& value);
+Result parse (const String& text, Variant& value);
 
 // Readers of one object (called after its "{"), one array (after its "[") and one value.
-void parseObject(Result& result, Cursor& cursor, Variant& value);
-void parseArray(Result& result, Cursor& cursor, Variant& value);
-void parseValue(Result& result, Cursor& cursor, Variant& value);
+void parseObject (Result& result, Cursor& cursor, Variant& value);
+void parseArray (Result& result, Cursor& cursor, Variant& value);
+void parseValue (Result& result, Cursor& cursor, Variant& value);
 
 } // namespace Norvex::JSON

@@ -16,18 +16,18 @@ public:
 
     LinkedHashMap() = default;
 
-    LinkedHashMap(const LinkedHashMap& other) : Base(other.bucketCount(), 0.75f)
+    LinkedHashMap (const LinkedHashMap& other) : Base (other.bucketCount(), 0.75f)
     {
         for (const Entry& entry : other)
-            this->set(entry.key, entry.value);
+            this->set (entry.key, entry.value);
     }
 
-    LinkedHashMap& operator=(const LinkedHashMap& other)
+    LinkedHashMap& operator= (const LinkedHashMap& other)
     {
         if (this != &other)
         {
-            LinkedHashMap copy(other);
-            exchangeWith(copy);
+            LinkedHashMap copy (other);
+            exchangeWith (copy);
         }
         return *this;
     }
@@ -37,41 +37,41 @@ public:
 protected:
     using Cursor = typename Base::Cursor;
 
-    LinkedHashMap(int bucketCountIn, float loadFactorIn) : Base(bucketCountIn, loadFactorIn) {}
+    LinkedHashMap (int bucketCountIn, float loadFactorIn) : Base (bucketCountIn, loadFactorIn) {}
 
-    void entryAdded(Entry& entry) override { order.add(&entry); }
+    void entryAdded (Entry& entry) override { order.add (&entry); }
 
-    void entryRemoved(Entry& entry) override
+    void entryRemoved (Entry& entry) override
     {
         for (auto* node = order.firstNode(); node != nullptr; node = node->next)
             if (node->value == &entry)
             {
-                order.unlink(node);
+                order.unlink (node);
                 return;
             }
     }
 
-    void rehash(int requested) override
+    void rehash (int requested) override
     {
-        const int n = Base::roundedBucketCount(requested);
+        const int n = Base::roundedBucketCount (requested);
         if (n == this->bucketCount())
             return;
-        LinkedHashMap fresh(n, currentLoadFactor());
+        LinkedHashMap fresh (n, currentLoadFactor());
         for (auto* node = order.firstNode(); node != nullptr; node = node->next)
-            fresh.set(node->value->key, node->value->value);
-        exchangeWith(fresh);
+            fresh.set (node->value->key, node->value->value);
+        exchangeWith (fresh);
     }
 
-    Entry* firstInOrder(Cursor& cursor) const override
+    Entry* firstInOrder (Cursor& cursor) const override
     {
         auto* node = order.firstNode();
         cursor.node = node;
         return node != nullptr ? node->value : nullptr;
     }
 
-    Entry* nextInOrder(Cursor& cursor, Entry*) const override
+    Entry* nextInOrder (Cursor& cursor, Entry*) const override
     {
-        auto* node = static_cast<const typename LinkedList<Entry*>::Node*>(cursor.node)->next;
+        auto* node = static_cast<const typename LinkedList<Entry*>::Node*> (cursor.node)->next;
         cursor.node = node;
         return node != nullptr ? node->value : nullptr;
     }
@@ -79,10 +79,10 @@ protected:
 private:
     float currentLoadFactor() const noexcept { return this->loadFactorValue(); }
 
-    void exchangeWith(LinkedHashMap& other) noexcept
+    void exchangeWith (LinkedHashMap& other) noexcept
     {
-        Base::exchangeWith(other);
-        order.swapWith(other.order);
+        Base::exchangeWith (other);
+        order.swapWith (other.order);
     }
 
     LinkedList<Entry*> order;

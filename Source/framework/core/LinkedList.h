@@ -20,18 +20,18 @@ public:
 
     LinkedList() = default;
 
-    LinkedList(const LinkedList& other)
+    LinkedList (const LinkedList& other)
     {
         for (const Node* node = other.firstNode(); node != nullptr; node = node->next)
-            add(node->value);
+            add (node->value);
     }
 
-    LinkedList& operator=(const LinkedList& other)
+    LinkedList& operator= (const LinkedList& other)
     {
         if (this != &other)
         {
-            LinkedList copy(other);
-            swapWith(copy);
+            LinkedList copy (other);
+            swapWith (copy);
         }
         return *this;
     }
@@ -39,7 +39,7 @@ public:
     virtual ~LinkedList() { clear(); }
 
     // Appends a copy of the value after the last element.
-    void add(const T& value)
+    void add (const T& value)
     {
         auto* node = new Node { value, nullptr, last };
         if (last != nullptr)
@@ -48,15 +48,15 @@ public:
         ++count;
     }
 
-    T& get(int index) { return nodeAt(index)->value; }
-    const T& get(int index) const { return nodeAt(index)->value; }
+    T& get (int index) { return nodeAt (index)->value; }
+    const T& get (int index) const { return nodeAt (index)->value; }
 
     // Removes the element at the index and returns a copy of it.
-    T removeAt(int index)
+    T removeAt (int index)
     {
-        Node* node = nodeAt(index);
-        T removed(std::move(node->value));
-        unlink(node);
+        Node* node = nodeAt (index);
+        T removed (std::move (node->value));
+        unlink (node);
         return removed;
     }
 
@@ -86,7 +86,7 @@ public:
     Node* lastNode() const noexcept { return last; }
 
     // Unlinks and frees a node of this list.
-    void unlink(Node* node)
+    void unlink (Node* node)
     {
         if (node->previous != nullptr)
             node->previous->next = node->next;
@@ -98,35 +98,35 @@ public:
         delete node;
     }
 
-    void swapWith(LinkedList& other) noexcept
+    void swapWith (LinkedList& other) noexcept
     {
-        std::swap(count, other.count);
-        std::swap(last, other.last);
+        std::swap (count, other.count);
+        std::swap (last, other.last);
     }
 
     class Iterator
     {
     public:
-        explicit Iterator(Node* start) : node(start) {}
+        explicit Iterator (Node* start) : node (start) {}
         T& operator*() const { return node->value; }
         Iterator& operator++()
         {
             node = node->next;
             return *this;
         }
-        bool operator==(const Iterator& other) const { return node == other.node; }
+        bool operator== (const Iterator& other) const { return node == other.node; }
 
     private:
         Node* node;
     };
 
-    Iterator begin() const { return Iterator(firstNode()); }
-    Iterator end() const { return Iterator(nullptr); }
+    Iterator begin() const { return Iterator (firstNode()); }
+    Iterator end() const { return Iterator (nullptr); }
 
 private:
-    Node* nodeAt(int index) const
+    Node* nodeAt (int index) const
     {
-        assert(index >= 0 && index < count);
+        assert (index >= 0 && index < count);
         Node* node = last;
         for (int steps = count - 1 - index; steps > 0; --steps)
             node = node->previous;

@@ -9,5 +9,5 @@ namespace Norvex
 // memory. The block is not copied and must outlive the FILE; fclose releases the adaptor's state.
 // Seeking beyond the end fails and leaves the position unchanged; seeking to exactly the end works;
 // a negative absolute target counts as 0; writing fails. Returns null when the FILE cannot be made.
-FILE* openMemoryFile(const void* data, int64_t size);
+FILE* openMemoryFile (const void* data, int64_t size);
 } // namespace Norvex

@@ -11,11 +11,11 @@ namespace Norvex
 class MemoryInputStream : public InputStream, private Uncopyable
 {
 public:
-    explicit MemoryInputStream(const HeapBlock<unsigned char>& source) : block(source), status(Result::ok()) {}
+    explicit MemoryInputStream (const HeapBlock<unsigned char>& source) : block (source), status (Result::ok()) {}
 
-    std::int64_t read(void* destination, std::int64_t count) override;
+    std::int64_t read (void* destination, std::int64_t count) override;
     std::int64_t getPosition() override { return position; }
-    bool setPosition(std::int64_t newPosition) override;
+    bool setPosition (std::int64_t newPosition) override;
     bool isExhausted() override { return position >= block.getCapacity(); }
     std::int64_t getTotalLength() override { return block.getCapacity(); }
 

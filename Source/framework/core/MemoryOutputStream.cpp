@@ -4,23 +4,23 @@
 
 namespace Norvex
 {
-bool MemoryOutputStream::write(const void* data, std::int64_t count)
+bool MemoryOutputStream::write (const void* data, std::int64_t count)
 {
     if (count <= 0)
         return count == 0;
     const auto end = position + count;
     if (end > block.getCapacity())
     {
-        block.resize(end, end);
+        block.resize (end, end);
         if (block.getCapacity() != end)
             return false;
     }
-    std::memcpy(block.getData() + position, data, static_cast<size_t>(count));
+    std::memcpy (block.getData() + position, data, static_cast<size_t> (count));
     position = end;
     return true;
 }
 
-bool MemoryOutputStream::setPosition(std::int64_t newPosition)
+bool MemoryOutputStream::setPosition (std::int64_t newPosition)
 {
     if (newPosition < 0)
         return false;

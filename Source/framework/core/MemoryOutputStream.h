@@ -10,13 +10,13 @@ namespace Norvex
 class MemoryOutputStream : public OutputStream
 {
 public:
-    explicit MemoryOutputStream(HeapBlock<unsigned char>& destination) : block(destination) {}
+    explicit MemoryOutputStream (HeapBlock<unsigned char>& destination) : block (destination) {}
 
-    bool write(const void* data, std::int64_t count) override;
+    bool write (const void* data, std::int64_t count) override;
     void flush() override {}
     void close() override {}
     std::int64_t getPosition() override { return position; }
-    bool setPosition(std::int64_t newPosition) override;
+    bool setPosition (std::int64_t newPosition) override;
 
 private:
     std::int64_t position = 0;

@@ -4,8 +4,8 @@
 
 #include "framework/core/String.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -28,7 +28,7 @@ struct Conversion
 
 // Splits a format into the text before its conversion, the conversion and the text after it.
 // "%%" stands for a percent sign. A format without a conversion is copied as it is.
-bool parseFormat(const char* format, std::string& prefix, Conversion& conversion, std::string& suffix)
+bool parseFormat (const char* format, std::string& prefix, Conversion& conversion, std::string& suffix)
 {
     const char* p = format;
     for (; *p != 0; ++p)
@@ -87,7 +87,7 @@ bool parseFormat(const char* format, std::string& prefix, Conversion& conversion
 }
 
 // Applies sign, padding and alignment to the digits of a number.
-std::string pad(const Conversion& conversion, bool negative, bool zeroPadAllowed, std::string digits)
+std::string pad (const Conversion& conversion, bool negative, bool zeroPadAllowed, std::string digits)
 {
     std::string sign;
     if (negative)
@@ -98,18 +98,18 @@ std::string pad(const Conversion& conversion, bool negative, bool zeroPadAllowed
         sign = " ";
 
     const size_t used = sign.size() + digits.size();
-    const size_t width = conversion.width > 0 ? static_cast<size_t>(conversion.width) : 0;
+    const size_t width = conversion.width > 0 ? static_cast<size_t> (conversion.width) : 0;
     if (used >= width)
         return sign + digits;
     const size_t fill = width - used;
     if (conversion.leftAlign)
-        return sign + digits + std::string(fill, ' ');
+        return sign + digits + std::string (fill, ' ');
     if (conversion.zeroPad && zeroPadAllowed)
-        return sign + std::string(fill, '0') + digits;
-    return std::string(fill, ' ') + sign + digits;
+        return sign + std::string (fill, '0') + digits;
+    return std::string (fill, ' ') + sign + digits;
 }
 
-std::string unsignedDigits(uint64_t magnitude, const Conversion& conversion)
+std::string unsignedDigits (uint64_t magnitude, const Conversion& conversion)
 {
     int base = 10;
     if (conversion.type == 'x' || conversion.type == 'X')
@@ -119,36 +119,37 @@ std::string unsignedDigits(uint64_t magnitude, const Conversion& conversion)
 
     char buffer[32];
     std::string digits;
-    if (!(conversion.precision == 0 && magnitude == 0))
+    if (! (conversion.precision == 0 && magnitude == 0))
     {
-        const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, base);
-        digits.assign(buffer, error == std::errc() ? end : buffer);
+        const auto [end, error] = std::to_chars (buffer, buffer + sizeof (buffer), magnitude, base);
+        digits.assign (buffer, error == std::errc() ? end : buffer);
     }
     if (conversion.type == 'X')
         for (auto& c : digits)
             if (c >= 'a' && c <= 'f')
-                c = static_cast<char>(c - 'a' + 'A');
-    if (conversion.precision > 0 && digits.size() < static_cast<size_t>(conversion.precision))
-        digits.insert(0, static_cast<size_t>(conversion.precision) - digits.size(), '0');
+                c = static_cast<char> (c - 'a' + 'A');
+    if (conversion.precision > 0 && digits.size() < static_cast<size_t> (conversion.precision))
+        digits.insert (0, static_cast<size_t> (conversion.precision) - digits.size(), '0');
     return digits;
 }
 
-std::string formatWhole(bool negative, uint64_t magnitude, const char* format)
+std::string formatWhole (bool negative, uint64_t magnitude, const char* format)
 {
     std::string prefix;
     std::string suffix;
     Conversion conversion;
-    if (!parseFormat(format != nullptr ? format : "", prefix, conversion, suffix))
+    if (! parseFormat (format != nullptr ? format : "", prefix, conversion, suffix))
         return prefix;
-    return prefix + pad(conversion, negative, conversion.precision < 0, unsignedDigits(magnitude, conversion)) + suffix;
+    return prefix + pad (conversion, negative, conversion.precision < 0, unsignedDigits (magnitude, conversion))
+           + suffix;
 }
 
-std::string floatingDigits(double magnitude, const Conversion& conversion)
+std::string floatingDigits (double magnitude, const Conversion& conversion)
 {
-    if (std::isnan(magnitude))
-        return std::isupper(static_cast<unsigned char>(conversion.type)) ? "NAN" : "nan";
-    if (std::isinf(magnitude))
-        return std::isupper(static_cast<unsigned char>(conversion.type)) ? "INF" : "inf";
+    if (std::isnan (magnitude))
+        return std::isupper (static_cast<unsigned char> (conversion.type)) ? "NAN" : "nan";
+    if (std::isinf (magnitude))
+        return std::isupper (static_cast<unsigned char> (conversion.type)) ? "INF" : "inf";
 
     std::chars_format style = std::chars_format::fixed;
     int precision = conversion.precision < 0 ? 6 : conversion.precision;
@@ -167,9 +168,9 @@ std::string floatingDigits(double magnitude, const Conversion& conversion)
 
     // Fixed notation of a large double needs up to 309 digits before the point.
     char buffer[400 + 64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, style, precision);
-    std::string digits(buffer, error == std::errc() ? end : buffer);
-    if (std::isupper(static_cast<unsigned char>(conversion.type)))
+    const auto [end, error] = std::to_chars (buffer, buffer + sizeof (buffer), magnitude, style, precision);
+    std::string digits (buffer, error == std::errc() ? end : buffer);
+    if (std::isupper (static_cast<unsigned char> (conversion.type)))
         for (auto& c : digits)
             if (c == 'e')
                 c = 'E';
@@ -178,32 +179,33 @@ std::string floatingDigits(double magnitude, const Conversion& conversion)
 
 } // namespace
 
-String formatInteger(int64_t value, const char* format)
+String formatInteger (int64_t value, const char* format)
 {
     const bool negative = value < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    return String(formatWhole(negative, magnitude, format));
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t> (value) : static_cast<uint64_t> (value);
+    return String (formatWhole (negative, magnitude, format));
 }
 
-String formatUnsigned(uint64_t value, const char* format)
+String formatUnsigned (uint64_t value, const char* format)
 {
-    return String(formatWhole(false, value, format));
+    return String (formatWhole (false, value, format));
 }
 
-String formatDouble(const char* format, double value)
+String formatDouble (const char* format, double value)
 {
     if (value == 0.0)
-        return String("0");
+        return String ("0");
 
     std::string prefix;
     std::string suffix;
     Conversion conversion;
-    if (!parseFormat(format != nullptr ? format : "", prefix, conversion, suffix))
-        return String(prefix);
+    if (! parseFormat (format != nullptr ? format : "", prefix, conversion, suffix))
+        return String (prefix);
 
-    const bool negative = std::signbit(value);
-    const bool finite = std::isfinite(value);
-    return String(prefix + pad(conversion, negative, finite, floatingDigits(std::fabs(value), conversion)) + suffix);
+    const bool negative = std::signbit (value);
+    const bool finite = std::isfinite (value);
+    return String (prefix + pad (conversion, negative, finite, floatingDigits (std::fabs (value), conversion))
+                   + suffix);
 }
 
 } // namespace Norvex

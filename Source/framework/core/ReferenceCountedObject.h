@@ -14,21 +14,21 @@ class ReferenceCountedObject
 {
 public:
     constexpr ReferenceCountedObject() noexcept = default;
-    constexpr explicit ReferenceCountedObject(int32_t initialCount) noexcept : referenceCount(initialCount) {}
-    ReferenceCountedObject(const ReferenceCountedObject&) = delete;
-    ReferenceCountedObject& operator=(const ReferenceCountedObject&) = delete;
+    constexpr explicit ReferenceCountedObject (int32_t initialCount) noexcept : referenceCount (initialCount) {}
+    ReferenceCountedObject (const ReferenceCountedObject&) = delete;
+    ReferenceCountedObject& operator= (const ReferenceCountedObject&) = delete;
 
     virtual ~ReferenceCountedObject() = default;
 
     // Called once when the last reference goes, before the object is deleted.
     virtual void aboutToBeDeleted() {}
 
-    void incReferenceCount() noexcept { referenceCount.fetch_add(1, std::memory_order_relaxed); }
+    void incReferenceCount() noexcept { referenceCount.fetch_add (1, std::memory_order_relaxed); }
 
     // Returns true when this call released the last reference (the object is then gone).
     bool decReferenceCount() noexcept
     {
-        if (referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (referenceCount.fetch_sub (1, std::memory_order_acq_rel) == 1)
         {
             aboutToBeDeleted();
             delete this;
@@ -37,7 +37,7 @@ public:
         return false;
     }
 
-    int32_t getReferenceCount() const noexcept { return referenceCount.load(std::memory_order_relaxed); }
+    int32_t getReferenceCount() const noexcept { return referenceCount.load (std::memory_order_relaxed); }
 
 private:
     std::atomic<int32_t> referenceCount { 0 };

@@ -6,12 +6,12 @@
 namespace Norvex
 {
 
-Result Result::fromErrno(int64_t systemCallResult)
+Result Result::fromErrno (int64_t systemCallResult)
 {
     if (systemCallResult != -1)
         return ok();
     const int error = errno;
-    return fail(String(std::strerror(error)));
+    return fail (String (std::strerror (error)));
 }
 
 } // namespace Norvex

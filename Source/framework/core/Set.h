@@ -11,52 +11,52 @@ class Set : public Array<T>
 public:
     using Array<T>::Array;
 
-    bool set(int index, const T& value) override
+    bool set (int index, const T& value) override
     {
-        if (this->contains(value))
+        if (this->contains (value))
             return false;
-        return Array<T>::set(index, value);
+        return Array<T>::set (index, value);
     }
 
-    bool insert(int index, const T& value) override
+    bool insert (int index, const T& value) override
     {
-        if (this->contains(value))
+        if (this->contains (value))
             return false;
-        return Array<T>::insert(index, value);
+        return Array<T>::insert (index, value);
     }
 
-    bool addFirst(const T& value) override
+    bool addFirst (const T& value) override
     {
-        if (this->contains(value))
+        if (this->contains (value))
             return false;
-        return this->insert(0, value);
+        return this->insert (0, value);
     }
 
-    bool addLast(const T& value) override
+    bool addLast (const T& value) override
     {
-        if (this->contains(value))
+        if (this->contains (value))
             return false;
-        return this->insert(this->size(), value);
+        return this->insert (this->size(), value);
     }
 
-    bool insertAll(int index, const Array<T>& other) override
+    bool insertAll (int index, const Array<T>& other) override
     {
-        if (static_cast<const void*>(&other) == static_cast<const void*>(this))
+        if (static_cast<const void*> (&other) == static_cast<const void*> (this))
             return other.isEmpty();
         bool all = true;
         for (int i = 0; i < other.size(); ++i)
-            if (!this->insert(index + i, other[i]))
+            if (! this->insert (index + i, other[i]))
                 all = false;
         return all;
     }
 
-    bool addAll(const Array<T>& other) override
+    bool addAll (const Array<T>& other) override
     {
-        if (static_cast<const void*>(&other) == static_cast<const void*>(this))
+        if (static_cast<const void*> (&other) == static_cast<const void*> (this))
             return other.isEmpty();
         bool all = true;
         for (int i = 0; i < other.size(); ++i)
-            if (!this->add(other[i]))
+            if (! this->add (other[i]))
                 all = false;
         return all;
     }
@@ -87,71 +87,71 @@ public:
             T* object = (*this)[i];
             (*this)[i] = nullptr;
             if (object != nullptr)
-                Allocator::destroy(object);
+                Allocator::destroy (object);
         }
     }
 
     // Replaces the pointer and deletes the old object when they differ (no duplicate check).
-    bool set(int index, T* const& value) override
+    bool set (int index, T* const& value) override
     {
         T* old = (*this)[index];
         if (old == value)
             return false;
         (*this)[index] = value;
         if (old != nullptr)
-            Allocator::destroy(old);
+            Allocator::destroy (old);
         return true;
     }
 
-    void removeAll(const Array<T*>& other) override
+    void removeAll (const Array<T*>& other) override
     {
-        if (static_cast<const void*>(&other) == static_cast<const void*>(this))
+        if (static_cast<const void*> (&other) == static_cast<const void*> (this))
         {
             clear();
             return;
         }
         for (int i = 0; i < other.size(); ++i)
-            this->removeFirstMatching(other[i]);
+            this->removeFirstMatching (other[i]);
     }
 
-    void retainAll(const Array<T*>& other) override
+    void retainAll (const Array<T*>& other) override
     {
-        if (static_cast<const void*>(&other) == static_cast<const void*>(this))
+        if (static_cast<const void*> (&other) == static_cast<const void*> (this))
             return;
         for (int i = 0; i < this->size();)
         {
-            if (other.contains((*this)[i]))
+            if (other.contains ((*this)[i]))
                 ++i;
             else
-                removeAndReturn(i);
+                removeAndReturn (i);
         }
     }
 
     void clear() override
     {
-        while (!this->isEmpty())
-            removeAndReturn(0);
+        while (! this->isEmpty())
+            removeAndReturn (0);
     }
 
-    T* removeAndReturn(int index) override
+    T* removeAndReturn (int index) override
     {
-        T* removed = Base::removeAndReturn(index);
+        T* removed = Base::removeAndReturn (index);
         if (removed != nullptr)
-            Allocator::destroy(removed);
+            Allocator::destroy (removed);
         return nullptr;
     }
 
     // Shrinking deletes the objects given up (as the owning array does), so none is leaked.
-    void resize(int newCount) override
+    void resize (int newCount) override
     {
         for (int i = this->size(); --i >= newCount && i >= 0;)
         {
             T* object = (*this)[i];
             (*this)[i] = nullptr;
             if (object != nullptr)
-                Allocator::destroy(object);
+                Allocator::destroy (object);
         }
-        Base::resize(newCount);
+        Base::resize (newCount);
     }
 };
 } // namespace Norvex

@@ -15,38 +15,38 @@ namespace
 
 // Byte position of the code point after the one starting at pos. Stops at the terminating zero, so
 // a sequence cut short by the end of the text ends there.
-size_t stepCodePoint(const char* data, size_t pos) noexcept
+size_t stepCodePoint (const char* data, size_t pos) noexcept
 {
-    const int continuation = utf8ContinuationBytes(static_cast<unsigned char>(data[pos]));
+    const int continuation = utf8ContinuationBytes (static_cast<unsigned char> (data[pos]));
     ++pos;
     for (int i = 0; i < continuation && data[pos] != 0; ++i)
         ++pos;
     return pos;
 }
 
-int64_t countCodePoints(const char* data) noexcept
+int64_t countCodePoints (const char* data) noexcept
 {
     int64_t count = 0;
-    for (size_t pos = 0; data[pos] != 0; pos = stepCodePoint(data, pos))
+    for (size_t pos = 0; data[pos] != 0; pos = stepCodePoint (data, pos))
         ++count;
     return count;
 }
 
 // Byte offset of the first occurrence of needle starting at a code-point boundary at or after
 // startByte, or -1. codePointIndex is advanced by the code points walked over.
-int64_t findBytes(const char* hay, size_t hayBytes, size_t startByte, const char* needle, size_t needleBytes,
-                  int64_t* codePointIndex) noexcept
+int64_t findBytes (const char* hay, size_t hayBytes, size_t startByte, const char* needle, size_t needleBytes,
+                   int64_t* codePointIndex) noexcept
 {
     if (needleBytes == 0)
         return -1;
-    for (size_t pos = startByte; pos < hayBytes; pos = stepCodePoint(hay, pos))
+    for (size_t pos = startByte; pos < hayBytes; pos = stepCodePoint (hay, pos))
     {
         if (hay[pos] == needle[0])
         {
             if (hayBytes - pos < needleBytes)
                 return -1;
-            if (std::memcmp(hay + pos, needle, needleBytes) == 0)
-                return static_cast<int64_t>(pos);
+            if (std::memcmp (hay + pos, needle, needleBytes) == 0)
+                return static_cast<int64_t> (pos);
         }
         if (codePointIndex != nullptr)
             ++*codePointIndex;
@@ -55,20 +55,20 @@ int64_t findBytes(const char* hay, size_t hayBytes, size_t startByte, const char
 }
 
 // Normal form of zero-terminated input: decode, then encode again.
-char* normalise(const char* zeroTerminatedUtf8, size_t* sizeInBytes)
+char* normalise (const char* zeroTerminatedUtf8, size_t* sizeInBytes)
 {
-    uint32_t* codePoints = decodeUtf8(zeroTerminatedUtf8);
-    char* bytes = encodeUtf8(codePoints);
-    std::free(codePoints);
-    *sizeInBytes = std::strlen(bytes);
+    uint32_t* codePoints = decodeUtf8 (zeroTerminatedUtf8);
+    char* bytes = encodeUtf8 (codePoints);
+    std::free (codePoints);
+    *sizeInBytes = std::strlen (bytes);
     return bytes;
 }
 
-uint32_t* lowerCaseCodePoints(const char* zeroTerminatedUtf8)
+uint32_t* lowerCaseCodePoints (const char* zeroTerminatedUtf8)
 {
-    uint32_t* codePoints = decodeUtf8(zeroTerminatedUtf8);
+    uint32_t* codePoints = decodeUtf8 (zeroTerminatedUtf8);
     for (uint32_t* cp = codePoints; *cp != 0; ++cp)
-        *cp = toLowerCaseCodePoint(*cp);
+        *cp = toLowerCaseCodePoint (*cp);
     return codePoints;
 }
 
@@ -77,7 +77,7 @@ uint32_t* lowerCaseCodePoints(const char* zeroTerminatedUtf8)
 // ---------------------------------------------------------------------------------------------
 // Lead bytes and UTF-8 conversion
 
-int utf8ContinuationBytes(unsigned char leadByte) noexcept
+int utf8ContinuationBytes (unsigned char leadByte) noexcept
 {
     if (leadByte < 0xC0)
         return 0;
@@ -92,17 +92,17 @@ int utf8ContinuationBytes(unsigned char leadByte) noexcept
     return 5;
 }
 
-uint32_t* decodeUtf8(const char* zeroTerminatedUtf8)
+uint32_t* decodeUtf8 (const char* zeroTerminatedUtf8)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(zeroTerminatedUtf8);
-    const int64_t count = countCodePoints(zeroTerminatedUtf8);
-    auto* codePoints = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(count) + 1, sizeof(uint32_t)));
+    const auto* bytes = reinterpret_cast<const unsigned char*> (zeroTerminatedUtf8);
+    const int64_t count = countCodePoints (zeroTerminatedUtf8);
+    auto* codePoints = static_cast<uint32_t*> (std::calloc (static_cast<size_t> (count) + 1, sizeof (uint32_t)));
 
     size_t pos = 0;
     for (int64_t i = 0; i < count; ++i)
     {
         const unsigned char lead = bytes[pos];
-        const int continuation = utf8ContinuationBytes(lead);
+        const int continuation = utf8ContinuationBytes (lead);
         uint32_t value = 0;
         switch (continuation)
         {
@@ -114,63 +114,63 @@ uint32_t* decodeUtf8(const char* zeroTerminatedUtf8)
         }
         for (int k = 1; k <= continuation && continuation <= 3; ++k)
         {
-            const unsigned char next = bytes[pos + static_cast<size_t>(k)];
+            const unsigned char next = bytes[pos + static_cast<size_t> (k)];
             if (next < 0x80 || next > 0xBF)
                 break;
             value = (value << 6) | (next & 0x3Fu);
         }
         codePoints[i] = value;
-        pos = stepCodePoint(zeroTerminatedUtf8, pos);
+        pos = stepCodePoint (zeroTerminatedUtf8, pos);
     }
     return codePoints;
 }
 
-int encodeCodePoint(uint32_t v, char* out, bool zeroTerminate)
+int encodeCodePoint (uint32_t v, char* out, bool zeroTerminate)
 {
     int n = 0;
     if (v < 0x80)
     {
-        out[n++] = static_cast<char>(v);
+        out[n++] = static_cast<char> (v);
     }
     else if (v < 0x800)
     {
-        out[n++] = static_cast<char>(0xC0 | (v >> 6));
-        out[n++] = static_cast<char>(0x80 | (v & 0x3F));
+        out[n++] = static_cast<char> (0xC0 | (v >> 6));
+        out[n++] = static_cast<char> (0x80 | (v & 0x3F));
     }
     else if (v < 0x10000)
     {
-        out[n++] = static_cast<char>(0xE0 | (v >> 12));
-        out[n++] = static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-        out[n++] = static_cast<char>(0x80 | (v & 0x3F));
+        out[n++] = static_cast<char> (0xE0 | (v >> 12));
+        out[n++] = static_cast<char> (0x80 | ((v >> 6) & 0x3F));
+        out[n++] = static_cast<char> (0x80 | (v & 0x3F));
     }
     else if (v <= 0x10FFFF)
     {
-        out[n++] = static_cast<char>(0xF0 | (v >> 18));
-        out[n++] = static_cast<char>(0x80 | ((v >> 12) & 0x3F));
-        out[n++] = static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-        out[n++] = static_cast<char>(0x80 | (v & 0x3F));
+        out[n++] = static_cast<char> (0xF0 | (v >> 18));
+        out[n++] = static_cast<char> (0x80 | ((v >> 12) & 0x3F));
+        out[n++] = static_cast<char> (0x80 | ((v >> 6) & 0x3F));
+        out[n++] = static_cast<char> (0x80 | (v & 0x3F));
     }
     if (zeroTerminate)
         out[n] = 0;
     return n;
 }
 
-char* encodeUtf8(const uint32_t* zeroTerminatedCodePoints)
+char* encodeUtf8 (const uint32_t* zeroTerminatedCodePoints)
 {
     char scratch[4];
     size_t size = 0;
     for (const uint32_t* cp = zeroTerminatedCodePoints; *cp != 0; ++cp)
-        size += static_cast<size_t>(encodeCodePoint(*cp, scratch, false));
+        size += static_cast<size_t> (encodeCodePoint (*cp, scratch, false));
 
-    auto* bytes = static_cast<char*>(std::malloc(size + 1));
+    auto* bytes = static_cast<char*> (std::malloc (size + 1));
     size_t pos = 0;
     for (const uint32_t* cp = zeroTerminatedCodePoints; *cp != 0; ++cp)
-        pos += static_cast<size_t>(encodeCodePoint(*cp, bytes + pos, false));
+        pos += static_cast<size_t> (encodeCodePoint (*cp, bytes + pos, false));
     bytes[pos] = 0;
     return bytes;
 }
 
-bool isValidUtf8(const unsigned char* bytes, int64_t count, bool zeroOnlyAtEnd)
+bool isValidUtf8 (const unsigned char* bytes, int64_t count, bool zeroOnlyAtEnd)
 {
     if (count <= 0)
         return true;
@@ -179,7 +179,7 @@ bool isValidUtf8(const unsigned char* bytes, int64_t count, bool zeroOnlyAtEnd)
     {
         const unsigned char byte = bytes[pos];
         if (byte == 0)
-            return !zeroOnlyAtEnd || pos == count - 1;
+            return ! zeroOnlyAtEnd || pos == count - 1;
         int continuation = 0;
         if (byte < 0xC0)
             continuation = 0; // ASCII or a lone continuation byte
@@ -204,47 +204,47 @@ bool isValidUtf8(const unsigned char* bytes, int64_t count, bool zeroOnlyAtEnd)
 // ---------------------------------------------------------------------------------------------
 // CharPointer
 
-CharPointer<EncodingUTF8>* CharPointer<EncodingUTF8>::adopt(char* mallocedBytes, size_t sizeInBytes)
+CharPointer<EncodingUTF8>* CharPointer<EncodingUTF8>::adopt (char* mallocedBytes, size_t sizeInBytes)
 {
-    return new CharPointer(mallocedBytes, sizeInBytes);
+    return new CharPointer (mallocedBytes, sizeInBytes);
 }
 
-CharPointer<EncodingUTF8>* CharPointer<EncodingUTF8>::copyOf(const char* bytes, size_t byteCount)
+CharPointer<EncodingUTF8>* CharPointer<EncodingUTF8>::copyOf (const char* bytes, size_t byteCount)
 {
-    auto* copy = static_cast<char*>(std::malloc(byteCount + 1));
+    auto* copy = static_cast<char*> (std::malloc (byteCount + 1));
     if (byteCount > 0)
-        std::memcpy(copy, bytes, byteCount);
+        std::memcpy (copy, bytes, byteCount);
     copy[byteCount] = 0;
-    return new CharPointer(copy, std::strlen(copy));
+    return new CharPointer (copy, std::strlen (copy));
 }
 
-const char* CharPointer<EncodingUTF8>::getPointerAt(int64_t index, size_t* byteOffset) const noexcept
+const char* CharPointer<EncodingUTF8>::getPointerAt (int64_t index, size_t* byteOffset) const noexcept
 {
     size_t pos = 0;
     for (int64_t i = 0; i < index && data[pos] != 0; ++i)
-        pos = stepCodePoint(data, pos);
+        pos = stepCodePoint (data, pos);
     if (byteOffset != nullptr)
         *byteOffset = pos;
     return data + pos;
 }
 
-int64_t CharPointer<EncodingUTF8>::lastIndexOf(const CharPointer& other) const noexcept
+int64_t CharPointer<EncodingUTF8>::lastIndexOf (const CharPointer& other) const noexcept
 {
     const int64_t ownLength = length();
     const int64_t otherLength = other.length();
     if (ownLength < 1 || otherLength > ownLength || otherLength < 1)
         return -1;
 
-    const int32_t first = other.getCodePointAt(0);
+    const int32_t first = other.getCodePointAt (0);
     int64_t result = -1;
     size_t pos = 0;
-    for (int64_t k = 0; k < ownLength; ++k, pos = stepCodePoint(data, pos))
+    for (int64_t k = 0; k < ownLength; ++k, pos = stepCodePoint (data, pos))
     {
-        if (getCodePointAt(k) != first)
+        if (getCodePointAt (k) != first)
             continue;
         if (ownLength - k < otherLength)
             return result;
-        if (sizeInBytes - pos >= other.sizeInBytes && std::memcmp(data + pos, other.data, other.sizeInBytes) == 0)
+        if (sizeInBytes - pos >= other.sizeInBytes && std::memcmp (data + pos, other.data, other.sizeInBytes) == 0)
             result = k;
     }
     return result;
@@ -252,16 +252,16 @@ int64_t CharPointer<EncodingUTF8>::lastIndexOf(const CharPointer& other) const n
 
 int64_t CharPointer<EncodingUTF8>::length() const noexcept
 {
-    return data == nullptr ? 0 : countCodePoints(data);
+    return data == nullptr ? 0 : countCodePoints (data);
 }
 
-int32_t CharPointer<EncodingUTF8>::getCodePointAt(int64_t index) const noexcept
+int32_t CharPointer<EncodingUTF8>::getCodePointAt (int64_t index) const noexcept
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(getPointerAt(index));
+    const auto* p = reinterpret_cast<const unsigned char*> (getPointerAt (index));
     const unsigned char lead = p[0];
     if (lead >= 0x80 && lead <= 0xBF)
-        return static_cast<int32_t>(static_cast<signed char>(lead));
-    const int continuation = utf8ContinuationBytes(lead);
+        return static_cast<int32_t> (static_cast<signed char> (lead));
+    const int continuation = utf8ContinuationBytes (lead);
     if (continuation > 3)
         return 0;
     static constexpr unsigned char leadMasks[] = { 0xFF, 0x1F, 0x0F, 0x07 };
@@ -272,58 +272,57 @@ int32_t CharPointer<EncodingUTF8>::getCodePointAt(int64_t index) const noexcept
             break;
         value = (value << 6) | (p[k] & 0x3Fu);
     }
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t> (value);
 }
 
 void CharPointer<EncodingUTF8>::releaseBuffer() noexcept
 {
-    std::free(data);
+    std::free (data);
     data = nullptr;
     sizeInBytes = 0;
 }
 
-bool CharPointer<EncodingUTF8>::equals(const CharPointer& other) const noexcept
+bool CharPointer<EncodingUTF8>::equals (const CharPointer& other) const noexcept
 {
     if (data == other.data)
         return true;
-    return sizeInBytes == other.sizeInBytes && std::memcmp(data, other.data, sizeInBytes) == 0;
+    return sizeInBytes == other.sizeInBytes && std::memcmp (data, other.data, sizeInBytes) == 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // String: construction
 
-String String::adoptBuffer(Text* newText)
+String String::adoptBuffer (Text* newText)
 {
     String result;
     newText->incReferenceCount();
     result.text = newText;
-    result.textLength = countCodePoints(newText->getData());
+    result.textLength = countCodePoints (newText->getData());
     return result;
 }
 
-String::String(const char* zeroTerminatedUtf8)
+String::String (const char* zeroTerminatedUtf8)
 {
     size_t size = 0;
-    char* bytes = normalise(zeroTerminatedUtf8 != nullptr ? zeroTerminatedUtf8 : "", &size);
-    *this = adoptBuffer(Text::adopt(bytes, size));
+    char* bytes = normalise (zeroTerminatedUtf8 != nullptr ? zeroTerminatedUtf8 : "", &size);
+    *this = adoptBuffer (Text::adopt (bytes, size));
 }
 
-String::String(const char* bytes, size_t byteCount)
+String::String (const char* bytes, size_t byteCount)
 {
-    *this = adoptBuffer(Text::copyOf(bytes, byteCount));
+    *this = adoptBuffer (Text::copyOf (bytes, byteCount));
 }
 
-String::String(const std::string& text) : String(text.c_str())
-{
-}
+String::String (const std::string& text) : String (text.c_str()) {}
 
-String::String(const String& other) noexcept : text(other.text), textLength(other.textLength)
+String::String (const String& other) noexcept : text (other.text), textLength (other.textLength)
 {
     if (text != nullptr)
         text->incReferenceCount();
 }
 
-String::String(String&& other) noexcept : text(std::exchange(other.text, nullptr)), textLength(std::exchange(other.textLength, 0))
+String::String (String&& other) noexcept
+    : text (std::exchange (other.text, nullptr)), textLength (std::exchange (other.textLength, 0))
 {
 }
 
@@ -333,7 +332,7 @@ String::~String()
         text->decReferenceCount();
 }
 
-String& String::operator=(const String& other) noexcept
+String& String::operator= (const String& other) noexcept
 {
     if (this == &other || text == other.text)
     {
@@ -342,47 +341,47 @@ String& String::operator=(const String& other) noexcept
     }
     if (other.text != nullptr)
         other.text->incReferenceCount();
-    Text* old = std::exchange(text, other.text);
+    Text* old = std::exchange (text, other.text);
     textLength = other.textLength;
     if (old != nullptr)
         old->decReferenceCount();
     return *this;
 }
 
-String& String::operator=(String&& other) noexcept
+String& String::operator= (String&& other) noexcept
 {
     if (this != &other)
     {
-        Text* old = std::exchange(text, std::exchange(other.text, nullptr));
-        textLength = std::exchange(other.textLength, 0);
+        Text* old = std::exchange (text, std::exchange (other.text, nullptr));
+        textLength = std::exchange (other.textLength, 0);
         if (old != nullptr)
             old->decReferenceCount();
     }
     return *this;
 }
 
-String& String::operator=(const char* zeroTerminatedUtf8)
+String& String::operator= (const char* zeroTerminatedUtf8)
 {
     const char* own = text != nullptr ? text->getData() : nullptr;
     if (zeroTerminatedUtf8 == own)
         return *this;
-    return setFromUtf8(zeroTerminatedUtf8);
+    return setFromUtf8 (zeroTerminatedUtf8);
 }
 
-String String::fromUtf8(const char* zeroTerminatedUtf8)
+String String::fromUtf8 (const char* zeroTerminatedUtf8)
 {
-    return String(zeroTerminatedUtf8);
+    return String (zeroTerminatedUtf8);
 }
 
-String& String::setFromUtf8(const char* zeroTerminatedUtf8)
+String& String::setFromUtf8 (const char* zeroTerminatedUtf8)
 {
-    *this = String(zeroTerminatedUtf8);
+    *this = String (zeroTerminatedUtf8);
     return *this;
 }
 
 std::string String::toStdString() const
 {
-    return text != nullptr ? std::string(text->getData(), text->getSizeInBytes(false)) : std::string();
+    return text != nullptr ? std::string (text->getData(), text->getSizeInBytes (false)) : std::string();
 }
 
 const char* String::toUTF8() const noexcept
@@ -392,47 +391,47 @@ const char* String::toUTF8() const noexcept
 
 size_t String::getSizeInBytes() const noexcept
 {
-    return text != nullptr ? text->getSizeInBytes(false) : 0;
+    return text != nullptr ? text->getSizeInBytes (false) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Joining
 
-String String::concatenate(const String& right) const
+String String::concatenate (const String& right) const
 {
     if (right.textLength < 1)
         return *this;
     const size_t leftBytes = getSizeInBytes();
     const size_t rightBytes = right.getSizeInBytes();
-    auto* bytes = static_cast<char*>(std::malloc(leftBytes + rightBytes + 1));
+    auto* bytes = static_cast<char*> (std::malloc (leftBytes + rightBytes + 1));
     if (leftBytes > 0)
-        std::memcpy(bytes, toUTF8(), leftBytes);
-    std::memcpy(bytes + leftBytes, right.toUTF8(), rightBytes);
+        std::memcpy (bytes, toUTF8(), leftBytes);
+    std::memcpy (bytes + leftBytes, right.toUTF8(), rightBytes);
     bytes[leftBytes + rightBytes] = 0;
-    return adoptBuffer(Text::adopt(bytes, leftBytes + rightBytes));
+    return adoptBuffer (Text::adopt (bytes, leftBytes + rightBytes));
 }
 
-String String::operator+(const char* right) const
+String String::operator+ (const char* right) const
 {
-    return concatenate(String(right));
+    return concatenate (String (right));
 }
 
-String operator+(const String& left, const String& right)
+String operator+ (const String& left, const String& right)
 {
     if (right.isNull())
-        return left.concatenate(String("<null>"));
-    return left.concatenate(right);
+        return left.concatenate (String ("<null>"));
+    return left.concatenate (right);
 }
 
-String operator+(const char* left, const String& right)
+String operator+ (const char* left, const String& right)
 {
-    return String(left).concatenate(right);
+    return String (left).concatenate (right);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Searching and comparing
 
-int64_t String::indexOf(const String& other, int64_t start) const
+int64_t String::indexOf (const String& other, int64_t start) const
 {
     if (start < 0)
         start = 0;
@@ -440,89 +439,90 @@ int64_t String::indexOf(const String& other, int64_t start) const
         return -1;
 
     size_t startByte = 0;
-    text->getPointerAt(start, &startByte);
+    text->getPointerAt (start, &startByte);
     int64_t index = start;
-    const int64_t found = findBytes(text->getData(), getSizeInBytes(), startByte, other.toUTF8(),
-                                    other.getSizeInBytes(), &index);
+    const int64_t found =
+        findBytes (text->getData(), getSizeInBytes(), startByte, other.toUTF8(), other.getSizeInBytes(), &index);
     return found < 0 ? -1 : index;
 }
 
-int64_t String::lastIndexOf(const String& other) const
+int64_t String::lastIndexOf (const String& other) const
 {
     if (text == nullptr || other.text == nullptr)
         return -1;
-    return text->lastIndexOf(*other.text);
+    return text->lastIndexOf (*other.text);
 }
 
-bool String::startsWith(const String& other) const
+bool String::startsWith (const String& other) const
 {
     const size_t otherBytes = other.getSizeInBytes();
-    return otherBytes <= getSizeInBytes() && std::memcmp(toUTF8(), other.toUTF8(), otherBytes) == 0;
+    return otherBytes <= getSizeInBytes() && std::memcmp (toUTF8(), other.toUTF8(), otherBytes) == 0;
 }
 
-bool String::startsWithChar(uint32_t codePoint) const
+bool String::startsWithChar (uint32_t codePoint) const
 {
     char encoded[5];
-    const int n = encodeCodePoint(codePoint, encoded, true);
-    return n > 0 && static_cast<size_t>(n) <= getSizeInBytes() && std::memcmp(toUTF8(), encoded, static_cast<size_t>(n)) == 0;
+    const int n = encodeCodePoint (codePoint, encoded, true);
+    return n > 0 && static_cast<size_t> (n) <= getSizeInBytes()
+           && std::memcmp (toUTF8(), encoded, static_cast<size_t> (n)) == 0;
 }
 
-bool String::endsWith(const String& other) const
+bool String::endsWith (const String& other) const
 {
     if (other.textLength < 1)
         return true;
     if (other.textLength > textLength)
         return false;
     size_t offset = 0;
-    text->getPointerAt(textLength - other.textLength, &offset);
+    text->getPointerAt (textLength - other.textLength, &offset);
     const size_t tailBytes = getSizeInBytes() - offset;
-    return tailBytes == other.getSizeInBytes() && std::memcmp(toUTF8() + offset, other.toUTF8(), tailBytes) == 0;
+    return tailBytes == other.getSizeInBytes() && std::memcmp (toUTF8() + offset, other.toUTF8(), tailBytes) == 0;
 }
 
-bool String::equals(const String& other) const noexcept
+bool String::equals (const String& other) const noexcept
 {
     if (text == nullptr || other.text == nullptr)
         return text == other.text;
-    return text->equals(*other.text);
+    return text->equals (*other.text);
 }
 
-bool String::operator==(const String& other) const noexcept
+bool String::operator== (const String& other) const noexcept
 {
     const size_t size = getSizeInBytes();
-    return size == other.getSizeInBytes() && std::memcmp(toUTF8(), other.toUTF8(), size) == 0;
+    return size == other.getSizeInBytes() && std::memcmp (toUTF8(), other.toUTF8(), size) == 0;
 }
 
-bool String::operator==(const char* other) const noexcept
+bool String::operator== (const char* other) const noexcept
 {
     if (other == nullptr)
         return isEmpty();
     const size_t size = getSizeInBytes();
-    return std::strlen(other) == size && std::memcmp(toUTF8(), other, size) == 0;
+    return std::strlen (other) == size && std::memcmp (toUTF8(), other, size) == 0;
 }
 
-bool String::equalsIgnoreCase(const String& other) const
+bool String::equalsIgnoreCase (const String& other) const
 {
     if (text == nullptr || other.text == nullptr)
         return false;
-    if (text->equals(*other.text))
+    if (text->equals (*other.text))
         return true;
-    return toLowerCase().equals(other.toLowerCase());
+    return toLowerCase().equals (other.toLowerCase());
 }
 
-int String::compareIgnoreCase(const char* zeroTerminatedUtf8, const String& other)
+int String::compareIgnoreCase (const char* zeroTerminatedUtf8, const String& other)
 {
-    const String left = toLowerCase(zeroTerminatedUtf8 != nullptr ? zeroTerminatedUtf8 : "");
+    const String left = toLowerCase (zeroTerminatedUtf8 != nullptr ? zeroTerminatedUtf8 : "");
     const String right = other.toLowerCase();
-    const int c = std::strcmp(left.toUTF8(), right.toUTF8()); // strcmp compares as unsigned char
+    const int c = std::strcmp (left.toUTF8(), right.toUTF8()); // strcmp compares as unsigned char
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-String String::replace(const String& find, const String& replacement) const
+String String::replace (const String& find, const String& replacement) const
 {
-    const int64_t first = indexOf(find, 0);
+    const int64_t first = indexOf (find, 0);
     if (first < 0)
         return *this;
-    if (!find.isNull() && !replacement.isNull() && find.equals(replacement))
+    if (! find.isNull() && ! replacement.isNull() && find.equals (replacement))
         return *this;
 
     std::string working = toStdString();
@@ -530,59 +530,59 @@ String String::replace(const String& find, const String& replacement) const
     const std::string inserted = replacement.toStdString();
 
     size_t startByte = 0;
-    text->getPointerAt(first, &startByte);
+    text->getPointerAt (first, &startByte);
     for (;;)
     {
-        const int64_t at = findBytes(working.data(), working.size(), startByte, needle.data(), needle.size(), nullptr);
+        const int64_t at = findBytes (working.data(), working.size(), startByte, needle.data(), needle.size(), nullptr);
         if (at < 0)
             break;
-        working.replace(static_cast<size_t>(at), needle.size(), inserted);
-        startByte = static_cast<size_t>(at) + inserted.size(); // inserted text is never searched again
+        working.replace (static_cast<size_t> (at), needle.size(), inserted);
+        startByte = static_cast<size_t> (at) + inserted.size(); // inserted text is never searched again
     }
-    return String(working.data(), working.size());
+    return String (working.data(), working.size());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Extracting and case folding
 
-String String::substring(int64_t start, int64_t end) const
+String String::substring (int64_t start, int64_t end) const
 {
     if (text == nullptr)
-        return String("");
+        return String ("");
     if (start < 0)
         start = 0;
     if (end > textLength)
         end = textLength;
     if (end <= start)
-        return String("");
+        return String ("");
     size_t startByte = 0;
     size_t endByte = 0;
-    text->getPointerAt(start, &startByte);
-    text->getPointerAt(end, &endByte);
-    return String(text->getData() + startByte, endByte - startByte);
+    text->getPointerAt (start, &startByte);
+    text->getPointerAt (end, &endByte);
+    return String (text->getData() + startByte, endByte - startByte);
 }
 
-String String::substringFrom(int64_t start) const
+String String::substringFrom (int64_t start) const
 {
-    return substring(start, textLength);
+    return substring (start, textLength);
 }
 
-String String::toLowerCase(const char* zeroTerminatedUtf8)
+String String::toLowerCase (const char* zeroTerminatedUtf8)
 {
-    uint32_t* codePoints = lowerCaseCodePoints(zeroTerminatedUtf8 != nullptr ? zeroTerminatedUtf8 : "");
-    char* bytes = encodeUtf8(codePoints);
-    std::free(codePoints);
-    return adoptBuffer(Text::adopt(bytes, std::strlen(bytes)));
+    uint32_t* codePoints = lowerCaseCodePoints (zeroTerminatedUtf8 != nullptr ? zeroTerminatedUtf8 : "");
+    char* bytes = encodeUtf8 (codePoints);
+    std::free (codePoints);
+    return adoptBuffer (Text::adopt (bytes, std::strlen (bytes)));
 }
 
 String String::toLowerCase() const
 {
-    return toLowerCase(toUTF8());
+    return toLowerCase (toUTF8());
 }
 
-int32_t String::getCodePointAt(int64_t index) const noexcept
+int32_t String::getCodePointAt (int64_t index) const noexcept
 {
-    return text != nullptr ? text->getCodePointAt(index) : 0;
+    return text != nullptr ? text->getCodePointAt (index) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -600,7 +600,7 @@ int32_t String::getIntValue() const noexcept
         return 0;
 
     // Accumulate the magnitude, saturating once past the 32-bit range.
-    constexpr int64_t limit = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1;
+    constexpr int64_t limit = static_cast<int64_t> (std::numeric_limits<int32_t>::max()) + 1;
     int64_t magnitude = 0;
     for (; *p >= '0' && *p <= '9'; ++p)
     {
@@ -609,8 +609,8 @@ int32_t String::getIntValue() const noexcept
             magnitude = limit + 1;
     }
     if (negative)
-        return magnitude >= limit ? std::numeric_limits<int32_t>::min() : static_cast<int32_t>(-magnitude);
-    return magnitude >= limit ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(magnitude);
+        return magnitude >= limit ? std::numeric_limits<int32_t>::min() : static_cast<int32_t> (-magnitude);
+    return magnitude >= limit ? std::numeric_limits<int32_t>::max() : static_cast<int32_t> (magnitude);
 }
 
 } // namespace Norvex

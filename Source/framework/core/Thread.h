@@ -20,10 +20,10 @@ namespace Norvex
 class Thread
 {
 public:
-    Thread(const String& name, Runnable* task);
+    Thread (const String& name, Runnable* task);
     virtual ~Thread();
-    Thread(const Thread&) = delete;
-    Thread& operator=(const Thread&) = delete;
+    Thread (const Thread&) = delete;
+    Thread& operator= (const Thread&) = delete;
 
     // Calls the task's run(); a subclass may replace it.
     virtual void run();
@@ -37,7 +37,7 @@ public:
 
     // Asks the thread to stop and waits: not at all for 0, without limit for a negative timeout,
     // else up to the timeout in milliseconds. Returns true when no thread is running any more.
-    bool stopThread(int timeoutMilliseconds);
+    bool stopThread (int timeoutMilliseconds);
 
     // Whether a stop was requested. The request stays set for the life of the object.
     bool threadShouldExit() const;
@@ -48,7 +48,7 @@ public:
     pthread_t getThreadId() const;
 
 private:
-    static void* threadEntryPoint(void* thread);
+    static void* threadEntryPoint (void* thread);
 
     std::atomic<pthread_t> threadId { 0 };
     String name;

@@ -10,7 +10,7 @@ protected:
     ~Uncopyable() = default;
 
 public:
-    Uncopyable(const Uncopyable&) = delete;
-    Uncopyable& operator=(const Uncopyable&) = delete;
+    Uncopyable (const Uncopyable&) = delete;
+    Uncopyable& operator= (const Uncopyable&) = delete;
 };
 } // namespace Norvex

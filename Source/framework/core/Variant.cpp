@@ -7,56 +7,54 @@
 namespace Norvex
 {
 
-Variant::Variant(bool value) noexcept : type(Type::Boolean)
+Variant::Variant (bool value) noexcept : type (Type::Boolean)
 {
     payload.boolean = value;
 }
 
-Variant::Variant(int32_t value) noexcept : type(Type::Integer)
+Variant::Variant (int32_t value) noexcept : type (Type::Integer)
 {
     payload.integer = value;
 }
 
-Variant::Variant(double value) noexcept : type(Type::Double)
+Variant::Variant (double value) noexcept : type (Type::Double)
 {
     payload.number = value;
 }
 
-Variant::Variant(const String& value) : type(Type::String)
+Variant::Variant (const String& value) : type (Type::String)
 {
-    payload.string = new String(value);
+    payload.string = new String (value);
 }
 
-Variant::Variant(const char* zeroTerminatedUtf8) : Variant(String(zeroTerminatedUtf8))
+Variant::Variant (const char* zeroTerminatedUtf8) : Variant (String (zeroTerminatedUtf8)) {}
+
+Variant::Variant (const Variant& other)
 {
+    copyPayloadFrom (other);
 }
 
-Variant::Variant(const Variant& other)
-{
-    copyPayloadFrom(other);
-}
-
-Variant::Variant(Variant&& other) noexcept
-    : type(std::exchange(other.type, Type::Null)), payload(std::exchange(other.payload, Payload { 0 }))
+Variant::Variant (Variant&& other) noexcept
+    : type (std::exchange (other.type, Type::Null)), payload (std::exchange (other.payload, Payload { 0 }))
 {
 }
 
-Variant& Variant::operator=(const Variant& other)
+Variant& Variant::operator= (const Variant& other)
 {
     if (this == &other)
         return *this;
     // Copy before releasing: the other value may live inside this variant's own payload.
-    Variant copy(other);
-    *this = std::move(copy);
+    Variant copy (other);
+    *this = std::move (copy);
     return *this;
 }
 
-Variant& Variant::operator=(Variant&& other) noexcept
+Variant& Variant::operator= (Variant&& other) noexcept
 {
     if (this == &other)
         return *this;
-    const Type newType = std::exchange(other.type, Type::Null);
-    const Payload newPayload = std::exchange(other.payload, Payload { 0 });
+    const Type newType = std::exchange (other.type, Type::Null);
+    const Payload newPayload = std::exchange (other.payload, Payload { 0 });
     release();
     type = newType;
     payload = newPayload;
@@ -114,7 +112,7 @@ void Variant::release() noexcept
     payload.raw = 0;
 }
 
-void Variant::copyPayloadFrom(const Variant& other)
+void Variant::copyPayloadFrom (const Variant& other)
 {
     type = other.type;
     payload.raw = 0;
@@ -123,9 +121,9 @@ void Variant::copyPayloadFrom(const Variant& other)
         case Type::Boolean:
         case Type::Integer:
         case Type::Double: payload = other.payload; break;
-        case Type::String: payload.string = new String(*other.payload.string); break;
-        case Type::Object: payload.members = new Array<NamedVariant>(*other.payload.members); break;
-        case Type::Array: payload.elements = new Array<Variant>(*other.payload.elements); break;
+        case Type::String: payload.string = new String (*other.payload.string); break;
+        case Type::Object: payload.members = new Array<NamedVariant> (*other.payload.members); break;
+        case Type::Array: payload.elements = new Array<Variant> (*other.payload.elements); break;
         default: break; // null and unknown codes copy only the code
     }
 }
@@ -153,13 +151,13 @@ int32_t Variant::getInt() const noexcept
         case Type::Double:
         {
             const double value = payload.number;
-            if (std::isnan(value))
+            if (std::isnan (value))
                 return 0;
             if (value >= 2147483647.0)
                 return std::numeric_limits<int32_t>::max();
             if (value <= -2147483648.0)
                 return std::numeric_limits<int32_t>::min();
-            return static_cast<int32_t>(value);
+            return static_cast<int32_t> (value);
         }
         default: return 0;
     }
@@ -204,39 +202,39 @@ const Array<Variant>* Variant::getElements() const noexcept
 // ---------------------------------------------------------------------------------------------
 // Members
 
-bool Variant::hasProperty(const String& name) const
+bool Variant::hasProperty (const String& name) const
 {
     if (type != Type::Object || name.isNull())
         return false;
     for (const auto& member : *payload.members)
-        if (!member.name.isNull() && member.name.equals(name))
+        if (! member.name.isNull() && member.name.equals (name))
             return true;
     return false;
 }
 
-const Variant& Variant::getProperty(const String& name) const
+const Variant& Variant::getProperty (const String& name) const
 {
     if (type != Type::Object || name.isNull())
         return nullVariant;
     for (const auto& member : *payload.members)
-        if (!member.name.isNull() && member.name.equals(name))
+        if (! member.name.isNull() && member.name.equals (name))
             return member.value;
     return nullVariant;
 }
 
-void Variant::setProperty(const String& name, const Variant& value)
+void Variant::setProperty (const String& name, const Variant& value)
 {
     if (type != Type::Object)
         return;
     for (auto& member : *payload.members)
     {
-        if (!member.name.isNull() && member.name.equals(name))
+        if (! member.name.isNull() && member.name.equals (name))
         {
             member.value = value;
             return;
         }
     }
-    payload.members->add(NamedVariant(name, value));
+    payload.members->add (NamedVariant (name, value));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,18 +244,18 @@ String Variant::toString() const
 {
     switch (type)
     {
-        case Type::Null: return String("<var::null>");
-        case Type::Boolean: return String(payload.boolean ? "true" : "false");
-        case Type::Integer: return formatInteger(payload.integer, "%i");
-        case Type::Double: return formatDouble("%f", payload.number);
+        case Type::Null: return String ("<var::null>");
+        case Type::Boolean: return String (payload.boolean ? "true" : "false");
+        case Type::Integer: return formatInteger (payload.integer, "%i");
+        case Type::Double: return formatDouble ("%f", payload.number);
         case Type::String: return *payload.string;
-        case Type::Object: return String("<var::Object>");
-        case Type::Array: return String("<var::Array>");
+        case Type::Object: return String ("<var::Object>");
+        case Type::Array: return String ("<var::Array>");
     }
-    return String("<Unsupported Variant type>");
+    return String ("<Unsupported Variant type>");
 }
 
-bool Variant::operator==(const Variant& other) const
+bool Variant::operator== (const Variant& other) const
 {
     if (type != other.type)
         return false;
@@ -267,8 +265,8 @@ bool Variant::operator==(const Variant& other) const
         case Type::Integer: return payload.integer == other.payload.integer;
         case Type::Double: return payload.number == other.payload.number;
         case Type::String:
-            return !payload.string->isNull() && !other.payload.string->isNull()
-                   && payload.string->equals(*other.payload.string);
+            return ! payload.string->isNull() && ! other.payload.string->isNull()
+                   && payload.string->equals (*other.payload.string);
         case Type::Object:
         {
             const auto& mine = *payload.members;
@@ -281,7 +279,7 @@ bool Variant::operator==(const Variant& other) const
             {
                 const auto& a = mine[i];
                 const auto& b = theirs[i];
-                if (a.name.isNull() || b.name.isNull() || !a.name.equals(b.name) || !(a.value == b.value))
+                if (a.name.isNull() || b.name.isNull() || ! a.name.equals (b.name) || ! (a.value == b.value))
                     return false;
             }
             return true;

@@ -31,17 +31,17 @@ public:
     };
 
     constexpr Variant() noexcept = default;
-    Variant(bool value) noexcept;
-    Variant(int32_t value) noexcept;
-    Variant(double value) noexcept;
-    Variant(const String& value);
-    Variant(const char* zeroTerminatedUtf8);
-    Variant(const void*) = delete; // no silent pointer-to-bool conversion
+    Variant (bool value) noexcept;
+    Variant (int32_t value) noexcept;
+    Variant (double value) noexcept;
+    Variant (const String& value);
+    Variant (const char* zeroTerminatedUtf8);
+    Variant (const void*) = delete; // no silent pointer-to-bool conversion
 
-    Variant(const Variant& other);
-    Variant(Variant&& other) noexcept;
-    Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other) noexcept;
+    Variant (const Variant& other);
+    Variant (Variant&& other) noexcept;
+    Variant& operator= (const Variant& other);
+    Variant& operator= (Variant&& other) noexcept;
     ~Variant();
 
     // An object without members, an array without elements.
@@ -81,23 +81,23 @@ public:
     // Member access on object variants (names compared byte for byte, so case-sensitively).
     // On any other kind: hasProperty is false, getProperty gives nullVariant, setProperty does
     // nothing.
-    bool hasProperty(const String& name) const;
+    bool hasProperty (const String& name) const;
     // The value of the first member with that name, or the shared nullVariant (read-only).
-    const Variant& getProperty(const String& name) const;
+    const Variant& getProperty (const String& name) const;
     // Replaces the value of an existing member in place, or appends a new member.
-    void setProperty(const String& name, const Variant& value);
+    void setProperty (const String& name, const Variant& value);
 
     // Diagnostic text: "<var::null>", "true", "-3", "2.500000", the text, "<var::Object>" ...
     String toString() const;
 
     // Strict equality: no conversion between kinds, a null variant equals nothing (not even
     // another null), doubles compare numerically, members compare in order.
-    bool operator==(const Variant& other) const;
-    bool operator!=(const Variant& other) const { return !(*this == other); }
+    bool operator== (const Variant& other) const;
+    bool operator!= (const Variant& other) const { return ! (*this == other); }
 
 private:
     void release() noexcept;
-    void copyPayloadFrom(const Variant& other);
+    void copyPayloadFrom (const Variant& other);
 
     Type type = Type::Null;
     union Payload
@@ -117,7 +117,7 @@ class NamedVariant
 {
 public:
     NamedVariant() = default;
-    NamedVariant(const String& memberName, const Variant& memberValue) : name(memberName), value(memberValue) {}
+    NamedVariant (const String& memberName, const Variant& memberValue) : name (memberName), value (memberValue) {}
 
     String name;
     Variant value;

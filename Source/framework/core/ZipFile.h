@@ -1,8 +1,8 @@
 #pragma once
 
+#include "framework/core/OutputStream.h"
 #include "framework/core/PointersArray.h"
 #include "framework/core/Result.h"
-#include "framework/core/OutputStream.h"
 #include "framework/core/String.h"
 
 #include <cstdint>
@@ -25,7 +25,7 @@ public:
         uint64_t uncompressedSize;
         uint64_t compressedSize;
         uint64_t crc32;
-        uint32_t method; // 0 stored, 8 deflated
+        uint32_t method;          // 0 stored, 8 deflated
         int64_t modificationTime; // seconds since 1970, from the DOS date and time (local time)
 
         uint32_t flags;
@@ -38,10 +38,10 @@ public:
     // Largest uncompressed entry that extraction accepts.
     static constexpr uint64_t maximumEntrySize = 256ull * 1024 * 1024;
 
-    ZipFile(const void* archiveData, int64_t archiveSize);
+    ZipFile (const void* archiveData, int64_t archiveSize);
     virtual ~ZipFile();
-    ZipFile(const ZipFile&) = delete;
-    ZipFile& operator=(const ZipFile&) = delete;
+    ZipFile (const ZipFile&) = delete;
+    ZipFile& operator= (const ZipFile&) = delete;
 
     const String& getName() const { return name; }
     const OwnedPointersArray<Entry>& getEntries() const { return entries; }
@@ -50,7 +50,7 @@ public:
     // stream in one write call; the Result is the stream's status after it. Any failure (unknown
     // index, folder, encrypted or unsupported entry, damaged header, sizes beyond the archive or
     // the limit, damaged data, wrong CRC-32) gives the failed Result "KO" and writes nothing.
-    Result extractEntry(uint32_t index, OutputStream& output);
+    Result extractEntry (uint32_t index, OutputStream& output);
 
 private:
     String name;
@@ -59,6 +59,6 @@ private:
     int64_t archiveSize;
 
     void readCentralDirectory();
-    const Entry* findEntry(uint32_t index) const;
+    const Entry* findEntry (uint32_t index) const;
 };
 } // namespace Norvex

@@ -10,29 +10,29 @@ namespace Norvex
 
 namespace
 {
-    // Silence is fed through a ringing-out processor in chunks of this many samples.
-    constexpr int tailChunkSize = 32;
+// Silence is fed through a ringing-out processor in chunks of this many samples.
+constexpr int tailChunkSize = 32;
 
-    template <typename T>
-    void copySamples (const T* source, T* destination, int numSamples)
-    {
-        if (source != destination && numSamples > 0)
-            std::memmove (destination, source, sizeof (T) * (size_t) numSamples);
-    }
+template <typename T>
+void copySamples (const T* source, T* destination, int numSamples)
+{
+    if (source != destination && numSamples > 0)
+        std::memmove (destination, source, sizeof (T) * (size_t) numSamples);
+}
 
-    template <typename T>
-    void clearSamples (T* destination, int numSamples)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            destination[i] = T (0);
-    }
+template <typename T>
+void clearSamples (T* destination, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+        destination[i] = T (0);
+}
 
-    template <typename T>
-    void addSamples (const T* source, T* destination, int numSamples)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            destination[i] += source[i];
-    }
+template <typename T>
+void addSamples (const T* source, T* destination, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+        destination[i] += source[i];
+}
 }
 
 //==============================================================================
@@ -62,9 +62,18 @@ void AudioComponent::setBlockSize (int size)
     onBlockSizeChangedFrom (oldSize, size);
 }
 
-void AudioComponent::reset() { onReset(); }
-void AudioComponent::copyStateFrom (const AudioComponent& source) { onCopyState (source); }
-void AudioComponent::copyContentsFrom (const AudioComponent& source) { onCopyContents (source); }
+void AudioComponent::reset()
+{
+    onReset();
+}
+void AudioComponent::copyStateFrom (const AudioComponent& source)
+{
+    onCopyState (source);
+}
+void AudioComponent::copyContentsFrom (const AudioComponent& source)
+{
+    onCopyContents (source);
+}
 
 Result AudioComponent::validateSampleRate (float rate)
 {
@@ -75,7 +84,10 @@ Result AudioComponent::validateSampleRate (float rate)
     return Result::ok();
 }
 
-Result AudioComponent::validateBlockSize (int) { return Result::ok(); }
+Result AudioComponent::validateBlockSize (int)
+{
+    return Result::ok();
+}
 
 void AudioComponent::onSampleRateChanged (float) {}
 void AudioComponent::onSampleRateChangedFrom (float, float) {}
@@ -83,7 +95,10 @@ void AudioComponent::onBlockSizeChanged (int) {}
 void AudioComponent::onBlockSizeChangedFrom (int, int) {}
 void AudioComponent::onReset() {}
 void AudioComponent::onCopyState (const AudioComponent&) {}
-void AudioComponent::onCopyContents (const AudioComponent& source) { onCopyState (source); }
+void AudioComponent::onCopyContents (const AudioComponent& source)
+{
+    onCopyState (source);
+}
 
 //==============================================================================
 AudioProcessor::AudioProcessor (int numInputs, int numOutputs)
@@ -109,27 +124,59 @@ void AudioProcessor::setSampleRate (float rate)
 }
 
 //==============================================================================
-void AudioProcessor::process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs, int numSamples)
+void AudioProcessor::process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
+                              int numSamples)
 {
     (this->*floatEntry) (inputs, outputs, numInputs, numOutputs, numSamples);
 }
 
-void AudioProcessor::processFloatLayout0 (const float* input, float* output, int n) { (this->*floatLayoutFunctions.layout0) (input, output, n); }
-void AudioProcessor::processFloatLayout1 (const float* input, float* l, float* r, int n) { (this->*floatLayoutFunctions.layout1) (input, l, r, n); }
-void AudioProcessor::processFloatLayout2 (const float* input, float* l, float* r, int n) { (this->*floatLayoutFunctions.layout2) (input, l, r, n); }
-void AudioProcessor::processFloatLayout3 (const float* il, const float* ir, float* l, float* r, int n) { (this->*floatLayoutFunctions.layout3) (il, ir, l, r, n); }
-void AudioProcessor::processFloatLayout4 (const float* il, const float* ir, float* l, float* r, int n) { (this->*floatLayoutFunctions.layout4) (il, ir, l, r, n); }
+void AudioProcessor::processFloatLayout0 (const float* input, float* output, int n)
+{
+    (this->*floatLayoutFunctions.layout0) (input, output, n);
+}
+void AudioProcessor::processFloatLayout1 (const float* input, float* l, float* r, int n)
+{
+    (this->*floatLayoutFunctions.layout1) (input, l, r, n);
+}
+void AudioProcessor::processFloatLayout2 (const float* input, float* l, float* r, int n)
+{
+    (this->*floatLayoutFunctions.layout2) (input, l, r, n);
+}
+void AudioProcessor::processFloatLayout3 (const float* il, const float* ir, float* l, float* r, int n)
+{
+    (this->*floatLayoutFunctions.layout3) (il, ir, l, r, n);
+}
+void AudioProcessor::processFloatLayout4 (const float* il, const float* ir, float* l, float* r, int n)
+{
+    (this->*floatLayoutFunctions.layout4) (il, ir, l, r, n);
+}
 
-void AudioProcessor::process (const double* const* inputs, double* const* outputs, int numInputs, int numOutputs, int numSamples)
+void AudioProcessor::process (const double* const* inputs, double* const* outputs, int numInputs, int numOutputs,
+                              int numSamples)
 {
     (this->*doubleEntry) (inputs, outputs, numInputs, numOutputs, numSamples);
 }
 
-void AudioProcessor::processDoubleLayout0 (const double* input, double* output, int n) { (this->*doubleLayoutFunctions.layout0) (input, output, n); }
-void AudioProcessor::processDoubleLayout1 (const double* input, double* l, double* r, int n) { (this->*doubleLayoutFunctions.layout1) (input, l, r, n); }
-void AudioProcessor::processDoubleLayout2 (const double* input, double* l, double* r, int n) { (this->*doubleLayoutFunctions.layout2) (input, l, r, n); }
-void AudioProcessor::processDoubleLayout3 (const double* il, const double* ir, double* l, double* r, int n) { (this->*doubleLayoutFunctions.layout3) (il, ir, l, r, n); }
-void AudioProcessor::processDoubleLayout4 (const double* il, const double* ir, double* l, double* r, int n) { (this->*doubleLayoutFunctions.layout4) (il, ir, l, r, n); }
+void AudioProcessor::processDoubleLayout0 (const double* input, double* output, int n)
+{
+    (this->*doubleLayoutFunctions.layout0) (input, output, n);
+}
+void AudioProcessor::processDoubleLayout1 (const double* input, double* l, double* r, int n)
+{
+    (this->*doubleLayoutFunctions.layout1) (input, l, r, n);
+}
+void AudioProcessor::processDoubleLayout2 (const double* input, double* l, double* r, int n)
+{
+    (this->*doubleLayoutFunctions.layout2) (input, l, r, n);
+}
+void AudioProcessor::processDoubleLayout3 (const double* il, const double* ir, double* l, double* r, int n)
+{
+    (this->*doubleLayoutFunctions.layout3) (il, ir, l, r, n);
+}
+void AudioProcessor::processDoubleLayout4 (const double* il, const double* ir, double* l, double* r, int n)
+{
+    (this->*doubleLayoutFunctions.layout4) (il, ir, l, r, n);
+}
 
 //==============================================================================
 bool AudioProcessor::supportsChannelLayout (int layout) const
@@ -139,12 +186,12 @@ bool AudioProcessor::supportsChannelLayout (int layout) const
 
     switch (layout)
     {
-        case Mono:           return true;
+        case Mono: return true;
         case MonoToDualMono:
-        case MonoToStereo:   return numOutputChannels >= 2;
+        case MonoToStereo: return numOutputChannels >= 2;
         case Stereo:
-        case DualMono:       return numInputChannels >= 2 && numOutputChannels >= 2;
-        default:             return false;
+        case DualMono: return numInputChannels >= 2 && numOutputChannels >= 2;
+        default: return false;
     }
 }
 
@@ -155,8 +202,14 @@ float AudioProcessor::getLatency() const
     return getActiveLatency();
 }
 
-float AudioProcessor::getActiveLatency() const { return 0.0f; }
-float AudioProcessor::getBypassLatency() const { return 0.0f; }
+float AudioProcessor::getActiveLatency() const
+{
+    return 0.0f;
+}
+float AudioProcessor::getBypassLatency() const
+{
+    return 0.0f;
+}
 
 //==============================================================================
 void AudioProcessor::setProcessingState (ProcessingState state, bool force)
@@ -243,12 +296,30 @@ void AudioProcessor::setLayoutEntries()
 {
     switch (channelLayout)
     {
-        case Mono:           setEntries<float> (&AudioProcessor::layoutAdapter0<float>); setEntries<double> (&AudioProcessor::layoutAdapter0<double>); break;
-        case MonoToDualMono: setEntries<float> (&AudioProcessor::layoutAdapter1<float>); setEntries<double> (&AudioProcessor::layoutAdapter1<double>); break;
-        case MonoToStereo:   setEntries<float> (&AudioProcessor::layoutAdapter2<float>); setEntries<double> (&AudioProcessor::layoutAdapter2<double>); break;
-        case Stereo:         setEntries<float> (&AudioProcessor::layoutAdapter3<float>); setEntries<double> (&AudioProcessor::layoutAdapter3<double>); break;
-        case DualMono:       setEntries<float> (&AudioProcessor::layoutAdapter4<float>); setEntries<double> (&AudioProcessor::layoutAdapter4<double>); break;
-        default:             setEntries<float> (&AudioProcessor::arraySilence<float>); setEntries<double> (&AudioProcessor::arraySilence<double>); break;
+        case Mono:
+            setEntries<float> (&AudioProcessor::layoutAdapter0<float>);
+            setEntries<double> (&AudioProcessor::layoutAdapter0<double>);
+            break;
+        case MonoToDualMono:
+            setEntries<float> (&AudioProcessor::layoutAdapter1<float>);
+            setEntries<double> (&AudioProcessor::layoutAdapter1<double>);
+            break;
+        case MonoToStereo:
+            setEntries<float> (&AudioProcessor::layoutAdapter2<float>);
+            setEntries<double> (&AudioProcessor::layoutAdapter2<double>);
+            break;
+        case Stereo:
+            setEntries<float> (&AudioProcessor::layoutAdapter3<float>);
+            setEntries<double> (&AudioProcessor::layoutAdapter3<double>);
+            break;
+        case DualMono:
+            setEntries<float> (&AudioProcessor::layoutAdapter4<float>);
+            setEntries<double> (&AudioProcessor::layoutAdapter4<double>);
+            break;
+        default:
+            setEntries<float> (&AudioProcessor::arraySilence<float>);
+            setEntries<double> (&AudioProcessor::arraySilence<double>);
+            break;
     }
     onProcessingDispatchUpdated (channelLayout);
 }
@@ -260,37 +331,47 @@ void AudioProcessor::updateProcessingDispatch()
     switch (effective)
     {
         case Active:
-            floatLayoutFunctions = { &AudioProcessor::processActiveFloat0, &AudioProcessor::processActiveFloat1, &AudioProcessor::processActiveFloat2,
-                                     &AudioProcessor::processActiveFloat3, &AudioProcessor::processActiveFloat4 };
-            doubleLayoutFunctions = { &AudioProcessor::processActiveDouble0, &AudioProcessor::processActiveDouble1, &AudioProcessor::processActiveDouble2,
-                                      &AudioProcessor::processActiveDouble3, &AudioProcessor::processActiveDouble4 };
+            floatLayoutFunctions = { &AudioProcessor::processActiveFloat0, &AudioProcessor::processActiveFloat1,
+                                     &AudioProcessor::processActiveFloat2, &AudioProcessor::processActiveFloat3,
+                                     &AudioProcessor::processActiveFloat4 };
+            doubleLayoutFunctions = { &AudioProcessor::processActiveDouble0, &AudioProcessor::processActiveDouble1,
+                                      &AudioProcessor::processActiveDouble2, &AudioProcessor::processActiveDouble3,
+                                      &AudioProcessor::processActiveDouble4 };
             setLayoutEntries();
             return;
 
         case Bypassed:
             floatEntry = &AudioProcessor::arrayBypass<float>;
             doubleEntry = &AudioProcessor::arrayBypass<double>;
-            floatLayoutFunctions = { &AudioProcessor::processBypassFloat0, &AudioProcessor::processBypassFloat1, &AudioProcessor::processBypassFloat2,
-                                     &AudioProcessor::processBypassFloat3, &AudioProcessor::processBypassFloat4 };
-            doubleLayoutFunctions = { &AudioProcessor::processBypassDouble0, &AudioProcessor::processBypassDouble1, &AudioProcessor::processBypassDouble2,
-                                      &AudioProcessor::processBypassDouble3, &AudioProcessor::processBypassDouble4 };
+            floatLayoutFunctions = { &AudioProcessor::processBypassFloat0, &AudioProcessor::processBypassFloat1,
+                                     &AudioProcessor::processBypassFloat2, &AudioProcessor::processBypassFloat3,
+                                     &AudioProcessor::processBypassFloat4 };
+            doubleLayoutFunctions = { &AudioProcessor::processBypassDouble0, &AudioProcessor::processBypassDouble1,
+                                      &AudioProcessor::processBypassDouble2, &AudioProcessor::processBypassDouble3,
+                                      &AudioProcessor::processBypassDouble4 };
             return;
 
         case Silent:
             floatEntry = &AudioProcessor::arraySilence<float>;
             doubleEntry = &AudioProcessor::arraySilence<double>;
-            floatLayoutFunctions = { &AudioProcessor::processSilentFloat0, &AudioProcessor::processSilentFloat1, &AudioProcessor::processSilentFloat2,
-                                     &AudioProcessor::processSilentFloat3, &AudioProcessor::processSilentFloat4 };
-            doubleLayoutFunctions = { &AudioProcessor::processSilentDouble0, &AudioProcessor::processSilentDouble1, &AudioProcessor::processSilentDouble2,
-                                      &AudioProcessor::processSilentDouble3, &AudioProcessor::processSilentDouble4 };
+            floatLayoutFunctions = { &AudioProcessor::processSilentFloat0, &AudioProcessor::processSilentFloat1,
+                                     &AudioProcessor::processSilentFloat2, &AudioProcessor::processSilentFloat3,
+                                     &AudioProcessor::processSilentFloat4 };
+            doubleLayoutFunctions = { &AudioProcessor::processSilentDouble0, &AudioProcessor::processSilentDouble1,
+                                      &AudioProcessor::processSilentDouble2, &AudioProcessor::processSilentDouble3,
+                                      &AudioProcessor::processSilentDouble4 };
             return;
 
         case MutedStart:
             transitionPosition = 0;
-            floatLayoutFunctions = { &AudioProcessor::processMutedStartFloat0, &AudioProcessor::processMutedStartFloat1, &AudioProcessor::processMutedStartFloat2,
-                                     &AudioProcessor::processMutedStartFloat3, &AudioProcessor::processMutedStartFloat4 };
-            doubleLayoutFunctions = { &AudioProcessor::processMutedStartDouble0, &AudioProcessor::processMutedStartDouble1, &AudioProcessor::processMutedStartDouble2,
-                                      &AudioProcessor::processMutedStartDouble3, &AudioProcessor::processMutedStartDouble4 };
+            floatLayoutFunctions = { &AudioProcessor::processMutedStartFloat0, &AudioProcessor::processMutedStartFloat1,
+                                     &AudioProcessor::processMutedStartFloat2, &AudioProcessor::processMutedStartFloat3,
+                                     &AudioProcessor::processMutedStartFloat4 };
+            doubleLayoutFunctions = { &AudioProcessor::processMutedStartDouble0,
+                                      &AudioProcessor::processMutedStartDouble1,
+                                      &AudioProcessor::processMutedStartDouble2,
+                                      &AudioProcessor::processMutedStartDouble3,
+                                      &AudioProcessor::processMutedStartDouble4 };
             if (activeProcessingState == Bypassed || activeProcessingState == Silent)
                 return;
             setLayoutEntries();
@@ -298,17 +379,18 @@ void AudioProcessor::updateProcessingDispatch()
 
         case Tail:
             transitionPosition = 0;
-            floatLayoutFunctions = { &AudioProcessor::processTailFloat0, &AudioProcessor::processTailFloat1, &AudioProcessor::processTailFloat2,
-                                     &AudioProcessor::processTailFloat3, &AudioProcessor::processTailFloat4 };
-            doubleLayoutFunctions = { &AudioProcessor::processTailDouble0, &AudioProcessor::processTailDouble1, &AudioProcessor::processTailDouble2,
-                                      &AudioProcessor::processTailDouble3, &AudioProcessor::processTailDouble4 };
+            floatLayoutFunctions = { &AudioProcessor::processTailFloat0, &AudioProcessor::processTailFloat1,
+                                     &AudioProcessor::processTailFloat2, &AudioProcessor::processTailFloat3,
+                                     &AudioProcessor::processTailFloat4 };
+            doubleLayoutFunctions = { &AudioProcessor::processTailDouble0, &AudioProcessor::processTailDouble1,
+                                      &AudioProcessor::processTailDouble2, &AudioProcessor::processTailDouble3,
+                                      &AudioProcessor::processTailDouble4 };
             if (activeProcessingState == Bypassed || activeProcessingState == Silent)
                 return;
             setLayoutEntries();
             return;
 
-        default:
-            return;   // not a state: the dispatch stays as it was
+        default: return; // not a state: the dispatch stays as it was
     }
 }
 
@@ -318,36 +400,46 @@ void AudioProcessor::updateProcessingDispatch()
 template <typename T>
 void AudioProcessor::layoutAdapter0 (const T* const* in, T* const* out, int, int, int n)
 {
-    if constexpr (std::is_same_v<T, float>) processFloatLayout0 (in[inputChannelIndex], out[outputChannelIndex], n);
-    else                                    processDoubleLayout0 (in[inputChannelIndex], out[outputChannelIndex], n);
+    if constexpr (std::is_same_v<T, float>)
+        processFloatLayout0 (in[inputChannelIndex], out[outputChannelIndex], n);
+    else
+        processDoubleLayout0 (in[inputChannelIndex], out[outputChannelIndex], n);
 }
 
 template <typename T>
 void AudioProcessor::layoutAdapter1 (const T* const* in, T* const* out, int, int, int n)
 {
-    if constexpr (std::is_same_v<T, float>) processFloatLayout1 (in[inputChannelIndex], out[0], out[1], n);
-    else                                    processDoubleLayout1 (in[inputChannelIndex], out[0], out[1], n);
+    if constexpr (std::is_same_v<T, float>)
+        processFloatLayout1 (in[inputChannelIndex], out[0], out[1], n);
+    else
+        processDoubleLayout1 (in[inputChannelIndex], out[0], out[1], n);
 }
 
 template <typename T>
 void AudioProcessor::layoutAdapter2 (const T* const* in, T* const* out, int, int, int n)
 {
-    if constexpr (std::is_same_v<T, float>) processFloatLayout2 (in[inputChannelIndex], out[0], out[1], n);
-    else                                    processDoubleLayout2 (in[inputChannelIndex], out[0], out[1], n);
+    if constexpr (std::is_same_v<T, float>)
+        processFloatLayout2 (in[inputChannelIndex], out[0], out[1], n);
+    else
+        processDoubleLayout2 (in[inputChannelIndex], out[0], out[1], n);
 }
 
 template <typename T>
 void AudioProcessor::layoutAdapter3 (const T* const* in, T* const* out, int, int, int n)
 {
-    if constexpr (std::is_same_v<T, float>) processFloatLayout3 (in[0], in[1], out[0], out[1], n);
-    else                                    processDoubleLayout3 (in[0], in[1], out[0], out[1], n);
+    if constexpr (std::is_same_v<T, float>)
+        processFloatLayout3 (in[0], in[1], out[0], out[1], n);
+    else
+        processDoubleLayout3 (in[0], in[1], out[0], out[1], n);
 }
 
 template <typename T>
 void AudioProcessor::layoutAdapter4 (const T* const* in, T* const* out, int, int, int n)
 {
-    if constexpr (std::is_same_v<T, float>) processFloatLayout4 (in[0], in[1], out[0], out[1], n);
-    else                                    processDoubleLayout4 (in[0], in[1], out[0], out[1], n);
+    if constexpr (std::is_same_v<T, float>)
+        processFloatLayout4 (in[0], in[1], out[0], out[1], n);
+    else
+        processDoubleLayout4 (in[0], in[1], out[0], out[1], n);
 }
 
 template <typename T>
@@ -368,45 +460,137 @@ void AudioProcessor::arraySilence (const T* const*, T* const* out, int, int numO
 // Active defaults.
 
 void AudioProcessor::processActiveFloat0 (const float*, float*, int) {}
-void AudioProcessor::processActiveFloat1 (const float* in, float* l, float* r, int n) { processActiveFloat0 (in, l, n); copySamples<float> (l, r, n); }
-void AudioProcessor::processActiveFloat2 (const float* in, float* l, float* r, int n) { processActiveFloat0 (in, l, n); copySamples<float> (l, r, n); }
+void AudioProcessor::processActiveFloat1 (const float* in, float* l, float* r, int n)
+{
+    processActiveFloat0 (in, l, n);
+    copySamples<float> (l, r, n);
+}
+void AudioProcessor::processActiveFloat2 (const float* in, float* l, float* r, int n)
+{
+    processActiveFloat0 (in, l, n);
+    copySamples<float> (l, r, n);
+}
 void AudioProcessor::processActiveFloat3 (const float*, const float*, float*, float*, int) {}
 void AudioProcessor::processActiveFloat4 (const float*, const float*, float*, float*, int) {}
 
 void AudioProcessor::processActiveDouble0 (const double*, double*, int) {}
-void AudioProcessor::processActiveDouble1 (const double* in, double* l, double* r, int n) { processActiveDouble0 (in, l, n); copySamples<double> (l, r, n); }
-void AudioProcessor::processActiveDouble2 (const double* in, double* l, double* r, int n) { processActiveDouble0 (in, l, n); copySamples<double> (l, r, n); }
+void AudioProcessor::processActiveDouble1 (const double* in, double* l, double* r, int n)
+{
+    processActiveDouble0 (in, l, n);
+    copySamples<double> (l, r, n);
+}
+void AudioProcessor::processActiveDouble2 (const double* in, double* l, double* r, int n)
+{
+    processActiveDouble0 (in, l, n);
+    copySamples<double> (l, r, n);
+}
 void AudioProcessor::processActiveDouble3 (const double*, const double*, double*, double*, int) {}
 void AudioProcessor::processActiveDouble4 (const double*, const double*, double*, double*, int) {}
 
 //==============================================================================
 // Silence and bypass.
 
-void AudioProcessor::processSilentFloat0 (const float*, float* out, int n) { clearSamples (out, n); }
-void AudioProcessor::processSilentFloat1 (const float*, float* l, float* r, int n) { clearSamples (l, n); clearSamples (r, n); }
-void AudioProcessor::processSilentFloat2 (const float*, float* l, float* r, int n) { clearSamples (l, n); clearSamples (r, n); }
-void AudioProcessor::processSilentFloat3 (const float*, const float*, float* l, float* r, int n) { clearSamples (l, n); clearSamples (r, n); }
-void AudioProcessor::processSilentFloat4 (const float*, const float*, float* l, float* r, int n) { clearSamples (l, n); clearSamples (r, n); }
+void AudioProcessor::processSilentFloat0 (const float*, float* out, int n)
+{
+    clearSamples (out, n);
+}
+void AudioProcessor::processSilentFloat1 (const float*, float* l, float* r, int n)
+{
+    clearSamples (l, n);
+    clearSamples (r, n);
+}
+void AudioProcessor::processSilentFloat2 (const float*, float* l, float* r, int n)
+{
+    clearSamples (l, n);
+    clearSamples (r, n);
+}
+void AudioProcessor::processSilentFloat3 (const float*, const float*, float* l, float* r, int n)
+{
+    clearSamples (l, n);
+    clearSamples (r, n);
+}
+void AudioProcessor::processSilentFloat4 (const float*, const float*, float* l, float* r, int n)
+{
+    clearSamples (l, n);
+    clearSamples (r, n);
+}
 
-void AudioProcessor::processSilentDouble0 (const double*, double* out, int n) { clearSamples (out, n); }
-void AudioProcessor::processSilentDouble1 (const double*, double* l, double* r, int n) { clearSamples (l, n); clearSamples (r, n); }
-void AudioProcessor::processSilentDouble2 (const double*, double* l, double* r, int n) { clearSamples (l, n); clearSamples (r, n); }
-void AudioProcessor::processSilentDouble3 (const double*, const double*, double* l, double* r, int n) { clearSamples (l, n); clearSamples (r, n); }
-void AudioProcessor::processSilentDouble4 (const double*, const double*, double* l, double* r, int n) { clearSamples (l, n); clearSamples (r, n); }
+void AudioProcessor::processSilentDouble0 (const double*, double* out, int n)
+{
+    clearSamples (out, n);
+}
+void AudioProcessor::processSilentDouble1 (const double*, double* l, double* r, int n)
+{
+    clearSamples (l, n);
+    clearSamples (r, n);
+}
+void AudioProcessor::processSilentDouble2 (const double*, double* l, double* r, int n)
+{
+    clearSamples (l, n);
+    clearSamples (r, n);
+}
+void AudioProcessor::processSilentDouble3 (const double*, const double*, double* l, double* r, int n)
+{
+    clearSamples (l, n);
+    clearSamples (r, n);
+}
+void AudioProcessor::processSilentDouble4 (const double*, const double*, double* l, double* r, int n)
+{
+    clearSamples (l, n);
+    clearSamples (r, n);
+}
 
 // Layouts 1 and 2 copy the one input to both outputs; the right output is written first so an
 // input shared with the left output is still intact when it is read.
-void AudioProcessor::processBypassFloat0 (const float* in, float* out, int n) { copySamples (in, out, n); }
-void AudioProcessor::processBypassFloat1 (const float* in, float* l, float* r, int n) { copySamples (in, r, n); copySamples (in, l, n); }
-void AudioProcessor::processBypassFloat2 (const float* in, float* l, float* r, int n) { copySamples (in, r, n); copySamples (in, l, n); }
-void AudioProcessor::processBypassFloat3 (const float* il, const float* ir, float* l, float* r, int n) { copySamples (il, l, n); copySamples (ir, r, n); }
-void AudioProcessor::processBypassFloat4 (const float* il, const float* ir, float* l, float* r, int n) { copySamples (il, l, n); copySamples (ir, r, n); }
+void AudioProcessor::processBypassFloat0 (const float* in, float* out, int n)
+{
+    copySamples (in, out, n);
+}
+void AudioProcessor::processBypassFloat1 (const float* in, float* l, float* r, int n)
+{
+    copySamples (in, r, n);
+    copySamples (in, l, n);
+}
+void AudioProcessor::processBypassFloat2 (const float* in, float* l, float* r, int n)
+{
+    copySamples (in, r, n);
+    copySamples (in, l, n);
+}
+void AudioProcessor::processBypassFloat3 (const float* il, const float* ir, float* l, float* r, int n)
+{
+    copySamples (il, l, n);
+    copySamples (ir, r, n);
+}
+void AudioProcessor::processBypassFloat4 (const float* il, const float* ir, float* l, float* r, int n)
+{
+    copySamples (il, l, n);
+    copySamples (ir, r, n);
+}
 
-void AudioProcessor::processBypassDouble0 (const double* in, double* out, int n) { copySamples (in, out, n); }
-void AudioProcessor::processBypassDouble1 (const double* in, double* l, double* r, int n) { copySamples (in, r, n); copySamples (in, l, n); }
-void AudioProcessor::processBypassDouble2 (const double* in, double* l, double* r, int n) { copySamples (in, r, n); copySamples (in, l, n); }
-void AudioProcessor::processBypassDouble3 (const double* il, const double* ir, double* l, double* r, int n) { copySamples (il, l, n); copySamples (ir, r, n); }
-void AudioProcessor::processBypassDouble4 (const double* il, const double* ir, double* l, double* r, int n) { copySamples (il, l, n); copySamples (ir, r, n); }
+void AudioProcessor::processBypassDouble0 (const double* in, double* out, int n)
+{
+    copySamples (in, out, n);
+}
+void AudioProcessor::processBypassDouble1 (const double* in, double* l, double* r, int n)
+{
+    copySamples (in, r, n);
+    copySamples (in, l, n);
+}
+void AudioProcessor::processBypassDouble2 (const double* in, double* l, double* r, int n)
+{
+    copySamples (in, r, n);
+    copySamples (in, l, n);
+}
+void AudioProcessor::processBypassDouble3 (const double* il, const double* ir, double* l, double* r, int n)
+{
+    copySamples (il, l, n);
+    copySamples (ir, r, n);
+}
+void AudioProcessor::processBypassDouble4 (const double* il, const double* ir, double* l, double* r, int n)
+{
+    copySamples (il, l, n);
+    copySamples (ir, r, n);
+}
 
 //==============================================================================
 // Transitions: muted start and tail.
@@ -421,8 +605,10 @@ void AudioProcessor::advanceTransition (int numSamples)
 template <typename T>
 void AudioProcessor::runActive0 (const T* in, T* out, int n)
 {
-    if constexpr (std::is_same_v<T, float>) processActiveFloat0 (in, out, n);
-    else                                    processActiveDouble0 (in, out, n);
+    if constexpr (std::is_same_v<T, float>)
+        processActiveFloat0 (in, out, n);
+    else
+        processActiveDouble0 (in, out, n);
 }
 
 template <typename T>
@@ -430,13 +616,17 @@ void AudioProcessor::runActivePair (int layout, const T* in, T* l, T* r, int n)
 {
     if constexpr (std::is_same_v<T, float>)
     {
-        if (layout == MonoToDualMono) processActiveFloat1 (in, l, r, n);
-        else                          processActiveFloat2 (in, l, r, n);
+        if (layout == MonoToDualMono)
+            processActiveFloat1 (in, l, r, n);
+        else
+            processActiveFloat2 (in, l, r, n);
     }
     else
     {
-        if (layout == MonoToDualMono) processActiveDouble1 (in, l, r, n);
-        else                          processActiveDouble2 (in, l, r, n);
+        if (layout == MonoToDualMono)
+            processActiveDouble1 (in, l, r, n);
+        else
+            processActiveDouble2 (in, l, r, n);
     }
 }
 
@@ -445,13 +635,17 @@ void AudioProcessor::runActiveStereo (int layout, const T* il, const T* ir, T* l
 {
     if constexpr (std::is_same_v<T, float>)
     {
-        if (layout == Stereo) processActiveFloat3 (il, ir, l, r, n);
-        else                  processActiveFloat4 (il, ir, l, r, n);
+        if (layout == Stereo)
+            processActiveFloat3 (il, ir, l, r, n);
+        else
+            processActiveFloat4 (il, ir, l, r, n);
     }
     else
     {
-        if (layout == Stereo) processActiveDouble3 (il, ir, l, r, n);
-        else                  processActiveDouble4 (il, ir, l, r, n);
+        if (layout == Stereo)
+            processActiveDouble3 (il, ir, l, r, n);
+        else
+            processActiveDouble4 (il, ir, l, r, n);
     }
 }
 
@@ -534,29 +728,89 @@ void AudioProcessor::tailStereo (int layout, const T* il, const T* ir, T* l, T* 
     advanceTransition (n);
 }
 
-void AudioProcessor::processMutedStartFloat0 (const float* in, float* out, int n) { mutedStart0 (in, out, n); }
-void AudioProcessor::processMutedStartFloat1 (const float* in, float* l, float* r, int n) { mutedStartPair (MonoToDualMono, in, l, r, n); }
-void AudioProcessor::processMutedStartFloat2 (const float* in, float* l, float* r, int n) { mutedStartPair (MonoToStereo, in, l, r, n); }
-void AudioProcessor::processMutedStartFloat3 (const float* il, const float* ir, float* l, float* r, int n) { mutedStartStereo (Stereo, il, ir, l, r, n); }
-void AudioProcessor::processMutedStartFloat4 (const float* il, const float* ir, float* l, float* r, int n) { mutedStartStereo (DualMono, il, ir, l, r, n); }
+void AudioProcessor::processMutedStartFloat0 (const float* in, float* out, int n)
+{
+    mutedStart0 (in, out, n);
+}
+void AudioProcessor::processMutedStartFloat1 (const float* in, float* l, float* r, int n)
+{
+    mutedStartPair (MonoToDualMono, in, l, r, n);
+}
+void AudioProcessor::processMutedStartFloat2 (const float* in, float* l, float* r, int n)
+{
+    mutedStartPair (MonoToStereo, in, l, r, n);
+}
+void AudioProcessor::processMutedStartFloat3 (const float* il, const float* ir, float* l, float* r, int n)
+{
+    mutedStartStereo (Stereo, il, ir, l, r, n);
+}
+void AudioProcessor::processMutedStartFloat4 (const float* il, const float* ir, float* l, float* r, int n)
+{
+    mutedStartStereo (DualMono, il, ir, l, r, n);
+}
 
-void AudioProcessor::processMutedStartDouble0 (const double* in, double* out, int n) { mutedStart0 (in, out, n); }
-void AudioProcessor::processMutedStartDouble1 (const double* in, double* l, double* r, int n) { mutedStartPair (MonoToDualMono, in, l, r, n); }
-void AudioProcessor::processMutedStartDouble2 (const double* in, double* l, double* r, int n) { mutedStartPair (MonoToStereo, in, l, r, n); }
-void AudioProcessor::processMutedStartDouble3 (const double* il, const double* ir, double* l, double* r, int n) { mutedStartStereo (Stereo, il, ir, l, r, n); }
-void AudioProcessor::processMutedStartDouble4 (const double* il, const double* ir, double* l, double* r, int n) { mutedStartStereo (DualMono, il, ir, l, r, n); }
+void AudioProcessor::processMutedStartDouble0 (const double* in, double* out, int n)
+{
+    mutedStart0 (in, out, n);
+}
+void AudioProcessor::processMutedStartDouble1 (const double* in, double* l, double* r, int n)
+{
+    mutedStartPair (MonoToDualMono, in, l, r, n);
+}
+void AudioProcessor::processMutedStartDouble2 (const double* in, double* l, double* r, int n)
+{
+    mutedStartPair (MonoToStereo, in, l, r, n);
+}
+void AudioProcessor::processMutedStartDouble3 (const double* il, const double* ir, double* l, double* r, int n)
+{
+    mutedStartStereo (Stereo, il, ir, l, r, n);
+}
+void AudioProcessor::processMutedStartDouble4 (const double* il, const double* ir, double* l, double* r, int n)
+{
+    mutedStartStereo (DualMono, il, ir, l, r, n);
+}
 
-void AudioProcessor::processTailFloat0 (const float* in, float* out, int n) { tail0 (in, out, n); }
-void AudioProcessor::processTailFloat1 (const float* in, float* l, float* r, int n) { tailPair (MonoToDualMono, in, l, r, n); }
-void AudioProcessor::processTailFloat2 (const float* in, float* l, float* r, int n) { tailPair (MonoToStereo, in, l, r, n); }
-void AudioProcessor::processTailFloat3 (const float* il, const float* ir, float* l, float* r, int n) { tailStereo (Stereo, il, ir, l, r, n); }
-void AudioProcessor::processTailFloat4 (const float* il, const float* ir, float* l, float* r, int n) { tailStereo (DualMono, il, ir, l, r, n); }
+void AudioProcessor::processTailFloat0 (const float* in, float* out, int n)
+{
+    tail0 (in, out, n);
+}
+void AudioProcessor::processTailFloat1 (const float* in, float* l, float* r, int n)
+{
+    tailPair (MonoToDualMono, in, l, r, n);
+}
+void AudioProcessor::processTailFloat2 (const float* in, float* l, float* r, int n)
+{
+    tailPair (MonoToStereo, in, l, r, n);
+}
+void AudioProcessor::processTailFloat3 (const float* il, const float* ir, float* l, float* r, int n)
+{
+    tailStereo (Stereo, il, ir, l, r, n);
+}
+void AudioProcessor::processTailFloat4 (const float* il, const float* ir, float* l, float* r, int n)
+{
+    tailStereo (DualMono, il, ir, l, r, n);
+}
 
-void AudioProcessor::processTailDouble0 (const double* in, double* out, int n) { tail0 (in, out, n); }
-void AudioProcessor::processTailDouble1 (const double* in, double* l, double* r, int n) { tailPair (MonoToDualMono, in, l, r, n); }
-void AudioProcessor::processTailDouble2 (const double* in, double* l, double* r, int n) { tailPair (MonoToStereo, in, l, r, n); }
-void AudioProcessor::processTailDouble3 (const double* il, const double* ir, double* l, double* r, int n) { tailStereo (Stereo, il, ir, l, r, n); }
-void AudioProcessor::processTailDouble4 (const double* il, const double* ir, double* l, double* r, int n) { tailStereo (DualMono, il, ir, l, r, n); }
+void AudioProcessor::processTailDouble0 (const double* in, double* out, int n)
+{
+    tail0 (in, out, n);
+}
+void AudioProcessor::processTailDouble1 (const double* in, double* l, double* r, int n)
+{
+    tailPair (MonoToDualMono, in, l, r, n);
+}
+void AudioProcessor::processTailDouble2 (const double* in, double* l, double* r, int n)
+{
+    tailPair (MonoToStereo, in, l, r, n);
+}
+void AudioProcessor::processTailDouble3 (const double* il, const double* ir, double* l, double* r, int n)
+{
+    tailStereo (Stereo, il, ir, l, r, n);
+}
+void AudioProcessor::processTailDouble4 (const double* il, const double* ir, double* l, double* r, int n)
+{
+    tailStereo (DualMono, il, ir, l, r, n);
+}
 
 //==============================================================================
 // Hooks, empty in the base.

@@ -72,19 +72,25 @@ public:
     void setSampleRate (float rate) override;
 
     // Channel arrays: the layout decides which channels are used.
-    virtual void process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs, int numSamples);
+    virtual void process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
+                          int numSamples);
     virtual void processFloatLayout0 (const float* input, float* output, int numSamples);
     virtual void processFloatLayout1 (const float* input, float* left, float* right, int numSamples);
     virtual void processFloatLayout2 (const float* input, float* left, float* right, int numSamples);
-    virtual void processFloatLayout3 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
-    virtual void processFloatLayout4 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
+    virtual void processFloatLayout3 (const float* inLeft, const float* inRight, float* left, float* right,
+                                      int numSamples);
+    virtual void processFloatLayout4 (const float* inLeft, const float* inRight, float* left, float* right,
+                                      int numSamples);
 
-    virtual void process (const double* const* inputs, double* const* outputs, int numInputs, int numOutputs, int numSamples);
+    virtual void process (const double* const* inputs, double* const* outputs, int numInputs, int numOutputs,
+                          int numSamples);
     virtual void processDoubleLayout0 (const double* input, double* output, int numSamples);
     virtual void processDoubleLayout1 (const double* input, double* left, double* right, int numSamples);
     virtual void processDoubleLayout2 (const double* input, double* left, double* right, int numSamples);
-    virtual void processDoubleLayout3 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
-    virtual void processDoubleLayout4 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
+    virtual void processDoubleLayout3 (const double* inLeft, const double* inRight, double* left, double* right,
+                                       int numSamples);
+    virtual void processDoubleLayout4 (const double* inLeft, const double* inRight, double* left, double* right,
+                                       int numSamples);
 
     virtual bool supportsChannelLayout (int layout) const;
 
@@ -150,62 +156,82 @@ protected:
     virtual void processActiveFloat0 (const float* input, float* output, int numSamples);
     virtual void processActiveFloat2 (const float* input, float* left, float* right, int numSamples);
     virtual void processActiveFloat1 (const float* input, float* left, float* right, int numSamples);
-    virtual void processActiveFloat3 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
-    virtual void processActiveFloat4 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
+    virtual void processActiveFloat3 (const float* inLeft, const float* inRight, float* left, float* right,
+                                      int numSamples);
+    virtual void processActiveFloat4 (const float* inLeft, const float* inRight, float* left, float* right,
+                                      int numSamples);
 
     virtual void processActiveDouble0 (const double* input, double* output, int numSamples);
     virtual void processActiveDouble1 (const double* input, double* left, double* right, int numSamples);
     virtual void processActiveDouble2 (const double* input, double* left, double* right, int numSamples);
-    virtual void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
-    virtual void processActiveDouble4 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
+    virtual void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                                       int numSamples);
+    virtual void processActiveDouble4 (const double* inLeft, const double* inRight, double* left, double* right,
+                                       int numSamples);
 
     virtual void processSilentFloat0 (const float* input, float* output, int numSamples);
     virtual void processSilentFloat1 (const float* input, float* left, float* right, int numSamples);
     virtual void processSilentFloat2 (const float* input, float* left, float* right, int numSamples);
-    virtual void processSilentFloat3 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
-    virtual void processSilentFloat4 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
+    virtual void processSilentFloat3 (const float* inLeft, const float* inRight, float* left, float* right,
+                                      int numSamples);
+    virtual void processSilentFloat4 (const float* inLeft, const float* inRight, float* left, float* right,
+                                      int numSamples);
 
     virtual void processMutedStartFloat0 (const float* input, float* output, int numSamples);
     virtual void processMutedStartFloat1 (const float* input, float* left, float* right, int numSamples);
     virtual void processMutedStartFloat2 (const float* input, float* left, float* right, int numSamples);
-    virtual void processMutedStartFloat3 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
-    virtual void processMutedStartFloat4 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
+    virtual void processMutedStartFloat3 (const float* inLeft, const float* inRight, float* left, float* right,
+                                          int numSamples);
+    virtual void processMutedStartFloat4 (const float* inLeft, const float* inRight, float* left, float* right,
+                                          int numSamples);
 
     virtual void processTailFloat0 (const float* input, float* output, int numSamples);
     virtual void processTailFloat1 (const float* input, float* left, float* right, int numSamples);
     virtual void processTailFloat2 (const float* input, float* left, float* right, int numSamples);
-    virtual void processTailFloat3 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
-    virtual void processTailFloat4 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
+    virtual void processTailFloat3 (const float* inLeft, const float* inRight, float* left, float* right,
+                                    int numSamples);
+    virtual void processTailFloat4 (const float* inLeft, const float* inRight, float* left, float* right,
+                                    int numSamples);
 
     virtual void processBypassFloat0 (const float* input, float* output, int numSamples);
     virtual void processBypassFloat1 (const float* input, float* left, float* right, int numSamples);
     virtual void processBypassFloat2 (const float* input, float* left, float* right, int numSamples);
-    virtual void processBypassFloat3 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
-    virtual void processBypassFloat4 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples);
+    virtual void processBypassFloat3 (const float* inLeft, const float* inRight, float* left, float* right,
+                                      int numSamples);
+    virtual void processBypassFloat4 (const float* inLeft, const float* inRight, float* left, float* right,
+                                      int numSamples);
 
     virtual void processSilentDouble0 (const double* input, double* output, int numSamples);
     virtual void processSilentDouble1 (const double* input, double* left, double* right, int numSamples);
     virtual void processSilentDouble2 (const double* input, double* left, double* right, int numSamples);
-    virtual void processSilentDouble3 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
-    virtual void processSilentDouble4 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
+    virtual void processSilentDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                                       int numSamples);
+    virtual void processSilentDouble4 (const double* inLeft, const double* inRight, double* left, double* right,
+                                       int numSamples);
 
     virtual void processMutedStartDouble0 (const double* input, double* output, int numSamples);
     virtual void processMutedStartDouble1 (const double* input, double* left, double* right, int numSamples);
     virtual void processMutedStartDouble2 (const double* input, double* left, double* right, int numSamples);
-    virtual void processMutedStartDouble3 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
-    virtual void processMutedStartDouble4 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
+    virtual void processMutedStartDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                                           int numSamples);
+    virtual void processMutedStartDouble4 (const double* inLeft, const double* inRight, double* left, double* right,
+                                           int numSamples);
 
     virtual void processTailDouble0 (const double* input, double* output, int numSamples);
     virtual void processTailDouble1 (const double* input, double* left, double* right, int numSamples);
     virtual void processTailDouble2 (const double* input, double* left, double* right, int numSamples);
-    virtual void processTailDouble3 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
-    virtual void processTailDouble4 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
+    virtual void processTailDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                                     int numSamples);
+    virtual void processTailDouble4 (const double* inLeft, const double* inRight, double* left, double* right,
+                                     int numSamples);
 
     virtual void processBypassDouble0 (const double* input, double* output, int numSamples);
     virtual void processBypassDouble1 (const double* input, double* left, double* right, int numSamples);
     virtual void processBypassDouble2 (const double* input, double* left, double* right, int numSamples);
-    virtual void processBypassDouble3 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
-    virtual void processBypassDouble4 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
+    virtual void processBypassDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                                       int numSamples);
+    virtual void processBypassDouble4 (const double* inLeft, const double* inRight, double* left, double* right,
+                                       int numSamples);
 
     // The dispatch: what the channel-array entry and each layout entry call in the current state.
     ArrayEntry<float> floatEntry;
@@ -228,28 +254,45 @@ protected:
     uint64_t context = 0;
 
 private:
-    template <typename T> void layoutAdapter0 (const T* const*, T* const*, int, int, int);
-    template <typename T> void layoutAdapter1 (const T* const*, T* const*, int, int, int);
-    template <typename T> void layoutAdapter2 (const T* const*, T* const*, int, int, int);
-    template <typename T> void layoutAdapter3 (const T* const*, T* const*, int, int, int);
-    template <typename T> void layoutAdapter4 (const T* const*, T* const*, int, int, int);
-    template <typename T> void arrayBypass (const T* const*, T* const*, int, int, int);
-    template <typename T> void arraySilence (const T* const*, T* const*, int, int, int);
+    template <typename T>
+    void layoutAdapter0 (const T* const*, T* const*, int, int, int);
+    template <typename T>
+    void layoutAdapter1 (const T* const*, T* const*, int, int, int);
+    template <typename T>
+    void layoutAdapter2 (const T* const*, T* const*, int, int, int);
+    template <typename T>
+    void layoutAdapter3 (const T* const*, T* const*, int, int, int);
+    template <typename T>
+    void layoutAdapter4 (const T* const*, T* const*, int, int, int);
+    template <typename T>
+    void arrayBypass (const T* const*, T* const*, int, int, int);
+    template <typename T>
+    void arraySilence (const T* const*, T* const*, int, int, int);
 
-    template <typename T> void setEntries (ArrayEntry<T> entry);
+    template <typename T>
+    void setEntries (ArrayEntry<T> entry);
     void setLayoutEntries();
     void advanceTransition (int numSamples);
 
-    template <typename T> void mutedStart0 (const T* input, T* output, int numSamples);
-    template <typename T> void mutedStartPair (int layout, const T* input, T* left, T* right, int numSamples);
-    template <typename T> void mutedStartStereo (int layout, const T* inLeft, const T* inRight, T* left, T* right, int numSamples);
-    template <typename T> void tail0 (const T* input, T* output, int numSamples);
-    template <typename T> void tailPair (int layout, const T* input, T* left, T* right, int numSamples);
-    template <typename T> void tailStereo (int layout, const T* inLeft, const T* inRight, T* left, T* right, int numSamples);
+    template <typename T>
+    void mutedStart0 (const T* input, T* output, int numSamples);
+    template <typename T>
+    void mutedStartPair (int layout, const T* input, T* left, T* right, int numSamples);
+    template <typename T>
+    void mutedStartStereo (int layout, const T* inLeft, const T* inRight, T* left, T* right, int numSamples);
+    template <typename T>
+    void tail0 (const T* input, T* output, int numSamples);
+    template <typename T>
+    void tailPair (int layout, const T* input, T* left, T* right, int numSamples);
+    template <typename T>
+    void tailStereo (int layout, const T* inLeft, const T* inRight, T* left, T* right, int numSamples);
 
-    template <typename T> void runActive0 (const T* input, T* output, int numSamples);
-    template <typename T> void runActivePair (int layout, const T* input, T* left, T* right, int numSamples);
-    template <typename T> void runActiveStereo (int layout, const T* inLeft, const T* inRight, T* left, T* right, int numSamples);
+    template <typename T>
+    void runActive0 (const T* input, T* output, int numSamples);
+    template <typename T>
+    void runActivePair (int layout, const T* input, T* left, T* right, int numSamples);
+    template <typename T>
+    void runActiveStereo (int layout, const T* inLeft, const T* inRight, T* left, T* right, int numSamples);
 };
 
 } // namespace Norvex

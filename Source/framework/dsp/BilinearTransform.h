@@ -13,10 +13,10 @@ namespace Norvex
     identical results whatever N is. No allocation.
 */
 template <int N>
-void bilinearTransform(const double* analogDenominator, const double* analogNumerator, double* digitalDenominator,
-                       double* digitalNumerator, float sampleRate)
+void bilinearTransform (const double* analogDenominator, const double* analogNumerator, double* digitalDenominator,
+                        double* digitalNumerator, float sampleRate)
 {
-    static_assert(N >= 0, "order must not be negative");
+    static_assert (N >= 0, "order must not be negative");
     const double* A = analogDenominator;
     const double* B = analogNumerator;
 
@@ -34,7 +34,7 @@ void bilinearTransform(const double* analogDenominator, const double* analogNume
         }
     }
 
-    const double K = static_cast<double>(sampleRate + sampleRate); // formed in single precision
+    const double K = static_cast<double> (sampleRate + sampleRate); // formed in single precision
 
     // W holds K^j (x - 1)^j; P and Q accumulate sum_i c_i K^i (x - 1)^i (x + 1)^(j - i).
     double P[N + 1] = {};
@@ -87,17 +87,17 @@ void bilinearTransform(const double* analogDenominator, const double* analogNume
     }
 }
 
-void bilinearTransformOrder1(const double* analogDenominator, const double* analogNumerator,
-                             double* digitalDenominator, double* digitalNumerator, float sampleRate);
-void bilinearTransformOrder2(const double* analogDenominator, const double* analogNumerator,
-                             double* digitalDenominator, double* digitalNumerator, float sampleRate);
-void bilinearTransformOrder3(const double* analogDenominator, const double* analogNumerator,
-                             double* digitalDenominator, double* digitalNumerator, float sampleRate);
-void bilinearTransformOrder4(const double* analogDenominator, const double* analogNumerator,
-                             double* digitalDenominator, double* digitalNumerator, float sampleRate);
-void bilinearTransformOrder5(const double* analogDenominator, const double* analogNumerator,
-                             double* digitalDenominator, double* digitalNumerator, float sampleRate);
-void bilinearTransformOrder7(const double* analogDenominator, const double* analogNumerator,
-                             double* digitalDenominator, double* digitalNumerator, float sampleRate);
+void bilinearTransformOrder1 (const double* analogDenominator, const double* analogNumerator,
+                              double* digitalDenominator, double* digitalNumerator, float sampleRate);
+void bilinearTransformOrder2 (const double* analogDenominator, const double* analogNumerator,
+                              double* digitalDenominator, double* digitalNumerator, float sampleRate);
+void bilinearTransformOrder3 (const double* analogDenominator, const double* analogNumerator,
+                              double* digitalDenominator, double* digitalNumerator, float sampleRate);
+void bilinearTransformOrder4 (const double* analogDenominator, const double* analogNumerator,
+                              double* digitalDenominator, double* digitalNumerator, float sampleRate);
+void bilinearTransformOrder5 (const double* analogDenominator, const double* analogNumerator,
+                              double* digitalDenominator, double* digitalNumerator, float sampleRate);
+void bilinearTransformOrder7 (const double* analogDenominator, const double* analogNumerator,
+                              double* digitalDenominator, double* digitalNumerator, float sampleRate);
 
 } // namespace Norvex

@@ -9,7 +9,7 @@ namespace Norvex
 ButterworthFilter::ButterworthFilter()
 {
     for (int i = 0; i < sectionCount; ++i)
-        sections.add(new Section());
+        sections.add (new Section());
     designSections();
 }
 
@@ -22,20 +22,20 @@ void ButterworthFilter::designSections()
     while (sections.size() < designedSections)
     {
         auto* section = new Section();
-        section->setSampleRate(sampleRate);
-        sections.add(section);
+        section->setSampleRate (sampleRate);
+        sections.add (section);
     }
     sectionCount = sections.size();
 
     const float twoFs = sampleRate + sampleRate;
-    const double wc = static_cast<double>(twoFs) * std::tan(2.0 * pi * static_cast<double>(cutoff) / twoFs);
+    const double wc = static_cast<double> (twoFs) * std::tan (2.0 * pi * static_cast<double> (cutoff) / twoFs);
     const int n = order;
 
     for (int i = 1; i <= designedSections; ++i)
     {
         Section& section = *sections[i - 1];
         const bool firstOrder = (n % 2 == 1) && i == n / 2 + 1;
-        const double p1 = firstOrder ? 1.0 : -2.0 * std::cos(pi * (2.0 * i + n - 1.0) / (2.0 * n));
+        const double p1 = firstOrder ? 1.0 : -2.0 * std::cos (pi * (2.0 * i + n - 1.0) / (2.0 * n));
         const double p2 = firstOrder ? 0.0 : 1.0;
 
         double* a = section.analogDenominator;
@@ -97,34 +97,34 @@ void ButterworthFilter::designSections()
         section.updateDigitalCoefficients();
     }
 
-    for (int i = std::max(designedSections, 0); i < sectionCount; ++i)
+    for (int i = std::max (designedSections, 0); i < sectionCount; ++i)
         sections[i]->reset();
 }
 
-void ButterworthFilter::setSampleRate(float rate)
+void ButterworthFilter::setSampleRate (float rate)
 {
     sampleRate = rate;
     for (int i = 0; i < sections.size(); ++i)
-        sections[i]->setSampleRate(rate);
+        sections[i]->setSampleRate (rate);
 }
 
-void ButterworthFilter::processBlockCascade(const double* input, double* output, int numSamples)
+void ButterworthFilter::processBlockCascade (const double* input, double* output, int numSamples)
 {
     if (designedSections < 1)
     {
         if (input != output)
-            std::copy(input, input + numSamples, output);
+            std::copy (input, input + numSamples, output);
         return;
     }
-    sections[0]->processBlock(input, output, numSamples);
+    sections[0]->processBlock (input, output, numSamples);
     for (int i = 1; i < designedSections; ++i)
-        sections[i]->processBlock(output, output, numSamples);
+        sections[i]->processBlock (output, output, numSamples);
 }
 
-double ButterworthFilter::processSampleCascade(double x)
+double ButterworthFilter::processSampleCascade (double x)
 {
     for (int i = 0; i < designedSections; ++i)
-        x = sections[i]->processSample(x);
+        x = sections[i]->processSample (x);
     return x;
 }
 

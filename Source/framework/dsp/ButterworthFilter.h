@@ -35,10 +35,10 @@ public:
 
     /** Gives every section the new rate; the analog design (prewarped for the rate of the last
         designSections) stays until the next design. */
-    void setSampleRate(float rate);
+    void setSampleRate (float rate);
 
-    void processBlockCascade(const double* input, double* output, int numSamples);
-    double processSampleCascade(double x);
+    void processBlockCascade (const double* input, double* output, int numSamples);
+    double processSampleCascade (double x);
 
     void reset();
 
@@ -49,8 +49,8 @@ public:
     int32_t designedSections = 4;
     float cutoff = 1000.0f;
     OwnedPointersArray<Section> sections;
-    void (ButterworthFilter::*processBlock)(const double*, double*, int) = &ButterworthFilter::processBlockCascade;
-    double (ButterworthFilter::*processSample)(double) = &ButterworthFilter::processSampleCascade;
+    void (ButterworthFilter::*processBlock) (const double*, double*, int) = &ButterworthFilter::processBlockCascade;
+    double (ButterworthFilter::*processSample) (double) = &ButterworthFilter::processSampleCascade;
 };
 
 } // namespace Norvex

@@ -20,23 +20,23 @@ class DelayLine
 public:
     /** A line for a delay of `delaySamples`: twice that length, zeroed. A delay below 1 sample still
         gets a one-sample buffer so that the index arithmetic never divides by zero. */
-    explicit DelayLine(int delaySamples)
+    explicit DelayLine (int delaySamples)
     {
-        const int delay = std::max(0, delaySamples);
-        length = std::max(1, 2 * delay);
-        buffer.reset(new T[static_cast<size_t>(length)]());
+        const int delay = std::max (0, delaySamples);
+        length = std::max (1, 2 * delay);
+        buffer.reset (new T[static_cast<size_t> (length)]());
         readIndex = 0;
         writeIndex = delay % length;
         initialDelay = delay;
-        initialDelayMs = static_cast<double>(delay) * 1000.0 / 44100.0;
+        initialDelayMs = static_cast<double> (delay) * 1000.0 / 44100.0;
     }
 
     virtual ~DelayLine() = default;
 
-    DelayLine(const DelayLine&) = delete;
-    DelayLine& operator=(const DelayLine&) = delete;
+    DelayLine (const DelayLine&) = delete;
+    DelayLine& operator= (const DelayLine&) = delete;
 
-    virtual T processSample(T x)
+    virtual T processSample (T x)
     {
         buffer[writeIndex] = x; // written before the read: a delay of 0 returns x
         const T y = buffer[readIndex];
@@ -45,15 +45,15 @@ public:
         return y;
     }
 
-    virtual void processBlock(const T* input, T* output, int n)
+    virtual void processBlock (const T* input, T* output, int n)
     {
         for (int i = 0; i < n; ++i)
-            output[i] = processSample(input[i]);
+            output[i] = processSample (input[i]);
     }
 
     virtual T getOutput() { return buffer[readIndex]; }
 
-    virtual T getTap(int delay)
+    virtual T getTap (int delay)
     {
         int index = writeIndex - delay;
         if (index < 0)
@@ -61,57 +61,57 @@ public:
         return buffer[index];
     }
 
-    virtual T getInterpolatedTap(double delay)
+    virtual T getInterpolatedTap (double delay)
     {
-        const int k = static_cast<int>(delay);
+        const int k = static_cast<int> (delay);
         int j = writeIndex - k;
         if (writeIndex < k)
             j += length;
         const T y0 = buffer[j];
         const T y1 = buffer[j == 0 ? length - 1 : j - 1];
-        return static_cast<T>(y0 + (y1 - y0) * (delay - k));
+        return static_cast<T> (y0 + (y1 - y0) * (delay - k));
     }
 
-    virtual T getTapMs(double milliseconds)
+    virtual T getTapMs (double milliseconds)
     {
-        return getInterpolatedTap(milliseconds * static_cast<double>(sampleRate) * static_cast<double>(0.001f));
+        return getInterpolatedTap (milliseconds * static_cast<double> (sampleRate) * static_cast<double> (0.001f));
     }
 
     virtual T getDelayedSample() { return getOutput(); }
 
     virtual void reset()
     {
-        std::fill(buffer.get(), buffer.get() + length, T(0));
+        std::fill (buffer.get(), buffer.get() + length, T (0));
         readIndex = 0;
         writeIndex = initialDelay % length;
     }
 
     /** Copies the other line's samples (and, when asked, its positions). A shorter line takes only as
         many samples as it holds, and positions are wrapped into its own length. */
-    virtual void copyFrom(const DelayLine& other, bool copyPositions)
+    virtual void copyFrom (const DelayLine& other, bool copyPositions)
     {
         if (copyPositions)
         {
             readIndex = other.readIndex % length;
             writeIndex = other.writeIndex % length;
         }
-        std::copy(other.buffer.get(), other.buffer.get() + std::min(length, other.length), buffer.get());
+        std::copy (other.buffer.get(), other.buffer.get() + std::min (length, other.length), buffer.get());
     }
 
     /** Grows the buffer (doubling) until it is longer than `samples`; the contents are lost. */
-    virtual void ensureCapacity(int samples)
+    virtual void ensureCapacity (int samples)
     {
         if (samples < length || samples > maximumLength / 2)
             return;
         int newLength = length;
         while (newLength <= samples)
             newLength *= 2;
-        replaceBuffer(newLength);
+        replaceBuffer (newLength);
         readIndex = 0;
         writeIndex = initialDelay % length;
     }
 
-    virtual void setDelay(int delay)
+    virtual void setDelay (int delay)
     {
         readIndex = writeIndex - delay;
         if (readIndex < 0)
@@ -129,9 +129,9 @@ public:
 protected:
     static constexpr int maximumLength = 1 << 30;
 
-    void replaceBuffer(int newLength)
+    void replaceBuffer (int newLength)
     {
-        buffer.reset(new T[static_cast<size_t>(newLength)]());
+        buffer.reset (new T[static_cast<size_t> (newLength)]());
         length = newLength;
     }
 };
@@ -144,30 +144,30 @@ template <typename T>
 class ReverseDelayLine : public DelayLine<T>
 {
 public:
-    explicit ReverseDelayLine(int delaySamples, int windowExponentToUse = 4)
-        : DelayLine<T>(delaySamples), windowExponent(windowExponentToUse)
+    explicit ReverseDelayLine (int delaySamples, int windowExponentToUse = 4)
+        : DelayLine<T> (delaySamples), windowExponent (windowExponentToUse)
     {
     }
 
-    T processSample(T x) override
+    T processSample (T x) override
     {
         this->buffer[this->writeIndex] = x;
         this->writeIndex = (this->writeIndex + 1) % this->length;
         const int previousRead = this->readIndex;
         const int newRead = previousRead == 0 ? this->length - 1 : previousRead - 1;
-        const T y = static_cast<T>(envelope(newRead, this->writeIndex) * this->buffer[previousRead]);
+        const T y = static_cast<T> (envelope (newRead, this->writeIndex) * this->buffer[previousRead]);
         this->readIndex = newRead;
         return y;
     }
 
     T getOutput() override
     {
-        return static_cast<T>(envelope(this->readIndex, this->writeIndex) * this->buffer[this->readIndex]);
+        return static_cast<T> (envelope (this->readIndex, this->writeIndex) * this->buffer[this->readIndex]);
     }
 
-    T getTap(int) override { return getOutput(); }
-    T getInterpolatedTap(double) override { return getOutput(); }
-    T getTapMs(double) override { return getOutput(); }
+    T getTap (int) override { return getOutput(); }
+    T getInterpolatedTap (double) override { return getOutput(); }
+    T getTapMs (double) override { return getOutput(); }
 
     T getDelayedSample() override
     {
@@ -179,33 +179,33 @@ public:
 
     void reset() override
     {
-        std::fill(this->buffer.get(), this->buffer.get() + this->length, T(0));
+        std::fill (this->buffer.get(), this->buffer.get() + this->length, T (0));
         this->readIndex = this->length - 1;
         this->writeIndex = 0;
     }
 
     /** Sets the length to twice `samples`, reusing the buffer when it is already long enough. A
         request below one sample keeps a one-sample line. */
-    void ensureCapacity(int samples) override
+    void ensureCapacity (int samples) override
     {
         if (samples > DelayLine<T>::maximumLength / 2)
             return;
-        const int m = std::max(1, 2 * samples);
+        const int m = std::max (1, 2 * samples);
         if (m < this->length)
             this->length = m;
         else
-            this->replaceBuffer(m);
+            this->replaceBuffer (m);
         this->readIndex = m - 1;
         this->writeIndex = 0;
     }
 
-    void setDelay(int) override {}
+    void setDelay (int) override {}
 
     /** Crossfade gain for read position r and write position w. */
-    double envelope(int r, int w) const
+    double envelope (int r, int w) const
     {
-        const double distance = static_cast<double>(std::abs(r - w)) / static_cast<double>(this->length);
-        double value = 1.0 - std::pow((distance - 0.5) * 2.0, windowExponent);
+        const double distance = static_cast<double> (std::abs (r - w)) / static_cast<double> (this->length);
+        double value = 1.0 - std::pow ((distance - 0.5) * 2.0, windowExponent);
         if (windowExponent == 0)
             value += 1.0;
         return value;

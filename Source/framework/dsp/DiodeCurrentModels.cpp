@@ -7,37 +7,37 @@ namespace Norvex
 
 // ---- single diode -------------------------------------------------------------------------------
 
-ShockleyDiodeCurrentModel::ShockleyDiodeCurrentModel(double saturationCurrent, double voltageScale,
-                                                     double parallelConductance)
+ShockleyDiodeCurrentModel::ShockleyDiodeCurrentModel (double saturationCurrent, double voltageScale,
+                                                      double parallelConductance)
     : parameters { saturationCurrent, voltageScale, parallelConductance }
 {
 }
 
-double ShockleyDiodeCurrentModel::current(double va, double vb) const
+double ShockleyDiodeCurrentModel::current (double va, double vb) const
 {
     const double v = vb - va;
-    return parameters.saturationCurrent * (std::exp(parameters.voltageScale * v) - 1.0)
+    return parameters.saturationCurrent * (std::exp (parameters.voltageScale * v) - 1.0)
            + parameters.parallelConductance * v;
 }
 
-double ShockleyDiodeCurrentModel::derivativeA(double va, double vb) const
+double ShockleyDiodeCurrentModel::derivativeA (double va, double vb) const
 {
     const double v = vb - va;
-    return -parameters.saturationCurrent * parameters.voltageScale * std::exp(parameters.voltageScale * v)
+    return -parameters.saturationCurrent * parameters.voltageScale * std::exp (parameters.voltageScale * v)
            - parameters.parallelConductance;
 }
 
-double ShockleyDiodeCurrentModel::derivativeB(double va, double vb) const
+double ShockleyDiodeCurrentModel::derivativeB (double va, double vb) const
 {
     const double v = vb - va;
-    return parameters.saturationCurrent * parameters.voltageScale * std::exp(parameters.voltageScale * v)
+    return parameters.saturationCurrent * parameters.voltageScale * std::exp (parameters.voltageScale * v)
            + parameters.parallelConductance;
 }
 
-void ShockleyDiodeCurrentModel::evaluate(double* i, double* dIdA, double* dIdB, double va, double vb) const
+void ShockleyDiodeCurrentModel::evaluate (double* i, double* dIdA, double* dIdB, double va, double vb) const
 {
     const double v = vb - va;
-    const double e = std::exp(parameters.voltageScale * v);
+    const double e = std::exp (parameters.voltageScale * v);
     *i = parameters.saturationCurrent * (e - 1.0) + parameters.parallelConductance * v;
     *dIdA = -parameters.saturationCurrent * parameters.voltageScale * e - parameters.parallelConductance;
     *dIdB = -*dIdA;
@@ -45,39 +45,39 @@ void ShockleyDiodeCurrentModel::evaluate(double* i, double* dIdA, double* dIdB, 
 
 // ---- symmetric antiparallel pair ----------------------------------------------------------------
 
-ShockleySymmetricAntiparallelDiodesCurrentModel::ShockleySymmetricAntiparallelDiodesCurrentModel(
+ShockleySymmetricAntiparallelDiodesCurrentModel::ShockleySymmetricAntiparallelDiodesCurrentModel (
     double saturationCurrent, double voltageScale, double parallelConductance)
     : parameters { saturationCurrent, voltageScale, parallelConductance }
 {
 }
 
-double ShockleySymmetricAntiparallelDiodesCurrentModel::current(double va, double vb) const
+double ShockleySymmetricAntiparallelDiodesCurrentModel::current (double va, double vb) const
 {
     const double v = vb - va;
     return 2.0
-           * (parameters.saturationCurrent * std::sinh(parameters.voltageScale * v)
+           * (parameters.saturationCurrent * std::sinh (parameters.voltageScale * v)
               + parameters.parallelConductance * v);
 }
 
-double ShockleySymmetricAntiparallelDiodesCurrentModel::derivativeA(double va, double vb) const
+double ShockleySymmetricAntiparallelDiodesCurrentModel::derivativeA (double va, double vb) const
 {
-    return -derivativeB(va, vb);
+    return -derivativeB (va, vb);
 }
 
-double ShockleySymmetricAntiparallelDiodesCurrentModel::derivativeB(double va, double vb) const
+double ShockleySymmetricAntiparallelDiodesCurrentModel::derivativeB (double va, double vb) const
 {
     const double v = vb - va;
     return 2.0
-           * (parameters.saturationCurrent * parameters.voltageScale * std::cosh(parameters.voltageScale * v)
+           * (parameters.saturationCurrent * parameters.voltageScale * std::cosh (parameters.voltageScale * v)
               + parameters.parallelConductance);
 }
 
-void ShockleySymmetricAntiparallelDiodesCurrentModel::evaluate(double* i, double* dIdA, double* dIdB, double va,
-                                                               double vb) const
+void ShockleySymmetricAntiparallelDiodesCurrentModel::evaluate (double* i, double* dIdA, double* dIdB, double va,
+                                                                double vb) const
 {
     const double v = vb - va;
     // One exponential gives both sinh and cosh.
-    const double c = std::exp(parameters.voltageScale * v);
+    const double c = std::exp (parameters.voltageScale * v);
     const double inverse = 1.0 / c;
     *i = 2.0 * (parameters.saturationCurrent * (c - inverse) / 2.0 + parameters.parallelConductance * v);
     *dIdA = -2.0
@@ -88,7 +88,7 @@ void ShockleySymmetricAntiparallelDiodesCurrentModel::evaluate(double* i, double
 
 // ---- asymmetric antiparallel pair ---------------------------------------------------------------
 
-ShockleyAsymmetricAntiparallelDiodesCurrentModel::ShockleyAsymmetricAntiparallelDiodesCurrentModel(
+ShockleyAsymmetricAntiparallelDiodesCurrentModel::ShockleyAsymmetricAntiparallelDiodesCurrentModel (
     double saturationCurrent, double voltageScale, double parallelConductance)
     : parameters { { saturationCurrent, voltageScale, parallelConductance },
                    voltageScale / 2.0,
@@ -96,79 +96,79 @@ ShockleyAsymmetricAntiparallelDiodesCurrentModel::ShockleyAsymmetricAntiparallel
 {
 }
 
-ShockleyAsymmetricAntiparallelDiodesCurrentModel::ShockleyAsymmetricAntiparallelDiodesCurrentModel(
+ShockleyAsymmetricAntiparallelDiodesCurrentModel::ShockleyAsymmetricAntiparallelDiodesCurrentModel (
     const ShockleyAsymmetricDiodeParameters& p)
-    : parameters(p)
+    : parameters (p)
 {
 }
 
-double ShockleyAsymmetricAntiparallelDiodesCurrentModel::current(double va, double vb) const
+double ShockleyAsymmetricAntiparallelDiodesCurrentModel::current (double va, double vb) const
 {
     const double v = vb - va;
     return parameters.saturationCurrent
-               * (std::exp(parameters.voltageScale * v) - std::exp(-parameters.halfVoltageScale * v))
+               * (std::exp (parameters.voltageScale * v) - std::exp (-parameters.halfVoltageScale * v))
            + 1.5 * parameters.parallelConductance * v;
 }
 
-double ShockleyAsymmetricAntiparallelDiodesCurrentModel::derivativeA(double va, double vb) const
+double ShockleyAsymmetricAntiparallelDiodesCurrentModel::derivativeA (double va, double vb) const
 {
-    return -derivativeB(va, vb);
+    return -derivativeB (va, vb);
 }
 
-double ShockleyAsymmetricAntiparallelDiodesCurrentModel::derivativeB(double va, double vb) const
+double ShockleyAsymmetricAntiparallelDiodesCurrentModel::derivativeB (double va, double vb) const
 {
     const double v = vb - va;
     return parameters.saturationCurrent * parameters.voltageScale
-               * (std::exp(parameters.voltageScale * v) + 0.5 * std::exp(-parameters.halfVoltageScale * v))
+               * (std::exp (parameters.voltageScale * v) + 0.5 * std::exp (-parameters.halfVoltageScale * v))
            + 1.5 * parameters.parallelConductance;
 }
 
-void ShockleyAsymmetricAntiparallelDiodesCurrentModel::evaluate(double* i, double* dIdA, double* dIdB, double va,
-                                                                double vb) const
+void ShockleyAsymmetricAntiparallelDiodesCurrentModel::evaluate (double* i, double* dIdA, double* dIdB, double va,
+                                                                 double vb) const
 {
     const double v = vb - va;
     // e^(k v) is the square of e^(h v) because h = k / 2.
-    const double c = std::exp(parameters.halfVoltageScale * v);
+    const double c = std::exp (parameters.halfVoltageScale * v);
     const double c2 = c * c;
     const double inverse = 1.0 / c;
     *i = parameters.saturationCurrent * (c2 - inverse) + parameters.combinedConductance * v;
-    *dIdB = parameters.saturationCurrent * parameters.voltageScale * (c2 + 0.5 * inverse)
-            + parameters.combinedConductance;
+    *dIdB =
+        parameters.saturationCurrent * parameters.voltageScale * (c2 + 0.5 * inverse) + parameters.combinedConductance;
     *dIdA = -*dIdB;
 }
 
 // ---- pair holder and shared instances -----------------------------------------------------------
 
-ShockleyAntiparallelDiodesCurrentModel::ShockleyAntiparallelDiodesCurrentModel(
+ShockleyAntiparallelDiodesCurrentModel::ShockleyAntiparallelDiodesCurrentModel (
     const ShockleyDiodeParameters& symmetricParameters, const ShockleyAsymmetricDiodeParameters& asymmetricParameters)
-    : symmetric(symmetricParameters.saturationCurrent, symmetricParameters.voltageScale,
-                symmetricParameters.parallelConductance),
-      asymmetric(asymmetricParameters)
+    : symmetric (symmetricParameters.saturationCurrent, symmetricParameters.voltageScale,
+                 symmetricParameters.parallelConductance),
+      asymmetric (asymmetricParameters)
 {
 }
 
-void ShockleyAntiparallelDiodesCurrentModel::evaluateSymmetric(double* i, double* dIdA, double* dIdB, double va,
-                                                               double vb) const
-{
-    symmetric.evaluate(i, dIdA, dIdB, va, vb);
-}
-
-void ShockleyAntiparallelDiodesCurrentModel::evaluateAsymmetric(double* i, double* dIdA, double* dIdB, double va,
+void ShockleyAntiparallelDiodesCurrentModel::evaluateSymmetric (double* i, double* dIdA, double* dIdB, double va,
                                                                 double vb) const
 {
-    asymmetric.evaluate(i, dIdA, dIdB, va, vb);
+    symmetric.evaluate (i, dIdA, dIdB, va, vb);
+}
+
+void ShockleyAntiparallelDiodesCurrentModel::evaluateAsymmetric (double* i, double* dIdA, double* dIdB, double va,
+                                                                 double vb) const
+{
+    asymmetric.evaluate (i, dIdA, dIdB, va, vb);
 }
 
 const ShockleyDiodeCurrentModel& getSharedSingleDiodeModel()
 {
-    static const ShockleyDiodeCurrentModel model(2.23e-8, 8.846, 0.0);
+    static const ShockleyDiodeCurrentModel model (2.23e-8, 8.846, 0.0);
     return model;
 }
 
 const ShockleyAntiparallelDiodesCurrentModel& getSharedAntiparallelDiodesModel()
 {
-    static const ShockleyAntiparallelDiodesCurrentModel model(antiparallelDiodesSymmetricParameters,
-                                                              antiparallelDiodesAsymmetricParameters);
+    static const ShockleyAntiparallelDiodesCurrentModel model (antiparallelDiodesSymmetricParameters,
+                                                               antiparallelDiodesAsymmetricParameters);
     return model;
 }
 

@@ -28,23 +28,23 @@ public:
     virtual ~DiodeCurrentModel() = default;
 
     virtual const ShockleyDiodeParameters* getParameters() const = 0;
-    virtual double current(double va, double vb) const = 0;
-    virtual double derivativeA(double va, double vb) const = 0;
-    virtual double derivativeB(double va, double vb) const = 0;
-    virtual void evaluate(double* i, double* dIdA, double* dIdB, double va, double vb) const = 0;
+    virtual double current (double va, double vb) const = 0;
+    virtual double derivativeA (double va, double vb) const = 0;
+    virtual double derivativeB (double va, double vb) const = 0;
+    virtual void evaluate (double* i, double* dIdA, double* dIdB, double va, double vb) const = 0;
 };
 
 /** A single diode with a parallel conductance. */
 class ShockleyDiodeCurrentModel : public DiodeCurrentModel
 {
 public:
-    ShockleyDiodeCurrentModel(double saturationCurrent, double voltageScale, double parallelConductance);
+    ShockleyDiodeCurrentModel (double saturationCurrent, double voltageScale, double parallelConductance);
 
     const ShockleyDiodeParameters* getParameters() const override { return &parameters; }
-    double current(double va, double vb) const override;
-    double derivativeA(double va, double vb) const override;
-    double derivativeB(double va, double vb) const override;
-    void evaluate(double* i, double* dIdA, double* dIdB, double va, double vb) const override;
+    double current (double va, double vb) const override;
+    double derivativeA (double va, double vb) const override;
+    double derivativeB (double va, double vb) const override;
+    void evaluate (double* i, double* dIdA, double* dIdB, double va, double vb) const override;
 
 private:
     ShockleyDiodeParameters parameters;
@@ -54,14 +54,14 @@ private:
 class ShockleySymmetricAntiparallelDiodesCurrentModel : public DiodeCurrentModel
 {
 public:
-    ShockleySymmetricAntiparallelDiodesCurrentModel(double saturationCurrent, double voltageScale,
-                                                    double parallelConductance);
+    ShockleySymmetricAntiparallelDiodesCurrentModel (double saturationCurrent, double voltageScale,
+                                                     double parallelConductance);
 
     const ShockleyDiodeParameters* getParameters() const override { return &parameters; }
-    double current(double va, double vb) const override;
-    double derivativeA(double va, double vb) const override;
-    double derivativeB(double va, double vb) const override;
-    void evaluate(double* i, double* dIdA, double* dIdB, double va, double vb) const override;
+    double current (double va, double vb) const override;
+    double derivativeA (double va, double vb) const override;
+    double derivativeB (double va, double vb) const override;
+    void evaluate (double* i, double* dIdA, double* dIdB, double va, double vb) const override;
 
 private:
     ShockleyDiodeParameters parameters;
@@ -71,16 +71,16 @@ private:
 class ShockleyAsymmetricAntiparallelDiodesCurrentModel : public DiodeCurrentModel
 {
 public:
-    ShockleyAsymmetricAntiparallelDiodesCurrentModel(double saturationCurrent, double voltageScale,
-                                                     double parallelConductance);
-    explicit ShockleyAsymmetricAntiparallelDiodesCurrentModel(const ShockleyAsymmetricDiodeParameters& parameters);
+    ShockleyAsymmetricAntiparallelDiodesCurrentModel (double saturationCurrent, double voltageScale,
+                                                      double parallelConductance);
+    explicit ShockleyAsymmetricAntiparallelDiodesCurrentModel (const ShockleyAsymmetricDiodeParameters& parameters);
 
     const ShockleyDiodeParameters* getParameters() const override { return &parameters; }
     const ShockleyAsymmetricDiodeParameters& getAsymmetricParameters() const { return parameters; }
-    double current(double va, double vb) const override;
-    double derivativeA(double va, double vb) const override;
-    double derivativeB(double va, double vb) const override;
-    void evaluate(double* i, double* dIdA, double* dIdB, double va, double vb) const override;
+    double current (double va, double vb) const override;
+    double derivativeA (double va, double vb) const override;
+    double derivativeB (double va, double vb) const override;
+    void evaluate (double* i, double* dIdA, double* dIdB, double va, double vb) const override;
 
 private:
     ShockleyAsymmetricDiodeParameters parameters;
@@ -93,19 +93,19 @@ public:
     virtual ~AntiparallelDiodesCurrentModel() = default;
 
     virtual const ShockleyDiodeParameters* getParameters() const = 0;
-    virtual void evaluateSymmetric(double* i, double* dIdA, double* dIdB, double va, double vb) const = 0;
-    virtual void evaluateAsymmetric(double* i, double* dIdA, double* dIdB, double va, double vb) const = 0;
+    virtual void evaluateSymmetric (double* i, double* dIdA, double* dIdB, double va, double vb) const = 0;
+    virtual void evaluateAsymmetric (double* i, double* dIdA, double* dIdB, double va, double vb) const = 0;
 };
 
 class ShockleyAntiparallelDiodesCurrentModel : public AntiparallelDiodesCurrentModel
 {
 public:
-    ShockleyAntiparallelDiodesCurrentModel(const ShockleyDiodeParameters& symmetricParameters,
-                                           const ShockleyAsymmetricDiodeParameters& asymmetricParameters);
+    ShockleyAntiparallelDiodesCurrentModel (const ShockleyDiodeParameters& symmetricParameters,
+                                            const ShockleyAsymmetricDiodeParameters& asymmetricParameters);
 
     const ShockleyDiodeParameters* getParameters() const override { return symmetric.getParameters(); }
-    void evaluateSymmetric(double* i, double* dIdA, double* dIdB, double va, double vb) const override;
-    void evaluateAsymmetric(double* i, double* dIdA, double* dIdB, double va, double vb) const override;
+    void evaluateSymmetric (double* i, double* dIdA, double* dIdB, double va, double vb) const override;
+    void evaluateAsymmetric (double* i, double* dIdA, double* dIdB, double va, double vb) const override;
 
     const ShockleySymmetricAntiparallelDiodesCurrentModel& getSymmetric() const { return symmetric; }
     const ShockleyAsymmetricAntiparallelDiodesCurrentModel& getAsymmetric() const { return asymmetric; }
@@ -116,9 +116,8 @@ private:
 };
 
 /** Parameter blocks of the antiparallel pair the amplifier models use. */
-inline constexpr ShockleyDiodeParameters antiparallelDiodesSymmetricParameters {
-    2.0276838399999998e-8, 17.691988579516337, 1.92e-7
-};
+inline constexpr ShockleyDiodeParameters antiparallelDiodesSymmetricParameters { 2.0276838399999998e-8,
+                                                                                 17.691988579516337, 1.92e-7 };
 inline constexpr ShockleyAsymmetricDiodeParameters antiparallelDiodesAsymmetricParameters {
     { 2.0276838399999998e-8, 17.691988579516337, 1.92e-7 }, 8.845994289758169, 2.88e-7
 };

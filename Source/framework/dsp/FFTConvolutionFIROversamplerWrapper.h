@@ -18,52 +18,53 @@ template <typename T, InstructionSet Set>
 class FFTConvolutionFIROversamplerWrapper : public SpecializedAudioProcessor<double>, private Uncopyable
 {
 public:
-    explicit FFTConvolutionFIROversamplerWrapper(int32_t oversamplingFactor = 4, int32_t filterLength = 33,
-                                                 int32_t windowType = KaiserWindow);
+    explicit FFTConvolutionFIROversamplerWrapper (int32_t oversamplingFactor = 4, int32_t filterLength = 33,
+                                                  int32_t windowType = KaiserWindow);
     ~FFTConvolutionFIROversamplerWrapper() override;
 
     // Takes ownership; the processor runs at factor x the wrapper's rate. Replaces (deletes) any
     // processor held so far.
-    void setProcessor(SpecializedAudioProcessor<double>* processor);
+    void setProcessor (SpecializedAudioProcessor<double>* processor);
     int32_t getNumProcessors() const { return processors.size(); }
-    SpecializedAudioProcessor<double>* getProcessor(int32_t index) const { return processors[index]; }
+    SpecializedAudioProcessor<double>* getProcessor (int32_t index) const { return processors[index]; }
 
     // Designs both kernels for the current factor and loads the four convolvers.
     void designFIRFilter();
-    void ensureBufferSize(int32_t n);
+    void ensureBufferSize (int32_t n);
 
     int32_t getFactor() const { return factor; }
     int32_t getLatencySamples() const { return latency; }
     float getActiveLatency() const override;
 
 protected:
-    void onSampleRateChanged(float rate) override;
-    void onBlockSizeChanged(int size) override;
+    void onSampleRateChanged (float rate) override;
+    void onBlockSizeChanged (int size) override;
     void onReset() override;
-    void onTempoChanged(float newTempo) override;
-    void onContextChanged(uint64_t newContext) override;
+    void onTempoChanged (float newTempo) override;
+    void onContextChanged (uint64_t newContext) override;
 
-    void processActiveDouble0(const double* input, double* output, int numSamples) override;
-    void processActiveDouble2(const double* input, double* left, double* right, int numSamples) override;
-    void processActiveDouble3(const double* inLeft, const double* inRight, double* left, double* right,
-                              int numSamples) override;
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+    void processActiveDouble2 (const double* input, double* left, double* right, int numSamples) override;
+    void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
 
 private:
     using Convolver = FFTConvolver<double, Set>;
-    using Layout2Function = void (FFTConvolutionFIROversamplerWrapper::*)(const double*, double*, double*, int);
-    using Layout3Function = void (FFTConvolutionFIROversamplerWrapper::*)(const double*, const double*, double*,
-                                                                          double*, int);
+    using Layout2Function = void (FFTConvolutionFIROversamplerWrapper::*) (const double*, double*, double*, int);
+    using Layout3Function = void (FFTConvolutionFIROversamplerWrapper::*) (const double*, const double*, double*,
+                                                                           double*, int);
 
-    template <typename Body> void forEachPiece(int n, Body&& body);
-    void upsample(Convolver& filter, const double* input, double* output, int n);
-    void downsample(Convolver& filter, const double* input, double* output, int n);
-    void runMono(SpecializedAudioProcessor<double>* processor, const double* input, double* output, int t);
+    template <typename Body>
+    void forEachPiece (int n, Body&& body);
+    void upsample (Convolver& filter, const double* input, double* output, int n);
+    void downsample (Convolver& filter, const double* input, double* output, int n);
+    void runMono (SpecializedAudioProcessor<double>* processor, const double* input, double* output, int t);
 
-    void processMono(const double* input, double* output, int n);
-    void processOneInTwoOut(const double* input, double* left, double* right, int n);
-    void processMonoAndCopy(const double* input, double* left, double* right, int n);
-    void processOneProcessorStereo(const double* inLeft, const double* inRight, double* left, double* right, int n);
-    void processDualMono(const double* inLeft, const double* inRight, double* left, double* right, int n);
+    void processMono (const double* input, double* output, int n);
+    void processOneInTwoOut (const double* input, double* left, double* right, int n);
+    void processMonoAndCopy (const double* input, double* left, double* right, int n);
+    void processOneProcessorStereo (const double* inLeft, const double* inRight, double* left, double* right, int n);
+    void processDualMono (const double* inLeft, const double* inRight, double* left, double* right, int n);
 
     int32_t upFilterLength;
     int32_t downFilterLength;

@@ -13,32 +13,33 @@ namespace Norvex
 // for every input sample it was given (one sample included); input and output may be the same
 // buffer. Spectra and the transform run in double precision for both sample types.
 // Set-up (init, setBlockSize, setImpulseResponse) allocates; process never does.
-template <typename T, InstructionSet Set> class FFTConvolver
+template <typename T, InstructionSet Set>
+class FFTConvolver
 {
 public:
     FFTConvolver() = default;
     virtual ~FFTConvolver() = default;
 
-    FFTConvolver(const FFTConvolver&) = delete;
-    FFTConvolver& operator=(const FFTConvolver&) = delete;
+    FFTConvolver (const FFTConvolver&) = delete;
+    FFTConvolver& operator= (const FFTConvolver&) = delete;
 
     // Partitions of 64 and a unit impulse: the output equals the input.
     void initDefaultImpulse();
 
     // Partition length becomes the smallest power of two >= n (n >= 1); history is cleared.
-    void setBlockSize(int32_t n);
+    void setBlockSize (int32_t n);
 
     // Replaces the impulse response (length >= 1) and rebuilds its partition spectra.
-    bool setImpulseResponse(const T* impulse, int32_t length);
+    bool setImpulseResponse (const T* impulse, int32_t length);
 
     // Block size and impulse response in one step; when length > 64, trailing samples below
     // |threshold| are dropped, never leaving fewer than 64. False (nothing changed) for
     // length < 1, blockSize < 1 or a null impulse.
-    bool init(const T* impulse, int32_t length, int32_t blockSize, float threshold);
+    bool init (const T* impulse, int32_t length, int32_t blockSize, float threshold);
 
     void prepareSegments();
 
-    void process(const T* input, T* output, int32_t length);
+    void process (const T* input, T* output, int32_t length);
 
     // Clears the overlap tail only (the previous block's ringing).
     void clearOverlap();
@@ -51,7 +52,7 @@ public:
     const T* getImpulseResponse() const { return impulseResponse.get(); }
 
 private:
-    void allocateBlockBuffers(int32_t n);
+    void allocateBlockBuffers (int32_t n);
 
     std::unique_ptr<T[]> impulseResponse;
     int32_t irLength = 0;

@@ -14,19 +14,18 @@ template <typename T>
 class TFilterCoefficients
 {
 public:
-    explicit TFilterCoefficients(int orderToUse)
-        : order(orderToUse),
-          analogDenominator(new double[static_cast<size_t>(orderToUse + 1)]()),
-          analogNumerator(new double[static_cast<size_t>(orderToUse + 1)]()),
-          digitalDenominator(new double[static_cast<size_t>(orderToUse + 1)]()),
-          digitalNumerator(new double[static_cast<size_t>(orderToUse + 1)]())
+    explicit TFilterCoefficients (int orderToUse)
+        : order (orderToUse), analogDenominator (new double[static_cast<size_t> (orderToUse + 1)]()),
+          analogNumerator (new double[static_cast<size_t> (orderToUse + 1)]()),
+          digitalDenominator (new double[static_cast<size_t> (orderToUse + 1)]()),
+          digitalNumerator (new double[static_cast<size_t> (orderToUse + 1)]())
     {
     }
 
     virtual ~TFilterCoefficients() = default;
 
-    TFilterCoefficients(const TFilterCoefficients&) = delete;
-    TFilterCoefficients& operator=(const TFilterCoefficients&) = delete;
+    TFilterCoefficients (const TFilterCoefficients&) = delete;
+    TFilterCoefficients& operator= (const TFilterCoefficients&) = delete;
 
     virtual void clear()
     {
@@ -36,14 +35,14 @@ public:
 
     virtual String toString() const
     {
-        return formatTransferFunction(digitalNumerator.get(), digitalDenominator.get(), order, false, String());
+        return formatTransferFunction (digitalNumerator.get(), digitalDenominator.get(), order, false, String());
     }
 
-    virtual String toAnalogString() const { return toAnalogString(String()); }
+    virtual String toAnalogString() const { return toAnalogString (String()); }
 
-    virtual String toAnalogString(const String& gainText) const
+    virtual String toAnalogString (const String& gainText) const
     {
-        return formatTransferFunction(analogNumerator.get(), analogDenominator.get(), order, true, gainText);
+        return formatTransferFunction (analogNumerator.get(), analogDenominator.get(), order, true, gainText);
     }
 
     int order;
@@ -58,7 +57,7 @@ template <typename T, int N, template <typename> class S>
 class TStructuredFilter : public TFilterCoefficients<T>
 {
 public:
-    TStructuredFilter() : TFilterCoefficients<T>(N), structure(N) {}
+    TStructuredFilter() : TFilterCoefficients<T> (N), structure (N) {}
 
     S<T> structure;
 };
@@ -71,15 +70,15 @@ template <typename T, int N, int P>
 class FilterWrapper
 {
 public:
-    FilterWrapper() : parameters(16)
+    FilterWrapper() : parameters (16)
     {
         for (int i = 0; i < P; ++i)
-            parameters.add(0.5f);
+            parameters.add (0.5f);
     }
 
     virtual ~FilterWrapper() = default;
 
-    virtual void setSampleRate(float rate)
+    virtual void setSampleRate (float rate)
     {
         sampleRate = rate;
         updateCoefficients();
@@ -97,9 +96,9 @@ template <typename T, int N, template <typename> class S, int P>
 class FilterProcessor : public FilterWrapper<T, N, P>
 {
 public:
-    FilterProcessor() : structureState(N) {}
+    FilterProcessor() : structureState (N) {}
 
-    void setSampleRate(float rate) override
+    void setSampleRate (float rate) override
     {
         this->sampleRate = rate;
         this->updateCoefficients();
@@ -107,16 +106,16 @@ public:
     }
 
     /** One sample through the stored digital coefficients and this processor's own memory. */
-    T processSample(T x)
+    T processSample (T x)
     {
-        return structureState.template processSample<N>(x, this->filter.digitalNumerator.get(),
-                                                        this->filter.digitalDenominator.get());
+        return structureState.template processSample<N> (x, this->filter.digitalNumerator.get(),
+                                                         this->filter.digitalDenominator.get());
     }
 
-    void processBlock(const T* input, T* output, int numSamples)
+    void processBlock (const T* input, T* output, int numSamples)
     {
         for (int i = 0; i < numSamples; ++i)
-            output[i] = processSample(input[i]);
+            output[i] = processSample (input[i]);
     }
 
     S<T> structureState;

@@ -16,7 +16,7 @@ namespace Norvex
     Resizes a 16-byte-aligned float buffer: keeps the first min(old, new) values, zero-fills the
     rest, frees the old block. Nothing happens when the count is unchanged.
 */
-inline void resizeAlignedFloatBuffer(float*& buffer, int& count, int newCount)
+inline void resizeAlignedFloatBuffer (float*& buffer, int& count, int newCount)
 {
     if (newCount == count)
         return;
@@ -25,15 +25,15 @@ inline void resizeAlignedFloatBuffer(float*& buffer, int& count, int newCount)
     float* fresh = nullptr;
     if (newCount > 0)
     {
-        const size_t bytes = (static_cast<size_t>(newCount) * sizeof(float) + 15u) & ~static_cast<size_t>(15u);
-        fresh = static_cast<float*>(std::aligned_alloc(16, bytes));
+        const size_t bytes = (static_cast<size_t> (newCount) * sizeof (float) + 15u) & ~static_cast<size_t> (15u);
+        fresh = static_cast<float*> (std::aligned_alloc (16, bytes));
         if (fresh == nullptr)
             return; // keep the old buffer rather than lose it
-        std::memset(fresh, 0, bytes);
+        std::memset (fresh, 0, bytes);
         if (buffer != nullptr)
-            std::memcpy(fresh, buffer, static_cast<size_t>(std::min(count, newCount)) * sizeof(float));
+            std::memcpy (fresh, buffer, static_cast<size_t> (std::min (count, newCount)) * sizeof (float));
     }
-    std::free(buffer);
+    std::free (buffer);
     buffer = fresh;
     count = newCount;
 }
@@ -52,10 +52,10 @@ class FilterParameterChangeSmoother : public BaseIIRFilter<T>
 public:
     /** Takes ownership of the filter; the caller's pointer is left empty. The new smoother is at
         rest with targets equal to the filter's current parameters. */
-    explicit FilterParameterChangeSmoother(std::unique_ptr<F> filterToOwn) : filter(std::move(filterToOwn))
+    explicit FilterParameterChangeSmoother (std::unique_ptr<F> filterToOwn) : filter (std::move (filterToOwn))
     {
         stepInterval = computeStepInterval();
-        resizeAlignedFloatBuffer(targets, targetCount, F::parameterCount);
+        resizeAlignedFloatBuffer (targets, targetCount, F::parameterCount);
         for (int i = 0; i < targetCount; ++i)
             targets[i] = filter->parameters[i];
     }
@@ -63,44 +63,44 @@ public:
     ~FilterParameterChangeSmoother() override
     {
         filter.reset();
-        resizeAlignedFloatBuffer(targets, targetCount, 0);
+        resizeAlignedFloatBuffer (targets, targetCount, 0);
     }
 
     float getSampleRate() const override { return filter->getSampleRate(); }
 
-    void setSampleRate(float rate) override
+    void setSampleRate (float rate) override
     {
-        filter->setSampleRate(rate);
+        filter->setSampleRate (rate);
         stepInterval = computeStepInterval();
     }
 
     /** Clears the filter's memory; the glide goes on. */
     void reset() override { filter->reset(); }
 
-    T processSample(T input) override
+    T processSample (T input) override
     {
         if (gliding)
         {
-            if (sampleCounter % static_cast<uint64_t>(stepInterval) == 0)
+            if (sampleCounter % static_cast<uint64_t> (stepInterval) == 0)
                 takeStep();
             ++sampleCounter;
         }
-        return filter->processSample(input);
+        return filter->processSample (input);
     }
 
-    void processBlock(const T* input, T* output, int numSamples) override
+    void processBlock (const T* input, T* output, int numSamples) override
     {
         for (int i = 0; i < numSamples; ++i)
-            output[i] = processSample(input[i]);
+            output[i] = processSample (input[i]);
     }
 
-    void getImpulseResponse(T* output, int length, float rate) override
+    void getImpulseResponse (T* output, int length, float rate) override
     {
-        filter->getImpulseResponse(output, length, rate);
+        filter->getImpulseResponse (output, length, rate);
     }
 
     /** The change starts at the next due step; the step counter is not restarted. */
-    void setTarget(int index, float value)
+    void setTarget (int index, float value)
     {
         targets[index] = value;
         gliding = true;
@@ -118,10 +118,7 @@ public:
     int targetCount = 0;
 
 private:
-    int computeStepInterval() const
-    {
-        return std::max(1, static_cast<int>(filter->getSampleRate() / 44100.0f));
-    }
+    int computeStepInterval() const { return std::max (1, static_cast<int> (filter->getSampleRate() / 44100.0f)); }
 
     void takeStep()
     {
@@ -136,8 +133,8 @@ private:
         for (int i = 0; i < targetCount; ++i)
         {
             const float v = c * targets[i] + (1.0f - c) * filter->parameters[i];
-            filter->setParameter(i, v, false);
-            if (arrived && std::fabs(v - targets[i]) > threshold)
+            filter->setParameter (i, v, false);
+            if (arrived && std::fabs (v - targets[i]) > threshold)
                 arrived = false;
         }
         filter->updateCoefficients();

@@ -10,7 +10,7 @@ namespace Norvex
     as long as the longer polynomial (followed by " Gain = " and the gain text when one is given),
     the denominator. Digital terms read "c*z^-k", analog terms "c*s" and "c*s^k".
 */
-String formatTransferFunction(const double* numerator, const double* denominator, int order, bool analog,
-                              const String& gainText);
+String formatTransferFunction (const double* numerator, const double* denominator, int order, bool analog,
+                               const String& gainText);
 
 } // namespace Norvex

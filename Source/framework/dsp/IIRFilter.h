@@ -21,51 +21,51 @@ public:
     {
     public:
         virtual ~CoefficentsChangeListener() = default;
-        virtual void coefficientsChanged(BaseIIRFilter<T>* filter, const double* analogDenominator,
-                                         const double* analogNumerator, const double* digitalDenominator,
-                                         const double* digitalNumerator, int order) = 0;
+        virtual void coefficientsChanged (BaseIIRFilter<T>* filter, const double* analogDenominator,
+                                          const double* analogNumerator, const double* digitalDenominator,
+                                          const double* digitalNumerator, int order) = 0;
     };
 
-    BaseIIRFilter() : coefficientsListeners(16) {}
+    BaseIIRFilter() : coefficientsListeners (16) {}
     virtual ~BaseIIRFilter() = default;
 
-    BaseIIRFilter(const BaseIIRFilter&) = delete;
-    BaseIIRFilter& operator=(const BaseIIRFilter&) = delete;
+    BaseIIRFilter (const BaseIIRFilter&) = delete;
+    BaseIIRFilter& operator= (const BaseIIRFilter&) = delete;
 
     virtual float getSampleRate() const { return sampleRate; }
-    virtual void setSampleRate(float rate) { sampleRate = rate; }
+    virtual void setSampleRate (float rate) { sampleRate = rate; }
     virtual void reserved() {}
     virtual void reset() = 0;
-    virtual T processSample(T input) = 0;
+    virtual T processSample (T input) = 0;
 
     /** Input and output may be the same buffer. */
-    virtual void processBlock(const T* input, T* output, int numSamples)
+    virtual void processBlock (const T* input, T* output, int numSamples)
     {
         for (int i = 0; i < numSamples; ++i)
-            output[i] = processSample(input[i]);
+            output[i] = processSample (input[i]);
     }
 
-    virtual void getImpulseResponse(T* output, int length, float rate) = 0;
+    virtual void getImpulseResponse (T* output, int length, float rate) = 0;
 
-    void addCoefficientsListener(CoefficentsChangeListener* listener)
+    void addCoefficientsListener (CoefficentsChangeListener* listener)
     {
         if (listener != nullptr)
-            coefficientsListeners.addIfNotAlreadyThere(listener);
+            coefficientsListeners.addIfNotAlreadyThere (listener);
     }
 
-    void removeCoefficientsListener(CoefficentsChangeListener* listener)
+    void removeCoefficientsListener (CoefficentsChangeListener* listener)
     {
-        coefficientsListeners.removeFirstMatching(listener);
+        coefficientsListeners.removeFirstMatching (listener);
     }
 
 protected:
-    void notifyCoefficientsChanged(const double* analogDenominator, const double* analogNumerator,
-                                   const double* digitalDenominator, const double* digitalNumerator, int order)
+    void notifyCoefficientsChanged (const double* analogDenominator, const double* analogNumerator,
+                                    const double* digitalDenominator, const double* digitalNumerator, int order)
     {
         for (int i = 0; i < coefficientsListeners.size(); ++i)
             if (auto* listener = coefficientsListeners[i])
-                listener->coefficientsChanged(this, analogDenominator, analogNumerator, digitalDenominator,
-                                              digitalNumerator, order);
+                listener->coefficientsChanged (this, analogDenominator, analogNumerator, digitalDenominator,
+                                               digitalNumerator, order);
     }
 
     PointersArray<CoefficentsChangeListener> coefficientsListeners;
@@ -81,14 +81,14 @@ template <typename T, int N, template <typename> class S, ZTransformMethod M = Z
 class IIRFilter : public BaseIIRFilter<T>
 {
 public:
-    static_assert(M == ZTransformBilinear, "only the bilinear transform is available");
+    static_assert (M == ZTransformBilinear, "only the bilinear transform is available");
     static constexpr int filterOrder = N;
 
-    IIRFilter() : structure(N) {}
+    IIRFilter() : structure (N) {}
 
     /** Re-derives the digital coefficients from the analog ones when the rate changes; the
         structure's memory is kept. */
-    void setSampleRate(float rate) override
+    void setSampleRate (float rate) override
     {
         if (rate == this->getSampleRate())
             return;
@@ -98,53 +98,52 @@ public:
 
     void reset() override { structure.reset(); }
 
-    T processSample(T input) override
+    T processSample (T input) override
     {
-        return structure.template processSample<N>(input, digitalNumerator, digitalDenominator);
+        return structure.template processSample<N> (input, digitalNumerator, digitalDenominator);
     }
 
-    void processBlock(const T* input, T* output, int numSamples) override
+    void processBlock (const T* input, T* output, int numSamples) override
     {
         for (int i = 0; i < numSamples; ++i)
-            output[i] = structure.template processSample<N>(input[i], digitalNumerator, digitalDenominator);
+            output[i] = structure.template processSample<N> (input[i], digitalNumerator, digitalDenominator);
     }
 
     /** First `length` samples of the impulse response at `rate`, from a separate zero memory. */
-    void getImpulseResponse(T* output, int length, float rate) override
+    void getImpulseResponse (T* output, int length, float rate) override
     {
         if (length < 1)
             return;
         if (rate == this->getSampleRate())
         {
-            S<T>::template impulseResponse<N>(digitalNumerator, digitalDenominator, output, length);
+            S<T>::template impulseResponse<N> (digitalNumerator, digitalDenominator, output, length);
             return;
         }
         double denominator[N + 1];
         double numerator[N + 1];
-        bilinearTransform<N>(analogDenominator, analogNumerator, denominator, numerator, rate);
-        S<T>::template impulseResponse<N>(numerator, denominator, output, length);
+        bilinearTransform<N> (analogDenominator, analogNumerator, denominator, numerator, rate);
+        S<T>::template impulseResponse<N> (numerator, denominator, output, length);
     }
 
     /** Transforms the analog arrays at the current rate and tells the listeners; circuit filters
         call this after writing new analog coefficients. */
     void updateDigitalCoefficients()
     {
-        bilinearTransform<N>(analogDenominator, analogNumerator, digitalDenominator, digitalNumerator,
-                             this->getSampleRate());
-        this->notifyCoefficientsChanged(analogDenominator, analogNumerator, digitalDenominator, digitalNumerator,
-                                        N);
+        bilinearTransform<N> (analogDenominator, analogNumerator, digitalDenominator, digitalNumerator,
+                              this->getSampleRate());
+        this->notifyCoefficientsChanged (analogDenominator, analogNumerator, digitalDenominator, digitalNumerator, N);
     }
 
     /** The digital transfer function as text. */
     String toString() const
     {
-        return formatTransferFunction(digitalNumerator, digitalDenominator, N, false, String());
+        return formatTransferFunction (digitalNumerator, digitalDenominator, N, false, String());
     }
 
     /** The analog transfer function as text, with an optional gain note. */
-    String toAnalogString(const String& gainText = String()) const
+    String toAnalogString (const String& gainText = String()) const
     {
-        return formatTransferFunction(analogNumerator, analogDenominator, N, true, gainText);
+        return formatTransferFunction (analogNumerator, analogDenominator, N, true, gainText);
     }
 
     double analogDenominator[N + 1] = {};
@@ -164,11 +163,11 @@ class ParametricIIRFilter : public IIRFilter<T, N, S, M>
 public:
     static constexpr int parameterCount = P;
 
-    virtual void setParameter(int index, float value, bool recompute)
+    virtual void setParameter (int index, float value, bool recompute)
     {
         if (recompute)
         {
-            parameterWillChange(index, value);
+            parameterWillChange (index, value);
             parameters[index] = value;
             updateCoefficients();
         }
@@ -181,12 +180,12 @@ public:
     /** Circuit formula into the analog arrays, then updateDigitalCoefficients(). */
     virtual void updateCoefficients() = 0;
 
-    virtual void parameterWillChange(int /*index*/, float /*value*/) {}
+    virtual void parameterWillChange (int /*index*/, float /*value*/) {}
 
     /** The same hook under the name some circuit code calls it by. */
-    void beforeParameterChange(int index, float value) { parameterWillChange(index, value); }
+    void beforeParameterChange (int index, float value) { parameterWillChange (index, value); }
 
-    float getParameter(int index) const { return parameters[index]; }
+    float getParameter (int index) const { return parameters[index]; }
     int getParameterCount() const { return P; }
 
     float parameters[P] = {};

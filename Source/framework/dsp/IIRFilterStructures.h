@@ -20,10 +20,9 @@ template <typename T>
 class DFI
 {
 public:
-    explicit DFI(int orderToUse)
-        : order(orderToUse),
-          inputHistory(new double[static_cast<size_t>(orderToUse + 1)]()),
-          outputHistory(new double[static_cast<size_t>(orderToUse + 1)]())
+    explicit DFI (int orderToUse)
+        : order (orderToUse), inputHistory (new double[static_cast<size_t> (orderToUse + 1)]()),
+          outputHistory (new double[static_cast<size_t> (orderToUse + 1)]())
     {
     }
 
@@ -36,14 +35,14 @@ public:
     }
 
     template <int N>
-    T processSample(T x, const double* b, const double* a)
+    T processSample (T x, const double* b, const double* a)
     {
-        return static_cast<T>(step<N>(static_cast<double>(x), b, a, inputHistory.get(), outputHistory.get()));
+        return static_cast<T> (step<N> (static_cast<double> (x), b, a, inputHistory.get(), outputHistory.get()));
     }
 
     /** One sample of the recurrence on caller-provided histories of N + 1 values. */
     template <int N>
-    static double step(double x, const double* b, const double* a, double* in, double* out)
+    static double step (double x, const double* b, const double* a, double* in, double* out)
     {
         in[0] = x;
         double y = b[0] * x;
@@ -60,12 +59,12 @@ public:
 
     /** Response to a unit impulse from a zero memory of its own (no allocation). */
     template <int N>
-    static void impulseResponse(const double* b, const double* a, T* output, int length)
+    static void impulseResponse (const double* b, const double* a, T* output, int length)
     {
         double in[N + 1] = {};
         double out[N + 1] = {};
         for (int n = 0; n < length; ++n)
-            output[n] = static_cast<T>(step<N>(n == 0 ? 1.0 : 0.0, b, a, in, out));
+            output[n] = static_cast<T> (step<N> (n == 0 ? 1.0 : 0.0, b, a, in, out));
     }
 
     int order;
@@ -78,10 +77,9 @@ template <typename T>
 class TDFII
 {
 public:
-    explicit TDFII(int orderToUse)
-        : order(orderToUse),
-          state(new double[static_cast<size_t>(orderToUse > 0 ? orderToUse : 0)]()),
-          initialState(new double[static_cast<size_t>(orderToUse > 0 ? orderToUse : 0)]())
+    explicit TDFII (int orderToUse)
+        : order (orderToUse), state (new double[static_cast<size_t> (orderToUse > 0 ? orderToUse : 0)]()),
+          initialState (new double[static_cast<size_t> (orderToUse > 0 ? orderToUse : 0)]())
     {
     }
 
@@ -94,14 +92,14 @@ public:
     }
 
     template <int N>
-    T processSample(T x, const double* b, const double* a)
+    T processSample (T x, const double* b, const double* a)
     {
-        return static_cast<T>(step<N>(static_cast<double>(x), b, a, state.get()));
+        return static_cast<T> (step<N> (static_cast<double> (x), b, a, state.get()));
     }
 
     /** One sample of the recurrence on a caller-provided state of N values. */
     template <int N>
-    static double step(double x, const double* b, const double* a, double* s)
+    static double step (double x, const double* b, const double* a, double* s)
     {
         if constexpr (N == 0)
         {
@@ -119,11 +117,11 @@ public:
 
     /** Response to a unit impulse from a zero state of its own (no allocation). */
     template <int N>
-    static void impulseResponse(const double* b, const double* a, T* output, int length)
+    static void impulseResponse (const double* b, const double* a, T* output, int length)
     {
         double s[N > 0 ? N : 1] = {};
         for (int n = 0; n < length; ++n)
-            output[n] = static_cast<T>(step<N>(n == 0 ? 1.0 : 0.0, b, a, s));
+            output[n] = static_cast<T> (step<N> (n == 0 ? 1.0 : 0.0, b, a, s));
     }
 
     int order;

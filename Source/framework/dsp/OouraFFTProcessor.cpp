@@ -8,25 +8,25 @@ namespace Norvex
 {
 namespace
 {
-int log2Of(uint64_t n)
+int log2Of (uint64_t n)
 {
     int bits = 0;
-    while ((uint64_t(1) << bits) < n)
+    while ((uint64_t (1) << bits) < n)
         ++bits;
     return bits;
 }
 } // namespace
 
-void OouraFFTProcessor::setSize(uint64_t n)
+void OouraFFTProcessor::setSize (uint64_t n)
 {
     // Lengths other than powers of two from 2 up (and beyond the 32-bit index tables) are refused.
-    const bool powerOfTwo = n >= 2 && (n & (n - 1)) == 0 && n <= (uint64_t(1) << 31);
-    if (n == size || !powerOfTwo)
+    const bool powerOfTwo = n >= 2 && (n & (n - 1)) == 0 && n <= (uint64_t (1) << 31);
+    if (n == size || ! powerOfTwo)
         return;
 
     size = n;
     const uint64_t complexCount = n / 2;
-    const int bits = log2Of(complexCount);
+    const int bits = log2Of (complexCount);
 
     // Bit-reversal swap pairs of the n/2-point complex transform.
     int32_t pairs = 0;
@@ -34,23 +34,23 @@ void OouraFFTProcessor::setSize(uint64_t n)
     {
         uint64_t reversed = 0;
         for (int b = 0; b < bits; ++b)
-            if (i & (uint64_t(1) << b))
-                reversed |= uint64_t(1) << (bits - 1 - b);
+            if (i & (uint64_t (1) << b))
+                reversed |= uint64_t (1) << (bits - 1 - b);
         if (i < reversed)
             ++pairs;
     }
-    bitReversalWork = std::make_unique<int32_t[]>(size_t(2 * pairs) + 2);
+    bitReversalWork = std::make_unique<int32_t[]> (size_t (2 * pairs) + 2);
     swapCount = 0;
     for (uint64_t i = 0; i < complexCount; ++i)
     {
         uint64_t reversed = 0;
         for (int b = 0; b < bits; ++b)
-            if (i & (uint64_t(1) << b))
-                reversed |= uint64_t(1) << (bits - 1 - b);
+            if (i & (uint64_t (1) << b))
+                reversed |= uint64_t (1) << (bits - 1 - b);
         if (i < reversed)
         {
-            bitReversalWork[size_t(2 * swapCount)] = int32_t(i);
-            bitReversalWork[size_t(2 * swapCount + 1)] = int32_t(reversed);
+            bitReversalWork[size_t (2 * swapCount)] = int32_t (i);
+            bitReversalWork[size_t (2 * swapCount + 1)] = int32_t (reversed);
             ++swapCount;
         }
     }
@@ -62,48 +62,49 @@ void OouraFFTProcessor::setSize(uint64_t n)
         twiddleDoubles += 6 * quarter;
     realTableOffset = twiddleDoubles;
     const uint64_t realEntries = complexCount / 2 + 1;
-    cosSinTable = std::make_unique<double[]>(size_t(twiddleDoubles + 2 * realEntries));
+    cosSinTable = std::make_unique<double[]> (size_t (twiddleDoubles + 2 * realEntries));
 
     double* table = cosSinTable.get();
     constexpr double twoPi = 2.0 * std::numbers::pi;
     for (uint64_t quarter = firstQuarter; quarter * 4 <= complexCount; quarter *= 4)
     {
-        const double step = -twoPi / double(4 * quarter);
+        const double step = -twoPi / double (4 * quarter);
         for (uint64_t k = 0; k < quarter; ++k)
         {
             for (uint64_t m = 1; m <= 3; ++m)
             {
-                const double angle = step * double(m * k);
-                *table++ = std::cos(angle);
-                *table++ = std::sin(angle);
+                const double angle = step * double (m * k);
+                *table++ = std::cos (angle);
+                *table++ = std::sin (angle);
             }
         }
     }
     for (uint64_t k = 0; k < realEntries; ++k)
     {
-        const double angle = -twoPi * double(k) / double(n);
-        *table++ = std::cos(angle);
-        *table++ = std::sin(angle);
+        const double angle = -twoPi * double (k) / double (n);
+        *table++ = std::cos (angle);
+        *table++ = std::sin (angle);
     }
 
-    workBuffer = std::make_unique<double[]>(size_t(n));
-    scale = float(2.0 / double(n));
+    workBuffer = std::make_unique<double[]> (size_t (n));
+    scale = float (2.0 / double (n));
 }
 
-template <bool Inverse> void OouraFFTProcessor::complexTransform(double* d) const
+template <bool Inverse>
+void OouraFFTProcessor::complexTransform (double* d) const
 {
     const uint64_t count = size / 2;
 
     for (int32_t s = 0; s < swapCount; ++s)
     {
-        const size_t i = size_t(bitReversalWork[size_t(2 * s)]) * 2;
-        const size_t j = size_t(bitReversalWork[size_t(2 * s + 1)]) * 2;
-        std::swap(d[i], d[j]);
-        std::swap(d[i + 1], d[j + 1]);
+        const size_t i = size_t (bitReversalWork[size_t (2 * s)]) * 2;
+        const size_t j = size_t (bitReversalWork[size_t (2 * s + 1)]) * 2;
+        std::swap (d[i], d[j]);
+        std::swap (d[i + 1], d[j + 1]);
     }
 
     uint64_t quarter = 1;
-    if (log2Of(count) % 2 != 0)
+    if (log2Of (count) % 2 != 0)
     {
         for (uint64_t m = 0; m < count; m += 2)
         {
@@ -211,7 +212,7 @@ void OouraFFTProcessor::forwardInWorkBuffer()
     double* a = workBuffer.get();
     const uint64_t count = size / 2;
     if (count >= 2)
-        complexTransform<false>(a);
+        complexTransform<false> (a);
 
     const double z0r = a[0], z0i = a[1];
     a[0] = z0r + z0i;
@@ -264,20 +265,22 @@ void OouraFFTProcessor::inverseInWorkBuffer()
     }
 
     if (count >= 2)
-        complexTransform<true>(a);
+        complexTransform<true> (a);
 }
 
-template <typename T> void OouraFFTProcessor::loadPacked(const T* packed)
+template <typename T>
+void OouraFFTProcessor::loadPacked (const T* packed)
 {
     if (size == 0)
         return;
     double* a = workBuffer.get();
     for (uint64_t i = 0; i < size; ++i)
-        a[i] = double(packed[i]);
-    a[1] = double(packed[size]);
+        a[i] = double (packed[i]);
+    a[1] = double (packed[size]);
 }
 
-template <typename T> void OouraFFTProcessor::loadRealImag(const T* real, const T* imag)
+template <typename T>
+void OouraFFTProcessor::loadRealImag (const T* real, const T* imag)
 {
     if (size == 0)
         return;
@@ -285,26 +288,28 @@ template <typename T> void OouraFFTProcessor::loadRealImag(const T* real, const 
     const uint64_t half = size / 2;
     for (uint64_t k = 0; k < half; ++k)
     {
-        a[2 * k] = double(real[k]);
-        a[2 * k + 1] = -double(imag[k]);
+        a[2 * k] = double (real[k]);
+        a[2 * k + 1] = -double (imag[k]);
     }
-    a[1] = double(real[half]);
+    a[1] = double (real[half]);
 }
 
-template <typename T> void OouraFFTProcessor::storePacked(T* output) const
+template <typename T>
+void OouraFFTProcessor::storePacked (T* output) const
 {
     if (size == 0)
         return;
     const double* a = workBuffer.get();
-    output[0] = T(a[0]);
+    output[0] = T (a[0]);
     for (uint64_t i = 2; i < size; ++i)
-        output[i] = T(a[i]);
-    output[size] = T(a[1]);
-    output[1] = T(0);
-    output[size + 1] = T(0);
+        output[i] = T (a[i]);
+    output[size] = T (a[1]);
+    output[1] = T (0);
+    output[size + 1] = T (0);
 }
 
-template <typename T> void OouraFFTProcessor::storeRealImag(T* real, T* imag) const
+template <typename T>
+void OouraFFTProcessor::storeRealImag (T* real, T* imag) const
 {
     if (size == 0)
         return;
@@ -312,94 +317,95 @@ template <typename T> void OouraFFTProcessor::storeRealImag(T* real, T* imag) co
     const uint64_t half = size / 2;
     for (uint64_t k = 1; k < half; ++k)
     {
-        real[k] = T(a[2 * k]);
-        imag[k] = T(-a[2 * k + 1]);
+        real[k] = T (a[2 * k]);
+        imag[k] = T (-a[2 * k + 1]);
     }
-    real[0] = T(a[0]);
-    real[half] = T(a[1]);
-    imag[0] = T(0);
-    imag[half] = T(0);
+    real[0] = T (a[0]);
+    real[half] = T (a[1]);
+    imag[0] = T (0);
+    imag[half] = T (0);
 }
 
-template <typename T> void OouraFFTProcessor::storeScaled(T* output) const
+template <typename T>
+void OouraFFTProcessor::storeScaled (T* output) const
 {
     const double* a = workBuffer.get();
-    const double s = double(scale);
+    const double s = double (scale);
     for (uint64_t i = 0; i < size; ++i)
-        output[i] = T(a[i] * s);
+        output[i] = T (a[i] * s);
 }
 
-void OouraFFTProcessor::forwardInPlaceFloat(float* data)
+void OouraFFTProcessor::forwardInPlaceFloat (float* data)
 {
-    forwardFloat(data, data);
+    forwardFloat (data, data);
 }
 
-void OouraFFTProcessor::forwardFloat(const float* input, float* output)
+void OouraFFTProcessor::forwardFloat (const float* input, float* output)
 {
     double* a = workBuffer.get();
     for (uint64_t i = 0; i < size; ++i)
-        a[i] = double(input[i]);
+        a[i] = double (input[i]);
     forwardInWorkBuffer();
-    storePacked(output);
+    storePacked (output);
 }
 
-void OouraFFTProcessor::forwardToRealImagFloat(const float* input, float* real, float* imag)
+void OouraFFTProcessor::forwardToRealImagFloat (const float* input, float* real, float* imag)
 {
     double* a = workBuffer.get();
     for (uint64_t i = 0; i < size; ++i)
-        a[i] = double(input[i]);
+        a[i] = double (input[i]);
     forwardInWorkBuffer();
-    storeRealImag(real, imag);
+    storeRealImag (real, imag);
 }
 
-void OouraFFTProcessor::inverseFromRealImagFloat(float* output, const float* real, const float* imag)
+void OouraFFTProcessor::inverseFromRealImagFloat (float* output, const float* real, const float* imag)
 {
-    loadRealImag(real, imag);
+    loadRealImag (real, imag);
     inverseInWorkBuffer();
-    storeScaled(output);
+    storeScaled (output);
 }
 
-void OouraFFTProcessor::forwardInPlaceDouble(double* data)
+void OouraFFTProcessor::forwardInPlaceDouble (double* data)
 {
-    forwardDouble(data, data);
+    forwardDouble (data, data);
 }
 
-void OouraFFTProcessor::forwardDouble(const double* input, double* output)
-{
-    double* a = workBuffer.get();
-    for (uint64_t i = 0; i < size; ++i)
-        a[i] = input[i];
-    forwardInWorkBuffer();
-    storePacked(output);
-}
-
-void OouraFFTProcessor::forwardToRealImagDouble(const double* input, double* real, double* imag)
+void OouraFFTProcessor::forwardDouble (const double* input, double* output)
 {
     double* a = workBuffer.get();
     for (uint64_t i = 0; i < size; ++i)
         a[i] = input[i];
     forwardInWorkBuffer();
-    storeRealImag(real, imag);
+    storePacked (output);
 }
 
-void OouraFFTProcessor::inverseFromRealImagDouble(double* output, const double* real, const double* imag)
+void OouraFFTProcessor::forwardToRealImagDouble (const double* input, double* real, double* imag)
 {
-    loadRealImag(real, imag);
-    inverseInWorkBuffer();
-    storeScaled(output);
+    double* a = workBuffer.get();
+    for (uint64_t i = 0; i < size; ++i)
+        a[i] = input[i];
+    forwardInWorkBuffer();
+    storeRealImag (real, imag);
 }
 
-void OouraFFTProcessor::inverseFloat(float* output, const float* packed)
+void OouraFFTProcessor::inverseFromRealImagDouble (double* output, const double* real, const double* imag)
 {
-    loadPacked(packed);
+    loadRealImag (real, imag);
     inverseInWorkBuffer();
-    storeScaled(output);
+    storeScaled (output);
 }
 
-void OouraFFTProcessor::inverseInPlaceDouble(double* data)
+void OouraFFTProcessor::inverseFloat (float* output, const float* packed)
 {
-    loadPacked(data);
+    loadPacked (packed);
     inverseInWorkBuffer();
-    storeScaled(data);
+    storeScaled (output);
+}
+
+void OouraFFTProcessor::inverseInPlaceDouble (double* data)
+{
+    loadPacked (data);
+    inverseInWorkBuffer();
+    storeScaled (data);
 }
 } // namespace Norvex

@@ -17,38 +17,44 @@ public:
     OouraFFTProcessor() = default;
     ~OouraFFTProcessor() override = default;
 
-    OouraFFTProcessor(const OouraFFTProcessor&) = delete;
-    OouraFFTProcessor& operator=(const OouraFFTProcessor&) = delete;
+    OouraFFTProcessor (const OouraFFTProcessor&) = delete;
+    OouraFFTProcessor& operator= (const OouraFFTProcessor&) = delete;
 
     // n: a power of two, at least 2. Re-sizing to the current size keeps every table.
-    void setSize(uint64_t n) override;
+    void setSize (uint64_t n) override;
     uint64_t getSize() const { return size; }
     float getScale() const { return scale; }
 
-    void forwardInPlaceFloat(float* data) override;
-    void forwardFloat(const float* input, float* output) override;
-    void forwardToRealImagFloat(const float* input, float* real, float* imag) override;
-    void inverseFromRealImagFloat(float* output, const float* real, const float* imag) override;
+    void forwardInPlaceFloat (float* data) override;
+    void forwardFloat (const float* input, float* output) override;
+    void forwardToRealImagFloat (const float* input, float* real, float* imag) override;
+    void inverseFromRealImagFloat (float* output, const float* real, const float* imag) override;
 
-    void forwardInPlaceDouble(double* data) override;
-    void forwardDouble(const double* input, double* output) override;
-    void forwardToRealImagDouble(const double* input, double* real, double* imag) override;
-    void inverseFromRealImagDouble(double* output, const double* real, const double* imag) override;
+    void forwardInPlaceDouble (double* data) override;
+    void forwardDouble (const double* input, double* output) override;
+    void forwardToRealImagDouble (const double* input, double* real, double* imag) override;
+    void inverseFromRealImagDouble (double* output, const double* real, const double* imag) override;
 
     // Packed spectrum (n + 2 values) back to n samples; elements 1 and n + 1 are not read.
-    void inverseFloat(float* output, const float* packed);
-    void inverseInPlaceDouble(double* data);
+    void inverseFloat (float* output, const float* packed);
+    void inverseInPlaceDouble (double* data);
 
 private:
-    template <typename T> void loadPacked(const T* packed);
-    template <typename T> void loadRealImag(const T* real, const T* imag);
-    template <typename T> void storePacked(T* output) const;
-    template <typename T> void storeRealImag(T* real, T* imag) const;
-    template <typename T> void storeScaled(T* output) const;
+    template <typename T>
+    void loadPacked (const T* packed);
+    template <typename T>
+    void loadRealImag (const T* real, const T* imag);
+    template <typename T>
+    void storePacked (T* output) const;
+    template <typename T>
+    void storeRealImag (T* real, T* imag) const;
+    template <typename T>
+    void storeScaled (T* output) const;
 
     void forwardInWorkBuffer();
     void inverseInWorkBuffer();
-    template <bool Inverse> void complexTransform(double* data) const;
+    template <bool Inverse>
+    void complexTransform (double* data) const;
 
     uint64_t size = 0;
     // Pairs of complex indexes (i < j) swapped by the bit-reversal permutation.

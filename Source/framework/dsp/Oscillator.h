@@ -32,11 +32,11 @@ public:
 
     virtual ~Oscillator() = default;
 
-    virtual void setSampleRate(float rate)
+    virtual void setSampleRate (float rate)
     {
         sampleRate = rate;
-        const double period = static_cast<double>(rate) / frequency;
-        periodSamples = static_cast<int32_t>(std::floor(period));
+        const double period = static_cast<double> (rate) / frequency;
+        periodSamples = static_cast<int32_t> (std::floor (period));
         increment = 1.0 / period;
     }
 
@@ -54,7 +54,7 @@ public:
         double v = 0.0;
         switch (waveform)
         {
-            case Sine: v = std::sin(twoPi * p); break;
+            case Sine: v = std::sin (twoPi * p); break;
             case Square: v = p < 0.5 ? 1.0 : -1.0; break;
             case RampUp: v = 2.0 * p - 1.0; break;
             case RampDown: v = 1.0 - 2.0 * p; break;
@@ -65,10 +65,10 @@ public:
 
         phase += increment;
         if (phase >= 1.0)
-            phase -= std::trunc(phase);
+            phase -= std::trunc (phase);
         else if (phase < 0.0)
-            phase = phase - std::trunc(phase) + 1.0;
-        return static_cast<T>(v * depth + offset);
+            phase = phase - std::trunc (phase) + 1.0;
+        return static_cast<T> (v * depth + offset);
     }
 
     double initialPhase[6] = {};
@@ -95,8 +95,8 @@ private:
         randomState = randomState * 663608941u;
         const uint32_t bits = (randomState >> 9) | 0x40000000u;
         float value;
-        std::memcpy(&value, &bits, sizeof(value));
-        const double v = static_cast<double>(value - 3.0f) * randomDepth + randomOffset;
+        std::memcpy (&value, &bits, sizeof (value));
+        const double v = static_cast<double> (value - 3.0f) * randomDepth + randomOffset;
         lastRandom = v;
         lastRandomBits = bits;
         return v;
@@ -117,9 +117,9 @@ template <typename T>
 class OscillatorWithSampleAndHold : public Oscillator<T>
 {
 public:
-    void setSampleRate(float rate) override
+    void setSampleRate (float rate) override
     {
-        Oscillator<T>::setSampleRate(rate);
+        Oscillator<T>::setSampleRate (rate);
         smoothing.sampleRate = rate;
         smoothing.computeCoefficients();
         updateHoldSamples();
@@ -139,7 +139,7 @@ public:
         if (holdCounter >= holdSamples)
         {
             holdCounter = 0;
-            heldValue = static_cast<double>(Oscillator<T>::getNextValue());
+            heldValue = static_cast<double> (Oscillator<T>::getNextValue());
         }
         else if (advanceWhileHolding)
         {
@@ -147,21 +147,21 @@ public:
         }
         ++holdCounter;
 
-        const double y = smoothing.b0 * heldValue + smoothing.b1 * x1 + smoothing.b2 * x2 - smoothing.a1 * y1
-                         - smoothing.a2 * y2;
+        const double y =
+            smoothing.b0 * heldValue + smoothing.b1 * x1 + smoothing.b2 * x2 - smoothing.a1 * y1 - smoothing.a2 * y2;
         y2 = y1;
         y1 = y;
         x2 = x1;
         x1 = heldValue;
         const double m = smoothing.mix;
-        return static_cast<T>(m * y + (1.0 - m) * heldValue);
+        return static_cast<T> (m * y + (1.0 - m) * heldValue);
     }
 
     /** ceil(rate * holdMs / 1000) when that is a positive 32-bit count, else 0 (a new value every call). */
     void updateHoldSamples()
     {
-        const double samples = std::ceil(static_cast<double>(this->sampleRate) * holdMs / 1000.0);
-        holdSamples = (samples >= 1.0 && samples <= 2147483647.0) ? static_cast<int32_t>(samples) : 0;
+        const double samples = std::ceil (static_cast<double> (this->sampleRate) * holdMs / 1000.0);
+        holdSamples = (samples >= 1.0 && samples <= 2147483647.0) ? static_cast<int32_t> (samples) : 0;
     }
 
     int32_t holdSamples = 0;
@@ -190,18 +190,18 @@ template <typename T>
 class PitchModulator
 {
 public:
-    explicit PitchModulator(int delaySamples) : delay(delaySamples) {}
+    explicit PitchModulator (int delaySamples) : delay (delaySamples) {}
     virtual ~PitchModulator() = default;
 
-    virtual T processSample(T x)
+    virtual T processSample (T x)
     {
-        delay.processSample(x);
-        const double v = static_cast<double>(lfo.getNextValue());
+        delay.processSample (x);
+        const double v = static_cast<double> (lfo.getNextValue());
         const double d = delay.initialDelay - (delay.initialDelay - 1) * v;
-        return delay.getInterpolatedTap(d);
+        return delay.getInterpolatedTap (d);
     }
 
-    virtual void setSampleRate(float) {}
+    virtual void setSampleRate (float) {}
     virtual void reset() {}
 
     LFO<T> lfo;

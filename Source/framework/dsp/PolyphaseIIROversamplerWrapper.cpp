@@ -9,30 +9,31 @@
 namespace Norvex
 {
 template <typename T, InstructionSet Set>
-PolyphaseIIROversamplerWrapper<T, Set>::PolyphaseIIROversamplerWrapper(const PolyphaseIIRStageSpecification* stages,
-                                                                       int32_t numStages)
-    : SpecializedAudioProcessor<double>(2, 2), processors(16)
+PolyphaseIIROversamplerWrapper<T, Set>::PolyphaseIIROversamplerWrapper (const PolyphaseIIRStageSpecification* stages,
+                                                                        int32_t numStages)
+    : SpecializedAudioProcessor<double> (2, 2), processors (16)
 {
     stageCount = (stages != nullptr && numStages > 0) ? numStages : 0;
     allocatedStages = stageCount;
-    upsamplers = new Upsampler*[size_t(std::max(1, stageCount))]();
-    downsamplers = new Downsampler*[size_t(std::max(1, stageCount))]();
+    upsamplers = new Upsampler*[size_t (std::max (1, stageCount))]();
+    downsamplers = new Downsampler*[size_t (std::max (1, stageCount))]();
     for (int32_t i = 0; i < stageCount; ++i)
     {
         std::vector<double> chain0, chain1;
-        designPolyphaseCoefficients(stages[i].transition, stages[i].attenuation, stages[i].coefficientsPerPath, chain0,
-                                    chain1);
-        upsamplers[i] = new Upsampler(chain0.data(), chain1.data(), int32_t(chain0.size()));
-        downsamplers[i] = new Downsampler(chain0.data(), chain1.data(), int32_t(chain0.size()));
+        designPolyphaseCoefficients (stages[i].transition, stages[i].attenuation, stages[i].coefficientsPerPath, chain0,
+                                     chain1);
+        upsamplers[i] = new Upsampler (chain0.data(), chain1.data(), int32_t (chain0.size()));
+        downsamplers[i] = new Downsampler (chain0.data(), chain1.data(), int32_t (chain0.size()));
     }
-    upsampledLeft = new double*[size_t(std::max(1, allocatedStages))]();
-    upsampledRight = new double*[size_t(std::max(1, allocatedStages))]();
-    processedLeft = new double*[size_t(std::max(1, allocatedStages))]();
-    processedRight = new double*[size_t(std::max(1, allocatedStages))]();
-    factor = getRealisableFactor(maxFactor);
+    upsampledLeft = new double*[size_t (std::max (1, allocatedStages))]();
+    upsampledRight = new double*[size_t (std::max (1, allocatedStages))]();
+    processedLeft = new double*[size_t (std::max (1, allocatedStages))]();
+    processedRight = new double*[size_t (std::max (1, allocatedStages))]();
+    factor = getRealisableFactor (maxFactor);
 }
 
-template <typename T, InstructionSet Set> PolyphaseIIROversamplerWrapper<T, Set>::~PolyphaseIIROversamplerWrapper()
+template <typename T, InstructionSet Set>
+PolyphaseIIROversamplerWrapper<T, Set>::~PolyphaseIIROversamplerWrapper()
 {
     for (int32_t i = 0; i < stageCount; ++i)
     {
@@ -41,10 +42,10 @@ template <typename T, InstructionSet Set> PolyphaseIIROversamplerWrapper<T, Set>
     }
     for (int32_t i = 0; i < allocatedStages; ++i)
     {
-        freeAlignedDoubles(upsampledLeft[i]);
-        freeAlignedDoubles(upsampledRight[i]);
-        freeAlignedDoubles(processedLeft[i]);
-        freeAlignedDoubles(processedRight[i]);
+        freeAlignedDoubles (upsampledLeft[i]);
+        freeAlignedDoubles (upsampledRight[i]);
+        freeAlignedDoubles (processedLeft[i]);
+        freeAlignedDoubles (processedRight[i]);
     }
     delete[] upsamplers;
     delete[] downsamplers;
@@ -55,7 +56,7 @@ template <typename T, InstructionSet Set> PolyphaseIIROversamplerWrapper<T, Set>
 }
 
 template <typename T, InstructionSet Set>
-int32_t PolyphaseIIROversamplerWrapper<T, Set>::getRealisableFactor(int32_t requested) const
+int32_t PolyphaseIIROversamplerWrapper<T, Set>::getRealisableFactor (int32_t requested) const
 {
     int32_t limit = 1;
     for (int32_t i = 0; i < stageCount && limit * 2 <= maxFactor; ++i)
@@ -66,17 +67,18 @@ int32_t PolyphaseIIROversamplerWrapper<T, Set>::getRealisableFactor(int32_t requ
     return realised;
 }
 
-template <typename T, InstructionSet Set> void PolyphaseIIROversamplerWrapper<T, Set>::setFactor(int32_t requested)
+template <typename T, InstructionSet Set>
+void PolyphaseIIROversamplerWrapper<T, Set>::setFactor (int32_t requested)
 {
-    const int32_t f = getRealisableFactor(requested);
+    const int32_t f = getRealisableFactor (requested);
     if (f == factor)
         return;
     factor = f;
     for (int i = 0; i < processors.size(); ++i)
     {
-        processors[i]->setSampleRate(float(factor) * sampleRate);
+        processors[i]->setSampleRate (float (factor) * sampleRate);
         if (blockSize > 0)
-            processors[i]->setBlockSize(factor * blockSize);
+            processors[i]->setBlockSize (factor * blockSize);
     }
     for (int32_t i = 0; i < stageCount; ++i)
     {
@@ -86,60 +88,64 @@ template <typename T, InstructionSet Set> void PolyphaseIIROversamplerWrapper<T,
 }
 
 template <typename T, InstructionSet Set>
-void PolyphaseIIROversamplerWrapper<T, Set>::addProcessor(SpecializedAudioProcessor<double>* processor)
+void PolyphaseIIROversamplerWrapper<T, Set>::addProcessor (SpecializedAudioProcessor<double>* processor)
 {
     if (processor == nullptr)
         return;
-    processor->setSampleRate(float(factor) * sampleRate);
+    processor->setSampleRate (float (factor) * sampleRate);
     if (blockSize > 0)
-        processor->setBlockSize(factor * blockSize);
-    processors.add(processor);
+        processor->setBlockSize (factor * blockSize);
+    processors.add (processor);
 }
 
-template <typename T, InstructionSet Set> float PolyphaseIIROversamplerWrapper<T, Set>::getActiveLatency() const
+template <typename T, InstructionSet Set>
+float PolyphaseIIROversamplerWrapper<T, Set>::getActiveLatency() const
 {
     float total = 0.0f;
     if (stageCount >= 1 && factor >= 2)
     {
         for (int32_t i = 0, m = 2; i < stageCount && m <= factor; ++i, m *= 2)
-            total += upsamplers[i]->getLatency() / float(m) + downsamplers[i]->getLatency() / float(m);
+            total += upsamplers[i]->getLatency() / float (m) + downsamplers[i]->getLatency() / float (m);
     }
     if (processors.size() > 0)
-        total += processors[0]->getLatency() / float(factor);
+        total += processors[0]->getLatency() / float (factor);
     return total;
 }
 
-template <typename T, InstructionSet Set> void PolyphaseIIROversamplerWrapper<T, Set>::onSampleRateChanged(float rate)
+template <typename T, InstructionSet Set>
+void PolyphaseIIROversamplerWrapper<T, Set>::onSampleRateChanged (float rate)
 {
     for (int i = 0; i < processors.size(); ++i)
-        processors[i]->setSampleRate(float(factor) * rate);
+        processors[i]->setSampleRate (float (factor) * rate);
 }
 
-template <typename T, InstructionSet Set> void PolyphaseIIROversamplerWrapper<T, Set>::onBlockSizeChanged(int size)
+template <typename T, InstructionSet Set>
+void PolyphaseIIROversamplerWrapper<T, Set>::onBlockSizeChanged (int size)
 {
     if (bufferCapacity < size)
     {
         for (int32_t i = 0; i < allocatedStages; ++i)
         {
             const int32_t length = size * (2 << i);
-            for (double** stageBuffers : {upsampledLeft, upsampledRight, processedLeft, processedRight})
+            for (double** stageBuffers : { upsampledLeft, upsampledRight, processedLeft, processedRight })
             {
-                freeAlignedDoubles(stageBuffers[i]);
-                stageBuffers[i] = allocateAlignedDoubles(length);
+                freeAlignedDoubles (stageBuffers[i]);
+                stageBuffers[i] = allocateAlignedDoubles (length);
             }
         }
         bufferCapacity = size;
     }
     for (int32_t i = 0; i < stageCount; ++i)
     {
-        upsamplers[i]->setBlockSize(size * (1 << i));
-        downsamplers[i]->setBlockSize(size * (1 << i));
+        upsamplers[i]->setBlockSize (size * (1 << i));
+        downsamplers[i]->setBlockSize (size * (1 << i));
     }
     for (int i = 0; i < processors.size(); ++i)
-        processors[i]->setBlockSize(size * factor);
+        processors[i]->setBlockSize (size * factor);
 }
 
-template <typename T, InstructionSet Set> void PolyphaseIIROversamplerWrapper<T, Set>::onReset()
+template <typename T, InstructionSet Set>
+void PolyphaseIIROversamplerWrapper<T, Set>::onReset()
 {
     for (int32_t i = 0; i < stageCount; ++i)
     {
@@ -150,35 +156,37 @@ template <typename T, InstructionSet Set> void PolyphaseIIROversamplerWrapper<T,
         processors[i]->reset();
 }
 
-template <typename T, InstructionSet Set> void PolyphaseIIROversamplerWrapper<T, Set>::onTempoChanged(float newTempo)
+template <typename T, InstructionSet Set>
+void PolyphaseIIROversamplerWrapper<T, Set>::onTempoChanged (float newTempo)
 {
     for (int i = 0; i < processors.size(); ++i)
-        processors[i]->setTempo(newTempo);
-}
-
-template <typename T, InstructionSet Set> void PolyphaseIIROversamplerWrapper<T, Set>::onContextChanged(uint64_t newContext)
-{
-    for (int i = 0; i < processors.size(); ++i)
-        processors[i]->setContext(newContext);
+        processors[i]->setTempo (newTempo);
 }
 
 template <typename T, InstructionSet Set>
-void PolyphaseIIROversamplerWrapper<T, Set>::runInnerMono(const double* input, double* output, int n)
+void PolyphaseIIROversamplerWrapper<T, Set>::onContextChanged (uint64_t newContext)
+{
+    for (int i = 0; i < processors.size(); ++i)
+        processors[i]->setContext (newContext);
+}
+
+template <typename T, InstructionSet Set>
+void PolyphaseIIROversamplerWrapper<T, Set>::runInnerMono (const double* input, double* output, int n)
 {
     if (processors.size() > 0)
-        processors[0]->processDoubleLayout0(input, output, n);
+        processors[0]->processDoubleLayout0 (input, output, n);
     else if (output != input)
-        std::memcpy(output, input, size_t(n) * sizeof(double));
+        std::memcpy (output, input, size_t (n) * sizeof (double));
 }
 
 template <typename T, InstructionSet Set>
-void PolyphaseIIROversamplerWrapper<T, Set>::runInnerStereo(const double* inLeft, const double* inRight, double* left,
-                                                           double* right, int n)
+void PolyphaseIIROversamplerWrapper<T, Set>::runInnerStereo (const double* inLeft, const double* inRight, double* left,
+                                                             double* right, int n)
 {
     if (processors.size() >= 2)
     {
-        processors[0]->processDoubleLayout0(inLeft, left, n);
-        processors[1]->processDoubleLayout0(inRight, right, n);
+        processors[0]->processDoubleLayout0 (inLeft, left, n);
+        processors[1]->processDoubleLayout0 (inRight, right, n);
         return;
     }
     if (processors.size() == 1)
@@ -186,90 +194,91 @@ void PolyphaseIIROversamplerWrapper<T, Set>::runInnerStereo(const double* inLeft
         // A single processor: its own stereo processing when it has one, else its mono result on both sides.
         SpecializedAudioProcessor<double>* only = processors[0];
         if (only->getNumInputChannels() >= 2 && only->getNumOutputChannels() >= 2)
-            only->processDoubleLayout3(inLeft, inRight, left, right, n);
+            only->processDoubleLayout3 (inLeft, inRight, left, right, n);
         else
         {
-            only->processDoubleLayout0(inLeft, left, n);
-            std::memcpy(right, left, size_t(n) * sizeof(double));
+            only->processDoubleLayout0 (inLeft, left, n);
+            std::memcpy (right, left, size_t (n) * sizeof (double));
         }
         return;
     }
     if (left != inLeft)
-        std::memcpy(left, inLeft, size_t(n) * sizeof(double));
+        std::memcpy (left, inLeft, size_t (n) * sizeof (double));
     if (right != inRight)
-        std::memcpy(right, inRight, size_t(n) * sizeof(double));
+        std::memcpy (right, inRight, size_t (n) * sizeof (double));
 }
 
 template <typename T, InstructionSet Set>
-void PolyphaseIIROversamplerWrapper<T, Set>::processMono(const double* input, double* output, int n, int f, int depth)
+void PolyphaseIIROversamplerWrapper<T, Set>::processMono (const double* input, double* output, int n, int f, int depth)
 {
     if (f == 1)
     {
-        runInnerMono(input, output, n);
+        runInnerMono (input, output, n);
         return;
     }
-    upsamplers[depth]->process(input, upsampledLeft[depth], n, 0);
+    upsamplers[depth]->process (input, upsampledLeft[depth], n, 0);
     if (f == 2)
-        runInnerMono(upsampledLeft[depth], processedLeft[depth], 2 * n);
+        runInnerMono (upsampledLeft[depth], processedLeft[depth], 2 * n);
     else
-        processMono(upsampledLeft[depth], processedLeft[depth], 2 * n, f / 2, depth + 1);
-    downsamplers[depth]->process(processedLeft[depth], output, n, 0);
+        processMono (upsampledLeft[depth], processedLeft[depth], 2 * n, f / 2, depth + 1);
+    downsamplers[depth]->process (processedLeft[depth], output, n, 0);
 }
 
 template <typename T, InstructionSet Set>
-void PolyphaseIIROversamplerWrapper<T, Set>::processStereo(const double* inLeft, const double* inRight, double* left,
-                                                          double* right, int n, int f, int depth)
+void PolyphaseIIROversamplerWrapper<T, Set>::processStereo (const double* inLeft, const double* inRight, double* left,
+                                                            double* right, int n, int f, int depth)
 {
     if (f == 1)
     {
-        runInnerStereo(inLeft, inRight, left, right, n);
+        runInnerStereo (inLeft, inRight, left, right, n);
         return;
     }
-    upsamplers[depth]->processStereo(inLeft, inRight, upsampledLeft[depth], upsampledRight[depth], n);
+    upsamplers[depth]->processStereo (inLeft, inRight, upsampledLeft[depth], upsampledRight[depth], n);
     if (f == 2)
-        runInnerStereo(upsampledLeft[depth], upsampledRight[depth], processedLeft[depth], processedRight[depth], 2 * n);
+        runInnerStereo (upsampledLeft[depth], upsampledRight[depth], processedLeft[depth], processedRight[depth],
+                        2 * n);
     else
-        processStereo(upsampledLeft[depth], upsampledRight[depth], processedLeft[depth], processedRight[depth], 2 * n,
-                      f / 2, depth + 1);
-    downsamplers[depth]->processStereo(processedLeft[depth], processedRight[depth], left, right, n);
+        processStereo (upsampledLeft[depth], upsampledRight[depth], processedLeft[depth], processedRight[depth], 2 * n,
+                       f / 2, depth + 1);
+    downsamplers[depth]->processStereo (processedLeft[depth], processedRight[depth], left, right, n);
 }
 
 // Calls longer than the buffers (never made by a host that keeps its block size) run in pieces;
 // without buffers (no block size yet) an oversampled call outputs silence.
 template <typename T, InstructionSet Set>
 template <typename Body>
-void PolyphaseIIROversamplerWrapper<T, Set>::forEachPiece(int n, Body&& body)
+void PolyphaseIIROversamplerWrapper<T, Set>::forEachPiece (int n, Body&& body)
 {
     const int capacity = factor == 1 ? n : bufferCapacity;
     for (int offset = 0; capacity > 0 && offset < n; offset += capacity)
-        body(offset, std::min(capacity, n - offset));
+        body (offset, std::min (capacity, n - offset));
 }
 
 template <typename T, InstructionSet Set>
-void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble0(const double* input, double* output, int numSamples)
+void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
     if (factor != 1 && bufferCapacity == 0)
     {
-        std::memset(output, 0, size_t(std::max(0, numSamples)) * sizeof(double));
+        std::memset (output, 0, size_t (std::max (0, numSamples)) * sizeof (double));
         return;
     }
-    forEachPiece(numSamples,
-                 [&](int offset, int piece) { processMono(input + offset, output + offset, piece, factor, 0); });
+    forEachPiece (numSamples,
+                  [&] (int offset, int piece) { processMono (input + offset, output + offset, piece, factor, 0); });
 }
 
 template <typename T, InstructionSet Set>
-void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble3(const double* inLeft, const double* inRight,
-                                                                 double* left, double* right, int numSamples)
+void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble3 (const double* inLeft, const double* inRight,
+                                                                   double* left, double* right, int numSamples)
 {
     if (factor != 1 && bufferCapacity == 0)
     {
-        std::memset(left, 0, size_t(std::max(0, numSamples)) * sizeof(double));
-        std::memset(right, 0, size_t(std::max(0, numSamples)) * sizeof(double));
+        std::memset (left, 0, size_t (std::max (0, numSamples)) * sizeof (double));
+        std::memset (right, 0, size_t (std::max (0, numSamples)) * sizeof (double));
         return;
     }
-    forEachPiece(numSamples, [&](int offset, int piece) {
-        processStereo(inLeft + offset, inRight + offset, left + offset, right + offset, piece, factor, 0);
-    });
+    forEachPiece (
+        numSamples, [&] (int offset, int piece)
+        { processStereo (inLeft + offset, inRight + offset, left + offset, right + offset, piece, factor, 0); });
 }
 
 template class PolyphaseIIROversamplerWrapper<double, InstructionSet::TwoLaneVector>;

@@ -20,49 +20,50 @@ public:
     using Upsampler = PolyphaseIIR2XUpsampler<T, Set>;
     using Downsampler = PolyphaseIIR2XDownsampler<T, Set>;
 
-    PolyphaseIIROversamplerWrapper(const PolyphaseIIRStageSpecification* stages, int32_t numStages);
+    PolyphaseIIROversamplerWrapper (const PolyphaseIIRStageSpecification* stages, int32_t numStages);
     ~PolyphaseIIROversamplerWrapper() override;
 
     // The factor actually used for a requested one: a power of two no larger than what the stage
     // cascade and maxFactor allow, rounded up when the request is not a power of two (6 -> 8, 3 -> 4),
     // so wrapped processors always run at exactly factor x the host rate.
-    int32_t getRealisableFactor(int32_t requested) const;
+    int32_t getRealisableFactor (int32_t requested) const;
 
     // Sets the oversampling factor (made realisable as above); the wrapped processors get their new
     // rate and block size and every stage is reset. Nothing happens when the factor is unchanged.
-    void setFactor(int32_t requested);
+    void setFactor (int32_t requested);
     int32_t getFactor() const { return factor; }
     int32_t getMaxFactor() const { return maxFactor; }
     int32_t getStageCount() const { return stageCount; }
 
     // Takes ownership; the processor gets factor x the wrapper's rate and block size.
-    void addProcessor(SpecializedAudioProcessor<double>* processor);
+    void addProcessor (SpecializedAudioProcessor<double>* processor);
     int32_t getNumProcessors() const { return processors.size(); }
-    SpecializedAudioProcessor<double>* getProcessor(int32_t index) const { return processors[index]; }
+    SpecializedAudioProcessor<double>* getProcessor (int32_t index) const { return processors[index]; }
 
-    const Upsampler& getUpsampler(int32_t stage) const { return *upsamplers[stage]; }
-    const Downsampler& getDownsampler(int32_t stage) const { return *downsamplers[stage]; }
+    const Upsampler& getUpsampler (int32_t stage) const { return *upsamplers[stage]; }
+    const Downsampler& getDownsampler (int32_t stage) const { return *downsamplers[stage]; }
 
     float getActiveLatency() const override;
 
 protected:
-    void onSampleRateChanged(float rate) override;
-    void onBlockSizeChanged(int size) override;
+    void onSampleRateChanged (float rate) override;
+    void onBlockSizeChanged (int size) override;
     void onReset() override;
-    void onTempoChanged(float newTempo) override;
-    void onContextChanged(uint64_t newContext) override;
+    void onTempoChanged (float newTempo) override;
+    void onContextChanged (uint64_t newContext) override;
 
-    void processActiveDouble0(const double* input, double* output, int numSamples) override;
-    void processActiveDouble3(const double* inLeft, const double* inRight, double* left, double* right,
-                              int numSamples) override;
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+    void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
 
 private:
-    void processMono(const double* input, double* output, int n, int f, int depth);
-    void processStereo(const double* inLeft, const double* inRight, double* left, double* right, int n, int f,
-                       int depth);
-    void runInnerMono(const double* input, double* output, int n);
-    void runInnerStereo(const double* inLeft, const double* inRight, double* left, double* right, int n);
-    template <typename Body> void forEachPiece(int n, Body&& body);
+    void processMono (const double* input, double* output, int n, int f, int depth);
+    void processStereo (const double* inLeft, const double* inRight, double* left, double* right, int n, int f,
+                        int depth);
+    void runInnerMono (const double* input, double* output, int n);
+    void runInnerStereo (const double* inLeft, const double* inRight, double* left, double* right, int n);
+    template <typename Body>
+    void forEachPiece (int n, Body&& body);
 
     Upsampler** upsamplers = nullptr;
     Downsampler** downsamplers = nullptr;

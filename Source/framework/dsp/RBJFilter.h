@@ -35,7 +35,7 @@ public:
     {
         double* a = this->filter.digitalDenominator.get();
         double* b = this->filter.digitalNumerator.get();
-        if (!enabled)
+        if (! enabled)
         {
             a[0] = 1.0;
             a[1] = a[2] = 0.0;
@@ -47,32 +47,48 @@ public:
             return;
 
         constexpr double pi = 3.14159265358979323846;
-        const double A = std::pow(10.0, gain / 40.0);
-        const double w = 2.0 * pi * frequency / static_cast<double>(this->sampleRate);
-        const double c = std::cos(w);
-        double alpha = std::sin(w) / (2.0 * q);
+        const double A = std::pow (10.0, gain / 40.0);
+        const double w = 2.0 * pi * frequency / static_cast<double> (this->sampleRate);
+        const double c = std::cos (w);
+        double alpha = std::sin (w) / (2.0 * q);
         if (type == PeakingConstantQ)
-            alpha = std::sin(w) / (2.0 * q * std::min(A, 1.0 / A));
-        const double sqrtA2Alpha = 2.0 * std::sqrt(A) * alpha;
+            alpha = std::sin (w) / (2.0 * q * std::min (A, 1.0 / A));
+        const double sqrtA2Alpha = 2.0 * std::sqrt (A) * alpha;
 
         double b0 = 1.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
         switch (type)
         {
             case LowPass:
-                b0 = (1.0 - c) / 2.0; b1 = 1.0 - c; b2 = (1.0 - c) / 2.0;
-                a0 = 1.0 + alpha; a1 = -2.0 * c; a2 = 1.0 - alpha;
+                b0 = (1.0 - c) / 2.0;
+                b1 = 1.0 - c;
+                b2 = (1.0 - c) / 2.0;
+                a0 = 1.0 + alpha;
+                a1 = -2.0 * c;
+                a2 = 1.0 - alpha;
                 break;
             case HighPass:
-                b0 = (1.0 + c) / 2.0; b1 = -(1.0 + c); b2 = (1.0 + c) / 2.0;
-                a0 = 1.0 + alpha; a1 = -2.0 * c; a2 = 1.0 - alpha;
+                b0 = (1.0 + c) / 2.0;
+                b1 = -(1.0 + c);
+                b2 = (1.0 + c) / 2.0;
+                a0 = 1.0 + alpha;
+                a1 = -2.0 * c;
+                a2 = 1.0 - alpha;
                 break;
             case BandPass:
-                b0 = alpha; b1 = 0.0; b2 = -alpha;
-                a0 = 1.0 + alpha; a1 = -2.0 * c; a2 = 1.0 - alpha;
+                b0 = alpha;
+                b1 = 0.0;
+                b2 = -alpha;
+                a0 = 1.0 + alpha;
+                a1 = -2.0 * c;
+                a2 = 1.0 - alpha;
                 break;
             case Notch:
-                b0 = 1.0; b1 = -2.0 * c; b2 = 1.0;
-                a0 = 1.0 + alpha; a1 = -2.0 * c; a2 = 1.0 - alpha;
+                b0 = 1.0;
+                b1 = -2.0 * c;
+                b2 = 1.0;
+                a0 = 1.0 + alpha;
+                a1 = -2.0 * c;
+                a2 = 1.0 - alpha;
                 break;
             case LowShelf:
                 b0 = A * ((A + 1.0) - (A - 1.0) * c + sqrtA2Alpha);
@@ -92,18 +108,25 @@ public:
                 break;
             case Peaking:
             case PeakingConstantQ:
-                b0 = 1.0 + alpha * A; b1 = -2.0 * c; b2 = 1.0 - alpha * A;
-                a0 = 1.0 + alpha / A; a1 = -2.0 * c; a2 = 1.0 - alpha / A;
+                b0 = 1.0 + alpha * A;
+                b1 = -2.0 * c;
+                b2 = 1.0 - alpha * A;
+                a0 = 1.0 + alpha / A;
+                a1 = -2.0 * c;
+                a2 = 1.0 - alpha / A;
                 break;
             case AllPass:
-                b0 = 1.0 - alpha; b1 = -2.0 * c; b2 = 1.0 + alpha;
-                a0 = 1.0 + alpha; a1 = -2.0 * c; a2 = 1.0 - alpha;
+                b0 = 1.0 - alpha;
+                b1 = -2.0 * c;
+                b2 = 1.0 + alpha;
+                a0 = 1.0 + alpha;
+                a1 = -2.0 * c;
+                a2 = 1.0 - alpha;
                 break;
-            default:
-                break;
+            default: break;
         }
 
-        const double g = std::pow(10.0, outputGain * 0.05);
+        const double g = std::pow (10.0, outputGain * 0.05);
         a[0] = 1.0;
         a[1] = a1 / a0;
         a[2] = a2 / a0;

@@ -65,14 +65,18 @@ public:
     void processFloatLayout0 (const float* input, float* output, int numSamples) override;
     void processFloatLayout1 (const float* input, float* left, float* right, int numSamples) override;
     void processFloatLayout2 (const float* input, float* left, float* right, int numSamples) override;
-    void processFloatLayout3 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples) override;
-    void processFloatLayout4 (const float* inLeft, const float* inRight, float* left, float* right, int numSamples) override;
+    void processFloatLayout3 (const float* inLeft, const float* inRight, float* left, float* right,
+                              int numSamples) override;
+    void processFloatLayout4 (const float* inLeft, const float* inRight, float* left, float* right,
+                              int numSamples) override;
 
     void processDoubleLayout0 (const double* input, double* output, int numSamples) override;
     void processDoubleLayout1 (const double* input, double* left, double* right, int numSamples) override;
     void processDoubleLayout2 (const double* input, double* left, double* right, int numSamples) override;
-    void processDoubleLayout3 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples) override;
-    void processDoubleLayout4 (const double* inLeft, const double* inRight, double* left, double* right, int numSamples) override;
+    void processDoubleLayout3 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
+    void processDoubleLayout4 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
 
 private:
     // The precision that is not T: calls in it are converted.
@@ -83,9 +87,12 @@ private:
 
     const AudioProcessor::LayoutFunctions<T>& nativeFunctions() const;
 
-    template <typename U> void convertMono (int layout, const U* input, U* output, int numSamples);
-    template <typename U> void convertPair (int layout, const U* input, U* left, U* right, int numSamples);
-    template <typename U> void convertStereo (int layout, const U* inLeft, const U* inRight, U* left, U* right, int numSamples);
+    template <typename U>
+    void convertMono (int layout, const U* input, U* output, int numSamples);
+    template <typename U>
+    void convertPair (int layout, const U* input, U* left, U* right, int numSamples);
+    template <typename U>
+    void convertStereo (int layout, const U* inLeft, const U* inRight, U* left, U* right, int numSamples);
 };
 
 // The parameterised processor that effects, pedals, amplifier hosts and crossfaders derive from:
@@ -120,19 +127,19 @@ void ProgrammableSpecializedAudioProcessor<T>::applyParameter (int, float)
 //==============================================================================
 namespace SampleConversion
 {
-    template <typename From, typename To>
-    inline void convert (const From* source, To* destination, int numSamples)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            destination[i] = (To) source[i];
-    }
+template <typename From, typename To>
+inline void convert (const From* source, To* destination, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+        destination[i] = (To) source[i];
+}
 
-    template <typename U>
-    inline void clear (U* destination, int numSamples)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            destination[i] = U (0);
-    }
+template <typename U>
+inline void clear (U* destination, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+        destination[i] = U (0);
+}
 }
 
 //==============================================================================
@@ -232,8 +239,10 @@ void BaseSpecializedAudioProcessor<T>::ensureConversionBufferCapacity (int size)
     if (capacity <= workBufferCapacity)
         return;
 
-    const int inputs = this->numInputChannels < allocatedInputWorkBuffers ? this->numInputChannels : allocatedInputWorkBuffers;
-    const int outputs = this->numOutputChannels < allocatedOutputWorkBuffers ? this->numOutputChannels : allocatedOutputWorkBuffers;
+    const int inputs =
+        this->numInputChannels < allocatedInputWorkBuffers ? this->numInputChannels : allocatedInputWorkBuffers;
+    const int outputs =
+        this->numOutputChannels < allocatedOutputWorkBuffers ? this->numOutputChannels : allocatedOutputWorkBuffers;
     const int total = (inputs > 0 ? inputs : 0) + (outputs > 0 ? outputs : 0);
 
     // Allocate every new buffer before giving up an old one: if one allocation fails, the old
@@ -322,7 +331,8 @@ void SpecializedAudioProcessor<T>::convertPair (int layout, const U* input, U* l
 {
     const int capacity = this->workBufferCapacity;
     T* in = this->allocatedInputWorkBuffers > 0 ? this->inputWorkBuffers[0] : nullptr;
-    if (capacity < 1 || in == nullptr || this->allocatedOutputWorkBuffers < 2 || ! this->haveBuffers (this->outputWorkBuffers, 2))
+    if (capacity < 1 || in == nullptr || this->allocatedOutputWorkBuffers < 2
+        || ! this->haveBuffers (this->outputWorkBuffers, 2))
     {
         SampleConversion::clear (left, numSamples);
         SampleConversion::clear (right, numSamples);
@@ -331,7 +341,8 @@ void SpecializedAudioProcessor<T>::convertPair (int layout, const U* input, U* l
 
     T* outLeft = this->outputWorkBuffers[0];
     T* outRight = this->outputWorkBuffers[1];
-    const auto function = layout == AudioProcessor::MonoToDualMono ? nativeFunctions().layout1 : nativeFunctions().layout2;
+    const auto function =
+        layout == AudioProcessor::MonoToDualMono ? nativeFunctions().layout1 : nativeFunctions().layout2;
     for (int start = 0; start < numSamples; start += capacity)
     {
         const int n = numSamples - start < capacity ? numSamples - start : capacity;
@@ -344,7 +355,8 @@ void SpecializedAudioProcessor<T>::convertPair (int layout, const U* input, U* l
 
 template <typename T>
 template <typename U>
-void SpecializedAudioProcessor<T>::convertStereo (int layout, const U* inLeft, const U* inRight, U* left, U* right, int numSamples)
+void SpecializedAudioProcessor<T>::convertStereo (int layout, const U* inLeft, const U* inRight, U* left, U* right,
+                                                  int numSamples)
 {
     const int capacity = this->workBufferCapacity;
     if (capacity < 1 || this->allocatedInputWorkBuffers < 2 || this->allocatedOutputWorkBuffers < 2
@@ -375,71 +387,93 @@ void SpecializedAudioProcessor<T>::convertStereo (int layout, const U* inLeft, c
 template <typename T>
 void SpecializedAudioProcessor<T>::processFloatLayout0 (const float* in, float* out, int n)
 {
-    if constexpr (isForeign<float>) convertMono (0, in, out, n);
-    else AudioProcessor::processFloatLayout0 (in, out, n);
+    if constexpr (isForeign<float>)
+        convertMono (0, in, out, n);
+    else
+        AudioProcessor::processFloatLayout0 (in, out, n);
 }
 
 template <typename T>
 void SpecializedAudioProcessor<T>::processFloatLayout1 (const float* in, float* l, float* r, int n)
 {
-    if constexpr (isForeign<float>) convertPair (AudioProcessor::MonoToDualMono, in, l, r, n);
-    else AudioProcessor::processFloatLayout1 (in, l, r, n);
+    if constexpr (isForeign<float>)
+        convertPair (AudioProcessor::MonoToDualMono, in, l, r, n);
+    else
+        AudioProcessor::processFloatLayout1 (in, l, r, n);
 }
 
 template <typename T>
 void SpecializedAudioProcessor<T>::processFloatLayout2 (const float* in, float* l, float* r, int n)
 {
-    if constexpr (isForeign<float>) convertPair (AudioProcessor::MonoToStereo, in, l, r, n);
-    else AudioProcessor::processFloatLayout2 (in, l, r, n);
+    if constexpr (isForeign<float>)
+        convertPair (AudioProcessor::MonoToStereo, in, l, r, n);
+    else
+        AudioProcessor::processFloatLayout2 (in, l, r, n);
 }
 
 template <typename T>
 void SpecializedAudioProcessor<T>::processFloatLayout3 (const float* il, const float* ir, float* l, float* r, int n)
 {
-    if constexpr (isForeign<float>) convertStereo (AudioProcessor::Stereo, il, ir, l, r, n);
-    else AudioProcessor::processFloatLayout3 (il, ir, l, r, n);
+    if constexpr (isForeign<float>)
+        convertStereo (AudioProcessor::Stereo, il, ir, l, r, n);
+    else
+        AudioProcessor::processFloatLayout3 (il, ir, l, r, n);
 }
 
 template <typename T>
 void SpecializedAudioProcessor<T>::processFloatLayout4 (const float* il, const float* ir, float* l, float* r, int n)
 {
-    if constexpr (isForeign<float>) convertStereo (AudioProcessor::DualMono, il, ir, l, r, n);
-    else AudioProcessor::processFloatLayout4 (il, ir, l, r, n);
+    if constexpr (isForeign<float>)
+        convertStereo (AudioProcessor::DualMono, il, ir, l, r, n);
+    else
+        AudioProcessor::processFloatLayout4 (il, ir, l, r, n);
 }
 
 template <typename T>
 void SpecializedAudioProcessor<T>::processDoubleLayout0 (const double* in, double* out, int n)
 {
-    if constexpr (isForeign<double>) convertMono (0, in, out, n);
-    else AudioProcessor::processDoubleLayout0 (in, out, n);
+    if constexpr (isForeign<double>)
+        convertMono (0, in, out, n);
+    else
+        AudioProcessor::processDoubleLayout0 (in, out, n);
 }
 
 template <typename T>
 void SpecializedAudioProcessor<T>::processDoubleLayout1 (const double* in, double* l, double* r, int n)
 {
-    if constexpr (isForeign<double>) convertPair (AudioProcessor::MonoToDualMono, in, l, r, n);
-    else AudioProcessor::processDoubleLayout1 (in, l, r, n);
+    if constexpr (isForeign<double>)
+        convertPair (AudioProcessor::MonoToDualMono, in, l, r, n);
+    else
+        AudioProcessor::processDoubleLayout1 (in, l, r, n);
 }
 
 template <typename T>
 void SpecializedAudioProcessor<T>::processDoubleLayout2 (const double* in, double* l, double* r, int n)
 {
-    if constexpr (isForeign<double>) convertPair (AudioProcessor::MonoToStereo, in, l, r, n);
-    else AudioProcessor::processDoubleLayout2 (in, l, r, n);
+    if constexpr (isForeign<double>)
+        convertPair (AudioProcessor::MonoToStereo, in, l, r, n);
+    else
+        AudioProcessor::processDoubleLayout2 (in, l, r, n);
 }
 
 template <typename T>
-void SpecializedAudioProcessor<T>::processDoubleLayout3 (const double* il, const double* ir, double* l, double* r, int n)
+void SpecializedAudioProcessor<T>::processDoubleLayout3 (const double* il, const double* ir, double* l, double* r,
+                                                         int n)
 {
-    if constexpr (isForeign<double>) convertStereo (AudioProcessor::Stereo, il, ir, l, r, n);
-    else AudioProcessor::processDoubleLayout3 (il, ir, l, r, n);
+    if constexpr (isForeign<double>)
+        convertStereo (AudioProcessor::Stereo, il, ir, l, r, n);
+    else
+        AudioProcessor::processDoubleLayout3 (il, ir, l, r, n);
 }
 
 template <typename T>
-void SpecializedAudioProcessor<T>::processDoubleLayout4 (const double* il, const double* ir, double* l, double* r, int n)
+void SpecializedAudioProcessor<T>::processDoubleLayout4 (const double* il, const double* ir, double* l, double* r,
+                                                         int n)
 {
-    if constexpr (isForeign<double>) convertStereo (AudioProcessor::DualMono, il, ir, l, r, n);
-    else AudioProcessor::processDoubleLayout4 (il, ir, l, r, n);
+    if constexpr (isForeign<double>)
+        convertStereo (AudioProcessor::DualMono, il, ir, l, r, n);
+    else
+        AudioProcessor::processDoubleLayout4 (il, ir, l, r, n);
 }
 
 extern template class BaseSpecializedAudioProcessor<float>;

@@ -9,8 +9,8 @@ struct SplitComplexBuffer
 {
     SplitComplexBuffer() = default;
     ~SplitComplexBuffer();
-    SplitComplexBuffer(const SplitComplexBuffer&) = delete;
-    SplitComplexBuffer& operator=(const SplitComplexBuffer&) = delete;
+    SplitComplexBuffer (const SplitComplexBuffer&) = delete;
+    SplitComplexBuffer& operator= (const SplitComplexBuffer&) = delete;
 
     void clear();
 
@@ -20,8 +20,8 @@ struct SplitComplexBuffer
 };
 
 // Resizes both arrays to newCount values, keeping the first min(count, newCount) and zeroing the rest.
-void resizeAlignedDoubleBuffer(SplitComplexBuffer& buffer, int32_t newCount);
+void resizeAlignedDoubleBuffer (SplitComplexBuffer& buffer, int32_t newCount);
 
-double* allocateAlignedDoubles(int32_t count);
-void freeAlignedDoubles(double* data);
+double* allocateAlignedDoubles (int32_t count);
+void freeAlignedDoubles (double* data);
 } // namespace Norvex

@@ -27,12 +27,12 @@ enum WindowType : int32_t
 
 // Fills output[0 .. n-1] with window `type`; nothing is written for n < 1 or an unknown type.
 // A window of one point is the window's centre value (1 for all but the flat top).
-void computeWindow(double* output, int32_t n, int32_t type);
+void computeWindow (double* output, int32_t n, int32_t type);
 
 // Linear-phase low-pass FIR kernel: a sinc with cut-off `cutoff` (fraction of the sample rate)
 // multiplied by window `windowType`. Not normalised; its DC gain is close to 1.
-void designWindowedSinc(double* output, int32_t n, int32_t windowType, float cutoff);
+void designWindowedSinc (double* output, int32_t n, int32_t windowType, float cutoff);
 
 // Modified Bessel function of the first kind, order 0, by its power series (used by the Kaiser window).
-double besselI0(double y);
+double besselI0 (double y);
 } // namespace Norvex

@@ -42,7 +42,9 @@ String defaultProgramText (const Program& templateProgram, int version)
 // Plain value of a normalised value through the parameter's curve.
 float plainValue (const ParameterRange& range, float normalised)
 {
-    return range.minimum + (range.maximum - range.minimum) * mapParameterCurve (range.curve, normalised, range.curveShape, range.curvePoint);
+    return range.minimum
+           + (range.maximum - range.minimum)
+                 * mapParameterCurve (range.curve, normalised, range.curveShape, range.curvePoint);
 }
 
 // "<number> <unit>": the number with exactly `decimals` digits (truncated toward zero when
@@ -52,9 +54,11 @@ juce::String defaultValueText (float value, int maximumLength, int decimals, con
     char buffer[64];
     std::to_chars_result written {};
     if (decimals <= 0)
-        written = std::to_chars (buffer, buffer + sizeof (buffer), static_cast<long long> (std::trunc (static_cast<double> (value))));
+        written = std::to_chars (buffer, buffer + sizeof (buffer),
+                                 static_cast<long long> (std::trunc (static_cast<double> (value))));
     else
-        written = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed, std::min (decimals, 30));
+        written =
+            std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed, std::min (decimals, 30));
     juce::String number (buffer, static_cast<size_t> (written.ptr - buffer));
     if (written.ec != std::errc())
         number = juce::String (value);
@@ -74,7 +78,8 @@ juce::String defaultValueText (float value, int maximumLength, int decimals, con
 // program when the change ends (or by the next audio read), unless the program changed meanwhile.
 struct AudioApplication::ParameterValueHandOver
 {
-    explicit ParameterValueHandOver (int count) : size (count), slots (new std::atomic<uint64_t>[static_cast<size_t> (count)])
+    explicit ParameterValueHandOver (int count)
+        : size (count), slots (new std::atomic<uint64_t>[static_cast<size_t> (count)])
     {
         for (int i = 0; i < size; ++i)
             slots[i].store (0);
@@ -142,14 +147,11 @@ void AudioApplication::finishProgramChange()
 }
 
 //==============================================================================
-AudioApplication::AudioApplication (const AudioApplicationDescriptor* applicationDescriptor, const BusesProperties& buses)
-    : juce::AudioProcessor (buses),
-      descriptor (applicationDescriptor),
-      banks (applicationDescriptor),
-      undoHandler (*this),
-      stateEncryptor (std::make_unique<DummyAudioApplicationStateEncryptor>()),
-      postedActions (std::make_unique<PostedActionQueue> (*this)),
-      deferredMidi (std::make_unique<DeferredMidiQueue>())
+AudioApplication::AudioApplication (const AudioApplicationDescriptor* applicationDescriptor,
+                                    const BusesProperties& buses)
+    : juce::AudioProcessor (buses), descriptor (applicationDescriptor), banks (applicationDescriptor),
+      undoHandler (*this), stateEncryptor (std::make_unique<DummyAudioApplicationStateEncryptor>()),
+      postedActions (std::make_unique<PostedActionQueue> (*this)), deferredMidi (std::make_unique<DeferredMidiQueue>())
 {
     // Nothing is known of the host's position until its play head is first read.
     hostPosition.bpm = 0.0;
@@ -169,7 +171,10 @@ AudioApplication::~AudioApplication()
 }
 
 //==============================================================================
-const juce::String AudioApplication::getName() const { return "Tolvaris Corvane"; }
+const juce::String AudioApplication::getName() const
+{
+    return "Tolvaris Corvane";
+}
 
 void AudioApplication::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
@@ -177,7 +182,10 @@ void AudioApplication::prepareToPlay (double sampleRate, int maximumBlockSize)
     onSetBlockSize (maximumBlockSize);
 }
 
-void AudioApplication::releaseResources() { onReleaseResources(); }
+void AudioApplication::releaseResources()
+{
+    onReleaseResources();
+}
 
 void AudioApplication::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -190,17 +198,38 @@ void AudioApplication::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     process (buffer, midi);
 }
 
-double AudioApplication::getTailLengthSeconds() const { return 0.0; }
-bool AudioApplication::acceptsMidi() const { return true; }
-bool AudioApplication::producesMidi() const { return false; }
-int AudioApplication::getNumPrograms() { return 1; }
-int AudioApplication::getCurrentProgram() { return 0; }
+double AudioApplication::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool AudioApplication::acceptsMidi() const
+{
+    return true;
+}
+bool AudioApplication::producesMidi() const
+{
+    return false;
+}
+int AudioApplication::getNumPrograms()
+{
+    return 1;
+}
+int AudioApplication::getCurrentProgram()
+{
+    return 0;
+}
 void AudioApplication::setCurrentProgram (int) {}
-const juce::String AudioApplication::getProgramName (int) { return defaultName; }
+const juce::String AudioApplication::getProgramName (int)
+{
+    return defaultName;
+}
 void AudioApplication::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
-int AudioApplication::getCurrentBankIndex() const { return banks.getDefaultBankIndex(); }
+int AudioApplication::getCurrentBankIndex() const
+{
+    return banks.getDefaultBankIndex();
+}
 
 ProgramBank* AudioApplication::getCurrentBank()
 {
@@ -273,7 +302,8 @@ Result AudioApplication::setProgramMetadata (const String& key, const Variant& v
     const Variant old (getProgramMetadata (key));
     Result result = setProgramMetadataWithoutUndo (key, value);
     if (result.wasOk())
-        undoHandler.addAction (AbstractUndoRedoHandler::Action (Variant (metadataActionKind), Variant (key), old, value));
+        undoHandler.addAction (
+            AbstractUndoRedoHandler::Action (Variant (metadataActionKind), Variant (key), old, value));
     return result;
 }
 
@@ -328,15 +358,36 @@ Result AudioApplication::setTransientMetadata (const String& key, const Variant&
     return result;
 }
 
-void AudioApplication::setSessionMetadataDirect (const String& key, const Variant& value) { sessionMetadata.set (key, value); }
-void AudioApplication::setTransientMetadataDirect (const String& key, const Variant& value) { transientMetadata.set (key, value); }
+void AudioApplication::setSessionMetadataDirect (const String& key, const Variant& value)
+{
+    sessionMetadata.set (key, value);
+}
+void AudioApplication::setTransientMetadataDirect (const String& key, const Variant& value)
+{
+    transientMetadata.set (key, value);
+}
 
 //==============================================================================
-ProgramBankAggregator& AudioApplication::getProgramBanks() { return banks; }
-Result AudioApplication::updateProgram (Program& program) { return onUpdateProgram (program); }
-Result AudioApplication::updateBank (ProgramBank& bank) { return onUpdateBank (bank); }
-ProgramReadHandler* AudioApplication::getProgramReadHandler() { return nullptr; }
-void AudioApplication::resetAudio() { onResetAudio(); }
+ProgramBankAggregator& AudioApplication::getProgramBanks()
+{
+    return banks;
+}
+Result AudioApplication::updateProgram (Program& program)
+{
+    return onUpdateProgram (program);
+}
+Result AudioApplication::updateBank (ProgramBank& bank)
+{
+    return onUpdateBank (bank);
+}
+ProgramReadHandler* AudioApplication::getProgramReadHandler()
+{
+    return nullptr;
+}
+void AudioApplication::resetAudio()
+{
+    onResetAudio();
+}
 
 void AudioApplication::updateAllBanks()
 {
@@ -385,7 +436,8 @@ const juce::AudioPlayHead::CurrentPositionInfo& AudioApplication::getPlayHeadPos
     hostPosition.timeInSeconds = position->getTimeInSeconds().orFallback (hostPosition.timeInSeconds);
     hostPosition.editOriginTime = position->getEditOriginTime().orFallback (hostPosition.editOriginTime);
     hostPosition.ppqPosition = position->getPpqPosition().orFallback (hostPosition.ppqPosition);
-    hostPosition.ppqPositionOfLastBarStart = position->getPpqPositionOfLastBarStart().orFallback (hostPosition.ppqPositionOfLastBarStart);
+    hostPosition.ppqPositionOfLastBarStart =
+        position->getPpqPositionOfLastBarStart().orFallback (hostPosition.ppqPositionOfLastBarStart);
     hostPosition.frameRate = position->getFrameRate().orFallback (hostPosition.frameRate);
     hostPosition.isPlaying = position->getIsPlaying();
     hostPosition.isRecording = position->getIsRecording();
@@ -401,9 +453,18 @@ const juce::AudioPlayHead::CurrentPositionInfo& AudioApplication::getPlayHeadPos
 //==============================================================================
 // Hooks: the framework's defaults.
 void AudioApplication::onParameterChanged (int, float) {}
-Result AudioApplication::validateProgramMetadata (const String&, const Variant&) { return Result::ok(); }
-Result AudioApplication::validateSessionMetadata (const String&, const Variant&) { return Result::ok(); }
-Result AudioApplication::validateTransientMetadata (const String&, const Variant&) { return Result::ok(); }
+Result AudioApplication::validateProgramMetadata (const String&, const Variant&)
+{
+    return Result::ok();
+}
+Result AudioApplication::validateSessionMetadata (const String&, const Variant&)
+{
+    return Result::ok();
+}
+Result AudioApplication::validateTransientMetadata (const String&, const Variant&)
+{
+    return Result::ok();
+}
 void AudioApplication::onProgramMetadataChanged (const String&, const Variant&) {}
 void AudioApplication::onSessionMetadataChanged (const String&, const Variant&) {}
 void AudioApplication::onTransientMetadataChanged (const String&, const Variant&) {}
@@ -413,8 +474,14 @@ void AudioApplication::onResetAudio() {}
 void AudioApplication::onSetSampleRate (float) {}
 void AudioApplication::onSetBlockSize (int) {}
 void AudioApplication::onReleaseResources() {}
-Result AudioApplication::onUpdateProgram (Program&) { return Result::ok(); }
-Result AudioApplication::onUpdateBank (ProgramBank&) { return Result::ok(); }
+Result AudioApplication::onUpdateProgram (Program&)
+{
+    return Result::ok();
+}
+Result AudioApplication::onUpdateBank (ProgramBank&)
+{
+    return Result::ok();
+}
 
 Result AudioApplication::handleEvent (const ApplicationEvent& event)
 {
@@ -544,7 +611,8 @@ void AudioApplication::getStateInformation (juce::MemoryBlock& destination)
     }
 
     // The encoder failed: store a plain "Default" program instead, so the session stays loadable.
-    const String fallbackText = defaultProgramText (getCurrentBank()->getTemplateProgram(), descriptor->getVersionNumber());
+    const String fallbackText =
+        defaultProgramText (getCurrentBank()->getTemplateProgram(), descriptor->getVersionNumber());
     destination.replaceAll (fallbackText.toUTF8(), fallbackText.getSizeInBytes() + 1);
     applyCurrentProgram();
 }
@@ -570,7 +638,8 @@ void AudioApplication::setStateInformation (const void* data, int sizeInBytes)
     const auto size = static_cast<int64_t> (sizeInBytes);
     String text;
 
-    const bool plain = size >= 3 && bytes[0] == '{' && bytes[size - 1] == 0 && bytes[size - 2] == '}' && isValidUtf8 (bytes, size, true);
+    const bool plain = size >= 3 && bytes[0] == '{' && bytes[size - 1] == 0 && bytes[size - 2] == '}'
+                       && isValidUtf8 (bytes, size, true);
     if (plain)
     {
         text = String (reinterpret_cast<const char*> (bytes), static_cast<size_t> (size - 1));
@@ -593,7 +662,8 @@ void AudioApplication::setStateInformation (const void* data, int sizeInBytes)
             if (decodedSize > 0 && isValidUtf8 (decoded, decodedSize, false))
             {
                 // The text ends at the terminator (the last byte) or at an earlier zero byte.
-                const auto* end = static_cast<const unsigned char*> (std::memchr (decoded, 0, static_cast<size_t> (decodedSize - 1)));
+                const auto* end =
+                    static_cast<const unsigned char*> (std::memchr (decoded, 0, static_cast<size_t> (decodedSize - 1)));
                 const int64_t length = end != nullptr ? end - decoded : decodedSize - 1;
                 text = String (reinterpret_cast<const char*> (decoded), static_cast<size_t> (length));
             }
@@ -666,27 +736,33 @@ void AudioApplication::registerParameters (const Program& program)
         juce::RangedAudioParameter* hostParameter = nullptr;
         if (description.kind < 2)
         {
-            const float minimum = range.minimum, maximum = range.maximum, shape = range.curveShape, point = range.curvePoint;
+            const float minimum = range.minimum, maximum = range.maximum, shape = range.curveShape,
+                        point = range.curvePoint;
             const int curve = range.curve;
             juce::NormalisableRange<float> hostRange (
                 minimum, maximum,
-                [=] (float, float, float x) { return minimum + (maximum - minimum) * mapParameterCurve (curve, x, shape, point); },
-                [=] (float, float, float v) { return applyParameterTaper (curve, (v - minimum) / (maximum - minimum), shape, point); });
+                [=] (float, float, float x)
+                { return minimum + (maximum - minimum) * mapParameterCurve (curve, x, shape, point); },
+                [=] (float, float, float v)
+                { return applyParameterTaper (curve, (v - minimum) / (maximum - minimum), shape, point); });
 
             const auto valueToText = description.valueToText;
             const int decimals = description.decimals;
             const juce::String unit = toJuce (description.unit);
             auto attributes = juce::AudioParameterFloatAttributes().withLabel ({}).withStringFromValueFunction (
-                [valueToText, decimals, unit] (float value, int maximumLength) {
+                [valueToText, decimals, unit] (float value, int maximumLength)
+                {
                     if (valueToText)
                         return toJuce (valueToText (value, maximumLength));
                     return defaultValueText (value, maximumLength, decimals, unit);
                 });
 
             if (description.isMetaParameter)
-                hostParameter = new ParametricComponent::MetaParameter<juce::AudioParameterFloat> (identifier, hostName, hostRange, defaultValue, attributes);
+                hostParameter = new ParametricComponent::MetaParameter<juce::AudioParameterFloat> (
+                    identifier, hostName, hostRange, defaultValue, attributes);
             else
-                hostParameter = new juce::AudioParameterFloat (identifier, hostName, hostRange, defaultValue, attributes);
+                hostParameter =
+                    new juce::AudioParameterFloat (identifier, hostName, hostRange, defaultValue, attributes);
         }
         else
         {
@@ -701,9 +777,11 @@ void AudioApplication::registerParameters (const Program& program)
             auto attributes = juce::AudioParameterChoiceAttributes().withLabel (toJuce (description.unit));
 
             if (description.isMetaParameter)
-                hostParameter = new ParametricComponent::MetaParameter<juce::AudioParameterChoice> (identifier, hostName, choices, defaultIndex, attributes);
+                hostParameter = new ParametricComponent::MetaParameter<juce::AudioParameterChoice> (
+                    identifier, hostName, choices, defaultIndex, attributes);
             else
-                hostParameter = new juce::AudioParameterChoice (identifier, hostName, choices, defaultIndex, attributes);
+                hostParameter =
+                    new juce::AudioParameterChoice (identifier, hostName, choices, defaultIndex, attributes);
         }
 
         hostParameter->addListener (this);
@@ -719,7 +797,8 @@ void AudioApplication::setParameterFromHost (int index, float value)
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         ScopedProgramChange change (*this);
-        if (Program* const program = getCurrentProgramObject(); program != nullptr && index >= 0 && index < program->getNumParameters())
+        if (Program* const program = getCurrentProgramObject();
+            program != nullptr && index >= 0 && index < program->getNumParameters())
             program->setParameterValue (index, value);
     }
     else
@@ -757,8 +836,14 @@ void AudioApplication::recordParameterGesture (int index, bool starting)
         undoHandler.endParameterAction (index);
 }
 
-void AudioApplication::parameterValueChanged (int parameterIndex, float newValue) { setParameterFromHost (parameterIndex, newValue); }
-void AudioApplication::parameterGestureChanged (int parameterIndex, bool gestureIsStarting) { recordParameterGesture (parameterIndex, gestureIsStarting); }
+void AudioApplication::parameterValueChanged (int parameterIndex, float newValue)
+{
+    setParameterFromHost (parameterIndex, newValue);
+}
+void AudioApplication::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    recordParameterGesture (parameterIndex, gestureIsStarting);
+}
 
 //==============================================================================
 AudioApplication::UndoRedoHandler::UndoRedoHandler (AudioApplication& owner) : application (&owner) {}
@@ -769,8 +854,14 @@ AudioApplication::UndoRedoHandler::~UndoRedoHandler()
     clear();
 }
 
-void AudioApplication::UndoRedoHandler::performUndo (const Action& action) { perform (action, action.oldValue); }
-void AudioApplication::UndoRedoHandler::performRedo (const Action& action) { perform (action, action.newValue); }
+void AudioApplication::UndoRedoHandler::performUndo (const Action& action)
+{
+    perform (action, action.oldValue);
+}
+void AudioApplication::UndoRedoHandler::performRedo (const Action& action)
+{
+    perform (action, action.newValue);
+}
 
 void AudioApplication::UndoRedoHandler::perform (const Action& action, const Variant& value)
 {
@@ -796,7 +887,8 @@ void AudioApplication::UndoRedoHandler::beginParameterAction (int index)
     if (index < 0 || index >= hostParameters.size())
         return;
     const double value = hostParameters[index]->getValue();
-    pendingParameterActions.set (index, Action (Variant (parameterActionKind), Variant (index), Variant (value), Variant (value)));
+    pendingParameterActions.set (
+        index, Action (Variant (parameterActionKind), Variant (index), Variant (value), Variant (value)));
 }
 
 void AudioApplication::UndoRedoHandler::endParameterAction (int index)

@@ -140,10 +140,12 @@ public:
     virtual ProgramReadHandler* getProgramReadHandler();
     virtual void resetAudio();
     virtual void registerParameters (const Program& program);
-    virtual void loadBankFiles (const File& folder, const String& extension, const String& defaultBankName, const Program& templateProgram);
-    virtual void loadBankFolders (const File& root, const String& extension, const String& defaultBankName, const Program& templateProgram);
-    virtual bool convertBankFiles (const File& folder, const String& bankExtension, const File& targetRoot, const String& programExtension,
-                                   const Program& templateProgram);
+    virtual void loadBankFiles (const File& folder, const String& extension, const String& defaultBankName,
+                                const Program& templateProgram);
+    virtual void loadBankFolders (const File& root, const String& extension, const String& defaultBankName,
+                                  const Program& templateProgram);
+    virtual bool convertBankFiles (const File& folder, const String& bankExtension, const File& targetRoot,
+                                   const String& programExtension, const Program& templateProgram);
     virtual void setSessionMetadataDirect (const String& key, const Variant& value);
     virtual void setTransientMetadataDirect (const String& key, const Variant& value);
     virtual void setMidiLearnHandler (MidiLearnHandler* handler);

@@ -18,94 +18,94 @@ namespace Norvex::juce_ext
 
 namespace
 {
-    const char* const defaultName = "Default";
+const char* const defaultName = "Default";
 
-    // A null text shows as "<null>" in the lines written to standard output.
-    String printable (const String& text)
-    {
-        return text.isNull() ? String ("<null>") : text;
-    }
+// A null text shows as "<null>" in the lines written to standard output.
+String printable (const String& text)
+{
+    return text.isNull() ? String ("<null>") : text;
+}
 
-    void printLine (const String& line)
-    {
-        std::cout << line.toUTF8() << std::endl;
-    }
+void printLine (const String& line)
+{
+    std::cout << line.toUTF8() << std::endl;
+}
 
-    // The given extension decides whether the file's extension is compared with its dot or without.
-    bool hasExtension (const File& file, const String& extension)
-    {
-        return file.getFileExtension (extension.startsWithChar ('.')).equals (extension);
-    }
+// The given extension decides whether the file's extension is compared with its dot or without.
+bool hasExtension (const File& file, const String& extension)
+{
+    return file.getFileExtension (extension.startsWithChar ('.')).equals (extension);
+}
 
-    // The entries of a folder without "." and "..". The listing of a path that is not a folder
-    // would be its parent's, so such a path lists nothing.
-    Array<File> listFolder (const File& folder, bool sorted)
-    {
-        Array<File> entries;
-        if (! folder.isDirectory())
-            return entries;
-
-        DirectoryIterator iterator (folder);
-        for (File entry = iterator.next(); ! entry.isEmpty(); entry = iterator.next())
-        {
-            const String name = entry.getFileName (true);
-            if (name == "." || name == "..")
-                continue;
-            entries.add (entry);
-        }
-        if (sorted)
-            entries.sort (File::CaseInsensitiveTypeAndNameComparator::getInstance());
+// The entries of a folder without "." and "..". The listing of a path that is not a folder
+// would be its parent's, so such a path lists nothing.
+Array<File> listFolder (const File& folder, bool sorted)
+{
+    Array<File> entries;
+    if (! folder.isDirectory())
         return entries;
-    }
 
-    // The whole file as UTF-8 JSON text; false when it cannot be read or parsed.
-    bool readJsonFile (const File& file, Variant& json)
+    DirectoryIterator iterator (folder);
+    for (File entry = iterator.next(); ! entry.isEmpty(); entry = iterator.next())
     {
-        if (! file.existsAsFile())
-            return false;
-        FileInputStream stream (file);
-        if (stream.getStatus().failed())
-            return false;
-        return JSON::parse (stream.readRemainingText(), json).wasOk();
+        const String name = entry.getFileName (true);
+        if (name == "." || name == "..")
+            continue;
+        entries.add (entry);
     }
+    if (sorted)
+        entries.sort (File::CaseInsensitiveTypeAndNameComparator::getInstance());
+    return entries;
+}
 
-    // A file or folder name made from a bank or program name: "Default" (exactly) becomes
-    // replacement; any other name is trimmed, made legal and loses its leading dots.
-    String storageName (const String& name, const String& replacement)
-    {
-        if (name.equals (String (defaultName)))
-            return replacement;
+// The whole file as UTF-8 JSON text; false when it cannot be read or parsed.
+bool readJsonFile (const File& file, Variant& json)
+{
+    if (! file.existsAsFile())
+        return false;
+    FileInputStream stream (file);
+    if (stream.getStatus().failed())
+        return false;
+    return JSON::parse (stream.readRemainingText(), json).wasOk();
+}
 
-        const juce::String legal = juce::File::createLegalFileName (toJuce (name).trim());
-        int start = 0;
-        while (start < legal.length() && legal[start] == '.')
-            ++start;
-        return fromJuce (legal.substring (start));
-    }
+// A file or folder name made from a bank or program name: "Default" (exactly) becomes
+// replacement; any other name is trimmed, made legal and loses its leading dots.
+String storageName (const String& name, const String& replacement)
+{
+    if (name.equals (String (defaultName)))
+        return replacement;
 
-    // The child of folder named name, or the empty File when the name would not stay inside it.
-    File childInside (const File& folder, const String& name)
-    {
-        if (name.isEmpty() || File::checkChildName (name).failed())
-            return File();
-        const File child = folder.getChildFile (name);
-        if (child.isEmpty() || ! child.getParentDirectory().getFullPathName().equals (folder.getFullPathName()))
-            return File();
-        return child;
-    }
-    // Makes the bank of that name (ignoring case) current; without one, a bank "Default" made
-    // from the template is added and becomes current.
-    void selectBankOrAddDefault (AudioApplication& application, const String& bankName, const Program& templateProgram)
-    {
-        const ProgramBank fallback (defaultName, templateProgram, application.getApplicationDescriptor());
-        AudioApplication::ScopedProgramChange change (application);
-        ProgramBankAggregator& banks = application.getProgramBanks();
-        const int wanted = bankName.isEmpty() ? -1 : banks.indexOfBank (bankName);
-        if (wanted >= 0)
-            banks.setDefaultBankIndex (wanted);
-        else
-            banks.addOrReplaceBank (fallback, true);
-    }
+    const juce::String legal = juce::File::createLegalFileName (toJuce (name).trim());
+    int start = 0;
+    while (start < legal.length() && legal[start] == '.')
+        ++start;
+    return fromJuce (legal.substring (start));
+}
+
+// The child of folder named name, or the empty File when the name would not stay inside it.
+File childInside (const File& folder, const String& name)
+{
+    if (name.isEmpty() || File::checkChildName (name).failed())
+        return File();
+    const File child = folder.getChildFile (name);
+    if (child.isEmpty() || ! child.getParentDirectory().getFullPathName().equals (folder.getFullPathName()))
+        return File();
+    return child;
+}
+// Makes the bank of that name (ignoring case) current; without one, a bank "Default" made
+// from the template is added and becomes current.
+void selectBankOrAddDefault (AudioApplication& application, const String& bankName, const Program& templateProgram)
+{
+    const ProgramBank fallback (defaultName, templateProgram, application.getApplicationDescriptor());
+    AudioApplication::ScopedProgramChange change (application);
+    ProgramBankAggregator& banks = application.getProgramBanks();
+    const int wanted = bankName.isEmpty() ? -1 : banks.indexOfBank (bankName);
+    if (wanted >= 0)
+        banks.setDefaultBankIndex (wanted);
+    else
+        banks.addOrReplaceBank (fallback, true);
+}
 } // namespace
 
 //==============================================================================
@@ -180,12 +180,12 @@ void AudioApplication::loadBankFolders (const File& root, const String& extensio
             {
                 printLine (String ("Loaded program file '") + printable (fileName) + "' with mismatched name '"
                            + printable (program.getName()) + "'. Correcting... ");
-                program.setName (fileName);   // refused while the program is read-only
+                program.setName (fileName); // refused while the program is read-only
             }
             if (! program.getBank().equals (folderName))
             {
-                printLine (String ("Loaded program file from folder '") + printable (folderName) + "' with mismatched bank name '"
-                           + printable (program.getBank()) + "'. Correcting... ");
+                printLine (String ("Loaded program file from folder '") + printable (folderName)
+                           + "' with mismatched bank name '" + printable (program.getBank()) + "'. Correcting... ");
                 program.setBank (folderName);
             }
             bank.addOrReplaceProgram (program, false);
@@ -227,25 +227,27 @@ bool AudioApplication::convertBankFiles (const File& folder, const String& bankE
         const File bankFolder = childInside (targetRoot, folderName);
         if (bankFolder.isEmpty())
         {
-            printLine (String ("Skipped bank '") + printable (bank.getName()) + "': its name gives no legal folder name.");
+            printLine (String ("Skipped bank '") + printable (bank.getName())
+                       + "': its name gives no legal folder name.");
             continue;
         }
-        bankFolder.createDirectory();   // a failure shows when the first program is written
+        bankFolder.createDirectory(); // a failure shows when the first program is written
 
         for (int i = 0; i < bank.getNumPrograms(); ++i)
         {
             Program program (bank.getProgram (i));
             const String fileName = storageName (program.getName(), userPresetNameForDefault);
-            const File programFile = childInside (bankFolder, fileName.isEmpty() ? fileName : fileName + "." + programExtension);
+            const File programFile =
+                childInside (bankFolder, fileName.isEmpty() ? fileName : fileName + "." + programExtension);
             if (fileName.isEmpty() || programFile.isEmpty())
             {
-                printLine (String ("Skipped program '") + printable (program.getName()) + "' of bank '" + printable (bank.getName())
-                           + "': its name gives no legal file name.");
+                printLine (String ("Skipped program '") + printable (program.getName()) + "' of bank '"
+                           + printable (bank.getName()) + "': its name gives no legal file name.");
                 continue;
             }
 
             program.setBank (folderName);
-            program.setName (fileName);   // refused while the program is read-only
+            program.setName (fileName); // refused while the program is read-only
 
             Variant object;
             program.toVariant (object);

@@ -140,15 +140,18 @@ void AudioApplicationEditor::addMakeVisibleAndBind (juce::Slider* slider, int pa
     // The callbacks live in the control and may outlive the editor, so they hold the processor
     // (which outlives every editor) rather than the editor, and look the parameter up each time.
     juce::AudioProcessor* owner = &processor;
-    slider->onDragStart = [owner, parameterIndex] {
+    slider->onDragStart = [owner, parameterIndex]
+    {
         if (auto* p = parameterAt (*owner, parameterIndex))
             p->beginChangeGesture();
     };
-    slider->onValueChange = [owner, parameterIndex, slider] {
+    slider->onValueChange = [owner, parameterIndex, slider]
+    {
         if (auto* p = parameterAt (*owner, parameterIndex))
             p->setValueNotifyingHost (normalisedSliderValue (*slider));
     };
-    slider->onDragEnd = [owner, parameterIndex] {
+    slider->onDragEnd = [owner, parameterIndex]
+    {
         if (auto* p = parameterAt (*owner, parameterIndex))
             p->endChangeGesture();
     };
@@ -166,7 +169,8 @@ void AudioApplicationEditor::addMakeVisibleAndBind (juce::Button* button, int pa
     addChildComponent (button, zOrder);
 
     juce::AudioProcessor* owner = &processor;
-    button->onClick = [owner, parameterIndex, button] {
+    button->onClick = [owner, parameterIndex, button]
+    {
         if (auto* p = parameterAt (*owner, parameterIndex))
         {
             p->beginChangeGesture();

@@ -13,48 +13,48 @@ namespace Norvex::juce_ext
 
 namespace
 {
-    // Member names of the data object of a "Preset - User selected" binding. Built once, on the
-    // message thread (the queue's constructor touches them first), so the audio thread only ever
-    // reads them.
-    struct SelectionNames
-    {
-        String bank { "Bank" };
-        String preset { "Preset" };
-    };
+// Member names of the data object of a "Preset - User selected" binding. Built once, on the
+// message thread (the queue's constructor touches them first), so the audio thread only ever
+// reads them.
+struct SelectionNames
+{
+    String bank { "Bank" };
+    String preset { "Preset" };
+};
 
-    const SelectionNames& selectionNames()
-    {
-        static const SelectionNames names;
-        return names;
-    }
+const SelectionNames& selectionNames()
+{
+    static const SelectionNames names;
+    return names;
+}
 
-    bool isNamedDefault (const String& name)
-    {
-        return String::compareIgnoreCase ("Default", name) == 0;
-    }
+bool isNamedDefault (const String& name)
+{
+    return String::compareIgnoreCase ("Default", name) == 0;
+}
 
-    // The plain fields of a binding, between a binding and a posted action (either way), without
-    // the binding's data: copying data could allocate.
-    template <typename From, typename To>
-    void copyPlainFields (const From& from, To& to)
-    {
-        to.scope = from.scope;
-        to.target = from.target;
-        to.kind = from.kind;
-        to.number = from.number;
-        to.min = from.min;
-        to.max = from.max;
-        to.tap = from.tap;
-    }
+// The plain fields of a binding, between a binding and a posted action (either way), without
+// the binding's data: copying data could allocate.
+template <typename From, typename To>
+void copyPlainFields (const From& from, To& to)
+{
+    to.scope = from.scope;
+    to.target = from.target;
+    to.kind = from.kind;
+    to.number = from.number;
+    to.min = from.min;
+    to.max = from.max;
+    to.tap = from.tap;
+}
 
-    // A CC value on the binding's range: v = 0 gives min, v = 1 gives max, in either order.
-    float controlChangeValue (float min, float max, int controllerValue)
-    {
-        const float v = std::clamp (static_cast<float> (controllerValue) / 127.0f, 0.0f, 1.0f);
-        if (min > max)
-            return (min - max) * (1.0f - v) + max;
-        return min + (max - min) * v;
-    }
+// A CC value on the binding's range: v = 0 gives min, v = 1 gives max, in either order.
+float controlChangeValue (float min, float max, int controllerValue)
+{
+    const float v = std::clamp (static_cast<float> (controllerValue) / 127.0f, 0.0f, 1.0f);
+    if (min > max)
+        return (min - max) * (1.0f - v) + max;
+    return min + (max - min) * v;
+}
 } // namespace
 
 //==============================================================================
@@ -137,7 +137,8 @@ bool AudioApplication::DeferredMidiQueue::pop (uint8_t (&bytes)[3], int& size) n
 //==============================================================================
 void AudioApplication::midiLearnRequested (const MidiLearnRequest& request)
 {
-    if (midiLearnHandler == nullptr || (request.scope != MidiBinding::presetScope && request.scope != MidiBinding::globalScope))
+    if (midiLearnHandler == nullptr
+        || (request.scope != MidiBinding::presetScope && request.scope != MidiBinding::globalScope))
         return;
 
     // The audio thread reads `learning`; the learn binding's data allocates when copied.
@@ -253,8 +254,8 @@ void AudioApplication::handleMidiMessage (const juce::MidiMessage& message)
             if (handler == nullptr)
                 return;
 
-            const MidiLearnHandler::BindingSet* set = isControlChange ? handler->getActiveCCBindings (number)
-                                                                      : handler->getActivePCBindings (number);
+            const MidiLearnHandler::BindingSet* set =
+                isControlChange ? handler->getActiveCCBindings (number) : handler->getActivePCBindings (number);
             if (set == nullptr || i >= set->size())
                 return;
 
@@ -421,8 +422,10 @@ void AudioApplication::runSpecialAction (const MidiBinding& binding)
         if (! bankValue.isString() || ! presetValue.isString())
             return;
 
-        const String& bankName = isNamedDefault (bankValue.getString()) ? userBankNameForDefault : bankValue.getString();
-        const String& presetName = isNamedDefault (presetValue.getString()) ? userPresetNameForDefault : presetValue.getString();
+        const String& bankName =
+            isNamedDefault (bankValue.getString()) ? userBankNameForDefault : bankValue.getString();
+        const String& presetName =
+            isNamedDefault (presetValue.getString()) ? userPresetNameForDefault : presetValue.getString();
 
         ScopedProgramChange change (*this);
         ProgramBankAggregator& allBanks = getProgramBanks();

@@ -21,12 +21,14 @@ Result copyBytes (const HeapBlock<unsigned char>& input, HeapBlock<unsigned char
 }
 } // namespace
 
-Result DummyAudioApplicationStateEncryptor::encrypt (const HeapBlock<unsigned char>& input, HeapBlock<unsigned char>& output)
+Result DummyAudioApplicationStateEncryptor::encrypt (const HeapBlock<unsigned char>& input,
+                                                     HeapBlock<unsigned char>& output)
 {
     return copyBytes (input, output);
 }
 
-Result DummyAudioApplicationStateEncryptor::decrypt (const HeapBlock<unsigned char>& input, HeapBlock<unsigned char>& output)
+Result DummyAudioApplicationStateEncryptor::decrypt (const HeapBlock<unsigned char>& input,
+                                                     HeapBlock<unsigned char>& output)
 {
     return copyBytes (input, output);
 }

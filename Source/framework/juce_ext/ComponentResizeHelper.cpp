@@ -48,7 +48,8 @@ void ComponentResizeHelper::setScaledBounds (juce::Component* child, int x, int 
         return;
 
     const double r = static_cast<double> (editor->getWidth()) / static_cast<double> (originalWidth);
-    child->setBounds (child->getX(), child->getY(), roundHalfEven (design.width * r), roundHalfEven (design.height * r));
+    child->setBounds (child->getX(), child->getY(), roundHalfEven (design.width * r),
+                      roundHalfEven (design.height * r));
     // setTopLeftPosition respects a transform on the child.
     child->setTopLeftPosition (roundHalfEven (x * r), roundHalfEven (y * r));
 }

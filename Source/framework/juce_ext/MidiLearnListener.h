@@ -7,7 +7,7 @@
 // What a MIDI-aware control asks for when the user picks one of its learn menu entries.
 struct MidiLearnRequest
 {
-    int32_t scope = 0; // 0 a binding of the current preset, 1 a global binding
+    int32_t scope = 0;   // 0 a binding of the current preset, 1 a global binding
     int32_t target = -1; // parameter index or special target code
     float min = 0.0f;
     float max = 1.0f;

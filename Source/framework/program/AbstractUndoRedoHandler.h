@@ -15,10 +15,12 @@ public:
     {
         Action() = default;
         Action (const Variant& actionKind, const Variant& actionTarget, const Variant& before, const Variant& after)
-            : kind (actionKind), target (actionTarget), oldValue (before), newValue (after) {}
+            : kind (actionKind), target (actionTarget), oldValue (before), newValue (after)
+        {
+        }
 
-        Variant kind;     // "Parameter" or "Metadata"
-        Variant target;   // parameter index (integer) or metadata key (string)
+        Variant kind;   // "Parameter" or "Metadata"
+        Variant target; // parameter index (integer) or metadata key (string)
         Variant oldValue;
         Variant newValue;
     };

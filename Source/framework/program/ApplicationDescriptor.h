@@ -25,11 +25,11 @@ public:
 
     // useFiveDigitVersion: major x 10000 + minor x 100 + patch; otherwise
     // major x 1000 + minor x 100 + patch x 10 + build.
-    explicit ApplicationDescriptor(bool useFiveDigitVersion);
+    explicit ApplicationDescriptor (bool useFiveDigitVersion);
     virtual ~ApplicationDescriptor() = default;
 
     // Same code and the same non-empty name (byte for byte).
-    virtual bool isSameApplication(const ApplicationDescriptor& other) const;
+    virtual bool isSameApplication (const ApplicationDescriptor& other) const;
 
     virtual int getCode() const { return code; }
     virtual int getVersionNumber() const { return versionNumber; }
@@ -43,26 +43,26 @@ public:
     virtual const String& getMail() const { return mail; }
     virtual const String& getBundleIdentifier() const { return bundleIdentifier; }
     virtual const String& getFullName() const { return versionTexts[fullNameText]; }
-    virtual const String& getVersionText(int kind) const;
+    virtual const String& getVersionText (int kind) const;
     virtual const String& getExtraText() const { return versionTexts[extraText]; }
     virtual const String& getUpdateProductId() const { return versionTexts[updateProductIdText]; }
     virtual const String& getSecondaryVersion() const { return versionTexts[secondaryVersionText]; }
 
-    virtual void setCode(int newCode) { code = newCode; }
-    virtual void setVersionNumber(int number);
-    virtual void setTag(int newTag) { tag = newTag; }
-    virtual void setName(const String& newName);
-    virtual void setDisplayName(const String& newName) { displayName = newName; }
-    virtual void setDescription(const String& text) { description = text; }
-    virtual void setMaker(const String& newMaker);
-    virtual void setWebSite(const String& text) { webSite = text; }
-    virtual void setMail(const String& text) { mail = text; }
-    virtual void setExtraText(const String& text) { versionTexts[extraText] = text; }
-    virtual void setUpdateProductId(const String& text) { versionTexts[updateProductIdText] = text; }
-    virtual void setSecondaryVersion(const String& text) { versionTexts[secondaryVersionText] = text; }
+    virtual void setCode (int newCode) { code = newCode; }
+    virtual void setVersionNumber (int number);
+    virtual void setTag (int newTag) { tag = newTag; }
+    virtual void setName (const String& newName);
+    virtual void setDisplayName (const String& newName) { displayName = newName; }
+    virtual void setDescription (const String& text) { description = text; }
+    virtual void setMaker (const String& newMaker);
+    virtual void setWebSite (const String& text) { webSite = text; }
+    virtual void setMail (const String& text) { mail = text; }
+    virtual void setExtraText (const String& text) { versionTexts[extraText] = text; }
+    virtual void setUpdateProductId (const String& text) { versionTexts[updateProductIdText] = text; }
+    virtual void setSecondaryVersion (const String& text) { versionTexts[secondaryVersionText] = text; }
 
     // Reads a dotted version text ("2.7.4") and sets the number through setVersionNumber.
-    virtual void setVersion(const String& text);
+    virtual void setVersion (const String& text);
 
 private:
     void rebuildFullName();
@@ -86,7 +86,7 @@ private:
 class AudioApplicationDescriptor : public ApplicationDescriptor
 {
 public:
-    explicit AudioApplicationDescriptor(bool useFiveDigitVersion) : ApplicationDescriptor(useFiveDigitVersion) {}
+    explicit AudioApplicationDescriptor (bool useFiveDigitVersion) : ApplicationDescriptor (useFiveDigitVersion) {}
 
     virtual int getCountA() const { return countA; }
     virtual int getCountB() const { return countB; }
@@ -95,17 +95,17 @@ public:
     // "${documents}/<maker>/<name>/Banks", built once per process on the first call.
     virtual const File& getBanksFolder() const;
     virtual const String& getDataFormat() const { return dataFormat; }
-    virtual void setCountA(int value) { countA = value; }
-    virtual void setCountB(int value) { countB = value; }
-    virtual void setFlag(bool value) { flag = value; }
-    virtual void setBanksFolder(const File& folder) { banksFolder = folder; }
-    virtual void setDataFormat(const String& format) { dataFormat = format; }
+    virtual void setCountA (int value) { countA = value; }
+    virtual void setCountB (int value) { countB = value; }
+    virtual void setFlag (bool value) { flag = value; }
+    virtual void setBanksFolder (const File& folder) { banksFolder = folder; }
+    virtual void setDataFormat (const String& format) { dataFormat = format; }
 
 private:
     int countA = 2;
     int countB = 2;
     bool flag = false;
-    File banksFolder { String("") };
+    File banksFolder { String ("") };
     String dataFormat { "json" };
 };
 } // namespace Norvex

@@ -136,8 +136,9 @@ bool GenericParameter<T>::getValueForText (const String& typed, T& normalised) c
         else if (number <= range.minimum)
             proportion = 0;
         else
-            proportion = static_cast<T> (applyParameterTaper (range.curve, (number - range.minimum) / (range.maximum - range.minimum),
-                                                              range.curveShape, range.curvePoint));
+            proportion = static_cast<T> (
+                applyParameterTaper (range.curve, (number - range.minimum) / (range.maximum - range.minimum),
+                                     range.curveShape, range.curvePoint));
         normalised = slice->start + (slice->end - slice->start) * proportion;
         return true;
     }

@@ -5,8 +5,8 @@ namespace Norvex
 
 namespace
 {
-    const char* const specialTargetNames[] = { "Preset - Next", "Preset - Previous", "Preset - User selected",
-                                                "Tuner - Show/Hide", "Tap Tempo" };
+const char* const specialTargetNames[] = { "Preset - Next", "Preset - Previous", "Preset - User selected",
+                                           "Tuner - Show/Hide", "Tap Tempo" };
 }
 
 String MidiBinding::specialTargetName (int target)

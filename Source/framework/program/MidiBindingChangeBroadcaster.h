@@ -21,8 +21,10 @@ public:
     };
 
     virtual ~MidiBindingChangeListener() = default;
-    virtual void presetBindingChanged (MidiBindingChangeBroadcaster* source, const MidiBinding& binding, int change) = 0;
-    virtual void globalBindingChanged (MidiBindingChangeBroadcaster* source, const MidiBinding& binding, int change) = 0;
+    virtual void presetBindingChanged (MidiBindingChangeBroadcaster* source, const MidiBinding& binding,
+                                       int change) = 0;
+    virtual void globalBindingChanged (MidiBindingChangeBroadcaster* source, const MidiBinding& binding,
+                                       int change) = 0;
 };
 
 // Keeps its listeners (not owned) in insertion order, each at most once.

@@ -11,47 +11,47 @@ namespace Norvex
 
 namespace
 {
-    const char* const errorRootNotObject = "JSON root is not an Object.";
-    const char* const errorNoBindings = "JSON does not contain any CC or PC binding";
-    const char* const errorCCNotValid = "CC array not valid.";
-    const char* const errorPCNotValid = "PC array not valid.";
-    const char* const errorInvalidFile = "The selected file doesn't contain valid MIDI bindings data";
+const char* const errorRootNotObject = "JSON root is not an Object.";
+const char* const errorNoBindings = "JSON does not contain any CC or PC binding";
+const char* const errorCCNotValid = "CC array not valid.";
+const char* const errorPCNotValid = "PC array not valid.";
+const char* const errorInvalidFile = "The selected file doesn't contain valid MIDI bindings data";
 
-    const MidiLearnHandler::BindingSet* findSet (const MidiLearnHandler::BindingMap& map, unsigned char number)
-    {
-        return map.contains (number) ? &map.get (number) : nullptr;
-    }
+const MidiLearnHandler::BindingSet* findSet (const MidiLearnHandler::BindingMap& map, unsigned char number)
+{
+    return map.contains (number) ? &map.get (number) : nullptr;
+}
 
-    MidiLearnHandler::BindingSet* findSet (MidiLearnHandler::BindingMap& map, unsigned char number)
-    {
-        return map.contains (number) ? &map.get (number) : nullptr;
-    }
+MidiLearnHandler::BindingSet* findSet (MidiLearnHandler::BindingMap& map, unsigned char number)
+{
+    return map.contains (number) ? &map.get (number) : nullptr;
+}
 
-    int indexOfTarget (const MidiLearnHandler::BindingSet& set, int target)
-    {
-        for (int i = 0; i < set.size(); ++i)
-            if (set[i].target == target)
-                return i;
-        return -1;
-    }
+int indexOfTarget (const MidiLearnHandler::BindingSet& set, int target)
+{
+    for (int i = 0; i < set.size(); ++i)
+        if (set[i].target == target)
+            return i;
+    return -1;
+}
 
-    const MidiLearnHandler::BindingSet* activeSet (const MidiLearnHandler::BindingMap& preset,
-                                                   const MidiLearnHandler::BindingMap& global, unsigned char number)
-    {
-        const auto* presetSet = findSet (preset, number);
-        if (presetSet != nullptr && ! presetSet->isEmpty())
-            return presetSet;
-        return findSet (global, number);
-    }
+const MidiLearnHandler::BindingSet* activeSet (const MidiLearnHandler::BindingMap& preset,
+                                               const MidiLearnHandler::BindingMap& global, unsigned char number)
+{
+    const auto* presetSet = findSet (preset, number);
+    if (presetSet != nullptr && ! presetSet->isEmpty())
+        return presetSet;
+    return findSet (global, number);
+}
 
-    // Adds the binding to its number's set, making the set when the number has none; false when
-    // the target is already bound under that number.
-    bool addToMap (MidiLearnHandler::BindingMap& map, unsigned char number, const MidiBinding& binding)
-    {
-        if (! map.contains (number))
-            map.set (number, MidiLearnHandler::BindingSet());
-        return map.get (number).add (binding);
-    }
+// Adds the binding to its number's set, making the set when the number has none; false when
+// the target is already bound under that number.
+bool addToMap (MidiLearnHandler::BindingMap& map, unsigned char number, const MidiBinding& binding)
+{
+    if (! map.contains (number))
+        map.set (number, MidiLearnHandler::BindingSet());
+    return map.get (number).add (binding);
+}
 }
 
 //==============================================================================

@@ -15,10 +15,22 @@ void ParameterBinder::unbindIndex (int outer, int inner)
     reverseIndexBindings.remove (inner);
 }
 
-int ParameterBinder::getBoundIndex (int outer) { return indexBindings.get (outer); }
-int ParameterBinder::getSourceIndex (int inner) { return reverseIndexBindings.get (inner); }
-bool ParameterBinder::isIndexBound (int outer) { return indexBindings.contains (outer); }
-bool ParameterBinder::isSourceIndexBound (int inner) { return reverseIndexBindings.contains (inner); }
+int ParameterBinder::getBoundIndex (int outer)
+{
+    return indexBindings.get (outer);
+}
+int ParameterBinder::getSourceIndex (int inner)
+{
+    return reverseIndexBindings.get (inner);
+}
+bool ParameterBinder::isIndexBound (int outer)
+{
+    return indexBindings.contains (outer);
+}
+bool ParameterBinder::isSourceIndexBound (int inner)
+{
+    return reverseIndexBindings.contains (inner);
+}
 
 int ParameterBinder::getBoundIndex (int outer, int fallback)
 {
@@ -30,7 +42,10 @@ int ParameterBinder::getSourceIndex (int inner, int fallback)
     return isSourceIndexBound (inner) ? reverseIndexBindings.get (inner) : fallback;
 }
 
-int ParameterBinder::getNumIndexBindings() { return indexBindings.size(); }
+int ParameterBinder::getNumIndexBindings()
+{
+    return indexBindings.size();
+}
 
 void ParameterBinder::bindName (const String& outer, const String& inner)
 {
@@ -44,8 +59,14 @@ void ParameterBinder::unbindName (const String& outer, const String& inner)
     reverseNameBindings.remove (inner);
 }
 
-const String& ParameterBinder::getBoundName (const String& outer) { return nameBindings.get (outer); }
-const String& ParameterBinder::getSourceName (const String& inner) { return reverseNameBindings.get (inner); }
+const String& ParameterBinder::getBoundName (const String& outer)
+{
+    return nameBindings.get (outer);
+}
+const String& ParameterBinder::getSourceName (const String& inner)
+{
+    return reverseNameBindings.get (inner);
+}
 
 const String& ParameterBinder::getBoundName (const String& outer, const String& fallback)
 {
@@ -57,8 +78,17 @@ const String& ParameterBinder::getSourceName (const String& inner, const String&
     return isSourceNameBound (inner) ? reverseNameBindings.get (inner) : fallback;
 }
 
-bool ParameterBinder::isNameBound (const String& outer) { return nameBindings.contains (outer); }
-bool ParameterBinder::isSourceNameBound (const String& inner) { return reverseNameBindings.contains (inner); }
-int ParameterBinder::getNumNameBindings() { return nameBindings.size(); }
+bool ParameterBinder::isNameBound (const String& outer)
+{
+    return nameBindings.contains (outer);
+}
+bool ParameterBinder::isSourceNameBound (const String& inner)
+{
+    return reverseNameBindings.contains (inner);
+}
+int ParameterBinder::getNumNameBindings()
+{
+    return nameBindings.size();
+}
 
 } // namespace Norvex

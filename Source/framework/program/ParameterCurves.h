@@ -8,13 +8,13 @@ namespace Norvex
 enum ParameterCurveKind
 {
     LinearCurve = 0,
-    SkewCurve = 1,          // fine control at the low end when the shape is above 1
-    InverseSkewCurve = 2,   // fine control at the high end when the shape is above 1
-    SCurve = 3,             // two skew halves around 0.5
+    SkewCurve = 1,        // fine control at the low end when the shape is above 1
+    InverseSkewCurve = 2, // fine control at the high end when the shape is above 1
+    SCurve = 3,           // two skew halves around 0.5
     InverseSCurve = 4,
-    SplitLineCurve = 5,     // two straight segments through (d, point)
+    SplitLineCurve = 5,        // two straight segments through (d, point)
     InverseSplitLineCurve = 6, // two straight segments through (point, d)
-    SteppedCurve = 7        // the shape (rounded) gives the number of steps
+    SteppedCurve = 7           // the shape (rounded) gives the number of steps
 };
 
 // Position (0 to 1) to fraction of the range. Unknown kinds are linear. Nothing is clamped.
@@ -26,19 +26,19 @@ float unmapParameterCurve (int curve, float fraction, float curveShape, float cu
 // Note lengths shared by the tempo-synchronised effects.
 namespace TempoDivisions
 {
-    constexpr int count = 21;
+constexpr int count = 21;
 
-    // Length in whole notes of the division (index 0 to 20).
-    float getLength (int index);
+// Length in whole notes of the division (index 0 to 20).
+float getLength (int index);
 
-    // The name shown for the division ("1/32 T" ... "2 D").
-    const char* getName (int index);
+// The name shown for the division ("1/32 T" ... "2 D").
+const char* getName (int index);
 
-    // The division a normalised position selects: trunc (21 * position), limited to 20.
-    int getIndexForPosition (float position);
+// The division a normalised position selects: trunc (21 * position), limited to 20.
+int getIndexForPosition (float position);
 
-    // Milliseconds that the division lasts at the given tempo in beats per minute.
-    double getDurationMs (int index, float beatsPerMinute);
+// Milliseconds that the division lasts at the given tempo in beats per minute.
+double getDurationMs (int index, float beatsPerMinute);
 }
 
 } // namespace Norvex

@@ -27,7 +27,8 @@ template <typename T>
 T ParameterRangeSlice<T>::getPlainValue (T value) const
 {
     const T proportion = (value - start) / (end - start);
-    const T curved = static_cast<T> (mapParameterCurve (range.curve, static_cast<float> (proportion), range.curveShape, range.curvePoint));
+    const T curved = static_cast<T> (
+        mapParameterCurve (range.curve, static_cast<float> (proportion), range.curveShape, range.curvePoint));
     return static_cast<T> (range.minimum) + static_cast<T> (range.maximum - range.minimum) * curved;
 }
 

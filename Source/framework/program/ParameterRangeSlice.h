@@ -14,7 +14,8 @@ class ParameterRangeSlice
 {
 public:
     ParameterRangeSlice() = default;
-    ParameterRangeSlice (T sliceStart, T sliceEnd, bool sliceIncludesEnd, const ParameterRange& plainRange, const String& sliceText)
+    ParameterRangeSlice (T sliceStart, T sliceEnd, bool sliceIncludesEnd, const ParameterRange& plainRange,
+                         const String& sliceText)
         : start (sliceStart), end (sliceEnd), includesEnd (sliceIncludesEnd), range (plainRange), text (sliceText)
     {
     }
@@ -50,7 +51,7 @@ public:
     T end = 1;
     bool includesEnd = true;
     ParameterRange range;
-    String text;   // unit of a numeric slice, label of a labelled slice
+    String text; // unit of a numeric slice, label of a labelled slice
 };
 
 // A slice written as a number (printf format "%.<decimals>f") followed by its unit.
@@ -59,8 +60,8 @@ class NumericParameterRangeSlice : public ParameterRangeSlice<T>
 {
 public:
     NumericParameterRangeSlice() = default;
-    NumericParameterRangeSlice (T sliceStart, T sliceEnd, bool sliceIncludesEnd, const ParameterRange& plainRange, const String& unit,
-                                const String& numberFormat)
+    NumericParameterRangeSlice (T sliceStart, T sliceEnd, bool sliceIncludesEnd, const ParameterRange& plainRange,
+                                const String& unit, const String& numberFormat)
         : ParameterRangeSlice<T> (sliceStart, sliceEnd, sliceIncludesEnd, plainRange, unit), format (numberFormat)
     {
     }

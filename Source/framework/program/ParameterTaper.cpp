@@ -31,7 +31,7 @@ float textToFloat (const char* text)
     std::istringstream stream (text);
     float value = 0.0f;
     stream >> value;
-    return value;   // 0 when nothing numeric was read, the nearest limit when out of range
+    return value; // 0 when nothing numeric was read, the nearest limit when out of range
 }
 
 } // namespace Norvex

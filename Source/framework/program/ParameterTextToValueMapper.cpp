@@ -3,7 +3,8 @@
 namespace Norvex
 {
 
-ParameterTextToValueMapper::ParameterTextToValueMapper (int curve, int decimals, const String& unitText, float minimum, float maximum)
+ParameterTextToValueMapper::ParameterTextToValueMapper (int curve, int decimals, const String& unitText, float minimum,
+                                                        float maximum)
 {
     name = "ParameterTextToValueMapper";
     unit = unitText;

@@ -23,8 +23,9 @@ float ParameterRange::toNormalisedValue (float plain) const
 
 bool ParameterRange::operator== (const ParameterRange& other) const
 {
-    return minimum == other.minimum && maximum == other.maximum && curve == other.curve && curveShape == other.curveShape
-           && curvePoint == other.curvePoint && includesMinimum == other.includesMinimum && includesMaximum == other.includesMaximum;
+    return minimum == other.minimum && maximum == other.maximum && curve == other.curve
+           && curveShape == other.curveShape && curvePoint == other.curvePoint
+           && includesMinimum == other.includesMinimum && includesMaximum == other.includesMaximum;
 }
 
 //==============================================================================
@@ -33,7 +34,8 @@ ParametricComponent::ParameterInfo::ParameterInfo (ValueToText function, float m
 {
 }
 
-ParametricComponent::Parameter::Parameter (const String& parameterName, const ParameterRange& range, const String& hostName, float defaultValue)
+ParametricComponent::Parameter::Parameter (const String& parameterName, const ParameterRange& range,
+                                           const String& hostName, float defaultValue)
     : name (parameterName), value (defaultValue), savedValue (defaultValue)
 {
     description.parameter = this;
@@ -85,7 +87,10 @@ int ParametricComponent::getParameterIndex (const String& name) const
     return -1;
 }
 
-void ParametricComponent::setParameterValue (int index, float value) { parameters[index]->value = value; }
+void ParametricComponent::setParameterValue (int index, float value)
+{
+    parameters[index]->value = value;
+}
 
 void ParametricComponent::setParameterValue (const String& name, float value)
 {
@@ -94,7 +99,10 @@ void ParametricComponent::setParameterValue (const String& name, float value)
         parameters[index]->value = value;
 }
 
-void ParametricComponent::setParameterSavedValue (int index, float value) { parameters[index]->savedValue = value; }
+void ParametricComponent::setParameterSavedValue (int index, float value)
+{
+    parameters[index]->savedValue = value;
+}
 
 void ParametricComponent::setParameterSavedValue (const String& name, float value)
 {
@@ -103,7 +111,10 @@ void ParametricComponent::setParameterSavedValue (const String& name, float valu
         parameters[index]->savedValue = value;
 }
 
-void ParametricComponent::setParameterRange (int index, const ParameterRange& range) { parameters[index]->description.range = range; }
+void ParametricComponent::setParameterRange (int index, const ParameterRange& range)
+{
+    parameters[index]->description.range = range;
+}
 
 void ParametricComponent::setParameterRange (const String& name, const ParameterRange& range)
 {
@@ -125,7 +136,10 @@ void ParametricComponent::setParameterPlainValue (const String& name, float plai
         setParameterPlainValue (index, plainValue);
 }
 
-void ParametricComponent::addParameterFlags (int index, uint64_t flags) { parameters[index]->description.flags |= flags; }
+void ParametricComponent::addParameterFlags (int index, uint64_t flags)
+{
+    parameters[index]->description.flags |= flags;
+}
 
 void ParametricComponent::addParameterFlags (const String& name, uint64_t flags)
 {
@@ -187,15 +201,17 @@ void ParametricComponent::addMetadata (const String& name, const Variant& value)
     metadata.set (name, Metadata (name, value, value, 0));
 }
 
-void ParametricComponent::addParameter (int index, const String& name, const ParameterRange& range, const String& hostName, float defaultValue)
+void ParametricComponent::addParameter (int index, const String& name, const ParameterRange& range,
+                                        const String& hostName, float defaultValue)
 {
     ParameterInfo description;
     description.range = range;
     replaceParameter (index, name, description, hostName, false, defaultValue, 1);
 }
 
-void ParametricComponent::replaceParameter (int index, const String& name, const ParameterInfo& description, const String& hostName,
-                                            bool isMetaParameter, float defaultValue, int versionHint)
+void ParametricComponent::replaceParameter (int index, const String& name, const ParameterInfo& description,
+                                            const String& hostName, bool isMetaParameter, float defaultValue,
+                                            int versionHint)
 {
     const int count = parameters.size();
     if (count > 0 && (index < 0 || index >= count))
@@ -212,7 +228,7 @@ void ParametricComponent::replaceParameter (int index, const String& name, const
         return;
     }
 
-    parameters.removeAndReturn (index);   // the owning set deletes the old parameter
+    parameters.removeAndReturn (index); // the owning set deletes the old parameter
     parameters.insert (index, parameter);
 }
 

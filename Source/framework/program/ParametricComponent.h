@@ -19,7 +19,9 @@ struct ParameterRange
     ParameterRange() = default;
     ParameterRange (float minimumValue, float maximumValue) : minimum (minimumValue), maximum (maximumValue) {}
     ParameterRange (float minimumValue, float maximumValue, int curveKind, float shape, float point)
-        : minimum (minimumValue), maximum (maximumValue), curve (curveKind), curveShape (shape), curvePoint (point) {}
+        : minimum (minimumValue), maximum (maximumValue), curve (curveKind), curveShape (shape), curvePoint (point)
+    {
+    }
 
     // Normalised -> plain through the curve.
     float toPlainValue (float normalised) const;
@@ -69,7 +71,7 @@ public:
 
         Parameter* parameter = nullptr;
         ParameterRange range;
-        int32_t kind = 1;       // below 2 continuous; 2 or more a choice among choiceLabels
+        int32_t kind = 1; // below 2 continuous; 2 or more a choice among choiceLabels
         int32_t decimals = 2;
         String unit;
         Array<String> choiceLabels;
@@ -96,8 +98,11 @@ public:
     struct Metadata
     {
         Metadata() = default;
-        Metadata (const String& entryName, const Variant& entryValue, const Variant& entrySavedValue, uint64_t entryFlags)
-            : name (entryName), value (entryValue), savedValue (entrySavedValue), flags (entryFlags) {}
+        Metadata (const String& entryName, const Variant& entryValue, const Variant& entrySavedValue,
+                  uint64_t entryFlags)
+            : name (entryName), value (entryValue), savedValue (entrySavedValue), flags (entryFlags)
+        {
+        }
 
         String name;
         Variant value;
@@ -144,7 +149,8 @@ public:
     const MetadataMap& getMetadataMap() const { return metadata; }
 
     // A parameter over the range with every other description field at its default.
-    void addParameter (int index, const String& name, const ParameterRange& range, const String& hostName, float defaultValue);
+    void addParameter (int index, const String& name, const ParameterRange& range, const String& hostName,
+                       float defaultValue);
 
     // Replaces the parameter at index (an empty component gets it as its only parameter). On a
     // non-empty component an index outside 0 to count - 1 changes nothing.

@@ -7,37 +7,37 @@ namespace Norvex
 
 namespace
 {
-    const char* const errorRootNotObject = "JSON root is not an Object.";
-    const char* const errorNameNotValid = "Program Name not valid.";
-    const char* const errorParametersNotValid = "Parameters array not valid.";
-    const char* const errorMetadataNotValid = "Metadata object not valid.";
+const char* const errorRootNotObject = "JSON root is not an Object.";
+const char* const errorNameNotValid = "Program Name not valid.";
+const char* const errorParametersNotValid = "Parameters array not valid.";
+const char* const errorMetadataNotValid = "Metadata object not valid.";
 
-    String placeholderName (int index)
-    {
-        return String (("Parameter " + std::to_string (index)).c_str());
-    }
+String placeholderName (int index)
+{
+    return String (("Parameter " + std::to_string (index)).c_str());
+}
 
-    bool isNumber (const Variant& value)
-    {
-        return value.isInt() || value.isDouble();
-    }
+bool isNumber (const Variant& value)
+{
+    return value.isInt() || value.isDouble();
+}
 
-    float numberAsFloat (const Variant& value)
-    {
-        return value.isInt() ? (float) value.getInt() : (float) value.getDouble();
-    }
+float numberAsFloat (const Variant& value)
+{
+    return value.isInt() ? (float) value.getInt() : (float) value.getDouble();
+}
 
-    // The first member of a parameter element, when the element is an object whose first member
-    // holds a number; null otherwise (such elements are skipped).
-    const NamedVariant* numericFirstMember (const Variant& element)
-    {
-        if (! element.isObject())
-            return nullptr;
-        const auto& members = *element.getMembers();
-        if (members.size() < 1 || ! isNumber (members[0].value))
-            return nullptr;
-        return &members[0];
-    }
+// The first member of a parameter element, when the element is an object whose first member
+// holds a number; null otherwise (such elements are skipped).
+const NamedVariant* numericFirstMember (const Variant& element)
+{
+    if (! element.isObject())
+        return nullptr;
+    const auto& members = *element.getMembers();
+    if (members.size() < 1 || ! isNumber (members[0].value))
+        return nullptr;
+    return &members[0];
+}
 }
 
 //==============================================================================
@@ -67,7 +67,8 @@ Program::Program (const String& programName, const Program& templateProgram) : P
     commitChanges();
 }
 
-Program::Program (const String& programName, const Program& templateProgram, const String& programBank, int programVersion)
+Program::Program (const String& programName, const Program& templateProgram, const String& programBank,
+                  int programVersion)
     : Program (programName, templateProgram)
 {
     bank = programBank;
@@ -76,7 +77,8 @@ Program::Program (const String& programName, const Program& templateProgram, con
 
 Program::Program (const Variant& json)
 {
-    const bool valid = json.isObject() && json.getProperty ("Name").isString() && json.getProperty ("Parameters").isArray();
+    const bool valid =
+        json.isObject() && json.getProperty ("Name").isString() && json.getProperty ("Parameters").isArray();
     if (! valid)
     {
         name = String ("Error");
@@ -85,7 +87,8 @@ Program::Program (const Variant& json)
 
     const auto& elements = *json.getProperty ("Parameters").getElements();
     const Variant& modelValue = json.getProperty ("Model");
-    *this = Program (json.getProperty ("Name").getString(), elements.size(), modelValue.isString() ? modelValue.getString() : String());
+    *this = Program (json.getProperty ("Name").getString(), elements.size(),
+                     modelValue.isString() ? modelValue.getString() : String());
 
     readAttributes (json);
 
@@ -129,7 +132,7 @@ void Program::copyAttributesFrom (const Program& other)
 void Program::setParameterValue (int index, float value)
 {
     Parameter& parameter = *parameters[index];
-    if (parameter.value == value)   // a NaN on either side counts as a change
+    if (parameter.value == value) // a NaN on either side counts as a change
         return;
     parameter.value = value;
     modified = true;

@@ -55,7 +55,7 @@ public:
     Result fromVariant (const Variant& json, ProgramReadHandler* handler);
 
     const String& getName() const { return name; }
-    void setName (const String& newName);   // ignored while read-only
+    void setName (const String& newName); // ignored while read-only
     const String& getModel() const { return model; }
     void setModel (const String& newModel) { model = newModel; }
     const String& getBank() const { return bank; }

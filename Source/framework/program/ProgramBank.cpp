@@ -7,23 +7,23 @@ namespace Norvex
 
 namespace
 {
-    const char* const errorRootNotObject = "JSON root is not an Object.";
-    const char* const errorBankNameNotValid = "Program Bank Name not valid.";
-    const char* const errorApplicationMissing = "Application object not present.";
-    const char* const errorApplicationNameNotValid = "Application name not valid.";
-    const char* const errorApplicationMismatch = "Application name doesn't match.";
-    const char* const errorMetadataNotValid = "Metadata object not valid.";
-    const char* const errorProgramsNotValid = "Error parsing programs array.";
+const char* const errorRootNotObject = "JSON root is not an Object.";
+const char* const errorBankNameNotValid = "Program Bank Name not valid.";
+const char* const errorApplicationMissing = "Application object not present.";
+const char* const errorApplicationNameNotValid = "Application name not valid.";
+const char* const errorApplicationMismatch = "Application name doesn't match.";
+const char* const errorMetadataNotValid = "Metadata object not valid.";
+const char* const errorProgramsNotValid = "Error parsing programs array.";
 
-    // An index read from a file, kept when it names one of `count` items; otherwise the first
-    // item, or -1 when there are none.
-    int checkedIndex (const Variant& value, int count)
-    {
-        const int index = value.isInt() ? value.getInt() : 0;
-        if (index >= 0 && index < count)
-            return index;
-        return count > 0 ? 0 : -1;
-    }
+// An index read from a file, kept when it names one of `count` items; otherwise the first
+// item, or -1 when there are none.
+int checkedIndex (const Variant& value, int count)
+{
+    const int index = value.isInt() ? value.getInt() : 0;
+    if (index >= 0 && index < count)
+        return index;
+    return count > 0 ? 0 : -1;
+}
 }
 
 //==============================================================================
@@ -42,11 +42,8 @@ bool ProgramBank::ProgramComparator::equals (Program* const& a, Program* const& 
 
 //==============================================================================
 ProgramBank::ProgramBank (const String& bankName, const Program& templateToUse, const ApplicationDescriptor* app)
-    : name (bankName),
-      version (app != nullptr ? app->getVersionNumber() : 0),
-      templateProgram (templateToUse),
-      currentProgramIndex (0),
-      application (app)
+    : name (bankName), version (app != nullptr ? app->getVersionNumber() : 0), templateProgram (templateToUse),
+      currentProgramIndex (0), application (app)
 {
     programs.add (makeStampedCopy (templateProgram));
 }

@@ -5,14 +5,12 @@ namespace Norvex
 
 namespace
 {
-    const char* const errorRootNotObject = "JSON root is not an Object.";
-    const char* const errorBanksNotFound = "Program Banks not found.";
-    const char* const defaultName = "Default";
+const char* const errorRootNotObject = "JSON root is not an Object.";
+const char* const errorBanksNotFound = "Program Banks not found.";
+const char* const defaultName = "Default";
 }
 
-ProgramBankAggregator::ProgramBankAggregator (const ApplicationDescriptor* app) : application (app)
-{
-}
+ProgramBankAggregator::ProgramBankAggregator (const ApplicationDescriptor* app) : application (app) {}
 
 void ProgramBankAggregator::toJSON (Variant& object) const
 {
@@ -99,7 +97,8 @@ void ProgramBankAggregator::removeAllBanks()
 
 int ProgramBankAggregator::getPreferredBankIndex() const
 {
-    if (defaultBankIndex >= 0 && defaultBankIndex < banks.size() && ! banks[defaultBankIndex].getName().equals (defaultName))
+    if (defaultBankIndex >= 0 && defaultBankIndex < banks.size()
+        && ! banks[defaultBankIndex].getName().equals (defaultName))
         return defaultBankIndex;
     for (int i = 0; i < banks.size(); ++i)
         if (! banks[i].getName().equals (defaultName))

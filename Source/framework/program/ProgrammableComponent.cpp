@@ -4,10 +4,8 @@ namespace Norvex
 {
 
 ProgrammableComponent::ProgrammableComponent (const String& componentName, int parameterCount)
-    : name (componentName),
-      currentProgram (String ("Default"), parameterCount, componentName),
-      committedProgram (String ("Default"), parameterCount, componentName),
-      listeners (16)
+    : name (componentName), currentProgram (String ("Default"), parameterCount, componentName),
+      committedProgram (String ("Default"), parameterCount, componentName), listeners (16)
 {
 }
 
@@ -33,7 +31,7 @@ bool ProgrammableComponent::setParameter (int index, float value)
         return false;
 
     parameterWillChange (index, value);
-    currentProgram.setParameterValue (index, value);   // stores and marks modified only on a change
+    currentProgram.setParameterValue (index, value); // stores and marks modified only on a change
     parameterChanged (index, value);
 
     for (int i = 0; i < listeners.size(); ++i)
@@ -72,7 +70,7 @@ bool ProgrammableComponent::setParameterSavedValue (int index, float value)
     if (! validateParameter (index, value))
         return false;
 
-    currentProgram.setParameterSavedValue (index, value);     // refused by a read-only program
+    currentProgram.setParameterSavedValue (index, value); // refused by a read-only program
     committedProgram.setParameterSavedValue (index, value);
     committedProgram.setParameterValue (index, value);
     parameterSavedValueChanged (index, value);
@@ -112,20 +110,44 @@ void ProgrammableComponent::addMetadataFlags (const String& entryName, uint64_t 
 }
 
 //==============================================================================
-const ProgrammableComponent::Parameter* ProgrammableComponent::getParameter (int index) const { return &committedProgram.getParameter (index); }
-float ProgrammableComponent::getParameterSavedValue (int index) const { return committedProgram.getParameter (index).savedValue; }
-float ProgrammableComponent::getParameterValue (int index) const { return currentProgram.getParameter (index).value; }
+const ProgrammableComponent::Parameter* ProgrammableComponent::getParameter (int index) const
+{
+    return &committedProgram.getParameter (index);
+}
+float ProgrammableComponent::getParameterSavedValue (int index) const
+{
+    return committedProgram.getParameter (index).savedValue;
+}
+float ProgrammableComponent::getParameterValue (int index) const
+{
+    return currentProgram.getParameter (index).value;
+}
 
 float ProgrammableComponent::getParameterPlainValue (int index) const
 {
     return committedProgram.getParameter (index).description.range.toPlainValue (getParameterValue (index));
 }
 
-uint64_t& ProgrammableComponent::getParameterFlags (int index) { return committedProgram.getParameter (index).description.flags; }
-ParameterRange& ProgrammableComponent::getParameterRange (int index) { return committedProgram.getParameter (index).description.range; }
-ParametricComponent::MetadataMap& ProgrammableComponent::getMetadata() { return currentProgram.getMetadataMap(); }
-Variant& ProgrammableComponent::getMetadata (const String& entryName) { return currentProgram.getMetadataEntry (entryName).value; }
-uint64_t& ProgrammableComponent::getMetadataFlags (const String& entryName) { return committedProgram.getMetadataEntry (entryName).flags; }
+uint64_t& ProgrammableComponent::getParameterFlags (int index)
+{
+    return committedProgram.getParameter (index).description.flags;
+}
+ParameterRange& ProgrammableComponent::getParameterRange (int index)
+{
+    return committedProgram.getParameter (index).description.range;
+}
+ParametricComponent::MetadataMap& ProgrammableComponent::getMetadata()
+{
+    return currentProgram.getMetadataMap();
+}
+Variant& ProgrammableComponent::getMetadata (const String& entryName)
+{
+    return currentProgram.getMetadataEntry (entryName).value;
+}
+uint64_t& ProgrammableComponent::getMetadataFlags (const String& entryName)
+{
+    return committedProgram.getMetadataEntry (entryName).flags;
+}
 
 //==============================================================================
 void ProgrammableComponent::commitProgram()
@@ -188,7 +210,8 @@ void ProgrammableComponent::setParameterRange (int index, const ParameterRange& 
     parameterRangeChanged (index, range);
 }
 
-void ProgrammableComponent::addParameter (int index, const String& parameterName, const ParameterRange& range, float defaultValue)
+void ProgrammableComponent::addParameter (int index, const String& parameterName, const ParameterRange& range,
+                                          float defaultValue)
 {
     currentProgram.addParameter (index, parameterName, range, String(), defaultValue);
     committedProgram.addParameter (index, parameterName, range, String(), defaultValue);
@@ -201,8 +224,14 @@ void ProgrammableComponent::addMetadata (const String& entryName, const Variant&
 }
 
 //==============================================================================
-bool ProgrammableComponent::validateParameter (int, float) { return true; }
-Result ProgrammableComponent::validateMetadata (const String&, const Variant&) { return Result::ok(); }
+bool ProgrammableComponent::validateParameter (int, float)
+{
+    return true;
+}
+Result ProgrammableComponent::validateMetadata (const String&, const Variant&)
+{
+    return Result::ok();
+}
 void ProgrammableComponent::parameterWillChange (int, float) {}
 void ProgrammableComponent::parameterChanged (int, float) {}
 void ProgrammableComponent::parameterSavedValueChanged (int, float) {}

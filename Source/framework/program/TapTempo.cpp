@@ -3,9 +3,7 @@
 namespace Norvex
 {
 
-TapTempo::TapTempo() : times (new int64_t[static_cast<size_t> (historySize)]()), capacity (historySize)
-{
-}
+TapTempo::TapTempo() : times (new int64_t[static_cast<size_t> (historySize)]()), capacity (historySize) {}
 
 bool TapTempo::tap (int64_t timeMs, double& averageMs)
 {

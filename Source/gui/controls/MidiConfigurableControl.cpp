@@ -6,10 +6,7 @@ const char* const presetLearnItem = "MIDI Learn - Preset";
 const char* const globalLearnItem = "MIDI Learn - Global";
 } // namespace
 
-MidiConfigurableControl::MidiConfigurableControl()
-    : self (std::make_shared<MidiConfigurableControl*> (this))
-{
-}
+MidiConfigurableControl::MidiConfigurableControl() : self (std::make_shared<MidiConfigurableControl*> (this)) {}
 
 MidiConfigurableControl::~MidiConfigurableControl() = default;
 
@@ -20,8 +17,10 @@ void MidiConfigurableControl::setMidiLearnListener (MidiLearnListener* listener,
     {
         learnItemsAdded = true;
         const std::weak_ptr<MidiConfigurableControl*> control = self;
-        auto sender = [control] (int32_t scope) {
-            return [control, scope] {
+        auto sender = [control] (int32_t scope)
+        {
+            return [control, scope]
+            {
                 if (const auto alive = control.lock())
                     (*alive)->sendMidiLearnRequest (scope);
             };

@@ -10,8 +10,8 @@
 // What a control stands for when it asks for MIDI learn.
 struct MidiLearnTarget
 {
-    int32_t target = -1;  // parameter index 0-200, a special target (0x10003 tuner, 0x10004 tap tempo), -1 none
-    float min = 0.0f;     // range of the binding
+    int32_t target = -1; // parameter index 0-200, a special target (0x10003 tuner, 0x10004 tap tempo), -1 none
+    float min = 0.0f;    // range of the binding
     float max = 1.0f;
     Norvex::Variant data; // extra data of the binding
     bool tap = false;     // a tap-tempo footswitch

@@ -20,8 +20,8 @@ std::vector<double> pluckedTone (double rate, double amplitude)
     {
         const double t = (double) i / rate;
         x[i] = amplitude * std::exp (-4.0 * t)
-             * (std::sin (2.0 * M_PI * 82.41 * t) + 0.6 * std::sin (2.0 * M_PI * 164.82 * t)
-                + 0.3 * std::sin (2.0 * M_PI * 247.23 * t));
+               * (std::sin (2.0 * M_PI * 82.41 * t) + 0.6 * std::sin (2.0 * M_PI * 164.82 * t)
+                  + 0.3 * std::sin (2.0 * M_PI * 247.23 * t));
     }
     return x;
 }

@@ -124,7 +124,10 @@ TEST (SoftKneeCompressor, KneeBoundsAndGainCurve)
     EXPECT_EQ (c.kneeEnd, -15.0);
     EXPECT_EQ (c.kneeFactor, 0.75 / 20.0);
 
-    const struct { double levelDb, gainDb; } cases[] = {
+    const struct
+    {
+        double levelDb, gainDb;
+    } cases[] = {
         { -40.0, 0.0 }, { -25.0, 0.0 }, { -20.0, -25.0 * 0.75 / 20.0 }, { -15.0, -3.75 }, { -5.0, -11.25 },
     };
     for (const auto& k : cases)

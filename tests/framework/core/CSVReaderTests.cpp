@@ -10,14 +10,14 @@ namespace
 {
 using Rows = std::vector<std::vector<std::string>>;
 
-void assign(Norvex::HeapBlock<unsigned char>& block, const std::string& text)
+void assign (Norvex::HeapBlock<unsigned char>& block, const std::string& text)
 {
-    block.allocate(static_cast<int64_t>(text.size()));
-    if (!text.empty())
-        std::memcpy(block.getData(), text.data(), text.size());
+    block.allocate (static_cast<int64_t> (text.size()));
+    if (! text.empty())
+        std::memcpy (block.getData(), text.data(), text.size());
 }
 
-Rows rowsOf(const Norvex::CSVReader& reader)
+Rows rowsOf (const Norvex::CSVReader& reader)
 {
     Rows rows;
     const auto& read = reader.getRows();
@@ -25,8 +25,8 @@ Rows rowsOf(const Norvex::CSVReader& reader)
     {
         std::vector<std::string> values;
         for (int v = 0; v < read[r].size(); ++v)
-            values.push_back(read[r][v].toStdString());
-        rows.push_back(values);
+            values.push_back (read[r][v].toStdString());
+        rows.push_back (values);
     }
     return rows;
 }
@@ -44,28 +44,30 @@ class CSVReaderParsing : public ::testing::TestWithParam<ParseCase>
 {
 };
 
-TEST_P(CSVReaderParsing, GivesRowsAndMessage)
+TEST_P (CSVReaderParsing, GivesRowsAndMessage)
 {
     const auto& c = GetParam();
     Norvex::HeapBlock<unsigned char> block;
-    assign(block, c.text);
+    assign (block, c.text);
     Norvex::CSVReader reader;
-    const Norvex::Result result = reader.parse(block);
-    EXPECT_EQ(result.wasOk(), c.ok);
-    EXPECT_EQ(result.getCode(), 0);
-    EXPECT_EQ(result.getMessage().toStdString(), c.message);
-    EXPECT_EQ(reader.getStatus().getMessage().toStdString(), c.message);
-    EXPECT_EQ(rowsOf(reader), c.rows);
+    const Norvex::Result result = reader.parse (block);
+    EXPECT_EQ (result.wasOk(), c.ok);
+    EXPECT_EQ (result.getCode(), 0);
+    EXPECT_EQ (result.getMessage().toStdString(), c.message);
+    EXPECT_EQ (reader.getStatus().getMessage().toStdString(), c.message);
+    EXPECT_EQ (rowsOf (reader), c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
+INSTANTIATE_TEST_SUITE_P (
     Texts, CSVReaderParsing,
-    ::testing::Values(
-        ParseCase { "Empty", "", true, "OK", {} },
-        ParseCase { "OnlyBlankLines", "\n\r\n\n", true, "OK", {} },
+    ::testing::Values (
+        ParseCase { "Empty", "", true, "OK", {} }, ParseCase { "OnlyBlankLines", "\n\r\n\n", true, "OK", {} },
         ParseCase { "TwoRows", "a;b;c\n1;2;3", true, "OK", { { "a", "b", "c" }, { "1", "2", "3" } } },
         ParseCase { "Mismatch", "a;b;c\n1;2", false, "Number of values mismatch at line: 1", { { "a", "b", "c" } } },
-        ParseCase { "MismatchAfterBlankLines", "a;b\n\n\nc;d\n\ne\n", false, "Number of values mismatch at line: 2",
+        ParseCase { "MismatchAfterBlankLines",
+                    "a;b\n\n\nc;d\n\ne\n",
+                    false,
+                    "Number of values mismatch at line: 2",
                     { { "a", "b" }, { "c", "d" } } },
         ParseCase { "EmptyMiddleValue", "a;;b", true, "OK", { { "a", "", "b" } } },
         ParseCase { "TrailingSeparator", "a;b;", true, "OK", { { "a", "b", "" } } },
@@ -75,27 +77,27 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase { "LoneCr", "a;b\r1;2", true, "OK", { { "a", "b" }, { "1", "2" } } },
         ParseCase { "ValuesKeptAsWritten", " a ;\"b;c\"", true, "OK", { { " a ", "\"b", "c\"" } } },
         ParseCase { "Utf8Values", "é;ü\nß;x", true, "OK", { { "é", "ü" }, { "ß", "x" } } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [] (const auto& info) { return std::string (info.param.name); });
 
-TEST(CSVReader, IsReadyToReadBeforeParsing)
+TEST (CSVReader, IsReadyToReadBeforeParsing)
 {
     Norvex::CSVReader reader;
-    EXPECT_FALSE(reader.getStatus().wasOk());
-    EXPECT_EQ(reader.getStatus().getCode(), 0);
-    EXPECT_EQ(reader.getStatus().getMessage().toStdString(), "Ready to read");
-    EXPECT_EQ(reader.getRows().size(), 0);
+    EXPECT_FALSE (reader.getStatus().wasOk());
+    EXPECT_EQ (reader.getStatus().getCode(), 0);
+    EXPECT_EQ (reader.getStatus().getMessage().toStdString(), "Ready to read");
+    EXPECT_EQ (reader.getRows().size(), 0);
 }
 
-TEST(CSVReader, SecondParseAppendsAndChecksAgainstTheFirstRow)
+TEST (CSVReader, SecondParseAppendsAndChecksAgainstTheFirstRow)
 {
     Norvex::HeapBlock<unsigned char> block;
     Norvex::CSVReader reader;
-    assign(block, "a;b\n");
-    ASSERT_TRUE(reader.parse(block).wasOk());
-    assign(block, "c;d\n");
-    ASSERT_TRUE(reader.parse(block).wasOk());
-    EXPECT_EQ(rowsOf(reader), (Rows { { "a", "b" }, { "c", "d" } }));
-    assign(block, "e\n");
-    EXPECT_EQ(reader.parse(block).getMessage().toStdString(), "Number of values mismatch at line: 2");
+    assign (block, "a;b\n");
+    ASSERT_TRUE (reader.parse (block).wasOk());
+    assign (block, "c;d\n");
+    ASSERT_TRUE (reader.parse (block).wasOk());
+    EXPECT_EQ (rowsOf (reader), (Rows { { "a", "b" }, { "c", "d" } }));
+    assign (block, "e\n");
+    EXPECT_EQ (reader.parse (block).getMessage().toStdString(), "Number of values mismatch at line: 2");
 }
 } // namespace

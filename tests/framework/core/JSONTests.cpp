@@ -14,36 +14,36 @@ namespace JSON = Norvex::JSON;
 namespace
 {
 
-Variant parsed(const std::string& text)
+Variant parsed (const std::string& text)
 {
     Variant value;
-    const Result result = JSON::parse(String(text.data(), text.size()), value);
-    EXPECT_TRUE(result.wasOk()) << text << ": " << result.getMessage().toStdString();
+    const Result result = JSON::parse (String (text.data(), text.size()), value);
+    EXPECT_TRUE (result.wasOk()) << text << ": " << result.getMessage().toStdString();
     return value;
 }
 
-std::string written(const Variant& value)
+std::string written (const Variant& value)
 {
-    return JSON::write(value).toStdString();
+    return JSON::write (value).toStdString();
 }
 
-Variant arrayOf(std::initializer_list<Variant> elements)
+Variant arrayOf (std::initializer_list<Variant> elements)
 {
     Variant array = Variant::makeArray();
     for (const auto& element : elements)
-        array.getElements()->add(element);
+        array.getElements()->add (element);
     return array;
 }
 
-Variant objectOf(std::initializer_list<std::pair<const char*, Variant>> members)
+Variant objectOf (std::initializer_list<std::pair<const char*, Variant>> members)
 {
     Variant object = Variant::makeObject();
     for (const auto& [name, value] : members)
-        object.setProperty(String(name), value);
+        object.setProperty (String (name), value);
     return object;
 }
 
-const Variant& element(const Variant& array, int index)
+const Variant& element (const Variant& array, int index)
 {
     return (*array.getElements())[index];
 }
@@ -64,62 +64,61 @@ class JsonWrite : public ::testing::TestWithParam<WriteCase>
 {
 };
 
-TEST_P(JsonWrite, WritesOneLine)
+TEST_P (JsonWrite, WritesOneLine)
 {
-    EXPECT_EQ(written(GetParam().value), GetParam().text);
+    EXPECT_EQ (written (GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
+INSTANTIATE_TEST_SUITE_P (
     Cases, JsonWrite,
-    ::testing::Values(
-        WriteCase { "null", Variant(), "null" },
-        WriteCase { "true", Variant(true), "true" },
-        WriteCase { "false", Variant(false), "false" },
-        WriteCase { "integer", Variant(-42), "-42" },
-        WriteCase { "double", Variant(2.5), "2.500000" },
-        WriteCase { "doubleZero", Variant(0.0), "0" },
-        WriteCase { "doubleNegativeZero", Variant(-0.0), "0" },
-        WriteCase { "doubleTiny", Variant(4e-7), "0.000000" },
-        WriteCase { "string", Variant("abc"), "\"abc\"" },
-        WriteCase { "stringEscapes", Variant("a\\b\"c"), "\"a\\\\b\\\"c\"" },
-        WriteCase { "stringControlCharactersUnescaped", Variant("a\nb\tc"), "\"a\nb\tc\"" },
-        WriteCase { "stringNonAscii", Variant("\xC3\xA9\xF0\x9F\x8E\xB8"), "\"\xC3\xA9\xF0\x9F\x8E\xB8\"" },
-        WriteCase { "nullString", Variant(String()), "null" },
-        WriteCase { "emptyString", Variant(String("")), "\"\"" },
+    ::testing::Values (
+        WriteCase { "null", Variant(), "null" }, WriteCase { "true", Variant (true), "true" },
+        WriteCase { "false", Variant (false), "false" }, WriteCase { "integer", Variant (-42), "-42" },
+        WriteCase { "double", Variant (2.5), "2.500000" }, WriteCase { "doubleZero", Variant (0.0), "0" },
+        WriteCase { "doubleNegativeZero", Variant (-0.0), "0" }, WriteCase { "doubleTiny", Variant (4e-7), "0.000000" },
+        WriteCase { "string", Variant ("abc"), "\"abc\"" },
+        WriteCase { "stringEscapes", Variant ("a\\b\"c"), "\"a\\\\b\\\"c\"" },
+        WriteCase { "stringControlCharactersUnescaped", Variant ("a\nb\tc"), "\"a\nb\tc\"" },
+        WriteCase { "stringNonAscii", Variant ("\xC3\xA9\xF0\x9F\x8E\xB8"), "\"\xC3\xA9\xF0\x9F\x8E\xB8\"" },
+        WriteCase { "nullString", Variant (String()), "null" },
+        WriteCase { "emptyString", Variant (String ("")), "\"\"" },
         WriteCase { "emptyArray", Variant::makeArray(), "[  ]" },
         WriteCase { "emptyObject", Variant::makeObject(), "{  }" },
-        WriteCase { "mixedArray", arrayOf({ Variant(1), Variant(2.5), Variant(true), Variant(), Variant::makeArray(), Variant::makeObject() }),
+        WriteCase { "mixedArray",
+                    arrayOf ({ Variant (1), Variant (2.5), Variant (true), Variant(), Variant::makeArray(),
+                               Variant::makeObject() }),
                     "[ 1, 2.500000, true, null, [  ], {  } ]" },
-        WriteCase { "object", objectOf({ { "a", Variant(1) }, { "b", arrayOf({ Variant("x") }) } }), "{ \"a\" : 1, \"b\" : [ \"x\" ] }" },
-        WriteCase { "memberNameUnescaped", objectOf({ { "we\"ird", Variant(1) } }), "{ \"we\"ird\" : 1 }" }),
-    [](const auto& info) { return std::string(info.param.name); });
+        WriteCase { "object", objectOf ({ { "a", Variant (1) }, { "b", arrayOf ({ Variant ("x") }) } }),
+                    "{ \"a\" : 1, \"b\" : [ \"x\" ] }" },
+        WriteCase { "memberNameUnescaped", objectOf ({ { "we\"ird", Variant (1) } }), "{ \"we\"ird\" : 1 }" }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Reading: accepted forms
 
-TEST(JsonParse, EmptyAndWhiteSpaceGiveNull)
+TEST (JsonParse, EmptyAndWhiteSpaceGiveNull)
 {
     for (const char* text : { "", "  \t\r\n\v\f" })
     {
-        Variant value(5);
-        const Result result = JSON::parse(String(text), value);
-        EXPECT_TRUE(result.wasOk());
-        EXPECT_EQ(result.getMessage().toStdString(), "OK");
-        EXPECT_TRUE(value.isNull());
+        Variant value (5);
+        const Result result = JSON::parse (String (text), value);
+        EXPECT_TRUE (result.wasOk());
+        EXPECT_EQ (result.getMessage().toStdString(), "OK");
+        EXPECT_TRUE (value.isNull());
     }
-    Variant value(5);
-    EXPECT_TRUE(JSON::parse(String(), value).wasOk());
-    EXPECT_TRUE(value.isNull());
+    Variant value (5);
+    EXPECT_TRUE (JSON::parse (String(), value).wasOk());
+    EXPECT_TRUE (value.isNull());
 }
 
-TEST(JsonParse, ContainersAndTrailingCommas)
+TEST (JsonParse, ContainersAndTrailingCommas)
 {
-    EXPECT_EQ(parsed("[1,]").getElements()->size(), 1);
-    EXPECT_EQ(parsed("{ }").getMembers()->size(), 0);
-    EXPECT_EQ(parsed("{  }").getMembers()->size(), 0);
-    EXPECT_EQ(parsed("[]").getElements()->size(), 0);
-    EXPECT_EQ(parsed("{\"a\":1,}").getMembers()->size(), 1);
-    EXPECT_TRUE(parsed("{} xyz").isObject());
+    EXPECT_EQ (parsed ("[1,]").getElements()->size(), 1);
+    EXPECT_EQ (parsed ("{ }").getMembers()->size(), 0);
+    EXPECT_EQ (parsed ("{  }").getMembers()->size(), 0);
+    EXPECT_EQ (parsed ("[]").getElements()->size(), 0);
+    EXPECT_EQ (parsed ("{\"a\":1,}").getMembers()->size(), 1);
+    EXPECT_TRUE (parsed ("{} xyz").isObject());
 }
 
 struct ScalarCase
@@ -133,100 +132,98 @@ class JsonScalars : public ::testing::TestWithParam<ScalarCase>
 {
 };
 
-TEST_P(JsonScalars, ReadsElement)
+TEST_P (JsonScalars, ReadsElement)
 {
-    const Variant array = parsed(std::string("[") + GetParam().element + "]");
-    ASSERT_TRUE(array.isArray());
-    ASSERT_EQ(array.getElements()->size(), 1);
-    const Variant& value = element(array, 0);
+    const Variant array = parsed (std::string ("[") + GetParam().element + "]");
+    ASSERT_TRUE (array.isArray());
+    ASSERT_EQ (array.getElements()->size(), 1);
+    const Variant& value = element (array, 0);
     const Variant& expected = GetParam().expected;
-    ASSERT_EQ(value.getType(), expected.getType());
+    ASSERT_EQ (value.getType(), expected.getType());
     if (expected.isDouble())
     {
-        EXPECT_EQ(value.getDouble(), expected.getDouble());
-        EXPECT_EQ(std::signbit(value.getDouble()), std::signbit(expected.getDouble()));
+        EXPECT_EQ (value.getDouble(), expected.getDouble());
+        EXPECT_EQ (std::signbit (value.getDouble()), std::signbit (expected.getDouble()));
     }
-    else if (!expected.isNull())
+    else if (! expected.isNull())
     {
-        EXPECT_TRUE(value == expected) << value.toString().toStdString();
+        EXPECT_TRUE (value == expected) << value.toString().toStdString();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
+INSTANTIATE_TEST_SUITE_P (
     Cases, JsonScalars,
-    ::testing::Values(ScalarCase { "plusSign", "+5", Variant(5) },
-                      ScalarCase { "negative", "-12", Variant(-12) },
-                      ScalarCase { "leadingZeros", "007", Variant(7) },
-                      ScalarCase { "exponent", "1e3", Variant(1000.0) },
-                      ScalarCase { "upperExponent", "2E-2", Variant(0.02) },
-                      ScalarCase { "decimal", "0.5", Variant(0.5) },
-                      ScalarCase { "trailingPoint", "1.", Variant(1.0) },
-                      ScalarCase { "pointFirst", "-.5", Variant(-0.5) },
-                      ScalarCase { "aboveIntRange", "3000000000", Variant(2147483647) },
-                      ScalarCase { "belowIntRange", "-3000000000", Variant(-2147483647 - 1) },
-                      ScalarCase { "underflowToZero", "1e-400", Variant(0.0) },
-                      ScalarCase { "negativeUnderflow", "-1e-400", Variant(-0.0) },
-                      ScalarCase { "minusZeroDouble", "-0.0", Variant(-0.0) },
-                      ScalarCase { "true", "true", Variant(true) },
-                      ScalarCase { "false", "false", Variant(false) },
-                      ScalarCase { "null", "null", Variant() },
-                      ScalarCase { "string", "\"abc\"", Variant("abc") },
-                      ScalarCase { "escapedQuote", "\"a\\\"b\"", Variant("a\"b") },
-                      ScalarCase { "escapedBackslash", "\"a\\\\b\"", Variant("a\\b") },
-                      ScalarCase { "unicodeEscapes", "\"\\u0041\\u00e9\"", Variant("A\xC3\xA9") },
-                      ScalarCase { "unicodeUpperHex", "\"\\u00C9\"", Variant("\xC3\x89") },
-                      ScalarCase { "pairThenU", "\"\\\\u0041\"", Variant("\\u0041") },
-                      ScalarCase { "threeBackslashesThenU", "\"\\\\\\u0041\"", Variant("\\A") },
-                      ScalarCase { "unicodeZeroRemoved", "\"a\\u0000b\"", Variant("ab") },
-                      ScalarCase { "surrogatePairAsTwoSequences", "\"\\ud83c\\udfb8\"", Variant(String("\xED\xA0\xBC\xED\xBE\xB8", 6)) },
-                      ScalarCase { "notHexKeptVerbatim", "\"\\uZZZZ\\u0041\"", Variant("\\uZZZZ\\u0041") },
-                      ScalarCase { "repeatedEscape", "\"\\u0041-\\u0041\"", Variant("A-A") },
-                      ScalarCase { "rawFourByte", "\"\xF0\x9F\x8E\xB8\"", Variant("\xF0\x9F\x8E\xB8") },
-                      ScalarCase { "rawLineBreak", "\"a\nb\"", Variant("a\nb") }),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values (
+        ScalarCase { "plusSign", "+5", Variant (5) }, ScalarCase { "negative", "-12", Variant (-12) },
+        ScalarCase { "leadingZeros", "007", Variant (7) }, ScalarCase { "exponent", "1e3", Variant (1000.0) },
+        ScalarCase { "upperExponent", "2E-2", Variant (0.02) }, ScalarCase { "decimal", "0.5", Variant (0.5) },
+        ScalarCase { "trailingPoint", "1.", Variant (1.0) }, ScalarCase { "pointFirst", "-.5", Variant (-0.5) },
+        ScalarCase { "aboveIntRange", "3000000000", Variant (2147483647) },
+        ScalarCase { "belowIntRange", "-3000000000", Variant (-2147483647 - 1) },
+        ScalarCase { "underflowToZero", "1e-400", Variant (0.0) },
+        ScalarCase { "negativeUnderflow", "-1e-400", Variant (-0.0) },
+        ScalarCase { "minusZeroDouble", "-0.0", Variant (-0.0) }, ScalarCase { "true", "true", Variant (true) },
+        ScalarCase { "false", "false", Variant (false) }, ScalarCase { "null", "null", Variant() },
+        ScalarCase { "string", "\"abc\"", Variant ("abc") },
+        ScalarCase { "escapedQuote", "\"a\\\"b\"", Variant ("a\"b") },
+        ScalarCase { "escapedBackslash", "\"a\\\\b\"", Variant ("a\\b") },
+        ScalarCase { "unicodeEscapes", "\"\\u0041\\u00e9\"", Variant ("A\xC3\xA9") },
+        ScalarCase { "unicodeUpperHex", "\"\\u00C9\"", Variant ("\xC3\x89") },
+        ScalarCase { "pairThenU", "\"\\\\u0041\"", Variant ("\\u0041") },
+        ScalarCase { "threeBackslashesThenU", "\"\\\\\\u0041\"", Variant ("\\A") },
+        ScalarCase { "unicodeZeroRemoved", "\"a\\u0000b\"", Variant ("ab") },
+        ScalarCase { "surrogatePairAsTwoSequences", "\"\\ud83c\\udfb8\"",
+                     Variant (String ("\xED\xA0\xBC\xED\xBE\xB8", 6)) },
+        ScalarCase { "notHexKeptVerbatim", "\"\\uZZZZ\\u0041\"", Variant ("\\uZZZZ\\u0041") },
+        ScalarCase { "repeatedEscape", "\"\\u0041-\\u0041\"", Variant ("A-A") },
+        ScalarCase { "rawFourByte", "\"\xF0\x9F\x8E\xB8\"", Variant ("\xF0\x9F\x8E\xB8") },
+        ScalarCase { "rawLineBreak", "\"a\nb\"", Variant ("a\nb") }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
-TEST(JsonParse, RawStringBytesAreKeptUnchanged)
+TEST (JsonParse, RawStringBytesAreKeptUnchanged)
 {
     // A body without backslashes is stored as it stands, even when it is not valid UTF-8.
-    const Variant value = parsed("[\"a\x80z\"]");
-    EXPECT_EQ(element(value, 0).getString().toStdString(), "a\x80z");
+    const Variant value = parsed ("[\"a\x80z\"]");
+    EXPECT_EQ (element (value, 0).getString().toStdString(), "a\x80z");
 }
 
-TEST(JsonParse, DuplicateMemberKeepsFirstPositionAndLastValue)
+TEST (JsonParse, DuplicateMemberKeepsFirstPositionAndLastValue)
 {
-    const Variant object = parsed("{ \"a\" : 1, \"b\" : 2, \"a\" : 3 }");
-    ASSERT_EQ(object.getMembers()->size(), 2);
-    EXPECT_EQ((*object.getMembers())[0].name.toStdString(), "a");
-    EXPECT_EQ(object.getProperty(String("a")).getInt(), 3);
+    const Variant object = parsed ("{ \"a\" : 1, \"b\" : 2, \"a\" : 3 }");
+    ASSERT_EQ (object.getMembers()->size(), 2);
+    EXPECT_EQ ((*object.getMembers())[0].name.toStdString(), "a");
+    EXPECT_EQ (object.getProperty (String ("a")).getInt(), 3);
 }
 
-TEST(JsonParse, AnythingUpToTheColonIsSkipped)
+TEST (JsonParse, AnythingUpToTheColonIsSkipped)
 {
-    const Variant object = parsed("{ \"a\" junk : 1 }");
-    EXPECT_EQ(object.getProperty(String("a")).getInt(), 1);
+    const Variant object = parsed ("{ \"a\" junk : 1 }");
+    EXPECT_EQ (object.getProperty (String ("a")).getInt(), 1);
 }
 
-TEST(JsonParse, MemberNameBytesKeptUnchanged)
+TEST (JsonParse, MemberNameBytesKeptUnchanged)
 {
-    const Variant object = parsed("{ \"n\\u0041\" : 1 }");
-    EXPECT_TRUE(object.hasProperty(String("n\\u0041")));
+    const Variant object = parsed ("{ \"n\\u0041\" : 1 }");
+    EXPECT_TRUE (object.hasProperty (String ("n\\u0041")));
 }
 
-TEST(JsonParse, NestingUpToTheLimitIsRead)
+TEST (JsonParse, NestingUpToTheLimitIsRead)
 {
     const int depth = JSON::maximumNestingDepth;
-    const std::string text = std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+    const std::string text =
+        std::string (static_cast<size_t> (depth), '[') + std::string (static_cast<size_t> (depth), ']');
     Variant value;
-    EXPECT_TRUE(JSON::parse(String(text), value).wasOk());
+    EXPECT_TRUE (JSON::parse (String (text), value).wasOk());
     int levels = 0;
-    for (const Variant* v = &value; v->isArray(); v = v->getElements()->isEmpty() ? &Norvex::nullVariant : &element(*v, 0))
+    for (const Variant* v = &value; v->isArray();
+         v = v->getElements()->isEmpty() ? &Norvex::nullVariant : &element (*v, 0))
         ++levels;
-    EXPECT_EQ(levels, depth);
+    EXPECT_EQ (levels, depth);
 }
 
-TEST(JsonParse, NestingBeyondTheLimitIsRefused)
+TEST (JsonParse, NestingBeyondTheLimitIsRefused)
 {
-    const size_t depth = static_cast<size_t>(JSON::maximumNestingDepth) + 1;
+    const size_t depth = static_cast<size_t> (JSON::maximumNestingDepth) + 1;
     for (const auto& [open, close] : { std::pair { "[", "]" }, std::pair { "{\"k\":", "}" } })
     {
         std::string text;
@@ -238,31 +235,31 @@ TEST(JsonParse, NestingBeyondTheLimitIsRefused)
         if (open[0] == '{')
             text = "[" + text + "]"; // members need an object around their value
         Variant value;
-        const Result result = JSON::parse(String(text), value);
-        EXPECT_TRUE(result.failed());
-        EXPECT_EQ(result.getMessage().toStdString(), "Nesting too deep: more than 512 levels of objects and arrays.");
+        const Result result = JSON::parse (String (text), value);
+        EXPECT_TRUE (result.failed());
+        EXPECT_EQ (result.getMessage().toStdString(), "Nesting too deep: more than 512 levels of objects and arrays.");
     }
 
     // Far deeper input fails the same way without exhausting the stack.
     Variant value;
-    const Result result = JSON::parse(String(std::string(1000000, '[')), value);
-    EXPECT_TRUE(result.failed());
+    const Result result = JSON::parse (String (std::string (1000000, '[')), value);
+    EXPECT_TRUE (result.failed());
 }
 
-TEST(JsonParse, FailedRootLeavesValueUnchanged)
+TEST (JsonParse, FailedRootLeavesValueUnchanged)
 {
-    Variant value(7);
-    EXPECT_TRUE(JSON::parse(String("5"), value).failed());
-    EXPECT_EQ(value.getInt(), 7);
+    Variant value (7);
+    EXPECT_TRUE (JSON::parse (String ("5"), value).failed());
+    EXPECT_EQ (value.getInt(), 7);
 }
 
-TEST(JsonParse, FailedMemberKeepsEarlierMembers)
+TEST (JsonParse, FailedMemberKeepsEarlierMembers)
 {
     Variant value;
-    EXPECT_TRUE(JSON::parse(String("{ \"a\" : 1, \"b\" : \"\\x\" }"), value).failed());
-    ASSERT_TRUE(value.isObject());
-    EXPECT_EQ(value.getMembers()->size(), 1);
-    EXPECT_TRUE(value.hasProperty(String("a")));
+    EXPECT_TRUE (JSON::parse (String ("{ \"a\" : 1, \"b\" : \"\\x\" }"), value).failed());
+    ASSERT_TRUE (value.isObject());
+    EXPECT_EQ (value.getMembers()->size(), 1);
+    EXPECT_TRUE (value.hasProperty (String ("a")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,18 +276,18 @@ class JsonErrors : public ::testing::TestWithParam<ErrorCase>
 {
 };
 
-TEST_P(JsonErrors, ReportsTheFirstError)
+TEST_P (JsonErrors, ReportsTheFirstError)
 {
     Variant value;
-    const Result result = JSON::parse(String(GetParam().text), value);
-    EXPECT_FALSE(result.wasOk());
-    EXPECT_EQ(result.getCode(), 0);
-    EXPECT_EQ(result.getMessage().toStdString(), GetParam().message);
+    const Result result = JSON::parse (String (GetParam().text), value);
+    EXPECT_FALSE (result.wasOk());
+    EXPECT_EQ (result.getCode(), 0);
+    EXPECT_EQ (result.getMessage().toStdString(), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
+INSTANTIATE_TEST_SUITE_P (
     Cases, JsonErrors,
-    ::testing::Values(
+    ::testing::Values (
         ErrorCase { "rootNumber", "5", "Not a valid JSON root." },
         ErrorCase { "rootTrue", "true", "Not a valid JSON root." },
         ErrorCase { "rootString", "  \"a\"", "Not a valid JSON root." },
@@ -322,27 +319,29 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase { "shortUnicode", "[\"\\u00", "Invalid unicode escaping sequence." },
         ErrorCase { "stringEnd", "[\"abc", "Expected end of string character '\"'." },
         ErrorCase { "backslashAtEnd", "[\"abc\\", "Expected end of string character '\"'." }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [] (const auto& info) { return std::string (info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Round trips
 
-TEST(JsonRoundTrip, NestedValuesReadBackEqual)
+TEST (JsonRoundTrip, NestedValuesReadBackEqual)
 {
-    Variant inner = objectOf({ { "gain", Variant(0.75) },
-                               { "name", Variant("Cr\xC3\xA8me \"Lead\" C:\\presets") },
-                               { "flags", Variant(6) },
-                               { "on", Variant(true) },
-                               { "tags", arrayOf({ Variant("a"), Variant("\xF0\x9F\x8E\xB8"), arrayOf({ Variant(-1), Variant(1.5) }) }) },
-                               { "empty", Variant::makeObject() },
-                               { "list", Variant::makeArray() } });
-    const Variant document = objectOf({ { "program", inner }, { "bank", Variant("User Presets 1") }, { "version", Variant(3) } });
+    Variant inner = objectOf ({ { "gain", Variant (0.75) },
+                                { "name", Variant ("Cr\xC3\xA8me \"Lead\" C:\\presets") },
+                                { "flags", Variant (6) },
+                                { "on", Variant (true) },
+                                { "tags", arrayOf ({ Variant ("a"), Variant ("\xF0\x9F\x8E\xB8"),
+                                                     arrayOf ({ Variant (-1), Variant (1.5) }) }) },
+                                { "empty", Variant::makeObject() },
+                                { "list", Variant::makeArray() } });
+    const Variant document =
+        objectOf ({ { "program", inner }, { "bank", Variant ("User Presets 1") }, { "version", Variant (3) } });
 
-    const String text = JSON::write(document);
+    const String text = JSON::write (document);
     Variant back;
-    ASSERT_TRUE(JSON::parse(text, back).wasOk());
-    EXPECT_TRUE(back == document) << text.toStdString();
-    EXPECT_EQ(JSON::write(back).toStdString(), text.toStdString());
+    ASSERT_TRUE (JSON::parse (text, back).wasOk());
+    EXPECT_TRUE (back == document) << text.toStdString();
+    EXPECT_EQ (JSON::write (back).toStdString(), text.toStdString());
 }
 
 struct RoundTripCase
@@ -356,62 +355,62 @@ class JsonScalarRoundTrip : public ::testing::TestWithParam<RoundTripCase>
 {
 };
 
-TEST_P(JsonScalarRoundTrip, ReadsBackAsDocumented)
+TEST_P (JsonScalarRoundTrip, ReadsBackAsDocumented)
 {
-    const Variant array = arrayOf({ GetParam().value });
+    const Variant array = arrayOf ({ GetParam().value });
     Variant back;
-    ASSERT_TRUE(JSON::parse(JSON::write(array), back).wasOk());
-    const Variant& value = element(back, 0);
+    ASSERT_TRUE (JSON::parse (JSON::write (array), back).wasOk());
+    const Variant& value = element (back, 0);
     const Variant& expected = GetParam().readBack;
-    ASSERT_EQ(value.getType(), expected.getType()) << written(array);
-    if (!expected.isNull())
+    ASSERT_EQ (value.getType(), expected.getType()) << written (array);
+    if (! expected.isNull())
     {
-        EXPECT_TRUE(value == expected) << written(array);
+        EXPECT_TRUE (value == expected) << written (array);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
+INSTANTIATE_TEST_SUITE_P (
     Cases, JsonScalarRoundTrip,
-    ::testing::Values(RoundTripCase { "integer", Variant(123456), Variant(123456) },
-                      RoundTripCase { "intMinimum", Variant(-2147483647 - 1), Variant(-2147483647 - 1) },
-                      RoundTripCase { "doubleSixDecimals", Variant(0.1234567), Variant(0.123457) },
-                      RoundTripCase { "doubleZeroBecomesInteger", Variant(0.0), Variant(0) },
-                      RoundTripCase { "tinyDoubleBecomesZeroDouble", Variant(1e-7), Variant(0.0) },
-                      RoundTripCase { "stringSpecials", Variant("\\\"\\\\\"\t\r\n"), Variant("\\\"\\\\\"\t\r\n") },
-                      RoundTripCase { "backslashU", Variant("\\u0041"), Variant("\\u0041") },
-                      RoundTripCase { "nullString", Variant(String()), Variant() },
-                      RoundTripCase { "emptyString", Variant(String("")), Variant(String("")) },
-                      RoundTripCase { "boolean", Variant(false), Variant(false) }),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values (RoundTripCase { "integer", Variant (123456), Variant (123456) },
+                       RoundTripCase { "intMinimum", Variant (-2147483647 - 1), Variant (-2147483647 - 1) },
+                       RoundTripCase { "doubleSixDecimals", Variant (0.1234567), Variant (0.123457) },
+                       RoundTripCase { "doubleZeroBecomesInteger", Variant (0.0), Variant (0) },
+                       RoundTripCase { "tinyDoubleBecomesZeroDouble", Variant (1e-7), Variant (0.0) },
+                       RoundTripCase { "stringSpecials", Variant ("\\\"\\\\\"\t\r\n"), Variant ("\\\"\\\\\"\t\r\n") },
+                       RoundTripCase { "backslashU", Variant ("\\u0041"), Variant ("\\u0041") },
+                       RoundTripCase { "nullString", Variant (String()), Variant() },
+                       RoundTripCase { "emptyString", Variant (String ("")), Variant (String ("")) },
+                       RoundTripCase { "boolean", Variant (false), Variant (false) }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
-TEST(JsonRoundTrip, NullStringReadsBackAsNullVariant)
+TEST (JsonRoundTrip, NullStringReadsBackAsNullVariant)
 {
     Variant back;
-    ASSERT_TRUE(JSON::parse(JSON::write(arrayOf({ Variant(String()) })), back).wasOk());
-    EXPECT_TRUE(element(back, 0).isNull());
-    ASSERT_TRUE(JSON::parse(JSON::write(arrayOf({ Variant(String("")) })), back).wasOk());
-    ASSERT_TRUE(element(back, 0).isString());
-    EXPECT_FALSE(element(back, 0).getString().isNull());
-    EXPECT_TRUE(element(back, 0).getString().isEmpty());
+    ASSERT_TRUE (JSON::parse (JSON::write (arrayOf ({ Variant (String()) })), back).wasOk());
+    EXPECT_TRUE (element (back, 0).isNull());
+    ASSERT_TRUE (JSON::parse (JSON::write (arrayOf ({ Variant (String ("")) })), back).wasOk());
+    ASSERT_TRUE (element (back, 0).isString());
+    EXPECT_FALSE (element (back, 0).getString().isNull());
+    EXPECT_TRUE (element (back, 0).getString().isEmpty());
 }
 
-TEST(JsonRoundTrip, BytesThatAreNotUtf8SurviveWriting)
+TEST (JsonRoundTrip, BytesThatAreNotUtf8SurviveWriting)
 {
     // Names and texts without escapes are read unchanged; writing must not cut the document at a
     // byte that does not decode (0xFF decodes as the end of a text).
-    const std::string text = std::string("{ \"n\xFF\x80\" : \"v\xF8\xC0\x80\", \"next\" : 1 }");
+    const std::string text = std::string ("{ \"n\xFF\x80\" : \"v\xF8\xC0\x80\", \"next\" : 1 }");
     Variant value;
-    ASSERT_TRUE(JSON::parse(String(text.data(), text.size()), value).wasOk());
-    EXPECT_EQ(JSON::write(value).toStdString(), text);
+    ASSERT_TRUE (JSON::parse (String (text.data(), text.size()), value).wasOk());
+    EXPECT_EQ (JSON::write (value).toStdString(), text);
     Variant back;
-    ASSERT_TRUE(JSON::parse(JSON::write(value), back).wasOk());
-    EXPECT_TRUE(back == value);
-    EXPECT_EQ(back.getProperty(String("next")).getInt(), 1);
+    ASSERT_TRUE (JSON::parse (JSON::write (value), back).wasOk());
+    EXPECT_TRUE (back == value);
+    EXPECT_EQ (back.getProperty (String ("next")).getInt(), 1);
 }
 
-TEST(JsonRoundTrip, NonFiniteDoublesDoNotReadBack)
+TEST (JsonRoundTrip, NonFiniteDoublesDoNotReadBack)
 {
-    EXPECT_EQ(written(arrayOf({ Variant(std::numeric_limits<double>::infinity()) })), "[ inf ]");
+    EXPECT_EQ (written (arrayOf ({ Variant (std::numeric_limits<double>::infinity()) })), "[ inf ]");
     Variant back;
-    EXPECT_TRUE(JSON::parse(String("[ -inf ]"), back).failed());
+    EXPECT_TRUE (JSON::parse (String ("[ -inf ]"), back).failed());
 }

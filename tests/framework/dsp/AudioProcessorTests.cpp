@@ -71,16 +71,35 @@ protected:
     }
 
     void onSampleRateChanged (float rate) override { events.push_back ("rate " + std::to_string ((int) rate)); }
-    void onSampleRateChangedFrom (float from, float to) override { events.push_back ("rate from " + std::to_string ((int) from) + " to " + std::to_string ((int) to)); }
+    void onSampleRateChangedFrom (float from, float to) override
+    {
+        events.push_back ("rate from " + std::to_string ((int) from) + " to " + std::to_string ((int) to));
+    }
     void onBlockSizeChanged (int size) override { events.push_back ("size " + std::to_string (size)); }
-    void onBlockSizeChangedFrom (int from, int to) override { events.push_back ("size from " + std::to_string (from) + " to " + std::to_string (to)); }
-    void onReset() override { state = rightState = 0.0; events.push_back ("reset"); }
+    void onBlockSizeChangedFrom (int from, int to) override
+    {
+        events.push_back ("size from " + std::to_string (from) + " to " + std::to_string (to));
+    }
+    void onReset() override
+    {
+        state = rightState = 0.0;
+        events.push_back ("reset");
+    }
     void onTempoChanged (float bpm) override { events.push_back ("tempo " + std::to_string ((int) bpm)); }
     void onContextChanged (uint64_t c) override { events.push_back ("context " + std::to_string (c)); }
-    void onProcessingStateChanging (ProcessingState s, bool force) override { events.push_back ("changing " + std::to_string (s) + (force ? " forced" : "")); }
+    void onProcessingStateChanging (ProcessingState s, bool force) override
+    {
+        events.push_back ("changing " + std::to_string (s) + (force ? " forced" : ""));
+    }
     void onProcessingStateChanged (ProcessingState s) override { events.push_back ("changed " + std::to_string (s)); }
-    void onActiveProcessingStateChanging (ProcessingState s) override { events.push_back ("active changing " + std::to_string (s)); }
-    void onActiveProcessingStateChanged (ProcessingState s) override { events.push_back ("active changed " + std::to_string (s)); }
+    void onActiveProcessingStateChanging (ProcessingState s) override
+    {
+        events.push_back ("active changing " + std::to_string (s));
+    }
+    void onActiveProcessingStateChanged (ProcessingState s) override
+    {
+        events.push_back ("active changed " + std::to_string (s));
+    }
     void onProcessingDispatchUpdated (int layout) override { events.push_back ("dispatch " + std::to_string (layout)); }
 };
 
@@ -225,7 +244,11 @@ TEST (AudioProcessor, BypassLayoutsCopyInputs)
 
 TEST (AudioProcessor, TailAddsRingingInChunksOf32)
 {
-    struct Case { int blockSize; std::vector<int> chunks; };
+    struct Case
+    {
+        int blockSize;
+        std::vector<int> chunks;
+    };
     const Case cases[] = { { 20, { 20 } }, { 32, { 32 } }, { 70, { 32, 32, 6 } }, { 64, { 32, 32 } } };
 
     for (const auto& c : cases)
@@ -277,7 +300,9 @@ int mutedBlocksFor (float rate, int blockSize)
 }
 }
 
-class MutedStartTransitions : public ::testing::TestWithParam<TransitionCase> {};
+class MutedStartTransitions : public ::testing::TestWithParam<TransitionCase>
+{
+};
 
 TEST_P (MutedStartTransitions, OutputIsZeroUntilTheTransitionHasPassed)
 {
@@ -293,7 +318,7 @@ TEST_P (MutedStartTransitions, OutputIsZeroUntilTheTransitionHasPassed)
     for (int block = 0; block < muted + 2; ++block)
     {
         std::vector<double> buffer ((size_t) c.blockSize, 1.0);
-        const auto expected = integrate (buffer, reference);   // the processor runs all along
+        const auto expected = integrate (buffer, reference); // the processor runs all along
         processMono (p, buffer);
         if (block < muted)
             EXPECT_EQ (buffer, std::vector<double> ((size_t) c.blockSize, 0.0)) << "block " << block;
@@ -304,17 +329,20 @@ TEST_P (MutedStartTransitions, OutputIsZeroUntilTheTransitionHasPassed)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, MutedStartTransitions,
-                          ::testing::Values (TransitionCase { 44100.0f, 64 }, TransitionCase { 44100.0f, 128 }, TransitionCase { 44100.0f, 480 },
-                                             TransitionCase { 44100.0f, 512 }, TransitionCase { 44100.0f, 1024 }, TransitionCase { 48000.0f, 64 },
-                                             TransitionCase { 48000.0f, 480 }, TransitionCase { 48000.0f, 512 }, TransitionCase { 48000.0f, 1000 },
-                                             TransitionCase { 48000.0f, 4096 }));
+                          ::testing::Values (TransitionCase { 44100.0f, 64 }, TransitionCase { 44100.0f, 128 },
+                                             TransitionCase { 44100.0f, 480 }, TransitionCase { 44100.0f, 512 },
+                                             TransitionCase { 44100.0f, 1024 }, TransitionCase { 48000.0f, 64 },
+                                             TransitionCase { 48000.0f, 480 }, TransitionCase { 48000.0f, 512 },
+                                             TransitionCase { 48000.0f, 1000 }, TransitionCase { 48000.0f, 4096 }));
 
 TEST (AudioProcessor, MutedStartAt48kWith512BlocksLasts24Blocks)
 {
     EXPECT_EQ (mutedBlocksFor (48000.0f, 512), 24);
 }
 
-class TailTransitions : public ::testing::TestWithParam<TransitionCase> {};
+class TailTransitions : public ::testing::TestWithParam<TransitionCase>
+{
+};
 
 TEST_P (TailTransitions, TailEndsInTheTargetState)
 {
@@ -343,14 +371,15 @@ TEST_P (TailTransitions, TailEndsInTheTargetState)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, TailTransitions,
-                          ::testing::Values (TransitionCase { 44100.0f, 32 }, TransitionCase { 44100.0f, 100 }, TransitionCase { 44100.0f, 512 },
-                                             TransitionCase { 48000.0f, 70 }, TransitionCase { 48000.0f, 256 }, TransitionCase { 48000.0f, 2048 }));
+                          ::testing::Values (TransitionCase { 44100.0f, 32 }, TransitionCase { 44100.0f, 100 },
+                                             TransitionCase { 44100.0f, 512 }, TransitionCase { 48000.0f, 70 },
+                                             TransitionCase { 48000.0f, 256 }, TransitionCase { 48000.0f, 2048 }));
 
 TEST (AudioProcessor, BypassDuringTailWaitsUnlessForced)
 {
     RingingProcessor p;
     p.setBlockSize (512);
-    p.setTransition (20.0, AudioProcessor::Active);   // 882 samples: two blocks
+    p.setTransition (20.0, AudioProcessor::Active); // 882 samples: two blocks
     p.state = 2.0;
     p.setActiveProcessingState (AudioProcessor::Tail);
     p.setProcessingState (AudioProcessor::Bypassed, false);
@@ -358,7 +387,7 @@ TEST (AudioProcessor, BypassDuringTailWaitsUnlessForced)
 
     std::vector<double> buffer (512, 0.0);
     processMono (p, buffer);
-    EXPECT_NE (buffer[0], 0.0);   // still ringing
+    EXPECT_NE (buffer[0], 0.0); // still ringing
     EXPECT_EQ (p.getActiveProcessingState(), AudioProcessor::Tail);
     processMono (p, buffer);
 
@@ -406,7 +435,7 @@ TEST (AudioProcessor, UnknownStateLeavesDispatchUnchanged)
     p.setProcessingState ((AudioProcessor::ProcessingState) 99, true);
     std::vector<double> buffer = ramp (4);
     processMono (p, buffer);
-    EXPECT_EQ (buffer, ramp (4));   // still bypassing
+    EXPECT_EQ (buffer, ramp (4)); // still bypassing
 }
 
 TEST (AudioProcessor, LatencyFollowsBypass)
@@ -428,19 +457,23 @@ TEST (AudioProcessor, LatencyFollowsBypass)
 
 TEST (AudioProcessor, SupportedChannelLayouts)
 {
-    struct Case { int inputs; int outputs; bool expected[6]; };
+    struct Case
+    {
+        int inputs;
+        int outputs;
+        bool expected[6];
+    };
     const Case cases[] = {
-        { 2, 2, { true, true, true, true, true, false } },
-        { 1, 2, { true, true, true, false, false, false } },
-        { 1, 1, { true, false, false, false, false, false } },
-        { 2, 1, { true, false, false, false, false, false } },
+        { 2, 2, { true, true, true, true, true, false } },      { 1, 2, { true, true, true, false, false, false } },
+        { 1, 1, { true, false, false, false, false, false } },  { 2, 1, { true, false, false, false, false, false } },
         { 0, 2, { false, false, false, false, false, false } },
     };
     for (const auto& c : cases)
     {
         RingingProcessor p (c.inputs, c.outputs);
         for (int layout = 0; layout < 6; ++layout)
-            EXPECT_EQ (p.supportsChannelLayout (layout), c.expected[layout]) << c.inputs << "x" << c.outputs << " layout " << layout;
+            EXPECT_EQ (p.supportsChannelLayout (layout), c.expected[layout])
+                << c.inputs << "x" << c.outputs << " layout " << layout;
         EXPECT_FALSE (p.supportsChannelLayout (-1));
     }
 }

@@ -12,46 +12,46 @@ using Norvex::InstructionSet;
 using DoubleConvolver = Norvex::FFTConvolver<double, InstructionSet::TwoLaneVector>;
 using FloatConvolver = Norvex::FFTConvolver<float, InstructionSet::TwoLaneVector>;
 
-std::vector<double> randomVector(size_t n, std::mt19937& rng)
+std::vector<double> randomVector (size_t n, std::mt19937& rng)
 {
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> v(n);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+    std::vector<double> v (n);
     for (auto& x : v)
-        x = dist(rng);
+        x = dist (rng);
     return v;
 }
 
-std::vector<double> directConvolution(const std::vector<double>& x, const std::vector<double>& h)
+std::vector<double> directConvolution (const std::vector<double>& x, const std::vector<double>& h)
 {
-    std::vector<double> y(x.size(), 0.0);
+    std::vector<double> y (x.size(), 0.0);
     for (size_t n = 0; n < x.size(); ++n)
     {
         long double acc = 0;
         for (size_t k = 0; k < h.size() && k <= n; ++k)
-            acc += (long double)h[k] * x[n - k];
-        y[n] = double(acc);
+            acc += (long double) h[k] * x[n - k];
+        y[n] = double (acc);
     }
     return y;
 }
 
 // Runs x through the convolver in calls of random lengths (1 .. maxCall).
 template <typename Convolver, typename T>
-std::vector<T> runInRandomCalls(Convolver& c, const std::vector<T>& x, int maxCall, std::mt19937& rng, bool inPlace)
+std::vector<T> runInRandomCalls (Convolver& c, const std::vector<T>& x, int maxCall, std::mt19937& rng, bool inPlace)
 {
-    std::uniform_int_distribution<int> lengths(1, maxCall);
-    std::vector<T> y(x.size());
+    std::uniform_int_distribution<int> lengths (1, maxCall);
+    std::vector<T> y (x.size());
     size_t pos = 0;
     while (pos < x.size())
     {
-        const int len = int(std::min<size_t>(size_t(lengths(rng)), x.size() - pos));
+        const int len = int (std::min<size_t> (size_t (lengths (rng)), x.size() - pos));
         if (inPlace)
         {
-            std::copy(x.begin() + long(pos), x.begin() + long(pos) + len, y.begin() + long(pos));
-            c.process(y.data() + pos, y.data() + pos, len);
+            std::copy (x.begin() + long (pos), x.begin() + long (pos) + len, y.begin() + long (pos));
+            c.process (y.data() + pos, y.data() + pos, len);
         }
         else
-            c.process(x.data() + pos, y.data() + pos, len);
-        pos += size_t(len);
+            c.process (x.data() + pos, y.data() + pos, len);
+        pos += size_t (len);
     }
     return y;
 }
@@ -68,142 +68,144 @@ class ConvolverAgainstDirect : public ::testing::TestWithParam<ConvolutionCase>
 {
 };
 
-TEST_P(ConvolverAgainstDirect, EqualsDirectConvolution)
+TEST_P (ConvolverAgainstDirect, EqualsDirectConvolution)
 {
     const auto param = GetParam();
-    std::mt19937 rng(unsigned(param.irLength * 31 + param.blockSize));
-    const auto h = randomVector(size_t(param.irLength), rng);
-    const auto x = randomVector(size_t(std::max(3 * param.irLength, 3000)), rng);
+    std::mt19937 rng (unsigned (param.irLength * 31 + param.blockSize));
+    const auto h = randomVector (size_t (param.irLength), rng);
+    const auto x = randomVector (size_t (std::max (3 * param.irLength, 3000)), rng);
     DoubleConvolver c;
-    ASSERT_TRUE(c.init(h.data(), param.irLength, param.blockSize, 0.0f));
-    const auto y = runInRandomCalls(c, x, param.maxCall, rng, param.inPlace);
-    const auto expected = directConvolution(x, h);
+    ASSERT_TRUE (c.init (h.data(), param.irLength, param.blockSize, 0.0f));
+    const auto y = runInRandomCalls (c, x, param.maxCall, rng, param.inPlace);
+    const auto expected = directConvolution (x, h);
     double worst = 0.0;
     for (size_t i = 0; i < x.size(); ++i)
-        worst = std::max(worst, std::abs(y[i] - expected[i]));
-    EXPECT_LT(worst, 1e-11);
+        worst = std::max (worst, std::abs (y[i] - expected[i]));
+    EXPECT_LT (worst, 1e-11);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConvolverAgainstDirect,
-                         ::testing::Values(ConvolutionCase{1, 64, 1, false}, ConvolutionCase{33, 100, 4096, false},
-                                           ConvolutionCase{65, 64, 7, false}, ConvolutionCase{300, 32, 4096, false},
-                                           ConvolutionCase{1000, 128, 4096, true}, ConvolutionCase{2048, 128, 300, false},
-                                           ConvolutionCase{777, 256, 1, true}, ConvolutionCase{5000, 512, 4096, true},
-                                           ConvolutionCase{129, 1, 50, false}));
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ConvolverAgainstDirect,
+    ::testing::Values (ConvolutionCase { 1, 64, 1, false }, ConvolutionCase { 33, 100, 4096, false },
+                       ConvolutionCase { 65, 64, 7, false }, ConvolutionCase { 300, 32, 4096, false },
+                       ConvolutionCase { 1000, 128, 4096, true }, ConvolutionCase { 2048, 128, 300, false },
+                       ConvolutionCase { 777, 256, 1, true }, ConvolutionCase { 5000, 512, 4096, true },
+                       ConvolutionCase { 129, 1, 50, false }));
 
-TEST(FFTConvolver, DefaultImpulsePassesInputThrough)
+TEST (FFTConvolver, DefaultImpulsePassesInputThrough)
 {
-    std::mt19937 rng(1);
-    const auto x = randomVector(2000, rng);
+    std::mt19937 rng (1);
+    const auto x = randomVector (2000, rng);
     DoubleConvolver c;
     c.initDefaultImpulse();
-    EXPECT_EQ(c.getBlockSize(), 64);
-    EXPECT_EQ(c.getSegmentCount(), 1);
-    const auto y = runInRandomCalls(c, x, 200, rng, false);
+    EXPECT_EQ (c.getBlockSize(), 64);
+    EXPECT_EQ (c.getSegmentCount(), 1);
+    const auto y = runInRandomCalls (c, x, 200, rng, false);
     for (size_t i = 0; i < x.size(); ++i)
-        EXPECT_NEAR(y[i], x[i], 1e-15);
+        EXPECT_NEAR (y[i], x[i], 1e-15);
 }
 
-TEST(FFTConvolver, UnitImpulseIsIdentityInPlaceAfterBlockSizeChange)
+TEST (FFTConvolver, UnitImpulseIsIdentityInPlaceAfterBlockSizeChange)
 {
-    std::mt19937 rng(2);
-    const auto x = randomVector(5000, rng);
+    std::mt19937 rng (2);
+    const auto x = randomVector (5000, rng);
     DoubleConvolver c;
     c.initDefaultImpulse();
-    c.setBlockSize(100);
-    EXPECT_EQ(c.getBlockSize(), 128);
-    const auto y = runInRandomCalls(c, x, 4096, rng, true);
+    c.setBlockSize (100);
+    EXPECT_EQ (c.getBlockSize(), 128);
+    const auto y = runInRandomCalls (c, x, 4096, rng, true);
     for (size_t i = 0; i < x.size(); ++i)
-        EXPECT_NEAR(y[i], x[i], 1e-15);
+        EXPECT_NEAR (y[i], x[i], 1e-15);
 }
 
-TEST(FFTConvolver, ImpulseAcrossPartitionBoundary)
+TEST (FFTConvolver, ImpulseAcrossPartitionBoundary)
 {
     const int b = 64;
-    std::vector<double> h(size_t(b + 1));
+    std::vector<double> h (size_t (b + 1));
     for (size_t i = 0; i < h.size(); ++i)
-        h[i] = double(i + 1);
+        h[i] = double (i + 1);
     DoubleConvolver c;
-    ASSERT_TRUE(c.init(h.data(), b + 1, b, 0.0f));
-    EXPECT_EQ(c.getSegmentCount(), 2);
-    std::vector<double> x(300, 0.0), y(300);
+    ASSERT_TRUE (c.init (h.data(), b + 1, b, 0.0f));
+    EXPECT_EQ (c.getSegmentCount(), 2);
+    std::vector<double> x (300, 0.0), y (300);
     x[40] = 1.0;
-    c.process(x.data(), y.data(), 300);
+    c.process (x.data(), y.data(), 300);
     for (size_t i = 0; i < y.size(); ++i)
     {
         const double expected = (i >= 40 && i < 40 + h.size()) ? h[i - 40] : 0.0;
-        EXPECT_NEAR(y[i], expected, 1e-12) << i;
+        EXPECT_NEAR (y[i], expected, 1e-12) << i;
     }
 }
 
-TEST(FFTConvolver, SingleSampleCallsMatchOneBlockCall)
+TEST (FFTConvolver, SingleSampleCallsMatchOneBlockCall)
 {
-    std::mt19937 rng(3);
-    const auto h = randomVector(500, rng);
-    const auto x = randomVector(1024, rng);
+    std::mt19937 rng (3);
+    const auto h = randomVector (500, rng);
+    const auto x = randomVector (1024, rng);
     DoubleConvolver a, b;
-    a.init(h.data(), 500, 128, 0.0f);
-    b.init(h.data(), 500, 128, 0.0f);
-    std::vector<double> ya(x.size()), yb(x.size());
-    a.process(x.data(), ya.data(), int(x.size()));
+    a.init (h.data(), 500, 128, 0.0f);
+    b.init (h.data(), 500, 128, 0.0f);
+    std::vector<double> ya (x.size()), yb (x.size());
+    a.process (x.data(), ya.data(), int (x.size()));
     for (size_t i = 0; i < x.size(); ++i)
-        b.process(x.data() + i, yb.data() + i, 1);
+        b.process (x.data() + i, yb.data() + i, 1);
     for (size_t i = 0; i < x.size(); ++i)
-        EXPECT_NEAR(ya[i], yb[i], 1e-12);
+        EXPECT_NEAR (ya[i], yb[i], 1e-12);
 }
 
-TEST(FFTConvolver, FloatInstanceMatchesDirectConvolution)
+TEST (FFTConvolver, FloatInstanceMatchesDirectConvolution)
 {
-    std::mt19937 rng(4);
-    const auto h = randomVector(3000, rng);
-    const auto x = randomVector(8000, rng);
-    std::vector<float> hf(h.begin(), h.end()), xf(x.begin(), x.end());
+    std::mt19937 rng (4);
+    const auto h = randomVector (3000, rng);
+    const auto x = randomVector (8000, rng);
+    std::vector<float> hf (h.begin(), h.end()), xf (x.begin(), x.end());
     FloatConvolver c;
-    ASSERT_TRUE(c.init(hf.data(), int(hf.size()), 128, 0.0f));
-    const auto y = runInRandomCalls(c, xf, 4096, rng, false);
-    const auto expected = directConvolution(std::vector<double>(xf.begin(), xf.end()), std::vector<double>(hf.begin(), hf.end()));
+    ASSERT_TRUE (c.init (hf.data(), int (hf.size()), 128, 0.0f));
+    const auto y = runInRandomCalls (c, xf, 4096, rng, false);
+    const auto expected =
+        directConvolution (std::vector<double> (xf.begin(), xf.end()), std::vector<double> (hf.begin(), hf.end()));
     for (size_t i = 0; i < x.size(); ++i)
-        EXPECT_NEAR(y[i], expected[i], 2e-5);
+        EXPECT_NEAR (y[i], expected[i], 2e-5);
 }
 
-TEST(FFTConvolver, InitTrimsQuietTailButKeepsSixtyFour)
+TEST (FFTConvolver, InitTrimsQuietTailButKeepsSixtyFour)
 {
-    std::vector<double> h(200, 1e-9);
+    std::vector<double> h (200, 1e-9);
     h[0] = 1.0;
     h[99] = 0.5;
     DoubleConvolver c;
-    ASSERT_TRUE(c.init(h.data(), 200, 64, 1e-6f));
-    EXPECT_EQ(c.getImpulseLength(), 100);
-    std::vector<double> quiet(100, 1e-9);
-    ASSERT_TRUE(c.init(quiet.data(), 100, 64, -1e-6f));
-    EXPECT_EQ(c.getImpulseLength(), 64);
-    ASSERT_TRUE(c.init(quiet.data(), 40, 64, 1e-6f));
-    EXPECT_EQ(c.getImpulseLength(), 40);
-    EXPECT_FALSE(c.init(quiet.data(), 0, 64, 0.0f));
-    EXPECT_FALSE(c.init(quiet.data(), 10, 0, 0.0f));
-    EXPECT_EQ(c.getImpulseLength(), 40);
+    ASSERT_TRUE (c.init (h.data(), 200, 64, 1e-6f));
+    EXPECT_EQ (c.getImpulseLength(), 100);
+    std::vector<double> quiet (100, 1e-9);
+    ASSERT_TRUE (c.init (quiet.data(), 100, 64, -1e-6f));
+    EXPECT_EQ (c.getImpulseLength(), 64);
+    ASSERT_TRUE (c.init (quiet.data(), 40, 64, 1e-6f));
+    EXPECT_EQ (c.getImpulseLength(), 40);
+    EXPECT_FALSE (c.init (quiet.data(), 0, 64, 0.0f));
+    EXPECT_FALSE (c.init (quiet.data(), 10, 0, 0.0f));
+    EXPECT_EQ (c.getImpulseLength(), 40);
 }
 
-TEST(FFTConvolver, ResetClearsHistory)
+TEST (FFTConvolver, ResetClearsHistory)
 {
-    std::vector<double> h(100, 0.25);
+    std::vector<double> h (100, 0.25);
     DoubleConvolver c;
-    c.init(h.data(), 100, 32, 0.0f);
-    std::vector<double> x(50, 1.0), y(50);
-    c.process(x.data(), y.data(), 50);
+    c.init (h.data(), 100, 32, 0.0f);
+    std::vector<double> x (50, 1.0), y (50);
+    c.process (x.data(), y.data(), 50);
     c.reset();
-    std::vector<double> zeros(200, 0.0), out(200, 1.0);
-    c.process(zeros.data(), out.data(), 200);
+    std::vector<double> zeros (200, 0.0), out (200, 1.0);
+    c.process (zeros.data(), out.data(), 200);
     for (double v : out)
-        EXPECT_EQ(v, 0.0);
+        EXPECT_EQ (v, 0.0);
 }
 
-TEST(FFTConvolver, UnloadedConvolverOutputsSilence)
+TEST (FFTConvolver, UnloadedConvolverOutputsSilence)
 {
     DoubleConvolver c;
-    double x[4] = {1, 2, 3, 4}, y[4] = {9, 9, 9, 9};
-    c.process(x, y, 4);
+    double x[4] = { 1, 2, 3, 4 }, y[4] = { 9, 9, 9, 9 };
+    c.process (x, y, 4);
     for (double v : y)
-        EXPECT_EQ(v, 0.0);
+        EXPECT_EQ (v, 0.0);
 }
 } // namespace

@@ -10,7 +10,7 @@ namespace
 
 using namespace Norvex;
 
-TEST(FilterText, DigitalTransferFunctionLayout)
+TEST (FilterText, DigitalTransferFunctionLayout)
 {
     IIRFilter<double, 1, TDFII> f;
     f.digitalNumerator[0] = 0.5;
@@ -22,10 +22,10 @@ TEST(FilterText, DigitalTransferFunctionLayout)
                                  "                    0.500000 + 0.250000*z^-1\n"
                                  "Digital Filter TF = -------------------------\n"
                                  "                    1.000000 + -0.500000*z^-1\n";
-    EXPECT_EQ(f.toString().toStdString(), expected);
+    EXPECT_EQ (f.toString().toStdString(), expected);
 }
 
-TEST(FilterText, AnalogTransferFunctionWithAndWithoutGain)
+TEST (FilterText, AnalogTransferFunctionWithAndWithoutGain)
 {
     IIRFilter<double, 2, DFI> f;
     f.analogNumerator[0] = 1.0;
@@ -35,17 +35,17 @@ TEST(FilterText, AnalogTransferFunctionWithAndWithoutGain)
     const std::string top = "\n                   1.000000 + 0.000000*s + 0.000000*s^2\n";
     const std::string rule = "Analog Filter TF = ------------------------------------";
     const std::string bottom = "\n                   1.000000 + 2.000000*s + 3.000000*s^2\n";
-    EXPECT_EQ(f.toAnalogString(String("6 dB")).toStdString(), top + rule + " Gain = 6 dB" + bottom);
-    EXPECT_EQ(f.toAnalogString().toStdString(), top + rule + bottom);
+    EXPECT_EQ (f.toAnalogString (String ("6 dB")).toStdString(), top + rule + " Gain = 6 dB" + bottom);
+    EXPECT_EQ (f.toAnalogString().toStdString(), top + rule + bottom);
 
-    TFilterCoefficients<double> coefficients(2);
+    TFilterCoefficients<double> coefficients (2);
     coefficients.analogNumerator[0] = 1.0;
     coefficients.analogDenominator[0] = 1.0;
     coefficients.analogDenominator[1] = 2.0;
     coefficients.analogDenominator[2] = 3.0;
-    EXPECT_EQ(coefficients.toAnalogString().toStdString(), top + rule + bottom);
+    EXPECT_EQ (coefficients.toAnalogString().toStdString(), top + rule + bottom);
     coefficients.clear();
-    EXPECT_EQ(coefficients.analogDenominator[1], 0.0);
+    EXPECT_EQ (coefficients.analogDenominator[1], 0.0);
 }
 
 } // namespace

@@ -19,23 +19,22 @@ struct PhaseCase
 };
 
 const std::vector<PhaseCase> phaseCases {
-    { 0, 0.0, 0.0 },   { 0, 0.25, 1.0 },  { 0, 0.5, 0.0 },   { 0, 0.75, -1.0 }, { 0, 1.0 / 12.0, 0.5 },
-    { 1, 0.0, 1.0 },   { 1, 0.49, 1.0 },  { 1, 0.5, -1.0 },  { 1, 0.99, -1.0 },
-    { 2, 0.0, -1.0 },  { 2, 0.25, -0.5 }, { 2, 0.75, 0.5 },
-    { 3, 0.0, 1.0 },   { 3, 0.25, 0.5 },  { 3, 0.75, -0.5 },
-    { 4, 0.0, -1.0 },  { 4, 0.25, 0.0 },  { 4, 0.5, 1.0 },   { 4, 0.75, 0.0 },  { 4, 0.875, -0.5 },
+    { 0, 0.0, 0.0 },   { 0, 0.25, 1.0 }, { 0, 0.5, 0.0 },  { 0, 0.75, -1.0 }, { 0, 1.0 / 12.0, 0.5 },
+    { 1, 0.0, 1.0 },   { 1, 0.49, 1.0 }, { 1, 0.5, -1.0 }, { 1, 0.99, -1.0 }, { 2, 0.0, -1.0 },
+    { 2, 0.25, -0.5 }, { 2, 0.75, 0.5 }, { 3, 0.0, 1.0 },  { 3, 0.25, 0.5 },  { 3, 0.75, -0.5 },
+    { 4, 0.0, -1.0 },  { 4, 0.25, 0.0 }, { 4, 0.5, 1.0 },  { 4, 0.75, 0.0 },  { 4, 0.875, -0.5 },
     { 7, 0.3, 0.0 },
 };
 
-TEST(Oscillator, WaveformValuesAtKnownPhases)
+TEST (Oscillator, WaveformValuesAtKnownPhases)
 {
     for (const auto& c : phaseCases)
     {
-        SCOPED_TRACE(testing::Message() << "waveform " << c.waveform << " phase " << c.phase);
+        SCOPED_TRACE (testing::Message() << "waveform " << c.waveform << " phase " << c.phase);
         LFO<double> lfo;
         lfo.waveform = c.waveform;
         lfo.phase = c.phase;
-        EXPECT_NEAR(lfo.getNextValue(), c.value, 1e-12);
+        EXPECT_NEAR (lfo.getNextValue(), c.value, 1e-12);
 
         // Depth scales and offset shifts the waveform value.
         LFO<double> scaled;
@@ -43,62 +42,62 @@ TEST(Oscillator, WaveformValuesAtKnownPhases)
         scaled.phase = c.phase;
         scaled.depth = 2.0;
         scaled.offset = 0.5;
-        EXPECT_NEAR(scaled.getNextValue(), 2.0 * c.value + 0.5, 1e-12);
+        EXPECT_NEAR (scaled.getNextValue(), 2.0 * c.value + 0.5, 1e-12);
     }
 }
 
-TEST(Oscillator, SampleRateSetsPeriodAndIncrement)
+TEST (Oscillator, SampleRateSetsPeriodAndIncrement)
 {
     LFO<double> lfo;
     lfo.frequency = 3.0;
-    lfo.setSampleRate(48000.0f);
-    EXPECT_EQ(lfo.periodSamples, 16000);
-    EXPECT_EQ(lfo.increment, 1.0 / (48000.0 / 3.0));
+    lfo.setSampleRate (48000.0f);
+    EXPECT_EQ (lfo.periodSamples, 16000);
+    EXPECT_EQ (lfo.increment, 1.0 / (48000.0 / 3.0));
     lfo.frequency = 7.0;
-    lfo.setSampleRate(44100.0f);
-    EXPECT_EQ(lfo.periodSamples, 6300);
+    lfo.setSampleRate (44100.0f);
+    EXPECT_EQ (lfo.periodSamples, 6300);
 }
 
-TEST(Oscillator, SquareAtAQuarterOfTheRate)
+TEST (Oscillator, SquareAtAQuarterOfTheRate)
 {
     LFO<double> lfo;
     lfo.waveform = 1;
     lfo.frequency = 11025.0;
-    lfo.setSampleRate(44100.0f);
+    lfo.setSampleRate (44100.0f);
     lfo.reset();
     const double expected[4] = { 1.0, 1.0, -1.0, -1.0 };
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(lfo.getNextValue(), expected[i % 4]) << i;
+        EXPECT_EQ (lfo.getNextValue(), expected[i % 4]) << i;
 }
 
-TEST(Oscillator, PhaseWrapsInBothDirections)
+TEST (Oscillator, PhaseWrapsInBothDirections)
 {
     LFO<double> lfo;
     lfo.waveform = 2;
     lfo.phase = 0.95;
     lfo.increment = 0.1;
     lfo.getNextValue();
-    EXPECT_NEAR(lfo.phase, 0.05, 1e-12);
+    EXPECT_NEAR (lfo.phase, 0.05, 1e-12);
 
     lfo.frequency = -1000.0;
-    lfo.setSampleRate(10000.0f);
-    EXPECT_DOUBLE_EQ(lfo.increment, -0.1);
+    lfo.setSampleRate (10000.0f);
+    EXPECT_DOUBLE_EQ (lfo.increment, -0.1);
     lfo.phase = 0.05;
     lfo.getNextValue();
-    EXPECT_NEAR(lfo.phase, 0.95, 1e-12);
-    EXPECT_LT(lfo.phase, 1.0);
+    EXPECT_NEAR (lfo.phase, 0.95, 1e-12);
+    EXPECT_LT (lfo.phase, 1.0);
 }
 
-TEST(Oscillator, ResetStartsFromPhaseOffsetPlusTheWaveformsInitialPhase)
+TEST (Oscillator, ResetStartsFromPhaseOffsetPlusTheWaveformsInitialPhase)
 {
     LFO<double> lfo;
     lfo.initialPhase[0] = 0.75;
     lfo.phaseOffset = 0.1;
     lfo.reset();
-    EXPECT_DOUBLE_EQ(lfo.phase, 0.85);
+    EXPECT_DOUBLE_EQ (lfo.phase, 0.85);
     lfo.waveform = 3;
     lfo.reset();
-    EXPECT_DOUBLE_EQ(lfo.phase, 0.1);
+    EXPECT_DOUBLE_EQ (lfo.phase, 0.1);
 
     // The doubler's set-up: sine from its initial phase 0.75 with depth and offset 0.5 starts at 0.
     LFO<double> doubler;
@@ -106,12 +105,12 @@ TEST(Oscillator, ResetStartsFromPhaseOffsetPlusTheWaveformsInitialPhase)
     doubler.depth = 0.5;
     doubler.offset = 0.5;
     doubler.initialPhase[0] = 0.75;
-    doubler.setSampleRate(44100.0f);
+    doubler.setSampleRate (44100.0f);
     doubler.reset();
-    EXPECT_NEAR(doubler.getNextValue(), 0.0, 1e-15);
+    EXPECT_NEAR (doubler.getNextValue(), 0.0, 1e-15);
 }
 
-TEST(Oscillator, RandomWaveformIsTheLinearCongruentialSequence)
+TEST (Oscillator, RandomWaveformIsTheLinearCongruentialSequence)
 {
     LFO<double> lfo;
     lfo.waveform = 5;
@@ -122,63 +121,63 @@ TEST(Oscillator, RandomWaveformIsTheLinearCongruentialSequence)
     std::vector<double> first;
     for (int i = 0; i < 20; ++i)
     {
-        state = static_cast<uint32_t>((static_cast<uint64_t>(state) * 663608941u) & 0xFFFFFFFFu);
+        state = static_cast<uint32_t> ((static_cast<uint64_t> (state) * 663608941u) & 0xFFFFFFFFu);
         const uint32_t bits = (state >> 9) | 0x40000000u;
         float f;
-        std::memcpy(&f, &bits, sizeof f);
-        ASSERT_GE(f, 2.0f);
-        ASSERT_LT(f, 4.0f);
+        std::memcpy (&f, &bits, sizeof f);
+        ASSERT_GE (f, 2.0f);
+        ASSERT_LT (f, 4.0f);
         const double v = lfo.getNextValue();
         if (i == 0)
         {
-            EXPECT_EQ(lfo.randomState, 663608941u);
+            EXPECT_EQ (lfo.randomState, 663608941u);
         }
-        EXPECT_EQ(v, static_cast<double>(f - 3.0f));
-        EXPECT_EQ(lfo.lastRandom, v);
-        EXPECT_EQ(lfo.lastRandomBits, bits);
-        first.push_back(v);
+        EXPECT_EQ (v, static_cast<double> (f - 3.0f));
+        EXPECT_EQ (lfo.lastRandom, v);
+        EXPECT_EQ (lfo.lastRandomBits, bits);
+        first.push_back (v);
     }
 
     lfo.reset();
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(lfo.getNextValue(), first[i]);
+        EXPECT_EQ (lfo.getNextValue(), first[i]);
 
     // Random depth and offset shape the value before depth and offset.
     lfo.randomDepth = 0.5;
     lfo.randomOffset = 0.25;
     lfo.depth = 2.0;
     lfo.reset();
-    EXPECT_EQ(lfo.getNextValue(), (first[0] * 0.5 + 0.25) * 2.0);
+    EXPECT_EQ (lfo.getNextValue(), (first[0] * 0.5 + 0.25) * 2.0);
 }
 
-LFOWithSampleAndHold<double> makeHold(float rate, double holdMs, bool advance)
+LFOWithSampleAndHold<double> makeHold (float rate, double holdMs, bool advance)
 {
     LFOWithSampleAndHold<double> lfo;
     lfo.waveform = 2;
     lfo.frequency = rate / 10.0; // ramp: increment 0.1
     lfo.holdMs = holdMs;
     lfo.advanceWhileHolding = advance;
-    lfo.setSampleRate(rate);
+    lfo.setSampleRate (rate);
     lfo.smoothing.mix = 0.0f; // held values pass unsmoothed
     lfo.reset();
     return lfo;
 }
 
-TEST(OscillatorWithSampleAndHold, HoldsForHoldSamplesCalls)
+TEST (OscillatorWithSampleAndHold, HoldsForHoldSamplesCalls)
 {
-    auto running = makeHold(3000.0f, 1.0, true);
-    EXPECT_EQ(running.holdSamples, 3);
+    auto running = makeHold (3000.0f, 1.0, true);
+    EXPECT_EQ (running.holdSamples, 3);
     const double withAdvance[7] = { -1.0, -1.0, -1.0, -0.4, -0.4, -0.4, 0.2 };
     for (double expected : withAdvance)
-        EXPECT_NEAR(running.getNextValue(), expected, 1e-12);
+        EXPECT_NEAR (running.getNextValue(), expected, 1e-12);
 
-    auto paused = makeHold(3000.0f, 1.0, false);
+    auto paused = makeHold (3000.0f, 1.0, false);
     const double withoutAdvance[7] = { -1.0, -1.0, -1.0, -0.8, -0.8, -0.8, -0.6 };
     for (double expected : withoutAdvance)
-        EXPECT_NEAR(paused.getNextValue(), expected, 1e-12);
+        EXPECT_NEAR (paused.getNextValue(), expected, 1e-12);
 }
 
-TEST(OscillatorWithSampleAndHold, HoldSampleCounts)
+TEST (OscillatorWithSampleAndHold, HoldSampleCounts)
 {
     struct Case
     {
@@ -189,30 +188,30 @@ TEST(OscillatorWithSampleAndHold, HoldSampleCounts)
     for (const Case c : { Case { 44100.0f, 1.0, 45 }, Case { 48000.0f, 1.0, 48 }, Case { 48000.0f, 0.0, 0 },
                           Case { 48000.0f, -5.0, 0 }, Case { 48000.0f, 1.0e12, 0 } })
     {
-        auto lfo = makeHold(c.rate, c.holdMs, true);
-        EXPECT_EQ(lfo.holdSamples, c.holdSamples) << c.holdMs;
+        auto lfo = makeHold (c.rate, c.holdMs, true);
+        EXPECT_EQ (lfo.holdSamples, c.holdSamples) << c.holdMs;
     }
     // No hold: a new value every call.
-    auto lfo = makeHold(3000.0f, 0.0, true);
+    auto lfo = makeHold (3000.0f, 0.0, true);
     for (int i = 0; i < 5; ++i)
-        EXPECT_NEAR(lfo.getNextValue(), -1.0 + 0.2 * i, 1e-12);
+        EXPECT_NEAR (lfo.getNextValue(), -1.0 + 0.2 * i, 1e-12);
 }
 
-TEST(OscillatorWithSampleAndHold, SmoothingFiltersTheHeldValue)
+TEST (OscillatorWithSampleAndHold, SmoothingFiltersTheHeldValue)
 {
-    auto lfo = makeHold(3000.0f, 1.0, true);
+    auto lfo = makeHold (3000.0f, 1.0, true);
     lfo.smoothing.frequency = 200.0f;
     lfo.smoothing.mix = 1.0f;
-    lfo.setSampleRate(3000.0f);
+    lfo.setSampleRate (3000.0f);
     lfo.reset();
 
-    auto plain = makeHold(3000.0f, 1.0, true);
+    auto plain = makeHold (3000.0f, 1.0, true);
     VicanekFilter<double> reference = lfo.smoothing;
     reference.reset();
     for (int i = 0; i < 40; ++i)
     {
         const double held = plain.getNextValue();
-        EXPECT_EQ(lfo.getNextValue(), reference.processSample(held)) << i;
+        EXPECT_EQ (lfo.getNextValue(), reference.processSample (held)) << i;
     }
 
     lfo.smoothing.mix = 0.25f;
@@ -222,58 +221,58 @@ TEST(OscillatorWithSampleAndHold, SmoothingFiltersTheHeldValue)
     for (int i = 0; i < 10; ++i)
     {
         const double held = plain.getNextValue();
-        const double filtered = reference.processSample(held);
-        EXPECT_NEAR(lfo.getNextValue(), 0.25 * filtered + 0.75 * held, 1e-15) << i;
+        const double filtered = reference.processSample (held);
+        EXPECT_NEAR (lfo.getNextValue(), 0.25 * filtered + 0.75 * held, 1e-15) << i;
     }
 }
 
-TEST(OscillatorWithSampleAndHold, ResetClearsTheHistoryAndTakesANewValueFirst)
+TEST (OscillatorWithSampleAndHold, ResetClearsTheHistoryAndTakesANewValueFirst)
 {
-    auto lfo = makeHold(3000.0f, 1.0, true);
+    auto lfo = makeHold (3000.0f, 1.0, true);
     lfo.smoothing.mix = 1.0f;
     for (int i = 0; i < 5; ++i)
         lfo.getNextValue();
     lfo.reset();
-    EXPECT_EQ(lfo.x1, 0.0);
-    EXPECT_EQ(lfo.y2, 0.0);
-    EXPECT_EQ(lfo.heldValue, 0.0);
-    EXPECT_EQ(lfo.holdCounter, lfo.holdSamples + 1);
+    EXPECT_EQ (lfo.x1, 0.0);
+    EXPECT_EQ (lfo.y2, 0.0);
+    EXPECT_EQ (lfo.heldValue, 0.0);
+    EXPECT_EQ (lfo.holdCounter, lfo.holdSamples + 1);
     lfo.getNextValue();
-    EXPECT_EQ(lfo.heldValue, -1.0);
+    EXPECT_EQ (lfo.heldValue, -1.0);
 }
 
-TEST(PitchModulator, AtTheLfoMinimumReadsTheFullDelayBack)
+TEST (PitchModulator, AtTheLfoMinimumReadsTheFullDelayBack)
 {
-    PitchModulator<double> modulator(46);
+    PitchModulator<double> modulator (46);
     modulator.lfo.depth = 0.0; // v = 0
-    std::vector<double> input(200);
+    std::vector<double> input (200);
     for (size_t i = 0; i < input.size(); ++i)
-        input[i] = static_cast<double>(i + 1);
+        input[i] = static_cast<double> (i + 1);
     for (size_t i = 0; i < input.size(); ++i)
     {
-        const double out = modulator.processSample(input[i]);
+        const double out = modulator.processSample (input[i]);
         // Measured back from the advanced write position: d = 1 is the sample just written.
         const double expected = i >= 45 ? input[i - 45] : 0.0;
-        EXPECT_EQ(out, expected) << i;
+        EXPECT_EQ (out, expected) << i;
     }
 }
 
-TEST(PitchModulator, SweepsBetweenTheFullDelayAndOneSample)
+TEST (PitchModulator, SweepsBetweenTheFullDelayAndOneSample)
 {
-    PitchModulator<double> modulator(46);
+    PitchModulator<double> modulator (46);
     modulator.lfo.depth = 0.0;
     modulator.lfo.offset = 1.0; // v = 1: the newest sample
     for (int i = 0; i < 100; ++i)
-        EXPECT_EQ(modulator.processSample(i * 0.5), i * 0.5);
+        EXPECT_EQ (modulator.processSample (i * 0.5), i * 0.5);
 
-    PitchModulator<double> half(46);
+    PitchModulator<double> half (46);
     half.lfo.depth = 0.0;
     half.lfo.offset = 0.5; // d = 46 - 45 * 0.5 = 23.5
     std::vector<double> out;
     for (int i = 0; i < 100; ++i)
-        out.push_back(half.processSample(static_cast<double>(i)));
+        out.push_back (half.processSample (static_cast<double> (i)));
     // d = 23.5 back from the sample just written (d = 1): halfway between i - 22 and i - 23.
-    EXPECT_DOUBLE_EQ(out[99], 99.0 - 22.5);
+    EXPECT_DOUBLE_EQ (out[99], 99.0 - 22.5);
 }
 
 } // namespace

@@ -13,8 +13,9 @@ namespace OversamplerTesting
 class IdentityProcessor : public Norvex::SpecializedAudioProcessor<double>
 {
 public:
-    IdentityProcessor(int inputs = 2, int outputs = 2, double left = 1.0, double right = 1.0, float latency = 0.0f)
-        : Norvex::SpecializedAudioProcessor<double>(inputs, outputs), leftGain(left), rightGain(right), ownLatency(latency)
+    IdentityProcessor (int inputs = 2, int outputs = 2, double left = 1.0, double right = 1.0, float latency = 0.0f)
+        : Norvex::SpecializedAudioProcessor<double> (inputs, outputs), leftGain (left), rightGain (right),
+          ownLatency (latency)
     {
     }
 
@@ -26,13 +27,13 @@ public:
     uint64_t lastContext = 0;
 
 protected:
-    void processActiveDouble0(const double* input, double* output, int n) override
+    void processActiveDouble0 (const double* input, double* output, int n) override
     {
         for (int i = 0; i < n; ++i)
             output[i] = input[i];
         samplesProcessed += n;
     }
-    void processActiveDouble2(const double* input, double* left, double* right, int n) override
+    void processActiveDouble2 (const double* input, double* left, double* right, int n) override
     {
         for (int i = 0; i < n; ++i)
         {
@@ -42,7 +43,7 @@ protected:
         }
         samplesProcessed += n;
     }
-    void processActiveDouble3(const double* inLeft, const double* inRight, double* left, double* right, int n) override
+    void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right, int n) override
     {
         for (int i = 0; i < n; ++i)
         {
@@ -53,8 +54,8 @@ protected:
         samplesProcessed += n;
     }
     void onReset() override { ++resets; }
-    void onTempoChanged(float t) override { lastTempo = t; }
-    void onContextChanged(uint64_t c) override { lastContext = c; }
+    void onTempoChanged (float t) override { lastTempo = t; }
+    void onContextChanged (uint64_t c) override { lastContext = c; }
 
 private:
     double leftGain, rightGain;
@@ -65,13 +66,13 @@ private:
 class ToneProcessor : public Norvex::SpecializedAudioProcessor<double>
 {
 public:
-    explicit ToneProcessor(double frequency) : Norvex::SpecializedAudioProcessor<double>(1, 1), hz(frequency) {}
+    explicit ToneProcessor (double frequency) : Norvex::SpecializedAudioProcessor<double> (1, 1), hz (frequency) {}
 
 protected:
-    void processActiveDouble0(const double*, double* output, int n) override
+    void processActiveDouble0 (const double*, double* output, int n) override
     {
         for (int i = 0; i < n; ++i, ++position)
-            output[i] = std::sin(2.0 * std::numbers::pi * hz * double(position) / double(sampleRate));
+            output[i] = std::sin (2.0 * std::numbers::pi * hz * double (position) / double (sampleRate));
     }
 
 private:
@@ -80,14 +81,14 @@ private:
 };
 
 // Amplitude of the component at `frequency` (cycles per sample) over signal[from .. to).
-inline double amplitudeAt(const double* signal, int from, int to, double frequency)
+inline double amplitudeAt (const double* signal, int from, int to, double frequency)
 {
     double re = 0.0, im = 0.0;
     for (int i = from; i < to; ++i)
     {
-        re += signal[i] * std::cos(2.0 * std::numbers::pi * frequency * i);
-        im -= signal[i] * std::sin(2.0 * std::numbers::pi * frequency * i);
+        re += signal[i] * std::cos (2.0 * std::numbers::pi * frequency * i);
+        im -= signal[i] * std::sin (2.0 * std::numbers::pi * frequency * i);
     }
-    return 2.0 * std::sqrt(re * re + im * im) / double(to - from);
+    return 2.0 * std::sqrt (re * re + im * im) / double (to - from);
 }
 } // namespace OversamplerTesting

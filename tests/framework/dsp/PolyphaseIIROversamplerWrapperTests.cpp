@@ -18,35 +18,35 @@ constexpr double pi = std::numbers::pi;
 
 IirOversampler makeTracerOversampler()
 {
-    return IirOversampler(tracerOversamplerStageSpecs, 3);
+    return IirOversampler (tracerOversamplerStageSpecs, 3);
 }
 
-std::vector<double> runMono(IirOversampler& o, const std::vector<double>& x, int block)
+std::vector<double> runMono (IirOversampler& o, const std::vector<double>& x, int block)
 {
-    std::vector<double> y(x.size());
-    for (size_t pos = 0; pos < x.size(); pos += size_t(block))
+    std::vector<double> y (x.size());
+    for (size_t pos = 0; pos < x.size(); pos += size_t (block))
     {
-        const int n = int(std::min<size_t>(size_t(block), x.size() - pos));
-        o.processDoubleLayout0(x.data() + pos, y.data() + pos, n);
+        const int n = int (std::min<size_t> (size_t (block), x.size() - pos));
+        o.processDoubleLayout0 (x.data() + pos, y.data() + pos, n);
     }
     return y;
 }
 
 // The owner's rule for the factor: about 176.4 kHz inside.
-int32_t ownerFactor(float rate)
+int32_t ownerFactor (float rate)
 {
-    return std::min(8, int32_t(std::ceil(4.0 * 44100.0 / double(rate))));
+    return std::min (8, int32_t (std::ceil (4.0 * 44100.0 / double (rate))));
 }
 
-TEST(IIROversampler, ConstructionBuildsThreeStagesAtFactorEight)
+TEST (IIROversampler, ConstructionBuildsThreeStagesAtFactorEight)
 {
-    auto o = IirOversampler(tracerOversamplerStageSpecs, 3);
-    EXPECT_EQ(o.getStageCount(), 3);
-    EXPECT_EQ(o.getFactor(), 8);
-    EXPECT_EQ(o.getUpsampler(0).getPairCount(), 8);
-    EXPECT_EQ(o.getUpsampler(1).getPairCount(), 4);
-    EXPECT_EQ(o.getUpsampler(2).getPairCount(), 2);
-    EXPECT_EQ(o.getDownsampler(2).getPairCount(), 2);
+    auto o = IirOversampler (tracerOversamplerStageSpecs, 3);
+    EXPECT_EQ (o.getStageCount(), 3);
+    EXPECT_EQ (o.getFactor(), 8);
+    EXPECT_EQ (o.getUpsampler (0).getPairCount(), 8);
+    EXPECT_EQ (o.getUpsampler (1).getPairCount(), 4);
+    EXPECT_EQ (o.getUpsampler (2).getPairCount(), 2);
+    EXPECT_EQ (o.getDownsampler (2).getPairCount(), 2);
 }
 
 struct RateCase
@@ -59,241 +59,243 @@ class IIROversamplerRates : public ::testing::TestWithParam<RateCase>
 {
 };
 
-TEST_P(IIROversamplerRates, FactorIsARealisablePowerOfTwoAndTheProcessorIsTuned)
+TEST_P (IIROversamplerRates, FactorIsARealisablePowerOfTwoAndTheProcessorIsTuned)
 {
-    IirOversampler o(tracerOversamplerStageSpecs, 3);
+    IirOversampler o (tracerOversamplerStageSpecs, 3);
     auto* inner = new IdentityProcessor();
-    o.addProcessor(inner);
-    o.setSampleRate(GetParam().rate);
-    o.setFactor(ownerFactor(GetParam().rate));
-    EXPECT_EQ(o.getFactor(), GetParam().factor);
-    EXPECT_EQ(inner->getSampleRate(), GetParam().rate * float(GetParam().factor));
+    o.addProcessor (inner);
+    o.setSampleRate (GetParam().rate);
+    o.setFactor (ownerFactor (GetParam().rate));
+    EXPECT_EQ (o.getFactor(), GetParam().factor);
+    EXPECT_EQ (inner->getSampleRate(), GetParam().rate * float (GetParam().factor));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, IIROversamplerRates,
-                         ::testing::Values(RateCase{22050.0f, 8}, RateCase{32000.0f, 8}, RateCase{44100.0f, 4},
-                                           RateCase{48000.0f, 4}, RateCase{64000.0f, 4}, RateCase{88200.0f, 2},
-                                           RateCase{96000.0f, 2}, RateCase{176400.0f, 1}, RateCase{192000.0f, 1}));
+INSTANTIATE_TEST_SUITE_P (Rates, IIROversamplerRates,
+                          ::testing::Values (RateCase { 22050.0f, 8 }, RateCase { 32000.0f, 8 },
+                                             RateCase { 44100.0f, 4 }, RateCase { 48000.0f, 4 },
+                                             RateCase { 64000.0f, 4 }, RateCase { 88200.0f, 2 },
+                                             RateCase { 96000.0f, 2 }, RateCase { 176400.0f, 1 },
+                                             RateCase { 192000.0f, 1 }));
 
-TEST(IIROversampler, RealisableFactors)
+TEST (IIROversampler, RealisableFactors)
 {
     auto o = makeTracerOversampler();
-    const int32_t requested[] = {-3, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 64};
-    const int32_t realised[] = {1, 1, 1, 2, 4, 4, 8, 8, 8, 8, 8, 8};
-    for (size_t i = 0; i < std::size(requested); ++i)
-        EXPECT_EQ(o.getRealisableFactor(requested[i]), realised[i]) << requested[i];
-    IirOversampler twoStages(tracerOversamplerStageSpecs, 2);
-    EXPECT_EQ(twoStages.getFactor(), 4);
-    EXPECT_EQ(twoStages.getRealisableFactor(8), 4);
+    const int32_t requested[] = { -3, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 64 };
+    const int32_t realised[] = { 1, 1, 1, 2, 4, 4, 8, 8, 8, 8, 8, 8 };
+    for (size_t i = 0; i < std::size (requested); ++i)
+        EXPECT_EQ (o.getRealisableFactor (requested[i]), realised[i]) << requested[i];
+    IirOversampler twoStages (tracerOversamplerStageSpecs, 2);
+    EXPECT_EQ (twoStages.getFactor(), 4);
+    EXPECT_EQ (twoStages.getRealisableFactor (8), 4);
 }
 
-TEST(IIROversampler, FactorOneGoesStraightToTheProcessor)
+TEST (IIROversampler, FactorOneGoesStraightToTheProcessor)
 {
     auto o = makeTracerOversampler();
-    o.addProcessor(new IdentityProcessor(2, 2, 1.0, 1.0, 5.0f));
-    o.setFactor(1);
-    o.setBlockSize(16);
-    EXPECT_EQ(o.getActiveLatency(), 5.0f);
-    std::vector<double> x(64);
+    o.addProcessor (new IdentityProcessor (2, 2, 1.0, 1.0, 5.0f));
+    o.setFactor (1);
+    o.setBlockSize (16);
+    EXPECT_EQ (o.getActiveLatency(), 5.0f);
+    std::vector<double> x (64);
     for (size_t i = 0; i < x.size(); ++i)
-        x[i] = double(i) * 0.1 - 1.0;
-    EXPECT_EQ(runMono(o, x, 16), x);
+        x[i] = double (i) * 0.1 - 1.0;
+    EXPECT_EQ (runMono (o, x, 16), x);
 }
 
-TEST(IIROversampler, LatencySumsTheStagesUsedAndTheProcessorShare)
+TEST (IIROversampler, LatencySumsTheStagesUsedAndTheProcessorShare)
 {
     auto o = makeTracerOversampler();
-    o.addProcessor(new IdentityProcessor(2, 2, 1.0, 1.0, 8.0f));
+    o.addProcessor (new IdentityProcessor (2, 2, 1.0, 1.0, 8.0f));
     float expected = 0.0f;
     for (int i = 0, m = 2; i < 3; ++i, m *= 2)
-        expected += o.getUpsampler(i).getLatency() / float(m) + o.getDownsampler(i).getLatency() / float(m);
-    EXPECT_FLOAT_EQ(o.getActiveLatency(), expected + 1.0f);
-    o.setFactor(4);
-    expected = o.getUpsampler(0).getLatency() / 2.0f + o.getDownsampler(0).getLatency() / 2.0f
-               + o.getUpsampler(1).getLatency() / 4.0f + o.getDownsampler(1).getLatency() / 4.0f;
-    EXPECT_FLOAT_EQ(o.getActiveLatency(), expected + 2.0f);
+        expected += o.getUpsampler (i).getLatency() / float (m) + o.getDownsampler (i).getLatency() / float (m);
+    EXPECT_FLOAT_EQ (o.getActiveLatency(), expected + 1.0f);
+    o.setFactor (4);
+    expected = o.getUpsampler (0).getLatency() / 2.0f + o.getDownsampler (0).getLatency() / 2.0f
+               + o.getUpsampler (1).getLatency() / 4.0f + o.getDownsampler (1).getLatency() / 4.0f;
+    EXPECT_FLOAT_EQ (o.getActiveLatency(), expected + 2.0f);
 }
 
 class IIROversamplerFactors : public ::testing::TestWithParam<int>
 {
 };
 
-TEST_P(IIROversamplerFactors, ReportedLatencyMatchesTheMeasuredDelay)
+TEST_P (IIROversamplerFactors, ReportedLatencyMatchesTheMeasuredDelay)
 {
     auto o = makeTracerOversampler();
-    o.addProcessor(new IdentityProcessor());
-    o.setSampleRate(44100.0f);
-    o.setFactor(GetParam());
-    o.setBlockSize(256);
+    o.addProcessor (new IdentityProcessor());
+    o.setSampleRate (44100.0f);
+    o.setFactor (GetParam());
+    o.setBlockSize (256);
     const double f = 50.0 / 44100.0; // low frequency: group delay = phase delay
-    std::vector<double> x(44100);
+    std::vector<double> x (44100);
     for (size_t i = 0; i < x.size(); ++i)
-        x[i] = std::sin(2 * pi * f * double(i));
-    const auto y = runMono(o, x, 256);
+        x[i] = std::sin (2 * pi * f * double (i));
+    const auto y = runMono (o, x, 256);
     // Phase of the output relative to the input over the settled part.
     double re = 0.0, im = 0.0;
     for (size_t i = 22050; i < x.size(); ++i)
     {
-        re += y[i] * std::cos(2 * pi * f * double(i));
-        im += y[i] * std::sin(2 * pi * f * double(i));
+        re += y[i] * std::cos (2 * pi * f * double (i));
+        im += y[i] * std::sin (2 * pi * f * double (i));
     }
     // y = A sin(w(i - D)) -> correlation with sin gives cos(wD), with cos gives -sin(wD).
-    const double delay = std::atan2(-re, im) / (2 * pi * f);
-    EXPECT_NEAR(delay, o.getActiveLatency(), 0.01) << delay;
-    std::printf("IIR x%d: latency %.4f reported, %.4f measured\n", GetParam(), o.getActiveLatency(), delay);
+    const double delay = std::atan2 (-re, im) / (2 * pi * f);
+    EXPECT_NEAR (delay, o.getActiveLatency(), 0.01) << delay;
+    std::printf ("IIR x%d: latency %.4f reported, %.4f measured\n", GetParam(), o.getActiveLatency(), delay);
 }
 
-TEST_P(IIROversamplerFactors, ConstantSettlesToTheSameConstant)
+TEST_P (IIROversamplerFactors, ConstantSettlesToTheSameConstant)
 {
     auto o = makeTracerOversampler();
-    o.addProcessor(new IdentityProcessor());
-    o.setFactor(GetParam());
-    o.setBlockSize(512);
-    std::vector<double> x(16384, -0.3);
-    const auto y = runMono(o, x, 512);
-    EXPECT_NEAR(y.back(), -0.3, 1e-9);
+    o.addProcessor (new IdentityProcessor());
+    o.setFactor (GetParam());
+    o.setBlockSize (512);
+    std::vector<double> x (16384, -0.3);
+    const auto y = runMono (o, x, 512);
+    EXPECT_NEAR (y.back(), -0.3, 1e-9);
 }
 
-TEST_P(IIROversamplerFactors, PassbandIsFlatToTwentyKilohertz)
+TEST_P (IIROversamplerFactors, PassbandIsFlatToTwentyKilohertz)
 {
-    for (double nominal : {100.0, 5000.0, 15000.0, 20000.0})
+    for (double nominal : { 100.0, 5000.0, 15000.0, 20000.0 })
     {
-        const double hz = std::round(nominal * 8192.0 / 44100.0) * 44100.0 / 8192.0; // whole cycles
+        const double hz = std::round (nominal * 8192.0 / 44100.0) * 44100.0 / 8192.0; // whole cycles
         auto o = makeTracerOversampler();
-        o.addProcessor(new IdentityProcessor());
-        o.setSampleRate(44100.0f);
-        o.setFactor(GetParam());
-        o.setBlockSize(256);
-        std::vector<double> x(16384);
+        o.addProcessor (new IdentityProcessor());
+        o.setSampleRate (44100.0f);
+        o.setFactor (GetParam());
+        o.setBlockSize (256);
+        std::vector<double> x (16384);
         for (size_t i = 0; i < x.size(); ++i)
-            x[i] = std::sin(2 * pi * hz * double(i) / 44100.0);
-        const auto y = runMono(o, x, 256);
-        const double gainDb = 20.0 * std::log10(amplitudeAt(y.data(), 8192, 16384, hz / 44100.0));
-        EXPECT_NEAR(gainDb, 0.0, 0.01) << hz;
-        std::printf("IIR x%d: %.0f Hz at %.5f dB\n", GetParam(), hz, gainDb);
+            x[i] = std::sin (2 * pi * hz * double (i) / 44100.0);
+        const auto y = runMono (o, x, 256);
+        const double gainDb = 20.0 * std::log10 (amplitudeAt (y.data(), 8192, 16384, hz / 44100.0));
+        EXPECT_NEAR (gainDb, 0.0, 0.01) << hz;
+        std::printf ("IIR x%d: %.0f Hz at %.5f dB\n", GetParam(), hz, gainDb);
     }
 }
 
-TEST_P(IIROversamplerFactors, ContentAboveHostNyquistIsRemoved)
+TEST_P (IIROversamplerFactors, ContentAboveHostNyquistIsRemoved)
 {
     // 30 kHz made inside folds to 14.1 kHz at 44.1 kHz without the decimation filters.
-    const double aliasHz = std::round(14100.0 * 8192.0 / 44100.0) * 44100.0 / 8192.0;
+    const double aliasHz = std::round (14100.0 * 8192.0 / 44100.0) * 44100.0 / 8192.0;
     auto o = makeTracerOversampler();
-    o.addProcessor(new ToneProcessor(44100.0 - aliasHz));
-    o.setSampleRate(44100.0f);
-    o.setFactor(GetParam());
-    o.setBlockSize(256);
-    std::vector<double> x(16384, 0.0);
-    const auto y = runMono(o, x, 256);
-    const double alias = amplitudeAt(y.data(), 8192, 16384, aliasHz / 44100.0);
-    EXPECT_GT(alias, 0.0);
-    std::printf("IIR x%d: %.0f Hz folds at %.1f dB\n", GetParam(), 44100.0 - aliasHz, 20.0 * std::log10(alias));
-    EXPECT_LT(20.0 * std::log10(alias), -100.0) << alias;
+    o.addProcessor (new ToneProcessor (44100.0 - aliasHz));
+    o.setSampleRate (44100.0f);
+    o.setFactor (GetParam());
+    o.setBlockSize (256);
+    std::vector<double> x (16384, 0.0);
+    const auto y = runMono (o, x, 256);
+    const double alias = amplitudeAt (y.data(), 8192, 16384, aliasHz / 44100.0);
+    EXPECT_GT (alias, 0.0);
+    std::printf ("IIR x%d: %.0f Hz folds at %.1f dB\n", GetParam(), 44100.0 - aliasHz, 20.0 * std::log10 (alias));
+    EXPECT_LT (20.0 * std::log10 (alias), -100.0) << alias;
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, IIROversamplerFactors, ::testing::Values(2, 4, 8));
+INSTANTIATE_TEST_SUITE_P (Factors, IIROversamplerFactors, ::testing::Values (2, 4, 8));
 
-TEST(IIROversampler, StereoUsesOneProcessorPerChannel)
+TEST (IIROversampler, StereoUsesOneProcessorPerChannel)
 {
     auto o = makeTracerOversampler();
-    o.addProcessor(new IdentityProcessor(2, 2, 1.0, 1.0));
-    auto* right = new IdentityProcessor(2, 2, 1.0, 1.0);
-    o.addProcessor(right);
-    o.setBlockSize(128);
-    std::vector<double> l(8192, 1.0), r(8192, -0.5), outL(8192), outR(8192);
+    o.addProcessor (new IdentityProcessor (2, 2, 1.0, 1.0));
+    auto* right = new IdentityProcessor (2, 2, 1.0, 1.0);
+    o.addProcessor (right);
+    o.setBlockSize (128);
+    std::vector<double> l (8192, 1.0), r (8192, -0.5), outL (8192), outR (8192);
     for (int pos = 0; pos < 8192; pos += 128)
-        o.processDoubleLayout3(l.data() + pos, r.data() + pos, outL.data() + pos, outR.data() + pos, 128);
-    EXPECT_NEAR(outL.back(), 1.0, 1e-9);
-    EXPECT_NEAR(outR.back(), -0.5, 1e-9);
-    EXPECT_EQ(right->samplesProcessed, 8192 * 8);
+        o.processDoubleLayout3 (l.data() + pos, r.data() + pos, outL.data() + pos, outR.data() + pos, 128);
+    EXPECT_NEAR (outL.back(), 1.0, 1e-9);
+    EXPECT_NEAR (outR.back(), -0.5, 1e-9);
+    EXPECT_EQ (right->samplesProcessed, 8192 * 8);
 }
 
-TEST(IIROversampler, SingleStereoProcessorRunsItsStereoLayout)
+TEST (IIROversampler, SingleStereoProcessorRunsItsStereoLayout)
 {
     auto o = makeTracerOversampler();
-    o.addProcessor(new IdentityProcessor(2, 2, 2.0, 3.0));
-    o.setFactor(2);
-    o.setBlockSize(128);
-    std::vector<double> l(8192, 1.0), r(8192, 1.0), outL(8192), outR(8192);
+    o.addProcessor (new IdentityProcessor (2, 2, 2.0, 3.0));
+    o.setFactor (2);
+    o.setBlockSize (128);
+    std::vector<double> l (8192, 1.0), r (8192, 1.0), outL (8192), outR (8192);
     for (int pos = 0; pos < 8192; pos += 128)
-        o.processDoubleLayout3(l.data() + pos, r.data() + pos, outL.data() + pos, outR.data() + pos, 128);
-    EXPECT_NEAR(outL.back(), 2.0, 1e-9);
-    EXPECT_NEAR(outR.back(), 3.0, 1e-9);
+        o.processDoubleLayout3 (l.data() + pos, r.data() + pos, outL.data() + pos, outR.data() + pos, 128);
+    EXPECT_NEAR (outL.back(), 2.0, 1e-9);
+    EXPECT_NEAR (outR.back(), 3.0, 1e-9);
 }
 
-TEST(IIROversampler, SampleRateAndBlockSizeReachTheProcessors)
+TEST (IIROversampler, SampleRateAndBlockSizeReachTheProcessors)
 {
     auto o = makeTracerOversampler();
     auto* inner = new IdentityProcessor();
-    o.addProcessor(inner);
-    o.setSampleRate(44100.0f);
-    o.setFactor(4);
-    o.setBlockSize(100);
-    EXPECT_EQ(inner->getSampleRate(), 176400.0f);
-    EXPECT_EQ(inner->getBlockSize(), 400);
-    o.setSampleRate(96000.0f);
-    o.setFactor(ownerFactor(96000.0f));
-    EXPECT_EQ(inner->getSampleRate(), 192000.0f);
-    EXPECT_EQ(inner->getBlockSize(), 200);
+    o.addProcessor (inner);
+    o.setSampleRate (44100.0f);
+    o.setFactor (4);
+    o.setBlockSize (100);
+    EXPECT_EQ (inner->getSampleRate(), 176400.0f);
+    EXPECT_EQ (inner->getBlockSize(), 400);
+    o.setSampleRate (96000.0f);
+    o.setFactor (ownerFactor (96000.0f));
+    EXPECT_EQ (inner->getSampleRate(), 192000.0f);
+    EXPECT_EQ (inner->getBlockSize(), 200);
 }
 
-TEST(IIROversampler, SetFactorResetsTheStagesOnlyWhenItChanges)
+TEST (IIROversampler, SetFactorResetsTheStagesOnlyWhenItChanges)
 {
     auto o = makeTracerOversampler();
-    o.addProcessor(new IdentityProcessor());
-    o.setFactor(4);
-    o.setBlockSize(64);
-    std::vector<double> x(64, 1.0), y(64), zeros(64, 0.0);
-    o.processDoubleLayout0(x.data(), y.data(), 64);
-    o.setFactor(4); // unchanged: the ringing continues
-    o.processDoubleLayout0(zeros.data(), y.data(), 64);
-    EXPECT_NE(y[0], 0.0);
-    o.setFactor(2);
-    o.setFactor(4); // changed twice: every stage cleared
-    o.processDoubleLayout0(zeros.data(), y.data(), 64);
+    o.addProcessor (new IdentityProcessor());
+    o.setFactor (4);
+    o.setBlockSize (64);
+    std::vector<double> x (64, 1.0), y (64), zeros (64, 0.0);
+    o.processDoubleLayout0 (x.data(), y.data(), 64);
+    o.setFactor (4); // unchanged: the ringing continues
+    o.processDoubleLayout0 (zeros.data(), y.data(), 64);
+    EXPECT_NE (y[0], 0.0);
+    o.setFactor (2);
+    o.setFactor (4); // changed twice: every stage cleared
+    o.processDoubleLayout0 (zeros.data(), y.data(), 64);
     for (double v : y)
-        EXPECT_EQ(v, 0.0);
+        EXPECT_EQ (v, 0.0);
 }
 
-TEST(IIROversampler, ResetClearsStagesAndProcessors)
+TEST (IIROversampler, ResetClearsStagesAndProcessors)
 {
     auto o = makeTracerOversampler();
     auto* inner = new IdentityProcessor();
-    o.addProcessor(inner);
-    o.setBlockSize(32);
-    std::vector<double> x(32, 1.0), y(32);
-    o.processDoubleLayout0(x.data(), y.data(), 32);
+    o.addProcessor (inner);
+    o.setBlockSize (32);
+    std::vector<double> x (32, 1.0), y (32);
+    o.processDoubleLayout0 (x.data(), y.data(), 32);
     o.reset();
-    EXPECT_EQ(inner->resets, 1);
-    std::vector<double> zeros(32, 0.0);
-    o.processDoubleLayout0(zeros.data(), y.data(), 32);
+    EXPECT_EQ (inner->resets, 1);
+    std::vector<double> zeros (32, 0.0);
+    o.processDoubleLayout0 (zeros.data(), y.data(), 32);
     for (double v : y)
-        EXPECT_EQ(v, 0.0);
+        EXPECT_EQ (v, 0.0);
 }
 
-TEST(IIROversampler, LongCallsAndInPlaceMatchBlockCalls)
+TEST (IIROversampler, LongCallsAndInPlaceMatchBlockCalls)
 {
     auto a = makeTracerOversampler(), b = makeTracerOversampler();
-    a.addProcessor(new IdentityProcessor());
-    b.addProcessor(new IdentityProcessor());
-    a.setBlockSize(64);
-    b.setBlockSize(64);
-    std::vector<double> x(640);
+    a.addProcessor (new IdentityProcessor());
+    b.addProcessor (new IdentityProcessor());
+    a.setBlockSize (64);
+    b.setBlockSize (64);
+    std::vector<double> x (640);
     for (size_t i = 0; i < x.size(); ++i)
-        x[i] = std::sin(0.05 * double(i)) + 0.1 * std::cos(1.3 * double(i));
-    const auto expected = runMono(a, x, 64);
-    std::vector<double> y(x);
-    b.processDoubleLayout0(y.data(), y.data(), 640);
-    EXPECT_EQ(y, expected);
+        x[i] = std::sin (0.05 * double (i)) + 0.1 * std::cos (1.3 * double (i));
+    const auto expected = runMono (a, x, 64);
+    std::vector<double> y (x);
+    b.processDoubleLayout0 (y.data(), y.data(), 640);
+    EXPECT_EQ (y, expected);
 }
 
-TEST(IIROversampler, NoBlockSizeYetGivesSilence)
+TEST (IIROversampler, NoBlockSizeYetGivesSilence)
 {
     auto o = makeTracerOversampler();
-    o.addProcessor(new IdentityProcessor());
-    double x[4] = {1, 1, 1, 1}, y[4] = {9, 9, 9, 9};
-    o.processDoubleLayout0(x, y, 4);
+    o.addProcessor (new IdentityProcessor());
+    double x[4] = { 1, 1, 1, 1 }, y[4] = { 9, 9, 9, 9 };
+    o.processDoubleLayout0 (x, y, 4);
     for (double v : y)
-        EXPECT_EQ(v, 0.0);
+        EXPECT_EQ (v, 0.0);
 }
 } // namespace

@@ -26,7 +26,7 @@ public:
         updateDigitalCoefficients();
     }
 
-    void parameterWillChange(int index, float value) override
+    void parameterWillChange (int index, float value) override
     {
         lastWillChangeIndex = index;
         lastWillChangeValue = value;

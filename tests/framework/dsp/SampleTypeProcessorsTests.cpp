@@ -92,8 +92,13 @@ TEST (SampleTypeProcessors, BlockSizeBelowOneIsIgnored)
 
 TEST (SampleTypeProcessors, CapacityIsTheNextPowerOfTwoAndNeverShrinks)
 {
-    struct Step { int blockSize; int capacity; };
-    const Step steps[] = { { 1, 1 }, { 480, 512 }, { 512, 512 }, { 513, 1024 }, { 600, 1024 }, { 300, 1024 }, { 1025, 2048 } };
+    struct Step
+    {
+        int blockSize;
+        int capacity;
+    };
+    const Step steps[] = { { 1, 1 },      { 480, 512 },  { 512, 512 },  { 513, 1024 },
+                           { 600, 1024 }, { 300, 1024 }, { 1025, 2048 } };
 
     DoubleIntegrator p;
     for (const auto& s : steps)
@@ -114,7 +119,7 @@ TEST (SampleTypeProcessors, GrowingReplacesBuffersWithZeroedOnes)
     EXPECT_NE (p.outputWork (0)[10], 0.0);
 
     p.setBlockSize (300);
-    EXPECT_EQ (p.outputWork (0), before);   // nothing reallocated
+    EXPECT_EQ (p.outputWork (0), before); // nothing reallocated
 
     p.setBlockSize (1025);
     EXPECT_EQ (p.getWorkBufferCapacity(), 2048);
@@ -273,7 +278,8 @@ TEST (SampleTypeProcessors, MutedStartWorksThroughFloatCalls)
                     const float expected = block < mutedBlocks ? 0.0f : (float) DoubleIntegrator::step (s, 1.0);
                     if (block < mutedBlocks)
                         DoubleIntegrator::step (s, 1.0);
-                    ASSERT_EQ (out[(size_t) i], expected) << rate << "/" << blockSize << " block " << block << " at " << i;
+                    ASSERT_EQ (out[(size_t) i], expected)
+                        << rate << "/" << blockSize << " block " << block << " at " << i;
                 }
             }
         }
@@ -386,6 +392,6 @@ TEST (SampleTypeProcessors, ProgrammableProcessorAppliesParametersAndStatus)
     EXPECT_EQ (effect.getActiveProcessingState(), AudioProcessor::Active);
 
     effect.setParameter (1, 1.0f);
-    effect.revertProgram();   // back to the committed gain of 1
+    effect.revertProgram(); // back to the committed gain of 1
     EXPECT_EQ (effect.gain, 1.0);
 }

@@ -52,8 +52,9 @@ std::string programText (const Program& templateProgram, const StoredProgram& st
 }
 
 // A bank file of the test application holding exactly these programs.
-std::string bankText (const Program& templateProgram, const std::string& bankName, const std::vector<StoredProgram>& programs,
-                      int currentProgram = 0, const char* applicationName = nullptr)
+std::string bankText (const Program& templateProgram, const std::string& bankName,
+                      const std::vector<StoredProgram>& programs, int currentProgram = 0,
+                      const char* applicationName = nullptr)
 {
     const ProgramBank bank (String (bankName), templateProgram, &testDescriptor());
     Variant object;
@@ -142,13 +143,15 @@ protected:
     ProgramBankAggregator& banks() { return app.getProgramBanks(); }
     const Program& templateProgram() const { return app.templateProgram; }
 
-    void writeProgram (const fs::path& file, const StoredProgram& stored) { writeFileBytes (file, programText (templateProgram(), stored)); }
+    void writeProgram (const fs::path& file, const StoredProgram& stored)
+    {
+        writeFileBytes (file, programText (templateProgram(), stored));
+    }
 
     corvane::test::TempHome home;
     TestApplication app;
     const fs::path root = home.path() / "Documents" / "Presets";
 };
-
 
 //==============================================================================
 TEST_F (AudioApplicationBankStorage, LoadersWithoutAFolderLeaveOneCurrentDefaultBank)
@@ -295,10 +298,12 @@ TEST_F (AudioApplicationBankStorage, AWantedBankThatIsMissingAddsACurrentDefault
 TEST_F (AudioApplicationBankStorage, LoadBankFilesReadsOneBankPerFile)
 {
     const fs::path folder = home.path() / "Banks";
-    writeFileBytes (folder / "B.bank", bankText (templateProgram(), "Blues", { { "Zed", "Blues", 0.75f }, { "Alpha", "Blues", 0.125f } }, 0));
+    writeFileBytes (folder / "B.bank", bankText (templateProgram(), "Blues",
+                                                 { { "Zed", "Blues", 0.75f }, { "Alpha", "Blues", 0.125f } }, 0));
     writeFileBytes (folder / "a.bank", bankText (templateProgram(), "Acoustic", { { "Strum", "Acoustic" } }));
     writeFileBytes (folder / "c.txt", bankText (templateProgram(), "Text", { { "T", "Text" } }));
-    writeFileBytes (folder / "foreign.bank", bankText (templateProgram(), "Foreign", { { "F", "Foreign" } }, 0, "Other Product"));
+    writeFileBytes (folder / "foreign.bank",
+                    bankText (templateProgram(), "Foreign", { { "F", "Foreign" } }, 0, "Other Product"));
     writeFileBytes (folder / "broken.bank", "{ \"Name\" : \"Broken\", ");
     writeFileBytes (folder / "list.bank", "[ 1, 2 ]");
 
@@ -331,7 +336,8 @@ TEST_F (AudioApplicationBankStorage, LoadBankFilesReadsOneBankPerFile)
 TEST_F (AudioApplicationBankStorage, ConvertBankFilesTurnsDefaultIntoTheUserNames)
 {
     const fs::path folder = home.path() / "Banks";
-    const std::string bankFile = bankText (templateProgram(), "Default", { { "Default", "Default", 0.75f }, { "Warm", "Default", 0.125f } });
+    const std::string bankFile =
+        bankText (templateProgram(), "Default", { { "Default", "Default", 0.75f }, { "Warm", "Default", 0.125f } });
     writeFileBytes (folder / "Old.bank", bankFile);
     writeFileBytes (folder / "Ignored.txt", bankText (templateProgram(), "Text", { { "T", "Text" } }));
 
@@ -339,13 +345,16 @@ TEST_F (AudioApplicationBankStorage, ConvertBankFilesTurnsDefaultIntoTheUserName
     EXPECT_TRUE (app.convertBankFiles (toFile (folder), ".bank", toFile (root), "cvup", templateProgram()));
     const fs::path first = root / "User Presets 1" / "User Preset 1.cvup";
     const fs::path second = root / "User Presets 1" / "Warm.cvup";
-    EXPECT_EQ (testing::internal::GetCapturedStdout(), "Created program file: " + first.string() + "\nCreated program file: " + second.string() + "\n");
+    EXPECT_EQ (testing::internal::GetCapturedStdout(),
+               "Created program file: " + first.string() + "\nCreated program file: " + second.string() + "\n");
 
-    EXPECT_EQ (filesBelow (root), std::vector<std::string> ({ "User Presets 1/User Preset 1.cvup", "User Presets 1/Warm.cvup" }));
+    EXPECT_EQ (filesBelow (root),
+               std::vector<std::string> ({ "User Presets 1/User Preset 1.cvup", "User Presets 1/Warm.cvup" }));
     const Variant json = parseFile (first);
     EXPECT_EQ (json.getProperty ("Name").getString().toStdString(), "User Preset 1");
     EXPECT_EQ (json.getProperty ("Attributes").getProperty ("Bank").getString().toStdString(), "User Presets 1");
-    EXPECT_EQ (parseFile (second).getProperty ("Attributes").getProperty ("Bank").getString().toStdString(), "User Presets 1");
+    EXPECT_EQ (parseFile (second).getProperty ("Attributes").getProperty ("Bank").getString().toStdString(),
+               "User Presets 1");
 
     // The bank file stays where it was, unchanged.
     EXPECT_EQ (readFileBytes (folder / "Old.bank"), bankFile);
@@ -363,7 +372,9 @@ TEST_F (AudioApplicationBankStorage, ConvertBankFilesTurnsDefaultIntoTheUserName
 TEST_F (AudioApplicationBankStorage, ConvertBankFilesComparesWithDefaultExactly)
 {
     const fs::path folder = home.path() / "Banks";
-    writeFileBytes (folder / "Lower.bank", bankText (templateProgram(), "default", { { "default", "default" }, { "Default", "default", 0.5f, true } }));
+    writeFileBytes (
+        folder / "Lower.bank",
+        bankText (templateProgram(), "default", { { "default", "default" }, { "Default", "default", 0.5f, true } }));
 
     testing::internal::CaptureStdout();
     EXPECT_TRUE (app.convertBankFiles (toFile (folder), ".bank", toFile (root), "cvup", templateProgram()));
@@ -382,13 +393,15 @@ TEST_F (AudioApplicationBankStorage, ASecondConversionRewritesTheSameContent)
 {
     const fs::path folder = home.path() / "Banks";
     writeFileBytes (folder / "One.bank", bankText (templateProgram(), "Default", { { "Default", "Default", 0.75f } }));
-    writeFileBytes (folder / "Two.bank", bankText (templateProgram(), "Live Set", { { "Opener", "Live Set", 0.125f }, { "Closer", "Live Set" } }));
+    writeFileBytes (folder / "Two.bank", bankText (templateProgram(), "Live Set",
+                                                   { { "Opener", "Live Set", 0.125f }, { "Closer", "Live Set" } }));
 
     testing::internal::CaptureStdout();
     ASSERT_TRUE (app.convertBankFiles (toFile (folder), ".bank", toFile (root), "cvup", templateProgram()));
     const std::string firstOutput = testing::internal::GetCapturedStdout();
     const auto files = filesBelow (root);
-    ASSERT_EQ (files, std::vector<std::string> ({ "Live Set/Closer.cvup", "Live Set/Opener.cvup", "User Presets 1/User Preset 1.cvup" }));
+    ASSERT_EQ (files, std::vector<std::string> (
+                          { "Live Set/Closer.cvup", "Live Set/Opener.cvup", "User Presets 1/User Preset 1.cvup" }));
     std::vector<std::string> contents;
     for (const auto& file : files)
         contents.push_back (readFileBytes (root / file));
@@ -404,15 +417,17 @@ TEST_F (AudioApplicationBankStorage, ASecondConversionRewritesTheSameContent)
 TEST_F (AudioApplicationBankStorage, ConvertBankFilesStopsAtTheFirstProgramItCannotWrite)
 {
     const fs::path folder = home.path() / "Banks";
-    writeFileBytes (folder / "Set.bank", bankText (templateProgram(), "Set", { { "First", "Set" }, { "Second", "Set" }, { "Third", "Set" } }));
+    writeFileBytes (folder / "Set.bank", bankText (templateProgram(), "Set",
+                                                   { { "First", "Set" }, { "Second", "Set" }, { "Third", "Set" } }));
 
     // A target root that is a regular file: nothing can be written below it.
     const fs::path fileRoot = home.path() / "NotAFolder";
     writeFileBytes (fileRoot, "x");
     testing::internal::CaptureStdout();
     EXPECT_FALSE (app.convertBankFiles (toFile (folder), ".bank", toFile (fileRoot), "cvup", templateProgram()));
-    EXPECT_EQ (testing::internal::GetCapturedStdout(),
-               "Error creating program file '" + (fileRoot / "Set" / "First.cvup").string() + "' - quitting process.\n");
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "Error creating program file '"
+                                                           + (fileRoot / "Set" / "First.cvup").string()
+                                                           + "' - quitting process.\n");
     EXPECT_EQ (readFileBytes (fileRoot), "x");
 
     // A write that fails part way: the files written before it stay, nothing after it is tried.
@@ -422,9 +437,10 @@ TEST_F (AudioApplicationBankStorage, ConvertBankFilesStopsAtTheFirstProgramItCan
     testing::internal::CaptureStdout();
     EXPECT_FALSE (app.convertBankFiles (toFile (folder), ".bank", toFile (root), "cvup", templateProgram()));
     File::setRenameFunctionForTesting (nullptr);
-    EXPECT_EQ (testing::internal::GetCapturedStdout(),
-               "Created program file: " + (root / "Set" / "First.cvup").string() + "\n" + "Error creating program file '"
-                   + (root / "Set" / "Second.cvup").string() + "' - quitting process.\n");
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "Created program file: " + (root / "Set" / "First.cvup").string()
+                                                           + "\n" + "Error creating program file '"
+                                                           + (root / "Set" / "Second.cvup").string()
+                                                           + "' - quitting process.\n");
     EXPECT_EQ (failingRenames, 1);
     EXPECT_EQ (filesBelow (root), std::vector<std::string> ({ "Set/First.cvup" }));
 }
@@ -435,8 +451,8 @@ TEST_F (AudioApplicationBankStorage, ConvertedNamesNeverLeaveTheTargetRoot)
     {
         const char* bankName;
         const char* programName;
-        std::vector<std::string> files;   // below the target root
-        std::string output;               // with <root> for the target root
+        std::vector<std::string> files; // below the target root
+        std::string output;             // with <root> for the target root
     };
     const Case cases[] = {
         { "../evil", "../../escape", { "evil/escape.cvup" }, "Created program file: <root>/evil/escape.cvup\n" },
@@ -455,7 +471,8 @@ TEST_F (AudioApplicationBankStorage, ConvertedNamesNeverLeaveTheTargetRoot)
         SCOPED_TRACE (c.bankName);
         fs::remove_all (home.path());
         fs::create_directories (home.path());
-        writeFileBytes (folder / "Hostile.bank", bankText (templateProgram(), c.bankName, { { c.programName, c.bankName } }));
+        writeFileBytes (folder / "Hostile.bank",
+                        bankText (templateProgram(), c.bankName, { { c.programName, c.bankName } }));
 
         testing::internal::CaptureStdout();
         EXPECT_TRUE (app.convertBankFiles (toFile (folder), ".bank", toFile (root), "cvup", templateProgram()));
@@ -480,7 +497,8 @@ TEST_F (AudioApplicationBankStorage, ConvertBankFilesWithoutBankFilesWritesNothi
     fs::create_directories (empty);
     writeFileBytes (home.path() / "Other" / "readme.txt", "text");
     writeFileBytes (home.path() / "Other" / "Broken.bank", "{ \"Name\" : ");
-    writeFileBytes (home.path() / "Other" / "Foreign.bank", bankText (templateProgram(), "F", { { "P", "F" } }, 0, "Other Product"));
+    writeFileBytes (home.path() / "Other" / "Foreign.bank",
+                    bankText (templateProgram(), "F", { { "P", "F" } }, 0, "Other Product"));
 
     const File folders[] = { File(), toFile (home.path() / "missing"), toFile (empty), toFile (home.path() / "Other"),
                              toFile (home.path() / "Other" / "readme.txt") };

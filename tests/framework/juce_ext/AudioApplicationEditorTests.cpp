@@ -54,7 +54,10 @@ public:
     explicit ParameterRecorder (juce::AudioProcessorParameter* p) : parameter (p) { parameter->addListener (this); }
     ~ParameterRecorder() override { parameter->removeListener (this); }
 
-    void parameterValueChanged (int, float value) override { events.push_back ("value " + juce::String (value, 4).toStdString()); }
+    void parameterValueChanged (int, float value) override
+    {
+        events.push_back ("value " + juce::String (value, 4).toStdString());
+    }
     void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
 
     std::vector<std::string> events;
@@ -120,8 +123,8 @@ juce::MouseEvent leftClick (juce::Component& component)
     const juce::Point<float> position (2.0f, 2.0f);
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
-                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component,
-                             &component, now, position, now, 1, false);
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &component, &component, now, position, now, 1, false);
 }
 
 // A left click as the mouse delivers it (through the component's public mouse interface).
@@ -347,8 +350,8 @@ TEST (AudioApplicationEditor, TitleKeepsAtMost72Characters)
     public:
         LongNameApplication()
         {
-            addParameter (new juce::AudioParameterFloat (juce::ParameterID { "long", 1 }, juce::String::repeatedString ("abcdefghij", 10), 0.0f,
-                                                         1.0f, 0.5f));
+            addParameter (new juce::AudioParameterFloat (
+                juce::ParameterID { "long", 1 }, juce::String::repeatedString ("abcdefghij", 10), 0.0f, 1.0f, 0.5f));
         }
     };
     LongNameApplication application;
@@ -385,7 +388,8 @@ TEST (AudioApplicationEditor, LayoutScalesChildrenThroughTheHelper)
     juce::Component knob, meter;
     knob.setSize (100, 40);
     meter.setSize (100, 40);
-    editor.layout = [&knob, &meter] (ProbeEditor& e) {
+    editor.layout = [&knob, &meter] (ProbeEditor& e)
+    {
         if (e.helper() == nullptr)
             return;
         e.helper()->setScaledBounds (&knob, 10, 20);
@@ -429,8 +433,8 @@ TEST (ComponentResizeHelper, ScalesFromTheDesignSize)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.editorWidth) + "x" + juce::String (c.editorHeight) + " child " + juce::String (c.childWidth) + "x"
-                      + juce::String (c.childHeight));
+        SCOPED_TRACE (juce::String (c.editorWidth) + "x" + juce::String (c.editorHeight) + " child "
+                      + juce::String (c.childWidth) + "x" + juce::String (c.childHeight));
         juce::Component editor;
         editor.setSize (c.editorWidth, c.editorHeight);
         ComponentResizeHelper helper (editor, 1000, 600);
@@ -488,7 +492,8 @@ TEST (ComponentResizeHelper, ManyChildrenKeepTheirOwnSizes)
     for (int i = 0; i < 40; ++i)
     {
         SCOPED_TRACE (i);
-        EXPECT_EQ (juce::Rectangle<int> (2 * i, 2 * i, 2 * (i + 1), 2 * (2 * i + 1)), children[static_cast<size_t> (i)]->getBounds());
+        EXPECT_EQ (juce::Rectangle<int> (2 * i, 2 * i, 2 * (i + 1), 2 * (2 * i + 1)),
+                   children[static_cast<size_t> (i)]->getBounds());
     }
 }
 

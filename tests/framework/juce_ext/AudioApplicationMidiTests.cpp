@@ -25,8 +25,14 @@ constexpr int presetUserSelected = MidiBinding::presetUserSelected;
 constexpr int tunerShowHide = MidiBinding::tunerShowHide;
 constexpr int tapTempo = MidiBinding::tapTempo;
 
-juce::MidiMessage cc (int number, int value, int channel = 1) { return juce::MidiMessage::controllerEvent (channel, number, value); }
-juce::MidiMessage pc (int number, int channel = 1) { return juce::MidiMessage::programChange (channel, number); }
+juce::MidiMessage cc (int number, int value, int channel = 1)
+{
+    return juce::MidiMessage::controllerEvent (channel, number, value);
+}
+juce::MidiMessage pc (int number, int channel = 1)
+{
+    return juce::MidiMessage::programChange (channel, number);
+}
 
 Variant selection (const char* bank, const char* preset)
 {
@@ -55,7 +61,8 @@ class AudioApplicationMidiTests : public ::testing::Test
 protected:
     void SetUp() override
     {
-        handler = new MidiLearnHandler (app.templateProgram, File (String ((home.path().string() + "/bindings.cvmb").c_str())), "MIDI Bindings");
+        handler = new MidiLearnHandler (
+            app.templateProgram, File (String ((home.path().string() + "/bindings.cvmb").c_str())), "MIDI Bindings");
         app.setMidiLearnHandler (handler);
         app.parameterChanges.clear();
     }
@@ -97,11 +104,13 @@ protected:
     {
         std::promise<void> entered;
         std::promise<void> release;
-        std::thread holder ([&] {
-            TestApplication::ScopedProgramChange change (app);
-            entered.set_value();
-            release.get_future().wait();
-        });
+        std::thread holder (
+            [&]
+            {
+                TestApplication::ScopedProgramChange change (app);
+                entered.set_value();
+                release.get_future().wait();
+            });
         entered.get_future().wait();
         whileHeld();
         release.set_value();
@@ -131,7 +140,8 @@ struct ControlChangeCase
     float expected;
 };
 
-class ControlChangeMappingTests : public AudioApplicationMidiTests, public ::testing::WithParamInterface<ControlChangeCase>
+class ControlChangeMappingTests : public AudioApplicationMidiTests,
+                                  public ::testing::WithParamInterface<ControlChangeCase>
 {
 };
 
@@ -217,7 +227,8 @@ TEST_F (AudioApplicationMidiTests, TheSetIsReadAfreshBeforeEachBinding)
     bind (false, false, 7, 1);
     bind (false, false, 7, 4);
     // Setting the first target removes the second binding: the loop must see the shorter set.
-    app.afterParameterChange = [this] (int index) {
+    app.afterParameterChange = [this] (int index)
+    {
         if (index != 0)
             return;
         TestApplication::ScopedProgramChange change (app);
@@ -290,12 +301,10 @@ TEST_F (PresetStepTests, StepsWithWraparoundAndSkipsDefaultIgnoringCase)
         int expected;
     };
     const Case cases[] = {
-        { 4, 20, 1 }, // next after the last is the first, "Default" skipped
-        { 1, 20, 3 }, // "dEfAuLt" is skipped
-        { 3, 20, 4 },
-        { 0, 20, 1 },
-        { 1, 21, 4 }, // previous before the first is the last, "Default" skipped
-        { 3, 21, 1 }, // "dEfAuLt" is skipped
+        { 4, 20, 1 },                             // next after the last is the first, "Default" skipped
+        { 1, 20, 3 },                             // "dEfAuLt" is skipped
+        { 3, 20, 4 }, { 0, 20, 1 }, { 1, 21, 4 }, // previous before the first is the last, "Default" skipped
+        { 3, 21, 1 },                             // "dEfAuLt" is skipped
         { 0, 21, 4 },
     };
     for (const Case& c : cases)
@@ -423,9 +432,12 @@ TEST_F (UserSelectedTests, IncompleteOrUnknownSelectionsChangeNothing)
     array.getElements()->add (Variant ("Live"));
 
     const std::vector<std::pair<const char*, Variant>> cases = {
-        { "null data", Variant() },         { "text data", Variant ("Live") },
-        { "array data", array },            { "bank not a text", bankNotText },
-        { "preset missing", presetMissing }, { "unknown bank", selection ("Studio", "Alpha") },
+        { "null data", Variant() },
+        { "text data", Variant ("Live") },
+        { "array data", array },
+        { "bank not a text", bankNotText },
+        { "preset missing", presetMissing },
+        { "unknown bank", selection ("Studio", "Alpha") },
         { "unknown preset", selection ("Live", "Zulu") },
     };
     for (const auto& [name, data] : cases)
@@ -476,8 +488,8 @@ TEST_F (AudioApplicationMidiTests, TapIntervalsOutsideTheBindingBoundsGiveTheEnd
         float expected;
     };
     const Case cases[] = {
-        { 100.0f, 300.0f, 400, 1.0f },  { 100.0f, 300.0f, 50, 0.0f },  { 100.0f, 300.0f, 150, 0.25f },
-        { 100.0f, 300.0f, 300, 1.0f },  { 100.0f, 300.0f, 100, 0.0f }, { 250.0f, 250.0f, 250, 0.0f },
+        { 100.0f, 300.0f, 400, 1.0f }, { 100.0f, 300.0f, 50, 0.0f },  { 100.0f, 300.0f, 150, 0.25f },
+        { 100.0f, 300.0f, 300, 1.0f }, { 100.0f, 300.0f, 100, 0.0f }, { 250.0f, 250.0f, 250, 0.0f },
     };
     int64_t t = 1'700'000'000'000;
     for (const Case& c : cases)
@@ -557,8 +569,10 @@ TEST_F (AudioApplicationMidiTests, LearnRequestKeepsTheTapFlagOfOtherTargetsAndR
         bool arms;
         bool learnedTap;
     };
-    const Case cases[] = { { 0, 2, false, true, false }, { 0, 2, true, true, true },
-                           { 1, presetNext, false, true, false }, { 2, 2, false, false, false },
+    const Case cases[] = { { 0, 2, false, true, false },
+                           { 0, 2, true, true, true },
+                           { 1, presetNext, false, true, false },
+                           { 2, 2, false, false, false },
                            { -1, 2, false, false, false } };
     for (const Case& c : cases)
     {
@@ -585,7 +599,8 @@ TEST_F (AudioApplicationMidiTests, ArmedLearnTakesTheNextControlOrProgramChange)
         int kind;
         int number;
     };
-    const Case cases[] = { { cc (42, 100, 3), MidiBinding::controlChange, 42 }, { pc (17, 9), MidiBinding::programChange, 17 } };
+    const Case cases[] = { { cc (42, 100, 3), MidiBinding::controlChange, 42 },
+                           { pc (17, 9), MidiBinding::programChange, 17 } };
     for (const Case& c : cases)
     {
         MidiLearnRequest request;
@@ -639,17 +654,19 @@ TEST_F (AudioApplicationMidiTests, MessagesDuringAProgramChangeAreReplayedInOrde
     app.selectProgram (1, true);
     app.parameterChanges.clear();
 
-    withProgramChangeHeldElsewhere ([this] {
-        app.routeMidiMessage (cc (7, 0));
-        app.handleMidiMessage (cc (7, 127));
-        app.routeMidiMessage (juce::MidiMessage::midiClock()); // needs no read: not kept
-        app.routeMidiMessage (cc (8, 127));
-        // A block while the change still holds tries the first message again and keeps it first.
-        runBlock();
-        app.dispatchPostedActions();
-        EXPECT_TRUE (app.parameterChanges.empty());
-        EXPECT_TRUE (app.specialActions.empty());
-    });
+    withProgramChangeHeldElsewhere (
+        [this]
+        {
+            app.routeMidiMessage (cc (7, 0));
+            app.handleMidiMessage (cc (7, 127));
+            app.routeMidiMessage (juce::MidiMessage::midiClock()); // needs no read: not kept
+            app.routeMidiMessage (cc (8, 127));
+            // A block while the change still holds tries the first message again and keeps it first.
+            runBlock();
+            app.dispatchPostedActions();
+            EXPECT_TRUE (app.parameterChanges.empty());
+            EXPECT_TRUE (app.specialActions.empty());
+        });
     EXPECT_TRUE (app.parameterChanges.empty()) << "nothing is replayed before the next block";
 
     runBlock();

@@ -19,7 +19,7 @@ void fill (HeapBlock<unsigned char>& block, const char* bytes, int64_t size)
 
 TEST (DummyAudioApplicationStateEncryptor, BothDirectionsCopyTheBytes)
 {
-    const char state[] = "{\"name\":\"Clean\"}";   // with its zero byte
+    const char state[] = "{\"name\":\"Clean\"}"; // with its zero byte
     const int64_t sizes[] = { 0, 1, static_cast<int64_t> (sizeof (state)) };
     DummyAudioApplicationStateEncryptor encryptor;
     for (int64_t size : sizes)

@@ -68,12 +68,17 @@ class BareApplication : public AudioApplication
 public:
     using Buses = BusesProperties;
     explicit BareApplication (const BusesProperties& buses = BusesProperties()
-                                                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                                                 .withInput ("Input", juce::AudioChannelSet::stereo(),
+                                                                             true)
+                                                                 .withOutput ("Output", juce::AudioChannelSet::stereo(),
+                                                                              true))
         : AudioApplication (&corvane::test::testDescriptor(), buses)
     {
     }
-    const AudioApplicationDescriptor* getApplicationDescriptor() const override { return &corvane::test::testDescriptor(); }
+    const AudioApplicationDescriptor* getApplicationDescriptor() const override
+    {
+        return &corvane::test::testDescriptor();
+    }
     void process (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { ++blocks; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool hasEditor() const override { return false; }
@@ -179,20 +184,16 @@ TEST (AudioApplicationParameters, ValueTexts)
         const char* text;
     };
     const Case cases[] = {
-        { 0, minus3_5, 100, "-3.50 dB" },
-        { 0, minus3_5, 0, "-3.50 dB" },
-        { 0, minus3_5, 8, "-3.50 dB" },
-        { 0, minus3_5, 5, "-3 dB" },   // the number gives way to the unit
-        { 0, minus3_5, 3, " dB" },     // only the blank and the unit remain
-        { 0, 1.0f, 100, "18.00 dB" },
-        { 1, 0.79f, 100, "7 " },       // no decimals: truncated; empty unit keeps its blank
-        { 1, 0.0f, 100, "0 " },
-        { 3, 0.5f, 100, "50 percent" }, // the parameter's own text function
-        { 4, 0.0f, 100, "1.0 ms" },
-        { 2, 0.5f, 100, "Crunch" },
+        { 0, minus3_5, 100, "-3.50 dB" }, { 0, minus3_5, 0, "-3.50 dB" },
+        { 0, minus3_5, 8, "-3.50 dB" },   { 0, minus3_5, 5, "-3 dB" }, // the number gives way to the unit
+        { 0, minus3_5, 3, " dB" },                                     // only the blank and the unit remain
+        { 0, 1.0f, 100, "18.00 dB" },     { 1, 0.79f, 100, "7 " }, // no decimals: truncated; empty unit keeps its blank
+        { 1, 0.0f, 100, "0 " },           { 3, 0.5f, 100, "50 percent" }, // the parameter's own text function
+        { 4, 0.0f, 100, "1.0 ms" },       { 2, 0.5f, 100, "Crunch" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (parameters[c.index]->getText (c.normalised, c.maximumLength), c.text) << c.index << " " << c.maximumLength;
+        EXPECT_EQ (parameters[c.index]->getText (c.normalised, c.maximumLength), c.text)
+            << c.index << " " << c.maximumLength;
     // Whole numbers with a unit: 7.9 dB on a 0 to 10 dB range reads "7 dB".
     BareApplication bare;
     Program program ("Default", 1, String());
@@ -222,7 +223,7 @@ TEST (AudioApplicationParameters, ApplyingAProgramSetsHostParametersSilently)
     {
         AudioApplication::ScopedProgramChange change (app);
         app.getCurrentProgramObject()->setParameterValue (0, 0.9f);
-        app.getCurrentProgramObject()->setParameterValue (4, 5.0f);   // out of range: kept inside
+        app.getCurrentProgramObject()->setParameterValue (4, 5.0f); // out of range: kept inside
         app.getCurrentProgramObject()->commitChanges();
     }
     app.getParameters()[1]->beginChangeGesture();
@@ -262,7 +263,7 @@ TEST (AudioApplicationUndo, AHostGestureIsOneUndoableAction)
     ASSERT_TRUE (undo.undo());
     EXPECT_NEAR (drive->getValue(), 0.25f, 1e-6f);
     EXPECT_NEAR (storedValue (app, 1), 0.25f, 1e-6f);
-    EXPECT_EQ (undo.getNumActions(), 1);   // performing records nothing
+    EXPECT_EQ (undo.getNumActions(), 1); // performing records nothing
     ASSERT_TRUE (undo.redo());
     EXPECT_NEAR (storedValue (app, 1), 0.6f, 1e-6f);
     EXPECT_FALSE (undo.redo());
@@ -275,17 +276,18 @@ TEST (AudioApplicationUndo, GesturesWithoutChangeAndRestartedGestures)
     level->beginChangeGesture();
     level->endChangeGesture();
     ASSERT_EQ (app.getUndoHandler().getNumActions(), 1);
-    EXPECT_EQ (app.getUndoHandler().getAction (0).oldValue.getDouble(), app.getUndoHandler().getAction (0).newValue.getDouble());
+    EXPECT_EQ (app.getUndoHandler().getAction (0).oldValue.getDouble(),
+               app.getUndoHandler().getAction (0).newValue.getDouble());
 
     level->beginChangeGesture();
     level->setValueNotifyingHost (0.7f);
-    level->beginChangeGesture();   // a second start replaces the pending action
+    level->beginChangeGesture(); // a second start replaces the pending action
     level->setValueNotifyingHost (0.8f);
     level->endChangeGesture();
     ASSERT_EQ (app.getUndoHandler().getNumActions(), 2);
     EXPECT_NEAR (app.getUndoHandler().getAction (1).oldValue.getDouble(), 0.7, 1e-6);
 
-    level->endChangeGesture();     // no pending action: nothing recorded
+    level->endChangeGesture(); // no pending action: nothing recorded
     EXPECT_EQ (app.getUndoHandler().getNumActions(), 2);
 }
 
@@ -322,7 +324,8 @@ TEST (AudioApplicationMetadata, SessionAndTransientStores)
     EXPECT_EQ (&app.getSessionMetadata ("InputLevel"), &nullVariant);
     ASSERT_TRUE (app.setSessionMetadata ("InputLevel", Variant (0.5)).wasOk());
     EXPECT_EQ (app.getSessionMetadata ("InputLevel").getDouble(), 0.5);
-    EXPECT_EQ (app.sessionMetadataChanges, std::vector<std::string> { "InputLevel=" + JSON::write (Variant (0.5)).toStdString() });
+    EXPECT_EQ (app.sessionMetadataChanges,
+               std::vector<std::string> { "InputLevel=" + JSON::write (Variant (0.5)).toStdString() });
     app.setSessionMetadataDirect ("Routing", Variant (2));
     EXPECT_EQ (app.getSessionMetadata ("Routing").getInt(), 2);
     EXPECT_EQ (app.sessionMetadataChanges.size(), 1u);
@@ -338,7 +341,7 @@ TEST (AudioApplicationMetadata, SessionAndTransientStores)
 TEST (AudioApplicationSelection, ProgramsAndBanks)
 {
     TestApplication app;
-    app.addBank ("Live", { "Clean", "Lead" }, true);   // programs: Clean, Default, Lead (in added order)
+    app.addBank ("Live", { "Clean", "Lead" }, true); // programs: Clean, Default, Lead (in added order)
     app.selectProgramByName ("LEAD", false);
     EXPECT_EQ (currentProgramName (app), "Lead");
     const int selections = app.programSelections;
@@ -346,10 +349,10 @@ TEST (AudioApplicationSelection, ProgramsAndBanks)
     app.getParameters()[0]->beginChangeGesture();
     app.getParameters()[0]->endChangeGesture();
     const int lead = app.getCurrentBank()->getCurrentProgramIndex();
-    app.selectProgram (lead, false);   // same program, not forced: nothing happens
+    app.selectProgram (lead, false); // same program, not forced: nothing happens
     EXPECT_EQ (app.getUndoHandler().getNumActions(), 1);
     EXPECT_EQ (app.programSelections, selections);
-    app.selectProgram (lead, true);    // forced: applied again, history cleared
+    app.selectProgram (lead, true); // forced: applied again, history cleared
     EXPECT_EQ (app.getUndoHandler().getNumActions(), 0);
     EXPECT_EQ (app.programSelections, selections + 1);
 
@@ -420,12 +423,13 @@ TEST (AudioApplicationState, RoundTripIntoAFreshInstance)
 
 TEST (AudioApplicationState, PlacesRestoredProgramsAmongTheBanks)
 {
-    const auto programJson = [] (const char* name, const char* bank, double drive) {
+    const auto programJson = [] (const char* name, const char* bank, double drive)
+    {
         return stateFor (std::string (R"({"Model":"","Name":")") + name + R"(","Attributes":{"Bank":")" + bank
                          + R"("},"Parameters":[{"Drive":)" + std::to_string (drive) + "}]}");
     };
 
-    {   // Unknown bank: into the current bank, " 2" appended while the name is taken.
+    { // Unknown bank: into the current bank, " 2" appended while the name is taken.
         TestApplication app;
         app.addBank ("Live", { "Lead", "Lead 2" }, true);
         restore (app, programJson ("Lead", "Elsewhere", 0.5));
@@ -433,7 +437,7 @@ TEST (AudioApplicationState, PlacesRestoredProgramsAmongTheBanks)
         EXPECT_EQ (currentProgramName (app), "Lead 2 2");
         EXPECT_TRUE (app.getCurrentProgramObject()->isUnsaved());
     }
-    {   // "Default" of "Default" with "User Presets 1" holding "User Preset 1": that program takes the values.
+    { // "Default" of "Default" with "User Presets 1" holding "User Preset 1": that program takes the values.
         TestApplication app;
         app.addBank ("User Presets 1", { "User Preset 1" }, false);
         restore (app, programJson ("Default", "Default", 0.875));
@@ -442,7 +446,7 @@ TEST (AudioApplicationState, PlacesRestoredProgramsAmongTheBanks)
         EXPECT_EQ (storedValue (app, 1), 0.875f);
         EXPECT_EQ (app.getCurrentBank()->getNumPrograms(), 2);
     }
-    {   // The bank exists without the program: added there.
+    { // The bank exists without the program: added there.
         TestApplication app;
         app.addBank ("User Presets 1", { "Clean" }, false);
         restore (app, programJson ("Default", "Default", 0.5));
@@ -450,7 +454,7 @@ TEST (AudioApplicationState, PlacesRestoredProgramsAmongTheBanks)
         EXPECT_EQ (currentProgramName (app), "User Preset 1");
         EXPECT_EQ (app.getCurrentBank()->getNumPrograms(), 3);
     }
-    {   // The comparison with "Default" is exact: "default" keeps its name, then matches the
+    { // The comparison with "Default" is exact: "default" keeps its name, then matches the
         // bank "Default" and its program "Default" ignoring case, which take the values.
         TestApplication app;
         restore (app, programJson ("default", "default", 0.5));
@@ -475,7 +479,7 @@ TEST (AudioApplicationState, DamagedStatesLeaveTheProgramAsItWas)
     std::vector<std::string> damaged;
     for (size_t cut = 1; cut < good.size(); cut += 7)
         damaged.push_back (good.substr (0, cut));
-    damaged.push_back (good.substr (0, good.size() - 1));     // '}' last, no zero byte
+    damaged.push_back (good.substr (0, good.size() - 1));       // '}' last, no zero byte
     damaged.push_back (std::string ("{\"Name\":\"x\"}\0", 13)); // no parameters
     damaged.push_back (std::string ("{\xff\xfe}\0", 5));        // not UTF-8
     damaged.push_back (std::string ("[1,2,3]\0", 8));
@@ -563,14 +567,17 @@ TEST (AudioApplicationMidiHandler, HandlerOwnershipAndPresetBindingsInTheProgram
     app.setMidiLearnHandler (nullptr);
     EXPECT_EQ (app.getMidiLearnHandler(), nullptr);
 
-    auto* handler = new MidiLearnHandler (app.templateProgram, File (String ((home.path() / "bindings.cvmb").string().c_str())), "MIDI Bindings");
+    auto* handler = new MidiLearnHandler (
+        app.templateProgram, File (String ((home.path() / "bindings.cvmb").string().c_str())), "MIDI Bindings");
     app.setMidiLearnHandler (handler);
-    app.setMidiLearnHandler (handler);   // the same handler again: kept, not deleted
+    app.setMidiLearnHandler (handler); // the same handler again: kept, not deleted
     ASSERT_EQ (app.getMidiLearnHandler(), handler);
 
     {
         AudioApplication::ScopedProgramChange change (app);
-        ASSERT_TRUE (handler->bindingsFromVariant (parsed (R"({ "CC" : [ { "7" : "Drive", "Min" : 0.25, "Max" : 1 } ] })"), true).wasOk());
+        ASSERT_TRUE (
+            handler->bindingsFromVariant (parsed (R"({ "CC" : [ { "7" : "Drive", "Min" : 0.25, "Max" : 1 } ] })"), true)
+                .wasOk());
     }
     MidiBinding added;
     added.target = 1;
@@ -595,7 +602,7 @@ TEST (AudioApplicationHandOver, AudioThreadValuesDuringAProgramChange)
     {
         AudioApplication::ScopedProgramChange change (app);
         std::thread audio ([&] { app.getParameters()[1]->setValueNotifyingHost (0.625f); });
-        audio.join();   // returned without waiting for the change
+        audio.join(); // returned without waiting for the change
         EXPECT_EQ (storedValue (app, 1), 0.25f);
     }
     EXPECT_EQ (storedValue (app, 1), 0.625f);
@@ -618,21 +625,23 @@ TEST (AudioApplicationHandOver, AudioThreadValuesDuringAProgramChange)
 TEST (AudioApplicationHandOver, AudioThreadKeepsRunningThroughProgramChangesAndStateLoads)
 {
     TestApplication app;
-    app.recordHooks = false;   // the hooks run on both threads here
+    app.recordHooks = false; // the hooks run on both threads here
     app.addBank ("Live", { "Clean", "Lead", "Rhythm" }, true);
     const std::string state = stateText (stateOf (app));
 
     std::atomic<bool> stop { false };
     std::atomic<int> writes { 0 };
-    std::thread audio ([&] {
-        float value = 0.0f;
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            app.getParameters()[writes % 5]->setValueNotifyingHost (value);
-            value = value > 0.99f ? 0.0f : value + 0.01f;
-            ++writes;
-        }
-    });
+            float value = 0.0f;
+            while (! stop.load())
+            {
+                app.getParameters()[writes % 5]->setValueNotifyingHost (value);
+                value = value > 0.99f ? 0.0f : value + 0.01f;
+                ++writes;
+            }
+        });
     while (writes.load() < 100)
         std::this_thread::yield();
     for (int i = 0; i < 300; ++i)
@@ -668,7 +677,7 @@ TEST (AudioApplicationHost, PlayHeadPositionFollowsTheHost)
     };
 
     TestApplication app;
-    const auto& unset = app.getPlayHeadPosition();   // no play head: the zeroed position
+    const auto& unset = app.getPlayHeadPosition(); // no play head: the zeroed position
     EXPECT_EQ (unset.bpm, 0.0);
     EXPECT_EQ (unset.timeInSamples, 0);
     EXPECT_FALSE (unset.isPlaying);
@@ -684,5 +693,5 @@ TEST (AudioApplicationHost, PlayHeadPositionFollowsTheHost)
     EXPECT_TRUE (position.isPlaying);
 
     app.setPlayHead (nullptr);
-    EXPECT_EQ (app.getPlayHeadPosition().bpm, 123.0);   // kept from the last reading
+    EXPECT_EQ (app.getPlayHeadPosition().bpm, 123.0); // kept from the last reading
 }

@@ -19,7 +19,8 @@ std::atomic<int> allocations { 0 };
 
 void noteAllocation() noexcept
 {
-    if (counting.load (std::memory_order_relaxed) && countedThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
+    if (counting.load (std::memory_order_relaxed)
+        && countedThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
     {
         allocations.fetch_add (1, std::memory_order_relaxed);
         // Run with this set under a debugger to see where an allocation comes from.
@@ -46,8 +47,14 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
     noteAllocation();
@@ -58,23 +65,54 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
     noteAllocation();
     return std::malloc (size == 0 ? 1 : size);
 }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
 
 using namespace Norvex;
 using corvane::test::TestApplication;
 
 namespace
 {
-void bind (TestApplication& app, MidiLearnHandler& handler, bool isPC, int number, int target, bool tap, const Variant& data)
+void bind (TestApplication& app, MidiLearnHandler& handler, bool isPC, int number, int target, bool tap,
+           const Variant& data)
 {
     TestApplication::ScopedProgramChange change (app);
     auto& map = handler.getBindings (false, isPC);
@@ -97,14 +135,16 @@ template <typename Work>
 int allocationsOf (Work&& work)
 {
     int counted = -1;
-    std::thread audio ([&] {
-        countedThread.store (std::this_thread::get_id());
-        allocations.store (0);
-        counting.store (true);
-        work();
-        counting.store (false);
-        counted = allocations.load();
-    });
+    std::thread audio (
+        [&]
+        {
+            countedThread.store (std::this_thread::get_id());
+            allocations.store (0);
+            counting.store (true);
+            work();
+            counting.store (false);
+            counted = allocations.load();
+        });
     audio.join();
     return counted;
 }
@@ -114,21 +154,22 @@ TEST (AudioThreadAllocation, MidiBindingsParameterChangesAndPostingAllocateNothi
 {
     corvane::test::TempHome home;
     TestApplication app;
-    app.recordHooks = false;   // the fixture's own records would allocate
-    auto* handler = new MidiLearnHandler (app.templateProgram, File (String ((home.path().string() + "/bindings.cvmb").c_str())), "MIDI Bindings");
+    app.recordHooks = false; // the fixture's own records would allocate
+    auto* handler = new MidiLearnHandler (
+        app.templateProgram, File (String ((home.path().string() + "/bindings.cvmb").c_str())), "MIDI Bindings");
     app.setMidiLearnHandler (handler);
 
     Variant selection = Variant::makeObject();
     selection.setProperty ("Bank", Variant ("Live"));
     selection.setProperty ("Preset", Variant ("Lead"));
-    bind (app, *handler, false, 7, 1, false, Variant());                           // CC 7 -> Drive
-    bind (app, *handler, true, 3, 0, false, Variant());                            // PC 3 toggles Input Level
-    bind (app, *handler, false, 20, MidiBinding::presetNext, false, Variant());   // CC 20 -> next preset
+    bind (app, *handler, false, 7, 1, false, Variant());                        // CC 7 -> Drive
+    bind (app, *handler, true, 3, 0, false, Variant());                         // PC 3 toggles Input Level
+    bind (app, *handler, false, 20, MidiBinding::presetNext, false, Variant()); // CC 20 -> next preset
     bind (app, *handler, false, 21, MidiBinding::presetUserSelected, false, selection);
-    bind (app, *handler, false, 22, 4, true, Variant());                           // CC 22 taps Delay Time
+    bind (app, *handler, false, 22, 4, true, Variant()); // CC 22 taps Delay Time
 
     const juce::MidiMessage messages[] = {
-        juce::MidiMessage::controllerEvent (1, 7, 100), juce::MidiMessage::programChange (1, 3),
+        juce::MidiMessage::controllerEvent (1, 7, 100),  juce::MidiMessage::programChange (1, 3),
         juce::MidiMessage::controllerEvent (1, 20, 127), juce::MidiMessage::controllerEvent (1, 21, 127),
         juce::MidiMessage::controllerEvent (1, 22, 127), juce::MidiMessage::noteOn (1, 60, 0.5f),
     };
@@ -137,14 +178,16 @@ TEST (AudioThreadAllocation, MidiBindingsParameterChangesAndPostingAllocateNothi
     for (const auto& message : messages)
         midi.addEvent (message, 0);
 
-    const int counted = allocationsOf ([&] {
-        for (int block = 0; block < 4; ++block)
+    const int counted = allocationsOf (
+        [&]
         {
-            buffer.clear();
-            app.processBlock (buffer, midi);
-            app.getParameters()[4]->setValueNotifyingHost (0.25f + 0.1f * static_cast<float> (block));
-        }
-    });
+            for (int block = 0; block < 4; ++block)
+            {
+                buffer.clear();
+                app.processBlock (buffer, midi);
+                app.getParameters()[4]->setValueNotifyingHost (0.25f + 0.1f * static_cast<float> (block));
+            }
+        });
     EXPECT_EQ (counted, 0);
     EXPECT_NEAR (app.getCurrentProgramObject()->getParameter (4).value, 0.55f, 1e-6f);
 
@@ -159,22 +202,26 @@ TEST (AudioThreadAllocation, ValuesDeferredDuringAProgramChangeAllocateNothing)
     TestApplication app;
     app.recordHooks = false;
     std::atomic<bool> held { false }, release { false };
-    std::thread holder ([&] {
-        TestApplication::ScopedProgramChange change (app);
-        held = true;
-        while (! release.load())
-            std::this_thread::yield();
-    });
+    std::thread holder (
+        [&]
+        {
+            TestApplication::ScopedProgramChange change (app);
+            held = true;
+            while (! release.load())
+                std::this_thread::yield();
+        });
     while (! held.load())
         std::this_thread::yield();
 
     juce::AudioBuffer<float> buffer (2, 16);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 10), 0);
-    const int counted = allocationsOf ([&] {
-        app.processBlock (buffer, midi);   // deferred: the change holds the reads off
-        app.getParameters()[1]->setValueNotifyingHost (0.875f);
-    });
+    const int counted = allocationsOf (
+        [&]
+        {
+            app.processBlock (buffer, midi); // deferred: the change holds the reads off
+            app.getParameters()[1]->setValueNotifyingHost (0.875f);
+        });
     release = true;
     holder.join();
     EXPECT_EQ (counted, 0);

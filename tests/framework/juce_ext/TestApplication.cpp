@@ -9,7 +9,8 @@ using namespace Norvex;
 
 const AudioApplicationDescriptor& testDescriptor()
 {
-    static const AudioApplicationDescriptor descriptor = [] {
+    static const AudioApplicationDescriptor descriptor = []
+    {
         AudioApplicationDescriptor d (true);
         d.setCode (('C' << 24) | ('V' << 16) | ('P' << 8) | 'L');
         d.setName ("Tolvaris Corvane");
@@ -43,8 +44,10 @@ Program makeTestTemplate()
     mode.choiceLabels.add ("Lead");
     program.replaceParameter (2, "Mode", mode, "Mode", false, 1.0f, 1);
 
-    ParametricComponent::ParameterInfo mix ([] (float value, int) { return String (std::to_string (static_cast<int> (value)).c_str()).concatenate (" percent"); },
-                                            0.0f, 100.0f);
+    ParametricComponent::ParameterInfo mix (
+        [] (float value, int)
+        { return String (std::to_string (static_cast<int> (value)).c_str()).concatenate (" percent"); },
+        0.0f, 100.0f);
     program.replaceParameter (3, "Mix", mix, "Mix", true, 0.5f, 2);
 
     ParametricComponent::ParameterInfo delay (nullptr, 1.0f, 2000.0f);
@@ -59,10 +62,9 @@ Program makeTestTemplate()
 }
 
 TestApplication::TestApplication()
-    : AudioApplication (&testDescriptor(),
-                        BusesProperties()
-                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : AudioApplication (&testDescriptor(), BusesProperties()
+                                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       templateProgram (makeTestTemplate())
 {
     registerParameters (templateProgram);

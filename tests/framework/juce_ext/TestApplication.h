@@ -54,12 +54,12 @@ public:
 
     const Norvex::Program templateProgram;
     std::vector<std::pair<int, float>> parameterChanges;
-    std::vector<std::string> programMetadataChanges;  // key=JSON of value
+    std::vector<std::string> programMetadataChanges; // key=JSON of value
     std::vector<std::string> sessionMetadataChanges;
-    std::vector<int> specialActions;                  // targets run on the message thread
+    std::vector<int> specialActions; // targets run on the message thread
     int programSelections = 0;
-    bool refuseMetadata = false;                      // validateProgramMetadata fails when set
-    bool recordHooks = true;                          // off where hooks run on several threads
+    bool refuseMetadata = false; // validateProgramMetadata fails when set
+    bool recordHooks = true;     // off where hooks run on several threads
 };
 
 } // namespace corvane::test

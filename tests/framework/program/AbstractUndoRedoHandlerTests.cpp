@@ -65,7 +65,7 @@ TEST (AbstractUndoRedoHandler, UndoWalksBackAndRedoForward)
     EXPECT_EQ (handler.values[0], 0.0);
 
     EXPECT_TRUE (handler.canRedo());
-    EXPECT_TRUE (handler.redo());   // the oldest action again
+    EXPECT_TRUE (handler.redo()); // the oldest action again
     EXPECT_EQ (handler.values[0], 0.5);
     EXPECT_EQ (handler.getPosition(), 0);
 }
@@ -91,14 +91,15 @@ TEST (AbstractUndoRedoHandler, ActionsAreCopiedAndClearEmptiesTheHistory)
 {
     TableUndoHandler handler;
     Variant target ("Tone");
-    handler.addAction (AbstractUndoRedoHandler::Action (Variant ("Metadata"), target, Variant ("Warm"), Variant ("Bright")));
+    handler.addAction (
+        AbstractUndoRedoHandler::Action (Variant ("Metadata"), target, Variant ("Warm"), Variant ("Bright")));
     target = Variant ("Changed");
     EXPECT_EQ (handler.getAction (0).target, Variant ("Tone"));
     EXPECT_EQ (handler.getAction (0).kind, Variant ("Metadata"));
     EXPECT_EQ (handler.getAction (0).oldValue, Variant ("Warm"));
     EXPECT_EQ (handler.getAction (0).newValue, Variant ("Bright"));
 
-    handler.addAction (TableUndoHandler::parameterAction (1, 0.5, 0.5));   // unchanged values are still recorded
+    handler.addAction (TableUndoHandler::parameterAction (1, 0.5, 0.5)); // unchanged values are still recorded
     handler.clear();
     EXPECT_EQ (handler.getNumActions(), 0);
     EXPECT_EQ (handler.getPosition(), -1);

@@ -63,11 +63,20 @@ struct Recorder : MidiBindingChangeListener
     std::vector<std::string> events;
 };
 
-std::string homeText (const TempHome& home) { return home.path().string(); }
+std::string homeText (const TempHome& home)
+{
+    return home.path().string();
+}
 
-File fileIn (const TempHome& home, const char* name) { return File (String ((homeText (home) + "/" + name).c_str())); }
+File fileIn (const TempHome& home, const char* name)
+{
+    return File (String ((homeText (home) + "/" + name).c_str()));
+}
 
-int failingRename (const char*, const char*) { return -1; }
+int failingRename (const char*, const char*)
+{
+    return -1;
+}
 } // namespace
 
 TEST (MidiBindingTests, SpecialTargetsByExactName)
@@ -96,15 +105,18 @@ TEST (MidiLearnHandlerTests, GlobalFileWrittenAndReadBack)
     TempHome home;
     const File file = fileIn (home, "Tolvaris/Corvane/GlobalMidiBindings.cvmb");
     MidiLearnHandler handler (makeParameters(), file, "MIDI Bindings");
-    ASSERT_TRUE (handler.bindingsFromVariant (parsed (R"({ "CC" : [ { "7" : "Volume", "Min" : 0.25, "Max" : 1 },
+    ASSERT_TRUE (handler
+                     .bindingsFromVariant (parsed (R"({ "CC" : [ { "7" : "Volume", "Min" : 0.25, "Max" : 1 },
         { "64" : "Tap Tempo", "Min" : 0, "Max" : 2, "Tap" : true } ], "PC" : [ { "3" : "Preset - User selected", "Min" : 0, "Max" : 1, "Data" : "Clean" } ] })"),
-                                              false).wasOk());
+                                           false)
+                     .wasOk());
     ASSERT_TRUE (handler.saveGlobalBindings().wasOk());
-    EXPECT_EQ (readFileBytes (home.path() / "Tolvaris/Corvane/GlobalMidiBindings.cvmb"),
-               // Numbers follow the map's bucket order.
-               R"({ "CC" : [ { "64" : "Tap Tempo", "Min" : 0, "Max" : 2.000000, "Data" : null, "Tap" : true }, )"
-               R"({ "7" : "Volume", "Min" : 0.250000, "Max" : 1.000000, "Data" : null, "Tap" : false } ], )"
-               R"("PC" : [ { "3" : "Preset - User selected", "Min" : 0, "Max" : 1.000000, "Data" : "Clean", "Tap" : false } ] })");
+    EXPECT_EQ (
+        readFileBytes (home.path() / "Tolvaris/Corvane/GlobalMidiBindings.cvmb"),
+        // Numbers follow the map's bucket order.
+        R"({ "CC" : [ { "64" : "Tap Tempo", "Min" : 0, "Max" : 2.000000, "Data" : null, "Tap" : true }, )"
+        R"({ "7" : "Volume", "Min" : 0.250000, "Max" : 1.000000, "Data" : null, "Tap" : false } ], )"
+        R"("PC" : [ { "3" : "Preset - User selected", "Min" : 0, "Max" : 1.000000, "Data" : "Clean", "Tap" : false } ] })");
 
     MidiLearnHandler other (makeParameters(), file, "MIDI Bindings");
     ASSERT_TRUE (other.loadBindingsFromFile (file).wasOk());
@@ -122,12 +134,14 @@ TEST (MidiLearnHandlerTests, FileErrors)
     TempHome home;
     MidiLearnHandler handler (makeParameters(), fileIn (home, "g.cvmb"), "MIDI Bindings");
     const File missing = fileIn (home, "missing.cvmb");
-    EXPECT_EQ (handler.loadBindingsFromFile (missing).getMessage().toStdString(), "File does not exist: " + missing.getFullPathName().toStdString());
+    EXPECT_EQ (handler.loadBindingsFromFile (missing).getMessage().toStdString(),
+               "File does not exist: " + missing.getFullPathName().toStdString());
     for (const char* text : { "{ not json", "{ }", R"({ "CC" : 3 })" })
     {
         writeFileBytes (home.path() / "bad.cvmb", text);
         EXPECT_EQ (handler.loadBindingsFromFile (fileIn (home, "bad.cvmb")).getMessage().toStdString(),
-                   "The selected file doesn't contain valid MIDI bindings data") << text;
+                   "The selected file doesn't contain valid MIDI bindings data")
+            << text;
     }
     // A bindings file whose folder is a file cannot be written: failure, not "OK".
     writeFileBytes (home.path() / "blocker", "x");
@@ -145,7 +159,8 @@ TEST (MidiLearnHandlerTests, InterruptedSaveKeepsTheOldFile)
     const Result result = handler.saveGlobalBindings();
     File::setRenameFunctionForTesting (nullptr);
     EXPECT_TRUE (result.failed());
-    EXPECT_EQ (result.getMessage().toStdString(), "Error writing file: " + fileIn (home, "g.cvmb").getFullPathName().toStdString());
+    EXPECT_EQ (result.getMessage().toStdString(),
+               "Error writing file: " + fileIn (home, "g.cvmb").getFullPathName().toStdString());
     EXPECT_EQ (readFileBytes (home.path() / "g.cvmb"), "old bindings");
 }
 
@@ -165,7 +180,11 @@ TEST (MidiLearnHandlerTests, ReaderMessagesLeaveBindingsUnchanged)
     };
     TempHome home;
     MidiLearnHandler handler (makeParameters(), fileIn (home, "g.cvmb"), "MIDI Bindings");
-    ASSERT_TRUE (handler.bindingsFromVariant (parsed (R"({ "CC" : [ { "1" : "Gain", "Min" : 0 } ], "PC" : [ { "2" : "Gain", "Min" : 0 } ] })"), true).wasOk());
+    ASSERT_TRUE (
+        handler
+            .bindingsFromVariant (
+                parsed (R"({ "CC" : [ { "1" : "Gain", "Min" : 0 } ], "PC" : [ { "2" : "Gain", "Min" : 0 } ] })"), true)
+            .wasOk());
     const std::string before = written (handler, true);
     for (const auto& c : cases)
     {
@@ -182,7 +201,8 @@ TEST (MidiLearnHandlerTests, SkippingAndClampingRules)
 {
     TempHome home;
     MidiLearnHandler handler (makeParameters(), fileIn (home, "g.cvmb"), "MIDI Bindings");
-    ASSERT_TRUE (handler.bindingsFromVariant (parsed (R"({ "CC" : [
+    ASSERT_TRUE (handler
+                     .bindingsFromVariant (parsed (R"({ "CC" : [
         5,
         { "Min" : 0, "1" : "Gain" },
         { "128" : "Gain", "Min" : 0 },
@@ -196,7 +216,9 @@ TEST (MidiLearnHandlerTests, SkippingAndClampingRules)
         { "8" : "Tap Tempo", "Min" : -0.5, "Max" : 2, "Tap" : true },
         { "9" : "Gain", "Min" : 0.1 },
         { "9" : "Gain", "Min" : 0.9 },
-        { "9" : "Volume", "Min" : 0.2 } ] })"), true).wasOk());
+        { "9" : "Volume", "Min" : 0.2 } ] })"),
+                                           true)
+                     .wasOk());
 
     EXPECT_EQ (written (handler, true),
                R"({ "CC" : [ { "6" : "Gain", "Min" : 0, "Max" : 1.000000, "Data" : null, "Tap" : false }, )"
@@ -210,8 +232,12 @@ TEST (MidiLearnHandlerTests, PresetBindingsHideGlobalOnesOfTheSameNumber)
 {
     TempHome home;
     MidiLearnHandler handler (makeParameters(), fileIn (home, "g.cvmb"), "MIDI Bindings");
-    ASSERT_TRUE (handler.bindingsFromVariant (parsed (R"({ "CC" : [ { "7" : "Gain", "Min" : 0 }, { "8" : "Gain", "Min" : 0 } ] })"), false).wasOk());
-    ASSERT_TRUE (handler.bindingsFromVariant (parsed (R"({ "CC" : [ { "7" : "Volume", "Min" : 0 } ] })"), true).wasOk());
+    ASSERT_TRUE (handler
+                     .bindingsFromVariant (
+                         parsed (R"({ "CC" : [ { "7" : "Gain", "Min" : 0 }, { "8" : "Gain", "Min" : 0 } ] })"), false)
+                     .wasOk());
+    ASSERT_TRUE (
+        handler.bindingsFromVariant (parsed (R"({ "CC" : [ { "7" : "Volume", "Min" : 0 } ] })"), true).wasOk());
 
     EXPECT_EQ ((*handler.getActiveCCBindings (7))[0].target, 1);
     EXPECT_EQ ((*handler.getActiveCCBindings (8))[0].target, 0);
@@ -241,7 +267,11 @@ TEST (MidiLearnHandlerTests, LimitsAndGlobalRemovalSaveTheFile)
 {
     TempHome home;
     MidiLearnHandler handler (makeParameters(), fileIn (home, "g.cvmb"), "MIDI Bindings");
-    ASSERT_TRUE (handler.bindingsFromVariant (parsed (R"({ "CC" : [ { "3" : "Gain", "Min" : 0 } ], "PC" : [ { "4" : "Gain", "Min" : 0 } ] })"), false).wasOk());
+    ASSERT_TRUE (
+        handler
+            .bindingsFromVariant (
+                parsed (R"({ "CC" : [ { "3" : "Gain", "Min" : 0 } ], "PC" : [ { "4" : "Gain", "Min" : 0 } ] })"), false)
+            .wasOk());
     Recorder recorder;
     handler.addListener (&recorder);
 
@@ -251,7 +281,8 @@ TEST (MidiLearnHandlerTests, LimitsAndGlobalRemovalSaveTheFile)
     handler.setBindingLimit (0, false, false, 0.25f);
     handler.setBindingLimit (1, false, false, 0.25f); // no binding: nothing
     EXPECT_EQ (recorder.events, (std::vector<std::string> { "global 0 2", "global 0 1" }));
-    EXPECT_NE (readFileBytes (home.path() / "g.cvmb").find (R"("Min" : 0.250000, "Max" : 1.500000)"), std::string::npos);
+    EXPECT_NE (readFileBytes (home.path() / "g.cvmb").find (R"("Min" : 0.250000, "Max" : 1.500000)"),
+               std::string::npos);
 
     EXPECT_EQ (handler.removeGlobalBinding (0, false, 3).target, 0);
     EXPECT_EQ (readFileBytes (home.path() / "g.cvmb"),
@@ -295,7 +326,9 @@ TEST (MidiLearnHandlerTests, PresetBindingsStoredInAProgramAndReadBack)
 {
     TempHome home;
     MidiLearnHandler handler (makeParameters(), fileIn (home, "g.cvmb"), "MIDI Bindings");
-    ASSERT_TRUE (handler.bindingsFromVariant (parsed (R"({ "PC" : [ { "5" : "Preset - Next", "Min" : 0, "Max" : 1 } ] })"), true).wasOk());
+    ASSERT_TRUE (
+        handler.bindingsFromVariant (parsed (R"({ "PC" : [ { "5" : "Preset - Next", "Min" : 0, "Max" : 1 } ] })"), true)
+            .wasOk());
 
     Program without = makeParameters();
     handler.storePresetBindings (without);

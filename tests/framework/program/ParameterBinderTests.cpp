@@ -42,7 +42,7 @@ TEST (ParameterBinder, UnbindRemovesEachDirectionByItsOwnKey)
     binder.unbindIndex (3, 9);
     EXPECT_FALSE (binder.isIndexBound (3));
     EXPECT_TRUE (binder.isSourceIndexBound (7));
-    binder.unbindIndex (42, 43);   // absent keys are ignored
+    binder.unbindIndex (42, 43); // absent keys are ignored
     EXPECT_EQ (binder.getNumIndexBindings(), 0);
 }
 

@@ -21,53 +21,34 @@ struct CurveCase
 
 // Expected values worked out by hand from the curve definitions.
 const CurveCase mapCases[] = {
-    { 0, 0.3f, 9.0f, 0.0f, 0.3 },
-    { 42, 0.3f, 9.0f, 0.0f, 0.3 },
-    { -1, 0.7f, 2.0f, 0.2f, 0.7 },
-    { 1, 0.5f, 9.0f, 0.0f, 0.1 },            // 0.5 / (9 - 8 * 0.5)
-    { 1, 0.0f, 9.0f, 0.0f, 0.0 },
-    { 1, 1.0f, 9.0f, 0.0f, 1.0 },
-    { 1, 0.25f, 4.0f, 0.0f, 0.25 / 3.25 },
-    { 2, 0.5f, 9.0f, 0.0f, 0.9 },            // 4.5 / (8 * 0.5 + 1)
-    { 2, 0.25f, 4.0f, 0.0f, 1.0 / 1.75 },
-    { 3, 0.25f, 9.0f, 0.0f, 0.05 },          // 0.5 * f1 (0.5)
-    { 3, 0.75f, 9.0f, 0.0f, 0.95 },          // 0.5 + 0.5 * f2 (0.5)
-    { 3, 0.5f, 9.0f, 0.0f, 0.5 },
-    { 4, 0.25f, 9.0f, 0.0f, 0.45 },          // 0.5 * f2 (0.5)
-    { 4, 0.75f, 9.0f, 0.0f, 0.55 },          // 0.5 + 0.5 * f1 (0.5)
-    { 5, 0.25f, 2.0f, 0.8f, 0.4 },           // d = 0.5: 0.25 / 0.5 * 0.8
-    { 5, 0.75f, 2.0f, 0.8f, 0.9 },           // 0.8 + 0.25 * (-0.2) / (-0.5)
-    { 5, 0.1f, 0.2f, 0.6f, 0.3 },            // d = 0.2: 0.1 / 0.2 * 0.6
-    { 5, 0.6f, 0.2f, 0.6f, 0.8 },            // 0.6 + 0.4 * (-0.4) / (-0.8)
-    { 5, 0.3f, 2.0f, 1.0f, 0.3 },            // point 1: unchanged
-    { 5, 0.3f, 2.0f, 0.0f, 0.3 },            // point 0: unchanged
-    { 5, 0.3f, 0.0f, 0.4f, 0.3 },            // d 0: unchanged
-    { 6, 0.2f, 2.0f, 0.8f, 0.125 },          // through (0.8, 0.5): 0.2 * 0.5 / 0.8
-    { 6, 0.9f, 2.0f, 0.8f, 0.75 },           // ((0.5 - 1) 0.9 + 0.8 - 0.5) / (0.8 - 1)
-    { 6, 0.3f, 0.5f, 1.0f, 0.3 },
-    { 7, 0.0f, 4.0f, 0.0f, 0.125 },
-    { 7, 0.3f, 4.0f, 0.0f, 0.375 },
-    { 7, 0.99f, 4.0f, 0.0f, 0.875 },
-    { 7, 1.0f, 4.0f, 0.0f, 0.875 },          // k = n is pulled back into the last step
-    { 7, 1.0f, 21.0f, 0.0f, 20.5 / 21.0 },
-    { 7, 0.5f, 2.6f, 0.0f, 0.5 },            // n = 3: k = 1, (1.5) / 3
+    { 0, 0.3f, 9.0f, 0.0f, 0.3 },          { 42, 0.3f, 9.0f, 0.0f, 0.3 },  { -1, 0.7f, 2.0f, 0.2f, 0.7 },
+    { 1, 0.5f, 9.0f, 0.0f, 0.1 }, // 0.5 / (9 - 8 * 0.5)
+    { 1, 0.0f, 9.0f, 0.0f, 0.0 },          { 1, 1.0f, 9.0f, 0.0f, 1.0 },   { 1, 0.25f, 4.0f, 0.0f, 0.25 / 3.25 },
+    { 2, 0.5f, 9.0f, 0.0f, 0.9 },                                          // 4.5 / (8 * 0.5 + 1)
+    { 2, 0.25f, 4.0f, 0.0f, 1.0 / 1.75 },  { 3, 0.25f, 9.0f, 0.0f, 0.05 }, // 0.5 * f1 (0.5)
+    { 3, 0.75f, 9.0f, 0.0f, 0.95 },                                        // 0.5 + 0.5 * f2 (0.5)
+    { 3, 0.5f, 9.0f, 0.0f, 0.5 },          { 4, 0.25f, 9.0f, 0.0f, 0.45 }, // 0.5 * f2 (0.5)
+    { 4, 0.75f, 9.0f, 0.0f, 0.55 },                                        // 0.5 + 0.5 * f1 (0.5)
+    { 5, 0.25f, 2.0f, 0.8f, 0.4 },                                         // d = 0.5: 0.25 / 0.5 * 0.8
+    { 5, 0.75f, 2.0f, 0.8f, 0.9 },                                         // 0.8 + 0.25 * (-0.2) / (-0.5)
+    { 5, 0.1f, 0.2f, 0.6f, 0.3 },                                          // d = 0.2: 0.1 / 0.2 * 0.6
+    { 5, 0.6f, 0.2f, 0.6f, 0.8 },                                          // 0.6 + 0.4 * (-0.4) / (-0.8)
+    { 5, 0.3f, 2.0f, 1.0f, 0.3 },                                          // point 1: unchanged
+    { 5, 0.3f, 2.0f, 0.0f, 0.3 },                                          // point 0: unchanged
+    { 5, 0.3f, 0.0f, 0.4f, 0.3 },                                          // d 0: unchanged
+    { 6, 0.2f, 2.0f, 0.8f, 0.125 },                                        // through (0.8, 0.5): 0.2 * 0.5 / 0.8
+    { 6, 0.9f, 2.0f, 0.8f, 0.75 },                                         // ((0.5 - 1) 0.9 + 0.8 - 0.5) / (0.8 - 1)
+    { 6, 0.3f, 0.5f, 1.0f, 0.3 },          { 7, 0.0f, 4.0f, 0.0f, 0.125 }, { 7, 0.3f, 4.0f, 0.0f, 0.375 },
+    { 7, 0.99f, 4.0f, 0.0f, 0.875 },       { 7, 1.0f, 4.0f, 0.0f, 0.875 }, // k = n is pulled back into the last step
+    { 7, 1.0f, 21.0f, 0.0f, 20.5 / 21.0 }, { 7, 0.5f, 2.6f, 0.0f, 0.5 },   // n = 3: k = 1, (1.5) / 3
 };
 
 const CurveCase unmapCases[] = {
-    { 0, 0.3f, 9.0f, 0.0f, 0.3 },
-    { 1, 0.1f, 9.0f, 0.0f, 0.5 },
-    { 2, 0.9f, 9.0f, 0.0f, 0.5 },
-    { 3, 0.05f, 9.0f, 0.0f, 0.25 },
-    { 3, 0.95f, 9.0f, 0.0f, 0.75 },
-    { 4, 0.45f, 9.0f, 0.0f, 0.25 },
-    { 4, 0.55f, 9.0f, 0.0f, 0.75 },
-    { 5, 0.4f, 2.0f, 0.8f, 0.25 },
-    { 5, 0.9f, 2.0f, 0.8f, 0.75 },
-    { 5, 0.3f, 2.0f, 1.0f, 0.3 },
-    { 6, 0.125f, 2.0f, 0.8f, 0.2 },
-    { 6, 0.75f, 2.0f, 0.8f, 0.9 },
-    { 7, 0.3f, 4.0f, 0.0f, 0.3 },
-    { 99, 0.3f, 4.0f, 0.0f, 0.3 },
+    { 0, 0.3f, 9.0f, 0.0f, 0.3 },   { 1, 0.1f, 9.0f, 0.0f, 0.5 },   { 2, 0.9f, 9.0f, 0.0f, 0.5 },
+    { 3, 0.05f, 9.0f, 0.0f, 0.25 }, { 3, 0.95f, 9.0f, 0.0f, 0.75 }, { 4, 0.45f, 9.0f, 0.0f, 0.25 },
+    { 4, 0.55f, 9.0f, 0.0f, 0.75 }, { 5, 0.4f, 2.0f, 0.8f, 0.25 },  { 5, 0.9f, 2.0f, 0.8f, 0.75 },
+    { 5, 0.3f, 2.0f, 1.0f, 0.3 },   { 6, 0.125f, 2.0f, 0.8f, 0.2 }, { 6, 0.75f, 2.0f, 0.8f, 0.9 },
+    { 7, 0.3f, 4.0f, 0.0f, 0.3 },   { 99, 0.3f, 4.0f, 0.0f, 0.3 },
 };
 }
 
@@ -91,7 +72,11 @@ TEST (ParameterCurves, UnmapsEveryKindToItsClosedForm)
 
 TEST (ParameterCurves, UnmapInvertsMapForKindsOneToSix)
 {
-    struct Shape { float shape; float point; };
+    struct Shape
+    {
+        float shape;
+        float point;
+    };
     const Shape shapes[] = { { 9.0f, 0.0f }, { 0.25f, 0.3f }, { 3.0f, 0.7f }, { 0.7f, 0.4f }, { 1.5f, 0.2f } };
 
     for (int curve = 1; curve <= 6; ++curve)
@@ -102,7 +87,9 @@ TEST (ParameterCurves, UnmapInvertsMapForKindsOneToSix)
                 const float fraction = mapParameterCurve (curve, t, s.shape, s.point);
                 EXPECT_NEAR (unmapParameterCurve (curve, fraction, s.shape, s.point), t, 2.0e-6)
                     << "curve " << curve << " shape " << s.shape << " point " << s.point << " t " << t;
-                EXPECT_NEAR (mapParameterCurve (curve, applyParameterTaper (curve, t, s.shape, s.point), s.shape, s.point), t, 2.0e-6)
+                EXPECT_NEAR (
+                    mapParameterCurve (curve, applyParameterTaper (curve, t, s.shape, s.point), s.shape, s.point), t,
+                    2.0e-6)
                     << "curve " << curve << " shape " << s.shape << " point " << s.point << " t " << t;
             }
 }
@@ -137,11 +124,22 @@ TEST (ParameterCurves, SteppedCurveWithoutStepsKeepsThePosition)
 
 TEST (TempoDivisions, TableLengthsNamesAndDurations)
 {
-    struct Row { int index; float length; const char* name; };
+    struct Row
+    {
+        int index;
+        float length;
+        const char* name;
+    };
     const Row rows[] = {
-        { 0, 1.0f / 48.0f, "1/32 T" }, { 1, 1.0f / 32.0f, "1/32" }, { 2, 3.0f / 64.0f, "1/32 D" },
-        { 9, 1.0f / 6.0f, "1/4 T" }, { 10, 0.25f, "1/4" }, { 12, 1.0f / 3.0f, "1/2 T" },
-        { 16, 1.0f, "1" }, { 18, 4.0f / 3.0f, "2 T" }, { 20, 3.0f, "2 D" },
+        { 0, 1.0f / 48.0f, "1/32 T" },
+        { 1, 1.0f / 32.0f, "1/32" },
+        { 2, 3.0f / 64.0f, "1/32 D" },
+        { 9, 1.0f / 6.0f, "1/4 T" },
+        { 10, 0.25f, "1/4" },
+        { 12, 1.0f / 3.0f, "1/2 T" },
+        { 16, 1.0f, "1" },
+        { 18, 4.0f / 3.0f, "2 T" },
+        { 20, 3.0f, "2 D" },
     };
     for (const auto& r : rows)
     {
@@ -160,11 +158,15 @@ TEST (TempoDivisions, TableLengthsNamesAndDurations)
 
 TEST (ParameterTextNumbers, NumericTextAcceptsWholeNumbersOnly)
 {
-    struct Row { const char* text; bool numeric; };
+    struct Row
+    {
+        const char* text;
+        bool numeric;
+    };
     const Row rows[] = {
-        { "1", true }, { "-2.5", true }, { "  3.25", true }, { "+4", true }, { "1e3", true }, { ".5", true },
-        { "", false }, { "   ", false }, { "abc", false }, { "1.5 ", false }, { "1.5dB", false }, { "1,5", false },
-        { "1.2.3", false },
+        { "1", true },      { "-2.5", true }, { "  3.25", true }, { "+4", true },   { "1e3", true },
+        { ".5", true },     { "", false },    { "   ", false },   { "abc", false }, { "1.5 ", false },
+        { "1.5dB", false }, { "1,5", false }, { "1.2.3", false },
     };
     for (const auto& r : rows)
         EXPECT_EQ (isNumericText (r.text), r.numeric) << "'" << r.text << "'";

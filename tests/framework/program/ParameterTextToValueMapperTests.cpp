@@ -33,7 +33,7 @@ void checkTyped (const ParameterTextToValueMapper& mapper, const TypedCase& c)
     if (c.accepted)
         EXPECT_NEAR (c.expected, value, 1.0e-5);
     else
-        EXPECT_EQ (-7.0f, value);   // untouched
+        EXPECT_EQ (-7.0f, value); // untouched
 }
 } // namespace
 
@@ -61,17 +61,19 @@ TEST (ParameterTextToValueMapper, NumericMapperBuildsOneSliceOverTheRange)
 
     const int shapes[][2] = { { 0, 0 }, { 6, 9 }, { 7, 0 } };
     for (const auto& shape : shapes)
-        EXPECT_EQ (float (shape[1]), ParameterTextToValueMapper (shape[0], 1, String ("dB"), 0.0f, 1.0f).slices[0]->range.curveShape);
+        EXPECT_EQ (float (shape[1]),
+                   ParameterTextToValueMapper (shape[0], 1, String ("dB"), 0.0f, 1.0f).slices[0]->range.curveShape);
 }
 
 TEST (ParameterTextToValueMapper, NumericTypedTextInDecibels)
 {
     ParameterTextToValueMapper mapper (0, 1, String ("dB"), -60.0f, 12.0f);
     const TypedCase cases[] = {
-        { "-6 dB", true, 0.75f },  { "  -6 db  ", true, 0.75f }, { "-6dB", true, 0.75f }, { "-6", true, 0.75f },
-        { "6 dBx", false, 0.0f },  { "100", true, 1.0f },        { "-100", true, 0.0f },  { "abc", false, 0.0f },
-        { "", false, 0.0f },       { "dB", false, 0.0f },        { "-6 dB more", false, 0.0f },
-        { "-6 more dB", false, 0.0f }, { "-60", true, 0.0f },    { "12", true, 1.0f },
+        { "-6 dB", true, 0.75f }, { "  -6 db  ", true, 0.75f },  { "-6dB", true, 0.75f },
+        { "-6", true, 0.75f },    { "6 dBx", false, 0.0f },      { "100", true, 1.0f },
+        { "-100", true, 0.0f },   { "abc", false, 0.0f },        { "", false, 0.0f },
+        { "dB", false, 0.0f },    { "-6 dB more", false, 0.0f }, { "-6 more dB", false, 0.0f },
+        { "-60", true, 0.0f },    { "12", true, 1.0f },
     };
     for (const auto& c : cases)
         checkTyped (mapper, c);
@@ -80,12 +82,20 @@ TEST (ParameterTextToValueMapper, NumericTypedTextInDecibels)
 TEST (ParameterTextToValueMapper, NumericTypedTextFromOtherPanels)
 {
     ParameterTextToValueMapper gain (0, 1, String ("dB"), -24.0f, 6.0f);
-    const TypedCase gainCases[] = { { "-30", true, 0.0f }, { "12", true, 1.0f }, { "-24", true, 0.0f }, { "6", true, 1.0f }, { "  -9 dB  ", true, 0.5f } };
+    const TypedCase gainCases[] = { { "-30", true, 0.0f },
+                                    { "12", true, 1.0f },
+                                    { "-24", true, 0.0f },
+                                    { "6", true, 1.0f },
+                                    { "  -9 dB  ", true, 0.5f } };
     for (const auto& c : gainCases)
         checkTyped (gain, c);
 
     ParameterTextToValueMapper time (0, 0, String ("ms"), 0.0f, 1000.0f);
-    const TypedCase timeCases[] = { { "250 ms", true, 0.25f }, { "250MS", true, 0.25f }, { "-5", true, 0.0f }, { "2000", true, 1.0f }, { "abc", false, 0.0f } };
+    const TypedCase timeCases[] = { { "250 ms", true, 0.25f },
+                                    { "250MS", true, 0.25f },
+                                    { "-5", true, 0.0f },
+                                    { "2000", true, 1.0f },
+                                    { "abc", false, 0.0f } };
     for (const auto& c : timeCases)
         checkTyped (time, c);
 
@@ -136,7 +146,7 @@ TEST (ParameterTextToValueMapper, PlainValueForText)
     EXPECT_TRUE (mapper.getPlainValueForText (String (" -6 DB "), plain));
     EXPECT_EQ (-6.0f, plain);
     plain = 99.0f;
-    EXPECT_FALSE (mapper.getPlainValueForText (String ("100"), plain));   // not limited to the range
+    EXPECT_FALSE (mapper.getPlainValueForText (String ("100"), plain)); // not limited to the range
     EXPECT_FALSE (mapper.getPlainValueForText (String ("loud"), plain));
     EXPECT_EQ (99.0f, plain);
 
@@ -166,7 +176,11 @@ TEST (ParameterTextToValueMapper, LabelMapperSlices)
         EXPECT_EQ (ParameterRange (0.0f, 1.0f), mapper.slices[i]->range);
     }
 
-    const TypedCase cases[] = { { "Off", true, 1.0f / 6.0f }, { "low", true, 0.5f }, { "HIGH ", true, 5.0f / 6.0f }, { "Medium", false, 0.0f }, { "0.5", false, 0.0f } };
+    const TypedCase cases[] = { { "Off", true, 1.0f / 6.0f },
+                                { "low", true, 0.5f },
+                                { "HIGH ", true, 5.0f / 6.0f },
+                                { "Medium", false, 0.0f },
+                                { "0.5", false, 0.0f } };
     for (const auto& c : cases)
         checkTyped (mapper, c);
 
@@ -179,7 +193,11 @@ TEST (ParameterTextToValueMapper, LabelMapperSlices)
 TEST (ParameterTextToValueMapper, TwoLabels)
 {
     ParameterTextToValueMapper mapper (makeLabels ({ "Off", "On" }));
-    const TypedCase cases[] = { { "On", true, 0.75f }, { "  oN ", true, 0.75f }, { "ON", true, 0.75f }, { "Off", true, 0.25f }, { "1", false, 0.0f } };
+    const TypedCase cases[] = { { "On", true, 0.75f },
+                                { "  oN ", true, 0.75f },
+                                { "ON", true, 0.75f },
+                                { "Off", true, 0.25f },
+                                { "1", false, 0.0f } };
     for (const auto& c : cases)
         checkTyped (mapper, c);
     EXPECT_EQ (String ("On"), mapper.getTextFor (0.5f));
@@ -255,8 +273,10 @@ TEST (ParameterRangeSlice, EqualityIgnoresTexts)
 TEST (GenericParameter, GapsBetweenHandBuiltSlicesAreRefused)
 {
     GenericParameter<float> parameter;
-    parameter.slices.add (new NumericParameterRangeSlice<float> (0.0f, 0.5f, false, ParameterRange (0.0f, 10.0f), String(), String ("%.0f")));
-    parameter.slices.add (new NumericParameterRangeSlice<float> (0.5f, 1.0f, true, ParameterRange (20.0f, 30.0f), String(), String ("%.0f")));
+    parameter.slices.add (new NumericParameterRangeSlice<float> (0.0f, 0.5f, false, ParameterRange (0.0f, 10.0f),
+                                                                 String(), String ("%.0f")));
+    parameter.slices.add (new NumericParameterRangeSlice<float> (0.5f, 1.0f, true, ParameterRange (20.0f, 30.0f),
+                                                                 String(), String ("%.0f")));
     float value = 3.0f;
     EXPECT_FALSE (parameter.getValueForText (String ("15"), value));
     EXPECT_EQ (3.0f, value);

@@ -1,5 +1,5 @@
-#include "framework/program/ParametricComponent.h"
 #include "framework/program/ParameterCurves.h"
+#include "framework/program/ParametricComponent.h"
 #include "framework/program/Program.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,11 @@ public:
 TEST (ParameterRange, PlainValuesAtAndBeyondTheEnds)
 {
     const ParameterRange range (-24.0f, 6.0f);
-    struct Row { float plain; float normalised; };
+    struct Row
+    {
+        float plain;
+        float normalised;
+    };
     const Row rows[] = { { 6.0f, 1.0f }, { -24.0f, 0.0f }, { -30.0f, 0.0f }, { 12.0f, 1.0f }, { -9.0f, 0.5f } };
     for (const auto& r : rows)
         EXPECT_FLOAT_EQ (range.toNormalisedValue (r.plain), r.normalised) << r.plain;
@@ -46,9 +50,14 @@ TEST (ParameterRange, PlainValuesAtAndBeyondTheEnds)
 
 TEST (ParameterRange, PlainAndNormalisedAgreeForEveryCurveKind)
 {
-    struct Row { int curve; float shape; float point; };
-    const Row rows[] = { { 0, 0.0f, 0.0f }, { 1, 9.0f, 0.0f }, { 2, 9.0f, 0.0f }, { 3, 4.0f, 0.0f }, { 4, 4.0f, 0.0f },
-                         { 5, 0.3f, 0.7f }, { 6, 2.0f, 0.25f }, { 42, 3.0f, 0.0f } };
+    struct Row
+    {
+        int curve;
+        float shape;
+        float point;
+    };
+    const Row rows[] = { { 0, 0.0f, 0.0f }, { 1, 9.0f, 0.0f }, { 2, 9.0f, 0.0f },  { 3, 4.0f, 0.0f },
+                         { 4, 4.0f, 0.0f }, { 5, 0.3f, 0.7f }, { 6, 2.0f, 0.25f }, { 42, 3.0f, 0.0f } };
 
     for (const auto& r : rows)
     {
@@ -59,7 +68,8 @@ TEST (ParameterRange, PlainAndNormalisedAgreeForEveryCurveKind)
             const float plain = range.toPlainValue (normalised);
             const double expected = 20.0 + 19980.0 * (double) mapParameterCurve (r.curve, normalised, r.shape, r.point);
             EXPECT_NEAR (plain, expected, 1.0e-2) << "curve " << r.curve;
-            EXPECT_NEAR (range.toNormalisedValue (plain), normalised, 1.0e-5) << "curve " << r.curve << " at " << normalised;
+            EXPECT_NEAR (range.toNormalisedValue (plain), normalised, 1.0e-5)
+                << "curve " << r.curve << " at " << normalised;
         }
     }
 
@@ -78,7 +88,7 @@ TEST (ParametricComponent, SetPlainValueStoresNormalisedValueOnly)
     EXPECT_FLOAT_EQ (component.getParameter (0).savedValue, 0.25f);
     component.setParameterPlainValue (0, 100.0f);
     EXPECT_EQ (component.getParameter (0).value, 1.0f);
-    component.setParameterPlainValue ("gain", -24.0f);   // names are case-sensitive
+    component.setParameterPlainValue ("gain", -24.0f); // names are case-sensitive
     EXPECT_EQ (component.getParameter (0).value, 1.0f);
 }
 
@@ -107,11 +117,11 @@ TEST (ParametricComponent, ReplaceParameterKeepsTheCount)
     ParametricComponent::ParameterInfo info;
     info.kind = 3;
     info.unit = "dB";
-    empty.replaceParameter (5, "A", info, String(), false, 0.1f, 1);   // an empty component takes it
+    empty.replaceParameter (5, "A", info, String(), false, 0.1f, 1); // an empty component takes it
     ASSERT_EQ (empty.getNumParameters(), 1);
     EXPECT_EQ (empty.getParameter (0).description.kind, 3);
 
-    Program three ("P", 3, "M");   // placeholders "Parameter 0" to "Parameter 2"
+    Program three ("P", 3, "M"); // placeholders "Parameter 0" to "Parameter 2"
     three.replaceParameter (3, "Outside", info, String(), false, 0.1f, 1);
     ASSERT_EQ (three.getNumParameters(), 3);
     EXPECT_EQ (three.getParameterIndex ("Outside"), -1);
@@ -158,12 +168,12 @@ TEST (ParametricComponent, FlagsAreOrredAndMetadataIsAdded)
     component.addMetadataFlags ("Tone", ParametricComponent::Locked);
     EXPECT_EQ (component.getMetadataEntry ("Tone").flags, 4u);
 
-    component.setMetadata ("Absent", Variant (1));   // absent names are ignored
+    component.setMetadata ("Absent", Variant (1)); // absent names are ignored
     component.setMetadataSavedValue ("Absent", Variant (1));
     component.addMetadataFlags ("Absent", 4);
     EXPECT_FALSE (component.hasMetadata ("Absent"));
 
-    component.addMetadata ("Tone", Variant ("Bright"));   // replaced, flags back to 0
+    component.addMetadata ("Tone", Variant ("Bright")); // replaced, flags back to 0
     EXPECT_EQ (component.getMetadataEntry ("Tone").value, Variant ("Bright"));
     EXPECT_EQ (component.getMetadataEntry ("Tone").flags, 0u);
 }

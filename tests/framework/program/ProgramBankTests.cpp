@@ -96,7 +96,9 @@ TEST (ProgramBankTests, SortByLowerCasedNameKeepsTheCurrentProgram)
     ProgramBank bank ("Factory", makeTemplate(), &app);
     ASSERT_TRUE (bank.fromVariant (parsed (R"({ "Name" : "Factory", "Application" : { "Name" : "Corvane" },
         "Programs" : [ { "Name" : "b", "Parameters" : [ ] }, { "Name" : "A", "Parameters" : [ ] }, { "Name" : "c", "Parameters" : [ ] }, { "Name" : "Zed", "Parameters" : [ ] }, { "Name" : "_x", "Parameters" : [ ] } ],
-        "Default Program" : 2 })"), nullptr).wasOk());
+        "Default Program" : 2 })"),
+                                   nullptr)
+                     .wasOk());
     ASSERT_NE (bank.getCurrentProgram(), nullptr);
     ASSERT_EQ (bank.getCurrentProgram()->getName().toStdString(), "c");
 
@@ -149,9 +151,11 @@ TEST (ProgramBankTests, BankJsonRoundTrip)
     std::vector<std::string> keys;
     for (const auto& member : members)
         keys.push_back (member.name.toStdString());
-    EXPECT_EQ (keys, (std::vector<std::string> { "Name", "Application", "Attributes", "Metadata", "Programs", "Default Program" }));
+    EXPECT_EQ (keys, (std::vector<std::string> { "Name", "Application", "Attributes", "Metadata", "Programs",
+                                                 "Default Program" }));
     EXPECT_EQ (JSON::write (json.getProperty ("Application")).toStdString(),
-               R"({ "Name" : "Corvane", "Vendor" : "Tolvaris", "Version" : ")" + app.getVersionText (0).toStdString() + R"(" })");
+               R"({ "Name" : "Corvane", "Vendor" : "Tolvaris", "Version" : ")" + app.getVersionText (0).toStdString()
+                   + R"(" })");
     EXPECT_EQ (JSON::write (json.getProperty ("Attributes")).toStdString(),
                R"({ "Read Only" : true, "Version" : )" + std::to_string (app.getVersionNumber()) + " }");
 
@@ -230,8 +234,10 @@ TEST (ProgramBankTests, ElementsWithoutNameAreSkippedAndStampsWin)
     const auto app = makeApplication();
     ProgramBank bank ("Factory", makeTemplate(), &app);
     ASSERT_TRUE (bank.fromVariant (parsed (bankWithApplication ("Corvane", R"(, "Attributes" : { "Version" : 7 },
-        "Programs" : [ 5, { "Model" : "x", "Parameters" : [ ] }, { "Name" : "NoParameters" }, { "Name" : "Kept", "Bank" : "Other", "Version" : 99, "Parameters" : [ ] } ])").c_str()),
-                                   nullptr).wasOk());
+        "Programs" : [ 5, { "Model" : "x", "Parameters" : [ ] }, { "Name" : "NoParameters" }, { "Name" : "Kept", "Bank" : "Other", "Version" : 99, "Parameters" : [ ] } ])")
+                                               .c_str()),
+                                   nullptr)
+                     .wasOk());
     EXPECT_EQ (programNames (bank), (std::vector<std::string> { "Kept" }));
     EXPECT_EQ (bank.getProgram (0).getBank().toStdString(), "Mine");
     EXPECT_EQ (bank.getProgram (0).getVersion(), 7);
@@ -249,7 +255,10 @@ TEST (ProgramBankTests, DefaultProgramIndexIsRangeChecked)
     for (const auto& c : cases)
     {
         ProgramBank bank ("Factory", makeTemplate(), &app);
-        const std::string rest = std::string (R"(, "Programs" : [ { "Name" : "a", "Parameters" : [ ] }, { "Name" : "b", "Parameters" : [ ] } ], "Default Program" : )") + c.value;
+        const std::string rest =
+            std::string (
+                R"(, "Programs" : [ { "Name" : "a", "Parameters" : [ ] }, { "Name" : "b", "Parameters" : [ ] } ], "Default Program" : )")
+            + c.value;
         ASSERT_TRUE (bank.fromVariant (parsed (bankWithApplication ("Corvane", rest).c_str()), nullptr).wasOk());
         EXPECT_EQ (bank.getCurrentProgramIndex(), c.expected) << c.value;
         ASSERT_NE (bank.getCurrentProgram(), nullptr);
@@ -324,7 +333,8 @@ TEST (ProgramBankAggregatorTests, PreferredBank)
     {
         ProgramBankAggregator list (&app);
         for (size_t i = 0; i < c.banks.size(); ++i)
-            list.addOrReplaceBank (ProgramBank (c.banks[i], makeTemplate(), &app), i + 1 == c.banks.size() && ! c.firstIsDefault);
+            list.addOrReplaceBank (ProgramBank (c.banks[i], makeTemplate(), &app),
+                                   i + 1 == c.banks.size() && ! c.firstIsDefault);
         EXPECT_EQ (list.getPreferredBankIndex(), c.expected);
     }
 }
@@ -362,10 +372,12 @@ TEST (ProgramBankAggregatorTests, BankListReaderMessagesAndSkips)
     list.addOrReplaceBank (ProgramBank ("Kept", makeTemplate(), &app), false);
 
     EXPECT_EQ (list.fromJSON (parsed ("[ ]")).getMessage().toStdString(), "JSON root is not an Object.");
-    EXPECT_EQ (list.fromJSON (parsed (R"({ "Program Banks" : { } })")).getMessage().toStdString(), "Program Banks not found.");
+    EXPECT_EQ (list.fromJSON (parsed (R"({ "Program Banks" : { } })")).getMessage().toStdString(),
+               "Program Banks not found.");
     EXPECT_EQ (list.getNumBanks(), 1);
 
-    const Result result = list.fromJSON (parsed (R"({ "Program Banks" : [ 1, { "Name" : "Alien", "Application" : { "Name" : "Other" } },
+    const Result result =
+        list.fromJSON (parsed (R"({ "Program Banks" : [ 1, { "Name" : "Alien", "Application" : { "Name" : "Other" } },
         { "Name" : "Good", "Application" : { "Name" : "Corvane" } } ], "Default Program Bank" : 4 })"));
     EXPECT_TRUE (result.wasOk());
     ASSERT_EQ (list.getNumBanks(), 1);

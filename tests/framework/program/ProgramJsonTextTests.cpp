@@ -38,10 +38,11 @@ TEST (ProgramJsonText, WrittenTextHasTheProgramLayout)
 {
     Program program = makeTemplate();
     program.setParameterValue (1, 0.0f);
-    EXPECT_EQ (writeProgram (program).toStdString(),
-               "{ \"Model\" : \"Amp\", \"Name\" : \"Clean\", \"Attributes\" : { \"Read Only\" : false, \"Copyable\" : true, "
-               "\"Favourited\" : false, \"Bank\" : \"\", \"Version\" : 0 }, \"Parameters\" : [ { \"Gain\" : 0.500000 }, "
-               "{ \"Bass\" : 0 } ] }");
+    EXPECT_EQ (
+        writeProgram (program).toStdString(),
+        "{ \"Model\" : \"Amp\", \"Name\" : \"Clean\", \"Attributes\" : { \"Read Only\" : false, \"Copyable\" : true, "
+        "\"Favourited\" : false, \"Bank\" : \"\", \"Version\" : 0 }, \"Parameters\" : [ { \"Gain\" : 0.500000 }, "
+        "{ \"Bass\" : 0 } ] }");
 
     program.addMetadata ("Author", Variant ("A \"quoted\" name"));
     program.setBank ("Factory");
@@ -70,9 +71,9 @@ TEST (ProgramJsonText, RoundTripThroughText)
     EXPECT_EQ (result.getMessage(), String ("OK"));
 
     EXPECT_EQ (read.getName(), String ("Lead \\ Solo"));
-    EXPECT_NEAR (read.getParameter (0).value, 0.123456f, 1.0e-6);   // six decimals in the text
-    EXPECT_EQ (read.getParameter (1).value, 0.0f);                   // written as the integer 0
-    EXPECT_EQ (read.getParameter (2).value, 0.1f);                   // transient: the template's value
+    EXPECT_NEAR (read.getParameter (0).value, 0.123456f, 1.0e-6); // six decimals in the text
+    EXPECT_EQ (read.getParameter (1).value, 0.0f);                // written as the integer 0
+    EXPECT_EQ (read.getParameter (2).value, 0.1f);                // transient: the template's value
     EXPECT_EQ (read.getMetadataEntry ("Author").value, Variant ("Someone"));
     EXPECT_EQ (read.getMetadataEntry ("Rating").value, Variant (4));
     EXPECT_TRUE (read.isFavourited());
@@ -89,14 +90,19 @@ TEST (ProgramJsonText, RoundTripThroughText)
 
 TEST (ProgramJsonText, ReaderMessagesFromText)
 {
-    struct Case { const char* text; const char* message; };
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
     const Case cases[] = {
         { "[ 1, 2 ]", "JSON root is not an Object." },
         { "{ \"Parameters\" : [ ] }", "Program Name not valid." },
         { "{ \"Name\" : 3, \"Parameters\" : [ ] }", "Program Name not valid." },
         { "{ \"Name\" : \"X\" }", "Parameters array not valid." },
         { "{ \"Name\" : \"X\", \"Parameters\" : { } }", "Parameters array not valid." },
-        { "{ \"Name\" : \"X\", \"Parameters\" : [ { \"Gain\" : 1 } ], \"Metadata\" : [ ] }", "Metadata object not valid." },
+        { "{ \"Name\" : \"X\", \"Parameters\" : [ { \"Gain\" : 1 } ], \"Metadata\" : [ ] }",
+          "Metadata object not valid." },
         { "{ \"Name\" : \"X\", \"Parameters\" : [ ], \"Metadata\" : 12 }", "Metadata object not valid." },
     };
 
@@ -114,17 +120,26 @@ TEST (ProgramJsonText, ReaderDefaultsFromText)
 {
     Program program = makeTemplate();
     program.setReadOnly (true);
-    ASSERT_TRUE (readProgram ("{ \"Name\" : \"A\", \"Parameters\" : [ { \"Gain\" : 1 }, { \"Bass\" : \"1\" }, { }, 7 ] }", program).wasOk());
-    EXPECT_TRUE (program.isReadOnly());   // no "Attributes": kept
+    ASSERT_TRUE (
+        readProgram ("{ \"Name\" : \"A\", \"Parameters\" : [ { \"Gain\" : 1 }, { \"Bass\" : \"1\" }, { }, 7 ] }",
+                     program)
+            .wasOk());
+    EXPECT_TRUE (program.isReadOnly()); // no "Attributes": kept
     EXPECT_EQ (program.getParameter (0).value, 1.0f);
     EXPECT_EQ (program.getParameter (1).value, 0.5f);
 
-    ASSERT_TRUE (readProgram ("{ \"Name\" : \"A\", \"Attributes\" : { \"Version\" : 3.0 }, \"Parameters\" : [ ] }", program).wasOk());
+    ASSERT_TRUE (
+        readProgram ("{ \"Name\" : \"A\", \"Attributes\" : { \"Version\" : 3.0 }, \"Parameters\" : [ ] }", program)
+            .wasOk());
     EXPECT_FALSE (program.isReadOnly());
     EXPECT_TRUE (program.isCopyable());
     EXPECT_EQ (program.getVersion(), 0);
 
-    ASSERT_TRUE (readProgram ("{ \"Name\" : \"A\", \"Attributes\" : { \"Version\" : 3 }, \"Parameters\" : [ ], \"Metadata\" : null }", program).wasOk());
+    ASSERT_TRUE (
+        readProgram (
+            "{ \"Name\" : \"A\", \"Attributes\" : { \"Version\" : 3 }, \"Parameters\" : [ ], \"Metadata\" : null }",
+            program)
+            .wasOk());
     EXPECT_EQ (program.getVersion(), 3);
 }
 

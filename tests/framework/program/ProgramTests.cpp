@@ -45,7 +45,8 @@ Variant parameterJson (const char* name, Variant value)
 
 Variant minimalJson()
 {
-    return object ({ { "Name", Variant ("Crunch") }, { "Parameters", array ({ parameterJson ("Gain", Variant (0.8)) }) } });
+    return object (
+        { { "Name", Variant ("Crunch") }, { "Parameters", array ({ parameterJson ("Gain", Variant (0.8)) }) } });
 }
 
 struct RecordingHandler : ProgramReadHandler
@@ -110,7 +111,7 @@ TEST (Program, ParameterChangesSetModifiedOnlyWhenTheValueDiffers)
     EXPECT_FALSE (program.isModified());
     program.setParameterValue (1, NAN);
     program.commitChanges();
-    program.setParameterValue (1, NAN);   // NaN never equals the stored NaN
+    program.setParameterValue (1, NAN); // NaN never equals the stored NaN
     EXPECT_TRUE (program.isModified());
 }
 
@@ -119,7 +120,7 @@ TEST (Program, MetadataChangesSetModifiedOnlyWhenTheValueDiffers)
     Program program = makeTemplate();
     program.setMetadata ("Author", Variant ("Someone"));
     EXPECT_FALSE (program.isModified());
-    program.setMetadata ("Missing", Variant (1));   // absent names are ignored
+    program.setMetadata ("Missing", Variant (1)); // absent names are ignored
     EXPECT_FALSE (program.hasMetadata ("Missing"));
     EXPECT_FALSE (program.isModified());
     program.setMetadata ("Author", Variant ("Other"));
@@ -141,7 +142,7 @@ TEST (Program, ReadOnlyBlocksSavedValuesAndNameButNotValues)
 
     program.setParameterValue (0, 0.9f);
     EXPECT_EQ (program.getParameter (0).value, 0.9f);
-    program.commitChanges();   // refused
+    program.commitChanges(); // refused
     EXPECT_TRUE (program.isModified());
     EXPECT_EQ (program.getParameter (0).savedValue, 0.5f);
 }
@@ -230,13 +231,16 @@ TEST (Program, ToVariantWritesTheProgramForm)
 
     EXPECT_EQ (json.getProperty ("Model"), Variant ("Amp"));
     EXPECT_EQ (json.getProperty ("Name"), Variant ("Template"));
-    const Variant expectedAttributes = object ({ { "Read Only", Variant (false) }, { "Copyable", Variant (true) },
-                                                 { "Favourited", Variant (true) }, { "Bank", Variant ("Factory") },
+    const Variant expectedAttributes = object ({ { "Read Only", Variant (false) },
+                                                 { "Copyable", Variant (true) },
+                                                 { "Favourited", Variant (true) },
+                                                 { "Bank", Variant ("Factory") },
                                                  { "Version", Variant (7) } });
     EXPECT_EQ (json.getProperty ("Attributes"), expectedAttributes);
 
     // The transient Meter is left out.
-    const Variant expectedParameters = array ({ parameterJson ("Gain", Variant (0.0)), parameterJson ("Bass", Variant (0.5)) });
+    const Variant expectedParameters =
+        array ({ parameterJson ("Gain", Variant (0.0)), parameterJson ("Bass", Variant (0.5)) });
     EXPECT_EQ (json.getProperty ("Parameters"), expectedParameters);
     EXPECT_EQ (json.getProperty ("Metadata"), object ({ { "Author", Variant ("Someone") } }));
 }
@@ -258,7 +262,11 @@ TEST (Program, MetadataKeyOnlyWithEntriesAndEmptyWhenAllTransient)
 
 TEST (Program, ReadingFailsWithExactMessages)
 {
-    struct Case { Variant json; const char* message; };
+    struct Case
+    {
+        Variant json;
+        const char* message;
+    };
     const Case cases[] = {
         { Variant (3), "JSON root is not an Object." },
         { array ({}), "JSON root is not an Object." },
@@ -266,8 +274,10 @@ TEST (Program, ReadingFailsWithExactMessages)
         { object ({ { "Name", Variant (5) } }), "Program Name not valid." },
         { object ({ { "Name", Variant ("N") } }), "Parameters array not valid." },
         { object ({ { "Name", Variant ("N") }, { "Parameters", object ({}) } }), "Parameters array not valid." },
-        { object ({ { "Name", Variant ("N") }, { "Parameters", array ({}) }, { "Metadata", array ({}) } }), "Metadata object not valid." },
-        { object ({ { "Name", Variant ("N") }, { "Parameters", array ({}) }, { "Metadata", Variant ("x") } }), "Metadata object not valid." },
+        { object ({ { "Name", Variant ("N") }, { "Parameters", array ({}) }, { "Metadata", array ({}) } }),
+          "Metadata object not valid." },
+        { object ({ { "Name", Variant ("N") }, { "Parameters", array ({}) }, { "Metadata", Variant ("x") } }),
+          "Metadata object not valid." },
     };
 
     for (const auto& c : cases)
@@ -283,7 +293,8 @@ TEST (Program, ReadingFailsWithExactMessages)
 TEST (Program, FailedParametersKeepModelAndAttributesButNotTheName)
 {
     Program program = makeTemplate();
-    const Variant json = object ({ { "Model", Variant ("Other") }, { "Name", Variant ("New") },
+    const Variant json = object ({ { "Model", Variant ("Other") },
+                                   { "Name", Variant ("New") },
                                    { "Attributes", object ({ { "Bank", Variant ("B") } }) } });
     EXPECT_FALSE (program.fromVariant (json, nullptr).wasOk());
     EXPECT_EQ (program.getModel(), String ("Other"));
@@ -304,15 +315,32 @@ TEST (Program, MetadataOfWrongTypeFailsAfterParametersWereApplied)
 
 TEST (Program, AttributeDefaultsWhenReading)
 {
-    struct Case { const char* label; Variant attributes; bool hasAttributes; bool readOnly; bool copyable; bool favourited; int version; const char* bank; };
+    struct Case
+    {
+        const char* label;
+        Variant attributes;
+        bool hasAttributes;
+        bool readOnly;
+        bool copyable;
+        bool favourited;
+        int version;
+        const char* bank;
+    };
     const Case cases[] = {
         { "no attributes", Variant(), false, true, false, true, 5, "Old" },
         { "attributes not an object", Variant (1), true, true, false, true, 5, "Old" },
         { "empty attributes", object ({}), true, false, true, false, 0, "Old" },
-        { "all given", object ({ { "Read Only", Variant (true) }, { "Copyable", Variant (false) }, { "Favourited", Variant (true) },
-                                 { "Bank", Variant ("New") }, { "Version", Variant (9) } }), true, true, false, true, 9, "New" },
+        { "all given",
+          object ({ { "Read Only", Variant (true) },
+                    { "Copyable", Variant (false) },
+                    { "Favourited", Variant (true) },
+                    { "Bank", Variant ("New") },
+                    { "Version", Variant (9) } }),
+          true, true, false, true, 9, "New" },
         { "version as a double", object ({ { "Version", Variant (3.0) } }), true, false, true, false, 0, "Old" },
-        { "wrong kinds", object ({ { "Read Only", Variant (1) }, { "Copyable", Variant ("no") }, { "Bank", Variant (4) } }), true, false, true, false, 0, "Old" },
+        { "wrong kinds",
+          object ({ { "Read Only", Variant (1) }, { "Copyable", Variant ("no") }, { "Bank", Variant (4) } }), true,
+          false, true, false, 0, "Old" },
     };
 
     for (const auto& c : cases)
@@ -339,24 +367,22 @@ TEST (Program, AttributeDefaultsWhenReading)
 TEST (Program, ParameterElementsAreReadOrSkipped)
 {
     Program program = makeTemplate();
-    program.setReadOnly (true);   // reading writes saved values even so
+    program.setReadOnly (true); // reading writes saved values even so
     const Variant json = object ({
         { "Name", Variant ("Read") },
-        { "Parameters", array ({ parameterJson ("Gain", Variant (1)),
-                                 parameterJson ("Bass", Variant ("1")),
-                                 object ({}),
-                                 Variant (7),
-                                 object ({ { "Bass", Variant (0.25) }, { "Gain", Variant (0.0) } }),
-                                 parameterJson ("gain", Variant (0.3)) }) },
+        { "Parameters",
+          array ({ parameterJson ("Gain", Variant (1)), parameterJson ("Bass", Variant ("1")), object ({}), Variant (7),
+                   object ({ { "Bass", Variant (0.25) }, { "Gain", Variant (0.0) } }),
+                   parameterJson ("gain", Variant (0.3)) }) },
     });
 
     RecordingHandler handler;
     ASSERT_TRUE (program.fromVariant (json, &handler).wasOk());
-    EXPECT_EQ (program.getParameter (0).value, 1.0f);      // integer 1 reads as 1.0; the second member is ignored
+    EXPECT_EQ (program.getParameter (0).value, 1.0f); // integer 1 reads as 1.0; the second member is ignored
     EXPECT_EQ (program.getParameter (0).savedValue, 1.0f);
-    EXPECT_EQ (program.getParameter (1).value, 0.25f);     // the string was skipped, the later element read
+    EXPECT_EQ (program.getParameter (1).value, 0.25f); // the string was skipped, the later element read
     EXPECT_EQ (program.getParameter (1).savedValue, 0.25f);
-    EXPECT_EQ (program.getParameter (2).value, 0.1f);      // not mentioned: unchanged
+    EXPECT_EQ (program.getParameter (2).value, 0.1f); // not mentioned: unchanged
     EXPECT_FALSE (program.isModified());
     EXPECT_EQ (handler.parameters, (std::vector<std::string> { "gain=0.300000" }));
 }
@@ -385,7 +411,7 @@ TEST (Program, RoundTripThroughTheProgramForm)
     Program program = makeTemplate();
     program.setParameterValue (0, 0.125f);
     program.setParameterValue (1, 0.75f);
-    program.setParameterValue (2, 0.9f);   // transient: not written
+    program.setParameterValue (2, 0.9f); // transient: not written
     program.setMetadata ("Author", Variant ("Writer"));
     program.setBank ("Factory");
     program.setVersion (4);
@@ -404,7 +430,7 @@ TEST (Program, RoundTripThroughTheProgramForm)
     EXPECT_TRUE (read.isFavourited());
     EXPECT_EQ (read.getParameter (0).value, 0.125f);
     EXPECT_EQ (read.getParameter (1).value, 0.75f);
-    EXPECT_EQ (read.getParameter (2).value, 0.1f);   // keeps the template's value
+    EXPECT_EQ (read.getParameter (2).value, 0.1f); // keeps the template's value
     EXPECT_EQ (read.getMetadataEntry ("Author").value, Variant ("Writer"));
     EXPECT_FALSE (read.isModified());
 

@@ -33,13 +33,31 @@ public:
     bool refuseMetadata = false;
 
     bool validateParameter (int, float value) override { return value != refusedValue; }
-    Result validateMetadata (const String&, const Variant&) override { return refuseMetadata ? Result::fail ("Bad mode") : Result::ok(); }
-    void parameterWillChange (int index, float value) override { calls.push_back ("will " + std::to_string (index) + " " + number (value)); }
-    void parameterChanged (int index, float value) override { calls.push_back ("changed " + std::to_string (index) + " " + number (value)); }
-    void parameterSavedValueChanged (int index, float value) override { calls.push_back ("saved " + std::to_string (index) + " " + number (value)); }
-    void parameterRangeChanged (int index, const ParameterRange&) override { calls.push_back ("range " + std::to_string (index)); }
+    Result validateMetadata (const String&, const Variant&) override
+    {
+        return refuseMetadata ? Result::fail ("Bad mode") : Result::ok();
+    }
+    void parameterWillChange (int index, float value) override
+    {
+        calls.push_back ("will " + std::to_string (index) + " " + number (value));
+    }
+    void parameterChanged (int index, float value) override
+    {
+        calls.push_back ("changed " + std::to_string (index) + " " + number (value));
+    }
+    void parameterSavedValueChanged (int index, float value) override
+    {
+        calls.push_back ("saved " + std::to_string (index) + " " + number (value));
+    }
+    void parameterRangeChanged (int index, const ParameterRange&) override
+    {
+        calls.push_back ("range " + std::to_string (index));
+    }
     void programCommitted() override { calls.push_back ("committed"); }
-    void metadataChanged (const String& name, const Variant& value) override { calls.push_back ("metadata " + name.toStdString() + " " + value.toString().toStdString()); }
+    void metadataChanged (const String& name, const Variant& value) override
+    {
+        calls.push_back ("metadata " + name.toStdString() + " " + value.toString().toStdString());
+    }
 };
 
 class Listener : public ProgrammableComponent::ParameterChangeListener
@@ -85,7 +103,7 @@ TEST (ProgrammableComponent, SetParameterRunsTheChangePathInOrder)
     Listener first (log, "first"), second (log, "second");
     component.addListener (&first);
     component.addListener (&second);
-    component.addListener (&first);   // ignored
+    component.addListener (&first); // ignored
 
     EXPECT_TRUE (component.setParameter (1, 0.25f));
     EXPECT_EQ (component.calls, (std::vector<std::string> { "will 1 0.25", "changed 1 0.25" }));
@@ -225,7 +243,7 @@ TEST (ProgrammableComponent, MetadataChangesLocksAndValidation)
 
     result = component.setMetadata ("Absent", Variant (1));
     EXPECT_FALSE (result.wasOk());
-    component.addMetadataFlags ("Absent", 4);   // ignored
+    component.addMetadataFlags ("Absent", 4); // ignored
 }
 
 TEST (ProgrammableComponent, CommitThenRevert)
@@ -250,7 +268,8 @@ TEST (ProgrammableComponent, CommitThenRevert)
     component.revertProgram();
     EXPECT_EQ (component.getParameterValue (0), 0.2f);
     EXPECT_EQ (component.getMetadata ("Mode"), Variant ("B"));
-    EXPECT_EQ (component.calls, (std::vector<std::string> { "changed 0 0.2", "changed 1 0.5", "changed 2 0.3", "metadata Mode B" }));
+    EXPECT_EQ (component.calls,
+               (std::vector<std::string> { "changed 0 0.2", "changed 1 0.5", "changed 2 0.3", "metadata Mode B" }));
 }
 
 TEST (ProgrammableComponent, CommitWithReadOnlyPrograms)
@@ -259,7 +278,7 @@ TEST (ProgrammableComponent, CommitWithReadOnlyPrograms)
     component.getCurrentProgram().setReadOnly (true);
     component.setParameter (1, 0.9f);
     component.commitProgram();
-    EXPECT_TRUE (component.getCurrentProgram().isModified());   // a read-only current program keeps its state
+    EXPECT_TRUE (component.getCurrentProgram().isModified()); // a read-only current program keeps its state
     EXPECT_EQ (component.getParameterSavedValue (1), 0.9f);
 
     Recorder locked;
@@ -278,7 +297,8 @@ TEST (ProgrammableComponent, ApplyProgramCallsHooksOnly)
     Listener listener (log, "l");
     component.addListener (&listener);
     component.applyProgram();
-    EXPECT_EQ (component.calls, (std::vector<std::string> { "changed 0 1", "changed 1 0.5", "changed 2 0.3", "metadata Mode A" }));
+    EXPECT_EQ (component.calls,
+               (std::vector<std::string> { "changed 0 1", "changed 1 0.5", "changed 2 0.3", "metadata Mode A" }));
     EXPECT_TRUE (log.empty());
 }
 
@@ -309,5 +329,6 @@ TEST (ProgrammableComponent, LoadProgramDirectlyOrThroughSetters)
     EXPECT_EQ (direct.getParameterValue (2), 0.9f);
     EXPECT_TRUE (direct.getCurrentProgram().isFavourited());
     EXPECT_TRUE (direct.getCurrentProgram().isModified());
-    EXPECT_EQ (direct.calls, (std::vector<std::string> { "changed 0 1", "changed 1 0.5", "changed 2 0.9", "metadata Mode Z" }));
+    EXPECT_EQ (direct.calls,
+               (std::vector<std::string> { "changed 0 1", "changed 1 0.5", "changed 2 0.9", "metadata Mode Z" }));
 }

@@ -72,8 +72,10 @@ INSTANTIATE_TEST_SUITE_P (
         // After a long pause (the history starts at time 0) the third tap gives the first value.
         TapCase { "after a pause", { 100000, 100500, 101000 }, { false, false, true }, { 0, 0, 500.0 } },
         // A fourth tap 4000 ms later is blocked, and so is the next; the one after that is not.
-        TapCase { "long gap", { 100000, 100500, 101000, 105000, 105400, 105800 },
-                  { false, false, true, false, false, true }, { 0, 0, 500.0, 0, 0, 400.0 } },
+        TapCase { "long gap",
+                  { 100000, 100500, 101000, 105000, 105400, 105800 },
+                  { false, false, true, false, false, true },
+                  { 0, 0, 500.0, 0, 0, 400.0 } },
         // Exactly 3000 ms still counts; 3001 ms does not.
         TapCase { "limit", { 50000, 53000, 56000, 59001 }, { false, false, true, false }, { 0, 0, 3000.0, 0 } },
         // Uneven intervals are averaged: (300 + 600) / 2.

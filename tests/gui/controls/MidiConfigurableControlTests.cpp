@@ -82,8 +82,8 @@ juce::MouseEvent mouseEvent (juce::Component& component, Mods mods)
 {
     const juce::Point<float> position (5.0f, 5.0f);
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &component, &component, now, position, now, 1, false);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f,
+                             0.0f, &component, &component, now, position, now, 1, false);
 }
 } // namespace
 
@@ -306,7 +306,8 @@ TEST (ConfigurableControl, CheckerDecidesEnabledAndTickedOnEveryUpdate)
 
     std::vector<std::pair<int, std::string>> asked;
     MenuItemStatusChecker checker;
-    checker.isItemEnabled = [&asked] (int id, const juce::String& text) {
+    checker.isItemEnabled = [&asked] (int id, const juce::String& text)
+    {
         asked.emplace_back (id, text.toStdString());
         return text != "Coarse";
     };
@@ -355,7 +356,8 @@ std::unique_ptr<ProbeButton<TextButtonMidiAware>> makeButton()
 template <>
 std::unique_ptr<ProbeButton<DrawableButtonMidiAware>> makeButton()
 {
-    return std::make_unique<ProbeButton<DrawableButtonMidiAware>> ("buttonNeuralTracerAmpStatus", juce::DrawableButton::ImageFitted);
+    return std::make_unique<ProbeButton<DrawableButtonMidiAware>> ("buttonNeuralTracerAmpStatus",
+                                                                   juce::DrawableButton::ImageFitted);
 }
 
 TYPED_TEST (MidiAwareButtonRouting, MenuClicksOpenTheMenuOnReleaseAndNeverClick)

@@ -24,17 +24,23 @@ namespace Norvex
 {
 
 const double CorvaneCore::ampLevelTable[numPreampSlots][numVoicings] = {
-    {-0.5048, -0.35336000000000006, -0.8834, -0.59314, -1.262, -14.159640000000001, -0.32812, -0.42277000000000003, -1.4512999999999998},
-    {0.1, 0.07, 0.175, 0.07, 0.25, 2.805, 0.065, 0.08375, 0.2875},
-    {-0.1, -0.07, -0.175, -0.07, -0.25, -2.805, -0.065, -0.08375, -0.2875},
-    {0.05600000000000001, 0.039200000000000006, 0.098, 0.0658, 0.14, 1.5708000000000002, 0.0364, 0.046900000000000004, 0.161},
-    {-0.378, -0.2646, -0.6615, -0.44414999999999993, -0.945, -10.6029, -0.2457, -0.316575, -1.0867499999999999},
-    {-0.126, -0.08820000000000001, -0.22049999999999997, -0.14805, -0.315, -3.5343000000000004, -0.0819, -0.10552500000000001, -0.36224999999999996},
-    {-0.7000000000000001, -0.49000000000000005, -1.2249999999999999, -0.8225, -1.75, -19.635, -0.455, -0.58625, -2.0124999999999997},
-    {-0.08800000000000001, -0.06160000000000001, -0.154, -0.10339999999999999, -0.22, -2.4684000000000004, -0.0572, -0.0737, -0.253},
-    {-0.0028000000000000004, -0.002, -0.0042, -0.003, -0.0034000000000000002, -0.04, -0.0024, -0.0024, -0.005},
-    {-0.76, -0.532, -1.3299999999999998, -0.8929999999999999, -1.9, -21.318, -0.494, -0.6365, -2.1849999999999996},
-    {0.0132, 0.0088, 0.022000000000000002, 0.015400000000000002, 0.030800000000000004, 0.3432, 0.0088, 0.00968, 0.033},
+    { -0.5048, -0.35336000000000006, -0.8834, -0.59314, -1.262, -14.159640000000001, -0.32812, -0.42277000000000003,
+      -1.4512999999999998 },
+    { 0.1, 0.07, 0.175, 0.07, 0.25, 2.805, 0.065, 0.08375, 0.2875 },
+    { -0.1, -0.07, -0.175, -0.07, -0.25, -2.805, -0.065, -0.08375, -0.2875 },
+    { 0.05600000000000001, 0.039200000000000006, 0.098, 0.0658, 0.14, 1.5708000000000002, 0.0364, 0.046900000000000004,
+      0.161 },
+    { -0.378, -0.2646, -0.6615, -0.44414999999999993, -0.945, -10.6029, -0.2457, -0.316575, -1.0867499999999999 },
+    { -0.126, -0.08820000000000001, -0.22049999999999997, -0.14805, -0.315, -3.5343000000000004, -0.0819,
+      -0.10552500000000001, -0.36224999999999996 },
+    { -0.7000000000000001, -0.49000000000000005, -1.2249999999999999, -0.8225, -1.75, -19.635, -0.455, -0.58625,
+      -2.0124999999999997 },
+    { -0.08800000000000001, -0.06160000000000001, -0.154, -0.10339999999999999, -0.22, -2.4684000000000004, -0.0572,
+      -0.0737, -0.253 },
+    { -0.0028000000000000004, -0.002, -0.0042, -0.003, -0.0034000000000000002, -0.04, -0.0024, -0.0024, -0.005 },
+    { -0.76, -0.532, -1.3299999999999998, -0.8929999999999999, -1.9, -21.318, -0.494, -0.6365, -2.1849999999999996 },
+    { 0.0132, 0.0088, 0.022000000000000002, 0.015400000000000002, 0.030800000000000004, 0.3432, 0.0088, 0.00968,
+      0.033 },
 };
 
 namespace
@@ -52,21 +58,21 @@ struct StompIdGroup
 };
 
 constexpr StompIdGroup stompIdGroups[] = {
-    {7, 10, 2},  // DS-1
-    {11, 14, 0}, // OD808
-    {15, 19, 1}, // BB Preamp
-    {20, 21, 3}, // 33
-    {22, 26, 4}, // Precision Drive
-    {27, 31, 5}, // HM2
-    {32, 40, 6}, // Swollen Pickle
-    {41, 47, 7}, // MXR6Bands
+    { 7, 10, 2 },  // DS-1
+    { 11, 14, 0 }, // OD808
+    { 15, 19, 1 }, // BB Preamp
+    { 20, 21, 3 }, // 33
+    { 22, 26, 4 }, // Precision Drive
+    { 27, 31, 5 }, // HM2
+    { 32, 40, 6 }, // Swollen Pickle
+    { 41, 47, 7 }, // MXR6Bands
 };
 
 // Child parameter index of each stomp id, in id order from 7.
-constexpr int stompChildIndexes[] = {0, 1, 2, 3,  0, 1, 2, 3,  0, 1, 2, 3, 4,  0, 1,  0, 1, 2, 4, 3,
-                                     0, 10, 8, 9, 7,  0, 1, 2, 3, 4, 5, 6, 7, 8,  0, 1, 2, 3, 4, 5, 6};
+constexpr int stompChildIndexes[] = { 0,  1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 4, 0, 1, 0, 1, 2, 4, 3, 0,
+                                      10, 8, 9, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 2, 3, 4, 5, 6 };
 
-int stompSlotForId(int id)
+int stompSlotForId (int id)
 {
     for (const StompIdGroup& group : stompIdGroups)
         if (id >= group.firstId && id <= group.lastId)
@@ -74,34 +80,35 @@ int stompSlotForId(int id)
     return -1;
 }
 
-void bind(ParameterBinder& binder, int outer, int inner)
+void bind (ParameterBinder& binder, int outer, int inner)
 {
-    binder.bindIndex(outer, inner);
+    binder.bindIndex (outer, inner);
 }
 } // namespace
 
-CorvaneCore::CorvaneCore() : ProgrammableSpecializedAudioProcessor<double>(String("Corvane Core"), numParameters, 1, 1)
+CorvaneCore::CorvaneCore()
+    : ProgrammableSpecializedAudioProcessor<double> (String ("Corvane Core"), numParameters, 1, 1)
 {
-    stomps.setSize(numStompSlots);
-    preampModels.setSize(numPreampSlots);
-    tonestacks.setSize(numTonestackSlots);
-    powerampModels.setSize(numPowerampSlots);
+    stomps.setSize (numStompSlots);
+    preampModels.setSize (numPreampSlots);
+    tonestacks.setSize (numTonestackSlots);
+    powerampModels.setSize (numPowerampSlots);
 
-    dryBuffer = std::make_unique<double[]>(initialDryBufferSize);
+    dryBuffer = std::make_unique<double[]> (initialDryBufferSize);
     dryBufferSize = initialDryBufferSize;
     dryBufferCapacity = initialDryBufferSize;
 
     installPreampModels();
 
-    tonestacks.set(0, new TonestackSmoother(std::make_unique<FMVTonestack>()));
-    tonestacks.set(1, new TonestackSmoother(std::make_unique<PVTonestack>()));
-    tonestacks.set(2, new TonestackSmoother(std::make_unique<BaxandallTonestack>()));
+    tonestacks.set (0, new TonestackSmoother (std::make_unique<FMVTonestack>()));
+    tonestacks.set (1, new TonestackSmoother (std::make_unique<PVTonestack>()));
+    tonestacks.set (2, new TonestackSmoother (std::make_unique<BaxandallTonestack>()));
 
-    powerampModels.set(0, new DefaultPoweramp());
+    powerampModels.set (0, new DefaultPoweramp());
 
     bindParameters();
 
-    addParameter(dryLevelParameter, String("Direct Dry Level"), ParameterRange(0.0f, 1.0f), 0.0f);
+    addParameter (dryLevelParameter, String ("Direct Dry Level"), ParameterRange (0.0f, 1.0f), 0.0f);
 }
 
 CorvaneCore::~CorvaneCore() = default;
@@ -110,64 +117,64 @@ void CorvaneCore::installPreampModels()
 {
     // The other preamp designs join their slots as they become available; an empty slot is
     // skipped by the amplifier path.
-    preampModels.set(0, new BassmanPreamp());
-    preampModels.set(1, new WizardPreamp(0));
-    preampModels.set(2, new WizardPreamp(WizardPreamp::shortVariant));
-    preampModels.set(3, new Evh5153Preamp());
-    preampModels.set(4, new Ac30Preamp());
-    preampModels.set(5, new UberPreamp());
-    preampModels.set(6, new Pv5150Preamp());
-    preampModels.set(7, new TCrownPreamp());
-    preampModels.set(8, new Vh4Preamp());
-    preampModels.set(svtPreampSlot, new SvtPreamp());
-    preampModels.set(10, new VeskarPreamp());
+    preampModels.set (0, new BassmanPreamp());
+    preampModels.set (1, new WizardPreamp (0));
+    preampModels.set (2, new WizardPreamp (WizardPreamp::shortVariant));
+    preampModels.set (3, new Evh5153Preamp());
+    preampModels.set (4, new Ac30Preamp());
+    preampModels.set (5, new UberPreamp());
+    preampModels.set (6, new Pv5150Preamp());
+    preampModels.set (7, new TCrownPreamp());
+    preampModels.set (8, new Vh4Preamp());
+    preampModels.set (svtPreampSlot, new SvtPreamp());
+    preampModels.set (10, new VeskarPreamp());
 }
 
 void CorvaneCore::bindParameters()
 {
     for (int id = 7; id <= 47; ++id)
-        bind(stompBinder, id, stompChildIndexes[id - 7]);
+        bind (stompBinder, id, stompChildIndexes[id - 7]);
 
-    bind(eqBinder, 2, 0);
+    bind (eqBinder, 2, 0);
     for (int id = 48; id <= 60; ++id)
-        bind(eqBinder, id, id - 47);
+        bind (eqBinder, id, id - 47);
 
-    bind(preampBinder, 61, 0);
+    bind (preampBinder, 61, 0);
     for (int id = 62; id <= 66; ++id)
-        bind(tonestackBinder, id, id - 62);
+        bind (tonestackBinder, id, id - 62);
     for (int id = 67; id <= 71; ++id)
-        bind(powerampBinder, id, id - 67);
+        bind (powerampBinder, id, id - 67);
 
-    for (int voicing : {0, 1, 2, 3, 4, 6, 7})
-        bind(fmvVoicingBinder, voicing, voicing);
-    bind(baxandallVoicingBinder, 8, 0);
+    for (int voicing : { 0, 1, 2, 3, 4, 6, 7 })
+        bind (fmvVoicingBinder, voicing, voicing);
+    bind (baxandallVoicingBinder, 8, 0);
 }
 
-void CorvaneCore::setPreampIndex(int index)
+void CorvaneCore::setPreampIndex (int index)
 {
     if (index >= 0 && index < numPreampSlots)
         preampIndex = index;
 }
 
-void CorvaneCore::setTonestackIndex(int index)
+void CorvaneCore::setTonestackIndex (int index)
 {
     if (index >= 0 && index < numTonestackSlots)
         tonestackIndex = index;
 }
 
-void CorvaneCore::setPowerampIndex(int index)
+void CorvaneCore::setPowerampIndex (int index)
 {
     if (index >= 0 && index < numPowerampSlots)
         powerampIndex = index;
 }
 
-void CorvaneCore::setVoicingIndex(int index)
+void CorvaneCore::setVoicingIndex (int index)
 {
     if (index >= 0 && index < numVoicings)
         voicingIndex = index;
 }
 
-void CorvaneCore::applyParameter(int id, float value)
+void CorvaneCore::applyParameter (int id, float value)
 {
     if (id < 1 || id > dryLevelParameter)
         return;
@@ -178,7 +185,7 @@ void CorvaneCore::applyParameter(int id, float value)
     {
         for (auto* stomp : stomps)
             if (stomp != nullptr)
-                stomp->setProcessingState(on ? Active : Bypassed, true);
+                stomp->setProcessingState (on ? Active : Bypassed, true);
         return;
     }
     if (id == 6)
@@ -188,102 +195,103 @@ void CorvaneCore::applyParameter(int id, float value)
     }
     if (id == dryLevelParameter)
     {
-        dryLevel = static_cast<double>(4.0f * value);
+        dryLevel = static_cast<double> (4.0f * value);
         return;
     }
 
     if (id == 2 || (id >= 48 && id <= 60))
     {
-        const int index = eqBinder.getBoundIndex(id, -1);
+        const int index = eqBinder.getBoundIndex (id, -1);
         if (index >= 0)
-            preEq.setParameter(index, value);
+            preEq.setParameter (index, value);
         return;
     }
 
     if (id >= 7 && id <= 47)
     {
-        const int index = stompBinder.getBoundIndex(id, -1);
-        auto* stomp = stomps[stompSlotForId(id)];
+        const int index = stompBinder.getBoundIndex (id, -1);
+        auto* stomp = stomps[stompSlotForId (id)];
         if (index >= 0 && stomp != nullptr)
-            stomp->setParameter(index, value);
+            stomp->setParameter (index, value);
         return;
     }
 
     if (id == 61)
     {
-        const int index = preampBinder.getBoundIndex(61, -1);
+        const int index = preampBinder.getBoundIndex (61, -1);
         if (index < 0)
             return;
         for (auto* preamp : preampModels)
             if (preamp != nullptr)
-                preamp->setParameter(index, value);
+                preamp->setParameter (index, value);
         return;
     }
 
     if (id >= 62 && id <= 66)
     {
-        const int index = tonestackBinder.getBoundIndex(id, -1);
+        const int index = tonestackBinder.getBoundIndex (id, -1);
         if (index >= 0)
             for (auto* tonestack : tonestacks)
                 if (tonestack != nullptr && index < tonestack->targetCount)
-                    tonestack->setTarget(index, value);
+                    tonestack->setTarget (index, value);
         if (id == 63 && preampModels[svtPreampSlot] != nullptr)
-            preampModels[svtPreampSlot]->setParameter(1, value); // the bass preamp's own middle control
+            preampModels[svtPreampSlot]->setParameter (1, value); // the bass preamp's own middle control
         return;
     }
 
     if (id >= 67 && id <= 71)
     {
-        const int index = powerampBinder.getBoundIndex(id, -1);
+        const int index = powerampBinder.getBoundIndex (id, -1);
         if (index < 0)
             return;
         for (auto* poweramp : powerampModels)
             if (poweramp != nullptr)
-                poweramp->setParameter(index, value);
+                poweramp->setParameter (index, value);
     }
     // Ids 3, 4 and 5 have no action.
 }
 
-int CorvaneCore::computePrerollLength(float rate)
+int CorvaneCore::computePrerollLength (float rate)
 {
-    const float samples = std::ceil(rate * 100.0f / 1000.0f);
-    if (!(samples > 0.0f) || samples > static_cast<float>(INT_MAX))
+    const float samples = std::ceil (rate * 100.0f / 1000.0f);
+    if (! (samples > 0.0f) || samples > static_cast<float> (INT_MAX))
         return 0;
-    return static_cast<int>(samples);
+    return static_cast<int> (samples);
 }
 
-void CorvaneCore::onSampleRateChanged(float newRate)
+void CorvaneCore::onSampleRateChanged (float newRate)
 {
     for (auto* stomp : stomps)
         if (stomp != nullptr)
-            stomp->setSampleRate(newRate);
+            stomp->setSampleRate (newRate);
     for (auto* preamp : preampModels)
         if (preamp != nullptr)
-            preamp->setSampleRate(newRate);
+            preamp->setSampleRate (newRate);
     for (auto* tonestack : tonestacks)
         if (tonestack != nullptr)
-            tonestack->setSampleRate(newRate);
+            tonestack->setSampleRate (newRate);
     for (auto* poweramp : powerampModels)
         if (poweramp != nullptr)
-            poweramp->setSampleRate(newRate);
+            poweramp->setSampleRate (newRate);
 
-    preEq.setSampleRate(newRate);
+    preEq.setSampleRate (newRate);
 
-    preroll(computePrerollLength(newRate));
+    preroll (computePrerollLength (newRate));
 }
 
-void CorvaneCore::preroll(int numSamples)
+void CorvaneCore::preroll (int numSamples)
 {
     // Silence in short chunks: the models run sample by sample, so the settled state is the same as
     // from one long block, without allocating 100 ms of buffers.
     double silence[prerollChunk] = {};
     double scratch[prerollChunk];
 
-    auto runSilence = [&](auto&& process) {
+    auto runSilence = [&] (auto&& process)
+    {
         for (int done = 0; done < numSamples;)
         {
-            const int n = std::min(prerollChunk, numSamples - done);
-            process(silence, scratch, n);
+            const int n = std::min (prerollChunk, numSamples - done);
+            process (silence, scratch, n);
             done += n;
         }
     };
@@ -292,8 +300,8 @@ void CorvaneCore::preroll(int numSamples)
     {
         if (preamp == nullptr)
             continue;
-        runSilence([preamp](const double* in, double* out, int n) { preamp->process(in, out, n); });
-        runSilence([preamp](const double* in, double* out, int n) { preamp->processAfterTonestack(in, out, n); });
+        runSilence ([preamp] (const double* in, double* out, int n) { preamp->process (in, out, n); });
+        runSilence ([preamp] (const double* in, double* out, int n) { preamp->processAfterTonestack (in, out, n); });
     }
 
     for (auto* poweramp : powerampModels)
@@ -303,21 +311,21 @@ void CorvaneCore::preroll(int numSamples)
         const int stageInUse = poweramp->getPowerStage();
         for (int stage = 0; stage < 5; ++stage)
         {
-            poweramp->setPowerStage(stage);
-            runSilence([poweramp](const double* in, double* out, int n) { poweramp->process(in, out, n); });
+            poweramp->setPowerStage (stage);
+            runSilence ([poweramp] (const double* in, double* out, int n) { poweramp->process (in, out, n); });
         }
-        poweramp->setPowerStage(stageInUse);
+        poweramp->setPowerStage (stageInUse);
     }
 }
 
-void CorvaneCore::onBlockSizeChanged(int newSize)
+void CorvaneCore::onBlockSizeChanged (int newSize)
 {
     if (newSize > dryBufferCapacity)
     {
-        auto grown = std::unique_ptr<double[]>(new (std::nothrow) double[newSize]());
+        auto grown = std::unique_ptr<double[]> (new (std::nothrow) double[newSize]());
         if (grown != nullptr)
         {
-            dryBuffer = std::move(grown);
+            dryBuffer = std::move (grown);
             dryBufferCapacity = newSize;
         }
     }
@@ -325,18 +333,18 @@ void CorvaneCore::onBlockSizeChanged(int newSize)
 
     for (auto* stomp : stomps)
         if (stomp != nullptr)
-            stomp->setBlockSize(newSize);
+            stomp->setBlockSize (newSize);
     for (auto* preamp : preampModels)
         if (preamp != nullptr)
-            preamp->setBlockSize(newSize);
+            preamp->setBlockSize (newSize);
     for (auto* tonestack : tonestacks)
         if (tonestack != nullptr)
             tonestack->reserved(); // the tonestacks' block-size operation: nothing to size
     for (auto* poweramp : powerampModels)
         if (poweramp != nullptr)
-            poweramp->setBlockSize(newSize);
+            poweramp->setBlockSize (newSize);
 
-    preEq.setBlockSize(newSize);
+    preEq.setBlockSize (newSize);
 }
 
 void CorvaneCore::onReset()
@@ -356,35 +364,35 @@ void CorvaneCore::onReset()
     preEq.reset();
 }
 
-void CorvaneCore::processActiveDouble0(const double* input, double* output, int numSamples)
+void CorvaneCore::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
     // A block longer than the dry buffer is run in buffer-sized chunks rather than overflowing it.
     for (int start = 0; start < numSamples;)
     {
-        const int n = std::min(dryBufferCapacity, numSamples - start);
-        processChunk(input + start, output + start, n);
+        const int n = std::min (dryBufferCapacity, numSamples - start);
+        processChunk (input + start, output + start, n);
         start += n;
     }
 }
 
-void CorvaneCore::processChunk(const double* input, double* output, int numSamples)
+void CorvaneCore::processChunk (const double* input, double* output, int numSamples)
 {
-    std::memcpy(dryBuffer.get(), input, static_cast<size_t>(numSamples) * sizeof(double));
+    std::memcpy (dryBuffer.get(), input, static_cast<size_t> (numSamples) * sizeof (double));
 
     const double* source = input;
     for (auto* stomp : stomps)
     {
         if (stomp == nullptr)
             continue;
-        stomp->processDoubleLayout0(source, output, numSamples);
+        stomp->processDoubleLayout0 (source, output, numSamples);
         source = output;
     }
     if (source != output)
-        std::memmove(output, source, static_cast<size_t>(numSamples) * sizeof(double));
+        std::memmove (output, source, static_cast<size_t> (numSamples) * sizeof (double));
 
-    preEq.processDoubleLayout0(output, output, numSamples);
+    preEq.processDoubleLayout0 (output, output, numSamples);
 
-    (this->*outputPath)(output, output, numSamples);
+    (this->*outputPath) (output, output, numSamples);
 
     const double* dry = dryBuffer.get();
     const double gain = dryLevel;
@@ -392,38 +400,38 @@ void CorvaneCore::processChunk(const double* input, double* output, int numSampl
         output[i] += dry[i] * gain;
 }
 
-void CorvaneCore::processAmpPath(const double* input, double* output, int numSamples)
+void CorvaneCore::processAmpPath (const double* input, double* output, int numSamples)
 {
     CorvanePreampModel* preamp = preampModels[preampIndex];
     TonestackSmoother* tonestack = tonestacks[tonestackIndex];
     CorvanePowerampModel* poweramp = powerampModels[powerampIndex];
 
     if (preamp != nullptr)
-        preamp->process(input, output, numSamples);
+        preamp->process (input, output, numSamples);
     else
-        copyThrough(input, output, numSamples);
+        copyThrough (input, output, numSamples);
 
     if (tonestack != nullptr)
-        tonestack->processBlock(output, output, numSamples);
+        tonestack->processBlock (output, output, numSamples);
 
     if (preamp != nullptr)
-        preamp->processAfterTonestack(output, output, numSamples);
+        preamp->processAfterTonestack (output, output, numSamples);
 
     const double level = 0.2 * ampLevelTable[preampIndex][voicingIndex];
     for (int i = 0; i < numSamples; ++i)
         output[i] *= level;
 
     if (poweramp != nullptr)
-        poweramp->process(output, output, numSamples);
+        poweramp->process (output, output, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
         output[i] *= 0.025;
 }
 
-void CorvaneCore::copyThrough(const double* input, double* output, int numSamples)
+void CorvaneCore::copyThrough (const double* input, double* output, int numSamples)
 {
     if (input != output && numSamples > 0)
-        std::memmove(output, input, static_cast<size_t>(numSamples) * sizeof(double));
+        std::memmove (output, input, static_cast<size_t> (numSamples) * sizeof (double));
 }
 
 } // namespace Norvex

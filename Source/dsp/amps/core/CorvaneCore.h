@@ -28,7 +28,7 @@ class CorvaneCore : public ProgrammableSpecializedAudioProcessor<double>
 public:
     using Tonestack = ParametricIIRFilter<double, 4, 5, TDFII>;
     using TonestackSmoother = FilterParameterChangeSmoother<double, Tonestack>;
-    using OutputPath = void (CorvaneCore::*)(const double*, double*, int);
+    using OutputPath = void (CorvaneCore::*) (const double*, double*, int);
 
     static constexpr int numParameters = 73;
     static constexpr int numStompSlots = 8;
@@ -46,13 +46,13 @@ public:
     ~CorvaneCore() override;
 
     /** Routes a normalised value by core id (1 to 72); other ids are ignored. */
-    void applyParameter(int id, float value) override;
+    void applyParameter (int id, float value) override;
 
     /** Selection of the models in use; values out of range are ignored. */
-    void setPreampIndex(int index);
-    void setTonestackIndex(int index);
-    void setPowerampIndex(int index);
-    void setVoicingIndex(int index);
+    void setPreampIndex (int index);
+    void setTonestackIndex (int index);
+    void setPowerampIndex (int index);
+    void setVoicingIndex (int index);
     int getPreampIndex() const { return preampIndex; }
     int getTonestackIndex() const { return tonestackIndex; }
     int getPowerampIndex() const { return powerampIndex; }
@@ -64,7 +64,7 @@ public:
     int getDryBufferSize() const { return dryBufferSize; }
 
     /** Samples of silence (100 ms) that settle the models after a rate change; 0 when none. */
-    static int computePrerollLength(float rate);
+    static int computePrerollLength (float rate);
 
     CorvaneEq preEq;
     OwnedPointersArray<ProgrammableSpecializedAudioProcessor<double>> stomps;
@@ -82,16 +82,16 @@ public:
     ParameterBinder baxandallVoicingBinder;
 
 protected:
-    void onSampleRateChanged(float newRate) override;
-    void onBlockSizeChanged(int newSize) override;
+    void onSampleRateChanged (float newRate) override;
+    void onBlockSizeChanged (int newSize) override;
     void onReset() override;
-    void processActiveDouble0(const double* input, double* output, int numSamples) override;
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
 
 private:
-    void processChunk(const double* input, double* output, int numSamples);
-    void processAmpPath(const double* input, double* output, int numSamples);
-    void copyThrough(const double* input, double* output, int numSamples);
-    void preroll(int numSamples);
+    void processChunk (const double* input, double* output, int numSamples);
+    void processAmpPath (const double* input, double* output, int numSamples);
+    void copyThrough (const double* input, double* output, int numSamples);
+    void preroll (int numSamples);
     void bindParameters();
     void installPreampModels();
 

@@ -15,12 +15,12 @@ struct BandDesign
 
 // Construction values of the six bands, in processing order.
 constexpr BandDesign bandDesigns[CorvaneEq::NumBands] = {
-    {VicanekFilter<double>::HighPass, 10.0f},
-    {VicanekFilter<double>::LowShelfFirstOrder, 40.0f},
-    {VicanekFilter<double>::Peak, 200.0f},
-    {VicanekFilter<double>::Peak, 1000.0f},
-    {VicanekFilter<double>::HighShelfFirstOrder, 4000.0f},
-    {VicanekFilter<double>::LowPass, 22000.0f},
+    { VicanekFilter<double>::HighPass, 10.0f },
+    { VicanekFilter<double>::LowShelfFirstOrder, 40.0f },
+    { VicanekFilter<double>::Peak, 200.0f },
+    { VicanekFilter<double>::Peak, 1000.0f },
+    { VicanekFilter<double>::HighShelfFirstOrder, 4000.0f },
+    { VicanekFilter<double>::LowPass, 22000.0f },
 };
 
 struct ParameterDeclaration
@@ -32,22 +32,22 @@ struct ParameterDeclaration
 };
 
 constexpr ParameterDeclaration declarations[CorvaneEq::numParameters] = {
-    {"Status", 0.0f, 1.0f, 1.0f},         {"HPF Freq", 10.0f, 400.0f, 0.0f},
-    {"LSF Freq", 40.0f, 1000.0f, 0.0f},   {"LSF Gain", -18.0f, 18.0f, 0.5f},
-    {"Peak 1 Freq", 40.0f, 4000.0f, 0.5f}, {"Peak 1 Gain", -18.0f, 18.0f, 0.5f},
-    {"Peak 1 Q", 0.1f, 5.0f, 0.5f},       {"Peak 2 Freq", 1000.0f, 22000.0f, 0.5f},
-    {"Peak 2 Gain", -18.0f, 18.0f, 0.5f}, {"Peak 2 Q", 0.1f, 5.0f, 0.5f},
-    {"HSF Freq", 800.0f, 22000.0f, 1.0f}, {"HSF Gain", -18.0f, 18.0f, 0.5f},
-    {"LPF Freq", 2000.0f, 22000.0f, 1.0f}, {"Level", -18.0f, 18.0f, 0.5f},
+    { "Status", 0.0f, 1.0f, 1.0f },          { "HPF Freq", 10.0f, 400.0f, 0.0f },
+    { "LSF Freq", 40.0f, 1000.0f, 0.0f },    { "LSF Gain", -18.0f, 18.0f, 0.5f },
+    { "Peak 1 Freq", 40.0f, 4000.0f, 0.5f }, { "Peak 1 Gain", -18.0f, 18.0f, 0.5f },
+    { "Peak 1 Q", 0.1f, 5.0f, 0.5f },        { "Peak 2 Freq", 1000.0f, 22000.0f, 0.5f },
+    { "Peak 2 Gain", -18.0f, 18.0f, 0.5f },  { "Peak 2 Q", 0.1f, 5.0f, 0.5f },
+    { "HSF Freq", 800.0f, 22000.0f, 1.0f },  { "HSF Gain", -18.0f, 18.0f, 0.5f },
+    { "LPF Freq", 2000.0f, 22000.0f, 1.0f }, { "Level", -18.0f, 18.0f, 0.5f },
 };
 
-float decibelsToGain(float db)
+float decibelsToGain (float db)
 {
-    return std::pow(10.0f, 0.05f * db);
+    return std::pow (10.0f, 0.05f * db);
 }
 } // namespace
 
-CorvaneEq::CorvaneEq(const String& name) : ProgrammableSpecializedAudioProcessor<double>(name, numParameters, 1, 1)
+CorvaneEq::CorvaneEq (const String& name) : ProgrammableSpecializedAudioProcessor<double> (name, numParameters, 1, 1)
 {
     for (int i = 0; i < NumBands; ++i)
     {
@@ -67,12 +67,12 @@ CorvaneEq::CorvaneEq(const String& name) : ProgrammableSpecializedAudioProcessor
     for (int i = 0; i < numParameters; ++i)
     {
         const ParameterDeclaration& d = declarations[i];
-        addParameter(i, String(d.name), ParameterRange(d.minimum, d.maximum), d.defaultValue);
+        addParameter (i, String (d.name), ParameterRange (d.minimum, d.maximum), d.defaultValue);
     }
     applyProgram();
 }
 
-void CorvaneEq::applyParameter(int index, float value)
+void CorvaneEq::applyParameter (int index, float value)
 {
     if (index < 0 || index >= numParameters)
         return;
@@ -80,34 +80,70 @@ void CorvaneEq::applyParameter(int index, float value)
     if (index == 0)
     {
         // A value that is not a number fails the comparison and bypasses.
-        setActiveProcessingState(value >= 0.5f ? Active : Bypassed);
+        setActiveProcessingState (value >= 0.5f ? Active : Bypassed);
         return;
     }
 
-    const float plain = getParameterPlainValue(index);
+    const float plain = getParameterPlainValue (index);
     VicanekFilter<double>* band = nullptr;
     switch (index)
     {
-        case 1: band = &bands[HighPassBand]; band->frequency = plain; break;
-        case 2: band = &bands[LowShelfBand]; band->frequency = plain; break;
-        case 3: band = &bands[LowShelfBand]; band->gain = decibelsToGain(plain); break;
-        case 4: band = &bands[Peak1Band]; band->frequency = plain; break;
-        case 5: band = &bands[Peak1Band]; band->gain = decibelsToGain(plain); break;
-        case 6: band = &bands[Peak1Band]; band->q = plain; break;
-        case 7: band = &bands[Peak2Band]; band->frequency = plain; break;
-        case 8: band = &bands[Peak2Band]; band->gain = decibelsToGain(plain); break;
-        case 9: band = &bands[Peak2Band]; band->q = plain; break;
-        case 10: band = &bands[HighShelfBand]; band->frequency = plain; break;
-        case 11: band = &bands[HighShelfBand]; band->gain = decibelsToGain(plain); break;
-        case 12: band = &bands[LowPassBand]; band->frequency = plain; break;
-        case 13: level = static_cast<double>(decibelsToGain(plain)); break;
+        case 1:
+            band = &bands[HighPassBand];
+            band->frequency = plain;
+            break;
+        case 2:
+            band = &bands[LowShelfBand];
+            band->frequency = plain;
+            break;
+        case 3:
+            band = &bands[LowShelfBand];
+            band->gain = decibelsToGain (plain);
+            break;
+        case 4:
+            band = &bands[Peak1Band];
+            band->frequency = plain;
+            break;
+        case 5:
+            band = &bands[Peak1Band];
+            band->gain = decibelsToGain (plain);
+            break;
+        case 6:
+            band = &bands[Peak1Band];
+            band->q = plain;
+            break;
+        case 7:
+            band = &bands[Peak2Band];
+            band->frequency = plain;
+            break;
+        case 8:
+            band = &bands[Peak2Band];
+            band->gain = decibelsToGain (plain);
+            break;
+        case 9:
+            band = &bands[Peak2Band];
+            band->q = plain;
+            break;
+        case 10:
+            band = &bands[HighShelfBand];
+            band->frequency = plain;
+            break;
+        case 11:
+            band = &bands[HighShelfBand];
+            band->gain = decibelsToGain (plain);
+            break;
+        case 12:
+            band = &bands[LowPassBand];
+            band->frequency = plain;
+            break;
+        case 13: level = static_cast<double> (decibelsToGain (plain)); break;
         default: break;
     }
     if (band != nullptr)
         band->computeCoefficients();
 }
 
-void CorvaneEq::onSampleRateChanged(float newRate)
+void CorvaneEq::onSampleRateChanged (float newRate)
 {
     for (VicanekFilter<double>& band : bands)
     {
@@ -122,7 +158,7 @@ void CorvaneEq::onReset()
         band.reset();
 }
 
-void CorvaneEq::processActiveDouble0(const double* input, double* output, int numSamples)
+void CorvaneEq::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
     if (numSamples < 1)
         return;
@@ -131,8 +167,8 @@ void CorvaneEq::processActiveDouble0(const double* input, double* output, int nu
     for (VicanekFilter<double>& band : bands)
     {
         const double b0 = band.b0, b1 = band.b1, b2 = band.b2, a1 = band.a1, a2 = band.a2;
-        const double wet = static_cast<double>(band.mix);
-        const double dry = static_cast<double>(1.0f - band.mix);
+        const double wet = static_cast<double> (band.mix);
+        const double dry = static_cast<double> (1.0f - band.mix);
         double x1 = band.x1, x2 = band.x2, y1 = band.y1, y2 = band.y2;
         for (int i = 0; i < numSamples; ++i)
         {

@@ -32,18 +32,18 @@ public:
 
     static constexpr int numParameters = 14;
 
-    explicit CorvaneEq(const String& name = String("Corvane Eq"));
+    explicit CorvaneEq (const String& name = String ("Corvane Eq"));
 
     /** Applies one parameter; the value of a band or level comes from the stored program value. */
-    void applyParameter(int index, float value) override;
+    void applyParameter (int index, float value) override;
 
-    const VicanekFilter<double>& getBand(int band) const { return bands[band]; }
+    const VicanekFilter<double>& getBand (int band) const { return bands[band]; }
     double getLevel() const { return level; }
 
 protected:
-    void onSampleRateChanged(float newRate) override;
+    void onSampleRateChanged (float newRate) override;
     void onReset() override;
-    void processActiveDouble0(const double* input, double* output, int numSamples) override;
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
 
 private:
     VicanekFilter<double> bands[NumBands];

@@ -66,12 +66,8 @@ void DefaultPoweramp::setParameter (int index, float value)
     switch (index)
     {
         case 0:
-        case 1:
-            powerFilter.setTarget (index, value);
-            break;
-        case 2:
-            powerStage.bias = 30.0 * (double) value - 60.0;
-            break;
+        case 1: powerFilter.setTarget (index, value); break;
+        case 2: powerStage.bias = 30.0 * (double) value - 60.0; break;
         case 3:
         {
             const double v = value;
@@ -81,11 +77,8 @@ void DefaultPoweramp::setParameter (int index, float value)
             setSagTimes (sag, 1000.0 * seconds);
             break;
         }
-        case 4:
-            level = powerampLevelGain (value);
-            break;
-        default:
-            break;
+        case 4: level = powerampLevelGain (value); break;
+        default: break;
     }
 }
 

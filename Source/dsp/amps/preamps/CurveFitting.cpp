@@ -80,8 +80,8 @@ public:
         const double t = (x - xs[i]) / h;
         const double t2 = t * t;
         const double t3 = t2 * t;
-        return (2 * t3 - 3 * t2 + 1) * ys[i] + (t3 - 2 * t2 + t) * h * slopes[i]
-             + (-2 * t3 + 3 * t2) * ys[i + 1] + (t3 - t2) * h * slopes[i + 1];
+        return (2 * t3 - 3 * t2 + 1) * ys[i] + (t3 - 2 * t2 + t) * h * slopes[i] + (-2 * t3 + 3 * t2) * ys[i + 1]
+               + (t3 - t2) * h * slopes[i + 1];
     }
 
 private:
@@ -168,7 +168,8 @@ static SplineCurve buildTable (const CurveDesign& design)
         const double peak = design.peakAt;
         const double own = findMaximum (design.characteristic, first, last);
         const auto base = design.characteristic;
-        shaped = [=] (double v) {
+        shaped = [=] (double v)
+        {
             const double w = v <= peak ? first + (v - first) * (own - first) / (peak - first)
                                        : own + (v - peak) * (last - own) / (last - peak);
             return base (w);

@@ -37,7 +37,7 @@ struct CurveDesign
     CurveLine above;
 
     std::function<double (double)> characteristic;
-    std::vector<std::pair<double, double>> anchors; // (input, value)
+    std::vector<std::pair<double, double>> anchors;           // (input, value)
     double peakAt = std::numeric_limits<double>::quiet_NaN(); // knot of the maximum, if single-peaked
 
     double lastKnot() const;

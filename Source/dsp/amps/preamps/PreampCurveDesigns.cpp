@@ -5,10 +5,11 @@
 namespace Norvex::PreampCurveDesigns
 {
 
-std::function<double (double)> plateCurrentOnLoadLine (const TubeLaws::KorenConstants& tube, double supply,
-                                                       double load, double divertVolts)
+std::function<double (double)> plateCurrentOnLoadLine (const TubeLaws::KorenConstants& tube, double supply, double load,
+                                                       double divertVolts)
 {
-    return [=] (double vgk) {
+    return [=] (double vgk)
+    {
         const double ip = TubeLaws::loadLineCurrent (
             [&] (double vp) { return TubeLaws::triodePlateCurrent (tube, vgk, vp); }, supply, load);
         const double positive = std::max (0.0, vgk) / divertVolts;
@@ -16,10 +17,10 @@ std::function<double (double)> plateCurrentOnLoadLine (const TubeLaws::KorenCons
     };
 }
 
-std::function<double (double)> plateVoltageOnLoadLine (const TubeLaws::KorenConstants& tube, double supply,
-                                                       double load)
+std::function<double (double)> plateVoltageOnLoadLine (const TubeLaws::KorenConstants& tube, double supply, double load)
 {
-    return [=] (double vg) {
+    return [=] (double vg)
+    {
         const double ip = TubeLaws::loadLineCurrent (
             [&] (double vp) { return TubeLaws::triodePlateCurrent (tube, vg, vp); }, supply, load);
         // The small tilt keeps the characteristic strictly monotone where the tube is cut off.
@@ -30,18 +31,18 @@ std::function<double (double)> plateVoltageOnLoadLine (const TubeLaws::KorenCons
 std::function<double (double)> cathodeFollowerOutput (const TubeLaws::KorenConstants& tube, double supply,
                                                       double cathodeLoad)
 {
-    return [=] (double vg) {
+    return [=] (double vg)
+    {
         // vk - Rk * Ip(vg - vk, supply - vk) rises with vk.
         const double vk = TubeLaws::solveIncreasing (
-            [&] (double v) { return v - cathodeLoad * TubeLaws::triodePlateCurrent (tube, vg - v, supply - v); },
-            0.0, supply);
+            [&] (double v) { return v - cathodeLoad * TubeLaws::triodePlateCurrent (tube, vg - v, supply - v); }, 0.0,
+            supply);
         return vk + 1.0e-6 * vg;
     };
 }
 
 CurveDesign plateCurrentDesign (double firstKnot, int knotCount, double lowerLimit, double upperLimit,
-                                double outsideValue, double peakAt,
-                                std::vector<std::pair<double, double>> anchors,
+                                double outsideValue, double peakAt, std::vector<std::pair<double, double>> anchors,
                                 std::function<double (double)> characteristic)
 {
     CurveDesign d;

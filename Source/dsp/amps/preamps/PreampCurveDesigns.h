@@ -15,8 +15,8 @@ namespace Norvex::PreampCurveDesigns
 // stage's plate load (supply Vb behind Rb). Above 0 V the positive grid takes
 // a growing share of the cathode current, so the plate current peaks and then
 // falls: divertVolts sets how fast.
-std::function<double (double)> plateCurrentOnLoadLine (const TubeLaws::KorenConstants& tube, double supply,
-                                                       double load, double divertVolts);
+std::function<double (double)> plateCurrentOnLoadLine (const TubeLaws::KorenConstants& tube, double supply, double load,
+                                                       double divertVolts);
 
 // Plate volts against grid volts of a common-cathode triode on a load line.
 std::function<double (double)> plateVoltageOnLoadLine (const TubeLaws::KorenConstants& tube, double supply,
@@ -29,8 +29,7 @@ std::function<double (double)> cathodeFollowerOutput (const TubeLaws::KorenConst
 
 // Plate-current curve design with a constant outside value, a peak on a knot and anchors.
 CurveDesign plateCurrentDesign (double firstKnot, int knotCount, double lowerLimit, double upperLimit,
-                                double outsideValue, double peakAt,
-                                std::vector<std::pair<double, double>> anchors,
+                                double outsideValue, double peakAt, std::vector<std::pair<double, double>> anchors,
                                 std::function<double (double)> characteristic);
 
 } // namespace Norvex::PreampCurveDesigns

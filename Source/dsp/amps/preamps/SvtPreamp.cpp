@@ -18,7 +18,8 @@ void scale (double* data, int n, double factor)
 
 const SvtPreamp::Stages& SvtPreamp::getStages()
 {
-    static const Stages stages = [] {
+    static const Stages stages = []
+    {
         const auto& curves = getSvtCurves();
         Stages s;
         s.a = { &curves.a, 1.029255, 2925.4894419300867 };
@@ -29,9 +30,7 @@ const SvtPreamp::Stages& SvtPreamp::getStages()
     return stages;
 }
 
-SvtPreamp::SvtPreamp()
-    : gainPot (std::make_unique<SvtFilter2>()),
-      midrange (std::make_unique<SvtFilter3>())
+SvtPreamp::SvtPreamp() : gainPot (std::make_unique<SvtFilter2>()), midrange (std::make_unique<SvtFilter3>())
 {
     // Stage A's source resistance feeds the gain-pot network.
     gainPot.getFilter()->sourceResistance = getStages().a.sourceResistance;

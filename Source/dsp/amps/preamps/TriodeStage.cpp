@@ -32,7 +32,8 @@ inline double sanitise (double x)
 void TriodeStageConstants::computeRestPoint()
 {
     // residual(Vk) = m * P(-Vk) - Vk / Rk falls as Vk rises; bisect to the last bit.
-    auto residual = [this] (double vk) {
+    auto residual = [this] (double vk)
+    {
         const double ip = (*plateCurve) (0.0 - vk);
         return m == 1.0 ? vk * (-invRk) + ip : ip * m + vk * (-invRk);
     };

@@ -29,16 +29,16 @@ double dcBlockerCoefficient (double sampleRate, double cornerHz = 10.0);
 // (Vb, Rb); plate-curve stages read their output from outputCurve instead.
 struct TriodeStageConstants
 {
-    double G = 0.0;      // 1 / Rg
-    double F = 0.0;      // 4 / Rg
-    double G2 = 0.0;     // G squared
-    double L = 0.0;      // 1 / (G + kg1)
-    double invRk = 0.0;  // cathode resistor conductance
-    double invCk = 0.0;  // reciprocal cathode capacitance
-    double m = 1.0;      // cathode current factor
-    double Vb = 0.0;     // plate supply seen through Rb
+    double G = 0.0;     // 1 / Rg
+    double F = 0.0;     // 4 / Rg
+    double G2 = 0.0;    // G squared
+    double L = 0.0;     // 1 / (G + kg1)
+    double invRk = 0.0; // cathode resistor conductance
+    double invCk = 0.0; // reciprocal cathode capacitance
+    double m = 1.0;     // cathode current factor
+    double Vb = 0.0;    // plate supply seen through Rb
     double Rb = 0.0;
-    double g = 1.0;      // output gain
+    double g = 1.0; // output gain
     double sourceResistance = 0.0;
     double cornerHz = 10.0;
     const SplineCurve* plateCurve = nullptr;  // Vgk -> plate current

@@ -127,8 +127,7 @@ void VeskarPreamp::resetTriode (TriodeStage& stage, const Triode& triode)
 
 VeskarPreamp::VeskarPreamp()
     : gainPot (std::make_unique<VeskarFilter2> (getStages().v1.k.sourceResistance)),
-      filter3 (getStages().v2.k.sourceResistance),
-      filter4 (getStages().v3.k.sourceResistance),
+      filter3 (getStages().v2.k.sourceResistance), filter4 (getStages().v3.k.sourceResistance),
       filter5 (getStages().v4.k.sourceResistance)
 {
     onReset();

@@ -32,12 +32,12 @@ void Vh4Filter2::updateCoefficients()
     const double Rs = sourceResistance;
 
     analogDenominator[0] = 764815373846.304 + 228507.729093561 * Ra;
-    analogDenominator[1] = 702844878.913622 + 1817.59049219119 * Ra + 1529.63074769261 * Rs
-                         + 0.000457015458187123 * Ra * Rs;
-    analogDenominator[2] = 163726.365497917 + 0.868526015589059 * Ra + 0.732652198249882 * Rs
-                         + 3.74832678254529e-7 * Ra * Rs;
-    analogDenominator[3] = 1.11886485568287 + 2.85864249059913e-5 * Ra + 5.08574911284264e-6 * Rs
-                         + 1.0682124874971e-10 * Ra * Rs;
+    analogDenominator[1] =
+        702844878.913622 + 1817.59049219119 * Ra + 1529.63074769261 * Rs + 0.000457015458187123 * Ra * Rs;
+    analogDenominator[2] =
+        163726.365497917 + 0.868526015589059 * Ra + 0.732652198249882 * Rs + 3.74832678254529e-7 * Ra * Rs;
+    analogDenominator[3] =
+        1.11886485568287 + 2.85864249059913e-5 * Ra + 5.08574911284264e-6 * Rs + 1.0682124874971e-10 * Ra * Rs;
 
     analogNumerator[0] = 0.0;
     analogNumerator[1] = 1508.15101658766 * Ra;

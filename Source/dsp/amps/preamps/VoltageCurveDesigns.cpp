@@ -12,8 +12,8 @@ double descending (double v)
     return -v;
 }
 
-CurveDesign voltageCurveDesign (double firstKnot, int knotCount, double lowerLimit, double upperLimit,
-                                CurveLine below, CurveLine above, std::vector<std::pair<double, double>> anchors,
+CurveDesign voltageCurveDesign (double firstKnot, int knotCount, double lowerLimit, double upperLimit, CurveLine below,
+                                CurveLine above, std::vector<std::pair<double, double>> anchors,
                                 std::function<double (double)> characteristic)
 {
     CurveDesign d;

@@ -15,8 +15,8 @@ double descending (double v);
 // Design on the 0.1 V grid from firstKnot (indexOffset -firstKnot, scale 10)
 // whose ends meet the outside lines: anchors at the first and last knot are
 // added with the lines' values there.
-CurveDesign voltageCurveDesign (double firstKnot, int knotCount, double lowerLimit, double upperLimit,
-                                CurveLine below, CurveLine above, std::vector<std::pair<double, double>> anchors,
+CurveDesign voltageCurveDesign (double firstKnot, int knotCount, double lowerLimit, double upperLimit, CurveLine below,
+                                CurveLine above, std::vector<std::pair<double, double>> anchors,
                                 std::function<double (double)> characteristic = descending);
 
 // buildSplineCurve with further rounds for anchors between knots: short tables

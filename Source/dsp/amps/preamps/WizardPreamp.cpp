@@ -14,7 +14,8 @@ constexpr double fixedSourceResistance = 5000.0; // what the short variant's gai
 
 const WizardPreamp::Stages& WizardPreamp::getStages()
 {
-    static const Stages stages = [] {
+    static const Stages stages = []
+    {
         const auto& curves = getWizardCurves();
         Stages s;
         auto& t1 = s.triode1;

@@ -10,43 +10,41 @@ namespace
 {
 constexpr float taperShape = 5.5f;
 
-float logarithmicTaper(float v)
+float logarithmicTaper (float v)
 {
     return v / (taperShape - (taperShape - 1.0f) * v);
 }
 
-float reverseLogarithmicTaper(float v)
+float reverseLogarithmicTaper (float v)
 {
     return taperShape * v / (1.0f + (taperShape - 1.0f) * v);
 }
 
-double levelTaperLogarithmic(double v, double k)
+double levelTaperLogarithmic (double v, double k)
 {
     return v / (k - (k - 1.0) * v);
 }
 
-double levelTaperReverseLogarithmic(double v, double k)
+double levelTaperReverseLogarithmic (double v, double k)
 {
     return k * v / (1.0 + (k - 1.0) * v);
 }
 } // namespace
 
-float applyKnobTaper(int32_t type, float v)
+float applyKnobTaper (int32_t type, float v)
 {
     switch (type)
     {
-        case KnobTaperLogarithmic:
-            return logarithmicTaper(v);
-        case KnobTaperReverseLogarithmic:
-            return reverseLogarithmicTaper(v);
+        case KnobTaperLogarithmic: return logarithmicTaper (v);
+        case KnobTaperReverseLogarithmic: return reverseLogarithmicTaper (v);
         case KnobTaperCentreSteep:
             if (v < 0.5f)
-                return 0.5f * logarithmicTaper(2.0f * v);
-            return 0.5f * (1.0f + reverseLogarithmicTaper(2.0f * v - 1.0f));
+                return 0.5f * logarithmicTaper (2.0f * v);
+            return 0.5f * (1.0f + reverseLogarithmicTaper (2.0f * v - 1.0f));
         case KnobTaperCentreFlat:
             if (v < 0.5f)
-                return 0.5f * reverseLogarithmicTaper(2.0f * v);
-            return 0.5f * (1.0f + logarithmicTaper(2.0f * v - 1.0f));
+                return 0.5f * reverseLogarithmicTaper (2.0f * v);
+            return 0.5f * (1.0f + logarithmicTaper (2.0f * v - 1.0f));
         case KnobTaperTenPercentAtMid:
             if (v <= 0.5f)
                 return 0.1f * (2.0f * v);
@@ -55,37 +53,34 @@ float applyKnobTaper(int32_t type, float v)
             if (v <= 0.5f)
                 return 0.9f * (2.0f * v);
             return 0.9f + 0.20000005f * (v - 0.5f);
-        default:
-            return v;
+        default: return v;
     }
 }
 
-double knobToPotFraction(int32_t type, float value)
+double knobToPotFraction (int32_t type, float value)
 {
-    const float tapered = applyKnobTaper(type, value);
+    const float tapered = applyKnobTaper (type, value);
     // std::clamp would pass a NaN through; the pot legs must stay finite and non-zero.
     const float clamped = tapered >= 0.005f ? (tapered <= 0.995f ? tapered : 0.995f) : 0.005f;
-    return static_cast<double>(clamped);
+    return static_cast<double> (clamped);
 }
 
-double CorvaneTonestackModel::applyLevelTaper(double v) const
+double CorvaneTonestackModel::applyLevelTaper (double v) const
 {
     const double k = levelTaperShape;
     const double c = levelTaperBreakpoint;
     switch (levelTaperType)
     {
-        case 1:
-            return levelTaperLogarithmic(v, k);
-        case 2:
-            return levelTaperReverseLogarithmic(v, k);
+        case 1: return levelTaperLogarithmic (v, k);
+        case 2: return levelTaperReverseLogarithmic (v, k);
         case 3:
             if (v < 0.5)
-                return 0.5 * levelTaperLogarithmic(2.0 * v, k);
-            return 0.5 * (1.0 + levelTaperReverseLogarithmic(2.0 * v - 1.0, k));
+                return 0.5 * levelTaperLogarithmic (2.0 * v, k);
+            return 0.5 * (1.0 + levelTaperReverseLogarithmic (2.0 * v - 1.0, k));
         case 4:
             if (v < 0.5)
-                return 0.5 * levelTaperReverseLogarithmic(2.0 * v, k);
-            return 0.5 * (1.0 + levelTaperLogarithmic(2.0 * v - 1.0, k));
+                return 0.5 * levelTaperReverseLogarithmic (2.0 * v, k);
+            return 0.5 * (1.0 + levelTaperLogarithmic (2.0 * v - 1.0, k));
         case 5:
         {
             // Two segments through (0, 0), (p, c) and (1, 1).
@@ -109,26 +104,25 @@ double CorvaneTonestackModel::applyLevelTaper(double v) const
         case 7:
         {
             // Stepped, in single precision: the centre of one of n equal steps.
-            const float n = std::nearbyint(levelTaperShape);
-            const float position = n * static_cast<float>(v);
-            if (!(n >= 1.0f) || !(std::fabs(position) < 2147483520.0f))
+            const float n = std::nearbyint (levelTaperShape);
+            const float position = n * static_cast<float> (v);
+            if (! (n >= 1.0f) || ! (std::fabs (position) < 2147483520.0f))
                 return v; // no steps, or a position no integer can hold
-            int i = static_cast<int>(position);
-            if (static_cast<float>(i) >= n)
+            int i = static_cast<int> (position);
+            if (static_cast<float> (i) >= n)
                 --i;
             const float step = 1.0f / n;
-            return static_cast<float>(i) * step + 0.5f * step;
+            return static_cast<float> (i) * step + 0.5f * step;
         }
-        default:
-            return v;
+        default: return v;
     }
 }
 
-double CorvaneTonestackModel::levelGain(float knob) const
+double CorvaneTonestackModel::levelGain (float knob) const
 {
-    const double y = applyLevelTaper(static_cast<double>(knob));
+    const double y = applyLevelTaper (static_cast<double> (knob));
     const double db = minimumLevelDb + y * (maximumLevelDb - minimumLevelDb);
-    return std::pow(10.0, db * 0.05);
+    return std::pow (10.0, db * 0.05);
 }
 
 } // namespace Norvex

@@ -3,7 +3,7 @@
 namespace Norvex
 {
 
-LoadedStackPolynomials computeLoadedStack(const LoadedStackNetwork& n)
+LoadedStackPolynomials computeLoadedStack (const LoadedStackNetwork& n)
 {
     const double ct = n.trebleCapacitor;
     const double cb = n.bassCapacitor;
@@ -16,7 +16,7 @@ LoadedStackPolynomials computeLoadedStack(const LoadedStackNetwork& n)
     const double ml = n.middleToGround;
     const double y = x + ml;
 
-    LoadedStackPolynomials p{};
+    LoadedStackPolynomials p {};
     p.a[0] = tl + y;
     p.b[0] = 1.0;
     p.a[1] = ct * tu * (tl + y) + cb * (s * (tl + y) + y * tl) + cm * (s * (tl + y) + ml * (tl + x));
@@ -33,7 +33,7 @@ LoadedStackPolynomials computeLoadedStack(const LoadedStackNetwork& n)
     return p;
 }
 
-void multiplyPolynomials(const double* p, int pDegree, const double* q, int qDegree, double* out)
+void multiplyPolynomials (const double* p, int pDegree, const double* q, int qDegree, double* out)
 {
     for (int k = 0; k <= pDegree + qDegree; ++k)
         out[k] = 0.0;

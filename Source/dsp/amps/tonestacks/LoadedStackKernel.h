@@ -34,9 +34,9 @@ struct LoadedStackPolynomials
     double g[4]; // Γ(s)
 };
 
-LoadedStackPolynomials computeLoadedStack(const LoadedStackNetwork& network);
+LoadedStackPolynomials computeLoadedStack (const LoadedStackNetwork& network);
 
 /** Product of two polynomials in ascending powers: out[0..pDegree + qDegree]. No allocation. */
-void multiplyPolynomials(const double* p, int pDegree, const double* q, int qDegree, double* out);
+void multiplyPolynomials (const double* p, int pDegree, const double* q, int qDegree, double* out);
 
 } // namespace Norvex

@@ -16,12 +16,12 @@ constexpr double middleCapacitor = 22e-9;
 constexpr double loadResistor = 2000000.1;
 
 /** Analog coefficients of the loaded stack for knobs (bass, middle, treble). */
-void computeMarshallStack(const float* knobs, double trebleCapacitor, double slopeResistor, double* denominator,
-                          double* numerator)
+void computeMarshallStack (const float* knobs, double trebleCapacitor, double slopeResistor, double* denominator,
+                           double* numerator)
 {
-    const double b = knobToPotFraction(KnobTaperLogarithmic, knobs[0]);
-    const double m = knobToPotFraction(KnobTaperLinear, knobs[1]);
-    const double t = knobToPotFraction(KnobTaperLinear, knobs[2]);
+    const double b = knobToPotFraction (KnobTaperLogarithmic, knobs[0]);
+    const double m = knobToPotFraction (KnobTaperLinear, knobs[1]);
+    const double t = knobToPotFraction (KnobTaperLinear, knobs[2]);
 
     LoadedStackNetwork network;
     network.trebleCapacitor = trebleCapacitor;
@@ -32,7 +32,7 @@ void computeMarshallStack(const float* knobs, double trebleCapacitor, double slo
     network.trebleLower = t * treblePot;
     network.bottomToMiddle = b * bassPot + (1.0 - m) * middlePot;
     network.middleToGround = m * middlePot;
-    const LoadedStackPolynomials stack = computeLoadedStack(network);
+    const LoadedStackPolynomials stack = computeLoadedStack (network);
 
     numerator[0] = 0.0;
     for (int k = 0; k <= 3; ++k)
@@ -50,7 +50,7 @@ MarshallJTM45Tonestack::MarshallJTM45Tonestack()
 
 void MarshallJTM45Tonestack::updateCoefficients()
 {
-    computeMarshallStack(parameters, 270e-12, 56000.01, analogDenominator, analogNumerator);
+    computeMarshallStack (parameters, 270e-12, 56000.01, analogDenominator, analogNumerator);
     updateDigitalCoefficients();
 }
 
@@ -61,7 +61,7 @@ MarshallSL100Tonestack::MarshallSL100Tonestack()
 
 void MarshallSL100Tonestack::updateCoefficients()
 {
-    computeMarshallStack(parameters, 500e-12, 33000.0, analogDenominator, analogNumerator);
+    computeMarshallStack (parameters, 500e-12, 33000.0, analogDenominator, analogNumerator);
     updateDigitalCoefficients();
 }
 

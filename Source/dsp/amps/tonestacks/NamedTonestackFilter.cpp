@@ -3,7 +3,7 @@
 namespace Norvex
 {
 
-float twoSegmentTaper(float knob, float mid)
+float twoSegmentTaper (float knob, float mid)
 {
     if (knob <= 0.5f)
         return (knob + knob) * mid;

@@ -22,11 +22,11 @@ public:
     }
 
     /** Indices outside 0..P-1 are ignored rather than written past the parameter array. */
-    void setParameter(int index, float value, bool recompute) override
+    void setParameter (int index, float value, bool recompute) override
     {
         if (index < 0 || index >= P)
             return;
-        ParametricIIRFilter<double, N, P, TDFII>::setParameter(index, value, recompute);
+        ParametricIIRFilter<double, N, P, TDFII>::setParameter (index, value, recompute);
     }
 
     /** Resistance of the driving source in series with the input. Nothing changes it: the
@@ -38,6 +38,6 @@ public:
     Two-segment pot law: `mid` at half travel, linear on both sides, in single precision:
     (k + k)·mid up to 0.5, (k − 0.5)·2·(1 − mid) + mid above.
 */
-float twoSegmentTaper(float knob, float mid);
+float twoSegmentTaper (float knob, float mid);
 
 } // namespace Norvex

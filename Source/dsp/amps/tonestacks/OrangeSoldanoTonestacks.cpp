@@ -10,8 +10,8 @@ namespace
 {
 constexpr double stackCapacitor = 22e-9; // C_B and C_M of all three
 
-LoadedStackNetwork makeStack(double trebleCapacitor, double slopeResistor, double treblePot, double t,
-                             double bottomToMiddle, double middleToGround)
+LoadedStackNetwork makeStack (double trebleCapacitor, double slopeResistor, double treblePot, double t,
+                              double bottomToMiddle, double middleToGround)
 {
     LoadedStackNetwork network;
     network.trebleCapacitor = trebleCapacitor;
@@ -38,13 +38,13 @@ void OrangeRockerverbCleanTonestack::updateCoefficients()
     constexpr double dividerUpper = 220000.01;
     constexpr double dividerLower = 320000.01;
 
-    const double b = knobToPotFraction(KnobTaperLogarithmic, parameters[0]);
-    const double t = knobToPotFraction(KnobTaperLinear, parameters[1]);
+    const double b = knobToPotFraction (KnobTaperLogarithmic, parameters[0]);
+    const double t = knobToPotFraction (KnobTaperLinear, parameters[1]);
     const double bassUpper = b * bassPot;
     const double bassRest = (1.0 - b) * bassPot;
     const double bassLower = bassRest * bassShunt / (bassRest + bassShunt);
     const LoadedStackPolynomials stack =
-        computeLoadedStack(makeStack(56e-12, 100000.01, 250000.0, t, bassUpper, bassLower));
+        computeLoadedStack (makeStack (56e-12, 100000.01, 250000.0, t, bassUpper, bassLower));
 
     const double load = dividerUpper + dividerLower;
     analogNumerator[0] = 0.0;
@@ -67,12 +67,12 @@ void OrangeRockerverbDirtyTonestack::updateCoefficients()
     constexpr double dividerUpper = 470000.01;
     constexpr double dividerLower = 180000.01;
 
-    const double b = knobToPotFraction(KnobTaperLogarithmic, parameters[0]);
-    const double m = knobToPotFraction(KnobTaperLinear, parameters[1]);
-    const double t = knobToPotFraction(KnobTaperLinear, parameters[2]);
-    const double v = knobToPotFraction(KnobTaperLogarithmic, parameters[3]);
-    const LoadedStackPolynomials stack = computeLoadedStack(
-        makeStack(560e-12, 39000.01, 250000.0, t, b * 500000.0 + (1.0 - m) * 25000.0, m * 25000.0));
+    const double b = knobToPotFraction (KnobTaperLogarithmic, parameters[0]);
+    const double m = knobToPotFraction (KnobTaperLinear, parameters[1]);
+    const double t = knobToPotFraction (KnobTaperLinear, parameters[2]);
+    const double v = knobToPotFraction (KnobTaperLogarithmic, parameters[3]);
+    const LoadedStackPolynomials stack = computeLoadedStack (
+        makeStack (560e-12, 39000.01, 250000.0, t, b * 500000.0 + (1.0 - m) * 25000.0, m * 25000.0));
 
     const double upper = (1.0 - v) * volumePot;
     const double lower = v * volumePot;
@@ -99,17 +99,17 @@ void SoldanoSLO100Tonestack::updateCoefficients()
     constexpr double volumePot = 1000000.0;
     constexpr double wiperResistor = 1000000.01;
     // Impedance of the following stage at the volume wiper: (z0 + z1·s + z2·s²) / (1 + q1·s + q2·s²).
-    constexpr double outputLoadNumerator[3] = {2255572.3488267637, 6.941097764020047, 5.016331843645548e-7};
-    constexpr double outputLoadDenominator[3] = {1.0, 1.2080302687944047e-4, 3.5076919121382165e-11};
+    constexpr double outputLoadNumerator[3] = { 2255572.3488267637, 6.941097764020047, 5.016331843645548e-7 };
+    constexpr double outputLoadDenominator[3] = { 1.0, 1.2080302687944047e-4, 3.5076919121382165e-11 };
     constexpr double scale = 1.55740511833719e17;
 
-    const double b = knobToPotFraction(KnobTaperTenPercentAtMid, parameters[0]);
-    const double m = knobToPotFraction(KnobTaperLinear, parameters[1]);
-    const double t = knobToPotFraction(KnobTaperLinear, parameters[2]);
+    const double b = knobToPotFraction (KnobTaperTenPercentAtMid, parameters[0]);
+    const double m = knobToPotFraction (KnobTaperLinear, parameters[1]);
+    const double t = knobToPotFraction (KnobTaperLinear, parameters[2]);
     const float volumeKnob = parameters[5] >= 0.5f ? parameters[4] : parameters[3];
-    const double v = knobToPotFraction(KnobTaperTenPercentAtMid, volumeKnob);
-    const LoadedStackPolynomials stack = computeLoadedStack(
-        makeStack(470e-12, 47000.01, 250000.0, t, b * 1000000.0 + (1.0 - m) * 25000.0, m * 25000.0));
+    const double v = knobToPotFraction (KnobTaperTenPercentAtMid, volumeKnob);
+    const LoadedStackPolynomials stack = computeLoadedStack (
+        makeStack (470e-12, 47000.01, 250000.0, t, b * 1000000.0 + (1.0 - m) * 25000.0, m * 25000.0));
 
     const double upper = (1.0 - v) * volumePot;
     const double lower = v * volumePot;
@@ -124,12 +124,12 @@ void SoldanoSLO100Tonestack::updateCoefficients()
     }
     double first[6];
     double second[6];
-    multiplyPolynomials(stack.a, 3, loadDenominator, 2, first);
-    multiplyPolynomials(stack.b, 3, loadNumerator, 2, second);
+    multiplyPolynomials (stack.a, 3, loadDenominator, 2, first);
+    multiplyPolynomials (stack.b, 3, loadNumerator, 2, second);
     double outputFactor[3];
     for (int k = 0; k <= 2; ++k)
         outputFactor[k] = scale * wiperResistor * lower * outputLoadNumerator[k];
-    multiplyPolynomials(stack.g, 3, outputFactor, 2, analogNumerator);
+    multiplyPolynomials (stack.g, 3, outputFactor, 2, analogNumerator);
     for (int k = 0; k <= 5; ++k)
         analogDenominator[k] = scale * (first[k] + second[k]);
     analogNumerator[0] = 0.0;

@@ -19,7 +19,7 @@ public:
     void updateCoefficients() override;
 
     /** The analog transfer function (ascending powers of s) of the current knobs. */
-    void computeAnalogCoefficients(double* denominator, double* numerator) const;
+    void computeAnalogCoefficients (double* denominator, double* numerator) const;
 };
 
 } // namespace Norvex

@@ -3,8 +3,8 @@
 namespace Norvex
 {
 
-void evaluateTonestackPolynomial(const TonestackPolynomialTerm* terms, int termCount, const double* variables,
-                                 int order, double* denominator, double* numerator)
+void evaluateTonestackPolynomial (const TonestackPolynomialTerm* terms, int termCount, const double* variables,
+                                  int order, double* denominator, double* numerator)
 {
     for (int k = 0; k <= order; ++k)
     {

@@ -21,7 +21,7 @@ struct TonestackPolynomialTerm
     Sums the terms at the given variable values into denominator[0..order] and
     numerator[0..order] (both overwritten). order is at most 5.
 */
-void evaluateTonestackPolynomial(const TonestackPolynomialTerm* terms, int termCount, const double* variables,
-                                 int order, double* denominator, double* numerator);
+void evaluateTonestackPolynomial (const TonestackPolynomialTerm* terms, int termCount, const double* variables,
+                                  int order, double* denominator, double* numerator);
 
 } // namespace Norvex

@@ -47,7 +47,11 @@ TEST (DefaultPowerFilter, CoefficientsWithBothKnobsCentred)
 
 TEST (DefaultPowerFilter, GainsOfTheKnobs)
 {
-    const struct { float resonance, presence; double hz, db; } cases[] = {
+    const struct
+    {
+        float resonance, presence;
+        double hz, db;
+    } cases[] = {
         { 0.5f, 0.5f, 20.0, 25.89 },    { 0.5f, 0.5f, 500.0, 26.41 }, { 0.5f, 0.5f, 20000.0, 25.64 },
         { 0.0f, 0.5f, 20.0, 24.20 },    { 1.0f, 0.5f, 20.0, 26.40 },  { 0.5f, 0.0f, 20000.0, 25.01 },
         { 0.5f, 1.0f, 20000.0, 28.16 },

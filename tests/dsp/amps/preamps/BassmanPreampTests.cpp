@@ -27,15 +27,27 @@ TEST (BassmanPreamp, CurvesPassTheirTellingValues)
     const auto& t2 = *k.static2.curve;
     EXPECT_EQ (p1.knotCount(), 1837);
     EXPECT_EQ (t2.knotCount(), 58);
-    const struct { const SplineCurve* curve; double v, y, tol; } cases[] = {
-        { &p1, 0.0, 0.00218152645709902, 1e-15 },   { &p1, 3.7, 0.0033493830319003, 1e-15 },
-        { &p1, 50.0, 0.00248677974469989, 1e-15 },  { &p1, 100.0, 0.00152492969125017, 1e-15 },
-        { &p1, 150.0, 0.00056299862943178, 1e-15 }, { &p1, -5.0, 2.981556e-19, 0.0 },
-        { &p1, 179.3999999999941, 2.981556e-19, 0.0 }, { &t2, -3.8, 275.35273331864653, 1e-9 },
-        { &t2, -2.0, 245.1748766129687, 1e-9 },     { &t2, 0.0, 181.944384, 1e-6 },
-        { &t2, 1.0, 143.3552214199331, 1e-9 },      { &t2, 1.85, 113.7152399786324, 1e-9 },
-        { &t2, -3.800000000000002, 275.35273331864664, 0.0 }, { &t2, -40.0, 275.35273331864664, 0.0 },
-        { &t2, 1.900000000000001, 113.7152399786324, 0.0 },   { &t2, 40.0, 113.7152399786324, 0.0 },
+    const struct
+    {
+        const SplineCurve* curve;
+        double v, y, tol;
+    } cases[] = {
+        { &p1, 0.0, 0.00218152645709902, 1e-15 },
+        { &p1, 3.7, 0.0033493830319003, 1e-15 },
+        { &p1, 50.0, 0.00248677974469989, 1e-15 },
+        { &p1, 100.0, 0.00152492969125017, 1e-15 },
+        { &p1, 150.0, 0.00056299862943178, 1e-15 },
+        { &p1, -5.0, 2.981556e-19, 0.0 },
+        { &p1, 179.3999999999941, 2.981556e-19, 0.0 },
+        { &t2, -3.8, 275.35273331864653, 1e-9 },
+        { &t2, -2.0, 245.1748766129687, 1e-9 },
+        { &t2, 0.0, 181.944384, 1e-6 },
+        { &t2, 1.0, 143.3552214199331, 1e-9 },
+        { &t2, 1.85, 113.7152399786324, 1e-9 },
+        { &t2, -3.800000000000002, 275.35273331864664, 0.0 },
+        { &t2, -40.0, 275.35273331864664, 0.0 },
+        { &t2, 1.900000000000001, 113.7152399786324, 0.0 },
+        { &t2, 40.0, 113.7152399786324, 0.0 },
     };
     for (const auto& c : cases)
         EXPECT_NEAR ((*c.curve) (c.v), c.y, c.tol) << c.v;
@@ -48,7 +60,8 @@ TEST (BassmanPreamp, InputNetworkResponse)
 {
     BassmanFilter1 f;
     EXPECT_NEAR (digitalDcGain (f.digitalDenominator, f.digitalNumerator, 2), 0.9360210347412706, 1e-12);
-    EXPECT_NEAR (analogResponseDb (f.analogDenominator, f.analogNumerator, 2, 0.0), 20.0 * std::log10 (0.9360210347412706), 1e-9);
+    EXPECT_NEAR (analogResponseDb (f.analogDenominator, f.analogNumerator, 2, 0.0),
+                 20.0 * std::log10 (0.9360210347412706), 1e-9);
     // Pole near 20.64 kHz: about -3 dB more there than in the band.
     EXPECT_NEAR (analogResponseDb (f.analogDenominator, f.analogNumerator, 2, 20640.0)
                      - analogResponseDb (f.analogDenominator, f.analogNumerator, 2, 100.0),

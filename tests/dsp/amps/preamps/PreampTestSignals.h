@@ -23,8 +23,7 @@ inline double analogResponseDb (const double* denominator, const double* numerat
 }
 
 // |H(e^jw)| in dB of a digital transfer function (ascending powers of z^-1).
-inline double digitalResponseDb (const double* denominator, const double* numerator, int order, double hz,
-                                 double rate)
+inline double digitalResponseDb (const double* denominator, const double* numerator, int order, double hz, double rate)
 {
     const std::complex<double> zInv = std::polar (1.0, -2.0 * M_PI * hz / rate);
     std::complex<double> num = 0.0, den = 0.0, power = 1.0;
@@ -57,8 +56,8 @@ inline std::vector<double> pluck (double rate, int n, double amplitude, double h
     {
         const double t = i / rate;
         x[(size_t) i] = amplitude * std::exp (-3.0 * t)
-                      * (std::sin (2.0 * M_PI * hz * t) + 0.5 * std::sin (4.0 * M_PI * hz * t)
-                         + 0.25 * std::sin (6.0 * M_PI * hz * t));
+                        * (std::sin (2.0 * M_PI * hz * t) + 0.5 * std::sin (4.0 * M_PI * hz * t)
+                           + 0.25 * std::sin (6.0 * M_PI * hz * t));
     }
     return x;
 }

@@ -26,7 +26,8 @@ inline double analogResponseDb (const double* denominator, const double* numerat
 // (a pole or zero) near f Hz.
 inline bool hasRealRootNear (const double* poly, int order, double hz, double tolerance = 0.01)
 {
-    auto at = [&] (double s) {
+    auto at = [&] (double s)
+    {
         double v = 0.0;
         for (int i = order; i >= 0; --i)
             v = v * s + poly[i];
@@ -56,8 +57,8 @@ inline std::vector<double> pluck (double rate, int n, double amplitude)
     {
         const double t = i / rate;
         x[(size_t) i] = amplitude * std::exp (-3.0 * t)
-                      * (std::sin (2.0 * M_PI * 110.0 * t) + 0.5 * std::sin (2.0 * M_PI * 220.0 * t)
-                         + 0.25 * std::sin (2.0 * M_PI * 330.0 * t));
+                        * (std::sin (2.0 * M_PI * 110.0 * t) + 0.5 * std::sin (2.0 * M_PI * 220.0 * t)
+                           + 0.25 * std::sin (2.0 * M_PI * 330.0 * t));
     }
     return x;
 }

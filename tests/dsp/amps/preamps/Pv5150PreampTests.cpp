@@ -11,7 +11,11 @@ TEST (Pv5150Preamp, BuiltAtTheOperatingPoints)
 {
     Pv5150Preamp preamp;
     const auto& k = Pv5150Preamp::getStages();
-    const struct { const TriodeStageConstants* stage; double vk0, ip0, vp0; } cases[] = {
+    const struct
+    {
+        const TriodeStageConstants* stage;
+        double vk0, ip0, vp0;
+    } cases[] = {
         { &k.a, 1.9061721018080926, 0.0010464884838926642, 224.8790840250006 },
         { &k.b, 1.9633965038154808, 0.00107790468059472, 232.20827383758086 },
         { &k.d, 1.6053022238194299, 0.0008813109208768765, 186.10245652333384 },
@@ -58,18 +62,39 @@ TEST (Pv5150Preamp, CurvesPassTheirTellingValues)
     EXPECT_EQ (a (84.19999999999949), -1.084202e-19);
     EXPECT_EQ (a (-4.300000000000001), -1.084202e-19);
 
-    const struct { const SplineCurve* curve; double v, y, tol; } cases[] = {
-        { &c, -2.0, 333.453, 1e-9 },   { &c, 0.0, 329.81408539264777, 1e-9 }, { &c, 2.0, 326.149, 1e-9 },
-        { &c, 10.0, 311.374, 1e-9 },   { &c, 50.0, 236.662, 1e-9 },            { &c, 100.0, 156.764, 1e-9 },
-        { &c, 200.0, 150.112, 1e-9 },  { &c, -4.5, 337.63118264945325, 0.0 },
+    const struct
+    {
+        const SplineCurve* curve;
+        double v, y, tol;
+    } cases[] = {
+        { &c, -2.0, 333.453, 1e-9 },
+        { &c, 0.0, 329.81408539264777, 1e-9 },
+        { &c, 2.0, 326.149, 1e-9 },
+        { &c, 10.0, 311.374, 1e-9 },
+        { &c, 50.0, 236.662, 1e-9 },
+        { &c, 100.0, 156.764, 1e-9 },
+        { &c, 200.0, 150.112, 1e-9 },
+        { &c, -4.5, 337.63118264945325, 0.0 },
         { &c, 400.0, 0.39357438811967005 * 400.0 + 69.95325104870291, 0.0 },
-        { &e, -2.0, 274.749, 1e-9 },   { &e, 0.0, 199.80896454819327, 1e-9 }, { &e, 2.0, 122.471, 1e-9 },
-        { &e, 10.0, 31.8826, 1e-9 },   { &e, 50.0, 8.90501, 1e-9 },            { &e, 100.0, 9.43721, 1e-9 },
-        { &e, 200.0, 12.954, 1e-9 },   { &e, -5.0, 362.14323072099336, 0.0 },
-        { &f, -40.0, 341.406, 1e-9 },  { &f, -10.0, 289.127, 1e-9 },           { &f, 0.0, 271.58147357277426, 1e-9 },
-        { &f, 10.0, 254.002, 1e-9 },   { &f, 50.0, 183.461, 1e-9 },            { &f, 100.0, 119.193, 1e-9 },
-        { &f, 200.0, 85.3901, 1e-9 },  { &f, -52.3, 361.9302455954624, 0.0 },  { &f, -100.0, 361.9302455954624, 0.0 },
-        { &f, 380.0000000000179, 52.260384111602384, 0.0 }, { &f, 379.95, 52.27, 0.05 },
+        { &e, -2.0, 274.749, 1e-9 },
+        { &e, 0.0, 199.80896454819327, 1e-9 },
+        { &e, 2.0, 122.471, 1e-9 },
+        { &e, 10.0, 31.8826, 1e-9 },
+        { &e, 50.0, 8.90501, 1e-9 },
+        { &e, 100.0, 9.43721, 1e-9 },
+        { &e, 200.0, 12.954, 1e-9 },
+        { &e, -5.0, 362.14323072099336, 0.0 },
+        { &f, -40.0, 341.406, 1e-9 },
+        { &f, -10.0, 289.127, 1e-9 },
+        { &f, 0.0, 271.58147357277426, 1e-9 },
+        { &f, 10.0, 254.002, 1e-9 },
+        { &f, 50.0, 183.461, 1e-9 },
+        { &f, 100.0, 119.193, 1e-9 },
+        { &f, 200.0, 85.3901, 1e-9 },
+        { &f, -52.3, 361.9302455954624, 0.0 },
+        { &f, -100.0, 361.9302455954624, 0.0 },
+        { &f, 380.0000000000179, 52.260384111602384, 0.0 },
+        { &f, 379.95, 52.27, 0.05 },
     };
     for (const auto& t : cases)
         EXPECT_NEAR ((*t.curve) (t.v), t.y, t.tol) << t.v;
@@ -81,7 +106,13 @@ TEST (Pv5150Preamp, CurvesPassTheirTellingValues)
 TEST (Pv5150Preamp, FixedNetworkResponses)
 {
     Pv5150Preamp p;
-    const struct { const double* a; const double* b; int order; double hz, db, tol; } cases[] = {
+    const struct
+    {
+        const double* a;
+        const double* b;
+        int order;
+        double hz, db, tol;
+    } cases[] = {
         { p.filter1.analogDenominator, p.filter1.analogNumerator, 4, 30.0, -0.2, 0.1 },
         { p.filter1.analogDenominator, p.filter1.analogNumerator, 4, 1000.0, -0.2, 0.1 },
         { p.filter1.analogDenominator, p.filter1.analogNumerator, 4, 3000.0, -0.6, 0.1 },
@@ -112,7 +143,11 @@ TEST (Pv5150Preamp, FixedNetworkResponses)
 
 TEST (Pv5150Preamp, GainPotNetworkResponse)
 {
-    const struct { float knob; double hz, db; } cases[] = {
+    const struct
+    {
+        float knob;
+        double hz, db;
+    } cases[] = {
         { 0.0f, 30.0, -48.6 }, { 0.0f, 1000.0, -34.5 }, { 0.0f, 3000.0, -29.9 },
         { 0.5f, 30.0, -19.8 }, { 0.5f, 1000.0, -8.1 },  { 0.5f, 3000.0, -8.3 },
         { 1.0f, 30.0, -6.5 },  { 1.0f, 1000.0, -2.0 },  { 1.0f, 3000.0, -5.6 },

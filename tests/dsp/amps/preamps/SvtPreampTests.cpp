@@ -24,16 +24,25 @@ std::vector<TellingValue> svtTellingValues()
 {
     const auto& c = getSvtCurves();
     return {
-        { "A", &c.a, -3.7, 260.104254146176 },      { "A", &c.a, -1.0, 229.21670277690043 },
-        { "A", &c.a, 0.0, 212.12263145169064 },     { "A", &c.a, 1.0, 188.56718736250588 },
-        { "A", &c.a, 5.0, 67.82152162060835 },      { "A", &c.a, -5.0, 260.10425414617634 },
-        { "A", &c.a, 9.0, 67.82152162060835 },      { "B", &c.b, -4.8, 360.74837242396956 },  
-        { "B", &c.b, 0.0, 294.2416960832097 },      { "B", &c.b, 10.0, 181.4637068611901 },
-        { "B", &c.b, 50.0, 153.42100688289108 },    { "B", &c.b, 100.0, 134.5030230928741 },
+        { "A", &c.a, -3.7, 260.104254146176 },
+        { "A", &c.a, -1.0, 229.21670277690043 },
+        { "A", &c.a, 0.0, 212.12263145169064 },
+        { "A", &c.a, 1.0, 188.56718736250588 },
+        { "A", &c.a, 5.0, 67.82152162060835 },
+        { "A", &c.a, -5.0, 260.10425414617634 },
+        { "A", &c.a, 9.0, 67.82152162060835 },
+        { "B", &c.b, -4.8, 360.74837242396956 },
+        { "B", &c.b, 0.0, 294.2416960832097 },
+        { "B", &c.b, 10.0, 181.4637068611901 },
+        { "B", &c.b, 50.0, 153.42100688289108 },
+        { "B", &c.b, 100.0, 134.5030230928741 },
         { "B", &c.b, 400.0, -0.1562829521517628 * 400.0 + 134.5185248202746 },
-        { "C", &c.c, -1.0, 2.708315760553113 },     { "C", &c.c, 0.0, 3.6335899727980303 },
-        { "C", &c.c, 1.0, 4.565723444610638 },      { "C", &c.c, 10.0, 13.076371775541968 },
-        { "C", &c.c, 50.0, 51.525033365944054 },    { "C", &c.c, 100.0, 99.9734759585312 },
+        { "C", &c.c, -1.0, 2.708315760553113 },
+        { "C", &c.c, 0.0, 3.6335899727980303 },
+        { "C", &c.c, 1.0, 4.565723444610638 },
+        { "C", &c.c, 10.0, 13.076371775541968 },
+        { "C", &c.c, 50.0, 51.525033365944054 },
+        { "C", &c.c, 100.0, 99.9734759585312 },
         { "C", &c.c, 300.0, 0.4124930578944003 * 300.0 + 84.6863586811913 },
         { "C", &c.c, -300.0, 0.02796467668638311 * -300.0 + 1.1535780670644378 },
     };
@@ -43,8 +52,12 @@ std::vector<TellingValue> svtTellingValues()
 TEST (SvtCurves, LayoutOfTheTables)
 {
     const auto& c = getSvtCurves();
-    const struct { const SplineCurve* curve; int knots; double first, last; } facts[] = {
-        { &c.a, 88, -3.7, 5.0 }, { &c.b, 3719, -4.8, 367.0 }, { &c.c, 5343, -267.1, 267.1 } };
+    const struct
+    {
+        const SplineCurve* curve;
+        int knots;
+        double first, last;
+    } facts[] = { { &c.a, 88, -3.7, 5.0 }, { &c.b, 3719, -4.8, 367.0 }, { &c.c, 5343, -267.1, 267.1 } };
     for (const auto& f : facts)
     {
         EXPECT_EQ (f.curve->knotCount(), f.knots);
@@ -99,7 +112,11 @@ TEST (SvtFilter3, DcGainIsTheSameAtEverySetting)
 
 TEST (SvtFilter3, MidrangeCutsAndBoostsAroundOneKilohertz)
 {
-    const struct { float knob; double db; } cases[] = { { 0.0f, -14.8 }, { 0.5f, 0.0 }, { 1.0f, 16.4 } };
+    const struct
+    {
+        float knob;
+        double db;
+    } cases[] = { { 0.0f, -14.8 }, { 0.5f, 0.0 }, { 1.0f, 16.4 } };
     for (const auto& c : cases)
     {
         SvtFilter3 filter;
@@ -122,14 +139,17 @@ TEST (SvtFilter3, SecondParameterIsStoredButNotRead)
 
 TEST (SvtFilter2, GainPotLevelsAtOneKilohertz)
 {
-    const struct { float knob; double hz; double db; } cases[] = {
-        { 0.5f, 1000.0, -16.1 }, { 0.995f, 1000.0, -12.8 }, { 0.005f, 30.0, -48.6 } };
+    const struct
+    {
+        float knob;
+        double hz;
+        double db;
+    } cases[] = { { 0.5f, 1000.0, -16.1 }, { 0.995f, 1000.0, -12.8 }, { 0.005f, 30.0, -48.6 } };
     for (const auto& c : cases)
     {
         SvtFilter2 filter;
         filter.setParameter (0, c.knob, true);
-        EXPECT_NEAR (analogResponseDb (filter.analogDenominator, filter.analogNumerator, 5, c.hz), c.db, 1.0)
-            << c.knob;
+        EXPECT_NEAR (analogResponseDb (filter.analogDenominator, filter.analogNumerator, 5, c.hz), c.db, 1.0) << c.knob;
     }
     // The notch near 500 Hz lies below the 1 kHz level at every setting.
     for (float knob : { 0.005f, 0.5f, 0.995f })
@@ -143,8 +163,14 @@ TEST (SvtFilter2, GainPotLevelsAtOneKilohertz)
 
 TEST (SvtFilter2, ValuesOutsideThePotRangeAreClamped)
 {
-    const struct { float knob, same; } cases[] = { { 0.0f, 0.005f }, { 1.0f, 0.995f }, { -3.0f, 0.005f },
-                                                   { 7.0f, 0.995f }, { std::numeric_limits<float>::quiet_NaN(), 0.005f } };
+    const struct
+    {
+        float knob, same;
+    } cases[] = { { 0.0f, 0.005f },
+                  { 1.0f, 0.995f },
+                  { -3.0f, 0.005f },
+                  { 7.0f, 0.995f },
+                  { std::numeric_limits<float>::quiet_NaN(), 0.005f } };
     for (const auto& c : cases)
     {
         SvtFilter2 a, b;

@@ -11,7 +11,11 @@ TEST (TCrownPreamp, BuiltAtTheOperatingPoints)
 {
     TCrownPreamp preamp;
     const auto& k = TCrownPreamp::getStages();
-    const struct { const TriodeStageConstants* stage; double vk0, ip0, vp0; } cases[] = {
+    const struct
+    {
+        const TriodeStageConstants* stage;
+        double vk0, ip0, vp0;
+    } cases[] = {
         { &k.a, 1.7234711808808798, 0.000958249976569748, 202.19568112362853 },
         { &k.b, 2.2455525045502975, 0.001248527192530008, 269.1487348094411 },
         { &k.d, 1.810910615439737, 0.001006866302184503, 214.68832922766148 },
@@ -75,17 +79,35 @@ TEST (TCrownPreamp, CurvesPassTheirTellingValues)
         EXPECT_NEAR (a (volts[i]), ia[i], 1e-15) << volts[i];
         EXPECT_NEAR (b (volts[i]), ib[i], 1e-15) << volts[i];
     }
-    const struct { const SplineCurve* curve; double v, y, tol; } cases[] = {
-        { &c, -2.0, 386.021, 1e-9 },  { &c, 0.0, 382.375803967902, 1e-9 }, { &c, 2.0, 378.709, 1e-9 },
-        { &c, 10.0, 363.932, 1e-9 },  { &c, 50.0, 289.229, 1e-9 },          { &c, 100.0, 201.922, 1e-9 },
-        { &c, 200.0, 170.252, 1e-9 }, { &c, 393.9, 159.663, 1e-9 },         { &c, -6.0, 391.29669859718797, 0.0 },
+    const struct
+    {
+        const SplineCurve* curve;
+        double v, y, tol;
+    } cases[] = {
+        { &c, -2.0, 386.021, 1e-9 },
+        { &c, 0.0, 382.375803967902, 1e-9 },
+        { &c, 2.0, 378.709, 1e-9 },
+        { &c, 10.0, 363.932, 1e-9 },
+        { &c, 50.0, 289.229, 1e-9 },
+        { &c, 100.0, 201.922, 1e-9 },
+        { &c, 200.0, 170.252, 1e-9 },
+        { &c, 393.9, 159.663, 1e-9 },
+        { &c, -6.0, 391.29669859718797, 0.0 },
         { &c, 500.0, 0.03199927196759927 * 500.0 + 147.05814693330763, 0.0 },
-        { &pd, -3.0, 0.000595496, 1e-15 }, { &pd, -1.0, 0.00126659, 1e-15 }, { &pd, 0.0, 0.0015908, 1e-15 },
-        { &pd, 0.99, 0.00187134, 1e-15 },  { &pd, -4.5, 0.0, 0.0 },            { &pd, -9.0, 0.0, 0.0 },
+        { &pd, -3.0, 0.000595496, 1e-15 },
+        { &pd, -1.0, 0.00126659, 1e-15 },
+        { &pd, 0.0, 0.0015908, 1e-15 },
+        { &pd, 0.99, 0.00187134, 1e-15 },
+        { &pd, -4.5, 0.0, 0.0 },
+        { &pd, -9.0, 0.0, 0.0 },
         { &pd, 3.0, 0.00020172194592296 * 3.0 + 0.001671562965608, 0.0 },
-        { &vd, -3.0, 290.238, 1e-9 },      { &vd, -2.0, 227.497, 1e-9 },       { &vd, -1.0, 159.137, 1e-9 },
-        { &vd, -0.5, 134.21938562522928, 1e-9 }, { &vd, 0.3, 134.21938562522928, 1e-9 },
-        { &vd, -5.0, 338.553435168509, 0.0 },    { &vd, 2.0, 134.21938562522928, 0.0 },
+        { &vd, -3.0, 290.238, 1e-9 },
+        { &vd, -2.0, 227.497, 1e-9 },
+        { &vd, -1.0, 159.137, 1e-9 },
+        { &vd, -0.5, 134.21938562522928, 1e-9 },
+        { &vd, 0.3, 134.21938562522928, 1e-9 },
+        { &vd, -5.0, 338.553435168509, 0.0 },
+        { &vd, 2.0, 134.21938562522928, 0.0 },
     };
     for (const auto& t : cases)
         EXPECT_NEAR ((*t.curve) (t.v), t.y, t.tol) << t.v;
@@ -95,7 +117,13 @@ TEST (TCrownPreamp, FixedNetworkResponses)
 {
     TCrownPreamp p;
     EXPECT_NEAR (digitalDcGain (p.filter1.digitalDenominator, p.filter1.digitalNumerator, 2), 0.995, 1e-4);
-    const struct { const double* a; const double* b; int order; double hz, db; } cases[] = {
+    const struct
+    {
+        const double* a;
+        const double* b;
+        int order;
+        double hz, db;
+    } cases[] = {
         { p.filter1.analogDenominator, p.filter1.analogNumerator, 2, 3000.0, -0.3 },
         { p.filter1.analogDenominator, p.filter1.analogNumerator, 2, 10000.0, -2.3 },
         { p.filter1.analogDenominator, p.filter1.analogNumerator, 2, 20000.0, -5.9 },
@@ -117,7 +145,11 @@ TEST (TCrownPreamp, FixedNetworkResponses)
 
 TEST (TCrownPreamp, GainPotNetworkResponse)
 {
-    const struct { float knob; double hz, db; } cases[] = {
+    const struct
+    {
+        float knob;
+        double hz, db;
+    } cases[] = {
         { 0.0f, 30.0, -50.0 }, { 0.0f, 1000.0, -34.8 }, { 0.0f, 3000.0, -31.0 },
         { 0.5f, 30.0, -20.2 }, { 0.5f, 1000.0, -8.3 },  { 0.5f, 3000.0, -9.2 },
         { 1.0f, 30.0, -4.0 },  { 1.0f, 1000.0, -2.1 },  { 1.0f, 3000.0, -6.4 },

@@ -28,8 +28,8 @@ std::vector<double> pluck (double rate, int n, double amplitude)
     {
         const double t = i / rate;
         x[(size_t) i] = amplitude * std::exp (-3.0 * t)
-                      * (std::sin (2.0 * M_PI * 110.0 * t) + 0.5 * std::sin (2.0 * M_PI * 220.0 * t)
-                         + 0.25 * std::sin (2.0 * M_PI * 330.0 * t));
+                        * (std::sin (2.0 * M_PI * 110.0 * t) + 0.5 * std::sin (2.0 * M_PI * 220.0 * t)
+                           + 0.25 * std::sin (2.0 * M_PI * 330.0 * t));
     }
     return x;
 }
@@ -78,8 +78,8 @@ TEST (UberPreamp, BuiltAtRest)
 TEST (UberPreamp, FixedFiltersHaveTheirNetworkGains)
 {
     UberPreamp preamp;
-    EXPECT_NEAR (dcGain (preamp.filter1.digitalDenominator, preamp.filter1.digitalNumerator, 3),
-                 0.9950248756218906, 1e-12);
+    EXPECT_NEAR (dcGain (preamp.filter1.digitalDenominator, preamp.filter1.digitalNumerator, 3), 0.9950248756218906,
+                 1e-12);
     EXPECT_NEAR (dcGain (preamp.filter3.digitalDenominator, preamp.filter3.digitalNumerator, 4), 0.0, 1e-9);
     EXPECT_NEAR (dcGain (preamp.filter4.digitalDenominator, preamp.filter4.digitalNumerator, 3), 0.0, 1e-9);
     EXPECT_EQ (preamp.filter1.analogDenominator[0], 378536205882.3529);
@@ -132,7 +132,11 @@ TEST (UberPreamp, GainKnobGlidesOnePercentPerUpdate)
 
 TEST (UberPreamp, SmootherIntervalFollowsTheRate)
 {
-    const struct { float rate; int interval; } cases[] = {
+    const struct
+    {
+        float rate;
+        int interval;
+    } cases[] = {
         { 44100.0f, 1 }, { 48000.0f, 1 }, { 88200.0f, 2 }, { 96000.0f, 2 }, { 176400.0f, 4 }, { 192000.0f, 4 },
     };
     for (const auto& c : cases)

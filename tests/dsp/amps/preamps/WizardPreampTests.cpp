@@ -13,8 +13,12 @@ using namespace PreampTestSignals;
 TEST (WizardCurves, LayoutAndTellingValues)
 {
     const auto& c = getWizardCurves();
-    const struct { const SplineCurve* curve; int knots; double first, last; } facts[] = {
-        { &c.p1, 637, -4.4, 59.2 }, { &c.t2, 3507, -16.6, 334.0 }, { &c.t3, 148, -11.2, 3.5 } };
+    const struct
+    {
+        const SplineCurve* curve;
+        int knots;
+        double first, last;
+    } facts[] = { { &c.p1, 637, -4.4, 59.2 }, { &c.t2, 3507, -16.6, 334.0 }, { &c.t3, 148, -11.2, 3.5 } };
     for (const auto& f : facts)
     {
         EXPECT_EQ (f.curve->knotCount(), f.knots);
@@ -23,15 +27,27 @@ TEST (WizardCurves, LayoutAndTellingValues)
         EXPECT_EQ (f.curve->indexOffset, -f.first);
     }
 
-    const struct { const SplineCurve* curve; double input, value; } telling[] = {
-        { &c.p1, -3.0, 0.00049294640142884 },     { &c.p1, -2.0, 0.0010231560869728 },
-        { &c.p1, 0.0, 0.0022271636191229095 },    { &c.p1, 1.0, 0.002846668008673 },
-        { &c.p1, 5.0, 0.00324761246810133 },      { &c.p1, 20.0, 0.00235448561972616 },
-        { &c.p1, -9.0, -6.776264e-21 },           { &c.p1, 70.0, -6.776264e-21 },
-        { &c.t2, 0.0, 299.9872805643078 },        { &c.t2, 50.0, 112.92055151698003 },
-        { &c.t2, 100.0, 84.90368112569031 },      { &c.t2, 200.0, 56.002181297143046 },
-        { &c.t2, -20.0, 330.72954620809907 },     { &c.t2, 400.0, 0.00747344048668993 * 400.0 + 50.08900415213018 },
-        { &c.t3, -5.0, 290.15566360489225 },      { &c.t3, 0.0, 195.76688483478006 },
+    const struct
+    {
+        const SplineCurve* curve;
+        double input, value;
+    } telling[] = {
+        { &c.p1, -3.0, 0.00049294640142884 },
+        { &c.p1, -2.0, 0.0010231560869728 },
+        { &c.p1, 0.0, 0.0022271636191229095 },
+        { &c.p1, 1.0, 0.002846668008673 },
+        { &c.p1, 5.0, 0.00324761246810133 },
+        { &c.p1, 20.0, 0.00235448561972616 },
+        { &c.p1, -9.0, -6.776264e-21 },
+        { &c.p1, 70.0, -6.776264e-21 },
+        { &c.t2, 0.0, 299.9872805643078 },
+        { &c.t2, 50.0, 112.92055151698003 },
+        { &c.t2, 100.0, 84.90368112569031 },
+        { &c.t2, 200.0, 56.002181297143046 },
+        { &c.t2, -20.0, 330.72954620809907 },
+        { &c.t2, 400.0, 0.00747344048668993 * 400.0 + 50.08900415213018 },
+        { &c.t3, -5.0, 290.15566360489225 },
+        { &c.t3, 0.0, 195.76688483478006 },
         { &c.t3, -20.0, -6.282335e-9 * -20.0 + 290.38093192046847 },
         { &c.t3, 5.0, -1.848264e-9 * 5.0 + 130.51125656306272 },
     };
@@ -170,8 +186,11 @@ TEST (WizardPreamp, NothingFollowsTheTonestack)
 
 TEST (WizardFilter2, LogarithmicPotIsClampedToItsTravel)
 {
-    const struct { float knob; double x; } cases[] = {
-        { 0.0f, 0.005f }, { 1.0f, 0.995f }, { 0.5f, 0.5f / 3.25f }, { -2.0f, 0.005f } };
+    const struct
+    {
+        float knob;
+        double x;
+    } cases[] = { { 0.0f, 0.005f }, { 1.0f, 0.995f }, { 0.5f, 0.5f / 3.25f }, { -2.0f, 0.005f } };
     for (const auto& c : cases)
     {
         WizardFilter2 filter (5000.0);
@@ -189,7 +208,8 @@ TEST (WizardFilters, FixedNetworks)
 {
     // Input filter: a pole near 156.4 Hz over a zero near 155.6 Hz and a second pole near 11.8 kHz.
     WizardFilter1 f1;
-    auto roots = [] (const double* p) {
+    auto roots = [] (const double* p)
+    {
         const double d = std::sqrt (p[1] * p[1] - 4.0 * p[2] * p[0]);
         return std::pair<double, double> { (p[1] - d) / (2.0 * p[2]) / (2.0 * M_PI),
                                            (p[1] + d) / (2.0 * p[2]) / (2.0 * M_PI) };

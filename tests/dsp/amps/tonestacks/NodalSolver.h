@@ -14,17 +14,17 @@ namespace NorvexTest
 class NodalNetwork
 {
 public:
-    explicit NodalNetwork(int nodeCount) : nodes(nodeCount) {}
+    explicit NodalNetwork (int nodeCount) : nodes (nodeCount) {}
 
-    void resistor(int a, int b, double r) { elements.push_back({a, b, r, 0.0}); }
-    void capacitor(int a, int b, double c) { elements.push_back({a, b, 0.0, c}); }
-    void seriesRC(int a, int b, double r, double c) { elements.push_back({a, b, r, c}); }
+    void resistor (int a, int b, double r) { elements.push_back ({ a, b, r, 0.0 }); }
+    void capacitor (int a, int b, double c) { elements.push_back ({ a, b, 0.0, c }); }
+    void seriesRC (int a, int b, double r, double c) { elements.push_back ({ a, b, r, c }); }
 
-    std::complex<double> transfer(std::complex<double> s, int output) const
+    std::complex<double> transfer (std::complex<double> s, int output) const
     {
         using C = std::complex<double>;
         const int n = nodes - 2; // unknowns: nodes 2 .. nodes-1
-        std::vector<std::vector<C>> y(n, std::vector<C>(n + 1, C(0.0)));
+        std::vector<std::vector<C>> y (n, std::vector<C> (n + 1, C (0.0)));
         for (const auto& e : elements)
         {
             C adm;
@@ -34,7 +34,7 @@ public:
                 adm = s * e.c;
             else
                 adm = s * e.c / (1.0 + s * e.r * e.c);
-            const int ends[2][2] = {{e.a, e.b}, {e.b, e.a}};
+            const int ends[2][2] = { { e.a, e.b }, { e.b, e.a } };
             for (const auto& pq : ends)
             {
                 const int p = pq[0];
@@ -53,9 +53,9 @@ public:
         {
             int pivot = col;
             for (int r = col + 1; r < n; ++r)
-                if (std::abs(y[r][col]) > std::abs(y[pivot][col]))
+                if (std::abs (y[r][col]) > std::abs (y[pivot][col]))
                     pivot = r;
-            std::swap(y[col], y[pivot]);
+            std::swap (y[col], y[pivot]);
             for (int r = 0; r < n; ++r)
             {
                 if (r == col)

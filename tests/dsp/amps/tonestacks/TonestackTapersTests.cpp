@@ -6,7 +6,7 @@
 
 using namespace Norvex;
 
-TEST(KnobTapers, ShapesInSinglePrecision)
+TEST (KnobTapers, ShapesInSinglePrecision)
 {
     struct Case
     {
@@ -15,29 +15,29 @@ TEST(KnobTapers, ShapesInSinglePrecision)
         float expected;
     };
     const Case cases[] = {
-        {0, 0.3f, 0.3f},
-        {1, 0.5f, 0.5f / 3.25f},
-        {1, 1.0f, 1.0f},
-        {2, 0.5f, 2.75f / 3.25f},
-        {3, 0.25f, 0.5f * (0.5f / 3.25f)},
-        {3, 0.75f, 0.5f * (1.0f + 2.75f / 3.25f)},
-        {4, 0.25f, 0.5f * (2.75f / 3.25f)},
-        {4, 0.75f, 0.5f * (1.0f + 0.5f / 3.25f)},
-        {5, 0.5f, 0.1f},
-        {5, 1.0f, 1.0f},
-        {6, 0.25f, 0.45f},
-        {6, 1.0f, 1.0f},
-        {9, 0.4f, 0.4f},
+        { 0, 0.3f, 0.3f },
+        { 1, 0.5f, 0.5f / 3.25f },
+        { 1, 1.0f, 1.0f },
+        { 2, 0.5f, 2.75f / 3.25f },
+        { 3, 0.25f, 0.5f * (0.5f / 3.25f) },
+        { 3, 0.75f, 0.5f * (1.0f + 2.75f / 3.25f) },
+        { 4, 0.25f, 0.5f * (2.75f / 3.25f) },
+        { 4, 0.75f, 0.5f * (1.0f + 0.5f / 3.25f) },
+        { 5, 0.5f, 0.1f },
+        { 5, 1.0f, 1.0f },
+        { 6, 0.25f, 0.45f },
+        { 6, 1.0f, 1.0f },
+        { 9, 0.4f, 0.4f },
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(applyKnobTaper(c.type, c.v), c.expected) << c.type << " " << c.v;
-    EXPECT_EQ(applyKnobTaper(6, 1.0f), 1.0f); // 0.9 + 0.20000005 * 0.5 is exactly 1 in floats
-    EXPECT_EQ(knobToPotFraction(6, 1.0f), static_cast<double>(0.995f));
-    EXPECT_EQ(knobToPotFraction(0, -3.0f), static_cast<double>(0.005f));
-    EXPECT_EQ(knobToPotFraction(0, std::nanf("")), static_cast<double>(0.005f));
+        EXPECT_FLOAT_EQ (applyKnobTaper (c.type, c.v), c.expected) << c.type << " " << c.v;
+    EXPECT_EQ (applyKnobTaper (6, 1.0f), 1.0f); // 0.9 + 0.20000005 * 0.5 is exactly 1 in floats
+    EXPECT_EQ (knobToPotFraction (6, 1.0f), static_cast<double> (0.995f));
+    EXPECT_EQ (knobToPotFraction (0, -3.0f), static_cast<double> (0.005f));
+    EXPECT_EQ (knobToPotFraction (0, std::nanf ("")), static_cast<double> (0.005f));
 }
 
-TEST(LevelTapers, Shapes)
+TEST (LevelTapers, Shapes)
 {
     struct Case
     {
@@ -46,21 +46,21 @@ TEST(LevelTapers, Shapes)
         double v, expected;
     };
     const Case cases[] = {
-        {0, 0.0f, 0.0f, 0.3, 0.3},
-        {1, 5.0f, 0.0f, 0.5, 0.5 / 3.0},
-        {2, 5.0f, 0.0f, 0.5, 2.5 / 3.0},
-        {3, 5.0f, 0.0f, 0.25, 0.5 * (0.5 / 3.0)},
-        {4, 5.0f, 0.0f, 0.75, 0.5 * (1.0 + 0.5 / 3.0)},
-        {5, 0.25f, 0.5f, 0.125, 0.25},
-        {5, 0.25f, 0.5f, 0.625, 0.75},
-        {5, 2.0f, 0.2f, 0.25, 0.1},
-        {5, 0.25f, 1.0f, 0.4, 0.4},
-        {6, 0.25f, 0.5f, 0.25, 0.125},
-        {6, 0.25f, 0.5f, 0.75, 0.625},
-        {7, 4.0f, 0.0f, 0.3, 0.375},
-        {7, 4.0f, 0.0f, 1.0, 0.875},
-        {7, 2.5f, 0.0f, 0.6, 0.75}, // 2.5 rounds to 2
-        {8, 3.0f, 0.0f, 0.6, 0.6},
+        { 0, 0.0f, 0.0f, 0.3, 0.3 },
+        { 1, 5.0f, 0.0f, 0.5, 0.5 / 3.0 },
+        { 2, 5.0f, 0.0f, 0.5, 2.5 / 3.0 },
+        { 3, 5.0f, 0.0f, 0.25, 0.5 * (0.5 / 3.0) },
+        { 4, 5.0f, 0.0f, 0.75, 0.5 * (1.0 + 0.5 / 3.0) },
+        { 5, 0.25f, 0.5f, 0.125, 0.25 },
+        { 5, 0.25f, 0.5f, 0.625, 0.75 },
+        { 5, 2.0f, 0.2f, 0.25, 0.1 },
+        { 5, 0.25f, 1.0f, 0.4, 0.4 },
+        { 6, 0.25f, 0.5f, 0.25, 0.125 },
+        { 6, 0.25f, 0.5f, 0.75, 0.625 },
+        { 7, 4.0f, 0.0f, 0.3, 0.375 },
+        { 7, 4.0f, 0.0f, 1.0, 0.875 },
+        { 7, 2.5f, 0.0f, 0.6, 0.75 }, // 2.5 rounds to 2
+        { 8, 3.0f, 0.0f, 0.6, 0.6 },
     };
     for (const Case& c : cases)
     {
@@ -68,9 +68,9 @@ TEST(LevelTapers, Shapes)
         model.levelTaperType = c.type;
         model.levelTaperShape = c.k;
         model.levelTaperBreakpoint = c.c;
-        EXPECT_NEAR(model.applyLevelTaper(c.v), c.expected, 1e-7) << c.type << " " << c.v;
+        EXPECT_NEAR (model.applyLevelTaper (c.v), c.expected, 1e-7) << c.type << " " << c.v;
     }
     CorvaneTonestackModel model;
-    EXPECT_DOUBLE_EQ(model.levelGain(0.5f), 1.0);
-    EXPECT_NEAR(model.levelGain(1.0f), std::pow(10.0, 1.8), 1e-9);
+    EXPECT_DOUBLE_EQ (model.levelGain (0.5f), 1.0);
+    EXPECT_NEAR (model.levelGain (1.0f), std::pow (10.0, 1.8), 1e-9);
 }
