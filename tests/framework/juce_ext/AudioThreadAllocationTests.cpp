@@ -2,111 +2,16 @@
 // allocation made by one chosen thread while it runs the adapter's audio-thread paths.
 #include "TestApplication.h"
 
+#include "support/AllocationCounter.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 
-namespace
-{
-std::atomic<bool> counting { false };
-std::atomic<std::thread::id> countedThread {};
-std::atomic<int> allocations { 0 };
-
-void noteAllocation() noexcept
-{
-    if (counting.load (std::memory_order_relaxed)
-        && countedThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
-    {
-        allocations.fetch_add (1, std::memory_order_relaxed);
-        // Run with this set under a debugger to see where an allocation comes from.
-        if (std::getenv ("CORVANE_ABORT_ON_ALLOCATION") != nullptr)
-            std::abort();
-    }
-}
-
-void* allocate (std::size_t size)
-{
-    noteAllocation();
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    noteAllocation();
-    const auto a = static_cast<std::size_t> (alignment);
-    if (void* p = std::aligned_alloc (a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
-}
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    return allocateAligned (size, alignment);
-}
-void* operator new[] (std::size_t size, std::align_val_t alignment)
-{
-    return allocateAligned (size, alignment);
-}
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::align_val_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::align_val_t) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free (p);
-}
-
 using namespace Norvex;
+using corvane::test::AllocationCounter;
 using corvane::test::TestApplication;
 
 namespace
@@ -129,25 +34,6 @@ void bind (TestApplication& app, MidiLearnHandler& handler, bool isPC, int numbe
     map.get (key).add (binding);
 }
 
-// Runs `work` on a fresh thread (not the message thread, like a host's audio thread) and
-// returns the number of allocations that thread made while doing it.
-template <typename Work>
-int allocationsOf (Work&& work)
-{
-    int counted = -1;
-    std::thread audio (
-        [&]
-        {
-            countedThread.store (std::this_thread::get_id());
-            allocations.store (0);
-            counting.store (true);
-            work();
-            counting.store (false);
-            counted = allocations.load();
-        });
-    audio.join();
-    return counted;
-}
 } // namespace
 
 TEST (AudioThreadAllocation, MidiBindingsParameterChangesAndPostingAllocateNothing)
@@ -178,7 +64,7 @@ TEST (AudioThreadAllocation, MidiBindingsParameterChangesAndPostingAllocateNothi
     for (const auto& message : messages)
         midi.addEvent (message, 0);
 
-    const int counted = allocationsOf (
+    const int counted = AllocationCounter::countOnNewThread (
         [&]
         {
             for (int block = 0; block < 4; ++block)
@@ -216,7 +102,7 @@ TEST (AudioThreadAllocation, ValuesDeferredDuringAProgramChangeAllocateNothing)
     juce::AudioBuffer<float> buffer (2, 16);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 10), 0);
-    const int counted = allocationsOf (
+    const int counted = AllocationCounter::countOnNewThread (
         [&]
         {
             app.processBlock (buffer, midi); // deferred: the change holds the reads off
