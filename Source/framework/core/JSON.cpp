@@ -3,6 +3,7 @@
 #include "framework/core/StringTokenizer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -45,7 +46,10 @@ void writeValue (std::string& out, const Variant& value)
     {
         case Variant::Type::Boolean: out += value.getBool() ? "true" : "false"; return;
         case Variant::Type::Integer: out += formatInteger (value.getInt(), "%i").toUTF8(); return;
-        case Variant::Type::Double: out += formatDouble ("%f", value.getDouble()).toUTF8(); return;
+        case Variant::Type::Double:
+            // The reader refuses "inf" and "nan": a value that is not finite is written as null.
+            out += std::isfinite (value.getDouble()) ? formatDouble ("%f", value.getDouble()).toUTF8() : "null";
+            return;
         case Variant::Type::String: writeString (out, value.getString()); return;
         case Variant::Type::Array:
         {

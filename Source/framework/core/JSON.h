@@ -19,7 +19,8 @@ struct Cursor
 };
 
 // Writes a variant as one line of JSON text: "{ \"a\" : 1, \"b\" : [ true, null ] }". Doubles use
-// six decimals (a value equal to zero is written "0"); strings escape only backslashes and double
+// six decimals (a value equal to zero is written "0"; an infinite or NaN value, which the reader
+// would refuse, is written null); strings escape only backslashes and double
 // quotes; member names and texts are written byte for byte; a string variant whose String is
 // null is written null, one whose String is empty is written "".
 String write (const Variant& value);

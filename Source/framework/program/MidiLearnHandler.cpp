@@ -4,6 +4,8 @@
 #include "framework/core/JSON.h"
 #include "framework/program/ParameterTaper.h"
 
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 namespace Norvex
@@ -42,6 +44,17 @@ const MidiLearnHandler::BindingSet* activeSet (const MidiLearnHandler::BindingMa
     if (presetSet != nullptr && ! presetSet->isEmpty())
         return presetSet;
     return findSet (global, number);
+}
+
+// A limit as the reader stores it: clamped to 0 to 1 without taps, as read with taps. False for a
+// value no float can hold (NaN, or beyond the float range with taps), which skips the element:
+// stored, it would be written as null and the binding would not read back.
+bool readLimit (double value, bool tap, float& limit)
+{
+    if (std::isnan (value) || (tap && std::fabs (value) > FLT_MAX))
+        return false;
+    limit = tap ? (float) value : (value < 0.0 ? 0.0f : (value > 1.0 ? 1.0f : (float) value));
+    return true;
 }
 
 // Adds the binding to its number's set, making the set when the number has none; false when
@@ -96,6 +109,8 @@ MidiBinding* MidiLearnHandler::findBinding (bool global, int kind, int target, u
 //==============================================================================
 void MidiLearnHandler::setBindingLimit (int target, bool preset, bool isMax, float value)
 {
+    if (! std::isfinite (value))
+        return; // no file could keep it: the binding would be lost on the next load
     for (const bool isPC : { false, true })
     {
         for (auto& entry : getBindings (! preset, isPC))
@@ -238,24 +253,19 @@ void MidiLearnHandler::readBindings (const Variant& list, int scope, int kind, B
         if (target == -1)
             continue;
         const Variant& minValue = element.getProperty ("Min");
-        if (! minValue.isNumber())
-            continue;
         const Variant& maxValue = element.getProperty ("Max");
+        const Variant& tapValue = element.getProperty ("Tap");
+        const bool tap = tapValue.isBool() && tapValue.getBool();
 
         MidiBinding binding;
         binding.scope = scope;
         binding.target = target;
         binding.kind = kind;
         binding.number = number;
-        binding.min = (float) minValue.getDouble();
-        binding.max = maxValue.isNumber() ? (float) maxValue.getDouble() : 0.0f;
-        const Variant& tapValue = element.getProperty ("Tap");
-        binding.tap = tapValue.isBool() && tapValue.getBool();
-        if (! binding.tap)
-        {
-            binding.min = binding.min < 0.0f ? 0.0f : (binding.min > 1.0f ? 1.0f : binding.min);
-            binding.max = binding.max < 0.0f ? 0.0f : (binding.max > 1.0f ? 1.0f : binding.max);
-        }
+        binding.tap = tap;
+        if (! minValue.isNumber() || ! readLimit (minValue.getDouble(), tap, binding.min)
+            || ! readLimit (maxValue.isNumber() ? maxValue.getDouble() : 0.0, tap, binding.max))
+            continue;
         binding.data = element.getProperty ("Data");
         addToMap (into, (unsigned char) number, binding);
     }

@@ -32,7 +32,8 @@ public:
     // The binding with that target under the number in the scope's map of the kind (0 CC, 1 PC).
     MidiBinding* findBinding (bool global, int kind, int target, unsigned char number);
 
-    // Sets min or max of the first binding of the target in the scope (CC map, then PC map).
+    // Sets min or max of the first binding of the target in the scope (CC map, then PC map). A value
+    // that is not finite is ignored.
     void setBindingLimit (int target, bool preset, bool isMax, float value);
 
     // Removes the binding and returns it (the empty binding when there was none).

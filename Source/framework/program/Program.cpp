@@ -1,5 +1,7 @@
 #include "framework/program/Program.h"
 
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 namespace Norvex
@@ -17,14 +19,24 @@ String placeholderName (int index)
     return String (("Parameter " + std::to_string (index)).c_str());
 }
 
+// NaN is no value: it is skipped like null (the JSON writer writes it as null).
 bool isNumber (const Variant& value)
 {
-    return value.isInt() || value.isDouble();
+    return value.isInt() || (value.isDouble() && ! std::isnan (value.getDouble()));
 }
 
+// A number beyond the float range would be stored as an infinity, which no file can hold: it is
+// clamped to the normalised range instead (1 above it, 0 below it).
 float numberAsFloat (const Variant& value)
 {
-    return value.isInt() ? (float) value.getInt() : (float) value.getDouble();
+    if (value.isInt())
+        return (float) value.getInt();
+    const double number = value.getDouble();
+    if (number > FLT_MAX)
+        return 1.0f;
+    if (number < -FLT_MAX)
+        return 0.0f;
+    return (float) number;
 }
 
 // The first member of a parameter element, when the element is an object whose first member

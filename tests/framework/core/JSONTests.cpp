@@ -408,9 +408,28 @@ TEST (JsonRoundTrip, BytesThatAreNotUtf8SurviveWriting)
     EXPECT_EQ (back.getProperty (String ("next")).getInt(), 1);
 }
 
-TEST (JsonRoundTrip, NonFiniteDoublesDoNotReadBack)
+class JsonNonFinite : public ::testing::TestWithParam<double>
 {
-    EXPECT_EQ (written (arrayOf ({ Variant (std::numeric_limits<double>::infinity()) })), "[ inf ]");
+};
+
+TEST_P (JsonNonFinite, IsWrittenAsNullAndReadsBackAsNull)
+{
+    const Variant document = objectOf ({ { "v", Variant (GetParam()) }, { "next", Variant (1) } });
+    EXPECT_EQ (written (document), "{ \"v\" : null, \"next\" : 1 }");
+    Variant back;
+    ASSERT_TRUE (JSON::parse (JSON::write (document), back).wasOk());
+    EXPECT_TRUE (back.getProperty (String ("v")).isNull());
+    EXPECT_EQ (back.getProperty (String ("next")).getInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Values, JsonNonFinite,
+                          ::testing::Values (std::numeric_limits<double>::infinity(),
+                                             -std::numeric_limits<double>::infinity(),
+                                             std::numeric_limits<double>::quiet_NaN()));
+
+TEST (JsonRoundTrip, NonFiniteTokensAreRefused)
+{
     Variant back;
     EXPECT_TRUE (JSON::parse (String ("[ -inf ]"), back).failed());
+    EXPECT_TRUE (JSON::parse (String ("[ nan ]"), back).failed());
 }

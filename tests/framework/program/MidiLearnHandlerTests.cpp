@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,42 @@ TEST (MidiLearnHandlerTests, SkippingAndClampingRules)
                R"({ "8" : "Tap Tempo", "Min" : -0.500000, "Max" : 2.000000, "Data" : null, "Tap" : true }, )"
                R"({ "9" : "Gain", "Min" : 0.100000, "Max" : 0, "Data" : null, "Tap" : false }, )"
                R"({ "9" : "Volume", "Min" : 0.200000, "Max" : 0, "Data" : null, "Tap" : false } ] })");
+}
+
+// Limits no float can hold never reach the file: the bindings file always reads back.
+TEST (MidiLearnHandlerTests, GlobalFileSurvivesLimitsNoFloatCanHold)
+{
+    TempHome home;
+    const File file = fileIn (home, "g.cvmb");
+    MidiLearnHandler handler (makeParameters(), file, "MIDI Bindings");
+    ASSERT_TRUE (handler
+                     .bindingsFromVariant (parsed (R"({ "PC" : [
+        { "2" : "Tap Tempo", "Min" : 1e300, "Max" : 5, "Tap" : true },
+        { "3" : "Tap Tempo", "Min" : 1, "Max" : -1e39, "Tap" : true },
+        { "4" : "Gain", "Min" : 1e300, "Max" : -1e300 },
+        { "5" : "Tap Tempo", "Min" : 1, "Max" : 3e38, "Tap" : true } ] })"),
+                                           false)
+                     .wasOk());
+    EXPECT_EQ (written (handler, false),
+               R"({ "PC" : [ { "4" : "Gain", "Min" : 1.000000, "Max" : 0, "Data" : null, "Tap" : false }, )"
+               R"({ "5" : "Tap Tempo", "Min" : 1.000000, "Max" : )"
+                   + Norvex::formatDouble ("%f", (double) 3e38f).toStdString()
+                   + R"(, "Data" : null, "Tap" : true } ] })");
+
+    handler.setBindingLimit (0, false, false, std::numeric_limits<float>::quiet_NaN());
+    handler.setBindingLimit (0x10004, false, true, std::numeric_limits<float>::infinity());
+    handler.findBinding (true, 1, 0, 4)->data = Variant (std::numeric_limits<double>::quiet_NaN());
+    ASSERT_TRUE (handler.saveGlobalBindings().wasOk());
+
+    MidiLearnHandler other (makeParameters(), file, "MIDI Bindings");
+    ASSERT_TRUE (other.loadBindingsFromFile (file).wasOk());
+    const auto* gain = other.findBinding (true, 1, 0, 4);
+    ASSERT_NE (gain, nullptr);
+    EXPECT_EQ (gain->min, 1.0f);
+    EXPECT_TRUE (gain->data.isNull()); // a NaN datum is written as null
+    const auto* tap = other.findBinding (true, 1, 0x10004, 5);
+    ASSERT_NE (tap, nullptr);
+    EXPECT_EQ (tap->max, 3e38f);
 }
 
 TEST (MidiLearnHandlerTests, PresetBindingsHideGlobalOnesOfTheSameNumber)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 using namespace Norvex;
 
 namespace
@@ -86,6 +89,76 @@ TEST (ProgramJsonText, RoundTripThroughText)
     ASSERT_TRUE (readProgram (writeProgram (read).toUTF8(), again).wasOk());
     again.setParameterValue (2, 0.9f);
     EXPECT_EQ (writeProgram (again), writeProgram (read));
+}
+
+struct StoredNumberCase
+{
+    const char* name;
+    const char* number;
+    float value; // what the reader stores for Gain
+};
+
+class ProgramStoredNumbers : public ::testing::TestWithParam<StoredNumberCase>
+{
+};
+
+// Numbers no float can hold are clamped to the normalised range, so every stored value is finite
+// and a program written back reads back as itself.
+TEST_P (ProgramStoredNumbers, ReadAsFiniteValuesThatReadBackUnchanged)
+{
+    const std::string text =
+        std::string (R"({ "Name" : "x", "Parameters" : [ { "Gain" : )") + GetParam().number + " } ] }";
+    Program read = makeTemplate();
+    ASSERT_TRUE (readProgram (text.c_str(), read).wasOk());
+    EXPECT_FLOAT_EQ (read.getParameter (0).value, GetParam().value);
+    EXPECT_FLOAT_EQ (read.getParameter (0).savedValue, GetParam().value);
+
+    Variant json;
+    ASSERT_TRUE (JSON::parse (String (text.c_str()), json).wasOk());
+    const Program alone (json);
+    EXPECT_FLOAT_EQ (alone.getParameter (0).value, GetParam().value);
+
+    Program again = makeTemplate();
+    ASSERT_TRUE (readProgram (writeProgram (read).toUTF8(), again).wasOk());
+    EXPECT_EQ (writeProgram (again), writeProgram (read));
+    EXPECT_FLOAT_EQ (again.getParameter (0).value, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ProgramStoredNumbers,
+                          ::testing::Values (StoredNumberCase { "aboveFloatRange", "1e39", 1.0f },
+                                             StoredNumberCase { "farAboveFloatRange", "1e300", 1.0f },
+                                             StoredNumberCase { "belowFloatRange", "-1e39", 0.0f },
+                                             StoredNumberCase { "largestFloatsKept", "3e38", 3e38f },
+                                             StoredNumberCase { "outsideTheUnitRangeKept", "1.5", 1.5f },
+                                             StoredNumberCase { "ordinary", "0.25", 0.25f }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (ProgramJsonText, ValuesThatAreNotNumbersAreWrittenAsNullAndReadAsAbsent)
+{
+    Program program = makeTemplate();
+    program.setParameterValue (0, std::numeric_limits<float>::quiet_NaN());
+    program.setParameterValue (1, std::numeric_limits<float>::infinity());
+    const std::string text = writeProgram (program).toStdString();
+    EXPECT_NE (text.find (R"([ { "Gain" : null }, { "Bass" : null } ])"), std::string::npos) << text;
+
+    Program read = makeTemplate();
+    read.setParameterValue (0, 0.75f);
+    read.commitChanges();
+    ASSERT_TRUE (readProgram (text.c_str(), read).wasOk());
+    EXPECT_EQ (read.getParameter (0).value, 0.75f); // absent: the value it had
+    EXPECT_EQ (read.getParameter (1).value, 0.5f);
+
+    // A NaN handed over in a variant is skipped the same way.
+    Variant json = Variant::makeObject();
+    Variant parameters = Variant::makeArray();
+    Variant element = Variant::makeObject();
+    element.setProperty ("Gain", Variant (std::numeric_limits<double>::quiet_NaN()));
+    parameters.getElements()->add (element);
+    json.setProperty ("Name", Variant ("x"));
+    json.setProperty ("Parameters", parameters);
+    ASSERT_TRUE (read.fromVariant (json, nullptr).wasOk());
+    EXPECT_EQ (read.getParameter (0).value, 0.75f);
+    EXPECT_EQ (Program (json).getParameter (0).name, String ("Parameter 0"));
 }
 
 TEST (ProgramJsonText, ReaderMessagesFromText)
