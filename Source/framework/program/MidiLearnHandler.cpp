@@ -2,7 +2,6 @@
 
 #include "framework/core/FileInputStream.h"
 #include "framework/core/JSON.h"
-#include "framework/program/ParameterTaper.h"
 
 #include <cfloat>
 #include <cmath>
@@ -44,6 +43,26 @@ const MidiLearnHandler::BindingSet* activeSet (const MidiLearnHandler::BindingMa
     if (presetSet != nullptr && ! presetSet->isEmpty())
         return presetSet;
     return findSet (global, number);
+}
+
+// The CC or PC number of a binding member name, or -1. Leading blanks, then decimal digits with an
+// optional fraction that is dropped ("7.9" is 7), and nothing else: a sign, an exponent ("1e300"
+// would otherwise read as 1), a trailing blank or a number above 127 refuses the element.
+int midiNumberFromText (const char* text)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    int number = 0;
+    const char* digits = text;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if ((number = number * 10 + (*text - '0')) > 127)
+            return -1;
+    if (text == digits)
+        return -1;
+    if (*text == '.')
+        for (++text; *text >= '0' && *text <= '9';)
+            ++text;
+    return *text == 0 ? number : -1;
 }
 
 // A limit as the reader stores it: clamped to 0 to 1 without taps, as read with taps. False for a
@@ -244,10 +263,10 @@ void MidiLearnHandler::readBindings (const Variant& list, int scope, int kind, B
         if (! element.isObject() || element.getMembers()->isEmpty())
             continue;
         const NamedVariant& first = (*element.getMembers())[0];
-        if (! first.value.isString() || ! isNumericText (first.name.toUTF8()))
+        if (! first.value.isString())
             continue;
-        const int number = first.name.getIntValue();
-        if (number < 0 || number > 127)
+        const int number = midiNumberFromText (first.name.toUTF8());
+        if (number < 0)
             continue;
         const int target = targetFromName (first.value.getString());
         if (target == -1)

@@ -229,6 +229,57 @@ TEST (MidiLearnHandlerTests, SkippingAndClampingRules)
                R"({ "9" : "Volume", "Min" : 0.200000, "Max" : 0, "Data" : null, "Tap" : false } ] })");
 }
 
+struct NumberTextCase
+{
+    const char* name;
+    const char* text;
+    int number; // -1: the element is skipped
+};
+
+class MidiNumberTexts : public ::testing::TestWithParam<NumberTextCase>
+{
+};
+
+// A number member name reads as its decimal integer part; anything that would bind another number
+// than the text says is skipped.
+TEST_P (MidiNumberTexts, BindTheirNumberOrAreSkipped)
+{
+    TempHome home;
+    MidiLearnHandler handler (makeParameters(), fileIn (home, "g.cvmb"), "MIDI Bindings");
+    Variant element = Variant::makeObject();
+    element.setProperty (String (GetParam().text), Variant ("Gain"));
+    element.setProperty ("Min", Variant (0));
+    Variant list = Variant::makeArray();
+    list.getElements()->add (element);
+    for (const char* kind : { "CC", "PC" })
+    {
+        Variant object = Variant::makeObject();
+        object.setProperty (kind, list);
+        ASSERT_TRUE (handler.bindingsFromVariant (object, true).wasOk());
+        const std::string expected =
+            GetParam().number < 0
+                ? "{  }"
+                : std::string ("{ \"") + kind + "\" : [ { \"" + std::to_string (GetParam().number)
+                      + "\" : \"Gain\", \"Min\" : 0, \"Max\" : 0, \"Data\" : null, \"Tap\" : false } ] }";
+        EXPECT_EQ (written (handler, true), expected) << kind;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, MidiNumberTexts,
+    ::testing::Values (NumberTextCase { "zero", "0", 0 }, NumberTextCase { "highest", "127", 127 },
+                       NumberTextCase { "leadingZeros", "007", 7 }, NumberTextCase { "fractionDropped", "7.9", 7 },
+                       NumberTextCase { "fractionOfHighest", "127.9", 127 },
+                       NumberTextCase { "pointWithoutFraction", "7.", 7 }, NumberTextCase { "leadingBlank", " 5", 5 },
+                       NumberTextCase { "trailingBlank", "5 ", -1 }, NumberTextCase { "aboveRange", "128", -1 },
+                       NumberTextCase { "hugeDigits", "99999999999", -1 }, NumberTextCase { "exponent", "1e300", -1 },
+                       NumberTextCase { "negativeExponent", "1e-300", -1 },
+                       NumberTextCase { "capitalExponent", "1E2", -1 }, NumberTextCase { "plusSign", "+5", -1 },
+                       NumberTextCase { "minusZero", "-0", -1 }, NumberTextCase { "negative", "-1", -1 },
+                       NumberTextCase { "fractionOnly", ".5", -1 }, NumberTextCase { "hexadecimal", "0x10", -1 },
+                       NumberTextCase { "infinity", "inf", -1 }, NumberTextCase { "trailingLetters", "12a", -1 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
 // Limits no float can hold never reach the file: the bindings file always reads back.
 TEST (MidiLearnHandlerTests, GlobalFileSurvivesLimitsNoFloatCanHold)
 {
