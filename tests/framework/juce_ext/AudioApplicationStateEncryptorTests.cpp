@@ -36,7 +36,9 @@ TEST (DummyAudioApplicationStateEncryptor, BothDirectionsCopyTheBytes)
             EXPECT_EQ (String ("OK"), r.getMessage());
             ASSERT_EQ (size, output.getCapacity());
             if (size > 0)
+            {
                 EXPECT_EQ (0, std::memcmp (state, output.getData(), static_cast<size_t> (size)));
+            }
         }
     }
 }

@@ -31,8 +31,12 @@ TEST (CorePreampSlots, MiddleControlReachesTheBassPreampAndEveryTonestack)
     EXPECT_TRUE (svt->midrange.gliding);
     EXPECT_EQ (svt->midrange.targets[0], 0.2f);
     for (auto* tonestack : core.tonestacks)
+    {
         if (tonestack != nullptr)
+        {
             EXPECT_EQ (tonestack->targets[1], 0.2f);
+        }
+    }
 
     core.applyParameter (61, 0.7f);
     EXPECT_EQ (svt->gainPot.targets[0], 0.7f);

@@ -31,11 +31,6 @@ double linPot (float v)
     return t;
 }
 
-double parallel (double a, double b)
-{
-    return a * b / (a + b);
-}
-
 Complex polynomial (const double* c, Complex x)
 {
     Complex r (0.0);
