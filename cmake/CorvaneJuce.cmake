@@ -1,6 +1,5 @@
-# JUCE settings shared by every target that compiles JUCE modules (the plug-in and the JUCE-based
-# test programs), and the framework's host adapter sources, which each such target compiles with
-# its own copy of the modules.
+# JUCE settings shared by every target that uses JUCE, the one library of JUCE modules that every
+# JUCE program except the plug-in links, and the framework's host adapter sources.
 find_package(JUCE CONFIG REQUIRED)
 
 set(CORVANE_JUCE_DEFINITIONS
@@ -16,6 +15,29 @@ set(CORVANE_JUCE_DEFINITIONS
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+# JUCE's modules compiled once for the test programs and benchmarks (the plug-in's own build of
+# the modules carries its plug-in client settings). Programs link corvane_juce instead of the
+# juce:: module targets; the modules' include folders reach them as system folders, so warnings
+# inside JUCE's headers stay out of our builds while our own code keeps every warning.
+add_library(corvane_juce STATIC)
+target_link_libraries(corvane_juce
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+    PUBLIC
+        juce::juce_recommended_config_flags)
+target_compile_definitions(corvane_juce
+    PRIVATE
+        ${CORVANE_JUCE_DEFINITIONS}
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=0
+    INTERFACE
+        $<TARGET_PROPERTY:corvane_juce,COMPILE_DEFINITIONS>)
+target_include_directories(corvane_juce SYSTEM INTERFACE $<TARGET_PROPERTY:corvane_juce,INCLUDE_DIRECTORIES>)
+# JUCE's own sources do not build cleanly under -Wextra.
+target_compile_options(corvane_juce PRIVATE -w)
 
 file(GLOB_RECURSE CORVANE_JUCE_EXT_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/framework/juce_ext/*.cpp ${CORVANE_SOURCE_ROOT}/framework/juce_ext/*.h)
