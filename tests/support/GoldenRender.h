@@ -47,10 +47,6 @@ std::string goldenFixturePath (const std::string& folder, const std::string& nam
 std::optional<GoldenRecord> readGoldenFixture (const std::string& folder, const std::string& name);
 bool writeGoldenFixture (const std::string& folder, const GoldenRenderCase& row);
 
-// The common input of the golden renders: a phrase of three plucked notes (Karplus-Strong strings
-// excited by noise from a fixed seed), peak about `amplitude`, at `rate`.
-std::vector<double> goldenPluckedPhrase (double rate, int length, double amplitude);
-
 // Runs a block function over a signal in place, in blocks of `blockSize` (the last one shorter).
 void processInBlocks (std::vector<double>& signal, int blockSize, const std::function<void (double*, int)>& block);
 

@@ -2,6 +2,8 @@
 #include "dsp/amps/poweramp/DefaultPoweramp.h"
 #include "dsp/amps/preamps/UberPreamp.h"
 
+#include "support/CircuitTestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,21 +11,14 @@
 #include <vector>
 
 using namespace Norvex;
+using namespace corvane::test;
 
 namespace
 {
-// A decaying plucked tone: fundamental and two partials, 1 s at the given rate.
+// A decaying plucked low E: fundamental and two partials, 1 s at the given rate.
 std::vector<double> pluckedTone (double rate, double amplitude)
 {
-    std::vector<double> x ((size_t) rate);
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        const double t = (double) i / rate;
-        x[i] = amplitude * std::exp (-4.0 * t)
-               * (std::sin (2.0 * M_PI * 82.41 * t) + 0.6 * std::sin (2.0 * M_PI * 164.82 * t)
-                  + 0.3 * std::sin (2.0 * M_PI * 247.23 * t));
-    }
-    return x;
+    return pluck (rate, (int) rate, amplitude, 82.41, 4.0, 0.6, 0.3);
 }
 } // namespace
 

@@ -9,6 +9,8 @@
 #include "dsp/amps/tonestacks/MesaTonestacks.h"
 #include "dsp/amps/tonestacks/OrangeSoldanoTonestacks.h"
 
+#include "support/CircuitTestSignals.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,7 +34,7 @@ constexpr double powerampInputVolts = 4.0;
 
 std::vector<double> phrase (double volts)
 {
-    return goldenPluckedPhrase (goldenRate, goldenLength, volts);
+    return pluckedPhrase (goldenRate, goldenLength, volts);
 }
 
 std::string twoDigits (int index)

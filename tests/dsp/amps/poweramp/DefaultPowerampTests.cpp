@@ -1,6 +1,8 @@
 #include "dsp/amps/poweramp/DefaultPoweramp.h"
 #include "dsp/amps/poweramp/DefaultPowerampFilterOnly.h"
 
+#include "support/CircuitTestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,21 +11,14 @@
 #include <vector>
 
 using namespace Norvex;
+using namespace corvane::test;
 
 namespace
 {
 // Gain of the analog network behind the filter at a frequency.
 double gainDb (const DefaultPowerFilter& f, double hz)
 {
-    const std::complex<double> s (0.0, 2.0 * M_PI * hz);
-    std::complex<double> num = 0.0, den = 0.0, p = 1.0;
-    for (int i = 0; i <= 4; ++i)
-    {
-        num += f.analogNumerator[i] * p;
-        den += f.analogDenominator[i] * p;
-        p *= s;
-    }
-    return 20.0 * std::log10 (std::abs (num / den));
+    return analogResponseDb (f.analogDenominator, f.analogNumerator, 4, hz);
 }
 
 void setKnobs (DefaultPowerFilter& f, float resonance, float presence)

@@ -3,12 +3,12 @@
 #include "dsp/amps/preamps/VeskarPreamp.h"
 #include "dsp/amps/preamps/WizardPreamp.h"
 
-#include "PreampTestSignals.h"
+#include "support/CircuitTestSignals.h"
 
 #include <gtest/gtest.h>
 
 using namespace Norvex;
-using namespace PreampTestSignals;
+using namespace corvane::test;
 
 TEST (CorePreampSlots, BassAndWizardModelsSitInTheirSlots)
 {

@@ -7,7 +7,7 @@
 #include "dsp/amps/preamps/TCrownPreamp.h"
 #include "dsp/amps/preamps/Vh4Preamp.h"
 
-#include "PreampTestSupport.h"
+#include "support/CircuitTestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <limits>
 
 using namespace Norvex;
-using namespace Norvex::PreampTestSupport;
+using namespace corvane::test;
 
 namespace
 {

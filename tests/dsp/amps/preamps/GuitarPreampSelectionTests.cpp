@@ -8,7 +8,7 @@
 #include "dsp/amps/preamps/TCrownPreamp.h"
 #include "dsp/amps/preamps/Vh4Preamp.h"
 
-#include "PreampTestSupport.h"
+#include "support/CircuitTestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <map>
 
 using namespace Norvex;
-using namespace Norvex::PreampTestSupport;
+using namespace corvane::test;
 
 namespace
 {

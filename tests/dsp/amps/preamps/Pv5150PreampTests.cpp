@@ -1,11 +1,11 @@
 #include "dsp/amps/preamps/Pv5150Preamp.h"
 
-#include "PreampTestSupport.h"
+#include "support/CircuitTestSignals.h"
 
 #include <gtest/gtest.h>
 
 using namespace Norvex;
-using namespace Norvex::PreampTestSupport;
+using namespace corvane::test;
 
 TEST (Pv5150Preamp, BuiltAtTheOperatingPoints)
 {

@@ -1,14 +1,14 @@
 #include "dsp/amps/preamps/SvtCurves.h"
 #include "dsp/amps/preamps/SvtPreamp.h"
 
-#include "PreampTestSignals.h"
+#include "support/CircuitTestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace Norvex;
-using namespace PreampTestSignals;
+using namespace corvane::test;
 
 namespace
 {

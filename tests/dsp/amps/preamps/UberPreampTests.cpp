@@ -1,5 +1,7 @@
 #include "dsp/amps/preamps/UberPreamp.h"
 
+#include "support/CircuitTestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,33 +9,7 @@
 #include <vector>
 
 using namespace Norvex;
-
-namespace
-{
-double dcGain (const double* a, const double* b, int order)
-{
-    double num = 0.0, den = 0.0;
-    for (int i = 0; i <= order; ++i)
-    {
-        num += b[i];
-        den += a[i];
-    }
-    return num / den;
-}
-
-std::vector<double> pluck (double rate, int n, double amplitude)
-{
-    std::vector<double> x ((size_t) n);
-    for (int i = 0; i < n; ++i)
-    {
-        const double t = i / rate;
-        x[(size_t) i] = amplitude * std::exp (-3.0 * t)
-                        * (std::sin (2.0 * M_PI * 110.0 * t) + 0.5 * std::sin (2.0 * M_PI * 220.0 * t)
-                           + 0.25 * std::sin (2.0 * M_PI * 330.0 * t));
-    }
-    return x;
-}
-} // namespace
+using namespace corvane::test;
 
 TEST (UberPreamp, SilenceAfterResetGivesExactlyZero)
 {
@@ -78,10 +54,10 @@ TEST (UberPreamp, BuiltAtRest)
 TEST (UberPreamp, FixedFiltersHaveTheirNetworkGains)
 {
     UberPreamp preamp;
-    EXPECT_NEAR (dcGain (preamp.filter1.digitalDenominator, preamp.filter1.digitalNumerator, 3), 0.9950248756218906,
-                 1e-12);
-    EXPECT_NEAR (dcGain (preamp.filter3.digitalDenominator, preamp.filter3.digitalNumerator, 4), 0.0, 1e-9);
-    EXPECT_NEAR (dcGain (preamp.filter4.digitalDenominator, preamp.filter4.digitalNumerator, 3), 0.0, 1e-9);
+    EXPECT_NEAR (digitalDcGain (preamp.filter1.digitalDenominator, preamp.filter1.digitalNumerator, 3),
+                 0.9950248756218906, 1e-12);
+    EXPECT_NEAR (digitalDcGain (preamp.filter3.digitalDenominator, preamp.filter3.digitalNumerator, 4), 0.0, 1e-9);
+    EXPECT_NEAR (digitalDcGain (preamp.filter4.digitalDenominator, preamp.filter4.digitalNumerator, 3), 0.0, 1e-9);
     EXPECT_EQ (preamp.filter1.analogDenominator[0], 378536205882.3529);
     EXPECT_EQ (preamp.filter3.analogNumerator[3], 124880259.62301122);
     EXPECT_EQ (preamp.filter4.analogDenominator[3], 7.890354871878156e-6);

@@ -1,14 +1,14 @@
 #include "dsp/amps/preamps/VeskarCurves.h"
 #include "dsp/amps/preamps/VeskarPreamp.h"
 
-#include "PreampTestSignals.h"
+#include "support/CircuitTestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace Norvex;
-using namespace PreampTestSignals;
+using namespace corvane::test;
 
 TEST (VeskarCurves, LayoutAndTellingValues)
 {

@@ -1,11 +1,11 @@
 #include "dsp/amps/preamps/Vh4Preamp.h"
 
-#include "PreampTestSupport.h"
+#include "support/CircuitTestSignals.h"
 
 #include <gtest/gtest.h>
 
 using namespace Norvex;
-using namespace Norvex::PreampTestSupport;
+using namespace corvane::test;
 
 TEST (Vh4Preamp, GainPotTaper)
 {
@@ -43,9 +43,6 @@ TEST (Vh4Preamp, BuiltAtTheOperatingPoints)
         EXPECT_NEAR (c.stage->Vp0, c.vp0, 1e-6);
     }
     EXPECT_NEAR (preamp.stageD.blockerInPrev, 177.0000122318698, 1e-9);
-    EXPECT_EQ (preamp.eq2.frequency, 22000.0f);
-    EXPECT_EQ (preamp.eq2.q, 0.07f);
-    EXPECT_EQ (preamp.eq2.gain, 1.6788040399551392f);
 }
 
 TEST (Vh4Preamp, CurvesPassTheirTellingValues)

@@ -1,14 +1,14 @@
 #include "dsp/amps/preamps/WizardCurves.h"
 #include "dsp/amps/preamps/WizardPreamp.h"
 
-#include "PreampTestSignals.h"
+#include "support/CircuitTestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace Norvex;
-using namespace PreampTestSignals;
+using namespace corvane::test;
 
 TEST (WizardCurves, LayoutAndTellingValues)
 {

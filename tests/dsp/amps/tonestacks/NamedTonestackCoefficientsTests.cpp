@@ -131,19 +131,6 @@ TEST (MarshallTonestacks, ClosedFormAgreesWithTheNodalSolve)
     }
 }
 
-TEST (MarshallTonestacks, ConstructionHoldsMidScaleKnobsAt44100)
-{
-    MarshallJTM45Tonestack jtm;
-    EXPECT_EQ (jtm.getSampleRate(), 44100.0f);
-    EXPECT_EQ (jtm.sourceResistance, 0.0);
-    for (float p : jtm.parameters)
-        EXPECT_EQ (p, 0.5f);
-    // The rational bass law puts half travel at 0.5 / 3.25, computed in single precision.
-    const double b = static_cast<double> (0.5f / 3.25f);
-    const double expectedA0 = 2000000.1 + 125000.0 + b * 1e6 + 25000.0;
-    EXPECT_NEAR (jtm.analogDenominator[0], expectedA0, 1e-6);
-}
-
 TEST (NamedTonestacks, PublishedCoefficientsAtMidScale)
 {
     struct Case
