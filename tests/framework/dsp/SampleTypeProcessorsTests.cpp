@@ -23,8 +23,8 @@ public:
     double rightState = 0.0;
     int blockSizeHooks = 0;
 
-    double* inputWork (int channel) const { return inputWorkBuffers[channel]; }
-    double* outputWork (int channel) const { return outputWorkBuffers[channel]; }
+    double* inputWork (int channel) { return inputWorkBuffers[channel]; }
+    double* outputWork (int channel) { return outputWorkBuffers[channel]; }
 
     static double step (double& s, double x) { return s = 0.5 * s + x; }
 
@@ -336,6 +336,26 @@ TEST (SampleTypeProcessors, ManyChannelsAtConstruction)
         EXPECT_NE (p.inputWork (channel), nullptr);
         EXPECT_NE (p.outputWork (channel), nullptr);
     }
+}
+
+// A channel dropped while the buffers grew and then added again must get a buffer of the whole
+// capacity: a block of that capacity is converted through it.
+TEST (SampleTypeProcessors, ChannelRestoredAfterGrowthHoldsTheWholeCapacity)
+{
+    DoubleIntegrator p (2, 2);
+    p.setBlockSize (64);
+    p.setNumInputChannels (1);
+    p.setBlockSize (1024);
+    p.setNumInputChannels (2);
+    p.setChannelLayout (AudioProcessor::Stereo);
+
+    std::vector<float> inLeft (1024, 0.0f), inRight (1024, 0.0f), left (1024), right (1024);
+    inRight[1000] = 1.0f;
+    p.processFloatLayout3 (inLeft.data(), inRight.data(), left.data(), right.data(), 1024);
+    EXPECT_EQ (right[999], 0.0f);
+    EXPECT_EQ (right[1000], 3.0f);
+    EXPECT_EQ (right[1001], 1.5f);
+    EXPECT_EQ (left[1000], 0.0f);
 }
 
 namespace
