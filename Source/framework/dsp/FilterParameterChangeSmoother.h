@@ -3,40 +3,13 @@
 #include "framework/dsp/IIRFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace Norvex
 {
-
-/**
-    Resizes a 16-byte-aligned float buffer: keeps the first min(old, new) values, zero-fills the
-    rest, frees the old block. Nothing happens when the count is unchanged.
-*/
-inline void resizeAlignedFloatBuffer (float*& buffer, int& count, int newCount)
-{
-    if (newCount == count)
-        return;
-    if (newCount < 0)
-        newCount = 0;
-    float* fresh = nullptr;
-    if (newCount > 0)
-    {
-        const size_t bytes = (static_cast<size_t> (newCount) * sizeof (float) + 15u) & ~static_cast<size_t> (15u);
-        fresh = static_cast<float*> (std::aligned_alloc (16, bytes));
-        if (fresh == nullptr)
-            return; // keep the old buffer rather than lose it
-        std::memset (fresh, 0, bytes);
-        if (buffer != nullptr)
-            std::memcpy (fresh, buffer, static_cast<size_t> (std::min (count, newCount)) * sizeof (float));
-    }
-    std::free (buffer);
-    buffer = fresh;
-    count = newCount;
-}
 
 /**
     Wraps one parametric circuit filter F and glides its parameters toward targets a small step at
@@ -55,15 +28,8 @@ public:
     explicit FilterParameterChangeSmoother (std::unique_ptr<F> filterToOwn) : filter (std::move (filterToOwn))
     {
         stepInterval = computeStepInterval();
-        resizeAlignedFloatBuffer (targets, targetCount, F::parameterCount);
         for (int i = 0; i < targetCount; ++i)
             targets[i] = filter->parameters[i];
-    }
-
-    ~FilterParameterChangeSmoother() override
-    {
-        filter.reset();
-        resizeAlignedFloatBuffer (targets, targetCount, 0);
     }
 
     float getSampleRate() const override { return filter->getSampleRate(); }
@@ -114,15 +80,16 @@ public:
     int stepInterval = 1;
     float threshold = 0.001f;
     float smoothingCoefficient = 0.01f;
-    float* targets = nullptr;
-    int targetCount = 0;
+    // One target per parameter of the filter, held in place: gliding reads them every step.
+    static constexpr int targetCount = F::parameterCount;
+    alignas (16) std::array<float, targetCount> targets {};
 
 private:
     int computeStepInterval() const { return std::max (1, static_cast<int> (filter->getSampleRate() / 44100.0f)); }
 
     void takeStep()
     {
-        if (targetCount < 1)
+        if constexpr (targetCount < 1)
         {
             filter->updateCoefficients();
             gliding = false;

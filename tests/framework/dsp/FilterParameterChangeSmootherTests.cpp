@@ -52,7 +52,7 @@ TEST (FilterParameterChangeSmoother, NewSmootherIsAtRestAndTransparent)
     EXPECT_FALSE (smoother.gliding);
     ASSERT_EQ (smoother.targetCount, 1);
     EXPECT_EQ (smoother.targets[0], 0.5f);
-    EXPECT_EQ (reinterpret_cast<uintptr_t> (smoother.targets) % 16, 0u);
+    EXPECT_EQ (reinterpret_cast<uintptr_t> (smoother.targets.data()) % 16, 0u);
     EXPECT_EQ (smoother.stepInterval, 1);
 
     PotLowPass reference;
@@ -204,29 +204,6 @@ TEST (FilterParameterChangeSmoother, ForwardsRateAndImpulseResponse)
     smoother.getImpulseResponse (a.data(), 8, 48000.0f);
     smoother.getFilter()->getImpulseResponse (b.data(), 8, 48000.0f);
     EXPECT_EQ (a, b);
-}
-
-TEST (ResizeAlignedFloatBuffer, KeepsValuesAndZeroFillsGrowth)
-{
-    float* buffer = nullptr;
-    int count = 0;
-    resizeAlignedFloatBuffer (buffer, count, 3);
-    ASSERT_EQ (count, 3);
-    buffer[0] = 1.0f;
-    buffer[1] = 2.0f;
-    buffer[2] = 3.0f;
-    float* before = buffer;
-    resizeAlignedFloatBuffer (buffer, count, 3);
-    EXPECT_EQ (buffer, before);
-    resizeAlignedFloatBuffer (buffer, count, 6);
-    EXPECT_EQ (reinterpret_cast<uintptr_t> (buffer) % 16, 0u);
-    EXPECT_EQ (buffer[2], 3.0f);
-    EXPECT_EQ (buffer[5], 0.0f);
-    resizeAlignedFloatBuffer (buffer, count, 2);
-    EXPECT_EQ (buffer[1], 2.0f);
-    resizeAlignedFloatBuffer (buffer, count, 0);
-    EXPECT_EQ (buffer, nullptr);
-    EXPECT_EQ (count, 0);
 }
 
 } // namespace
