@@ -53,13 +53,13 @@ public:
 };
 
 /** Coefficients together with the memory of a structure S of the same order. */
-template <typename T, int N, template <typename> class S>
+template <typename T, int N, template <typename, int> class S>
 class TStructuredFilter : public TFilterCoefficients<T>
 {
 public:
-    TStructuredFilter() : TFilterCoefficients<T> (N), structure (N) {}
+    TStructuredFilter() : TFilterCoefficients<T> (N) {}
 
-    S<T> structure;
+    S<T, N> structure;
 };
 
 /**
@@ -92,11 +92,11 @@ public:
 };
 
 /** A wrapped filter processed in structure S (normally TDFII); a rate change restarts its memory. */
-template <typename T, int N, template <typename> class S, int P>
+template <typename T, int N, template <typename, int> class S, int P>
 class FilterProcessor : public FilterWrapper<T, N, P>
 {
 public:
-    FilterProcessor() : structureState (N) {}
+    FilterProcessor() = default;
 
     void setSampleRate (float rate) override
     {
@@ -108,8 +108,8 @@ public:
     /** One sample through the stored digital coefficients and this processor's own memory. */
     T processSample (T x)
     {
-        return structureState.template processSample<N> (x, this->filter.digitalNumerator.get(),
-                                                         this->filter.digitalDenominator.get());
+        return structureState.processSample (x, this->filter.digitalNumerator.get(),
+                                             this->filter.digitalDenominator.get());
     }
 
     void processBlock (const T* input, T* output, int numSamples)
@@ -118,7 +118,7 @@ public:
             output[i] = processSample (input[i]);
     }
 
-    S<T> structureState;
+    S<T, N> structureState;
 };
 
 } // namespace Norvex

@@ -77,14 +77,14 @@ protected:
     bilinear transform at the filter's rate and run in structure S (DFI or TDFII). Coefficients live
     inside the object; processing never allocates.
 */
-template <typename T, int N, template <typename> class S, ZTransformMethod M = ZTransformBilinear>
+template <typename T, int N, template <typename, int> class S, ZTransformMethod M = ZTransformBilinear>
 class IIRFilter : public BaseIIRFilter<T>
 {
 public:
     static_assert (M == ZTransformBilinear, "only the bilinear transform is available");
     static constexpr int filterOrder = N;
 
-    IIRFilter() : structure (N) {}
+    IIRFilter() = default;
 
     /** Re-derives the digital coefficients from the analog ones when the rate changes; the
         structure's memory is kept. */
@@ -98,15 +98,12 @@ public:
 
     void reset() override { structure.reset(); }
 
-    T processSample (T input) override
-    {
-        return structure.template processSample<N> (input, digitalNumerator, digitalDenominator);
-    }
+    T processSample (T input) override { return structure.processSample (input, digitalNumerator, digitalDenominator); }
 
     void processBlock (const T* input, T* output, int numSamples) override
     {
         for (int i = 0; i < numSamples; ++i)
-            output[i] = structure.template processSample<N> (input[i], digitalNumerator, digitalDenominator);
+            output[i] = structure.processSample (input[i], digitalNumerator, digitalDenominator);
     }
 
     /** First `length` samples of the impulse response at `rate`, from a separate zero memory. */
@@ -116,13 +113,13 @@ public:
             return;
         if (rate == this->getSampleRate())
         {
-            S<T>::template impulseResponse<N> (digitalNumerator, digitalDenominator, output, length);
+            S<T, N>::impulseResponse (digitalNumerator, digitalDenominator, output, length);
             return;
         }
         double denominator[N + 1];
         double numerator[N + 1];
         bilinearTransform<N> (analogDenominator, analogNumerator, denominator, numerator, rate);
-        S<T>::template impulseResponse<N> (numerator, denominator, output, length);
+        S<T, N>::impulseResponse (numerator, denominator, output, length);
     }
 
     /** Transforms the analog arrays at the current rate and tells the listeners; circuit filters
@@ -150,14 +147,14 @@ public:
     double analogNumerator[N + 1] = {};
     double digitalDenominator[N + 1] = {};
     double digitalNumerator[N + 1] = {};
-    S<T> structure;
+    S<T, N> structure;
 };
 
 /**
     IIR filter with P control values (normally normalised knob positions). The circuit class fills
     `parameters` in its constructor, then calls updateCoefficients once.
 */
-template <typename T, int N, int P, template <typename> class S, ZTransformMethod M = ZTransformBilinear>
+template <typename T, int N, int P, template <typename, int> class S, ZTransformMethod M = ZTransformBilinear>
 class ParametricIIRFilter : public IIRFilter<T, N, S, M>
 {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <memory>
 
 namespace Norvex
 {
@@ -13,35 +13,28 @@ enum ZTransformMethod : int32_t
 };
 
 /**
-    Direct form I memory: the last inputs and outputs. Coefficient arrays are ascending powers of
-    z^-1; a0 is never read.
+    Direct form I memory of order N: the last inputs and outputs, held inside the object so that a
+    sample costs no indirection. Coefficient arrays are ascending powers of z^-1; a0 is never read.
 */
-template <typename T>
+template <typename T, int N>
 class DFI
 {
 public:
-    explicit DFI (int orderToUse)
-        : order (orderToUse), inputHistory (new double[static_cast<size_t> (orderToUse + 1)]()),
-          outputHistory (new double[static_cast<size_t> (orderToUse + 1)]())
-    {
-    }
-
-    virtual ~DFI() = default;
+    static_assert (N >= 0, "a filter order is not negative");
+    static constexpr int order = N;
 
     void reset()
     {
-        for (int k = 0; k <= order; ++k)
-            inputHistory[k] = outputHistory[k] = 0.0;
+        inputHistory.fill (0.0);
+        outputHistory.fill (0.0);
     }
 
-    template <int N>
     T processSample (T x, const double* b, const double* a)
     {
-        return static_cast<T> (step<N> (static_cast<double> (x), b, a, inputHistory.get(), outputHistory.get()));
+        return static_cast<T> (step (static_cast<double> (x), b, a, inputHistory.data(), outputHistory.data()));
     }
 
     /** One sample of the recurrence on caller-provided histories of N + 1 values. */
-    template <int N>
     static double step (double x, const double* b, const double* a, double* in, double* out)
     {
         in[0] = x;
@@ -58,47 +51,37 @@ public:
     }
 
     /** Response to a unit impulse from a zero memory of its own (no allocation). */
-    template <int N>
     static void impulseResponse (const double* b, const double* a, T* output, int length)
     {
         double in[N + 1] = {};
         double out[N + 1] = {};
         for (int n = 0; n < length; ++n)
-            output[n] = static_cast<T> (step<N> (n == 0 ? 1.0 : 0.0, b, a, in, out));
+            output[n] = static_cast<T> (step (n == 0 ? 1.0 : 0.0, b, a, in, out));
     }
 
-    int order;
-    std::unique_ptr<double[]> inputHistory;
-    std::unique_ptr<double[]> outputHistory;
+    std::array<double, N + 1> inputHistory {};
+    std::array<double, N + 1> outputHistory {};
 };
 
-/** Transposed direct form II memory; `reset` restores `initialState` (zero unless an owner sets it). */
-template <typename T>
+/**
+    Transposed direct form II memory of order N, held inside the object; `reset` restores
+    `initialState` (zero unless an owner sets it).
+*/
+template <typename T, int N>
 class TDFII
 {
 public:
-    explicit TDFII (int orderToUse)
-        : order (orderToUse), state (new double[static_cast<size_t> (orderToUse > 0 ? orderToUse : 0)]()),
-          initialState (new double[static_cast<size_t> (orderToUse > 0 ? orderToUse : 0)]())
-    {
-    }
+    static_assert (N >= 0, "a filter order is not negative");
+    static constexpr int order = N;
 
-    virtual ~TDFII() = default;
+    void reset() { state = initialState; }
 
-    void reset()
-    {
-        for (int k = 0; k < order; ++k)
-            state[k] = initialState[k];
-    }
-
-    template <int N>
     T processSample (T x, const double* b, const double* a)
     {
-        return static_cast<T> (step<N> (static_cast<double> (x), b, a, state.get()));
+        return static_cast<T> (step (static_cast<double> (x), b, a, state.data()));
     }
 
     /** One sample of the recurrence on a caller-provided state of N values. */
-    template <int N>
     static double step (double x, const double* b, const double* a, double* s)
     {
         if constexpr (N == 0)
@@ -116,17 +99,15 @@ public:
     }
 
     /** Response to a unit impulse from a zero state of its own (no allocation). */
-    template <int N>
     static void impulseResponse (const double* b, const double* a, T* output, int length)
     {
         double s[N > 0 ? N : 1] = {};
         for (int n = 0; n < length; ++n)
-            output[n] = static_cast<T> (step<N> (n == 0 ? 1.0 : 0.0, b, a, s));
+            output[n] = static_cast<T> (step (n == 0 ? 1.0 : 0.0, b, a, s));
     }
 
-    int order;
-    std::unique_ptr<double[]> state;
-    std::unique_ptr<double[]> initialState;
+    std::array<double, N> state {};
+    std::array<double, N> initialState {};
 };
 
 } // namespace Norvex

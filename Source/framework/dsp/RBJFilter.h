@@ -13,7 +13,7 @@ namespace Norvex
     Biquad from the audio-EQ cookbook formulas: nine response types with gain and Q, an output
     gain and an on/off switch. The owner sets the fields and calls updateCoefficients.
 */
-template <typename T, template <typename> class S>
+template <typename T, template <typename, int> class S>
 class RBJFilter : public FilterProcessor<T, 2, S, 6>
 {
 public:

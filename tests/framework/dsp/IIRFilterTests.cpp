@@ -27,7 +27,7 @@ using namespace Norvex;
 using Norvex::dsptest::PotLowPass;
 constexpr double pi = 3.14159265358979323846;
 
-template <int N, template <typename> class S>
+template <int N, template <typename, int> class S>
 void setAnalog (IIRFilter<double, N, S>& f, std::vector<double> denominator, std::vector<double> numerator)
 {
     for (int k = 0; k <= N; ++k)
