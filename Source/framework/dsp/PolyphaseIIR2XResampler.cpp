@@ -1,11 +1,9 @@
 #include "framework/dsp/PolyphaseIIR2XResampler.h"
 
 #include "framework/dsp/Polynomial.h"
-#include "framework/dsp/SplitComplexBuffer.h"
 
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <numbers>
 
 namespace Norvex
@@ -252,11 +250,12 @@ PolyphaseIIR2XResampler<T, Set>::PolyphaseIIR2XResampler (const double* chain0, 
     pairCount = n >= 1 ? n : 0;
     if (pairCount >= 1)
     {
-        coefficients = allocateAlignedDoubles (2 * pairCount);
-        xStateLeft = allocateAlignedDoubles (2 * pairCount);
-        yStateLeft = allocateAlignedDoubles (2 * pairCount);
-        xStateRight = allocateAlignedDoubles (2 * pairCount);
-        yStateRight = allocateAlignedDoubles (2 * pairCount);
+        bool allocated = true;
+        for (auto* buffer : { &coefficients, &xStateLeft, &yStateLeft, &xStateRight, &yStateRight })
+            allocated = buffer->resize (2 * pairCount) && allocated;
+        // Without its memory the stage runs no sections rather than writing through a missing buffer.
+        if (! allocated)
+            pairCount = 0;
         for (int32_t j = 0; j < pairCount; ++j)
         {
             coefficients[2 * j] = chain0[j];
@@ -267,32 +266,18 @@ PolyphaseIIR2XResampler<T, Set>::PolyphaseIIR2XResampler (const double* chain0, 
 }
 
 template <typename T, InstructionSet Set>
-PolyphaseIIR2XResampler<T, Set>::~PolyphaseIIR2XResampler()
-{
-    freeAlignedDoubles (coefficients);
-    freeAlignedDoubles (xStateLeft);
-    freeAlignedDoubles (yStateLeft);
-    freeAlignedDoubles (xStateRight);
-    freeAlignedDoubles (yStateRight);
-}
-
-template <typename T, InstructionSet Set>
 void PolyphaseIIR2XResampler<T, Set>::reset()
 {
-    if (pairCount < 1)
-        return;
-    const size_t bytes = size_t (2 * pairCount) * sizeof (double);
-    std::memset (xStateLeft, 0, bytes);
-    std::memset (yStateLeft, 0, bytes);
-    std::memset (xStateRight, 0, bytes);
-    std::memset (yStateRight, 0, bytes);
+    xStateLeft.clear();
+    yStateLeft.clear();
+    xStateRight.clear();
+    yStateRight.clear();
 }
 
 template <typename T, InstructionSet Set>
 void PolyphaseIIR2XResampler<T, Set>::clearCoefficients()
 {
-    if (pairCount >= 1)
-        std::memset (coefficients, 0, size_t (2 * pairCount) * sizeof (double));
+    coefficients.clear();
 }
 
 template <typename T, InstructionSet Set>
@@ -305,20 +290,20 @@ void PolyphaseIIR2XUpsampler<T, Set>::process (const T* input, T* output, int32_
             output[2 * i] = output[2 * i + 1] = input[i];
         return;
     }
-    double* xState = channel == 0 ? this->xStateLeft : this->xStateRight;
-    double* yState = channel == 0 ? this->yStateLeft : this->yStateRight;
+    double* xState = channel == 0 ? this->xStateLeft.data() : this->xStateRight.data();
+    double* yState = channel == 0 ? this->yStateLeft.data() : this->yStateRight.data();
     switch (pairs)
     {
-        case 1: return upsampleFixed<1> (input, output, n, this->coefficients, xState, yState);
-        case 2: return upsampleFixed<2> (input, output, n, this->coefficients, xState, yState);
-        case 4: return upsampleFixed<4> (input, output, n, this->coefficients, xState, yState);
-        case 8: return upsampleFixed<8> (input, output, n, this->coefficients, xState, yState);
+        case 1: return upsampleFixed<1> (input, output, n, this->coefficients.data(), xState, yState);
+        case 2: return upsampleFixed<2> (input, output, n, this->coefficients.data(), xState, yState);
+        case 4: return upsampleFixed<4> (input, output, n, this->coefficients.data(), xState, yState);
+        case 8: return upsampleFixed<8> (input, output, n, this->coefficients.data(), xState, yState);
         default: break;
     }
     for (int32_t i = 0; i < n; ++i)
     {
         const double v = double (input[i]);
-        const Lanes u = runSections (Lanes { v, v }, this->coefficients, xState, yState, pairs);
+        const Lanes u = runSections (Lanes { v, v }, this->coefficients.data(), xState, yState, pairs);
         output[2 * i] = T (u[0]);
         output[2 * i + 1] = T (u[1]);
     }
@@ -334,21 +319,21 @@ void PolyphaseIIR2XDownsampler<T, Set>::process (const T* input, T* output, int3
             output[k] = input[2 * k];
         return;
     }
-    double* xState = channel == 0 ? this->xStateLeft : this->xStateRight;
-    double* yState = channel == 0 ? this->yStateLeft : this->yStateRight;
+    double* xState = channel == 0 ? this->xStateLeft.data() : this->xStateRight.data();
+    double* yState = channel == 0 ? this->yStateLeft.data() : this->yStateRight.data();
     switch (pairs)
     {
-        case 1: return downsampleFixed<1> (input, output, n, this->coefficients, xState, yState);
-        case 2: return downsampleFixed<2> (input, output, n, this->coefficients, xState, yState);
-        case 4: return downsampleFixed<4> (input, output, n, this->coefficients, xState, yState);
-        case 8: return downsampleFixed<8> (input, output, n, this->coefficients, xState, yState);
+        case 1: return downsampleFixed<1> (input, output, n, this->coefficients.data(), xState, yState);
+        case 2: return downsampleFixed<2> (input, output, n, this->coefficients.data(), xState, yState);
+        case 4: return downsampleFixed<4> (input, output, n, this->coefficients.data(), xState, yState);
+        case 8: return downsampleFixed<8> (input, output, n, this->coefficients.data(), xState, yState);
         default: break;
     }
     double previousChain1 = yState[2 * (pairs - 1) + 1];
     for (int32_t k = 0; k < n; ++k)
     {
-        const Lanes u = runSections (Lanes { double (input[2 * k]), double (input[2 * k + 1]) }, this->coefficients,
-                                     xState, yState, pairs);
+        const Lanes u = runSections (Lanes { double (input[2 * k]), double (input[2 * k + 1]) },
+                                     this->coefficients.data(), xState, yState, pairs);
         output[k] = T (0.5 * u[0] + 0.5 * previousChain1);
         previousChain1 = u[1];
     }
@@ -358,18 +343,18 @@ template <typename T, InstructionSet Set>
 void PolyphaseIIR2XUpsampler<T, Set>::processStereo (const T* inLeft, const T* inRight, T* outLeft, T* outRight,
                                                      int32_t n)
 {
-    const double* c = this->coefficients;
+    const double* c = this->coefficients.data();
     switch (this->pairCount)
     {
         case 2:
-            return upsampleStereoFixed<2> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft, this->yStateLeft,
-                                           this->xStateRight, this->yStateRight);
+            return upsampleStereoFixed<2> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft.data(),
+                                           this->yStateLeft.data(), this->xStateRight.data(), this->yStateRight.data());
         case 4:
-            return upsampleStereoFixed<4> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft, this->yStateLeft,
-                                           this->xStateRight, this->yStateRight);
+            return upsampleStereoFixed<4> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft.data(),
+                                           this->yStateLeft.data(), this->xStateRight.data(), this->yStateRight.data());
         case 8:
-            return upsampleStereoFixed<8> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft, this->yStateLeft,
-                                           this->xStateRight, this->yStateRight);
+            return upsampleStereoFixed<8> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft.data(),
+                                           this->yStateLeft.data(), this->xStateRight.data(), this->yStateRight.data());
         default: process (inLeft, outLeft, n, 0); process (inRight, outRight, n, 1);
     }
 }
@@ -378,18 +363,21 @@ template <typename T, InstructionSet Set>
 void PolyphaseIIR2XDownsampler<T, Set>::processStereo (const T* inLeft, const T* inRight, T* outLeft, T* outRight,
                                                        int32_t n)
 {
-    const double* c = this->coefficients;
+    const double* c = this->coefficients.data();
     switch (this->pairCount)
     {
         case 2:
-            return downsampleStereoFixed<2> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft,
-                                             this->yStateLeft, this->xStateRight, this->yStateRight);
+            return downsampleStereoFixed<2> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft.data(),
+                                             this->yStateLeft.data(), this->xStateRight.data(),
+                                             this->yStateRight.data());
         case 4:
-            return downsampleStereoFixed<4> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft,
-                                             this->yStateLeft, this->xStateRight, this->yStateRight);
+            return downsampleStereoFixed<4> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft.data(),
+                                             this->yStateLeft.data(), this->xStateRight.data(),
+                                             this->yStateRight.data());
         case 8:
-            return downsampleStereoFixed<8> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft,
-                                             this->yStateLeft, this->xStateRight, this->yStateRight);
+            return downsampleStereoFixed<8> (inLeft, inRight, outLeft, outRight, n, c, this->xStateLeft.data(),
+                                             this->yStateLeft.data(), this->xStateRight.data(),
+                                             this->yStateRight.data());
         default: process (inLeft, outLeft, n, 0); process (inRight, outRight, n, 1);
     }
 }

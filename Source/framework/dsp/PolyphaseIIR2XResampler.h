@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/InstructionSet.h"
 
 #include <cstdint>
@@ -41,7 +42,6 @@ class PolyphaseIIR2XResampler : public BasePolyphaseIIR2XResampler<T>
 {
 public:
     PolyphaseIIR2XResampler (const double* chain0, const double* chain1, int32_t n);
-    ~PolyphaseIIR2XResampler() override;
 
     PolyphaseIIR2XResampler (const PolyphaseIIR2XResampler&) = delete;
     PolyphaseIIR2XResampler& operator= (const PolyphaseIIR2XResampler&) = delete;
@@ -52,7 +52,7 @@ public:
 
     float getLatency() const { return latency; }
     int32_t getPairCount() const { return pairCount; }
-    const double* getCoefficients() const { return coefficients; }
+    const double* getCoefficients() const { return coefficients.data(); }
 
     // Group delay of A0(z^2) + z^-1 A1(z^2) at 2 pi 1e-4 rad/sample, in high-rate samples.
     static float computeLatency (const double* chain0, const double* chain1, int32_t n);
@@ -60,11 +60,11 @@ public:
 protected:
     float latency = 0.0f;
     int32_t pairCount = 0;
-    double* coefficients = nullptr;
-    double* xStateLeft = nullptr;
-    double* yStateLeft = nullptr;
-    double* xStateRight = nullptr;
-    double* yStateRight = nullptr;
+    AlignedBuffer<double> coefficients;
+    AlignedBuffer<double> xStateLeft;
+    AlignedBuffer<double> yStateLeft;
+    AlignedBuffer<double> xStateRight;
+    AlignedBuffer<double> yStateRight;
 };
 
 // Doubles the rate: each input sample feeds both chains; chain 0 gives the even output, chain 1 the odd.

@@ -1,9 +1,8 @@
 #include "framework/dsp/PolyphaseIIROversamplerWrapper.h"
 
-#include "framework/dsp/SplitComplexBuffer.h"
-
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Norvex
@@ -14,46 +13,20 @@ PolyphaseIIROversamplerWrapper<T, Set>::PolyphaseIIROversamplerWrapper (const Po
     : SpecializedAudioProcessor<double> (2, 2), processors (16)
 {
     stageCount = (stages != nullptr && numStages > 0) ? numStages : 0;
-    allocatedStages = stageCount;
-    upsamplers = new Upsampler*[size_t (std::max (1, stageCount))]();
-    downsamplers = new Downsampler*[size_t (std::max (1, stageCount))]();
     for (int32_t i = 0; i < stageCount; ++i)
     {
         std::vector<double> chain0, chain1;
         designPolyphaseCoefficients (stages[i].transition, stages[i].attenuation, stages[i].coefficientsPerPath, chain0,
                                      chain1);
-        upsamplers[i] = new Upsampler (chain0.data(), chain1.data(), int32_t (chain0.size()));
-        downsamplers[i] = new Downsampler (chain0.data(), chain1.data(), int32_t (chain0.size()));
+        upsamplers.push_back (std::make_unique<Upsampler> (chain0.data(), chain1.data(), int32_t (chain0.size())));
+        downsamplers.push_back (std::make_unique<Downsampler> (chain0.data(), chain1.data(), int32_t (chain0.size())));
     }
-    upsampledLeft = new double*[size_t (std::max (1, allocatedStages))]();
-    upsampledRight = new double*[size_t (std::max (1, allocatedStages))]();
-    processedLeft = new double*[size_t (std::max (1, allocatedStages))]();
-    processedRight = new double*[size_t (std::max (1, allocatedStages))]();
+    stageBuffers.resize (size_t (stageCount));
     factor = getRealisableFactor (maxFactor);
 }
 
 template <typename T, InstructionSet Set>
-PolyphaseIIROversamplerWrapper<T, Set>::~PolyphaseIIROversamplerWrapper()
-{
-    for (int32_t i = 0; i < stageCount; ++i)
-    {
-        delete upsamplers[i];
-        delete downsamplers[i];
-    }
-    for (int32_t i = 0; i < allocatedStages; ++i)
-    {
-        freeAlignedDoubles (upsampledLeft[i]);
-        freeAlignedDoubles (upsampledRight[i]);
-        freeAlignedDoubles (processedLeft[i]);
-        freeAlignedDoubles (processedRight[i]);
-    }
-    delete[] upsamplers;
-    delete[] downsamplers;
-    delete[] upsampledLeft;
-    delete[] upsampledRight;
-    delete[] processedLeft;
-    delete[] processedRight;
-}
+PolyphaseIIROversamplerWrapper<T, Set>::~PolyphaseIIROversamplerWrapper() = default;
 
 template <typename T, InstructionSet Set>
 int32_t PolyphaseIIROversamplerWrapper<T, Set>::getRealisableFactor (int32_t requested) const
@@ -124,16 +97,17 @@ void PolyphaseIIROversamplerWrapper<T, Set>::onBlockSizeChanged (int size)
 {
     if (bufferCapacity < size)
     {
-        for (int32_t i = 0; i < allocatedStages; ++i)
+        // Every stage's buffers are made before any old one is given up: a failed allocation
+        // leaves the previous buffers (and capacity) in use.
+        std::vector<AlignedChannels<double>> fresh (stageBuffers.size());
+        bool allocated = true;
+        for (size_t i = 0; i < fresh.size() && allocated; ++i)
+            allocated = fresh[i].setSize (stageBufferCount, size * (2 << i));
+        if (allocated)
         {
-            const int32_t length = size * (2 << i);
-            for (double** stageBuffers : { upsampledLeft, upsampledRight, processedLeft, processedRight })
-            {
-                freeAlignedDoubles (stageBuffers[i]);
-                stageBuffers[i] = allocateAlignedDoubles (length);
-            }
+            stageBuffers = std::move (fresh);
+            bufferCapacity = size;
         }
-        bufferCapacity = size;
     }
     for (int32_t i = 0; i < stageCount; ++i)
     {
@@ -216,12 +190,13 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processMono (const double* input, d
         runInnerMono (input, output, n);
         return;
     }
-    upsamplers[depth]->process (input, upsampledLeft[depth], n, 0);
+    upsamplers[depth]->process (input, stageBuffers[size_t (depth)][upsampledLeft], n, 0);
     if (f == 2)
-        runInnerMono (upsampledLeft[depth], processedLeft[depth], 2 * n);
+        runInnerMono (stageBuffers[size_t (depth)][upsampledLeft], stageBuffers[size_t (depth)][processedLeft], 2 * n);
     else
-        processMono (upsampledLeft[depth], processedLeft[depth], 2 * n, f / 2, depth + 1);
-    downsamplers[depth]->process (processedLeft[depth], output, n, 0);
+        processMono (stageBuffers[size_t (depth)][upsampledLeft], stageBuffers[size_t (depth)][processedLeft], 2 * n,
+                     f / 2, depth + 1);
+    downsamplers[depth]->process (stageBuffers[size_t (depth)][processedLeft], output, n, 0);
 }
 
 template <typename T, InstructionSet Set>
@@ -233,14 +208,18 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processStereo (const double* inLeft
         runInnerStereo (inLeft, inRight, left, right, n);
         return;
     }
-    upsamplers[depth]->processStereo (inLeft, inRight, upsampledLeft[depth], upsampledRight[depth], n);
+    upsamplers[depth]->processStereo (inLeft, inRight, stageBuffers[size_t (depth)][upsampledLeft],
+                                      stageBuffers[size_t (depth)][upsampledRight], n);
     if (f == 2)
-        runInnerStereo (upsampledLeft[depth], upsampledRight[depth], processedLeft[depth], processedRight[depth],
+        runInnerStereo (stageBuffers[size_t (depth)][upsampledLeft], stageBuffers[size_t (depth)][upsampledRight],
+                        stageBuffers[size_t (depth)][processedLeft], stageBuffers[size_t (depth)][processedRight],
                         2 * n);
     else
-        processStereo (upsampledLeft[depth], upsampledRight[depth], processedLeft[depth], processedRight[depth], 2 * n,
+        processStereo (stageBuffers[size_t (depth)][upsampledLeft], stageBuffers[size_t (depth)][upsampledRight],
+                       stageBuffers[size_t (depth)][processedLeft], stageBuffers[size_t (depth)][processedRight], 2 * n,
                        f / 2, depth + 1);
-    downsamplers[depth]->processStereo (processedLeft[depth], processedRight[depth], left, right, n);
+    downsamplers[depth]->processStereo (stageBuffers[size_t (depth)][processedLeft],
+                                        stageBuffers[size_t (depth)][processedRight], left, right, n);
 }
 
 // Calls longer than the buffers (never made by a host that keeps its block size) run in pieces;

@@ -2,11 +2,14 @@
 
 #include "framework/core/PointersArray.h"
 #include "framework/core/Uncopyable.h"
+#include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/InstructionSet.h"
 #include "framework/dsp/PolyphaseIIR2XResampler.h"
 #include "framework/dsp/SampleTypeProcessors.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Norvex
 {
@@ -65,16 +68,22 @@ private:
     template <typename Body>
     void forEachPiece (int n, Body&& body);
 
-    Upsampler** upsamplers = nullptr;
-    Downsampler** downsamplers = nullptr;
+    // The four signals of stage i, each 2^(i+1) x bufferCapacity samples long.
+    enum StageBuffer
+    {
+        upsampledLeft,
+        upsampledRight,
+        processedLeft,
+        processedRight,
+        stageBufferCount
+    };
+
+    std::vector<std::unique_ptr<Upsampler>> upsamplers;
+    std::vector<std::unique_ptr<Downsampler>> downsamplers;
     int32_t maxFactor = 8;
-    int32_t allocatedStages = 0;
     int32_t stageCount = 0;
     int32_t factor = 8;
-    double** upsampledLeft = nullptr;
-    double** upsampledRight = nullptr;
-    double** processedLeft = nullptr;
-    double** processedRight = nullptr;
+    std::vector<AlignedChannels<double>> stageBuffers;
     int32_t bufferCapacity = 0;
     OwnedPointersArray<SpecializedAudioProcessor<double>> processors;
 };
