@@ -1,6 +1,6 @@
 #include "dsp/amps/poweramp/DefaultPowerFilter.h"
 
-#include "dsp/amps/tonestacks/CorvaneTonestackModel.h"
+#include "dsp/circuit/KnobTapers.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "dsp/amps/poweramp/PowerStageCurves.h"
 
-#include "dsp/amps/preamps/CurveFitting.h"
-#include "dsp/amps/preamps/TubeLaws.h"
+#include "dsp/circuit/CurveFitting.h"
+#include "dsp/circuit/TubeLaws.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "dsp/amps/poweramp/PushPullStages.h"
 
-#include "dsp/amps/preamps/TriodeStage.h"
+#include "dsp/circuit/TriodeStage.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "dsp/amps/preamps/Evh5153Preamp.h"
 
-#include "dsp/amps/preamps/PreampCurveDesigns.h"
-#include "dsp/amps/preamps/VoltageCurveDesigns.h"
+#include "dsp/circuit/PreampCurveDesigns.h"
+#include "dsp/circuit/VoltageCurveDesigns.h"
 
 #include <memory>
 

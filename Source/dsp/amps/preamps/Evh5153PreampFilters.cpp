@@ -1,7 +1,7 @@
 #include "dsp/amps/preamps/Evh5153PreampFilters.h"
 
-#include "dsp/amps/preamps/AnalogFilterSetup.h"
-#include "dsp/amps/tonestacks/CorvaneTonestackModel.h"
+#include "dsp/circuit/AnalogFilterSetup.h"
+#include "dsp/circuit/KnobTapers.h"
 
 namespace Norvex
 {

@@ -2,7 +2,7 @@
 
 #include "dsp/amps/preamps/CorvanePreampModel.h"
 #include "dsp/amps/preamps/Pv5150PreampFilters.h"
-#include "dsp/amps/preamps/TriodeStage.h"
+#include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 
 namespace Norvex

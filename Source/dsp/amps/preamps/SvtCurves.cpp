@@ -1,6 +1,6 @@
 #include "dsp/amps/preamps/SvtCurves.h"
 
-#include "dsp/amps/preamps/PreampCurveDesigns.h"
+#include "dsp/circuit/PreampCurveDesigns.h"
 
 namespace Norvex
 {

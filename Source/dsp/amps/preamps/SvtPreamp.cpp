@@ -36,12 +36,12 @@ SvtPreamp::SvtPreamp() : gainPot (std::make_unique<SvtFilter2>()), midrange (std
     gainPot.getFilter()->sourceResistance = getStages().a.sourceResistance;
     gainPot.getFilter()->updateCoefficients();
 
-    designPreampPeak (eq[0], 270.0f, 2.3f, 2.6607251167297363f, 1.4125375747680664f);
-    designPreampPeak (eq[1], 4000.0f, 0.55f, 0.5011872053146362f, 1.0f);
-    designPreampPeak (eq[2], 5800.0f, 0.08f, 4.365158557891846f, 1.0f);
-    designPreampPeak (eq[3], 170.0f, 0.19f, 0.23334579169750214f, 1.0f);
-    designPreampPeak (eq[4], 400.0f, 4.2f, 2.1877615451812744f, 1.0f);
-    designPreampPeak (eq[5], 1775.0f, 0.8f, 0.3548133671283722f, 1.0f);
+    designPeakingSection (eq[0], 270.0f, 2.3f, 2.6607251167297363f, 1.4125375747680664f);
+    designPeakingSection (eq[1], 4000.0f, 0.55f, 0.5011872053146362f, 1.0f);
+    designPeakingSection (eq[2], 5800.0f, 0.08f, 4.365158557891846f, 1.0f);
+    designPeakingSection (eq[3], 170.0f, 0.19f, 0.23334579169750214f, 1.0f);
+    designPeakingSection (eq[4], 400.0f, 4.2f, 2.1877615451812744f, 1.0f);
+    designPeakingSection (eq[5], 1775.0f, 0.8f, 0.3548133671283722f, 1.0f);
     onReset();
 }
 
@@ -52,8 +52,8 @@ void SvtPreamp::process (const double* in, double* out, int n)
     const auto& k = getStages();
 
     copyFiniteSamples (in, out, n);
-    processPreampPeak (eq[0], out, n);
-    processPreampPeak (eq[1], out, n);
+    processPeakingSection (eq[0], out, n);
+    processPeakingSection (eq[1], out, n);
     filter1.processBlock (out, out, n);
     stageA.process (k.a, out, n);
     gainPot.processBlock (out, out, n);
@@ -73,7 +73,7 @@ void SvtPreamp::processAfterTonestack (const double* in, double* out, int n)
     scale (out, n, 1.5);
     stageC.process (k.c, out, n);
     for (int i = 2; i < 6; ++i)
-        processPreampPeak (eq[i], out, n);
+        processPeakingSection (eq[i], out, n);
 }
 
 void SvtPreamp::setParameter (int id, float value)

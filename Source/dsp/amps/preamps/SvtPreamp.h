@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/amps/preamps/CorvanePreampModel.h"
-#include "dsp/amps/preamps/PreampEqSection.h"
 #include "dsp/amps/preamps/SvtPreampFilters.h"
-#include "dsp/amps/preamps/TriodeStage.h"
+#include "dsp/circuit/PeakingSection.h"
+#include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 
 namespace Norvex
@@ -37,7 +37,7 @@ public:
     SvtFilter1 filter1;
     FilterParameterChangeSmoother<double, SvtFilter2> gainPot;
     FilterParameterChangeSmoother<double, SvtFilter3> midrange;
-    PreampEqSection eq[6];
+    PeakingSection eq[6];
 
 protected:
     void onSampleRateChanged (float newRate) override;

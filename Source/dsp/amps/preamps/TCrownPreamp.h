@@ -2,8 +2,8 @@
 
 #include "dsp/amps/preamps/CorvanePreampModel.h"
 #include "dsp/amps/preamps/TCrownPreampFilters.h"
-#include "dsp/amps/preamps/TriodeStage.h"
-#include "dsp/effects/VicanekFilter.h"
+#include "dsp/circuit/PeakingSection.h"
+#include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 
 namespace Norvex
@@ -40,7 +40,7 @@ public:
     FilterParameterChangeSmoother<double, TCrownFilter2> gainPot;
     TCrownFilter3 filter3;
     TCrownFilter4 filter4;
-    VicanekFilter<double> eq1, eq2;
+    PeakingSection eq1, eq2;
 
 protected:
     void onSampleRateChanged (float newRate) override;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/amps/preamps/CorvanePreampModel.h"
-#include "dsp/amps/preamps/TriodeStage.h"
 #include "dsp/amps/preamps/UberPreampFilters.h"
+#include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 
 namespace Norvex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/amps/preamps/SplineCurve.h"
+#include "dsp/circuit/SplineCurve.h"
 
 namespace Norvex
 {

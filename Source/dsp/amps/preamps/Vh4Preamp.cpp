@@ -1,8 +1,7 @@
 #include "dsp/amps/preamps/Vh4Preamp.h"
 
-#include "dsp/amps/preamps/PeakingSection.h"
-#include "dsp/amps/preamps/PreampCurveDesigns.h"
-#include "dsp/amps/preamps/VoltageCurveDesigns.h"
+#include "dsp/circuit/PreampCurveDesigns.h"
+#include "dsp/circuit/VoltageCurveDesigns.h"
 
 #include <memory>
 

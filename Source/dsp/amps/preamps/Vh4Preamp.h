@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/amps/preamps/CorvanePreampModel.h"
-#include "dsp/amps/preamps/TriodeStage.h"
 #include "dsp/amps/preamps/Vh4PreampFilters.h"
-#include "dsp/effects/VicanekFilter.h"
+#include "dsp/circuit/PeakingSection.h"
+#include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 
 namespace Norvex
@@ -37,7 +37,7 @@ public:
     Vh4Filter1 filter1;
     FilterParameterChangeSmoother<double, Vh4Filter2> gainPot;
     Vh4Filter3 filter3;
-    VicanekFilter<double> eq1, eq2;
+    PeakingSection eq1, eq2;
 
 protected:
     void onSampleRateChanged (float newRate) override;

@@ -1,6 +1,6 @@
 #include "dsp/amps/preamps/Vh4PreampFilters.h"
 
-#include "dsp/amps/preamps/AnalogFilterSetup.h"
+#include "dsp/circuit/AnalogFilterSetup.h"
 
 namespace Norvex
 {

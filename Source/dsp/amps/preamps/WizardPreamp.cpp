@@ -46,7 +46,7 @@ WizardPreamp::WizardPreamp (int variant)
       filter3 (getStages().static2.sourceResistance),
       chain (variant == shortVariant ? &WizardPreamp::processShort : &WizardPreamp::processFull)
 {
-    designPreampPeak (eq1, 1200.0f, 1.2999999523162842f, 1.9952623844146729f, 8.912508964538574f);
+    designPeakingSection (eq1, 1200.0f, 1.2999999523162842f, 1.9952623844146729f, 8.912508964538574f);
     onReset();
 }
 
@@ -60,7 +60,7 @@ void WizardPreamp::process (const double* in, double* out, int n)
 
 void WizardPreamp::processFull (double* data, int n)
 {
-    processPreampPeak (eq1, data, n);
+    processPeakingSection (eq1, data, n);
     filter1.processBlock (data, data, n);
     stage1.process (getStages().triode1, data, n);
     gainPotFromTriode.processBlock (data, data, n);
@@ -69,7 +69,7 @@ void WizardPreamp::processFull (double* data, int n)
 
 void WizardPreamp::processShort (double* data, int n)
 {
-    processPreampPeak (eq1, data, n);
+    processPeakingSection (eq1, data, n);
     gainPotFromSource.processBlock (data, data, n);
     processStaticStages (data, n);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/amps/preamps/CorvanePreampModel.h"
-#include "dsp/amps/preamps/PreampEqSection.h"
-#include "dsp/amps/preamps/TriodeStage.h"
 #include "dsp/amps/preamps/WizardPreampFilters.h"
+#include "dsp/circuit/PeakingSection.h"
+#include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 
 namespace Norvex
@@ -46,7 +46,7 @@ public:
     FilterParameterChangeSmoother<double, WizardFilter2> gainPotFromTriode;
     FilterParameterChangeSmoother<double, WizardFilter2> gainPotFromSource;
     WizardFilter3 filter3;
-    PreampEqSection eq1;
+    PeakingSection eq1;
 
 protected:
     void onSampleRateChanged (float newRate) override;

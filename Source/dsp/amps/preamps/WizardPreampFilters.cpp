@@ -1,6 +1,6 @@
 #include "dsp/amps/preamps/WizardPreampFilters.h"
 
-#include "dsp/amps/tonestacks/CorvaneTonestackModel.h"
+#include "dsp/circuit/KnobTapers.h"
 
 namespace Norvex
 {

@@ -1,5 +1,7 @@
 #include "dsp/amps/tonestacks/BaxandallTonestack.h"
 
+#include "dsp/circuit/KnobTapers.h"
+
 namespace Norvex
 {
 

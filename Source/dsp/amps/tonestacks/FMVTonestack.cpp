@@ -1,5 +1,7 @@
 #include "dsp/amps/tonestacks/FMVTonestack.h"
 
+#include "dsp/circuit/KnobTapers.h"
+
 namespace Norvex
 {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/amps/tonestacks/CorvaneTonestackModel.h"
+#include "dsp/circuit/KnobTapers.h"
 #include "framework/dsp/IIRFilter.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "dsp/amps/tonestacks/FenderHiwattTonestacks.h"
 
-#include "dsp/amps/tonestacks/CorvaneTonestackModel.h"
 #include "dsp/amps/tonestacks/TonestackPolynomialTable.h"
+#include "dsp/circuit/KnobTapers.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 #include "dsp/amps/tonestacks/MarshallTonestacks.h"
 
-#include "dsp/amps/tonestacks/CorvaneTonestackModel.h"
 #include "dsp/amps/tonestacks/LoadedStackKernel.h"
+#include "dsp/circuit/KnobTapers.h"
 
 namespace Norvex
 {

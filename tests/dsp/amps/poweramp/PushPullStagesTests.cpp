@@ -1,5 +1,5 @@
 #include "dsp/amps/poweramp/PushPullStages.h"
-#include "dsp/amps/preamps/TriodeStage.h"
+#include "dsp/circuit/TriodeStage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "dsp/amps/tonestacks/CorvaneTonestackModel.h"
 #include "dsp/amps/tonestacks/DiezelDriftwoodTonestacks.h"
 #include "dsp/amps/tonestacks/FenderHiwattTonestacks.h"
 #include "dsp/amps/tonestacks/MarshallTonestacks.h"
 #include "dsp/amps/tonestacks/MesaTonestacks.h"
 #include "dsp/amps/tonestacks/OrangeSoldanoTonestacks.h"
+#include "dsp/circuit/KnobTapers.h"
 
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 

@@ -1,5 +1,6 @@
-#include "dsp/amps/preamps/TriodeStage.h"
-#include "dsp/amps/preamps/UberCurves.h"
+#include "dsp/circuit/PreampCurveDesigns.h"
+#include "dsp/circuit/TriodeStage.h"
+#include "dsp/circuit/VoltageCurveDesigns.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,22 @@ using namespace Norvex;
 
 namespace
 {
-// Uber stage 1 constants.
+// The plate curve of the first stage of a three-stage preamp: a 12AX7 on its plate load through the
+// stage's operating point, its 0 V value, its peak and a value far up the grid range.
+const SplineCurve& stageOneCurve()
+{
+    using namespace PreampCurveDesigns;
+    static const SplineCurve curve = buildSplineCurve (
+        plateCurrentDesign (-3.8, 765, -3.8000000000000025, 72.60000000000015, -2.710505e-20, 2.5,
+                            { { -1.4382141979274548, 0.0007996470940466629 },
+                              { 0.0, 0.00145938953394081 },
+                              { 2.5, 0.00198395394764005 },
+                              { 40.0, 0.00093651956981144 } },
+                            plateCurrentOnLoadLine (TubeLaws::triode12AX7, 270.912664, 134152.941173, 8.0)));
+    return curve;
+}
+
+// The constants of that stage.
 TriodeStageConstants stageOne()
 {
     TriodeStageConstants k;
@@ -25,7 +41,7 @@ TriodeStageConstants stageOne()
     k.Rb = 134152.941173;
     k.g = 1.092784;
     k.sourceResistance = 46391.75257731959;
-    k.plateCurve = &getUberCurves().p1;
+    k.plateCurve = &stageOneCurve();
     k.computeRestPoint();
     return k;
 }
@@ -162,7 +178,11 @@ TEST (TriodeStage, NonFiniteInputIsTakenAsZero)
 
 TEST (TransferStage, StaticCurveThenBlockerThenGain)
 {
-    TransferStageConstants k { &getUberCurves().t4, 1.039175, 1762.8667576486723 };
+    // A plate-voltage curve cut off below -3.8 V and bottomed out above 1.6 V, 180.8 V at 0 V.
+    static const SplineCurve curve = buildFittedCurve (VoltageCurveDesigns::voltageCurveDesign (
+        -3.8, 55, -3.800000000000002, 1.6000000000000008, { 0.0, 268.9236332080711 }, { 0.0, 124.68814045907794 },
+        { { 0.0, 180.79780366566303 } }));
+    TransferStageConstants k { &curve, 1.039175, 1762.8667576486723 };
     TransferStage s;
     s.reset (k);
     EXPECT_NEAR (s.blockerInPrev, 180.79780366566303, 1e-9);

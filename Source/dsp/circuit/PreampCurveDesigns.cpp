@@ -1,4 +1,4 @@
-#include "dsp/amps/preamps/PreampCurveDesigns.h"
+#include "dsp/circuit/PreampCurveDesigns.h"
 
 #include <algorithm>
 
@@ -45,21 +45,11 @@ CurveDesign plateCurrentDesign (double firstKnot, int knotCount, double lowerLim
                                 double outsideValue, double peakAt, std::vector<std::pair<double, double>> anchors,
                                 std::function<double (double)> characteristic)
 {
-    CurveDesign d;
-    d.firstKnot = firstKnot;
-    d.knotCount = knotCount;
-    d.indexOffset = -firstKnot;
-    d.scale = 10.0;
-    d.lowerLimit = lowerLimit;
-    d.upperLimit = upperLimit;
-    d.below = { 0.0, outsideValue };
-    d.above = { 0.0, outsideValue };
-    d.characteristic = std::move (characteristic);
-    d.peakAt = peakAt;
-    d.anchors = std::move (anchors);
     // The table meets its outside value at both ends.
-    d.anchors.emplace_back (firstKnot, outsideValue);
-    d.anchors.emplace_back (d.lastKnot(), outsideValue);
+    const CurveLine outside { 0.0, outsideValue };
+    CurveDesign d = gridCurveDesign (firstKnot, knotCount, lowerLimit, upperLimit, outside, outside,
+                                     std::move (anchors), std::move (characteristic));
+    d.peakAt = peakAt;
     return d;
 }
 

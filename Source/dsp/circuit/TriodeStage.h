@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/amps/preamps/SplineCurve.h"
+#include "dsp/circuit/SplineCurve.h"
 
 // The nonlinear stages shared by the preamp models: the dynamic triode stage
 // (grid-current law, plate-current curve, cathode network integrated per sample,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/amps/preamps/CurveFitting.h"
-#include "dsp/amps/preamps/TubeLaws.h"
+#include "dsp/circuit/CurveFitting.h"
+#include "dsp/circuit/TubeLaws.h"
 
 // Building blocks for the curve tables of the preamp models. A model's curve
 // file describes each of its curves as a CurveDesign (grid, limits, outside

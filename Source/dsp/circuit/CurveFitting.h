@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/amps/preamps/SplineCurve.h"
+#include "dsp/circuit/SplineCurve.h"
 
 #include <functional>
 #include <limits>
@@ -43,7 +43,25 @@ struct CurveDesign
     double lastKnot() const;
 };
 
+// Design on the 0.1 V grid from firstKnot (indexOffset -firstKnot, scale 10)
+// whose ends meet the outside lines: anchors at the first and last knot are
+// added with the lines' values there.
+CurveDesign gridCurveDesign (double firstKnot, int knotCount, double lowerLimit, double upperLimit, CurveLine below,
+                             CurveLine above, std::vector<std::pair<double, double>> anchors,
+                             std::function<double (double)> characteristic);
+
 SplineCurve buildSplineCurve (const CurveDesign& design);
+
+// buildSplineCurve with further rounds for anchors between knots: short tables
+// with several such anchors near their ends need more rounds than the
+// generator's own to meet them.
+SplineCurve buildFittedCurve (const CurveDesign& design);
+
+// The anchor refit behind both builders: builds the table with `build`, then,
+// at most `rounds` times, moves the target of every anchor inside the limits
+// that misses by more than tolerance * |value| by its error and builds again.
+SplineCurve refitToAnchors (const CurveDesign& design, int rounds, double tolerance,
+                            SplineCurve (*build) (const CurveDesign&));
 
 // Knot i of a 0.1 V grid starting at firstKnot, formed from tenths so that round
 // inputs (0 V, -45 V) are knots exactly.

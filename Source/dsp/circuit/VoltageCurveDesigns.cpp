@@ -1,6 +1,6 @@
-#include "dsp/amps/preamps/VoltageCurveDesigns.h"
+#include "dsp/circuit/VoltageCurveDesigns.h"
 
-#include "dsp/amps/preamps/PreampCurveDesigns.h"
+#include "dsp/circuit/PreampCurveDesigns.h"
 
 #include <cmath>
 
@@ -16,46 +16,8 @@ CurveDesign voltageCurveDesign (double firstKnot, int knotCount, double lowerLim
                                 CurveLine above, std::vector<std::pair<double, double>> anchors,
                                 std::function<double (double)> characteristic)
 {
-    CurveDesign d;
-    d.firstKnot = firstKnot;
-    d.knotCount = knotCount;
-    d.indexOffset = -firstKnot;
-    d.scale = 10.0;
-    d.lowerLimit = lowerLimit;
-    d.upperLimit = upperLimit;
-    d.below = below;
-    d.above = above;
-    d.characteristic = std::move (characteristic);
-    d.anchors = std::move (anchors);
-    d.anchors.emplace_back (firstKnot, below (firstKnot));
-    d.anchors.emplace_back (d.lastKnot(), above (d.lastKnot()));
-    return d;
-}
-
-SplineCurve buildFittedCurve (const CurveDesign& design)
-{
-    CurveDesign adjusted = design;
-    SplineCurve curve = buildSplineCurve (adjusted);
-    for (int round = 0; round < 40; ++round)
-    {
-        bool exact = true;
-        for (size_t i = 0; i < design.anchors.size(); ++i)
-        {
-            const auto& [v, y] = design.anchors[i];
-            if (! (v > curve.lowerLimit && v < curve.upperLimit))
-                continue;
-            const double error = curve (v) - y;
-            if (std::abs (error) > 1.0e-14 * std::abs (y))
-            {
-                adjusted.anchors[i].second -= error;
-                exact = false;
-            }
-        }
-        if (exact)
-            break;
-        curve = buildSplineCurve (adjusted);
-    }
-    return curve;
+    return gridCurveDesign (firstKnot, knotCount, lowerLimit, upperLimit, below, above, std::move (anchors),
+                            std::move (characteristic));
 }
 
 SplineCurve buildValleyCurve (const CurveDesign& design, double valleyAt)

@@ -1,4 +1,4 @@
-#include "dsp/amps/preamps/TubeLaws.h"
+#include "dsp/circuit/TubeLaws.h"
 
 #include <cmath>
 

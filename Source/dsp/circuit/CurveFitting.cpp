@@ -1,4 +1,4 @@
-#include "dsp/amps/preamps/CurveFitting.h"
+#include "dsp/circuit/CurveFitting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,13 +217,34 @@ static SplineCurve buildTable (const CurveDesign& design)
     return curve;
 }
 
-SplineCurve buildSplineCurve (const CurveDesign& design)
+CurveDesign gridCurveDesign (double firstKnot, int knotCount, double lowerLimit, double upperLimit, CurveLine below,
+                             CurveLine above, std::vector<std::pair<double, double>> anchors,
+                             std::function<double (double)> characteristic)
+{
+    CurveDesign d;
+    d.firstKnot = firstKnot;
+    d.knotCount = knotCount;
+    d.indexOffset = -firstKnot;
+    d.scale = 10.0;
+    d.lowerLimit = lowerLimit;
+    d.upperLimit = upperLimit;
+    d.below = below;
+    d.above = above;
+    d.characteristic = std::move (characteristic);
+    d.anchors = std::move (anchors);
+    d.anchors.emplace_back (firstKnot, below (firstKnot));
+    d.anchors.emplace_back (d.lastKnot(), above (d.lastKnot()));
+    return d;
+}
+
+SplineCurve refitToAnchors (const CurveDesign& design, int rounds, double tolerance,
+                            SplineCurve (*build) (const CurveDesign&))
 {
     // Anchors between knots are met through the spline rather than a knot value:
     // shift their targets by the remaining error and rebuild until they agree.
     CurveDesign adjusted = design;
-    SplineCurve curve = buildTable (adjusted);
-    for (int round = 0; round < 8; ++round)
+    SplineCurve curve = build (adjusted);
+    for (int round = 0; round < rounds; ++round)
     {
         bool exact = true;
         for (size_t i = 0; i < design.anchors.size(); ++i)
@@ -232,7 +253,7 @@ SplineCurve buildSplineCurve (const CurveDesign& design)
             if (! (v > curve.lowerLimit && v < curve.upperLimit))
                 continue;
             const double error = curve (v) - y;
-            if (std::abs (error) > 1.0e-15 * std::abs (y))
+            if (std::abs (error) > tolerance * std::abs (y))
             {
                 adjusted.anchors[i].second -= error;
                 exact = false;
@@ -240,9 +261,19 @@ SplineCurve buildSplineCurve (const CurveDesign& design)
         }
         if (exact)
             break;
-        curve = buildTable (adjusted);
+        curve = build (adjusted);
     }
     return curve;
+}
+
+SplineCurve buildSplineCurve (const CurveDesign& design)
+{
+    return refitToAnchors (design, 8, 1.0e-15, buildTable);
+}
+
+SplineCurve buildFittedCurve (const CurveDesign& design)
+{
+    return refitToAnchors (design, 40, 1.0e-14, buildSplineCurve);
 }
 
 } // namespace Norvex

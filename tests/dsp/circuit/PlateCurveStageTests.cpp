@@ -1,5 +1,5 @@
-#include "dsp/amps/preamps/PreampCurveDesigns.h"
-#include "dsp/amps/preamps/TriodeStage.h"
+#include "dsp/circuit/PreampCurveDesigns.h"
+#include "dsp/circuit/TriodeStage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/amps/preamps/TriodeStage.h"
+#include "dsp/circuit/TriodeStage.h"
 
 #include <cmath>
 
