@@ -1,11 +1,11 @@
 #include "framework/core/JSON.h"
 
-#include "framework/core/StringTokenizer.h"
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Norvex::JSON
 {
@@ -201,28 +201,97 @@ bool matchesWord (const Cursor& cursor, const char* word) noexcept
            && std::memcmp (cursor.position, word, length) == 0;
 }
 
-// Replaces the "\uXXXX" sequences of one piece of a string body (see parseString).
-String decodeUnicodeEscapes (const String& piece)
+int hexValue (char c) noexcept
 {
-    String text = piece;
-    const String escapeStart ("\\u");
-    for (;;)
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+// The "\uXXXX" sequence at p (inside [p, end)) as a number, or -1 when it is too close to the end
+// or its four characters are not all hexadecimal digits.
+int32_t escapeValueAt (const char* p, const char* end) noexcept
+{
+    if (end - p < 6 || p[0] != '\\' || p[1] != 'u')
+        return -1;
+    int32_t number = 0;
+    for (int k = 2; k < 6; ++k)
     {
-        const int64_t at = text.indexOf (escapeStart, 0);
-        if (at < 0 || text.length() - at < 6)
-            return text;
-        uint32_t number = 0;
-        for (int64_t k = at + 2; k < at + 6; ++k)
-        {
-            const auto c = static_cast<uint32_t> (text.getCodePointAt (k));
-            if (! isHexDigit (c))
-                return text; // this piece keeps its remaining sequences
-            number = number * 16 + static_cast<uint32_t> (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-        }
-        char encoded[5] = {};
-        const int size = number == 0 ? 0 : encodeCodePoint (number, encoded, true);
-        text = text.replace (text.substring (at, at + 6), String (encoded, static_cast<size_t> (size)));
+        if (! isHexDigit (static_cast<unsigned char> (p[k])))
+            return -1;
+        number = number * 16 + hexValue (p[k]);
     }
+    return number;
+}
+
+// The four digits of a sequence as they are written (so "00e9" and "00E9" differ).
+uint32_t escapeKey (const char* p) noexcept
+{
+    uint32_t key = 0;
+    std::memcpy (&key, p + 2, sizeof (key));
+    return key;
+}
+
+void appendEscapeValue (std::string& out, int32_t number)
+{
+    char encoded[5] = {};
+    if (number != 0) // the value 0 is removed
+        out.append (encoded, static_cast<size_t> (encodeCodePoint (static_cast<uint32_t> (number), encoded, false)));
+}
+
+// Decodes the "\uXXXX" sequences of one piece of a string body (a piece holds no backslash pair)
+// in one pass from the left. Each decoded sequence stands for every occurrence of the same six
+// characters in the piece. The first "\u" that is too close to the end of the piece or not followed
+// by four hexadecimal digits stops the decoding: the rest of the piece is kept as it is, except for
+// occurrences of sequences already decoded.
+void appendDecodedPiece (std::string& out, const char* p, const char* end)
+{
+    std::vector<uint32_t> decoded;
+    for (; p < end; ++p)
+    {
+        if (*p != '\\' || end - p < 2 || p[1] != 'u')
+        {
+            out += *p;
+            continue;
+        }
+        const int32_t number = escapeValueAt (p, end);
+        if (number < 0)
+            break;
+        decoded.push_back (escapeKey (p));
+        appendEscapeValue (out, number);
+        p += 5;
+    }
+    if (p >= end)
+        return;
+
+    std::sort (decoded.begin(), decoded.end());
+    for (; p < end; ++p)
+    {
+        const int32_t number = escapeValueAt (p, end);
+        if (number >= 0 && std::binary_search (decoded.begin(), decoded.end(), escapeKey (p)))
+        {
+            appendEscapeValue (out, number);
+            p += 5;
+        }
+        else
+            out += *p;
+    }
+}
+
+// Replaces every occurrence of find (two bytes) by the single byte replacement, from the left,
+// never searching replaced text again.
+void replacePairs (std::string& text, const char* find, char replacement)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == find[0] && i + 1 < text.size() && text[i + 1] == find[1])
+        {
+            text[kept++] = replacement;
+            ++i;
+        }
+        else
+            text[kept++] = text[i];
+    }
+    text.resize (kept);
 }
 
 void parseString (Result& result, Cursor& cursor, Variant& value)
@@ -275,18 +344,28 @@ void parseString (Result& result, Cursor& cursor, Variant& value)
         return;
     }
 
-    // An escaped backslash must never start a "\u" sequence: split at every backslash pair first.
-    const String backslashPair ("\\\\");
+    // An escaped backslash must never start a "\u" sequence: the body is split at every backslash
+    // pair first (from the left), and each pair is kept as it is.
     std::string joined;
-    StringTokenizer pieces (body, backslashPair, true);
-    while (pieces.hasMoreTokens())
+    joined.reserve (body.getSizeInBytes());
+    const char* const bodyEnd = body.toUTF8() + body.getSizeInBytes();
+    const char* pieceStart = body.toUTF8();
+    for (const char* q = pieceStart; q < bodyEnd; ++q)
     {
-        const String piece = decodeUnicodeEscapes (pieces.nextToken());
-        joined.append (piece.toUTF8(), piece.getSizeInBytes());
+        if (*q == '\\' && q + 1 < bodyEnd && q[1] == '\\')
+        {
+            appendDecodedPiece (joined, pieceStart, q);
+            joined += "\\\\";
+            pieceStart = ++q + 1;
+        }
     }
-    const String text =
-        String (joined.c_str()).replace (String ("\\\""), String ("\"")).replace (backslashPair, String ("\\"));
-    value = Variant (text);
+    appendDecodedPiece (joined, pieceStart, bodyEnd);
+
+    // The joined text is encoded again, then the escaped quotes and backslashes lose their backslash.
+    std::string text = String (joined.c_str()).toStdString();
+    replacePairs (text, "\\\"", '"');
+    replacePairs (text, "\\\\", '\\');
+    value = Variant (String (text.data(), text.size()));
     result = Result::ok();
 }
 

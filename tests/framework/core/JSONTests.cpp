@@ -176,6 +176,14 @@ INSTANTIATE_TEST_SUITE_P (
                      Variant (String ("\xED\xA0\xBC\xED\xBE\xB8", 6)) },
         ScalarCase { "notHexKeptVerbatim", "\"\\uZZZZ\\u0041\"", Variant ("\\uZZZZ\\u0041") },
         ScalarCase { "repeatedEscape", "\"\\u0041-\\u0041\"", Variant ("A-A") },
+        // After a sequence that stops the decoding, sequences decoded before it still stand for all
+        // their occurrences; others stay as written.
+        ScalarCase { "decodedBeforeStopStillReplaced", "\"\\u0041\\uZZZZ\\u0041\\u0042\"",
+                     Variant ("A\\uZZZZA\\u0042") },
+        ScalarCase { "stopBySequenceAtEnd", "\"\\u00e9 \\u004\"", Variant ("\xC3\xA9 \\u004") },
+        ScalarCase { "escapesAfterAccentedLetter", "\"\xC3\xA9\\u0041\\\"\\u00e9\\\\\"",
+                     Variant ("\xC3\xA9"
+                              "A\"\xC3\xA9\\") },
         ScalarCase { "rawFourByte", "\"\xF0\x9F\x8E\xB8\"", Variant ("\xF0\x9F\x8E\xB8") },
         ScalarCase { "rawLineBreak", "\"a\nb\"", Variant ("a\nb") }),
     [] (const auto& info) { return std::string (info.param.name); });
