@@ -38,7 +38,8 @@ template <typename T>
 class Array
 {
 public:
-    Array() { storage.allocate (16); }
+    // A new array holds no storage until its first element (then 2, 5, 10, 17, ... slots).
+    Array() = default;
     explicit Array (int initialCapacity) { storage.allocate (initialCapacity); }
 
     Array (const Array& other)

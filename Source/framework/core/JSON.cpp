@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Norvex::JSON
@@ -34,9 +36,13 @@ void writeString (std::string& out, const String& text)
         out += '"';
         return;
     }
-    // Backslashes are doubled first, then double quotes get their backslash.
-    const String escaped = text.replace (String ("\\"), String ("\\\\")).replace (String ("\""), String ("\\\""));
-    out.append (escaped.toUTF8(), escaped.getSizeInBytes());
+    // Backslashes are doubled and double quotes get a backslash, in one pass.
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (bytes[i] == '\\' || bytes[i] == '"')
+            out += '\\';
+        out += bytes[i];
+    }
     out += '"';
 }
 
@@ -391,6 +397,37 @@ void parseNumber (Result& result, Cursor& cursor, Variant& value)
     result = Result::ok();
 }
 
+std::string_view bytesOf (const String& text) noexcept
+{
+    return std::string_view (text.toUTF8(), text.getSizeInBytes());
+}
+
+// Finds the member of a name while an object is read, so that a repeated name replaces the earlier
+// value in its place: a walk over few members, a hash index of the names once there are more.
+class MemberFinder
+{
+public:
+    int find (const Array<NamedVariant>& members, std::string_view name)
+    {
+        if (members.size() <= walkedMembers)
+        {
+            for (int i = 0; i < members.size(); ++i)
+                if (bytesOf (members[i].name) == name)
+                    return i;
+            return -1;
+        }
+        for (; indexed < members.size(); ++indexed)
+            index.emplace (bytesOf (members[indexed].name), indexed);
+        const auto found = index.find (name);
+        return found != index.end() ? found->second : -1;
+    }
+
+private:
+    static constexpr int walkedMembers = 8;
+    std::unordered_map<std::string_view, int> index; // views of the members' own name texts
+    int indexed = 0;
+};
+
 // Entering a container: refuses documents nested deeper than the stack can safely take.
 bool enterContainer (Result& result, Cursor& cursor, Variant& value)
 {
@@ -452,6 +489,7 @@ Result parse (const String& text, Variant& value)
 void parseObject (Result& result, Cursor& cursor, Variant& value)
 {
     value.setEmptyObject();
+    MemberFinder finder;
     for (;;)
     {
         skipWhiteSpace (cursor);
@@ -504,11 +542,27 @@ void parseObject (Result& result, Cursor& cursor, Variant& value)
         }
         cursor.position = colon + 1;
 
-        Variant memberValue;
-        parseValue (result, cursor, memberValue);
-        if (result.failed())
-            return;
-        value.setProperty (name, memberValue);
+        // The value is read in its place, so no finished subtree is ever copied.
+        auto& members = *value.getMembers();
+        const int existing = finder.find (members, bytesOf (name));
+        if (existing >= 0)
+        {
+            Variant memberValue;
+            parseValue (result, cursor, memberValue);
+            if (result.failed())
+                return;
+            members[existing].value = std::move (memberValue);
+        }
+        else
+        {
+            members.add (NamedVariant (name, Variant()));
+            parseValue (result, cursor, members.getLast().value);
+            if (result.failed())
+            {
+                members.removeLast(); // the failed member is not added
+                return;
+            }
+        }
 
         skipWhiteSpace (cursor);
         const char next = atEnd (cursor) ? 0 : *cursor.position++;
@@ -547,11 +601,15 @@ void parseArray (Result& result, Cursor& cursor, Variant& value)
             return;
         }
 
-        Variant element;
-        parseValue (result, cursor, element);
+        // The element is read in its place, so no finished subtree is ever copied.
+        auto& elements = *value.getElements();
+        elements.add (Variant());
+        parseValue (result, cursor, elements.getLast());
         if (result.failed())
+        {
+            elements.removeLast(); // the failed element is not added
             return;
-        value.getElements()->add (element);
+        }
 
         skipWhiteSpace (cursor);
         const char next = atEnd (cursor) ? 0 : *cursor.position++;

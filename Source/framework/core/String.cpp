@@ -525,20 +525,26 @@ String String::replace (const String& find, const String& replacement) const
     if (! find.isNull() && ! replacement.isNull() && find.equals (replacement))
         return *this;
 
-    std::string working = toStdString();
-    const std::string needle = find.toStdString();
-    const std::string inserted = replacement.toStdString();
-
+    // One pass over the own bytes: the text after each occurrence is searched as it stands, so
+    // inserted text is never searched again.
+    const char* source = text->getData();
+    const size_t size = getSizeInBytes();
+    const size_t needleBytes = find.getSizeInBytes();
+    std::string working;
+    working.reserve (size);
+    size_t copied = 0;
     size_t startByte = 0;
     text->getPointerAt (first, &startByte);
     for (;;)
     {
-        const int64_t at = findBytes (working.data(), working.size(), startByte, needle.data(), needle.size(), nullptr);
+        const int64_t at = findBytes (source, size, startByte, find.toUTF8(), needleBytes, nullptr);
         if (at < 0)
             break;
-        working.replace (static_cast<size_t> (at), needle.size(), inserted);
-        startByte = static_cast<size_t> (at) + inserted.size(); // inserted text is never searched again
+        working.append (source + copied, static_cast<size_t> (at) - copied);
+        working.append (replacement.toUTF8(), replacement.getSizeInBytes());
+        copied = startByte = static_cast<size_t> (at) + needleBytes;
     }
+    working.append (source + copied, size - copied);
     return String (working.data(), working.size());
 }
 

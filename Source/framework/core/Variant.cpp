@@ -89,14 +89,14 @@ void Variant::setEmptyObject()
 {
     release();
     type = Type::Object;
-    payload.members = new Array<NamedVariant>();
+    payload.members = nullptr; // made on the first member
 }
 
 void Variant::setEmptyArray()
 {
     release();
     type = Type::Array;
-    payload.elements = new Array<Variant>();
+    payload.elements = nullptr; // made on the first element
 }
 
 void Variant::release() noexcept
@@ -122,8 +122,14 @@ void Variant::copyPayloadFrom (const Variant& other)
         case Type::Integer:
         case Type::Double: payload = other.payload; break;
         case Type::String: payload.string = new String (*other.payload.string); break;
-        case Type::Object: payload.members = new Array<NamedVariant> (*other.payload.members); break;
-        case Type::Array: payload.elements = new Array<Variant> (*other.payload.elements); break;
+        case Type::Object:
+            if (other.payload.members != nullptr)
+                payload.members = new Array<NamedVariant> (*other.payload.members);
+            break;
+        case Type::Array:
+            if (other.payload.elements != nullptr)
+                payload.elements = new Array<Variant> (*other.payload.elements);
+            break;
         default: break; // null and unknown codes copy only the code
     }
 }
@@ -179,24 +185,53 @@ const String& Variant::getString() const noexcept
     return type == Type::String ? *payload.string : nullString;
 }
 
-Array<NamedVariant>* Variant::getMembers() noexcept
+namespace
 {
-    return type == Type::Object ? payload.members : nullptr;
+// What the containers of an empty object or array read as before their first member or element
+// (made on first use, so that variants in other units' constants can be read at load time).
+const Array<NamedVariant>& noMembers()
+{
+    static const Array<NamedVariant> none;
+    return none;
+}
+
+const Array<Variant>& noElements()
+{
+    static const Array<Variant> none;
+    return none;
+}
+} // namespace
+
+Array<NamedVariant>* Variant::getMembers()
+{
+    if (type != Type::Object)
+        return nullptr;
+    if (payload.members == nullptr)
+        payload.members = new Array<NamedVariant>();
+    return payload.members;
 }
 
 const Array<NamedVariant>* Variant::getMembers() const noexcept
 {
-    return type == Type::Object ? payload.members : nullptr;
+    if (type != Type::Object)
+        return nullptr;
+    return payload.members != nullptr ? payload.members : &noMembers();
 }
 
-Array<Variant>* Variant::getElements() noexcept
+Array<Variant>* Variant::getElements()
 {
-    return type == Type::Array ? payload.elements : nullptr;
+    if (type != Type::Array)
+        return nullptr;
+    if (payload.elements == nullptr)
+        payload.elements = new Array<Variant>();
+    return payload.elements;
 }
 
 const Array<Variant>* Variant::getElements() const noexcept
 {
-    return type == Type::Array ? payload.elements : nullptr;
+    if (type != Type::Array)
+        return nullptr;
+    return payload.elements != nullptr ? payload.elements : &noElements();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,7 +241,7 @@ bool Variant::hasProperty (const String& name) const
 {
     if (type != Type::Object || name.isNull())
         return false;
-    for (const auto& member : *payload.members)
+    for (const auto& member : *getMembers())
         if (! member.name.isNull() && member.name.equals (name))
             return true;
     return false;
@@ -216,7 +251,7 @@ const Variant& Variant::getProperty (const String& name) const
 {
     if (type != Type::Object || name.isNull())
         return nullVariant;
-    for (const auto& member : *payload.members)
+    for (const auto& member : *getMembers())
         if (! member.name.isNull() && member.name.equals (name))
             return member.value;
     return nullVariant;
@@ -226,7 +261,8 @@ void Variant::setProperty (const String& name, const Variant& value)
 {
     if (type != Type::Object)
         return;
-    for (auto& member : *payload.members)
+    auto& members = *getMembers();
+    for (auto& member : members)
     {
         if (! member.name.isNull() && member.name.equals (name))
         {
@@ -234,7 +270,7 @@ void Variant::setProperty (const String& name, const Variant& value)
             return;
         }
     }
-    payload.members->add (NamedVariant (name, value));
+    members.add (NamedVariant (name, value));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -269,8 +305,8 @@ bool Variant::operator== (const Variant& other) const
                    && payload.string->equals (*other.payload.string);
         case Type::Object:
         {
-            const auto& mine = *payload.members;
-            const auto& theirs = *other.payload.members;
+            const auto& mine = *getMembers();
+            const auto& theirs = *other.getMembers();
             if (&mine == &theirs)
                 return true;
             if (mine.size() != theirs.size())
@@ -284,7 +320,7 @@ bool Variant::operator== (const Variant& other) const
             }
             return true;
         }
-        case Type::Array: return *payload.elements == *other.payload.elements;
+        case Type::Array: return *getElements() == *other.getElements();
         default: return false; // null equals nothing
     }
 }

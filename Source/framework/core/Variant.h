@@ -72,10 +72,12 @@ public:
     double getDouble() const noexcept;
     const String& getString() const noexcept;
 
-    // The members of an object or the elements of an array; null for any other kind.
-    Array<NamedVariant>* getMembers() noexcept;
+    // The members of an object or the elements of an array; null for any other kind. An empty object
+    // or array holds no storage (a document of many empty containers stays small): the changeable
+    // forms make its container on first use, the constant forms give a shared empty one.
+    Array<NamedVariant>* getMembers();
     const Array<NamedVariant>* getMembers() const noexcept;
-    Array<Variant>* getElements() noexcept;
+    Array<Variant>* getElements();
     const Array<Variant>* getElements() const noexcept;
 
     // Member access on object variants (names compared byte for byte, so case-sensitively).

@@ -46,21 +46,34 @@ struct Tracked
 };
 } // namespace
 
-TEST (ArrayTests, NewArrayHasSixteenSlotsAndGrowsByHalfPlusOne)
+// A new array allocates nothing until its first element, so empty arrays (and the empty objects
+// and arrays of a parsed document) cost no storage; from then on it grows by half plus one.
+TEST (ArrayTests, NewArrayHasNoSlotsAndGrowsByHalfPlusOne)
 {
-    Array<int> a;
-    EXPECT_EQ (a.size(), 0);
-    EXPECT_EQ (a.getCapacity(), 16);
     struct Step
     {
         int elements;
         std::int64_t capacity;
     };
-    for (const Step step : { Step { 16, 16 }, Step { 17, 26 }, Step { 26, 26 }, Step { 27, 41 } })
+    Array<int> a;
+    EXPECT_EQ (a.size(), 0);
+    EXPECT_EQ (a.getCapacity(), 0);
+    EXPECT_EQ (a.getData(), nullptr);
+    for (const Step step :
+         { Step { 1, 2 }, Step { 2, 2 }, Step { 3, 5 }, Step { 6, 10 }, Step { 11, 17 }, Step { 18, 28 } })
     {
         while (a.size() < step.elements)
             a.add (a.size());
         EXPECT_EQ (a.getCapacity(), step.capacity) << step.elements << " elements";
+    }
+
+    Array<int> sixteen (16);
+    EXPECT_EQ (sixteen.getCapacity(), 16);
+    for (const Step step : { Step { 16, 16 }, Step { 17, 26 }, Step { 26, 26 }, Step { 27, 41 } })
+    {
+        while (sixteen.size() < step.elements)
+            sixteen.add (sixteen.size());
+        EXPECT_EQ (sixteen.getCapacity(), step.capacity) << step.elements << " elements";
     }
 }
 

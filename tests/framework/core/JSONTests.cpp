@@ -261,6 +261,35 @@ TEST (JsonParse, FailedRootLeavesValueUnchanged)
     EXPECT_EQ (value.getInt(), 7);
 }
 
+// Objects with many members find repeated names through an index: same rule as with few.
+TEST (JsonParse, DuplicateMembersOfLargeObjectsKeepFirstPositionAndLastValue)
+{
+    std::string text = "{ ";
+    for (int i = 0; i < 40; ++i)
+        text += "\"m" + std::to_string (i) + "\" : " + std::to_string (i) + ", ";
+    text += "\"m3\" : -3, \"m39\" : -39, \"m3\" : -33, \"new\" : 1 }";
+    const Variant object = parsed (text);
+    ASSERT_EQ (object.getMembers()->size(), 41);
+    EXPECT_EQ ((*object.getMembers())[3].name.toStdString(), "m3");
+    EXPECT_EQ ((*object.getMembers())[3].value.getInt(), -33);
+    EXPECT_EQ ((*object.getMembers())[39].value.getInt(), -39);
+    EXPECT_EQ ((*object.getMembers())[40].name.toStdString(), "new");
+}
+
+TEST (JsonParse, FailedElementsAreNotAddedAndEarlierOnesStay)
+{
+    Variant value;
+    EXPECT_TRUE (JSON::parse (String ("[ 1, { \"a\" : 2 }, [ 3, \"\\x\" ] ]"), value).failed());
+    ASSERT_TRUE (value.isArray());
+    ASSERT_EQ (value.getElements()->size(), 2);
+    EXPECT_EQ (element (value, 1).getProperty (String ("a")).getInt(), 2);
+
+    EXPECT_TRUE (JSON::parse (String ("{ \"a\" : 1, \"b\" : [ 2, { \"c\" : \"\\x\" } ] }"), value).failed());
+    ASSERT_TRUE (value.isObject());
+    EXPECT_EQ (value.getMembers()->size(), 1);
+    EXPECT_FALSE (value.hasProperty (String ("b")));
+}
+
 TEST (JsonParse, FailedMemberKeepsEarlierMembers)
 {
     Variant value;

@@ -167,6 +167,32 @@ TEST (VariantObject, CopiedArrayKeepsCapacity)
     EXPECT_NE (copy.getElements(), source.getElements());
 }
 
+// Empty objects and arrays hold no container until their first value; read, they are empty.
+TEST (VariantObject, EmptyContainersHoldNoStorageUntilTheirFirstValue)
+{
+    Variant array = Variant::makeArray();
+    const Variant& readArray = array;
+    EXPECT_EQ (readArray.getElements()->size(), 0);
+    EXPECT_EQ (readArray.getElements()->getCapacity(), 0);
+    EXPECT_TRUE (Variant (array) == array);
+    EXPECT_FALSE (array == Variant::makeObject());
+    array.getElements()->add (Variant (1));
+    EXPECT_EQ (readArray.getElements()->size(), 1);
+    EXPECT_FALSE (array == Variant::makeArray());
+
+    Variant object = Variant::makeObject();
+    const Variant& readObject = object;
+    EXPECT_EQ (readObject.getMembers()->size(), 0);
+    EXPECT_FALSE (object.hasProperty (String ("a")));
+    EXPECT_TRUE (object.getProperty (String ("a")).isNull());
+    EXPECT_TRUE (Variant (object) == Variant::makeObject());
+    object.setProperty (String ("a"), Variant (2));
+    EXPECT_EQ (readObject.getMembers()->size(), 1);
+    EXPECT_EQ (object.getProperty (String ("a")).getInt(), 2);
+    object.getMembers()->removeLast();
+    EXPECT_TRUE (object == Variant::makeObject());
+}
+
 TEST (VariantObject, SetPropertyReplacesInPlaceOrAppends)
 {
     Variant object = objectOf ({ { "a", Variant (1) }, { "b", Variant (2) }, { "c", Variant (3) } });
