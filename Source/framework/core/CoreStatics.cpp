@@ -10,23 +10,25 @@ namespace Norvex
 namespace
 {
 
-// The empty text's buffer lives in static storage and is never released: it starts with one
-// permanent holder plus the reference held by emptyString. The union keeps its destructor from
-// running at unload, so copies that outlive this unit's constants stay valid.
-union PermanentEmptyText
+// A text whose buffer lives in static storage and is never released: it starts with one
+// permanent holder plus the reference held by its String constant. The union keeps its destructor
+// from running at unload, so copies that outlive this unit's constants stay valid.
+union PermanentText
 {
-    constexpr PermanentEmptyText() noexcept : text ("", 0, 2) {}
-    ~PermanentEmptyText() {}
+    constexpr PermanentText (const char* bytes, size_t byteCount) noexcept : text (bytes, byteCount, 2) {}
+    ~PermanentText() {}
 
     String::Text text;
 };
 
-constinit PermanentEmptyText permanentEmptyText;
+constinit PermanentText permanentEmptyText ("", 0);
+constinit PermanentText permanentOkText ("OK", 2);
 
 } // namespace
 
 constinit const Variant nullVariant;
 constinit const String nullString;
 constinit const String emptyString (&permanentEmptyText.text, 0, String::AlreadyHeld::yes);
+constinit const String okString (&permanentOkText.text, 2, String::AlreadyHeld::yes);
 
 } // namespace Norvex

@@ -13,7 +13,7 @@ class Result
 {
 public:
     // The success result, message "OK".
-    static Result ok() { return Result (true, 0, String ("OK")); }
+    static Result ok() { return Result (true, 0, okString); }
     // A failed result with code 0 and the given message.
     static Result fail (const String& message) { return Result (false, 0, message); }
     // From the return value of a system call: -1 gives a failure with strerror(errno), any other

@@ -175,6 +175,8 @@ struct IsBitwiseRelocatable<String> : std::true_type
 // text is empty. Both are empty; only emptyString has a text object. Copying them allocates nothing.
 extern const String nullString;
 extern const String emptyString;
+// The message of every success result, "OK".
+extern const String okString;
 
 // A null right operand is appended as the text "<null>".
 String operator+ (const String& left, const String& right);
