@@ -1,16 +1,18 @@
 #pragma once
 
+#include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/BaseFFTProcessor.h"
+#include "framework/dsp/RealFFT.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace Norvex
 {
-// Real FFT: a complex radix-4 transform of n/2 points over the even/odd sample pairs, followed by
-// the real-spectrum split. All tables are built by setSize; transforms never allocate.
-// Every inverse is scaled by 2/n against a raw inverse of n/2 times the signal, so forward then
-// inverse returns the input.
+// Real FFT: a complex transform of n/2 points over the even/odd sample pairs, followed by the
+// real-spectrum split, computed in double for both sample types with the vector kernels of the
+// active instruction-set family (RealFFT<double>). All tables are built by setSize; transforms
+// never allocate. Every inverse is scaled by 2/n against a raw inverse of n/2 times the signal,
+// so forward then inverse returns the input.
 class OouraFFTProcessor : public BaseFFTProcessor
 {
 public:
@@ -20,7 +22,8 @@ public:
     OouraFFTProcessor (const OouraFFTProcessor&) = delete;
     OouraFFTProcessor& operator= (const OouraFFTProcessor&) = delete;
 
-    // n: a power of two, at least 2. Re-sizing to the current size keeps every table.
+    // n: a power of two from 2 to 2^30; other lengths are refused. Re-sizing to the current size
+    // keeps every table.
     void setSize (uint64_t n) override;
     uint64_t getSize() const { return size; }
     float getScale() const { return scale; }
@@ -40,30 +43,20 @@ public:
     void inverseInPlaceDouble (double* data);
 
 private:
+    // Bins 0 .. n/2 of the usual DFT (imaginary parts as the DFT has them) to and from the packed
+    // form, whose imaginary parts carry the opposite sign.
+    template <typename T>
+    void storePacked (T* packed) const;
     template <typename T>
     void loadPacked (const T* packed);
-    template <typename T>
-    void loadRealImag (const T* real, const T* imag);
-    template <typename T>
-    void storePacked (T* output) const;
-    template <typename T>
-    void storeRealImag (T* real, T* imag) const;
-    template <typename T>
-    void storeScaled (T* output) const;
-
-    void forwardInWorkBuffer();
-    void inverseInWorkBuffer();
-    template <bool Inverse>
-    void complexTransform (double* data) const;
 
     uint64_t size = 0;
-    // Pairs of complex indexes (i < j) swapped by the bit-reversal permutation.
-    std::unique_ptr<int32_t[]> bitReversalWork;
-    int32_t swapCount = 0;
-    // Radix-4 twiddles (W^k, W^2k, W^3k per stage), then the real-split rotations e^(-2 pi i k / n).
-    std::unique_ptr<double[]> cosSinTable;
-    uint64_t realTableOffset = 0;
-    std::unique_ptr<double[]> workBuffer;
+    RealFFT<double> transform;
+    // The spectrum between the packed or float forms and the transform.
+    AlignedBuffer<double> spectrumReal;
+    AlignedBuffer<double> spectrumImag;
+    // The samples of the float forms, widened to double.
+    AlignedBuffer<double> workBuffer;
     float scale = 0.0f;
 };
 } // namespace Norvex

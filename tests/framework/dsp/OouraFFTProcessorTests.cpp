@@ -1,5 +1,7 @@
 #include "framework/dsp/OouraFFTProcessor.h"
 
+#include "DftReference.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,42 +18,16 @@ struct Spectrum
     std::vector<double> cosSum, sinSum; // R[k], I[k] for k = 0 .. n/2
 };
 
+// R[k] and I[k] of the packed form: the usual DFT with the imaginary part's sign flipped.
 Spectrum naiveDft (const std::vector<double>& x)
 {
-    const size_t n = x.size();
-    Spectrum s;
-    s.cosSum.assign (n / 2 + 1, 0.0);
-    s.sinSum.assign (n / 2 + 1, 0.0);
-    std::vector<long double> cosTable (n), sinTable (n);
-    for (size_t m = 0; m < n; ++m)
-    {
-        const long double angle = 2.0L * std::numbers::pi_v<long double> * (long double) m / (long double) n;
-        cosTable[m] = std::cos (angle);
-        sinTable[m] = std::sin (angle);
-    }
-    for (size_t k = 0; k <= n / 2; ++k)
-    {
-        long double re = 0, im = 0;
-        for (size_t j = 0; j < n; ++j)
-        {
-            re += x[j] * cosTable[(j * k) % n];
-            im += x[j] * sinTable[(j * k) % n];
-        }
-        s.cosSum[k] = double (re);
-        s.sinSum[k] = double (im);
-    }
-    return s;
+    auto bins = corvane::test::directDft (x);
+    for (double& v : bins.im)
+        v = -v;
+    return { std::move (bins.re), std::move (bins.im) };
 }
 
-std::vector<double> randomSignal (size_t n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<double> dist (-1.0, 1.0);
-    std::vector<double> x (n);
-    for (auto& v : x)
-        v = dist (rng);
-    return x;
-}
+using corvane::test::randomSignal;
 
 class FftSizes : public ::testing::TestWithParam<int>
 {

@@ -1,0 +1,603 @@
+// Kernel bodies of the real FFT and of the spectrum products, written once over a lane count.
+//
+// This file has no include guard on purpose: each FFTKernels*.cpp includes it inside its own
+// namespace after choosing its instruction set, so every function here is compiled once per
+// kernel family and the families never share a definition. Before including it, a file includes
+// <cstddef>, <utility> and FFTKernels.h and defines NORVEX_KERNEL_VECTOR_BYTES (the widest vector
+// of the family; sizeof (double) for plain C++).
+//
+// Vectors are the compiler's generic vector types; one vector holds `W` lanes of one sample type.
+
+#define NORVEX_KERNEL inline __attribute__ ((always_inline))
+
+template <typename T, int W>
+struct VectorOf
+{
+    using type [[gnu::vector_size (sizeof (T) * W)]] = T;
+};
+
+template <typename T>
+struct VectorOf<T, 1>
+{
+    using type = T;
+};
+
+template <typename T, int W>
+using Vec = typename VectorOf<T, W>::type;
+
+template <typename T, int W>
+NORVEX_KERNEL Vec<T, W> load (const T* p)
+{
+    Vec<T, W> v;
+    __builtin_memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+template <typename T, int W>
+NORVEX_KERNEL void store (T* p, Vec<T, W> v)
+{
+    __builtin_memcpy (p, &v, sizeof (v));
+}
+
+template <typename T, int W, std::size_t... I>
+NORVEX_KERNEL Vec<T, W> splatLanes (T s, std::index_sequence<I...>)
+{
+    return Vec<T, W> { ((void) I, s)... };
+}
+
+template <typename T, int W>
+NORVEX_KERNEL Vec<T, W> splat (T s)
+{
+    if constexpr (W == 1)
+        return s;
+    else
+        return splatLanes<T, W> (s, std::make_index_sequence<W> {});
+}
+
+// Lane k of the result takes a[Offset + k/2] for even k and b[Offset + k/2] for odd k.
+template <int W, int Offset>
+constexpr int zipIndex (int k)
+{
+    return (k % 2 == 0 ? 0 : W) + Offset + k / 2;
+}
+
+template <typename V, int W, int Offset, std::size_t... K>
+NORVEX_KERNEL V zipLanes (V a, V b, std::index_sequence<K...>)
+{
+    return __builtin_shufflevector (a, b, zipIndex<W, Offset> (int (K))...);
+}
+
+// (a0, b0, a1, b1, ...) from the lower halves of a and b; zipHigh from the upper halves.
+template <typename T, int W>
+NORVEX_KERNEL Vec<T, W> zipLow (Vec<T, W> a, Vec<T, W> b)
+{
+    return zipLanes<Vec<T, W>, W, 0> (a, b, std::make_index_sequence<W> {});
+}
+
+template <typename T, int W>
+NORVEX_KERNEL Vec<T, W> zipHigh (Vec<T, W> a, Vec<T, W> b)
+{
+    return zipLanes<Vec<T, W>, W, W / 2> (a, b, std::make_index_sequence<W> {});
+}
+
+template <typename V, std::size_t... K>
+NORVEX_KERNEL V evenLanes (V a, V b, std::index_sequence<K...>)
+{
+    return __builtin_shufflevector (a, b, int (2 * K)...);
+}
+
+template <typename V, std::size_t... K>
+NORVEX_KERNEL V oddLanes (V a, V b, std::index_sequence<K...>)
+{
+    return __builtin_shufflevector (a, b, int (2 * K + 1)...);
+}
+
+template <typename V, std::size_t... K>
+NORVEX_KERNEL V reversedLanes (V a, std::index_sequence<K...>)
+{
+    return __builtin_shufflevector (a, a, int (sizeof...(K) - 1 - K)...);
+}
+
+template <typename T, int W>
+NORVEX_KERNEL Vec<T, W> reversed (Vec<T, W> a)
+{
+    if constexpr (W == 1)
+        return a;
+    else
+        return reversedLanes (a, std::make_index_sequence<W> {});
+}
+
+// A W x W block of rows becomes a block of columns: log2 (W) rounds of pairing row i with row
+// i + W/2 and zipping them.
+template <typename T, int W>
+NORVEX_KERNEL void transpose (Vec<T, W>* rows)
+{
+    for (int width = 1; width < W; width *= 2)
+    {
+        Vec<T, W> zipped[W];
+#pragma GCC unroll 16
+        for (int i = 0; i < W / 2; ++i)
+        {
+            zipped[2 * i] = zipLow<T, W> (rows[i], rows[i + W / 2]);
+            zipped[2 * i + 1] = zipHigh<T, W> (rows[i], rows[i + W / 2]);
+        }
+#pragma GCC unroll 16
+        for (int i = 0; i < W; ++i)
+            rows[i] = zipped[i];
+    }
+}
+
+// cos and sin of 2 pi m / 16.
+constexpr long double sixteenthCos[8] = { 1.0L,
+                                          0.923879532511286756128183189396788933L,
+                                          0.707106781186547524400844362104849039L,
+                                          0.382683432365089771728459984030398866L,
+                                          0.0L,
+                                          -0.382683432365089771728459984030398866L,
+                                          -0.707106781186547524400844362104849039L,
+                                          -0.923879532511286756128183189396788933L };
+constexpr long double sixteenthSin[8] = { 0.0L,
+                                          0.382683432365089771728459984030398866L,
+                                          0.707106781186547524400844362104849039L,
+                                          0.923879532511286756128183189396788933L,
+                                          1.0L,
+                                          0.923879532511286756128183189396788933L,
+                                          0.707106781186547524400844362104849039L,
+                                          0.382683432365089771728459984030398866L };
+
+// One butterfly of a radix-2 step of a Len-point transform across whole vectors: the sum goes to
+// `sum[K]`, the difference times e^(-2 pi i K / Len) to `difference[K]`.
+template <typename T, int W, int Len, int K>
+NORVEX_KERNEL void smallButterfly (const Vec<T, W>* re, const Vec<T, W>* im, Vec<T, W>* sumRe, Vec<T, W>* sumIm,
+                                   Vec<T, W>* diffRe, Vec<T, W>* diffIm)
+{
+    constexpr int half = Len / 2;
+    constexpr int m = K * 16 / Len;
+    sumRe[K] = re[K] + re[K + half];
+    sumIm[K] = im[K] + im[K + half];
+    const Vec<T, W> dr = re[K] - re[K + half];
+    const Vec<T, W> di = im[K] - im[K + half];
+    if constexpr (m == 0)
+    {
+        diffRe[K] = dr;
+        diffIm[K] = di;
+    }
+    else if constexpr (m == 4)
+    {
+        diffRe[K] = di;
+        diffIm[K] = -dr;
+    }
+    else
+    {
+        const T c = T (sixteenthCos[m]);
+        const T s = T (sixteenthSin[m]);
+        diffRe[K] = dr * c + di * s;
+        diffIm[K] = di * c - dr * s;
+    }
+}
+
+// In-place forward DFT of Len (<= 16) vectors, lane by lane.
+template <typename T, int W, int Len>
+NORVEX_KERNEL void smallDft (Vec<T, W>* re, Vec<T, W>* im)
+{
+    if constexpr (Len > 1)
+    {
+        constexpr int half = Len / 2;
+        Vec<T, W> sumRe[half], sumIm[half], diffRe[half], diffIm[half];
+        [&]<std::size_t... K> (std::index_sequence<K...>)
+        {
+            (smallButterfly<T, W, Len, int (K)> (re, im, sumRe, sumIm, diffRe, diffIm), ...);
+        }
+        (std::make_index_sequence<half> {});
+        smallDft<T, W, half> (sumRe, sumIm);
+        smallDft<T, W, half> (diffRe, diffIm);
+#pragma GCC unroll 16
+        for (int r = 0; r < half; ++r)
+        {
+            re[2 * r] = sumRe[r];
+            im[2 * r] = sumIm[r];
+            re[2 * r + 1] = diffRe[r];
+            im[2 * r + 1] = diffIm[r];
+        }
+    }
+}
+
+// The four inputs x[0], x[quarter], x[2 quarter], x[3 quarter] to the untwiddled radix-4 outputs
+// u[r] = sum over k of x[k quarter] (-i)^(rk).
+template <typename T, int W>
+NORVEX_KERNEL void radix4Butterfly (const T* xr, const T* xi, std::size_t quarter, Vec<T, W>* ur, Vec<T, W>* ui)
+{
+    using V = Vec<T, W>;
+    const V ar = load<T, W> (xr), ai = load<T, W> (xi);
+    const V br = load<T, W> (xr + quarter), bi = load<T, W> (xi + quarter);
+    const V cr = load<T, W> (xr + 2 * quarter), ci = load<T, W> (xi + 2 * quarter);
+    const V dr = load<T, W> (xr + 3 * quarter), di = load<T, W> (xi + 3 * quarter);
+    const V apcR = ar + cr, apcI = ai + ci, amcR = ar - cr, amcI = ai - ci;
+    const V bpdR = br + dr, bpdI = bi + di, bmdR = br - dr, bmdI = bi - di;
+    ur[0] = apcR + bpdR;
+    ui[0] = apcI + bpdI;
+    ur[1] = amcR + bmdI;
+    ui[1] = amcI - bmdR;
+    ur[2] = apcR - bpdR;
+    ui[2] = apcI - bpdI;
+    ur[3] = amcR - bmdI;
+    ui[3] = amcI + bmdR;
+}
+
+// One autosorting radix-4 stage of sub-length 4m over elements of W lanes (W values apart):
+// y[q + s (4p + r)] = W_L^(rp) * sum over k of x[q + s (p + km)] (-i)^(rk), L = 4m.
+template <typename T, int W>
+void radix4Stage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
+{
+    using V = Vec<T, W>;
+    const std::size_t stride = s * W;      // one step of q, in values
+    const std::size_t quarter = s * m * W; // distance between the four inputs
+    for (std::size_t p = 0; p < m; ++p, twiddles += 6)
+    {
+        const V w1r = splat<T, W> (twiddles[0]), w1i = splat<T, W> (twiddles[1]);
+        const V w2r = splat<T, W> (twiddles[2]), w2i = splat<T, W> (twiddles[3]);
+        const V w3r = splat<T, W> (twiddles[4]), w3i = splat<T, W> (twiddles[5]);
+        const T* inR = xr + p * stride;
+        const T* inI = xi + p * stride;
+        T* outR = yr + 4 * p * stride;
+        T* outI = yi + 4 * p * stride;
+        for (std::size_t q = 0; q < stride; q += W)
+        {
+            V ur[4], ui[4];
+            radix4Butterfly<T, W> (inR + q, inI + q, quarter, ur, ui);
+            store<T, W> (outR + q, ur[0]);
+            store<T, W> (outI + q, ui[0]);
+            store<T, W> (outR + stride + q, w1r * ur[1] - w1i * ui[1]);
+            store<T, W> (outI + stride + q, w1r * ui[1] + w1i * ur[1]);
+            store<T, W> (outR + 2 * stride + q, w2r * ur[2] - w2i * ui[2]);
+            store<T, W> (outI + 2 * stride + q, w2r * ui[2] + w2i * ur[2]);
+            store<T, W> (outR + 3 * stride + q, w3r * ur[3] - w3i * ui[3]);
+            store<T, W> (outI + 3 * stride + q, w3r * ui[3] + w3i * ur[3]);
+        }
+    }
+}
+
+// The last stage when it is radix-4 (sub-length 4, all twiddles 1): in place, s = M/4.
+template <typename T, int W>
+void radix4LastStage (T* xr, T* xi, std::size_t s)
+{
+    const std::size_t quarter = s * W;
+    for (std::size_t q = 0; q < quarter; q += W)
+    {
+        Vec<T, W> ur[4], ui[4];
+        radix4Butterfly<T, W> (xr + q, xi + q, quarter, ur, ui);
+#pragma GCC unroll 4
+        for (int r = 0; r < 4; ++r)
+        {
+            store<T, W> (xr + std::size_t (r) * quarter + q, ur[r]);
+            store<T, W> (xi + std::size_t (r) * quarter + q, ui[r]);
+        }
+    }
+}
+
+// The last stage when it is radix-2 (sub-length 2): in place, s = M/2.
+template <typename T, int W>
+void radix2LastStage (T* xr, T* xi, std::size_t s)
+{
+    using V = Vec<T, W>;
+    const std::size_t half = s * W;
+    for (std::size_t q = 0; q < half; q += W)
+    {
+        const V ar = load<T, W> (xr + q), ai = load<T, W> (xi + q);
+        const V br = load<T, W> (xr + half + q), bi = load<T, W> (xi + half + q);
+        store<T, W> (xr + q, ar + br);
+        store<T, W> (xi + q, ai + bi);
+        store<T, W> (xr + half + q, ar - br);
+        store<T, W> (xi + half + q, ai - bi);
+    }
+}
+
+// Rows k2 of the column transforms, times the row-and-lane twiddles, transposed block by block and
+// transformed across the lanes: Z[k2 + M k1] in natural order.
+template <typename T, int W>
+void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin)
+{
+    using V = Vec<T, W>;
+    for (std::size_t block = 0; block < rows; block += W)
+    {
+        V re[W], im[W];
+#pragma GCC unroll 16
+        for (int t = 0; t < W; ++t)
+        {
+            const std::size_t at = (block + std::size_t (t)) * W;
+            const V a = load<T, W> (yr + at), b = load<T, W> (yi + at);
+            const V c = load<T, W> (laneCos + at), s = load<T, W> (laneSin + at);
+            re[t] = a * c - b * s;
+            im[t] = a * s + b * c;
+        }
+        transpose<T, W> (re);
+        transpose<T, W> (im);
+        smallDft<T, W, W> (re, im);
+#pragma GCC unroll 16
+        for (int k = 0; k < W; ++k)
+        {
+            store<T, W> (zr + std::size_t (k) * rows + block, re[k]);
+            store<T, W> (zi + std::size_t (k) * rows + block, im[k]);
+        }
+    }
+}
+
+// Forward complex DFT of the n/2 points in (re0, im0); (re1, im1) is scratch. The result's arrays
+// are returned through outRe, outIm (one of the two pairs).
+template <typename T, int W>
+void complexForward (const RealFFTTables<T>& tables, T* re0, T* im0, T* re1, T* im1, T*& outRe, T*& outIm)
+{
+    const std::size_t rows = tables.size / 2 / W;
+    const T* twiddles = tables.stageTwiddles;
+    std::size_t length = rows;
+    for (; length >= 8; length /= 4)
+    {
+        const std::size_t m = length / 4;
+        radix4Stage<T, W> (re0, im0, re1, im1, rows / length, m, twiddles);
+        twiddles += 6 * m;
+        std::swap (re0, re1);
+        std::swap (im0, im1);
+    }
+    if (length == 4)
+        radix4LastStage<T, W> (re0, im0, rows / 4);
+    else if (length == 2)
+        radix2LastStage<T, W> (re0, im0, rows / 2);
+    if constexpr (W > 1)
+    {
+        laneStage<T, W> (re0, im0, re1, im1, rows, tables.laneCos, tables.laneSin);
+        std::swap (re0, re1);
+        std::swap (im0, im1);
+    }
+    outRe = re0;
+    outIm = im0;
+}
+
+// Bins k .. k + W - 1 and their mirrors N - k - W + 1 .. N - k of the real signal's spectrum from
+// the complex spectrum Z of its even/odd pairs: X[k] = E + w^k O, X[N - k] = conj (E - w^k O).
+template <typename T, int W>
+NORVEX_KERNEL void splitForwardStep (const T* zr, const T* zi, T* real, T* imag, std::size_t k, std::size_t count,
+                                     const T* rotationCos, const T* rotationSin)
+{
+    using V = Vec<T, W>;
+    const std::size_t mirror = count - k - (W - 1);
+    const V half = splat<T, W> (T (0.5));
+    const V ar = load<T, W> (zr + k), ai = load<T, W> (zi + k);
+    const V br = reversed<T, W> (load<T, W> (zr + mirror)), bi = reversed<T, W> (load<T, W> (zi + mirror));
+    const V er = (ar + br) * half, ei = (ai - bi) * half;
+    const V orr = (ai + bi) * half, oi = (br - ar) * half;
+    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
+    const V tr = c * orr + s * oi, ti = c * oi - s * orr;
+    store<T, W> (real + k, er + tr);
+    store<T, W> (imag + k, ei + ti);
+    store<T, W> (real + mirror, reversed<T, W> (er - tr));
+    store<T, W> (imag + mirror, reversed<T, W> (ti - ei));
+}
+
+// The inverse of splitForwardStep, times 2: Z[k] = E + i O with E, O from X[k] and X[N - k].
+template <typename T, int W>
+NORVEX_KERNEL void splitInverseStep (const T* real, const T* imag, T* zr, T* zi, std::size_t k, std::size_t count,
+                                     const T* rotationCos, const T* rotationSin)
+{
+    using V = Vec<T, W>;
+    const std::size_t mirror = count - k - (W - 1);
+    const V ar = load<T, W> (real + k), ai = load<T, W> (imag + k);
+    const V br = reversed<T, W> (load<T, W> (real + mirror)), bi = reversed<T, W> (load<T, W> (imag + mirror));
+    const V er = ar + br, ei = ai - bi, dr = ar - br, di = ai + bi;
+    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
+    const V orr = dr * c - di * s, oi = dr * s + di * c;
+    store<T, W> (zr + k, er - oi);
+    store<T, W> (zi + k, ei + orr);
+    store<T, W> (zr + mirror, reversed<T, W> (er + oi));
+    store<T, W> (zi + mirror, reversed<T, W> (orr - ei));
+}
+
+// Bins 1 .. N/2 with their mirrors, W at a time while whole vectors fit below N/2, then one by one.
+// Bin 0 and bin N are the caller's.
+template <typename T, int W, bool Inverse>
+void splitMirroredBins (const T* fromRe, const T* fromIm, T* toRe, T* toIm, std::size_t count, const T* rotationCos,
+                        const T* rotationSin)
+{
+    const std::size_t half = count / 2;
+    std::size_t k = 1;
+    if constexpr (W > 1)
+        for (; k + W - 1 <= half; k += W)
+        {
+            if constexpr (Inverse)
+                splitInverseStep<T, W> (fromRe, fromIm, toRe, toIm, k, count, rotationCos, rotationSin);
+            else
+                splitForwardStep<T, W> (fromRe, fromIm, toRe, toIm, k, count, rotationCos, rotationSin);
+        }
+    for (; k <= half; ++k)
+    {
+        if constexpr (Inverse)
+            splitInverseStep<T, 1> (fromRe, fromIm, toRe, toIm, k, count, rotationCos, rotationSin);
+        else
+            splitForwardStep<T, 1> (fromRe, fromIm, toRe, toIm, k, count, rotationCos, rotationSin);
+    }
+}
+
+template <typename T, int W>
+void splitForward (const T* zr, const T* zi, T* real, T* imag, std::size_t count, const T* rotationCos,
+                   const T* rotationSin)
+{
+    const T z0r = zr[0], z0i = zi[0];
+    splitMirroredBins<T, W, false> (zr, zi, real, imag, count, rotationCos, rotationSin);
+    real[0] = z0r + z0i;
+    imag[0] = T (0);
+    real[count] = z0r - z0i;
+    imag[count] = T (0);
+}
+
+template <typename T, int W>
+void splitInverse (const T* real, const T* imag, T* zr, T* zi, std::size_t count, const T* rotationCos,
+                   const T* rotationSin)
+{
+    // The imaginary parts of bins 0 and N are not read.
+    const T x0 = real[0], xN = real[count];
+    splitMirroredBins<T, W, true> (real, imag, zr, zi, count, rotationCos, rotationSin);
+    zr[0] = x0 + xN;
+    zi[0] = x0 - xN;
+}
+
+template <typename T, int W>
+void deinterleave (const T* input, T* re, T* im, std::size_t count)
+{
+    for (std::size_t j = 0; j < count; j += W)
+    {
+        if constexpr (W == 1)
+        {
+            re[j] = input[2 * j];
+            im[j] = input[2 * j + 1];
+        }
+        else
+        {
+            const Vec<T, W> a = load<T, W> (input + 2 * j), b = load<T, W> (input + 2 * j + W);
+            store<T, W> (re + j, evenLanes (a, b, std::make_index_sequence<W> {}));
+            store<T, W> (im + j, oddLanes (a, b, std::make_index_sequence<W> {}));
+        }
+    }
+}
+
+template <typename T, int W>
+void interleaveScaled (const T* re, const T* im, T* output, std::size_t count, T scale)
+{
+    const Vec<T, W> factor = splat<T, W> (scale);
+    for (std::size_t j = 0; j < count; j += W)
+    {
+        const Vec<T, W> a = load<T, W> (re + j) * factor, b = load<T, W> (im + j) * factor;
+        if constexpr (W == 1)
+        {
+            output[2 * j] = a;
+            output[2 * j + 1] = b;
+        }
+        else
+        {
+            store<T, W> (output + 2 * j, zipLow<T, W> (a, b));
+            store<T, W> (output + 2 * j + W, zipHigh<T, W> (a, b));
+        }
+    }
+}
+
+template <typename T, int W>
+void forwardReal (const RealFFTTables<T>& tables, const T* input, T* real, T* imag)
+{
+    const std::size_t count = tables.size / 2;
+    T* re = tables.work[0];
+    T* im = tables.work[1];
+    deinterleave<T, W> (input, re, im, count);
+    T *zr, *zi;
+    complexForward<T, W> (tables, re, im, tables.work[2], tables.work[3], zr, zi);
+    splitForward<T, W> (zr, zi, real, imag, count, tables.rotationCos, tables.rotationSin);
+}
+
+template <typename T, int W>
+void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, T* output, T scale)
+{
+    const std::size_t count = tables.size / 2;
+    T* re = tables.work[0];
+    T* im = tables.work[1];
+    splitInverse<T, W> (real, imag, re, im, count, tables.rotationCos, tables.rotationSin);
+    // The inverse DFT is the forward one with real and imaginary parts exchanged on the way in
+    // and out: pass the arrays swapped and read the result swapped.
+    T *viewRe, *viewIm;
+    complexForward<T, W> (tables, im, re, tables.work[3], tables.work[2], viewRe, viewIm);
+    // splitInverse left a factor 2 in.
+    interleaveScaled<T, W> (viewIm, viewRe, output, count, scale * T (0.5));
+}
+
+template <typename T, int W>
+constexpr RealFFTKernels<T> realKernelsOf { std::size_t (W), &forwardReal<T, W>, &inverseReal<T, W> };
+
+// The widest lanes the family has for which the lane transform fits (rows >= lanes).
+template <typename T>
+const RealFFTKernels<T>& chooseRealKernels (std::size_t complexCount)
+{
+    constexpr std::size_t maxLanes =
+        NORVEX_KERNEL_VECTOR_BYTES / sizeof (T) > 0 ? NORVEX_KERNEL_VECTOR_BYTES / sizeof (T) : 1;
+    if constexpr (maxLanes >= 16)
+        if (complexCount >= 256)
+            return realKernelsOf<T, 16>;
+    if constexpr (maxLanes >= 8)
+        if (complexCount >= 64)
+            return realKernelsOf<T, 8>;
+    if constexpr (maxLanes >= 4)
+        if (complexCount >= 16)
+            return realKernelsOf<T, 4>;
+    if constexpr (maxLanes >= 2)
+        if (complexCount >= 4)
+            return realKernelsOf<T, 2>;
+    return realKernelsOf<T, 1>;
+}
+
+// sum += a x b per bin for one to four pairs at once, W bins at a time.
+template <typename T, int W, int Pairs>
+NORVEX_KERNEL void accumulatePairs (T* sumRe, T* sumIm, const T* const* aRe, const T* const* aIm, const T* const* bRe,
+                                    const T* const* bIm, int bins)
+{
+    using V = Vec<T, W>;
+    for (int k = 0; k < bins; k += W)
+    {
+        V re = load<T, W> (sumRe + k), im = load<T, W> (sumIm + k);
+#pragma GCC unroll 4
+        for (int j = 0; j < Pairs; ++j)
+        {
+            const V ar = load<T, W> (aRe[j] + k), ai = load<T, W> (aIm[j] + k);
+            const V br = load<T, W> (bRe[j] + k), bi = load<T, W> (bIm[j] + k);
+            re = re + ar * br;
+            im = im + ar * bi;
+            re = re - ai * bi;
+            im = im + ai * br;
+        }
+        store<T, W> (sumRe + k, re);
+        store<T, W> (sumIm + k, im);
+    }
+}
+
+template <typename T, int W>
+void multiplyAccumulate (T* sumRe, T* sumIm, const T* const* aRe, const T* const* aIm, const T* const* bRe,
+                         const T* const* bIm, int pairs, int bins, bool accumulate)
+{
+    const int padded = paddedBinCount (bins);
+    if (! accumulate)
+    {
+        __builtin_memset (sumRe, 0, std::size_t (padded) * sizeof (T));
+        __builtin_memset (sumIm, 0, std::size_t (padded) * sizeof (T));
+    }
+    int j = 0;
+    for (; j + 4 <= pairs; j += 4)
+        accumulatePairs<T, W, 4> (sumRe, sumIm, aRe + j, aIm + j, bRe + j, bIm + j, padded);
+    for (; j < pairs; ++j)
+        accumulatePairs<T, W, 1> (sumRe, sumIm, aRe + j, aIm + j, bRe + j, bIm + j, padded);
+}
+
+template <typename T>
+constexpr std::size_t spectrumLanes()
+{
+    constexpr std::size_t lanes = NORVEX_KERNEL_VECTOR_BYTES / sizeof (T);
+    return lanes > 0 ? lanes : 1;
+}
+
+template <typename T>
+constexpr SpectrumKernels<T> spectrumKernelsOf { &multiplyAccumulate<T, int (spectrumLanes<T>())> };
+
+const RealFFTKernels<double>& realKernelsDouble (std::size_t complexCount)
+{
+    return chooseRealKernels<double> (complexCount);
+}
+
+const RealFFTKernels<float>& realKernelsFloat (std::size_t complexCount)
+{
+    return chooseRealKernels<float> (complexCount);
+}
+
+const SpectrumKernels<double>& spectrumKernelsDouble()
+{
+    return spectrumKernelsOf<double>;
+}
+
+const SpectrumKernels<float>& spectrumKernelsFloat()
+{
+    return spectrumKernelsOf<float>;
+}
+
+#undef NORVEX_KERNEL

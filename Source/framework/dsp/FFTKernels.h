@@ -1,0 +1,59 @@
+#pragma once
+
+#include "framework/dsp/InstructionSet.h"
+
+#include <cstddef>
+
+namespace Norvex
+{
+// Everything a real-FFT kernel reads besides its data; built by RealFFT::setSize. The complex
+// transform of the n/2 even/odd pairs is done as an (n/2 / lanes)-point autosorting radix-4
+// transform whose elements are whole vectors (one column per lane), then a twiddle per row and
+// lane, then a lanes-point transform across the lanes that also transposes into natural order.
+template <typename T>
+struct RealFFTTables
+{
+    std::size_t size = 0;       // n real samples
+    std::size_t lanes = 1;      // vector lanes of the kernel
+    const T* stageTwiddles = 0; // per radix-4 stage of sub-length L > 4: (W^p, W^2p, W^3p) as re, im pairs
+    const T* laneCos = 0;       // rows x lanes: cos (2 pi lane row / (n/2))
+    const T* laneSin = 0;       // rows x lanes: -sin (2 pi lane row / (n/2))
+    const T* rotationCos = 0;   // k = 0 .. n/4: cos (2 pi k / n)
+    const T* rotationSin = 0;   // k = 0 .. n/4: sin (2 pi k / n)
+    T* work[4] = {};            // two complex scratch arrays (re, im, re, im) of n/2 values each
+};
+
+template <typename T>
+struct RealFFTKernels
+{
+    std::size_t lanes;
+    // n samples to the usual DFT, bins 0 .. n/2 (imag[0] and imag[n/2] written as 0).
+    void (*forward) (const RealFFTTables<T>& tables, const T* input, T* real, T* imag);
+    // Bins 0 .. n/2 of the usual DFT to n samples of n/2 times the signal, times `scale`;
+    // imag[0] and imag[n/2] are not read.
+    void (*inverse) (const RealFFTTables<T>& tables, const T* real, const T* imag, T* output, T scale);
+};
+
+template <typename T>
+struct SpectrumKernels
+{
+    // sum = (accumulate ? sum : 0) + sum over j of a[j] x b[j], complex per bin, for `bins` bins
+    // rounded up to whole vectors of 16 values (the arrays are padded that far).
+    void (*multiplyAccumulate) (T* sumRe, T* sumIm, const T* const* aRe, const T* const* aIm, const T* const* bRe,
+                                const T* const* bIm, int pairs, int bins, bool accumulate);
+};
+
+// The real-FFT kernels of a variant for n/2 = complexCount points: the widest vectors that fit.
+template <typename T>
+const RealFFTKernels<T>& getRealFFTKernels (SimdVariant variant, std::size_t complexCount);
+
+template <typename T>
+const SpectrumKernels<T>& getSpectrumKernels (SimdVariant variant);
+
+// Every spectrum array handed to the spectrum kernels is padded to a multiple of this many values.
+inline constexpr int spectrumPadding = 16;
+inline constexpr int paddedBinCount (int bins)
+{
+    return (bins + spectrumPadding - 1) / spectrumPadding * spectrumPadding;
+}
+} // namespace Norvex

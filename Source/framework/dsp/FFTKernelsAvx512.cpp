@@ -1,0 +1,30 @@
+// 512-bit kernels, compiled for AVX-512 only inside this file and run only where the processor
+// reports it.
+#include "framework/dsp/FFTKernels.h"
+
+#include <cstddef>
+#include <utility>
+
+#if defined(__x86_64__)
+
+#define NORVEX_KERNEL_VECTOR_BYTES 64
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx2,fma"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx2,fma")
+#endif
+
+namespace Norvex::avx512_kernels
+{
+#include "framework/dsp/FFTKernelBodies.h"
+} // namespace Norvex::avx512_kernels
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif

@@ -1,0 +1,142 @@
+#include "framework/dsp/RealFFT.h"
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace Norvex
+{
+namespace
+{
+struct UnitRoot
+{
+    long double cos, sin;
+};
+
+// cos and sin of 2 pi k / n, folded into the first octant so that quarter turns are exact and the
+// table is symmetric.
+UnitRoot unitRoot (std::size_t k, std::size_t n)
+{
+    k %= n;
+    if (n % 4 != 0)
+        return { k == 0 ? 1.0L : -1.0L, 0.0L }; // n = 2
+    const std::size_t quarter = n / 4;
+    const std::size_t quadrant = k / quarter;
+    const std::size_t r = k % quarter;
+    UnitRoot base;
+    if (2 * r <= quarter)
+    {
+        const long double angle = 2.0L * std::numbers::pi_v<long double> * (long double) r / (long double) n;
+        base = { std::cos (angle), std::sin (angle) };
+    }
+    else
+    {
+        const long double angle =
+            2.0L * std::numbers::pi_v<long double> * (long double) (quarter - r) / (long double) n;
+        base = { std::sin (angle), std::cos (angle) };
+    }
+    switch (quadrant)
+    {
+        case 1: return { -base.sin, base.cos };
+        case 2: return { -base.cos, -base.sin };
+        case 3: return { base.sin, -base.cos };
+        default: return base;
+    }
+}
+
+// Arrays inside one block start on 64-byte boundaries.
+constexpr std::size_t rounded (std::size_t count)
+{
+    return (count + 15) / 16 * 16;
+}
+} // namespace
+
+template <typename T>
+bool RealFFT<T>::setSize (std::size_t n)
+{
+    const bool powerOfTwo = n >= 2 && (n & (n - 1)) == 0 && n <= (std::size_t (1) << 30);
+    if (! powerOfTwo)
+        return false;
+    const SimdVariant wanted = SimdDispatch::active();
+    if (n == tables.size && wanted == variant)
+        return true;
+
+    const std::size_t count = n / 2;
+    const RealFFTKernels<T>& chosen = getRealFFTKernels<T> (wanted, count);
+    const std::size_t lanes = chosen.lanes;
+    const std::size_t rows = count / lanes;
+
+    std::size_t stageValues = 0;
+    for (std::size_t length = rows; length >= 8; length /= 4)
+        stageValues += 6 * (length / 4);
+    const std::size_t laneValues = lanes > 1 ? count : 0;
+    const std::size_t rotationValues = count / 2 + 1;
+    const std::size_t total = rounded (stageValues) + 2 * rounded (laneValues) + 2 * rounded (rotationValues);
+
+    AlignedBuffer<T> newTables, newWork;
+    if (! newTables.resize (int (total)) || ! newWork.resize (int (4 * rounded (count))))
+        return false;
+
+    T* at = newTables.data();
+    RealFFTTables<T> t;
+    t.size = n;
+    t.lanes = lanes;
+    t.stageTwiddles = at;
+    for (std::size_t length = rows; length >= 8; length /= 4)
+        for (std::size_t p = 0; p < length / 4; ++p)
+            for (std::size_t r = 1; r <= 3; ++r)
+            {
+                const UnitRoot w = unitRoot (r * p, length);
+                *at++ = T (w.cos);
+                *at++ = T (-w.sin);
+            }
+    at = newTables.data() + rounded (stageValues);
+    T* laneCos = at;
+    T* laneSin = at + rounded (laneValues);
+    for (std::size_t row = 0; row < (lanes > 1 ? rows : 0); ++row)
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+        {
+            const UnitRoot w = unitRoot (row * lane, count);
+            laneCos[row * lanes + lane] = T (w.cos);
+            laneSin[row * lanes + lane] = T (-w.sin);
+        }
+    t.laneCos = laneCos;
+    t.laneSin = laneSin;
+    T* rotationCos = laneSin + rounded (laneValues);
+    T* rotationSin = rotationCos + rounded (rotationValues);
+    for (std::size_t k = 0; k < rotationValues; ++k)
+    {
+        const UnitRoot w = unitRoot (k, n);
+        rotationCos[k] = T (w.cos);
+        rotationSin[k] = T (w.sin);
+    }
+    t.rotationCos = rotationCos;
+    t.rotationSin = rotationSin;
+    for (std::size_t i = 0; i < 4; ++i)
+        t.work[i] = newWork.data() + i * rounded (count);
+
+    tableStorage = std::move (newTables);
+    workStorage = std::move (newWork);
+    tables = t;
+    kernels = &chosen;
+    variant = wanted;
+    return true;
+}
+
+template <typename T>
+void RealFFT<T>::forward (const T* input, T* real, T* imag)
+{
+    if (kernels != nullptr)
+        kernels->forward (tables, input, real, imag);
+}
+
+template <typename T>
+void RealFFT<T>::inverse (const T* real, const T* imag, T* output, T scale)
+{
+    if (kernels != nullptr)
+        kernels->inverse (tables, real, imag, output, scale);
+}
+
+template class RealFFT<float>;
+template class RealFFT<double>;
+} // namespace Norvex

@@ -1,0 +1,197 @@
+#include "framework/dsp/RealFFT.h"
+
+#include "DftReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Norvex::RealFFT;
+using Norvex::ScopedSimdVariant;
+using Norvex::SimdDispatch;
+using Norvex::SimdVariant;
+
+using corvane::test::DftBins;
+using corvane::test::randomSignal;
+
+// The direct sums for the random signal of length n (seed n), kept across tests: the largest sizes
+// cost a noticeable fraction of a second each.
+const DftBins& referenceSpectrum (size_t n)
+{
+    static std::map<size_t, DftBins> cache;
+    auto found = cache.find (n);
+    if (found == cache.end())
+        found = cache.emplace (n, corvane::test::directDft (randomSignal (n, unsigned (n)))).first;
+    return found->second;
+}
+
+std::vector<SimdVariant> supportedVariants()
+{
+    std::vector<SimdVariant> variants;
+    for (SimdVariant v : Norvex::allSimdVariants)
+        if (SimdDispatch::isSupported (v))
+            variants.push_back (v);
+    return variants;
+}
+
+// Error bounds relative to the spectrum's size (random +-1 samples give bins of about sqrt (n)).
+template <typename T>
+double forwardTolerance (size_t n)
+{
+    const double logN = std::log2 (double (n)) + 1.0;
+    return (std::is_same_v<T, double> ? 4e-16 : 2e-7) * logN * std::sqrt (double (n)) * 2.0;
+}
+
+template <typename T>
+double roundTripTolerance (size_t n)
+{
+    const double logN = std::log2 (double (n)) + 1.0;
+    return (std::is_same_v<T, double> ? 4e-16 : 2e-7) * logN * 2.0;
+}
+
+struct SizeAndVariant
+{
+    size_t size;
+    SimdVariant variant;
+};
+
+std::vector<SizeAndVariant> everySizeAndVariant()
+{
+    std::vector<SizeAndVariant> cases;
+    for (SimdVariant v : supportedVariants())
+        for (size_t n = 2; n <= 16384; n *= 2)
+            cases.push_back ({ n, v });
+    return cases;
+}
+
+class RealFFTCases : public ::testing::TestWithParam<SizeAndVariant>
+{
+protected:
+    template <typename T>
+    void checkAgainstDirectSum()
+    {
+        const auto [n, variant] = GetParam();
+        const DftBins& expected = referenceSpectrum (n);
+        const auto x64 = randomSignal (n, unsigned (n));
+        const std::vector<T> x (x64.begin(), x64.end());
+
+        ScopedSimdVariant forced (variant);
+        ASSERT_TRUE (forced.isActive());
+        RealFFT<T> fft;
+        ASSERT_TRUE (fft.setSize (n));
+        EXPECT_EQ (fft.getVariant(), variant);
+
+        // Guard values past the last bin and past the last sample must survive.
+        std::vector<T> re (n / 2 + 2, T (7)), im (n / 2 + 2, T (7));
+        fft.forward (x.data(), re.data(), im.data());
+        const double tolerance = forwardTolerance<T> (n);
+        double worst = 0.0;
+        for (size_t k = 0; k <= n / 2; ++k)
+        {
+            worst = std::max (worst, std::abs (double (re[k]) - expected.re[k]));
+            worst = std::max (worst, std::abs (double (im[k]) - expected.im[k]));
+        }
+        EXPECT_LT (worst, tolerance) << "n " << n << " " << SimdDispatch::getName (variant);
+        EXPECT_EQ (im[0], T (0));
+        EXPECT_EQ (im[n / 2], T (0));
+        EXPECT_EQ (re[n / 2 + 1], T (7));
+        EXPECT_EQ (im[n / 2 + 1], T (7));
+
+        // Back with the scale 2/n; the imaginary parts of bins 0 and n/2 are not read.
+        im[0] = T (123);
+        im[n / 2] = T (-45);
+        std::vector<T> back (n + 1, T (9));
+        fft.inverse (re.data(), im.data(), back.data(), T (2.0 / double (n)));
+        double worstBack = 0.0;
+        for (size_t i = 0; i < n; ++i)
+            worstBack = std::max (worstBack, std::abs (double (back[i]) - double (x[i])));
+        EXPECT_LT (worstBack, roundTripTolerance<T> (n)) << "n " << n << " " << SimdDispatch::getName (variant);
+        EXPECT_EQ (back[n], T (9));
+    }
+};
+
+TEST_P (RealFFTCases, DoubleMatchesDirectSumAndRoundTrips)
+{
+    checkAgainstDirectSum<double>();
+}
+
+TEST_P (RealFFTCases, FloatMatchesDirectSumAndRoundTrips)
+{
+    checkAgainstDirectSum<float>();
+}
+
+INSTANTIATE_TEST_SUITE_P (PowersOfTwo, RealFFTCases, ::testing::ValuesIn (everySizeAndVariant()),
+                          [] (const ::testing::TestParamInfo<SizeAndVariant>& info) {
+                              return std::string (SimdDispatch::getName (info.param.variant)) + "_"
+                                     + std::to_string (info.param.size);
+                          });
+
+// Every family computes the same transform: the results agree to rounding.
+template <typename T>
+void checkFamiliesAgree (size_t n)
+{
+    const auto x64 = randomSignal (n, 99);
+    const std::vector<T> x (x64.begin(), x64.end());
+    std::vector<T> firstRe, firstIm;
+    for (SimdVariant variant : supportedVariants())
+    {
+        ScopedSimdVariant forced (variant);
+        RealFFT<T> fft;
+        ASSERT_TRUE (fft.setSize (n));
+        std::vector<T> re (n / 2 + 1), im (n / 2 + 1);
+        fft.forward (x.data(), re.data(), im.data());
+        if (firstRe.empty())
+        {
+            firstRe = re;
+            firstIm = im;
+            continue;
+        }
+        for (size_t k = 0; k <= n / 2; ++k)
+        {
+            EXPECT_NEAR (re[k], firstRe[k], forwardTolerance<T> (n)) << SimdDispatch::getName (variant) << " bin " << k;
+            EXPECT_NEAR (im[k], firstIm[k], forwardTolerance<T> (n)) << SimdDispatch::getName (variant) << " bin " << k;
+        }
+    }
+}
+
+TEST (RealFFT, EveryFamilyGivesTheSameSpectrum)
+{
+    for (size_t n : { 2u, 8u, 64u, 512u, 2048u, 16384u })
+    {
+        checkFamiliesAgree<double> (n);
+        checkFamiliesAgree<float> (n);
+    }
+}
+
+TEST (RealFFT, RefusesLengthsThatAreNotPowersOfTwo)
+{
+    RealFFT<double> fft;
+    for (size_t bad : { 0u, 1u, 3u, 6u, 100u })
+        EXPECT_FALSE (fft.setSize (bad)) << bad;
+    EXPECT_FALSE (fft.setSize (size_t (1) << 31));
+    EXPECT_EQ (fft.getSize(), 0u);
+    EXPECT_TRUE (fft.setSize (16));
+    EXPECT_FALSE (fft.setSize (24));
+    EXPECT_EQ (fft.getSize(), 16u);
+}
+
+TEST (RealFFT, UnsupportedFamiliesCannotBeForced)
+{
+    for (SimdVariant v : Norvex::allSimdVariants)
+    {
+        ScopedSimdVariant forced (v);
+        EXPECT_EQ (forced.isActive(), SimdDispatch::isSupported (v));
+        if (forced.isActive())
+        {
+            EXPECT_EQ (SimdDispatch::active(), v);
+        }
+    }
+    EXPECT_EQ (SimdDispatch::active(), SimdDispatch::best());
+    EXPECT_TRUE (SimdDispatch::isSupported (SimdVariant::Portable));
+}
+} // namespace
