@@ -114,8 +114,8 @@ public:
 
     void processBlock (const T* input, T* output, int numSamples)
     {
-        for (int i = 0; i < numSamples; ++i)
-            output[i] = processSample (input[i]);
+        structureState.processBlock (input, output, numSamples, this->filter.digitalNumerator.get(),
+                                     this->filter.digitalDenominator.get());
     }
 
     S<T, N> structureState;

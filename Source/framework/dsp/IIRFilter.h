@@ -102,8 +102,7 @@ public:
 
     void processBlock (const T* input, T* output, int numSamples) override
     {
-        for (int i = 0; i < numSamples; ++i)
-            output[i] = structure.processSample (input[i], digitalNumerator, digitalDenominator);
+        structure.processBlock (input, output, numSamples, digitalNumerator, digitalDenominator);
     }
 
     /** First `length` samples of the impulse response at `rate`, from a separate zero memory. */

@@ -6,6 +6,30 @@
 namespace Norvex
 {
 
+/**
+    The filter memory a per-sample call works on, behind a pointer the optimiser cannot see through.
+    Each call loads and stores the memory; knowing it lies beside the coefficients, the optimiser
+    pairs neighbouring values into vector loads that straddle the previous call's scalar stores,
+    and the processor cannot forward those stores (a stall on every sample).
+*/
+inline double* opaqueMemory (double* memory)
+{
+#if defined(__GNUC__)
+    asm("" : "+r"(memory));
+#endif
+    return memory;
+}
+
+/** The first Count coefficients as a value the optimiser can keep in registers. */
+template <int Count>
+std::array<double, Count> coefficientCopy (const double* coefficients)
+{
+    std::array<double, Count> copy;
+    for (int k = 0; k < Count; ++k)
+        copy[k] = coefficients[k];
+    return copy;
+}
+
 /** How an analog transfer function becomes a digital one; only the bilinear transform exists. */
 enum ZTransformMethod : int32_t
 {
@@ -31,7 +55,23 @@ public:
 
     T processSample (T x, const double* b, const double* a)
     {
-        return static_cast<T> (step (static_cast<double> (x), b, a, inputHistory.data(), outputHistory.data()));
+        return static_cast<T> (step (static_cast<double> (x), b, a, opaqueMemory (inputHistory.data()),
+                                     opaqueMemory (outputHistory.data())));
+    }
+
+    /** Samples in order; the memory and coefficients stay in registers for the whole block.
+        Input and output may be the same buffer. */
+    void processBlock (const T* input, T* output, int numSamples, const double* b, const double* a)
+    {
+        auto in = inputHistory;
+        auto out = outputHistory;
+        const auto bk = coefficientCopy<N + 1> (b);
+        const auto ak = coefficientCopy<N + 1> (a);
+        for (int i = 0; i < numSamples; ++i)
+            output[i] =
+                static_cast<T> (step (static_cast<double> (input[i]), bk.data(), ak.data(), in.data(), out.data()));
+        inputHistory = in;
+        outputHistory = out;
     }
 
     /** One sample of the recurrence on caller-provided histories of N + 1 values. */
@@ -78,7 +118,19 @@ public:
 
     T processSample (T x, const double* b, const double* a)
     {
-        return static_cast<T> (step (static_cast<double> (x), b, a, state.data()));
+        return static_cast<T> (step (static_cast<double> (x), b, a, opaqueMemory (state.data())));
+    }
+
+    /** Samples in order; the state and coefficients stay in registers for the whole block.
+        Input and output may be the same buffer. */
+    void processBlock (const T* input, T* output, int numSamples, const double* b, const double* a)
+    {
+        auto s = state;
+        const auto bk = coefficientCopy<N + 1> (b);
+        const auto ak = coefficientCopy<N + 1> (a);
+        for (int i = 0; i < numSamples; ++i)
+            output[i] = static_cast<T> (step (static_cast<double> (input[i]), bk.data(), ak.data(), s.data()));
+        state = s;
     }
 
     /** One sample of the recurrence on a caller-provided state of N values. */

@@ -145,6 +145,13 @@ void expectInPlaceBlockEqualsSeparateBuffers()
     setAnalog (bySample, { 1.0, 2.3e-4, 1.1e-8, 2.0e-13 }, { 0.5, 1.0e-4, 3.0e-9 });
     for (size_t i = 0; i < x.size(); ++i)
         EXPECT_EQ (bySample.processSample (x[i]), out[i]);
+
+    // The memory a block leaves carries on into the next block and into single samples.
+    std::vector<double> next (64);
+    separate.processBlock (x.data(), next.data(), 64);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ (bySample.processSample (x[i]), next[i]) << i;
+    EXPECT_EQ (separate.processSample (0.25), bySample.processSample (0.25));
 }
 
 TEST (IIRFilter, BlockInPlaceEqualsSeparateBuffersAndSampleBySample)

@@ -174,4 +174,19 @@ TEST (RBJFilter, ProcessingIsTheTransposedRecurrence)
     EXPECT_EQ (f->structureState.state[1], 0.0);
 }
 
+TEST (RBJFilter, BlocksCarryTheMemoryOnAndMatchSampleBySample)
+{
+    const auto byBlock = make (6, 700.0, 1.3, 4.0, 0.0, 44100.0f);
+    const auto bySample = make (6, 700.0, 1.3, 4.0, 0.0, 44100.0f);
+    std::vector<double> x (300);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin (0.07 * i) + (i == 0 ? 1.0 : 0.0);
+    std::vector<double> out = x;
+    byBlock->processBlock (out.data(), out.data(), 100);
+    byBlock->processBlock (out.data() + 100, out.data() + 100, 200);
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ (bySample->processSample (x[i]), out[i]) << i;
+    EXPECT_EQ (byBlock->processSample (0.5), bySample->processSample (0.5));
+}
+
 } // namespace
