@@ -85,6 +85,37 @@ static void SaveAndRestoreState (benchmark::State& state)
 }
 BENCHMARK (SaveAndRestoreState);
 
+// A host restoring the same state into one instance again and again (undo, A/B compare, chunk
+// recall, validators): the stored "Default" program of bank "Default" is renamed on the way in and
+// placed in the current bank. Time of the restore numbered by the argument.
+static void RepeatedRestoreIntoTheDefaultBank (benchmark::State& state)
+{
+    const auto restoreNumber = state.range (0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            Fixture fixture;
+            juce::MemoryBlock block;
+            fixture.app.getStateInformation (block);
+            const auto restore = [&]
+            { fixture.app.setStateInformation (block.getData(), static_cast<int> (block.getSize())); };
+            for (int64_t i = 1; i < restoreNumber; ++i)
+                restore();
+            state.ResumeTiming();
+            restore();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (RepeatedRestoreIntoTheDefaultBank)
+    ->Arg (1)
+    ->Arg (100)
+    ->Arg (1000)
+    ->Iterations (10)
+    ->Unit (benchmark::kMicrosecond);
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;

@@ -307,6 +307,38 @@ TEST_F (Vst3HostTest, RestoresTheStateItSaved)
     EXPECT_DOUBLE_EQ (storedParameterValue (parseProgram (pluginStateBytes (hostState (*plugin))), 3), 0.75);
 }
 
+// Hosts restore one state into the same instance again and again (undo, A/B compare, chunk
+// recall, validators): the program is adopted once and the saved chunks stop changing.
+TEST_F (Vst3HostTest, RepeatedRestoresIntoOneInstanceReachAFixedPoint)
+{
+    productParameter (*plugin, 3).setValueNotifyingHost (0.75f);
+    const auto original = hostState (*plugin);
+
+    std::string second;
+    for (int round = 1; round <= 8; ++round)
+    {
+        SCOPED_TRACE (round);
+        plugin->setStateInformation (original.getData(), static_cast<int> (original.getSize()));
+        const auto saved = pluginStateBytes (hostState (*plugin));
+        const auto program = parseProgram (saved);
+        EXPECT_EQ (program["Name"].toString(), "User Preset 1");
+        EXPECT_DOUBLE_EQ (storedParameterValue (program, 3), 0.75);
+        EXPECT_FLOAT_EQ (productParameter (*plugin, 3).getValue(), 0.75f);
+        if (round == 2)
+            second = saved;
+        else if (round > 2)
+            EXPECT_EQ (saved, second);
+    }
+
+    // Restoring what the instance itself saves, as validators do, changes nothing either.
+    for (int round = 0; round < 4; ++round)
+    {
+        const auto state = hostState (*plugin);
+        plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (pluginStateBytes (hostState (*plugin)), second);
+    }
+}
+
 TEST_F (Vst3HostTest, StateNamingAUserPresetSelectsItInItsBank)
 {
     const auto state = hostStateHolding (

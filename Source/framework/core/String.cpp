@@ -64,6 +64,78 @@ char* normalise (const char* zeroTerminatedUtf8, size_t* sizeInBytes)
     return bytes;
 }
 
+// The value of the code point that starts at pos: the lead byte's value bits, then the
+// continuation bytes that follow, up to the first byte that is not one.
+uint32_t decodeCodePointAt (const unsigned char* bytes, size_t pos) noexcept
+{
+    const unsigned char lead = bytes[pos];
+    const int continuation = utf8ContinuationBytes (lead);
+    uint32_t value = 0;
+    switch (continuation)
+    {
+        case 0: value = lead; break;
+        case 1: value = lead & 0x1Fu; break;
+        case 2: value = lead & 0x0Fu; break;
+        case 3: value = lead & 0x07u; break;
+        default: value = 0; break; // 0xF8-0xFF carry no value
+    }
+    for (int k = 1; k <= continuation && continuation <= 3; ++k)
+    {
+        const unsigned char next = bytes[pos + static_cast<size_t> (k)];
+        if (next < 0x80 || next > 0xBF)
+            break;
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    return value;
+}
+
+// The lower-case code points of a zero-terminated text, one at a time and without a copy of the
+// text: decoded as decodeUtf8 does, ended where encoding would end it (a decoded 0), and without
+// the values above U+10FFFF, which encode to no bytes. Encoding is order-preserving and
+// one-to-one, so comparing these sequences compares the lower-cased texts byte for byte.
+class LowerCaseReader
+{
+public:
+    explicit LowerCaseReader (const char* zeroTerminatedUtf8) noexcept : data (zeroTerminatedUtf8) {}
+
+    // The next lower-case code point; 0 at the end of the text.
+    uint32_t next() noexcept
+    {
+        while (data[pos] != 0)
+        {
+            const uint32_t value = decodeCodePointAt (reinterpret_cast<const unsigned char*> (data), pos);
+            pos = stepCodePoint (data, pos);
+            if (value == 0)
+                break;
+            if (value <= 0x10FFFF)
+                return toLowerCaseCodePoint (value);
+        }
+        data = "";
+        pos = 0;
+        return 0;
+    }
+
+private:
+    const char* data;
+    size_t pos = 0;
+};
+
+// -1, 0 or 1 as the lower-cased texts compare byte for byte, allocating nothing.
+int compareLowerCased (const char* left, const char* right) noexcept
+{
+    LowerCaseReader a (left);
+    LowerCaseReader b (right);
+    for (;;)
+    {
+        const uint32_t x = a.next();
+        const uint32_t y = b.next();
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
+}
+
 uint32_t* lowerCaseCodePoints (const char* zeroTerminatedUtf8)
 {
     uint32_t* codePoints = decodeUtf8 (zeroTerminatedUtf8);
@@ -101,25 +173,7 @@ uint32_t* decodeUtf8 (const char* zeroTerminatedUtf8)
     size_t pos = 0;
     for (int64_t i = 0; i < count; ++i)
     {
-        const unsigned char lead = bytes[pos];
-        const int continuation = utf8ContinuationBytes (lead);
-        uint32_t value = 0;
-        switch (continuation)
-        {
-            case 0: value = lead; break;
-            case 1: value = lead & 0x1Fu; break;
-            case 2: value = lead & 0x0Fu; break;
-            case 3: value = lead & 0x07u; break;
-            default: value = 0; break; // 0xF8-0xFF carry no value
-        }
-        for (int k = 1; k <= continuation && continuation <= 3; ++k)
-        {
-            const unsigned char next = bytes[pos + static_cast<size_t> (k)];
-            if (next < 0x80 || next > 0xBF)
-                break;
-            value = (value << 6) | (next & 0x3Fu);
-        }
-        codePoints[i] = value;
+        codePoints[i] = decodeCodePointAt (bytes, pos);
         pos = stepCodePoint (zeroTerminatedUtf8, pos);
     }
     return codePoints;
@@ -500,21 +554,18 @@ bool String::operator== (const char* other) const noexcept
     return std::strlen (other) == size && std::memcmp (toUTF8(), other, size) == 0;
 }
 
-bool String::equalsIgnoreCase (const String& other) const
+bool String::equalsIgnoreCase (const String& other) const noexcept
 {
     if (text == nullptr || other.text == nullptr)
         return false;
     if (text->equals (*other.text))
         return true;
-    return toLowerCase().equals (other.toLowerCase());
+    return compareLowerCased (toUTF8(), other.toUTF8()) == 0;
 }
 
-int String::compareIgnoreCase (const char* zeroTerminatedUtf8, const String& other)
+int String::compareIgnoreCase (const char* zeroTerminatedUtf8, const String& other) noexcept
 {
-    const String left = toLowerCase (zeroTerminatedUtf8 != nullptr ? zeroTerminatedUtf8 : "");
-    const String right = other.toLowerCase();
-    const int c = std::strcmp (left.toUTF8(), right.toUTF8()); // strcmp compares as unsigned char
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return compareLowerCased (zeroTerminatedUtf8 != nullptr ? zeroTerminatedUtf8 : "", other.toUTF8());
 }
 
 String String::replace (const String& find, const String& replacement) const

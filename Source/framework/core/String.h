@@ -129,9 +129,10 @@ public:
     bool operator== (const char* other) const noexcept;
 
     // False when either side is null; otherwise both lower-cased and compared byte for byte.
-    bool equalsIgnoreCase (const String& other) const;
-    // Lower-cases both and compares the bytes as unsigned characters: -1, 0 or 1.
-    static int compareIgnoreCase (const char* zeroTerminatedUtf8, const String& other);
+    // Compares code point by code point through the case table: allocates nothing.
+    bool equalsIgnoreCase (const String& other) const noexcept;
+    // Lower-cases both and compares the bytes as unsigned characters: -1, 0 or 1. Allocates nothing.
+    static int compareIgnoreCase (const char* zeroTerminatedUtf8, const String& other) noexcept;
 
     String replace (const String& find, const String& replacement) const;
 

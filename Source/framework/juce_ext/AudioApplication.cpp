@@ -39,6 +39,58 @@ String defaultProgramText (const Program& templateProgram, int version)
     return JSON::write (json);
 }
 
+// A stored value as the host parameters take it: values come from files and host state, so they
+// are kept inside the normalised range.
+float normalisedForHost (float stored)
+{
+    return std::isfinite (stored) ? std::clamp (stored, 0.0f, 1.0f) : 0.0f;
+}
+
+// Whether a program of a bank already holds what a restored program brings: what the state carries
+// apart from name, bank, version and read-only flag (model, favourite and copyable flags, every
+// parameter and metadata entry written to JSON), parameters as the host takes them.
+bool holdsSameContents (const Program& placed, const Program& restored)
+{
+    if (placed.getModel() != restored.getModel() || placed.isFavourited() != restored.isFavourited()
+        || placed.isCopyable() != restored.isCopyable() || placed.getNumParameters() != restored.getNumParameters())
+        return false;
+
+    for (int i = 0; i < restored.getNumParameters(); ++i)
+    {
+        const auto& mine = placed.getParameter (i);
+        const auto& theirs = restored.getParameter (i);
+        if (! mine.name.equals (theirs.name))
+            return false;
+        if ((theirs.description.flags & ParametricComponent::Transient) == 0
+            && normalisedForHost (mine.value) != normalisedForHost (theirs.value))
+            return false;
+    }
+
+    const auto writtenEntries = [] (const Program& program)
+    {
+        int count = 0;
+        for (const auto& entry : program.getMetadataMap())
+            if ((entry.value.flags & ParametricComponent::Transient) == 0)
+                ++count;
+        return count;
+    };
+    if (writtenEntries (placed) != writtenEntries (restored))
+        return false;
+    for (const auto& entry : restored.getMetadataMap())
+    {
+        if ((entry.value.flags & ParametricComponent::Transient) != 0)
+            continue;
+        if (! placed.hasMetadata (entry.key))
+            return false;
+        const auto& mine = placed.getMetadataEntry (entry.key);
+        // Compared as the state writes them (a null value equals no other variant).
+        if ((mine.flags & ParametricComponent::Transient) != 0
+            || JSON::write (mine.value) != JSON::write (entry.value.value))
+            return false;
+    }
+    return true;
+}
+
 // Plain value of a normalised value through the parameter's curve.
 float plainValue (const ParameterRange& range, float normalised)
 {
@@ -508,9 +560,8 @@ void AudioApplication::applyCurrentProgram()
         const int count = std::min (program->getNumParameters(), hostParameters.size());
         for (int i = 0; i < count; ++i)
         {
-            // Stored values come from files and host state: keep them inside the normalised range.
             const float stored = program->getParameter (i).value;
-            const float value = std::isfinite (stored) ? std::clamp (stored, 0.0f, 1.0f) : 0.0f;
+            const float value = normalisedForHost (stored);
             if (value != stored)
                 program->setParameterValue (i, value);
             hostParameters[i]->setValue (value);
@@ -569,8 +620,29 @@ void AudioApplication::adoptProgram (Program& program)
         return;
     program.setReadOnly (false);
     program.setUnsaved (true);
-    while (bank->indexOfProgram (program.getName()) >= 0)
+
+    // Hosts restore the same state again and again (undo, A/B compare, chunk recall, validators),
+    // and a program stamped "Default" never finds its bank again once renamed. A program is
+    // therefore recognised as this instance's own earlier adoption, and selected instead of
+    // being added once more, when it is
+    //   - in the bank the restored program goes to (it carries that bank's stamp),
+    //   - named like the restored program, or like it with " 2" appended one or more times (the
+    //     names this placement gives),
+    //   - still marked unsaved: it came in from a host state in this instance and has not been
+    //     saved since (programs read from files never carry the mark), and
+    //   - holding the same contents (holdsSameContents).
+    // Anything else is placed as before: " 2" appended while the name is taken, then added.
+    for (int index = bank->indexOfProgram (program.getName()); index >= 0;
+         index = bank->indexOfProgram (program.getName()))
+    {
+        const Program& existing = bank->getProgram (index);
+        if (existing.isUnsaved() && holdsSameContents (existing, program))
+        {
+            bank->setCurrentProgramIndex (index);
+            return;
+        }
         program.setName (program.getName().concatenate (" 2"));
+    }
     bank->addOrReplaceProgram (program, true);
 }
 

@@ -1,7 +1,5 @@
 #include "framework/program/ProgramBank.h"
 
-#include <cstring>
-
 namespace Norvex
 {
 
@@ -29,10 +27,7 @@ int checkedIndex (const Variant& value, int count)
 //==============================================================================
 int ProgramBank::ProgramComparator::compare (Program* const& a, Program* const& b) const
 {
-    const String lowerA = a->getName().toLowerCase();
-    const String lowerB = b->getName().toLowerCase();
-    const int order = std::strcmp (lowerA.toUTF8(), lowerB.toUTF8());
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return String::compareIgnoreCase (a->getName().toUTF8(), b->getName());
 }
 
 bool ProgramBank::ProgramComparator::equals (Program* const& a, Program* const& b) const

@@ -18,6 +18,12 @@ std::string bytesOf (const String& s)
     return s.toStdString();
 }
 
+// A text holding exactly these bytes (not brought into normal form).
+String rawBytes (const std::string& bytes)
+{
+    return String (bytes.data(), bytes.size());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -351,24 +357,52 @@ TEST_P (StringEqualsIgnoreCase, LowerCasesBothSides)
     const auto& c = GetParam();
     EXPECT_EQ (c.left.equalsIgnoreCase (c.right), c.equal);
     EXPECT_EQ (c.right.equalsIgnoreCase (c.left), c.equal);
+    if (! c.left.isNull() && ! c.right.isNull())
+    {
+        EXPECT_EQ (String::compareIgnoreCase (c.left.toUTF8(), c.right) == 0, c.equal);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, StringEqualsIgnoreCase,
-                          ::testing::Values (IgnoreCaseCase { "ascii", String ("Default"), String ("dEFAULT"), true },
-                                             IgnoreCaseCase { "latin1",
-                                                              String ("\xC3\x84"
-                                                                      "BC"),
-                                                              String ("\xC3\xA4"
-                                                                      "bc"),
-                                                              true },
-                                             IgnoreCaseCase { "greek", String ("\xCE\xA9"), String ("\xCF\x89"), true },
-                                             IgnoreCaseCase { "different", String ("abc"), String ("abd"), false },
-                                             IgnoreCaseCase { "nullLeft", String(), String (""), false },
-                                             IgnoreCaseCase { "bothNull", String(), String(), false },
-                                             IgnoreCaseCase { "bothEmpty", String (""), String (""), true },
-                                             IgnoreCaseCase { "ohmSignNotFolded", String ("\xE2\x84\xA6"),
-                                                              String ("\xCF\x89"), false }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Cases, StringEqualsIgnoreCase,
+    ::testing::Values (
+        IgnoreCaseCase { "ascii", String ("Default"), String ("dEFAULT"), true },
+        IgnoreCaseCase { "latin1",
+                         String ("\xC3\x84"
+                                 "BC"),
+                         String ("\xC3\xA4"
+                                 "bc"),
+                         true },
+        IgnoreCaseCase { "greek", String ("\xCE\xA9"), String ("\xCF\x89"), true },
+        IgnoreCaseCase { "different", String ("abc"), String ("abd"), false },
+        IgnoreCaseCase { "nullLeft", String(), String (""), false },
+        IgnoreCaseCase { "bothNull", String(), String(), false },
+        IgnoreCaseCase { "bothEmpty", String (""), String (""), true },
+        IgnoreCaseCase { "ohmSignNotFolded", String ("\xE2\x84\xA6"), String ("\xCF\x89"), false },
+        IgnoreCaseCase { "latin1Umlaut", rawBytes ("\xC3\x96L"), rawBytes ("\xC3\xB6l"), true },
+        IgnoreCaseCase { "latinExtendedA",
+                         rawBytes ("\xC5\x81\xC3\xB3"
+                                   "d\xC5\xBA"),
+                         rawBytes ("\xC5\x82\xC3\xB3"
+                                   "d\xC5\xBA"),
+                         true },
+        IgnoreCaseCase { "yWithDiaeresis", rawBytes ("\xC5\xB8"), rawBytes ("\xC3\xBF"), true },
+        IgnoreCaseCase { "dottedCapitalI", rawBytes ("\xC4\xB0stanbul"), String ("istanbul"), true },
+        IgnoreCaseCase { "greekWithTonos", rawBytes ("\xCE\x86\xCE\xA1\xCE\x97\xCE\xA3"),
+                         rawBytes ("\xCE\xAC\xCF\x81\xCE\xB7\xCF\x83"), true },
+        IgnoreCaseCase { "cyrillic", rawBytes ("\xD0\x81\xD0\x96"), rawBytes ("\xD1\x91\xD0\xB6"), true },
+        IgnoreCaseCase { "armenian", rawBytes ("\xD4\xB1"), rawBytes ("\xD5\xA1"), true },
+        IgnoreCaseCase { "georgian", rawBytes ("\xE1\x82\xA0"), rawBytes ("\xE1\x83\x90"), true },
+        IgnoreCaseCase { "greekExtended", rawBytes ("\xE1\xBC\x88"), rawBytes ("\xE1\xBC\x80"), true },
+        IgnoreCaseCase { "circledLetters", rawBytes ("\xE2\x92\xB6"), rawBytes ("\xE2\x93\x90"), true },
+        IgnoreCaseCase { "fullwidth", rawBytes ("\xEF\xBC\xA1"), rawBytes ("\xEF\xBD\x81"), true },
+        IgnoreCaseCase { "accentsStay", rawBytes ("\xC3\x89t\xC3\xA9"), String ("ete"), false },
+        IgnoreCaseCase { "sharpSNotFolded", rawBytes ("\xE1\xBA\x9E"), rawBytes ("\xC3\x9F"), false },
+        IgnoreCaseCase { "differentLengths", String ("User Preset 1"), String ("user preset 1 2"), false },
+        IgnoreCaseCase { "strayByteAndItsNormalForm", rawBytes ("A\x80"), rawBytes ("a\xC2\x80"), true },
+        IgnoreCaseCase { "overlongZeroEndsTheText", rawBytes ("X\xC0\x80y"), String ("x"), true },
+        IgnoreCaseCase { "embeddedZeroEndsTheText", rawBytes (std::string ("AB\0cd", 5)), String ("ab"), true }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (StringCompare, CompareIgnoreCase)
 {

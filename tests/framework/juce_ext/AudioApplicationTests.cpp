@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -462,6 +464,117 @@ TEST (AudioApplicationState, PlacesRestoredProgramsAmongTheBanks)
         EXPECT_EQ (currentProgramName (app), "Default");
         EXPECT_EQ (storedValue (app, 1), 0.5f);
         EXPECT_EQ (app.getCurrentBank()->getNumPrograms(), 1);
+    }
+}
+
+namespace
+{
+int totalPrograms (TestApplication& app)
+{
+    int count = 0;
+    for (int i = 0; i < app.getProgramBanks().getNumBanks(); ++i)
+        count += app.getProgramBanks().getBank (i).getNumPrograms();
+    return count;
+}
+} // namespace
+
+TEST (AudioApplicationState, RepeatedRestoresOfOneStateAdoptItOnce)
+{
+    TestApplication source;
+    source.getParameters()[1]->setValueNotifyingHost (0.75f);
+    source.setProgramMetadata ("Comment", Variant ("stage"));
+    source.setSessionMetadata ("InputLevel", Variant (0.5));
+    const std::string bytes = stateText (stateOf (source));
+
+    TestApplication app;
+    const int programsBefore = totalPrograms (app);
+    std::string second;
+    for (int round = 1; round <= 50; ++round)
+    {
+        SCOPED_TRACE (round);
+        restore (app, bytes);
+        EXPECT_EQ (totalPrograms (app), programsBefore + 1);
+        EXPECT_EQ (currentBankName (app), "Default");
+        EXPECT_EQ (currentProgramName (app), "User Preset 1");
+        EXPECT_EQ (storedValue (app, 1), 0.75f);
+        EXPECT_EQ (app.getProgramMetadata ("Comment").getString().toStdString(), "stage");
+        const std::string saved = stateText (stateOf (app));
+        if (round == 2)
+            second = saved;
+        else if (round > 2)
+            EXPECT_EQ (saved, second);
+    }
+
+    // What the instance saves is a fixed point: restoring it again and again (as validators do)
+    // changes nothing, and a fresh instance reaches the same program.
+    for (int round = 0; round < 10; ++round)
+    {
+        restore (app, second);
+        EXPECT_EQ (stateText (stateOf (app)), second);
+    }
+    EXPECT_EQ (totalPrograms (app), programsBefore + 1);
+
+    TestApplication fresh;
+    restore (fresh, second);
+    EXPECT_EQ (currentProgramName (fresh), "User Preset 1");
+    EXPECT_EQ (stateText (stateOf (fresh)), second);
+}
+
+// The first restore of an old session keeps the placement rules; restoring it again finds the
+// program it placed instead of adding another.
+TEST (AudioApplicationState, OldSessionsArePlacedOnceWhateverTheBanksHold)
+{
+    const auto noBanks = [] (TestApplication&) {};
+    const struct
+    {
+        const char* what;
+        std::function<void (TestApplication&)> prepare;
+        const char* storedName;
+        const char* storedBank;
+        float drive;
+        const char* bank;
+        const char* program;
+        int addedPrograms;
+    } cases[] = {
+        { "fresh instance", noBanks, "Default", "Default", 0.875f, "Default", "User Preset 1", 1 },
+        { "with the user bank", [] (TestApplication& app) { app.addBank ("User Presets 1", { "Clean" }, false); },
+          "Default", "Default", 0.875f, "User Presets 1", "User Preset 1", 1 },
+        { "with the user preset in the user bank",
+          [] (TestApplication& app) { app.addBank ("User Presets 1", { "User Preset 1" }, false); }, "Default",
+          "Default", 0.875f, "User Presets 1", "User Preset 1", 0 },
+        { "with a saved program of that name holding other values",
+          [] (TestApplication& app) { app.addBank ("Default", { "User Preset 1" }, true); }, "Default", "Default",
+          0.875f, "Default", "User Preset 1 2", 1 },
+        { "with a saved program of that name holding the same values",
+          [] (TestApplication& app)
+          {
+              app.addBank ("Default", { "User Preset 1" }, true);
+              TestApplication::ScopedProgramChange change (app);
+              app.getCurrentBank()->getProgram (1).setParameterValue (1, 0.875f);
+          },
+          "Default", "Default", 0.875f, "Default", "User Preset 1 2", 1 },
+        { "from an unknown bank", noBanks, "Lead", "Elsewhere", 0.5f, "Default", "Lead", 1 },
+        { "with a value outside the range", noBanks, "Default", "Default", 1.5f, "Default", "User Preset 1", 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TestApplication app;
+        c.prepare (app);
+        const int programsBefore = totalPrograms (app);
+        const std::string state =
+            stateFor (std::string (R"({"Model":"","Name":")") + c.storedName + R"(","Attributes":{"Bank":")"
+                      + c.storedBank + R"("},"Parameters":[{"Drive":)" + std::to_string (c.drive) + "}]}");
+        for (int round = 1; round <= 5; ++round)
+        {
+            SCOPED_TRACE (round);
+            restore (app, state);
+            EXPECT_EQ (currentBankName (app), c.bank);
+            EXPECT_EQ (currentProgramName (app), c.program);
+            EXPECT_EQ (storedValue (app, 1), std::min (c.drive, 1.0f));
+            EXPECT_EQ (totalPrograms (app), programsBefore + c.addedPrograms);
+        }
     }
 }
 
