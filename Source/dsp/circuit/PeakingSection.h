@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/effects/VicanekFilter.h"
+#include "framework/dsp/VicanekFilter.h"
 
 namespace Norvex
 {

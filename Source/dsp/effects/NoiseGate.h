@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/effects/DynamicsCores.h"
+#include "framework/dsp/DynamicsCores.h"
 #include "framework/dsp/SampleTypeProcessors.h"
 
 namespace Norvex

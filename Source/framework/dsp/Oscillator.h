@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/effects/VicanekFilter.h"
 #include "framework/dsp/DelayLine.h"
+#include "framework/dsp/VicanekFilter.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/effects/VicanekFilter.h"
 #include "framework/core/String.h"
 #include "framework/dsp/SampleTypeProcessors.h"
+#include "framework/dsp/VicanekFilter.h"
 
 namespace Norvex
 {

@@ -3,7 +3,7 @@
 #include "dsp/amps/poweramp/CorvanePowerampModel.h"
 #include "dsp/amps/poweramp/DefaultPowerFilter.h"
 #include "dsp/amps/poweramp/DefaultPowerStage.h"
-#include "dsp/effects/DynamicsCores.h"
+#include "framework/dsp/DynamicsCores.h"
 
 namespace Norvex
 {

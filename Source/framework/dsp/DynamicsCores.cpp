@@ -1,4 +1,4 @@
-#include "dsp/effects/DynamicsCores.h"
+#include "framework/dsp/DynamicsCores.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dsp/effects/VicanekFilter.h"
+#include "framework/dsp/VicanekFilter.h"
 
 #include <gtest/gtest.h>
 
