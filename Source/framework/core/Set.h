@@ -127,11 +127,22 @@ public:
         }
     }
 
+    // Deletes every object in index order and leaves the set empty; the storage stays allocated.
     void clear() override
     {
-        while (! this->isEmpty())
-            removeAndReturn (0);
+        for (int i = 0; i < this->size(); ++i)
+        {
+            T* object = (*this)[i];
+            (*this)[i] = nullptr;
+            if (object != nullptr)
+                Allocator::destroy (object);
+        }
+        this->setCountDirect (0);
     }
+
+    // Appends an object just made, which the set cannot hold yet, without the search for an equal
+    // element (so filling a set with n new objects is linear, not quadratic).
+    void addNew (T* object) { Array<T*>::insert (this->size(), object); }
 
     T* removeAndReturn (int index) override
     {

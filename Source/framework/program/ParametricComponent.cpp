@@ -61,7 +61,7 @@ ParametricComponent::ParametricComponent() : parameters (16) {}
 ParametricComponent::ParametricComponent (const ParametricComponent& other) : parameters (16), metadata (other.metadata)
 {
     for (const Parameter* parameter : other.parameters)
-        parameters.add (new Parameter (*parameter));
+        parameters.addNew (new Parameter (*parameter));
 }
 
 ParametricComponent& ParametricComponent::operator= (const ParametricComponent& other)
@@ -70,9 +70,10 @@ ParametricComponent& ParametricComponent::operator= (const ParametricComponent& 
         return *this;
 
     parameters.clear();
+    parametersChanged();
     metadata = other.metadata;
     for (const Parameter* parameter : other.parameters)
-        parameters.add (new Parameter (*parameter));
+        parameters.addNew (new Parameter (*parameter));
     return *this;
 }
 
@@ -81,10 +82,25 @@ ParametricComponent::~ParametricComponent() = default;
 //==============================================================================
 int ParametricComponent::getParameterIndex (const String& name) const
 {
-    for (int i = 0; i < parameters.size(); ++i)
-        if (parameters[i]->name == name)
-            return i;
-    return -1;
+    constexpr int walkedParameters = 32;
+    if (parameters.size() <= walkedParameters)
+    {
+        for (int i = 0; i < parameters.size(); ++i)
+            if (parameters[i]->name == name)
+                return i;
+        return -1;
+    }
+    if (nameIndex.size() == 0)
+        for (int i = 0; i < parameters.size(); ++i)
+            if (! nameIndex.contains (parameters[i]->name))
+                nameIndex.set (parameters[i]->name, i);
+    return nameIndex.contains (name) ? nameIndex.get (name) : -1;
+}
+
+void ParametricComponent::appendParameter (Parameter* parameter)
+{
+    parameters.addNew (parameter);
+    parametersChanged();
 }
 
 void ParametricComponent::setParameterValue (int index, float value)
@@ -224,12 +240,12 @@ void ParametricComponent::replaceParameter (int index, const String& name, const
 
     if (count == 0)
     {
-        parameters.add (parameter);
+        appendParameter (parameter);
         return;
     }
 
-    parameters.removeAndReturn (index); // the owning set deletes the old parameter
-    parameters.insert (index, parameter);
+    parameters.set (index, parameter); // the owning set deletes the old parameter
+    parametersChanged();
 }
 
 } // namespace Norvex

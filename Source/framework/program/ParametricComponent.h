@@ -158,11 +158,24 @@ public:
                            bool isMetaParameter, float defaultValue, int versionHint);
 
 protected:
+    // Appends a parameter just made (the component owns it from now on).
+    void appendParameter (Parameter* parameter);
+
     OwnedPointersSet<Parameter> parameters;
     MetadataMap metadata;
 
 private:
     void copyFrom (const ParametricComponent& other);
+    void parametersChanged()
+    {
+        if (nameIndex.size() > 0)
+            nameIndex.clear();
+    }
+
+    // First index of each parameter name, made on the first lookup by name of a component with
+    // many parameters and dropped whenever the parameters change, so that reading a program of n
+    // parameters by name takes linear time. Names are fixed when a parameter is made.
+    mutable HashMap<String, int> nameIndex;
 };
 
 } // namespace Norvex

@@ -60,7 +60,7 @@ Program::Program (const String& programName, int count, const String& programMod
     for (int i = 0; i < count; ++i)
     {
         const String parameterName = placeholderName (i);
-        parameters.add (new Parameter (parameterName, unitRange, parameterName, 0.5f));
+        appendParameter (new Parameter (parameterName, unitRange, parameterName, 0.5f));
     }
 }
 

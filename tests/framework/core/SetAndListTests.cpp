@@ -120,6 +120,27 @@ TEST (SetTests, OwnedPointersSetDeletes)
     EXPECT_EQ (deleted, (std::vector<int> { 11 }));
 }
 
+TEST (SetTests, OwnedPointersSetAddNewAppendsAndOwns)
+{
+    std::vector<int> deleted;
+    {
+        OwnedPointersSet<Tracked> set;
+        set.add (new Tracked (0, deleted));
+        for (int i = 1; i < 40; ++i)
+            set.addNew (new Tracked (i, deleted));
+        ASSERT_EQ (set.size(), 40);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ (set[i]->id, i);
+        EXPECT_FALSE (set.add (set[39])); // the set still refuses what it holds
+        set.clear();
+        EXPECT_EQ (deleted.size(), 40u);
+        EXPECT_EQ (deleted.back(), 39);
+        set.addNew (new Tracked (40, deleted));
+        EXPECT_EQ (set.size(), 1);
+    }
+    EXPECT_EQ (deleted.back(), 40);
+}
+
 TEST (SetTests, OwnedPointersSetResizeDeletesWhatItGivesUp)
 {
     std::vector<int> deleted;

@@ -244,3 +244,43 @@ TEST (ParametricComponent, CopiesAreDeepAndIndependent)
     assigned = assigned;
     EXPECT_EQ (assigned.getNumParameters(), 1);
 }
+
+class ParameterLookupByName : public ::testing::TestWithParam<int>
+{
+};
+
+// Small and large components (the large ones look names up through an index) find the first
+// parameter of a name, also after replacements, copies and assignments.
+TEST_P (ParameterLookupByName, FindsTheFirstParameterOfThatName)
+{
+    const int count = GetParam();
+    const int middle = count / 2;
+    Program program ("P", count, "M");
+    EXPECT_EQ (program.getParameterIndex ("Parameter 0"), 0);
+    EXPECT_EQ (program.getParameterIndex (String (("Parameter " + std::to_string (count - 1)).c_str())), count - 1);
+
+    program.addParameter (count - 1, "Gain", ParameterRange (0.0f, 1.0f), String(), 0.5f);
+    EXPECT_EQ (program.getParameterIndex ("Gain"), count - 1);
+    program.addParameter (middle, "Gain", ParameterRange (0.0f, 1.0f), String(), 0.5f);
+    EXPECT_EQ (program.getParameterIndex ("Gain"), middle);
+    EXPECT_EQ (program.getParameterIndex ("gain"), -1);
+    EXPECT_EQ (program.getParameterIndex (String (("Parameter " + std::to_string (middle)).c_str())), -1);
+
+    program.addParameter (middle, "Bass", ParameterRange (0.0f, 1.0f), String(), 0.5f);
+    EXPECT_EQ (program.getParameterIndex ("Gain"), count - 1);
+    EXPECT_EQ (program.getParameterIndex ("Bass"), middle);
+    program.setParameterValue ("Bass", 0.25f);
+    EXPECT_EQ (program.getParameter (middle).value, 0.25f);
+
+    const Program copy (program);
+    EXPECT_EQ (copy.getParameterIndex ("Bass"), middle);
+    Program assigned ("Other", 2, "M");
+    EXPECT_EQ (assigned.getParameterIndex ("Bass"), -1);
+    assigned = program;
+    EXPECT_EQ (assigned.getParameterIndex ("Gain"), count - 1);
+    assigned = Program ("Other", 2, "M");
+    EXPECT_EQ (assigned.getParameterIndex ("Gain"), -1);
+    EXPECT_EQ (assigned.getParameterIndex ("Parameter 1"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Counts, ParameterLookupByName, ::testing::Values (3, 33, 1000));
