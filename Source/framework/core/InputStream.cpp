@@ -1,5 +1,6 @@
 #include "framework/core/InputStream.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,11 @@ String InputStream::readString (std::int64_t count)
 {
     if (count < 0)
         count = 0;
-    std::vector<char> bytes (static_cast<size_t> (count) + 1, 0);
-    read (bytes.data(), count);
-    return String (bytes.data());
+    auto* bytes = static_cast<char*> (std::malloc (static_cast<size_t> (count) + 1));
+    if (bytes == nullptr)
+        return String ("");
+    const auto got = read (bytes, count);
+    return String::adoptTextBytes (bytes, static_cast<size_t> (got > 0 ? got : 0));
 }
 
 String InputStream::readLine()

@@ -24,7 +24,8 @@ public:
     virtual bool isExhausted() = 0;
     virtual std::int64_t getTotalLength() = 0;
 
-    // Up to count bytes as a text (decoded and encoded again; a zero byte ends it).
+    // Up to count bytes as a text: a zero byte ends it, and each byte that is not part of well-formed
+    // UTF-8 reads as its Latin-1 character (String::adoptTextBytes).
     virtual String readString (std::int64_t count);
     // The bytes up to a line feed, carriage return (optionally followed by a line feed), zero byte
     // or the end, unchanged.

@@ -427,6 +427,77 @@ String String::fromUtf8 (const char* zeroTerminatedUtf8)
     return String (zeroTerminatedUtf8);
 }
 
+namespace
+{
+// Length of the well-formed UTF-8 sequence at p (before end), or 0 when the byte does not start one.
+size_t wellFormedSequenceLength (const unsigned char* p, const unsigned char* end) noexcept
+{
+    const unsigned char lead = p[0];
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    }
+    else
+        return 0;
+    if (static_cast<size_t> (end - p) < length || p[1] < low || p[1] > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (p[k] < 0x80 || p[k] > 0xBF)
+            return 0;
+    return length;
+}
+} // namespace
+
+String String::adoptTextBytes (char* mallocedBytes, size_t byteCount)
+{
+    mallocedBytes[byteCount] = 0;
+    const size_t size = std::strlen (mallocedBytes);
+    const auto* first = reinterpret_cast<const unsigned char*> (mallocedBytes);
+    const auto* end = first + size;
+
+    size_t strayBytes = 0;
+    for (const unsigned char* p = first; p < end;)
+    {
+        const size_t length = wellFormedSequenceLength (p, end);
+        strayBytes += length == 0 ? 1 : 0;
+        p += length == 0 ? 1 : length;
+    }
+    if (strayBytes == 0)
+        return adoptBuffer (Text::adopt (mallocedBytes, size));
+
+    // Each stray byte (0x80 to 0xFF) becomes the two-byte form of U+0080 to U+00FF.
+    auto* text = static_cast<char*> (std::malloc (size + strayBytes + 1));
+    size_t out = 0;
+    for (const unsigned char* p = first; p < end;)
+    {
+        const size_t length = wellFormedSequenceLength (p, end);
+        if (length == 0)
+        {
+            out += static_cast<size_t> (encodeCodePoint (*p++, text + out, false));
+            continue;
+        }
+        std::memcpy (text + out, p, length);
+        out += length;
+        p += length;
+    }
+    text[out] = 0;
+    std::free (mallocedBytes);
+    return adoptBuffer (Text::adopt (text, out));
+}
+
 String& String::setFromUtf8 (const char* zeroTerminatedUtf8)
 {
     *this = String (zeroTerminatedUtf8);

@@ -99,6 +99,12 @@ public:
     String& operator= (const char* zeroTerminatedUtf8);
 
     static String fromUtf8 (const char* zeroTerminatedUtf8);
+    // Text read from a file or stream. Takes over a std::malloc'ed buffer of byteCount bytes plus
+    // one spare byte; the text ends at the first zero byte. Well-formed UTF-8 is kept as it is (the
+    // three-byte forms of U+D800 to U+DFFF included, which the framework writes); every other byte
+    // is read as the Latin-1 character of its value, so no byte after it is lost and a file saved
+    // in Latin-1 reads as its letters. Valid UTF-8 is kept in place: no second copy is made.
+    static String adoptTextBytes (char* mallocedBytes, size_t byteCount);
     String& setFromUtf8 (const char* zeroTerminatedUtf8);
 
     std::string toStdString() const;

@@ -231,3 +231,50 @@ TEST (StreamTests, FileInputOnMissingFile)
     EXPECT_EQ (stream.getTotalLength(), 0);
     EXPECT_TRUE (stream.isExhausted());
 }
+
+struct ReadTextCase
+{
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+class StreamReadText : public ::testing::TestWithParam<ReadTextCase>
+{
+};
+
+// Reading text keeps well-formed UTF-8 as it is and reads every other byte as its Latin-1
+// character: no following byte is ever dropped, a zero byte still ends the text.
+TEST_P (StreamReadText, KeepsUtf8AndReadsOtherBytesAsLatin1)
+{
+    HeapBlock<unsigned char> block;
+    fillBlock (block, GetParam().bytes);
+    MemoryInputStream stream (block);
+    const String text = stream.readRemainingText();
+    EXPECT_EQ (text.toStdString(), GetParam().text);
+    EXPECT_EQ (text.length(), String (GetParam().text.c_str()).length());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, StreamReadText,
+    ::testing::Values (ReadTextCase { "ascii", "plain", "plain" },
+                       ReadTextCase { "utf8Kept", "Caf\xC3\xA9", "Caf\xC3\xA9" },
+                       ReadTextCase { "latin1Letter", "Caf\xE9 au lait", "Caf\xC3\xA9 au lait" },
+                       ReadTextCase { "latin1BeforeQuote", "\"Caf\xE9\" : 1", "\"Caf\xC3\xA9\" : 1" },
+                       ReadTextCase { "highBytes", "\xFF\xFE x", "\xC3\xBF\xC3\xBE x" },
+                       ReadTextCase { "strayContinuation", "a\x80z", "a\xC2\x80z" },
+                       ReadTextCase { "overlongZero", "\xC0\x80x", "\xC3\x80\xC2\x80x" },
+                       ReadTextCase { "cutAtTheEnd", "ab\xE2\x82", "ab\xC3\xA2\xC2\x82" },
+                       ReadTextCase { "fourBytesKept", "\xF0\x9F\x8E\xB8!", "\xF0\x9F\x8E\xB8!" },
+                       ReadTextCase { "aboveUnicodeRange", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80" },
+                       ReadTextCase { "surrogateFormKept", "\xED\xA0\xBC", "\xED\xA0\xBC" },
+                       ReadTextCase { "zeroEndsTheText", std::string ("ab\0cd", 5), "ab" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (StreamTests, Latin1FileReadsAsItsLetters)
+{
+    TempHome home;
+    writeFileBytes (home.path() / "latin1.json", "{ \"Name\" : \"Caf\xE9 cr\xE8me\", \"Gain\" : 1 }");
+    FileInputStream stream (fileIn (home, "latin1.json"));
+    EXPECT_EQ (stream.readRemainingText().toStdString(), "{ \"Name\" : \"Caf\xC3\xA9 cr\xC3\xA8me\", \"Gain\" : 1 }");
+}

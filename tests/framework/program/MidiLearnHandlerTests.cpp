@@ -130,6 +130,22 @@ TEST (MidiLearnHandlerTests, GlobalFileWrittenAndReadBack)
     EXPECT_EQ (other.findBinding (true, 3, 1, 7), nullptr);
 }
 
+// A bindings file saved by another tool in Latin-1 loads, its accented letters read as themselves.
+TEST (MidiLearnHandlerTests, Latin1FileLoads)
+{
+    TempHome home;
+    const File file = fileIn (home, "latin1.cvmb");
+    writeFileBytes (home.path() / "latin1.cvmb",
+                    "{ \"PC\" : [ { \"3\" : \"Preset - User selected\", \"Min\" : 0, \"Max\" : 1, "
+                    "\"Data\" : \"Caf\xE9 \xFF\" }, { \"4\" : \"Gain\", \"Min\" : 0 } ] }");
+    MidiLearnHandler handler (makeParameters(), file, "MIDI Bindings");
+    ASSERT_TRUE (handler.loadBindingsFromFile (file).wasOk());
+    const auto* selected = handler.findBinding (true, 1, 0x10002, 3);
+    ASSERT_NE (selected, nullptr);
+    EXPECT_EQ (selected->data.getString().toStdString(), "Caf\xC3\xA9 \xC3\xBF");
+    EXPECT_NE (handler.findBinding (true, 1, 0, 4), nullptr);
+}
+
 TEST (MidiLearnHandlerTests, FileErrors)
 {
     TempHome home;
