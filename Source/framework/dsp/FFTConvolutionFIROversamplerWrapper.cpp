@@ -1,7 +1,5 @@
 #include "framework/dsp/FFTConvolutionFIROversamplerWrapper.h"
 
-#include "framework/dsp/SplitComplexBuffer.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -46,14 +44,7 @@ FFTConvolutionFIROversamplerWrapper<T, Set>::FFTConvolutionFIROversamplerWrapper
 }
 
 template <typename T, InstructionSet Set>
-FFTConvolutionFIROversamplerWrapper<T, Set>::~FFTConvolutionFIROversamplerWrapper()
-{
-    freeAlignedDoubles (workBuffer);
-    freeAlignedDoubles (upsampledLeft);
-    freeAlignedDoubles (upsampledRight);
-    freeAlignedDoubles (processedLeft);
-    freeAlignedDoubles (processedRight);
-}
+FFTConvolutionFIROversamplerWrapper<T, Set>::~FFTConvolutionFIROversamplerWrapper() = default;
 
 template <typename T, InstructionSet Set>
 void FFTConvolutionFIROversamplerWrapper<T, Set>::setProcessor (SpecializedAudioProcessor<double>* processor)
@@ -105,11 +96,10 @@ void FFTConvolutionFIROversamplerWrapper<T, Set>::ensureBufferSize (int32_t n)
 {
     if (bufferCapacity >= n)
         return;
-    for (double** buffer : { &workBuffer, &upsampledLeft, &upsampledRight, &processedLeft, &processedRight })
-    {
-        freeAlignedDoubles (*buffer);
-        *buffer = allocateAlignedDoubles (n);
-    }
+    for (AlignedBuffer<double>* buffer :
+         { &workBuffer, &upsampledLeft, &upsampledRight, &processedLeft, &processedRight })
+        if (! buffer->resizeAndClear (n))
+            return; // the capacity stays what every buffer still has
     bufferCapacity = n;
 }
 
@@ -169,17 +159,17 @@ void FFTConvolutionFIROversamplerWrapper<T, Set>::upsample (Convolver& filter, c
                                                             int n)
 {
     const int t = n * factor;
-    std::memset (workBuffer, 0, size_t (t) * sizeof (double));
+    std::fill (workBuffer.data(), workBuffer.data() + t, 0.0);
     for (int k = 0; k < n; ++k)
         workBuffer[k * factor] = input[k];
-    filter.process (workBuffer, output, t);
+    filter.process (workBuffer.data(), output, t);
 }
 
 template <typename T, InstructionSet Set>
 void FFTConvolutionFIROversamplerWrapper<T, Set>::downsample (Convolver& filter, const double* input, double* output,
                                                               int n)
 {
-    filter.process (input, workBuffer, n * factor);
+    filter.process (input, workBuffer.data(), n * factor);
     for (int k = 0; k < n; ++k)
         output[k] = workBuffer[k * factor];
 }
@@ -218,9 +208,9 @@ void FFTConvolutionFIROversamplerWrapper<T, Set>::processMono (const double* inp
     forEachPiece (n,
                   [&] (int offset, int piece)
                   {
-                      upsample (upFilterLeft, input + offset, upsampledLeft, piece);
-                      runMono (first, upsampledLeft, processedLeft, piece * factor);
-                      downsample (downFilterLeft, processedLeft, output + offset, piece);
+                      upsample (upFilterLeft, input + offset, upsampledLeft.data(), piece);
+                      runMono (first, upsampledLeft.data(), processedLeft.data(), piece * factor);
+                      downsample (downFilterLeft, processedLeft.data(), output + offset, piece);
                   });
 }
 
@@ -284,10 +274,11 @@ void FFTConvolutionFIROversamplerWrapper<T, Set>::processOneInTwoOut (const doub
     forEachPiece (n,
                   [&] (int offset, int piece)
                   {
-                      upsample (upFilterLeft, input + offset, upsampledLeft, piece);
-                      first->processDoubleLayout2 (upsampledLeft, processedLeft, processedRight, piece * factor);
-                      downsample (downFilterLeft, processedLeft, left + offset, piece);
-                      downsample (downFilterRight, processedRight, right + offset, piece);
+                      upsample (upFilterLeft, input + offset, upsampledLeft.data(), piece);
+                      first->processDoubleLayout2 (upsampledLeft.data(), processedLeft.data(), processedRight.data(),
+                                                   piece * factor);
+                      downsample (downFilterLeft, processedLeft.data(), left + offset, piece);
+                      downsample (downFilterRight, processedRight.data(), right + offset, piece);
                   });
 }
 
@@ -305,12 +296,12 @@ void FFTConvolutionFIROversamplerWrapper<T, Set>::processOneProcessorStereo (con
     forEachPiece (n,
                   [&] (int offset, int piece)
                   {
-                      upsample (upFilterLeft, inLeft + offset, upsampledLeft, piece);
-                      upsample (upFilterRight, inRight + offset, upsampledRight, piece);
-                      first->processDoubleLayout3 (upsampledLeft, upsampledRight, processedLeft, processedRight,
-                                                   piece * factor);
-                      downsample (downFilterLeft, processedLeft, left + offset, piece);
-                      downsample (downFilterRight, processedRight, right + offset, piece);
+                      upsample (upFilterLeft, inLeft + offset, upsampledLeft.data(), piece);
+                      upsample (upFilterRight, inRight + offset, upsampledRight.data(), piece);
+                      first->processDoubleLayout3 (upsampledLeft.data(), upsampledRight.data(), processedLeft.data(),
+                                                   processedRight.data(), piece * factor);
+                      downsample (downFilterLeft, processedLeft.data(), left + offset, piece);
+                      downsample (downFilterRight, processedRight.data(), right + offset, piece);
                   });
 }
 
@@ -335,12 +326,12 @@ void FFTConvolutionFIROversamplerWrapper<T, Set>::processDualMono (const double*
     forEachPiece (n,
                   [&] (int offset, int piece)
                   {
-                      upsample (upFilterLeft, inLeft + offset, upsampledLeft, piece);
-                      runMono (first, upsampledLeft, processedLeft, piece * factor);
-                      downsample (downFilterLeft, processedLeft, left + offset, piece);
-                      upsample (upFilterRight, inRight + offset, upsampledRight, piece);
-                      runMono (second, upsampledRight, processedRight, piece * factor);
-                      downsample (downFilterRight, processedRight, right + offset, piece);
+                      upsample (upFilterLeft, inLeft + offset, upsampledLeft.data(), piece);
+                      runMono (first, upsampledLeft.data(), processedLeft.data(), piece * factor);
+                      downsample (downFilterLeft, processedLeft.data(), left + offset, piece);
+                      upsample (upFilterRight, inRight + offset, upsampledRight.data(), piece);
+                      runMono (second, upsampledRight.data(), processedRight.data(), piece * factor);
+                      downsample (downFilterRight, processedRight.data(), right + offset, piece);
                   });
 }
 

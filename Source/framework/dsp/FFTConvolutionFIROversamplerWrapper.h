@@ -2,6 +2,7 @@
 
 #include "framework/core/PointersArray.h"
 #include "framework/core/Uncopyable.h"
+#include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/FFTConvolver.h"
 #include "framework/dsp/InstructionSet.h"
 #include "framework/dsp/SampleTypeProcessors.h"
@@ -74,11 +75,11 @@ private:
     int32_t factor;
     int32_t latency = 0;
     int32_t bufferCapacity = 0;
-    double* workBuffer = nullptr;
-    double* upsampledLeft = nullptr;
-    double* upsampledRight = nullptr;
-    double* processedLeft = nullptr;
-    double* processedRight = nullptr;
+    AlignedBuffer<double> workBuffer;
+    AlignedBuffer<double> upsampledLeft;
+    AlignedBuffer<double> upsampledRight;
+    AlignedBuffer<double> processedLeft;
+    AlignedBuffer<double> processedRight;
     Convolver upFilterLeft, downFilterLeft, upFilterRight, downFilterRight;
     OwnedPointersArray<SpecializedAudioProcessor<double>> processors;
     Layout2Function processLayout2;

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "framework/dsp/AlignedBuffer.h"
+#include "framework/dsp/FFTKernels.h"
 #include "framework/dsp/InstructionSet.h"
-#include "framework/dsp/OouraFFTProcessor.h"
+#include "framework/dsp/RealFFT.h"
 #include "framework/dsp/SplitComplexBuffer.h"
 
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 namespace Norvex
 {
 // Zero-latency uniformly partitioned FFT convolution with overlap-add. Every call returns output
 // for every input sample it was given (one sample included); input and output may be the same
-// buffer. Spectra and the transform run in double precision for both sample types.
-// Set-up (init, setBlockSize, setImpulseResponse) allocates; process never does.
+// buffer. Spectra and transforms run in the sample type: double for the double instance, float for
+// the float one. The vector kernels are those of the instruction-set family active when the
+// partitions are prepared. Set-up (init, setBlockSize, setImpulseResponse) allocates; process
+// never does.
 template <typename T, InstructionSet Set>
 class FFTConvolver
 {
@@ -37,6 +41,8 @@ public:
     // length < 1, blockSize < 1 or a null impulse.
     bool init (const T* impulse, int32_t length, int32_t blockSize, float threshold);
 
+    // Rebuilds the partitions of the impulse response for the block size. When memory runs out
+    // the convolver is left without partitions and outputs silence.
     void prepareSegments();
 
     void process (const T* input, T* output, int32_t length);
@@ -49,12 +55,13 @@ public:
     int32_t getBlockSize() const { return blockSize; }
     int32_t getSegmentCount() const { return segmentCount; }
     int32_t getImpulseLength() const { return irLength; }
-    const T* getImpulseResponse() const { return impulseResponse.get(); }
+    const T* getImpulseResponse() const { return impulseResponse.data(); }
 
 private:
-    void allocateBlockBuffers (int32_t n);
+    bool allocateBlockBuffers (int32_t n);
+    bool buildSegments();
 
-    std::unique_ptr<T[]> impulseResponse;
+    AlignedBuffer<T> impulseResponse;
     int32_t irLength = 0;
     int32_t blockSize = 0;
     int32_t fftSize = 0;
@@ -62,14 +69,22 @@ private:
     int32_t binCount = 0;
     int32_t currentSegment = 0;
     int32_t inputFill = 0;
-    std::unique_ptr<SplitComplexBuffer[]> inputSpectra;
-    std::unique_ptr<SplitComplexBuffer[]> irSpectra;
-    std::unique_ptr<double[]> fftBuffer;
-    OouraFFTProcessor fft;
-    SplitComplexBuffer preMultiplied;
-    SplitComplexBuffer conv;
-    std::unique_ptr<double[]> overlap;
-    std::unique_ptr<double[]> inputBuffer;
+    std::vector<BasicSplitComplexBuffer<T>> inputSpectra;
+    std::vector<BasicSplitComplexBuffer<T>> irSpectra;
+    // The arrays of irSpectra in order, and those of inputSpectra twice over, so that the partitions
+    // older than the current one pair up as irSpectra[j] with inputSpectra[current + j] for the
+    // spectrum kernels without modulo arithmetic.
+    std::vector<const T*> irRe, irIm, inputRe, inputIm;
+    // The inverse transform of the current block.
+    AlignedBuffer<T> fftBuffer;
+    RealFFT<T> fft;
+    const SpectrumKernels<T>* spectrumKernels = nullptr;
+    BasicSplitComplexBuffer<T> preMultiplied;
+    BasicSplitComplexBuffer<T> conv;
+    AlignedBuffer<T> overlap;
+    // The current, partly filled input block followed by blockSize zeros: the forward transform's
+    // input as it stands.
+    AlignedBuffer<T> inputBuffer;
 };
 
 extern template class FFTConvolver<double, InstructionSet::TwoLaneVector>;

@@ -1,27 +1,58 @@
 #pragma once
 
+#include "framework/dsp/AlignedBuffer.h"
+#include "framework/dsp/FFTKernels.h"
+
 #include <cstdint>
+#include <utility>
 
 namespace Norvex
 {
-// A spectrum as two 16-byte-aligned arrays of equal length (real parts, imaginary parts).
-struct SplitComplexBuffer
+// A spectrum as two aligned arrays of equal length (real parts, imaginary parts). Each array is
+// padded with zeros to whole vectors of the spectrum kernels, which run over the padding.
+template <typename T>
+struct BasicSplitComplexBuffer
 {
-    SplitComplexBuffer() = default;
-    ~SplitComplexBuffer();
-    SplitComplexBuffer (const SplitComplexBuffer&) = delete;
-    SplitComplexBuffer& operator= (const SplitComplexBuffer&) = delete;
+    // Zeroes every value; allocates nothing.
+    void clear()
+    {
+        re.clear();
+        im.clear();
+    }
 
-    void clear();
-
-    double* re = nullptr;
-    double* im = nullptr;
+    AlignedBuffer<T> re;
+    AlignedBuffer<T> im;
     int32_t count = 0;
 };
 
-// Resizes both arrays to newCount values, keeping the first min(count, newCount) and zeroing the rest.
-void resizeAlignedDoubleBuffer (SplitComplexBuffer& buffer, int32_t newCount);
+using SplitComplexBuffer = BasicSplitComplexBuffer<double>;
 
-double* allocateAlignedDoubles (int32_t count);
-void freeAlignedDoubles (double* data);
+// Resizes both arrays to newCount values (none for newCount <= 0), keeping the first
+// min(count, newCount) and zeroing the rest. Nothing happens when newCount equals count. False,
+// with the buffer unchanged, when an allocation fails.
+template <typename T>
+bool resizeSplitComplexBuffer (BasicSplitComplexBuffer<T>& buffer, int32_t newCount)
+{
+    if (newCount == buffer.count)
+        return true;
+    const int32_t kept = newCount > 0 ? newCount : 0;
+    AlignedBuffer<T> re, im;
+    if (kept > 0 && (! re.resize (paddedBinCount (kept)) || ! im.resize (paddedBinCount (kept))))
+        return false;
+    const int32_t copied = kept < buffer.count ? kept : buffer.count;
+    for (int32_t i = 0; i < copied; ++i)
+    {
+        re[i] = buffer.re[i];
+        im[i] = buffer.im[i];
+    }
+    buffer.re = std::move (re);
+    buffer.im = std::move (im);
+    buffer.count = kept;
+    return true;
+}
+
+inline bool resizeAlignedDoubleBuffer (SplitComplexBuffer& buffer, int32_t newCount)
+{
+    return resizeSplitComplexBuffer (buffer, newCount);
+}
 } // namespace Norvex

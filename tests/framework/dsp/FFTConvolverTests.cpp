@@ -1,9 +1,13 @@
 #include "framework/dsp/FFTConvolver.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -91,6 +95,133 @@ INSTANTIATE_TEST_SUITE_P (
                        ConvolutionCase { 1000, 128, 4096, true }, ConvolutionCase { 2048, 128, 300, false },
                        ConvolutionCase { 777, 256, 1, true }, ConvolutionCase { 5000, 512, 4096, true },
                        ConvolutionCase { 129, 1, 50, false }));
+
+// Every kernel family, both sample types, against the direct sum: random responses, random call
+// lengths, in place or not.
+struct FamilyCase
+{
+    Norvex::SimdVariant variant;
+    ConvolutionCase convolution;
+};
+
+std::vector<FamilyCase> everyFamilyCase()
+{
+    const ConvolutionCase cases[] = { { 1, 64, 1, false },       { 300, 32, 4096, false },   { 2048, 128, 300, true },
+                                      { 777, 256, 1, true },     { 3000, 128, 4096, false }, { 129, 1, 50, true },
+                                      { 4100, 1024, 4096, true } };
+    std::vector<FamilyCase> all;
+    for (Norvex::SimdVariant variant : Norvex::allSimdVariants)
+        if (Norvex::SimdDispatch::isSupported (variant))
+            for (const ConvolutionCase& c : cases)
+                all.push_back ({ variant, c });
+    return all;
+}
+
+class ConvolverFamilies : public ::testing::TestWithParam<FamilyCase>
+{
+protected:
+    template <typename T>
+    double worstError()
+    {
+        const auto [variant, param] = GetParam();
+        std::mt19937 rng (unsigned (param.irLength * 17 + param.blockSize));
+        const auto h64 = randomVector (size_t (param.irLength), rng);
+        const auto x64 = randomVector (size_t (std::max (3 * param.irLength, 3000)), rng);
+        const std::vector<T> h (h64.begin(), h64.end()), x (x64.begin(), x64.end());
+        Norvex::ScopedSimdVariant forced (variant);
+        EXPECT_TRUE (forced.isActive());
+        Norvex::FFTConvolver<T, InstructionSet::TwoLaneVector> c;
+        EXPECT_TRUE (c.init (h.data(), param.irLength, param.blockSize, 0.0f));
+        const auto y = runInRandomCalls (c, x, param.maxCall, rng, param.inPlace);
+        const auto expected =
+            directConvolution (std::vector<double> (x.begin(), x.end()), std::vector<double> (h.begin(), h.end()));
+        double worst = 0.0;
+        for (size_t i = 0; i < x.size(); ++i)
+            worst = std::max (worst, std::abs (double (y[i]) - expected[i]));
+        return worst;
+    }
+};
+
+TEST_P (ConvolverFamilies, DoubleEqualsDirectConvolution)
+{
+    EXPECT_LT (worstError<double>(), 1e-11);
+}
+
+TEST_P (ConvolverFamilies, FloatEqualsDirectConvolution)
+{
+    // Outputs of random +-1 signals grow as the square root of the response length.
+    EXPECT_LT (worstError<float>(), 2e-6 * std::sqrt (double (GetParam().convolution.irLength)) + 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ConvolverFamilies, ::testing::ValuesIn (everyFamilyCase()),
+                          [] (const ::testing::TestParamInfo<FamilyCase>& info)
+                          {
+                              const ConvolutionCase& c = info.param.convolution;
+                              return std::string (Norvex::SimdDispatch::getName (info.param.variant)) + "_"
+                                     + std::to_string (c.irLength) + "_" + std::to_string (c.blockSize) + "_"
+                                     + std::to_string (c.maxCall) + (c.inPlace ? "_inPlace" : "");
+                          });
+
+// Processing allocates nothing, whatever the call lengths, for every family and sample type.
+template <typename T>
+void checkProcessingAllocatesNothing()
+{
+    std::mt19937 rng (8);
+    const auto h64 = randomVector (20000, rng);
+    const std::vector<T> h (h64.begin(), h64.end());
+    std::vector<T> block (4096, T (0.25));
+    for (Norvex::SimdVariant variant : Norvex::allSimdVariants)
+    {
+        Norvex::ScopedSimdVariant forced (variant);
+        if (! forced.isActive())
+            continue;
+        Norvex::FFTConvolver<T, InstructionSet::TwoLaneVector> c;
+        ASSERT_TRUE (c.init (h.data(), int (h.size()), 128, 0.0f));
+        const int allocations = corvane::test::AllocationCounter::countOnThisThread (
+            [&]
+            {
+                for (int length : { 1, 7, 128, 128, 300, 4096, 1 })
+                    c.process (block.data(), block.data(), length);
+                c.reset();
+                c.clearOverlap();
+            });
+        EXPECT_EQ (allocations, 0) << Norvex::SimdDispatch::getName (variant);
+    }
+}
+
+TEST (FFTConvolver, ProcessingAllocatesNothing)
+{
+    checkProcessingAllocatesNothing<double>();
+    checkProcessingAllocatesNothing<float>();
+}
+
+// The families agree with each other to rounding on the same long response.
+TEST (FFTConvolver, EveryFamilyGivesTheSameOutput)
+{
+    std::mt19937 rng (9);
+    const auto h = randomVector (20000, rng);
+    const auto x = randomVector (6000, rng);
+    std::vector<double> first;
+    for (Norvex::SimdVariant variant : Norvex::allSimdVariants)
+    {
+        Norvex::ScopedSimdVariant forced (variant);
+        if (! forced.isActive())
+            continue;
+        DoubleConvolver c;
+        ASSERT_TRUE (c.init (h.data(), int (h.size()), 128, 0.0f));
+        std::vector<double> y (x.size());
+        c.process (x.data(), y.data(), int (x.size()));
+        if (first.empty())
+        {
+            first = y;
+            continue;
+        }
+        double worst = 0.0;
+        for (size_t i = 0; i < y.size(); ++i)
+            worst = std::max (worst, std::abs (y[i] - first[i]));
+        EXPECT_LT (worst, 1e-11) << Norvex::SimdDispatch::getName (variant);
+    }
+}
 
 TEST (FFTConvolver, DefaultImpulsePassesInputThrough)
 {

@@ -1,6 +1,7 @@
 #include "framework/dsp/OouraFFTProcessor.h"
 
 #include "DftReference.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -248,5 +249,29 @@ TEST (OouraFFTProcessor, SizingSetsScaleAndKeepsSameSize)
         EXPECT_NEAR (packed[2 * k], std::cos (2.0 * std::numbers::pi * double (k) / 64.0), 1e-14);
         EXPECT_NEAR (packed[2 * k + 1], k == 32 ? 0.0 : std::sin (2.0 * std::numbers::pi * double (k) / 64.0), 1e-14);
     }
+}
+
+TEST (OouraFFTProcessor, TransformsAllocateNothing)
+{
+    OouraFFTProcessor fft;
+    fft.setSize (1024);
+    std::vector<double> d (1026, 0.25), re (513), im (513);
+    std::vector<float> f (1026, 0.25f), reF (513), imF (513);
+    const int allocations = corvane::test::AllocationCounter::countOnThisThread (
+        [&]
+        {
+            fft.setSize (1024);
+            fft.forwardInPlaceDouble (d.data());
+            fft.inverseInPlaceDouble (d.data());
+            fft.forwardDouble (d.data(), d.data());
+            fft.forwardToRealImagDouble (d.data(), re.data(), im.data());
+            fft.inverseFromRealImagDouble (d.data(), re.data(), im.data());
+            fft.forwardInPlaceFloat (f.data());
+            fft.inverseFloat (f.data(), f.data());
+            fft.forwardFloat (f.data(), f.data());
+            fft.forwardToRealImagFloat (f.data(), reF.data(), imF.data());
+            fft.inverseFromRealImagFloat (f.data(), reF.data(), imF.data());
+        });
+    EXPECT_EQ (allocations, 0);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "framework/dsp/RealFFT.h"
 
 #include "DftReference.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,35 @@ TEST (RealFFT, EveryFamilyGivesTheSameSpectrum)
         checkFamiliesAgree<double> (n);
         checkFamiliesAgree<float> (n);
     }
+}
+
+template <typename T>
+void checkTransformsAllocateNothing()
+{
+    for (SimdVariant variant : supportedVariants())
+    {
+        ScopedSimdVariant forced (variant);
+        for (size_t n : { 2u, 64u, 4096u })
+        {
+            RealFFT<T> fft;
+            ASSERT_TRUE (fft.setSize (n));
+            std::vector<T> x (n, T (0.5)), re (n / 2 + 1), im (n / 2 + 1);
+            const int allocations = corvane::test::AllocationCounter::countOnThisThread (
+                [&]
+                {
+                    fft.forward (x.data(), re.data(), im.data());
+                    fft.inverse (re.data(), im.data(), x.data(), T (2.0 / double (n)));
+                    fft.setSize (n); // same size and family: keeps every table
+                });
+            EXPECT_EQ (allocations, 0) << SimdDispatch::getName (variant) << " n " << n;
+        }
+    }
+}
+
+TEST (RealFFT, TransformsAllocateNothing)
+{
+    checkTransformsAllocateNothing<double>();
+    checkTransformsAllocateNothing<float>();
 }
 
 TEST (RealFFT, RefusesLengthsThatAreNotPowersOfTwo)
