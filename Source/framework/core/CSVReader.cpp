@@ -9,7 +9,6 @@ CSVReader::CSVReader() : status (false, 0, String ("Ready to read")) {}
 Result CSVReader::parse (const HeapBlock<unsigned char>& text)
 {
     MemoryInputStream stream (text);
-    const String separatorText (&separator, 1);
 
     while (! stream.isExhausted())
     {
@@ -17,15 +16,22 @@ Result CSVReader::parse (const HeapBlock<unsigned char>& text)
         if (line.isEmpty())
             continue;
 
+        // One pass over the line's code points: each separator ends a value (bytes kept as they are).
         Row row;
-        int64_t current = 0;
-        for (int64_t found = line.indexOf (separatorText, current); found >= 0;
-             found = line.indexOf (separatorText, current))
+        const char* bytes = line.toUTF8();
+        const size_t size = line.getSizeInBytes();
+        size_t valueStart = 0;
+        for (size_t pos = 0; pos < size;)
         {
-            row.add (line.substring (current, found));
-            current = found + 1;
+            if (bytes[pos] == separator)
+            {
+                row.add (String (bytes + valueStart, pos - valueStart));
+                valueStart = ++pos;
+                continue;
+            }
+            pos += 1 + static_cast<size_t> (utf8ContinuationBytes (static_cast<unsigned char> (bytes[pos])));
         }
-        row.add (line.substringFrom (current));
+        row.add (valueStart < size ? String (bytes + valueStart, size - valueStart) : String (""));
 
         if (rows.size() > 0 && row.size() != rows[0].size())
         {

@@ -31,6 +31,28 @@ Rows rowsOf (const Norvex::CSVReader& reader)
     return rows;
 }
 
+// Two lines of 10,000 values each (about 100 KB per line), read in one pass per line.
+std::string longLines()
+{
+    std::string line;
+    for (int i = 0; i < 10000; ++i)
+    {
+        if (i > 0)
+            line += ';';
+        line += "v\xC3\xA9";
+        line += std::to_string (i);
+    }
+    return line + "\n" + line + "\n";
+}
+
+Rows longRows()
+{
+    std::vector<std::string> values;
+    for (int i = 0; i < 10000; ++i)
+        values.push_back ("v\xC3\xA9" + std::to_string (i));
+    return { values, values };
+}
+
 struct ParseCase
 {
     const char* name;
@@ -76,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P (
         ParseCase { "CrLf", "a;b\r\n1;2\r\n", true, "OK", { { "a", "b" }, { "1", "2" } } },
         ParseCase { "LoneCr", "a;b\r1;2", true, "OK", { { "a", "b" }, { "1", "2" } } },
         ParseCase { "ValuesKeptAsWritten", " a ;\"b;c\"", true, "OK", { { " a ", "\"b", "c\"" } } },
-        ParseCase { "Utf8Values", "é;ü\nß;x", true, "OK", { { "é", "ü" }, { "ß", "x" } } }),
+        ParseCase { "Utf8Values", "é;ü\nß;x", true, "OK", { { "é", "ü" }, { "ß", "x" } } },
+        ParseCase {
+            "Utf8AroundSeparators", ";é;;\xF0\x9F\x8E\xB8;", true, "OK", { { "", "é", "", "\xF0\x9F\x8E\xB8", "" } } },
+        ParseCase { "LongLines", longLines(), true, "OK", longRows() }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (CSVReader, IsReadyToReadBeforeParsing)
