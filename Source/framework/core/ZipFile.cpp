@@ -1,5 +1,6 @@
 #include "framework/core/ZipFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -194,15 +195,26 @@ void ZipFile::readCentralDirectory()
     }
     // Only a wholly readable directory gives entries.
     for (auto& entry : found)
+    {
+        if (! entryByName.contains (entry->name))
+            entryByName.set (entry->name, entries.size());
         entries.add (entry.release());
+    }
 }
 
+const ZipFile::Entry* ZipFile::findEntry (const String& entryName) const
+{
+    return entryByName.contains (entryName) ? entries[entryByName.get (entryName)] : nullptr;
+}
+
+// Entries are listed in central directory order, so their indexes ascend: a binary search.
 const ZipFile::Entry* ZipFile::findEntry (uint32_t index) const
 {
-    for (int i = 0; i < entries.size(); ++i)
-        if (entries[i]->index == index)
-            return entries[i];
-    return nullptr;
+    const Entry* const* first = entries.begin();
+    const Entry* const* last = entries.end();
+    const auto* found =
+        std::lower_bound (first, last, index, [] (const Entry* entry, uint32_t key) { return entry->index < key; });
+    return found != last && (*found)->index == index ? *found : nullptr;
 }
 
 Result ZipFile::extractEntry (uint32_t index, OutputStream& output)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/HashMap.h"
 #include "framework/core/OutputStream.h"
 #include "framework/core/PointersArray.h"
 #include "framework/core/Result.h"
@@ -45,6 +46,9 @@ public:
 
     const String& getName() const { return name; }
     const OwnedPointersArray<Entry>& getEntries() const { return entries; }
+    // The first listed entry whose stored name is exactly this one (case-sensitive), or null; found
+    // through an index made at opening, so that reading every entry by name stays linear.
+    const Entry* findEntry (const String& entryName) const;
 
     // Writes the whole uncompressed content of the entry with that central directory index to the
     // stream in one write call; the Result is the stream's status after it. Any failure (unknown
@@ -57,6 +61,8 @@ private:
     OwnedPointersArray<Entry> entries;
     const unsigned char* archive;
     int64_t archiveSize;
+
+    HashMap<String, int> entryByName; // position in entries of the first entry of each name
 
     void readCentralDirectory();
     const Entry* findEntry (uint32_t index) const;

@@ -126,6 +126,48 @@ TEST (ZipFile, LookupIsExactAndCaseSensitive)
     EXPECT_EQ (findEntry (zip, "Config"), nullptr);
 }
 
+TEST (ZipFile, FindEntryByNameIsExactAndCaseSensitive)
+{
+    ZipWriter writer;
+    writer.add ("Config.json", "first");
+    writer.add ("../escape.txt", "not listed");
+    writer.add ("Filter.wav", "w");
+    writer.add ("Config.json", "second");
+    const std::string archive = writer.finish();
+    Norvex::ZipFile zip (archive.data(), static_cast<int64_t> (archive.size()));
+    const auto* config = zip.findEntry (Norvex::String ("Config.json"));
+    ASSERT_NE (config, nullptr);
+    EXPECT_EQ (config->index, 0u); // the first of two equal names
+    EXPECT_EQ (zip.findEntry (Norvex::String ("Filter.wav"))->index, 2u);
+    EXPECT_EQ (zip.findEntry (Norvex::String ("config.json")), nullptr);
+    EXPECT_EQ (zip.findEntry (Norvex::String ("../escape.txt")), nullptr);
+
+    // The entry left out of the list cannot be extracted by its index either.
+    Norvex::HeapBlock<unsigned char> block;
+    Norvex::MemoryOutputStream stream (block);
+    EXPECT_EQ (zip.extractEntry (1, stream).getMessage().toStdString(), "KO");
+    EXPECT_TRUE (zip.extractEntry (3, stream).wasOk());
+}
+
+// Thousands of entries: every one is found by name and extracted through its index.
+TEST (ZipFile, ManyEntriesAreFoundAndExtracted)
+{
+    ZipWriter writer;
+    constexpr int count = 5000;
+    for (int i = 0; i < count; ++i)
+        writer.add ("irs/" + std::to_string (i) + ".wav", std::to_string (i * 7));
+    const std::string archive = writer.finish();
+    Norvex::ZipFile zip (archive.data(), static_cast<int64_t> (archive.size()));
+    ASSERT_EQ (zip.getEntries().size(), count);
+    for (int i = count; --i >= 0;)
+    {
+        const std::string name = "irs/" + std::to_string (i) + ".wav";
+        const auto* entry = zip.findEntry (Norvex::String (name.c_str()));
+        ASSERT_NE (entry, nullptr) << name;
+        EXPECT_EQ (extract (zip, name.c_str()).content, std::to_string (i * 7));
+    }
+}
+
 struct DamagedCase
 {
     const char* name;
