@@ -121,6 +121,16 @@ uint32_t capFrames (uint32_t available, uint32_t maximumFrames)
     return maximumFrames > 0 && maximumFrames <= available ? maximumFrames : available;
 }
 
+// Frames whose bytes the file really holds from dataStart on (at most the stated data size): a
+// header-only load reports no more, so no caller sizes a buffer from a header's claim.
+uint32_t framesHeld (uint32_t frames, int64_t fileSize, int64_t dataStart, uint64_t statedBytes, unsigned bytes,
+                     unsigned channels)
+{
+    const uint64_t present = dataStart < fileSize ? static_cast<uint64_t> (fileSize - dataStart) : 0;
+    const uint64_t held = (statedBytes < present ? statedBytes : present) / (static_cast<uint64_t> (bytes) * channels);
+    return held < frames ? static_cast<uint32_t> (held) : frames;
+}
+
 // The 80-bit IEEE extended number of an AIFF "COMM" chunk.
 double extendedToDouble (const unsigned char* b)
 {
@@ -261,6 +271,8 @@ int AudioFile::readWave (uint32_t maximumFrames, bool headerOnly)
     header.bytesPerSample = bytes;
     header.isFloat = format == waveFormatFloat && bytes == 4;
     header.bigEndian = false;
+    if (headerOnly)
+        header.frames = framesHeld (header.frames, fileSize, dataStart, chunkSize, bytes, channelCount);
 
     if (header.frames == 0 || headerOnly)
     {
@@ -318,6 +330,8 @@ int AudioFile::readAiff (uint32_t maximumFrames, bool headerOnly)
         if (dataStart > fileSize || fseeko (file, static_cast<off_t> (dataStart), SEEK_SET) != 0)
             return missingChunkOrData;
         header.frames = capFrames (statedFrames, maximumFrames);
+        if (headerOnly)
+            header.frames = framesHeld (header.frames, fileSize, dataStart, UINT64_MAX, bytes, channelCount);
     }
 
     // A rate that is not a usable 32-bit number of hertz is stored as 0.

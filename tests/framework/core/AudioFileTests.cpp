@@ -313,6 +313,58 @@ TEST_F (AudioFileFromDisk, HeaderOnlyGivesFactsAndNoSamples)
     EXPECT_EQ (reader.getChannel (0), nullptr);
 }
 
+struct ClaimCase
+{
+    const char* name;
+    std::string bytes;
+    uint32_t headerFrames; // what a header-only load reports
+    int fullLoadCode;      // a full load still refuses data shorter than stated
+};
+
+class AudioFileClaims : public ::testing::TestWithParam<ClaimCase>
+{
+};
+
+// A header-only load reports no more frames than the file holds, whatever its header claims.
+TEST_P (AudioFileClaims, HeaderOnlyReportsTheFramesTheFileHolds)
+{
+    corvane::test::TempHome home;
+    const auto path = home.path() / "claim";
+    corvane::test::writeFileBytes (path, GetParam().bytes);
+    Norvex::AudioFile file;
+    ASSERT_EQ (file.load (path.c_str(), 0, true), 0);
+    EXPECT_EQ (file.getNumFrames(), GetParam().headerFrames);
+    EXPECT_EQ (file.load (path.c_str(), 0, false), GetParam().fullLoadCode);
+}
+
+std::vector<ClaimCase> claimCases()
+{
+    std::string eightFrames;
+    for (int i = 0; i < 16; ++i)
+        eightFrames += littleEndian (i, 2);
+    WaveLayout huge = wave (1, 2, 16);
+    huge.statedDataSize = 0xFFFFFFF0u;
+    WaveLayout honest = wave (1, 2, 16);
+    AiffLayout claimed;
+    claimed.channels = 65535;
+    claimed.statedFrames = 0xFFFFFFFFu;
+    AiffLayout stereo;
+    stereo.channels = 2;
+    stereo.statedFrames = 1000;
+    std::string bigEndianFrames;
+    for (int i = 0; i < 16; ++i)
+        bigEndianFrames += bigEndian (i, 2);
+    return {
+        ClaimCase { "waveClaimingFourGigabytes", corvane::test::makeWave (huge, eightFrames), 8, -2 },
+        ClaimCase { "honestWave", corvane::test::makeWave (honest, eightFrames), 8, 0 },
+        ClaimCase { "aiffClaimingEveryFrame", corvane::test::makeAiff (claimed, bigEndianFrames), 0, -2 },
+        ClaimCase { "aiffClaimingMoreFrames", corvane::test::makeAiff (stereo, bigEndianFrames), 8, -2 },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, AudioFileClaims, ::testing::ValuesIn (claimCases()),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
 TEST (AudioFile, ReplacingWaitsForReadersOfTheOldBuffer)
 {
     Norvex::AudioFile file;
