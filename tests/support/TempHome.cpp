@@ -10,7 +10,19 @@ namespace corvane::test
 {
 namespace
 {
-const char* const variables[4] = { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR" };
+// Every variable the framework's special locations read: the first four point into the temporary
+// folder, the others are unset so that their locations fall back to folders below it.
+const char* const variables[TempHome::variableCount] = { "HOME",
+                                                         "XDG_DATA_HOME",
+                                                         "XDG_CONFIG_HOME",
+                                                         "XDG_DOCUMENTS_DIR",
+                                                         "XDG_DESKTOP_DIR",
+                                                         "XDG_MUSIC_DIR",
+                                                         "XDG_VIDEOS_DIR",
+                                                         "XDG_PICTURES_DIR",
+                                                         "XDG_CACHE_HOME",
+                                                         "NORVEX_COMMON_DATA_DIR",
+                                                         "NORVEX_SHARED_DATA_DIR" };
 }
 
 TempHome::TempHome()
@@ -27,11 +39,14 @@ TempHome::TempHome()
         throw std::runtime_error ("cannot create a temporary home folder");
 
     const std::filesystem::path values[4] = { root, root / ".local/share", root / ".config", root / "Documents" };
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < variableCount; ++i)
     {
         const char* old = std::getenv (variables[i]);
         saved[i] = { variables[i], old != nullptr, old != nullptr ? old : "" };
-        ::setenv (variables[i], values[i].c_str(), 1);
+        if (i < 4)
+            ::setenv (variables[i], values[i].c_str(), 1);
+        else
+            ::unsetenv (variables[i]);
     }
 }
 

@@ -6,10 +6,14 @@
 namespace corvane::test
 {
 // Creates a fresh temporary folder and points HOME (and the XDG folders) into it for the
-// lifetime of the object, so code that writes user files never touches the real home.
+// lifetime of the object, so code that writes user files never touches the real home. Variables
+// that move other locations elsewhere (the other XDG folders, NORVEX_COMMON_DATA_DIR,
+// NORVEX_SHARED_DATA_DIR) are unset meanwhile, so a developer's own settings change no result.
 class TempHome
 {
 public:
+    static constexpr int variableCount = 11;
+
     TempHome();
     ~TempHome();
     TempHome (const TempHome&) = delete;
@@ -25,7 +29,7 @@ private:
         bool wasSet;
         std::string value;
     };
-    Saved saved[4];
+    Saved saved[variableCount];
 };
 
 // Reads a whole file as bytes (empty when missing).

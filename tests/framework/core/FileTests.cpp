@@ -303,3 +303,35 @@ TEST (FileTests, NoFileHasNoChildrenAndListsNothing)
     DirectoryIterator missing { File ("/no/such/folder/anywhere") };
     EXPECT_TRUE (missing.next().isNull());
 }
+
+// A developer's own location variables change nothing while a temporary home is in place, and
+// come back afterwards.
+TEST (FileLocations, TemporaryHomeHidesTheDevelopersLocations)
+{
+    struct Variable
+    {
+        const char* name;
+        int location;
+        const char* belowHome;
+    };
+    const Variable variables[] = {
+        { "NORVEX_COMMON_DATA_DIR", File::commonApplicationDataDirectory, "/.local/share/norvex-common" },
+        { "NORVEX_SHARED_DATA_DIR", File::commonDocumentsDirectory, "/.local/share/norvex-shared" },
+        { "XDG_MUSIC_DIR", File::userMusicDirectory, "/Music" },
+        { "XDG_DESKTOP_DIR", File::userDesktopDirectory, "/Desktop" },
+    };
+    for (const auto& variable : variables)
+        ::setenv (variable.name, "/nonexistent/developer", 1);
+    {
+        TempHome home;
+        for (const auto& variable : variables)
+            EXPECT_EQ (pathOf (File::getSpecialLocation (variable.location)), homeText (home) + variable.belowHome)
+                << variable.name;
+    }
+    for (const auto& variable : variables)
+    {
+        ASSERT_NE (std::getenv (variable.name), nullptr) << variable.name;
+        EXPECT_STREQ (std::getenv (variable.name), "/nonexistent/developer");
+        ::unsetenv (variable.name);
+    }
+}
