@@ -11,13 +11,12 @@ const char* const defaultName = "Default";
 const char* const bankFileExtension = ".bank";
 const char* const userPresetExtension = "cvup";
 const char* const userPresetExtensionWithDot = ".cvup";
-constexpr int numberOfParameters = 201;
 
-// Placeholder parameters until the rig declares its own. The "MIDI Bindings" entry makes every
-// program carry its preset bindings.
+// Placeholder parameters until the rig declares its own, as many as the descriptor counts. The
+// "MIDI Bindings" entry makes every program carry its preset bindings.
 Norvex::Program makeTemplateProgram()
 {
-    Norvex::Program program (defaultName, numberOfParameters, Norvex::String());
+    Norvex::Program program (defaultName, PluginProperties::getInstance().getTag(), Norvex::String());
     program.addMetadata (midiBindingsKey, Norvex::Variant());
     return program;
 }

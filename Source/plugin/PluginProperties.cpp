@@ -10,19 +10,24 @@ Norvex::String documentsPath (const char* tail)
 }
 } // namespace
 
+// Code, name, description, maker, addresses and version are the plug-in build's own settings
+// (Source/plugin/CMakeLists.txt and the project version), which the hosts read from the bundles.
 PluginProperties::PluginProperties() : Norvex::AudioApplicationDescriptor (true)
 {
-    setCode (('C' << 24) | ('V' << 16) | ('P' << 8) | 'L');
-    setName ("Tolvaris Corvane");
-    setDescription ("Tolvaris Corvane");
-    setMaker ("Tolvaris");
-    setWebSite ("https://tolvaris.com");
-    setVersion ("2.7.4");
+    setCode (JucePlugin_PluginCode);
+    setName (JucePlugin_Name);
+    setDescription (JucePlugin_Desc);
+    setMaker (JucePlugin_Manufacturer);
+    setWebSite (JucePlugin_ManufacturerWebsite);
+    setMail (JucePlugin_ManufacturerEmail);
+    setVersion (JucePlugin_VersionString);
     setExtraText ("4");
     setDataFormat ("json");
     setCountA (2);
     setCountB (2);
     setFlag (false);
+    // The number of the plug-in's parameters: the template program holds this many, and the host
+    // sees them in that order.
     setTag (201);
 }
 

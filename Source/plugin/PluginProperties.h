@@ -3,8 +3,9 @@
 #include "framework/core/File.h"
 #include "framework/program/ApplicationDescriptor.h"
 
-// Who the plug-in is, for the host adapter and the banks it writes: "Tolvaris Corvane" by
-// "Tolvaris", version 2.7.4, with its banks under the user's documents folder. One instance per
+// Who the plug-in is, for the host adapter and the banks it writes: name, maker and version as the
+// build sets them for the hosts ("Tolvaris Corvane" by "Tolvaris", the project version 2.7.4), the
+// number of parameters (201), and its banks under the user's documents folder. One instance per
 // process, made on first use.
 class PluginProperties : public Norvex::AudioApplicationDescriptor
 {

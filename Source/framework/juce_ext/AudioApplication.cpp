@@ -223,9 +223,10 @@ AudioApplication::~AudioApplication()
 }
 
 //==============================================================================
+// The application's own name, from its descriptor (for the plug-in, the build's product name).
 const juce::String AudioApplication::getName() const
 {
-    return "Tolvaris Corvane";
+    return toJuce (descriptor->getName());
 }
 
 void AudioApplication::prepareToPlay (double sampleRate, int maximumBlockSize)
