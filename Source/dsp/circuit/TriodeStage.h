@@ -27,6 +27,10 @@ double dcBlockerCoefficient (double sampleRate, double cornerHz = 10.0);
 
 // Constants of one dynamic triode stage. Ordinary stages use the load line
 // (Vb, Rb); plate-curve stages read their output from outputCurve instead.
+// The members up to the curves are in the order of a model's table of its
+// stages, so that each stage is one aggregate of those literals:
+//   { G, F, G2, L, 1/Rk, 1/Ck, m, Vb, Rb, g, source resistance, plate curve
+//     [, output curve [, DC-blocker corner]] }
 struct TriodeStageConstants
 {
     double G = 0.0;     // 1 / Rg
@@ -40,9 +44,9 @@ struct TriodeStageConstants
     double Rb = 0.0;
     double g = 1.0; // output gain
     double sourceResistance = 0.0;
-    double cornerHz = 10.0;
     const SplineCurve* plateCurve = nullptr;  // Vgk -> plate current
     const SplineCurve* outputCurve = nullptr; // grid minus cathode volts -> output volts
+    double cornerHz = 10.0;
     // Operating point without signal: cathode volts, plate current, blocker input.
     double Vk0 = 0.0;
     double Ip0 = 0.0;
@@ -52,6 +56,14 @@ struct TriodeStageConstants
     // that zero input leaves the stage exactly at rest.
     void computeRestPoint();
 };
+
+/** The constants with their rest point computed on their tables: how a model builds each of its
+    stages, from one aggregate of the stage's literals. */
+inline TriodeStageConstants atRestPoint (TriodeStageConstants k)
+{
+    k.computeRestPoint();
+    return k;
+}
 
 struct TriodeStage
 {

@@ -61,36 +61,13 @@ const Curves& getCurves()
 Ac30Preamp::Stages buildStages()
 {
     const auto& curves = getCurves();
-    Ac30Preamp::Stages s;
-
-    auto& a = s.a;
-    a.G = 1.47058823529412e-5;
-    a.F = 5.88235294117647e-5;
-    a.G2 = 2.16263e-10;
-    a.L = 461.4987739697858;
-    a.invRk = 6.67e-4;
-    a.invCk = 40000.0;
-    a.Vb = 269.483001;
-    a.Rb = 154277.777776;
-    a.g = 1.097345;
-    a.sourceResistance = 48672.566371681416;
-    a.plateCurve = &curves.pA;
-
-    auto& b = s.b;
-    b.G = 0.001;
-    b.F = 0.004;
-    b.G2 = 1e-6;
-    b.L = 317.2440767045314;
-    b.invRk = 6.67e-4;
-    b.invCk = 40000.0;
-    b.g = 1.015807;
-    b.sourceResistance = 1738.7827114707534;
-    b.plateCurve = &curves.pB;
-    b.outputCurve = &curves.vB;
-
-    a.computeRestPoint();
-    b.computeRestPoint();
-    return s;
+    // Triode stages: G, F, G2, L, 1/Rk, 1/Ck, m, Vb, Rb, g, source resistance, plate curve [, output curve].
+    return Ac30Preamp::Stages {
+        .a = atRestPoint ({ 1.47058823529412e-5, 5.88235294117647e-5, 2.16263e-10, 461.4987739697858, 6.67e-4, 40000.0,
+                            1.0, 269.483001, 154277.777776, 1.097345, 48672.566371681416, &curves.pA }),
+        .b = atRestPoint ({ 0.001, 0.004, 1e-6, 317.2440767045314, 6.67e-4, 40000.0, 1.0, 0.0, 0.0, 1.015807,
+                            1738.7827114707534, &curves.pB, &curves.vB }),
+    };
 }
 } // namespace
 
@@ -105,40 +82,10 @@ Ac30Preamp::Ac30Preamp() : gainPot (std::make_unique<Ac30Filter2>())
     onReset();
 }
 
-void Ac30Preamp::process (const double* in, double* out, int n)
-{
-    if (n < 1)
-        return;
-    const auto& k = getStages();
-    copyFiniteSamples (in, out, n);
-    filter1.processBlock (out, out, n);
-    stageA.process (k.a, out, n);
-    gainPot.processBlock (out, out, n);
-    stageB.process (k.b, out, n);
-}
-
 void Ac30Preamp::setParameter (int id, float value)
 {
     if (id == 0)
         gainPot.setTarget (0, value);
-}
-
-void Ac30Preamp::onSampleRateChanged (float newRate)
-{
-    const auto& k = getStages();
-    stageA.setSampleRate (newRate, k.a);
-    stageB.setSampleRate (newRate, k.b);
-    filter1.setSampleRate (newRate);
-    gainPot.setSampleRate (newRate);
-}
-
-void Ac30Preamp::onReset()
-{
-    const auto& k = getStages();
-    stageA.reset (k.a);
-    stageB.reset (k.b);
-    filter1.reset();
-    gainPot.reset();
 }
 
 } // namespace Norvex

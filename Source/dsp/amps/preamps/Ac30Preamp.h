@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/amps/preamps/Ac30PreampFilters.h"
-#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/ChainedPreampModel.h"
 #include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 
@@ -12,13 +12,12 @@ namespace Norvex
     Short preamp: Ac30Filter1 -> triode A -> gain pot (Ac30Filter2, smoothed) ->
     B (plate-curve stage). Nothing runs after the tonestack.
 */
-class Ac30Preamp : public CorvanePreampModel
+class Ac30Preamp : public ChainedPreampModel<Ac30Preamp>
 {
 public:
     Ac30Preamp();
     ~Ac30Preamp() override = default;
 
-    void process (const double* in, double* out, int n) override;
     void setParameter (int id, float value) override;
 
     /** The constants of the two stages (shared by every instance). */
@@ -32,9 +31,14 @@ public:
     Ac30Filter1 filter1;
     FilterParameterChangeSmoother<double, Ac30Filter2> gainPot;
 
-protected:
-    void onSampleRateChanged (float newRate) override;
-    void onReset() override;
+    /** The stages in signal order, before and after the tonestack: processing, rate changes and
+        resets follow from these lists. */
+    auto stagesBeforeTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (filter1, withConstants (stageA, k.a), gainPot, withConstants (stageB, k.b));
+    }
+    auto stagesAfterTonestack() { return std::tuple<> {}; }
 };
 
 } // namespace Norvex

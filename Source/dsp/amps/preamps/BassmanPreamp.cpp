@@ -50,23 +50,12 @@ const Curves& getCurves()
 BassmanPreamp::Stages buildStages()
 {
     const auto& curves = getCurves();
-    BassmanPreamp::Stages s;
-    auto& t1 = s.triode1;
-    t1.G = 1.47058823529412e-5;
-    t1.F = 5.88235294117647e-5;
-    t1.G2 = 2.16263e-10;
-    t1.L = 461.4987739697858;
-    t1.invRk = 0.00122;
-    t1.invCk = 4000.0;
-    t1.Vb = 311.94569;
-    t1.Rb = 91729.090908;
-    t1.g = 1.038462;
-    t1.sourceResistance = 38461.53846153846;
-    t1.plateCurve = &curves.p1;
-    t1.computeRestPoint();
-
-    s.static2 = { &curves.t2, 1.029381, 1762.8667576486723 };
-    return s;
+    // Triode stages: G, F, G2, L, 1/Rk, 1/Ck, m, Vb, Rb, g, source resistance, plate curve [, output curve].
+    return BassmanPreamp::Stages {
+        .triode1 = atRestPoint ({ 1.47058823529412e-5, 5.88235294117647e-5, 2.16263e-10, 461.4987739697858, 0.00122,
+                                  4000.0, 1.0, 311.94569, 91729.090908, 1.038462, 38461.53846153846, &curves.p1 }),
+        .static2 = { &curves.t2, 1.029381, 1762.8667576486723 },
+    };
 }
 } // namespace
 
@@ -82,40 +71,10 @@ BassmanPreamp::BassmanPreamp() : gainPot (std::make_unique<BassmanFilter2>())
     onReset();
 }
 
-void BassmanPreamp::process (const double* in, double* out, int n)
-{
-    if (n < 1)
-        return;
-    const auto& k = getStages();
-    copyFiniteSamples (in, out, n);
-    filter1.processBlock (out, out, n);
-    stage1.process (k.triode1, out, n);
-    gainPot.processBlock (out, out, n);
-    stage2.process (k.static2, out, n);
-}
-
 void BassmanPreamp::setParameter (int id, float value)
 {
     if (id == 0)
         gainPot.setTarget (0, value);
-}
-
-void BassmanPreamp::onSampleRateChanged (float newRate)
-{
-    const auto& k = getStages();
-    stage1.setSampleRate (newRate, k.triode1);
-    stage2.setSampleRate (newRate, k.static2);
-    filter1.setSampleRate (newRate);
-    gainPot.setSampleRate (newRate);
-}
-
-void BassmanPreamp::onReset()
-{
-    const auto& k = getStages();
-    stage1.reset (k.triode1);
-    stage2.reset (k.static2);
-    filter1.reset();
-    gainPot.reset();
 }
 
 } // namespace Norvex

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/amps/preamps/BassmanPreampFilters.h"
-#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/ChainedPreampModel.h"
 #include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 
@@ -13,13 +13,12 @@ namespace Norvex
     tonestack: BassmanFilter1 -> triode 1 -> gain pot (BassmanFilter2, smoothed)
     -> static stage 2. Nothing runs after the tonestack.
 */
-class BassmanPreamp : public CorvanePreampModel
+class BassmanPreamp : public ChainedPreampModel<BassmanPreamp>
 {
 public:
     BassmanPreamp();
     ~BassmanPreamp() override = default;
 
-    void process (const double* in, double* out, int n) override;
     void setParameter (int id, float value) override;
 
     /** The constants of the two stages (shared by every instance). */
@@ -35,9 +34,14 @@ public:
     BassmanFilter1 filter1;
     FilterParameterChangeSmoother<double, BassmanFilter2> gainPot;
 
-protected:
-    void onSampleRateChanged (float newRate) override;
-    void onReset() override;
+    /** The stages in signal order, before and after the tonestack: processing, rate changes and
+        resets follow from these lists. */
+    auto stagesBeforeTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (filter1, withConstants (stage1, k.triode1), gainPot, withConstants (stage2, k.static2));
+    }
+    auto stagesAfterTonestack() { return std::tuple<> {}; }
 };
 
 } // namespace Norvex

@@ -73,54 +73,18 @@ const Curves& getCurves()
 Evh5153Preamp::Stages buildStages()
 {
     const auto& curves = getCurves();
-    Evh5153Preamp::Stages s;
-
-    auto& t1 = s.triode1;
-    t1.G = 1.20481927710843e-5;
-    t1.F = 4.81927710843373e-5;
-    t1.G2 = 1.451589e-10;
-    t1.L = 462.0655067786236;
-    t1.invRk = 5.56e-4;
-    t1.invCk = 1000000.0;
-    t1.Vb = 249.736538;
-    t1.Rb = 154577.777775;
-    t1.g = 1.097345;
-    t1.sourceResistance = 48672.566371681416;
-    t1.plateCurve = &curves.p1;
-
-    auto& t2 = s.triode2;
-    t2.G = 2.0833333333333e-6;
-    t2.F = 8.3333333333333e-6;
-    t2.G2 = 4.340278e-12;
-    t2.L = 464.20289084414526;
-    t2.invRk = 5.56e-4;
-    t2.invCk = 1000000.0;
-    t2.Vb = 290.130922;
-    t2.Rb = 94605.755392;
-    t2.g = 1.029815;
-    t2.sourceResistance = 38461.53846153846;
-    t2.plateCurve = &curves.p2;
-
-    auto& t4 = s.triode4;
-    t4.G = 4.5454545454545e-6;
-    t4.F = 1.81818181818182e-5;
-    t4.G2 = 2.066116e-11;
-    t4.L = 463.67294800374674;
-    t4.invRk = 5.56e-4;
-    t4.invCk = 1000000.0;
-    t4.Vb = 311.687945;
-    t4.Rb = 185133.33333;
-    t4.g = 1.044248;
-    t4.sourceResistance = 48672.566371681416;
-    t4.plateCurve = &curves.p4;
-
-    t1.computeRestPoint();
-    t2.computeRestPoint();
-    t4.computeRestPoint();
-
-    s.static3 = { &curves.t3, 1.286125, 94421.13470549617 };
-    s.static5 = { &curves.t5, 1.079684, 119526.62926289414 };
-    return s;
+    // Triode stages: G, F, G2, L, 1/Rk, 1/Ck, m, Vb, Rb, g, source resistance, plate curve [, output curve].
+    return Evh5153Preamp::Stages {
+        .triode1 =
+            atRestPoint ({ 1.20481927710843e-5, 4.81927710843373e-5, 1.451589e-10, 462.0655067786236, 5.56e-4,
+                           1000000.0, 1.0, 249.736538, 154577.777775, 1.097345, 48672.566371681416, &curves.p1 }),
+        .triode2 = atRestPoint ({ 2.0833333333333e-6, 8.3333333333333e-6, 4.340278e-12, 464.20289084414526, 5.56e-4,
+                                  1000000.0, 1.0, 290.130922, 94605.755392, 1.029815, 38461.53846153846, &curves.p2 }),
+        .triode4 = atRestPoint ({ 4.5454545454545e-6, 1.81818181818182e-5, 2.066116e-11, 463.67294800374674, 5.56e-4,
+                                  1000000.0, 1.0, 311.687945, 185133.33333, 1.044248, 48672.566371681416, &curves.p4 }),
+        .static3 = { &curves.t3, 1.286125, 94421.13470549617 },
+        .static5 = { &curves.t5, 1.079684, 119526.62926289414 },
+    };
 }
 } // namespace
 
@@ -135,58 +99,10 @@ Evh5153Preamp::Evh5153Preamp() : gainPot (std::make_unique<Evh5153Filter2>())
     onReset();
 }
 
-void Evh5153Preamp::process (const double* in, double* out, int n)
-{
-    if (n < 1)
-        return;
-    const auto& k = getStages();
-    copyFiniteSamples (in, out, n);
-    filter1.processBlock (out, out, n);
-    stage1.process (k.triode1, out, n);
-    gainPot.processBlock (out, out, n);
-    stage2.process (k.triode2, out, n);
-    filter3.processBlock (out, out, n);
-    stage3.process (k.static3, out, n);
-    filter4.processBlock (out, out, n);
-    stage4.process (k.triode4, out, n);
-    filter5.processBlock (out, out, n);
-    stage5.process (k.static5, out, n);
-}
-
 void Evh5153Preamp::setParameter (int id, float value)
 {
     if (id == 0)
         gainPot.setTarget (0, value);
-}
-
-void Evh5153Preamp::onSampleRateChanged (float newRate)
-{
-    const auto& k = getStages();
-    stage1.setSampleRate (newRate, k.triode1);
-    stage2.setSampleRate (newRate, k.triode2);
-    stage3.setSampleRate (newRate, k.static3);
-    stage4.setSampleRate (newRate, k.triode4);
-    stage5.setSampleRate (newRate, k.static5);
-    filter1.setSampleRate (newRate);
-    gainPot.setSampleRate (newRate);
-    filter3.setSampleRate (newRate);
-    filter4.setSampleRate (newRate);
-    filter5.setSampleRate (newRate);
-}
-
-void Evh5153Preamp::onReset()
-{
-    const auto& k = getStages();
-    stage1.reset (k.triode1);
-    stage2.reset (k.triode2);
-    stage3.reset (k.static3);
-    stage4.reset (k.triode4);
-    stage5.reset (k.static5);
-    filter1.reset();
-    gainPot.reset();
-    filter3.reset();
-    filter4.reset();
-    filter5.reset();
 }
 
 } // namespace Norvex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/ChainedPreampModel.h"
 #include "dsp/amps/preamps/Evh5153PreampFilters.h"
 #include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
@@ -15,13 +15,12 @@ namespace Norvex
     -> triode 4 -> Evh5153Filter5 -> static stage 5. Nothing runs after the
     tonestack.
 */
-class Evh5153Preamp : public CorvanePreampModel
+class Evh5153Preamp : public ChainedPreampModel<Evh5153Preamp>
 {
 public:
     Evh5153Preamp();
     ~Evh5153Preamp() override = default;
 
-    void process (const double* in, double* out, int n) override;
     void setParameter (int id, float value) override;
 
     /** The constants of the five stages (shared by every instance). */
@@ -42,9 +41,16 @@ public:
     Evh5153Filter4 filter4;
     Evh5153Filter5 filter5;
 
-protected:
-    void onSampleRateChanged (float newRate) override;
-    void onReset() override;
+    /** The stages in signal order, before and after the tonestack: processing, rate changes and
+        resets follow from these lists. */
+    auto stagesBeforeTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (filter1, withConstants (stage1, k.triode1), gainPot, withConstants (stage2, k.triode2),
+                           filter3, withConstants (stage3, k.static3), filter4, withConstants (stage4, k.triode4),
+                           filter5, withConstants (stage5, k.static5));
+    }
+    auto stagesAfterTonestack() { return std::tuple<> {}; }
 };
 
 } // namespace Norvex

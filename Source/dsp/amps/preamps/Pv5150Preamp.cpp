@@ -97,39 +97,21 @@ const Curves& getCurves()
     return curves;
 }
 
-TriodeStageConstants triode (double G, double F, double G2, double L, double Vb, double Rb, double g,
-                             double sourceResistance, const SplineCurve& curve)
-{
-    TriodeStageConstants t;
-    t.G = G;
-    t.F = F;
-    t.G2 = G2;
-    t.L = L;
-    t.invRk = 5.49e-4;
-    t.invCk = 1000000.0;
-    t.Vb = Vb;
-    t.Rb = Rb;
-    t.g = g;
-    t.sourceResistance = sourceResistance;
-    t.plateCurve = &curve;
-    t.computeRestPoint();
-    return t;
-}
-
 Pv5150Preamp::Stages buildStages()
 {
     const auto& curves = getCurves();
-    Pv5150Preamp::Stages s;
-    s.a = triode (1.05263157894737e-5, 4.21052631578947e-5, 1.108033e-10, 462.3906630643183, 319.23304, 91983.934423,
-                  1.07971, 39855.07246376811, curves.pA);
-    s.b = triode (2.1276595744681e-6, 8.5106382978723e-6, 4.526935e-12, 464.1933394305782, 333.131497, 95450.573245,
-                  1.026164, 38461.53846153846, curves.pB);
-    s.d = triode (4.5454545454545e-6, 1.81818181818182e-5, 2.066116e-11, 463.67294800374674, 347.674809, 185153.33333,
-                  1.044248, 48672.566371681416, curves.pD);
-    s.c = { &curves.tC, 1.294827, 97292.99652723939 };
-    s.e = { &curves.tE, 1.059763, 119526.62926289414 };
-    s.f = { &curves.tF, 1.026958, 13478.817953217213 };
-    return s;
+    // Triode stages: G, F, G2, L, 1/Rk, 1/Ck, m, Vb, Rb, g, source resistance, plate curve.
+    return Pv5150Preamp::Stages {
+        .a = atRestPoint ({ 1.05263157894737e-5, 4.21052631578947e-5, 1.108033e-10, 462.3906630643183, 5.49e-4,
+                            1000000.0, 1.0, 319.23304, 91983.934423, 1.07971, 39855.07246376811, &curves.pA }),
+        .b = atRestPoint ({ 2.1276595744681e-6, 8.5106382978723e-6, 4.526935e-12, 464.1933394305782, 5.49e-4, 1000000.0,
+                            1.0, 333.131497, 95450.573245, 1.026164, 38461.53846153846, &curves.pB }),
+        .d = atRestPoint ({ 4.5454545454545e-6, 1.81818181818182e-5, 2.066116e-11, 463.67294800374674, 5.49e-4,
+                            1000000.0, 1.0, 347.674809, 185153.33333, 1.044248, 48672.566371681416, &curves.pD }),
+        .c = { &curves.tC, 1.294827, 97292.99652723939 },
+        .e = { &curves.tE, 1.059763, 119526.62926289414 },
+        .f = { &curves.tF, 1.026958, 13478.817953217213 },
+    };
 }
 } // namespace
 
@@ -144,64 +126,10 @@ Pv5150Preamp::Pv5150Preamp() : gainPot (std::make_unique<Pv5150Filter2>())
     onReset();
 }
 
-void Pv5150Preamp::process (const double* in, double* out, int n)
-{
-    if (n < 1)
-        return;
-    const auto& k = getStages();
-    copyFiniteSamples (in, out, n);
-    filter1.processBlock (out, out, n);
-    stageA.process (k.a, out, n);
-    gainPot.processBlock (out, out, n);
-    stageB.process (k.b, out, n);
-    filter3.processBlock (out, out, n);
-    stageC.process (k.c, out, n);
-    filter4.processBlock (out, out, n);
-    stageD.process (k.d, out, n);
-    filter5.processBlock (out, out, n);
-    stageE.process (k.e, out, n);
-    filter6.processBlock (out, out, n);
-    stageF.process (k.f, out, n);
-}
-
 void Pv5150Preamp::setParameter (int id, float value)
 {
     if (id == 0)
         gainPot.setTarget (0, value);
-}
-
-void Pv5150Preamp::onSampleRateChanged (float newRate)
-{
-    const auto& k = getStages();
-    stageA.setSampleRate (newRate, k.a);
-    stageB.setSampleRate (newRate, k.b);
-    stageC.setSampleRate (newRate, k.c);
-    stageD.setSampleRate (newRate, k.d);
-    stageE.setSampleRate (newRate, k.e);
-    stageF.setSampleRate (newRate, k.f);
-    filter1.setSampleRate (newRate);
-    gainPot.setSampleRate (newRate);
-    filter3.setSampleRate (newRate);
-    filter4.setSampleRate (newRate);
-    filter5.setSampleRate (newRate);
-    filter6.setSampleRate (newRate);
-}
-
-void Pv5150Preamp::onReset()
-{
-    const auto& k = getStages();
-    stageA.reset (k.a);
-    stageB.reset (k.b);
-    stageC.reset (k.c);
-    stageD.reset (k.d);
-    stageE.reset (k.e);
-    stageF.reset (k.f);
-    filter1.reset();
-    gainPot.reset();
-    filter3.reset();
-    filter4.reset();
-    filter5.reset();
-    filter6.reset();
 }
 
 } // namespace Norvex

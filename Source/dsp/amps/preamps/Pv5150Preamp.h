@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/ChainedPreampModel.h"
 #include "dsp/amps/preamps/Pv5150PreampFilters.h"
 #include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
@@ -14,13 +14,12 @@ namespace Norvex
     -> C (static) -> Pv5150Filter4 -> D -> Pv5150Filter5 -> E (static) ->
     Pv5150Filter6 -> F (static). Nothing runs after the tonestack.
 */
-class Pv5150Preamp : public CorvanePreampModel
+class Pv5150Preamp : public ChainedPreampModel<Pv5150Preamp>
 {
 public:
     Pv5150Preamp();
     ~Pv5150Preamp() override = default;
 
-    void process (const double* in, double* out, int n) override;
     void setParameter (int id, float value) override;
 
     /** The constants of the six stages (shared by every instance). */
@@ -42,9 +41,16 @@ public:
     Pv5150Filter5 filter5;
     Pv5150Filter6 filter6;
 
-protected:
-    void onSampleRateChanged (float newRate) override;
-    void onReset() override;
+    /** The stages in signal order, before and after the tonestack: processing, rate changes and
+        resets follow from these lists. */
+    auto stagesBeforeTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (filter1, withConstants (stageA, k.a), gainPot, withConstants (stageB, k.b), filter3,
+                           withConstants (stageC, k.c), filter4, withConstants (stageD, k.d), filter5,
+                           withConstants (stageE, k.e), filter6, withConstants (stageF, k.f));
+    }
+    auto stagesAfterTonestack() { return std::tuple<> {}; }
 };
 
 } // namespace Norvex

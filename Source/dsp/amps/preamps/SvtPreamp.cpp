@@ -7,15 +7,6 @@
 namespace Norvex
 {
 
-namespace
-{
-void scale (double* data, int n, double factor)
-{
-    for (int i = 0; i < n; ++i)
-        data[i] *= factor;
-}
-} // namespace
-
 const SvtPreamp::Stages& SvtPreamp::getStages()
 {
     static const Stages stages = []
@@ -45,70 +36,12 @@ SvtPreamp::SvtPreamp() : gainPot (std::make_unique<SvtFilter2>()), midrange (std
     onReset();
 }
 
-void SvtPreamp::process (const double* in, double* out, int n)
-{
-    if (n < 1)
-        return;
-    const auto& k = getStages();
-
-    copyFiniteSamples (in, out, n);
-    processPeakingSection (eq[0], out, n);
-    processPeakingSection (eq[1], out, n);
-    filter1.processBlock (out, out, n);
-    stageA.process (k.a, out, n);
-    gainPot.processBlock (out, out, n);
-    scale (out, n, 2.0);
-    stageB.process (k.b, out, n);
-    scale (out, n, 0.5);
-}
-
-void SvtPreamp::processAfterTonestack (const double* in, double* out, int n)
-{
-    if (n < 1)
-        return;
-    const auto& k = getStages();
-
-    copyFiniteSamples (in, out, n);
-    midrange.processBlock (out, out, n);
-    scale (out, n, 1.5);
-    stageC.process (k.c, out, n);
-    for (int i = 2; i < 6; ++i)
-        processPeakingSection (eq[i], out, n);
-}
-
 void SvtPreamp::setParameter (int id, float value)
 {
     if (id == 0)
         gainPot.setTarget (0, value);
     else if (id == 1)
         midrange.setTarget (0, value);
-}
-
-void SvtPreamp::onSampleRateChanged (float newRate)
-{
-    const auto& k = getStages();
-    const double fs = newRate;
-    stageA.setSampleRate (fs, k.a);
-    stageB.setSampleRate (fs, k.b);
-    stageC.setSampleRate (fs, k.c);
-    filter1.setSampleRate (newRate);
-    gainPot.setSampleRate (newRate);
-    midrange.setSampleRate (newRate);
-    for (auto& section : eq)
-        section.setSampleRate (newRate);
-}
-
-void SvtPreamp::onReset()
-{
-    const auto& k = getStages();
-    stageA.reset (k.a);
-    stageB.reset (k.b);
-    stageC.reset (k.c);
-    filter1.reset();
-    gainPot.reset();
-    midrange.reset();
-    for (auto& section : eq)
-        section.reset();
 }
 
 } // namespace Norvex

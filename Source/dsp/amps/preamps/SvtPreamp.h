@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/ChainedPreampModel.h"
 #include "dsp/amps/preamps/SvtPreampFilters.h"
 #include "dsp/circuit/PeakingSection.h"
 #include "dsp/circuit/TriodeStage.h"
@@ -16,14 +16,12 @@ namespace Norvex
     stage C -> EQ 3 to EQ 6.
     Parameter 0 is the gain pot, parameter 1 the midrange control.
 */
-class SvtPreamp : public CorvanePreampModel
+class SvtPreamp : public ChainedPreampModel<SvtPreamp>
 {
 public:
     SvtPreamp();
     ~SvtPreamp() override = default;
 
-    void process (const double* in, double* out, int n) override;
-    void processAfterTonestack (const double* in, double* out, int n) override;
     void setParameter (int id, float value) override;
 
     /** The constants of the three stages (shared by every instance). */
@@ -39,9 +37,19 @@ public:
     FilterParameterChangeSmoother<double, SvtFilter3> midrange;
     PeakingSection eq[6];
 
-protected:
-    void onSampleRateChanged (float newRate) override;
-    void onReset() override;
+    /** The stages in signal order, before and after the tonestack: processing, rate changes and
+        resets follow from these lists. */
+    auto stagesBeforeTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (eq[0], eq[1], filter1, withConstants (stageA, k.a), gainPot, FixedGain { 2.0 },
+                           withConstants (stageB, k.b), FixedGain { 0.5 });
+    }
+    auto stagesAfterTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (midrange, FixedGain { 1.5 }, withConstants (stageC, k.c), eq[2], eq[3], eq[4], eq[5]);
+    }
 };
 
 } // namespace Norvex

@@ -86,53 +86,16 @@ const Curves& getCurves()
 TCrownPreamp::Stages buildStages()
 {
     const auto& curves = getCurves();
-    TCrownPreamp::Stages s;
-
-    auto& a = s.a;
-    a.G = 2e-4;
-    a.F = 8e-4;
-    a.G2 = 4e-8;
-    a.L = 425.1434764194445;
-    a.invRk = 5.56e-4;
-    a.invCk = 1000000.0;
-    a.Vb = 374.996236;
-    a.Rb = 182127.868849;
-    a.g = 1.048673;
-    a.sourceResistance = 48672.566371681416;
-    a.plateCurve = &curves.pA;
-
-    auto& b = s.b;
-    b.G = 2.1052631578947e-6;
-    b.F = 8.4210526315789e-6;
-    b.G2 = 4.432133e-12;
-    b.L = 464.19816535883206;
-    b.invRk = 5.56e-4;
-    b.invCk = 1000000.0;
-    b.Vb = 386.050848;
-    b.Rb = 95430.573245;
-    b.g = 1.026164;
-    b.sourceResistance = 38461.53846153846;
-    b.plateCurve = &curves.pB;
-
-    auto& d = s.d;
-    d.G = 4.5454545454545e-6;
-    d.F = 1.81818181818182e-5;
-    d.G2 = 2.066116e-11;
-    d.L = 463.67294800374674;
-    d.invRk = 5.56e-4;
-    d.invCk = 1000000.0;
-    d.g = 1.050422;
-    d.sourceResistance = 3025.2925163365794;
-    d.cornerHz = 80.0;
-    d.plateCurve = &curves.pD;
-    d.outputCurve = &curves.vD;
-
-    a.computeRestPoint();
-    b.computeRestPoint();
-    d.computeRestPoint();
-
-    s.c = { &curves.tC, 1.294827, 97292.99652723939 };
-    return s;
+    // Triode stages: G, F, G2, L, 1/Rk, 1/Ck, m, Vb, Rb, g, source resistance, plate curve [, output curve].
+    return TCrownPreamp::Stages {
+        .a = atRestPoint ({ 2e-4, 8e-4, 4e-8, 425.1434764194445, 5.56e-4, 1000000.0, 1.0, 374.996236, 182127.868849,
+                            1.048673, 48672.566371681416, &curves.pA }),
+        .b = atRestPoint ({ 2.1052631578947e-6, 8.4210526315789e-6, 4.432133e-12, 464.19816535883206, 5.56e-4,
+                            1000000.0, 1.0, 386.050848, 95430.573245, 1.026164, 38461.53846153846, &curves.pB }),
+        .d = atRestPoint ({ 4.5454545454545e-6, 1.81818181818182e-5, 2.066116e-11, 463.67294800374674, 5.56e-4,
+                            1000000.0, 1.0, 0.0, 0.0, 1.050422, 3025.2925163365794, &curves.pD, &curves.vD, 80.0 }),
+        .c = { &curves.tC, 1.294827, 97292.99652723939 },
+    };
 }
 } // namespace
 
@@ -147,26 +110,8 @@ TCrownPreamp::TCrownPreamp()
       eq1 (makePeakingSection (1000.0f, 0.9f, 1.5848932266235352f, 2.818382978439331f)),
       eq2 (makePeakingSection (120.0f, 1.0f, 0.8413951396942139f, 1.0f))
 {
-    setStageDRate (44100.0);
+    EightyHertzStage { { stageD, getStages().d } }.setSampleRate (44100.0f);
     onReset();
-}
-
-void TCrownPreamp::process (const double* in, double* out, int n)
-{
-    if (n < 1)
-        return;
-    const auto& k = getStages();
-    copyFiniteSamples (in, out, n);
-    processPeakingSection (eq1, out, n);
-    processPeakingSection (eq2, out, n);
-    filter1.processBlock (out, out, n);
-    stageA.process (k.a, out, n);
-    gainPot.processBlock (out, out, n);
-    stageB.process (k.b, out, n);
-    filter3.processBlock (out, out, n);
-    stageC.process (k.c, out, n);
-    filter4.processBlock (out, out, n);
-    stageD.process (k.d, out, n);
 }
 
 void TCrownPreamp::setParameter (int id, float value)
@@ -175,42 +120,13 @@ void TCrownPreamp::setParameter (int id, float value)
         gainPot.setTarget (0, value);
 }
 
-void TCrownPreamp::onSampleRateChanged (float newRate)
+void TCrownPreamp::EightyHertzStage::setSampleRate (float rate)
 {
-    const auto& k = getStages();
-    stageA.setSampleRate (newRate, k.a);
-    stageB.setSampleRate (newRate, k.b);
-    stageC.setSampleRate (newRate, k.c);
-    setStageDRate (newRate);
-    filter1.setSampleRate (newRate);
-    gainPot.setSampleRate (newRate);
-    filter3.setSampleRate (newRate);
-    filter4.setSampleRate (newRate);
-    eq1.setSampleRate (newRate);
-    eq2.setSampleRate (newRate);
-}
-
-void TCrownPreamp::setStageDRate (double fs)
-{
-    stageD.setSampleRate (fs, getStages().d);
+    const double fs = rate;
+    record.setSampleRate (fs, constants);
     // The 80 Hz blocker with the divisor 2 pi 80 as this stage has always rounded it.
     const double c = fs / 502.654825;
-    stageD.blockerCoeff = c / (1.0 + c);
-}
-
-void TCrownPreamp::onReset()
-{
-    const auto& k = getStages();
-    stageA.reset (k.a);
-    stageB.reset (k.b);
-    stageC.reset (k.c);
-    stageD.reset (k.d);
-    filter1.reset();
-    gainPot.reset();
-    filter3.reset();
-    filter4.reset();
-    eq1.reset();
-    eq2.reset();
+    record.blockerCoeff = c / (1.0 + c);
 }
 
 } // namespace Norvex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/ChainedPreampModel.h"
 #include "dsp/amps/preamps/TCrownPreampFilters.h"
 #include "dsp/circuit/PeakingSection.h"
 #include "dsp/circuit/TriodeStage.h"
@@ -16,13 +16,12 @@ namespace Norvex
     TCrownFilter4 -> D (plate-curve stage with an 80 Hz DC blocker). Nothing runs
     after the tonestack.
 */
-class TCrownPreamp : public CorvanePreampModel
+class TCrownPreamp : public ChainedPreampModel<TCrownPreamp>
 {
 public:
     TCrownPreamp();
     ~TCrownPreamp() override = default;
 
-    void process (const double* in, double* out, int n) override;
     void setParameter (int id, float value) override;
 
     /** The constants of the four stages (shared by every instance). */
@@ -42,12 +41,21 @@ public:
     TCrownFilter4 filter4;
     PeakingSection eq1, eq2;
 
-protected:
-    void onSampleRateChanged (float newRate) override;
-    void onReset() override;
+    /** Stage D, whose DC blocker sits at 80 Hz. */
+    struct EightyHertzStage : StageWithConstants<TriodeStage, TriodeStageConstants>
+    {
+        void setSampleRate (float rate);
+    };
 
-private:
-    void setStageDRate (double fs);
+    /** The stages in signal order, before and after the tonestack: processing, rate changes and
+        resets follow from these lists. */
+    auto stagesBeforeTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (eq1, eq2, filter1, withConstants (stageA, k.a), gainPot, withConstants (stageB, k.b),
+                           filter3, withConstants (stageC, k.c), filter4, EightyHertzStage { { stageD, k.d } });
+    }
+    auto stagesAfterTonestack() { return std::tuple<> {}; }
 };
 
 } // namespace Norvex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/ChainedPreampModel.h"
 #include "dsp/amps/preamps/UberPreampFilters.h"
 #include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
@@ -15,14 +15,12 @@ namespace Norvex
     UberFilter3 -> triode 3 -> UberFilter4 -> static stage 4 | tonestack |
     static stage 5.
 */
-class UberPreamp : public CorvanePreampModel
+class UberPreamp : public ChainedPreampModel<UberPreamp>
 {
 public:
     UberPreamp();
     ~UberPreamp() override = default;
 
-    void process (const double* in, double* out, int n) override;
-    void processAfterTonestack (const double* in, double* out, int n) override;
     void setParameter (int id, float value) override;
 
     /** The constants of the five stages (shared by every instance). */
@@ -40,9 +38,19 @@ public:
     UberFilter3 filter3;
     UberFilter4 filter4;
 
-protected:
-    void onSampleRateChanged (float newRate) override;
-    void onReset() override;
+    /** The stages in signal order, before and after the tonestack: processing, rate changes and
+        resets follow from these lists. */
+    auto stagesBeforeTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (filter1, withConstants (stage1, k.triode1), gainPot, withConstants (stage2, k.triode2),
+                           filter3, withConstants (stage3, k.triode3), filter4, withConstants (stage4, k.static4));
+    }
+    auto stagesAfterTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (withConstants (stage5, k.static5));
+    }
 };
 
 } // namespace Norvex

@@ -133,72 +133,10 @@ VeskarPreamp::VeskarPreamp()
     onReset();
 }
 
-void VeskarPreamp::process (const double* in, double* out, int n)
-{
-    if (n < 1)
-        return;
-    const auto& s = getStages();
-
-    copyFiniteSamples (in, out, n);
-    filter1.processBlock (out, out, n);
-    processTriode (stageV1, s.v1, out, n);
-    gainPot.processBlock (out, out, n);
-    processTriode (stageV2, s.v2, out, n);
-    filter3.processBlock (out, out, n);
-    processTriode (stageV3, s.v3, out, n);
-    filter4.processBlock (out, out, n);
-    processTriode (stageV4, s.v4, out, n);
-}
-
-void VeskarPreamp::processAfterTonestack (const double* in, double* out, int n)
-{
-    if (n < 1)
-        return;
-    const auto& s = getStages();
-
-    copyFiniteSamples (in, out, n);
-    stageV5.process (s.v5, out, n);
-    filter5.processBlock (out, out, n);
-    processTriode (stageV6, s.v6, out, n);
-}
-
 void VeskarPreamp::setParameter (int id, float value)
 {
     if (id == 0)
         gainPot.setTarget (0, value);
-}
-
-void VeskarPreamp::onSampleRateChanged (float newRate)
-{
-    const auto& s = getStages();
-    const double fs = newRate;
-    stageV1.setSampleRate (fs, s.v1.k);
-    stageV2.setSampleRate (fs, s.v2.k);
-    stageV3.setSampleRate (fs, s.v3.k);
-    stageV4.setSampleRate (fs, s.v4.k);
-    stageV5.setSampleRate (fs, s.v5);
-    stageV6.setSampleRate (fs, s.v6.k);
-    filter1.setSampleRate (newRate);
-    gainPot.setSampleRate (newRate);
-    filter3.setSampleRate (newRate);
-    filter4.setSampleRate (newRate);
-    filter5.setSampleRate (newRate);
-}
-
-void VeskarPreamp::onReset()
-{
-    const auto& s = getStages();
-    resetTriode (stageV1, s.v1);
-    resetTriode (stageV2, s.v2);
-    resetTriode (stageV3, s.v3);
-    resetTriode (stageV4, s.v4);
-    stageV5.reset (s.v5);
-    resetTriode (stageV6, s.v6);
-    filter1.reset();
-    gainPot.reset();
-    filter3.reset();
-    filter4.reset();
-    filter5.reset();
 }
 
 } // namespace Norvex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/ChainedPreampModel.h"
 #include "dsp/amps/preamps/VeskarPreampFilters.h"
 #include "dsp/circuit/TriodeStage.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
@@ -34,14 +34,12 @@ struct VeskarRestValues
     Its rest state is not exactly balanced: after a reset the cathodes of V2, V3, V4
     and V6 settle by a fraction of a millivolt, which the DC blockers remove.
 */
-class VeskarPreamp : public CorvanePreampModel
+class VeskarPreamp : public ChainedPreampModel<VeskarPreamp>
 {
 public:
     VeskarPreamp();
     ~VeskarPreamp() override = default;
 
-    void process (const double* in, double* out, int n) override;
-    void processAfterTonestack (const double* in, double* out, int n) override;
     void setParameter (int id, float value) override;
 
     struct Triode
@@ -74,9 +72,30 @@ public:
     VeskarFilter4 filter4;
     VeskarFilter5 filter5;
 
-protected:
-    void onSampleRateChanged (float newRate) override;
-    void onReset() override;
+    /** A Veskar triode stage in the chain: its grid solve, constants and rest values. */
+    struct TriodePart
+    {
+        TriodeStage& record;
+        const Triode& triode;
+
+        void process (double* data, int n) { processTriode (record, triode, data, n); }
+        void setSampleRate (float rate) { record.setSampleRate (rate, triode.k); }
+        void reset() { resetTriode (record, triode); }
+    };
+
+    /** The stages in signal order, before and after the tonestack: processing, rate changes and
+        resets follow from these lists. */
+    auto stagesBeforeTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (filter1, TriodePart { stageV1, k.v1 }, gainPot, TriodePart { stageV2, k.v2 }, filter3,
+                           TriodePart { stageV3, k.v3 }, filter4, TriodePart { stageV4, k.v4 });
+    }
+    auto stagesAfterTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (withConstants (stageV5, k.v5), filter5, TriodePart { stageV6, k.v6 });
+    }
 };
 
 } // namespace Norvex

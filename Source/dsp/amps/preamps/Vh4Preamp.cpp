@@ -90,52 +90,16 @@ const Curves& getCurves()
 Vh4Preamp::Stages buildStages()
 {
     const auto& curves = getCurves();
-    Vh4Preamp::Stages s;
-
-    auto& a = s.a;
-    a.G = 2e-4;
-    a.F = 8e-4;
-    a.G2 = 4e-8;
-    a.L = 425.1434764194445;
-    a.invRk = 4.55e-4;
-    a.invCk = 21276.595745;
-    a.Vb = 343.887677;
-    a.Rb = 98974.193544;
-    a.g = 1.082192;
-    a.sourceResistance = 41095.890410958906;
-    a.plateCurve = &curves.pA;
-
-    auto& b = s.b;
-    b.G = 1e-5;
-    b.F = 4e-5;
-    b.G2 = 1e-10;
-    b.L = 462.50321946974987;
-    b.invRk = 0.001471;
-    b.invCk = 1000000.0;
-    b.Vb = 330.557105;
-    b.Rb = 97454.193548;
-    b.g = 1.082192;
-    b.sourceResistance = 41095.890410958906;
-    b.plateCurve = &curves.pB;
-
-    auto& c = s.c;
-    c.G = 2.1276595744681e-6;
-    c.F = 8.5106382978723e-6;
-    c.G2 = 4.526935e-12;
-    c.L = 464.1933394305782;
-    c.invRk = 0.001471;
-    c.invCk = 454545.454545;
-    c.g = 1.044046;
-    c.sourceResistance = 1982.074803322066;
-    c.plateCurve = &curves.pC;
-    c.outputCurve = &curves.vC;
-
-    a.computeRestPoint();
-    b.computeRestPoint();
-    c.computeRestPoint();
-
-    s.d = { &curves.tD, 1.018931, 1982.074803322066 };
-    return s;
+    // Triode stages: G, F, G2, L, 1/Rk, 1/Ck, m, Vb, Rb, g, source resistance, plate curve [, output curve].
+    return Vh4Preamp::Stages {
+        .a = atRestPoint ({ 2e-4, 8e-4, 4e-8, 425.1434764194445, 4.55e-4, 21276.595745, 1.0, 343.887677, 98974.193544,
+                            1.082192, 41095.890410958906, &curves.pA }),
+        .b = atRestPoint ({ 1e-5, 4e-5, 1e-10, 462.50321946974987, 0.001471, 1000000.0, 1.0, 330.557105, 97454.193548,
+                            1.082192, 41095.890410958906, &curves.pB }),
+        .c = atRestPoint ({ 2.1276595744681e-6, 8.5106382978723e-6, 4.526935e-12, 464.1933394305782, 0.001471,
+                            454545.454545, 1.0, 0.0, 0.0, 1.044046, 1982.074803322066, &curves.pC, &curves.vC }),
+        .d = { &curves.tD, 1.018931, 1982.074803322066 },
+    };
 }
 } // namespace
 
@@ -153,62 +117,10 @@ Vh4Preamp::Vh4Preamp()
     onReset();
 }
 
-void Vh4Preamp::process (const double* in, double* out, int n)
-{
-    if (n < 1)
-        return;
-    const auto& k = getStages();
-    copyFiniteSamples (in, out, n);
-    processPeakingSection (eq1, out, n);
-    filter1.processBlock (out, out, n);
-    stageA.process (k.a, out, n);
-    gainPot.processBlock (out, out, n);
-    stageB.process (k.b, out, n);
-    filter3.processBlock (out, out, n);
-    stageC.process (k.c, out, n);
-}
-
-void Vh4Preamp::processAfterTonestack (const double* in, double* out, int n)
-{
-    if (n < 1)
-        return;
-    copyFiniteSamples (in, out, n);
-    stageD.process (getStages().d, out, n);
-    processPeakingSection (eq2, out, n);
-}
-
 void Vh4Preamp::setParameter (int id, float value)
 {
     if (id == 0)
         gainPot.setTarget (0, value);
-}
-
-void Vh4Preamp::onSampleRateChanged (float newRate)
-{
-    const auto& k = getStages();
-    stageA.setSampleRate (newRate, k.a);
-    stageB.setSampleRate (newRate, k.b);
-    stageC.setSampleRate (newRate, k.c);
-    stageD.setSampleRate (newRate, k.d);
-    filter1.setSampleRate (newRate);
-    gainPot.setSampleRate (newRate);
-    filter3.setSampleRate (newRate);
-    eq1.setSampleRate (newRate);
-    eq2.setSampleRate (newRate);
-}
-
-void Vh4Preamp::onReset()
-{
-    const auto& k = getStages();
-    stageA.reset (k.a);
-    stageB.reset (k.b);
-    stageC.reset (k.c);
-    stageD.reset (k.d);
-    filter1.reset();
-    gainPot.reset();
-    filter3.reset();
-    eq1.reset();
-    eq2.reset();
 }
 
 } // namespace Norvex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/ChainedPreampModel.h"
 #include "dsp/amps/preamps/Vh4PreampFilters.h"
 #include "dsp/circuit/PeakingSection.h"
 #include "dsp/circuit/TriodeStage.h"
@@ -14,14 +14,12 @@ namespace Norvex
     EQ 1 -> Vh4Filter1 -> A -> gain pot (Vh4Filter2, smoothed) -> B -> Vh4Filter3
     -> C (plate-curve stage) | tonestack | D (static) -> EQ 2.
 */
-class Vh4Preamp : public CorvanePreampModel
+class Vh4Preamp : public ChainedPreampModel<Vh4Preamp>
 {
 public:
     Vh4Preamp();
     ~Vh4Preamp() override = default;
 
-    void process (const double* in, double* out, int n) override;
-    void processAfterTonestack (const double* in, double* out, int n) override;
     void setParameter (int id, float value) override;
 
     /** The constants of the four stages (shared by every instance). */
@@ -39,9 +37,19 @@ public:
     Vh4Filter3 filter3;
     PeakingSection eq1, eq2;
 
-protected:
-    void onSampleRateChanged (float newRate) override;
-    void onReset() override;
+    /** The stages in signal order, before and after the tonestack: processing, rate changes and
+        resets follow from these lists. */
+    auto stagesBeforeTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (eq1, filter1, withConstants (stageA, k.a), gainPot, withConstants (stageB, k.b), filter3,
+                           withConstants (stageC, k.c));
+    }
+    auto stagesAfterTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (withConstants (stageD, k.d), eq2);
+    }
 };
 
 } // namespace Norvex

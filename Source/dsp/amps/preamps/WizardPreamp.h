@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/amps/preamps/CorvanePreampModel.h"
+#include "dsp/amps/preamps/ChainedPreampModel.h"
 #include "dsp/amps/preamps/WizardPreampFilters.h"
 #include "dsp/circuit/PeakingSection.h"
 #include "dsp/circuit/TriodeStage.h"
@@ -19,7 +19,7 @@ namespace Norvex
     Both gain networks follow the gain control whichever variant runs. Nothing
     follows the tonestack.
 */
-class WizardPreamp : public CorvanePreampModel
+class WizardPreamp : public ChainedPreampModel<WizardPreamp>
 {
 public:
     static constexpr int shortVariant = 1;
@@ -27,10 +27,9 @@ public:
     explicit WizardPreamp (int variant = 0);
     ~WizardPreamp() override = default;
 
-    void process (const double* in, double* out, int n) override;
     void setParameter (int id, float value) override;
 
-    bool isShortVariant() const { return chain == &WizardPreamp::processShort; }
+    bool isShortVariant() const { return shortChain; }
 
     /** The constants of the three stages (shared by every instance). */
     struct Stages
@@ -48,16 +47,22 @@ public:
     WizardFilter3 filter3;
     PeakingSection eq1;
 
-protected:
-    void onSampleRateChanged (float newRate) override;
-    void onReset() override;
+    /** The stages in signal order, before and after the tonestack: processing, rate changes and
+        resets follow from these lists. */
+    auto stagesBeforeTonestack()
+    {
+        const auto& k = getStages();
+        return stageChain (eq1,
+                           alternative (shortChain,
+                                        stageChain (filter1, withConstants (stage1, k.triode1), gainPotFromTriode),
+                                        stageChain (gainPotFromSource)),
+                           withConstants (stage2, k.static2), filter3, withConstants (stage3, k.static3));
+    }
+    auto stagesAfterTonestack() { return std::tuple<> {}; }
 
 private:
-    void processFull (double* data, int n);
-    void processShort (double* data, int n);
-    void processStaticStages (double* data, int n);
-
-    void (WizardPreamp::*chain) (double*, int);
+    // The short variant drives the gain pot straight from its source, without filter 1 and triode 1.
+    bool shortChain;
 };
 
 } // namespace Norvex
