@@ -46,7 +46,7 @@ file(GLOB_RECURSE CORVANE_JUCE_EXT_SOURCES CONFIGURE_DEPENDS
 function(corvane_use_juce_ext target)
     target_sources(${target} PRIVATE ${CORVANE_JUCE_EXT_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
-    target_link_libraries(${target} PRIVATE norvex_dsp norvex_program norvex_core)
+    target_link_libraries(${target} PRIVATE norvex_program norvex_core)
 endfunction()
 
 # The GUI controls (Source/gui/controls) are compiled into each JUCE target that needs them.

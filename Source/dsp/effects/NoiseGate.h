@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/dsp/DynamicsCores.h"
-#include "framework/dsp/SampleTypeProcessors.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
 
 namespace Norvex
 {

@@ -270,7 +270,5 @@ template class BaseSpecializedAudioProcessor<float>;
 template class BaseSpecializedAudioProcessor<double>;
 template class SpecializedAudioProcessor<float>;
 template class SpecializedAudioProcessor<double>;
-template class ProgrammableSpecializedAudioProcessor<float>;
-template class ProgrammableSpecializedAudioProcessor<double>;
 
 } // namespace Norvex

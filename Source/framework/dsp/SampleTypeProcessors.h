@@ -2,7 +2,6 @@
 
 #include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/AudioProcessor.h"
-#include "framework/program/ProgrammableComponent.h"
 
 #include <type_traits>
 
@@ -82,40 +81,9 @@ private:
     void convertStereo (int layout, const U* inLeft, const U* inRight, U* left, U* right, int numSamples);
 };
 
-// The parameterised processor that effects, pedals, amplifier hosts and crossfaders derive from:
-// a processor of native type T whose settings are a program. Applying a parameter value to the
-// running processor happens in applyParameter, which the component's parameterChanged leads to.
-template <typename T>
-class ProgrammableSpecializedAudioProcessor : public SpecializedAudioProcessor<T>, public ProgrammableComponent
-{
-public:
-    ProgrammableSpecializedAudioProcessor (const String& name, int numParameters, int numInputs = 2, int numOutputs = 2)
-        : SpecializedAudioProcessor<T> (numInputs, numOutputs), ProgrammableComponent (name, numParameters)
-    {
-    }
-
-    void parameterChanged (int index, float value) override { applyParameter (index, value); }
-
-    virtual void applyParameter (int index, float value);
-
-protected:
-    // By convention parameter 0 is the "Status" switch: on at 0.5 or more.
-    void applyStatus (float value)
-    {
-        this->setActiveProcessingState (value >= 0.5f ? AudioProcessor::Active : AudioProcessor::Bypassed);
-    }
-};
-
-template <typename T>
-void ProgrammableSpecializedAudioProcessor<T>::applyParameter (int, float)
-{
-}
-
 extern template class BaseSpecializedAudioProcessor<float>;
 extern template class BaseSpecializedAudioProcessor<double>;
 extern template class SpecializedAudioProcessor<float>;
 extern template class SpecializedAudioProcessor<double>;
-extern template class ProgrammableSpecializedAudioProcessor<float>;
-extern template class ProgrammableSpecializedAudioProcessor<double>;
 
 } // namespace Norvex

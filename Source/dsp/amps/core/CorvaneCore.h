@@ -6,7 +6,7 @@
 #include "framework/core/PointersArray.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 #include "framework/dsp/IIRFilter.h"
-#include "framework/dsp/SampleTypeProcessors.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
 #include "framework/program/ParameterBinder.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/core/String.h"
-#include "framework/dsp/SampleTypeProcessors.h"
 #include "framework/dsp/VicanekFilter.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
 
 namespace Norvex
 {

@@ -1,0 +1,27 @@
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+
+namespace Norvex
+{
+
+template <typename T>
+ProgrammableSpecializedAudioProcessor<T>::ProgrammableSpecializedAudioProcessor (const String& name, int numParameters,
+                                                                                 int numInputs, int numOutputs)
+    : SpecializedAudioProcessor<T> (numInputs, numOutputs), ProgrammableComponent (name, numParameters)
+{
+}
+
+template <typename T>
+void ProgrammableSpecializedAudioProcessor<T>::applyParameter (int, float)
+{
+}
+
+template <typename T>
+void ProgrammableSpecializedAudioProcessor<T>::applyStatus (float value)
+{
+    this->setActiveProcessingState (value >= 0.5f ? AudioProcessor::Active : AudioProcessor::Bypassed);
+}
+
+template class ProgrammableSpecializedAudioProcessor<float>;
+template class ProgrammableSpecializedAudioProcessor<double>;
+
+} // namespace Norvex
