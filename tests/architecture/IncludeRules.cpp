@@ -1,0 +1,193 @@
+#include "IncludeRules.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+
+namespace corvane::test
+{
+namespace
+{
+std::string trim (const std::string& text)
+{
+    const auto first = text.find_first_not_of (" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of (" \t\r");
+    return text.substr (first, last - first + 1);
+}
+
+bool isSourceFile (const std::filesystem::path& file)
+{
+    static const std::set<std::string> extensions = { ".h", ".hpp", ".inl", ".c", ".cc", ".cpp", ".mm" };
+    return extensions.count (file.extension().string()) > 0;
+}
+
+bool isJuceHeader (const std::string& name)
+{
+    return name.rfind ("juce_", 0) == 0 || name == "JuceHeader.h";
+}
+} // namespace
+
+bool IncludeRules::parse (const std::string& text, std::string& error)
+{
+    allowed.clear();
+    std::istringstream lines (text);
+    std::string line;
+    int number = 0;
+    while (std::getline (lines, line))
+    {
+        ++number;
+        line = trim (line.substr (0, line.find ('#')));
+        if (line.empty())
+            continue;
+        const auto colon = line.find (':');
+        const std::string folder = trim (line.substr (0, colon));
+        if (colon == std::string::npos || folder.empty() || folder == juce)
+        {
+            error = "line " + std::to_string (number) + ": expected a folder and a colon";
+            return false;
+        }
+        if (allowed.count (folder) > 0)
+        {
+            error = "line " + std::to_string (number) + ": a second row for " + folder;
+            return false;
+        }
+        std::istringstream names (line.substr (colon + 1));
+        std::set<std::string> targets;
+        for (std::string name; names >> name;)
+            targets.insert (name);
+        allowed[folder] = targets;
+    }
+
+    for (const auto& [folder, targets] : allowed)
+        for (const auto& target : targets)
+            if (target != juce && allowed.count (target) == 0)
+            {
+                error = folder + " names " + target + ", which has no row";
+                return false;
+            }
+    return true;
+}
+
+std::string IncludeRules::folderOf (const std::string& relativePath) const
+{
+    std::string best;
+    for (const auto& [folder, targets] : allowed)
+        if ((relativePath == folder || relativePath.rfind (folder + "/", 0) == 0) && folder.size() > best.size())
+            best = folder;
+    return best;
+}
+
+bool IncludeRules::allows (const std::string& from, const std::string& to) const
+{
+    if (from == to)
+        return true;
+    const auto row = allowed.find (from);
+    return row != allowed.end() && row->second.count (to) > 0;
+}
+
+std::vector<std::string> IncludeRules::findCycle() const
+{
+    enum Mark
+    {
+        unvisited,
+        onPath,
+        done
+    };
+    std::map<std::string, Mark> marks;
+    std::vector<std::string> path;
+    std::vector<std::string> cycle;
+
+    std::function<bool (const std::string&)> visit = [&] (const std::string& folder)
+    {
+        marks[folder] = onPath;
+        path.push_back (folder);
+        for (const auto& target : allowed.at (folder))
+        {
+            if (target == juce || target == folder)
+                continue;
+            if (marks[target] == onPath)
+            {
+                cycle.assign (std::find (path.begin(), path.end(), target), path.end());
+                cycle.push_back (target);
+                return true;
+            }
+            if (marks[target] == unvisited && visit (target))
+                return true;
+        }
+        path.pop_back();
+        marks[folder] = done;
+        return false;
+    };
+
+    for (const auto& [folder, targets] : allowed)
+        if (marks[folder] == unvisited && visit (folder))
+            return cycle;
+    return {};
+}
+
+std::string IncludeRules::targetOf (const std::filesystem::path& sourceRoot, const std::filesystem::path& includingFile,
+                                    bool quoted, const std::string& name) const
+{
+    if (isJuceHeader (name))
+        return juce;
+
+    // A quoted name is looked for beside the including file first, then (like every name) from
+    // the root of Source/, which is on the include path.
+    std::vector<std::filesystem::path> candidates;
+    if (quoted)
+        candidates.push_back (includingFile.parent_path() / name);
+    candidates.push_back (sourceRoot / name);
+    for (const auto& candidate : candidates)
+    {
+        const auto file = candidate.lexically_normal();
+        if (! std::filesystem::is_regular_file (file))
+            continue;
+        const auto relative = file.lexically_relative (sourceRoot).generic_string();
+        if (relative.empty() || relative.rfind ("..", 0) == 0)
+            return {};
+        return folderOf (relative);
+    }
+    return {};
+}
+
+std::vector<std::string> IncludeRules::findViolations (const std::filesystem::path& sourceRoot) const
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator (sourceRoot))
+        if (entry.is_regular_file() && isSourceFile (entry.path()))
+            files.push_back (entry.path().lexically_normal());
+    std::sort (files.begin(), files.end());
+
+    static const std::regex includeLine (R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    const auto root = sourceRoot.lexically_normal();
+    std::vector<std::string> violations;
+    for (const auto& file : files)
+    {
+        const auto relative = file.lexically_relative (root).generic_string();
+        const auto from = folderOf (relative);
+        if (from.empty())
+        {
+            violations.push_back (relative + ": no row of the include rules holds this file");
+            continue;
+        }
+
+        std::ifstream stream (file);
+        std::string line;
+        for (int number = 1; std::getline (stream, line); ++number)
+        {
+            std::smatch match;
+            if (! std::regex_search (line, match, includeLine))
+                continue;
+            const auto to = targetOf (root, file, match[1] == "\"", match[2]);
+            if (! to.empty() && ! allows (from, to))
+                violations.push_back (relative + ":" + std::to_string (number) + ": " + from + " may not include " + to
+                                      + " (" + trim (line) + ")");
+        }
+    }
+    return violations;
+}
+} // namespace corvane::test

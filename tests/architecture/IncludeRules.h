@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace corvane::test
+{
+// The allowed include edges between the folders of Source/ (the text form is described at the top
+// of AllowedIncludes.txt) and a checker that reads every #include of a source tree against them.
+class IncludeRules
+{
+public:
+    // The pseudo folder that stands for JUCE's headers.
+    static constexpr const char* juce = "juce";
+
+    // Reads the rows; on a malformed text returns false and says why in `error`.
+    bool parse (const std::string& text, std::string& error);
+
+    // The longest listed folder that holds the path (relative to Source/, '/'-separated); empty
+    // when no row holds it.
+    std::string folderOf (const std::string& relativePath) const;
+
+    bool allows (const std::string& from, const std::string& to) const;
+
+    // The folders of one cycle among the rows (the first repeated at the end), or empty.
+    std::vector<std::string> findCycle() const;
+
+    // Every include of every source file below `sourceRoot` that the rows do not allow, and every
+    // file that no row holds, one line each ("path:line: ...").
+    std::vector<std::string> findViolations (const std::filesystem::path& sourceRoot) const;
+
+private:
+    // The folder an include names: a listed folder, `juce`, or empty for a header from elsewhere
+    // (the standard library, other packages).
+    std::string targetOf (const std::filesystem::path& sourceRoot, const std::filesystem::path& includingFile,
+                          bool quoted, const std::string& name) const;
+
+    std::map<std::string, std::set<std::string>> allowed;
+};
+} // namespace corvane::test

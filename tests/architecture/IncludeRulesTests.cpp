@@ -1,0 +1,127 @@
+#include "IncludeRules.h"
+
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using corvane::test::IncludeRules;
+
+namespace
+{
+std::string joined (const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+IncludeRules projectRules()
+{
+    IncludeRules rules;
+    std::string error;
+    const bool parsed = rules.parse (corvane::test::readFileBytes (CORVANE_ALLOWED_INCLUDES), error);
+    EXPECT_TRUE (parsed) << error;
+    return rules;
+}
+} // namespace
+
+TEST (IncludeRules, EveryIncludeUnderSourceFollowsTheAllowedEdges)
+{
+    const auto violations = projectRules().findViolations (CORVANE_SOURCE_DIR);
+    EXPECT_TRUE (violations.empty()) << joined (violations);
+}
+
+TEST (IncludeRules, TheLayersPointOneWay)
+{
+    const auto cycle = projectRules().findCycle();
+    EXPECT_TRUE (cycle.empty()) << joined (cycle);
+}
+
+TEST (IncludeRules, TheFrameworkBelowTheHostAdapterNeitherReachesUpNorUsesJuce)
+{
+    const auto rules = projectRules();
+    const char* lowerLayers[] = { "framework/core", "framework/program", "framework/dsp", "framework/processor" };
+    const char* upperFolders[] = { "dsp/circuit", "dsp/amps",           "dsp/effects",     "gui",
+                                   "plugin",      "framework/juce_ext", IncludeRules::juce };
+    for (const char* lower : lowerLayers)
+        for (const char* upper : upperFolders)
+            EXPECT_FALSE (rules.allows (lower, upper)) << lower << " -> " << upper;
+    EXPECT_FALSE (rules.allows ("framework/dsp", "framework/program"));
+    EXPECT_TRUE (rules.allows ("framework/juce_ext", IncludeRules::juce));
+}
+
+// A small tree with one include of each kind shows what the checker reports and what it lets pass.
+TEST (IncludeRules, TheCheckerReportsEachKindOfForbiddenEdge)
+{
+    IncludeRules rules;
+    std::string error;
+    ASSERT_TRUE (rules.parse ("low: \n"
+                              "mid: low # comment\n"
+                              "mid/side:low\n"
+                              "top: low mid mid/side juce\n",
+                              error))
+        << error;
+
+    corvane::test::TempHome home;
+    const auto root = home.path() / "Source";
+    const std::pair<const char*, const char*> files[] = {
+        { "low/A.h", "#include <cmath>\n#include \"low/B.h\"\n#include \"B.h\"\n" },
+        { "low/B.h", "#pragma once\n" },
+        { "low/Up.h", "#include \"mid/M.h\"\n" },
+        { "low/Juce.h", "// a comment\n  #  include <juce_core/juce_core.h>\n" },
+        { "low/Relative.h", "#include \"../mid/M.h\"\n" },
+        { "mid/M.h", "#include \"low/B.h\"\n#include \"mid/side/S.h\"\n" },
+        { "mid/side/S.h", "#include \"mid/M.h\"\n#include \"low/B.h\"\n" },
+        { "top/T.cpp", "#include \"mid/side/S.h\"\n#include <juce_gui_basics/juce_gui_basics.h>\n#include \"T.h\"\n" },
+        { "top/T.h", "#pragma once\n" },
+        { "stray/X.cpp", "int x;\n" },
+        { "low/notes.txt", "#include \"mid/M.h\"\n" },
+    };
+    for (const auto& [path, text] : files)
+        corvane::test::writeFileBytes (root / path, text);
+
+    const std::vector<std::string> expected = {
+        "low/Juce.h:2: low may not include juce (#  include <juce_core/juce_core.h>)",
+        "low/Relative.h:1: low may not include mid (#include \"../mid/M.h\")",
+        "low/Up.h:1: low may not include mid (#include \"mid/M.h\")",
+        "mid/M.h:2: mid may not include mid/side (#include \"mid/side/S.h\")",
+        "mid/side/S.h:1: mid/side may not include mid (#include \"mid/M.h\")",
+        "stray/X.cpp: no row of the include rules holds this file",
+    };
+    EXPECT_EQ (rules.findViolations (root), expected);
+}
+
+TEST (IncludeRules, MalformedRulesAreRefused)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        { "low\n", "line 1: expected a folder and a colon" },    { ": low\n", "line 1: expected a folder and a colon" },
+        { "juce: \n", "line 1: expected a folder and a colon" }, { "low:\nlow: \n", "line 2: a second row for low" },
+        { "low: lower\n", "low names lower, which has no row" },
+    };
+    for (const auto& c : cases)
+    {
+        IncludeRules rules;
+        std::string error;
+        EXPECT_FALSE (rules.parse (c.text, error)) << c.text;
+        EXPECT_EQ (error, c.error) << c.text;
+    }
+}
+
+TEST (IncludeRules, FindsACycleAmongTheRows)
+{
+    IncludeRules rules;
+    std::string error;
+    ASSERT_TRUE (rules.parse ("a: b\nb: c juce\nc: a\nd: a\n", error)) << error;
+    EXPECT_EQ (rules.findCycle(), (std::vector<std::string> { "a", "b", "c", "a" }));
+
+    ASSERT_TRUE (rules.parse ("a: b\nb: c juce\nc:\nd: a c\n", error)) << error;
+    EXPECT_TRUE (rules.findCycle().empty());
+}
