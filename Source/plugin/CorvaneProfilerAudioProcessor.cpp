@@ -4,6 +4,9 @@
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
 
+#include <memory>
+#include <utility>
+
 namespace
 {
 const char* const midiBindingsKey = "MIDI Bindings";
@@ -38,10 +41,10 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
     loadBankFolders (getUserPresetsFolder(), userPresetExtensionWithDot, defaultName, templateProgram);
 
     // A missing global bindings file just means no global bindings yet.
-    auto* handler =
-        new Norvex::MidiLearnHandler (templateProgram, Norvex::getGlobalMidiBindingsFile(), midiBindingsKey);
+    auto handler = std::make_unique<Norvex::MidiLearnHandler> (templateProgram, Norvex::getGlobalMidiBindingsFile(),
+                                                               midiBindingsKey);
     handler->loadBindingsFromFile (Norvex::getGlobalMidiBindingsFile());
-    setMidiLearnHandler (handler);
+    setMidiLearnHandler (std::move (handler));
 
     updateAllBanks();
     applyCurrentProgram();

@@ -7,6 +7,8 @@
 #include <juce_events/juce_events.h>
 
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 using namespace Norvex;
 using corvane::test::TestApplication;
@@ -19,9 +21,10 @@ struct Fixture
     {
         app.recordHooks = false;
         const auto file = std::filesystem::temp_directory_path() / "corvane-bench-bindings.cvmb";
-        auto* handler =
-            new MidiLearnHandler (app.templateProgram, File (String (file.string().c_str())), "MIDI Bindings");
-        app.setMidiLearnHandler (handler);
+        auto owned = std::make_unique<MidiLearnHandler> (app.templateProgram, File (String (file.string().c_str())),
+                                                         "MIDI Bindings");
+        auto* handler = owned.get();
+        app.setMidiLearnHandler (std::move (owned));
         TestApplication::ScopedProgramChange change (app);
         for (int number = 0; number < 32; ++number)
         {

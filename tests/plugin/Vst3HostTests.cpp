@@ -325,9 +325,13 @@ TEST_F (Vst3HostTest, RepeatedRestoresIntoOneInstanceReachAFixedPoint)
         EXPECT_DOUBLE_EQ (storedParameterValue (program, 3), 0.75);
         EXPECT_FLOAT_EQ (productParameter (*plugin, 3).getValue(), 0.75f);
         if (round == 2)
+        {
             second = saved;
+        }
         else if (round > 2)
+        {
             EXPECT_EQ (saved, second);
+        }
     }
 
     // Restoring what the instance itself saves, as validators do, changes nothing either.

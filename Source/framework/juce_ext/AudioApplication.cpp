@@ -1,10 +1,12 @@
 #include "framework/juce_ext/AudioApplication.h"
 
 #include "framework/core/JSON.h"
+#include "framework/core/Log.h"
 #include "framework/juce_ext/AudioApplicationQueues.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/ParameterCurves.h"
 #include "framework/program/ParameterTaper.h"
+#include "framework/program/ProgramBankStorage.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,9 +17,6 @@
 namespace Norvex::juce_ext
 {
 
-const String userBankNameForDefault ("User Presets 1");
-const String userPresetNameForDefault ("User Preset 1");
-
 namespace
 {
 const char* const defaultName = "Default";
@@ -25,9 +24,9 @@ const char* const sessionMetadataKey = "Session Metadata";
 const char* const parameterActionKind = "Parameter";
 const char* const metadataActionKind = "Metadata";
 
-void logStateProblem (const juce::String& reason)
+void logStateProblem (const String& reason)
 {
-    juce::Logger::writeToLog ("Plug-in state not restored: " + reason);
+    writeLogLine (String ("Plug-in state not restored: ") + reason);
 }
 
 // The JSON text of a fresh "Default" program of bank "Default" made from the template: what a
@@ -449,14 +448,13 @@ void AudioApplication::updateAllBanks()
         updateBank (banks.getBank (i));
 }
 
-void AudioApplication::setMidiLearnHandler (MidiLearnHandler* handler)
+void AudioApplication::setMidiLearnHandler (std::unique_ptr<MidiLearnHandler> handler)
 {
     if (handler == nullptr)
         return;
     ScopedProgramChange change (*this);
-    if (handler != midiLearnHandler.get())
-        midiLearnHandler.reset (handler);
-    handler->addListener (this);
+    midiLearnHandler = std::move (handler);
+    midiLearnHandler->addListener (this);
 }
 
 void AudioApplication::presetBindingChanged (MidiBindingChangeBroadcaster* source, const MidiBinding&, int)
@@ -761,7 +759,7 @@ void AudioApplication::setStateInformation (const void* data, int sizeInBytes)
     const Result parseResult = JSON::parse (text, parsed);
     if (parseResult.failed())
     {
-        logStateProblem ("the state is not valid JSON: " + toJuce (parseResult.getMessage()));
+        logStateProblem (String ("the state is not valid JSON: ") + parseResult.getMessage());
         return;
     }
 
@@ -774,13 +772,13 @@ void AudioApplication::setStateInformation (const void* data, int sizeInBytes)
     const Result readResult = program.fromVariant (parsed, getProgramReadHandler());
     if (readResult.failed())
     {
-        logStateProblem ("the program cannot be read: " + toJuce (readResult.getMessage()));
+        logStateProblem (String ("the program cannot be read: ") + readResult.getMessage());
         return;
     }
     const Result updateResult = updateProgram (program);
     if (updateResult.failed())
     {
-        logStateProblem ("the program cannot be updated: " + toJuce (updateResult.getMessage()));
+        logStateProblem (String ("the program cannot be updated: ") + updateResult.getMessage());
         return;
     }
     adoptProgram (program);

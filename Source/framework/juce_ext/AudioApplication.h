@@ -40,10 +40,6 @@ public:
 namespace Norvex::juce_ext
 {
 
-// The names that take the place of "Default" when a bank or a program enters the user's banks.
-extern const String userBankNameForDefault;   // "User Presets 1"
-extern const String userPresetNameForDefault; // "User Preset 1"
-
 // An event handed to the application (no sender in this system; only its name is read).
 struct ApplicationEvent
 {
@@ -122,62 +118,118 @@ public:
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // The adapter's own operations.
+    // The adapter's own operations, each with the thread that calls it. "State thread" is the
+    // thread on which the host saves and restores the plug-in state.
+
+    // Any thread.
     virtual const AudioApplicationDescriptor* getApplicationDescriptor() const = 0;
+    // Message thread.
     virtual void selectProgram (int index, bool force);
+    // Message thread.
     virtual void selectProgramByName (const String& name, bool force);
+    // Message thread.
     virtual void selectBank (int index, bool apply);
+    // Message thread.
     virtual void selectBankByName (const String& name, bool apply);
+    // Message thread.
     virtual const Variant& getProgramMetadata (const String& key);
+    // Message thread.
     virtual Result setProgramMetadata (const String& key, const Variant& value);
+    // Message thread.
     virtual const Variant& getSessionMetadata (const String& key);
+    // Message thread, or the state thread while a state is restored.
     virtual Result setSessionMetadata (const String& key, const Variant& value);
+    // Message thread.
     virtual const Variant& getTransientMetadata (const String& key);
+    // Message thread.
     virtual Result setTransientMetadata (const String& key, const Variant& value);
+    // Message thread (changes inside a ScopedProgramChange).
     virtual ProgramBankAggregator& getProgramBanks();
+    // Message thread, or the state thread while a state is restored.
     virtual Result updateProgram (Program& program);
+    // Message thread.
     virtual Result updateBank (ProgramBank& bank);
+    // Message thread (bank loading), or the state thread while a state is restored.
     virtual ProgramReadHandler* getProgramReadHandler();
+    // Message thread.
     virtual void resetAudio();
+    // Message thread, once, while the subclass is constructed.
     virtual void registerParameters (const Program& program);
+    // Message thread.
     virtual void loadBankFiles (const File& folder, const String& extension, const String& defaultBankName,
                                 const Program& templateProgram);
+    // Message thread.
     virtual void loadBankFolders (const File& root, const String& extension, const String& defaultBankName,
                                   const Program& templateProgram);
+    // Message thread.
     virtual bool convertBankFiles (const File& folder, const String& bankExtension, const File& targetRoot,
                                    const String& programExtension, const Program& templateProgram);
+    // Message thread, while the subclass is constructed.
     virtual void setSessionMetadataDirect (const String& key, const Variant& value);
+    // Message thread, while the subclass is constructed.
     virtual void setTransientMetadataDirect (const String& key, const Variant& value);
-    virtual void setMidiLearnHandler (MidiLearnHandler* handler);
+    // Message thread; the adapter takes ownership (a null handler changes nothing).
+    virtual void setMidiLearnHandler (std::unique_ptr<MidiLearnHandler> handler);
+    // The thread that changed the host parameter: audio thread (automation, MIDI bindings) or
+    // message thread (editor controls, undo, posted taps and actions).
     virtual void setParameterFromHost (int index, float value);
+    // Message thread.
     virtual void recordParameterGesture (int index, bool starting);
+    // Message thread.
     virtual Result setProgramMetadataWithoutUndo (const String& key, const Variant& value);
+    // Message thread.
     virtual void updateAllBanks();
+    // Message thread, or the state thread while a state is restored or saved.
     virtual void applyCurrentProgram();
+    // State thread, while a state is restored.
     virtual void adoptProgram (Program& program);
+    // Audio thread, inside the block.
     virtual const juce::AudioPlayHead::CurrentPositionInfo& getPlayHeadPosition();
+    // As setParameterFromHost; or the message or state thread when a program is applied.
     virtual void onParameterChanged (int index, float value);
+    // Message thread, or the state thread when a program is applied.
     virtual Result validateProgramMetadata (const String& key, const Variant& value);
+    // Message thread, or the state thread while a state is restored.
     virtual Result validateSessionMetadata (const String& key, const Variant& value);
+    // Message thread.
     virtual Result validateTransientMetadata (const String& key, const Variant& value);
+    // Message thread, or the state thread when a program is applied.
     virtual void onProgramMetadataChanged (const String& key, const Variant& value);
+    // Message thread, or the state thread while a state is restored.
     virtual void onSessionMetadataChanged (const String& key, const Variant& value);
+    // Message thread.
     virtual void onTransientMetadataChanged (const String& key, const Variant& value);
+    // State thread, while a state is saved.
     virtual void onBeforeGetState (juce::MemoryBlock& destination);
+    // Message thread.
     virtual void onProgramSelected();
+    // Message thread.
     virtual void onResetAudio();
+    // The host's thread that prepares playback, while no block runs.
     virtual void onSetSampleRate (float sampleRate);
+    // The host's thread that prepares playback, while no block runs.
     virtual void onSetBlockSize (int maximumBlockSize);
+    // The host's thread that stops playback, while no block runs.
     virtual void onReleaseResources();
+    // Audio thread.
     virtual void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+    // Message thread (the controls' learn menus).
     void midiLearnRequested (const MidiLearnRequest& request) override;
+    // Audio thread.
     virtual void handleMidiMessage (const juce::MidiMessage& message);
+    // Audio thread: posts the action to the message thread.
     virtual void onMidiMessageSpecialBinding (const MidiBinding& binding);
+    // Audio thread: posts the tap to the message thread.
     virtual void onMidiMessageTap (const MidiBinding& binding);
+    // The thread that changed the handler's bindings: message thread.
     void presetBindingChanged (MidiBindingChangeBroadcaster* source, const MidiBinding& binding, int change) override;
+    // The thread that changed the handler's bindings: message thread.
     void globalBindingChanged (MidiBindingChangeBroadcaster* source, const MidiBinding& binding, int change) override;
+    // Message thread, or the state thread while a state is restored.
     virtual Result onUpdateProgram (Program& program);
+    // Message thread.
     virtual Result onUpdateBank (ProgramBank& bank);
+    // Message thread.
     virtual Result handleEvent (const ApplicationEvent& event);
 
     // juce::AudioProcessorParameter::Listener: the host side of setParameterFromHost and

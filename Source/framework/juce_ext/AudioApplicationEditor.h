@@ -31,8 +31,9 @@ public:
     void visibilityChanged() override;
     void resized() override;
 
-    // Free for subclasses; the base never calls them.
+    // Free for subclasses; the base never calls them. Message thread.
     virtual void customHook1();
+    // Free for subclasses; the base never calls them. Message thread.
     virtual void customHook2();
 
     // Makes the control visible, adds it as a child at zOrder and listens to it. The pointer
@@ -61,12 +62,13 @@ public:
     // the editor to it.
     virtual void enableResizing (int originalWidth, int originalHeight);
 
-    // Reads the processor's current values into the controls, without notifications.
+    // Reads the processor's current values into the controls, without notifications. Message thread.
     virtual void refresh();
-    // Runs on every timer tick while the editor is showing.
+    // Runs on every timer tick while the editor is showing. Message thread.
     virtual void onTimerTick();
-    // Places the children (resized calls it).
+    // Places the children (resized calls it). Message thread.
     virtual void layoutComponents();
+    // After the editor was shown or hidden (visibilityChanged calls it). Message thread.
     virtual void onVisibilityChanged();
 
     // Counts the tick and refreshes on every refreshDivisor-th one, but only while showing.

@@ -4,6 +4,7 @@
 
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/AudioApplicationQueues.h"
+#include "framework/program/ProgramBankStorage.h"
 
 #include <algorithm>
 #include <utility>

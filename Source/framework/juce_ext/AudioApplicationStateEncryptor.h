@@ -13,7 +13,9 @@ class AudioApplicationStateEncryptor
 public:
     virtual ~AudioApplicationStateEncryptor() = default;
 
+    // The host's state thread, while the state is saved.
     virtual Result encrypt (const HeapBlock<unsigned char>& input, HeapBlock<unsigned char>& output) = 0;
+    // The host's state thread, while a state is restored.
     virtual Result decrypt (const HeapBlock<unsigned char>& input, HeapBlock<unsigned char>& output) = 0;
 };
 

@@ -20,5 +20,6 @@ class MidiLearnListener
 {
 public:
     virtual ~MidiLearnListener() = default;
+    // Message thread (a control's learn menu).
     virtual void midiLearnRequested (const MidiLearnRequest& request) = 0;
 };

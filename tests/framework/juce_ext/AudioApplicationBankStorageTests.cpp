@@ -3,6 +3,7 @@
 
 #include "framework/core/File.h"
 #include "framework/core/JSON.h"
+#include "framework/program/ProgramBankStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -509,6 +510,39 @@ TEST_F (AudioApplicationBankStorage, ConvertBankFilesWithoutBankFilesWritesNothi
         EXPECT_TRUE (app.convertBankFiles (folder, ".bank", toFile (root), "cvup", templateProgram()));
         EXPECT_EQ (testing::internal::GetCapturedStdout(), "");
         EXPECT_FALSE (fs::exists (root));
+    }
+}
+
+// The folder and file names of converted banks follow JUCE's legal-file-name rule (after trimming,
+// without leading dots), which the storage keeps without depending on JUCE.
+TEST (AudioApplicationStorageNames, MatchJucesLegalFileNames)
+{
+    const std::string names[] = {
+        "Crunch",
+        "  Lead  ",
+        "\tTabs\n",
+        "A/B:C*D?E\"F<G>H|I\\J#K@L,M;N^O",
+        "...dots",
+        " .. spaced dots",
+        "name.with.dots",
+        std::string (300, 'x'),
+        std::string (140, 'y') + ".preset",
+        std::string (140, 'y') + "." + std::string (30, 'z'),
+        std::string (60, 'a') + "\xC3\xA9\xE2\x82\xAC" + std::string (80, 'b') + ".txt",
+        "\xC3\x84rger \xE2\x82\xAC",
+        "",
+        " ",
+        "\\",
+    };
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name);
+        const juce::String legal = juce::File::createLegalFileName (juce::String::fromUTF8 (name.c_str()).trim());
+        int start = 0;
+        while (start < legal.length() && legal[start] == '.')
+            ++start;
+        const std::string expected = legal.substring (start).toStdString();
+        EXPECT_EQ (ProgramBankStorage::storageName (String (name), userPresetNameForDefault).toStdString(), expected);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -61,9 +62,10 @@ class AudioApplicationMidiTests : public ::testing::Test
 protected:
     void SetUp() override
     {
-        handler = new MidiLearnHandler (
+        auto owned = std::make_unique<MidiLearnHandler> (
             app.templateProgram, File (String ((home.path().string() + "/bindings.cvmb").c_str())), "MIDI Bindings");
-        app.setMidiLearnHandler (handler);
+        handler = owned.get();
+        app.setMidiLearnHandler (std::move (owned));
         app.parameterChanges.clear();
     }
 

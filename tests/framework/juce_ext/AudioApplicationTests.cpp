@@ -9,9 +9,11 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 using namespace Norvex;
 using namespace Norvex::juce_ext;
@@ -500,9 +502,13 @@ TEST (AudioApplicationState, RepeatedRestoresOfOneStateAdoptItOnce)
         EXPECT_EQ (app.getProgramMetadata ("Comment").getString().toStdString(), "stage");
         const std::string saved = stateText (stateOf (app));
         if (round == 2)
+        {
             second = saved;
+        }
         else if (round > 2)
+        {
             EXPECT_EQ (saved, second);
+        }
     }
 
     // What the instance saves is a fixed point: restoring it again and again (as validators do)
@@ -680,10 +686,24 @@ TEST (AudioApplicationMidiHandler, HandlerOwnershipAndPresetBindingsInTheProgram
     app.setMidiLearnHandler (nullptr);
     EXPECT_EQ (app.getMidiLearnHandler(), nullptr);
 
-    auto* handler = new MidiLearnHandler (
-        app.templateProgram, File (String ((home.path() / "bindings.cvmb").string().c_str())), "MIDI Bindings");
-    app.setMidiLearnHandler (handler);
-    app.setMidiLearnHandler (handler); // the same handler again: kept, not deleted
+    // A handler handed over replaces (and deletes) the one the adapter held.
+    struct CountedHandler : MidiLearnHandler
+    {
+        CountedHandler (const ParametricComponent& program, const File& file, int& liveCount)
+            : MidiLearnHandler (program, file, "MIDI Bindings"), live (liveCount)
+        {
+            ++live;
+        }
+        ~CountedHandler() override { --live; }
+        int& live;
+    };
+    const File bindingsFile (String ((home.path() / "bindings.cvmb").string().c_str()));
+    int liveHandlers = 0;
+    app.setMidiLearnHandler (std::make_unique<CountedHandler> (app.templateProgram, bindingsFile, liveHandlers));
+    auto owned = std::make_unique<CountedHandler> (app.templateProgram, bindingsFile, liveHandlers);
+    auto* handler = owned.get();
+    app.setMidiLearnHandler (std::move (owned));
+    EXPECT_EQ (liveHandlers, 1);
     ASSERT_EQ (app.getMidiLearnHandler(), handler);
 
     {

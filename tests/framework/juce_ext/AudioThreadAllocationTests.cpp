@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <utility>
 
 using namespace Norvex;
 using corvane::test::AllocationCounter;
@@ -41,9 +43,10 @@ TEST (AudioThreadAllocation, MidiBindingsParameterChangesAndPostingAllocateNothi
     corvane::test::TempHome home;
     TestApplication app;
     app.recordHooks = false; // the fixture's own records would allocate
-    auto* handler = new MidiLearnHandler (
+    auto owned = std::make_unique<MidiLearnHandler> (
         app.templateProgram, File (String ((home.path().string() + "/bindings.cvmb").c_str())), "MIDI Bindings");
-    app.setMidiLearnHandler (handler);
+    auto* handler = owned.get();
+    app.setMidiLearnHandler (std::move (owned));
 
     Variant selection = Variant::makeObject();
     selection.setProperty ("Bank", Variant ("Live"));

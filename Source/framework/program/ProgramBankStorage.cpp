@@ -1,0 +1,325 @@
+#include "framework/program/ProgramBankStorage.h"
+
+#include "framework/core/Array.h"
+#include "framework/core/FileInputStream.h"
+#include "framework/core/JSON.h"
+#include "framework/core/Log.h"
+#include "framework/core/MemoryInputStream.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace Norvex
+{
+
+const String userBankNameForDefault ("User Presets 1");
+const String userPresetNameForDefault ("User Preset 1");
+
+namespace
+{
+const char* const defaultName = "Default";
+constexpr int readChunkSize = 65536;
+
+// A null text shows as "<null>" in the log lines.
+String printable (const String& text)
+{
+    return text.isNull() ? String ("<null>") : text;
+}
+
+// The given extension decides whether the file's extension is compared with its dot or without.
+bool hasExtension (const File& file, const String& extension)
+{
+    return file.getFileExtension (extension.startsWithChar ('.')).equals (extension);
+}
+
+// The entries of a folder without "." and "..". The listing of a path that is not a folder would
+// be its parent's, so such a path lists nothing.
+Array<File> listFolder (const File& folder, bool sorted)
+{
+    Array<File> entries;
+    if (! folder.isDirectory())
+        return entries;
+
+    DirectoryIterator iterator (folder);
+    for (File entry = iterator.next(); ! entry.isEmpty(); entry = iterator.next())
+    {
+        const String name = entry.getFileName (true);
+        if (name == "." || name == "..")
+            continue;
+        entries.add (entry);
+    }
+    if (sorted)
+        entries.sort (File::CaseInsensitiveTypeAndNameComparator::getInstance());
+    return entries;
+}
+
+// The child of folder named name, or the empty File when the name would not stay inside it.
+File childInside (const File& folder, const String& name)
+{
+    if (name.isEmpty() || File::checkChildName (name).failed())
+        return File();
+    const File child = folder.getChildFile (name);
+    if (child.isEmpty() || ! child.getParentDirectory().getFullPathName().equals (folder.getFullPathName()))
+        return File();
+    return child;
+}
+
+// White space as the C library's wide-character class sees it in a UTF-8 locale.
+bool isWhiteSpace (uint32_t c)
+{
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x1680 || (c >= 0x2000 && c <= 0x2006)
+           || (c >= 0x2008 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x205F || c == 0x3000;
+}
+
+bool isRejectedInFileNames (uint32_t c)
+{
+    return c < 0x80 && c != 0 && std::strchr ("\"#@,;:<>*^|?\\/", static_cast<int> (c)) != nullptr;
+}
+} // namespace
+
+//==============================================================================
+Result PlainProgramFileDecoder::decode (const HeapBlock<unsigned char>& stored, HeapBlock<unsigned char>& text) const
+{
+    text.allocate (stored.getCapacity());
+    if (text.getCapacity() != stored.getCapacity())
+        return Result::fail ("Out of memory");
+    if (stored.getCapacity() > 0)
+        std::memcpy (text.getData(), stored.getData(), static_cast<size_t> (stored.getCapacity()));
+    return Result::ok();
+}
+
+//==============================================================================
+ProgramBankStorage::ProgramBankStorage (const ApplicationDescriptor* applicationToUse,
+                                        const ProgramFileDecoder& decoderToUse, ProgramReadHandler* handler)
+    : application (applicationToUse), decoder (decoderToUse), readHandler (handler)
+{
+}
+
+// The whole file, decoded, as UTF-8 JSON text; false when it cannot be read, decoded or parsed.
+bool ProgramBankStorage::readJsonFile (const File& file, Variant& json) const
+{
+    if (! file.existsAsFile())
+        return false;
+    FileInputStream stream (file);
+    if (stream.getStatus().failed())
+        return false;
+    HeapBlock<unsigned char> stored;
+    if (! stream.appendRemainingToBlock (stored, readChunkSize))
+        return false;
+    HeapBlock<unsigned char> text;
+    if (decoder.decode (stored, text).failed())
+        return false;
+    MemoryInputStream decoded (text);
+    return JSON::parse (decoded.readRemainingText(), json).wasOk();
+}
+
+// The bank of a bank file whose extension matches; null for another extension, or a file that
+// cannot be read, decoded, parsed or interpreted.
+std::unique_ptr<ProgramBank> ProgramBankStorage::readBankFile (const File& file, const String& extension,
+                                                               const Program& templateProgram) const
+{
+    if (! hasExtension (file, extension))
+        return nullptr;
+    Variant json;
+    if (! readJsonFile (file, json))
+        return nullptr;
+    auto bank = std::make_unique<ProgramBank> (defaultName, templateProgram, application);
+    if (bank->fromVariant (json, readHandler).failed())
+        return nullptr;
+    return bank;
+}
+
+ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFiles (const File& folder, const String& extension,
+                                                                   const String& defaultBankName,
+                                                                   const Program& templateProgram) const
+{
+    LoadedBanks loaded;
+    if (folder.isEmpty() || ! folder.isDirectory())
+        return loaded;
+    loaded.currentBankName = defaultBankName;
+
+    const Array<File> entries = listFolder (folder, true);
+    for (const File& entry : entries)
+    {
+        const auto bank = readBankFile (entry, extension, templateProgram);
+        if (bank == nullptr)
+            continue;
+        bank->sortPrograms();
+        loaded.banks.push_back (*bank);
+    }
+    return loaded;
+}
+
+ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File& root, const String& extension,
+                                                                     const String& defaultBankName,
+                                                                     const Program& templateProgram) const
+{
+    LoadedBanks loaded;
+    if (root.isEmpty() || ! root.isDirectory())
+        return loaded;
+    loaded.currentBankName = defaultBankName;
+
+    const Array<File> folders = listFolder (root, true);
+    for (const File& folder : folders)
+    {
+        const String folderName = folder.getFileName (true);
+        if (! folder.isDirectory() || folderName.startsWithChar ('.'))
+            continue;
+
+        // The bank takes the folder's whole name, the name its programs are saved under.
+        ProgramBank bank (folderName, templateProgram, application);
+
+        const Array<File> files = listFolder (folder, true);
+        for (const File& file : files)
+        {
+            if (! hasExtension (file, extension))
+                continue;
+
+            Variant json;
+            if (! readJsonFile (file, json))
+                continue;
+            Program program (templateProgram);
+            if (program.fromVariant (json, readHandler).failed())
+                continue;
+
+            const String fileName = file.getFileName (false);
+            if (! program.getName().equals (fileName))
+            {
+                writeLogLine (String ("Loaded program file '") + printable (fileName) + "' with mismatched name '"
+                              + printable (program.getName()) + "'. Correcting... ");
+                program.setName (fileName); // refused while the program is read-only
+            }
+            if (! program.getBank().equals (folderName))
+            {
+                writeLogLine (String ("Loaded program file from folder '") + printable (folderName)
+                              + "' with mismatched bank name '" + printable (program.getBank()) + "'. Correcting... ");
+                program.setBank (folderName);
+            }
+            bank.addOrReplaceProgram (program, false);
+        }
+        bank.sortPrograms();
+        loaded.banks.push_back (bank);
+    }
+    return loaded;
+}
+
+void ProgramBankStorage::addLoadedBanks (ProgramBankAggregator& list, const LoadedBanks& loaded,
+                                         const Program& templateProgram) const
+{
+    for (const ProgramBank& bank : loaded.banks)
+        list.addOrReplaceBank (bank, false);
+
+    const int wanted = loaded.currentBankName.isEmpty() ? -1 : list.indexOfBank (loaded.currentBankName);
+    if (wanted >= 0)
+        list.setDefaultBankIndex (wanted);
+    else
+        list.addOrReplaceBank (ProgramBank (defaultName, templateProgram, application), true);
+}
+
+bool ProgramBankStorage::convertBankFiles (const File& folder, const String& bankExtension, const File& targetRoot,
+                                           const String& programExtension, const Program& templateProgram) const
+{
+    if (folder.isEmpty() || ! folder.isDirectory())
+        return true;
+
+    // The directory's own order: converting writes files, so no order is needed between banks.
+    const Array<File> entries = listFolder (folder, false);
+    for (const File& entry : entries)
+    {
+        const auto read = readBankFile (entry, bankExtension, templateProgram);
+        if (read == nullptr)
+            continue;
+        const ProgramBank& bank = *read;
+
+        // Names come from the files' content: a name that would leave the target root (or is
+        // empty once cleaned) skips its bank or program instead of writing elsewhere.
+        const String folderName = storageName (bank.getName(), userBankNameForDefault);
+        const File bankFolder = childInside (targetRoot, folderName);
+        if (bankFolder.isEmpty())
+        {
+            writeLogLine (String ("Skipped bank '") + printable (bank.getName())
+                          + "': its name gives no legal folder name.");
+            continue;
+        }
+        bankFolder.createDirectory(); // a failure shows when the first program is written
+
+        for (int i = 0; i < bank.getNumPrograms(); ++i)
+        {
+            Program program (bank.getProgram (i));
+            const String fileName = storageName (program.getName(), userPresetNameForDefault);
+            const File programFile =
+                childInside (bankFolder, fileName.isEmpty() ? fileName : fileName + "." + programExtension);
+            if (fileName.isEmpty() || programFile.isEmpty())
+            {
+                writeLogLine (String ("Skipped program '") + printable (program.getName()) + "' of bank '"
+                              + printable (bank.getName()) + "': its name gives no legal file name.");
+                continue;
+            }
+
+            program.setBank (folderName);
+            program.setName (fileName); // refused while the program is read-only
+
+            Variant object;
+            program.toVariant (object);
+            const String& path = programFile.getFullPathName();
+            if (programFile.replaceWithText (JSON::write (object)).failed())
+            {
+                writeLogLine (String ("Error creating program file '") + path + "' - quitting process.");
+                return false;
+            }
+            writeLogLine (String ("Created program file: ") + path);
+        }
+    }
+    return true;
+}
+
+String ProgramBankStorage::storageName (const String& name, const String& replacement)
+{
+    if (name.equals (String (defaultName)))
+        return replacement;
+
+    uint32_t* const decoded = decodeUtf8 (name.toUTF8());
+    std::vector<uint32_t> codePoints;
+    for (const uint32_t* c = decoded; *c != 0; ++c)
+        codePoints.push_back (*c);
+    std::free (decoded);
+
+    // Trimmed of white space at both ends.
+    const auto first = std::find_if_not (codePoints.begin(), codePoints.end(), isWhiteSpace);
+    const auto last = std::find_if_not (codePoints.rbegin(), std::make_reverse_iterator (first), isWhiteSpace).base();
+    std::vector<uint32_t> legal;
+    std::copy_if (first, last, std::back_inserter (legal), [] (uint32_t c) { return ! isRejectedInFileNames (c); });
+
+    // At most 128 characters; an extension within the last 12 characters is kept.
+    constexpr int64_t maximumLength = 128;
+    const auto length = static_cast<int64_t> (legal.size());
+    if (length > maximumLength)
+    {
+        const auto dot = std::find (legal.rbegin(), legal.rend(), static_cast<uint32_t> ('.'));
+        const int64_t lastDot = dot == legal.rend() ? -1 : static_cast<int64_t> (legal.rend() - dot) - 1;
+        std::vector<uint32_t> shortened;
+        if (lastDot > std::max<int64_t> (0, length - 12))
+        {
+            shortened.assign (legal.begin(), legal.begin() + (maximumLength - (length - lastDot)));
+            shortened.insert (shortened.end(), legal.begin() + lastDot, legal.end());
+        }
+        else
+        {
+            shortened.assign (legal.begin(), legal.begin() + maximumLength);
+        }
+        legal.swap (shortened);
+    }
+
+    // Without leading dots: no hidden files.
+    const auto visible = std::find_if (legal.begin(), legal.end(), [] (uint32_t c) { return c != '.'; });
+    std::vector<uint32_t> result (visible, legal.end());
+    result.push_back (0);
+    char* const bytes = encodeUtf8 (result.data());
+    const String text (bytes);
+    std::free (bytes);
+    return text;
+}
+
+} // namespace Norvex
