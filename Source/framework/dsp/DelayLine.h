@@ -1,10 +1,12 @@
 #pragma once
 
+#include "framework/dsp/AlignedBuffer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
+#include <new>
 
 namespace Norvex
 {
@@ -24,7 +26,8 @@ public:
     {
         const int delay = std::max (0, delaySamples);
         length = std::max (1, 2 * delay);
-        buffer.reset (new T[static_cast<size_t> (length)]());
+        if (! buffer.resizeAndClear (length))
+            throw std::bad_alloc();
         readIndex = 0;
         writeIndex = delay % length;
         initialDelay = delay;
@@ -81,7 +84,7 @@ public:
 
     virtual void reset()
     {
-        std::fill (buffer.get(), buffer.get() + length, T (0));
+        std::fill (buffer.data(), buffer.data() + length, T (0));
         readIndex = 0;
         writeIndex = initialDelay % length;
     }
@@ -95,7 +98,7 @@ public:
             readIndex = other.readIndex % length;
             writeIndex = other.writeIndex % length;
         }
-        std::copy (other.buffer.get(), other.buffer.get() + std::min (length, other.length), buffer.get());
+        std::copy (other.buffer.data(), other.buffer.data() + std::min (length, other.length), buffer.data());
     }
 
     /** Grows the buffer (doubling) until it is longer than `samples`; the contents are lost. */
@@ -106,7 +109,8 @@ public:
         int newLength = length;
         while (newLength <= samples)
             newLength *= 2;
-        replaceBuffer (newLength);
+        if (! replaceBuffer (newLength))
+            return;
         readIndex = 0;
         writeIndex = initialDelay % length;
     }
@@ -119,7 +123,7 @@ public:
     }
 
     float sampleRate = 44100.0f;
-    std::unique_ptr<T[]> buffer;
+    AlignedBuffer<T> buffer;
     int length = 1;
     int readIndex = 0;
     int writeIndex = 0;
@@ -129,10 +133,13 @@ public:
 protected:
     static constexpr int maximumLength = 1 << 30;
 
-    void replaceBuffer (int newLength)
+    // A zeroed buffer of the new length; when it cannot be allocated the line keeps its buffer and length.
+    bool replaceBuffer (int newLength)
     {
-        buffer.reset (new T[static_cast<size_t> (newLength)]());
+        if (! buffer.resizeAndClear (newLength))
+            return false;
         length = newLength;
+        return true;
     }
 };
 
@@ -179,7 +186,7 @@ public:
 
     void reset() override
     {
-        std::fill (this->buffer.get(), this->buffer.get() + this->length, T (0));
+        std::fill (this->buffer.data(), this->buffer.data() + this->length, T (0));
         this->readIndex = this->length - 1;
         this->writeIndex = 0;
     }
@@ -193,8 +200,8 @@ public:
         const int m = std::max (1, 2 * samples);
         if (m < this->length)
             this->length = m;
-        else
-            this->replaceBuffer (m);
+        else if (! this->replaceBuffer (m))
+            return;
         this->readIndex = m - 1;
         this->writeIndex = 0;
     }

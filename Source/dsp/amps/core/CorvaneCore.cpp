@@ -94,9 +94,9 @@ CorvaneCore::CorvaneCore()
     tonestacks.setSize (numTonestackSlots);
     powerampModels.setSize (numPowerampSlots);
 
-    dryBuffer = std::make_unique<double[]> (initialDryBufferSize);
+    dryBuffer.resize (initialDryBufferSize);
     dryBufferSize = initialDryBufferSize;
-    dryBufferCapacity = initialDryBufferSize;
+    dryBufferCapacity = dryBuffer.size();
 
     installPreampModels();
 
@@ -322,12 +322,9 @@ void CorvaneCore::onBlockSizeChanged (int newSize)
 {
     if (newSize > dryBufferCapacity)
     {
-        auto grown = std::unique_ptr<double[]> (new (std::nothrow) double[newSize]());
-        if (grown != nullptr)
-        {
-            dryBuffer = std::move (grown);
+        // A failed allocation keeps the smaller buffer; blocks are then processed in pieces.
+        if (dryBuffer.resizeAndClear (newSize))
             dryBufferCapacity = newSize;
-        }
     }
     dryBufferSize = newSize;
 
@@ -377,7 +374,7 @@ void CorvaneCore::processActiveDouble0 (const double* input, double* output, int
 
 void CorvaneCore::processChunk (const double* input, double* output, int numSamples)
 {
-    std::memcpy (dryBuffer.get(), input, static_cast<size_t> (numSamples) * sizeof (double));
+    std::memcpy (dryBuffer.data(), input, static_cast<size_t> (numSamples) * sizeof (double));
 
     const double* source = input;
     for (auto* stomp : stomps)
@@ -394,7 +391,7 @@ void CorvaneCore::processChunk (const double* input, double* output, int numSamp
 
     (this->*outputPath) (output, output, numSamples);
 
-    const double* dry = dryBuffer.get();
+    const double* dry = dryBuffer.data();
     const double gain = dryLevel;
     for (int i = 0; i < numSamples; ++i)
         output[i] += dry[i] * gain;

@@ -4,6 +4,7 @@
 #include "dsp/amps/poweramp/CorvanePowerampModel.h"
 #include "dsp/amps/preamps/CorvanePreampModel.h"
 #include "framework/core/PointersArray.h"
+#include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 #include "framework/dsp/IIRFilter.h"
 #include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
@@ -103,7 +104,7 @@ private:
     OutputPath outputPath = &CorvaneCore::processAmpPath;
     double dryLevel = 0.0;
 
-    std::unique_ptr<double[]> dryBuffer;
+    AlignedBuffer<double> dryBuffer;
     int dryBufferSize = 0;
     int dryBufferCapacity = 0;
 };
