@@ -3,11 +3,16 @@
 
 set(CORVANE_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/Source)
 
-# corvane_library(<name> DIR <folder under Source> [DEPS <targets>...])
+# corvane_library(<name> DIR <folder under Source> [DEPS <targets>...] [EXCLUDE <folders under DIR>...])
+# EXCLUDE leaves out subfolders that are libraries of their own.
 function(corvane_library name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT}/${ARG_DIR}/*.cpp)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT}/${ARG_DIR}/*.h)
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "^${CORVANE_SOURCE_ROOT}/${ARG_DIR}/${excluded}/")
+        list(FILTER headers EXCLUDE REGEX "^${CORVANE_SOURCE_ROOT}/${ARG_DIR}/${excluded}/")
+    endforeach()
     if(sources)
         add_library(${name} STATIC ${sources} ${headers})
         target_include_directories(${name} PUBLIC ${CORVANE_SOURCE_ROOT})

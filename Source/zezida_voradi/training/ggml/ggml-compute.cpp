@@ -1,0 +1,385 @@
+// Graph planning and threaded execution on the processor: tasks and work size per node, a fixed set of
+// threads per computation meeting at a two-atomic barrier after every multi-task node, and the dispatch
+// from operation number to kernel.
+
+#include "zezida_voradi/training/ggml/ggml-impl.h"
+
+#include <atomic>
+#include <pthread.h>
+#include <sched.h>
+#include <vector>
+
+bool GGML_OP_HAS_INIT[GGML_OP_COUNT];
+bool GGML_OP_HAS_FINALIZE[GGML_OP_COUNT];
+
+void ggml_setup_op_has_task_pass()
+{
+    for (int op = 0; op < GGML_OP_COUNT; ++op)
+    {
+        GGML_OP_HAS_INIT[op] = false;
+        GGML_OP_HAS_FINALIZE[op] = false;
+    }
+    const ggml_op withInit[] = { GGML_OP_ACC,
+                                 GGML_OP_MUL_MAT,
+                                 GGML_OP_OUT_PROD,
+                                 GGML_OP_SET,
+                                 GGML_OP_GET_ROWS_BACK,
+                                 GGML_OP_DIAG_MASK_INF,
+                                 GGML_OP_DIAG_MASK_ZERO,
+                                 GGML_OP_CONV_1D,
+                                 GGML_OP_CONV_1D_STAGE_0,
+                                 GGML_OP_CONV_1D_STAGE_1,
+                                 GGML_OP_CONV_TRANSPOSE_1D,
+                                 GGML_OP_CONV_2D,
+                                 GGML_OP_CONV_2D_STAGE_0,
+                                 GGML_OP_CONV_2D_STAGE_1,
+                                 GGML_OP_CONV_TRANSPOSE_2D,
+                                 GGML_OP_FLASH_ATTN_BACK,
+                                 GGML_OP_ADD_REL_POS,
+                                 GGML_OP_CROSS_ENTROPY_LOSS };
+    for (ggml_op op : withInit)
+        GGML_OP_HAS_INIT[op] = true;
+    GGML_OP_HAS_FINALIZE[GGML_OP_CROSS_ENTROPY_LOSS] = true;
+}
+
+bool ggml_compute_forward_mul_mat_use_blas (const ggml_tensor* src0, const ggml_tensor* src1, const ggml_tensor* dst)
+{
+    return ggml_is_contiguous (src0) && ggml_is_contiguous (src1) && dst->ne[0] >= 32 && dst->ne[1] >= 32
+           && src1->ne[0] >= 32;
+}
+
+// ---- Planning ----
+
+namespace
+{
+size_t quantizedRowWork (ggml_type type, int64_t ne0, int n)
+{
+    return ggml_is_quantized (type) ? sizeof (float) * size_t (ne0) * size_t (n) : 0;
+}
+
+int64_t roundUpTo4 (int64_t value)
+{
+    return (value + 3) / 4 * 4;
+}
+
+// Tasks of one node and the work-buffer bytes it needs, with n threads.
+size_t planNode (const ggml_tensor* node, int n, int& n_tasks)
+{
+    const ggml_tensor* src0 = node->src[0];
+    const ggml_tensor* src1 = node->src[1];
+    n_tasks = n;
+    switch (node->op)
+    {
+        case GGML_OP_DUP:
+        case GGML_OP_CPY: return quantizedRowWork (node->type, node->ne[0], n);
+        case GGML_OP_ADD:
+        case GGML_OP_ADD_AND_TRIM:
+        case GGML_OP_ADD1:
+        case GGML_OP_OUT_PROD: return quantizedRowWork (src0->type, src0->ne[0], n);
+        case GGML_OP_ACC: return quantizedRowWork (src0->type, src1->ne[0], n);
+        case GGML_OP_MUL:
+        case GGML_OP_SILU_BACK:
+        case GGML_OP_NORM:
+        case GGML_OP_RMS_NORM:
+        case GGML_OP_RMS_NORM_BACK:
+        case GGML_OP_GROUP_NORM:
+        case GGML_OP_DIAG_MASK_INF:
+        case GGML_OP_DIAG_MASK_ZERO:
+        case GGML_OP_SOFT_MAX:
+        case GGML_OP_SOFT_MAX_BACK:
+        case GGML_OP_ROPE:
+        case GGML_OP_ROPE_BACK:
+        case GGML_OP_CONV_1D_STAGE_0:
+        case GGML_OP_CONV_1D_STAGE_1:
+        case GGML_OP_CONV_1D_SMALL_KERN:
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT:
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER:
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
+        case GGML_OP_CONV_2D_STAGE_0:
+        case GGML_OP_CONV_2D_STAGE_1:
+        case GGML_OP_ADD_AND_TANH:
+        case GGML_OP_ADD_AND_TANH_BACK:
+        case GGML_OP_UPSCALE:
+        case GGML_OP_ADD_REL_POS:
+        case GGML_OP_CROSS_ENTROPY_LOSS_BACK: return 0;
+        case GGML_OP_CONCAT:
+        case GGML_OP_MUL_MAT:
+        {
+            if (ggml_compute_forward_mul_mat_use_blas (src0, src1, node))
+            {
+                n_tasks = 1;
+                return src0->type != GGML_TYPE_F32 ? sizeof (float) * size_t (src0->ne[0] * src0->ne[1]) : 0;
+            }
+            const ggml_type vecDotType = ggml_internal_get_type_traits (src0->type).vec_dot_type;
+            if (src1->type == vecDotType || vecDotType == GGML_TYPE_COUNT)
+                return 0;
+            return ggml_type_size (vecDotType) * size_t (ggml_nelements (src1)) / size_t (ggml_blck_size (vecDotType));
+        }
+        case GGML_OP_CONV_1D:
+        case GGML_OP_CONV_TRANSPOSE_1D:
+        {
+            GGML_ASSERT(node->src[0]->ne[3] == 1);
+            GGML_ASSERT(node->src[1]->ne[2] == 1);
+            GGML_ASSERT(node->src[1]->ne[3] == 1);
+            size_t elementSize = 0;
+            if (src0->type == GGML_TYPE_F16 && src1->type == GGML_TYPE_F32)
+                elementSize = sizeof (ggml_fp16_t);
+            else if (src0->type == GGML_TYPE_F32 && src1->type == GGML_TYPE_F32)
+                elementSize = sizeof (float);
+            else
+                GGML_ASSERT(false);
+            if (node->op == GGML_OP_CONV_1D)
+                return elementSize * size_t (src0->ne[0] * src0->ne[1] * node->ne[0] * node->ne[1]);
+            return elementSize * size_t (src0->ne[0] * src0->ne[1] * src0->ne[2] + src1->ne[0] * src1->ne[1]);
+        }
+        case GGML_OP_CONV_2D:
+        {
+            if (src0->type == GGML_TYPE_F16 && src1->type == GGML_TYPE_F32)
+                return sizeof (ggml_fp16_t)
+                       * size_t (src0->ne[0] * src0->ne[1] * src0->ne[2] * node->ne[0] * node->ne[1] * node->ne[3]);
+            if (src0->type == GGML_TYPE_F32 && src1->type == GGML_TYPE_F32)
+                return sizeof (float) * size_t (src1->ne[0] * src1->ne[1] * src1->ne[2]);
+            GGML_ASSERT(false);
+        }
+        case GGML_OP_CONV_TRANSPOSE_2D:
+            return sizeof (ggml_fp16_t)
+                   * size_t (src0->ne[0] * src0->ne[1] * src0->ne[2] * src0->ne[3]
+                             + src1->ne[0] * src1->ne[1] * src1->ne[2]);
+        case GGML_OP_FLASH_ATTN:
+        case GGML_OP_FLASH_ATTN_BACK:
+        {
+            if (src1->type != GGML_TYPE_F32 && src1->type != GGML_TYPE_F16)
+                return 0;
+            const int64_t r = roundUpTo4 (src1->ne[1]);
+            if (node->op == GGML_OP_FLASH_ATTN)
+                return sizeof (float) * 2 * size_t (r) * size_t (n);
+            return sizeof (float) * 4 * size_t (src0->ne[0] > r ? src0->ne[0] : r) * size_t (n);
+        }
+        case GGML_OP_FLASH_FF:
+            if (src1->type != GGML_TYPE_F32 && src1->type != GGML_TYPE_F16)
+                return 0;
+            return sizeof (float) * 2 * size_t (src1->ne[1]) * size_t (n);
+        case GGML_OP_UNARY:
+        {
+            const auto unary = ggml_unary_op (node->op_params[0]);
+            const bool threaded = unary == GGML_UNARY_OP_TANH || unary == GGML_UNARY_OP_GELU
+                                  || unary == GGML_UNARY_OP_GELU_QUICK || unary == GGML_UNARY_OP_SILU;
+            n_tasks = threaded ? n : 1;
+            return 0;
+        }
+        case GGML_OP_MAP_CUSTOM1:
+        case GGML_OP_MAP_CUSTOM2:
+        case GGML_OP_MAP_CUSTOM3:
+        {
+            const int32_t requested = node->op_params[2];
+            n_tasks = requested != -1 && requested < n ? requested : n;
+            return 0;
+        }
+        case GGML_OP_CROSS_ENTROPY_LOSS: return ggml_type_size (node->type) * size_t (n) * size_t (src0->ne[0] + 1);
+        case GGML_OP_COUNT: GGML_ASSERT(false);
+        default: n_tasks = 1; return 0;
+    }
+}
+} // namespace
+
+ggml_cplan ggml_graph_plan (const ggml_cgraph* cgraph, int n_threads)
+{
+    ggml_cplan cplan {};
+    if (n_threads <= 0)
+        n_threads = GGML_DEFAULT_N_THREADS;
+
+    size_t work_size = 0;
+    for (int i = 0; i < cgraph->n_nodes; ++i)
+    {
+        int n_tasks = 0;
+        const size_t cur = planNode (cgraph->nodes[i], n_threads, n_tasks);
+        cplan.n_tasks[i] = n_tasks;
+        if (cur > work_size)
+            work_size = cur;
+    }
+    if (work_size > 0)
+        work_size += CACHE_LINE_SIZE * size_t (n_threads - 1);
+
+    cplan.n_threads = n_threads;
+    cplan.work_size = work_size;
+    cplan.work_data = nullptr;
+    return cplan;
+}
+
+// ---- Dispatch ----
+
+void ggml_compute_forward (ggml_compute_params* params, ggml_tensor* tensor)
+{
+    GGML_ASSERT(params);
+    switch (tensor->op)
+    {
+        case GGML_OP_NONE:
+        case GGML_OP_RESHAPE:
+        case GGML_OP_VIEW:
+        case GGML_OP_PERMUTE:
+        case GGML_OP_TRANSPOSE: break;
+        case GGML_OP_DUP:
+        case GGML_OP_CPY:
+        case GGML_OP_CONT: ggml_compute_forward_dup (params, tensor->src[0], tensor); break;
+        case GGML_OP_ADD: ggml_compute_forward_add (params, tensor->src[0], tensor->src[1], tensor); break;
+        // The kernels of the other operations are not part of this library yet.
+        default: GGML_ASSERT(false);
+    }
+}
+
+// ---- Execution ----
+
+namespace
+{
+struct ComputeStateShared
+{
+    const ggml_cgraph* cgraph;
+    const ggml_cplan* cplan;
+    int64_t perf_node_start_cycles;
+    int64_t perf_node_start_time_us;
+    int32_t n_threads;
+    std::atomic<int32_t> n_active;
+    std::atomic<int32_t> node_n;
+};
+
+struct ComputeState
+{
+    pthread_t thrd;
+    int32_t ith;
+    ComputeStateShared* shared;
+};
+
+bool abortRequested (const ggml_cplan* cplan)
+{
+    return cplan->abort_callback != nullptr && cplan->abort_callback (cplan->abort_callback_data);
+}
+
+void runPhase (ggml_compute_params& params, ggml_task_type type, ggml_tensor* node)
+{
+    params.type = type;
+    ggml_compute_forward (&params, node);
+}
+
+int computeThread (ComputeState* state)
+{
+    ComputeStateShared* const shared = state->shared;
+    const ggml_cgraph* const cgraph = shared->cgraph;
+    const ggml_cplan* const cplan = shared->cplan;
+    const int n_threads = shared->n_threads;
+    int node_n = -1;
+
+    while (true)
+    {
+        if (abortRequested (cplan))
+        {
+            shared->node_n.fetch_add (1);
+            return 1;
+        }
+
+        if (shared->n_active.fetch_sub (1) == 1)
+        {
+            // The last thread to arrive completes the previous node and runs every single-task node up to
+            // the next multi-task one.
+            ggml_compute_params params { GGML_TASK_FINALIZE, 0, 0, cplan->work_size, cplan->work_data };
+            if (node_n != -1)
+            {
+                ggml_tensor* node = cgraph->nodes[node_n];
+                if (GGML_OP_HAS_FINALIZE[node->op])
+                {
+                    params.nth = cplan->n_tasks[node_n];
+                    runPhase (params, GGML_TASK_FINALIZE, node);
+                }
+                node->perf_runs++;
+            }
+
+            while (++node_n < cgraph->n_nodes)
+            {
+                ggml_tensor* node = cgraph->nodes[node_n];
+                const int n_tasks = cplan->n_tasks[node_n];
+                params.nth = n_tasks;
+                if (GGML_OP_HAS_INIT[node->op])
+                    runPhase (params, GGML_TASK_INIT, node);
+                if (n_tasks != 1)
+                    break;
+                runPhase (params, GGML_TASK_COMPUTE, node);
+                if (GGML_OP_HAS_FINALIZE[node->op])
+                    runPhase (params, GGML_TASK_FINALIZE, node);
+                node->perf_runs++;
+                if (abortRequested (cplan))
+                    break;
+            }
+
+            shared->n_active.exchange (n_threads);
+            shared->node_n.exchange (node_n);
+        }
+        else
+        {
+            int seen;
+            do
+            {
+                sched_yield();
+                seen = shared->node_n.load();
+            } while (seen == node_n);
+            node_n = seen;
+        }
+
+        if (node_n >= cgraph->n_nodes)
+            return 0;
+
+        ggml_tensor* node = cgraph->nodes[node_n];
+        const int n_tasks = cplan->n_tasks[node_n];
+        ggml_compute_params params { GGML_TASK_COMPUTE, state->ith, n_tasks, cplan->work_size, cplan->work_data };
+        if (state->ith < n_tasks)
+            ggml_compute_forward (&params, node);
+    }
+}
+
+void* computeThreadEntry (void* data)
+{
+    computeThread (static_cast<ComputeState*> (data));
+    return nullptr;
+}
+} // namespace
+
+void ggml_graph_compute (ggml_cgraph* cgraph, ggml_cplan* cplan)
+{
+    GGML_ASSERT(cplan);
+    GGML_ASSERT(cplan->n_threads > 0);
+    if (cplan->work_size > 0)
+        GGML_ASSERT(cplan->work_data);
+    for (int i = 0; i < cgraph->n_nodes; ++i)
+        if (cgraph->nodes[i]->op != GGML_OP_NONE)
+            GGML_ASSERT(cplan->n_tasks[i] > 0);
+
+    // Worker threads cannot be unwound: a failure inside the computation stops the process.
+    ggml_no_unwind_scope noUnwind;
+
+    const int n_threads = cplan->n_threads;
+    ComputeStateShared shared;
+    shared.cgraph = cgraph;
+    shared.cplan = cplan;
+    shared.perf_node_start_cycles = 0;
+    shared.perf_node_start_time_us = 0;
+    shared.n_threads = n_threads;
+    shared.n_active.store (n_threads);
+    shared.node_n.store (-1);
+
+    // One record per thread; a computation never has more threads than its plan, which is sized by the caller.
+    std::vector<ComputeState> workers (static_cast<size_t> (n_threads));
+    for (int j = 0; j < n_threads; ++j)
+        workers[size_t (j)] = ComputeState { pthread_t {}, j, &shared };
+
+    for (int j = 1; j < n_threads; ++j)
+    {
+        const int rc = pthread_create (&workers[size_t (j)].thrd, nullptr, computeThreadEntry, &workers[size_t (j)]);
+        GGML_ASSERT(rc == 0);
+    }
+    computeThread (&workers[0]);
+    for (int j = 1; j < n_threads; ++j)
+    {
+        const int rc = pthread_join (workers[size_t (j)].thrd, nullptr);
+        GGML_ASSERT(rc == 0);
+    }
+
+    cgraph->perf_runs++;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// Shared inside the tensor library only: the assertion, the half tables, the phase tables and the
+// row-splitting rule of the kernels.
+
+#include "zezida_voradi/training/ggml/ggml.h"
+
+#include <cstring>
+
+// Assertion lines name the library's source family, whichever file holds the check.
+#define GGML_FAMILY_PATH "Source/zezida_voradi/training/ggml/ggml"
+
+// Prints the assertion line, then runs the thread's handler; stops the process when it returns.
+[[noreturn]] void ggml_assert_failed (const char* file, int line, const char* condition);
+// The same without printing, for failures that have printed their own message.
+[[noreturn]] void ggml_fail_silently (const char* file, int line, const char* condition);
+
+#define GGML_ASSERT(x)                                           \
+    do                                                           \
+    {                                                            \
+        if (! (x))                                               \
+            ggml_assert_failed (GGML_FAMILY_PATH, __LINE__, #x); \
+    } while (0)
+
+// While alive, failures on this thread stop the process even when a handler is installed (the other
+// threads of a computation could not be unwound).
+class ggml_no_unwind_scope
+{
+public:
+    ggml_no_unwind_scope();
+    ~ggml_no_unwind_scope();
+    ggml_no_unwind_scope (const ggml_no_unwind_scope&) = delete;
+    ggml_no_unwind_scope& operator= (const ggml_no_unwind_scope&) = delete;
+
+private:
+    bool previous;
+};
+
+// Filled by the first ggml_init.
+extern float ggml_table_f32_f16[1 << 16];
+extern ggml_fp16_t ggml_table_gelu_f16[1 << 16];
+extern ggml_fp16_t ggml_table_gelu_quick_f16[1 << 16];
+extern ggml_fp16_t ggml_table_silu_f16[1 << 16];
+extern ggml_fp16_t ggml_table_exp_f16[1 << 16];
+
+extern bool GGML_OP_HAS_INIT[GGML_OP_COUNT];
+extern bool GGML_OP_HAS_FINALIZE[GGML_OP_COUNT];
+void ggml_setup_op_has_task_pass();
+
+inline float ggml_lookup_fp16_to_fp32 (ggml_fp16_t h)
+{
+    return ggml_table_f32_f16[h];
+}
+
+#define GGML_FP16_TO_FP32(x) ggml_lookup_fp16_to_fp32 (x)
+#define GGML_FP32_TO_FP16(x) ggml_compute_fp32_to_fp16 (x)
+
+#define CACHE_LINE_SIZE 64
+#define CACHE_LINE_SIZE_F32 (CACHE_LINE_SIZE / sizeof (float))
+
+// The units [ir0, ir1) of thread ith out of nth, for nr units.
+struct ggml_thread_range
+{
+    int ir0;
+    int ir1;
+};
+
+inline ggml_thread_range ggml_split_rows (int nr, int ith, int nth)
+{
+    const int dr = (nr + nth - 1) / nth;
+    const int ir0 = dr * ith;
+    const int ir1 = ir0 + dr < nr ? ir0 + dr : nr;
+    return { ir0, ir1 };
+}
+
+template <typename T>
+inline T ggml_bit_cast_from (const void* p)
+{
+    T value;
+    std::memcpy (&value, p, sizeof (T));
+    return value;
+}
