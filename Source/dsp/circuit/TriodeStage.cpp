@@ -61,11 +61,16 @@ void TriodeStageConstants::computeRestPoint()
         Vp0 = (Ip0 * (-Rb) + Vb) + Vk0;
 }
 
-void TriodeStage::setSampleRate (double fs, const TriodeStageConstants& k)
+void StageRecord::setRate (double fs, double cornerHz)
 {
     sampleRate = fs;
     dt = 1.0 / fs;
-    blockerCoeff = dcBlockerCoefficient (fs, k.cornerHz);
+    blockerCoeff = dcBlockerCoefficient (fs, cornerHz);
+}
+
+void TriodeStage::setSampleRate (double fs, const TriodeStageConstants& k)
+{
+    setRate (fs, k.cornerHz);
 }
 
 void TriodeStage::reset (const TriodeStageConstants& k)
@@ -136,9 +141,7 @@ void TriodeStage::process (const TriodeStageConstants& k, double* data, int n)
 
 void TransferStage::setSampleRate (double fs, const TransferStageConstants& k)
 {
-    sampleRate = fs;
-    dt = 1.0 / fs;
-    blockerCoeff = dcBlockerCoefficient (fs, k.cornerHz);
+    setRate (fs, k.cornerHz);
 }
 
 void TransferStage::reset (const TransferStageConstants& k)

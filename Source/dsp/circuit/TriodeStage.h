@@ -65,7 +65,9 @@ inline TriodeStageConstants atRestPoint (TriodeStageConstants k)
     return k;
 }
 
-struct TriodeStage
+// What every stage record carries: its rate and integration step, the DC blocker's memory and
+// coefficient, and the resistance the stage presents to the next network.
+struct StageRecord
 {
     double sampleRate = 44100.0;
     double dt = 1.0 / 44100.0;
@@ -73,6 +75,13 @@ struct TriodeStage
     double blockerOutPrev = 0.0;
     double blockerCoeff = 0.9985772684775029;
     double sourceResistance = 0.0;
+
+    // The rate, the step and the coefficient of a DC blocker with its corner at cornerHz.
+    void setRate (double fs, double cornerHz);
+};
+
+struct TriodeStage : StageRecord
+{
     double plateCurrent = 0.0;
     double gridCurrent = 0.0;
     double gridVoltage = 0.0;
@@ -92,15 +101,8 @@ struct TransferStageConstants
     double cornerHz = 10.0;
 };
 
-struct TransferStage
+struct TransferStage : StageRecord
 {
-    double sampleRate = 44100.0;
-    double dt = 1.0 / 44100.0;
-    double blockerInPrev = 0.0;
-    double blockerOutPrev = 0.0;
-    double blockerCoeff = 0.9985772684775029;
-    double sourceResistance = 0.0;
-
     void setSampleRate (double fs, const TransferStageConstants& k);
     void reset (const TransferStageConstants& k);
     void process (const TransferStageConstants& k, double* data, int n);

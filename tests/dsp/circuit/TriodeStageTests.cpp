@@ -30,20 +30,10 @@ const SplineCurve& stageOneCurve()
 // The constants of that stage.
 TriodeStageConstants stageOne()
 {
-    TriodeStageConstants k;
-    k.G = 1.36986301369863e-5;
-    k.F = 5.47945205479452e-5;
-    k.G2 = 1.876525e-10;
-    k.L = 461.7133994409456;
-    k.invRk = 5.56e-4;
-    k.invCk = 21276.595745;
-    k.Vb = 270.912664;
-    k.Rb = 134152.941173;
-    k.g = 1.092784;
-    k.sourceResistance = 46391.75257731959;
-    k.plateCurve = &stageOneCurve();
-    k.computeRestPoint();
-    return k;
+    // G, F, G2, L, 1/Rk, 1/Ck, m, Vb, Rb, g, source resistance, plate curve.
+    return atRestPoint ({ 1.36986301369863e-5, 5.47945205479452e-5, 1.876525e-10, 461.7133994409456, 5.56e-4,
+                          21276.595745, 1.0, 270.912664, 134152.941173, 1.092784, 46391.75257731959,
+                          &stageOneCurve() });
 }
 
 // Reference grid law written out from its definition: the grid voltage w solves
