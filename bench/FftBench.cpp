@@ -19,6 +19,7 @@
 // vs_fftw = our time / FFTW's time (below 1: faster).
 namespace
 {
+using Norvex::AlignedBuffer;
 using Norvex::RealFFT;
 using Norvex::ScopedSimdVariant;
 using Norvex::SimdDispatch;
@@ -33,6 +34,17 @@ std::vector<T> benchSignal (size_t n)
     for (size_t i = 0; i < n; ++i)
         x[i] = T (std::sin (0.37 * double (i)) + 0.1 * double (i % 5));
     return x;
+}
+
+// The same signal in aligned storage, as the convolvers hold their blocks (FFTW's arrays are aligned
+// too).
+template <typename T>
+AlignedBuffer<T> alignedSignal (size_t n)
+{
+    const auto x = benchSignal<T> (n);
+    AlignedBuffer<T> aligned { int (n) };
+    std::copy (x.begin(), x.end(), aligned.begin());
+    return aligned;
 }
 
 // Nanoseconds per call of `work`, timed over at least `seconds`.
@@ -129,8 +141,8 @@ void forwardSplit (benchmark::State& state, SimdVariant variant)
     ScopedSimdVariant forced (variant);
     RealFFT<T> fft;
     fft.setSize (n);
-    const auto x = benchSignal<T> (n);
-    std::vector<T> re (n / 2 + 1), im (n / 2 + 1);
+    const AlignedBuffer<T> x = alignedSignal<T> (n);
+    AlignedBuffer<T> re { int (n / 2 + 1) }, im { int (n / 2 + 1) };
     const auto start = Clock::now();
     for (auto _ : state)
     {
@@ -151,8 +163,8 @@ void inverseSplit (benchmark::State& state, SimdVariant variant)
     ScopedSimdVariant forced (variant);
     RealFFT<T> fft;
     fft.setSize (n);
-    const auto x = benchSignal<T> (n);
-    std::vector<T> re (n / 2 + 1), im (n / 2 + 1), y (n);
+    const AlignedBuffer<T> x = alignedSignal<T> (n);
+    AlignedBuffer<T> re { int (n / 2 + 1) }, im { int (n / 2 + 1) }, y { int (n) };
     fft.forward (x.data(), re.data(), im.data());
     for (auto _ : state)
     {

@@ -176,6 +176,13 @@ NORVEX_KERNEL void smallButterfly (const Vec<T, W>* re, const Vec<T, W>* im, Vec
     }
 }
 
+template <typename T, int W, int Len, std::size_t... K>
+NORVEX_KERNEL void smallButterflies (const Vec<T, W>* re, const Vec<T, W>* im, Vec<T, W>* sumRe, Vec<T, W>* sumIm,
+                                     Vec<T, W>* diffRe, Vec<T, W>* diffIm, std::index_sequence<K...>)
+{
+    (smallButterfly<T, W, Len, int (K)> (re, im, sumRe, sumIm, diffRe, diffIm), ...);
+}
+
 // In-place forward DFT of Len (<= 16) vectors, lane by lane.
 template <typename T, int W, int Len>
 NORVEX_KERNEL void smallDft (Vec<T, W>* re, Vec<T, W>* im)
@@ -184,11 +191,7 @@ NORVEX_KERNEL void smallDft (Vec<T, W>* re, Vec<T, W>* im)
     {
         constexpr int half = Len / 2;
         Vec<T, W> sumRe[half], sumIm[half], diffRe[half], diffIm[half];
-        [&]<std::size_t... K> (std::index_sequence<K...>)
-        {
-            (smallButterfly<T, W, Len, int (K)> (re, im, sumRe, sumIm, diffRe, diffIm), ...);
-        }
-        (std::make_index_sequence<half> {});
+        smallButterflies<T, W, Len> (re, im, sumRe, sumIm, diffRe, diffIm, std::make_index_sequence<half> {});
         smallDft<T, W, half> (sumRe, sumIm);
         smallDft<T, W, half> (diffRe, diffIm);
 #pragma GCC unroll 16
@@ -202,102 +205,94 @@ NORVEX_KERNEL void smallDft (Vec<T, W>* re, Vec<T, W>* im)
     }
 }
 
-// The four inputs x[0], x[quarter], x[2 quarter], x[3 quarter] to the untwiddled radix-4 outputs
-// u[r] = sum over k of x[k quarter] (-i)^(rk).
-template <typename T, int W>
-NORVEX_KERNEL void radix4Butterfly (const T* xr, const T* xi, std::size_t quarter, Vec<T, W>* ur, Vec<T, W>* ui)
+// Complex element `index` (W lanes) of split arrays, or of interleaved (re, im) pairs in `re`.
+template <typename T, int W, bool Interleaved>
+NORVEX_KERNEL void loadComplex (const T* re, const T* im, std::size_t index, Vec<T, W>& outRe, Vec<T, W>& outIm)
 {
-    using V = Vec<T, W>;
-    const V ar = load<T, W> (xr), ai = load<T, W> (xi);
-    const V br = load<T, W> (xr + quarter), bi = load<T, W> (xi + quarter);
-    const V cr = load<T, W> (xr + 2 * quarter), ci = load<T, W> (xi + 2 * quarter);
-    const V dr = load<T, W> (xr + 3 * quarter), di = load<T, W> (xi + 3 * quarter);
-    const V apcR = ar + cr, apcI = ai + ci, amcR = ar - cr, amcI = ai - ci;
-    const V bpdR = br + dr, bpdI = bi + di, bmdR = br - dr, bmdI = bi - di;
-    ur[0] = apcR + bpdR;
-    ui[0] = apcI + bpdI;
-    ur[1] = amcR + bmdI;
-    ui[1] = amcI - bmdR;
-    ur[2] = apcR - bpdR;
-    ui[2] = apcI - bpdI;
-    ur[3] = amcR - bmdI;
-    ui[3] = amcI + bmdR;
+    if constexpr (! Interleaved)
+    {
+        outRe = load<T, W> (re + index);
+        outIm = load<T, W> (im + index);
+    }
+    else if constexpr (W == 1)
+    {
+        outRe = re[2 * index];
+        outIm = re[2 * index + 1];
+    }
+    else
+    {
+        const Vec<T, W> a = load<T, W> (re + 2 * index), b = load<T, W> (re + 2 * index + W);
+        outRe = evenLanes (a, b, std::make_index_sequence<W> {});
+        outIm = oddLanes (a, b, std::make_index_sequence<W> {});
+    }
 }
 
-// One autosorting radix-4 stage of sub-length 4m over elements of W lanes (W values apart):
-// y[q + s (4p + r)] = W_L^(rp) * sum over k of x[q + s (p + km)] (-i)^(rk), L = 4m.
-template <typename T, int W>
-void radix4Stage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
+// One autosorting stage of radix R and sub-length L = R m over elements of W lanes (W values
+// apart): y[q + s (R p + r)] = w_L^(rp) * sum over k of x[q + s (p + k m)] w_R^(rk). With
+// FromInterleaved, x is read as interleaved (re, im) pairs from xr (xi is not used).
+template <typename T, int W, int R, bool FromInterleaved>
+void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
 {
     using V = Vec<T, W>;
-    const std::size_t stride = s * W;      // one step of q, in values
-    const std::size_t quarter = s * m * W; // distance between the four inputs
-    for (std::size_t p = 0; p < m; ++p, twiddles += 6)
+    const std::size_t stride = s * W;   // one step of q, in values
+    const std::size_t span = s * m * W; // distance between the R inputs
+    for (std::size_t p = 0; p < m; ++p, twiddles += 2 * (R - 1))
     {
-        const V w1r = splat<T, W> (twiddles[0]), w1i = splat<T, W> (twiddles[1]);
-        const V w2r = splat<T, W> (twiddles[2]), w2i = splat<T, W> (twiddles[3]);
-        const V w3r = splat<T, W> (twiddles[4]), w3i = splat<T, W> (twiddles[5]);
-        const T* inR = xr + p * stride;
-        const T* inI = xi + p * stride;
-        T* outR = yr + 4 * p * stride;
-        T* outI = yi + 4 * p * stride;
+        T* outR = yr + R * p * stride;
+        T* outI = yi + R * p * stride;
         for (std::size_t q = 0; q < stride; q += W)
         {
-            V ur[4], ui[4];
-            radix4Butterfly<T, W> (inR + q, inI + q, quarter, ur, ui);
-            store<T, W> (outR + q, ur[0]);
-            store<T, W> (outI + q, ui[0]);
-            store<T, W> (outR + stride + q, w1r * ur[1] - w1i * ui[1]);
-            store<T, W> (outI + stride + q, w1r * ui[1] + w1i * ur[1]);
-            store<T, W> (outR + 2 * stride + q, w2r * ur[2] - w2i * ui[2]);
-            store<T, W> (outI + 2 * stride + q, w2r * ui[2] + w2i * ur[2]);
-            store<T, W> (outR + 3 * stride + q, w3r * ur[3] - w3i * ui[3]);
-            store<T, W> (outI + 3 * stride + q, w3r * ui[3] + w3i * ur[3]);
+            V re[R], im[R];
+#pragma GCC unroll 16
+            for (int k = 0; k < R; ++k)
+                loadComplex<T, W, FromInterleaved> (xr, xi, p * stride + q + std::size_t (k) * span, re[k], im[k]);
+            smallDft<T, W, R> (re, im);
+            store<T, W> (outR + q, re[0]);
+            store<T, W> (outI + q, im[0]);
+#pragma GCC unroll 16
+            for (int r = 1; r < R; ++r)
+            {
+                const V wr = splat<T, W> (twiddles[2 * (r - 1)]), wi = splat<T, W> (twiddles[2 * (r - 1) + 1]);
+                store<T, W> (outR + std::size_t (r) * stride + q, wr * re[r] - wi * im[r]);
+                store<T, W> (outI + std::size_t (r) * stride + q, wr * im[r] + wi * re[r]);
+            }
         }
     }
 }
 
-// The last stage when it is radix-4 (sub-length 4, all twiddles 1): in place, s = M/4.
-template <typename T, int W>
-void radix4LastStage (T* xr, T* xi, std::size_t s)
+// The last stage (sub-length R, every twiddle 1): in place, s = M/R.
+template <typename T, int W, int R>
+void lastStage (T* xr, T* xi, std::size_t s)
 {
-    const std::size_t quarter = s * W;
-    for (std::size_t q = 0; q < quarter; q += W)
+    const std::size_t span = s * W;
+    for (std::size_t q = 0; q < span; q += W)
     {
-        Vec<T, W> ur[4], ui[4];
-        radix4Butterfly<T, W> (xr + q, xi + q, quarter, ur, ui);
-#pragma GCC unroll 4
-        for (int r = 0; r < 4; ++r)
+        Vec<T, W> re[R], im[R];
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k)
         {
-            store<T, W> (xr + std::size_t (r) * quarter + q, ur[r]);
-            store<T, W> (xi + std::size_t (r) * quarter + q, ui[r]);
+            re[k] = load<T, W> (xr + q + std::size_t (k) * span);
+            im[k] = load<T, W> (xi + q + std::size_t (k) * span);
         }
-    }
-}
-
-// The last stage when it is radix-2 (sub-length 2): in place, s = M/2.
-template <typename T, int W>
-void radix2LastStage (T* xr, T* xi, std::size_t s)
-{
-    using V = Vec<T, W>;
-    const std::size_t half = s * W;
-    for (std::size_t q = 0; q < half; q += W)
-    {
-        const V ar = load<T, W> (xr + q), ai = load<T, W> (xi + q);
-        const V br = load<T, W> (xr + half + q), bi = load<T, W> (xi + half + q);
-        store<T, W> (xr + q, ar + br);
-        store<T, W> (xi + q, ai + bi);
-        store<T, W> (xr + half + q, ar - br);
-        store<T, W> (xi + half + q, ai - bi);
+        smallDft<T, W, R> (re, im);
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k)
+        {
+            store<T, W> (xr + q + std::size_t (k) * span, re[k]);
+            store<T, W> (xi + q + std::size_t (k) * span, im[k]);
+        }
     }
 }
 
 // Rows k2 of the column transforms, times the row-and-lane twiddles, transposed block by block and
-// transformed across the lanes: Z[k2 + M k1] in natural order.
-template <typename T, int W>
-void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin)
+// transformed across the lanes: Z[k2 + M k1] in natural order. With ToInterleavedSwapped, Z is
+// written times `scale` as interleaved pairs (Im Z, Re Z) to zr (zi is not used): the samples of
+// an inverse transform computed with real and imaginary parts exchanged.
+template <typename T, int W, bool ToInterleavedSwapped>
+void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin, T scale)
 {
     using V = Vec<T, W>;
+    const V factor = splat<T, W> (scale);
     for (std::size_t block = 0; block < rows; block += W)
     {
         V re[W], im[W];
@@ -316,127 +311,20 @@ void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const 
 #pragma GCC unroll 16
         for (int k = 0; k < W; ++k)
         {
-            store<T, W> (zr + std::size_t (k) * rows + block, re[k]);
-            store<T, W> (zi + std::size_t (k) * rows + block, im[k]);
-        }
-    }
-}
-
-// Forward complex DFT of the n/2 points in (re0, im0); (re1, im1) is scratch. The result's arrays
-// are returned through outRe, outIm (one of the two pairs).
-template <typename T, int W>
-void complexForward (const RealFFTTables<T>& tables, T* re0, T* im0, T* re1, T* im1, T*& outRe, T*& outIm)
-{
-    const std::size_t rows = tables.size / 2 / W;
-    const T* twiddles = tables.stageTwiddles;
-    std::size_t length = rows;
-    for (; length >= 8; length /= 4)
-    {
-        const std::size_t m = length / 4;
-        radix4Stage<T, W> (re0, im0, re1, im1, rows / length, m, twiddles);
-        twiddles += 6 * m;
-        std::swap (re0, re1);
-        std::swap (im0, im1);
-    }
-    if (length == 4)
-        radix4LastStage<T, W> (re0, im0, rows / 4);
-    else if (length == 2)
-        radix2LastStage<T, W> (re0, im0, rows / 2);
-    if constexpr (W > 1)
-    {
-        laneStage<T, W> (re0, im0, re1, im1, rows, tables.laneCos, tables.laneSin);
-        std::swap (re0, re1);
-        std::swap (im0, im1);
-    }
-    outRe = re0;
-    outIm = im0;
-}
-
-// Bins k .. k + W - 1 and their mirrors N - k - W + 1 .. N - k of the real signal's spectrum from
-// the complex spectrum Z of its even/odd pairs: X[k] = E + w^k O, X[N - k] = conj (E - w^k O).
-template <typename T, int W>
-NORVEX_KERNEL void splitForwardStep (const T* zr, const T* zi, T* real, T* imag, std::size_t k, std::size_t count,
-                                     const T* rotationCos, const T* rotationSin)
-{
-    using V = Vec<T, W>;
-    const std::size_t mirror = count - k - (W - 1);
-    const V half = splat<T, W> (T (0.5));
-    const V ar = load<T, W> (zr + k), ai = load<T, W> (zi + k);
-    const V br = reversed<T, W> (load<T, W> (zr + mirror)), bi = reversed<T, W> (load<T, W> (zi + mirror));
-    const V er = (ar + br) * half, ei = (ai - bi) * half;
-    const V orr = (ai + bi) * half, oi = (br - ar) * half;
-    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
-    const V tr = c * orr + s * oi, ti = c * oi - s * orr;
-    store<T, W> (real + k, er + tr);
-    store<T, W> (imag + k, ei + ti);
-    store<T, W> (real + mirror, reversed<T, W> (er - tr));
-    store<T, W> (imag + mirror, reversed<T, W> (ti - ei));
-}
-
-// The inverse of splitForwardStep, times 2: Z[k] = E + i O with E, O from X[k] and X[N - k].
-template <typename T, int W>
-NORVEX_KERNEL void splitInverseStep (const T* real, const T* imag, T* zr, T* zi, std::size_t k, std::size_t count,
-                                     const T* rotationCos, const T* rotationSin)
-{
-    using V = Vec<T, W>;
-    const std::size_t mirror = count - k - (W - 1);
-    const V ar = load<T, W> (real + k), ai = load<T, W> (imag + k);
-    const V br = reversed<T, W> (load<T, W> (real + mirror)), bi = reversed<T, W> (load<T, W> (imag + mirror));
-    const V er = ar + br, ei = ai - bi, dr = ar - br, di = ai + bi;
-    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
-    const V orr = dr * c - di * s, oi = dr * s + di * c;
-    store<T, W> (zr + k, er - oi);
-    store<T, W> (zi + k, ei + orr);
-    store<T, W> (zr + mirror, reversed<T, W> (er + oi));
-    store<T, W> (zi + mirror, reversed<T, W> (orr - ei));
-}
-
-// Bins 1 .. N/2 with their mirrors, W at a time while whole vectors fit below N/2, then one by one.
-// Bin 0 and bin N are the caller's.
-template <typename T, int W, bool Inverse>
-void splitMirroredBins (const T* fromRe, const T* fromIm, T* toRe, T* toIm, std::size_t count, const T* rotationCos,
-                        const T* rotationSin)
-{
-    const std::size_t half = count / 2;
-    std::size_t k = 1;
-    if constexpr (W > 1)
-        for (; k + W - 1 <= half; k += W)
-        {
-            if constexpr (Inverse)
-                splitInverseStep<T, W> (fromRe, fromIm, toRe, toIm, k, count, rotationCos, rotationSin);
+            const std::size_t at = std::size_t (k) * rows + block;
+            if constexpr (ToInterleavedSwapped)
+            {
+                const V first = im[k] * factor, second = re[k] * factor;
+                store<T, W> (zr + 2 * at, zipLow<T, W> (first, second));
+                store<T, W> (zr + 2 * at + W, zipHigh<T, W> (first, second));
+            }
             else
-                splitForwardStep<T, W> (fromRe, fromIm, toRe, toIm, k, count, rotationCos, rotationSin);
+            {
+                store<T, W> (zr + at, re[k]);
+                store<T, W> (zi + at, im[k]);
+            }
         }
-    for (; k <= half; ++k)
-    {
-        if constexpr (Inverse)
-            splitInverseStep<T, 1> (fromRe, fromIm, toRe, toIm, k, count, rotationCos, rotationSin);
-        else
-            splitForwardStep<T, 1> (fromRe, fromIm, toRe, toIm, k, count, rotationCos, rotationSin);
     }
-}
-
-template <typename T, int W>
-void splitForward (const T* zr, const T* zi, T* real, T* imag, std::size_t count, const T* rotationCos,
-                   const T* rotationSin)
-{
-    const T z0r = zr[0], z0i = zi[0];
-    splitMirroredBins<T, W, false> (zr, zi, real, imag, count, rotationCos, rotationSin);
-    real[0] = z0r + z0i;
-    imag[0] = T (0);
-    real[count] = z0r - z0i;
-    imag[count] = T (0);
-}
-
-template <typename T, int W>
-void splitInverse (const T* real, const T* imag, T* zr, T* zi, std::size_t count, const T* rotationCos,
-                   const T* rotationSin)
-{
-    // The imaginary parts of bins 0 and N are not read.
-    const T x0 = real[0], xN = real[count];
-    splitMirroredBins<T, W, true> (real, imag, zr, zi, count, rotationCos, rotationSin);
-    zr[0] = x0 + xN;
-    zi[0] = x0 - xN;
 }
 
 template <typename T, int W>
@@ -478,15 +366,148 @@ void interleaveScaled (const T* re, const T* im, T* output, std::size_t count, T
     }
 }
 
+// The column transforms (M = n/2 / W points over whole vectors) of the n/2 points in (re0, im0),
+// or in `interleaved` as (re, im) pairs when it is not null; (re1, im1) is scratch. The result's
+// arrays (one of the two pairs) are returned through outRe, outIm.
+template <typename T, int W>
+void columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, T* im0, T* re1, T* im1, T*& outRe,
+                   T*& outIm)
+{
+    const std::size_t rows = tables.size / 2 / W;
+    const T* twiddles = tables.stageTwiddles;
+    constexpr int radix = int (fftStageRadix);
+    std::size_t length = rows;
+    if (interleaved != nullptr && length <= fftStageRadix)
+        deinterleave<T, W> (interleaved, re0, im0, tables.size / 2);
+    for (; length > fftStageRadix; length /= fftStageRadix)
+    {
+        const std::size_t m = length / fftStageRadix;
+        if (interleaved != nullptr && length == rows)
+            radixStage<T, W, radix, true> (interleaved, nullptr, re1, im1, rows / length, m, twiddles);
+        else
+            radixStage<T, W, radix, false> (re0, im0, re1, im1, rows / length, m, twiddles);
+        twiddles += 2 * (fftStageRadix - 1) * m;
+        std::swap (re0, re1);
+        std::swap (im0, im1);
+    }
+    if (length == 8)
+        lastStage<T, W, 8> (re0, im0, rows / 8);
+    else if (length == 4)
+        lastStage<T, W, 4> (re0, im0, rows / 4);
+    else if (length == 2)
+        lastStage<T, W, 2> (re0, im0, rows / 2);
+    outRe = re0;
+    outIm = im0;
+}
+
+// Lane 0 of `above`, then lanes W - 1 .. 1 of `below`.
+template <typename V, std::size_t... L>
+NORVEX_KERNEL V mirrorLanes (V below, V above, std::index_sequence<L...>)
+{
+    constexpr int W = int (sizeof...(L));
+    return __builtin_shufflevector (below, above, int (L == 0 ? W : W - int (L))...);
+}
+
+// Values N - k, N - k - 1, .. N - k - W + 1 (the mirrors of k .. k + W - 1, reversed) from the two
+// whole vectors around them, so that every load stays on vector boundaries when k does.
+template <typename T, int W>
+NORVEX_KERNEL Vec<T, W> mirrored (const T* values, std::size_t k, std::size_t count)
+{
+    if constexpr (W == 1)
+        return values[count - k];
+    else
+    {
+        // Bin N stands for bin 0 (the spectrum of the pairs repeats after N), so the first block
+        // takes its lane 0 from bin 0; for the bins of the real spectrum, bin 0 is the caller's.
+        const Vec<T, W> below = load<T, W> (values + count - k - W);
+        const Vec<T, W> above = load<T, W> (k == 0 ? values : values + count - k);
+        return mirrorLanes (below, above, std::make_index_sequence<W> {});
+    }
+}
+
+// Bins k .. k + W - 1 of the real signal's spectrum from the complex spectrum Z of its even/odd
+// pairs: X[k] = E + w^k O with E = (Z[k] + conj Z[N - k]) / 2, O = (Z[k] - conj Z[N - k]) / 2i.
+template <typename T, int W>
+NORVEX_KERNEL void splitForwardStep (const T* zr, const T* zi, T* real, T* imag, std::size_t k, std::size_t count,
+                                     const T* rotationCos, const T* rotationSin)
+{
+    using V = Vec<T, W>;
+    const V half = splat<T, W> (T (0.5));
+    const V ar = load<T, W> (zr + k), ai = load<T, W> (zi + k);
+    const V br = mirrored<T, W> (zr, k, count), bi = mirrored<T, W> (zi, k, count);
+    const V er = (ar + br) * half, ei = (ai - bi) * half;
+    const V orr = (ai + bi) * half, oi = (br - ar) * half;
+    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
+    store<T, W> (real + k, er + (c * orr + s * oi));
+    store<T, W> (imag + k, ei + (c * oi - s * orr));
+}
+
+// The inverse of splitForwardStep, times 2: Z[k] = E + i O with E, O from X[k] and X[N - k].
+template <typename T, int W>
+NORVEX_KERNEL void splitInverseStep (const T* real, const T* imag, T* zr, T* zi, std::size_t k, std::size_t count,
+                                     const T* rotationCos, const T* rotationSin)
+{
+    using V = Vec<T, W>;
+    const V ar = load<T, W> (real + k), ai = load<T, W> (imag + k);
+    const V br = mirrored<T, W> (real, k, count), bi = mirrored<T, W> (imag, k, count);
+    const V er = ar + br, ei = ai - bi, dr = ar - br, di = ai + bi;
+    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
+    const V orr = dr * c - di * s, oi = dr * s + di * c;
+    store<T, W> (zr + k, er - oi);
+    store<T, W> (zi + k, ei + orr);
+}
+
+// Bins 0 .. N - 1 (1 .. N - 1 without vectors), W at a time; the caller then sets bins 0 and N.
+template <typename T, int W, bool Inverse>
+void splitInnerBins (const T* fromRe, const T* fromIm, T* toRe, T* toIm, std::size_t count, const T* rotationCos,
+                     const T* rotationSin)
+{
+    for (std::size_t k = W > 1 ? 0 : 1; k < count; k += W)
+    {
+        if constexpr (Inverse)
+            splitInverseStep<T, W> (fromRe, fromIm, toRe, toIm, k, count, rotationCos, rotationSin);
+        else
+            splitForwardStep<T, W> (fromRe, fromIm, toRe, toIm, k, count, rotationCos, rotationSin);
+    }
+}
+
+template <typename T, int W>
+void splitForward (const T* zr, const T* zi, T* real, T* imag, std::size_t count, const T* rotationCos,
+                   const T* rotationSin)
+{
+    const T z0r = zr[0], z0i = zi[0];
+    splitInnerBins<T, W, false> (zr, zi, real, imag, count, rotationCos, rotationSin);
+    real[0] = z0r + z0i;
+    imag[0] = T (0);
+    real[count] = z0r - z0i;
+    imag[count] = T (0);
+}
+
+template <typename T, int W>
+void splitInverse (const T* real, const T* imag, T* zr, T* zi, std::size_t count, const T* rotationCos,
+                   const T* rotationSin)
+{
+    // The imaginary parts of bins 0 and N are not used.
+    const T x0 = real[0], xN = real[count];
+    splitInnerBins<T, W, true> (real, imag, zr, zi, count, rotationCos, rotationSin);
+    zr[0] = x0 + xN;
+    zi[0] = x0 - xN;
+}
+
 template <typename T, int W>
 void forwardReal (const RealFFTTables<T>& tables, const T* input, T* real, T* imag)
 {
     const std::size_t count = tables.size / 2;
-    T* re = tables.work[0];
-    T* im = tables.work[1];
-    deinterleave<T, W> (input, re, im, count);
     T *zr, *zi;
-    complexForward<T, W> (tables, re, im, tables.work[2], tables.work[3], zr, zi);
+    columnStages<T, W> (tables, input, tables.work[0], tables.work[1], tables.work[2], tables.work[3], zr, zi);
+    if constexpr (W > 1)
+    {
+        T* toRe = zr == tables.work[0] ? tables.work[2] : tables.work[0];
+        T* toIm = zi == tables.work[1] ? tables.work[3] : tables.work[1];
+        laneStage<T, W, false> (zr, zi, toRe, toIm, count / W, tables.laneCos, tables.laneSin, T (1));
+        zr = toRe;
+        zi = toIm;
+    }
     splitForward<T, W> (zr, zi, real, imag, count, tables.rotationCos, tables.rotationSin);
 }
 
@@ -498,11 +519,14 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     T* im = tables.work[1];
     splitInverse<T, W> (real, imag, re, im, count, tables.rotationCos, tables.rotationSin);
     // The inverse DFT is the forward one with real and imaginary parts exchanged on the way in
-    // and out: pass the arrays swapped and read the result swapped.
+    // and out: pass the arrays swapped and read the result swapped. splitInverse left a factor 2 in.
     T *viewRe, *viewIm;
-    complexForward<T, W> (tables, im, re, tables.work[3], tables.work[2], viewRe, viewIm);
-    // splitInverse left a factor 2 in.
-    interleaveScaled<T, W> (viewIm, viewRe, output, count, scale * T (0.5));
+    columnStages<T, W> (tables, nullptr, im, re, tables.work[3], tables.work[2], viewRe, viewIm);
+    if constexpr (W > 1)
+        laneStage<T, W, true> (viewRe, viewIm, output, nullptr, count / W, tables.laneCos, tables.laneSin,
+                               scale * T (0.5));
+    else
+        interleaveScaled<T, W> (viewIm, viewRe, output, count, scale * T (0.5));
 }
 
 template <typename T, int W>

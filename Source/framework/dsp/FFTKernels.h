@@ -10,18 +10,21 @@ namespace Norvex
 // transform of the n/2 even/odd pairs is done as an (n/2 / lanes)-point autosorting radix-4
 // transform whose elements are whole vectors (one column per lane), then a twiddle per row and
 // lane, then a lanes-point transform across the lanes that also transposes into natural order.
+// The column transform runs stages of radix fftStageRadix, then one last stage of radix 2 .. 8.
 template <typename T>
 struct RealFFTTables
 {
     std::size_t size = 0;       // n real samples
     std::size_t lanes = 1;      // vector lanes of the kernel
-    const T* stageTwiddles = 0; // per radix-4 stage of sub-length L > 4: (W^p, W^2p, W^3p) as re, im pairs
+    const T* stageTwiddles = 0; // per stage of sub-length L > 8: W_L^(rp), r = 1 .. 7, as re, im pairs
     const T* laneCos = 0;       // rows x lanes: cos (2 pi lane row / (n/2))
     const T* laneSin = 0;       // rows x lanes: -sin (2 pi lane row / (n/2))
-    const T* rotationCos = 0;   // k = 0 .. n/4: cos (2 pi k / n)
-    const T* rotationSin = 0;   // k = 0 .. n/4: sin (2 pi k / n)
+    const T* rotationCos = 0;   // k = 0 .. n/2 - 1: cos (2 pi k / n)
+    const T* rotationSin = 0;   // k = 0 .. n/2 - 1: sin (2 pi k / n)
     T* work[4] = {};            // two complex scratch arrays (re, im, re, im) of n/2 values each
 };
+
+inline constexpr std::size_t fftStageRadix = 8;
 
 template <typename T>
 struct RealFFTKernels
