@@ -72,11 +72,3 @@ inline ggml_thread_range ggml_split_rows (int nr, int ith, int nth)
     const int ir1 = ir0 + dr < nr ? ir0 + dr : nr;
     return { ir0, ir1 };
 }
-
-template <typename T>
-inline T ggml_bit_cast_from (const void* p)
-{
-    T value;
-    std::memcpy (&value, p, sizeof (T));
-    return value;
-}

@@ -3,25 +3,12 @@
 #include "zezida_voradi/training/ggml/ggml-impl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
 namespace
 {
-float floatFromBits (uint32_t w)
-{
-    float f;
-    std::memcpy (&f, &w, sizeof (f));
-    return f;
-}
-
-uint32_t bitsFromFloat (float f)
-{
-    uint32_t w;
-    std::memcpy (&w, &f, sizeof (w));
-    return w;
-}
-
 // Toward zero; what no 32-bit integer holds (infinities, NaN) gives INT32_MIN, the processor's value.
 int32_t truncToInt (float v)
 {
@@ -117,19 +104,19 @@ float dotMainPart (int np, const T* x, const T* y)
 
 ggml_fp16_t ggml_compute_fp32_to_fp16 (float f)
 {
-    const float scaleToInf = floatFromBits (0x77800000u);
-    const float scaleToZero = floatFromBits (0x08800000u);
+    const float scaleToInf = std::bit_cast<float> (0x77800000u);
+    const float scaleToZero = std::bit_cast<float> (0x08800000u);
     float base = (std::fabs (f) * scaleToInf) * scaleToZero;
 
-    const uint32_t w = bitsFromFloat (f);
+    const uint32_t w = std::bit_cast<uint32_t> (f);
     const uint32_t shl1 = w + w;
     const uint32_t sign = w & 0x80000000u;
     uint32_t bias = shl1 & 0xFF000000u;
     if (bias < 0x71000000u)
         bias = 0x71000000u;
 
-    base = floatFromBits ((bias >> 1) + 0x07800000u) + base;
-    const uint32_t bits = bitsFromFloat (base);
+    base = std::bit_cast<float> ((bias >> 1) + 0x07800000u) + base;
+    const uint32_t bits = std::bit_cast<uint32_t> (base);
     const uint32_t nonsign = ((bits >> 13) & 0x00007C00u) + (bits & 0x00000FFFu);
     return ggml_fp16_t ((sign >> 16) | (shl1 > 0xFF000000u ? 0x7E00u : nonsign));
 }
@@ -141,10 +128,10 @@ float ggml_compute_fp16_to_fp32 (ggml_fp16_t h)
     const uint32_t two_w = w + w;
     float v;
     if (two_w < 0x08000000u)
-        v = floatFromBits ((two_w >> 17) | 0x3F000000u) - 0.5f;
+        v = std::bit_cast<float> ((two_w >> 17) | 0x3F000000u) - 0.5f;
     else
-        v = floatFromBits ((two_w >> 4) + 0x70000000u) * floatFromBits (0x07800000u);
-    return floatFromBits (sign | bitsFromFloat (v));
+        v = std::bit_cast<float> ((two_w >> 4) + 0x70000000u) * std::bit_cast<float> (0x07800000u);
+    return std::bit_cast<float> (sign | std::bit_cast<uint32_t> (v));
 }
 
 void ggml_fp16_to_fp32_row (const ggml_fp16_t* x, float* y, int n)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 namespace ggml_test
@@ -53,6 +55,16 @@ inline std::string assertionLine (const std::string& condition)
         escaped += c;
     }
     return std::string ("^GGML_ASSERT: ") + familyPath + ":[0-9]+: " + escaped + "\n$";
+}
+
+inline uint32_t bitsOf (float f)
+{
+    return std::bit_cast<uint32_t> (f);
+}
+
+inline float floatOf (uint32_t w)
+{
+    return std::bit_cast<float> (w);
 }
 
 // A context with its own pool, freed at the end of the test.
