@@ -425,6 +425,26 @@ TEST (AudioApplicationState, RoundTripIntoAFreshInstance)
     EXPECT_EQ (stateText (stateOf (third)), again);
 }
 
+// Values no float can hold are clamped to the normalised range when the state is read, so the host
+// parameters take the range's ends and the state saves again as readable JSON.
+TEST (AudioApplicationState, ValuesBeyondTheFloatRangeAreClamped)
+{
+    TestApplication app;
+    restore (app, stateFor (R"({ "Name" : "Default", "Parameters" : [ { "Input Level" : 1e39 }, )"
+                            R"({ "Drive" : -1e300 }, { "Mix" : 0.25 } ] })"));
+    EXPECT_EQ (storedValue (app, 0), 1.0f);
+    EXPECT_EQ (storedValue (app, 1), 0.0f);
+    EXPECT_EQ (app.getParameters()[0]->getValue(), 1.0f);
+    EXPECT_EQ (app.getParameters()[1]->getValue(), 0.0f);
+
+    const std::string again = stateText (stateOf (app));
+    EXPECT_EQ (again.find ("inf"), std::string::npos) << again;
+    TestApplication fresh;
+    restore (fresh, again);
+    EXPECT_EQ (storedValue (fresh, 0), 1.0f);
+    EXPECT_EQ (storedValue (fresh, 1), 0.0f);
+}
+
 TEST (AudioApplicationState, PlacesRestoredProgramsAmongTheBanks)
 {
     const auto programJson = [] (const char* name, const char* bank, double drive)
