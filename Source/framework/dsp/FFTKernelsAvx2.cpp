@@ -11,9 +11,13 @@
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#pragma clang fp contract(fast)
 #else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+// The transforms may fuse multiplies and adds: their tests bound the rounding, not the order
+// of operations.
+#pragma GCC optimize("fp-contract=fast")
 #endif
 
 namespace Norvex::avx2_kernels
