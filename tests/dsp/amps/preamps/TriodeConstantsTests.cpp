@@ -16,7 +16,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstddef>
 #include <limits>
 #include <string>
 
@@ -28,11 +28,13 @@ namespace
 // is of the literal it was written as: how far the literal may lie from the number it stands for.
 double roundingOf (double value)
 {
-    char text[64];
-    const auto written = std::to_chars (text, text + sizeof (text), value, std::chars_format::scientific);
-    const std::string mantissa (text, std::find (text, written.ptr, 'e'));
-    const auto digits = std::count_if (mantissa.begin(), mantissa.end(), [] (char c) { return std::isdigit (c); });
-    const int exponent = std::atoi (std::find (text, written.ptr, 'e') + 1);
+    char buffer[64];
+    const auto written = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::scientific);
+    const std::string text (buffer, written.ptr);
+    const auto e = text.find ('e');
+    const auto digits = std::count_if (text.begin(), text.begin() + (std::ptrdiff_t) e,
+                                       [] (char c) { return std::isdigit ((unsigned char) c) != 0; });
+    const int exponent = std::stoi (text.substr (e + 1));
     return 0.5 * std::pow (10.0, exponent - (int) digits + 1);
 }
 
@@ -66,6 +68,11 @@ TEST (TriodeConstants, GridLawConstantsFollowTheGridResistance)
         { "Vh4 B", Vh4Preamp::getStages().b },
         { "Vh4 C", Vh4Preamp::getStages().c },
     };
+    // The digits of a literal as written: 7 of G2, 14 of this G, 16 of this L.
+    EXPECT_DOUBLE_EQ (roundingOf (1.876525e-10), 0.5e-16);
+    EXPECT_DOUBLE_EQ (roundingOf (4.5454545454545e-6), 0.5e-19);
+    EXPECT_DOUBLE_EQ (roundingOf (461.7133994409456), 0.5e-13);
+
     constexpr double ulp = std::numeric_limits<double>::epsilon();
     for (const auto& c : cases)
     {
