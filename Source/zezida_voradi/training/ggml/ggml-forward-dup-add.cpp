@@ -123,9 +123,9 @@ void dupFrom (const ggml_compute_params* params, const ggml_tensor* src0, ggml_t
         }
 
         // b and c: element k of src0 goes to its row-order place in dst; quantized rows are converted whole.
+        // (Same-type rows of equal length were copied whole by a.)
         float* const rowBuffer =
             static_cast<float*> (params->wdata) + size_t (ith) * size_t (ne00 + CACHE_LINE_SIZE_F32);
-        const bool sameRows = ne00 == ne0;
         for (int64_t i03 = 0; i03 < ne03; ++i03)
             for (int64_t i02 = 0; i02 < ne02; ++i02)
                 for (int64_t i01 = ir0; i01 < ir1; ++i01)
@@ -145,12 +145,6 @@ void dupFrom (const ggml_compute_params* params, const ggml_tensor* src0, ggml_t
                                               static_cast<char*> (dst->data)
                                                   + rowOrderOffset (dst, k0 / ggml_blck_size (dstType)),
                                               int (ne00));
-                        continue;
-                    }
-                    if (adjacent && sameRows && dstType == srcType)
-                    {
-                        std::memcpy (static_cast<char*> (dst->data) + rowOrderOffset (dst, k0), srcRow,
-                                     size_t (ne00) * sizeof (Src));
                         continue;
                     }
                     for (int64_t i00 = 0; i00 < ne00; ++i00)

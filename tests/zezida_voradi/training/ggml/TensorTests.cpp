@@ -41,6 +41,10 @@ const TypeRow typeRows[] = {
 
 TEST (GgmlTypeTable, RowsHoldTheirSizesAndRoutines)
 {
+    ggml_context* ctx = ggml_init ({ 1024, nullptr, true }); // the half tables
+    std::vector<float> values (64);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = std::sin (float (i)) * 3.0f;
     for (const TypeRow& row : typeRows)
     {
         SCOPED_TRACE (row.name);
@@ -54,7 +58,38 @@ TEST (GgmlTypeTable, RowsHoldTheirSizesAndRoutines)
         EXPECT_EQ (traits.from_float_reference != nullptr, row.fromFloat);
         EXPECT_EQ (traits.vec_dot != nullptr, row.vecDot);
         EXPECT_EQ (traits.vec_dot_type, row.vecDotType);
+
+        if (row.fromFloat)
+        {
+            // The table's conversions and product agree with each other on a row.
+            std::vector<uint8_t> stored (64 / size_t (row.blck) * row.size), reference (stored.size());
+            traits.from_float (values.data(), stored.data(), 64);
+            traits.from_float_reference (values.data(), reference.data(), 64);
+            EXPECT_EQ (stored, reference);
+            if (row.toFloat)
+            {
+                std::vector<float> decoded (64);
+                traits.to_float (stored.data(), decoded.data(), 64);
+                for (size_t i = 0; i < values.size(); ++i)
+                    EXPECT_NEAR (decoded[i], values[i], 0.5) << i;
+            }
+        }
+        if (row.vecDot && ! row.quantized)
+        {
+            std::vector<uint8_t> stored (64 * row.size);
+            if (row.type == GGML_TYPE_F32)
+                std::memcpy (stored.data(), values.data(), stored.size());
+            else
+                traits.from_float (values.data(), stored.data(), 64);
+            float s = 0.0f;
+            traits.vec_dot (64, &s, stored.data(), stored.data());
+            double expected = 0.0;
+            for (float v : values)
+                expected += double (v) * v;
+            EXPECT_NEAR (s, expected, 0.01 * expected);
+        }
     }
+    ggml_free (ctx);
     for (int unassigned : { 4, 5, 10, 11, 12, 13, 14, 15 })
     {
         const ggml_type_traits_t traits = ggml_internal_get_type_traits (ggml_type (unassigned));
