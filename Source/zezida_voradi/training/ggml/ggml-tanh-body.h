@@ -4,16 +4,19 @@
 //
 // |x| < 0.9: tanh(x) = x + x·z·P(z), z = x², P fitted on [0, 0.81] (error below 0.1 unit in the last place).
 // Otherwise: 1 − 2 / (e^(2|x|) + 1) with |x| limited to 10, where the result is 1 exactly; e^y as
-// 2^n · e^r, r = y − n·ln 2 in two parts, e^r = 1 + r + r²·Q(r). The sign is put back last; NaN passes.
+// 2^n · e^r, r = y − n·ln 2 in two parts, e^r = 1 + r + r²·Q(r) (error below 0.2 units). The sign is put
+// back last; NaN passes.
 
 // The including file has <cstdint> and <cstring> (included through ggml-tanh.h).
 
 typedef float TanhFloats __attribute__ ((vector_size (GGML_TANH_LANES * 4)));
 typedef int32_t TanhInts __attribute__ ((vector_size (GGML_TANH_LANES * 4)));
+// The same vector at any float's address, for plain unaligned loads and stores.
+typedef float TanhFloatsAnywhere __attribute__ ((vector_size (GGML_TANH_LANES * 4), aligned (4), may_alias));
 
 namespace
 {
-inline TanhFloats splat (float value)
+__attribute__ ((always_inline)) inline TanhFloats splat (float value)
 {
     TanhFloats v;
     for (int i = 0; i < GGML_TANH_LANES; ++i)
@@ -21,7 +24,7 @@ inline TanhFloats splat (float value)
     return v;
 }
 
-inline TanhInts splat (int32_t value)
+__attribute__ ((always_inline)) inline TanhInts splat (int32_t value)
 {
     TanhInts v;
     for (int i = 0; i < GGML_TANH_LANES; ++i)
@@ -29,7 +32,7 @@ inline TanhInts splat (int32_t value)
     return v;
 }
 
-inline TanhFloats tanhVector (TanhFloats x)
+__attribute__ ((always_inline)) inline TanhFloats tanhVector (TanhFloats x)
 {
     const TanhInts bits = (TanhInts) x;
     const TanhInts signBit = bits & splat (int32_t (0x80000000u));
@@ -45,37 +48,40 @@ inline TanhFloats tanhVector (TanhFloats x)
     p = p * z + splat (-0.3333333274440367f);
     const TanhFloats small = ax + ax * (z * p);
 
-    const TanhFloats limited = ax < splat (10.0f) ? ax : splat (10.0f); // NaN takes 10 here
+    const TanhFloats limited = ax < splat (10.0f) ? ax : splat (10.0f);
     const TanhFloats y = limited + limited;
     const TanhInts n = __builtin_convertvector(y * splat (1.44269504088896341f) + splat (0.5f), TanhInts);
     const TanhFloats nf = __builtin_convertvector(n, TanhFloats);
     const TanhFloats r = (y - nf * splat (0.693359375f)) - nf * splat (-2.12194440e-4f);
-    TanhFloats q = splat (0.00019890980816985828f);
-    q = q * r + splat (0.001393364103133395f);
-    q = q * r + splat (0.008333310934528151f);
-    q = q * r + splat (0.04166646500604262f);
-    q = q * r + splat (0.1666666668161405f);
-    q = q * r + splat (0.500000001345773f);
+    TanhFloats q = splat (0.0013926176120140237f);
+    q = q * r + splat (0.008363173074517234f);
+    q = q * r + splat (0.04166655466204811f);
+    q = q * r + splat (0.16666577025597942f);
+    q = q * r + splat (0.5f);
     const TanhFloats er = splat (1.0f) + (r + (r * r) * q);
     const TanhFloats e = er * (TanhFloats) ((n + splat (int32_t (127))) << 23);
     const TanhFloats large = splat (1.0f) - splat (2.0f) / (e + splat (1.0f));
 
-    const TanhFloats magnitude = ax < splat (0.9f) ? small : large;
-    const TanhFloats result = (TanhFloats) ((TanhInts) magnitude | signBit);
-    return ax != ax ? x : result;
+    // NaN fails the comparison and takes the polynomial, which keeps it NaN.
+    const TanhFloats magnitude = ax >= splat (0.9f) ? large : small;
+    return (TanhFloats) ((TanhInts) magnitude | signBit);
 }
 } // namespace
 
 void tanhRow (float* y, const float* x, int n)
 {
     int i = 0;
-    for (; i + GGML_TANH_LANES <= n; i += GGML_TANH_LANES)
+    // Two vectors per step keep both dependency chains in flight.
+    for (; i + 2 * GGML_TANH_LANES <= n; i += 2 * GGML_TANH_LANES)
     {
-        TanhFloats v;
-        std::memcpy (&v, x + i, sizeof (v));
-        v = tanhVector (v);
-        std::memcpy (y + i, &v, sizeof (v));
+        const TanhFloats a = tanhVector (*reinterpret_cast<const TanhFloatsAnywhere*> (x + i));
+        const TanhFloats b = tanhVector (*reinterpret_cast<const TanhFloatsAnywhere*> (x + i + GGML_TANH_LANES));
+        *reinterpret_cast<TanhFloatsAnywhere*> (y + i) = a;
+        *reinterpret_cast<TanhFloatsAnywhere*> (y + i + GGML_TANH_LANES) = b;
     }
+    for (; i + GGML_TANH_LANES <= n; i += GGML_TANH_LANES)
+        *reinterpret_cast<TanhFloatsAnywhere*> (y + i) =
+            tanhVector (*reinterpret_cast<const TanhFloatsAnywhere*> (x + i));
     if (i < n)
     {
         TanhFloats v = splat (0.0f);
