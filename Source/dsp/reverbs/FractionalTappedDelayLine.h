@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dsp/reverbs/ReverbDelayLines.h"
+#include "framework/core/HeapBlock.h"
+
+#include <algorithm>
+
+namespace Norvex
+{
+
+/**
+    A one-second line read at fractional tap positions, the early reflections of the reverbs. Taps
+    are kept in samples at the current rate and go through milliseconds on a rate change. Tap
+    storage starts with room for 16 taps and doubles when full; taps are added while the owner is
+    built, never while processing.
+*/
+template <typename T>
+class FractionalTappedDelayLine
+{
+public:
+    FractionalTappedDelayLine() : line (delaySamplesForMs (1000.0, 44100.0))
+    {
+        prepareDelayLineMs (line);
+        positions.allocate (initialTapCapacity);
+        gains.allocate (initialTapCapacity);
+    }
+
+    void addTap (double ms, double gain)
+    {
+        if (numTaps == positions.getCapacity())
+        {
+            const auto doubled = std::max<std::int64_t> (1, 2 * positions.getCapacity());
+            positions.resize (doubled, numTaps);
+            gains.resize (doubled, numTaps);
+            if (positions.getCapacity() != doubled || gains.getCapacity() != doubled)
+                return;
+        }
+        positions.getData()[numTaps] = std::max (0.0, static_cast<double> (sampleRate) * ms / 1000.0);
+        gains.getData()[numTaps] = gain;
+        ++numTaps;
+    }
+
+    /** The weighted sum of the taps, read before x is written. */
+    T processSample (T x)
+    {
+        const double* p = positions.getData();
+        const double* g = gains.getData();
+        T sum = T (0);
+        for (int i = 0; i < numTaps; ++i)
+            sum += static_cast<T> (g[i] * line.getInterpolatedTap (p[i]));
+        line.buffer[line.writeIndex] = x;
+        advanceDelayLine (line);
+        return sum;
+    }
+
+    void setSampleRate (float newRate)
+    {
+        double* p = positions.getData();
+        for (int i = 0; i < numTaps; ++i)
+        {
+            const double ms = std::max (0.0, p[i] * 1000.0 / static_cast<double> (sampleRate));
+            p[i] = std::max (0.0, ms * static_cast<double> (newRate) / 1000.0);
+        }
+        sampleRate = newRate;
+        changeDelayLineRate (line, newRate);
+    }
+
+    void reset() { line.reset(); }
+
+    int getNumTaps() const { return numTaps; }
+    double getTapPosition (int index) const { return positions.getData()[index]; }
+    double getTapGain (int index) const { return gains.getData()[index]; }
+    std::int64_t getTapCapacity() const { return positions.getCapacity(); }
+
+    static constexpr int initialTapCapacity = 16;
+
+    DelayLine<T> line;
+    float sampleRate = 44100.0f;
+
+private:
+    HeapBlock<double> positions;
+    HeapBlock<double> gains;
+    int numTaps = 0;
+};
+
+} // namespace Norvex

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "framework/dsp/DelayLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Norvex
+{
+
+// The reverbs keep every delay in milliseconds and derive sample counts from the running rate.
+// These functions add that rule to the framework's delay line; they allocate only when a line must
+// hold more than it can (construction and rate changes), never for a shorter delay.
+
+/** Samples of a delay of `ms` at `rate`: ceil(rate * ms / 1000); 0 when not positive or when the
+    count would not fit a 32-bit int. */
+inline int delaySamplesForMs (double ms, double rate)
+{
+    const double samples = std::ceil (rate * ms / 1000.0);
+    if (! (samples > 0.0) || samples >= 2147483648.0)
+        return 0;
+    return static_cast<int> (samples);
+}
+
+/** The milliseconds a line of `samples` stores: samples / rate * 1000 in single precision, never
+    below 0. */
+inline double delayMsForSamples (int samples, float rate)
+{
+    return static_cast<double> (std::max (0.0f, static_cast<float> (samples) / rate * 1000.0f));
+}
+
+/** Moves the index that is written next back to 0 when it reaches the end: a compare, not a
+    division. */
+inline int nextDelayIndex (int index, int length)
+{
+    return index + 1 == length ? 0 : index + 1;
+}
+
+template <typename T>
+void advanceDelayLine (DelayLine<T>& line)
+{
+    line.readIndex = nextDelayIndex (line.readIndex, line.length);
+    line.writeIndex = nextDelayIndex (line.writeIndex, line.length);
+}
+
+/** Grows the line (doubling, contents lost) until it is longer than `samples`. */
+template <typename T>
+void reserveDelaySamples (DelayLine<T>& line, int samples)
+{
+    line.ensureCapacity (samples);
+}
+
+/** Sets the delay to `samples` inside the line's capacity (a request beyond it is limited to the
+    longest delay the line holds) and stores the count and its milliseconds. Allocates nothing. */
+template <typename T>
+void setDelayLineSamples (DelayLine<T>& line, int samples)
+{
+    const int delay = std::clamp (samples, 0, line.length - 1);
+    if (delay != line.initialDelay)
+    {
+        line.setDelay (delay);
+        line.initialDelay = delay;
+    }
+    line.initialDelayMs = delayMsForSamples (delay, line.sampleRate);
+}
+
+/** Completes a line built with DelayLine (delaySamplesForMs (ms, 44100)): stores its milliseconds
+    and reserves room for `reserveMs` so that longer settings up to it never allocate. */
+template <typename T>
+void prepareDelayLineMs (DelayLine<T>& line, double reserveMs = 0.0)
+{
+    line.sampleRate = 44100.0f;
+    line.initialDelayMs = delayMsForSamples (line.initialDelay, line.sampleRate);
+    reserveDelaySamples (line, delaySamplesForMs (reserveMs, line.sampleRate));
+}
+
+/** A new rate keeps the line's milliseconds: the count becomes ceil(rate * ms / 1000); the buffer
+    grows when that count, or the reserve in milliseconds, no longer fits. */
+template <typename T>
+void changeDelayLineRate (DelayLine<T>& line, float newRate, double reserveMs = 0.0)
+{
+    if (newRate == line.sampleRate)
+        return;
+    const int samples = delaySamplesForMs (line.initialDelayMs, newRate);
+    reserveDelaySamples (line, std::max (samples, delaySamplesForMs (reserveMs, newRate)));
+    line.sampleRate = newRate;
+    setDelayLineSamples (line, samples);
+}
+
+} // namespace Norvex
