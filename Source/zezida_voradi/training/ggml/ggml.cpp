@@ -2,6 +2,7 @@
 #include "zezida_voradi/training/ggml/ggml-quants.h"
 
 #include <atomic>
+#include <cblas.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -315,6 +316,8 @@ ggml_context* ggml_init (ggml_init_params params)
         for (auto& slot : processState.contexts)
             slot.used = false;
         ggml_setup_op_has_task_pass();
+        // The computation's own threads call the matrix product side by side: each call runs on its caller.
+        openblas_set_num_threads (1);
         isFirstCall = false;
     }
 

@@ -3,11 +3,13 @@
 #include "zezida_voradi/training/ggml/ggml-impl.h"
 #include "zezida_voradi/training/ggml/ggml-quants.h"
 
+#include <cblas.h>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace ggml_test;
@@ -527,4 +529,41 @@ TEST_F (GgmlComputeTest, QuantizedAdditionGoesThroughFloatRows)
     ggml_compute_params params { GGML_TASK_COMPUTE, 0, 1, 0, nullptr };
     EXPECT_EQ (failedCondition ([&] { ggml_compute_forward_add (&params, a, a, ggml_dup_tensor (ctx, a)); }),
                "nb10 == sizeof(float)");
+}
+
+// ---- Matrix products ----
+
+TEST_F (GgmlComputeTest, MatrixProductsRunOnTheCallingThreadsSideBySide)
+{
+    EXPECT_EQ (openblas_get_num_threads(), 1);
+
+    const int n = 64;
+    std::vector<float> a (size_t (n * n)), b (size_t (n * n));
+    std::mt19937 random (41);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    for (float& v : a)
+        v = uniform (random);
+    for (float& v : b)
+        v = uniform (random);
+    std::vector<double> expected (size_t (n * n), 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k)
+                expected[size_t (i * n + j)] += double (a[size_t (i * n + k)]) * double (b[size_t (k * n + j)]);
+
+    std::vector<std::vector<float>> results (4, std::vector<float> (size_t (n * n)));
+    std::vector<std::thread> threads;
+    for (auto& c : results)
+        threads.emplace_back (
+            [&]
+            {
+                for (int repeat = 0; repeat < 50; ++repeat)
+                    cblas_sgemm (CblasRowMajor, CblasNoTrans, CblasNoTrans, n, n, n, 1.0f, a.data(), n, b.data(), n,
+                                 0.0f, c.data(), n);
+            });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& c : results)
+        for (size_t i = 0; i < c.size(); ++i)
+            ASSERT_NEAR (c[i], expected[i], 1e-4) << i;
 }
