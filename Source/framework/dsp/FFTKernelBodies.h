@@ -10,6 +10,10 @@
 
 #define NORVEX_KERNEL inline __attribute__ ((always_inline))
 
+// Radix of the column stages, as measured: 8 (fewer passes over the data) except for the 128-bit
+// family, whose radix-8 butterfly spills too much of the 16 registers of x86-64.
+constexpr int stageRadix = NORVEX_KERNEL_VECTOR_BYTES == 16 ? 4 : 8;
+
 template <typename T, int W>
 struct VectorOf
 {
@@ -107,23 +111,40 @@ NORVEX_KERNEL Vec<T, W> reversed (Vec<T, W> a)
         return reversedLanes (a, std::make_index_sequence<W> {});
 }
 
-// A W x W block of rows becomes a block of columns: log2 (W) rounds of pairing row i with row
-// i + W/2 and zipping them.
-template <typename T, int W>
+// One step of the block transpose: rows i and i + D (i without bit D) exchange their off-diagonal
+// blocks of D lanes. Lane j of the new row i: row i's lane j when j lacks bit D, else row i + D's
+// lane j - D; of the new row i + D: row i's lane j + D when j lacks bit D, else row i + D's lane j.
+template <int W, int D, bool Second>
+constexpr int blockSwapIndex (int j)
+{
+    if constexpr (Second)
+        return (j & D) == 0 ? j + D : W + j;
+    else
+        return (j & D) == 0 ? j : W + j - D;
+}
+
+template <typename V, int W, int D, bool Second, std::size_t... J>
+NORVEX_KERNEL V blockSwap (V a, V b, std::index_sequence<J...>)
+{
+    return __builtin_shufflevector (a, b, blockSwapIndex<W, D, Second> (int (J))...);
+}
+
+// A W x W block of rows becomes a block of columns in log2 (W) steps of D = 1, 2, 4, ...; each
+// step's shuffles stay within blocks of 2D lanes, which the vector units do in one instruction.
+template <typename T, int W, int D = 1>
 NORVEX_KERNEL void transpose (Vec<T, W>* rows)
 {
-    for (int width = 1; width < W; width *= 2)
+    if constexpr (D < W)
     {
-        Vec<T, W> zipped[W];
-#pragma GCC unroll 16
-        for (int i = 0; i < W / 2; ++i)
-        {
-            zipped[2 * i] = zipLow<T, W> (rows[i], rows[i + W / 2]);
-            zipped[2 * i + 1] = zipHigh<T, W> (rows[i], rows[i + W / 2]);
-        }
 #pragma GCC unroll 16
         for (int i = 0; i < W; ++i)
-            rows[i] = zipped[i];
+            if ((i & D) == 0)
+            {
+                const Vec<T, W> a = rows[i], b = rows[i + D];
+                rows[i] = blockSwap<Vec<T, W>, W, D, false> (a, b, std::make_index_sequence<W> {});
+                rows[i + D] = blockSwap<Vec<T, W>, W, D, true> (a, b, std::make_index_sequence<W> {});
+            }
+        transpose<T, W, 2 * D> (rows);
     }
 }
 
@@ -375,18 +396,18 @@ void columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0,
 {
     const std::size_t rows = tables.size / 2 / W;
     const T* twiddles = tables.stageTwiddles;
-    constexpr int radix = int (fftStageRadix);
+    constexpr int radix = stageRadix;
     std::size_t length = rows;
-    if (interleaved != nullptr && length <= fftStageRadix)
+    if (interleaved != nullptr && length <= std::size_t (radix))
         deinterleave<T, W> (interleaved, re0, im0, tables.size / 2);
-    for (; length > fftStageRadix; length /= fftStageRadix)
+    for (; length > std::size_t (radix); length /= std::size_t (radix))
     {
-        const std::size_t m = length / fftStageRadix;
+        const std::size_t m = length / std::size_t (radix);
         if (interleaved != nullptr && length == rows)
             radixStage<T, W, radix, true> (interleaved, nullptr, re1, im1, rows / length, m, twiddles);
         else
             radixStage<T, W, radix, false> (re0, im0, re1, im1, rows / length, m, twiddles);
-        twiddles += 2 * (fftStageRadix - 1) * m;
+        twiddles += 2 * (radix - 1) * m;
         std::swap (re0, re1);
         std::swap (im0, im1);
     }
@@ -530,7 +551,8 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
 }
 
 template <typename T, int W>
-constexpr RealFFTKernels<T> realKernelsOf { std::size_t (W), &forwardReal<T, W>, &inverseReal<T, W> };
+constexpr RealFFTKernels<T> realKernelsOf { std::size_t (W), std::size_t (stageRadix), &forwardReal<T, W>,
+                                            &inverseReal<T, W> };
 
 // The widest lanes the family has for which the lane transform fits (rows >= lanes).
 template <typename T>

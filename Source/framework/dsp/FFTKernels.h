@@ -10,13 +10,14 @@ namespace Norvex
 // transform of the n/2 even/odd pairs is done as an (n/2 / lanes)-point autosorting radix-4
 // transform whose elements are whole vectors (one column per lane), then a twiddle per row and
 // lane, then a lanes-point transform across the lanes that also transposes into natural order.
-// The column transform runs stages of radix fftStageRadix, then one last stage of radix 2 .. 8.
+// The column transform runs stages of the family's radix (4 or 8), then one last stage of radix
+// 2 .. 8.
 template <typename T>
 struct RealFFTTables
 {
     std::size_t size = 0;       // n real samples
     std::size_t lanes = 1;      // vector lanes of the kernel
-    const T* stageTwiddles = 0; // per stage of sub-length L > 8: W_L^(rp), r = 1 .. 7, as re, im pairs
+    const T* stageTwiddles = 0; // per stage of sub-length L > radix R: W_L^(rp), r = 1 .. R - 1, as re, im pairs
     const T* laneCos = 0;       // rows x lanes: cos (2 pi lane row / (n/2))
     const T* laneSin = 0;       // rows x lanes: -sin (2 pi lane row / (n/2))
     const T* rotationCos = 0;   // k = 0 .. n/2 - 1: cos (2 pi k / n)
@@ -24,12 +25,11 @@ struct RealFFTTables
     T* work[4] = {};            // two complex scratch arrays (re, im, re, im) of n/2 values each
 };
 
-inline constexpr std::size_t fftStageRadix = 8;
-
 template <typename T>
 struct RealFFTKernels
 {
     std::size_t lanes;
+    std::size_t stageRadix;
     // n samples to the usual DFT, bins 0 .. n/2 (imag[0] and imag[n/2] written as 0).
     void (*forward) (const RealFFTTables<T>& tables, const T* input, T* real, T* imag);
     // Bins 0 .. n/2 of the usual DFT to n samples of n/2 times the signal, times `scale`;

@@ -67,8 +67,9 @@ bool RealFFT<T>::setSize (std::size_t n)
     const std::size_t rows = count / lanes;
 
     std::size_t stageValues = 0;
-    for (std::size_t length = rows; length > fftStageRadix; length /= fftStageRadix)
-        stageValues += 2 * (fftStageRadix - 1) * (length / fftStageRadix);
+    const std::size_t radix = chosen.stageRadix;
+    for (std::size_t length = rows; length > radix; length /= radix)
+        stageValues += 2 * (radix - 1) * (length / radix);
     const std::size_t laneValues = lanes > 1 ? count : 0;
     const std::size_t rotationValues = count;
     const std::size_t total = rounded (stageValues) + 2 * rounded (laneValues) + 2 * rounded (rotationValues);
@@ -82,9 +83,9 @@ bool RealFFT<T>::setSize (std::size_t n)
     t.size = n;
     t.lanes = lanes;
     t.stageTwiddles = at;
-    for (std::size_t length = rows; length > fftStageRadix; length /= fftStageRadix)
-        for (std::size_t p = 0; p < length / fftStageRadix; ++p)
-            for (std::size_t r = 1; r < fftStageRadix; ++r)
+    for (std::size_t length = rows; length > radix; length /= radix)
+        for (std::size_t p = 0; p < length / radix; ++p)
+            for (std::size_t r = 1; r < radix; ++r)
             {
                 const UnitRoot w = unitRoot (r * p, length);
                 *at++ = T (w.cos);
