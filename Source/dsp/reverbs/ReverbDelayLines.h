@@ -22,6 +22,15 @@ inline int delaySamplesForMs (double ms, double rate)
     return static_cast<int> (samples);
 }
 
+/** As delaySamplesForMs for milliseconds that a line stored in single precision: a count within
+    that precision above a whole number is that number, so 6599 samples stored as 149.63719 ms at
+    44100 Hz come back as 6599, not 6600. */
+inline int delaySamplesForStoredMs (double ms, double rate)
+{
+    constexpr double singlePrecisionStep = 1.0 / 4194304.0; // 2^-22: twice float's relative rounding
+    return delaySamplesForMs (ms * (1.0 - singlePrecisionStep), rate);
+}
+
 /** The milliseconds a line of `samples` stores: samples / rate * 1000 in single precision, never
     below 0. */
 inline double delayMsForSamples (int samples, float rate)
@@ -75,16 +84,20 @@ void prepareDelayLineMs (DelayLine<T>& line, double reserveMs = 0.0)
 }
 
 /** A new rate keeps the line's milliseconds: the count becomes ceil(rate * ms / 1000); the buffer
-    grows when that count, or the reserve in milliseconds, no longer fits. */
+    grows when that count, or the reserve in milliseconds, no longer fits. The milliseconds stay as
+    they were rather than being re-derived from the rounded count, so that going to another rate and
+    back gives the first count again. */
 template <typename T>
 void changeDelayLineRate (DelayLine<T>& line, float newRate, double reserveMs = 0.0)
 {
     if (newRate == line.sampleRate)
         return;
-    const int samples = delaySamplesForMs (line.initialDelayMs, newRate);
+    const double ms = line.initialDelayMs;
+    const int samples = delaySamplesForStoredMs (ms, newRate);
     reserveDelaySamples (line, std::max (samples, delaySamplesForMs (reserveMs, newRate)));
     line.sampleRate = newRate;
     setDelayLineSamples (line, samples);
+    line.initialDelayMs = ms;
 }
 
 } // namespace Norvex

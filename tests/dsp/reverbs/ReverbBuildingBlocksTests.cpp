@@ -88,12 +88,21 @@ TEST (ReverbDelayLines, RateChangeKeepsTheMillisecondsAndGoesBackToTheFirstCount
         EXPECT_GT (filter.line.length, step.samples);
         const int distance = (filter.line.writeIndex - filter.line.readIndex + filter.line.length) % filter.line.length;
         EXPECT_EQ (distance, step.samples);
-        if (step.rate != 22050.0f)
-        {
-            EXPECT_EQ (filter.line.initialDelayMs, 10.0) << step.rate;
-        }
+        EXPECT_EQ (filter.line.initialDelayMs, 10.0) << step.rate;
     }
-    EXPECT_NEAR (filter.line.initialDelayMs, 221.0 / 22050.0 * 1000.0, 1e-5);
+}
+
+TEST (ReverbDelayLines, CountsStoredInSinglePrecisionComeBackAfterAnyRoundTrip)
+{
+    // 6599 samples at 44100 Hz are 149.63719 ms in single precision, a hair above 6599 samples.
+    for (int samples : { 6599, 5513, 6249, 4687, 9306, 173578, 441, 1 })
+    {
+        DelayLine<double> line (samples);
+        prepareDelayLineMs (line);
+        for (float rate : { 48000.0f, 96000.0f, 22050.0f, 88200.0f, 44100.0f })
+            changeDelayLineRate (line, rate);
+        EXPECT_EQ (line.initialDelay, samples);
+    }
 }
 
 TEST (ReverbDelayLines, ReserveLetsALongerDelayUseTheBufferWithoutAllocating)

@@ -1,0 +1,114 @@
+#include "dsp/reverbs/DattorroReverb.h"
+#include "dsp/reverbs/PlateReverb.h"
+#include "framework/dsp/ScopedFlushDenormals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+using namespace Norvex;
+
+constexpr int blockSize = 128;
+constexpr float rate = 48000.0f;
+
+std::vector<double> noiseBlock (unsigned seed)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<double> distribution (-0.5, 0.5);
+    std::vector<double> block (blockSize);
+    for (auto& v : block)
+        v = distribution (generator);
+    return block;
+}
+
+// Argument 0: flush-to-zero off, 1: on. "time_per_sample" is the time of one stereo sample frame.
+void setPerSample (benchmark::State& state)
+{
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["time_per_sample"] = benchmark::Counter ((double) (state.iterations() * blockSize),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::unique_ptr<DattorroReverb<double>> makeLongPlate()
+{
+    auto reverb = std::make_unique<DattorroReverb<double>>();
+    reverb->setSampleRate (rate);
+    reverb->setBlockSize (blockSize);
+    reverb->setParameter (DattorroReverb<double>::DryGainKind, 0.0);
+    reverb->setParameter (DattorroReverb<double>::WetGainKind, 1.0);
+    reverb->setChannelLayout (AudioProcessor::Stereo);
+    return reverb;
+}
+
+void runLongPlate (benchmark::State& state, const std::vector<double>& left, const std::vector<double>& right,
+                   DattorroReverb<double>& reverb)
+{
+    std::vector<double> outLeft (blockSize), outRight (blockSize);
+    for (auto _ : state)
+    {
+        reverb.processDoubleLayout3 (left.data(), right.data(), outLeft.data(), outRight.data(), blockSize);
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+    }
+}
+
+void DattorroReverbProcessStereo (benchmark::State& state)
+{
+    std::optional<ScopedFlushDenormals> flush;
+    if (state.range (0) != 0)
+        flush.emplace();
+    auto reverb = makeLongPlate();
+    runLongPlate (state, noiseBlock (1), noiseBlock (2), *reverb);
+    setPerSample (state);
+}
+BENCHMARK (DattorroReverbProcessStereo)->Arg (0)->Arg (1);
+
+// Silence after a tail whose samples have sunk into the subnormal range: without flushing every
+// recirculated value is a slow subnormal operation, with it they are zeros.
+void DattorroReverbSilenceAfterSubnormalTail (benchmark::State& state)
+{
+    std::optional<ScopedFlushDenormals> flush;
+    if (state.range (0) != 0)
+        flush.emplace();
+    auto reverb = makeLongPlate();
+    std::vector<double> tiny (blockSize, 0.0), silence (blockSize, 0.0), out (blockSize);
+    tiny[0] = 1e-306;
+    reverb->processDoubleLayout3 (tiny.data(), tiny.data(), out.data(), out.data(), blockSize);
+    for (int i = 0; i < 200; ++i)
+        reverb->processDoubleLayout3 (silence.data(), silence.data(), out.data(), out.data(), blockSize);
+    runLongPlate (state, silence, silence, *reverb);
+    setPerSample (state);
+}
+BENCHMARK (DattorroReverbSilenceAfterSubnormalTail)->Arg (0)->Arg (1);
+
+void PlateReverbTick (benchmark::State& state)
+{
+    std::optional<ScopedFlushDenormals> flush;
+    if (state.range (0) != 0)
+        flush.emplace();
+    PlateReverb plate;
+    plate.setSampleRate (rate);
+    const auto left = noiseBlock (3), right = noiseBlock (4);
+    std::vector<double> outLeft (blockSize), outRight (blockSize);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            plate.tick (left[(size_t) i], right[(size_t) i]);
+            outLeft[(size_t) i] = plate.outputLeft();
+            outRight[(size_t) i] = plate.outputRight();
+        }
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+    }
+    setPerSample (state);
+}
+BENCHMARK (PlateReverbTick)->Arg (0)->Arg (1);
+
+} // namespace
