@@ -22,6 +22,11 @@ public:
 
     virtual void applyParameter (int index, float value);
 
+    // Asked by a crossfader on the audio thread before it fades over to this instance as its twin:
+    // an instance that prepares a change elsewhere (an impulse response built on another thread)
+    // answers false until it can be heard. Must not block.
+    virtual bool isReadyForCrossfade() const { return true; }
+
 protected:
     // By convention parameter 0 is the "Status" switch: on at 0.5 or more.
     void applyStatus (float value);

@@ -1,0 +1,285 @@
+#include "dsp/cabinets/SpecializedAudioProcessorCrossfader.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Norvex
+{
+
+template <typename T>
+SpecializedAudioProcessorCrossfader<T>::SpecializedAudioProcessorCrossfader (std::unique_ptr<Processor> activeProcessor,
+                                                                             std::unique_ptr<Processor> twinProcessor)
+    : Processor (activeProcessor->getName(), activeProcessor->getNumParameters(),
+                 activeProcessor->getNumInputChannels(), activeProcessor->getNumOutputChannels()),
+      active (std::move (activeProcessor)), twin (std::move (twinProcessor)),
+      fade (active->getSampleRate(), fadeMilliseconds)
+{
+    this->setSampleRate (active->getSampleRate());
+    this->setProcessingState (active->getProcessingState(), true);
+    this->setActiveProcessingState (active->getActiveProcessingState());
+    this->setChannelLayout (active->getChannelLayout());
+
+    for (int i = 0; i < active->getNumParameters(); ++i)
+    {
+        const auto* parameter = active->getParameter (i);
+        this->addParameter (i, parameter->name, parameter->description.range, parameter->savedValue);
+    }
+    for (const auto& entry : active->getCurrentProgram().getMetadataMap())
+        this->addMetadata (entry.key, entry.value.value);
+
+    this->applyProgram(); // no mailbox yet: every value reaches both instances
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::addCrossfadedParameter (int parameterIndex)
+{
+    fade.addMailbox (parameterIndex);
+}
+
+template <typename T>
+bool SpecializedAudioProcessorCrossfader<T>::supportsChannelLayout (int layout) const
+{
+    return active->supportsChannelLayout (layout);
+}
+
+//==============================================================================
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::applyParameter (int index, float value)
+{
+    if (fade.post (index, value))
+        return;
+    active->setParameter (index, value);
+    twin->setParameter (index, value);
+}
+
+template <typename T>
+bool SpecializedAudioProcessorCrossfader<T>::validateParameter (int index, float value)
+{
+    return active->validateParameter (index, value);
+}
+
+template <typename T>
+Result SpecializedAudioProcessorCrossfader<T>::validateMetadata (const String& name, const Variant& value)
+{
+    return active->validateMetadata (name, value);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::parameterSavedValueChanged (int index, float value)
+{
+    active->setParameterSavedValue (index, value);
+    twin->setParameterSavedValue (index, value);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::parameterRangeChanged (int index, const ParameterRange& range)
+{
+    active->setParameterRange (index, range);
+    twin->setParameterRange (index, range);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::programCommitted()
+{
+    active->commitProgram();
+    twin->commitProgram();
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::metadataChanged (const String& name, const Variant& value)
+{
+    active->setMetadata (name, value);
+    twin->setMetadata (name, value);
+}
+
+//==============================================================================
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::onSampleRateChanged (float newRate)
+{
+    fade.rescale (active->getSampleRate(), newRate);
+    active->setSampleRate (newRate);
+    twin->setSampleRate (newRate);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::onBlockSizeChanged (int newSize)
+{
+    active->setBlockSize (newSize);
+    twin->setBlockSize (newSize);
+    fade.ensureTwinCapacity (newSize, 2);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::onReset()
+{
+    active->reset();
+    twin->reset();
+    fade.fadePosition = 0; // a running fade starts again from the active instance
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::onTempoChanged (float newTempo)
+{
+    active->setTempo (newTempo);
+    twin->setTempo (newTempo);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::onProcessingStateChanged (AudioProcessor::ProcessingState newState)
+{
+    active->setProcessingState (newState, true);
+    twin->setProcessingState (newState, true);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::onActiveProcessingStateChanged (AudioProcessor::ProcessingState newState)
+{
+    active->setActiveProcessingState (newState);
+    twin->setActiveProcessingState (newState);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::onProcessingDispatchUpdated (int layout)
+{
+    const auto channelLayout = static_cast<AudioProcessor::ChannelLayout> (layout);
+    if (active->getChannelLayout() != channelLayout)
+        active->setChannelLayout (channelLayout);
+    if (twin->getChannelLayout() != channelLayout)
+        twin->setChannelLayout (channelLayout);
+}
+
+//==============================================================================
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::pickUpChanges()
+{
+    fade.takeChanges (
+        [this] (int index, float value)
+        {
+            if (! (twin->getParameterValue (index) == value))
+                twin->setParameter (index, value);
+            if (! (active->getParameterValue (index) == value))
+                twinChanged = true;
+        });
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::completeFade()
+{
+    for (int i = 0; i < fade.getNumMailboxes(); ++i)
+    {
+        const int index = fade.getMailboxParameter (i);
+        const float value = twin->getParameterValue (index);
+        if (! (active->getParameterValue (index) == value))
+            active->setParameter (index, value);
+    }
+    std::swap (active, twin);
+    twin->reset();
+    fade.finish();
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::processBlock (Run run, const float* const* inputs, int numInputs,
+                                                           float* const* outputs, int numOutputs, int numSamples)
+{
+    if (numSamples < 1)
+        return;
+
+    // Blocks longer than the twin buffers (longer than announced) go in pieces of their capacity.
+    const int chunk = fade.getTwinBufferCapacity() > 0 ? fade.getTwinBufferCapacity() : numSamples;
+    for (int offset = 0; offset < numSamples; offset += chunk)
+        processChunk (run, inputs, numInputs, outputs, numOutputs, offset, std::min (chunk, numSamples - offset));
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::processChunk (Run run, const float* const* inputs, int numInputs,
+                                                           float* const* outputs, int numOutputs, int offset, int count)
+{
+    if (! fade.fading)
+    {
+        pickUpChanges();
+        // Without twin buffers (never prepared) there is nowhere to run the twin: no fade yet.
+        if (twinChanged && fade.getTwinBufferCapacity() > 0 && twin->isReadyForCrossfade())
+        {
+            twinChanged = false;
+            fade.fading = true;
+        }
+    }
+
+    const float* in[2] = { inputs[0] + offset, numInputs > 1 ? inputs[1] + offset : nullptr };
+    float* out[2] = { outputs[0] + offset, numOutputs > 1 ? outputs[1] + offset : nullptr };
+    if (! fade.fading)
+    {
+        run (*active, in, out, count);
+        return;
+    }
+
+    // The twin first: with in-place processing the active instance overwrites the input.
+    float* twinOut[2] = { fade.getTwinBuffer (0), fade.getTwinBuffer (1) };
+    run (*twin, in, twinOut, count);
+    run (*active, in, out, count);
+
+    for (int c = 0; c < numOutputs; ++c)
+        fade.mix (out[c], twinOut[c], count);
+
+    if (fade.advance (count))
+        completeFade();
+}
+
+//==============================================================================
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::processActiveFloat0 (const float* input, float* output, int numSamples)
+{
+    const float* inputs[1] = { input };
+    float* outputs[1] = { output };
+    processBlock ([] (Processor& p, const float* const* in, float* const* out, int count)
+                  { p.processFloatLayout0 (in[0], out[0], count); },
+                  inputs, 1, outputs, 1, numSamples);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::processActiveFloat1 (const float* input, float* left, float* right,
+                                                                  int numSamples)
+{
+    const float* inputs[1] = { input };
+    float* outputs[2] = { left, right };
+    processBlock ([] (Processor& p, const float* const* in, float* const* out, int count)
+                  { p.processFloatLayout1 (in[0], out[0], out[1], count); },
+                  inputs, 1, outputs, 2, numSamples);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::processActiveFloat2 (const float* input, float* left, float* right,
+                                                                  int numSamples)
+{
+    const float* inputs[1] = { input };
+    float* outputs[2] = { left, right };
+    processBlock ([] (Processor& p, const float* const* in, float* const* out, int count)
+                  { p.processFloatLayout2 (in[0], out[0], out[1], count); },
+                  inputs, 1, outputs, 2, numSamples);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::processActiveFloat3 (const float* inLeft, const float* inRight,
+                                                                  float* left, float* right, int numSamples)
+{
+    const float* inputs[2] = { inLeft, inRight };
+    float* outputs[2] = { left, right };
+    processBlock ([] (Processor& p, const float* const* in, float* const* out, int count)
+                  { p.processFloatLayout3 (in[0], in[1], out[0], out[1], count); },
+                  inputs, 2, outputs, 2, numSamples);
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::processActiveFloat4 (const float* inLeft, const float* inRight,
+                                                                  float* left, float* right, int numSamples)
+{
+    const float* inputs[2] = { inLeft, inRight };
+    float* outputs[2] = { left, right };
+    processBlock ([] (Processor& p, const float* const* in, float* const* out, int count)
+                  { p.processFloatLayout4 (in[0], in[1], out[0], out[1], count); },
+                  inputs, 2, outputs, 2, numSamples);
+}
+
+template class SpecializedAudioProcessorCrossfader<float>;
+
+} // namespace Norvex
