@@ -1,0 +1,155 @@
+#pragma once
+
+#include "dsp/cabinets/CrossfadeState.h"
+#include "dsp/cabinets/DelayMixer.h"
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace Norvex
+{
+
+/** A pair of processors of type P in sample type T, one heard and one receiving changes, with a
+    linear crossfade between them. Only the forms specialised below exist. */
+template <typename P, typename T>
+class ProcessorCrossfader;
+
+/**
+    Two delay mixers with a 10 ms crossfade between them, sample by sample: a change of the delay
+    goes through a mailbox to the line that is not heard, the output fades over to it, and the two
+    swap roles. The read position of the line being heard never moves.
+
+    The owner's thread posts delay changes (post) and writes the mix of both lines; everything else
+    runs on the audio thread, except preparation (setSampleRate, prepare), which runs while no block
+    is processed.
+*/
+template <typename T>
+class ProcessorCrossfader<DelayMixer<T>, T>
+{
+    static_assert (std::is_same_v<T, float>, "the fade mixes single-precision buffers");
+
+public:
+    using Line = DelayMixer<T>;
+    using ParameterChange = CrossfadeParameterChange;
+
+    static constexpr float fadeMilliseconds = 10.0f;
+
+    /** Two lines of `delayMs` at the rate, mix 0; mailboxes for the delay in milliseconds and in
+        samples. */
+    ProcessorCrossfader (float rate, float delayMs)
+        : active (std::make_unique<Line> (rate, delayMs)), twin (std::make_unique<Line> (rate, delayMs)),
+          fade (rate, fadeMilliseconds)
+    {
+        fade.addMailbox (Line::delayMilliseconds);
+        fade.addMailbox (Line::delayInSamples);
+    }
+
+    /** Owner's thread: hands the latest value of a delay parameter to the audio thread. */
+    bool post (int parameterIndex, float value) { return fade.post (parameterIndex, value); }
+
+    /** Writes the mix of both lines at once (not crossfaded). */
+    void setMix (float mix)
+    {
+        active->mix.store (mix, std::memory_order_relaxed);
+        twin->mix.store (mix, std::memory_order_relaxed);
+    }
+
+    /** Sets both lines' delay at once, growing them when needed: for the offline render path, where
+        mailboxMode is off. */
+    void setDelayDirectly (float milliseconds)
+    {
+        for (Line* line : { active.get(), twin.get() })
+            line->setDelayGrowing (Line::samplesFor (milliseconds, line->sampleRate));
+    }
+
+    void process (const T* input, T* output, int numSamples)
+    {
+        if (numSamples < 1)
+            return;
+        const int capacity = fade.getTwinBufferCapacity();
+        const int chunk = capacity > 0 ? capacity : numSamples;
+        for (int offset = 0; offset < numSamples; offset += chunk)
+            processChunk (input + offset, output + offset, std::min (chunk, numSamples - offset));
+    }
+
+    /** Preparation: lines keep their delay's duration (and room for the maximum delay) at the new
+        rate; the fade keeps its 10 ms and starts again. */
+    void setSampleRate (float rate)
+    {
+        const float oldRate = active->sampleRate;
+        active->changeSampleRate (rate);
+        twin->changeSampleRate (rate);
+        fade.rescale (oldRate, rate);
+    }
+
+    /** Preparation: sizes the twin buffer for blocks of n samples. */
+    void prepare (int blockSize) { fade.ensureTwinCapacity (blockSize, 1); }
+
+    void reset()
+    {
+        active->clear();
+        twin->clear();
+        fade.fadePosition = 0;
+    }
+
+    Line& getActive() { return *active; }
+    Line& getTwin() { return *twin; }
+    bool isFading() const { return fade.fading; }
+    int getFadeLength() const { return fade.fadeLength; }
+    int getTwinBufferCapacity() const { return fade.getTwinBufferCapacity(); }
+
+    bool mailboxMode = true;
+
+private:
+    void processChunk (const T* input, T* output, int n)
+    {
+        if (! fade.fading)
+        {
+            fade.takeChanges (
+                [this] (int index, float value)
+                {
+                    if (! (twin->getParameter (index) == value))
+                        twin->setParameter (index, value);
+                    if (! (active->getParameter (index) == value))
+                        twinChanged = true;
+                });
+            if (twinChanged && fade.getTwinBufferCapacity() > 0)
+            {
+                twinChanged = false;
+                fade.fading = true;
+            }
+        }
+
+        if (! fade.fading)
+        {
+            for (int k = 0; k < n; ++k)
+                output[k] = active->processTick (input[k]);
+            return;
+        }
+
+        // The twin first, so that it hears the input even when the output overwrites it.
+        T* twinOutput = fade.getTwinBuffer (0);
+        for (int k = 0; k < n; ++k)
+            twinOutput[k] = twin->processTick (input[k]);
+        for (int k = 0; k < n; ++k)
+            output[k] = active->processTick (input[k]);
+        fade.mix (output, twinOutput, n);
+
+        if (! fade.advance (n))
+            return;
+        // The line leaving takes the new delay exactly, not re-quantised through a parameter value.
+        active->copyDelayFrom (*twin);
+        std::swap (active, twin);
+        twin->clear();
+        fade.finish();
+    }
+
+    // Declared in this order so that the twin is destroyed first.
+    std::unique_ptr<Line> active;
+    std::unique_ptr<Line> twin;
+    CrossfadeState fade;
+    bool twinChanged = false;
+};
+
+} // namespace Norvex
