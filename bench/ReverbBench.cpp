@@ -1,4 +1,5 @@
 #include "dsp/reverbs/DattorroReverb.h"
+#include "dsp/reverbs/FilteredPingPongDelayEffect.h"
 #include "dsp/reverbs/PlateReverb.h"
 #include "framework/dsp/ScopedFlushDenormals.h"
 
@@ -110,5 +111,29 @@ void PlateReverbTick (benchmark::State& state)
     setPerSample (state);
 }
 BENCHMARK (PlateReverbTick)->Arg (0)->Arg (1);
+
+// The delay as the reverb's pre-stage runs it: modulated, filtered, stereo, with feedback.
+void FilteredPingPongDelayEffectStereo (benchmark::State& state)
+{
+    std::optional<ScopedFlushDenormals> flush;
+    if (state.range (0) != 0)
+        flush.emplace();
+    FilteredPingPongDelayEffect<double, DelayLine> delay ("Filtered Ping Pong Delay");
+    delay.setSampleRate (rate);
+    delay.setBlockSize (blockSize);
+    delay.setParameter (FilteredPingPongDelayEffect<double, DelayLine>::ModulationDepthParameter, 0.5f);
+    delay.setParameter (FilteredPingPongDelayEffect<double, DelayLine>::LowPassFrequencyParameter, 0.5f);
+    delay.setChannelLayout (AudioProcessor::Stereo);
+    const auto left = noiseBlock (5), right = noiseBlock (6);
+    std::vector<double> outLeft (blockSize), outRight (blockSize);
+    for (auto _ : state)
+    {
+        delay.processDoubleLayout3 (left.data(), right.data(), outLeft.data(), outRight.data(), blockSize);
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+    }
+    setPerSample (state);
+}
+BENCHMARK (FilteredPingPongDelayEffectStereo)->Arg (0)->Arg (1);
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/reverbs/ReverbDelayLines.h"
+#include "framework/dsp/DelayLineTiming.h"
 
 namespace Norvex
 {

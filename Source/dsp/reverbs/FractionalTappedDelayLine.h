@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/reverbs/ReverbDelayLines.h"
 #include "framework/core/HeapBlock.h"
+#include "framework/dsp/DelayLineTiming.h"
 
 #include <algorithm>
 

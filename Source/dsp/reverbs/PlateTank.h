@@ -2,7 +2,7 @@
 
 #include "dsp/reverbs/FractionalTappedDelayLine.h"
 #include "dsp/reverbs/OnePoleFilters.h"
-#include "dsp/reverbs/ReverbDelayLines.h"
+#include "framework/dsp/DelayLineTiming.h"
 #include "framework/dsp/Oscillator.h"
 
 #include <algorithm>

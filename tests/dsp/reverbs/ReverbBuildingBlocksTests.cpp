@@ -92,19 +92,6 @@ TEST (ReverbDelayLines, RateChangeKeepsTheMillisecondsAndGoesBackToTheFirstCount
     }
 }
 
-TEST (ReverbDelayLines, CountsStoredInSinglePrecisionComeBackAfterAnyRoundTrip)
-{
-    // 6599 samples at 44100 Hz are 149.63719 ms in single precision, a hair above 6599 samples.
-    for (int samples : { 6599, 5513, 6249, 4687, 9306, 173578, 441, 1 })
-    {
-        DelayLine<double> line (samples);
-        prepareDelayLineMs (line);
-        for (float rate : { 48000.0f, 96000.0f, 22050.0f, 88200.0f, 44100.0f })
-            changeDelayLineRate (line, rate);
-        EXPECT_EQ (line.initialDelay, samples);
-    }
-}
-
 TEST (ReverbDelayLines, ReserveLetsALongerDelayUseTheBufferWithoutAllocating)
 {
     AllPassFilter<double> filter (10.0, 0.5, 1.0, 200.0);

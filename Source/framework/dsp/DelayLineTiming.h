@@ -8,7 +8,7 @@
 namespace Norvex
 {
 
-// The reverbs keep every delay in milliseconds and derive sample counts from the running rate.
+// Delay and reverb blocks keep every delay in milliseconds and derive sample counts from the running rate.
 // These functions add that rule to the framework's delay line; they allocate only when a line must
 // hold more than it can (construction and rate changes), never for a shorter delay.
 

@@ -1,0 +1,206 @@
+#include "dsp/effects/BaseMultichannelDelayEffect.h"
+
+#include "framework/dsp/DelayLineTiming.h"
+#include "framework/program/ParameterCurves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Norvex
+{
+
+template <typename T, int NumChannels, template <typename> class Line>
+BaseMultichannelDelayEffect<T, NumChannels, Line>::BaseMultichannelDelayEffect (const String& name, int numParameters,
+                                                                                float minimumDelayMs,
+                                                                                float maximumDelayMs)
+    : ProgrammableSpecializedAudioProcessor<T> (name, numParameters)
+{
+    this->addParameter (StatusParameter, String ("Status"), ParameterRange (0.0f, 1.0f), 1.0f);
+    this->addParameter (DelayTimeParameter, String ("Delay Time"), ParameterRange (minimumDelayMs, maximumDelayMs),
+                        0.5f);
+    this->addParameter (DelayTempoParameter, String ("Delay Tempo"), ParameterRange (0.0f, 1.0f), 0.5f);
+    this->addParameter (BpmSyncParameter, String ("BPM Sync"), ParameterRange (0.0f, 1.0f), 0.0f);
+    this->addParameter (FeedbackParameter, String ("Feedback"), ParameterRange (0.0f, 1.0f), 0.5f);
+    this->addParameter (DryLevelParameter, String ("Dry Level"), ParameterRange (0.0f, 1.0f), 1.0f);
+    this->addParameter (WetLevelParameter, String ("Wet Level"), ParameterRange (0.0f, 1.0f), 0.5f);
+    this->addParameter (TailSpilloverParameter, String ("Tail Spillover"), ParameterRange (0.0f, 1.0f), 0.0f);
+
+    reserveForLongestDelay();
+    setDelaySamples (delaySamplesForMs (maximumDelayMs, 44100.0));
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::reserveForLongestDelay()
+{
+    // The longest "Delay Time" the range allows, even when an owner narrows the range later.
+    const double longest = std::max (1000.0, (double) this->getParameterRange (DelayTimeParameter).maximum);
+    for (auto& line : lines)
+        reserveDelaySamples (line, delaySamplesForMs (longest, line.sampleRate));
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::applyParameter (int index, float value)
+{
+    if (index < 0 || index >= numBaseParameters || interceptParameter (index, value))
+        return;
+
+    switch (index)
+    {
+        case StatusParameter:
+            if (value >= 0.5f)
+                this->setActiveProcessingState (AudioProcessor::Active);
+            else if (this->getParameterValue (TailSpilloverParameter) >= 0.5f)
+                this->setActiveProcessingState (AudioProcessor::Tail);
+            else
+            {
+                this->setActiveProcessingState (AudioProcessor::Bypassed);
+                this->reset();
+            }
+            break;
+        case DelayTimeParameter:
+            if (! tempoSync)
+                applyFreeDelay (value);
+            break;
+        case DelayTempoParameter:
+            if (tempoSync)
+                applyTempoDelay (value);
+            break;
+        case BpmSyncParameter:
+            tempoSync = value >= 0.5f;
+            if (tempoSync)
+                applyTempoDelay (this->getParameterValue (DelayTempoParameter));
+            else
+                applyFreeDelay (this->getParameterValue (DelayTimeParameter));
+            break;
+        case FeedbackParameter:
+            feedback = mapped (index, value);
+            updateTailLength();
+            break;
+        case DryLevelParameter: dryLevel = mapped (index, value); break;
+        case WetLevelParameter:
+            wetLevel = mapped (index, value);
+            updateTailLength();
+            break;
+        default: break;
+    }
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::applyFreeDelay (float position)
+{
+    const float ms = this->getParameterRange (DelayTimeParameter).toPlainValue (position);
+    const float samples = std::ceil (ms * this->sampleRate / 1000.0f);
+    setDelaySamples (samples >= 1.0f && samples < 2147483648.0f ? (int) samples : 0);
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::applyTempoDelay (float position)
+{
+    const int index = TempoDivisions::getIndexForPosition (position);
+    const float wholeNoteMs = 60000.0f / this->tempo * 4.0f;
+    const double ms = (double) wholeNoteMs * (double) TempoDivisions::getLength (index);
+    setDelaySamples (delaySamplesForMs (ms, this->sampleRate));
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::setDelaySamples (int samples)
+{
+    const int delay = samples < 1 ? 0 : samples;
+    for (auto& line : lines)
+    {
+        setDelayLineSamples (line, delay);
+        line.initialDelayMs = std::max (0.0, (double) line.initialDelay / (double) line.sampleRate * 1000.0);
+    }
+    updateTailLength();
+    delaySamplesChanged (samples);
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::updateTailLength()
+{
+    const float f = this->getParameterValue (FeedbackParameter) * 0.99f;
+    float a = (float) wetLevel;
+    int repeats = 1;
+    while (a > 1e-6f)
+    {
+        ++repeats;
+        a *= f;
+    }
+    const auto& left = lines[0];
+    const double delayMs = std::max (0.0, (double) left.initialDelay / (double) left.sampleRate * 1000.0);
+    this->setTransition (std::min (120000.0, delayMs * repeats * 4.0), AudioProcessor::Bypassed);
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+bool BaseMultichannelDelayEffect<T, NumChannels, Line>::interceptParameter (int, float)
+{
+    return false;
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::delaySamplesChanged (int)
+{
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::onSampleRateChangedFrom (float, float newRate)
+{
+    for (auto& line : lines)
+    {
+        if (line.sampleRate == newRate)
+            continue;
+        const int samples = delaySamplesForMs (line.initialDelayMs, newRate);
+        line.sampleRate = newRate;
+        reserveDelaySamples (line, samples);
+        setDelayLineSamples (line, samples);
+        line.initialDelayMs = std::max (0.0, (double) line.initialDelay / (double) newRate * 1000.0);
+    }
+    reserveForLongestDelay();
+    updateTailLength();
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::onReset()
+{
+    for (auto& line : lines)
+        line.reset();
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::onTempoChanged (float)
+{
+    if (tempoSync)
+        applyTempoDelay (this->getParameterValue (DelayTempoParameter));
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::onProcessingStateChanging (
+    AudioProcessor::ProcessingState newState, bool force)
+{
+    if (newState != AudioProcessor::Bypassed)
+        return;
+    if (this->getParameterValue (TailSpilloverParameter) < 0.5f || force)
+        this->reset();
+    else
+        this->setActiveProcessingState (AudioProcessor::Tail); // ring out the repeats, then bypass
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::onCopyState (const AudioComponent& source)
+{
+    if (const auto* other = dynamic_cast<const BaseMultichannelDelayEffect*> (&source))
+        for (int i = 0; i < NumChannels; ++i)
+            lines[i].copyFrom (other->lines[i], true);
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::onCopyContents (const AudioComponent& source)
+{
+    if (const auto* other = dynamic_cast<const BaseMultichannelDelayEffect*> (&source))
+        for (int i = 0; i < NumChannels; ++i)
+            lines[i].copyFrom (other->lines[i], false);
+}
+
+template class BaseMultichannelDelayEffect<double, 2, DelayLine>;
+
+} // namespace Norvex

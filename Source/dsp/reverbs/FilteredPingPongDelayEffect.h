@@ -1,0 +1,85 @@
+#pragma once
+
+#include "dsp/effects/BaseMultichannelDelayEffect.h"
+#include "framework/dsp/Oscillator.h"
+#include "framework/dsp/VicanekFilter.h"
+
+namespace Norvex
+{
+
+/**
+    Two-line delay whose repeats are read at a position swept by a modulator and pass a low-pass and
+    a high-pass filter before they are mixed with the dry signal. With "Ping Pong" on the lines feed
+    each other, so repeats alternate between left and right. What recirculates is the plain line
+    output: modulation and filtering colour only what is heard.
+
+    Parameters after the base's: 8 "HPF Frequency" (10 .. 10000 Hz), 9 "LPF Frequency" (500 ..
+    22000 Hz), 10 "Ping Pong", 11 "Modulation Rate" (0.1 .. 10 Hz), 12 "Modulation Depth",
+    13 "Modulation Type" (sine, square, rising ramp, falling ramp, triangle).
+
+    At "Feedback" 1.0 the loop is lossless and keeps adding input, so a tone at a loop resonance
+    would grow without end: recirculated values pass a soft limit, the identity up to 4 in magnitude
+    and smoothly bounded by 8.
+*/
+template <typename T, template <typename> class Line>
+class FilteredPingPongDelayEffect : public BaseMultichannelDelayEffect<T, 2, Line>
+{
+public:
+    using Base = BaseMultichannelDelayEffect<T, 2, Line>;
+
+    enum Parameters
+    {
+        HighPassFrequencyParameter = Base::numBaseParameters,
+        LowPassFrequencyParameter,
+        PingPongParameter,
+        ModulationRateParameter,
+        ModulationDepthParameter,
+        ModulationTypeParameter,
+        numParameters
+    };
+
+    explicit FilteredPingPongDelayEffect (const String& name);
+
+    void applyParameter (int index, float value) override;
+
+    /** The identity up to |4|, then 4 + 4 tanh((|x| - 4) / 4) with the sign of x: continuous in
+        value and slope, never reaching 8. */
+    static T limitRecirculation (T x);
+
+    bool isPingPong() const { return routeMono == &FilteredPingPongDelayEffect::routeMonoCrossed; }
+
+    VicanekFilter<T> highPassLeft, highPassRight, lowPassLeft, lowPassRight;
+    LFO<T> modulatorLeft, modulatorRight;
+    double modulationDepth = 0.0;
+    int excursion = 9;
+
+protected:
+    void onSampleRateChangedFrom (float oldRate, float newRate) override;
+    void onReset() override;
+
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+    void processActiveDouble2 (const double* input, double* left, double* right, int numSamples) override;
+    void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
+
+private:
+    void routeMonoCrossed (const double* input, double* left, double* right, int numSamples);
+    void routeMonoParallel (const double* input, double* left, double* right, int numSamples);
+    void routeStereoCrossed (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
+    void routeStereoParallel (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
+
+    /** One block through both lines: crossed or parallel feedback; the right line takes the right
+        input unless a mono input feeds only the left line of the crossed routing. */
+    template <bool Crossed, bool RightTakesInput>
+    void runLines (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
+
+    /** The line's repeat as heard: read at the modulated position, then low-pass and high-pass. */
+    T tap (Line<T>& line, LFO<T>& modulator, VicanekFilter<T>& lowPass, VicanekFilter<T>& highPass);
+
+    void (FilteredPingPongDelayEffect::*routeMono) (const double*, double*, double*, int) = nullptr;
+    void (FilteredPingPongDelayEffect::*routeStereo) (const double*, const double*, double*, double*, int) = nullptr;
+};
+
+extern template class FilteredPingPongDelayEffect<double, DelayLine>;
+
+} // namespace Norvex
