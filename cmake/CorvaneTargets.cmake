@@ -24,11 +24,15 @@ function(corvane_library name)
     endif()
 endfunction()
 
-# corvane_tests(<name> DIR <folder under tests> [DEPS <targets>...])
-# One executable per folder tree; each test case is registered with ctest.
+# corvane_tests(<name> DIR <folder under tests> [DEPS <targets>...] [EXCLUDE <folders under DIR>...])
+# One executable per folder tree; each test case is registered with ctest. EXCLUDE leaves out
+# subfolders that are test executables of their own.
 function(corvane_tests name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/${excluded}/")
+    endforeach()
     if(NOT sources)
         return()
     endif()

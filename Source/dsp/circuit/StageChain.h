@@ -2,6 +2,7 @@
 
 #include "dsp/circuit/PeakingSection.h"
 
+#include <concepts>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -67,6 +68,30 @@ struct BlockFilterPart
     void reset() { filter.reset(); }
 };
 
+/** A record that runs one sample at a time (a one-pole section, a clipper) over whole blocks; a
+    record without memory has no rate or reset to follow. */
+template <typename Record>
+struct SampleRecordPart
+{
+    Record& record;
+
+    void process (double* data, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            data[i] = record.processSample (data[i]);
+    }
+    void setSampleRate (float rate)
+    {
+        if constexpr (requires { record.setSampleRate (rate); })
+            record.setSampleRate (rate);
+    }
+    void reset()
+    {
+        if constexpr (requires { record.reset(); })
+            record.reset();
+    }
+};
+
 struct PeakingSectionPart
 {
     PeakingSection& section;
@@ -98,6 +123,14 @@ concept BlockFilter = requires (T& f, double* data)
 };
 
 template <typename T>
+concept SampleRecord = requires (T& r, double x)
+{
+    {
+        r.processSample (x)
+        } -> std::convertible_to<double>;
+};
+
+template <typename T>
 concept ChainPart = requires (T& p, double* data)
 {
     p.process (data, 1);
@@ -112,6 +145,8 @@ auto asPart (T& member)
         return PeakingSectionPart { member };
     else if constexpr (BlockFilter<T>)
         return BlockFilterPart<T> { member };
+    else if constexpr (SampleRecord<T> && ! ChainPart<T>)
+        return SampleRecordPart<T> { member };
     else
     {
         static_assert (ChainPart<T>, "a chain part processes, follows the rate and resets");

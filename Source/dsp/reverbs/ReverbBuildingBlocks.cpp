@@ -1,7 +1,7 @@
+#include "dsp/circuit/OnePoleFilters.h"
 #include "dsp/reverbs/CombFilters.h"
 #include "dsp/reverbs/FractionalTappedDelayLine.h"
 #include "dsp/reverbs/NestedAllPassFilterChain.h"
-#include "dsp/reverbs/OnePoleFilters.h"
 
 namespace Norvex
 {

@@ -4,8 +4,8 @@ namespace Norvex
 {
 
 /**
-    One-pole low-pass record: y = a * x + b * state, state = y. The reverbs keep b = 1 - a and
-    move a on a rate change so that the corner frequency stays where it was.
+    One-pole low-pass record: y = a * x + b * state, state = y, with b = 1 - a; a rate change moves a
+    so that the corner frequency stays where it was.
 */
 template <typename T>
 struct OnePoleLowPass

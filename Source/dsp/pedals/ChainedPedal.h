@@ -1,0 +1,44 @@
+#pragma once
+
+#include "dsp/circuit/StageChain.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+
+#include <algorithm>
+
+namespace Norvex
+{
+
+/**
+    A mono, double-precision pedal built from its declared stages: Model lists them in signal order
+    as stages() (stageChain() of its members), and processing, the rate change and reset follow from
+    that list. A rate change keeps every signal state; reset clears the states only. Parameter 0 is
+    "Status" (active at 0.5 or more, else the framework's exact bypass).
+*/
+template <typename Model>
+class ChainedPedal : public ProgrammableSpecializedAudioProcessor<double>
+{
+public:
+    ChainedPedal (const String& name, int numParameters)
+        : ProgrammableSpecializedAudioProcessor<double> (name, numParameters, 1, 1)
+    {
+    }
+
+protected:
+    void onSampleRateChanged (float newRate) override { setChainSampleRate (model().stages(), newRate); }
+
+    void onReset() override { resetChain (model().stages()); }
+
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override
+    {
+        if (numSamples < 1)
+            return;
+        if (input != output)
+            std::copy (input, input + numSamples, output);
+        processChain (model().stages(), output, numSamples);
+    }
+
+private:
+    Model& model() { return static_cast<Model&> (*this); }
+};
+
+} // namespace Norvex

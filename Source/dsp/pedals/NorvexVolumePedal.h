@@ -1,0 +1,30 @@
+#pragma once
+
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+
+namespace Norvex
+{
+
+/** Volume pedal: the signal times the pedal position (linear, no smoothing; a new Level holds from
+    the next block on). */
+class NorvexVolumePedal : public ProgrammableSpecializedAudioProcessor<double>
+{
+public:
+    enum Parameters
+    {
+        StatusParameter = 0,
+        LevelParameter,
+        NumParameters
+    };
+
+    explicit NorvexVolumePedal (const String& name);
+
+    void applyParameter (int index, float value) override;
+
+    double gain = 1.0;
+
+protected:
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+};
+
+} // namespace Norvex

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "framework/dsp/DynamicsCores.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+
+namespace Norvex
+{
+
+/**
+    Compressor pedal: a feed-forward, per-sample peak compressor with a hard knee (the framework's
+    Compressor core, detecting on the signal itself), then a make-up gain.
+*/
+class SimpleCompressor : public ProgrammableSpecializedAudioProcessor<double>
+{
+public:
+    enum Parameters
+    {
+        StatusParameter = 0,
+        ThresholdParameter,
+        RatioParameter,
+        AttackParameter,
+        ReleaseParameter,
+        MakeupGainParameter,
+        NumParameters
+    };
+
+    explicit SimpleCompressor (const String& name);
+
+    void applyParameter (int index, float value) override;
+
+    Compressor<double> compressor;
+    double makeupGain = 1.0;
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onReset() override;
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+};
+
+} // namespace Norvex
