@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -46,6 +47,22 @@ TEST (FilterText, AnalogTransferFunctionWithAndWithoutGain)
     EXPECT_EQ (coefficients.toAnalogString().toStdString(), top + rule + bottom);
     coefficients.clear();
     EXPECT_EQ (coefficients.analogDenominator[1], 0.0);
+}
+
+TEST (FilterText, LargeCoefficientsAndZeroRule)
+{
+    // "%f" of 1e200 has 201 digits before the point: the whole number is written.
+    const double numerator[2] = { 1e200, 0.0 };
+    const double denominator[2] = { 1.0, 0.0 };
+    const std::string digital = formatTransferFunction (numerator, denominator, 1, false, String()).toStdString();
+    char expected[400];
+    std::snprintf (expected, sizeof expected, "%f + 0.000000*z^-1\n", 1e200);
+    EXPECT_NE (digital.find (expected), std::string::npos);
+
+    const std::string plain =
+        formatTransferFunction (numerator, denominator, 1, false, String(), ZeroCoefficientText::plainZero)
+            .toStdString();
+    EXPECT_NE (plain.find ("1.000000 + 0*z^-1\n"), std::string::npos);
 }
 
 } // namespace
