@@ -63,11 +63,16 @@ TEST (PedalLibProcessor, ConstructionValues)
     EXPECT_EQ (p.transitionLength, 11025);
     EXPECT_EQ (p.getWorkBufferCapacity(), 0);
 
-    const auto& d = p.getDescriptor (0);
-    EXPECT_EQ (d.reference, 0);
-    EXPECT_EQ (d.id, -1);
-    EXPECT_EQ (d.value, -1.0f);
-    EXPECT_FALSE (d.flag);
+    NorvexLib::AudioProcessor plain;
+    EXPECT_EQ (plain.getNumInputChannels(), 1);
+    EXPECT_EQ (plain.getNumOutputChannels(), 1);
+    for (auto* descriptor : { &p.getDescriptor (0), &plain.getDescriptor (0) })
+    {
+        EXPECT_EQ (descriptor->reference, 0);
+        EXPECT_EQ (descriptor->id, -1);
+        EXPECT_EQ (descriptor->value, -1.0f);
+        EXPECT_FALSE (descriptor->flag);
+    }
 }
 
 TEST (PedalLibProcessor, TransitionFollowsEveryRateChange)
