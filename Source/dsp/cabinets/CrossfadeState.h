@@ -29,7 +29,15 @@ class CrossfadeState
 {
 public:
     using ParameterChange = CrossfadeParameterChange;
-    using Mailbox = ConcurrentObject<ParameterChange>;
+
+    // The parameter index is fixed at registration and read by both threads; the records move.
+    struct Mailbox
+    {
+        explicit Mailbox (int index) : parameterIndex (index), changes (ParameterChange { index, 0.0f }) {}
+
+        const int parameterIndex;
+        ConcurrentObject<ParameterChange> changes;
+    };
 
     CrossfadeState (float sampleRate, float milliseconds) { fadeLength = lengthFor (milliseconds, sampleRate); }
 
@@ -38,19 +46,19 @@ public:
     {
         if (findMailbox (parameterIndex) != nullptr)
             return;
-        mailboxes.add (new Mailbox (ParameterChange { parameterIndex, 0.0f }));
+        mailboxes.add (new Mailbox (parameterIndex));
     }
 
     Mailbox* findMailbox (int parameterIndex)
     {
         for (int i = 0; i < mailboxes.size(); ++i)
-            if (mailboxes[i]->getReadRecord().parameterIndex == parameterIndex)
+            if (mailboxes[i]->parameterIndex == parameterIndex)
                 return mailboxes[i];
         return nullptr;
     }
 
     int getNumMailboxes() const { return mailboxes.size(); }
-    int getMailboxParameter (int i) const { return mailboxes[i]->getReadRecord().parameterIndex; }
+    int getMailboxParameter (int i) const { return mailboxes[i]->parameterIndex; }
 
     /** Writer side: posts a value to the parameter's mailbox; false when it has none. */
     bool post (int parameterIndex, float value)
@@ -58,7 +66,7 @@ public:
         Mailbox* mailbox = findMailbox (parameterIndex);
         if (mailbox == nullptr)
             return false;
-        mailbox->post (ParameterChange { parameterIndex, value });
+        mailbox->changes.post (ParameterChange { parameterIndex, value });
         return true;
     }
 
@@ -67,8 +75,8 @@ public:
     void takeChanges (Take&& take)
     {
         for (int i = 0; i < mailboxes.size(); ++i)
-            if (mailboxes[i]->take())
-                take (mailboxes[i]->getReadRecord().parameterIndex, mailboxes[i]->getReadRecord().value);
+            if (mailboxes[i]->changes.take())
+                take (mailboxes[i]->parameterIndex, mailboxes[i]->changes.getReadRecord().value);
     }
 
     /** Keeps the fade's duration at a new rate: its length in ms at the old rate, rounded up in

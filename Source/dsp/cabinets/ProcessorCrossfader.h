@@ -38,7 +38,7 @@ public:
     /** Two lines of `delayMs` at the rate, mix 0; mailboxes for the delay in milliseconds and in
         samples. */
     ProcessorCrossfader (float rate, float delayMs)
-        : active (std::make_unique<Line> (rate, delayMs)), twin (std::make_unique<Line> (rate, delayMs)),
+        : lines { std::make_unique<Line> (rate, delayMs), std::make_unique<Line> (rate, delayMs) },
           fade (rate, fadeMilliseconds)
     {
         fade.addMailbox (Line::delayMilliseconds);
@@ -48,18 +48,18 @@ public:
     /** Owner's thread: hands the latest value of a delay parameter to the audio thread. */
     bool post (int parameterIndex, float value) { return fade.post (parameterIndex, value); }
 
-    /** Writes the mix of both lines at once (not crossfaded). */
+    /** Writes the mix of both lines at once (not crossfaded); any thread. */
     void setMix (float mix)
     {
-        active->mix.store (mix, std::memory_order_relaxed);
-        twin->mix.store (mix, std::memory_order_relaxed);
+        for (auto& line : lines)
+            line->mix.store (mix, std::memory_order_relaxed);
     }
 
     /** Sets both lines' delay at once, growing them when needed: for the offline render path, where
         mailboxMode is off. */
     void setDelayDirectly (float milliseconds)
     {
-        for (Line* line : { active.get(), twin.get() })
+        for (auto& line : lines)
             line->setDelayGrowing (Line::samplesFor (milliseconds, line->sampleRate));
     }
 
@@ -77,9 +77,9 @@ public:
         rate; the fade keeps its 10 ms and starts again. */
     void setSampleRate (float rate)
     {
-        const float oldRate = active->sampleRate;
-        active->changeSampleRate (rate);
-        twin->changeSampleRate (rate);
+        const float oldRate = lines[0]->sampleRate;
+        for (auto& line : lines)
+            line->changeSampleRate (rate);
         fade.rescale (oldRate, rate);
     }
 
@@ -88,13 +88,13 @@ public:
 
     void reset()
     {
-        active->clear();
-        twin->clear();
+        for (auto& line : lines)
+            line->clear();
         fade.fadePosition = 0;
     }
 
-    Line& getActive() { return *active; }
-    Line& getTwin() { return *twin; }
+    Line& getActive() { return *lines[activeIndex]; }
+    Line& getTwin() { return *lines[1 - activeIndex]; }
     bool isFading() const { return fade.fading; }
     int getFadeLength() const { return fade.fadeLength; }
     int getTwinBufferCapacity() const { return fade.getTwinBufferCapacity(); }
@@ -104,10 +104,12 @@ public:
 private:
     void processChunk (const T* input, T* output, int n)
     {
+        Line* active = lines[activeIndex].get();
+        Line* twin = lines[1 - activeIndex].get();
         if (! fade.fading)
         {
             fade.takeChanges (
-                [this] (int index, float value)
+                [this, active, twin] (int index, float value)
                 {
                     if (! (twin->getParameter (index) == value))
                         twin->setParameter (index, value);
@@ -140,14 +142,15 @@ private:
             return;
         // The line leaving takes the new delay exactly, not re-quantised through a parameter value.
         active->copyDelayFrom (*twin);
-        std::swap (active, twin);
-        twin->clear();
+        activeIndex = 1 - activeIndex;
+        active->clear(); // the line just left becomes the twin
         fade.finish();
     }
 
-    // Declared in this order so that the twin is destroyed first.
-    std::unique_ptr<Line> active;
-    std::unique_ptr<Line> twin;
+    // The lines never move, so that the owner's thread may write both mixes while the audio thread
+    // swaps the roles by index.
+    std::unique_ptr<Line> lines[2];
+    int activeIndex = 0;
     CrossfadeState fade;
     bool twinChanged = false;
 };

@@ -11,9 +11,10 @@ SpecializedAudioProcessorCrossfader<T>::SpecializedAudioProcessorCrossfader (std
                                                                              std::unique_ptr<Processor> twinProcessor)
     : Processor (activeProcessor->getName(), activeProcessor->getNumParameters(),
                  activeProcessor->getNumInputChannels(), activeProcessor->getNumOutputChannels()),
-      active (std::move (activeProcessor)), twin (std::move (twinProcessor)),
-      fade (active->getSampleRate(), fadeMilliseconds)
+      instances { std::move (activeProcessor), std::move (twinProcessor) },
+      fade (instances[0]->getSampleRate(), fadeMilliseconds)
 {
+    Processor* active = instances[0].get();
     this->setSampleRate (active->getSampleRate());
     this->setProcessingState (active->getProcessingState(), true);
     this->setActiveProcessingState (active->getActiveProcessingState());
@@ -39,7 +40,7 @@ void SpecializedAudioProcessorCrossfader<T>::addCrossfadedParameter (int paramet
 template <typename T>
 bool SpecializedAudioProcessorCrossfader<T>::supportsChannelLayout (int layout) const
 {
-    return active->supportsChannelLayout (layout);
+    return getActive().supportsChannelLayout (layout);
 }
 
 //==============================================================================
@@ -48,104 +49,104 @@ void SpecializedAudioProcessorCrossfader<T>::applyParameter (int index, float va
 {
     if (fade.post (index, value))
         return;
-    active->setParameter (index, value);
-    twin->setParameter (index, value);
+    getActive().setParameter (index, value);
+    getTwin().setParameter (index, value);
 }
 
 template <typename T>
 bool SpecializedAudioProcessorCrossfader<T>::validateParameter (int index, float value)
 {
-    return active->validateParameter (index, value);
+    return getActive().validateParameter (index, value);
 }
 
 template <typename T>
 Result SpecializedAudioProcessorCrossfader<T>::validateMetadata (const String& name, const Variant& value)
 {
-    return active->validateMetadata (name, value);
+    return getActive().validateMetadata (name, value);
 }
 
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::parameterSavedValueChanged (int index, float value)
 {
-    active->setParameterSavedValue (index, value);
-    twin->setParameterSavedValue (index, value);
+    getActive().setParameterSavedValue (index, value);
+    getTwin().setParameterSavedValue (index, value);
 }
 
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::parameterRangeChanged (int index, const ParameterRange& range)
 {
-    active->setParameterRange (index, range);
-    twin->setParameterRange (index, range);
+    getActive().setParameterRange (index, range);
+    getTwin().setParameterRange (index, range);
 }
 
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::programCommitted()
 {
-    active->commitProgram();
-    twin->commitProgram();
+    getActive().commitProgram();
+    getTwin().commitProgram();
 }
 
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::metadataChanged (const String& name, const Variant& value)
 {
-    active->setMetadata (name, value);
-    twin->setMetadata (name, value);
+    getActive().setMetadata (name, value);
+    getTwin().setMetadata (name, value);
 }
 
 //==============================================================================
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::onSampleRateChanged (float newRate)
 {
-    fade.rescale (active->getSampleRate(), newRate);
-    active->setSampleRate (newRate);
-    twin->setSampleRate (newRate);
+    fade.rescale (getActive().getSampleRate(), newRate);
+    getActive().setSampleRate (newRate);
+    getTwin().setSampleRate (newRate);
 }
 
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::onBlockSizeChanged (int newSize)
 {
-    active->setBlockSize (newSize);
-    twin->setBlockSize (newSize);
+    getActive().setBlockSize (newSize);
+    getTwin().setBlockSize (newSize);
     fade.ensureTwinCapacity (newSize, 2);
 }
 
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::onReset()
 {
-    active->reset();
-    twin->reset();
+    getActive().reset();
+    getTwin().reset();
     fade.fadePosition = 0; // a running fade starts again from the active instance
 }
 
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::onTempoChanged (float newTempo)
 {
-    active->setTempo (newTempo);
-    twin->setTempo (newTempo);
+    getActive().setTempo (newTempo);
+    getTwin().setTempo (newTempo);
 }
 
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::onProcessingStateChanged (AudioProcessor::ProcessingState newState)
 {
-    active->setProcessingState (newState, true);
-    twin->setProcessingState (newState, true);
+    getActive().setProcessingState (newState, true);
+    getTwin().setProcessingState (newState, true);
 }
 
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::onActiveProcessingStateChanged (AudioProcessor::ProcessingState newState)
 {
-    active->setActiveProcessingState (newState);
-    twin->setActiveProcessingState (newState);
+    getActive().setActiveProcessingState (newState);
+    getTwin().setActiveProcessingState (newState);
 }
 
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::onProcessingDispatchUpdated (int layout)
 {
     const auto channelLayout = static_cast<AudioProcessor::ChannelLayout> (layout);
-    if (active->getChannelLayout() != channelLayout)
-        active->setChannelLayout (channelLayout);
-    if (twin->getChannelLayout() != channelLayout)
-        twin->setChannelLayout (channelLayout);
+    if (getActive().getChannelLayout() != channelLayout)
+        getActive().setChannelLayout (channelLayout);
+    if (getTwin().getChannelLayout() != channelLayout)
+        getTwin().setChannelLayout (channelLayout);
 }
 
 //==============================================================================
@@ -155,9 +156,9 @@ void SpecializedAudioProcessorCrossfader<T>::pickUpChanges()
     fade.takeChanges (
         [this] (int index, float value)
         {
-            if (! (twin->getParameterValue (index) == value))
-                twin->setParameter (index, value);
-            if (! (active->getParameterValue (index) == value))
+            if (! (getTwin().getParameterValue (index) == value))
+                getTwin().setParameter (index, value);
+            if (! (getActive().getParameterValue (index) == value))
                 twinChanged = true;
         });
 }
@@ -168,12 +169,12 @@ void SpecializedAudioProcessorCrossfader<T>::completeFade()
     for (int i = 0; i < fade.getNumMailboxes(); ++i)
     {
         const int index = fade.getMailboxParameter (i);
-        const float value = twin->getParameterValue (index);
-        if (! (active->getParameterValue (index) == value))
-            active->setParameter (index, value);
+        const float value = getTwin().getParameterValue (index);
+        if (! (getActive().getParameterValue (index) == value))
+            getActive().setParameter (index, value);
     }
-    std::swap (active, twin);
-    twin->reset();
+    activeIndex.store (1 - activeIndex.load (std::memory_order_relaxed), std::memory_order_release);
+    getTwin().reset();
     fade.finish();
 }
 
@@ -198,7 +199,7 @@ void SpecializedAudioProcessorCrossfader<T>::processChunk (Run run, const float*
     {
         pickUpChanges();
         // Without twin buffers (never prepared) there is nowhere to run the twin: no fade yet.
-        if (twinChanged && fade.getTwinBufferCapacity() > 0 && twin->isReadyForCrossfade())
+        if (twinChanged && fade.getTwinBufferCapacity() > 0 && getTwin().isReadyForCrossfade())
         {
             twinChanged = false;
             fade.fading = true;
@@ -209,14 +210,14 @@ void SpecializedAudioProcessorCrossfader<T>::processChunk (Run run, const float*
     float* out[2] = { outputs[0] + offset, numOutputs > 1 ? outputs[1] + offset : nullptr };
     if (! fade.fading)
     {
-        run (*active, in, out, count);
+        run (getActive(), in, out, count);
         return;
     }
 
     // The twin first: with in-place processing the active instance overwrites the input.
     float* twinOut[2] = { fade.getTwinBuffer (0), fade.getTwinBuffer (1) };
-    run (*twin, in, twinOut, count);
-    run (*active, in, out, count);
+    run (getTwin(), in, twinOut, count);
+    run (getActive(), in, out, count);
 
     for (int c = 0; c < numOutputs; ++c)
         fade.mix (out[c], twinOut[c], count);

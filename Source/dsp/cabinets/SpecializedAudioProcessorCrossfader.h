@@ -3,6 +3,7 @@
 #include "dsp/cabinets/CrossfadeState.h"
 #include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
 
+#include <atomic>
 #include <memory>
 
 namespace Norvex
@@ -36,8 +37,9 @@ public:
         before processing starts; a second call for the same index does nothing. */
     void addCrossfadedParameter (int parameterIndex);
 
-    Processor& getActive() { return *active; }
-    Processor& getTwin() { return *twin; }
+    Processor& getActive() { return *instances[activeIndex.load (std::memory_order_acquire)]; }
+    Processor& getTwin() { return *instances[1 - activeIndex.load (std::memory_order_acquire)]; }
+    const Processor& getActive() const { return *instances[activeIndex.load (std::memory_order_acquire)]; }
     bool isFading() const { return fade.fading; }
     int getFadeLength() const { return fade.fadeLength; }
     int getFadePosition() const { return fade.fadePosition; }
@@ -81,9 +83,10 @@ private:
     void pickUpChanges();
     void completeFade();
 
-    // Declared in this order so that the twin is destroyed first.
-    std::unique_ptr<Processor> active;
-    std::unique_ptr<Processor> twin;
+    // The instances never move: the owner's thread may reach both while the audio thread swaps
+    // their roles by index.
+    std::unique_ptr<Processor> instances[2];
+    std::atomic<int> activeIndex { 0 };
     CrossfadeState fade;
     bool twinChanged = false; // changes reached the twin, the fade waits for it to be ready
 };
