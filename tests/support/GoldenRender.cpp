@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace corvane::test
@@ -152,6 +154,28 @@ bool writeGoldenFixture (const std::string& folder, const GoldenRenderCase& row)
     std::ofstream file (goldenFixturePath (folder, row.name), std::ios::trunc);
     file << formatGoldenRecord (row.name, makeGoldenRecord (row.render()));
     return static_cast<bool> (file);
+}
+
+std::string checkGoldenRow (const std::string& folder, const GoldenRenderCase& row, double tolerance)
+{
+    const auto expected = readGoldenFixture (folder, row.name);
+    if (! expected.has_value())
+        return goldenFixturePath (folder, row.name) + " is missing or unreadable; scripts/regenerate-golden-renders "
+               + row.name + " writes it";
+    return compareGoldenRecords (*expected, makeGoldenRecord (row.render()), tolerance);
+}
+
+std::string checkGoldenFolderMatchesRows (const std::string& folder, const std::vector<GoldenRenderCase>& rows)
+{
+    std::ostringstream faults;
+    std::set<std::string> names;
+    for (const auto& row : rows)
+        if (! names.insert (row.name).second)
+            faults << row.name << " is used twice\n";
+    for (const auto& entry : std::filesystem::directory_iterator (folder))
+        if (names.count (entry.path().stem().string()) == 0)
+            faults << entry.path().string() << " has no row\n";
+    return faults.str();
 }
 
 void processInBlocks (std::vector<double>& signal, int blockSize, const std::function<void (double*, int)>& block)

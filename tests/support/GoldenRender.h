@@ -47,6 +47,14 @@ std::string goldenFixturePath (const std::string& folder, const std::string& nam
 std::optional<GoldenRecord> readGoldenFixture (const std::string& folder, const std::string& name);
 bool writeGoldenFixture (const std::string& folder, const GoldenRenderCase& row);
 
+// Empty when the row renders what its fixture in `folder` holds (to within tolerance); otherwise why
+// not, with the command that writes a missing fixture.
+std::string checkGoldenRow (const std::string& folder, const GoldenRenderCase& row, double tolerance);
+
+// Empty when every row name is used once and every fixture in `folder` belongs to a row; otherwise
+// one line per fault.
+std::string checkGoldenFolderMatchesRows (const std::string& folder, const std::vector<GoldenRenderCase>& rows);
+
 // Runs a block function over a signal in place, in blocks of `blockSize` (the last one shorter).
 void processInBlocks (std::vector<double>& signal, int blockSize, const std::function<void (double*, int)>& block);
 

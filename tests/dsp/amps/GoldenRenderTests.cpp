@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <set>
-
 using namespace corvane::test;
 
 namespace
@@ -23,12 +20,7 @@ class AmpGoldenRender : public testing::TestWithParam<GoldenRenderCase>
 
 TEST_P (AmpGoldenRender, MatchesTheStoredRender)
 {
-    const auto& row = GetParam();
-    const auto expected = readGoldenFixture (fixtureFolder, row.name);
-    ASSERT_TRUE (expected.has_value()) << goldenFixturePath (fixtureFolder, row.name)
-                                       << " is missing or unreadable; scripts/regenerate-golden-renders " << row.name
-                                       << " writes it";
-    EXPECT_EQ (compareGoldenRecords (*expected, makeGoldenRecord (row.render()), goldenTolerance), "");
+    EXPECT_EQ (checkGoldenRow (fixtureFolder, GetParam(), goldenTolerance), "");
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, AmpGoldenRender, testing::ValuesIn (ampGoldenRenders()),
@@ -36,11 +28,7 @@ INSTANTIATE_TEST_SUITE_P (Rows, AmpGoldenRender, testing::ValuesIn (ampGoldenRen
 
 TEST (AmpGoldenRenders, EveryFixtureBelongsToARow)
 {
-    std::set<std::string> names;
-    for (const auto& row : ampGoldenRenders())
-        EXPECT_TRUE (names.insert (row.name).second) << row.name << " is used twice";
-    for (const auto& entry : std::filesystem::directory_iterator (fixtureFolder))
-        EXPECT_EQ (names.count (entry.path().stem().string()), 1u) << entry.path() << " has no row";
+    EXPECT_EQ (checkGoldenFolderMatchesRows (fixtureFolder, ampGoldenRenders()), "");
 }
 
 TEST (AmpGoldenRenders, AFixtureReadsBackAsTheRecordWritten)
