@@ -93,7 +93,7 @@ void DattorroReverb<T>::tick (T left, T right)
     {
         const T x = static_cast<T> (diffused + decay * fromOtherHalf);
         modulated.process (x);
-        const T swept = modulated.line.DelayLine<T>::getInterpolatedTap (modulatedDelay);
+        const T swept = readDelayLine (modulated.line, modulatedDelay);
 
         const T out = first.buffer[first.readIndex];
         first.buffer[first.writeIndex] = swept;

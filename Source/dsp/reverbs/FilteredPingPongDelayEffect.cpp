@@ -139,7 +139,7 @@ T FilteredPingPongDelayEffect<T, Line>::tap (Line<T>& line, LFO<T>& modulator, V
 {
     const double m = (double) modulator.getNextValue();
     const double p = line.initialDelay - m * modulationDepth * excursion;
-    const T delayed = p <= 0.0 ? line.buffer[line.readIndex] : line.DelayLine<T>::getInterpolatedTap (p);
+    const T delayed = p <= 0.0 ? line.buffer[line.readIndex] : readDelayLine (line, p);
     return highPass.processSample (lowPass.processSample (delayed));
 }
 

@@ -47,7 +47,7 @@ public:
         const double* g = gains.getData();
         T sum = T (0);
         for (int i = 0; i < numTaps; ++i)
-            sum += static_cast<T> (g[i] * line.getInterpolatedTap (p[i]));
+            sum += static_cast<T> (g[i] * readDelayLine (line, p[i]));
         line.buffer[line.writeIndex] = x;
         advanceDelayLine (line);
         return sum;

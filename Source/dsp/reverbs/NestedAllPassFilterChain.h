@@ -113,7 +113,7 @@ public:
         {
             auto& l = this->line;
             const double m = static_cast<double> (modulator.getNextValue());
-            const T d = l.getInterpolatedTap (baseDelay + excursion * m);
+            const T d = readDelayLine (l, baseDelay + excursion * m);
             const T v = static_cast<T> (x - this->gain * d);
             l.buffer[l.writeIndex] = this->inner->process (v);
             advanceDelayLine (l);

@@ -56,7 +56,7 @@ void PlateReverb::tick (double left, double right)
         auto& line = modulated.line;
         line.buffer[line.writeIndex] = x - modulated.gain * line.buffer[line.readIndex];
         advanceDelayLine (line);
-        const double swept = line.DelayLine<double>::getInterpolatedTap (modulatedBase + excursion * m);
+        const double swept = readDelayLine (line, modulatedBase + excursion * m);
 
         const double out = first.buffer[first.readIndex];
         first.buffer[first.writeIndex] = swept;

@@ -93,8 +93,7 @@ public:
     {
         T sum = T (0);
         for (int i = side * numTapsPerSide; i < (side + 1) * numTapsPerSide; ++i)
-            sum += static_cast<T> (outputTaps[i].sign
-                                   * lines[outputTaps[i].line]->DelayLine<T>::getInterpolatedTap (positions[i]));
+            sum += static_cast<T> (outputTaps[i].sign * readDelayLine (*lines[outputTaps[i].line], positions[i]));
         return static_cast<T> (gain * sum);
     }
 

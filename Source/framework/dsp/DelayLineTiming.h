@@ -52,6 +52,15 @@ void advanceDelayLine (DelayLine<T>& line)
     line.writeIndex = nextDelayIndex (line.writeIndex, line.length);
 }
 
+/** The fractional read p samples behind the write position (linear interpolation), with p kept
+    inside the line so that a position pushed out of range by a modulator never reads outside the
+    buffer. */
+template <typename T>
+T readDelayLine (DelayLine<T>& line, double p)
+{
+    return line.DelayLine<T>::getInterpolatedTap (std::clamp (p, 0.0, static_cast<double> (line.length - 1)));
+}
+
 /** Grows the line (doubling, contents lost) until it is longer than `samples`. */
 template <typename T>
 void reserveDelaySamples (DelayLine<T>& line, int samples)

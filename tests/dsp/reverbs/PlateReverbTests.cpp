@@ -167,6 +167,20 @@ TEST (DattorroReverb, WithoutModulationTheTankReadsOneSampleBehindTheModulatedSt
     }
 }
 
+TEST (DattorroReverb, ModulatedReadsStayInsideTheLinesForAnyDepth)
+{
+    for (double depth : { 1e6, -1e6, 40000.0 })
+    {
+        auto reverb = wetLongPlate (44100.0f);
+        reverb->setSize (0.1);
+        reverb->setParameter (LongPlate::ModulationDepthKind, depth);
+        std::vector<double> left, right;
+        runMonoToStereo (*reverb, impulse (44100), left, right);
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << depth << " at " << i;
+    }
+}
+
 TEST (DattorroReverb, MonoIsTheSumOfMonoToStereo)
 {
     auto stereo = wetLongPlate (44100.0f);
