@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <random>
@@ -112,20 +113,57 @@ void PlateReverbTick (benchmark::State& state)
 }
 BENCHMARK (PlateReverbTick)->Arg (0)->Arg (1);
 
-// The delay as the reverb's pre-stage runs it: modulated, filtered, stereo, with feedback.
-void FilteredPingPongDelayEffectStereo (benchmark::State& state)
+void PlateReverbSilenceAfterSubnormalTail (benchmark::State& state)
 {
     std::optional<ScopedFlushDenormals> flush;
     if (state.range (0) != 0)
         flush.emplace();
-    FilteredPingPongDelayEffect<double, DelayLine> delay ("Filtered Ping Pong Delay");
+    PlateReverb plate;
+    plate.setSampleRate (rate);
+    plate.tick (1e-306, 1e-306);
+    for (int i = 0; i < 200 * blockSize; ++i)
+        plate.tick (0.0, 0.0);
+    std::vector<double> outLeft (blockSize), outRight (blockSize);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            plate.tick (0.0, 0.0);
+            outLeft[(size_t) i] = plate.outputLeft();
+            outRight[(size_t) i] = plate.outputRight();
+        }
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+    }
+    setPerSample (state);
+}
+BENCHMARK (PlateReverbSilenceAfterSubnormalTail)->Arg (0)->Arg (1);
+
+// The delay as the reverb's pre-stage runs it: modulated, filtered, stereo, with feedback. Argument
+// 1 as above; argument 2: 0 noise, 1 silence after a tail driven into the subnormal range.
+void FilteredPingPongDelayEffectStereo (benchmark::State& state)
+{
+    using PingPong = FilteredPingPongDelayEffect<double, DelayLine>;
+    std::optional<ScopedFlushDenormals> flush;
+    if (state.range (0) != 0)
+        flush.emplace();
+    PingPong delay ("Filtered Ping Pong Delay");
     delay.setSampleRate (rate);
     delay.setBlockSize (blockSize);
-    delay.setParameter (FilteredPingPongDelayEffect<double, DelayLine>::ModulationDepthParameter, 0.5f);
-    delay.setParameter (FilteredPingPongDelayEffect<double, DelayLine>::LowPassFrequencyParameter, 0.5f);
+    delay.setParameter (PingPong::ModulationDepthParameter, 0.5f);
+    delay.setParameter (PingPong::LowPassFrequencyParameter, 0.5f);
     delay.setChannelLayout (AudioProcessor::Stereo);
-    const auto left = noiseBlock (5), right = noiseBlock (6);
+    auto left = noiseBlock (5), right = noiseBlock (6);
     std::vector<double> outLeft (blockSize), outRight (blockSize);
+    if (state.range (1) != 0)
+    {
+        std::vector<double> tiny (blockSize, 1e-306);
+        delay.processDoubleLayout3 (tiny.data(), tiny.data(), outLeft.data(), outRight.data(), blockSize);
+        std::fill (left.begin(), left.end(), 0.0);
+        std::fill (right.begin(), right.end(), 0.0);
+        for (int i = 0; i < 50; ++i)
+            delay.processDoubleLayout3 (left.data(), right.data(), outLeft.data(), outRight.data(), blockSize);
+    }
     for (auto _ : state)
     {
         delay.processDoubleLayout3 (left.data(), right.data(), outLeft.data(), outRight.data(), blockSize);
@@ -134,6 +172,6 @@ void FilteredPingPongDelayEffectStereo (benchmark::State& state)
     }
     setPerSample (state);
 }
-BENCHMARK (FilteredPingPongDelayEffectStereo)->Arg (0)->Arg (1);
+BENCHMARK (FilteredPingPongDelayEffectStereo)->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
 
 } // namespace
