@@ -89,6 +89,7 @@ void DattorroReverbSilenceAfterSubnormalTail (benchmark::State& state)
 }
 BENCHMARK (DattorroReverbSilenceAfterSubnormalTail)->Arg (0)->Arg (1);
 
+// Argument 0 as above; argument 1: 0 noise, 1 silence after a tail driven into the subnormal range.
 void PlateReverbTick (benchmark::State& state)
 {
     std::optional<ScopedFlushDenormals> flush;
@@ -96,7 +97,15 @@ void PlateReverbTick (benchmark::State& state)
         flush.emplace();
     PlateReverb plate;
     plate.setSampleRate (rate);
-    const auto left = noiseBlock (3), right = noiseBlock (4);
+    auto left = noiseBlock (3), right = noiseBlock (4);
+    if (state.range (1) != 0)
+    {
+        plate.tick (1e-306, 1e-306);
+        for (int i = 0; i < 200 * blockSize; ++i)
+            plate.tick (0.0, 0.0);
+        std::fill (left.begin(), left.end(), 0.0);
+        std::fill (right.begin(), right.end(), 0.0);
+    }
     std::vector<double> outLeft (blockSize), outRight (blockSize);
     for (auto _ : state)
     {
@@ -111,36 +120,10 @@ void PlateReverbTick (benchmark::State& state)
     }
     setPerSample (state);
 }
-BENCHMARK (PlateReverbTick)->Arg (0)->Arg (1);
+BENCHMARK (PlateReverbTick)->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
 
-void PlateReverbSilenceAfterSubnormalTail (benchmark::State& state)
-{
-    std::optional<ScopedFlushDenormals> flush;
-    if (state.range (0) != 0)
-        flush.emplace();
-    PlateReverb plate;
-    plate.setSampleRate (rate);
-    plate.tick (1e-306, 1e-306);
-    for (int i = 0; i < 200 * blockSize; ++i)
-        plate.tick (0.0, 0.0);
-    std::vector<double> outLeft (blockSize), outRight (blockSize);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            plate.tick (0.0, 0.0);
-            outLeft[(size_t) i] = plate.outputLeft();
-            outRight[(size_t) i] = plate.outputRight();
-        }
-        benchmark::DoNotOptimize (outLeft.data());
-        benchmark::DoNotOptimize (outRight.data());
-    }
-    setPerSample (state);
-}
-BENCHMARK (PlateReverbSilenceAfterSubnormalTail)->Arg (0)->Arg (1);
-
-// The delay as the reverb's pre-stage runs it: modulated, filtered, stereo, with feedback. Argument
-// 1 as above; argument 2: 0 noise, 1 silence after a tail driven into the subnormal range.
+// The delay as the reverb's pre-stage runs it: modulated, filtered, stereo, with feedback; the
+// arguments as for the plate.
 void FilteredPingPongDelayEffectStereo (benchmark::State& state)
 {
     using PingPong = FilteredPingPongDelayEffect<double, DelayLine>;
