@@ -211,6 +211,8 @@ ggml_cplan ggml_graph_plan (const ggml_cgraph* cgraph, int n_threads)
 void ggml_compute_forward (ggml_compute_params* params, ggml_tensor* tensor)
 {
     GGML_ASSERT(params);
+    const ggml_tensor* s0 = tensor->src[0];
+    const ggml_tensor* s1 = tensor->src[1];
     switch (tensor->op)
     {
         case GGML_OP_NONE:
@@ -222,6 +224,62 @@ void ggml_compute_forward (ggml_compute_params* params, ggml_tensor* tensor)
         case GGML_OP_CPY:
         case GGML_OP_CONT: ggml_compute_forward_dup (params, tensor->src[0], tensor); break;
         case GGML_OP_ADD: ggml_compute_forward_add (params, tensor->src[0], tensor->src[1], tensor); break;
+        case GGML_OP_ADD1: ggml_compute_forward_add1 (params, s0, s1, tensor); break;
+        case GGML_OP_ACC: ggml_compute_forward_acc (params, s0, s1, tensor); break;
+        case GGML_OP_SUB: ggml_compute_forward_sub (params, s0, s1, tensor); break;
+        case GGML_OP_MUL: ggml_compute_forward_mul (params, s0, s1, tensor); break;
+        case GGML_OP_DIV: ggml_compute_forward_div (params, s0, s1, tensor); break;
+        case GGML_OP_SQR: ggml_compute_forward_sqr (params, s0, tensor); break;
+        case GGML_OP_SQRT: ggml_compute_forward_sqrt (params, s0, tensor); break;
+        case GGML_OP_LOG: ggml_compute_forward_log (params, s0, tensor); break;
+        case GGML_OP_SUM: ggml_compute_forward_sum (params, s0, tensor); break;
+        case GGML_OP_SUM_ROWS: ggml_compute_forward_sum_rows (params, s0, tensor); break;
+        case GGML_OP_MEAN: ggml_compute_forward_mean (params, s0, tensor); break;
+        case GGML_OP_ARGMAX: ggml_compute_forward_argmax (params, s0, tensor); break;
+        case GGML_OP_REPEAT: ggml_compute_forward_repeat (params, s0, tensor); break;
+        case GGML_OP_REPEAT_BACK: ggml_compute_forward_repeat_back (params, s0, tensor); break;
+        case GGML_OP_CONCAT: ggml_compute_forward_concat (params, s0, s1, tensor); break;
+        case GGML_OP_SILU_BACK: ggml_compute_forward_silu_back (params, s0, s1, tensor); break;
+        case GGML_OP_NORM: ggml_compute_forward_norm (params, s0, tensor); break;
+        case GGML_OP_RMS_NORM: ggml_compute_forward_rms_norm (params, s0, tensor); break;
+        case GGML_OP_RMS_NORM_BACK: ggml_compute_forward_rms_norm_back (params, s0, s1, tensor); break;
+        case GGML_OP_GROUP_NORM: ggml_compute_forward_group_norm (params, s0, tensor); break;
+        case GGML_OP_SCALE: ggml_compute_forward_scale (params, s0, s1, tensor); break;
+        case GGML_OP_SET: ggml_compute_forward_set (params, s0, s1, tensor); break;
+        case GGML_OP_GET_ROWS: ggml_compute_forward_get_rows (params, s0, s1, tensor); break;
+        case GGML_OP_GET_ROWS_BACK: ggml_compute_forward_get_rows_back (params, s0, s1, tensor); break;
+        case GGML_OP_DIAG: ggml_compute_forward_diag (params, s0, tensor); break;
+        case GGML_OP_DIAG_MASK_INF: ggml_compute_forward_diag_mask_inf (params, s0, tensor); break;
+        case GGML_OP_DIAG_MASK_ZERO: ggml_compute_forward_diag_mask_zero (params, s0, tensor); break;
+        case GGML_OP_SOFT_MAX: ggml_compute_forward_soft_max (params, s0, tensor); break;
+        case GGML_OP_SOFT_MAX_BACK: ggml_compute_forward_soft_max_back (params, s0, s1, tensor); break;
+        case GGML_OP_GET_REL_POS: ggml_compute_forward_get_rel_pos (params, s0, tensor); break;
+        case GGML_OP_ADD_REL_POS: ggml_compute_forward_add_rel_pos (params, s0, s1, tensor->src[2], tensor); break;
+        case GGML_OP_UNARY: ggml_compute_forward_unary (params, s0, tensor); break;
+        case GGML_OP_MAP_UNARY:
+        {
+            ggml_unary_op_f32_t fun;
+            std::memcpy (&fun, tensor->op_params, sizeof (fun));
+            ggml_compute_forward_map_unary (params, s0, tensor, fun);
+            break;
+        }
+        case GGML_OP_MAP_BINARY:
+        {
+            ggml_binary_op_f32_t fun;
+            std::memcpy (&fun, tensor->op_params, sizeof (fun));
+            ggml_compute_forward_map_binary (params, s0, s1, tensor, fun);
+            break;
+        }
+        case GGML_OP_MAP_CUSTOM1_F32:
+        case GGML_OP_MAP_CUSTOM2_F32:
+        case GGML_OP_MAP_CUSTOM3_F32:
+        case GGML_OP_MAP_CUSTOM1:
+        case GGML_OP_MAP_CUSTOM2:
+        case GGML_OP_MAP_CUSTOM3: ggml_compute_forward_map_custom (params, tensor); break;
+        case GGML_OP_CROSS_ENTROPY_LOSS: ggml_compute_forward_cross_entropy_loss (params, s0, s1, tensor); break;
+        case GGML_OP_CROSS_ENTROPY_LOSS_BACK:
+            ggml_compute_forward_cross_entropy_loss_back (params, s0, s1, tensor->src[2], tensor);
+            break;
         // The kernels of the other operations are not part of this library yet.
         default: GGML_ASSERT(false);
     }

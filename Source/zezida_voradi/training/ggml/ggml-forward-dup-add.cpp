@@ -272,23 +272,6 @@ void addF32 (const ggml_compute_params* params, const ggml_tensor* src0, const g
     }
 }
 
-struct RowIndices
-{
-    int64_t i1, i2, i3;
-};
-
-RowIndices rowIndices (const ggml_tensor* t, int r)
-{
-    const int64_t i3 = r / (t->ne[2] * t->ne[1]);
-    const int64_t i2 = (r - i3 * t->ne[2] * t->ne[1]) / t->ne[1];
-    return { r - i3 * t->ne[2] * t->ne[1] - i2 * t->ne[1], i2, i3 };
-}
-
-char* rowAt (const ggml_tensor* t, RowIndices r)
-{
-    return at (t->data, 0, t->nb[0], r.i1, t->nb[1], r.i2, t->nb[2], r.i3, t->nb[3]);
-}
-
 void addF16 (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1, ggml_tensor* dst)
 {
     GGML_ASSERT(ggml_are_same_shape(src0, src1) && ggml_are_same_shape(src0, dst));
@@ -307,10 +290,10 @@ void addF16 (const ggml_compute_params* params, const ggml_tensor* src0, const g
     const auto range = ggml_split_rows (int (ggml_nrows (src0)), params->ith, params->nth);
     for (int r = range.ir0; r < range.ir1; ++r)
     {
-        const RowIndices row = rowIndices (src0, r);
-        auto* dstRow = reinterpret_cast<ggml_fp16_t*> (rowAt (dst, row));
-        const auto* srcRow = reinterpret_cast<const ggml_fp16_t*> (rowAt (src0, row));
-        const char* other = rowAt (src1, row);
+        const ggml_row_index row = ggml_row_indices (src0, r);
+        auto* dstRow = reinterpret_cast<ggml_fp16_t*> (ggml_row_at (dst, row));
+        const auto* srcRow = reinterpret_cast<const ggml_fp16_t*> (ggml_row_at (src0, row));
+        const char* other = ggml_row_at (src1, row);
         for (int64_t i = 0; i < ne00; ++i)
         {
             const float b = halfOperand ? GGML_FP16_TO_FP32 (reinterpret_cast<const ggml_fp16_t*> (other)[i])
@@ -345,10 +328,10 @@ void addQuantized (const ggml_compute_params* params, const ggml_tensor* src0, c
     const auto range = ggml_split_rows (int (ggml_nrows (src0)), params->ith, params->nth);
     for (int r = range.ir0; r < range.ir1; ++r)
     {
-        const RowIndices indices = rowIndices (src0, r);
-        toFloat (rowAt (src0, indices), row, int (ne00));
-        ggml_vadd (row, 1, reinterpret_cast<const float*> (rowAt (src1, indices)), 1, row, 1, size_t (ne00));
-        fromFloat (row, rowAt (dst, indices), int (ne00));
+        const ggml_row_index indices = ggml_row_indices (src0, r);
+        toFloat (ggml_row_at (src0, indices), row, int (ne00));
+        ggml_vadd (row, 1, reinterpret_cast<const float*> (ggml_row_at (src1, indices)), 1, row, 1, size_t (ne00));
+        fromFloat (row, ggml_row_at (dst, indices), int (ne00));
     }
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "zezida_voradi/training/ggml/ggml.h"
 
+#include <cstdint>
 #include <cstring>
 
 // Assertion lines name the library's source family, whichever file holds the check.
@@ -71,4 +72,45 @@ inline ggml_thread_range ggml_split_rows (int nr, int ith, int nth)
     const int ir0 = dr * ith;
     const int ir1 = ir0 + dr < nr ? ir0 + dr : nr;
     return { ir0, ir1 };
+}
+
+// Row r of a tensor (rows counted across dimensions 1 to 3) as its indices (i1, i2, i3).
+struct ggml_row_index
+{
+    int64_t i1, i2, i3;
+};
+
+inline ggml_row_index ggml_row_indices (const ggml_tensor* t, int64_t r)
+{
+    const int64_t i3 = r / (t->ne[2] * t->ne[1]);
+    const int64_t i2 = (r - i3 * t->ne[2] * t->ne[1]) / t->ne[1];
+    return { r - i3 * t->ne[2] * t->ne[1] - i2 * t->ne[1], i2, i3 };
+}
+
+// The first byte of row (i1, i2, i3) of a tensor through its own strides.
+inline char* ggml_row_at (const ggml_tensor* t, ggml_row_index r)
+{
+    return static_cast<char*> (t->data) + r.i1 * int64_t (t->nb[1]) + r.i2 * int64_t (t->nb[2])
+           + r.i3 * int64_t (t->nb[3]);
+}
+
+inline float* ggml_f32_row (const ggml_tensor* t, ggml_row_index r)
+{
+    return reinterpret_cast<float*> (ggml_row_at (t, r));
+}
+
+inline bool ggml_is_compute_phase (const ggml_compute_params* params)
+{
+    return params->type == GGML_TASK_COMPUTE;
+}
+
+// The INIT step of the kernels that start from a copy of src0: copies it unless told not to. True for an
+// INIT call, which has nothing more to do.
+inline bool ggml_init_copy (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst, bool copy)
+{
+    if (params->type != GGML_TASK_INIT)
+        return false;
+    if (copy)
+        std::memcpy (dst->data, src0->data, ggml_nbytes (dst));
+    return true;
 }

@@ -283,3 +283,167 @@ ggml_tensor* ggml_step (ggml_context* ctx, ggml_tensor* a)
 {
     return unaryImpl (ctx, a, GGML_UNARY_OP_STEP);
 }
+
+ggml_tensor* ggml_add1 (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
+{
+    GGML_ASSERT(ggml_is_scalar(b));
+    GGML_ASSERT(ggml_is_padded_1d(a));
+    const bool isNode = hasGrad (a, b);
+    return finish (ctx, ggml_dup_tensor (ctx, a), GGML_OP_ADD1, isNode, a, b);
+}
+
+ggml_tensor* ggml_sqrt (ggml_context* ctx, ggml_tensor* a)
+{
+    return finish (ctx, ggml_dup_tensor (ctx, a), GGML_OP_SQRT, hasGrad (a), a);
+}
+
+ggml_tensor* ggml_log (ggml_context* ctx, ggml_tensor* a)
+{
+    return finish (ctx, ggml_dup_tensor (ctx, a), GGML_OP_LOG, hasGrad (a), a);
+}
+
+ggml_tensor* ggml_concat (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
+{
+    GGML_ASSERT(a->ne[0] == b->ne[0] && a->ne[1] == b->ne[1] && a->ne[3] == b->ne[3]);
+    const bool isNode = hasGrad (a, b);
+    ggml_tensor* result = ggml_new_tensor_4d (ctx, a->type, a->ne[0], a->ne[1], a->ne[2] + b->ne[2], a->ne[3]);
+    return finish (ctx, result, GGML_OP_CONCAT, isNode, a, b);
+}
+
+ggml_tensor* ggml_silu_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
+{
+    const bool isNode = hasGrad (a, b);
+    return finish (ctx, ggml_dup_tensor (ctx, a), GGML_OP_SILU_BACK, isNode, a, b);
+}
+
+ggml_tensor* ggml_sum_rows (ggml_context* ctx, ggml_tensor* a)
+{
+    ggml_tensor* result = ggml_new_tensor_4d (ctx, a->type, 1, a->ne[1], a->ne[2], a->ne[3]);
+    return finish (ctx, result, GGML_OP_SUM_ROWS, hasGrad (a), a);
+}
+
+ggml_tensor* ggml_mean (ggml_context* ctx, ggml_tensor* a)
+{
+    ggml_tensor* result = ggml_new_tensor_4d (ctx, GGML_TYPE_F32, 1, a->ne[1], a->ne[2], a->ne[3]);
+    return finish (ctx, result, GGML_OP_MEAN, hasGrad (a), a);
+}
+
+ggml_tensor* ggml_argmax (ggml_context* ctx, ggml_tensor* a)
+{
+    GGML_ASSERT(ggml_is_matrix(a));
+    ggml_tensor* result = ggml_new_tensor_1d (ctx, GGML_TYPE_I32, a->ne[1]);
+    return finish (ctx, result, GGML_OP_ARGMAX, false, a);
+}
+
+namespace
+{
+ggml_tensor* withEps (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, float eps, ggml_op op)
+{
+    const bool isNode = hasGrad (a, b);
+    ggml_tensor* result = ggml_dup_tensor (ctx, a);
+    setOpParams (result, &eps, sizeof (eps));
+    return finish (ctx, result, op, isNode, a, b);
+}
+
+ggml_tensor* withIndex (ggml_context* ctx, ggml_tensor* a, int32_t value, ggml_op op)
+{
+    ggml_tensor* result = ggml_dup_tensor (ctx, a);
+    result->op_params[0] = value;
+    return finish (ctx, result, op, hasGrad (a), a);
+}
+
+ggml_tensor* withThird (ggml_tensor* result, ggml_tensor* c)
+{
+    result->src[2] = c;
+    return result;
+}
+} // namespace
+
+ggml_tensor* ggml_norm (ggml_context* ctx, ggml_tensor* a, float eps)
+{
+    return withEps (ctx, a, nullptr, eps, GGML_OP_NORM);
+}
+
+ggml_tensor* ggml_rms_norm (ggml_context* ctx, ggml_tensor* a, float eps)
+{
+    return withEps (ctx, a, nullptr, eps, GGML_OP_RMS_NORM);
+}
+
+ggml_tensor* ggml_rms_norm_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, float eps)
+{
+    return withEps (ctx, a, b, eps, GGML_OP_RMS_NORM_BACK);
+}
+
+ggml_tensor* ggml_group_norm (ggml_context* ctx, ggml_tensor* a, int n_groups)
+{
+    GGML_ASSERT(n_groups > 0);
+    return withIndex (ctx, a, n_groups, GGML_OP_GROUP_NORM);
+}
+
+ggml_tensor* ggml_set_impl (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, size_t nb1, size_t nb2, size_t nb3,
+                            size_t offset, bool inplace)
+{
+    GGML_ASSERT(ggml_nelements(a) >= ggml_nelements(b));
+    const bool isNode = hasGrad (a, b);
+    ggml_tensor* result = inplace ? ggml_view_tensor (ctx, a) : ggml_dup_tensor (ctx, a);
+    const int32_t params[] = { int32_t (nb1), int32_t (nb2), int32_t (nb3), int32_t (offset), inplace ? 1 : 0 };
+    setOpParams (result, params, sizeof (params));
+    return finish (ctx, result, GGML_OP_SET, isNode, a, b);
+}
+
+ggml_tensor* ggml_get_rows (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
+{
+    GGML_ASSERT(ggml_is_matrix(a) && ggml_is_vector(b) && b->type == GGML_TYPE_I32);
+    ggml_tensor* result = ggml_new_tensor_2d (ctx, GGML_TYPE_F32, a->ne[0], b->ne[0]);
+    return finish (ctx, result, GGML_OP_GET_ROWS, hasGrad (a, b), a, b);
+}
+
+ggml_tensor* ggml_get_rows_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, ggml_tensor* c)
+{
+    GGML_ASSERT(ggml_is_matrix(a) && ggml_is_vector(b) && b->type == GGML_TYPE_I32);
+    GGML_ASSERT(ggml_is_matrix(c) && (a->ne[0] == c->ne[0]));
+    ggml_tensor* result = ggml_new_tensor_2d (ctx, GGML_TYPE_F32, c->ne[0], c->ne[1]);
+    return finish (ctx, result, GGML_OP_GET_ROWS_BACK, hasGrad (a, b), a, b);
+}
+
+ggml_tensor* ggml_diag (ggml_context* ctx, ggml_tensor* a)
+{
+    GGML_ASSERT(a->ne[1] == 1);
+    ggml_tensor* result = ggml_new_tensor_4d (ctx, a->type, a->ne[0], a->ne[0], a->ne[2], a->ne[3]);
+    return finish (ctx, result, GGML_OP_DIAG, hasGrad (a), a);
+}
+
+ggml_tensor* ggml_diag_mask_inf (ggml_context* ctx, ggml_tensor* a, int n_past)
+{
+    return withIndex (ctx, a, n_past, GGML_OP_DIAG_MASK_INF);
+}
+
+ggml_tensor* ggml_soft_max (ggml_context* ctx, ggml_tensor* a)
+{
+    return finish (ctx, ggml_dup_tensor (ctx, a), GGML_OP_SOFT_MAX, hasGrad (a), a);
+}
+
+ggml_tensor* ggml_soft_max_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
+{
+    return finish (ctx, ggml_dup_tensor (ctx, a), GGML_OP_SOFT_MAX_BACK, hasGrad (a, b), a, b);
+}
+
+ggml_tensor* ggml_unary (ggml_context* ctx, ggml_tensor* a, ggml_unary_op op)
+{
+    return unaryImpl (ctx, a, op);
+}
+
+ggml_tensor* ggml_cross_entropy_loss (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
+{
+    GGML_ASSERT(ggml_are_same_shape(a, b));
+    ggml_tensor* result = ggml_new_tensor_1d (ctx, a->type, 1);
+    return finish (ctx, result, GGML_OP_CROSS_ENTROPY_LOSS, hasGrad (a, b), a, b);
+}
+
+ggml_tensor* ggml_cross_entropy_loss_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, ggml_tensor* c)
+{
+    GGML_ASSERT(ggml_are_same_shape(a, b));
+    GGML_ASSERT(ggml_is_scalar(c));
+    ggml_tensor* result = ggml_dup_tensor (ctx, a);
+    return withThird (finish (ctx, result, GGML_OP_CROSS_ENTROPY_LOSS_BACK, false, a, b), c);
+}

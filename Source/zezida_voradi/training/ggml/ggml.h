@@ -330,6 +330,58 @@ ggml_tensor* ggml_neg (ggml_context* ctx, ggml_tensor* a);
 ggml_tensor* ggml_sgn (ggml_context* ctx, ggml_tensor* a);
 ggml_tensor* ggml_step (ggml_context* ctx, ggml_tensor* a);
 
+ggml_tensor* ggml_add1 (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
+ggml_tensor* ggml_sqrt (ggml_context* ctx, ggml_tensor* a);
+ggml_tensor* ggml_log (ggml_context* ctx, ggml_tensor* a);
+ggml_tensor* ggml_concat (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
+ggml_tensor* ggml_silu_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
+ggml_tensor* ggml_sum_rows (ggml_context* ctx, ggml_tensor* a);
+ggml_tensor* ggml_mean (ggml_context* ctx, ggml_tensor* a);
+ggml_tensor* ggml_argmax (ggml_context* ctx, ggml_tensor* a);
+ggml_tensor* ggml_norm (ggml_context* ctx, ggml_tensor* a, float eps);
+ggml_tensor* ggml_rms_norm (ggml_context* ctx, ggml_tensor* a, float eps);
+ggml_tensor* ggml_rms_norm_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, float eps);
+ggml_tensor* ggml_group_norm (ggml_context* ctx, ggml_tensor* a, int n_groups);
+ggml_tensor* ggml_set_impl (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, size_t nb1, size_t nb2, size_t nb3,
+                            size_t offset, bool inplace);
+ggml_tensor* ggml_get_rows (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
+ggml_tensor* ggml_get_rows_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, ggml_tensor* c);
+ggml_tensor* ggml_diag (ggml_context* ctx, ggml_tensor* a);
+ggml_tensor* ggml_diag_mask_inf (ggml_context* ctx, ggml_tensor* a, int n_past);
+ggml_tensor* ggml_soft_max (ggml_context* ctx, ggml_tensor* a);
+ggml_tensor* ggml_soft_max_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
+ggml_tensor* ggml_unary (ggml_context* ctx, ggml_tensor* a, ggml_unary_op op);
+ggml_tensor* ggml_cross_entropy_loss (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
+ggml_tensor* ggml_cross_entropy_loss_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, ggml_tensor* c);
+// The function value of a GGML_OP_UNARY node.
+ggml_unary_op ggml_get_unary_op (const ggml_tensor* tensor);
+
+// User functions of the map operations.
+typedef void (*ggml_unary_op_f32_t) (int n, float* dst, const float* src);
+typedef void (*ggml_binary_op_f32_t) (int n, float* dst, const float* src0, const float* src1);
+typedef void (*ggml_custom1_op_f32_t) (ggml_tensor* dst, const ggml_tensor* a);
+typedef void (*ggml_custom2_op_f32_t) (ggml_tensor* dst, const ggml_tensor* a, const ggml_tensor* b);
+typedef void (*ggml_custom3_op_f32_t) (ggml_tensor* dst, const ggml_tensor* a, const ggml_tensor* b,
+                                       const ggml_tensor* c);
+typedef void (*ggml_custom1_op_t) (ggml_tensor* dst, const ggml_tensor* a, int ith, int nth, void* userdata);
+typedef void (*ggml_custom2_op_t) (ggml_tensor* dst, const ggml_tensor* a, const ggml_tensor* b, int ith, int nth,
+                                   void* userdata);
+typedef void (*ggml_custom3_op_t) (ggml_tensor* dst, const ggml_tensor* a, const ggml_tensor* b, const ggml_tensor* c,
+                                   int ith, int nth, void* userdata);
+
+// op_params of GGML_OP_MAP_CUSTOM1..3: the function, the task count (-1: every thread) and its data.
+template <typename Function>
+struct ggml_map_custom_op_params
+{
+    Function fun;
+    int32_t n_tasks;
+    void* userdata;
+};
+typedef ggml_map_custom_op_params<ggml_custom1_op_t> ggml_map_custom1_op_params;
+typedef ggml_map_custom_op_params<ggml_custom2_op_t> ggml_map_custom2_op_params;
+typedef ggml_map_custom_op_params<ggml_custom3_op_t> ggml_map_custom3_op_params;
+static_assert (sizeof (ggml_map_custom1_op_params) <= GGML_MAX_OP_PARAMS);
+
 // ---- Graphs ----
 
 struct ggml_cgraph
@@ -387,3 +439,64 @@ bool ggml_compute_forward_mul_mat_use_blas (const ggml_tensor* src0, const ggml_
 void ggml_compute_forward_dup (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
 void ggml_compute_forward_add (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
                                ggml_tensor* dst);
+
+// Processor kernels of the element-wise, reduction, normalisation, row, soft-max, unary, map and loss
+// operations (compute parameters, sources, destination).
+void ggml_compute_forward_add1 (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                ggml_tensor* dst);
+void ggml_compute_forward_acc (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                               ggml_tensor* dst);
+void ggml_compute_forward_sub (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                               ggml_tensor* dst);
+void ggml_compute_forward_mul (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                               ggml_tensor* dst);
+void ggml_compute_forward_div (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                               ggml_tensor* dst);
+void ggml_compute_forward_sqr (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_sqrt (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_log (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_repeat (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_repeat_back (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_concat (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
+void ggml_compute_forward_silu_back (const ggml_compute_params* params, const ggml_tensor* src0,
+                                     const ggml_tensor* grad, ggml_tensor* dst);
+void ggml_compute_forward_sum (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_sum_rows (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_mean (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_argmax (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_norm (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_rms_norm (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_rms_norm_back (const ggml_compute_params* params, const ggml_tensor* src0,
+                                         const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_group_norm (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_scale (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                 ggml_tensor* dst);
+void ggml_compute_forward_set (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                               ggml_tensor* dst);
+void ggml_compute_forward_get_rows (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                    ggml_tensor* dst);
+void ggml_compute_forward_get_rows_back (const ggml_compute_params* params, const ggml_tensor* src0,
+                                         const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_diag (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_diag_mask_inf (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_diag_mask_zero (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_diag_mask_f32 (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst,
+                                         float value);
+void ggml_compute_forward_soft_max (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_soft_max_back (const ggml_compute_params* params, const ggml_tensor* src0,
+                                         const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_unary (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_get_rel_pos (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_add_rel_pos (const ggml_compute_params* params, const ggml_tensor* src0,
+                                       const ggml_tensor* src1, const ggml_tensor* src2, ggml_tensor* dst);
+void ggml_compute_forward_map_unary (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst,
+                                     ggml_unary_op_f32_t fun);
+void ggml_compute_forward_map_binary (const ggml_compute_params* params, const ggml_tensor* src0,
+                                      const ggml_tensor* src1, ggml_tensor* dst, ggml_binary_op_f32_t fun);
+// The six custom maps: calls the node's own function in COMPUTE.
+void ggml_compute_forward_map_custom (const ggml_compute_params* params, ggml_tensor* dst);
+void ggml_compute_forward_cross_entropy_loss (const ggml_compute_params* params, const ggml_tensor* src0,
+                                              const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_cross_entropy_loss_back (const ggml_compute_params* params, const ggml_tensor* src0,
+                                                   const ggml_tensor* src1, const ggml_tensor* opt0, ggml_tensor* dst);

@@ -16,7 +16,7 @@ using namespace ggml_test;
 
 namespace
 {
-class GgmlComputeTest : public ContextTest
+class GgmlComputeTest : public GraphTest
 {
 protected:
     // The node computes `op` of the sources into `node` itself (the copy kernels write into their node).
@@ -26,26 +26,6 @@ protected:
         node->src[0] = src0;
         node->src[1] = src1;
         return node;
-    }
-
-    static std::unique_ptr<ggml_cgraph> graphOf (ggml_tensor* result)
-    {
-        return std::unique_ptr<ggml_cgraph> (new ggml_cgraph (ggml_build_forward (result)));
-    }
-
-    static ggml_cplan compute (ggml_cgraph* graph, int n_threads)
-    {
-        ggml_cplan plan = ggml_graph_plan (graph, n_threads);
-        std::vector<uint8_t> work (plan.work_size);
-        plan.work_data = work.empty() ? nullptr : work.data();
-        ggml_graph_compute (graph, &plan);
-        return plan;
-    }
-
-    static void compute (ggml_tensor* result, int n_threads)
-    {
-        auto graph = graphOf (result);
-        compute (graph.get(), n_threads);
     }
 
     // Fills every byte of the tensor's storage (spare row elements included) with a counting pattern.
@@ -59,18 +39,6 @@ protected:
             else
                 static_cast<ggml_fp16_t*> (t->data)[i] = ggml_compute_fp32_to_fp16 (start + float (i) * 0.37f);
         }
-    }
-
-    // The elements in row order through the tensor's own strides.
-    static std::vector<float> rowOrder (const ggml_tensor* t)
-    {
-        std::vector<float> values;
-        for (int i3 = 0; i3 < t->ne[3]; ++i3)
-            for (int i2 = 0; i2 < t->ne[2]; ++i2)
-                for (int i1 = 0; i1 < t->ne[1]; ++i1)
-                    for (int i0 = 0; i0 < t->ne[0]; ++i0)
-                        values.push_back (ggml_get_f32_nd (t, i0, i1, i2, i3));
-        return values;
     }
 
     static std::vector<float> asHalfValues (const std::vector<float>& values)
@@ -269,14 +237,14 @@ TEST_F (GgmlComputeTest, ComputationChecksItsPlan)
     EXPECT_EQ (failedCondition ([&] { ggml_compute_forward (nullptr, node); }), "params");
     ggml_tensor* unknown = makeNode (f32 (4), GGML_OP_COUNT, f32 (4));
     EXPECT_EQ (failedCondition ([&] { ggml_compute_forward (&params, unknown); }), "false");
-    ggml_tensor* later = makeNode (f32 (4), GGML_OP_SUB, f32 (4), f32 (4));
+    ggml_tensor* later = makeNode (f32 (4), GGML_OP_CLAMP, f32 (4), f32 (4));
     EXPECT_EQ (failedCondition ([&] { ggml_compute_forward (&params, later); }), "false");
 }
 
 TEST_F (GgmlComputeTest, FailureInsideAComputationStopsTheProcessEvenWithAHandler)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    ggml_tensor* later = makeNode (f32 (4), GGML_OP_SUB, f32 (4), f32 (4));
+    ggml_tensor* later = makeNode (f32 (4), GGML_OP_CLAMP, f32 (4), f32 (4));
     auto graph = graphOf (later);
     EXPECT_DEATH (
         {

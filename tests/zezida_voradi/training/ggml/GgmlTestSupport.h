@@ -6,7 +6,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ggml_test
 {
@@ -87,5 +89,54 @@ protected:
     }
 
     ggml_context* ctx = nullptr;
+};
+
+// A context test that also computes graphs and reads tensors back in row order.
+class GraphTest : public ContextTest
+{
+protected:
+    static std::unique_ptr<ggml_cgraph> graphOf (ggml_tensor* result)
+    {
+        return std::unique_ptr<ggml_cgraph> (new ggml_cgraph (ggml_build_forward (result)));
+    }
+
+    static ggml_cplan compute (ggml_cgraph* graph, int n_threads)
+    {
+        ggml_cplan plan = ggml_graph_plan (graph, n_threads);
+        std::vector<uint8_t> work (plan.work_size);
+        plan.work_data = work.empty() ? nullptr : work.data();
+        ggml_graph_compute (graph, &plan);
+        return plan;
+    }
+
+    static void compute (ggml_tensor* result, int n_threads)
+    {
+        auto graph = graphOf (result);
+        compute (graph.get(), n_threads);
+    }
+
+    // The elements in row order through the tensor's own strides.
+    static std::vector<float> rowOrder (const ggml_tensor* t)
+    {
+        std::vector<float> values;
+        for (int i3 = 0; i3 < t->ne[3]; ++i3)
+            for (int i2 = 0; i2 < t->ne[2]; ++i2)
+                for (int i1 = 0; i1 < t->ne[1]; ++i1)
+                    for (int i0 = 0; i0 < t->ne[0]; ++i0)
+                        values.push_back (ggml_get_f32_nd (t, i0, i1, i2, i3));
+        return values;
+    }
+
+    // Writes `values` in row order (repeated when shorter than the tensor).
+    static ggml_tensor* setRowOrder (ggml_tensor* t, const std::vector<float>& values)
+    {
+        size_t k = 0;
+        for (int i3 = 0; i3 < t->ne[3]; ++i3)
+            for (int i2 = 0; i2 < t->ne[2]; ++i2)
+                for (int i1 = 0; i1 < t->ne[1]; ++i1)
+                    for (int i0 = 0; i0 < t->ne[0]; ++i0)
+                        ggml_set_f32_nd (t, i0, i1, i2, i3, values[k++ % values.size()]);
+        return t;
+    }
 };
 } // namespace ggml_test
