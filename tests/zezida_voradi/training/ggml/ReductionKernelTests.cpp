@@ -75,6 +75,25 @@ TEST_F (ReductionKernelTest, SumsAndMeansMatchDoubleReferences)
     }
 }
 
+TEST_F (ReductionKernelTest, HalfSumAddsWidenedValuesInSinglePrecision)
+{
+    for (int64_t ne0 : rowLengths)
+    {
+        ggml_tensor* h = setRowOrder (ggml_new_tensor_3d (ctx, GGML_TYPE_F16, ne0, 3, 2), varied (size_t (ne0 * 6)));
+        ggml_tensor* sum = ggml_sum (ctx, h);
+        compute (sum, 1);
+        float total = 0.0f;
+        for (int r = 0; r < 6; ++r)
+        {
+            float row = 0.0f;
+            for (int64_t i = 0; i < ne0; ++i)
+                row += ggml_get_f32_nd (h, int (i), r % 3, r / 3, 0);
+            total += row;
+        }
+        EXPECT_EQ (*static_cast<ggml_fp16_t*> (sum->data), ggml_compute_fp32_to_fp16 (total));
+    }
+}
+
 TEST_F (ReductionKernelTest, WorkedValuesOfTheReductions)
 {
     ggml_tensor* big = setRowOrder (f32 (3), { 16777216.0f, 1.0f, 1.0f });

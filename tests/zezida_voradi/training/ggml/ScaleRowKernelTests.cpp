@@ -124,6 +124,13 @@ TEST_F (ScaleRowKernelTest, RowsAreGatheredAndScatteredBack)
                    ggml_get_f32_nd (grads, k, 0, 0, 0) + ggml_get_f32_nd (grads, k, 2, 0, 0));
     }
 
+    ggml_tensor* halfGrads = setRowOrder (ggml_new_tensor_2d (ctx, GGML_TYPE_F16, 5, 3), varied (15));
+    ggml_tensor* halfBack = ggml_get_rows_back (ctx, halfGrads, idx, x);
+    compute (halfBack, 1);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ (ggml_get_f32_nd (halfBack, k, 2, 0, 0),
+                   ggml_get_f32_nd (halfGrads, k, 0, 0, 0) + ggml_get_f32_nd (halfGrads, k, 2, 0, 0));
+
     // Half rows are widened, block rows decoded.
     ggml_tensor* h = setRowOrder (ggml_new_tensor_2d (ctx, GGML_TYPE_F16, 5, 3), varied (15));
     ggml_tensor* hrows = ggml_get_rows (ctx, h, idx);
@@ -221,4 +228,20 @@ TEST_F (ScaleRowKernelTest, SoftMaxAndItsGradient)
                "ggml_are_same_shape(src0, dst)");
     EXPECT_EQ (failedCondition ([&] { ggml_compute_forward_soft_max_back (&params, f32 (4), f32 (5), f32 (4)); }),
                "ggml_are_same_shape(src1, dst)");
+}
+
+TEST_F (ScaleRowKernelTest, FailedChecksInsideAComputationStopTheProcess)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    ggml_tensor* x = f32 (4, 3);
+    ggml_tensor* rows = ggml_get_rows (ctx, x, indices ({ 1, 7 }));
+    ggml_tensor* scaled = ggml_scale_impl (ctx, x, f32 (1), false);
+    scaled->src[1] = f32 (2);
+    ggml_tensor* masked = ggml_diag_mask_inf (ctx, x, -2);
+    auto rowsGraph = graphOf (rows);
+    auto scaledGraph = graphOf (scaled);
+    auto maskedGraph = graphOf (masked);
+    EXPECT_DEATH (compute (rowsGraph.get(), 1), assertionLine ("indicesBelow(src1, ne01)"));
+    EXPECT_DEATH (compute (scaledGraph.get(), 1), assertionLine ("ggml_is_scalar(src1)"));
+    EXPECT_DEATH (compute (maskedGraph.get(), 1), assertionLine ("n_past >= 0"));
 }
