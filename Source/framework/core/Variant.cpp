@@ -312,17 +312,18 @@ bool Variant::operator== (const Variant& other) const
             if (mine.size() != theirs.size())
                 return false;
             for (int i = 0; i < mine.size(); ++i)
-            {
-                const auto& a = mine[i];
-                const auto& b = theirs[i];
-                if (a.name.isNull() || b.name.isNull() || ! a.name.equals (b.name) || ! (a.value == b.value))
+                if (! (mine[i] == theirs[i]))
                     return false;
-            }
             return true;
         }
         case Type::Array: return *getElements() == *other.getElements();
         default: return false; // null equals nothing
     }
+}
+
+bool NamedVariant::operator== (const NamedVariant& other) const
+{
+    return ! name.isNull() && ! other.name.isNull() && name.equals (other.name) && value == other.value;
 }
 
 } // namespace Norvex

@@ -121,6 +121,9 @@ public:
     NamedVariant() = default;
     NamedVariant (const String& memberName, const Variant& memberValue) : name (memberName), value (memberValue) {}
 
+    // Both names present with the same bytes, and equal values (so a null value matches nothing).
+    bool operator== (const NamedVariant& other) const;
+
     String name;
     Variant value;
 };

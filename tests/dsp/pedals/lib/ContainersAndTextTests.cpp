@@ -128,6 +128,28 @@ TEST (PedalLibArray, NullVariantsNeverMatch)
     EXPECT_EQ (texts.countMatching (Variant (2.0)), 0); // an integer never equals a double
 }
 
+TEST (PedalLibArray, NamedVariantsMatchByNameAndValue)
+{
+    Array<NamedVariant> members;
+    members.append (NamedVariant (fromUTF8 ("gain"), Variant (0.5)));
+    members.append (NamedVariant (fromUTF8 ("gain"), Variant (0.25)));
+    members.append (NamedVariant (fromUTF8 ("tone"), Variant (0.5)));
+    members.append (NamedVariant (String(), Variant (0.5)));
+    members.append (NamedVariant (fromUTF8 ("off"), Variant()));
+
+    EXPECT_EQ (members.countMatching (NamedVariant (fromUTF8 ("gain"), Variant (0.5))), 1);
+    EXPECT_EQ (members.countMatching (NamedVariant (String(), Variant (0.5))), 0);     // a name-less member
+    EXPECT_EQ (members.countMatching (NamedVariant (fromUTF8 ("off"), Variant())), 0); // a null value
+
+    Array<NamedVariant> copy (members);
+    copy.removeRange (3, 5, false);
+    Array<NamedVariant> firstThree (members);
+    firstThree.removeRange (3, 5, false);
+    EXPECT_TRUE (copy == firstThree);
+    EXPECT_TRUE (firstThree.removeFirstMatching (NamedVariant (fromUTF8 ("tone"), Variant (0.5))));
+    EXPECT_FALSE (copy == firstThree);
+}
+
 TEST (PedalLibPointersArray, MoveFillingGapUsesTheEmptySlotBetween)
 {
     int values[5] = {};
