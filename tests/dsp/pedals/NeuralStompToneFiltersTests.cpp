@@ -38,6 +38,22 @@ TEST (EarthQuakerDevicesPlumerToneLevelFilter, TaperAndLevelDivider)
     }
 }
 
+TEST (TCIntegratedPreampCompleteCircuitFilter, TapersPutBassAndTrebleAtNinetyAndLevelAtTenPercent)
+{
+    // At mid travel RA1 = 45000, RA2 = 5000 and RC1 = 5000 ohms: the s^0 term of the numerator.
+    TCIntegratedPreampCompleteCircuitFilter tc;
+    const double A1 = 50000.0 * (double) (0.5f * (0.9f / 0.5f)), A2 = 50000.0 - A1;
+    const double C1 = 50000.0 * (double) (0.5f * (0.1f / 0.5f));
+    EXPECT_NEAR (A1, 45000.0, 0.01);
+    EXPECT_NEAR (C1, 5000.0, 0.01);
+    const double expected =
+        C1 * (5362712416272.19 + 1141000214.10001 * A1 + 1164500266.45002 * A2 + 5000.0005 * A1 * A2);
+    EXPECT_NEAR (tc.analogNumerator[0], expected, expected * 1e-12);
+    // Full travel is the whole pot.
+    tc.setParameter (0, 1.0f, true);
+    EXPECT_NEAR (tc.analogDenominator[0], 9677427359667774.0 + 2059022716902.2512 * 50000.0, 1.0);
+}
+
 TEST (TCIntegratedPreampCompleteCircuitFilter, LevelIsAPureGainAndZeroSilences)
 {
     TCIntegratedPreampCompleteCircuitFilter tc, louder;
