@@ -575,25 +575,55 @@ const RealFFTKernels<T>& chooseRealKernels (std::size_t complexCount)
     return realKernelsOf<T, 1>;
 }
 
-// sum += a x b per bin for one to four pairs at once, W bins at a time.
-template <typename T, int W, int Pairs>
-NORVEX_KERNEL void accumulatePairs (T* sumRe, T* sumIm, const T* const* aRe, const T* const* aIm, const T* const* bRe,
-                                    const T* const* bIm, int bins)
+// sum += a x b per bin for one pair, W bins at a time. Restrict-qualified parameters tell the
+// compiler the sum is stored apart from the spectra it reads, so that it may vectorise even the
+// plain C++ form.
+template <typename T, int W>
+NORVEX_KERNEL void accumulatePair (T* __restrict sumRe, T* __restrict sumIm, const T* __restrict ar,
+                                   const T* __restrict ai, const T* __restrict br, const T* __restrict bi, int bins)
 {
     using V = Vec<T, W>;
     for (int k = 0; k < bins; k += W)
     {
+        const V xr = load<T, W> (ar + k), xi = load<T, W> (ai + k), yr = load<T, W> (br + k), yi = load<T, W> (bi + k);
+        store<T, W> (sumRe + k, load<T, W> (sumRe + k) + xr * yr - xi * yi);
+        store<T, W> (sumIm + k, load<T, W> (sumIm + k) + xr * yi + xi * yr);
+    }
+}
+
+// The same for four pairs at once: one pass over the sum instead of four.
+template <typename T, int W>
+NORVEX_KERNEL void accumulateFourPairs (T* __restrict sumRe, T* __restrict sumIm, const T* const* aRe,
+                                        const T* const* aIm, const T* const* bRe, const T* const* bIm, int bins)
+{
+    using V = Vec<T, W>;
+    const T* __restrict a0r = aRe[0];
+    const T* __restrict a1r = aRe[1];
+    const T* __restrict a2r = aRe[2];
+    const T* __restrict a3r = aRe[3];
+    const T* __restrict a0i = aIm[0];
+    const T* __restrict a1i = aIm[1];
+    const T* __restrict a2i = aIm[2];
+    const T* __restrict a3i = aIm[3];
+    const T* __restrict b0r = bRe[0];
+    const T* __restrict b1r = bRe[1];
+    const T* __restrict b2r = bRe[2];
+    const T* __restrict b3r = bRe[3];
+    const T* __restrict b0i = bIm[0];
+    const T* __restrict b1i = bIm[1];
+    const T* __restrict b2i = bIm[2];
+    const T* __restrict b3i = bIm[3];
+    for (int k = 0; k < bins; k += W)
+    {
         V re = load<T, W> (sumRe + k), im = load<T, W> (sumIm + k);
-#pragma GCC unroll 4
-        for (int j = 0; j < Pairs; ++j)
-        {
-            const V ar = load<T, W> (aRe[j] + k), ai = load<T, W> (aIm[j] + k);
-            const V br = load<T, W> (bRe[j] + k), bi = load<T, W> (bIm[j] + k);
-            re = re + ar * br;
-            im = im + ar * bi;
-            re = re - ai * bi;
-            im = im + ai * br;
-        }
+        re = re + load<T, W> (a0r + k) * load<T, W> (b0r + k) - load<T, W> (a0i + k) * load<T, W> (b0i + k);
+        im = im + load<T, W> (a0r + k) * load<T, W> (b0i + k) + load<T, W> (a0i + k) * load<T, W> (b0r + k);
+        re = re + load<T, W> (a1r + k) * load<T, W> (b1r + k) - load<T, W> (a1i + k) * load<T, W> (b1i + k);
+        im = im + load<T, W> (a1r + k) * load<T, W> (b1i + k) + load<T, W> (a1i + k) * load<T, W> (b1r + k);
+        re = re + load<T, W> (a2r + k) * load<T, W> (b2r + k) - load<T, W> (a2i + k) * load<T, W> (b2i + k);
+        im = im + load<T, W> (a2r + k) * load<T, W> (b2i + k) + load<T, W> (a2i + k) * load<T, W> (b2r + k);
+        re = re + load<T, W> (a3r + k) * load<T, W> (b3r + k) - load<T, W> (a3i + k) * load<T, W> (b3i + k);
+        im = im + load<T, W> (a3r + k) * load<T, W> (b3i + k) + load<T, W> (a3i + k) * load<T, W> (b3r + k);
         store<T, W> (sumRe + k, re);
         store<T, W> (sumIm + k, im);
     }
@@ -611,9 +641,9 @@ void multiplyAccumulate (T* sumRe, T* sumIm, const T* const* aRe, const T* const
     }
     int j = 0;
     for (; j + 4 <= pairs; j += 4)
-        accumulatePairs<T, W, 4> (sumRe, sumIm, aRe + j, aIm + j, bRe + j, bIm + j, padded);
+        accumulateFourPairs<T, W> (sumRe, sumIm, aRe + j, aIm + j, bRe + j, bIm + j, padded);
     for (; j < pairs; ++j)
-        accumulatePairs<T, W, 1> (sumRe, sumIm, aRe + j, aIm + j, bRe + j, bIm + j, padded);
+        accumulatePair<T, W> (sumRe, sumIm, aRe[j], aIm[j], bRe[j], bIm[j], padded);
 }
 
 template <typename T>
