@@ -13,10 +13,10 @@
 #include <fftw3.h>
 #endif
 
-// Forward real transforms of 64 .. 16384 points into split real/imaginary arrays, in double and in
-// float, once per kernel family this processor runs. When the bench is built with FFTW, each row
-// also times FFTW's measured plan for the same transform in the same process and reports
-// vs_fftw = our time / FFTW's time (below 1: faster).
+// Forward real transforms of 64 .. 16384 points into split real/imaginary arrays and the inverse
+// transforms back, in double and in float, once per kernel family this processor runs. When the
+// bench is built with FFTW, each row also times FFTW's measured plan for the same transform in the
+// same process and reports vs_fftw = our time / FFTW's time (below 1: faster).
 namespace
 {
 using Norvex::AlignedBuffer;
@@ -65,25 +65,32 @@ double nanosecondsPerCall (Work&& work, double seconds)
 }
 
 #if CORVANE_BENCH_HAVE_FFTW
-// FFTW's best time for the transform: the faster of its split-array plan (the form ours writes) and
-// its interleaved plan (its usual form), both measured plans.
+// FFTW's best time for the forward or inverse transform: the faster of its split-array plan (the
+// form ours uses) and its interleaved plan (its usual form), both measured plans.
 template <typename T>
 struct Fftw;
 
 template <>
 struct Fftw<double>
 {
-    static double time (size_t n, double seconds)
+    static double time (size_t n, double seconds, bool inverse)
     {
         double* in = fftw_alloc_real (n);
         double* re = fftw_alloc_real (n / 2 + 1);
         double* im = fftw_alloc_real (n / 2 + 1);
         fftw_complex* out = fftw_alloc_complex (n / 2 + 1);
         fftw_iodim dim { int (n), 1, 1 };
-        fftw_plan split = fftw_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, FFTW_MEASURE);
-        fftw_plan interleaved = fftw_plan_dft_r2c_1d (int (n), in, out, FFTW_MEASURE);
+        fftw_plan split = inverse ? fftw_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, FFTW_MEASURE)
+                                  : fftw_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, FFTW_MEASURE);
+        fftw_plan interleaved = inverse ? fftw_plan_dft_c2r_1d (int (n), out, in, FFTW_MEASURE)
+                                        : fftw_plan_dft_r2c_1d (int (n), in, out, FFTW_MEASURE);
+        // Planning overwrote the arrays. The inverse plans may overwrite their input: the values do
+        // not change the time.
         const auto x = benchSignal<double> (n);
         std::copy (x.begin(), x.end(), in);
+        std::copy (x.begin(), x.begin() + long (n / 2 + 1), re);
+        std::copy (x.begin(), x.begin() + long (n / 2 + 1), im);
+        std::copy (x.begin(), x.begin() + long (n / 2 + 1), &out[0][0]);
         const double splitNs = nanosecondsPerCall ([&] { fftw_execute (split); }, seconds);
         const double interleavedNs = nanosecondsPerCall ([&] { fftw_execute (interleaved); }, seconds);
         fftw_destroy_plan (split);
@@ -99,17 +106,24 @@ struct Fftw<double>
 template <>
 struct Fftw<float>
 {
-    static double time (size_t n, double seconds)
+    static double time (size_t n, double seconds, bool inverse)
     {
         float* in = fftwf_alloc_real (n);
         float* re = fftwf_alloc_real (n / 2 + 1);
         float* im = fftwf_alloc_real (n / 2 + 1);
         fftwf_complex* out = fftwf_alloc_complex (n / 2 + 1);
         fftwf_iodim dim { int (n), 1, 1 };
-        fftwf_plan split = fftwf_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, FFTW_MEASURE);
-        fftwf_plan interleaved = fftwf_plan_dft_r2c_1d (int (n), in, out, FFTW_MEASURE);
+        fftwf_plan split = inverse ? fftwf_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, FFTW_MEASURE)
+                                   : fftwf_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, FFTW_MEASURE);
+        fftwf_plan interleaved = inverse ? fftwf_plan_dft_c2r_1d (int (n), out, in, FFTW_MEASURE)
+                                         : fftwf_plan_dft_r2c_1d (int (n), in, out, FFTW_MEASURE);
+        // Planning overwrote the arrays. The inverse plans may overwrite their input: the values do
+        // not change the time.
         const auto x = benchSignal<float> (n);
         std::copy (x.begin(), x.end(), in);
+        std::copy (x.begin(), x.begin() + long (n / 2 + 1), re);
+        std::copy (x.begin(), x.begin() + long (n / 2 + 1), im);
+        std::copy (x.begin(), x.begin() + long (n / 2 + 1), &out[0][0]);
         const double splitNs = nanosecondsPerCall ([&] { fftwf_execute (split); }, seconds);
         const double interleavedNs = nanosecondsPerCall ([&] { fftwf_execute (interleaved); }, seconds);
         fftwf_destroy_plan (split);
@@ -125,10 +139,10 @@ struct Fftw<float>
 
 template <typename T>
 void reportAgainstFftw ([[maybe_unused]] benchmark::State& state, [[maybe_unused]] size_t n,
-                        [[maybe_unused]] double ourNs)
+                        [[maybe_unused]] double ourNs, [[maybe_unused]] bool inverse)
 {
 #if CORVANE_BENCH_HAVE_FFTW
-    const double fftwNs = Fftw<T>::time (n, 0.1);
+    const double fftwNs = Fftw<T>::time (n, 0.1, inverse);
     state.counters["fftw_ns"] = fftwNs;
     state.counters["vs_fftw"] = ourNs / fftwNs;
 #endif
@@ -152,7 +166,7 @@ void forwardSplit (benchmark::State& state, SimdVariant variant)
     }
     const double ns =
         std::chrono::duration<double, std::nano> (Clock::now() - start).count() / double (state.iterations());
-    reportAgainstFftw<T> (state, n, ns);
+    reportAgainstFftw<T> (state, n, ns, false);
     state.SetItemsProcessed (state.iterations() * int64_t (n));
 }
 
@@ -166,12 +180,16 @@ void inverseSplit (benchmark::State& state, SimdVariant variant)
     const AlignedBuffer<T> x = alignedSignal<T> (n);
     AlignedBuffer<T> re { int (n / 2 + 1) }, im { int (n / 2 + 1) }, y { int (n) };
     fft.forward (x.data(), re.data(), im.data());
+    const auto start = Clock::now();
     for (auto _ : state)
     {
         fft.inverse (re.data(), im.data(), y.data(), T (2.0 / double (n)));
         benchmark::DoNotOptimize (y.data());
         benchmark::ClobberMemory();
     }
+    const double ns =
+        std::chrono::duration<double, std::nano> (Clock::now() - start).count() / double (state.iterations());
+    reportAgainstFftw<T> (state, n, ns, true);
     state.SetItemsProcessed (state.iterations() * int64_t (n));
 }
 
