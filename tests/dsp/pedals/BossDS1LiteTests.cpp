@@ -146,3 +146,30 @@ TEST (BossDS1Lite, BiasDecaysThroughTheHighPassAndZeroBiasGivesExactSilence)
     EXPECT_NE (out[1], 0.0);
     EXPECT_LT (std::abs (out.back()), std::abs (out[100]) * 1e-3);
 }
+
+TEST (BossDS1Lite, OpampStageGainFollowsTheDrivePot)
+{
+    // Between its corners the stage gains 1 + r / R: the pot's feedback part over the rest of it
+    // plus 4.7 kOhm; at DC it is a follower.
+    struct Row
+    {
+        float drive;
+        double r, R;
+    };
+    for (const Row& row :
+         { Row { 0.0f, 500.0, 104200.0 }, Row { 0.5f, 50000.0, 54700.0 }, Row { 1.0f, 99500.0, 5200.0 } })
+    {
+        BossDS1OpampStageFilter stage;
+        stage.setParameter (0, row.drive, true);
+        EXPECT_NEAR (analogMagnitude (stage, 0.0), 1.0, 1e-12);
+        EXPECT_NEAR (analogMagnitude (stage, 3000.0), 1.0 + row.r / row.R, 0.01 * (1.0 + row.r / row.R)) << row.drive;
+        EXPECT_NEAR (digitalMagnitude (stage, 3000.0), 1.0 + row.r / row.R, 0.02 * (1.0 + row.r / row.R)) << row.drive;
+    }
+    // The input boost passes no DC, gains N1 / D1 (about 41 dB) between its poles near 1.2 kHz and
+    // 180 kHz, and returns to unity far above the band.
+    BossDS1InputBoostFilter boost;
+    EXPECT_EQ (boost.analogNumerator[0], 0.0);
+    const double midBand = (-43230.6 + 19880069.4 * 100.0) / (2419667.865 + 155560.365 * 100.0);
+    EXPECT_NEAR (analogMagnitude (boost, 20000.0), midBand, 0.05 * midBand);
+    EXPECT_NEAR (analogMagnitude (boost, 1e10), 1.0, 1e-3);
+}
