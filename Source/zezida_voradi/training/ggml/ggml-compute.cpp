@@ -225,6 +225,12 @@ void ggml_compute_forward (ggml_compute_params* params, ggml_tensor* tensor)
         case GGML_OP_CONT: ggml_compute_forward_dup (params, tensor->src[0], tensor); break;
         case GGML_OP_ADD: ggml_compute_forward_add (params, tensor->src[0], tensor->src[1], tensor); break;
         case GGML_OP_ADD1: ggml_compute_forward_add1 (params, s0, s1, tensor); break;
+        case GGML_OP_ADD_AND_TRIM: ggml_compute_forward_add_and_trim (params, s0, s1, tensor); break;
+        case GGML_OP_ADD_AND_TANH: ggml_compute_forward_add_and_tanh (params, s0, s1, tensor); break;
+        case GGML_OP_ADD_AND_TANH_BACK: ggml_compute_forward_add_and_tanh_back (params, s0, s1, tensor); break;
+        case GGML_OP_SPECIAL_ADAM_STEP:
+            ggml_compute_forward_special_adam_step (params, s0, s1, tensor->src[2], tensor->src[3], tensor);
+            break;
         case GGML_OP_ACC: ggml_compute_forward_acc (params, s0, s1, tensor); break;
         case GGML_OP_SUB: ggml_compute_forward_sub (params, s0, s1, tensor); break;
         case GGML_OP_MUL: ggml_compute_forward_mul (params, s0, s1, tensor); break;

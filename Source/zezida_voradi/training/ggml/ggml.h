@@ -353,6 +353,17 @@ ggml_tensor* ggml_soft_max_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor*
 ggml_tensor* ggml_unary (ggml_context* ctx, ggml_tensor* a, ggml_unary_op op);
 ggml_tensor* ggml_cross_entropy_loss (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
 ggml_tensor* ggml_cross_entropy_loss_back (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, ggml_tensor* c);
+// The trainer's fused operations. add_and_trim keeps the last output_len samples of a + b, aligned at the
+// ends; add_and_tanh is tanh (a + b); add_and_tanh_back is (1 - y*y) * dy from the saved result y.
+ggml_tensor* ggml_add_and_trim (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, int64_t output_len);
+ggml_tensor* ggml_add_and_tanh (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
+ggml_tensor* ggml_add_and_tanh_back (ggml_context* ctx, ggml_tensor* y, ggml_tensor* dy);
+// One Adam update of param in place (the node is a view of it) with the moments m and v; param_f32 is the
+// single-precision copy of a half-precision parameter, else null. slots: beta1, beta2, beta1h, beta2h,
+// eps, gradient_scale.
+ggml_tensor* ggml_special_adam_step (ggml_context* ctx, ggml_tensor* param, ggml_tensor* m, ggml_tensor* v,
+                                     ggml_tensor* param_f32, const float slots[6]);
+void ggml_set_adam_step_params (ggml_tensor* node, const float slots[6]);
 // The function value of a GGML_OP_UNARY node.
 ggml_unary_op ggml_get_unary_op (const ggml_tensor* tensor);
 
@@ -498,5 +509,14 @@ void ggml_compute_forward_map_binary (const ggml_compute_params* params, const g
 void ggml_compute_forward_map_custom (const ggml_compute_params* params, ggml_tensor* dst);
 void ggml_compute_forward_cross_entropy_loss (const ggml_compute_params* params, const ggml_tensor* src0,
                                               const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_add_and_trim (const ggml_compute_params* params, const ggml_tensor* src0,
+                                        const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_add_and_tanh (const ggml_compute_params* params, const ggml_tensor* src0,
+                                        const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_add_and_tanh_back (const ggml_compute_params* params, const ggml_tensor* src0,
+                                             const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_special_adam_step (const ggml_compute_params* params, const ggml_tensor* src0,
+                                             const ggml_tensor* src1, ggml_tensor* src2, ggml_tensor* src3,
+                                             ggml_tensor* dst);
 void ggml_compute_forward_cross_entropy_loss_back (const ggml_compute_params* params, const ggml_tensor* src0,
                                                    const ggml_tensor* src1, const ggml_tensor* opt0, ggml_tensor* dst);
