@@ -154,6 +154,18 @@ TEST (IRCabinetProcessor, DelayIsHeardAtOnceThenCrossfadedToTheNewLength)
     EXPECT_EQ (peakPosition (render (cabinet, impulse (1024))), 0u);
 }
 
+TEST (IRCabinetProcessor, WithoutMailboxesTheDelayIsSetOnBothLinesAtOnce)
+{
+    Cabinet cabinet;
+    prepare (cabinet, 44100.0f, 512);
+    cabinet.getDelayCrossfader().mailboxMode = false;
+    cabinet.setDelay (200.0f); // beyond the room prepared for 100 ms: this path grows the lines
+    EXPECT_EQ (cabinet.getDelayCrossfader().getActive().delaySamples, 8820);
+    EXPECT_EQ (cabinet.getDelayCrossfader().getTwin().delaySamples, 8820);
+    EXPECT_EQ (peakPosition (render (cabinet, impulse (16384))), 8820u);
+    EXPECT_FALSE (cabinet.getDelayCrossfader().isFading());
+}
+
 TEST (IRCabinetProcessor, OnlyTheLastOfTwoLoadsBetweenBlocksIsTaken)
 {
     Cabinet twice, once;

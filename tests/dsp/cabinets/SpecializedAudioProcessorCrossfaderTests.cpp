@@ -256,3 +256,26 @@ TEST_F (CrossfaderFixture, ProcessingAllocatesNothingWhileAWriterPosts)
     writer.join();
     EXPECT_EQ (allocations, 0);
 }
+
+TEST_F (CrossfaderFixture, PresentsItselfAsTheWrappedProcessorAndPreparesBoth)
+{
+    EXPECT_EQ (crossfader.getName(), String ("GainOffset"));
+    EXPECT_EQ (crossfader.getNumParameters(), 2);
+    EXPECT_EQ (crossfader.getParameterValue (0), 1.0f);
+    EXPECT_EQ (crossfader.getNumOutputChannels(), 2);
+
+    crossfader.setSampleRate (48000.0f);
+    crossfader.setBlockSize (300);
+    crossfader.setTempo (90.0f);
+    for (auto* instance : { &active(), &twin() })
+    {
+        EXPECT_EQ (instance->getSampleRate(), 48000.0f);
+        EXPECT_EQ (instance->getBlockSize(), 300);
+        EXPECT_EQ (instance->getTempo(), 90.0f);
+    }
+    EXPECT_EQ (crossfader.getTwinBufferCapacity(), 512);
+
+    crossfader.setActiveProcessingState (AudioProcessor::Bypassed);
+    EXPECT_EQ (active().getActiveProcessingState(), AudioProcessor::Bypassed);
+    EXPECT_EQ (twin().getActiveProcessingState(), AudioProcessor::Bypassed);
+}
