@@ -228,6 +228,18 @@ void ggml_compute_forward (ggml_compute_params* params, ggml_tensor* tensor)
         case GGML_OP_ADD_AND_TRIM: ggml_compute_forward_add_and_trim (params, s0, s1, tensor); break;
         case GGML_OP_ADD_AND_TANH: ggml_compute_forward_add_and_tanh (params, s0, s1, tensor); break;
         case GGML_OP_ADD_AND_TANH_BACK: ggml_compute_forward_add_and_tanh_back (params, s0, s1, tensor); break;
+        case GGML_OP_CONV_1D_SMALL_KERN:
+            ggml_compute_forward_conv_1d_small_kern (params, s0, s1, tensor->src[2], tensor->src[3], tensor);
+            break;
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT:
+            ggml_compute_forward_conv_1d_small_kern_back_input (params, s0, s1, tensor->src[2], tensor);
+            break;
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER:
+            ggml_compute_forward_conv_1d_small_kern_back_filter (params, s0, s1, tensor);
+            break;
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
+            ggml_compute_forward_conv_1d_small_kern_back_bias (params, s0, tensor);
+            break;
         case GGML_OP_SPECIAL_ADAM_STEP:
             ggml_compute_forward_special_adam_step (params, s0, s1, tensor->src[2], tensor->src[3], tensor);
             break;

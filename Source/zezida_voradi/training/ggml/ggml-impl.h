@@ -114,3 +114,10 @@ inline bool ggml_init_copy (const ggml_compute_params* params, const ggml_tensor
         std::memcpy (dst->data, src0->data, ggml_nbytes (dst));
     return true;
 }
+
+// The convolution's gradient nodes, made by the backward builder only.
+ggml_tensor* ggml_conv_1d_small_kern_back_input (ggml_context* ctx, ggml_tensor* filter, ggml_tensor* gradient,
+                                                 int32_t dilation);
+ggml_tensor* ggml_conv_1d_small_kern_back_filter (ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient,
+                                                  int64_t nk, int32_t dilation);
+ggml_tensor* ggml_conv_1d_small_kern_back_bias (ggml_context* ctx, ggml_tensor* gradient);

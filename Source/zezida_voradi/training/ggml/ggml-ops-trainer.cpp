@@ -66,3 +66,82 @@ void ggml_set_adam_step_params (ggml_tensor* node, const float slots[6])
 {
     std::memcpy (node->op_params, slots, 6 * sizeof (float));
 }
+
+ggml_tensor* ggml_conv_1d_small_kern (ggml_context* ctx, ggml_tensor* filter, ggml_tensor* signal, ggml_tensor* bias,
+                                      ggml_tensor* inject_signal, bool apply_tanh, int32_t dilation, int32_t output_len)
+{
+    GGML_ASSERT(filter->ne[1] == signal->ne[1]);
+    if (bias != nullptr)
+    {
+        GGML_ASSERT(bias->ne[0] == 1);
+        GGML_ASSERT(bias->ne[2] == 1);
+        GGML_ASSERT(bias->ne[3] == 1);
+        GGML_ASSERT(bias->ne[1] == filter->ne[0]);
+    }
+    const int64_t OL = signal->ne[0] - int64_t (dilation) * (filter->ne[2] - 1);
+    GGML_ASSERT(output_len <= OL);
+    const int64_t realOL = output_len > 0 ? output_len : OL;
+    if (inject_signal != nullptr)
+    {
+        GGML_ASSERT(inject_signal->ne[1] == filter->ne[0]);
+        GGML_ASSERT(inject_signal->ne[2] == signal->ne[2]);
+        GGML_ASSERT(inject_signal->ne[3] == 1);
+        GGML_ASSERT(inject_signal->type == signal->type);
+        GGML_ASSERT(inject_signal->ne[0] >= realOL);
+    }
+
+    const int64_t ne[4] = { realOL, filter->ne[0], signal->ne[2], 1 };
+    ggml_tensor* tensor = ggml_new_tensor (ctx, signal->type, 3, ne);
+    GGML_ASSERT(tensor != NULL);
+    const int32_t params[6] = {
+        1, 0, dilation, apply_tanh ? 1 : 0, bias != nullptr ? 1 : 0, inject_signal != nullptr ? 1 : 0
+    };
+    std::memcpy (tensor->op_params, params, sizeof (params));
+    const bool isNode = filter->grad != nullptr || signal->grad != nullptr || (bias != nullptr && bias->grad != nullptr)
+                        || (inject_signal != nullptr && inject_signal->grad != nullptr);
+    withSources (ctx, tensor, GGML_OP_CONV_1D_SMALL_KERN, isNode, filter, signal);
+    tensor->src[2] = bias;
+    tensor->src[3] = inject_signal;
+    return tensor;
+}
+
+namespace
+{
+// The stride and padding of the gradient nodes are those of the forward node, which are fixed.
+void writeGradientParams (ggml_tensor* tensor, int32_t dilation)
+{
+    const int32_t s0 = 1, p0 = 0;
+    GGML_ASSERT(s0==1);
+    GGML_ASSERT(p0==0);
+    const int32_t params[4] = { s0, p0, dilation, 0 };
+    std::memcpy (tensor->op_params, params, sizeof (params));
+}
+} // namespace
+
+ggml_tensor* ggml_conv_1d_small_kern_back_input (ggml_context* ctx, ggml_tensor* filter, ggml_tensor* gradient,
+                                                 int32_t dilation)
+{
+    GGML_ASSERT(filter->ne[0] == gradient->ne[1]);
+    const int64_t ne[4] = { int64_t (dilation) * (filter->ne[2] - 1) + gradient->ne[0], filter->ne[1], gradient->ne[2],
+                            1 };
+    ggml_tensor* tensor = ggml_new_tensor (ctx, gradient->type, 3, ne);
+    writeGradientParams (tensor, dilation);
+    return withSources (ctx, tensor, GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT, false, filter, gradient);
+}
+
+ggml_tensor* ggml_conv_1d_small_kern_back_filter (ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient,
+                                                  int64_t nk, int32_t dilation)
+{
+    GGML_ASSERT(signal->ne[2] == gradient->ne[2]);
+    const int64_t ne[4] = { gradient->ne[1], signal->ne[1], nk, 1 };
+    ggml_tensor* tensor = ggml_new_tensor (ctx, gradient->type, 3, ne);
+    writeGradientParams (tensor, dilation);
+    return withSources (ctx, tensor, GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER, false, signal, gradient);
+}
+
+ggml_tensor* ggml_conv_1d_small_kern_back_bias (ggml_context* ctx, ggml_tensor* gradient)
+{
+    const int64_t ne[4] = { 1, gradient->ne[1], 1, 1 };
+    ggml_tensor* tensor = ggml_new_tensor (ctx, gradient->type, 3, ne);
+    return withSources (ctx, tensor, GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS, false, gradient, nullptr);
+}

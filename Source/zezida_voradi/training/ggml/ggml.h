@@ -364,6 +364,13 @@ ggml_tensor* ggml_add_and_tanh_back (ggml_context* ctx, ggml_tensor* y, ggml_ten
 ggml_tensor* ggml_special_adam_step (ggml_context* ctx, ggml_tensor* param, ggml_tensor* m, ggml_tensor* v,
                                      ggml_tensor* param_f32, const float slots[6]);
 void ggml_set_adam_step_params (ggml_tensor* node, const float slots[6]);
+// Dilated causal convolution over a batch: filter {OC, IC, K}, signal {L, IC, B}, optional bias {1, OC}
+// and injected signal {Li >= result length, OC, B} added before the optional tanh. The result
+// {output_len or, for output_len <= 0, the longest length, OC, B} is right-aligned with the signal and the
+// injected signal.
+ggml_tensor* ggml_conv_1d_small_kern (ggml_context* ctx, ggml_tensor* filter, ggml_tensor* signal, ggml_tensor* bias,
+                                      ggml_tensor* inject_signal, bool apply_tanh, int32_t dilation,
+                                      int32_t output_len);
 // The function value of a GGML_OP_UNARY node.
 ggml_unary_op ggml_get_unary_op (const ggml_tensor* tensor);
 
@@ -518,5 +525,15 @@ void ggml_compute_forward_add_and_tanh_back (const ggml_compute_params* params, 
 void ggml_compute_forward_special_adam_step (const ggml_compute_params* params, const ggml_tensor* src0,
                                              const ggml_tensor* src1, ggml_tensor* src2, ggml_tensor* src3,
                                              ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_small_kern (const ggml_compute_params* params, const ggml_tensor* src0,
+                                              const ggml_tensor* src1, const ggml_tensor* src2, const ggml_tensor* src3,
+                                              ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_small_kern_back_input (const ggml_compute_params* params, const ggml_tensor* src0,
+                                                         const ggml_tensor* src1, const ggml_tensor* src2,
+                                                         ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_small_kern_back_filter (const ggml_compute_params* params, const ggml_tensor* src0,
+                                                          const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_small_kern_back_bias (const ggml_compute_params* params, const ggml_tensor* src0,
+                                                        ggml_tensor* dst);
 void ggml_compute_forward_cross_entropy_loss_back (const ggml_compute_params* params, const ggml_tensor* src0,
                                                    const ggml_tensor* src1, const ggml_tensor* opt0, ggml_tensor* dst);
