@@ -3,6 +3,7 @@
 #include "dsp/pedals/BossDS1Lite.h"
 #include "dsp/pedals/DunlopCryBabyGCB95.h"
 #include "dsp/pedals/Fortin33.h"
+#include "dsp/pedals/MXRM109.h"
 #include "dsp/pedals/MaxonOD808Lite.h"
 #include "dsp/pedals/NeuralStompToneFilters.h"
 #include "dsp/pedals/NorvexVolumePedal.h"
@@ -56,6 +57,7 @@ std::vector<GoldenRenderCase> pedalGoldenRenders()
         { "PedalDS1", [] { return renderPedal<BossDS1Lite>(); } },
         { "PedalOD808", [] { return renderPedal<MaxonOD808Lite>(); } },
         { "PedalFortin33", [] { return renderPedal<Fortin33>(); } },
+        { "PedalMXR6Bands", [] { return renderPedal<MXRM109>(); } },
         { "PedalWah", [] { return renderPedal<DunlopCryBabyGCB95> (String ("Wah")); } },
         { "PedalVolume", [] { return renderPedal<NorvexVolumePedal> (String ("Volume")); } },
         { "PedalCompressor", [] { return renderPedal<SimpleCompressor> (String ("Compressor")); } },
