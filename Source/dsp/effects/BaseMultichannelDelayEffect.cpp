@@ -32,8 +32,10 @@ BaseMultichannelDelayEffect<T, NumChannels, Line>::BaseMultichannelDelayEffect (
 template <typename T, int NumChannels, template <typename> class Line>
 void BaseMultichannelDelayEffect<T, NumChannels, Line>::reserveForLongestDelay()
 {
-    // The longest "Delay Time" the range allows, even when an owner narrows the range later.
-    const double longest = std::max (1000.0, (double) this->getParameterRange (DelayTimeParameter).maximum);
+    // The longest "Delay Time" the range allows, even when an owner narrows the range later, and the
+    // longest tempo division at 120 BPM.
+    const double longest =
+        std::max (longestTempoDelayMs, (double) this->getParameterRange (DelayTimeParameter).maximum);
     for (auto& line : lines)
         reserveDelaySamples (line, delaySamplesForMs (longest, line.sampleRate));
 }
@@ -163,7 +165,7 @@ template <typename T, int NumChannels, template <typename> class Line>
 void BaseMultichannelDelayEffect<T, NumChannels, Line>::onReset()
 {
     for (auto& line : lines)
-        line.reset();
+        line.restart();
 }
 
 template <typename T, int NumChannels, template <typename> class Line>
@@ -190,7 +192,10 @@ void BaseMultichannelDelayEffect<T, NumChannels, Line>::onCopyState (const Audio
 {
     if (const auto* other = dynamic_cast<const BaseMultichannelDelayEffect*> (&source))
         for (int i = 0; i < NumChannels; ++i)
+        {
             lines[i].copyFrom (other->lines[i], true);
+            lines[i].written = other->lines[i].written;
+        }
 }
 
 template <typename T, int NumChannels, template <typename> class Line>
@@ -198,7 +203,10 @@ void BaseMultichannelDelayEffect<T, NumChannels, Line>::onCopyContents (const Au
 {
     if (const auto* other = dynamic_cast<const BaseMultichannelDelayEffect*> (&source))
         for (int i = 0; i < NumChannels; ++i)
+        {
             lines[i].copyFrom (other->lines[i], false);
+            lines[i].written = other->lines[i].written;
+        }
 }
 
 template class BaseMultichannelDelayEffect<double, 2, DelayLine>;

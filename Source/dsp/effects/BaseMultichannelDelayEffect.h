@@ -3,6 +3,8 @@
 #include "framework/dsp/DelayLine.h"
 #include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
 
+#include <algorithm>
+
 namespace Norvex
 {
 
@@ -13,9 +15,12 @@ namespace Norvex
     choice between running, bypass and ringing out a tail. Derived delays supply the processing and
     read the lines, levels and feedback kept here.
 
-    The lines are allocated for the longest "Delay Time" when the block is built and when the rate
-    changes; a longer delay (a slow tempo division) is limited to the longest the lines hold, so a
-    parameter or tempo change never allocates.
+    The lines are allocated for the longest "Delay Time" and for tempo delays up to
+    `longestTempoDelayMs` (three whole notes at 120 BPM) when the block is built and when the rate
+    changes; a longer delay (a slower tempo) is limited to the longest the lines hold, so a parameter
+    or tempo change never allocates. A reset takes constant time: the lines count the samples written
+    since, and reads reaching further back give silence instead of clearing seconds of buffer in one
+    callback.
 */
 template <typename T, int NumChannels, template <typename> class Line>
 class BaseMultichannelDelayEffect : public ProgrammableSpecializedAudioProcessor<T>
@@ -46,10 +51,57 @@ public:
     virtual bool interceptParameter (int index, float value);
     virtual void delaySamplesChanged (int samples);
 
-    /** One delay line per channel, built for 44100 Hz and one second. */
+    static constexpr double longestTempoDelayMs = 6000.0;
+
+    /** One delay line per channel, built for 44100 Hz and one second. Derived delays write with
+        `write` and read with `delayed` and `tap`, which give silence for samples written before the
+        last `restart`. */
     struct ChannelLine : Line<T>
     {
         ChannelLine() : Line<T> (44100) {}
+
+        void write (T x)
+        {
+            this->buffer[this->writeIndex] = x;
+            this->readIndex = this->readIndex + 1 == this->length ? 0 : this->readIndex + 1;
+            this->writeIndex = this->writeIndex + 1 == this->length ? 0 : this->writeIndex + 1;
+            written += written < this->length ? 1 : 0;
+        }
+
+        /** The sample at the read position (the line's delay back; the whole line for a delay of 0). */
+        T delayed() const { return isFresh (this->readIndex) ? this->buffer[this->readIndex] : T (0); }
+
+        /** The linearly interpolated read `p` samples back, kept inside the line. */
+        T tap (double p) const
+        {
+            const double position = std::clamp (p, 0.0, static_cast<double> (this->length - 1));
+            const int k = static_cast<int> (position);
+            const int j = this->writeIndex >= k ? this->writeIndex - k : this->writeIndex - k + this->length;
+            const int previous = j == 0 ? this->length - 1 : j - 1;
+            const T y0 = isFresh (j) ? this->buffer[j] : T (0);
+            const T y1 = isFresh (previous) ? this->buffer[previous] : T (0);
+            return static_cast<T> (y0 + (y1 - y0) * (position - k));
+        }
+
+        /** Silences the line in constant time: positions as after a reset, earlier samples unread. */
+        void restart()
+        {
+            written = 0;
+            this->setDelay (this->initialDelay);
+        }
+
+        /** Samples written since the last restart, up to the line's length. */
+        int written = 0;
+
+    private:
+        // Index i holds the sample written `age` samples ago (the index about to be written is the oldest).
+        bool isFresh (int index) const
+        {
+            int age = this->writeIndex - index;
+            if (age <= 0)
+                age += this->length;
+            return age <= written;
+        }
     };
 
     ChannelLine lines[NumChannels];

@@ -33,13 +33,6 @@ void setUpModulator (LFO<T>& modulator)
     modulator.reset();
 }
 
-// Writes into a line and moves it on.
-template <typename T, typename L>
-void push (L& line, T value)
-{
-    line.buffer[line.writeIndex] = value;
-    advanceDelayLine (line);
-}
 } // namespace
 
 template <typename T, template <typename> class Line>
@@ -134,12 +127,12 @@ T FilteredPingPongDelayEffect<T, Line>::limitRecirculation (T x)
 }
 
 template <typename T, template <typename> class Line>
-T FilteredPingPongDelayEffect<T, Line>::tap (Line<T>& line, LFO<T>& modulator, VicanekFilter<T>& lowPass,
-                                             VicanekFilter<T>& highPass)
+T FilteredPingPongDelayEffect<T, Line>::tap (typename Base::ChannelLine& line, LFO<T>& modulator,
+                                             VicanekFilter<T>& lowPass, VicanekFilter<T>& highPass)
 {
     const double m = (double) modulator.getNextValue();
     const double p = line.initialDelay - m * modulationDepth * excursion;
-    const T delayed = p <= 0.0 ? line.buffer[line.readIndex] : readDelayLine (line, p);
+    const T delayed = p <= 0.0 ? line.delayed() : line.tap (p);
     return highPass.processSample (lowPass.processSample (delayed));
 }
 
@@ -151,7 +144,7 @@ void FilteredPingPongDelayEffect<T, Line>::processActiveDouble0 (const double* i
     for (int i = 0; i < numSamples; ++i)
     {
         const T x = (T) input[i];
-        push (a, limitRecirculation ((T) (x + f * a.buffer[a.readIndex])));
+        a.write (limitRecirculation ((T) (x + f * a.delayed())));
         output[i] = dry * x + wet * tap (a, modulatorLeft, lowPassLeft, highPassLeft);
     }
 }
@@ -183,10 +176,10 @@ void FilteredPingPongDelayEffect<T, Line>::runLines (const double* inLeft, const
         const T xL = (T) inLeft[i];
         const T xR = (T) inRight[i];
         // Both line outputs are taken before either line is written.
-        const T outA = a.buffer[a.readIndex];
-        const T outB = b.buffer[b.readIndex];
-        push (a, limitRecirculation ((T) (xL + f * (Crossed ? outB : outA))));
-        push (b, limitRecirculation ((T) ((RightTakesInput ? xR : T (0)) + f * (Crossed ? outA : outB))));
+        const T outA = a.delayed();
+        const T outB = b.delayed();
+        a.write (limitRecirculation ((T) (xL + f * (Crossed ? outB : outA))));
+        b.write (limitRecirculation ((T) ((RightTakesInput ? xR : T (0)) + f * (Crossed ? outA : outB))));
         left[i] = dry * xL + wet * tap (a, modulatorLeft, lowPassLeft, highPassLeft);
         right[i] = dry * xR + wet * tap (b, modulatorRight, lowPassRight, highPassRight);
     }

@@ -74,7 +74,7 @@ private:
     void runLines (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
 
     /** The line's repeat as heard: read at the modulated position, then low-pass and high-pass. */
-    T tap (Line<T>& line, LFO<T>& modulator, VicanekFilter<T>& lowPass, VicanekFilter<T>& highPass);
+    T tap (typename Base::ChannelLine& line, LFO<T>& modulator, VicanekFilter<T>& lowPass, VicanekFilter<T>& highPass);
 
     void (FilteredPingPongDelayEffect::*routeMono) (const double*, double*, double*, int) = nullptr;
     void (FilteredPingPongDelayEffect::*routeStereo) (const double*, const double*, double*, double*, int) = nullptr;

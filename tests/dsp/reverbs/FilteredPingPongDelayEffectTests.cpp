@@ -241,12 +241,14 @@ TEST (BaseMultichannelDelayEffect, TempoAndTimeChangesMoveTheReadPositionWithout
             delay.setParameter (PingPong::DelayTempoParameter, 10.0f / 21.0f); // a quarter note
             delay.setTempo (100.0f);
             delay.processDoubleLayout2 (input.data(), left.data(), right.data(), 256);
+            delay.setTempo (30.0f);
             delay.setParameter (PingPong::DelayTempoParameter, 1.0f); // three whole notes: beyond the room
             delay.processDoubleLayout2 (input.data(), left.data(), right.data(), 256);
         });
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (delay.lines[0].length, capacity);
     EXPECT_EQ (delay.lines[0].initialDelay, capacity - 1); // limited to the longest delay the line holds
+    delay.setTempo (100.0f);
     delay.setParameter (PingPong::DelayTempoParameter, 10.0f / 21.0f);
     EXPECT_EQ (delay.lines[1].initialDelay, 26460); // 600 ms at 100 BPM
 }
