@@ -11,14 +11,17 @@ namespace Norvex
 */
 struct RationalKneeClipper
 {
-    void setLimit (double limit)
+    void setLimit (double limit) { setLimits (limit, -limit); }
+
+    /** Separate limits for the two sides (negative is below zero). */
+    void setLimits (double positive, double negative)
     {
-        limitPos = limit;
-        limitNeg = -limit;
-        invLimitPos = 1.0 / limit;
-        invLimitNeg = -1.0 / limit;
-        thresholdPos = limit * kneePos;
-        thresholdNeg = -limit * kneeNeg;
+        limitPos = positive;
+        limitNeg = negative;
+        invLimitPos = 1.0 / positive;
+        invLimitNeg = 1.0 / negative;
+        thresholdPos = positive * kneePos;
+        thresholdNeg = negative * kneeNeg;
     }
 
     void setKnee (double knee)

@@ -3,6 +3,7 @@
 #include "dsp/pedals/BossDS1Lite.h"
 #include "dsp/pedals/DunlopCryBabyGCB95.h"
 #include "dsp/pedals/Fortin33.h"
+#include "dsp/pedals/HorizonDevicesPrecisionDriveLite.h"
 #include "dsp/pedals/MXRM109.h"
 #include "dsp/pedals/MaxonOD808Lite.h"
 #include "dsp/pedals/NeuralStompToneFilters.h"
@@ -58,6 +59,7 @@ std::vector<GoldenRenderCase> pedalGoldenRenders()
         { "PedalOD808", [] { return renderPedal<MaxonOD808Lite>(); } },
         { "PedalFortin33", [] { return renderPedal<Fortin33>(); } },
         { "PedalMXR6Bands", [] { return renderPedal<MXRM109>(); } },
+        { "PedalPrecisionDrive", [] { return renderPedal<HorizonDevicesPrecisionDriveLite>(); } },
         { "PedalWah", [] { return renderPedal<DunlopCryBabyGCB95> (String ("Wah")); } },
         { "PedalVolume", [] { return renderPedal<NorvexVolumePedal> (String ("Volume")); } },
         { "PedalCompressor", [] { return renderPedal<SimpleCompressor> (String ("Compressor")); } },
@@ -66,6 +68,8 @@ std::vector<GoldenRenderCase> pedalGoldenRenders()
         { "ToneKlon", renderToneFilter<KlonCentaurToneFilter> },
         { "ToneTCIntegratedPreamp", renderToneFilter<TCIntegratedPreampCompleteCircuitFilter> },
         { "ToneTech21BassDriver", renderToneFilter<Tech21BassDriverDIEqFilter> },
+        { "TonePrecisionDriveNeuralTracer",
+          renderToneFilter<HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer> },
     };
 }
 
