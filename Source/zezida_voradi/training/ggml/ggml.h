@@ -417,6 +417,18 @@ struct ggml_cgraph
 };
 
 ggml_cgraph ggml_build_forward (ggml_tensor* tensor);
+// Appends to gb, a whole copy of gf, the nodes computing the gradient of every parameter of gf's scalar
+// result; each parameter's grad then refers to its gradient's node.
+void ggml_build_backward_expand (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb);
+// A one-element F32 constant with memory in the context pool even in a no-alloc context.
+ggml_tensor* ggml_new_f32 (ggml_context* ctx, float value);
+// Gradient accumulation: a is the current gradient, b the contribution; a gradient found in zero_table is
+// still the untouched zero gradient and is replaced instead of read.
+ggml_tensor* ggml_add_or_set (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, ggml_tensor* const* zero_table);
+ggml_tensor* ggml_sub_or_set (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, ggml_tensor* const* zero_table);
+ggml_tensor* ggml_add1_or_set (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, ggml_tensor* const* zero_table);
+ggml_tensor* ggml_acc_or_set (ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, size_t nb1, size_t nb2, size_t nb3,
+                              size_t offset, ggml_tensor* const* zero_table);
 void ggml_build_forward_expand (ggml_cgraph* cgraph, ggml_tensor* tensor);
 void ggml_visit_parents (ggml_cgraph* cgraph, ggml_tensor* node);
 
