@@ -1,6 +1,6 @@
 #include "dsp/pedals/HorizonDevicesPrecisionDriveLite.h"
 
-#include <algorithm>
+#include "dsp/circuit/KnobTapers.h"
 
 namespace Norvex
 {
@@ -42,8 +42,8 @@ constexpr ToneLevelTerms tracerDenominatorTerms[5] = {
 template <typename Circuit>
 void designToneLevel (Circuit& circuit, const ToneLevelTerms (&denominator)[5])
 {
-    const double x = std::clamp (circuit.parameters[0], 0.005f, 0.995f);
-    const double y = std::clamp (circuit.parameters[1], 0.005f, 0.995f);
+    const double x = knobToPotFraction (KnobTaperLinear, circuit.parameters[0]);
+    const double y = knobToPotFraction (KnobTaperLinear, circuit.parameters[1]);
     for (int i = 0; i <= 4; ++i)
     {
         circuit.analogDenominator[i] = evaluateTerms (denominator[i], x, y);
