@@ -26,9 +26,7 @@ void MaxonOD808Lite::applyParameter (int index, float value)
             // The 1 MOhm drive pot (log taper) in series with 51 kOhm, against 4.7 kOhm, bypassed by 51 pF.
             const double R = 1000000.0 * knobToPotFraction (KnobTaperLogarithmic, value) + 51000.0;
             clipper.inputGain = R / 4700.0;
-            const float cutoff = static_cast<float> (2.5 / (R * 2.0 * 3.14159265358979323846 * 5.1e-11));
-            lowPass.a = OnePoleLowPass<double>::coefficientForCorner (cutoff, lowPass.sampleRate);
-            lowPass.b = 1.0 - lowPass.a;
+            setDriveLowPass (lowPass, R);
             sumGain = 0.825 - 0.2 * value;
             break;
         }
@@ -36,29 +34,6 @@ void MaxonOD808Lite::applyParameter (int index, float value)
         case BalanceParameter: toneSmoother.setTarget (1, value); break;
         default: break;
     }
-}
-
-void MaxonOD808Lite::DriveBranch::process (double* data, int n)
-{
-    auto& p = pedal;
-    for (int i = 0; i < n; ++i)
-    {
-        const double clean = data[i];
-        const double driven = p.lowPass.processSample (p.clipper.processSample (p.dcBlocker.processSample (clean)));
-        data[i] = (clean + driven) * p.sumGain;
-    }
-}
-
-void MaxonOD808Lite::DriveBranch::setSampleRate (float rate)
-{
-    pedal.dcBlocker.setSampleRate (rate);
-    pedal.lowPass.setSampleRate (rate);
-}
-
-void MaxonOD808Lite::DriveBranch::reset()
-{
-    pedal.dcBlocker.reset();
-    pedal.lowPass.reset();
 }
 
 } // namespace Norvex

@@ -2,6 +2,7 @@
 
 #include "dsp/circuit/OnePoleFilters.h"
 #include "dsp/pedals/ChainedPedal.h"
+#include "dsp/pedals/CleanPlusDrivenBranch.h"
 #include "dsp/pedals/MaxonOD808Filters.h"
 #include "dsp/pedals/RationalKneeClipper.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
@@ -30,15 +31,7 @@ public:
 
     void applyParameter (int index, float value) override;
 
-    /** The clipping branch and the clean signal it is summed with, sample by sample. */
-    struct DriveBranch
-    {
-        MaxonOD808Lite& pedal;
-
-        void process (double* data, int n);
-        void setSampleRate (float rate);
-        void reset();
-    };
+    using DriveBranch = CleanPlusDrivenBranch<MaxonOD808Lite>;
 
     auto stages() { return stageChain (inputBuffer, DriveBranch { *this }, toneSmoother); }
 

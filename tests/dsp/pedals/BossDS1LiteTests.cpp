@@ -9,12 +9,6 @@ using namespace corvane::test;
 
 namespace
 {
-// The cutoff a one-pole low-pass stands for at its own rate.
-double lowPassCutoff (const OnePoleLowPass<double>& lowPass)
-{
-    return lowPass.a / ((1.0 - lowPass.a) * 2.0 * M_PI / lowPass.sampleRate);
-}
-
 template <int N>
 void expectSameDigital (const double* expected, const double* actual, double tolerance)
 {

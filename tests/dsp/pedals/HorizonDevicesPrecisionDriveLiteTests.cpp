@@ -7,25 +7,7 @@
 using namespace Norvex;
 using namespace corvane::test;
 
-namespace
-{
 using Pedal = HorizonDevicesPrecisionDriveLite;
-
-double db (double magnitude)
-{
-    return 20.0 * std::log10 (magnitude);
-}
-
-double highPassCorner (const DcBlocker<double>& highPass)
-{
-    return (1.0 - highPass.R) / (highPass.R * 2.0 * M_PI / highPass.sampleRate);
-}
-
-double lowPassCorner (const OnePoleLowPass<double>& lowPass)
-{
-    return lowPass.a / ((1.0 - lowPass.a) * 2.0 * M_PI / lowPass.sampleRate);
-}
-} // namespace
 
 TEST (HorizonDevicesPrecisionDriveLite, AttackPicksOneOfSixCorners)
 {
@@ -39,7 +21,7 @@ TEST (HorizonDevicesPrecisionDriveLite, AttackPicksOneOfSixCorners)
     {
         Pedal pedal;
         pedal.setParameter (Pedal::AttackParameter, row.attack);
-        EXPECT_NEAR (highPassCorner (pedal.feedbackHighPass), row.corner, row.corner * 1e-9) << row.attack;
+        EXPECT_NEAR (highPassCutoff (pedal.feedbackHighPass), row.corner, row.corner * 1e-9) << row.attack;
     }
 }
 
@@ -55,7 +37,7 @@ TEST (HorizonDevicesPrecisionDriveLite, DriveSetsClipperGainAndLowPass)
         Pedal pedal;
         pedal.setParameter (Pedal::DriveParameter, row.drive);
         EXPECT_EQ (pedal.clipper1.inputGain, row.gain);
-        EXPECT_NEAR (lowPassCorner (pedal.feedbackLowPass), row.corner, row.corner * 1e-9);
+        EXPECT_NEAR (lowPassCutoff (pedal.feedbackLowPass), row.corner, row.corner * 1e-9);
         // The thresholds stay knee times limit on both sides.
         EXPECT_EQ (pedal.clipper1.thresholdPos, (double) 0.7f * (double) 0.8f);
         EXPECT_EQ (pedal.clipper1.thresholdNeg, -0.75 * (double) 0.8f);
@@ -82,25 +64,25 @@ TEST (HorizonDevicesPrecisionDriveLite, ToneLevelCircuitResponse)
     };
     for (const Row& row : { Row { 30.0, -7.0, 1.0 }, Row { 300.0, -5.5, 0.6 }, Row { 1000.0, -5.5, 0.6 },
                             Row { 3000.0, -12.0, 1.0 }, Row { 10000.0, -22.0, 1.0 } })
-        EXPECT_NEAR (db (analogMagnitude (middle, row.hz)), row.expectedDb, row.tolerance) << row.hz;
+        EXPECT_NEAR (decibels (analogMagnitude (middle, row.hz)), row.expectedDb, row.tolerance) << row.hz;
 
     HorizonDevicesPrecisionDriveToneLevelCircuit bright;
     bright.setParameter (0, 1.0f, true);
-    EXPECT_NEAR (db (analogMagnitude (bright, 1000.0) / analogMagnitude (middle, 1000.0)), 9.5, 1.0);
-    EXPECT_NEAR (db (analogMagnitude (bright, 3000.0) / analogMagnitude (middle, 3000.0)), 15.0, 1.0);
+    EXPECT_NEAR (decibels (analogMagnitude (bright, 1000.0) / analogMagnitude (middle, 1000.0)), 9.5, 1.0);
+    EXPECT_NEAR (decibels (analogMagnitude (bright, 3000.0) / analogMagnitude (middle, 3000.0)), 15.0, 1.0);
 
     // Level 0 is the clamped 0.005 of the pot: about 46 dB under full level, not silent.
     HorizonDevicesPrecisionDriveToneLevelCircuit quiet, full;
     quiet.setParameter (1, 0.0f, true);
     full.setParameter (1, 1.0f, true);
     for (double hz : { 100.0, 1000.0 })
-        EXPECT_NEAR (db (analogMagnitude (quiet, hz) / analogMagnitude (full, hz)), -46.3, 1.0) << hz;
+        EXPECT_NEAR (decibels (analogMagnitude (quiet, hz) / analogMagnitude (full, hz)), -46.3, 1.0) << hz;
 
     HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer tracer;
     for (int i = 0; i <= 4; ++i)
         EXPECT_EQ (tracer.analogNumerator[i], middle.analogNumerator[i]);
     for (double hz : { 3000.0, 10000.0, 20000.0 })
-        EXPECT_NEAR (db (analogMagnitude (tracer, hz)), -2.3, 0.5) << hz;
+        EXPECT_NEAR (decibels (analogMagnitude (tracer, hz)), -2.3, 0.5) << hz;
 }
 
 TEST (HorizonDevicesPrecisionDriveLite, ToneLevelCircuitBlocksDcEverywhere)
@@ -138,8 +120,8 @@ TEST (HorizonDevicesPrecisionDriveLite, RateChangesKeepCornersAndSetTheGlideInte
         pedal.setSampleRate (row.rate);
         EXPECT_EQ (pedal.toneLevelSmoother.stepInterval, row.interval);
         EXPECT_EQ (pedal.toneLevelSmoother.getSampleRate(), row.rate);
-        EXPECT_NEAR (highPassCorner (pedal.feedbackHighPass), 2342.0, 0.01);
-        EXPECT_NEAR (lowPassCorner (pedal.feedbackLowPass), 25000.0, 0.01);
+        EXPECT_NEAR (highPassCutoff (pedal.feedbackHighPass), 2342.0, 0.01);
+        EXPECT_NEAR (lowPassCutoff (pedal.feedbackLowPass), 25000.0, 0.01);
     }
 }
 

@@ -9,18 +9,13 @@ using namespace corvane::test;
 
 namespace
 {
-double db (double magnitude)
-{
-    return 20.0 * std::log10 (magnitude);
-}
-
 // The analog response of the whole pedal: the fixed stages times every band.
 double pedalAnalogDb (const MXRM109& eq, double hz)
 {
     double magnitude = analogMagnitude (eq.inputFilter, hz) * analogMagnitude (eq.outputFilter, hz);
     for (const auto& band : eq.bands)
         magnitude *= analogMagnitude (band, hz);
-    return db (magnitude);
+    return decibels (magnitude);
 }
 } // namespace
 
@@ -32,7 +27,7 @@ TEST (MXRM109, MiddleSlidersLeaveOnlyTheFixedStages)
             EXPECT_EQ (band.analogNumerator[i], band.analogDenominator[i]);
 
     // Unity at DC up to the parts' tolerances: 9.4e9 / 4710000100 times one half.
-    EXPECT_NEAR (pedalAnalogDb (eq, 0.01), db (9.4e9 / 4710000100.0 * 0.5), 1e-6);
+    EXPECT_NEAR (pedalAnalogDb (eq, 0.01), decibels (9.4e9 / 4710000100.0 * 0.5), 1e-6);
     EXPECT_NEAR (pedalAnalogDb (eq, 0.01), 0.0, 0.02);
     for (double hz = 20.0; hz <= 10000.0; hz *= 1.25)
     {
@@ -42,9 +37,9 @@ TEST (MXRM109, MiddleSlidersLeaveOnlyTheFixedStages)
     EXPECT_NEAR (pedalAnalogDb (eq, 20000.0), -2.6, 0.1);
 
     // The fixed stages: +6 dB at DC rising to about +21.6 dB; a 3183 Hz low-pass of gain 0.5.
-    EXPECT_NEAR (db (analogMagnitude (eq.inputFilter, 0.01)), 6.0, 0.01);
-    EXPECT_NEAR (db (analogMagnitude (eq.inputFilter, 1e7)), 21.6, 0.1);
-    EXPECT_NEAR (db (analogMagnitude (eq.outputFilter, 3183.0)), -6.02 - 3.01, 0.01);
+    EXPECT_NEAR (decibels (analogMagnitude (eq.inputFilter, 0.01)), 6.0, 0.01);
+    EXPECT_NEAR (decibels (analogMagnitude (eq.inputFilter, 1e7)), 21.6, 0.1);
+    EXPECT_NEAR (decibels (analogMagnitude (eq.outputFilter, 3183.0)), -6.02 - 3.01, 0.01);
 
     // Processing at 44.1 kHz follows the digital response of the chain.
     const double hz = 1000.0;
@@ -79,19 +74,19 @@ TEST (MXRM109, SliderEndsAreClampedBellsAndTheTopBandIsAShelf)
                 EXPECT_EQ (band.analogDenominator[i], clamped.bands[(size_t) row.band].analogDenominator[i]);
             }
             const double sign = slider == 0.0f ? -1.0 : 1.0;
-            EXPECT_NEAR (db (analogMagnitude (band, row.centreHz)), sign * row.extremeDb, 0.3) << row.band;
+            EXPECT_NEAR (decibels (analogMagnitude (band, row.centreHz)), sign * row.extremeDb, 0.3) << row.band;
             // Far above its centre a bell tends to about 3 dB.
-            EXPECT_NEAR (std::abs (db (analogMagnitude (band, 100.0 * row.centreHz))), 3.0, 1.0) << row.band;
+            EXPECT_NEAR (std::abs (decibels (analogMagnitude (band, 100.0 * row.centreHz))), 3.0, 1.0) << row.band;
         }
     }
 
     MXRM109 eq;
     eq.setParameter (MXRM109::Gain3200Parameter, 1.0f);
     const auto& shelf = eq.bands[5];
-    double previous = db (analogMagnitude (shelf, 1000.0));
+    double previous = decibels (analogMagnitude (shelf, 1000.0));
     for (double hz : { 3000.0, 6000.0, 12000.0, 20000.0 })
     {
-        const double now = db (analogMagnitude (shelf, hz));
+        const double now = decibels (analogMagnitude (shelf, hz));
         EXPECT_GT (now, previous) << hz;
         previous = now;
     }

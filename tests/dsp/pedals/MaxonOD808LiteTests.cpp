@@ -9,11 +9,6 @@ using namespace corvane::test;
 
 namespace
 {
-double lowPassCutoff (const OnePoleLowPass<double>& lowPass)
-{
-    return lowPass.a / ((1.0 - lowPass.a) * 2.0 * M_PI / lowPass.sampleRate);
-}
-
 // Samples until a Tone jump from 0.5 to 1 has finished gliding, and the steps it took.
 struct Glide
 {

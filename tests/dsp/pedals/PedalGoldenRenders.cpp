@@ -9,6 +9,7 @@
 #include "dsp/pedals/NeuralStompToneFilters.h"
 #include "dsp/pedals/NorvexVolumePedal.h"
 #include "dsp/pedals/SimpleCompressor.h"
+#include "dsp/pedals/XoticBBPreampLite.h"
 
 #include "support/CircuitTestSignals.h"
 
@@ -60,6 +61,7 @@ std::vector<GoldenRenderCase> pedalGoldenRenders()
         { "PedalFortin33", [] { return renderPedal<Fortin33>(); } },
         { "PedalMXR6Bands", [] { return renderPedal<MXRM109>(); } },
         { "PedalPrecisionDrive", [] { return renderPedal<HorizonDevicesPrecisionDriveLite>(); } },
+        { "PedalBBPreamp", [] { return renderPedal<XoticBBPreampLite>(); } },
         { "PedalWah", [] { return renderPedal<DunlopCryBabyGCB95> (String ("Wah")); } },
         { "PedalVolume", [] { return renderPedal<NorvexVolumePedal> (String ("Volume")); } },
         { "PedalCompressor", [] { return renderPedal<SimpleCompressor> (String ("Compressor")); } },
@@ -68,6 +70,7 @@ std::vector<GoldenRenderCase> pedalGoldenRenders()
         { "ToneKlon", renderToneFilter<KlonCentaurToneFilter> },
         { "ToneTCIntegratedPreamp", renderToneFilter<TCIntegratedPreampCompleteCircuitFilter> },
         { "ToneTech21BassDriver", renderToneFilter<Tech21BassDriverDIEqFilter> },
+        { "ToneBBPreampNeuralTracer", renderToneFilter<XoticBBPreampEqualizationStageNeuralTracer> },
         { "TonePrecisionDriveNeuralTracer",
           renderToneFilter<HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer> },
     };

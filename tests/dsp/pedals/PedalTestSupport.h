@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/circuit/OnePoleFilters.h"
 #include "framework/dsp/AudioProcessor.h"
 #include "support/CircuitTestSignals.h"
 
@@ -43,6 +44,22 @@ double digitalMagnitude (const Filter& filter, double hz)
     return std::pow (10.0, digitalResponseDb (filter.digitalDenominator, filter.digitalNumerator, Filter::filterOrder,
                                               hz, filter.getSampleRate())
                                / 20.0);
+}
+
+inline double decibels (double magnitude)
+{
+    return 20.0 * std::log10 (magnitude);
+}
+
+// The corners the one-pole records stand for at their own rates.
+inline double lowPassCutoff (const Norvex::OnePoleLowPass<double>& lowPass)
+{
+    return lowPass.a / ((1.0 - lowPass.a) * 2.0 * M_PI / lowPass.sampleRate);
+}
+
+inline double highPassCutoff (const Norvex::DcBlocker<double>& highPass)
+{
+    return (1.0 - highPass.R) / (highPass.R * 2.0 * M_PI / highPass.sampleRate);
 }
 
 } // namespace corvane::test
