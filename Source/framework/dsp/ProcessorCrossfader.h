@@ -139,7 +139,9 @@ public:
         {
             const int count = std::min (chunk, n - offset);
             prepareBlock();
-            T* out[2] = { outputs[0] + offset, numOutputs > 1 ? outputs[1] + offset : nullptr };
+            T* out[2] = { outputs[0] + offset, nullptr };
+            if (numOutputs > 1)
+                out[1] = outputs[1] + offset;
             const bool twinRuns = fading && twinCapacity > 0;
             T* twinOut[2] = { twinBuffers.getChannel (0),
                               twinBuffers.getNumChannels() > 1 ? twinBuffers.getChannel (1) : nullptr };

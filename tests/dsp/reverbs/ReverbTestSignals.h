@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <random>
 #include <vector>
 
 namespace corvane::test
@@ -31,6 +32,17 @@ inline double schroederT30 (const std::vector<double>& energyPerSample, double s
     if (start < 0 || end < 0)
         return -1.0;
     return 2.0 * (double) (end - start) / sampleRate;
+}
+
+/** Uniform noise in [-1, 1) from a fixed seed. */
+inline std::vector<double> uniformNoise (size_t n, unsigned seed)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<double> distribution (-1.0, 1.0);
+    std::vector<double> x (n);
+    for (auto& v : x)
+        v = distribution (generator);
+    return x;
 }
 
 struct StereoStatistics

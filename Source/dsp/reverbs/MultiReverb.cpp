@@ -1,0 +1,359 @@
+#include "dsp/reverbs/MultiReverb.h"
+
+#include "framework/dsp/DelayLineTiming.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Norvex
+{
+
+namespace
+{
+using LongPlateReverb = DattorroReverb<double>;
+
+void setUpSection (VicanekFilter<double>& section, int type)
+{
+    section.type = type;
+    section.computeCoefficients();
+}
+
+void setUpPreStage (MultiReverb::PreStage& stage)
+{
+    using P = MultiReverb::PreStage;
+    stage.setParameterRange (P::DelayTimeParameter, ParameterRange (1.0f, 2.0f));
+    stage.setParameter (P::DryLevelParameter, 0.0f);
+    stage.setParameter (P::WetLevelParameter, 1.0f);
+    stage.setParameter (P::BpmSyncParameter, 0.0f);
+    stage.setParameter (P::DelayTimeParameter, 0.0f);
+    stage.setParameter (P::FeedbackParameter, 0.0f);
+    stage.excursion = delaySamplesForMs (MultiReverb::preStageExcursionMs, 44100.0);
+}
+
+void setFrequency (VicanekFilter<double>& section, double frequency)
+{
+    const auto f = static_cast<float> (frequency);
+    if (section.frequency == f)
+        return;
+    section.frequency = f;
+    section.computeCoefficients();
+}
+} // namespace
+
+MultiReverb::MultiReverb (const String& name)
+    : ProgrammableSpecializedAudioProcessor<double> (name, numParameters), crossfader (fadeMilliseconds, fadeCurveType),
+      preStageLeft (String ("Filtered Ping Pong Delay")), preStageRight (String ("Filtered Ping Pong Delay"))
+{
+    setUpPreStage (preStageLeft);
+    setUpPreStage (preStageRight);
+    setUpSection (highPassLeft, VicanekFilter<double>::HighPass);
+    setUpSection (highPassRight, VicanekFilter<double>::HighPass);
+    setUpSection (lowPassLeft, VicanekFilter<double>::LowPass);
+    setUpSection (lowPassRight, VicanekFilter<double>::LowPass);
+
+    setTransition (tailMilliseconds, AudioProcessor::Bypassed);
+
+    addParameter (StatusParameter, String ("Status"), ParameterRange (0.0f, 1.0f), 1.0f);
+    addParameter (AlgorithmParameter, String ("Algorithm"), ParameterRange (0.0f, 1.0f), 0.0f);
+    addParameter (DryLevelParameter, String ("Dry Level"), ParameterRange (0.0f, 1.0f), 1.0f);
+    addParameter (WetLevelParameter, String ("Wet Level"), ParameterRange (0.0f, 1.0f), 0.5f);
+    addParameter (PreDelayParameter, String ("Pre Delay"), ParameterRange (0.0f, 200.0f), 0.0f);
+    addParameter (TimeParameter, String ("Time"), ParameterRange (0.1f, 1.0f), 1.0f);
+    addParameter (HighPassFrequencyParameter, String ("HPF Frequency"), ParameterRange (20.0f, 1000.0f, 1, 9.0f, 0.0f),
+                  0.0f);
+    addParameter (LowPassFrequencyParameter, String ("LPF Frequency"),
+                  ParameterRange (4000.0f, 22050.0f, 1, 9.0f, 0.0f), 1.0f);
+    addParameter (ModulationRateParameter, String ("Modulation Rate"), ParameterRange (0.1f, 10.0f), 0.0f);
+    addParameter (ModulationDepthParameter, String ("Modulation Depth"), ParameterRange (0.0f, 1.0f), 0.0f);
+    addParameter (TailSpilloverParameter, String ("Tail Spillover"), ParameterRange (0.0f, 1.0f), 0.0f);
+
+    crossfader.addSlot (LongPlateReverb::PreDelayKind);
+    crossfader.addSlot (LongPlateReverb::SizeKind);
+    crossfader.setOnBoth (LongPlateReverb::DryGainKind, 0.0);
+    crossfader.setOnBoth (LongPlateReverb::WetGainKind, 1.0);
+    plate.dryGain = 0.0;
+    plate.wetGain = 1.0;
+    hall.dryGain = 0.0;
+    hall.wetGain = 2.0;
+
+    applyProgram();
+    takeSettings();
+}
+
+void MultiReverb::applyParameter (int index, float value)
+{
+    const double plain = static_cast<double> (getParameterRange (index).toPlainValue (value));
+    switch (index)
+    {
+        case StatusParameter:
+            tailStartedBySwitchingOff = false;
+            if (value >= 0.5f)
+                setActiveProcessingState (AudioProcessor::Active);
+            else if (getParameterValue (TailSpilloverParameter) >= 0.5f)
+                setActiveProcessingState (AudioProcessor::Tail);
+            else
+            {
+                setActiveProcessingState (AudioProcessor::Bypassed);
+                requestClear();
+            }
+            return;
+        case AlgorithmParameter:
+            pending.algorithm = std::min (static_cast<int> (3.0f * value), static_cast<int> (Hall));
+            break;
+        case DryLevelParameter: pending.dryGain = value; break;
+        case WetLevelParameter: pending.wetGain = value; break;
+        case PreDelayParameter:
+            crossfader.publish (LongPlateReverb::PreDelayKind, static_cast<float> (plain));
+            pending.preDelayMs = plain;
+            break;
+        case TimeParameter:
+            crossfader.publish (LongPlateReverb::SizeKind, static_cast<float> (plain));
+            pending.time = plain;
+            pending.timeNormalised = value;
+            break;
+        case ModulationDepthParameter: pending.modulationDepth = value; break;
+        case ModulationRateParameter: pending.modulationRate = value; break;
+        case HighPassFrequencyParameter: pending.highPassFrequency = plain; break;
+        case LowPassFrequencyParameter: pending.lowPassFrequency = plain; break;
+        default: return; // "Tail Spillover" is read when the reverb is switched off
+    }
+    publishSettings();
+}
+
+void MultiReverb::requestClear()
+{
+    ++pending.clearCount;
+    publishSettings();
+}
+
+void MultiReverb::takeSettings()
+{
+    if (! settingsSlot.take())
+        return;
+    const Settings& s = settingsSlot.getReadRecord();
+    if (s.clearCount != applied.clearCount)
+        clearRunningState();
+
+    plate.setPreDelay (s.preDelayMs);
+    hall.setPreDelay (s.preDelayMs);
+    plate.setSize (s.time);
+    hall.setTime (s.timeNormalised);
+    for (auto* stage : { &preStageLeft, &preStageRight })
+    {
+        stage->setParameter (PreStage::ModulationDepthParameter, s.modulationDepth);
+        stage->setParameter (PreStage::ModulationRateParameter, s.modulationRate);
+    }
+    setFrequency (highPassLeft, s.highPassFrequency);
+    setFrequency (highPassRight, s.highPassFrequency);
+    setFrequency (lowPassLeft, s.lowPassFrequency);
+    setFrequency (lowPassRight, s.lowPassFrequency);
+    applied = s;
+}
+
+void MultiReverb::clearRunningState()
+{
+    crossfader.reset();
+    plate.reset();
+    hall.reset();
+    preStageLeft.reset();
+    preStageRight.reset();
+    for (auto* section : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
+        section->reset();
+    dryBuffers.clear();
+}
+
+void MultiReverb::onSampleRateChangedFrom (float, float newRate)
+{
+    crossfader.setSampleRate (newRate);
+    plate.setSampleRate (newRate);
+    hall.setSampleRate (newRate);
+    preStageLeft.setSampleRate (newRate);
+    preStageRight.setSampleRate (newRate);
+    for (auto* section : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
+        section->setSampleRate (newRate);
+    // The plate and the hall take their settings again at the new rate.
+    plate.setPreDelay (applied.preDelayMs);
+    hall.setPreDelay (applied.preDelayMs);
+    plate.setSize (applied.time);
+    takeSettings();
+}
+
+void MultiReverb::onBlockSizeChanged (int newSize)
+{
+    crossfader.prepare (newSize, 2);
+    if (newSize > 0)
+    {
+        preStageLeft.setBlockSize (newSize);
+        preStageRight.setBlockSize (newSize);
+    }
+    dryBuffers.ensureCapacity (newSize);
+    dryBuffers.setLength (newSize);
+    takeSettings();
+}
+
+void MultiReverb::onReset()
+{
+    takeSettings();
+    clearRunningState();
+}
+
+void MultiReverb::onProcessingStateChanging (AudioProcessor::ProcessingState newState, bool force)
+{
+    if (newState != AudioProcessor::Bypassed)
+        return;
+    if (getParameterValue (TailSpilloverParameter) >= 0.5f && ! force)
+    {
+        if (getActiveProcessingState() != AudioProcessor::Tail)
+        {
+            setActiveProcessingState (AudioProcessor::Tail);
+            tailStartedBySwitchingOff = true;
+        }
+    }
+    else
+        requestClear();
+}
+
+void MultiReverb::onProcessingStateChanged (AudioProcessor::ProcessingState newState)
+{
+    // Back on after a tail that switching off started: the switch says whether to run.
+    if (newState != AudioProcessor::Active || ! tailStartedBySwitchingOff)
+        return;
+    tailStartedBySwitchingOff = false;
+    if (getParameterValue (StatusParameter) >= 0.5f)
+        setActiveProcessingState (AudioProcessor::Active);
+}
+
+int MultiReverb::chunkSize() const
+{
+    return std::max (1, dryBuffers.getCapacity());
+}
+
+void MultiReverb::processActiveDouble0 (const double* input, double* output, int numSamples)
+{
+    takeSettings();
+    const int chunk = chunkSize();
+    for (int offset = 0; offset < numSamples; offset += chunk)
+        runMono (input + offset, output + offset, std::min (chunk, numSamples - offset));
+}
+
+void MultiReverb::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
+{
+    takeSettings();
+    const int chunk = chunkSize();
+    for (int offset = 0; offset < numSamples; offset += chunk)
+        runMonoToStereo (input + offset, left + offset, right + offset, std::min (chunk, numSamples - offset));
+}
+
+void MultiReverb::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                                        int numSamples)
+{
+    takeSettings();
+    const int chunk = chunkSize();
+    for (int offset = 0; offset < numSamples; offset += chunk)
+        runStereo (inLeft + offset, inRight + offset, left + offset, right + offset,
+                   std::min (chunk, numSamples - offset));
+}
+
+void MultiReverb::runMono (const double* input, double* output, int n)
+{
+    double* dry = dryBuffers.getChannel (0);
+    std::memcpy (dry, input, sizeof (double) * static_cast<size_t> (n));
+    preStageLeft.processDoubleLayout0 (input, output, n);
+
+    switch (applied.algorithm)
+    {
+        case LongPlate:
+        {
+            double* outs[2] = { output, nullptr };
+            crossfader.process (outs, 1, n,
+                                [output] (LongPlateReverb& reverb, int offset, int count, double* const* o)
+                                { reverb.processDoubleLayout0 (output + offset, o[0], count); });
+            break;
+        }
+        case Plate:
+            for (int i = 0; i < n; ++i)
+            {
+                plate.tick (output[i], 0.0);
+                output[i] = (plate.outputLeft() + plate.outputRight()) * plate.wetGain;
+            }
+            break;
+        default:
+            for (int i = 0; i < n; ++i)
+            {
+                hall.tick (output[i], 0.0);
+                output[i] = hall.outputLeft() * hall.wetGain;
+            }
+            break;
+    }
+    filterAndMix (output, dry, highPassLeft, lowPassLeft, n);
+}
+
+void MultiReverb::runMonoToStereo (const double* input, double* left, double* right, int n)
+{
+    double* dry = dryBuffers.getChannel (0);
+    std::memcpy (dry, input, sizeof (double) * static_cast<size_t> (n));
+    preStageLeft.processDoubleLayout0 (input, left, n);
+    runTwoOutputs (false, left, right, n);
+    filterAndMix (left, dry, highPassLeft, lowPassLeft, n);
+    filterAndMix (right, dry, highPassRight, lowPassRight, n);
+}
+
+void MultiReverb::runStereo (const double* inLeft, const double* inRight, double* left, double* right, int n)
+{
+    double* dryLeft = dryBuffers.getChannel (0);
+    double* dryRight = dryBuffers.getChannel (1);
+    std::memcpy (dryLeft, inLeft, sizeof (double) * static_cast<size_t> (n));
+    std::memcpy (dryRight, inRight, sizeof (double) * static_cast<size_t> (n));
+    preStageLeft.processDoubleLayout0 (inLeft, left, n);
+    preStageRight.processDoubleLayout0 (inRight, right, n);
+    runTwoOutputs (true, left, right, n);
+    filterAndMix (left, dryLeft, highPassLeft, lowPassLeft, n);
+    filterAndMix (right, dryRight, highPassRight, lowPassRight, n);
+}
+
+template <typename Tank>
+void MultiReverb::runTank (Tank& tank, bool stereoInput, double* left, double* right, int n)
+{
+    const double gain = tank.wetGain;
+    for (int i = 0; i < n; ++i)
+    {
+        const double l = left[i];
+        tank.tick (l, stereoInput ? right[i] : l);
+        left[i] = tank.outputLeft() * gain;
+        right[i] = tank.outputRight() * gain;
+    }
+}
+
+void MultiReverb::runTwoOutputs (bool stereoInput, double* left, double* right, int n)
+{
+    switch (applied.algorithm)
+    {
+        case LongPlate:
+        {
+            double* outs[2] = { left, right };
+            crossfader.process (
+                outs, 2, n,
+                [left, right, stereoInput] (LongPlateReverb& reverb, int offset, int count, double* const* o)
+                {
+                    if (stereoInput)
+                        reverb.processDoubleLayout3 (left + offset, right + offset, o[0], o[1], count);
+                    else
+                        reverb.processDoubleLayout2 (left + offset, o[0], o[1], count);
+                });
+            break;
+        }
+        case Plate: runTank (plate, stereoInput, left, right, n); break;
+        default: runTank (hall, stereoInput, left, right, n); break;
+    }
+}
+
+void MultiReverb::filterAndMix (double* out, const double* dry, VicanekFilter<double>& highPass,
+                                VicanekFilter<double>& lowPass, int n) const
+{
+    const double wet = applied.wetGain, dryGain = applied.dryGain;
+    for (int i = 0; i < n; ++i)
+        out[i] = lowPass.processSample (highPass.processSample (out[i])) * wet + dry[i] * dryGain;
+}
+
+} // namespace Norvex

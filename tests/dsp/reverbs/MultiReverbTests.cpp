@@ -1,0 +1,377 @@
+#include "ReverbTestSignals.h"
+#include "dsp/reverbs/MultiReverb.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using namespace Norvex;
+using corvane::test::AllocationCounter;
+using LongPlateReverb = DattorroReverb<double>;
+
+constexpr int blockSize = 512;
+
+std::unique_ptr<MultiReverb> makeReverb (float rate = 44100.0f, int block = blockSize)
+{
+    auto reverb = std::make_unique<MultiReverb> (String ("Reverb"));
+    reverb->setSampleRate (rate);
+    reverb->setBlockSize (block);
+    return reverb;
+}
+
+std::vector<double> noise (size_t n, unsigned seed)
+{
+    return corvane::test::uniformNoise (n, seed);
+}
+
+struct Stereo
+{
+    std::vector<double> left, right;
+};
+
+/** Stereo in, stereo out, in blocks of `block` samples. */
+Stereo runStereo (MultiReverb& reverb, const Stereo& in, int block = blockSize)
+{
+    if (reverb.getChannelLayout() != AudioProcessor::Stereo)
+        reverb.setChannelLayout (AudioProcessor::Stereo);
+    Stereo out { std::vector<double> (in.left.size()), std::vector<double> (in.left.size()) };
+    for (size_t start = 0; start < in.left.size(); start += (size_t) block)
+    {
+        const int n = (int) std::min<size_t> ((size_t) block, in.left.size() - start);
+        reverb.processDoubleLayout3 (in.left.data() + start, in.right.data() + start, out.left.data() + start,
+                                     out.right.data() + start, n);
+    }
+    return out;
+}
+
+Stereo silence (size_t n)
+{
+    return { std::vector<double> (n, 0.0), std::vector<double> (n, 0.0) };
+}
+
+void runBlocks (MultiReverb& reverb, int blocks)
+{
+    runStereo (reverb, silence ((size_t) (blocks * blockSize)));
+}
+
+TEST (MultiReverb, DefaultsAndParameterMapping)
+{
+    auto reverb = makeReverb();
+    const auto& s = reverb->getAppliedSettings();
+    EXPECT_EQ (s.algorithm, MultiReverb::LongPlate);
+    EXPECT_EQ (s.dryGain, 1.0);
+    EXPECT_EQ (s.wetGain, 0.5);
+    EXPECT_EQ (s.preDelayMs, 0.0);
+    EXPECT_EQ (s.time, 1.0);
+    EXPECT_FLOAT_EQ (reverb->highPassLeft.frequency, 20.0f);
+    EXPECT_FLOAT_EQ (reverb->lowPassRight.frequency, 22050.0f);
+    EXPECT_EQ (reverb->crossfader.getNumSlots(), 2);
+    EXPECT_EQ (reverb->crossfader.getFadeLength(), 22050);
+    for (auto* instance : { &reverb->crossfader.getActive(), &reverb->crossfader.getTwin() })
+    {
+        EXPECT_EQ (instance->getParameter (LongPlateReverb::DryGainKind), 0.0);
+        EXPECT_EQ (instance->getParameter (LongPlateReverb::WetGainKind), 1.0);
+    }
+    EXPECT_EQ (reverb->preStageLeft.lines[0].initialDelay, 45); // the 1 ms swept delay
+    EXPECT_EQ (reverb->preStageLeft.excursion, 9);
+
+    const struct
+    {
+        float v;
+        int algorithm;
+    } algorithms[] = { { 0.0f, 0 }, { 1.0f / 3.0f, 1 }, { 0.5f, 1 }, { 5.0f / 6.0f, 2 }, { 1.0f, 2 } };
+    for (const auto& a : algorithms)
+    {
+        reverb->setParameter (MultiReverb::AlgorithmParameter, a.v);
+        runBlocks (*reverb, 1);
+        EXPECT_EQ (s.algorithm, a.algorithm) << a.v;
+    }
+
+    const struct
+    {
+        int parameter;
+        float v, hz;
+    } frequencies[] = { { MultiReverb::HighPassFrequencyParameter, 0.5f, 118.0f },
+                        { MultiReverb::HighPassFrequencyParameter, 1.0f, 1000.0f },
+                        { MultiReverb::LowPassFrequencyParameter, 0.5f, 5805.0f },
+                        { MultiReverb::LowPassFrequencyParameter, 0.0f, 4000.0f } };
+    for (const auto& f : frequencies)
+    {
+        reverb->setParameter (f.parameter, f.v);
+        runBlocks (*reverb, 1);
+        auto& section =
+            f.parameter == MultiReverb::HighPassFrequencyParameter ? reverb->highPassRight : reverb->lowPassLeft;
+        EXPECT_NEAR (section.frequency, f.hz, 1e-3) << f.parameter << " " << f.v;
+    }
+}
+
+int longPlatePreDelay (MultiReverb& reverb)
+{
+    return reverb.crossfader.getActive().preDelay.initialDelay;
+}
+
+TEST (MultiReverb, PreDelayOfEveryAlgorithmAndRateChangesKeepTheCounts)
+{
+    auto reverb = makeReverb();
+    runBlocks (*reverb, 45); // the first blocks fade the long plate over to its settings
+    EXPECT_FALSE (reverb->crossfader.isFading());
+    auto counts = [&]
+    {
+        return std::vector<int> { longPlatePreDelay (*reverb),
+                                  reverb->plate.preDelay.initialDelay,
+                                  reverb->hall.preDelayLeft.initialDelay,
+                                  reverb->hall.preDelayRight.initialDelay,
+                                  reverb->hall.tankLeft2.initialDelay,
+                                  reverb->crossfader.getFadeLength(),
+                                  reverb->plate.id1.line.initialDelay };
+    };
+    const auto first = counts();
+    EXPECT_EQ (first[0], 1);
+    EXPECT_EQ (first[1], 221);
+    EXPECT_EQ (first[2], 0);
+    EXPECT_EQ (first[3], 0);
+
+    reverb->setSampleRate (48000.0f);
+    EXPECT_EQ (reverb->crossfader.getFadeLength(), 24000);
+    EXPECT_EQ (reverb->plate.preDelay.initialDelay, 240);
+    reverb->setSampleRate (44100.0f);
+    EXPECT_EQ (counts(), first);
+
+    reverb->setParameter (MultiReverb::PreDelayParameter, 0.5f); // 100 ms
+    runBlocks (*reverb, 45);
+    EXPECT_EQ (longPlatePreDelay (*reverb), 4410);
+    EXPECT_EQ (reverb->plate.preDelay.initialDelay, 4410);
+    EXPECT_EQ (reverb->hall.preDelayLeft.initialDelay, 4410);
+}
+
+TEST (MultiReverb, TimeChangedWhileTheHallRunsIsFadedInWhenTheLongPlateReturns)
+{
+    auto reverb = makeReverb();
+    runBlocks (*reverb, 45);
+    reverb->setParameter (MultiReverb::AlgorithmParameter, 1.0f);
+    reverb->setParameter (MultiReverb::TimeParameter, 0.5f);
+    runBlocks (*reverb, 50);
+    EXPECT_FALSE (reverb->crossfader.isFading());
+    EXPECT_EQ (reverb->crossfader.getActive().getParameter (LongPlateReverb::SizeKind), 1.0);
+    EXPECT_DOUBLE_EQ (reverb->hall.decayFactor, (double) (1.0f + 2.4f * 0.5f));
+    EXPECT_NEAR (reverb->plate.size, 0.55, 1e-6);
+
+    reverb->setParameter (MultiReverb::AlgorithmParameter, 0.0f);
+    runBlocks (*reverb, 1);
+    EXPECT_TRUE (reverb->crossfader.isFading());
+    runBlocks (*reverb, 43);
+    EXPECT_FALSE (reverb->crossfader.isFading());
+    EXPECT_NEAR (reverb->crossfader.getActive().getParameter (LongPlateReverb::SizeKind), 0.55, 1e-6);
+    EXPECT_NEAR (reverb->crossfader.getTwin().getParameter (LongPlateReverb::SizeKind), 0.55, 1e-6);
+}
+
+TEST (MultiReverb, SwitchingOffWithSpilloverRingsThirtySecondsThenBypasses)
+{
+    auto reverb = makeReverb();
+    reverb->setParameter (MultiReverb::AlgorithmParameter, 0.5f);
+    runStereo (*reverb, { noise (44100, 1), noise (44100, 2) });
+    reverb->setParameter (MultiReverb::TailSpilloverParameter, 1.0f);
+    reverb->setParameter (MultiReverb::StatusParameter, 0.0f);
+    EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Tail);
+
+    const size_t total = 1323000 + 2 * blockSize;
+    Stereo in { std::vector<double> (total, 0.25), std::vector<double> (total, -0.25) };
+    const auto out = runStereo (*reverb, in);
+    EXPECT_NE (out.left[1000], 0.25);       // the tail on top of the input
+    const size_t end = 1323000 + blockSize; // the tail ends with the block that reaches its length
+    for (size_t i = end; i < total; ++i)
+    {
+        ASSERT_EQ (out.left[i], 0.25) << i;
+        ASSERT_EQ (out.right[i], -0.25) << i;
+    }
+    EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Bypassed);
+}
+
+TEST (MultiReverb, SwitchingOffWithoutSpilloverClearsTheReverb)
+{
+    for (float algorithm : { 0.0f, 0.5f, 1.0f })
+    {
+        auto reverb = makeReverb();
+        reverb->setParameter (MultiReverb::AlgorithmParameter, algorithm);
+        runStereo (*reverb, { noise (20000, 3), noise (20000, 4) });
+        reverb->setParameter (MultiReverb::StatusParameter, 0.0f);
+        EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Bypassed);
+        reverb->setParameter (MultiReverb::StatusParameter, 1.0f);
+        const auto out = runStereo (*reverb, silence (4096));
+        for (size_t i = 0; i < out.left.size(); ++i)
+        {
+            ASSERT_EQ (out.left[i], 0.0) << algorithm << " " << i;
+            ASSERT_EQ (out.right[i], 0.0) << algorithm << " " << i;
+        }
+    }
+}
+
+TEST (MultiReverb, TheMainSwitchRingsOutAndComesBackFromTheStatus)
+{
+    auto reverb = makeReverb();
+    reverb->setChannelLayout (AudioProcessor::Stereo);
+    reverb->setParameter (MultiReverb::TailSpilloverParameter, 1.0f);
+    reverb->setProcessingState (AudioProcessor::Bypassed, false);
+    EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Tail);
+    runBlocks (*reverb, 2600); // past the 30 s tail
+    EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Bypassed);
+    reverb->setProcessingState (AudioProcessor::Active, false);
+    EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Active);
+
+    reverb->setParameter (MultiReverb::TailSpilloverParameter, 0.0f);
+    reverb->setProcessingState (AudioProcessor::Bypassed, false);
+    EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Active);
+}
+
+TEST (MultiReverb, LongBlocksMatchPreparedBlocksAndNothingAllocates)
+{
+    for (float algorithm : { 0.0f, 0.5f, 1.0f })
+    {
+        auto a = makeReverb(), b = makeReverb();
+        for (auto* r : { a.get(), b.get() })
+        {
+            r->setParameter (MultiReverb::AlgorithmParameter, algorithm);
+            r->setParameter (MultiReverb::ModulationDepthParameter, 0.7f);
+            r->setParameter (MultiReverb::ModulationRateParameter, 0.3f);
+        }
+        const Stereo in { noise (6144, 5), noise (6144, 6) };
+        const auto prepared = runStereo (*a, in, blockSize);
+        Stereo longer;
+        b->setChannelLayout (AudioProcessor::Stereo);
+        longer = runStereo (*b, in, 2048);
+        for (size_t i = 0; i < in.left.size(); ++i)
+        {
+            ASSERT_EQ (prepared.left[i], longer.left[i]) << algorithm << " " << i;
+            ASSERT_EQ (prepared.right[i], longer.right[i]) << algorithm << " " << i;
+        }
+
+        // Settings applied at the start of a block: lengths, filters, levels, algorithm, clearing.
+        b->setParameter (MultiReverb::PreDelayParameter, 0.3f);
+        b->setParameter (MultiReverb::TimeParameter, 0.2f);
+        b->setParameter (MultiReverb::HighPassFrequencyParameter, 0.4f);
+        b->setParameter (MultiReverb::StatusParameter, 0.0f);
+        b->setParameter (MultiReverb::StatusParameter, 1.0f);
+        b->setChannelLayout (AudioProcessor::Stereo);
+        std::vector<double> l (512), r (512);
+        const auto& x = in.left;
+        EXPECT_EQ (AllocationCounter::countOnThisThread (
+                       [&]
+                       {
+                           for (int i = 0; i < 50; ++i)
+                               b->processDoubleLayout3 (x.data(), x.data(), l.data(), r.data(), 512);
+                       }),
+                   0)
+            << algorithm;
+    }
+}
+
+TEST (MultiReverb, EveryLayoutRunsEveryAlgorithm)
+{
+    for (float algorithm : { 0.0f, 0.5f, 1.0f })
+    {
+        auto reverb = makeReverb();
+        reverb->setParameter (MultiReverb::AlgorithmParameter, algorithm);
+        reverb->setParameter (MultiReverb::DryLevelParameter, 0.0f);
+        reverb->setParameter (MultiReverb::WetLevelParameter, 1.0f);
+        const auto x = noise (8192, 9);
+        std::vector<double> mono (x.size()), left (x.size()), right (x.size());
+        reverb->setChannelLayout (AudioProcessor::Mono);
+        for (size_t s = 0; s < x.size(); s += blockSize)
+            reverb->processDoubleLayout0 (x.data() + s, mono.data() + s, blockSize);
+        reverb->reset();
+        reverb->setChannelLayout (AudioProcessor::MonoToStereo);
+        for (size_t s = 0; s < x.size(); s += blockSize)
+            reverb->processDoubleLayout2 (x.data() + s, left.data() + s, right.data() + s, blockSize);
+        const auto stats = corvane::test::stereoStatistics (left, right);
+        double monoEnergy = 0.0;
+        for (double v : mono)
+        {
+            ASSERT_TRUE (std::isfinite (v));
+            monoEnergy += v * v;
+        }
+        EXPECT_GT (monoEnergy, 1.0) << algorithm;
+        EXPECT_GT (stats.leftEnergy, 1.0) << algorithm;
+        EXPECT_GT (stats.rightEnergy, 1.0) << algorithm;
+        EXPECT_NE (left, right) << algorithm;
+    }
+}
+
+double impulseRt60 (float algorithm, float time, double* correlation = nullptr)
+{
+    auto reverb = makeReverb();
+    reverb->setParameter (MultiReverb::AlgorithmParameter, algorithm);
+    reverb->setParameter (MultiReverb::TimeParameter, time);
+    reverb->setParameter (MultiReverb::DryLevelParameter, 0.0f);
+    reverb->setParameter (MultiReverb::WetLevelParameter, 1.0f);
+    runBlocks (*reverb, 45); // the long plate takes its settings
+    reverb->reset();
+    const size_t n = 20 * 44100;
+    Stereo in = silence (n);
+    in.left[0] = in.right[0] = 1.0;
+    const auto out = runStereo (*reverb, in);
+    std::vector<double> energy (n);
+    for (size_t i = 0; i < n; ++i)
+        energy[i] = out.left[i] * out.left[i] + out.right[i] * out.right[i];
+    if (correlation != nullptr)
+        *correlation = corvane::test::stereoStatistics (out.left, out.right).correlation;
+    return corvane::test::schroederT30 (energy, 44100.0);
+}
+
+TEST (MultiReverb, DecayRisesWithTimeForEveryAlgorithmAndTheSidesAreDecorrelated)
+{
+    for (float algorithm : { 0.0f, 0.5f, 1.0f })
+    {
+        double correlation = 1.0;
+        const double shortest = impulseRt60 (algorithm, 0.0f);
+        const double longest = impulseRt60 (algorithm, 1.0f, &correlation);
+        ASSERT_GT (shortest, 0.0) << algorithm;
+        EXPECT_GT (longest, shortest * 1.2) << algorithm;
+        if (algorithm == 1.0f)
+        {
+            EXPECT_GE (longest, 3.0 * shortest);
+        }
+        EXPECT_LT (std::abs (correlation), 0.1) << algorithm;
+    }
+}
+
+TEST (MultiReverb, ParametersSetFromAnotherThreadWhileBlocksRun)
+{
+    auto reverb = makeReverb();
+    reverb->setChannelLayout (AudioProcessor::Stereo);
+    std::atomic<bool> done { false };
+    std::thread writer (
+        [&]
+        {
+            std::mt19937 generator (17);
+            std::uniform_real_distribution<float> v (0.0f, 1.0f);
+            for (int i = 0; i < 3000; ++i)
+            {
+                const int parameter = 1 + (int) (v (generator) * 9.99f);
+                reverb->setParameter (parameter, v (generator));
+            }
+            done = true;
+        });
+    const auto x = noise (512, 12);
+    std::vector<double> l (512), r (512);
+    int blocks = 0;
+    while (! done || blocks < 100)
+    {
+        reverb->processDoubleLayout3 (x.data(), x.data(), l.data(), r.data(), 512);
+        ++blocks;
+        for (size_t i = 0; i < l.size(); ++i)
+            ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i]));
+    }
+    writer.join();
+}
+
+} // namespace
