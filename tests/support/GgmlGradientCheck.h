@@ -3,6 +3,7 @@
 // Gradient check of the tensor library's backward builder: for loss = sum (w * op (parameters)) with fixed
 // random weights w, every parameter's built gradient against central differences of the loss.
 
+#include "support/GgmlCompute.h"
 #include "zezida_voradi/training/ggml/ggml.h"
 
 #include <gtest/gtest.h>
@@ -66,10 +67,7 @@ struct Case
 
 inline float lossOf (ggml_cgraph* graph, ggml_tensor* loss, int threads)
 {
-    ggml_cplan plan = ggml_graph_plan (graph, threads);
-    std::vector<uint8_t> work (plan.work_size);
-    plan.work_data = work.empty() ? nullptr : work.data();
-    ggml_graph_compute (graph, &plan);
+    ggml_support::computeGraph (graph, threads);
     return ggml_get_f32_1d (loss, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "GgmlTestSupport.h"
 #include "support/GgmlGradientCheck.h"
+#include "support/GgmlTrainerFixture.h"
 
 #include "zezida_voradi/training/ggml/ggml-impl.h"
 
@@ -270,4 +271,47 @@ TEST_F (BackwardTest, RightAlignedGradientsZeroTheFrontOnlyWhenUntouched)
     ASSERT_EQ (differentiate (ggml_add (ctx, ggml_sum (ctx, ggml_add_and_trim (ctx, c, b, 5)), ggml_sum (ctx, c))), "");
     runBackward (0.0f, 2);
     EXPECT_EQ (rowOrder (c->grad), (std::vector<float> { 1, 1, 1, 1, 1, 2, 2, 2, 2, 2 }));
+}
+
+namespace
+{
+ggml_trainer_fixture::NetworkSize smallNetwork()
+{
+    ggml_trainer_fixture::NetworkSize size;
+    size.arrays = { { 1, 3, 4, 3, { 1, 2, 4 } }, { 4, 1, 3, 3, { 1, 3 } } };
+    size.segment = 48;
+    size.batch = 3;
+    return size;
+}
+} // namespace
+
+TEST (TrainingGraph, LossFallsOverFiftySteps)
+{
+    ggml_trainer_fixture::TrainingGraph graph (smallNetwork());
+    graph.fillBatch (5);
+    const float before = graph.evaluate (2);
+    float last = before;
+    for (int t = 1; t <= 50; ++t)
+        last = graph.step (t, 2, 0.01f);
+    const float after = graph.evaluate (2);
+    EXPECT_TRUE (std::isfinite (after));
+    EXPECT_LT (after, 0.5f * before) << "loss before " << before << ", at the last step " << last;
+}
+
+TEST (TrainingGraph, ParametersAreBitIdenticalOnEveryThreadCount)
+{
+    std::vector<float> first;
+    for (int threads : { 1, 2, 3, 4 })
+    {
+        ggml_trainer_fixture::TrainingGraph graph (smallNetwork());
+        graph.fillBatch (9);
+        for (int t = 1; t <= 5; ++t)
+            graph.step (t, threads);
+        const auto values = graph.parameterValues();
+        if (first.empty())
+            first = values;
+        ASSERT_EQ (values.size(), first.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_EQ (bitsOf (values[i]), bitsOf (first[i])) << "threads " << threads << " value " << i;
+    }
 }

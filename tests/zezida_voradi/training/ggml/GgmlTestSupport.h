@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/GgmlCompute.h"
 #include "zezida_voradi/training/ggml/ggml.h"
 
 #include <gtest/gtest.h>
@@ -102,11 +103,7 @@ protected:
 
     static ggml_cplan compute (ggml_cgraph* graph, int n_threads)
     {
-        ggml_cplan plan = ggml_graph_plan (graph, n_threads);
-        std::vector<uint8_t> work (plan.work_size);
-        plan.work_data = work.empty() ? nullptr : work.data();
-        ggml_graph_compute (graph, &plan);
-        return plan;
+        return ggml_support::computeGraph (graph, n_threads);
     }
 
     static void compute (ggml_tensor* result, int n_threads)
