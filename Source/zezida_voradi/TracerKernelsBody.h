@@ -1,0 +1,184 @@
+// The trace network's kernels, included once per instruction set inside its own namespace by
+// TracerKernels*.cpp. Vectors of 8 and 16 floats hold a whole matrix column; the compiler splits them
+// into the registers the instruction set has. Each element sees the same operations in the same order
+// in every variant (the build keeps multiplies and adds separate), so the results are bit-identical.
+//
+// The including file has included TracerKernels.h, <cstdint> and <cstring>.
+
+namespace
+{
+typedef float Floats8 __attribute__ ((vector_size (32)));
+typedef float Floats16 __attribute__ ((vector_size (64)));
+typedef int32_t Ints16 __attribute__ ((vector_size (64)));
+
+template <typename Vector>
+__attribute__ ((always_inline)) inline void load (Vector& v, const float* source)
+{
+    std::memcpy (&v, source, sizeof (Vector));
+}
+
+template <typename Vector>
+__attribute__ ((always_inline)) inline void store (float* destination, const Vector& v)
+{
+    std::memcpy (destination, &v, sizeof (Vector));
+}
+
+// C(:, j) = beta · C(:, j) + product, or the product alone when beta is 0 (C is then not read).
+template <typename Vector>
+__attribute__ ((always_inline)) inline void finish (float* c, const Vector& product, float beta, bool readC)
+{
+    if (readC)
+    {
+        Vector old;
+        load (old, c);
+        store (c, old * beta + product);
+    }
+    else
+    {
+        store (c, product);
+    }
+}
+
+// beta is tested once: 0 (and not a NaN) writes C without reading it.
+inline bool readsC (float beta)
+{
+    return ! (beta == 0.0f);
+}
+
+template <typename Vector, int rows>
+void outerProduct (uint64_t columns, const float* a, const float* b, float beta, float* c)
+{
+    const bool readC = readsC (beta);
+    Vector a0;
+    load (a0, a);
+    for (uint64_t j = 0; j < columns; ++j)
+        finish (c + j * rows, a0 * b[j], beta, readC);
+}
+
+// 8 × 8: per row, ((a0 b0 + a1 b1) + a2 b2) + a3 b3 and the same for k = 4 … 7, then high + low.
+void square8 (uint64_t columns, const float* a, const float* b, float beta, float* c)
+{
+    const bool readC = readsC (beta);
+    Floats8 ak[8];
+    for (int k = 0; k < 8; ++k)
+        load (ak[k], a + k * 8);
+    for (uint64_t j = 0; j < columns; ++j)
+    {
+        const float* bj = b + j * 8;
+        Floats8 low = ak[0] * bj[0] + ak[1] * bj[1];
+        low = low + ak[2] * bj[2];
+        low = low + ak[3] * bj[3];
+        Floats8 high = ak[4] * bj[4] + ak[5] * bj[5];
+        high = high + ak[6] * bj[6];
+        high = high + ak[7] * bj[7];
+        finish (c + j * 8, high + low, beta, readC);
+    }
+}
+
+// K = 16: low sums k = 0 … 7 from k = 0 upwards, high k = 8 … 15; the product is high + low.
+template <typename Vector, int rows>
+void mix16 (uint64_t columns, const float* a, const float* b, float beta, float* c)
+{
+    const bool readC = readsC (beta);
+    Vector ak[16];
+    for (int k = 0; k < 16; ++k)
+        load (ak[k], a + k * rows);
+    for (uint64_t j = 0; j < columns; ++j)
+    {
+        const float* bj = b + j * 16;
+        Vector low = ak[0] * bj[0];
+        Vector high = ak[8] * bj[8];
+        for (int k = 1; k < 8; ++k)
+        {
+            low = low + ak[k] * bj[k];
+            high = high + ak[k + 8] * bj[k + 8];
+        }
+        finish (c + j * rows, high + low, beta, readC);
+    }
+}
+
+// M = 1, K = 8: p_i = a_i b_i + a_(i+4) b_(i+4), the product (p1 + p3) + (p0 + p2).
+void rowVector (uint64_t columns, const float* a, const float* b, float beta, float* c)
+{
+    const bool readC = readsC (beta);
+    for (uint64_t j = 0; j < columns; ++j)
+    {
+        const float* bj = b + j * 8;
+        float p[4];
+        for (int i = 0; i < 4; ++i)
+            p[i] = a[i] * bj[i] + a[i + 4] * bj[i + 4];
+        const float product = (p[1] + p[3]) + (p[0] + p[2]);
+        c[j] = readC ? c[j] * beta + product : product;
+    }
+}
+
+// y = sign(x) · c · N(q) / D(q) with c = min(|x|, 7.7539053), q = c².
+// Sixteen floats in place (pointer arguments keep vector types out of the calling convention).
+__attribute__ ((always_inline)) inline void tanhRational (float* values)
+{
+    Floats16 x;
+    load (x, values);
+    const Ints16 bits = (Ints16) x;
+    const Ints16 signBit = bits & int32_t (0x80000000u);
+    const Floats16 magnitude = (Floats16) (bits & int32_t (0x7FFFFFFF));
+    const Floats16 limit = Floats16 {} + 7.7539053f;
+    const Floats16 clamped = magnitude < limit ? magnitude : limit;
+    const Floats16 q = clamped * clamped;
+    const Floats16 numerator = ((q * 47.517712f + 12634.8535f) * q + 560564.625f) * q + 4351839.5f;
+    const Floats16 denominator = (((q + 1009.45343f) * q + 102790.156f) * q + 2011170.0f) * q + 4351839.5f;
+    const Floats16 y = (clamped * numerator) / denominator;
+    store (values, (Floats16) ((Ints16) y | signBit));
+}
+
+void activate (float* data, uint64_t count)
+{
+    uint64_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        tanhRational (data + i);
+    if (i < count)
+    {
+        // The tail through one zero-padded vector: the same arithmetic per element.
+        float tail[16] = {};
+        std::memcpy (tail, data + i, (count - i) * sizeof (float));
+        tanhRational (tail);
+        std::memcpy (data + i, tail, (count - i) * sizeof (float));
+    }
+}
+
+void add (float* destination, const float* source, uint64_t count)
+{
+    uint64_t i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        Floats16 d, s;
+        load (d, destination + i);
+        load (s, source + i);
+        store (destination + i, d + s);
+    }
+    for (; i < count; ++i)
+        destination[i] += source[i];
+}
+
+void scale (float* data, uint64_t count, float gain)
+{
+    uint64_t i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        Floats16 d;
+        load (d, data + i);
+        store (data + i, d * gain);
+    }
+    for (; i < count; ++i)
+        data[i] *= gain;
+}
+} // namespace
+
+const TracerKernels kernels { outerProduct<Floats8, 8>,
+                              outerProduct<Floats16, 16>,
+                              square8,
+                              rowVector,
+                              mix16<Floats8, 8>,
+                              mix16<Floats16, 16>,
+                              activate,
+                              add,
+                              scale };
