@@ -1,0 +1,91 @@
+#pragma once
+
+#include "framework/core/Runnable.h"
+#include "framework/core/Thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Norvex
+{
+
+/** Work a cabinet hands to a preparation worker: mixing, resampling and convolver preparation. */
+class IRPreparationJob
+{
+public:
+    virtual ~IRPreparationJob() = default;
+
+    /** Worker side: prepares and publishes the latest request, if any. */
+    virtual void prepareLatest() = 0;
+};
+
+/**
+    Runs cabinet preparation away from the audio thread. requestPreparation is called on the
+    audio thread: it never allocates, locks or waits.
+*/
+class IRPreparationExecutor
+{
+public:
+    virtual ~IRPreparationExecutor() = default;
+
+    /** Preparation thread side, before the job is requested; allocates. */
+    virtual void attach (IRPreparationJob& job) = 0;
+    /** Returns once the job is no longer run nor will be. */
+    virtual void detach (IRPreparationJob& job) = 0;
+    /** Audio thread: asks for a run of the job soon. */
+    virtual void requestPreparation (IRPreparationJob& job) noexcept = 0;
+};
+
+/** Runs each request at once on the requesting thread: for tests and offline rendering. */
+class ImmediateIRPreparation : public IRPreparationExecutor
+{
+public:
+    void attach (IRPreparationJob&) override {}
+    void detach (IRPreparationJob&) override {}
+    void requestPreparation (IRPreparationJob& job) noexcept override;
+};
+
+/**
+    One background thread shared by the cabinets attached to it. A request sets the job's flag
+    and wakes the thread through an atomic counter (no lock on the requesting side); the thread
+    runs every flagged job, the latest request of each counting.
+*/
+class IRPreparationWorker : public IRPreparationExecutor, private Runnable
+{
+public:
+    IRPreparationWorker();
+    ~IRPreparationWorker() override;
+
+    void attach (IRPreparationJob& job) override;
+    void detach (IRPreparationJob& job) override;
+    void requestPreparation (IRPreparationJob& job) noexcept override;
+
+    /** Whether a requested run has not finished yet. */
+    bool isBusy() const noexcept;
+
+    /** The worker the cabinets use unless given another; made on first use, thread-safe. */
+    static IRPreparationWorker& getShared();
+
+private:
+    struct Entry
+    {
+        std::atomic<IRPreparationJob*> job { nullptr };
+        std::atomic<bool> requested { false };
+    };
+
+    void run() override;
+    Entry* find (IRPreparationJob& job) noexcept;
+
+    static constexpr size_t maxJobs = 64;
+    std::unique_ptr<Entry[]> entries;
+    std::atomic<size_t> entryCount { 0 };
+    std::mutex jobsLock; // attach, detach and the runs; never taken by requestPreparation
+    std::atomic<uint32_t> wakeCounter { 0 };
+    std::atomic<uint32_t> outstanding { 0 };
+    Thread thread;
+};
+
+} // namespace Norvex

@@ -1,0 +1,307 @@
+#include "dsp/cabinets/RadialIRCabinetProcessors.h"
+
+#include "framework/dsp/ImpulseResponseResampling.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Norvex
+{
+
+namespace
+{
+// Weighted sum of the neighbours' responses; entry(i) is the table index of neighbour i.
+template <size_t N, typename Entry>
+void mixNeighbours (std::vector<float>& mix, int32_t length, const float* const* irs,
+                    const std::array<float, N>& weights, Entry entry)
+{
+    mix.assign (static_cast<size_t> (length), 0.0f);
+    for (size_t i = 0; i < N; ++i)
+    {
+        const float weight = weights[i];
+        const float* response = irs[entry (i)];
+        for (int32_t n = 0; n < length; ++n)
+            mix[static_cast<size_t> (n)] += weight * response[n];
+    }
+}
+
+bool allPresent (const float* const* irs, int64_t count) noexcept
+{
+    if (irs == nullptr)
+        return false;
+    for (int64_t i = 0; i < count; ++i)
+        if (irs[i] == nullptr)
+            return false;
+    return true;
+}
+
+size_t high (const RadialGridAxis& axis, size_t i, size_t bit) noexcept
+{
+    return static_cast<size_t> (((i >> bit) & 1u) != 0 ? axis.high : axis.low);
+}
+} // namespace
+
+//==============================================================================
+RadialIRCabinetBase::RadialIRCabinetBase (IRPreparationExecutor& executorToUse)
+    : SpecializedAudioProcessor<float> (1, 1), executor (executorToUse)
+{
+}
+
+RadialIRCabinetBase::~RadialIRCabinetBase()
+{
+    executor.detach (*this);
+}
+
+void RadialIRCabinetBase::setMicrophone (float x, float y) noexcept
+{
+    micX = padOriginX + padSize * (x + 1.0f) / 2.0f;
+    micY = padOriginY + padSize * (1.0f - y) / 2.0f;
+}
+
+void RadialIRCabinetBase::updatePolarPosition() noexcept
+{
+    const RadialPadPosition polar = padToPolar (micX, micY, padOriginX, padOriginY, padSize);
+    radius = polar.radius;
+    angle = polar.angle;
+}
+
+bool RadialIRHandlerGrid::hasGrid (int32_t otherSteps) const noexcept
+{
+    return radiusCount >= 2 && angleCount >= 1 && zCount >= 2 && irLength >= 1 && sampleRate > 0.0f
+           && std::isfinite (sampleRate)
+           && allPresent (irs.get(), int64_t { radiusCount } * angleCount * zCount * otherSteps);
+}
+
+void RadialIRCabinetBase::prepareNow()
+{
+    prepareLatest();
+}
+
+void RadialIRCabinetBase::loadMixed (const float* mixed, int32_t length, float handlerRate, float processorRate)
+{
+    if (processorRate == handlerRate)
+    {
+        loaded.assign (mixed, mixed + length);
+    }
+    else
+    {
+        const auto m = static_cast<int32_t> (static_cast<float> (length) * processorRate / handlerRate);
+        loaded.assign (static_cast<size_t> (m + 1), 0.0f);
+        resampleBuffer (mixed, length, loaded.data(), m + 1, handlerRate, processorRate);
+        const float scale = handlerRate / processorRate;
+        for (float& sample : loaded)
+            sample *= scale;
+    }
+    cabinet.loadImpulseResponse (loaded.data(), static_cast<int> (loaded.size()));
+}
+
+void RadialIRCabinetBase::onSampleRateChanged (float newRate)
+{
+    {
+        const std::lock_guard<std::mutex> lock (preparationLock);
+        cabinet.setSampleRate (newRate);
+    }
+    updateGridPosition();
+    prepareNow();
+}
+
+void RadialIRCabinetBase::onBlockSizeChanged (int newSize)
+{
+    const std::lock_guard<std::mutex> lock (preparationLock);
+    cabinet.setBlockSize (newSize);
+}
+
+void RadialIRCabinetBase::onReset()
+{
+    // May run on the audio thread: clears state and asks for the response again.
+    cabinet.reset();
+    updateGridPosition();
+}
+
+//==============================================================================
+bool RadialIR3DCabinetProcessor::IRHandler::isUsable() const noexcept
+{
+    return radiusCount >= 2 && angleCount >= 1 && zCount >= 2 && irLength >= 1 && sampleRate > 0.0f
+           && std::isfinite (sampleRate) && allPresent (irs.get(), int64_t { radiusCount } * angleCount * zCount);
+}
+
+RadialIR3DCabinetProcessor::RadialIR3DCabinetProcessor (const IRHandler* handler, IRPreparationExecutor& executorToUse)
+    : RadialIRCabinetBase (executorToUse), irHandler (handler != nullptr && handler->isUsable() ? handler : nullptr)
+{
+    executor.attach (*this);
+    updateGridPosition();
+    prepareNow();
+}
+
+RadialIR3DCabinetProcessor::~RadialIR3DCabinetProcessor()
+{
+    executor.detach (*this);
+}
+
+void RadialIR3DCabinetProcessor::updateGridPosition() noexcept
+{
+    updatePolarPosition();
+    if (irHandler == nullptr)
+        return;
+    axes = { openAxis (radius, irHandler->radiusCount), angleAxis (angle, irHandler->angleCount),
+             openAxis (z, irHandler->zCount) };
+    weights = gridWeights (axes);
+    Request& request = requests.getWriteRecord();
+    request.axes = axes;
+    request.weights = weights;
+    request.rate = getSampleRate();
+    request.number = nextRequestNumber();
+    requests.publish();
+    requestPreparation();
+}
+
+void RadialIR3DCabinetProcessor::prepareLatest()
+{
+    const std::lock_guard<std::mutex> lock (preparationLock);
+    if (! requests.take())
+        return;
+    const Request& request = requests.getReadRecord();
+    const IRHandler& h = *irHandler;
+    const auto na = static_cast<size_t> (h.angleCount), nz = static_cast<size_t> (h.zCount);
+    mixNeighbours (mix, h.irLength, h.irs.get(), request.weights,
+                   [&] (size_t i) {
+                       return (high (request.axes[0], i, 0) * na + high (request.axes[1], i, 1)) * nz
+                              + high (request.axes[2], i, 2);
+                   });
+    loadMixed (mix.data(), h.irLength, h.sampleRate, request.rate);
+    markPublished (request.number);
+}
+
+void RadialIR3DCabinetProcessor::processActiveFloat0 (const float* input, float* output, int numSamples)
+{
+    cabinet.processFloatLayout0 (input, output, numSamples);
+}
+
+//==============================================================================
+bool RadialIR4DCabinetProcessor::IRHandler::isUsable() const noexcept
+{
+    return wCount >= 2 && hasGrid (wCount);
+}
+
+RadialIR4DCabinetProcessor::RadialIR4DCabinetProcessor (const IRHandler* handler, IRPreparationExecutor& executorToUse)
+    : RadialIRCabinetBase (executorToUse), irHandler (handler != nullptr && handler->isUsable() ? handler : nullptr)
+{
+    executor.attach (*this);
+    updateGridPosition();
+    prepareNow();
+    applySettings();
+}
+
+RadialIR4DCabinetProcessor::~RadialIR4DCabinetProcessor()
+{
+    executor.detach (*this);
+}
+
+bool RadialIR4DCabinetProcessor::publishHandler (const IRHandler* handler) noexcept
+{
+    if (handler == nullptr || ! handler->isUsable())
+        return false;
+    handlerUpdates.getWriteRecord() = handler;
+    handlerUpdates.publish();
+    return true;
+}
+
+void RadialIR4DCabinetProcessor::takeHandler() noexcept
+{
+    if (! handlerUpdates.take())
+        return;
+    const IRHandler* handler = handlerUpdates.getReadRecord();
+    if (handler == irHandler)
+        return;
+    irHandler = handler;
+    updateGridPosition();
+}
+
+void RadialIR4DCabinetProcessor::updateGridPosition() noexcept
+{
+    updatePolarPosition();
+    if (irHandler == nullptr)
+        return;
+    axes = { openAxis (radius, irHandler->radiusCount), angleAxis (angle, irHandler->angleCount),
+             openAxis (z, irHandler->zCount), openAxis (w, irHandler->wCount) };
+    for (RadialGridAxis& axis : axes)
+        axis.fraction = std::clamp (axis.fraction, 0.0f, 1.0f);
+    weights = gridWeights (axes);
+    Request& request = requests.getWriteRecord();
+    request.handler = irHandler;
+    request.axes = axes;
+    request.weights = weights;
+    request.radius = radius;
+    request.z = z;
+    request.w = w;
+    request.rate = getSampleRate();
+    request.number = nextRequestNumber();
+    requests.publish();
+    requestPreparation();
+}
+
+void RadialIR4DCabinetProcessor::prepareFilter (const IRHandler& handler)
+{
+    filterConvolver = std::make_unique<FilterConvolver>();
+    if (handler.filterResponse != nullptr)
+        filterConvolver->init (handler.filterResponse, handler.irLength, 64, 1.0e-6f);
+    else
+        filterConvolver->initDefaultImpulse();
+}
+
+void RadialIR4DCabinetProcessor::prepareLatest()
+{
+    const std::lock_guard<std::mutex> lock (preparationLock);
+    if (! requests.take())
+        return;
+    const Request& request = requests.getReadRecord();
+    const IRHandler& h = *request.handler;
+    if (preparedHandler != request.handler || filterConvolver == nullptr)
+    {
+        prepareFilter (h);
+        preparedHandler = request.handler;
+    }
+
+    const auto na = static_cast<size_t> (h.angleCount), nz = static_cast<size_t> (h.zCount),
+               nw = static_cast<size_t> (h.wCount);
+    mixNeighbours (mix, h.irLength, h.irs.get(), request.weights,
+                   [&] (size_t i)
+                   {
+                       const size_t r = high (request.axes[0], i, 0), a = high (request.axes[1], i, 1);
+                       return ((r * na + a) * nz + high (request.axes[2], i, 2)) * nw + high (request.axes[3], i, 3);
+                   });
+
+    // The first irLength samples of the linear convolution, from a cleared state.
+    filtered.assign (mix.size(), 0.0f);
+    filterConvolver->reset();
+    filterConvolver->process (mix.data(), filtered.data(), h.irLength);
+    loadMixed (filtered.data(), h.irLength, h.sampleRate, request.rate);
+
+    Settings& next = settings.getWriteRecord();
+    next.delayOn = h.distanceDelay;
+    next.delayMilliseconds =
+        h.distanceDelay ? distanceDelayMilliseconds (h.distanceMin + request.z * (h.distanceMax - h.distanceMin))
+                        : 0.0f;
+    next.level =
+        radialLevelGain (h.gainOffsetDb, h.radiusGainDb, h.zGainDb, h.wGainDb, request.radius, request.z, request.w);
+    settings.publish();
+    markPublished (request.number);
+}
+
+void RadialIR4DCabinetProcessor::applySettings() noexcept
+{
+    if (! settings.take())
+        return;
+    const Settings& taken = settings.getReadRecord();
+    cabinet.setDelay (taken.delayOn ? taken.delayMilliseconds : 0.0f);
+    cabinet.setInputLevel (taken.level);
+}
+
+void RadialIR4DCabinetProcessor::processActiveFloat0 (const float* input, float* output, int numSamples)
+{
+    takeHandler();
+    applySettings();
+    cabinet.processFloatLayout0 (input, output, numSamples);
+}
+
+} // namespace Norvex
