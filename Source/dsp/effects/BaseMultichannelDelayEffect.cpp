@@ -30,12 +30,13 @@ BaseMultichannelDelayEffect<T, NumChannels, Line>::BaseMultichannelDelayEffect (
 }
 
 template <typename T, int NumChannels, template <typename> class Line>
-void BaseMultichannelDelayEffect<T, NumChannels, Line>::reserveForLongestDelay()
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::reserveForLongestDelay (double marginMs)
 {
+    longestDelayMarginMs = std::max (longestDelayMarginMs, marginMs);
     // The longest "Delay Time" the range allows, even when an owner narrows the range later, and the
     // longest tempo division at 120 BPM.
-    const double longest =
-        std::max (longestTempoDelayMs, (double) this->getParameterRange (DelayTimeParameter).maximum);
+    const double longest = std::max (longestTempoDelayMs, (double) this->getParameterRange (DelayTimeParameter).maximum)
+                           + longestDelayMarginMs;
     for (auto& line : lines)
         reserveDelaySamples (line, delaySamplesForMs (longest, line.sampleRate));
 }
@@ -91,8 +92,14 @@ template <typename T, int NumChannels, template <typename> class Line>
 void BaseMultichannelDelayEffect<T, NumChannels, Line>::applyFreeDelay (float position)
 {
     const float ms = this->getParameterRange (DelayTimeParameter).toPlainValue (position);
-    const float samples = std::ceil (ms * this->sampleRate / 1000.0f);
-    setDelaySamples (samples >= 1.0f && samples < 2147483648.0f ? (int) samples : 0);
+    setDelaySamples (samplesFromFloat (ms * this->sampleRate / 1000.0f));
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+float BaseMultichannelDelayEffect<T, NumChannels, Line>::tempoDelayMs (float position) const
+{
+    const int index = TempoDivisions::getIndexForPosition (position);
+    return 60000.0f / this->tempo * 4.0f * TempoDivisions::getLength (index);
 }
 
 template <typename T, int NumChannels, template <typename> class Line>
@@ -120,7 +127,13 @@ void BaseMultichannelDelayEffect<T, NumChannels, Line>::setDelaySamples (int sam
 template <typename T, int NumChannels, template <typename> class Line>
 void BaseMultichannelDelayEffect<T, NumChannels, Line>::updateTailLength()
 {
-    const float f = this->getParameterValue (FeedbackParameter) * 0.99f;
+    setTailForFeedback (this->getParameterValue (FeedbackParameter));
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::setTailForFeedback (float normalisedFeedback)
+{
+    const float f = normalisedFeedback * 0.99f;
     float a = (float) wetLevel;
     int repeats = 1;
     while (a > 1e-6f)

@@ -4,6 +4,7 @@
 #include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Norvex
 {
@@ -121,10 +122,28 @@ protected:
     /** The plain value of a parameter from its normalised value. */
     double mapped (int index, float value) { return this->getParameterRange (index).toPlainValue (value); }
 
+    /** A count of samples rounded up in single precision: 0 when below 1, not finite or beyond 32 bits. */
+    static int samplesFromFloat (float samples)
+    {
+        const float whole = std::ceil (samples);
+        return whole >= 1.0f && whole < 2147483648.0f ? (int) whole : 0;
+    }
+
+    /** The milliseconds of `position` in the tempo divisions at the stored tempo (single precision). */
+    float tempoDelayMs (float position) const;
+
+    /** The tail for a loop gain of `normalisedFeedback` (0 to 1): the repeats above -120 dB of the
+        wet level, four times over, at most 120 s, then bypass. */
+    void setTailForFeedback (float normalisedFeedback);
+
+    /** Makes room in every line for the longest delay the ranges reach, plus `marginMs`. */
+    void reserveForLongestDelay (double marginMs = 0.0);
+
+    double longestDelayMarginMs = 0.0;
+
 private:
     void applyTempoDelay (float position);
     void applyFreeDelay (float position);
-    void reserveForLongestDelay();
 };
 
 } // namespace Norvex
