@@ -1,5 +1,6 @@
 #include "dsp/pedals/lib/SwollenPickleCircuit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -171,39 +172,127 @@ constexpr double nodeCeiling = 9.0;
 using Vector = std::array<double, SwollenPickleCircuit::solvedCount>;
 using Matrix = std::array<Vector, SwollenPickleCircuit::solvedCount>;
 
-// Solves J d = F in place (F becomes d) by elimination with partial pivoting, skipping the
-// circuit's many zero entries. A singular or non-finite system leaves NaN in the step.
-void solveLinear (Matrix& j, Vector& f)
+// Which entries of the Jacobian can be non-zero, and where elimination in the natural order of the
+// solved nodes fills in: the same for every sample, so it is worked out once, at compile time.
+struct EliminationPattern
+{
+    using Lists = std::array<std::array<int, SwollenPickleCircuit::solvedCount>, SwollenPickleCircuit::solvedCount>;
+    Lists below {}; // per column k: the rows under the diagonal that hold an entry
+    Lists right {}; // per row k: the columns right of the diagonal that hold an entry
+    std::array<int, SwollenPickleCircuit::solvedCount> belowCount {}, rightCount {};
+};
+
+constexpr EliminationPattern makeEliminationPattern()
 {
     constexpr int n = SwollenPickleCircuit::solvedCount;
+    std::array<std::array<bool, n>, n> entry {};
+
+    // The solved nodes a node's voltage depends on: itself, or a derived node's two neighbours.
+    auto dependsOn = [] (int node, int& first, int& second)
+    {
+        first = second = -1;
+        if (node == ground)
+            return;
+        if (solvedIndex[static_cast<size_t> (node)] >= 0)
+        {
+            first = solvedIndex[static_cast<size_t> (node)];
+            return;
+        }
+        for (const auto& d : derivedNodes)
+            if (d.node == node)
+            {
+                first = solvedIndex[static_cast<size_t> (d.across)];
+                second = d.resistorTo == ground ? -1 : solvedIndex[static_cast<size_t> (d.resistorTo)];
+            }
+    };
+    auto mark = [&] (int row, int node)
+    {
+        int first = -1, second = -1;
+        dependsOn (node, first, second);
+        for (const int column : { first, second })
+            if (row >= 0 && column >= 0)
+                entry[static_cast<size_t> (row)][static_cast<size_t> (column)] = true;
+    };
+    auto rowOfNode = [] (int node) { return node == ground ? -1 : solvedIndex[static_cast<size_t> (node)]; };
+    auto markBranch = [&] (int a, int b)
+    {
+        for (const int row : { rowOfNode (a), rowOfNode (b) })
+        {
+            mark (row, a);
+            mark (row, b);
+        }
+    };
+
+    for (int k = 0; k < n; ++k)
+        entry[static_cast<size_t> (k)][static_cast<size_t> (k)] = true;
+    for (const auto& r : resistors)
+        markBranch (r.a, r.b);
+    for (const auto& c : capacitors)
+        markBranch (c.a, c.b);
+    for (const auto& q : transistors)
+        for (const int row : { q.base, q.collector, q.emitter })
+            for (const int column : { q.base, q.collector, q.emitter })
+                mark (rowOfNode (row), column);
+    for (const auto& d : diodePairs)
+        markBranch (d.from, d.to);
+
+    EliminationPattern pattern;
+    for (int k = 0; k < n; ++k)
+    {
+        const auto kk = static_cast<size_t> (k);
+        for (int r = k + 1; r < n; ++r)
+        {
+            const auto rr = static_cast<size_t> (r);
+            if (! entry[rr][kk])
+                continue;
+            for (int c = k + 1; c < n; ++c)
+                if (entry[kk][static_cast<size_t> (c)])
+                    entry[rr][static_cast<size_t> (c)] = true;
+            pattern.below[kk][static_cast<size_t> (pattern.belowCount[kk]++)] = r;
+        }
+        for (int c = k + 1; c < n; ++c)
+            if (entry[kk][static_cast<size_t> (c)])
+                pattern.right[kk][static_cast<size_t> (pattern.rightCount[kk]++)] = c;
+    }
+    return pattern;
+}
+
+constexpr auto eliminationPattern = makeEliminationPattern();
+
+// Solves J d = F in place (F becomes d) by elimination without pivoting, visiting only the entries
+// the circuit can fill. Each row's diagonal holds its node's own conductances and capacitances, so
+// the pivots stay away from zero; a singular or non-finite system leaves NaN or infinity in the
+// step, which never counts as converged.
+void solveLinear (Matrix& j, Vector& f)
+{
+    constexpr size_t n = SwollenPickleCircuit::solvedCount;
+    const auto& p = eliminationPattern;
+    std::array<double, n> inversePivots {};
     for (size_t k = 0; k < n; ++k)
     {
-        size_t pivot = k;
-        for (size_t r = k + 1; r < n; ++r)
-            if (std::abs (j[r][k]) > std::abs (j[pivot][k]))
-                pivot = r;
-        if (pivot != k)
-        {
-            std::swap (j[pivot], j[k]);
-            std::swap (f[pivot], f[k]);
-        }
         const double inversePivot = 1.0 / j[k][k];
-        for (size_t r = k + 1; r < n; ++r)
+        inversePivots[k] = inversePivot;
+        for (int b = 0; b < p.belowCount[k]; ++b)
         {
-            if (j[r][k] == 0.0)
-                continue;
+            const auto r = static_cast<size_t> (p.below[k][static_cast<size_t> (b)]);
             const double factor = j[r][k] * inversePivot;
-            for (size_t c = k + 1; c < n; ++c)
+            for (int a = 0; a < p.rightCount[k]; ++a)
+            {
+                const auto c = static_cast<size_t> (p.right[k][static_cast<size_t> (a)]);
                 j[r][c] -= factor * j[k][c];
+            }
             f[r] -= factor * f[k];
         }
     }
     for (size_t k = n; k-- > 0;)
     {
         double sum = f[k];
-        for (size_t c = k + 1; c < n; ++c)
+        for (int a = 0; a < p.rightCount[k]; ++a)
+        {
+            const auto c = static_cast<size_t> (p.right[k][static_cast<size_t> (a)]);
             sum -= j[k][c] * f[c];
-        f[k] = sum / j[k][k];
+        }
+        f[k] = sum * inversePivots[k];
     }
 }
 } // namespace
@@ -300,95 +389,119 @@ void SwollenPickleCircuit::limitCollectorAndEmitterNodes()
     }
 }
 
-void SwollenPickleCircuit::evaluateEquations (Vector& f, Matrix& j) const
+namespace
+{
+// Position of each derived node in derivedNodes, -1 for the others.
+constexpr std::array<int, SwollenPickleCircuit::nodeCount> makeDerivedSlot()
+{
+    std::array<int, SwollenPickleCircuit::nodeCount> slot {};
+    for (auto& i : slot)
+        i = -1;
+    for (size_t k = 0; k < derivedNodes.size(); ++k)
+        slot[static_cast<size_t> (derivedNodes[k].node)] = static_cast<int> (k);
+    return slot;
+}
+
+constexpr auto derivedSlot = makeDerivedSlot();
+
+int rowOf (int node)
+{
+    return node == ground ? -1 : solvedIndex[static_cast<size_t> (node)];
+}
+} // namespace
+
+void SwollenPickleCircuit::buildLinearJacobian()
 {
     const double twoFs = 2.0 * static_cast<double> (circuitSampleRate);
-    f = {};
+    auto& j = linearJacobian;
     for (auto& row : j)
         row = {};
 
-    // Derived nodes as linear functions of the solved ones: weight of `across` and of `resistorTo`.
-    std::array<double, nodeCount> acrossWeight {}, resistorWeight {};
-    for (const auto& d : derivedNodes)
+    // Derived nodes as linear functions of the solved ones: weights of `across` and of `resistorTo`.
+    std::array<double, derivedNodes.size()> acrossWeight {}, resistorWeight {};
+    for (size_t k = 0; k < derivedNodes.size(); ++k)
     {
-        const double k =
+        const auto& d = derivedNodes[k];
+        const double c =
             twoFs * componentValues[static_cast<size_t> (capacitors[static_cast<size_t> (d.capacitor)].entry)];
         const double g = componentValues[static_cast<size_t> (d.resistorEntry)];
-        acrossWeight[static_cast<size_t> (d.node)] = k / (g + k);
-        resistorWeight[static_cast<size_t> (d.node)] = g / (g + k);
+        acrossWeight[k] = c / (g + c);
+        resistorWeight[k] = g / (g + c);
     }
-
-    auto voltage = [this] (int node) { return node == ground ? 0.0 : nodes[static_cast<size_t> (node)][0]; };
-    auto previousVoltage = [this] (int node) { return node == ground ? 0.0 : nodes[static_cast<size_t> (node)][1]; };
 
     // Adds `value` to row's derivative by the voltage of `node`, through a derived node's weights.
     auto addDerivative = [&] (int row, int node, double value)
     {
-        if (node == ground)
+        if (row < 0 || node == ground)
             return;
-        const int solved = solvedIndex[static_cast<size_t> (node)];
         auto& jr = j[static_cast<size_t> (row)];
+        const int solved = solvedIndex[static_cast<size_t> (node)];
         if (solved >= 0)
         {
             jr[static_cast<size_t> (solved)] += value;
             return;
         }
-        for (const auto& d : derivedNodes)
-            if (d.node == node)
-            {
-                jr[static_cast<size_t> (solvedIndex[static_cast<size_t> (d.across)])] +=
-                    value * acrossWeight[static_cast<size_t> (node)];
-                if (d.resistorTo != ground)
-                    jr[static_cast<size_t> (solvedIndex[static_cast<size_t> (d.resistorTo)])] +=
-                        value * resistorWeight[static_cast<size_t> (node)];
-            }
+        const auto k = static_cast<size_t> (derivedSlot[static_cast<size_t> (node)]);
+        const auto& d = derivedNodes[k];
+        jr[static_cast<size_t> (solvedIndex[static_cast<size_t> (d.across)])] += value * acrossWeight[k];
+        if (d.resistorTo != ground)
+            jr[static_cast<size_t> (solvedIndex[static_cast<size_t> (d.resistorTo)])] += value * resistorWeight[k];
     };
 
-    // A current i leaving node a and entering node b, with its derivatives by the voltages of a and b.
-    auto stampBranch = [&] (int a, int b, double i, double dIda, double dIdb)
+    // A branch of conductance g from a to b: the current g (va - vb) leaves a and enters b.
+    auto stampConductance = [&] (int a, int b, double g)
     {
-        const int ra = a == ground ? -1 : solvedIndex[static_cast<size_t> (a)];
-        const int rb = b == ground ? -1 : solvedIndex[static_cast<size_t> (b)];
-        if (ra >= 0)
-        {
-            f[static_cast<size_t> (ra)] -= i;
-            addDerivative (ra, a, -dIda);
-            addDerivative (ra, b, -dIdb);
-        }
-        if (rb >= 0)
-        {
-            f[static_cast<size_t> (rb)] += i;
-            addDerivative (rb, a, dIda);
-            addDerivative (rb, b, dIdb);
-        }
+        addDerivative (rowOf (a), a, -g);
+        addDerivative (rowOf (a), b, g);
+        addDerivative (rowOf (b), a, g);
+        addDerivative (rowOf (b), b, -g);
     };
 
-    const double u = input;
-    const double g4 = componentValues[inputConductance];
-    f[0] += g4 * (u - voltage (0));
-    j[0][0] -= g4;
-
+    j[0][0] -= componentValues[inputConductance];
     for (const auto& s : supplyResistors)
     {
-        const double g = componentValues[static_cast<size_t> (s.entry)];
-        const auto row = static_cast<size_t> (solvedIndex[static_cast<size_t> (s.node)]);
-        f[row] += g * (componentValues[static_cast<size_t> (s.supply)] - voltage (s.node));
-        j[row][row] -= g;
+        const auto row = static_cast<size_t> (rowOf (s.node));
+        j[row][row] -= componentValues[static_cast<size_t> (s.entry)];
     }
-
     for (const auto& r : resistors)
-    {
-        const double g = componentValues[static_cast<size_t> (r.entry)];
-        stampBranch (r.a, r.b, g * (voltage (r.a) - voltage (r.b)), g, -g);
-    }
+        stampConductance (r.a, r.b, componentValues[static_cast<size_t> (r.entry)]);
+    for (const auto& cap : capacitors)
+        stampConductance (cap.a, cap.b, twoFs * componentValues[static_cast<size_t> (cap.entry)]);
+}
 
+void SwollenPickleCircuit::evaluateEquations (Vector& f, Matrix& j) const
+{
+    const double twoFs = 2.0 * static_cast<double> (circuitSampleRate);
+    f = {};
+    j = linearJacobian;
+
+    auto voltage = [this] (int node) { return node == ground ? 0.0 : nodes[static_cast<size_t> (node)][0]; };
+    auto previousVoltage = [this] (int node) { return node == ground ? 0.0 : nodes[static_cast<size_t> (node)][1]; };
+
+    // A current i leaving node a and entering node b.
+    auto addBranchCurrent = [&] (int a, int b, double i)
+    {
+        if (const int ra = rowOf (a); ra >= 0)
+            f[static_cast<size_t> (ra)] -= i;
+        if (const int rb = rowOf (b); rb >= 0)
+            f[static_cast<size_t> (rb)] += i;
+    };
+
+    f[0] += componentValues[inputConductance] * (input - voltage (0));
+    for (const auto& s : supplyResistors)
+        f[static_cast<size_t> (rowOf (s.node))] +=
+            componentValues[static_cast<size_t> (s.entry)]
+            * (componentValues[static_cast<size_t> (s.supply)] - voltage (s.node));
+    for (const auto& r : resistors)
+        addBranchCurrent (r.a, r.b, componentValues[static_cast<size_t> (r.entry)] * (voltage (r.a) - voltage (r.b)));
     for (size_t c = 0; c < capacitorCount; ++c)
     {
         const auto& cap = capacitors[c];
         const double k = twoFs * componentValues[static_cast<size_t> (cap.entry)];
-        const double i = k * ((voltage (cap.a) - voltage (cap.b)) - (previousVoltage (cap.a) - previousVoltage (cap.b)))
-                         - capacitorCurrents[c];
-        stampBranch (cap.a, cap.b, i, k, -k);
+        addBranchCurrent (
+            cap.a, cap.b,
+            k * ((voltage (cap.a) - voltage (cap.b)) - (previousVoltage (cap.a) - previousVoltage (cap.b)))
+                - capacitorCurrents[c]);
     }
 
     for (size_t t = 0; t < transistors.size(); ++t)
@@ -399,9 +512,10 @@ void SwollenPickleCircuit::evaluateEquations (Vector& f, Matrix& j) const
         transistorModels[t]->baseModel->evaluate (ib, dIbdvb, dIbdve, dIbdvc, vb, ve, vc);
         transistorModels[t]->collectorModel->evaluate (ic, dIcdvb, dIcdve, dIcdvc, vb, ve, vc);
 
-        const auto rb = static_cast<size_t> (solvedIndex[static_cast<size_t> (q.base)]);
-        const auto rc = static_cast<size_t> (solvedIndex[static_cast<size_t> (q.collector)]);
-        const auto re = static_cast<size_t> (solvedIndex[static_cast<size_t> (q.emitter)]);
+        // The base current leaves the base, the collector current the collector; both enter the emitter.
+        const auto rb = static_cast<size_t> (rowOf (q.base));
+        const auto rc = static_cast<size_t> (rowOf (q.collector));
+        const auto re = static_cast<size_t> (rowOf (q.emitter));
         f[rb] -= ib;
         f[rc] -= ic;
         f[re] += ib + ic;
@@ -416,12 +530,20 @@ void SwollenPickleCircuit::evaluateEquations (Vector& f, Matrix& j) const
         }
     }
 
+    // A pair's current flows from its from node into its to node; both nodes are solved.
     for (size_t p = 0; p < diodePairs.size(); ++p)
     {
         const auto& d = diodePairs[p];
         double i, dIdTo, dIdFrom;
         diodeModels[p]->evaluateSymmetric (&i, &dIdTo, &dIdFrom, voltage (d.to), voltage (d.from));
-        stampBranch (d.from, d.to, i, dIdFrom, dIdTo);
+        const auto from = static_cast<size_t> (rowOf (d.from));
+        const auto to = static_cast<size_t> (rowOf (d.to));
+        f[from] -= i;
+        f[to] += i;
+        j[from][from] -= dIdFrom;
+        j[from][to] -= dIdTo;
+        j[to][from] += dIdFrom;
+        j[to][to] += dIdTo;
     }
 }
 
@@ -474,6 +596,13 @@ double SwollenPickleCircuit::solveCircuitSample (double u)
     const auto bound = static_cast<double> (tolerance);
     Vector f;
     Matrix j;
+    // Conductances and the sample rate stay as they are for the whole sample.
+    if (linearJacobianRate != circuitSampleRate || linearJacobianComponents != componentValues)
+    {
+        buildLinearJacobian();
+        linearJacobianRate = circuitSampleRate;
+        linearJacobianComponents = componentValues;
+    }
 
     for (;;)
     {

@@ -83,6 +83,13 @@ public:
     SampleReport lastSample;
 
 private:
+    // The Jacobian of the circuit's linear part (conductances and capacitors) and the component
+    // values and rate it was built for: rebuilt only when one of them changed.
+    std::array<std::array<double, solvedCount>, solvedCount> linearJacobian {};
+    std::array<double, componentCount> linearJacobianComponents {};
+    float linearJacobianRate = 0.0f;
+
+    void buildLinearJacobian();
     void computeDerivedNodes();
     void limitCollectorAndEmitterNodes();
     void evaluateEquations (std::array<double, solvedCount>& residuals,

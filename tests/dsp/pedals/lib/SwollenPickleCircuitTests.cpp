@@ -243,6 +243,36 @@ TEST (SwollenPickleCircuit, SolvingAllocatesNothing)
     EXPECT_EQ (allocations, 0);
 }
 
+TEST (SwollenPickleCircuit, KnobAndRateChangesTakeEffectAtTheNextSample)
+{
+    struct Change
+    {
+        const char* name;
+        void (*apply) (Circuit&);
+    };
+    const std::vector<Change> changes {
+        { "crunch", [] (Circuit& c) { c.setPotConductance (Circuit::crunchResistor, 1.0 / 100.0); } },
+        { "sustain", [] (Circuit& c) { c.setPotConductance (Circuit::sustainUpperLeg, 1.0 / 8001.0); } },
+        { "rate", [] (Circuit& c) { c.circuitSampleRate = 48000.0f; } },
+    };
+    for (const auto& change : changes)
+    {
+        Circuit changed, unchanged;
+        setDefaultKnobs (changed);
+        setDefaultKnobs (unchanged);
+        for (int n = 0; n < 60; ++n)
+            EXPECT_EQ (changed.solveCircuitSample (referenceSine (n)),
+                       unchanged.solveCircuitSample (referenceSine (n)));
+        change.apply (changed);
+        double difference = 0.0;
+        for (int n = 60; n < 64; ++n)
+            difference += std::abs (changed.solveCircuitSample (referenceSine (n))
+                                    - unchanged.solveCircuitSample (referenceSine (n)));
+        EXPECT_GT (difference, 1e-4) << change.name;
+        EXPECT_FALSE (changed.lastSample.failed) << change.name;
+    }
+}
+
 struct KnobSetting
 {
     const char* name;
