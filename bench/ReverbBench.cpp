@@ -1,5 +1,6 @@
 #include "dsp/reverbs/DattorroReverb.h"
 #include "dsp/reverbs/FilteredPingPongDelayEffect.h"
+#include "dsp/reverbs/MultiReverb.h"
 #include "dsp/reverbs/PlateReverb.h"
 #include "framework/dsp/ScopedFlushDenormals.h"
 
@@ -90,19 +91,19 @@ void DattorroReverbSilenceAfterSubnormalTail (benchmark::State& state)
 BENCHMARK (DattorroReverbSilenceAfterSubnormalTail)->Arg (0)->Arg (1);
 
 // Argument 0 as above; argument 1: 0 noise, 1 silence after a tail driven into the subnormal range.
-void PlateReverbTick (benchmark::State& state)
+template <typename Tank>
+void runTankTicks (benchmark::State& state, Tank& tank)
 {
     std::optional<ScopedFlushDenormals> flush;
     if (state.range (0) != 0)
         flush.emplace();
-    PlateReverb plate;
-    plate.setSampleRate (rate);
+    tank.setSampleRate (rate);
     auto left = noiseBlock (3), right = noiseBlock (4);
     if (state.range (1) != 0)
     {
-        plate.tick (1e-306, 1e-306);
+        tank.tick (1e-306, 1e-306);
         for (int i = 0; i < 200 * blockSize; ++i)
-            plate.tick (0.0, 0.0);
+            tank.tick (0.0, 0.0);
         std::fill (left.begin(), left.end(), 0.0);
         std::fill (right.begin(), right.end(), 0.0);
     }
@@ -111,16 +112,30 @@ void PlateReverbTick (benchmark::State& state)
     {
         for (int i = 0; i < blockSize; ++i)
         {
-            plate.tick (left[(size_t) i], right[(size_t) i]);
-            outLeft[(size_t) i] = plate.outputLeft();
-            outRight[(size_t) i] = plate.outputRight();
+            tank.tick (left[(size_t) i], right[(size_t) i]);
+            outLeft[(size_t) i] = tank.outputLeft();
+            outRight[(size_t) i] = tank.outputRight();
         }
         benchmark::DoNotOptimize (outLeft.data());
         benchmark::DoNotOptimize (outRight.data());
     }
     setPerSample (state);
 }
+
+void PlateReverbTick (benchmark::State& state)
+{
+    PlateReverb plate;
+    runTankTicks (state, plate);
+}
 BENCHMARK (PlateReverbTick)->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
+
+void GriesingerHallReverbTick (benchmark::State& state)
+{
+    GriesingerHallReverb<double> hall;
+    hall.setTime (1.0);
+    runTankTicks (state, hall);
+}
+BENCHMARK (GriesingerHallReverbTick)->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
 
 // The delay as the reverb's pre-stage runs it: modulated, filtered, stereo, with feedback; the
 // arguments as for the plate.
@@ -156,5 +171,38 @@ void FilteredPingPongDelayEffectStereo (benchmark::State& state)
     setPerSample (state);
 }
 BENCHMARK (FilteredPingPongDelayEffectStereo)->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
+
+// The rack's reverb in stereo with flush-to-zero on, as the plug-in runs it. Argument 0: algorithm
+// (0 long plate, 1 plate, 2 hall); argument 1: 1 keeps the long plate fading by changing "Time"
+// whenever a fade has ended (the twin runs beside the active instance).
+void MultiReverbStereo (benchmark::State& state)
+{
+    ScopedFlushDenormals flush;
+    MultiReverb reverb ("Reverb");
+    reverb.setSampleRate (rate);
+    reverb.setBlockSize (blockSize);
+    reverb.setChannelLayout (AudioProcessor::Stereo);
+    reverb.setParameter (MultiReverb::AlgorithmParameter, (float) state.range (0) / 3.0f);
+    reverb.setParameter (MultiReverb::ModulationDepthParameter, 0.5f);
+    const bool keepFading = state.range (1) != 0;
+    auto left = noiseBlock (7), right = noiseBlock (8);
+    std::vector<double> outLeft (blockSize), outRight (blockSize);
+    float time = 1.0f;
+    for (int i = 0; i < 400; ++i) // past the first fade
+        reverb.processDoubleLayout3 (left.data(), right.data(), outLeft.data(), outRight.data(), blockSize);
+    for (auto _ : state)
+    {
+        if (keepFading && ! reverb.crossfader.isFading())
+        {
+            time = time == 1.0f ? 0.9f : 1.0f;
+            reverb.setParameter (MultiReverb::TimeParameter, time);
+        }
+        reverb.processDoubleLayout3 (left.data(), right.data(), outLeft.data(), outRight.data(), blockSize);
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+    }
+    setPerSample (state);
+}
+BENCHMARK (MultiReverbStereo)->Args ({ 0, 0 })->Args ({ 0, 1 })->Args ({ 1, 0 })->Args ({ 2, 0 });
 
 } // namespace
