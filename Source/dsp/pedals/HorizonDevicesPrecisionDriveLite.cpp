@@ -1,29 +1,19 @@
 #include "dsp/pedals/HorizonDevicesPrecisionDriveLite.h"
 
-#include "dsp/circuit/KnobTapers.h"
+#include "dsp/pedals/TwoKnobPolynomial.h"
 
 namespace Norvex
 {
 
 namespace
 {
-// Each analog coefficient is a polynomial in tone x and level y, with the terms
-// 1, x, y, xy, x^2, y^2, x^2 y, x y^2, x^2 y^2.
-using ToneLevelTerms = double[9];
-
-double evaluateTerms (const ToneLevelTerms& c, double x, double y)
-{
-    return c[0] + c[1] * x + c[2] * y + c[3] * x * y + c[4] * x * x + c[5] * y * y + c[6] * x * x * y + c[7] * x * y * y
-           + c[8] * x * x * y * y;
-}
-
-constexpr ToneLevelTerms numeratorTerms[5] = {
+constexpr TwoKnobTerms numeratorTerms[5] = {
     { 0, 0, 0, 0, 0, 0, 0, 0, 0 },      { 0, 0, 0, 0, 0, 0, 0, 0, 0 },
     { 0, 0, 255000, 0, 0, 0, 0, 0, 0 }, { 0, 0, 12.342, 499.29, 0, 0, -280.5, 0, 0 },
     { 0, 0, 0, 0, 0, 0, 0, 0, 0 },
 };
 
-constexpr ToneLevelTerms pedalDenominatorTerms[5] = {
+constexpr TwoKnobTerms pedalDenominatorTerms[5] = {
     { 55000000, 0, 0, 0, 0, 0, 0, 0, 0 },
     { 8329662, 49500, 550000, 0, -60500, 0, 0, 0, 0 },
     { 284224.4944, 7486.6, 55246.62, 495, -9147.6, -55000, -605, 0, 0 },
@@ -31,7 +21,7 @@ constexpr ToneLevelTerms pedalDenominatorTerms[5] = {
     { 0.00271524, 0.06171, 0.0005324, 0.0121, -0.06171, -0.0005324, -0.0121, -0.0121, 0.0121 },
 };
 
-constexpr ToneLevelTerms tracerDenominatorTerms[5] = {
+constexpr TwoKnobTerms tracerDenominatorTerms[5] = {
     { 55000000, 0, 0, 0, 0, 0, 0, 0, 0 },
     { 8318662, 49500, 550000, 0, -60500, 0, 0, 0, 0 },
     { 282562.962, 7474.5, 55136.62, 495, -9135.5, -55000, -605, 0, 0 },
@@ -39,18 +29,6 @@ constexpr ToneLevelTerms tracerDenominatorTerms[5] = {
     { 1.2342e-14, 2.805e-13, 2.42e-15, 5.5e-14, -2.805e-13, -2.42e-15, -5.5e-14, -5.5e-14, 5.5e-14 },
 };
 
-template <typename Circuit>
-void designToneLevel (Circuit& circuit, const ToneLevelTerms (&denominator)[5])
-{
-    const double x = knobToPotFraction (KnobTaperLinear, circuit.parameters[0]);
-    const double y = knobToPotFraction (KnobTaperLinear, circuit.parameters[1]);
-    for (int i = 0; i <= 4; ++i)
-    {
-        circuit.analogDenominator[i] = evaluateTerms (denominator[i], x, y);
-        circuit.analogNumerator[i] = evaluateTerms (numeratorTerms[i], x, y);
-    }
-    circuit.updateDigitalCoefficients();
-}
 } // namespace
 
 HorizonDevicesPrecisionDriveToneLevelCircuit::HorizonDevicesPrecisionDriveToneLevelCircuit()
@@ -62,7 +40,7 @@ HorizonDevicesPrecisionDriveToneLevelCircuit::HorizonDevicesPrecisionDriveToneLe
 
 void HorizonDevicesPrecisionDriveToneLevelCircuit::updateCoefficients()
 {
-    designToneLevel (*this, pedalDenominatorTerms);
+    designTwoKnobCircuit (*this, numeratorTerms, pedalDenominatorTerms);
 }
 
 HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer::HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer()
@@ -74,7 +52,7 @@ HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer::HorizonDevicesPrecisio
 
 void HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer::updateCoefficients()
 {
-    designToneLevel (*this, tracerDenominatorTerms);
+    designTwoKnobCircuit (*this, numeratorTerms, tracerDenominatorTerms);
 }
 
 HorizonDevicesPrecisionDriveLite::HorizonDevicesPrecisionDriveLite()
@@ -122,30 +100,6 @@ void HorizonDevicesPrecisionDriveLite::applyParameter (int index, float value)
         }
         default: break;
     }
-}
-
-void HorizonDevicesPrecisionDriveLite::DriveBranch::process (double* data, int n)
-{
-    auto& p = pedal;
-    for (int i = 0; i < n; ++i)
-    {
-        const double x = data[i];
-        const double driven =
-            p.feedbackLowPass.processSample (p.clipper1.processSample (p.feedbackHighPass.processSample (x)));
-        data[i] = p.clipper2.processSample (x * p.dryWeight + driven);
-    }
-}
-
-void HorizonDevicesPrecisionDriveLite::DriveBranch::setSampleRate (float rate)
-{
-    pedal.feedbackHighPass.setSampleRate (rate);
-    pedal.feedbackLowPass.setSampleRate (rate);
-}
-
-void HorizonDevicesPrecisionDriveLite::DriveBranch::reset()
-{
-    pedal.feedbackHighPass.reset();
-    pedal.feedbackLowPass.reset();
 }
 
 } // namespace Norvex

@@ -2,6 +2,7 @@
 
 #include "dsp/circuit/OnePoleFilters.h"
 #include "dsp/pedals/ChainedPedal.h"
+#include "dsp/pedals/DriveBranches.h"
 #include "dsp/pedals/RationalKneeClipper.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 #include "framework/dsp/IIRFilter.h"
@@ -51,15 +52,7 @@ public:
 
     void applyParameter (int index, float value) override;
 
-    /** Both clippers and the dry sum, sample by sample. */
-    struct DriveBranch
-    {
-        HorizonDevicesPrecisionDriveLite& pedal;
-
-        void process (double* data, int n);
-        void setSampleRate (float rate);
-        void reset();
-    };
+    using DriveBranch = DryPlusFeedbackClippedBranch<HorizonDevicesPrecisionDriveLite>;
 
     auto stages() { return stageChain (DriveBranch { *this }, toneLevelSmoother); }
 

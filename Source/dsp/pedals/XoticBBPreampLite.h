@@ -2,7 +2,7 @@
 
 #include "dsp/circuit/OnePoleFilters.h"
 #include "dsp/pedals/ChainedPedal.h"
-#include "dsp/pedals/CleanPlusDrivenBranch.h"
+#include "dsp/pedals/DriveBranches.h"
 #include "dsp/pedals/RationalKneeClipper.h"
 #include "dsp/pedals/XoticBBPreampFilters.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"

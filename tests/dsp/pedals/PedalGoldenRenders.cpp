@@ -1,6 +1,7 @@
 #include "PedalGoldenRenders.h"
 
 #include "dsp/pedals/BossDS1Lite.h"
+#include "dsp/pedals/BossHM2Lite.h"
 #include "dsp/pedals/DunlopCryBabyGCB95.h"
 #include "dsp/pedals/Fortin33.h"
 #include "dsp/pedals/HorizonDevicesPrecisionDriveLite.h"
@@ -62,6 +63,7 @@ std::vector<GoldenRenderCase> pedalGoldenRenders()
         { "PedalMXR6Bands", [] { return renderPedal<MXRM109>(); } },
         { "PedalPrecisionDrive", [] { return renderPedal<HorizonDevicesPrecisionDriveLite>(); } },
         { "PedalBBPreamp", [] { return renderPedal<XoticBBPreampLite>(); } },
+        { "PedalHM2", [] { return renderPedal<BossHM2Lite>(); } },
         { "PedalWah", [] { return renderPedal<DunlopCryBabyGCB95> (String ("Wah")); } },
         { "PedalVolume", [] { return renderPedal<NorvexVolumePedal> (String ("Volume")); } },
         { "PedalCompressor", [] { return renderPedal<SimpleCompressor> (String ("Compressor")); } },
@@ -71,6 +73,7 @@ std::vector<GoldenRenderCase> pedalGoldenRenders()
         { "ToneTCIntegratedPreamp", renderToneFilter<TCIntegratedPreampCompleteCircuitFilter> },
         { "ToneTech21BassDriver", renderToneFilter<Tech21BassDriverDIEqFilter> },
         { "ToneBBPreampNeuralTracer", renderToneFilter<XoticBBPreampEqualizationStageNeuralTracer> },
+        { "ToneHM2NeuralTracer", renderToneFilter<BossHM2EqFilterNeuralTracer> },
         { "TonePrecisionDriveNeuralTracer",
           renderToneFilter<HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer> },
     };

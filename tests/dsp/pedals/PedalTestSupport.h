@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 namespace corvane::test
@@ -44,6 +45,19 @@ double digitalMagnitude (const Filter& filter, double hz)
     return std::pow (10.0, digitalResponseDb (filter.digitalDenominator, filter.digitalNumerator, Filter::filterOrder,
                                               hz, filter.getSampleRate())
                                / 20.0);
+}
+
+// The largest magnitude of a signal, or infinity when any sample is not finite.
+inline double finitePeak (const std::vector<double>& signal)
+{
+    double peak = 0.0;
+    for (double y : signal)
+    {
+        if (! std::isfinite (y))
+            return std::numeric_limits<double>::infinity();
+        peak = std::max (peak, std::abs (y));
+    }
+    return peak;
 }
 
 inline double decibels (double magnitude)

@@ -159,13 +159,7 @@ TEST (XoticBBPreampLite, DrivesAPluckAndStatusOffBypasses)
     Pedal bb;
     bb.setParameter (Pedal::GainParameter, 0.8f);
     const auto input = sineWave (196.0, 44100.0, 8000, 0.5);
-    const auto out = renderPedal (bb, input);
-    double peak = 0.0;
-    for (double y : out)
-    {
-        ASSERT_TRUE (std::isfinite (y));
-        peak = std::max (peak, std::abs (y));
-    }
+    const double peak = finitePeak (renderPedal (bb, input));
     EXPECT_GT (peak, 0.05);
     EXPECT_LT (peak, 2.0);
     bb.setParameter (Pedal::StatusParameter, 0.0f);

@@ -39,6 +39,41 @@ struct CleanPlusDrivenBranch
     }
 };
 
+/**
+    The drive core with a feedback clipper: the input high-passed into `clipper1`, low-passed, and
+    added to the unfiltered input times `dryWeight` into `clipper2`. Pedal holds `feedbackHighPass`,
+    `clipper1`, `feedbackLowPass`, `dryWeight` and `clipper2`.
+*/
+template <typename Pedal>
+struct DryPlusFeedbackClippedBranch
+{
+    Pedal& pedal;
+
+    void process (double* data, int n)
+    {
+        auto& p = pedal;
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = data[i];
+            const double driven =
+                p.feedbackLowPass.processSample (p.clipper1.processSample (p.feedbackHighPass.processSample (x)));
+            data[i] = p.clipper2.processSample (x * p.dryWeight + driven);
+        }
+    }
+
+    void setSampleRate (float rate)
+    {
+        pedal.feedbackHighPass.setSampleRate (rate);
+        pedal.feedbackLowPass.setSampleRate (rate);
+    }
+
+    void reset()
+    {
+        pedal.feedbackHighPass.reset();
+        pedal.feedbackLowPass.reset();
+    }
+};
+
 /** The low-pass after the clipper: the drive resistance R bypassed by 51 pF, corner 2.5 / (2 pi R C)
     rounded to single precision. */
 inline void setDriveLowPass (OnePoleLowPass<double>& lowPass, double R)
