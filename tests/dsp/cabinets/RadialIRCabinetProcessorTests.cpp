@@ -1,3 +1,4 @@
+#include "dsp/cabinets/Azimut4CabinetHandler.h"
 #include "dsp/cabinets/RadialIRCabinetProcessors.h"
 #include "framework/dsp/ImpulseResponseResampling.h"
 #include "support/AllocationCounter.h"
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace Norvex;
@@ -327,4 +329,41 @@ TEST (RadialIR4DCabinetProcessor, TheAudioThreadOnlyPostsWhileAWorkerPrepares)
     EXPECT_FALSE (worker.isBusy());
     EXPECT_FALSE (processor.isPreparationPending());
     EXPECT_EQ (processor.getHandler(), &second.handler);
+}
+
+TEST (TransparentCabinet, IsOneSharedUnitImpulseGrid)
+{
+    const Azimut4CabinetHandler* seen[4] {};
+    std::thread threads[4];
+    for (int i = 0; i < 4; ++i)
+        threads[i] = std::thread ([&seen, i] { seen[i] = &getTransparentCabinet(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Azimut4CabinetHandler* cabinet : seen)
+        EXPECT_EQ (cabinet, seen[0]);
+
+    const Azimut4CabinetHandler& transparent = getTransparentCabinet();
+    EXPECT_TRUE (transparent.status.wasOk());
+    EXPECT_EQ (transparent.status.getMessage(), String ("Transparent Cabinet"));
+    ASSERT_NE (transparent.handler, nullptr);
+    EXPECT_TRUE (transparent.handler->isUsable());
+}
+
+TEST (TransparentCabinet, PlaysAUnitImpulseEverywhereResampledToTheHostRate)
+{
+    Radial4D processor (getTransparentCabinet().handler.get(), immediate);
+    prepare (processor, 48000.0f);
+    for (const auto& [x, y, z] : { std::tuple { 0.0f, 0.0f, 0.0f }, { 0.7f, -0.4f, 0.3f }, { -1.0f, 1.0f, 1.0f } })
+    {
+        place (processor, x, y, z);
+        const std::vector<float>& loaded = processor.getLoadedResponse();
+        ASSERT_EQ (loaded.size(), 70u);
+        std::vector<float> reference (70);
+        std::vector<float> impulse (64, 0.0f);
+        impulse[0] = 1.0f;
+        ASSERT_TRUE (resampleBuffer (impulse.data(), 64, reference.data(), 70, 44100.0f, 48000.0f));
+        for (size_t n = 0; n < loaded.size(); ++n)
+            EXPECT_NEAR (loaded[n], reference[n] * 44100.0f / 48000.0f, 1.0e-6f);
+    }
+    EXPECT_FLOAT_EQ (processor.getCabinet().getInputGain(), 1.0f);
 }
