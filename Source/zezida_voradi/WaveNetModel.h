@@ -1,0 +1,130 @@
+#pragma once
+
+#include "framework/dsp/FFTConvolver.h"
+#include "zezida_voradi/FloatTensor.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Norvex
+{
+struct TracerKernels;
+
+// One stage of a trace network as the document describes it.
+struct WaveNetStageParams
+{
+    int64_t input_size = 1;
+    int64_t condition_size = 1;
+    int64_t head_size = 1;
+    int64_t channels = 1;
+    int64_t kernel_size = 1;
+    std::vector<int64_t> dilations;
+    bool head_bias = false;
+};
+
+// A channel-mixing matrix applied to every frame: weight · X (+ bias in every column).
+struct PointwiseConv
+{
+    PointwiseConv (uint64_t inChannels, uint64_t outChannels, bool hasBias);
+
+    uint64_t inChannels;
+    uint64_t outChannels;
+    FloatTensor weight; // (outChannels, inChannels, 1)
+    FloatTensor bias;   // (outChannels, 1, 1), or (1, 1, 1) and unused
+    bool hasBias;
+};
+
+// One dilated convolution layer with its condition mix-in and 1 × 1 output projection.
+struct WaveNetLayer
+{
+    WaveNetLayer (uint64_t conditionSize, uint64_t channels, uint64_t kernelSize, uint64_t dilation);
+
+    FloatTensor convWeight; // (channels, channels, kernelSize); slice k is tap k
+    FloatTensor convBias;   // (channels, 1, 1)
+    int64_t inChannels, outChannels, kernelSize, dilation;
+    PointwiseConv inputMixin;
+    PointwiseConv projection;
+    FloatTensor z; // (channels, block): pre-activation, then activated values
+
+    // Frames of the past this layer reads: dilation × (kernelSize − 1).
+    int64_t gap() const { return dilation * (kernelSize - 1); }
+};
+
+struct WaveNetStage
+{
+    int64_t writePosition = 0; // history column where the current block starts
+    PointwiseConv inputProjection;
+    std::vector<FloatTensor> histories; // per layer, (channels, historyFrames + span)
+    std::vector<WaveNetLayer> layers;
+    PointwiseConv headProjection;
+
+    int64_t span() const;
+};
+
+// A per-sample geometric fade to a new gain over a fixed number of samples.
+struct GainRamp
+{
+    float current = 0.001f;
+    float target = 0.001f;
+    int32_t countdown = 0;
+    float step = 0.0f;
+    int32_t stepsPerRamp = 0;
+
+    void setTarget (float value);
+    void apply (float* samples, uint64_t n, const TracerKernels& kernels);
+};
+
+// A WaveNet trace network with its gain ramps, impulse responses, gate and 15 Hz high-pass, playing
+// mono blocks at the rate it was trained at. Construction and prepare() allocate; process() does not.
+class WaveNetModel
+{
+public:
+    // Columns of history beyond each stage's span: the histories rewind about this often.
+    static constexpr int64_t historyFrames = 65536;
+    // Buffers are shaped for blocks of this many frames when the model is built.
+    static constexpr uint64_t defaultCapacity = 512;
+
+    WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, int64_t postIrSize,
+                  const std::vector<float>& weights, int64_t preIrSize, float headScale, float sampleRate);
+    ~WaveNetModel();
+
+    WaveNetModel (const WaveNetModel&) = delete;
+    WaveNetModel& operator= (const WaveNetModel&) = delete;
+
+    // Shapes the buffers for blocks of up to maxBlock frames (off the audio thread). Throws
+    // "Asked to accept a buffer that is too large" when a stage's history cannot hold such a block.
+    void prepare (uint64_t maxBlock);
+    uint64_t getCapacity() const { return capacity; }
+
+    // n samples in, n out (input may equal output). Longer blocks than the capacity run in pieces.
+    // Never throws or allocates. n = 0 writes nothing but takes the gains and threshold.
+    void process (const double* in, double* out, uint64_t n, bool gateOn, float inputGain, float outputGain,
+                  float thresholdDb);
+
+    uint64_t blockSize = 0;
+    int64_t postIrSize = 0, preIrSize = 0;
+    std::vector<WaveNetStage> stages;
+    std::unique_ptr<FFTConvolver<float, InstructionSet::TwoLaneVector>> postIr, preIr;
+    std::vector<FloatTensor> stageOutputs;
+    FloatTensor input;
+    FloatTensor dryInput;
+    std::vector<FloatTensor> headSums;
+    float headScale = 1.0f;
+    FloatTensor postIrOutput;
+    float gateAttack = 0.0051947832f, gateRelease = 0.0023121238f, gateGain = 1.0f, gateThreshold = 2.5118870e-05f;
+    double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, s1 = 0, s2 = 0;
+    GainRamp inputGainRamp, outputGainRamp;
+
+private:
+    void processChunk (const double* in, double* out, uint64_t n, bool gateOn);
+    void processStage (WaveNetStage& stage, const float* stageInput, const float* condition, float* headInput,
+                       float* stageOutput, float* headOutput, uint64_t n);
+    void processLayer (WaveNetLayer& layer, const float* history, int64_t inputColumn, const float* condition,
+                       float* headInput, float* output, uint64_t n);
+    void rewindIfNeeded (uint64_t n);
+
+    const TracerKernels* kernels;
+    uint64_t capacity = 0;
+};
+} // namespace Norvex
