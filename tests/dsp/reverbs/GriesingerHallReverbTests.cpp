@@ -240,6 +240,77 @@ TEST (GriesingerHallReverb, LongFullScaleNoiseStaysBoundedAndDiesAway)
     EXPECT_LT (previousEnergy, 1e-6);
 }
 
+/** The voicing the plug-in writes into its halls' fields, as single-precision constants. */
+void applyRackVoicing (Hall& hall)
+{
+    auto f = [] (float v) { return static_cast<double> (v); };
+    for (auto* filter : { &hall.inputFilterLeft, &hall.inputFilterRight })
+    {
+        filter->setGain (f (0.01f));
+        filter->setInputGain (f (0.99f));
+    }
+    for (auto* mix : { &hall.mixLowPassLeft, &hall.mixLowPassRight })
+    {
+        mix->a = f (0.312f);
+        mix->b = f (0.688f);
+    }
+    for (auto* first : { &hall.allPassLeft1, &hall.allPassRight1 })
+        first->gain = f (-0.375f);
+    for (auto* second : { &hall.allPassLeft2, &hall.allPassRight2 })
+    {
+        second->gain = f (-0.312f);
+        second->delayedGain = f (0.88f);
+    }
+    auto allPass = [] (Chain& chain, int element) -> AllPassFilter<double>&
+    { return dynamic_cast<AllPassFilter<double>&> (*chain.getElement (element)); };
+    for (auto* chain : { &hall.chainA, &hall.chainB })
+    {
+        allPass (*chain, 0).delayedGain = f (0.84f);
+        allPass (*chain, 1).delayedGain = f (0.938f);
+        allPass (*chain, 1).gain = f (-0.25f);
+    }
+    for (auto* chain : { &hall.chainC, &hall.chainD })
+    {
+        allPass (*chain, 0).delayedGain = f (0.84f);
+        allPass (*chain, 0).gain = f (-0.406f);
+        for (int element : { 1, 2 })
+        {
+            allPass (*chain, element).delayedGain = f (0.938f);
+            allPass (*chain, element).gain = f (-0.25f);
+        }
+        auto& modulated = dynamic_cast<Chain::ModulatedAllPassElement&> (*chain->getElement (2));
+        modulated.modulator.depth = f (0.311f);
+        modulated.modulator.frequency = f (0.351f);
+        modulated.modulator.setSampleRate (hall.sampleRate);
+    }
+    hall.alternativeOutputs = false;
+}
+
+TEST (GriesingerHallReverb, WithTheRackVoicingTheTailIsLongAndBounded)
+{
+    auto hall = hallWithTime (1.0);
+    applyRackVoicing (*hall);
+    const double t = rt60 (impulseResponse (*hall, 30 * 44100), 44100.0);
+    EXPECT_GT (t, 6.0);
+    EXPECT_LT (t, 15.0);
+
+    hall->reset();
+    std::mt19937 generator (5);
+    std::uniform_real_distribution<double> noise (-1.0, 1.0);
+    double peak = 0.0, lastSecond = 0.0;
+    for (int i = 0; i < 60 * 44100; ++i)
+    {
+        const bool driven = i < 30 * 44100;
+        hall->tick (driven ? noise (generator) : 0.0, driven ? noise (generator) : 0.0);
+        const double l = hall->outputLeft(), r = hall->outputRight();
+        peak = std::max ({ peak, std::abs (l), std::abs (r) });
+        if (i >= 59 * 44100)
+            lastSecond += l * l + r * r;
+    }
+    EXPECT_LT (peak, 4.0);
+    EXPECT_LT (lastSecond, 1e-3);
+}
+
 TEST (GriesingerHallReverb, TicksAllocateNothing)
 {
     auto hall = hallWithTime (1.0);
