@@ -3,6 +3,7 @@
 #include "dsp/reverbs/PlateTank.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Norvex
 {
@@ -68,6 +69,39 @@ T pushLine (DelayLine<T>& line, T x)
     return y;
 }
 
+// Chain elements, outermost first: plain chains hold outer, inner; modulated chains outer, second,
+// modulated, comb.
+template <typename T>
+AllPassFilter<T>& allPassAt (const NestedAllPassFilterChain<T>& chain, int index)
+{
+    return *dynamic_cast<AllPassFilter<T>*> (chain.getElement (index));
+}
+
+template <typename T>
+typename NestedAllPassFilterChain<T>::ModulatedAllPassElement& modulatedOf (const NestedAllPassFilterChain<T>& chain)
+{
+    return *dynamic_cast<typename NestedAllPassFilterChain<T>::ModulatedAllPassElement*> (chain.getElement (2));
+}
+
+template <typename T>
+BaseCombFilter<T>& combOf (const NestedAllPassFilterChain<T>& chain)
+{
+    return *dynamic_cast<BaseCombFilter<T>*> (chain.getElement (3));
+}
+
+template <typename T, typename Setting>
+Setting allPassSetting (const AllPassFilter<T>& filter)
+{
+    return { filter.gain, filter.delayedGain };
+}
+
+template <typename T, typename Setting>
+void setAllPass (AllPassFilter<T>& filter, const Setting& setting)
+{
+    filter.gain = setting.gain;
+    filter.delayedGain = setting.delayedGain;
+}
+
 int lineSamples (double ms)
 {
     return delaySamplesForMs (ms, 44100.0);
@@ -96,6 +130,78 @@ GriesingerHallReverb<T>::GriesingerHallReverb()
     buildModulatedChain (chainC, { 0.406, 0.844, 1264, 0.25, 0.938, 816, 0.25, 0.938, 1212, 121, 0.219, 0.781 });
     buildModulatedChain (chainD, { 0.406, 0.844, 1340, 0.25, 0.938, 688, 0.25, 0.938, 1452, 5, 0.812, 0.188 });
     updateTaps();
+}
+
+template <typename T>
+typename GriesingerHallReverb<T>::Voicing GriesingerHallReverb<T>::getVoicing() const
+{
+    using Setting = typename Voicing::AllPass;
+    Voicing v {};
+    v.inputFeedback = inputFilterLeft.gain;
+    v.inputGain = inputFilterLeft.inputGain;
+    v.mixGain = mixLowPassLeft.a;
+    v.mixFeedback = mixLowPassLeft.b;
+    v.tankAllPass1 = allPassSetting<T, Setting> (allPassLeft1);
+    v.tankAllPass2 = allPassSetting<T, Setting> (allPassLeft2);
+    v.plainOuter = allPassSetting<T, Setting> (allPassAt (chainA, 0));
+    v.plainInner = allPassSetting<T, Setting> (allPassAt (chainA, 1));
+    v.modulatedOuter = allPassSetting<T, Setting> (allPassAt (chainC, 0));
+    v.modulatedSecond = allPassSetting<T, Setting> (allPassAt (chainC, 1));
+    v.modulated = allPassSetting<T, Setting> (modulatedOf (chainC));
+    v.modulationDepth = modulatedOf (chainC).modulator.depth;
+    v.modulationRate = modulatedOf (chainC).modulator.frequency;
+    const NestedAllPassFilterChain<T>* modulatedChains[2] = { &chainC, &chainD };
+    for (int i = 0; i < 2; ++i)
+    {
+        v.combGain[i] = combOf (*modulatedChains[i]).gain;
+        v.combInputGain[i] = combOf (*modulatedChains[i]).inputGain;
+    }
+    v.alternativeOutputs = alternativeOutputs;
+    return v;
+}
+
+template <typename T>
+void GriesingerHallReverb<T>::setVoicing (const Voicing& v)
+{
+    for (auto* filter : { &inputFilterLeft, &inputFilterRight })
+    {
+        filter->gain = v.inputFeedback;
+        filter->inputGain = v.inputGain;
+    }
+    for (auto* mix : { &mixLowPassLeft, &mixLowPassRight })
+    {
+        mix->a = v.mixGain;
+        mix->b = v.mixFeedback;
+    }
+    setAllPass (allPassLeft1, v.tankAllPass1);
+    setAllPass (allPassRight1, v.tankAllPass1);
+    setAllPass (allPassLeft2, v.tankAllPass2);
+    setAllPass (allPassRight2, v.tankAllPass2);
+    for (auto* chain : { &chainA, &chainB })
+    {
+        setAllPass (allPassAt (*chain, 0), v.plainOuter);
+        setAllPass (allPassAt (*chain, 1), v.plainInner);
+    }
+    NestedAllPassFilterChain<T>* modulatedChains[2] = { &chainC, &chainD };
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& chain = *modulatedChains[i];
+        setAllPass (allPassAt (chain, 0), v.modulatedOuter);
+        setAllPass (allPassAt (chain, 1), v.modulatedSecond);
+        auto& modulated = modulatedOf (chain);
+        setAllPass (modulated, v.modulated);
+        modulated.modulator.depth = v.modulationDepth;
+        // A rate that gives no period is not taken.
+        if (v.modulationRate > 0.0 && std::isfinite (v.modulationRate)
+            && modulated.modulator.frequency != v.modulationRate)
+        {
+            modulated.modulator.frequency = v.modulationRate;
+            modulated.modulator.setSampleRate (modulated.sampleRate);
+        }
+        combOf (chain).gain = v.combGain[i];
+        combOf (chain).inputGain = v.combInputGain[i];
+    }
+    alternativeOutputs = v.alternativeOutputs;
 }
 
 template <typename T>

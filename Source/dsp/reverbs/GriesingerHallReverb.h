@@ -51,7 +51,31 @@ public:
     static constexpr int numOutputTaps = 10;
     static constexpr int designTaps[numOutputTaps] = { 276, 468, 625, 312, 8, 24, 36, 40, 192, 1572 };
 
+    /** The coefficients an owner may voice, the same on both halves; chains A and B are the plain
+        chains, C and D the modulated ones. */
+    struct Voicing
+    {
+        struct AllPass
+        {
+            double gain, delayedGain;
+        };
+
+        double inputFeedback, inputGain;
+        double mixGain, mixFeedback;
+        AllPass tankAllPass1, tankAllPass2;
+        AllPass plainOuter, plainInner;
+        AllPass modulatedOuter, modulatedSecond, modulated;
+        double modulationDepth, modulationRate;
+        double combGain[2], combInputGain[2]; // chains C and D
+        bool alternativeOutputs;
+    };
+
     GriesingerHallReverb();
+
+    /** The voicing as the left half (and chain C) holds it. */
+    Voicing getVoicing() const;
+    /** Writes a voicing into both halves; the modulators keep their phase. */
+    void setVoicing (const Voicing& voicing);
 
     /** Advances the tank by one sample. */
     void tick (T left, T right);

@@ -11,7 +11,7 @@ namespace Norvex
 
 namespace
 {
-using LongPlateReverb = DattorroReverb<double>;
+using LongPlateReverb = MultiReverb::LongPlateReverb;
 
 void setUpSection (VicanekFilter<double>& section, int type)
 {
@@ -77,8 +77,25 @@ MultiReverb::MultiReverb (const String& name)
     hall.dryGain = 0.0;
     hall.wetGain = 2.0;
 
+    pending.hallVoicing = hall.getVoicing();
     applyProgram();
     takeSettings();
+}
+
+void MultiReverb::setLongPlateParameter (int kind, double value)
+{
+    if (kind < 0 || kind >= LongPlateReverb::numKinds || crossfader.publish (kind, static_cast<float> (value)))
+        return;
+    pending.longPlateValues[kind] = value;
+    pending.longPlateKindsSet |= 1u << kind;
+    publishSettings();
+}
+
+void MultiReverb::setHallVoicing (const GriesingerHallReverb<double>::Voicing& voicing)
+{
+    pending.hallVoicing = voicing;
+    ++pending.hallVoicingCount;
+    publishSettings();
 }
 
 void MultiReverb::applyParameter (int index, float value)
@@ -135,6 +152,12 @@ void MultiReverb::takeSettings()
     if (s.clearCount != applied.clearCount)
         clearRunningState();
 
+    for (int kind = 0; kind < LongPlateReverb::numKinds; ++kind)
+        if ((s.longPlateKindsSet & (1u << kind)) != 0
+            && ! (crossfader.getActive().getParameter (kind) == s.longPlateValues[kind]))
+            crossfader.setOnBoth (kind, s.longPlateValues[kind]);
+    if (s.hallVoicingCount != applied.hallVoicingCount)
+        hall.setVoicing (s.hallVoicing);
     plate.setPreDelay (s.preDelayMs);
     hall.setPreDelay (s.preDelayMs);
     plate.setSize (s.time);

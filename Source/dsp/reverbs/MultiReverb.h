@@ -53,7 +53,8 @@ public:
         Hall
     };
 
-    using LongPlateCrossfader = ProcessorCrossfader<DattorroReverb<double>, double>;
+    using LongPlateReverb = DattorroReverb<double>;
+    using LongPlateCrossfader = ProcessorCrossfader<LongPlateReverb, double>;
     using PreStage = FilteredPingPongDelayEffect<double, DelayLine>;
 
     static constexpr double fadeMilliseconds = 500.0;
@@ -75,11 +76,25 @@ public:
         double highPassFrequency = 20.0;
         double lowPassFrequency = 22050.0;
         uint32_t clearCount = 0; // raised for every clearing the parameter side asks for
+        // Long-plate kinds without a crossfade slot, set on both instances (bit k: kind k is set).
+        uint32_t longPlateKindsSet = 0;
+        double longPlateValues[LongPlateReverb::numKinds] = {};
+        GriesingerHallReverb<double>::Voicing hallVoicing {};
+        uint32_t hallVoicingCount = 0;
     };
 
     explicit MultiReverb (const String& name);
 
     void applyParameter (int index, float value) override;
+
+    /** A setting of the long plate by kind: kinds with a crossfade slot (pre-delay, size) are faded
+        in, the others reach both instances at the start of the next block. Parameter side. */
+    void setLongPlateParameter (int kind, double value);
+
+    /** New coefficients for the hall, written into it at the start of the next block. Parameter
+        side; getHallVoicing gives the voicing last handed over (the built one at first). */
+    void setHallVoicing (const GriesingerHallReverb<double>::Voicing& voicing);
+    const GriesingerHallReverb<double>::Voicing& getHallVoicing() const noexcept { return pending.hallVoicing; }
 
     LongPlateCrossfader crossfader;
     PlateReverb plate;

@@ -240,56 +240,67 @@ TEST (GriesingerHallReverb, LongFullScaleNoiseStaysBoundedAndDiesAway)
     EXPECT_LT (previousEnergy, 1e-6);
 }
 
-/** The voicing the plug-in writes into its halls' fields, as single-precision constants. */
-void applyRackVoicing (Hall& hall)
+/** The voicing the plug-in gives its halls, single-precision constants used as doubles. */
+Hall::Voicing rackVoicing (const Hall& hall)
 {
     auto f = [] (float v) { return static_cast<double> (v); };
-    for (auto* filter : { &hall.inputFilterLeft, &hall.inputFilterRight })
-    {
-        filter->setGain (f (0.01f));
-        filter->setInputGain (f (0.99f));
-    }
-    for (auto* mix : { &hall.mixLowPassLeft, &hall.mixLowPassRight })
-    {
-        mix->a = f (0.312f);
-        mix->b = f (0.688f);
-    }
-    for (auto* first : { &hall.allPassLeft1, &hall.allPassRight1 })
-        first->gain = f (-0.375f);
-    for (auto* second : { &hall.allPassLeft2, &hall.allPassRight2 })
-    {
-        second->gain = f (-0.312f);
-        second->delayedGain = f (0.88f);
-    }
-    auto allPass = [] (Chain& chain, int element) -> AllPassFilter<double>&
-    { return dynamic_cast<AllPassFilter<double>&> (*chain.getElement (element)); };
-    for (auto* chain : { &hall.chainA, &hall.chainB })
-    {
-        allPass (*chain, 0).delayedGain = f (0.84f);
-        allPass (*chain, 1).delayedGain = f (0.938f);
-        allPass (*chain, 1).gain = f (-0.25f);
-    }
-    for (auto* chain : { &hall.chainC, &hall.chainD })
-    {
-        allPass (*chain, 0).delayedGain = f (0.84f);
-        allPass (*chain, 0).gain = f (-0.406f);
-        for (int element : { 1, 2 })
-        {
-            allPass (*chain, element).delayedGain = f (0.938f);
-            allPass (*chain, element).gain = f (-0.25f);
-        }
-        auto& modulated = dynamic_cast<Chain::ModulatedAllPassElement&> (*chain->getElement (2));
-        modulated.modulator.depth = f (0.311f);
-        modulated.modulator.frequency = f (0.351f);
-        modulated.modulator.setSampleRate (hall.sampleRate);
-    }
-    hall.alternativeOutputs = false;
+    auto v = hall.getVoicing();
+    v.inputFeedback = f (0.01f);
+    v.inputGain = f (0.99f);
+    v.mixGain = f (0.312f);
+    v.mixFeedback = f (0.688f);
+    v.tankAllPass1.gain = f (-0.375f);
+    v.tankAllPass2 = { f (-0.312f), f (0.88f) };
+    v.plainOuter.delayedGain = f (0.84f);
+    v.plainInner = { f (-0.25f), f (0.938f) };
+    v.modulatedOuter = { f (-0.406f), f (0.84f) };
+    v.modulatedSecond = { f (-0.25f), f (0.938f) };
+    v.modulated = { f (-0.25f), f (0.938f) };
+    v.modulationDepth = f (0.311f);
+    v.modulationRate = f (0.351f);
+    v.alternativeOutputs = false;
+    return v;
+}
+
+TEST (GriesingerHallReverb, AVoicingReachesBothHalvesAndReadsBackAsItself)
+{
+    Hall hall;
+    const auto built = hall.getVoicing();
+    EXPECT_EQ (built.inputFeedback, 0.188);
+    EXPECT_EQ (built.inputGain, 0.812);
+    EXPECT_EQ (built.mixGain, 0.688);
+    EXPECT_EQ (built.plainOuter.gain, 0.406);
+    EXPECT_EQ (built.modulated.delayedGain, 0.938);
+    EXPECT_EQ (built.combGain[1], 0.812);
+    EXPECT_EQ (built.modulationRate, 0.1);
+
+    const auto voiced = rackVoicing (hall);
+    hall.setVoicing (voiced);
+    const auto back = hall.getVoicing();
+    EXPECT_EQ (back.tankAllPass2.delayedGain, voiced.tankAllPass2.delayedGain);
+    EXPECT_EQ (back.modulatedOuter.gain, voiced.modulatedOuter.gain);
+    EXPECT_EQ (back.modulationRate, voiced.modulationRate);
+    EXPECT_EQ (hall.allPassRight2.delayedGain, voiced.tankAllPass2.delayedGain);
+    EXPECT_EQ (hall.inputFilterRight.gain, voiced.inputFeedback);
+    EXPECT_EQ (hall.mixLowPassRight.b, voiced.mixFeedback);
+    auto& modulatedD = dynamic_cast<Chain::ModulatedAllPassElement&> (*hall.chainD.getElement (2));
+    EXPECT_EQ (modulatedD.gain, voiced.modulated.gain);
+    EXPECT_EQ (modulatedD.modulator.depth, voiced.modulationDepth);
+    EXPECT_NEAR (modulatedD.modulator.increment, 0.351f / 44100.0, 1e-15);
+    EXPECT_EQ (dynamic_cast<AllPassFilter<double>&> (*hall.chainB.getElement (1)).gain, voiced.plainInner.gain);
+
+    // Writing back what was read changes nothing that is heard.
+    auto plain = hallWithTime (0.5), rewritten = hallWithTime (0.5);
+    rewritten->setVoicing (rewritten->getVoicing());
+    const auto a = impulseResponse (*plain, 4000), b = impulseResponse (*rewritten, 4000);
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
 }
 
 TEST (GriesingerHallReverb, WithTheRackVoicingTheTailIsLongAndBounded)
 {
     auto hall = hallWithTime (1.0);
-    applyRackVoicing (*hall);
+    hall->setVoicing (rackVoicing (*hall));
     const double t = rt60 (impulseResponse (*hall, 30 * 44100), 44100.0);
     EXPECT_GT (t, 6.0);
     EXPECT_LT (t, 15.0);

@@ -175,6 +175,50 @@ TEST (MultiReverb, TimeChangedWhileTheHallRunsIsFadedInWhenTheLongPlateReturns)
     EXPECT_NEAR (reverb->crossfader.getTwin().getParameter (LongPlateReverb::SizeKind), 0.55, 1e-6);
 }
 
+TEST (MultiReverb, VoicingOfThePlateKindsAndTheHallArrivesAtTheNextBlock)
+{
+    auto reverb = makeReverb();
+    runBlocks (*reverb, 45);
+    const struct
+    {
+        int kind;
+        double value;
+    } plateKinds[] = { { LongPlateReverb::EarlyReflectionLevelKind, 0.5 },
+                       { LongPlateReverb::DecayKind, 0.0 },
+                       { LongPlateReverb::BandwidthKind, 1.0 },
+                       { LongPlateReverb::DampingKind, 0.5 },
+                       { LongPlateReverb::DecayDiffusionKind, 0.45 } };
+    for (const auto& k : plateKinds)
+        reverb->setLongPlateParameter (k.kind, k.value);
+    auto voicing = reverb->getHallVoicing();
+    voicing.inputFeedback = 0.01;
+    voicing.modulationDepth = 0.311;
+    voicing.alternativeOutputs = true;
+    reverb->setHallVoicing (voicing);
+    EXPECT_FALSE (reverb->hall.alternativeOutputs); // nothing changes under a running block
+
+    reverb->setChannelLayout (AudioProcessor::Stereo);
+    std::vector<double> x (blockSize, 0.0), l (blockSize), r (blockSize);
+    EXPECT_EQ (AllocationCounter::countOnThisThread (
+                   [&] { reverb->processDoubleLayout3 (x.data(), x.data(), l.data(), r.data(), blockSize); }),
+               0);
+    EXPECT_FALSE (reverb->crossfader.isFading());
+    for (const auto& k : plateKinds)
+    {
+        EXPECT_EQ (reverb->crossfader.getActive().getParameter (k.kind), k.value) << k.kind;
+        EXPECT_EQ (reverb->crossfader.getTwin().getParameter (k.kind), k.value) << k.kind;
+    }
+    EXPECT_TRUE (reverb->hall.alternativeOutputs);
+    EXPECT_EQ (reverb->hall.inputFilterRight.gain, 0.01);
+    EXPECT_EQ (reverb->hall.getVoicing().modulationDepth, 0.311);
+
+    // Kinds with a slot are faded in.
+    reverb->setLongPlateParameter (LongPlateReverb::SizeKind, 0.5);
+    runBlocks (*reverb, 1);
+    EXPECT_TRUE (reverb->crossfader.isFading());
+    EXPECT_EQ (reverb->crossfader.getTwin().getParameter (LongPlateReverb::SizeKind), 0.5);
+}
+
 TEST (MultiReverb, SwitchingOffWithSpilloverRingsThirtySecondsThenBypasses)
 {
     auto reverb = makeReverb();
