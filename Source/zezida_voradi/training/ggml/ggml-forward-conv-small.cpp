@@ -1,7 +1,9 @@
-// Kernels of the small-kernel dilated convolution and its three gradients. Every tap of a block of output
-// values is summed in one pass over a time block held in a local accumulator, taps in order 0..K-1, so a
-// result never depends on how the work was split among threads.
+// Kernels of the small-kernel dilated convolution and its three gradients. The result starts from the
+// prefill (or zeros), then every tap of a register tile of output values is added in one pass, taps in
+// order 0..K-1, so a result never depends on how the work was split among threads.
 
+#include "framework/dsp/InstructionSet.h"
+#include "zezida_voradi/training/ggml/ggml-conv-small.h"
 #include "zezida_voradi/training/ggml/ggml-impl.h"
 #include "zezida_voradi/training/ggml/ggml-vector.h"
 
@@ -9,9 +11,6 @@
 
 namespace
 {
-constexpr int64_t timeBlock = 64;
-constexpr int64_t channelBlock = 8;
-
 const float* floatsAt (const ggml_tensor* t, size_t offset)
 {
     return reinterpret_cast<const float*> (static_cast<const char*> (t->data) + offset);
@@ -22,29 +21,35 @@ float* floatsAt (ggml_tensor* t, size_t offset)
     return reinterpret_cast<float*> (static_cast<char*> (t->data) + offset);
 }
 
-// acc[j][0..n) += w[j] * x[0..n) for j < rows.
-inline void addScaledRows (float (*acc)[timeBlock], const float* w, int64_t rows, const float* x, int64_t n)
+// The product family of the active instruction set.
+struct ConvFamily
 {
-    for (int64_t j = 0; j < rows; ++j)
+    void (*convolve) (const ggml_conv_small_args&, float*, const float*);
+    void (*backInput) (const ggml_conv_small_args&, float*, const float*, int64_t);
+    void (*filterTap) (const float*, int64_t, int64_t, const float*, int64_t, int64_t, int64_t, float*, int64_t, bool);
+};
+
+ConvFamily activeFamily()
+{
+    switch (Norvex::SimdDispatch::active())
     {
-        const float wj = w[j];
-        float* a = acc[j];
-        for (int64_t t = 0; t < n; ++t)
-            a[t] += wj * x[t];
+#if defined(__x86_64__)
+        case Norvex::SimdVariant::Avx512:
+            return { ggml_conv_small_avx512::convolveBatchItem, ggml_conv_small_avx512::backInputBatchItem,
+                     ggml_conv_small_avx512::filterGradientTap };
+        case Norvex::SimdVariant::Avx2:
+            return { ggml_conv_small_avx2::convolveBatchItem, ggml_conv_small_avx2::backInputBatchItem,
+                     ggml_conv_small_avx2::filterGradientTap };
+#endif
+        default:
+            return { ggml_conv_small_vector128::convolveBatchItem, ggml_conv_small_vector128::backInputBatchItem,
+                     ggml_conv_small_vector128::filterGradientTap };
     }
 }
 
-// Sum of x[i] * y[i] over n values in eight interleaved partial sums, combined pairwise.
-inline float dot (const float* x, const float* y, int64_t n)
+int64_t floatStride (size_t bytes)
 {
-    float lanes[8] = {};
-    int64_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int j = 0; j < 8; ++j)
-            lanes[j] += x[i + j] * y[i + j];
-    for (int j = 0; i < n; ++i, ++j)
-        lanes[j] += x[i] * y[i];
-    return ((lanes[0] + lanes[4]) + (lanes[1] + lanes[5])) + ((lanes[2] + lanes[6]) + (lanes[3] + lanes[7]));
+    return int64_t (bytes / sizeof (float));
 }
 
 struct ConvParams
@@ -104,44 +109,33 @@ void ggml_compute_forward_conv_1d_small_kern (const ggml_compute_params* params,
     const bool prefill = hasBias || hasInject;
     const int apply_tanh = dst->op_params[3];
 
-    float weights[channelBlock];
-    float acc[channelBlock][timeBlock];
+    const ConvFamily family = activeFamily();
+    ggml_conv_small_args args { static_cast<const float*> (src0->data),
+                                1,
+                                floatStride (src0->nb[1]),
+                                floatStride (src0->nb[2]),
+                                floatStride (src1->nb[1]),
+                                floatStride (dst->nb[1]),
+                                output_channels,
+                                input_channels,
+                                K,
+                                d0,
+                                OL };
     const auto range = ggml_split_rows (int (nr), params->ith, params->nth);
     for (int64_t b = range.ir0; b < range.ir1; ++b)
     {
-        for (int64_t o0 = 0; o0 < output_channels; o0 += channelBlock)
+        for (int64_t o = 0; o < output_channels; ++o)
         {
-            const int64_t rows = std::min (channelBlock, output_channels - o0);
-            for (int64_t t0 = 0; t0 < OL; t0 += timeBlock)
-            {
-                const int64_t n = std::min (timeBlock, OL - t0);
-                for (int64_t j = 0; j < rows; ++j)
-                {
-                    const int64_t o = o0 + j;
-                    const float bias = hasBias ? *floatsAt (src2, size_t (o) * src2->nb[1]) : 0.0f;
-                    const float* inject = hasInject
-                                              ? floatsAt (src3, size_t (b) * src3->nb[2] + size_t (o) * src3->nb[1]
-                                                                    + size_t (injectSkip + t0) * src3->nb[0])
-                                              : nullptr;
-                    for (int64_t t = 0; t < n; ++t)
-                        acc[j][t] = ! prefill ? 0.0f : inject != nullptr ? bias + inject[t] : bias;
-                }
-                for (int64_t k = 0; k < K; ++k)
-                    for (int64_t c = 0; c < input_channels; ++c)
-                    {
-                        const float* w = floatsAt (src0, size_t (o0) * sizeof (float) + size_t (c) * src0->nb[1]
-                                                             + size_t (k) * src0->nb[2]);
-                        std::copy (w, w + rows, weights);
-                        const float* x = floatsAt (src1, size_t (b) * src1->nb[2] + size_t (c) * src1->nb[1]
-                                                             + size_t (S + t0 + k * d0) * sizeof (float));
-                        addScaledRows (acc, weights, rows, x, n);
-                    }
-                for (int64_t j = 0; j < rows; ++j)
-                    std::copy (acc[j], acc[j] + n,
-                               floatsAt (dst, size_t (b) * dst->nb[2] + size_t (o0 + j) * dst->nb[1]
-                                                  + size_t (t0) * sizeof (float)));
-            }
+            float* y = floatsAt (dst, size_t (b) * dst->nb[2] + size_t (o) * dst->nb[1]);
+            const float bias = hasBias ? *floatsAt (src2, size_t (o) * src2->nb[1]) : 0.0f;
+            const float* inject = hasInject ? floatsAt (src3, size_t (b) * src3->nb[2] + size_t (o) * src3->nb[1]
+                                                                  + size_t (injectSkip) * src3->nb[0])
+                                            : nullptr;
+            for (int64_t t = 0; t < OL; ++t)
+                y[t] = ! prefill ? 0.0f : inject != nullptr ? bias + inject[t] : bias;
         }
+        const float* x = floatsAt (src1, size_t (b) * src1->nb[2] + size_t (S) * sizeof (float));
+        family.convolve (args, floatsAt (dst, size_t (b) * dst->nb[2]), x);
         if (apply_tanh != 0)
             for (int64_t o = 0; o < output_channels; ++o)
             {
@@ -171,55 +165,28 @@ void ggml_compute_forward_conv_1d_small_kern_back_input (const ggml_compute_para
 
     const int64_t OL = src1->ne[0];
     const int64_t span = dst->ne[0];
-    float weights[channelBlock];
-    float acc[channelBlock][timeBlock];
+    // Result rows are input channels, summed over output channels: filter (o, c, k) is weight (c, o, k).
+    const ConvFamily family = activeFamily();
+    const ggml_conv_small_args args { static_cast<const float*> (src0->data),
+                                      floatStride (src0->nb[1]),
+                                      1,
+                                      floatStride (src0->nb[2]),
+                                      floatStride (src1->nb[1]),
+                                      floatStride (dst->nb[1]),
+                                      input_channels,
+                                      output_channels,
+                                      K,
+                                      d0,
+                                      OL };
     const auto range = ggml_split_rows (int (nr), params->ith, params->nth);
     for (int64_t b = range.ir0; b < range.ir1; ++b)
     {
-        for (int64_t c0 = 0; c0 < input_channels; c0 += channelBlock)
-        {
-            const int64_t rows = std::min (channelBlock, input_channels - c0);
-            for (int64_t u0 = 0; u0 < span; u0 += timeBlock)
-            {
-                const int64_t n = std::min (timeBlock, span - u0);
-                for (int64_t j = 0; j < rows; ++j)
-                {
-                    const size_t rowOffset =
-                        size_t (b) * dst->nb[2] + size_t (c0 + j) * dst->nb[1] + size_t (u0) * sizeof (float);
-                    if (accumulate)
-                        std::copy (floatsAt (src2, rowOffset), floatsAt (src2, rowOffset) + n, acc[j]);
-                    else
-                        std::fill (acc[j], acc[j] + n, 0.0f);
-                }
-                for (int64_t k = 0; k < K; ++k)
-                {
-                    // Span positions u of this block that tap k reaches: t = u - k*d0 in [0, OL).
-                    const int64_t shift = k * d0;
-                    const int64_t from = std::max<int64_t> (u0, shift), to = std::min (u0 + n, shift + OL);
-                    if (from >= to)
-                        continue;
-                    for (int64_t o = 0; o < output_channels; ++o)
-                    {
-                        for (int64_t j = 0; j < rows; ++j)
-                            weights[j] = *floatsAt (src0, size_t (o) * sizeof (float) + size_t (c0 + j) * src0->nb[1]
-                                                              + size_t (k) * src0->nb[2]);
-                        const float* g = floatsAt (src1, size_t (b) * src1->nb[2] + size_t (o) * src1->nb[1]
-                                                             + size_t (from - shift) * sizeof (float));
-                        for (int64_t j = 0; j < rows; ++j)
-                        {
-                            const float wj = weights[j];
-                            float* a = acc[j] + (from - u0);
-                            for (int64_t t = 0; t < to - from; ++t)
-                                a[t] += wj * g[t];
-                        }
-                    }
-                }
-                for (int64_t j = 0; j < rows; ++j)
-                    std::copy (acc[j], acc[j] + n,
-                               floatsAt (dst, size_t (b) * dst->nb[2] + size_t (c0 + j) * dst->nb[1]
-                                                  + size_t (u0) * sizeof (float)));
-            }
-        }
+        float* slab = floatsAt (dst, size_t (b) * dst->nb[2]);
+        if (accumulate)
+            std::copy (floatsAt (src2, size_t (b) * dst->nb[2]), floatsAt (src2, size_t (b + 1) * dst->nb[2]), slab);
+        else
+            std::fill (slab, slab + dst->nb[2] / sizeof (float), 0.0f);
+        family.backInput (args, slab, floatsAt (src1, size_t (b) * src1->nb[2]), span);
     }
 }
 
@@ -241,20 +208,16 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter (const ggml_compute_par
     const int64_t S = L - OL - int64_t (d0) * (K - 1);
     // Whole taps per thread; batch items in order, the first one overwriting.
     const auto taps = ggml_split_rows (int (K), params->ith, params->nth);
+    const ConvFamily family = activeFamily();
     for (int64_t b = 0; b < nr; ++b)
         for (int64_t k = taps.ir0; k < taps.ir1; ++k)
-            for (int64_t c = 0; c < input_channels; ++c)
-            {
-                const float* x = floatsAt (src0, size_t (b) * src0->nb[2] + size_t (c) * src0->nb[1]
-                                                     + size_t (S + k * d0) * sizeof (float));
-                float* w = floatsAt (dst, size_t (c) * dst->nb[1] + size_t (k) * dst->nb[2]);
-                for (int64_t o = 0; o < output_channels; ++o)
-                {
-                    const float* g = floatsAt (src1, size_t (b) * src1->nb[2] + size_t (o) * src1->nb[1]);
-                    const float sum = dot (g, x, OL);
-                    w[o] = b == 0 ? sum : w[o] + sum;
-                }
-            }
+        {
+            const float* g = floatsAt (src1, size_t (b) * src1->nb[2]);
+            const float* x = floatsAt (src0, size_t (b) * src0->nb[2] + size_t (S + k * d0) * sizeof (float));
+            family.filterTap (g, floatStride (src1->nb[1]), output_channels, x, floatStride (src0->nb[1]),
+                              input_channels, OL, floatsAt (dst, size_t (k) * dst->nb[2]), floatStride (dst->nb[1]),
+                              b == 0);
+        }
 }
 
 void ggml_compute_forward_conv_1d_small_kern_back_bias (const ggml_compute_params* params, const ggml_tensor* src0,

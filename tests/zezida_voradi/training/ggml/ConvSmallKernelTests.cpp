@@ -1,5 +1,6 @@
 #include "GgmlTestSupport.h"
 
+#include "framework/dsp/InstructionSet.h"
 #include "zezida_voradi/training/ggml/ggml-impl.h"
 
 #include <cmath>
@@ -36,6 +37,8 @@ protected:
         return setRowOrder (w, { 1.0f, 10.0f });
     }
     ggml_tensor* exampleSignal() { return setRowOrder (f32 (5), { 1.0f, 2.0f, 3.0f, 4.0f, 5.0f }); }
+
+    void checkAgainstReference();
 };
 
 // Plain double-precision reference of the convolution and its gradients.
@@ -140,8 +143,22 @@ TEST_F (ConvSmallKernelTest, WithoutPrefillTheFirstTapOverwritesWhateverTheResul
     EXPECT_EQ (rowOrder (y), (std::vector<float> { 31.0f, 42.0f, 53.0f }));
 }
 
-// Every shape family against the double-precision reference; results bit-identical for every thread count.
+// Every shape family against the double-precision reference, on every instruction set the processor runs;
+// results bit-identical for every thread count.
 TEST_F (ConvSmallKernelTest, MatchesTheReferenceOnEveryShape)
+{
+    for (Norvex::SimdVariant variant : Norvex::allSimdVariants)
+    {
+        Norvex::ScopedSimdVariant scoped (variant);
+        if (scoped.isActive())
+        {
+            SCOPED_TRACE (Norvex::SimdDispatch::getName (variant));
+            checkAgainstReference();
+        }
+    }
+}
+
+void ConvSmallKernelTest::checkAgainstReference()
 {
     struct Case
     {

@@ -1,0 +1,9 @@
+// 128-bit vectors (SSE2 on x86-64, NEON on ARM64): the baseline every processor runs.
+#include "zezida_voradi/training/ggml/ggml-conv-small.h"
+
+#define GGML_CONV_LANES 4
+
+namespace ggml_conv_small_vector128
+{
+#include "zezida_voradi/training/ggml/ggml-conv-small-body.h"
+}
