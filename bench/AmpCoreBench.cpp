@@ -5,12 +5,14 @@
 #include <cmath>
 #include <vector>
 
-// One amplifier core with its default models at the oversampled rate the tracer chain runs it at.
-// Items are samples, so the report reads as time per sample.
-static void BM_CorvaneCoreAt176400 (benchmark::State& state)
+// One amplifier core with its default models at the oversampled rate the tracer chain runs it at,
+// with its board of stomps all on (the default) or all off. Items are samples, so the report reads
+// as time per sample.
+static void runCore (benchmark::State& state, bool stompsOn)
 {
     const int blockSize = static_cast<int> (state.range (0));
     Norvex::CorvaneCore core;
+    core.applyParameter (1, stompsOn ? 1.0f : 0.0f);
     core.setSampleRate (176400.0f);
     core.setBlockSize (blockSize);
 
@@ -27,4 +29,14 @@ static void BM_CorvaneCoreAt176400 (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
+
+static void BM_CorvaneCoreAt176400 (benchmark::State& state)
+{
+    runCore (state, true);
+}
+static void BM_CorvaneCoreStompsOffAt176400 (benchmark::State& state)
+{
+    runCore (state, false);
+}
 BENCHMARK (BM_CorvaneCoreAt176400)->Arg (64)->Arg (512)->Arg (2048);
+BENCHMARK (BM_CorvaneCoreStompsOffAt176400)->Arg (512);

@@ -3,11 +3,15 @@
 // two positions every block, so a smoothed knob glides all the time and an unsmoothed one
 // recomputes its circuit once a block.
 #include "dsp/pedals/BossDS1Lite.h"
+#include "dsp/pedals/BossHM2Lite.h"
 #include "dsp/pedals/DunlopCryBabyGCB95.h"
 #include "dsp/pedals/Fortin33.h"
+#include "dsp/pedals/HorizonDevicesPrecisionDriveLite.h"
+#include "dsp/pedals/MXRM109.h"
 #include "dsp/pedals/MaxonOD808Lite.h"
 #include "dsp/pedals/NorvexVolumePedal.h"
 #include "dsp/pedals/SimpleCompressor.h"
+#include "dsp/pedals/XoticBBPreampLite.h"
 #include "framework/dsp/ScopedFlushDenormals.h"
 
 #include <benchmark/benchmark.h>
@@ -62,11 +66,15 @@ void pedal (benchmark::State& state)
 }
 
 using Norvex::BossDS1Lite;
+using Norvex::BossHM2Lite;
 using Norvex::DunlopCryBabyGCB95;
 using Norvex::Fortin33;
+using Norvex::HorizonDevicesPrecisionDriveLite;
 using Norvex::MaxonOD808Lite;
+using Norvex::MXRM109;
 using Norvex::NorvexVolumePedal;
 using Norvex::SimpleCompressor;
+using Norvex::XoticBBPreampLite;
 } // namespace
 
 BENCHMARK_TEMPLATE (pedal, BossDS1Lite, BossDS1Lite::DriveParameter, false)->Name ("Pedal/DS1/Rest");
@@ -82,3 +90,15 @@ BENCHMARK_TEMPLATE (pedal, SimpleCompressor, SimpleCompressor::ThresholdParamete
     ->Name ("Pedal/Compressor/Rest");
 BENCHMARK_TEMPLATE (pedal, SimpleCompressor, SimpleCompressor::ThresholdParameter, true)
     ->Name ("Pedal/Compressor/Turning");
+// The BB Preamp's Volume glides both of its stages; the HM-2's High glides its order-7 equaliser.
+BENCHMARK_TEMPLATE (pedal, XoticBBPreampLite, XoticBBPreampLite::VolumeParameter, false)->Name ("Pedal/BBPreamp/Rest");
+BENCHMARK_TEMPLATE (pedal, XoticBBPreampLite, XoticBBPreampLite::VolumeParameter, true)
+    ->Name ("Pedal/BBPreamp/Turning");
+BENCHMARK_TEMPLATE (pedal, MXRM109, MXRM109::Gain100Parameter, false)->Name ("Pedal/MXR6Bands/Rest");
+BENCHMARK_TEMPLATE (pedal, MXRM109, MXRM109::Gain100Parameter, true)->Name ("Pedal/MXR6Bands/Turning");
+BENCHMARK_TEMPLATE (pedal, HorizonDevicesPrecisionDriveLite, HorizonDevicesPrecisionDriveLite::ToneParameter, false)
+    ->Name ("Pedal/PrecisionDrive/Rest");
+BENCHMARK_TEMPLATE (pedal, HorizonDevicesPrecisionDriveLite, HorizonDevicesPrecisionDriveLite::ToneParameter, true)
+    ->Name ("Pedal/PrecisionDrive/Turning");
+BENCHMARK_TEMPLATE (pedal, BossHM2Lite, BossHM2Lite::HighParameter, false)->Name ("Pedal/HM2/Rest");
+BENCHMARK_TEMPLATE (pedal, BossHM2Lite, BossHM2Lite::HighParameter, true)->Name ("Pedal/HM2/Turning");

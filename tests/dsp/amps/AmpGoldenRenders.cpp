@@ -99,9 +99,11 @@ std::vector<double> renderPowerStage (int stage)
     return renderPoweramp (poweramp);
 }
 
-std::vector<double> renderCore()
+// The amplifier path alone (stomps off), or with the board of stomps at their defaults in front.
+std::vector<double> renderCore (bool stompsOn)
 {
     CorvaneCore core;
+    core.applyParameter (1, stompsOn ? 1.0f : 0.0f);
     core.setBlockSize (goldenBlock);
     return renderThrough (core, preampInputVolts,
                           [&] (double* data, int n) { core.processDoubleLayout0 (data, data, n); });
@@ -146,7 +148,8 @@ std::vector<GoldenRenderCase> ampGoldenRenders()
                           return renderPoweramp (poweramp);
                       } });
 
-    rows.push_back ({ "CorvaneCoreDefault", renderCore });
+    rows.push_back ({ "CorvaneCoreDefault", [] { return renderCore (false); } });
+    rows.push_back ({ "CorvaneCoreStompBoard", [] { return renderCore (true); } });
     return rows;
 }
 

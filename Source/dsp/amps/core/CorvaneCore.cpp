@@ -11,6 +11,7 @@
 #include "dsp/amps/preamps/VeskarPreamp.h"
 #include "dsp/amps/preamps/Vh4Preamp.h"
 #include "dsp/amps/preamps/WizardPreamp.h"
+#include "dsp/amps/stomps/LightStompBoard.h"
 #include "dsp/amps/tonestacks/BaxandallTonestack.h"
 #include "dsp/amps/tonestacks/FMVTonestack.h"
 #include "dsp/amps/tonestacks/PVTonestack.h"
@@ -98,6 +99,7 @@ CorvaneCore::CorvaneCore()
     dryBufferSize = initialDryBufferSize;
     dryBufferCapacity = dryBuffer.size();
 
+    installLightStomps (stomps);
     installPreampModels();
 
     tonestacks.set (0, new TonestackSmoother (std::make_unique<FMVTonestack>()));
@@ -374,9 +376,13 @@ void CorvaneCore::processActiveDouble0 (const double* input, double* output, int
 
 void CorvaneCore::processChunk (const double* input, double* output, int numSamples)
 {
-    std::memcpy (dryBuffer.data(), input, static_cast<size_t> (numSamples) * sizeof (double));
+    // A sample that is not a number (or infinite) would stay in the stomps' filter states until a
+    // reset: the board and the dry mix take it as silence.
+    double* dry = dryBuffer.data();
+    for (int i = 0; i < numSamples; ++i)
+        dry[i] = std::isfinite (input[i]) ? input[i] : 0.0;
 
-    const double* source = input;
+    const double* source = dry;
     for (auto* stomp : stomps)
     {
         if (stomp == nullptr)
@@ -391,7 +397,6 @@ void CorvaneCore::processChunk (const double* input, double* output, int numSamp
 
     (this->*outputPath) (output, output, numSamples);
 
-    const double* dry = dryBuffer.data();
     const double gain = dryLevel;
     for (int i = 0; i < numSamples; ++i)
         output[i] += dry[i] * gain;

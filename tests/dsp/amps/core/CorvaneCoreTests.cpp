@@ -121,6 +121,8 @@ struct Rig
                 stomps[i] = new FakeStomp (stompParameterCounts[i]);
                 core.stomps.set (i, stomps[i]);
             }
+        else
+            core.applyParameter (1, 0.0f); // the board's own stomps switched off: exact copies
     }
 };
 
@@ -378,7 +380,9 @@ TEST (CorvaneCore, DryMixAndBypasses)
 
 TEST (CorvaneCore, EmptySlotsAndEmptyBlocks)
 {
-    CorvaneCore core; // no stomps; only the default preamp slot is filled
+    CorvaneCore core;
+    for (int slot = 0; slot < CorvaneCore::numStompSlots; ++slot)
+        core.stomps.set (slot, nullptr);
     core.setSampleRate (48000.0f);
     core.setBlockSize (32);
     for (int slot : { 0, 4, 10 })
