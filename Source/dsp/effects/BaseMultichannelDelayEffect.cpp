@@ -50,15 +50,8 @@ void BaseMultichannelDelayEffect<T, NumChannels, Line>::applyParameter (int inde
     switch (index)
     {
         case StatusParameter:
-            if (value >= 0.5f)
-                this->setActiveProcessingState (AudioProcessor::Active);
-            else if (this->getParameterValue (TailSpilloverParameter) >= 0.5f)
-                this->setActiveProcessingState (AudioProcessor::Tail);
-            else
-            {
-                this->setActiveProcessingState (AudioProcessor::Bypassed);
+            if (this->applyStatusWithTail (value, this->getParameterValue (TailSpilloverParameter) >= 0.5f))
                 this->reset();
-            }
             break;
         case DelayTimeParameter:
             if (! tempoSync)

@@ -21,6 +21,16 @@ void ProgrammableSpecializedAudioProcessor<T>::applyStatus (float value)
     this->setActiveProcessingState (value >= 0.5f ? AudioProcessor::Active : AudioProcessor::Bypassed);
 }
 
+template <typename T>
+bool ProgrammableSpecializedAudioProcessor<T>::applyStatusWithTail (float value, bool spillover)
+{
+    const auto state = value >= 0.5f ? AudioProcessor::Active
+                       : spillover   ? AudioProcessor::Tail
+                                     : AudioProcessor::Bypassed;
+    this->setActiveProcessingState (state);
+    return state == AudioProcessor::Bypassed;
+}
+
 template class ProgrammableSpecializedAudioProcessor<float>;
 template class ProgrammableSpecializedAudioProcessor<double>;
 

@@ -30,6 +30,10 @@ public:
 protected:
     // By convention parameter 0 is the "Status" switch: on at 0.5 or more.
     void applyStatus (float value);
+
+    // "Status" of a block that can ring out: on at 0.5 or more, else the tail when `spillover` is set,
+    // else bypass. True when it went to bypass, where the caller clears what it holds.
+    bool applyStatusWithTail (float value, bool spillover);
 };
 
 extern template class ProgrammableSpecializedAudioProcessor<float>;

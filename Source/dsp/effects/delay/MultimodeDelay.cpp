@@ -116,15 +116,8 @@ void MultimodeDelay::applyParameter (int index, float value)
     switch (index)
     {
         case StatusParameter:
-            if (value >= 0.5f)
-                setActiveProcessingState (AudioProcessor::Active);
-            else if (getParameterValue (TailSpilloverParameter) >= 0.5f)
-                setActiveProcessingState (AudioProcessor::Tail);
-            else
-            {
-                setActiveProcessingState (AudioProcessor::Bypassed);
+            if (applyStatusWithTail (value, getParameterValue (TailSpilloverParameter) >= 0.5f))
                 reset();
-            }
             break;
         case MixParameter: forAll (LabDelay::WetLevelParameter); break;
         case TimeParameter:
