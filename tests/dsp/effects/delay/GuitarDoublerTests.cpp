@@ -1,3 +1,4 @@
+#include "DelayTestSignals.h"
 #include "dsp/effects/delay/GuitarDoubler.h"
 #include "support/AllocationCounter.h"
 
@@ -15,13 +16,7 @@ using corvane::test::AllocationCounter;
 
 std::vector<double> noise (size_t n, unsigned seed)
 {
-    std::vector<double> x (n);
-    for (auto& v : x)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v = (double) (seed >> 8) / 16777216.0 - 0.5;
-    }
-    return x;
+    return corvane::test::uniformNoise (n, seed);
 }
 
 TEST (GuitarDoubler, AppliesItsDefaultsAndKnobRanges)

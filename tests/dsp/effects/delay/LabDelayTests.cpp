@@ -1,3 +1,4 @@
+#include "DelayTestSignals.h"
 #include "dsp/effects/delay/LabDelay.h"
 #include "support/AllocationCounter.h"
 
@@ -43,13 +44,7 @@ AudioProcessor::ChannelLayout layoutFor (int layout)
 
 std::vector<double> noise (size_t n, unsigned seed)
 {
-    std::vector<double> x (n);
-    for (auto& v : x)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v = (double) (seed >> 8) / 16777216.0 - 0.5;
-    }
-    return x;
+    return corvane::test::uniformNoise (n, seed);
 }
 
 float position (double plain, double minimum, double maximum)
