@@ -55,6 +55,7 @@ public:
         return phaseInverted.load (std::memory_order_relaxed) ? -level : level;
     }
     bool isPhaseInverted() const { return phaseInverted.load (std::memory_order_relaxed); }
+    float getOutputGain() const { return outputGain.load (std::memory_order_relaxed); }
 
     /** Owner's thread: new corner frequency and mix of a section, recomputed here and handed to the
         audio thread as one coefficient set. */

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "dsp/cabinets/RadialIRCabinetProcessors.h"
+#include "dsp/cabinets/SpecializedAudioProcessorCrossfader.h"
+#include "framework/core/ConcurrentObject.h"
+#include "framework/dsp/VicanekFilter.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+
+#include <array>
+#include <atomic>
+
+namespace Norvex
+{
+
+/**
+    The microphone-grid cabinet: an impulse-response grid played through a movable microphone,
+    with resonance, high-pass and low-pass sections, three peak sections, a delay, polarity, level
+    and panning. Two identical cores sit in a crossfader: a microphone move (X, Y, Z, W) is
+    prepared in the idle core and faded in over 200 ms; every other parameter reaches both at once.
+*/
+class Azimut4 : public ProgrammableSpecializedAudioProcessor<float>
+{
+public:
+    enum Parameters
+    {
+        StatusParameter = 0,
+        XParameter,
+        YParameter,
+        ZParameter,
+        WParameter,
+        ResonanceParameter,
+        HighPassParameter,
+        Peak1FrequencyParameter,
+        Peak1GainParameter,
+        Peak1QParameter,
+        Peak2FrequencyParameter,
+        Peak2GainParameter,
+        Peak2QParameter,
+        Peak3FrequencyParameter,
+        Peak3GainParameter,
+        Peak3QParameter,
+        LowPassParameter,
+        DelayParameter,
+        PhaseParameter,
+        LevelParameter,
+        PanningParameter,
+        LateReflectionsParameter,
+        NumParameters
+    };
+
+    /** One cabinet voice: the radial 4-D processor, then the three peak sections. */
+    class Core : public ProgrammableSpecializedAudioProcessor<float>
+    {
+    public:
+        /** The handler must outlive the core (Azimut4CabinetHandler objects keep theirs). */
+        explicit Core (const RadialIR4DCabinetProcessor::IRHandler* handler,
+                       IRPreparationExecutor& executor = IRPreparationWorker::getShared());
+
+        void applyParameter (int index, float value) override;
+
+        /** A moved microphone is heard once its response has been prepared. */
+        bool isReadyForCrossfade() const override { return ! radial.isPreparationPending(); }
+
+        RadialIR4DCabinetProcessor& getRadial() noexcept { return radial; }
+        /** The owner's design of a peak section (the audio thread plays a published copy). */
+        const VicanekFilter<double>& getPeakSection (int section) const noexcept
+        {
+            return peakDesign[static_cast<size_t> (section)];
+        }
+        float getPanning() const noexcept { return panning.load (std::memory_order_relaxed); }
+
+    protected:
+        void onSampleRateChanged (float newRate) override;
+        void onBlockSizeChanged (int newSize) override;
+        void onReset() override;
+        void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+        void processActiveFloat1 (const float* input, float* left, float* right, int numSamples) override;
+
+    private:
+        using PeakSections = std::array<VicanekFilter<double>, 3>;
+
+        void redesignPeak (int section);
+        void takePeaks() noexcept;
+        void processPeaks (float* block, int numSamples) noexcept;
+
+        RadialIR4DCabinetProcessor radial;
+        PeakSections peakDesign;  // owner's thread
+        PeakSections peakRunning; // audio thread, with the sections' memory
+        ConcurrentObject<PeakSections> peakUpdates;
+        std::atomic<float> panning { 0.5f };
+        std::atomic<bool> statusOn { true }; // read once at each block start
+    };
+
+    explicit Azimut4 (const RadialIR4DCabinetProcessor::IRHandler* handler,
+                      IRPreparationExecutor& executor = IRPreparationWorker::getShared());
+
+    void applyParameter (int index, float value) override;
+    void setParameterRange (int index, const ParameterRange& range) override;
+
+    SpecializedAudioProcessorCrossfader<float>& getCrossfader() noexcept { return crossfader; }
+    Core& getActiveCore() noexcept { return static_cast<Core&> (crossfader.getActive()); }
+    Core& getTwinCore() noexcept { return static_cast<Core&> (crossfader.getTwin()); }
+
+    /** Declares the cabinet's parameters on a component (the cabinet and each core). */
+    static void declareParameters (ProgrammableComponent& component);
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onBlockSizeChanged (int newSize) override;
+    void onReset() override;
+    void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+    void processActiveFloat1 (const float* input, float* left, float* right, int numSamples) override;
+
+private:
+    SpecializedAudioProcessorCrossfader<float> crossfader;
+};
+
+} // namespace Norvex
