@@ -220,6 +220,7 @@ void BM_AdamStep (benchmark::State& state)
     ggml_context* ctx = context.ctx;
     ggml_tensor* x = filled (ctx, count, 1, 1);
     ggml_set_param (ctx, x);
+    ggml_set_f32 (x->grad, 0.01f);
     ggml_tensor* m = filled (ctx, count, 1, 1);
     ggml_tensor* v = filled (ctx, count, 1, 1);
     ggml_set_f32 (v, 0.01f);

@@ -5,6 +5,8 @@
 #if defined(__x86_64__)
 
 #define GGML_CONV_LANES 8
+#define GGML_CONV_ROW_BLOCK 4
+#define GGML_CONV_FILTER_CHANNELS 2
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)

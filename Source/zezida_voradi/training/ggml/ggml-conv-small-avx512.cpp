@@ -5,6 +5,8 @@
 #if defined(__x86_64__)
 
 #define GGML_CONV_LANES 16
+#define GGML_CONV_ROW_BLOCK 8
+#define GGML_CONV_FILTER_CHANNELS 4
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx512f,fma"))), apply_to = function)

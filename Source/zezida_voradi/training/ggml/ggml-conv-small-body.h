@@ -6,6 +6,9 @@
 typedef float vf __attribute__ ((vector_size (GGML_CONV_LANES * sizeof (float))));
 
 constexpr int lanes = GGML_CONV_LANES;
+// Rows of a register tile and input channels of a filter-gradient tile: as many as the registers hold.
+constexpr int rowBlock = GGML_CONV_ROW_BLOCK;
+constexpr int filterChannelBlock = GGML_CONV_FILTER_CHANNELS;
 constexpr int timeVectors = 3;
 constexpr int64_t tileWidth = int64_t (timeVectors) * lanes;
 
@@ -83,16 +86,18 @@ inline void forwardRows (const ggml_conv_small_args& a, float* y, const float* x
 void convolveBatchItem (const ggml_conv_small_args& a, float* y, const float* x)
 {
     ggml_conv_small_args rows = a;
-    int64_t o = 0;
-    for (; o + 4 <= a.outer; o += 4)
+    for (int64_t o = 0; o < a.outer;)
     {
         rows.w = a.w + o * a.ldwOuter;
-        forwardRows<4> (rows, y + o * a.ldy, x);
-    }
-    for (; o < a.outer; ++o)
-    {
-        rows.w = a.w + o * a.ldwOuter;
-        forwardRows<1> (rows, y + o * a.ldy, x);
+        const int64_t left = a.outer - o;
+        const int block = left >= rowBlock ? rowBlock : left >= 4 ? 4 : 1;
+        if (block == rowBlock)
+            forwardRows<rowBlock> (rows, y + o * a.ldy, x);
+        else if (block == 4)
+            forwardRows<4> (rows, y + o * a.ldy, x);
+        else
+            forwardRows<1> (rows, y + o * a.ldy, x);
+        o += block;
     }
 }
 
@@ -151,8 +156,9 @@ void filterGradientTap (const float* g, int64_t ldg, int64_t OC, const float* x,
     for (; o + 4 <= OC; o += 4)
     {
         int64_t c = 0;
-        for (; c + 2 <= IC; c += 2)
-            filterBlock<4, 2> (g + o * ldg, ldg, x + c * ldx, ldx, n, dw + o + c * ldw, ldw, overwrite);
+        for (; c + filterChannelBlock <= IC; c += filterChannelBlock)
+            filterBlock<4, filterChannelBlock> (g + o * ldg, ldg, x + c * ldx, ldx, n, dw + o + c * ldw, ldw,
+                                                overwrite);
         for (; c < IC; ++c)
             filterBlock<4, 1> (g + o * ldg, ldg, x + c * ldx, ldx, n, dw + o + c * ldw, ldw, overwrite);
     }
@@ -236,15 +242,17 @@ inline void backInputRows (const ggml_conv_small_args& a, float* y, const float*
 void backInputBatchItem (const ggml_conv_small_args& a, float* y, const float* g, int64_t span)
 {
     ggml_conv_small_args rows = a;
-    int64_t o = 0;
-    for (; o + 4 <= a.outer; o += 4)
+    for (int64_t o = 0; o < a.outer;)
     {
         rows.w = a.w + o * a.ldwOuter;
-        backInputRows<4> (rows, y + o * a.ldy, g, span);
-    }
-    for (; o < a.outer; ++o)
-    {
-        rows.w = a.w + o * a.ldwOuter;
-        backInputRows<1> (rows, y + o * a.ldy, g, span);
+        const int64_t left = a.outer - o;
+        const int block = left >= rowBlock ? rowBlock : left >= 4 ? 4 : 1;
+        if (block == rowBlock)
+            backInputRows<rowBlock> (rows, y + o * a.ldy, g, span);
+        else if (block == 4)
+            backInputRows<4> (rows, y + o * a.ldy, g, span);
+        else
+            backInputRows<1> (rows, y + o * a.ldy, g, span);
+        o += block;
     }
 }

@@ -2,6 +2,8 @@
 #include "zezida_voradi/training/ggml/ggml-conv-small.h"
 
 #define GGML_CONV_LANES 4
+#define GGML_CONV_ROW_BLOCK 4
+#define GGML_CONV_FILTER_CHANNELS 2
 
 namespace ggml_conv_small_vector128
 {

@@ -82,22 +82,24 @@ void ggml_compute_forward_special_adam_step (const ggml_compute_params* params, 
     const float gradientScale = slots[5];
 
     // Gradient, moments and node share the parameter's layout.
-    const size_t nb[4] = { src0->nb[0], src0->nb[1], src0->nb[2], src0->nb[3] };
     for (int64_t i3 = 0; i3 < src0->ne[3]; ++i3)
         for (int64_t i2 = 0; i2 < src0->ne[2]; ++i2)
             for (int64_t i1 = 0; i1 < src0->ne[1]; ++i1)
+            {
+                const size_t row = size_t (i1) * src0->nb[1] + size_t (i2) * src0->nb[2] + size_t (i3) * src0->nb[3];
+                auto at = [row] (const ggml_tensor* t)
+                { return reinterpret_cast<float*> (static_cast<char*> (t->data) + row); };
+                const float* x = at (src0);
+                const float* gradient = at (src1);
+                float* m = at (src2);
+                float* v = at (src3);
+                float* result = at (dst);
                 for (int64_t i0 = 0; i0 < src0->ne[0]; ++i0)
                 {
-                    const size_t offset =
-                        size_t (i0) * nb[0] + size_t (i1) * nb[1] + size_t (i2) * nb[2] + size_t (i3) * nb[3];
-                    auto at = [offset] (const ggml_tensor* t)
-                    { return reinterpret_cast<float*> (static_cast<char*> (t->data) + offset); };
-                    const float g = *at (src1) * gradientScale;
-                    float& m = *at (src2);
-                    float& v = *at (src3);
-                    m = beta1 * m + (1.0f - beta1) * g;
-                    v = beta2 * v + (1.0f - beta2) * g * g;
-                    const float x = *at (src0);
-                    *at (dst) = x - (beta1h * m) / (std::sqrt (beta2h * v) + eps);
+                    const float g = gradient[i0] * gradientScale;
+                    m[i0] = beta1 * m[i0] + (1.0f - beta1) * g;
+                    v[i0] = beta2 * v[i0] + (1.0f - beta2) * g * g;
+                    result[i0] = x[i0] - (beta1h * m[i0]) / (std::sqrt (beta2h * v[i0]) + eps);
                 }
+            }
 }
