@@ -68,6 +68,7 @@ MultiReverb::MultiReverb (const String& name)
     addParameter (ModulationDepthParameter, String ("Modulation Depth"), ParameterRange (0.0f, 1.0f), 0.0f);
     addParameter (TailSpilloverParameter, String ("Tail Spillover"), ParameterRange (0.0f, 1.0f), 0.0f);
 
+    crossfader.prepare (dryBuffers.getCapacity(), 2);
     crossfader.addSlot (LongPlateReverb::PreDelayKind);
     crossfader.addSlot (LongPlateReverb::SizeKind);
     crossfader.setOnBoth (LongPlateReverb::DryGainKind, 0.0);

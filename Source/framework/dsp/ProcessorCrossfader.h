@@ -104,10 +104,11 @@ public:
     // Audio thread -----------------------------------------------------------------------------
 
     /** Takes the published changes unless a fade runs; a change that differs from the active
-        instance's value goes to the twin and starts a fade. */
+        instance's value goes to the twin and starts a fade. Until the twin has buffers (prepare)
+        changes wait in their slots. */
     void prepareBlock() noexcept
     {
-        if (! queueEnabled || fading)
+        if (! queueEnabled || fading || twinCapacity == 0)
             return;
         for (int i = 0; i < slots.size(); ++i)
         {
@@ -142,7 +143,7 @@ public:
             T* out[2] = { outputs[0] + offset, nullptr };
             if (numOutputs > 1)
                 out[1] = outputs[1] + offset;
-            const bool twinRuns = fading && twinCapacity > 0;
+            const bool twinRuns = fading;
             T* twinOut[2] = { twinBuffers.getChannel (0),
                               twinBuffers.getNumChannels() > 1 ? twinBuffers.getChannel (1) : nullptr };
             if (twinRuns)

@@ -173,6 +173,24 @@ TEST_F (CrossfaderFixture, LongBlocksGoInPreparedPiecesWithoutAllocating)
     EXPECT_NEAR (left[1999], 1.0 + 2.0 * Crossfader::curve (1, 1999.0 / 22050.0), 1e-12);
 }
 
+TEST (ProcessorCrossfaderPreparation, ChangesWaitUntilTheTwinHasBuffers)
+{
+    Crossfader crossfader (500.0, 1);
+    crossfader.addSlot (0);
+    crossfader.publish (0, 2.0f);
+    std::vector<double> out (64);
+    double* outs[2] = { out.data(), nullptr };
+    auto render = [] (LevelSource& source, int, int count, double* const* o)
+    { std::fill (o[0], o[0] + count, source.values[0]); };
+    crossfader.process (outs, 1, 64, render);
+    EXPECT_FALSE (crossfader.isFading());
+    EXPECT_EQ (out[0], 1.0);
+    crossfader.prepare (64, 1);
+    crossfader.process (outs, 1, 64, render);
+    EXPECT_TRUE (crossfader.isFading());
+    EXPECT_EQ (crossfader.getTwin().values[0], 2.0);
+}
+
 TEST (ProcessorCrossfaderCurves, EveryTypeFollowsItsFormula)
 {
     const double tenth = 0.10000000149011612;
