@@ -1,0 +1,55 @@
+#pragma once
+
+#include "dsp/effects/pitch/Tuner.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+
+namespace Norvex
+{
+
+/**
+    First block of the chain: passes the guitar through (or silences it while muted) and detects
+    its pitch for the tuner panel. Parameters: 0 "Status", 1 "Mute", 2 "Sensitivity" (needle
+    smoothing cutoff, 200 to 800 Hz), 3 "CalibrationFrequency" (pitch of A, 200 to 600 Hz).
+    Status on and Mute off: active; Status on and Mute on: silent but still analysing; Status
+    off: bypass, the last reading stays.
+*/
+class GuitarTuner : public ProgrammableSpecializedAudioProcessor<double>
+{
+public:
+    enum Parameters
+    {
+        StatusParameter = 0,
+        MuteParameter,
+        SensitivityParameter,
+        CalibrationFrequencyParameter,
+        NumParameters
+    };
+
+    explicit GuitarTuner (const String& name);
+    ~GuitarTuner() override = default;
+
+    void applyParameter (int index, float value) override;
+
+    // Message-thread readouts, safe while the audio thread runs.
+    void getTuningInfo (TuningInfo& info) const { tuner.getTuningInfo (info); }
+    double getTuningPosition() { return tuner.getTuningPosition(); }
+
+    Tuner<double> tuner;
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onReset() override;
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+    void processActiveDouble2 (const double* input, double* left, double* right, int numSamples) override;
+    void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
+    void processSilentDouble0 (const double* input, double* output, int numSamples) override;
+    void processSilentDouble2 (const double* input, double* left, double* right, int numSamples) override;
+    void processSilentDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
+
+private:
+    void updateProcessingState();
+};
+
+} // namespace Norvex
