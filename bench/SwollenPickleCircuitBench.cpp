@@ -1,6 +1,6 @@
 // The fuzz's three-stage circuit solve at 176.4 kHz (the core runs its stomps at four times
 // 44.1 kHz), one sample at a time; items are samples. Counters: Newton iterations per sample, the
-// slowest single sample (timed in a pass of its own) and the share of one core a channel takes at
+// slowest single sample (timed in passes of their own) and the share of one core a channel takes at
 // 192 kHz (48 kHz run four times over).
 #include "dsp/pedals/lib/SwollenPickleCircuit.h"
 #include "framework/dsp/ScopedFlushDenormals.h"
@@ -70,21 +70,28 @@ void solve (benchmark::State& state, const std::vector<double>& signal, const Kn
 {
     Norvex::ScopedFlushDenormals flush;
 
-    // The slowest sample and the iteration count, from an untimed pass.
-    double worstNs = 0.0, iterations = 0.0, failed = 0.0;
+    // The slowest sample and the iteration count, from passes of their own. Each sample's time is
+    // the least of three passes, so that a pre-empted sample does not count as slow.
+    double iterations = 0.0, failed = 0.0;
+    std::vector<double> sampleNs (signal.size(), std::numeric_limits<double>::max());
+    for (int pass = 0; pass < 3; ++pass)
     {
         SwollenPickleCircuit circuit;
         apply (circuit, knobs);
-        for (const double u : signal)
+        for (size_t n = 0; n < signal.size(); ++n)
         {
             const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize (circuit.solveCircuitSample (u));
+            benchmark::DoNotOptimize (circuit.solveCircuitSample (signal[n]));
             const auto end = std::chrono::steady_clock::now();
-            worstNs = std::max (worstNs, std::chrono::duration<double, std::nano> (end - start).count());
-            iterations += circuit.lastSample.iterations;
-            failed += circuit.lastSample.failed ? 1.0 : 0.0;
+            sampleNs[n] = std::min (sampleNs[n], std::chrono::duration<double, std::nano> (end - start).count());
+            if (pass == 0)
+            {
+                iterations += circuit.lastSample.iterations;
+                failed += circuit.lastSample.failed ? 1.0 : 0.0;
+            }
         }
     }
+    const double worstNs = *std::max_element (sampleNs.begin(), sampleNs.end());
 
     SwollenPickleCircuit circuit;
     apply (circuit, knobs);
