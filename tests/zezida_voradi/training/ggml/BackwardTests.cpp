@@ -315,3 +315,47 @@ TEST (TrainingGraph, ParametersAreBitIdenticalOnEveryThreadCount)
             ASSERT_EQ (bitsOf (values[i]), bitsOf (first[i])) << "threads " << threads << " value " << i;
     }
 }
+
+// Matrix products and rotations have their kernels elsewhere; their rules only build nodes.
+TEST_F (BackwardTest, MatrixProductAndRotationRulesBuildTheirGradientNodes)
+{
+    ggml_tensor* a = param (4, 3);
+    ggml_tensor* b = param (4, 2);
+    ggml_tensor* product = ggml_new_tensor_2d (ctx, GGML_TYPE_F32, 3, 2);
+    product->op = GGML_OP_MUL_MAT;
+    product->src[0] = a;
+    product->src[1] = b;
+    product->grad = ggml_dup_tensor (ctx, product);
+    ASSERT_EQ (differentiate (product), "");
+    ASSERT_EQ (a->grad->op, GGML_OP_OUT_PROD);
+    EXPECT_EQ (a->grad->src[0], b);
+    ASSERT_EQ (b->grad->op, GGML_OP_OUT_PROD);
+    EXPECT_EQ (b->grad->src[0], a);
+    EXPECT_EQ (b->grad->src[1]->op, GGML_OP_TRANSPOSE);
+
+    ggml_tensor* x = ggml_new_tensor_3d (ctx, GGML_TYPE_F32, 4, 2, 3);
+    ggml_set_param (ctx, x);
+    ggml_tensor* positions = ggml_new_tensor_1d (ctx, GGML_TYPE_I32, 3);
+    for (int mode : { 0, 4 })
+    {
+        ggml_tensor* rotated = ggml_dup_tensor (ctx, x);
+        rotated->op = GGML_OP_ROPE;
+        rotated->src[0] = x;
+        rotated->src[1] = positions;
+        const int32_t params[4] = { 5, 4, mode, 16 };
+        std::memcpy (rotated->op_params, params, sizeof (params));
+        rotated->grad = ggml_dup_tensor (ctx, rotated);
+        if (mode != 0)
+        {
+            EXPECT_EQ (differentiate (rotated),
+                       "(mode & 4) == 0 && \"ggml_rope_back() for ChatGLM not implemented yet\"");
+            continue;
+        }
+        ASSERT_EQ (differentiate (rotated), "");
+        ASSERT_EQ (x->grad->op, GGML_OP_ROPE_BACK);
+        EXPECT_EQ (x->grad->src[1], positions);
+        EXPECT_EQ (x->grad->op_params[0], 0);
+        EXPECT_EQ (x->grad->op_params[1], 4);
+        EXPECT_EQ (x->grad->op_params[3], 16);
+    }
+}
