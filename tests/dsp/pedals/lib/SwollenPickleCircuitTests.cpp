@@ -80,16 +80,41 @@ void expectReset (const Circuit& circuit)
     EXPECT_EQ (circuit.inputHistory[1], 0.0);
 }
 
-TEST (SwollenPickleCircuit, SilenceKeepsTheDcOperatingPoint)
+struct KnobSetting
 {
-    Circuit circuit;
-    setDefaultKnobs (circuit);
-    for (int n = 0; n < 4410; ++n)
+    const char* name;
+    double sustainUpper, sustainLower, clipA, clipB, crunch; // ohms
+};
+
+const std::array<KnobSetting, 3> knobSettings { {
+    { "default", 54001.0, 47000.0, 500001.0, 1.0, 47100.0 },
+    { "all low", 100001.0, 1000.0, 500001.0, 1.0, 100.0 },
+    { "all high", 8001.0, 93000.0, 1.0, 500001.0, 470100.0 },
+} };
+
+void apply (Circuit& circuit, const KnobSetting& k)
+{
+    circuit.setPotConductance (Circuit::sustainUpperLeg, 1.0 / k.sustainUpper);
+    circuit.setPotConductance (Circuit::sustainLowerLeg, 1.0 / k.sustainLower);
+    circuit.setPotConductance (Circuit::clipLegA, 1.0 / k.clipA);
+    circuit.setPotConductance (Circuit::clipLegB, 1.0 / k.clipB);
+    circuit.setPotConductance (Circuit::crunchResistor, 1.0 / k.crunch);
+}
+
+// The pots sit only in capacitor-coupled branches, so the DC operating point holds at any setting.
+TEST (SwollenPickleCircuit, SilenceKeepsTheDcOperatingPointAtAnyKnobSetting)
+{
+    for (const auto& knobs : knobSettings)
     {
-        EXPECT_NEAR (circuit.solveCircuitSample (0.0), 0.0, 1e-9) << n;
-        EXPECT_EQ (circuit.lastSample.iterations, 1) << n;
+        Circuit circuit;
+        apply (circuit, knobs);
+        for (int n = 0; n < 4410; ++n)
+        {
+            EXPECT_NEAR (circuit.solveCircuitSample (0.0), 0.0, 1e-9) << knobs.name << " " << n;
+            EXPECT_EQ (circuit.lastSample.iterations, 1) << knobs.name << " " << n;
+        }
+        expectAtOperatingPoint (circuit, 1e-9);
     }
-    expectAtOperatingPoint (circuit, 1e-9);
 }
 
 TEST (SwollenPickleCircuit, NonFiniteInputGivesZeroAndRestartsFromTheDcPoint)
@@ -271,27 +296,6 @@ TEST (SwollenPickleCircuit, KnobAndRateChangesTakeEffectAtTheNextSample)
         EXPECT_GT (difference, 1e-4) << change.name;
         EXPECT_FALSE (changed.lastSample.failed) << change.name;
     }
-}
-
-struct KnobSetting
-{
-    const char* name;
-    double sustainUpper, sustainLower, clipA, clipB, crunch; // ohms
-};
-
-const std::array<KnobSetting, 3> knobSettings { {
-    { "default", 54001.0, 47000.0, 500001.0, 1.0, 47100.0 },
-    { "all low", 100001.0, 1000.0, 500001.0, 1.0, 100.0 },
-    { "all high", 8001.0, 93000.0, 1.0, 500001.0, 470100.0 },
-} };
-
-void apply (Circuit& circuit, const KnobSetting& k)
-{
-    circuit.setPotConductance (Circuit::sustainUpperLeg, 1.0 / k.sustainUpper);
-    circuit.setPotConductance (Circuit::sustainLowerLeg, 1.0 / k.sustainLower);
-    circuit.setPotConductance (Circuit::clipLegA, 1.0 / k.clipA);
-    circuit.setPotConductance (Circuit::clipLegB, 1.0 / k.clipB);
-    circuit.setPotConductance (Circuit::crunchResistor, 1.0 / k.crunch);
 }
 
 struct SweepCounts
