@@ -3,11 +3,15 @@
 #include "PedalTestSupport.h"
 
 #include "dsp/pedals/BossDS1Lite.h"
+#include "dsp/pedals/BossHM2Lite.h"
 #include "dsp/pedals/DunlopCryBabyGCB95.h"
 #include "dsp/pedals/Fortin33.h"
+#include "dsp/pedals/HorizonDevicesPrecisionDriveLite.h"
+#include "dsp/pedals/MXRM109.h"
 #include "dsp/pedals/MaxonOD808Lite.h"
 #include "dsp/pedals/NorvexVolumePedal.h"
 #include "dsp/pedals/SimpleCompressor.h"
+#include "dsp/pedals/XoticBBPreampLite.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +41,11 @@ std::vector<PedalCase> pedalCases()
         { "Volume", [] { return std::make_unique<NorvexVolumePedal> ("Volume"); }, NorvexVolumePedal::LevelParameter },
         { "Compressor", [] { return std::make_unique<SimpleCompressor> ("Compressor"); },
           SimpleCompressor::ThresholdParameter },
+        { "BBPreamp", [] { return std::make_unique<XoticBBPreampLite>(); }, XoticBBPreampLite::VolumeParameter },
+        { "MXR6Bands", [] { return std::make_unique<MXRM109>(); }, MXRM109::Gain400Parameter },
+        { "PrecisionDrive", [] { return std::make_unique<HorizonDevicesPrecisionDriveLite>(); },
+          HorizonDevicesPrecisionDriveLite::ToneParameter },
+        { "HM2", [] { return std::make_unique<BossHM2Lite>(); }, BossHM2Lite::HighParameter },
     };
 }
 
