@@ -17,6 +17,26 @@ float decibelsToGain (float db)
 }
 } // namespace
 
+void applyCabinetStageControl (IRCabinetProcessor<float>& cabinet, CabinetStageControl control, float normalised,
+                               float plain)
+{
+    switch (control)
+    {
+        case CabinetStageControl::Resonance: cabinet.setResonanceAmount (normalised); break;
+        case CabinetStageControl::HighPass: cabinet.setHighPassSection (plain, 1.0f); break;
+        case CabinetStageControl::LowPass: cabinet.setLowPassSection (plain, 1.0f); break;
+        case CabinetStageControl::Delay: cabinet.setDelay (plain); break;
+        case CabinetStageControl::Phase: cabinet.setPhaseInverted (normalised >= 0.5f); break;
+        case CabinetStageControl::Level: cabinet.setOutputGain (decibelsToGain (plain)); break;
+    }
+}
+
+ParameterRange cabinetDelayRange()
+{
+    // Fine control at the short end: the middle of the control is 2 ms.
+    return ParameterRange (0.0f, 20.0f, SkewCurve, 9.0f, 0.0f);
+}
+
 void Azimut4::declareParameters (ProgrammableComponent& component)
 {
     struct Declaration
@@ -44,7 +64,7 @@ void Azimut4::declareParameters (ProgrammableComponent& component)
         { "Peak 3 Gain", peakGain, 0.5f },
         { "Peak 3 Q", peakQ, 0.045f },
         { "LPF", ParameterRange (6000.0f, 22050.0f), 1.0f },
-        { "Delay", ParameterRange (0.0f, 20.0f, SkewCurve, 9.0f, 0.0f), 0.0f },
+        { "Delay", cabinetDelayRange(), 0.0f },
         { "Phase", unit, 0.0f },
         { "Level", ParameterRange (-18.0f, 18.0f), 0.5f },
         { "Panning", unit, 0.5f },
@@ -76,14 +96,8 @@ void Azimut4::Core::applyParameter (int index, float value)
     switch (index)
     {
         case StatusParameter: statusOn.store (value >= 0.5f, std::memory_order_relaxed); break;
-        case XParameter:
-            radial.micX = radial.padOriginX + radial.padSize * (plain + 1.0f) / 2.0f;
-            radial.updateGridPosition();
-            break;
-        case YParameter:
-            radial.micY = radial.padOriginY + radial.padSize * (1.0f - plain) / 2.0f;
-            radial.updateGridPosition();
-            break;
+        case XParameter: radial.moveMicrophoneX (plain); break;
+        case YParameter: radial.moveMicrophoneY (plain); break;
         case ZParameter:
             radial.z = value;
             radial.updateGridPosition();
@@ -92,8 +106,10 @@ void Azimut4::Core::applyParameter (int index, float value)
             radial.w = value;
             radial.updateGridPosition();
             break;
-        case ResonanceParameter: cabinet.setResonanceAmount (value); break;
-        case HighPassParameter: cabinet.setHighPassSection (plain, 1.0f); break;
+        case ResonanceParameter:
+            applyCabinetStageControl (cabinet, CabinetStageControl::Resonance, value, plain);
+            break;
+        case HighPassParameter: applyCabinetStageControl (cabinet, CabinetStageControl::HighPass, value, plain); break;
         case Peak1FrequencyParameter:
         case Peak2FrequencyParameter:
         case Peak3FrequencyParameter:
@@ -112,10 +128,10 @@ void Azimut4::Core::applyParameter (int index, float value)
             peakDesign[static_cast<size_t> ((index - Peak1QParameter) / 3)].q = plain;
             redesignPeak ((index - Peak1QParameter) / 3);
             break;
-        case LowPassParameter: cabinet.setLowPassSection (plain, 1.0f); break;
-        case DelayParameter: cabinet.setDelay (plain); break;
-        case PhaseParameter: cabinet.setPhaseInverted (value >= 0.5f); break;
-        case LevelParameter: cabinet.setOutputGain (decibelsToGain (plain)); break;
+        case LowPassParameter: applyCabinetStageControl (cabinet, CabinetStageControl::LowPass, value, plain); break;
+        case DelayParameter: applyCabinetStageControl (cabinet, CabinetStageControl::Delay, value, plain); break;
+        case PhaseParameter: applyCabinetStageControl (cabinet, CabinetStageControl::Phase, value, plain); break;
+        case LevelParameter: applyCabinetStageControl (cabinet, CabinetStageControl::Level, value, plain); break;
         case PanningParameter: panning.store (value, std::memory_order_relaxed); break;
         default: break; // Late Reflections leaves the signal unchanged in either state
     }

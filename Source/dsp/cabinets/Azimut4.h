@@ -18,6 +18,25 @@ namespace Norvex
     and panning. Two identical cores sit in a crossfader: a microphone move (X, Y, Z, W) is
     prepared in the idle core and faded in over 200 ms; every other parameter reaches both at once.
 */
+/** The controls both cabinet generations give the IR cabinet stage. */
+enum class CabinetStageControl
+{
+    Resonance,
+    HighPass,
+    LowPass,
+    Delay,
+    Phase,
+    Level
+};
+
+/** Applies a control from its normalised and plain values (frequencies in Hz, the delay in ms,
+    the level in dB). */
+void applyCabinetStageControl (IRCabinetProcessor<float>& cabinet, CabinetStageControl control, float normalised,
+                               float plain);
+
+/** The cabinet parameters both generations declare alike. */
+ParameterRange cabinetDelayRange();
+
 class Azimut4 : public ProgrammableSpecializedAudioProcessor<float>
 {
 public:

@@ -55,6 +55,18 @@ public:
     /** Places the microphone from X and Y parameters between -1 and 1 (X right, Y up). */
     void setMicrophone (float x, float y) noexcept;
 
+    /** One coordinate of the microphone (-1 to 1), then the new grid position. */
+    void moveMicrophoneX (float x) noexcept
+    {
+        micX = padOriginX + padSize * (x + 1.0f) / 2.0f;
+        updateGridPosition();
+    }
+    void moveMicrophoneY (float y) noexcept
+    {
+        micY = padOriginY + padSize * (1.0f - y) / 2.0f;
+        updateGridPosition();
+    }
+
     /** After a position change: computes the grid position and posts it for preparation. */
     virtual void updateGridPosition() noexcept = 0;
 
