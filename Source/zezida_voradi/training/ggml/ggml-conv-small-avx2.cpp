@@ -7,6 +7,7 @@
 #define GGML_CONV_LANES 8
 #define GGML_CONV_ROW_BLOCK 4
 #define GGML_CONV_FILTER_CHANNELS 2
+#define GGML_CONV_TIME_VECTORS 3
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)

@@ -7,6 +7,7 @@
 #define GGML_CONV_LANES 16
 #define GGML_CONV_ROW_BLOCK 8
 #define GGML_CONV_FILTER_CHANNELS 4
+#define GGML_CONV_TIME_VECTORS 3
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx512f,fma"))), apply_to = function)

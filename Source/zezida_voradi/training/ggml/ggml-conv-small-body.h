@@ -1,5 +1,5 @@
 // Body of the convolution kernels of one instruction set, included inside a namespace by each
-// ggml-conv-small-*.cpp with GGML_CONV_LANES set. Output values are computed in register tiles of a few
+// ggml-conv-small-*.cpp with the GGML_CONV_ sizes set. Output values are computed in register tiles of a few
 // channels by a few vectors along time; every value sums its taps in order 0..K-1 (input or output
 // channels inside a tap), so the split among threads never changes a result.
 
@@ -9,7 +9,7 @@ constexpr int lanes = GGML_CONV_LANES;
 // Rows of a register tile and input channels of a filter-gradient tile: as many as the registers hold.
 constexpr int rowBlock = GGML_CONV_ROW_BLOCK;
 constexpr int filterChannelBlock = GGML_CONV_FILTER_CHANNELS;
-constexpr int timeVectors = 3;
+constexpr int timeVectors = GGML_CONV_TIME_VECTORS;
 constexpr int64_t tileWidth = int64_t (timeVectors) * lanes;
 
 inline vf load (const float* p)
@@ -29,15 +29,27 @@ inline vf broadcast (float x)
     return vf {} + x;
 }
 
-// y[o][t0 + i] (o < OB) accumulates sum over k, c of w[o, c, k] * x[c][t0 + i + k*d]; y already holds
-// the starting values.
+// The starting value of y[o][t]: bias plus injected signal, each when present.
+inline float startValue (const ggml_conv_small_args& a, int o, int64_t t)
+{
+    const float bias = a.bias != nullptr ? a.bias[o * a.ldBias] : 0.0f;
+    return a.inject != nullptr ? bias + a.inject[o * a.ldInject + t] : bias;
+}
+
+inline vf startVector (const ggml_conv_small_args& a, int o, int64_t t)
+{
+    const vf bias = broadcast (a.bias != nullptr ? a.bias[o * a.ldBias] : 0.0f);
+    return a.inject != nullptr ? bias + load (a.inject + o * a.ldInject + t) : bias;
+}
+
+// y[o][t0 + i] (o < OB) = the starting value plus, tap by tap, the sum over c of w[o, c, k] * x[c][t0 + i + k*d].
 template <int OB>
 inline void forwardTile (const ggml_conv_small_args& a, float* y, const float* x, int64_t t0)
 {
     vf acc[OB][timeVectors];
     for (int o = 0; o < OB; ++o)
         for (int v = 0; v < timeVectors; ++v)
-            acc[o][v] = load (y + o * a.ldy + t0 + v * lanes);
+            acc[o][v] = startVector (a, o, t0 + v * lanes);
     for (int64_t k = 0; k < a.K; ++k)
         for (int64_t c = 0; c < a.inner; ++c)
         {
@@ -64,7 +76,7 @@ inline void forwardScalar (const ggml_conv_small_args& a, float* y, const float*
     for (int o = 0; o < OB; ++o)
         for (int64_t t = t0; t < t1; ++t)
         {
-            float sum = y[o * a.ldy + t];
+            float sum = startValue (a, o, t);
             for (int64_t k = 0; k < a.K; ++k)
                 for (int64_t c = 0; c < a.inner; ++c)
                     sum += a.w[o * a.ldwOuter + c * a.ldwInner + k * a.ldwTap] * x[c * a.ldx + k * a.dilation + t];
@@ -89,6 +101,8 @@ void convolveBatchItem (const ggml_conv_small_args& a, float* y, const float* x)
     for (int64_t o = 0; o < a.outer;)
     {
         rows.w = a.w + o * a.ldwOuter;
+        rows.bias = a.bias != nullptr ? a.bias + o * a.ldBias : nullptr;
+        rows.inject = a.inject != nullptr ? a.inject + o * a.ldInject : nullptr;
         const int64_t left = a.outer - o;
         const int block = left >= rowBlock ? rowBlock : left >= 4 ? 4 : 1;
         if (block == rowBlock)

@@ -4,6 +4,7 @@
 #define GGML_CONV_LANES 4
 #define GGML_CONV_ROW_BLOCK 4
 #define GGML_CONV_FILTER_CHANNELS 2
+#define GGML_CONV_TIME_VECTORS 3
 
 namespace ggml_conv_small_vector128
 {

@@ -7,13 +7,18 @@
 
 // One batch item of a product: `outer` rows of the result, each `length` values long (ldy apart), from
 // `inner` source rows (ldx apart) through K taps `dilation` values apart. Weight (o, c, k) is at
-// w[o*ldwOuter + c*ldwInner + k*ldwTap]. Strides count floats.
+// w[o*ldwOuter + c*ldwInner + k*ldwTap]. The forward product starts row o from bias[o*ldBias] plus the row
+// inject + o*ldInject, each when present, else from zeros. Strides count floats.
 struct ggml_conv_small_args
 {
     const float* w;
     int64_t ldwOuter, ldwInner, ldwTap;
     int64_t ldx, ldy;
     int64_t outer, inner, K, dilation, length;
+    const float* bias = nullptr;
+    int64_t ldBias = 0;
+    const float* inject = nullptr;
+    int64_t ldInject = 0;
 };
 
 #define GGML_CONV_SMALL_FAMILY(name)                                                                          \

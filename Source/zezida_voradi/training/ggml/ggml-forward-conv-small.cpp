@@ -106,7 +106,6 @@ void ggml_compute_forward_conv_1d_small_kern (const ggml_compute_params* params,
     const int64_t OL = dst->ne[0], L = src1->ne[0];
     const int64_t S = L - OL - int64_t (d0) * (K - 1);
     const int64_t injectSkip = hasInject ? src3->ne[0] - OL : 0;
-    const bool prefill = hasBias || hasInject;
     const int apply_tanh = dst->op_params[3];
 
     const ConvFamily family = activeFamily();
@@ -120,20 +119,17 @@ void ggml_compute_forward_conv_1d_small_kern (const ggml_compute_params* params,
                                 input_channels,
                                 K,
                                 d0,
-                                OL };
+                                OL,
+                                hasBias ? static_cast<const float*> (src2->data) : nullptr,
+                                hasBias ? floatStride (src2->nb[1]) : 0,
+                                nullptr,
+                                hasInject ? floatStride (src3->nb[1]) : 0 };
     const auto range = ggml_split_rows (int (nr), params->ith, params->nth);
     for (int64_t b = range.ir0; b < range.ir1; ++b)
     {
-        for (int64_t o = 0; o < output_channels; ++o)
-        {
-            float* y = floatsAt (dst, size_t (b) * dst->nb[2] + size_t (o) * dst->nb[1]);
-            const float bias = hasBias ? *floatsAt (src2, size_t (o) * src2->nb[1]) : 0.0f;
-            const float* inject = hasInject ? floatsAt (src3, size_t (b) * src3->nb[2] + size_t (o) * src3->nb[1]
-                                                                  + size_t (injectSkip) * src3->nb[0])
-                                            : nullptr;
-            for (int64_t t = 0; t < OL; ++t)
-                y[t] = ! prefill ? 0.0f : inject != nullptr ? bias + inject[t] : bias;
-        }
+        // The prefill (bias plus injected signal) is the starting value of each register tile.
+        if (hasInject)
+            args.inject = floatsAt (src3, size_t (b) * src3->nb[2] + size_t (injectSkip) * src3->nb[0]);
         const float* x = floatsAt (src1, size_t (b) * src1->nb[2] + size_t (S) * sizeof (float));
         family.convolve (args, floatsAt (dst, size_t (b) * dst->nb[2]), x);
         if (apply_tanh != 0)
