@@ -388,6 +388,48 @@ TEST (MultiReverb, DecayRisesWithTimeForEveryAlgorithmAndTheSidesAreDecorrelated
     }
 }
 
+TEST (MultiReverb, TwoMinutesOfFullScaleNoiseStayBoundedAndDieAway)
+{
+    constexpr int second = 44100;
+    for (float algorithm : { 0.0f, 0.5f, 1.0f })
+    {
+        auto reverb = makeReverb();
+        reverb->setParameter (MultiReverb::AlgorithmParameter, algorithm);
+        reverb->setParameter (MultiReverb::DryLevelParameter, 0.0f);
+        reverb->setParameter (MultiReverb::WetLevelParameter, 1.0f);
+        reverb->setChannelLayout (AudioProcessor::Stereo);
+        std::mt19937 generator (21);
+        std::uniform_real_distribution<double> full (-1.0, 1.0);
+        std::vector<double> inLeft (blockSize), inRight (blockSize), l (blockSize), r (blockSize);
+        double peak = 0.0, previousEnergy = INFINITY;
+        for (int s = 0; s < 180 * second; s += blockSize)
+        {
+            const bool driven = s < 120 * second;
+            for (int i = 0; i < blockSize; ++i)
+            {
+                inLeft[(size_t) i] = driven ? full (generator) : 0.0;
+                inRight[(size_t) i] = driven ? full (generator) : 0.0;
+            }
+            reverb->processDoubleLayout3 (inLeft.data(), inRight.data(), l.data(), r.data(), blockSize);
+            double energy = 0.0;
+            for (int i = 0; i < blockSize; ++i)
+            {
+                peak = std::max ({ peak, std::abs (l[(size_t) i]), std::abs (r[(size_t) i]) });
+                energy += l[(size_t) i] * l[(size_t) i] + r[(size_t) i] * r[(size_t) i];
+            }
+            ASSERT_TRUE (std::isfinite (energy)) << algorithm << " " << s;
+            // Ten seconds into the silence the tail only falls, block by block over whole seconds.
+            if (! driven && s >= 130 * second && s % (10 * second) < blockSize)
+            {
+                EXPECT_LE (energy, previousEnergy) << algorithm << " " << s;
+                previousEnergy = energy;
+            }
+        }
+        EXPECT_LT (peak, 4.0) << algorithm;
+        EXPECT_LT (previousEnergy, 1e-6) << algorithm;
+    }
+}
+
 TEST (MultiReverb, ParametersSetFromAnotherThreadWhileBlocksRun)
 {
     auto reverb = makeReverb();
