@@ -55,43 +55,53 @@ void outerProduct (uint64_t columns, const float* a, const float* b, float beta,
         finish (c + j * rows, a0 * b[j], beta, readC);
 }
 
-// 8 × 8: per row, ((a0 b0 + a1 b1) + a2 b2) + a3 b3 and the same for k = 4 … 7, then high + low.
-void square8 (uint64_t columns, const float* a, const float* b, float beta, float* c)
+// K = 8 or 16: per row, low sums the terms of k = 0 … K/2 − 1 from k = 0 upwards, high those of
+// k = K/2 … K − 1, and the product is high + low (for 8 × 8: ((a0 b0 + a1 b1) + a2 b2) + a3 b3 and
+// the same for k = 4 … 7). Four columns go side by side so their sums do not wait on each other.
+template <typename Vector, int rows, int depth>
+void halvesProduct (uint64_t columns, const float* a, const float* b, float beta, float* c)
 {
+    constexpr int half = depth / 2;
+    constexpr uint64_t group = 4;
     const bool readC = readsC (beta);
-    Floats8 ak[8];
-    for (int k = 0; k < 8; ++k)
-        load (ak[k], a + k * 8);
-    for (uint64_t j = 0; j < columns; ++j)
-    {
-        const float* bj = b + j * 8;
-        Floats8 low = ak[0] * bj[0] + ak[1] * bj[1];
-        low = low + ak[2] * bj[2];
-        low = low + ak[3] * bj[3];
-        Floats8 high = ak[4] * bj[4] + ak[5] * bj[5];
-        high = high + ak[6] * bj[6];
-        high = high + ak[7] * bj[7];
-        finish (c + j * 8, high + low, beta, readC);
-    }
-}
-
-// K = 16: low sums k = 0 … 7 from k = 0 upwards, high k = 8 … 15; the product is high + low.
-template <typename Vector, int rows>
-void mix16 (uint64_t columns, const float* a, const float* b, float beta, float* c)
-{
-    const bool readC = readsC (beta);
-    Vector ak[16];
-    for (int k = 0; k < 16; ++k)
+    Vector ak[depth];
+    for (int k = 0; k < depth; ++k)
         load (ak[k], a + k * rows);
-    for (uint64_t j = 0; j < columns; ++j)
+
+    uint64_t j = 0;
+    for (; j + group <= columns; j += group)
     {
-        const float* bj = b + j * 16;
+        const float* bj = b + j * depth;
+        Vector low[group], high[group];
+#pragma GCC unroll 4
+        for (uint64_t g = 0; g < group; ++g)
+        {
+            low[g] = ak[0] * bj[g * depth];
+            high[g] = ak[half] * bj[g * depth + half];
+        }
+#pragma GCC unroll 8
+        for (int k = 1; k < half; ++k)
+        {
+#pragma GCC unroll 4
+            for (uint64_t g = 0; g < group; ++g)
+            {
+                low[g] = low[g] + ak[k] * bj[g * depth + k];
+                high[g] = high[g] + ak[k + half] * bj[g * depth + k + half];
+            }
+        }
+#pragma GCC unroll 4
+        for (uint64_t g = 0; g < group; ++g)
+            finish (c + (j + g) * rows, high[g] + low[g], beta, readC);
+    }
+    for (; j < columns; ++j)
+    {
+        const float* bj = b + j * depth;
         Vector low = ak[0] * bj[0];
-        Vector high = ak[8] * bj[8];
-        for (int k = 1; k < 8; ++k)
+        Vector high = ak[half] * bj[half];
+        for (int k = 1; k < half; ++k)
         {
             low = low + ak[k] * bj[k];
-            high = high + ak[k + 8] * bj[k + 8];
+            high = high + ak[k + half] * bj[k + half];
         }
         finish (c + j * rows, high + low, beta, readC);
     }
@@ -175,10 +185,10 @@ void scale (float* data, uint64_t count, float gain)
 
 const TracerKernels kernels { outerProduct<Floats8, 8>,
                               outerProduct<Floats16, 16>,
-                              square8,
+                              halvesProduct<Floats8, 8, 8>,
                               rowVector,
-                              mix16<Floats8, 8>,
-                              mix16<Floats16, 16>,
+                              halvesProduct<Floats8, 8, 16>,
+                              halvesProduct<Floats16, 16, 16>,
                               activate,
                               add,
                               scale };

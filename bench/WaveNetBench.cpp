@@ -1,0 +1,52 @@
+// The trace network's forward pass on the standard set-up (16 channels into 8, kernel 3, dilations
+// 1 … 512 twice: 13,802 weights, 13,320 multiply-adds per sample, receptive field 4,093) at 48 kHz in
+// 128-sample blocks on one core, for every instruction-set variant this machine runs. Goal: at least
+// 30 times real time with the best variant.
+
+#include "framework/dsp/InstructionSet.h"
+#include "support/TraceDocumentWriter.h"
+#include "zezida_voradi/TraceModelLoader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr double macsPerSample = 13320.0;
+constexpr size_t blockLength = 128;
+
+void forwardPass (benchmark::State& state)
+{
+    const auto variant = Norvex::SimdVariant (state.range (0));
+    Norvex::ScopedSimdVariant scope (variant);
+    if (! scope.isActive())
+    {
+        state.SkipWithError ("not supported by this processor");
+        return;
+    }
+    std::unique_ptr<Norvex::WaveNetModel> model;
+    Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (corvane::test::standardTraceStages()));
+
+    std::vector<double> block (blockLength);
+    size_t t = 0;
+    for (auto _ : state)
+    {
+        for (double& x : block)
+            x = 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t++) / sampleRate);
+        model->process (block.data(), block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
+        benchmark::DoNotOptimize (block.data());
+    }
+    const double samples = double (state.iterations()) * double (blockLength);
+    state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["MAC_per_s"] = benchmark::Counter (samples * macsPerSample, benchmark::Counter::kIsRate);
+    state.SetLabel (Norvex::SimdDispatch::getName (variant));
+}
+
+BENCHMARK (forwardPass)
+    ->DenseRange (int (Norvex::SimdVariant::Portable), int (Norvex::SimdVariant::Avx512))
+    ->Unit (benchmark::kMicrosecond);
+} // namespace
