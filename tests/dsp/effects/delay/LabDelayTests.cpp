@@ -264,6 +264,34 @@ TEST (LabDelay, SpreadBlendsTheTwoRepeats)
     }
 }
 
+TEST (LabDelay, ReverseModePlaysEachStretchBackwards)
+{
+    for (int exponent : { 0, 4 })
+    {
+        auto delay = plainDelay (0);
+        delay->setParameter (LabDelay::FeedbackParameter, 0.0f);
+        delay->setParameter (LabDelay::ReverseModeParameter, 1.0f);
+        delay->setParameter (LabDelay::ReverseFadingModeParameter, (float) exponent / 32.0f);
+        ASSERT_EQ (delay->reverseLeft.length, 882); // twice the delay
+        std::vector<double> ramp (882);
+        for (size_t n = 0; n < ramp.size(); ++n)
+            ramp[n] = (double) (n + 1) * 1e-4;
+        const auto out = run (*delay, 0, ramp, ramp).left;
+
+        // Nothing is heard until a half window has been written; then the stretch comes back reversed,
+        // from its end, faded at the edges of the window unless the exponent is 0.
+        for (size_t n = 0; n < 440; ++n)
+            ASSERT_EQ (out[n], 0.0) << n;
+        for (size_t n = 440; n <= 880; ++n)
+        {
+            const double distance = (double) (2 * n - 879) / 882.0; // read 880 - n, write n + 1
+            const double gain = exponent == 0 ? 1.0 : 1.0 - std::pow ((distance - 0.5) * 2.0, exponent);
+            ASSERT_NEAR (out[n], gain * ramp[880 - n], 1e-15) << exponent << " " << n;
+        }
+        EXPECT_EQ (out[660], ramp[220]); // mid-window: full level whatever the exponent
+    }
+}
+
 TEST (LabDelay, ResetSilencesTheLinesAtOnce)
 {
     auto delay = plainDelay (2);
