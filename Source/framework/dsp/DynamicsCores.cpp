@@ -16,7 +16,7 @@ template <typename T>
 void EnvelopeDetector<T>::setSampleRate (float rate)
 {
     sampleRate = rate;
-    coefficient = coefficientFor (rate, timeMs);
+    coefficient = (T) coefficientFor (rate, (double) timeMs);
 }
 
 template <typename T>
@@ -63,15 +63,15 @@ T EnvelopeDetector<T>::processAbs (T x)
 template <typename T>
 void BaseDynamicProcessor<T>::setAttack (double ms)
 {
-    attack.timeMs = ms;
-    attack.coefficient = EnvelopeDetector<T>::coefficientFor (attack.sampleRate, ms);
+    attack.timeMs = (T) ms;
+    attack.coefficient = (T) EnvelopeDetector<T>::coefficientFor (attack.sampleRate, ms);
 }
 
 template <typename T>
 void BaseDynamicProcessor<T>::setRelease (double ms)
 {
-    release.timeMs = ms;
-    release.coefficient = EnvelopeDetector<T>::coefficientFor (release.sampleRate, ms);
+    release.timeMs = (T) ms;
+    release.coefficient = (T) EnvelopeDetector<T>::coefficientFor (release.sampleRate, ms);
 }
 
 template <typename T>
@@ -242,6 +242,7 @@ T SoftKneeCompressor<T>::computeGain (double* gainOut, T side, T x)
     return x * g;
 }
 
+template class EnvelopeDetector<float>;
 template class EnvelopeDetector<double>;
 template class BaseDynamicProcessor<double>;
 template class Gate<double>;

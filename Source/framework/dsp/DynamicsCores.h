@@ -29,8 +29,8 @@ public:
     static double coefficientFor (float rate, double timeMs);
 
     float sampleRate = 44100.0f;
-    double timeMs = 0.0;
-    double coefficient = 0.0;
+    T timeMs = 0;
+    T coefficient = 0;
     T state = 0;
 };
 

@@ -1,0 +1,76 @@
+#include "dsp/effects/PeakMeters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Norvex
+{
+
+template <typename T>
+PeakDetector<T>::PeakDetector()
+{
+    this->timeMs = T (1);
+    this->coefficient = (T) EnvelopeDetector<T>::coefficientFor (this->sampleRate, 1.0);
+}
+
+template <typename T>
+void PeakDetector<T>::setSampleRate (float rate)
+{
+    this->sampleRate = rate;
+    this->coefficient = (T) EnvelopeDetector<T>::coefficientFor (rate, (double) this->timeMs);
+}
+
+template <typename T>
+T PeakDetector<T>::process (T* statePtr, T x) const
+{
+    // Instant attack; an equal input takes the release branch and leaves the state as it is.
+    const T current = *statePtr;
+    const T next = x > current ? x : current + (x - current) * this->coefficient;
+    *statePtr = next;
+    return next;
+}
+
+template <typename T>
+T PeakDetector<T>::process (T x)
+{
+    std::atomic_ref<T> level (this->state);
+    T current = level.load (std::memory_order_relaxed);
+    const T next = process (&current, x);
+    level.store (next, std::memory_order_relaxed);
+    return next;
+}
+
+template <typename T>
+void PeakDetector<T>::setState (T value)
+{
+    std::atomic_ref<T> (this->state).store (value, std::memory_order_relaxed);
+}
+
+template <typename T>
+T PeakDetector<T>::getLevel() const
+{
+    return std::atomic_ref<T> (const_cast<T&> (this->state)).load (std::memory_order_relaxed);
+}
+
+template <typename T>
+void PeakHolder<T>::raise (T value)
+{
+    T held = heldValue.load (std::memory_order_relaxed);
+    while (value > held && ! heldValue.compare_exchange_weak (held, value, std::memory_order_relaxed))
+    {
+    }
+}
+
+template <typename T>
+void PeakHolder<T>::raiseToBlockPeak (const T* samples, int n)
+{
+    T peak = 0;
+    for (int i = 0; i < n; ++i)
+        peak = std::max (peak, std::abs (samples[i]));
+    raise (peak);
+}
+
+template class PeakDetector<float>;
+template class PeakHolder<float>;
+
+} // namespace Norvex
