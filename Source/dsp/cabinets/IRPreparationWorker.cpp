@@ -1,5 +1,7 @@
 #include "dsp/cabinets/IRPreparationWorker.h"
 
+#include <algorithm>
+
 namespace Norvex
 {
 
@@ -8,8 +10,7 @@ void ImmediateIRPreparation::requestPreparation (IRPreparationJob& job) noexcept
     job.prepareLatest();
 }
 
-IRPreparationWorker::IRPreparationWorker()
-    : entries (std::make_unique<Entry[]> (maxJobs)), thread ("Cabinet preparation", this)
+IRPreparationWorker::IRPreparationWorker() : thread ("Cabinet preparation", this)
 {
     thread.startThread();
 }
@@ -26,46 +27,24 @@ IRPreparationWorker::~IRPreparationWorker()
 void IRPreparationWorker::attach (IRPreparationJob& job)
 {
     const std::lock_guard<std::mutex> lock (jobsLock);
-    const size_t count = entryCount.load (std::memory_order_relaxed);
-    for (size_t i = 0; i < count; ++i)
-        if (entries[i].job == nullptr)
-        {
-            entries[i].requested.store (false, std::memory_order_relaxed);
-            entries[i].job = &job;
-            return;
-        }
-    if (count == maxJobs)
-        return; // requests of this job are then refused: it keeps its previous response
-    entries[count].job = &job;
-    entryCount.store (count + 1, std::memory_order_release);
+    if (std::find (jobs.begin(), jobs.end(), &job) == jobs.end())
+        jobs.push_back (&job);
 }
 
 void IRPreparationWorker::detach (IRPreparationJob& job)
 {
     const std::lock_guard<std::mutex> lock (jobsLock);
-    if (Entry* entry = find (job))
-    {
-        if (entry->requested.exchange (false, std::memory_order_acq_rel))
-            outstanding.fetch_sub (1, std::memory_order_acq_rel);
-        entry->job = nullptr;
-    }
-}
-
-IRPreparationWorker::Entry* IRPreparationWorker::find (IRPreparationJob& job) noexcept
-{
-    const size_t count = entryCount.load (std::memory_order_acquire);
-    for (size_t i = 0; i < count; ++i)
-        if (entries[i].job == &job)
-            return &entries[i];
-    return nullptr;
+    const auto found = std::find (jobs.begin(), jobs.end(), &job);
+    if (found == jobs.end())
+        return;
+    jobs.erase (found);
+    if (job.runRequested.exchange (false, std::memory_order_acq_rel))
+        outstanding.fetch_sub (1, std::memory_order_acq_rel);
 }
 
 void IRPreparationWorker::requestPreparation (IRPreparationJob& job) noexcept
 {
-    Entry* entry = find (job);
-    if (entry == nullptr)
-        return;
-    if (! entry->requested.exchange (true, std::memory_order_acq_rel))
+    if (! job.runRequested.exchange (true, std::memory_order_acq_rel))
         outstanding.fetch_add (1, std::memory_order_acq_rel);
     wakeCounter.fetch_add (1, std::memory_order_release);
     wakeCounter.notify_one();
@@ -83,16 +62,12 @@ void IRPreparationWorker::run()
     {
         {
             const std::lock_guard<std::mutex> lock (jobsLock);
-            const size_t count = entryCount.load (std::memory_order_acquire);
-            for (size_t i = 0; i < count; ++i)
-            {
-                IRPreparationJob* job = entries[i].job.load (std::memory_order_acquire);
-                if (job != nullptr && entries[i].requested.exchange (false, std::memory_order_acq_rel))
+            for (IRPreparationJob* job : jobs)
+                if (job->runRequested.exchange (false, std::memory_order_acq_rel))
                 {
                     job->prepareLatest();
                     outstanding.fetch_sub (1, std::memory_order_acq_rel);
                 }
-            }
         }
         wakeCounter.wait (seen, std::memory_order_acquire);
         seen = wakeCounter.load (std::memory_order_acquire);

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,6 +19,10 @@ public:
 
     /** Worker side: prepares and publishes the latest request, if any. */
     virtual void prepareLatest() = 0;
+
+private:
+    friend class IRPreparationWorker;
+    std::atomic<bool> runRequested { false }; // set by the audio thread, cleared by the worker
 };
 
 /**
@@ -49,9 +52,10 @@ public:
 };
 
 /**
-    One background thread shared by the cabinets attached to it. A request sets the job's flag
-    and wakes the thread through an atomic counter (no lock on the requesting side); the thread
-    runs every flagged job, the latest request of each counting.
+    One background thread shared by the cabinets attached to it. A request sets the job's own flag
+    and wakes the thread through an atomic counter (no lock and no look-up on the requesting
+    side); the thread runs every attached job whose flag is set, the latest request of each
+    counting. A job is detached before it is destroyed.
 */
 class IRPreparationWorker : public IRPreparationExecutor, private Runnable
 {
@@ -70,19 +74,10 @@ public:
     static IRPreparationWorker& getShared();
 
 private:
-    struct Entry
-    {
-        std::atomic<IRPreparationJob*> job { nullptr };
-        std::atomic<bool> requested { false };
-    };
-
     void run() override;
-    Entry* find (IRPreparationJob& job) noexcept;
 
-    static constexpr size_t maxJobs = 64;
-    std::unique_ptr<Entry[]> entries;
-    std::atomic<size_t> entryCount { 0 };
-    std::mutex jobsLock; // attach, detach and the runs; never taken by requestPreparation
+    std::vector<IRPreparationJob*> jobs; // under jobsLock
+    std::mutex jobsLock;                 // attach, detach and the runs; never taken by requestPreparation
     std::atomic<uint32_t> wakeCounter { 0 };
     std::atomic<uint32_t> outstanding { 0 };
     Thread thread;

@@ -367,3 +367,24 @@ TEST (TransparentCabinet, PlaysAUnitImpulseEverywhereResampledToTheHostRate)
     }
     EXPECT_FLOAT_EQ (processor.getCabinet().getInputGain(), 1.0f);
 }
+
+TEST (IRPreparationWorker, PreparesEveryAttachedCabinetHoweverMany)
+{
+    IRPreparationWorker worker;
+    Grid3D grid;
+    std::vector<std::unique_ptr<Radial3D>> cabinets;
+    for (int i = 0; i < 100; ++i)
+        cabinets.push_back (std::make_unique<Radial3D> (&grid.handler, worker));
+    for (auto& cabinet : cabinets)
+        place (*cabinet, 0.5f, 0.0f, 1.0f);
+    cabinets.erase (cabinets.begin(), cabinets.begin() + 10); // detached with a request pending
+
+    for (int wait = 0; wait < 5000 && worker.isBusy(); ++wait)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    EXPECT_FALSE (worker.isBusy());
+    for (auto& cabinet : cabinets)
+    {
+        EXPECT_FALSE (cabinet->isPreparationPending());
+        EXPECT_NEAR (cabinet->getLoadedResponse()[entry3 (1, 0, 1)], 0.5f, 1.0e-6f);
+    }
+}
