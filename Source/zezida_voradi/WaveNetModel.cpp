@@ -210,9 +210,17 @@ void GainRamp::setTarget (float value)
         countdown = 0;
         return;
     }
+    // A ramp to or from a gain of 0 runs between the smallest normal magnitude and the other end: the
+    // logarithm of 0 would make the step 0 or infinite, and 0 × infinity a NaN that the high-pass
+    // would keep for ever.
+    const float smallest = std::numeric_limits<float>::min();
+    if (std::fabs (current) < smallest)
+        current = std::copysign (smallest, current);
     target = value;
     countdown = stepsPerRamp;
-    step = std::exp ((std::log (std::fabs (value)) - std::log (std::fabs (current))) / float (stepsPerRamp));
+    const float from = std::log (std::fabs (current));
+    const float to = std::log (std::max (std::fabs (value), smallest));
+    step = std::exp ((to - from) / float (stepsPerRamp));
 }
 
 void GainRamp::apply (float* samples, uint64_t n, const TracerKernels& kernels)

@@ -277,6 +277,22 @@ TEST (WaveNetForward, GainRampIsGeometricOverFiftyMilliseconds)
     EXPECT_EQ (ramp.target, 1.0f);
 }
 
+TEST (WaveNetForward, RampsThroughSilenceStayFinite)
+{
+    auto model = smallModel();
+    std::vector<double> block (3000, 0.25);
+    for (float gain : { 1.0f, 0.0f, 1.0f })
+    {
+        std::fill (block.begin(), block.end(), 0.25);
+        model->process (block.data(), block.data(), block.size(), false, gain, gain, -92.0f);
+        for (double v : block)
+            ASSERT_TRUE (std::isfinite (v)) << "after a ramp to " << gain;
+        EXPECT_EQ (model->inputGainRamp.current, gain);
+        EXPECT_EQ (model->outputGainRamp.current, gain);
+    }
+    EXPECT_GT (std::fabs (block.back()), 1e-6) << "the model plays again after being muted";
+}
+
 TEST (WaveNetForward, GateAndHighPassCoefficientsAtFortyEightKilohertz)
 {
     auto model = smallModel();
