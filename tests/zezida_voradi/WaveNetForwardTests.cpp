@@ -5,6 +5,7 @@
 #include "support/TraceDocumentWriter.h"
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 #include <random>
@@ -239,6 +240,29 @@ TEST (WaveNetForward, StandardNetworkMatchesTheDoublePrecisionReference)
     // (played in pieces), an empty call and an odd length.
     EXPECT_LE (largestRelativeError (standardTraceStages(), { 64, 64, 64, 128, 128, 1500, 0, 7 }, 9000, 1.0f, 0.8f),
                1e-5);
+}
+
+TEST (WaveNetForward, EveryInstructionSetPlaysTheSameBits)
+{
+    const nlohmann::json document = writeTraceDocument (standardTraceStages());
+    const std::vector<double> signal = testSignal (3000);
+    std::vector<double> first;
+    for (SimdVariant variant : allSimdVariants)
+    {
+        ScopedSimdVariant scope (variant);
+        if (! scope.isActive())
+            continue;
+        std::unique_ptr<WaveNetModel> model;
+        loadTraceModel (model, document);
+        std::vector<double> output (signal.size());
+        for (size_t done = 0; done < signal.size(); done += 100)
+            model->process (signal.data() + done, output.data() + done, 100, true, 1.0f, 1.0f, -92.0f);
+        if (first.empty())
+            first = output;
+        else
+            EXPECT_EQ (std::memcmp (first.data(), output.data(), output.size() * sizeof (double)), 0)
+                << SimdDispatch::getName (variant);
+    }
 }
 
 TEST (WaveNetForward, RewindingTheHistoriesChangesNothing)
