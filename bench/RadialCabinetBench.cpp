@@ -95,4 +95,35 @@ void BM_Azimut4Block (benchmark::State& state)
 }
 BENCHMARK (BM_Azimut4Block)->Arg (0)->Arg (1);
 
+// Wall time from a microphone move to the block that starts its fade, with the background worker
+// preparing the move (blocks are processed back to back, as fast as they come).
+void BM_Azimut4MoveToFadeStart (benchmark::State& state)
+{
+    constexpr int blockSize = 128;
+    ScopedFlushDenormals flush;
+    IRPreparationWorker worker;
+    Azimut4 cabinet (getTransparentCabinet().handler.get(), worker);
+    cabinet.setSampleRate (rate);
+    cabinet.setBlockSize (blockSize);
+    std::vector<float> buffer (blockSize, 0.1f);
+    float x = 0.5f;
+    double blocksWaited = 0.0;
+    for (auto _ : state)
+    {
+        x = x > 0.9f ? 0.1f : x + 0.1f;
+        cabinet.setParameter (Azimut4::XParameter, x);
+        do
+        {
+            cabinet.processFloatLayout0 (buffer.data(), buffer.data(), blockSize);
+            blocksWaited += 1.0;
+        } while (! cabinet.getCrossfader().isFading());
+        state.PauseTiming();
+        while (cabinet.getCrossfader().isFading())
+            cabinet.processFloatLayout0 (buffer.data(), buffer.data(), blockSize);
+        state.ResumeTiming();
+    }
+    state.counters["blocks_to_fade"] = blocksWaited / static_cast<double> (state.iterations());
+}
+BENCHMARK (BM_Azimut4MoveToFadeStart)->Unit (benchmark::kMicrosecond)->UseRealTime();
+
 } // namespace
