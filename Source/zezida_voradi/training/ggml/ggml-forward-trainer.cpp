@@ -9,6 +9,13 @@
 namespace
 {
 // Calls fn (row r) for this thread's share of the rows of t.
+// The row kernels add single-precision rows; other element types stop.
+void checkSinglePrecision (const ggml_tensor* src0, const ggml_tensor* src1, const ggml_tensor* dst)
+{
+    if (src0->type != GGML_TYPE_F32 || src1->type != GGML_TYPE_F32 || dst->type != GGML_TYPE_F32)
+        GGML_ASSERT(false);
+}
+
 template <typename Fn>
 void forThreadRows (const ggml_compute_params* params, const ggml_tensor* t, Fn&& fn)
 {
@@ -22,6 +29,7 @@ void ggml_compute_forward_add_and_trim (const ggml_compute_params* params, const
                                         const ggml_tensor* src1, ggml_tensor* dst)
 {
     GGML_ASSERT(ggml_is_contiguous(src0) && ggml_is_contiguous(src1) && ggml_is_contiguous(dst));
+    checkSinglePrecision (src0, src1, dst);
     if (! ggml_is_compute_phase (params))
         return;
     const int64_t ol = dst->ne[0];
@@ -39,6 +47,7 @@ void ggml_compute_forward_add_and_trim (const ggml_compute_params* params, const
 void ggml_compute_forward_add_and_tanh (const ggml_compute_params* params, const ggml_tensor* src0,
                                         const ggml_tensor* src1, ggml_tensor* dst)
 {
+    checkSinglePrecision (src0, src1, dst);
     if (! ggml_is_compute_phase (params))
         return;
     const int n = int (src0->ne[0]);
@@ -54,6 +63,7 @@ void ggml_compute_forward_add_and_tanh (const ggml_compute_params* params, const
 void ggml_compute_forward_add_and_tanh_back (const ggml_compute_params* params, const ggml_tensor* src0,
                                              const ggml_tensor* src1, ggml_tensor* dst)
 {
+    checkSinglePrecision (src0, src1, dst);
     if (! ggml_is_compute_phase (params))
         return;
     const int64_t n = src0->ne[0];

@@ -81,6 +81,8 @@ ggml_tensor* ggml_conv_1d_small_kern (ggml_context* ctx, ggml_tensor* filter, gg
     const int64_t OL = signal->ne[0] - int64_t (dilation) * (filter->ne[2] - 1);
     GGML_ASSERT(output_len <= OL);
     const int64_t realOL = output_len > 0 ? output_len : OL;
+    // A signal shorter than the kernel's reach would make a result of negative length.
+    GGML_ASSERT(realOL >= 0);
     if (inject_signal != nullptr)
     {
         GGML_ASSERT(inject_signal->ne[1] == filter->ne[0]);

@@ -120,6 +120,8 @@ TEST_F (ConvSmallKernelTest, ConstructorChecksShapesAndLengths)
     EXPECT_EQ (failedCondition ([&] { ggml_conv_1d_small_kern (ctx, w, x, nullptr, nullptr, false, 2, 4); }),
                "output_len <= OL");
     EXPECT_EQ (failedCondition ([&] { ggml_conv_1d_small_kern (ctx, w, x, nullptr, nullptr, false, 2, 3); }), "");
+    EXPECT_EQ (failedCondition ([&] { ggml_conv_1d_small_kern (ctx, w, f32 (1), nullptr, nullptr, false, 2, -1); }),
+               "realOL >= 0");
     EXPECT_EQ (failedCondition ([&] { ggml_conv_1d_small_kern (ctx, w, x, nullptr, f32 (2), false, 2, -1); }),
                "inject_signal->ne[0] >= realOL");
     EXPECT_EQ (failedCondition ([&] { ggml_conv_1d_small_kern (ctx, w, x, nullptr, f32 (2), false, 2, 2); }), "");

@@ -152,6 +152,17 @@ TEST_F (TrainerKernelTest, AdamGradientScaleAppliesBeforeBothMoments)
     }
 }
 
+TEST_F (TrainerKernelTest, RowKernelsTakeSinglePrecisionOnly)
+{
+    ggml_tensor* half = ggml_new_tensor_2d (ctx, GGML_TYPE_F16, 8, 2);
+    ggml_tensor* single = f32 (8, 2);
+    auto params = computeParams();
+    EXPECT_EQ (failedCondition ([&] { ggml_compute_forward_add_and_trim (&params, half, half, half); }), "false");
+    EXPECT_EQ (failedCondition ([&] { ggml_compute_forward_add_and_tanh (&params, single, half, single); }), "false");
+    EXPECT_EQ (failedCondition ([&] { ggml_compute_forward_add_and_tanh_back (&params, half, single, single); }),
+               "false");
+}
+
 TEST_F (TrainerKernelTest, AdamStepOnTheProcessorTakesSinglePrecisionOnly)
 {
     ggml_tensor* x = ggml_new_tensor_1d (ctx, GGML_TYPE_F16, 8);
