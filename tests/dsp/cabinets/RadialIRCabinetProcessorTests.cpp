@@ -388,3 +388,36 @@ TEST (IRPreparationWorker, PreparesEveryAttachedCabinetHoweverMany)
         EXPECT_NEAR (cabinet->getLoadedResponse()[entry3 (1, 0, 1)], 0.5f, 1.0e-6f);
     }
 }
+
+TEST (RadialIR4DCabinetProcessor, TheDistanceDelayIsHeardAfterTheBlockThatTakesIt)
+{
+    std::vector<float> unit (64, 0.0f);
+    unit[0] = 1.0f;
+    Radial4D::IRHandler handler;
+    handler.radiusCount = handler.angleCount = handler.zCount = handler.wCount = 2;
+    handler.irLength = 64;
+    handler.irs = std::make_unique<const float*[]> (16);
+    for (int i = 0; i < 16; ++i)
+        handler.irs[i] = unit.data();
+    handler.distanceDelay = true;
+    handler.distanceMin = 0.1f;
+    handler.distanceMax = 1.1f;
+
+    Radial4D processor (&handler, immediate);
+    prepare (processor, 44100.0f, 64);
+    processor.z = 0.5f;
+    processor.updateGridPosition();
+    std::vector<float> signal (4096, 0.0f);
+    for (size_t offset = 0; offset < 2048; offset += 64) // the delay settles
+        processor.processFloatLayout0 (signal.data() + offset, signal.data() + offset, 64);
+    std::fill (signal.begin(), signal.end(), 0.0f);
+    signal[2048] = 1.0f;
+    for (size_t offset = 2048; offset < signal.size(); offset += 64)
+        processor.processFloatLayout0 (signal.data() + offset, signal.data() + offset, 64);
+
+    size_t peakAt = 2048;
+    for (size_t n = 2048; n < signal.size(); ++n)
+        if (std::abs (signal[n]) > std::abs (signal[peakAt]))
+            peakAt = n;
+    EXPECT_NEAR (static_cast<double> (peakAt - 2048), 77.1, 1.0); // 1.7488 ms at 44.1 kHz
+}
