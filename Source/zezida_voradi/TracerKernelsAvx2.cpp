@@ -15,7 +15,9 @@
 
 namespace Norvex::tracer_kernels_avx2
 {
+#define TRACER_LANES 8
 #include "zezida_voradi/TracerKernelsBody.h"
+#undef TRACER_LANES
 }
 
 #if defined(__clang__)

@@ -15,7 +15,9 @@
 
 namespace Norvex::tracer_kernels_avx512
 {
+#define TRACER_LANES 16
 #include "zezida_voradi/TracerKernelsBody.h"
+#undef TRACER_LANES
 }
 
 #if defined(__clang__)

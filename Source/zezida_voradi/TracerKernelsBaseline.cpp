@@ -6,5 +6,7 @@
 
 namespace Norvex::tracer_kernels_baseline
 {
+#define TRACER_LANES 4
 #include "zezida_voradi/TracerKernelsBody.h"
+#undef TRACER_LANES
 }

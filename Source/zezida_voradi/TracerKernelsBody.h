@@ -3,13 +3,16 @@
 // into the registers the instruction set has. Each element sees the same operations in the same order
 // in every variant (the build keeps multiplies and adds separate), so the results are bit-identical.
 //
-// The including file has included TracerKernels.h, <cstdint> and <cstring>.
+// The including file has included TracerKernels.h, <cstdint> and <cstring>, and set TRACER_LANES to
+// the floats of its widest register for the element-wise loops.
 
 namespace
 {
 typedef float Floats8 __attribute__ ((vector_size (32)));
 typedef float Floats16 __attribute__ ((vector_size (64)));
-typedef int32_t Ints16 __attribute__ ((vector_size (64)));
+typedef float FloatsN __attribute__ ((vector_size (TRACER_LANES * 4)));
+typedef int32_t IntsN __attribute__ ((vector_size (TRACER_LANES * 4)));
+constexpr uint64_t lanes = TRACER_LANES;
 
 template <typename Vector>
 __attribute__ ((always_inline)) inline void load (Vector& v, const float* source)
@@ -123,32 +126,32 @@ void rowVector (uint64_t columns, const float* a, const float* b, float beta, fl
 }
 
 // y = sign(x) · c · N(q) / D(q) with c = min(|x|, 7.7539053), q = c².
-// Sixteen floats in place (pointer arguments keep vector types out of the calling convention).
+// One vector of floats in place (pointer arguments keep vector types out of the calling convention).
 __attribute__ ((always_inline)) inline void tanhRational (float* values)
 {
-    Floats16 x;
+    FloatsN x;
     load (x, values);
-    const Ints16 bits = (Ints16) x;
-    const Ints16 signBit = bits & int32_t (0x80000000u);
-    const Floats16 magnitude = (Floats16) (bits & int32_t (0x7FFFFFFF));
-    const Floats16 limit = Floats16 {} + 7.7539053f;
-    const Floats16 clamped = magnitude < limit ? magnitude : limit;
-    const Floats16 q = clamped * clamped;
-    const Floats16 numerator = ((q * 47.517712f + 12634.8535f) * q + 560564.625f) * q + 4351839.5f;
-    const Floats16 denominator = (((q + 1009.45343f) * q + 102790.156f) * q + 2011170.0f) * q + 4351839.5f;
-    const Floats16 y = (clamped * numerator) / denominator;
-    store (values, (Floats16) ((Ints16) y | signBit));
+    const IntsN bits = (IntsN) x;
+    const IntsN signBit = bits & int32_t (0x80000000u);
+    const FloatsN magnitude = (FloatsN) (bits & int32_t (0x7FFFFFFF));
+    const FloatsN limit = FloatsN {} + 7.7539053f;
+    const FloatsN clamped = magnitude < limit ? magnitude : limit;
+    const FloatsN q = clamped * clamped;
+    const FloatsN numerator = ((q * 47.517712f + 12634.8535f) * q + 560564.625f) * q + 4351839.5f;
+    const FloatsN denominator = (((q + 1009.45343f) * q + 102790.156f) * q + 2011170.0f) * q + 4351839.5f;
+    const FloatsN y = (clamped * numerator) / denominator;
+    store (values, (FloatsN) ((IntsN) y | signBit));
 }
 
 void activate (float* data, uint64_t count)
 {
     uint64_t i = 0;
-    for (; i + 16 <= count; i += 16)
+    for (; i + lanes <= count; i += lanes)
         tanhRational (data + i);
     if (i < count)
     {
         // The tail through one zero-padded vector: the same arithmetic per element.
-        float tail[16] = {};
+        float tail[TRACER_LANES] = {};
         std::memcpy (tail, data + i, (count - i) * sizeof (float));
         tanhRational (tail);
         std::memcpy (data + i, tail, (count - i) * sizeof (float));
@@ -158,9 +161,9 @@ void activate (float* data, uint64_t count)
 void add (float* destination, const float* source, uint64_t count)
 {
     uint64_t i = 0;
-    for (; i + 16 <= count; i += 16)
+    for (; i + lanes <= count; i += lanes)
     {
-        Floats16 d, s;
+        FloatsN d, s;
         load (d, destination + i);
         load (s, source + i);
         store (destination + i, d + s);
@@ -172,9 +175,9 @@ void add (float* destination, const float* source, uint64_t count)
 void scale (float* data, uint64_t count, float gain)
 {
     uint64_t i = 0;
-    for (; i + 16 <= count; i += 16)
+    for (; i + lanes <= count; i += lanes)
     {
-        Floats16 d;
+        FloatsN d;
         load (d, data + i);
         store (data + i, d * gain);
     }
