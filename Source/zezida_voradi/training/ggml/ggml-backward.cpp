@@ -69,7 +69,44 @@ struct Backward
     void applyUnary (ggml_tensor* tensor, ggml_tensor* a, ggml_tensor* G) const;
     void applyConv (ggml_tensor* tensor, ggml_tensor* G) const;
     void applyRope (ggml_tensor* tensor, ggml_tensor* a, ggml_tensor* b, ggml_tensor* G, ggml_op op) const;
+    void applyFlashAttention (ggml_tensor* tensor, ggml_tensor* G) const;
 };
+
+size_t pad16 (size_t bytes)
+{
+    return (bytes + 15) / 16 * 16;
+}
+
+// One node holds the gradients of q, k and v one after the other, each starting on a 16-byte boundary.
+void Backward::applyFlashAttention (ggml_tensor* tensor, ggml_tensor* G) const
+{
+    ggml_tensor* q = tensor->src[0];
+    ggml_tensor* k = tensor->src[1];
+    ggml_tensor* v = tensor->src[2];
+    if (q->grad == nullptr && k->grad == nullptr && v->grad == nullptr)
+        return;
+    const int32_t t = tensor->op_params[0];
+    GGML_ASSERT(t == 0 || t == 1);
+    const ggml_type result_type = GGML_TYPE_F32;
+    GGML_ASSERT(ggml_blck_size(result_type) == 1);
+    const size_t elementSize = ggml_type_size (result_type);
+    const size_t offsets[3] = { 0, pad16 (size_t (ggml_nelements (q)) * elementSize),
+                                pad16 (size_t (ggml_nelements (q)) * elementSize)
+                                    + pad16 (size_t (ggml_nelements (k)) * elementSize) };
+    const size_t total = offsets[2] + pad16 (size_t (ggml_nelements (v)) * elementSize);
+    ggml_tensor* F = ggml_new_tensor_1d (ctx, result_type, int64_t (total / elementSize));
+    F->op = GGML_OP_FLASH_ATTN_BACK;
+    F->op_params[0] = t;
+    F->src[0] = q;
+    F->src[1] = k;
+    F->src[2] = v;
+    F->src[3] = G;
+    ggml_tensor* const sources[3] = { q, k, v };
+    for (int i = 0; i < 3; ++i)
+        if (sources[i]->grad != nullptr)
+            accumulate (sources[i],
+                        ggml_reshape (ctx, ggml_view_1d (ctx, F, ggml_nelements (sources[i]), offsets[i]), sources[i]));
+}
 
 void Backward::applyUnary (ggml_tensor* tensor, ggml_tensor* a, ggml_tensor* G) const
 {
@@ -324,6 +361,7 @@ void Backward::apply (ggml_tensor* tensor) const
         case GGML_OP_ROPE: applyRope (tensor, a, b, G, GGML_OP_ROPE_BACK); break;
         case GGML_OP_ROPE_BACK: applyRope (tensor, a, b, G, GGML_OP_ROPE); break;
         case GGML_OP_CONV_1D_SMALL_KERN: applyConv (tensor, G); break;
+        case GGML_OP_FLASH_ATTN: applyFlashAttention (tensor, G); break;
         case GGML_OP_ADD_AND_TANH:
             if (a->grad != nullptr || b->grad != nullptr)
             {

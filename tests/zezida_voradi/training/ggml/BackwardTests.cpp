@@ -359,3 +359,40 @@ TEST_F (BackwardTest, MatrixProductAndRotationRulesBuildTheirGradientNodes)
         EXPECT_EQ (x->grad->op_params[3], 16);
     }
 }
+
+TEST_F (BackwardTest, AttentionGradientsArePackedIntoOneNode)
+{
+    ggml_tensor* q = ggml_new_tensor_3d (ctx, GGML_TYPE_F32, 4, 3, 2);
+    ggml_tensor* k = ggml_new_tensor_3d (ctx, GGML_TYPE_F32, 4, 8, 2);
+    ggml_tensor* v = ggml_new_tensor_3d (ctx, GGML_TYPE_F32, 8, 4, 2);
+    for (ggml_tensor* t : { q, k, v })
+        ggml_set_param (ctx, t);
+    auto attention = [&] (int32_t masked)
+    {
+        ggml_tensor* y = ggml_dup_tensor (ctx, q);
+        y->op = GGML_OP_FLASH_ATTN;
+        y->src[0] = q;
+        y->src[1] = k;
+        y->src[2] = v;
+        y->op_params[0] = masked;
+        y->grad = ggml_dup_tensor (ctx, y);
+        return y;
+    };
+    EXPECT_EQ (differentiate (attention (2)), "t == 0 || t == 1");
+    ASSERT_EQ (differentiate (attention (1)), "");
+    ggml_tensor* packed = nullptr;
+    const size_t expectedOffsets[3] = { 0, 24 * sizeof (float), 88 * sizeof (float) };
+    int i = 0;
+    for (ggml_tensor* t : { q, k, v })
+    {
+        ASSERT_EQ (t->grad->op, GGML_OP_RESHAPE);
+        ggml_tensor* view = t->grad->src[0];
+        ASSERT_EQ (view->op, GGML_OP_VIEW);
+        EXPECT_EQ (size_t (static_cast<char*> (view->data) - static_cast<char*> (view->src[0]->data)),
+                   expectedOffsets[i++]);
+        packed = view->src[0];
+    }
+    EXPECT_EQ (packed->op, GGML_OP_FLASH_ATTN_BACK);
+    EXPECT_EQ (packed->op_params[0], 1);
+    EXPECT_EQ (ggml_nelements (packed), 24 + 64 + 64);
+}
