@@ -1,4 +1,5 @@
 #include "dsp/effects/pitch/GuitarTuner.h"
+#include "dsp/effects/pitch/PhaseLockedVocoder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,5 +40,33 @@ void BM_TunerAnalysingBlock (benchmark::State& state)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_TunerAnalysingBlock)->Unit (benchmark::kMicrosecond);
+
+// One vocoder size at 48 kHz, an octave down, in 128-sample blocks: "coreShare" is the share of
+// one core that one channel takes.
+void BM_VocoderChannel (benchmark::State& state)
+{
+    constexpr int block = 128;
+    constexpr double rate = 48000.0;
+    PhaseLockedVocoder<double> vocoder ((int) state.range (0), (int) state.range (1), (int) state.range (2));
+    vocoder.setSampleRate ((float) rate);
+    vocoder.ratio = 0.5;
+    std::vector<double> signal (48000);
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] = 0.5 * std::sin (6.283185307179586 * 196.0 * (double) i / rate)
+                    + 0.2 * std::sin (6.283185307179586 * 587.0 * (double) i / rate);
+    std::vector<double> out ((size_t) block);
+    size_t position = 0;
+    for (auto _ : state)
+    {
+        vocoder.process (signal.data() + position, out.data(), block);
+        benchmark::DoNotOptimize (out.data());
+        position = (position + block) % (signal.size() - block);
+    }
+    state.counters["coreShare"] = benchmark::Counter ((double) state.iterations() * block / rate,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["nsPerSample"] = benchmark::Counter ((double) state.iterations() * block * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_VocoderChannel)->Args ({ 1024, 128, 4 })->Args ({ 2048, 256, 4 })->Args ({ 4096, 1024, 1 });
 
 } // namespace
