@@ -106,20 +106,26 @@ void PhaseLockedVocoder<T>::findRegions (int numBins)
 }
 
 template <typename T>
-void PhaseLockedVocoder<T>::mergeForward()
+void PhaseLockedVocoder<T>::mergeRegionsTowards (bool upwards)
 {
+    // An owner (a region holding its own peak) swallows the neighbours, on the pass's side, whose
+    // peaks climbed to the same bin: the boundaries between them move to the outermost bound.
     const int last = this->getNumBins() - 1;
     int owner = -1;
     int remembered = 0;
     bool extended = false;
-    auto swallow = [&] (int before)
+    auto swallow = [&] (int stop)
     {
-        if (owner >= 0 && extended)
-            for (int b = owner; b < before && b < regionCount - 1; ++b)
-                bounds[(size_t) b] = remembered;
+        if (owner < 0 || ! extended)
+            return;
+        const int from = upwards ? owner : stop;
+        const int to = upwards ? std::min (stop, regionCount - 1) : owner;
+        for (int b = from; b < to; ++b)
+            bounds[(size_t) b] = remembered;
     };
-    for (int r = 0; r < regionCount; ++r)
+    for (int i = 0; i < regionCount; ++i)
     {
+        const int r = upwards ? i : regionCount - 1 - i;
         const int lo = lowerBound (r);
         const int hi = upperBound (r, last);
         if (lo >= hi)
@@ -127,7 +133,7 @@ void PhaseLockedVocoder<T>::mergeForward()
         const int peak = peaks[(size_t) r];
         if (owner >= 0 && peak == peaks[(size_t) owner])
         {
-            remembered = hi;
+            remembered = upwards ? hi : lo;
             extended = true;
             continue;
         }
@@ -135,40 +141,7 @@ void PhaseLockedVocoder<T>::mergeForward()
         owner = (peak >= lo && peak < hi) ? r : -1;
         extended = false;
     }
-    swallow (regionCount);
-}
-
-template <typename T>
-void PhaseLockedVocoder<T>::mergeBackward()
-{
-    const int last = this->getNumBins() - 1;
-    int owner = -1;
-    int remembered = 0;
-    bool extended = false;
-    auto swallow = [&] (int after)
-    {
-        if (owner >= 0 && extended)
-            for (int b = owner - 1; b >= after; --b)
-                bounds[(size_t) b] = remembered;
-    };
-    for (int r = regionCount - 1; r >= 0; --r)
-    {
-        const int lo = lowerBound (r);
-        const int hi = upperBound (r, last);
-        if (lo >= hi)
-            continue;
-        const int peak = peaks[(size_t) r];
-        if (owner >= 0 && peak == peaks[(size_t) owner])
-        {
-            remembered = lo;
-            extended = true;
-            continue;
-        }
-        swallow (r);
-        owner = (peak >= lo && peak < hi) ? r : -1;
-        extended = false;
-    }
-    swallow (0);
+    swallow (upwards ? regionCount : 0);
 }
 
 template <typename T>
@@ -194,8 +167,8 @@ void PhaseLockedVocoder<T>::processSpectrum (const T* inReal, const T* inImag, T
     findRegions (numBins);
     if (mergeRegions)
     {
-        mergeForward();
-        mergeBackward();
+        mergeRegionsTowards (true);
+        mergeRegionsTowards (false);
     }
 
     std::fill (outReal, outReal + numBins, T (0));

@@ -38,8 +38,7 @@ private:
     int upperBound (int region, int last) const { return region == regionCount - 1 ? last : bounds[(size_t) region]; }
     void findRegions (int numBins);
     int climb (int bin, int numBins) const;
-    void mergeForward();
-    void mergeBackward();
+    void mergeRegionsTowards (bool upwards);
     T interpolatedPeak (int bin) const;
 
     double phaseStep = 0.0;
