@@ -1,5 +1,6 @@
 #include "dsp/effects/pitch/PhaseLockedVocoder.h"
 
+#include "dsp/effects/pitch/PitchTestSignals.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace Norvex;
+using corvane::test::toneLevel;
 
 namespace
 {
@@ -31,19 +33,6 @@ std::vector<double> chord (int n, double rate)
     return x;
 }
 
-// Magnitude of the correlation with a complex tone over a Hann-weighted stretch.
-double toneLevel (const std::vector<double>& x, size_t from, size_t length, double hz, double rate)
-{
-    double re = 0.0, im = 0.0, weights = 0.0;
-    for (size_t i = 0; i < length; ++i)
-    {
-        const double w = 0.5 * (1.0 - std::cos (twoPi * (double) i / (double) length));
-        re += w * x[from + i] * std::cos (twoPi * hz * (double) i / rate);
-        im += w * x[from + i] * std::sin (twoPi * hz * (double) i / rate);
-        weights += w;
-    }
-    return 2.0 * std::sqrt (re * re + im * im) / weights;
-}
 } // namespace
 
 TEST (PhaseLockedVocoder, GridHas499PointsAfterEveryRateChange)
