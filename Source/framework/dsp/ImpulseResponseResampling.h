@@ -15,4 +15,17 @@ namespace Norvex
 */
 bool resampleBuffer (const float* in, int inLength, float* out, int outLength, float inRate, float outRate);
 
+/**
+    Brings an impulse response of L samples at inRate to outRate keeping only its magnitude
+    response, rebuilt as a minimum-phase response without DC: the result starts at its first sample
+    with no pre-ringing and no resampling delay. Writes exactly M samples (callers pass
+    M = ceil(L * outRate / inRate)).
+
+    Lengths that are not powers of two are zero-padded to the next one for the zero-phase step;
+    below 4 output samples the plain resampled buffer is written. A silent response gives silence.
+    Returns false, with out zeroed, on the arguments resampleBuffer refuses or more than 2^28
+    samples. Allocates: preparation only, never on the audio thread.
+*/
+bool resampleMinimumPhase (const float* in, int L, float* out, int M, float inRate, float outRate);
+
 } // namespace Norvex
