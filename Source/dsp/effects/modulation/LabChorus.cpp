@@ -1,0 +1,389 @@
+#include "dsp/effects/modulation/LabChorus.h"
+
+#include "framework/program/ParameterCurves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace Norvex
+{
+
+namespace
+{
+
+using Filter = VicanekFilter<double>;
+
+void setUpSection (Filter& section, int type, float frequency)
+{
+    section.type = type;
+    section.frequency = frequency;
+    section.q = 0.70710677f;
+    section.setSampleRate (44100.0f);
+}
+
+void setUpTremolo (LFO<double>& lfo, double phaseOffset)
+{
+    lfo.waveform = LFO<double>::Sine;
+    lfo.initialPhase[LFO<double>::Sine] = 0.75;
+    lfo.frequency = 1.0;
+    lfo.depth = 0.5;
+    lfo.offset = 0.5;
+    lfo.phaseOffset = phaseOffset;
+    lfo.setSampleRate (44100.0f);
+    lfo.reset();
+}
+
+// Five-way selector of a position: trunc (5 v), the last step included in the one below.
+int fiveWayIndex (float v)
+{
+    const int i = (int) std::trunc (5.0f * std::clamp (v, 0.0f, 1.0f));
+    return std::min (i, 4);
+}
+
+int filterTypeFor (float v)
+{
+    static constexpr int types[] = { Filter::HighPass, Filter::LowShelf, Filter::PeakSymmetric, Filter::HighShelf,
+                                     Filter::LowPass };
+    return types[fiveWayIndex (v)];
+}
+
+// A voice's excursion in samples: ceil (rate * ms / 1000) + 1, the product in single precision.
+int excursionSamples (float rate, float ms)
+{
+    const float product = std::ceil (rate * ms / 1000.0f);
+    if (! (product >= 0.0f) || product >= 2147483648.0f)
+        return 1;
+    return (int) product + 1;
+}
+
+double tempoFrequency (float position, float tempo)
+{
+    const int i = TempoDivisions::getIndexForPosition (position);
+    const float durationMs = (60000.0f / tempo) * 4.0f * TempoDivisions::getLength (i);
+    return 1000.0 / (double) durationMs;
+}
+
+} // namespace
+
+LabChorus::LabChorus (const String& name) : ProgrammableSpecializedAudioProcessor<double> (name, numParameters, 2, 2)
+{
+    setUpTremolo (tremoloA, 0.0);
+    setUpTremolo (tremoloB, 0.5);
+    setUpSection (tremoloSmoothA, Filter::LowPass, 22000.0f);
+    setUpSection (tremoloSmoothB, Filter::LowPass, 22000.0f);
+    for (auto* section : { &filter1Left, &filter1Right })
+        setUpSection (*section, Filter::HighPass, 1000.0f);
+    for (auto* section : { &filter2Left, &filter2Right })
+        setUpSection (*section, Filter::PeakSymmetric, 1000.0f);
+    for (auto* section : { &filter3Left, &filter3Right })
+        setUpSection (*section, Filter::LowPass, 1000.0f);
+    excursionMsA = excursionMsB = voiceA.delay.initialDelayMs;
+    reserveVoiceLines();
+
+    const ParameterRange unit (0.0f, 1.0f);
+    const ParameterRange levelDb (-18.0f, 18.0f);
+    const ParameterRange excursion (0.1f, (float) longestExcursionMs);
+    const ParameterRange rate (0.01f, 100.0f, 1, 9.0f, 0.0f);
+    const ParameterRange feedback (-1.0f, 1.0f);
+    const ParameterRange frequency (1.0f, 24000.0f, 1, 9.0f, 0.0f);
+    const ParameterRange gainDb (-12.0f, 12.0f);
+    const ParameterRange q (0.1f, 20.0f, 1, 9.0f, 0.0f);
+
+    addParameter (StatusParameter, String ("Status"), unit, 1.0f);
+    addParameter (InputLevelParameter, String ("Input Level"), levelDb, 0.5f);
+    addParameter (OutputLevelParameter, String ("Output Level"), levelDb, 0.5f);
+    for (const char voice : { 'A', 'B' })
+    {
+        const int offset = voice == 'A' ? 0 : BWaveformParameter - AWaveformParameter;
+        const String prefix (voice == 'A' ? "A " : "B ");
+        addParameter (AWaveformParameter + offset, prefix + "Waveform", unit, 0.9f);
+        addParameter (AExcursionParameter + offset, prefix + "Excursion", excursion, 0.25f);
+        addParameter (APhaseParameter + offset, prefix + "Phase", unit, voice == 'A' ? 0.0f : 0.5f);
+        addParameter (ADepthParameter + offset, prefix + "Depth", unit, 0.1f);
+        addParameter (ARateParameter + offset, prefix + "Rate", rate, 0.01f);
+        addParameter (AFeedbackParameter + offset, prefix + "Feedback", feedback, 0.5f);
+        addParameter (ATempoParameter + offset, prefix + "Tempo", unit, 0.5f);
+        addParameter (ATremoloParameter + offset, prefix + "Tremolo", unit, 0.0f);
+        addParameter (AFeedbackHighPassParameter + offset, prefix + "Feedback HPF Frequency", frequency, 0.0f);
+        addParameter (AFeedbackLowPassParameter + offset, prefix + "Feedback LPF Frequency", frequency, 1.0f);
+    }
+    addParameter (SpreadParameter, String ("Spread"), ParameterRange (0.0f, 2.0f), 0.5f);
+    addParameter (BpmSyncParameter, String ("BPM Sync"), unit, 0.0f);
+    addParameter (DryParameter, String ("Dry"), unit, 1.0f);
+    addParameter (WetParameter, String ("Wet"), unit, 0.5f);
+    for (int filter = 0; filter < 3; ++filter)
+    {
+        const int first = Filter1TypeParameter + 4 * filter;
+        const String prefix (std::string ("Filter ") + std::to_string (filter + 1) + " ");
+        addParameter (first, prefix + "Type", unit, 0.5f * (float) filter);
+        addParameter (first + 1, prefix + "Gain", gainDb, 0.5f);
+        addParameter (first + 2, prefix + "Q", q, 0.25f);
+        addParameter (first + 3, prefix + "Freq", frequency, 0.0f);
+    }
+    applyProgram();
+}
+
+//==============================================================================
+void LabChorus::reserveVoiceLines()
+{
+    // Room for the longest excursion (plus the interpolation's extra sample) before any parameter
+    // can ask for it on the audio thread.
+    const int longest = excursionSamples (sampleRate, (float) longestExcursionMs) + 1;
+    for (auto* voice : { &voiceA, &voiceB })
+        voice->delay.ensureCapacity (std::max (longest, voice->delay.initialDelay + 1));
+}
+
+void LabChorus::setExcursion (PitchModulatorWithFeedback<double>& voice, double& lengthMs, int samples)
+{
+    auto& line = voice.delay;
+    if (samples != line.initialDelay)
+    {
+        line.ensureCapacity (samples + 1); // already reserved: allocates only past the longest excursion
+        line.setDelay (samples);
+        line.initialDelay = samples;
+    }
+    lengthMs = (double) samples / (double) sampleRate * 1000.0;
+}
+
+void LabChorus::setVoiceFrequency (PitchModulatorWithFeedback<double>& voice, LFO<double>& tremolo, double frequency)
+{
+    if (! (frequency > 0.0) || ! std::isfinite (frequency))
+        return; // a tempo of 0 has no note length: keep the running rate
+    voice.lfo.frequency = frequency;
+    voice.lfo.setSampleRate (voice.lfo.sampleRate);
+    tremolo.frequency = 10.0 * frequency;
+    tremolo.setSampleRate (tremolo.sampleRate);
+}
+
+void LabChorus::applyRates()
+{
+    if (bpmSync)
+    {
+        setVoiceFrequency (voiceA, tremoloA, tempoFrequency (getParameterValue (ATempoParameter), tempo));
+        setVoiceFrequency (voiceB, tremoloB, tempoFrequency (getParameterValue (BTempoParameter), tempo));
+    }
+    else
+    {
+        setVoiceFrequency (voiceA, tremoloA, mapped (ARateParameter, getParameterValue (ARateParameter)));
+        setVoiceFrequency (voiceB, tremoloB, mapped (BRateParameter, getParameterValue (BRateParameter)));
+    }
+}
+
+void LabChorus::restartVoices()
+{
+    for (auto* voice : { &voiceA, &voiceB })
+    {
+        voice->lfo.reset();
+        voice->delay.reset();
+        voice->reset();
+    }
+}
+
+void LabChorus::applyParameter (int index, float value)
+{
+    const double x = index >= 0 && index < numParameters ? mapped (index, value) : 0.0;
+    const bool isB = index >= BWaveformParameter && index <= BFeedbackLowPassParameter;
+    auto& voice = isB ? voiceB : voiceA;
+    auto& tremolo = isB ? tremoloB : tremoloA;
+    const int voiceIndex = isB ? index - (BWaveformParameter - AWaveformParameter) : index;
+
+    if (index >= AWaveformParameter && index <= BFeedbackLowPassParameter)
+    {
+        switch (voiceIndex)
+        {
+            case AWaveformParameter:
+                voice.lfo.waveform = fiveWayIndex (value);
+                voice.lfo.reset();
+                return;
+            case AExcursionParameter:
+                setExcursion (voice, isB ? excursionMsB : excursionMsA, excursionSamples (sampleRate, (float) x));
+                return;
+            case APhaseParameter:
+            {
+                const double offset = x - std::trunc (x);
+                if (isB)
+                {
+                    double phase = voiceB.lfo.phase + (offset - voiceB.lfo.phaseOffset);
+                    phase -= std::floor (phase);
+                    voiceB.lfo.phase = phase < 1.0 ? phase : 0.0;
+                    voiceB.lfo.phaseOffset = offset;
+                }
+                else
+                {
+                    voiceA.lfo.phaseOffset = offset;
+                    restartVoices();
+                }
+                return;
+            }
+            case ADepthParameter: voice.lfo.depth = voice.lfo.offset = x / 2.0; return;
+            case ARateParameter:
+                if (! bpmSync)
+                    setVoiceFrequency (voice, tremolo, x);
+                return;
+            case ATempoParameter:
+                if (bpmSync)
+                    setVoiceFrequency (voice, tremolo, tempoFrequency (value, tempo));
+                return;
+            case AFeedbackParameter: voice.feedback = std::clamp (x, -1.0, 1.0); return;
+            case ATremoloParameter:
+                tremolo.depth = value / 2.0;
+                tremolo.offset = 1.0 - value / 2.0;
+                return;
+            case AFeedbackHighPassParameter:
+                voice.feedbackHighPass.frequency = (float) x;
+                voice.feedbackHighPass.computeCoefficients();
+                return;
+            case AFeedbackLowPassParameter:
+                voice.feedbackLowPass.frequency = (float) x;
+                voice.feedbackLowPass.computeCoefficients();
+                return;
+            default: return;
+        }
+    }
+
+    if (index >= Filter1TypeParameter && index < numParameters)
+    {
+        const int filter = (index - Filter1TypeParameter) / 4;
+        Filter* sections[3][2] = { { &filter1Left, &filter1Right },
+                                   { &filter2Left, &filter2Right },
+                                   { &filter3Left, &filter3Right } };
+        for (auto* section : sections[filter])
+        {
+            switch ((index - Filter1TypeParameter) % 4)
+            {
+                case 0: section->type = filterTypeFor (value); break;
+                case 1: section->gain = (float) std::pow (10.0, x / 20.0); break;
+                case 2: section->q = (float) x; break;
+                default: section->frequency = (float) x; break;
+            }
+            section->computeCoefficients();
+        }
+        return;
+    }
+
+    switch (index)
+    {
+        case StatusParameter: applyStatus (value); break;
+        case InputLevelParameter: inputGain = std::pow (10.0, x / 20.0); break;
+        case OutputLevelParameter: outputGain = std::pow (10.0, x / 20.0); break;
+        case SpreadParameter: spread = x; break;
+        case BpmSyncParameter:
+            bpmSync = value >= 0.5f;
+            applyRates();
+            break;
+        case DryParameter: dry = value; break;
+        case WetParameter: wet = value; break;
+        default: break;
+    }
+}
+
+//==============================================================================
+void LabChorus::onSampleRateChanged (float newRate)
+{
+    PitchModulatorWithFeedback<double>* voices[] = { &voiceA, &voiceB };
+    double* lengths[] = { &excursionMsA, &excursionMsB };
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& voice = *voices[i];
+        voice.lfo.setSampleRate (newRate);
+        if (voice.delay.sampleRate != newRate)
+        {
+            voice.delay.sampleRate = newRate;
+            const float samples = std::ceil ((float) (*lengths[i] * newRate / 1000.0));
+            const int delay = samples >= 0.0f && samples < 2147483648.0f ? (int) samples : 0;
+            voice.delay.ensureCapacity (delay + 1);
+            setExcursion (voice, *lengths[i], delay);
+        }
+        voice.setSampleRate (newRate);
+    }
+    reserveVoiceLines();
+    for (auto* lfo : { &tremoloA, &tremoloB })
+        lfo->setSampleRate (newRate);
+    for (auto* section : { &tremoloSmoothA, &tremoloSmoothB, &filter1Left, &filter1Right, &filter2Left, &filter2Right,
+                           &filter3Left, &filter3Right })
+        section->setSampleRate (newRate);
+}
+
+void LabChorus::onReset()
+{
+    for (auto* lfo : { &voiceA.lfo, &voiceB.lfo, &tremoloA, &tremoloB })
+        lfo->reset();
+    for (auto* voice : { &voiceA, &voiceB })
+    {
+        voice->delay.reset();
+        voice->reset();
+    }
+    for (auto* section : { &filter1Left, &filter1Right, &filter2Left, &filter2Right, &filter3Left, &filter3Right })
+        section->reset();
+}
+
+void LabChorus::onTempoChanged (float)
+{
+    if (bpmSync)
+        applyRates();
+}
+
+//==============================================================================
+double LabChorus::equalise (bool right, double x)
+{
+    const double in = inputGain * x;
+    if (right)
+        return filter1Right.processSample (filter2Right.processSample (filter3Right.processSample (in)));
+    return filter1Left.processSample (filter2Left.processSample (filter3Left.processSample (in)));
+}
+
+double LabChorus::wetA (double p)
+{
+    const double t = tremoloSmoothA.processSample (tremoloA.getNextValue());
+    return voiceA.processSample (p) * voiceGain * wet * t;
+}
+
+double LabChorus::wetB (double p)
+{
+    const double t = tremoloSmoothB.processSample (tremoloB.getNextValue());
+    return voiceB.processSample (p) * voiceGain * wet * t;
+}
+
+void LabChorus::processActiveDouble0 (const double* input, double* output, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double p = equalise (false, input[i]);
+        const double a = wetA (p);
+        const double b = wetB (p);
+        output[i] = (dry * p + a + b) * outputGain;
+    }
+}
+
+void LabChorus::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double p = equalise (false, input[i]);
+        const double a = wetA (p);
+        spreadVoices (a, wetB (p), p, p, left[i], right[i]);
+    }
+}
+
+void LabChorus::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                                      int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double pLeft = equalise (false, inLeft[i]);
+        const double pRight = equalise (true, inRight[i]);
+        const double a = wetA (pLeft);
+        spreadVoices (a, wetB (pRight), pLeft, pRight, left[i], right[i]);
+    }
+}
+
+void LabChorus::spreadVoices (double a, double b, double dryLeft, double dryRight, double& left, double& right) const
+{
+    const double mid = (a + b) / 2.0;
+    const double side = (a - b) * spread / 2.0;
+    left = (mid + side + dry * dryLeft) * outputGain;
+    right = (mid - side + dry * dryRight) * outputGain;
+}
+
+} // namespace Norvex
