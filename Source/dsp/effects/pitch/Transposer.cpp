@@ -53,9 +53,7 @@ void Transposer::applyParameter (int index, float)
 
 Result Transposer::validateMetadata (const String& name, const Variant& value)
 {
-    if (name == String (PitchShifterAlgorithms::algorithmKey) && value.isString())
-        return Result::ok();
-    return Result::fail (String ("KO"));
+    return PitchShifterAlgorithms::validate (name, value);
 }
 
 void Transposer::metadataChanged (const String& name, const Variant& value)

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "dsp/effects/pitch/PhaseLockedVocoder.h"
+#include "framework/dsp/AlignedBuffer.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace Norvex
+{
+
+/**
+    Octaver: lowers the pitch by 0 to 12 semitones with a phase-locked vocoder and mixes it with
+    the dry input. Parameters: 0 "Status", 1 "Shift" (-12 to 0), 2 "Semitone Mode", 3 "Dry",
+    4 "Wet"; metadata "Algorithm" picks the vocoder size.
+
+    A new algorithm, rate or block size needs a vocoder of another size: it is built off the audio
+    thread in a free slot and published as pending; the audio thread adopts it at the start of a
+    block, with the current ratio. Three slots (active, pending, free) are exchanged atomically, so
+    reconfigurations from several threads never write a slot the audio thread may be using.
+*/
+class Droptaver : public ProgrammableSpecializedAudioProcessor<double>
+{
+public:
+    enum Parameters
+    {
+        StatusParameter = 0,
+        ShiftParameter,
+        SemitoneModeParameter,
+        DryParameter,
+        WetParameter,
+        NumParameters
+    };
+
+    explicit Droptaver (const String& name);
+    ~Droptaver() override = default;
+
+    void applyParameter (int index, float value) override;
+    Result validateMetadata (const String& name, const Variant& value) override;
+    void metadataChanged (const String& name, const Variant& value) override;
+
+    double getRatio() const { return ratio.load (std::memory_order_relaxed); }
+    // The latency of the vocoder most recently configured.
+    int getConfiguredLatency() const { return configuredLatency.load (std::memory_order_relaxed); }
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onBlockSizeChanged (int newSize) override;
+    void onReset() override;
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+
+private:
+    static constexpr int freshFlag = 4;
+
+    void reconfigure();
+    void updateRatio();
+
+    std::array<std::unique_ptr<PhaseLockedVocoder<double>>, 3> slots;
+    int activeSlot = 0;                 // audio thread only
+    int freeSlot = 1;                   // reconfiguring thread only, under reconfigureLock
+    std::atomic<int> pendingSlot { 2 }; // slot index, with freshFlag while not yet adopted
+    std::mutex reconfigureLock;
+    std::atomic<int> algorithmIndex { 0 };
+    std::atomic<int> configuredLatency { 0 };
+    std::atomic<double> ratio { 1.0 };
+    std::atomic<double> dryLevel { 0.0 };
+    std::atomic<double> wetLevel { 1.0 };
+    AlignedBuffer<double> dryCopy { 512 };
+};
+
+} // namespace Norvex
