@@ -1,5 +1,8 @@
+#include "dsp/effects/pitch/Droptaver.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
 #include "dsp/effects/pitch/PhaseLockedVocoder.h"
+#include "dsp/effects/pitch/PitchShifterAlgorithms.h"
+#include "dsp/effects/pitch/Transposer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +70,54 @@ void BM_VocoderChannel (benchmark::State& state)
     state.counters["nsPerSample"] = benchmark::Counter ((double) state.iterations() * block * 1e-9,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// One channel of a pitch block at 48 kHz in 128-sample blocks: "coreShare" is the share of one core.
+template <typename Block>
+void runPitchBlock (benchmark::State& state, Block& block)
+{
+    constexpr int blockSize = 128;
+    constexpr double rate = 48000.0;
+    std::vector<double> signal (48000);
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] = 0.5 * std::sin (6.283185307179586 * 196.0 * (double) i / rate);
+    std::vector<double> out ((size_t) blockSize);
+    size_t position = 0;
+    for (auto _ : state)
+    {
+        block.processDoubleLayout0 (signal.data() + position, out.data(), blockSize);
+        benchmark::DoNotOptimize (out.data());
+        position = (position + blockSize) % (signal.size() - blockSize);
+    }
+    state.counters["coreShare"] = benchmark::Counter ((double) state.iterations() * blockSize / rate,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["nsPerSample"] = benchmark::Counter ((double) state.iterations() * blockSize * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_TransposerAlgorithm (benchmark::State& state)
+{
+    const char* names[] = { PitchShifterAlgorithms::lowQualityName, PitchShifterAlgorithms::mediumQualityName,
+                            PitchShifterAlgorithms::highQualityName, Transposer::zoruDiriduAlgorithmName };
+    Transposer transposer (String ("Transposer"));
+    transposer.setSampleRate (48000.0f);
+    transposer.setBlockSize (128);
+    transposer.setMetadata (String (PitchShifterAlgorithms::algorithmKey), Variant (String (names[state.range (0)])));
+    transposer.setParameter (Transposer::ShiftParameter, 0.3f);
+    state.SetLabel (names[state.range (0)]);
+    runPitchBlock (state, transposer);
+}
+BENCHMARK (BM_TransposerAlgorithm)->DenseRange (0, 3);
+
+void BM_Octaver (benchmark::State& state)
+{
+    Droptaver octaver (String ("Octaver"));
+    octaver.setSampleRate (48000.0f);
+    octaver.setBlockSize (128);
+    octaver.setParameter (Droptaver::ShiftParameter, 0.0f);
+    octaver.setParameter (Droptaver::DryParameter, 0.5f);
+    runPitchBlock (state, octaver);
+}
+BENCHMARK (BM_Octaver);
+
 BENCHMARK (BM_VocoderChannel)->Args ({ 1024, 128, 4 })->Args ({ 2048, 256, 4 })->Args ({ 4096, 1024, 1 });
 
 } // namespace

@@ -24,25 +24,10 @@ void RollersBandPassQuad::design (float rate)
     }
 }
 
-void RollersBandPassQuad::process (float* lanes, int numSamples)
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        float* x = lanes + 4 * i;
-        for (size_t lane = 0; lane < 4; ++lane)
-        {
-            const float w = x[lane] - a1[lane] * w1[lane] - a2[lane] * w2[lane];
-            x[lane] = b0[lane] * (w - w2[lane]);
-            w2[lane] = w1[lane];
-            w1[lane] = w;
-        }
-    }
-}
-
 void RollersBandPassQuad::reset()
 {
-    w1.fill (0.0f);
-    w2.fill (0.0f);
+    w1 = RollersLanes {};
+    w2 = RollersLanes {};
 }
 
 RollersFilterBank::RollersFilterBank()
@@ -91,12 +76,6 @@ void RollersFilterBank::reset()
             section.reset();
 }
 
-void RollersFilterBank::processGroup (int group, float* lanes, int numSamples)
-{
-    for (auto& section : sections[(size_t) group])
-        section.process (lanes, numSamples);
-}
-
 void RollersFrequencyShifter::setShifts (const std::array<float, 4>& hz)
 {
     shift = hz;
@@ -113,16 +92,16 @@ void RollersFrequencyShifter::setSampleRate (float rate)
 
 void RollersFrequencyShifter::update()
 {
-    for (size_t lane = 0; lane < 4; ++lane)
+    for (int lane = 0; lane < 4; ++lane)
     {
-        const bool down = shift[lane] < 0.0f;
+        const bool down = shift[(size_t) lane] < 0.0f;
         const bool wasDown = negative[lane] != 0.0f;
         // Swapping the roles of sine and cosine keeps the output continuous across the turn.
         if (down != wasDown && (sinPhi[lane] != 0.0f || cosPhi[lane] != 0.0f))
             phi[lane] = std::atan2 (cosPhi[lane], sinPhi[lane]);
         negative[lane] = down ? 1.0f : 0.0f;
         positive[lane] = 1.0f - negative[lane];
-        omega[lane] = (float) (2.0 * pi * std::abs (shift[lane]) / sampleRate);
+        omega[lane] = (float) (2.0 * pi * std::abs (shift[(size_t) lane]) / sampleRate);
         sinPhi[lane] = std::sin (phi[lane]);
         cosPhi[lane] = std::cos (phi[lane]);
         sinOmega[lane] = std::sin (omega[lane]);
@@ -130,35 +109,15 @@ void RollersFrequencyShifter::update()
     }
 }
 
-void RollersFrequencyShifter::process (const float* t, const float* u, float* sum, int numSamples, float gain)
+void RollersFrequencyShifter::resynchronise()
 {
-    for (int i = 0; i < numSamples; ++i)
+    for (int lane = 0; lane < 4; ++lane)
     {
-        float total = 0.0f;
-        for (size_t lane = 0; lane < 4; ++lane)
-        {
-            const float tl = t[4 * i + (int) lane];
-            const float ul = u[4 * i + (int) lane];
-            total += (tl * positive[lane] + ul * negative[lane]) * cosPhi[lane]
-                     + (ul * positive[lane] + tl * negative[lane]) * sinPhi[lane];
-            phi[lane] += omega[lane];
-            const float s = sinPhi[lane] * cosOmega[lane] + cosPhi[lane] * sinOmega[lane];
-            const float c = cosPhi[lane] * cosOmega[lane] - sinPhi[lane] * sinOmega[lane];
-            sinPhi[lane] = s;
-            cosPhi[lane] = c;
-        }
-        sum[i] += gain * total;
-        if (--countdown < 1)
-        {
-            for (size_t lane = 0; lane < 4; ++lane)
-            {
-                phi[lane] = (float) std::remainder ((double) phi[lane], 2.0 * pi);
-                sinPhi[lane] = std::sin (phi[lane]);
-                cosPhi[lane] = std::cos (phi[lane]);
-            }
-            restartCountdown();
-        }
+        phi[lane] = (float) std::remainder ((double) phi[lane], 2.0 * pi);
+        sinPhi[lane] = std::sin (phi[lane]);
+        cosPhi[lane] = std::cos (phi[lane]);
     }
+    restartCountdown();
 }
 
 float RollersPitchShifter::AllPassChain::run (float x)
@@ -203,8 +162,6 @@ void RollersPitchShifter::setBlockSize (int numSamples)
         real.resize (needed);
         imaginary.resize (needed);
         accumulator.resize (needed);
-        realLanes.resize (4 * needed);
-        imaginaryLanes.resize (4 * needed);
     }
     blockSize = numSamples;
 }
@@ -272,15 +229,15 @@ void RollersPitchShifter::processChunk (const float* input, float* output, int n
     std::fill (accumulator.begin(), accumulator.begin() + n, 0.0f);
     for (int g = 0; g < RollersFilterBank::groupCount; ++g)
     {
+        auto& shifter = shifters[(size_t) g];
         for (int i = 0; i < n; ++i)
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                realLanes[(size_t) (4 * i + lane)] = real[(size_t) i];
-                imaginaryLanes[(size_t) (4 * i + lane)] = imaginary[(size_t) i];
-            }
-        realBank.processGroup (g, realLanes.data(), n);
-        imaginaryBank.processGroup (g, imaginaryLanes.data(), n);
-        shifters[(size_t) g].process (realLanes.data(), imaginaryLanes.data(), accumulator.data(), n, 1.4f);
+        {
+            const float re = real[(size_t) i];
+            const float im = imaginary[(size_t) i];
+            const RollersLanes t = realBank.step (g, RollersLanes { re, re, re, re });
+            const RollersLanes u = imaginaryBank.step (g, RollersLanes { im, im, im, im });
+            accumulator[(size_t) i] += 1.4f * shifter.step (t, u);
+        }
     }
     std::copy (accumulator.begin(), accumulator.begin() + n, output);
 }

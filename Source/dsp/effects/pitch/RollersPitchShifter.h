@@ -7,19 +7,29 @@
 namespace Norvex
 {
 
+// Four single-precision lanes, one band each.
+typedef float RollersLanes __attribute__ ((vector_size (16)));
+
 // Four band-pass sections side by side, one band per lane: w = x - a1 w1 - a2 w2, y = b0 (w - w2).
 struct RollersBandPassQuad
 {
     void design (float rate);
-    // `lanes` holds four interleaved lanes per sample; filtered in place.
-    void process (float* lanes, int numSamples);
     void reset();
+
+    RollersLanes step (RollersLanes x)
+    {
+        const RollersLanes w = x - a1 * w1 - a2 * w2;
+        const RollersLanes y = b0 * (w - w2);
+        w2 = w1;
+        w1 = w;
+        return y;
+    }
 
     float sampleRate = 44100.0f;
     std::array<float, 4> centre {};
     std::array<float, 4> bandwidth {};
-    std::array<float, 4> b0 {}, a1 {}, a2 {};
-    std::array<float, 4> w1 {}, w2 {};
+    RollersLanes b0 {}, a1 {}, a2 {};
+    RollersLanes w1 {}, w2 {};
 };
 
 // 196 bands: 84 of 37 Hz from 6 Hz to 3114 Hz, then 112 logarithmically spaced up to about
@@ -35,8 +45,13 @@ public:
 
     void setSampleRate (float rate);
     void reset();
-    // Filters four interleaved lanes of group g in place.
-    void processGroup (int group, float* lanes, int numSamples);
+    // One sample of group g's four bands through their cascades.
+    RollersLanes step (int group, RollersLanes x)
+    {
+        for (auto& section : sections[(std::size_t) group])
+            x = section.step (x);
+        return x;
+    }
 
     float getCentre (int band) const { return centres[(std::size_t) band]; }
     float getLowerEdge (int band) const { return lowerEdges[(std::size_t) band]; }
@@ -58,14 +73,29 @@ public:
     void setSampleRate (float rate);
     void update();
     void restartCountdown() { countdown = 2147483647; }
-    // t and u hold four interleaved lanes; the shifted lanes are summed into `sum`.
-    void process (const float* t, const float* u, float* sum, int numSamples, float gain);
+    // One sample of the four shifted bands (band parts t and u), summed over the lanes.
+    float step (RollersLanes t, RollersLanes u)
+    {
+        const RollersLanes out = (t * positive + u * negative) * cosPhi + (u * positive + t * negative) * sinPhi;
+        phi += omega;
+        const RollersLanes s = sinPhi * cosOmega + cosPhi * sinOmega;
+        const RollersLanes c = cosPhi * cosOmega - sinPhi * sinOmega;
+        sinPhi = s;
+        cosPhi = c;
+        if (--countdown < 1)
+            resynchronise();
+        return out[0] + out[1] + out[2] + out[3];
+    }
 
 private:
+    // Wraps the phases and recomputes the phasors from them, against drift of the rotation.
+    void resynchronise();
+
     float sampleRate = 44100.0f;
     int countdown = 2147483647;
-    std::array<float, 4> shift {}, omega {}, phi {}, sinPhi {}, cosPhi { 1, 1, 1, 1 }, sinOmega {}, cosOmega {};
-    std::array<float, 4> negative {}, positive { 1, 1, 1, 1 };
+    std::array<float, 4> shift {};
+    RollersLanes omega {}, phi {}, sinPhi {}, cosPhi { 1, 1, 1, 1 }, sinOmega {}, cosOmega {};
+    RollersLanes negative {}, positive { 1, 1, 1, 1 };
 };
 
 // Pitch shifting without frame latency: an all-pass pair makes the input analytic, 196 bands are
@@ -108,7 +138,7 @@ private:
     RollersFilterBank realBank;
     RollersFilterBank imaginaryBank;
     std::array<RollersFrequencyShifter, RollersFilterBank::groupCount> shifters;
-    std::vector<float> real, imaginary, accumulator, realLanes, imaginaryLanes;
+    std::vector<float> real, imaginary, accumulator;
 };
 
 } // namespace Norvex
