@@ -1,0 +1,80 @@
+#pragma once
+
+#include "dsp/cabinets/DoubleBufferedConvolver.h"
+#include "framework/core/HeapBlock.h"
+#include "framework/dsp/SampleTypeProcessors.h"
+#include "framework/dsp/TemporaryBufferHolder.h"
+
+#include <array>
+#include <atomic>
+#include <type_traits>
+
+namespace Norvex
+{
+
+/** 64 samples: 1 followed by 63 zeros, the identity response of the tracer's convolvers. */
+inline constexpr std::array<float, 64> unitImpulse64 = []
+{
+    std::array<float, 64> impulse {};
+    impulse[0] = 1.0f;
+    return impulse;
+}();
+
+/**
+    Convolves one channel (layout 0) with an impulse response that arrives at run time at its own
+    sample rate. A response at the processing rate is used as given; at any other rate it becomes a
+    minimum-phase response at the processing rate, level-corrected either to the source's 440 Hz
+    magnitude (matchGainAt440Hz) or to a sum of absolute values of 4. The source response is kept,
+    so every rate change starts again from it.
+
+    Loads run on the configuring thread while the audio thread may process: a new convolver is
+    prepared there and taken over by the audio thread at its next block (no crossfade). Processing
+    is allocation-free, with no latency.
+*/
+template <typename T>
+class CorvaneIRConvolver : public SpecializedAudioProcessor<T>
+{
+public:
+    static_assert (std::is_same_v<T, float>, "the convolution runs in single precision");
+
+    // Longest response accepted, before and after a rate change.
+    static constexpr int maximumLength = 1 << 20;
+
+    explicit CorvaneIRConvolver (bool matchGainAt440Hz);
+
+    /** Copies and loads a response. Refused (the current one stays) for no samples, a length below
+        1 or above maximumLength, a rate that is not finite and above zero, or a tap that is not
+        finite. Allocates. */
+    bool setImpulseResponse (const float* samples, int length, float sampleRate);
+
+    /** A unit impulse of 64 samples at the current rate. Allocates. */
+    void resetImpulseResponse();
+
+    void setGain (float newGain) noexcept { gain.store (newGain, std::memory_order_relaxed); }
+    float getGain() const noexcept { return gain.load (std::memory_order_relaxed); }
+
+    // The response as last given and its rate (configuring side).
+    const float* getStoredImpulseResponse() const noexcept { return impulseResponse.getChannel (0); }
+    int getStoredImpulseResponseLength() const noexcept { return impulseResponse.getLength(); }
+    float getStoredImpulseResponseSampleRate() const noexcept { return impulseResponseSampleRate; }
+
+protected:
+    void onSampleRateChangedFrom (float oldRate, float newRate) override;
+    void onBlockSizeChanged (int newSize) override;
+    void onReset() override;
+    void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+
+private:
+    // Loads the stored response converted to `rate` (minimum phase, level-corrected).
+    bool loadConverted (const float* samples, int length, float sourceRate, float rate);
+
+    DoubleBufferedConvolver convolver;
+    std::atomic<float> gain { 1.0f };
+    TemporaryBufferHolder<float, 1, StandardAllocator> impulseResponse;
+    float impulseResponseSampleRate = 44100.0f;
+    const bool matchGainAt440Hz;
+};
+
+extern template class CorvaneIRConvolver<float>;
+
+} // namespace Norvex
