@@ -1,5 +1,6 @@
 #include "dsp/effects/modulation/LabChorus.h"
 
+#include "dsp/effects/modulation/ModulationHelpers.h"
 #include "framework/program/ParameterCurves.h"
 
 #include <algorithm>
@@ -22,30 +23,11 @@ void setUpSection (Filter& section, int type, float frequency)
     section.setSampleRate (44100.0f);
 }
 
-void setUpTremolo (LFO<double>& lfo, double phaseOffset)
-{
-    lfo.waveform = LFO<double>::Sine;
-    lfo.initialPhase[LFO<double>::Sine] = 0.75;
-    lfo.frequency = 1.0;
-    lfo.depth = 0.5;
-    lfo.offset = 0.5;
-    lfo.phaseOffset = phaseOffset;
-    lfo.setSampleRate (44100.0f);
-    lfo.reset();
-}
-
-// Five-way selector of a position: trunc (5 v), the last step included in the one below.
-int fiveWayIndex (float v)
-{
-    const int i = (int) std::trunc (5.0f * std::clamp (v, 0.0f, 1.0f));
-    return std::min (i, 4);
-}
-
 int filterTypeFor (float v)
 {
     static constexpr int types[] = { Filter::HighPass, Filter::LowShelf, Filter::PeakSymmetric, Filter::HighShelf,
                                      Filter::LowPass };
-    return types[fiveWayIndex (v)];
+    return types[Modulation::fiveWayIndex (v)];
 }
 
 // A voice's excursion in samples: ceil (rate * ms / 1000) + 1, the product in single precision.
@@ -68,8 +50,8 @@ double tempoFrequency (float position, float tempo)
 
 LabChorus::LabChorus (const String& name) : ProgrammableSpecializedAudioProcessor<double> (name, numParameters, 2, 2)
 {
-    setUpTremolo (tremoloA, 0.0);
-    setUpTremolo (tremoloB, 0.5);
+    Modulation::setUpLfo (tremoloA, LFO<double>::Sine, 1.0, 0.0);
+    Modulation::setUpLfo (tremoloB, LFO<double>::Sine, 1.0, 0.5);
     setUpSection (tremoloSmoothA, Filter::LowPass, 22000.0f);
     setUpSection (tremoloSmoothB, Filter::LowPass, 22000.0f);
     for (auto* section : { &filter1Left, &filter1Right })
@@ -192,10 +174,7 @@ void LabChorus::applyParameter (int index, float value)
     {
         switch (voiceIndex)
         {
-            case AWaveformParameter:
-                voice.lfo.waveform = fiveWayIndex (value);
-                voice.lfo.reset();
-                return;
+            case AWaveformParameter: Modulation::setWaveform (voice.lfo, value); return;
             case AExcursionParameter:
                 setExcursion (voice, isB ? excursionMsB : excursionMsA, excursionSamples (sampleRate, (float) x));
                 return;

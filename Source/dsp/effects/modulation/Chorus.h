@@ -1,0 +1,57 @@
+#pragma once
+
+#include "framework/dsp/DelayLine.h"
+#include "framework/dsp/Oscillator.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+
+namespace Norvex
+{
+
+/**
+    A two-voice chorus: one modulated delay voice per channel, the voices' LFOs half a cycle apart.
+    Mono (layout 0) runs the first voice and keeps the second one's LFO in step; mono to stereo (2)
+    feeds both voices from the input; stereo (3) gives each channel its voice.
+*/
+class Chorus : public ProgrammableSpecializedAudioProcessor<double>
+{
+public:
+    enum Parameters
+    {
+        StatusParameter,
+        WaveformParameter,
+        DepthParameter,
+        RateParameter,
+        MixParameter,
+        numParameters
+    };
+
+    struct Voice
+    {
+        explicit Voice (double phaseOffset);
+        double process (double x);
+
+        double level = 0.25;
+        DelayLine<double> line { 1323 };
+        LFO<double> lfo;
+        double depth = 0.5;
+        double blend = 1.0;
+        double feedback = 0.0;
+    };
+
+    explicit Chorus (const String& name = String ("Chorus"));
+
+    void applyParameter (int index, float value) override;
+
+    Voice voice1 { 0.0 };
+    Voice voice2 { 0.5 };
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onReset() override;
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+    void processActiveDouble2 (const double* input, double* left, double* right, int numSamples) override;
+    void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
+};
+
+} // namespace Norvex

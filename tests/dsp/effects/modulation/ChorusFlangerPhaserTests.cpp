@@ -1,0 +1,204 @@
+#include "dsp/effects/modulation/Chorus.h"
+#include "dsp/effects/modulation/Flanger.h"
+#include "dsp/effects/modulation/Phaser.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+using namespace Norvex;
+using corvane::test::AllocationCounter;
+
+constexpr double pi = 3.14159265358979323846;
+
+std::vector<double> ramp (size_t n)
+{
+    std::vector<double> x (n);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = (double) i;
+    return x;
+}
+
+TEST (Chorus, DefaultWetTapSweepsFifteenMillisecondsBehindAQuarterWetMix)
+{
+    // A ramp makes the interpolated tap exact: the wet part tells its delay in samples.
+    Chorus chorus;
+    EXPECT_EQ (chorus.voice1.line.initialDelay, 1323);
+    EXPECT_NEAR (chorus.voice1.lfo.frequency, 0.59, 1e-5);
+    const size_t n = 44100 * 2; // more than one cycle at 0.59 Hz
+    const auto x = ramp (n);
+    std::vector<double> left (n), right (n);
+    chorus.processDoubleLayout2 (x.data(), left.data(), right.data(), (int) n);
+    double shortest = 1e9, longest = -1e9;
+    for (size_t i = 2000; i < n; ++i)
+    {
+        const double wet = (left[i] - 0.75 * x[i]) / 0.25;
+        shortest = std::min (shortest, x[i] - wet);
+        longest = std::max (longest, x[i] - wet);
+    }
+    EXPECT_NEAR (shortest, 0.0, 0.05);
+    EXPECT_NEAR (longest, 661.5, 0.05);
+
+    chorus.setParameter (Chorus::DepthParameter, 0.0f);
+    chorus.processDoubleLayout3 (x.data(), x.data(), left.data(), right.data(), 4096);
+    for (size_t i = 0; i < 4096; ++i)
+    {
+        ASSERT_NEAR (left[i], x[i], 1e-9) << i;
+        ASSERT_NEAR (right[i], x[i], 1e-9) << i;
+    }
+}
+
+TEST (Chorus, MonoKeepsTheRestingVoiceHalfACycleAway)
+{
+    Chorus chorus;
+    std::vector<double> x (1000, 0.25), y (1000);
+    for (int block = 0; block < 7; ++block)
+        chorus.processDoubleLayout0 (x.data(), y.data(), 1000);
+    const double apart = chorus.voice2.lfo.phase - chorus.voice1.lfo.phase;
+    EXPECT_NEAR (apart - std::floor (apart), 0.5, 1e-9);
+    for (int i = 0; i < chorus.voice2.line.length; ++i)
+        ASSERT_EQ (chorus.voice2.line.buffer[i], 0.0); // the resting voice's line holds what it held
+}
+
+TEST (ChorusAndFlanger, LinesKeepTheirLengthInMillisecondsAcrossRates)
+{
+    Chorus chorus;
+    Flanger flanger;
+    flanger.setParameter (Flanger::DelayParameter, 1.0f);
+    chorus.setSampleRate (48000.0f);
+    flanger.setSampleRate (48000.0f);
+    EXPECT_EQ (chorus.voice1.line.initialDelay, 1440);
+    EXPECT_EQ (chorus.voice2.line.initialDelay, 1440);
+    EXPECT_EQ (flanger.line.initialDelay, 480);
+    flanger.setSampleRate (192000.0f);
+    EXPECT_EQ (flanger.line.initialDelay, 1920);
+    EXPECT_GT (flanger.line.length, 1921);
+}
+
+TEST (Flanger, DelayInSamplesAndANonDecayingComb)
+{
+    struct Case
+    {
+        float position;
+        int samples;
+    };
+    const Case cases[] = { { 1.0f, 441 }, { 0.0f, 5 }, { 0.5f, 223 } };
+    for (const auto& c : cases)
+    {
+        Flanger flanger;
+        flanger.setParameter (Flanger::DelayParameter, c.position);
+        EXPECT_EQ (flanger.line.initialDelay, c.samples) << c.position;
+    }
+
+    // "Feedback" 1 at depth 0: every 441 samples the impulse comes round again at full strength.
+    Flanger flanger;
+    flanger.setParameter (Flanger::DelayParameter, 1.0f);
+    flanger.setParameter (Flanger::DepthParameter, 0.0f);
+    flanger.setParameter (Flanger::FeedbackParameter, 1.0f);
+    flanger.setParameter (Flanger::MixParameter, 1.0f); // half dry, half line
+    std::vector<double> x (441 * 20 + 1, 0.0), y (x.size());
+    x[0] = 1.0;
+    flanger.processDoubleLayout0 (x.data(), y.data(), (int) x.size());
+    EXPECT_EQ (y[0], 1.0);
+    for (int k = 1; k <= 20; ++k)
+        EXPECT_EQ (y[(size_t) (441 * k)], 0.5) << k;
+    EXPECT_EQ (y[441 * 3 + 7], 0.0);
+}
+
+// Steady-state gain and phase (radians) of a sine at `frequency` through one stage.
+std::pair<double, double> stageResponse (Phaser::Stage stage, double frequency, double rate)
+{
+    double re = 0.0, im = 0.0;
+    const int settle = 20000, length = (int) (rate * 2.0);
+    for (int i = 0; i < settle + length; ++i)
+    {
+        const double w = 2.0 * pi * frequency * i / rate;
+        const double y = stage.process (std::sin (w));
+        if (i >= settle)
+        {
+            re += y * std::sin (w);
+            im += y * std::cos (w);
+        }
+    }
+    return { 2.0 * std::hypot (re, im) / length, std::atan2 (im, re) };
+}
+
+TEST (Phaser, StageCornersFollowTheResistance)
+{
+    struct Case
+    {
+        double resistance, analogCornerHz;
+    };
+    const Case cases[] = { { 24000.0, 141.09 }, { 2000.0, 1693.1 } };
+    for (const auto& c : cases)
+    {
+        const double capacitance = 4.7e-8;
+        EXPECT_NEAR (1.0 / (2.0 * pi * c.resistance * capacitance), c.analogCornerHz, 0.05);
+        Phaser::Stage stage;
+        stage.setConductance (1.0 / c.resistance);
+        // The trapezoidal stage reaches a quarter-cycle shift at the warped corner, at unit gain.
+        const double digitalCorner = 44100.0 / pi * std::atan (pi * c.analogCornerHz / 44100.0);
+        const auto [gain, phase] = stageResponse (stage, digitalCorner, 44100.0);
+        EXPECT_NEAR (gain, 1.0, 1e-3) << c.resistance;
+        EXPECT_NEAR (std::abs (phase), pi / 2.0, 2e-3) << c.resistance;
+        EXPECT_NEAR (stageResponse (stage, 5000.0, 44100.0).first, 1.0, 1e-3);
+    }
+}
+
+TEST (Phaser, DepthZeroHoldsTwoKilohms)
+{
+    Phaser phaser;
+    phaser.setParameter (Phaser::DepthParameter, 0.0f);
+    std::vector<double> x (512, 0.1), y (512);
+    phaser.processDoubleLayout0 (x.data(), y.data(), 512);
+    for (const auto& stage : phaser.stages)
+        EXPECT_DOUBLE_EQ (stage.conductance, 1.0 / 2000.0);
+    phaser.setParameter (Phaser::DepthParameter, 1.0f);
+    double lowest = 1.0, highest = 0.0;
+    for (int block = 0; block < 200; ++block)
+    {
+        phaser.processDoubleLayout0 (x.data(), y.data(), 512);
+        lowest = std::min (lowest, phaser.stages[0].conductance);
+        highest = std::max (highest, phaser.stages[3].conductance);
+    }
+    EXPECT_NEAR (1.0 / lowest, 24000.0, 50.0);
+    EXPECT_NEAR (1.0 / highest, 2000.0, 5.0);
+}
+
+TEST (ChorusFlangerPhaser, AutomationOnTheAudioThreadAllocatesNothing)
+{
+    Chorus chorus;
+    Flanger flanger;
+    Phaser phaser;
+    ProgrammableSpecializedAudioProcessor<double>* blocks[] = { &chorus, &flanger, &phaser };
+    for (auto* block : blocks)
+        block->setSampleRate (48000.0f);
+    std::vector<double> x (256), left (256), right (256);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin (0.07 * (double) i);
+    const int allocations = AllocationCounter::countOnNewThread (
+        [&]
+        {
+            for (int step = 0; step <= 12; ++step)
+                for (auto* block : blocks)
+                {
+                    for (int index = 0; index < block->getNumParameters(); ++index)
+                        block->setParameter (index, (float) ((step * 5 + index) % 13) / 12.0f);
+                    block->setParameter (0, 1.0f);
+                    block->processDoubleLayout0 (x.data(), left.data(), 256);
+                    block->processDoubleLayout2 (x.data(), left.data(), right.data(), 256);
+                    block->reset();
+                }
+        });
+    EXPECT_EQ (allocations, 0);
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << i;
+}
+
+} // namespace
