@@ -1,0 +1,104 @@
+#pragma once
+
+#include "dsp/cabinets/Azimut4.h"
+#include "dsp/cabinets/DoubleBufferedConvolver.h"
+#include "dsp/cabinets/IRCabinetProcessor.h"
+#include "framework/dsp/InstructionSet.h"
+#include "framework/dsp/TemporaryBufferHolder.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace Norvex
+{
+
+/**
+    A cabinet played from an impulse response the user supplies as a WAV or AIFF file ("IRPath0").
+    The file is loaded on the owner's thread, resampled to the processing rate and normalised to an
+    absolute sum of 4 with its first extreme positive; a failed load or a silent response plays the
+    unit impulse. "Consolidate" renders the whole chain into one response per output so that the
+    audio path becomes a plain convolution.
+
+    Only the single-precision, one-channel, two-lane-vector form exists.
+*/
+template <typename T, int NumChannels, InstructionSet Set>
+class Zenit : public ProgrammableSpecializedAudioProcessor<T>
+{
+    static_assert (std::is_same_v<T, float> && NumChannels == 1 && Set == InstructionSet::TwoLaneVector,
+                   "only the single-precision one-channel form exists");
+
+public:
+    enum Parameters
+    {
+        StatusParameter = 0,
+        InputLevelParameter,
+        ResonanceParameter,
+        HighPassParameter,
+        LowPassParameter,
+        DelayParameter,
+        PanningParameter,
+        OutputLevelParameter,
+        PhaseParameter,
+        SoloParameter,
+        ConsolidateParameter,
+        NumParameters
+    };
+
+    /** Frames read from a file at most, and the length of a consolidated render. */
+    static constexpr int maximumFrames = 20000;
+
+    Zenit();
+
+    void applyParameter (int index, float value) override;
+    Result validateMetadata (const String& name, const Variant& value) override;
+    void metadataChanged (const String& name, const Variant& value) override { applyMetadata (name, value); }
+
+    bool isConsolidated() const noexcept { return consolidated.load (std::memory_order_relaxed); }
+    IRCabinetDualChannelProcessor<T>& getLiveProcessor() noexcept { return liveProcessor; }
+
+    /** The response a file gives at a processing rate: its first channel (at most maximumFrames),
+        resampled and normalised. Empty when the file does not load or the response has no finite,
+        non-zero absolute sum. Allocates: owner's thread only. */
+    static std::vector<float> loadResponse (const String& path, float processingRate);
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onBlockSizeChanged (int newSize) override;
+    void onReset() override;
+    void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+    void processActiveFloat1 (const float* input, float* left, float* right, int numSamples) override;
+    void processActiveFloat3 (const float* inLeft, const float* inRight, float* left, float* right,
+                              int numSamples) override;
+    void processActiveFloat4 (const float* inLeft, const float* inRight, float* left, float* right,
+                              int numSamples) override;
+
+private:
+    void applyMetadata (const String& name, const Variant& value);
+    void loadIntoChannel (const float* samples, int length);
+    void updateChannelState();
+    void consolidate();
+    void renderInto (DoubleBufferedConvolver& target, const std::vector<float>& render);
+    template <typename Operation>
+    void forEachStage (Operation operation);
+    template <typename Chunk>
+    void inChunks (int numSamples, Chunk chunk);
+    template <typename LiveLayout>
+    void processTwoInputs (const float* inLeft, const float* inRight, float* left, float* right, int numSamples,
+                           size_t leftRender, LiveLayout liveLayout);
+
+    IRCabinetDualChannelProcessor<T> liveProcessor;
+    TemporaryBufferHolder<float, 2> inputCopies;
+    IRCabinetDualChannelProcessor<T> renderProcessor;              // owner's thread only
+    std::array<DoubleBufferedConvolver, 4> consolidatedConvolvers; // mono twice, left, right
+    std::atomic<bool> consolidated { false };
+    bool channelStatus = true;
+    bool channelSolo = false;
+};
+
+using ExternalIRProcessor = Zenit<float, 1, InstructionSet::TwoLaneVector>;
+
+extern template class Zenit<float, 1, InstructionSet::TwoLaneVector>;
+
+} // namespace Norvex
