@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dsp/cabinets/Azimut4.h"
+#include "dsp/cabinets/Zenit.h"
+#include "framework/dsp/TemporaryBufferHolder.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace Norvex
+{
+
+/**
+    The second-generation cabinet section: two cabinet slots rendered in parallel from one mono
+    signal and mixed by a balance. Each slot holds a microphone-grid cabinet and an external
+    impulse-response processor; its mode picks the one heard, its switch silences the slot.
+    Input and output must be different buffers.
+*/
+template <typename T>
+class CorvaneIRPostProcessorV2 : public SpecializedAudioProcessor<T>
+{
+    static_assert (std::is_same_v<T, float>, "the cabinet section runs in single precision");
+
+public:
+    static constexpr int numSlots = 2;
+
+    CorvaneIRPostProcessorV2();
+
+    Azimut4& getCabinet (int slot) noexcept { return *cabinets[static_cast<size_t> (slot)]; }
+    ExternalIRProcessor& getExternalIRProcessor (int slot) noexcept
+    {
+        return *externalIRProcessors[static_cast<size_t> (slot)];
+    }
+
+    // Owner's settings, each read once per block.
+    void setCabinetEnabled (int slot, bool enabled) noexcept
+    {
+        cabinetEnabled[static_cast<size_t> (slot)].store (enabled, std::memory_order_relaxed);
+    }
+    /** 0 plays the microphone-grid cabinet, any other value the external processor. */
+    void setCabinetIRMode (int slot, int mode) noexcept
+    {
+        cabinetIRMode[static_cast<size_t> (slot)].store (mode, std::memory_order_relaxed);
+    }
+    /** Share of slot 1 in the output, 0 to 1. */
+    void setCabinetBalance (float balance) noexcept { cabinetBalance.store (balance, std::memory_order_relaxed); }
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onBlockSizeChanged (int newSize) override;
+    void onReset() override;
+    void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+
+private:
+    template <typename Operation>
+    void forEachChild (Operation operation);
+    AudioProcessor& heardProcessor (size_t slot) noexcept;
+    void processChunk (const float* input, float* output, int n);
+
+    std::array<std::unique_ptr<Azimut4>, numSlots> cabinets;
+    std::array<std::unique_ptr<ExternalIRProcessor>, numSlots> externalIRProcessors;
+    TemporaryBufferHolder<float, 1> secondCabinetBuffer;
+    std::array<std::atomic<bool>, numSlots> cabinetEnabled { true, true };
+    std::array<std::atomic<int>, numSlots> cabinetIRMode { 0, 0 };
+    std::atomic<float> cabinetBalance { 0.5f };
+};
+
+extern template class CorvaneIRPostProcessorV2<float>;
+
+} // namespace Norvex
