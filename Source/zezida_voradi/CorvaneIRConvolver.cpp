@@ -140,7 +140,8 @@ void CorvaneIRConvolver<T>::onBlockSizeChanged (int newSize)
 template <typename T>
 void CorvaneIRConvolver<T>::onReset()
 {
-    convolver.getActive().clearOverlap();
+    // Every history goes, the input partitions as well as the overlap: both carry the tail.
+    convolver.getActive().reset();
 }
 
 template <typename T>

@@ -184,6 +184,18 @@ TEST_F (CorvaneIRConvolverTest, RefusedResponsesKeepTheCurrentOne)
         ASSERT_NEAR (heard[i], source[i], 1e-6f) << i;
 }
 
+TEST_F (CorvaneIRConvolverTest, ResetSilencesTheTail)
+{
+    const std::vector<float> source = noise (1024, 9);
+    ASSERT_TRUE (normalising.setImpulseResponse (source.data(), 1024, 44100.0f));
+    heardResponse (normalising, 128);
+    normalising.reset();
+    std::vector<float> silence (1024, 0.0f);
+    for (size_t offset = 0; offset < silence.size(); offset += 64)
+        normalising.processFloatLayout0 (silence.data() + offset, silence.data() + offset, 64);
+    EXPECT_EQ (silence, std::vector<float> (1024, 0.0f));
+}
+
 TEST_F (CorvaneIRConvolverTest, GainScalesTheOutput)
 {
     matching.setGain (0.5f);
