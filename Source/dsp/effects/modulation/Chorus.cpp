@@ -70,9 +70,7 @@ void Chorus::processActiveDouble0 (const double* input, double* output, int numS
     for (int i = 0; i < numSamples; ++i)
         output[i] = voice1.process (input[i]);
     // The resting voice's LFO keeps its half cycle from the running one.
-    double phase = voice2.lfo.phase + (double) numSamples * voice2.lfo.increment;
-    phase -= std::floor (phase);
-    voice2.lfo.phase = phase < 1.0 ? phase : 0.0;
+    Modulation::advancePhase (voice2.lfo, (double) numSamples * voice2.lfo.increment);
 }
 
 void Chorus::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)

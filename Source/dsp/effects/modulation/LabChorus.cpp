@@ -1,7 +1,6 @@
 #include "dsp/effects/modulation/LabChorus.h"
 
 #include "dsp/effects/modulation/ModulationHelpers.h"
-#include "framework/program/ParameterCurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,21 +14,6 @@ namespace
 
 using Filter = VicanekFilter<double>;
 
-void setUpSection (Filter& section, int type, float frequency)
-{
-    section.type = type;
-    section.frequency = frequency;
-    section.q = 0.70710677f;
-    section.setSampleRate (44100.0f);
-}
-
-int filterTypeFor (float v)
-{
-    static constexpr int types[] = { Filter::HighPass, Filter::LowShelf, Filter::PeakSymmetric, Filter::HighShelf,
-                                     Filter::LowPass };
-    return types[Modulation::fiveWayIndex (v)];
-}
-
 // A voice's excursion in samples: ceil (rate * ms / 1000) + 1, the product in single precision.
 int excursionSamples (float rate, float ms)
 {
@@ -41,9 +25,7 @@ int excursionSamples (float rate, float ms)
 
 double tempoFrequency (float position, float tempo)
 {
-    const int i = TempoDivisions::getIndexForPosition (position);
-    const float durationMs = (60000.0f / tempo) * 4.0f * TempoDivisions::getLength (i);
-    return 1000.0 / (double) durationMs;
+    return 1000.0 / (double) Modulation::tempoDurationMs (position, tempo);
 }
 
 } // namespace
@@ -52,14 +34,14 @@ LabChorus::LabChorus (const String& name) : ProgrammableSpecializedAudioProcesso
 {
     Modulation::setUpLfo (tremoloA, LFO<double>::Sine, 1.0, 0.0);
     Modulation::setUpLfo (tremoloB, LFO<double>::Sine, 1.0, 0.5);
-    setUpSection (tremoloSmoothA, Filter::LowPass, 22000.0f);
-    setUpSection (tremoloSmoothB, Filter::LowPass, 22000.0f);
+    Modulation::setUpSection (tremoloSmoothA, Filter::LowPass, 22000.0f);
+    Modulation::setUpSection (tremoloSmoothB, Filter::LowPass, 22000.0f);
     for (auto* section : { &filter1Left, &filter1Right })
-        setUpSection (*section, Filter::HighPass, 1000.0f);
+        Modulation::setUpSection (*section, Filter::HighPass, 1000.0f);
     for (auto* section : { &filter2Left, &filter2Right })
-        setUpSection (*section, Filter::PeakSymmetric, 1000.0f);
+        Modulation::setUpSection (*section, Filter::PeakSymmetric, 1000.0f);
     for (auto* section : { &filter3Left, &filter3Right })
-        setUpSection (*section, Filter::LowPass, 1000.0f);
+        Modulation::setUpSection (*section, Filter::LowPass, 1000.0f);
     excursionMsA = excursionMsB = voiceA.delay.initialDelayMs;
     reserveVoiceLines();
 
@@ -183,10 +165,7 @@ void LabChorus::applyParameter (int index, float value)
                 const double offset = x - std::trunc (x);
                 if (isB)
                 {
-                    double phase = voiceB.lfo.phase + (offset - voiceB.lfo.phaseOffset);
-                    phase -= std::floor (phase);
-                    voiceB.lfo.phase = phase < 1.0 ? phase : 0.0;
-                    voiceB.lfo.phaseOffset = offset;
+                    Modulation::shiftPhaseOffset (voiceB.lfo, offset);
                 }
                 else
                 {
@@ -229,14 +208,7 @@ void LabChorus::applyParameter (int index, float value)
                                    { &filter3Left, &filter3Right } };
         for (auto* section : sections[filter])
         {
-            switch ((index - Filter1TypeParameter) % 4)
-            {
-                case 0: section->type = filterTypeFor (value); break;
-                case 1: section->gain = (float) std::pow (10.0, x / 20.0); break;
-                case 2: section->q = (float) x; break;
-                default: section->frequency = (float) x; break;
-            }
-            section->computeCoefficients();
+            Modulation::applyFilterControl (*section, (index - Filter1TypeParameter) % 4, value, x);
         }
         return;
     }

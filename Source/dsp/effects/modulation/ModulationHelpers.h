@@ -2,6 +2,8 @@
 
 #include "framework/dsp/DelayLine.h"
 #include "framework/dsp/Oscillator.h"
+#include "framework/dsp/VicanekFilter.h"
+#include "framework/program/ParameterCurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,44 @@ inline int fiveWayIndex (float position)
 {
     const int i = (int) std::trunc (5.0f * std::clamp (position, 0.0f, 1.0f));
     return std::min (i, 4);
+}
+
+/** An equaliser or smoothing section at 44.1 kHz with a Butterworth q, designed. */
+inline void setUpSection (VicanekFilter<double>& section, int type, float frequency)
+{
+    section.type = type;
+    section.frequency = frequency;
+    section.q = 0.70710677f;
+    section.setSampleRate (44100.0f);
+}
+
+/** The five section types a "Type" position selects, by the five-way index. */
+inline int filterTypeFor (float position)
+{
+    using Filter = VicanekFilter<double>;
+    static constexpr int types[] = { Filter::HighPass, Filter::LowShelf, Filter::PeakSymmetric, Filter::HighShelf,
+                                     Filter::LowPass };
+    return types[fiveWayIndex (position)];
+}
+
+/** One of an equaliser's four controls (0 type, 1 gain in dB, 2 q, 3 frequency in Hz), from its
+    position and mapped value; the section is redesigned. */
+inline void applyFilterControl (VicanekFilter<double>& section, int control, float position, double value)
+{
+    switch (control)
+    {
+        case 0: section.type = filterTypeFor (position); break;
+        case 1: section.gain = (float) std::pow (10.0, value / 20.0); break;
+        case 2: section.q = (float) value; break;
+        default: section.frequency = (float) value; break;
+    }
+    section.computeCoefficients();
+}
+
+/** Milliseconds of the note length a "Tempo" position selects, in single precision. */
+inline float tempoDurationMs (float position, float tempo)
+{
+    return (60000.0f / tempo) * 4.0f * TempoDivisions::getLength (TempoDivisions::getIndexForPosition (position));
 }
 
 /** An LFO swinging over 0..1 (sine starting at its peak-to-trough midpoint going down: phase 0.75). */
@@ -43,6 +83,21 @@ inline void setFrequency (LFO<double>& lfo, double frequency)
         return;
     lfo.frequency = frequency;
     lfo.setSampleRate (lfo.sampleRate);
+}
+
+/** Moves a running LFO's phase by `amount` cycles, wrapped into [0, 1). */
+inline void advancePhase (LFO<double>& lfo, double amount)
+{
+    double phase = lfo.phase + amount;
+    phase -= std::floor (phase);
+    lfo.phase = phase < 1.0 ? phase : 0.0;
+}
+
+/** A new phase offset for a running LFO: it shifts by the change and keeps running. */
+inline void shiftPhaseOffset (LFO<double>& lfo, double offset)
+{
+    advancePhase (lfo, offset - lfo.phaseOffset);
+    lfo.phaseOffset = offset;
 }
 
 /** ceil (samples) as a delay count; below 1 or at 2^31 and more there is no count: 0. */
