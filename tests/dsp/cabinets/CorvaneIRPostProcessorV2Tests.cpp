@@ -1,3 +1,4 @@
+#include "SettledSection.h"
 #include "dsp/cabinets/CorvaneIRPostProcessorV2.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,12 @@ protected:
         // Tell the slots apart: slot 1 plays its external processor, which starts unfiltered here.
         section.setCabinetIRMode (1, 1);
         section.getExternalIRProcessor (1).setParameter (ExternalIRProcessor::LowPassParameter, 0.5f);
+        corvane::test::settle (section, blockSize);
     }
 
     std::vector<float> run (int length = 1024, int block = blockSize)
     {
-        section.reset();
+        corvane::test::settle (section, blockSize);
         const std::vector<float> input = testSignal (length);
         std::vector<float> output (input.size());
         for (int offset = 0; offset < length; offset += block)
@@ -122,6 +124,7 @@ TEST_F (SectionTest, CabinetLevelIsNarrowedToAttenuation)
     for (const Case& c : cases)
     {
         section.getCabinet (0).setParameter (Azimut4::LevelParameter, c.normalised);
+        corvane::test::settle (section, blockSize);
         EXPECT_NEAR (peak (slotAlone (0)) / atConstruction, std::pow (10.0f, c.decibels / 20.0f), 1e-3f)
             << c.normalised;
     }
@@ -136,6 +139,7 @@ TEST (Section, BlocksLongerThanAnnouncedAreProcessedInPieces)
         fresh.setSampleRate (48000.0f);
         fresh.setBlockSize (256);
         fresh.setCabinetIRMode (1, 1);
+        corvane::test::settle (fresh, 256);
         std::vector<float> output (input.size());
         for (int offset = 0; offset < 3000; offset += block)
             fresh.processFloatLayout0 (input.data() + offset, output.data() + offset, std::min (block, 3000 - offset));
