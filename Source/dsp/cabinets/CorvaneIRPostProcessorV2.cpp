@@ -96,4 +96,23 @@ void CorvaneIRPostProcessorV2<T>::processChunk (const float* input, float* outpu
 
 template class CorvaneIRPostProcessorV2<float>;
 
+void setCabinetIRHandler (CorvaneIRPostProcessorV2<float>& section, int slot,
+                          const RadialIR4DCabinetProcessor::IRHandler* handler)
+{
+    if (slot < 0 || slot >= CorvaneIRPostProcessorV2<float>::numSlots)
+        return;
+    const RadialIR4DCabinetProcessor::IRHandler* h =
+        handler != nullptr ? handler : getTransparentCabinet().handler.get();
+    Azimut4& cabinet = section.getCabinet (slot);
+    cabinet.getActiveCore().getRadial().publishHandler (h);
+    cabinet.getTwinCore().getRadial().publishHandler (h);
+}
+
+void setCabinetIRHandlerOnBothCabinets (CorvaneIRPostProcessorV2<float>& first, CorvaneIRPostProcessorV2<float>& second,
+                                        int slot, const RadialIR4DCabinetProcessor::IRHandler* handler)
+{
+    setCabinetIRHandler (first, slot, handler);
+    setCabinetIRHandler (second, slot, handler);
+}
+
 } // namespace Norvex

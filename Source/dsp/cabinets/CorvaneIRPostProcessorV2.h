@@ -68,4 +68,15 @@ private:
 
 extern template class CorvaneIRPostProcessorV2<float>;
 
+/** Owner's thread: hands a cabinet's impulse-response set to both cores of a slot's cabinet (null
+    selects the transparent cabinet). Each core adopts it at the start of the next block it
+    processes; of several handed over between two blocks only the newest is adopted. A slot other
+    than 0 or 1, or a set that cannot be played, changes nothing. The handler must outlive its use. */
+void setCabinetIRHandler (CorvaneIRPostProcessorV2<float>& section, int slot,
+                          const RadialIR4DCabinetProcessor::IRHandler* handler);
+
+/** The same slot of the two sections a stereo owner keeps alike. */
+void setCabinetIRHandlerOnBothCabinets (CorvaneIRPostProcessorV2<float>& first, CorvaneIRPostProcessorV2<float>& second,
+                                        int slot, const RadialIR4DCabinetProcessor::IRHandler* handler);
+
 } // namespace Norvex
