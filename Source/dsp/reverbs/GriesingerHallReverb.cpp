@@ -45,48 +45,12 @@ void buildModulatedChain (NestedAllPassFilterChain<T>& chain, const ModulatedEle
 
     auto* modulated = new typename Chain::ModulatedAllPassElement (
         designMs (d.baseSamples), designMs (d.excursionSamples), d.modulatedGain, d.modulatedDelayedGain);
-    auto& lfo = modulated->modulator;
-    lfo.waveform = LFO<T>::Sine;
-    lfo.frequency = 0.1;
-    lfo.depth = 1.0;
-    lfo.offset = 0.5;
-    lfo.initialPhase[LFO<T>::Sine] = 0.75; // starts at -0.5, swings between -0.5 and 1.5
-    lfo.setSampleRate (44100.0f);
-    lfo.reset();
+    setUpTankModulator (modulated->modulator);
     chain.addElement (modulated);
 
     chain.addElement (new
                       typename Chain::AllPassElement (designMs (d.secondSamples), d.secondGain, d.secondDelayedGain));
     chain.addElement (new typename Chain::AllPassElement (designMs (d.outerSamples), d.outerGain, d.outerDelayedGain));
-}
-
-template <typename T>
-T pushLine (DelayLine<T>& line, T x)
-{
-    line.buffer[line.writeIndex] = x;
-    const T y = line.buffer[line.readIndex];
-    advanceDelayLine (line);
-    return y;
-}
-
-// Chain elements, outermost first: plain chains hold outer, inner; modulated chains outer, second,
-// modulated, comb.
-template <typename T>
-AllPassFilter<T>& allPassAt (const NestedAllPassFilterChain<T>& chain, int index)
-{
-    return *dynamic_cast<AllPassFilter<T>*> (chain.getElement (index));
-}
-
-template <typename T>
-typename NestedAllPassFilterChain<T>::ModulatedAllPassElement& modulatedOf (const NestedAllPassFilterChain<T>& chain)
-{
-    return *dynamic_cast<typename NestedAllPassFilterChain<T>::ModulatedAllPassElement*> (chain.getElement (2));
-}
-
-template <typename T>
-BaseCombFilter<T>& combOf (const NestedAllPassFilterChain<T>& chain)
-{
-    return *dynamic_cast<BaseCombFilter<T>*> (chain.getElement (3));
 }
 
 template <typename T, typename Setting>
@@ -143,18 +107,18 @@ typename GriesingerHallReverb<T>::Voicing GriesingerHallReverb<T>::getVoicing() 
     v.mixFeedback = mixLowPassLeft.b;
     v.tankAllPass1 = allPassSetting<T, Setting> (allPassLeft1);
     v.tankAllPass2 = allPassSetting<T, Setting> (allPassLeft2);
-    v.plainOuter = allPassSetting<T, Setting> (allPassAt (chainA, 0));
-    v.plainInner = allPassSetting<T, Setting> (allPassAt (chainA, 1));
-    v.modulatedOuter = allPassSetting<T, Setting> (allPassAt (chainC, 0));
-    v.modulatedSecond = allPassSetting<T, Setting> (allPassAt (chainC, 1));
-    v.modulated = allPassSetting<T, Setting> (modulatedOf (chainC));
-    v.modulationDepth = modulatedOf (chainC).modulator.depth;
-    v.modulationRate = modulatedOf (chainC).modulator.frequency;
+    v.plainOuter = allPassSetting<T, Setting> (chainAllPassAt (chainA, 0));
+    v.plainInner = allPassSetting<T, Setting> (chainAllPassAt (chainA, 1));
+    v.modulatedOuter = allPassSetting<T, Setting> (chainAllPassAt (chainC, 0));
+    v.modulatedSecond = allPassSetting<T, Setting> (chainAllPassAt (chainC, 1));
+    v.modulated = allPassSetting<T, Setting> (chainModulatedAllPass (chainC));
+    v.modulationDepth = chainModulatedAllPass (chainC).modulator.depth;
+    v.modulationRate = chainModulatedAllPass (chainC).modulator.frequency;
     const NestedAllPassFilterChain<T>* modulatedChains[2] = { &chainC, &chainD };
     for (int i = 0; i < 2; ++i)
     {
-        v.combGain[i] = combOf (*modulatedChains[i]).gain;
-        v.combInputGain[i] = combOf (*modulatedChains[i]).inputGain;
+        v.combGain[i] = chainComb (*modulatedChains[i]).gain;
+        v.combInputGain[i] = chainComb (*modulatedChains[i]).inputGain;
     }
     v.alternativeOutputs = alternativeOutputs;
     return v;
@@ -179,16 +143,16 @@ void GriesingerHallReverb<T>::setVoicing (const Voicing& v)
     setAllPass (allPassRight2, v.tankAllPass2);
     for (auto* chain : { &chainA, &chainB })
     {
-        setAllPass (allPassAt (*chain, 0), v.plainOuter);
-        setAllPass (allPassAt (*chain, 1), v.plainInner);
+        setAllPass (chainAllPassAt (*chain, 0), v.plainOuter);
+        setAllPass (chainAllPassAt (*chain, 1), v.plainInner);
     }
     NestedAllPassFilterChain<T>* modulatedChains[2] = { &chainC, &chainD };
     for (int i = 0; i < 2; ++i)
     {
         auto& chain = *modulatedChains[i];
-        setAllPass (allPassAt (chain, 0), v.modulatedOuter);
-        setAllPass (allPassAt (chain, 1), v.modulatedSecond);
-        auto& modulated = modulatedOf (chain);
+        setAllPass (chainAllPassAt (chain, 0), v.modulatedOuter);
+        setAllPass (chainAllPassAt (chain, 1), v.modulatedSecond);
+        auto& modulated = chainModulatedAllPass (chain);
         setAllPass (modulated, v.modulated);
         modulated.modulator.depth = v.modulationDepth;
         // A rate that gives no period is not taken.
@@ -198,8 +162,8 @@ void GriesingerHallReverb<T>::setVoicing (const Voicing& v)
             modulated.modulator.frequency = v.modulationRate;
             modulated.modulator.setSampleRate (modulated.sampleRate);
         }
-        combOf (chain).gain = v.combGain[i];
-        combOf (chain).inputGain = v.combInputGain[i];
+        chainComb (chain).gain = v.combGain[i];
+        chainComb (chain).inputGain = v.combInputGain[i];
     }
     alternativeOutputs = v.alternativeOutputs;
 }
@@ -211,10 +175,10 @@ void GriesingerHallReverb<T>::tick (T left, T right)
     const T feedLeft = crossFeedBlockerLeft.processSample (static_cast<T> (decayFactor * endRight));
     const T feedRight = crossFeedBlockerRight.processSample (static_cast<T> (-decayFactor * endLeft));
 
-    const T inLeft =
-        static_cast<T> (0.5 * pushLine (unitDelayLeft, inputFilterLeft.processSample (pushLine (preDelayLeft, left))));
+    const T inLeft = static_cast<T> (
+        0.5 * stepTankLine (unitDelayLeft, inputFilterLeft.processSample (stepTankLine (preDelayLeft, left))));
     const T inRight = static_cast<T> (
-        0.5 * pushLine (unitDelayRight, inputFilterRight.processSample (pushLine (preDelayRight, right))));
+        0.5 * stepTankLine (unitDelayRight, inputFilterRight.processSample (stepTankLine (preDelayRight, right))));
 
     auto runHalf = [] (T feed, T in, OnePoleLowPass<T>& shelf, OnePoleLowPass<T>& mix, AllPassFilter<T>& allPass1,
                        DelayLine<T>& line1, AllPassFilter<T>& allPass2, DelayLine<T>& line2,
@@ -223,10 +187,10 @@ void GriesingerHallReverb<T>::tick (T left, T right)
     {
         const T s = shelf.processSample (feed);
         T x = mix.processSample (static_cast<T> (0.344 * feed + 0.156 * s + in));
-        x = pushLine (line1, allPass1.processSample (x));
-        x = pushLine (line2, allPass2.processSample (x));
-        x = pushLine (line3, firstChain.process (x));
-        return pushLine (line4, secondChain.process (x));
+        x = stepTankLine (line1, allPass1.processSample (x));
+        x = stepTankLine (line2, allPass2.processSample (x));
+        x = stepTankLine (line3, firstChain.process (x));
+        return stepTankLine (line4, secondChain.process (x));
     };
     endLeft = runHalf (feedLeft, inLeft, shelfLeft, mixLowPassLeft, allPassLeft1, tankLeft1, allPassLeft2, tankLeft2,
                        chainA, tankLeft3, chainC, tankLeft4);
@@ -316,8 +280,7 @@ template <typename T>
 void GriesingerHallReverb<T>::updateTaps()
 {
     for (int i = 0; i < numOutputTaps; ++i)
-        taps[i] = std::max (
-            0, static_cast<int> (static_cast<float> (designTaps[i]) * sampleRate / static_cast<float> (designRate)));
+        taps[i] = TankDesign::outputTapAt (i, sampleRate);
 }
 
 template class GriesingerHallReverb<double>;

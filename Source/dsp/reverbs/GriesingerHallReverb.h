@@ -4,6 +4,7 @@
 #include "dsp/reverbs/FractionalTappedDelayLine.h"
 #include "dsp/reverbs/NestedAllPassFilterChain.h"
 #include "dsp/reverbs/OnePoleFilters.h"
+#include "dsp/reverbs/TankParts.h"
 #include "framework/dsp/DelayLineTiming.h"
 
 namespace Norvex
@@ -28,28 +29,12 @@ class GriesingerHallReverb
 {
 public:
     /** The input filter: a one-sample feedback comb whose gain is the feedback coefficient. */
-    class InputFilter : public BaseCombFilter<T>
-    {
-    public:
-        using BaseCombFilter<T>::BaseCombFilter;
-        ~InputFilter() override = default;
-
-        /** Feeds inputGain * x + gain * delayed into the line and returns the delayed value. */
-        T processSample (T x)
-        {
-            auto& l = this->line;
-            const T delayed = l.buffer[l.readIndex];
-            l.buffer[l.writeIndex] = static_cast<T> (this->inputGain * x + this->gain * delayed);
-            advanceDelayLine (l);
-            return delayed;
-        }
-    };
+    using InputFilter = TankInputFilter<T>;
 
     /** The design's sample counts at its own rate. */
-    static constexpr double designRate = 34125.0;
-    static constexpr double maximumPreDelayMs = 200.0;
-    static constexpr int numOutputTaps = 10;
-    static constexpr int designTaps[numOutputTaps] = { 276, 468, 625, 312, 8, 24, 36, 40, 192, 1572 };
+    static constexpr double designRate = TankDesign::rate;
+    static constexpr double maximumPreDelayMs = TankDesign::maximumPreDelayMs;
+    static constexpr int numOutputTaps = TankDesign::numOutputTaps;
 
     /** The coefficients an owner may voice, the same on both halves; chains A and B are the plain
         chains, C and D the modulated ones. */
