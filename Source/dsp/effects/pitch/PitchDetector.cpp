@@ -53,7 +53,8 @@ void BufferedAccumulator<T, R>::push (const T* samples, int count)
 
 template <typename T>
 PitchDetector<T>::PitchDetector (int length)
-    : windowLength (length), work (4 * length + 2), headEnergy (length / 2), tailEnergy (length / 2)
+    : windowLength (length), work (4 * length + 2), headEnergy (length / 2), tailEnergy (length / 2),
+      weightedDifference (length / 2), normalisedDifference (length / 2)
 {
     fft.setSize ((uint64_t) (2 * length));
 }
@@ -224,15 +225,71 @@ int PitchDetector<T>::searchBestPeak (bool byCorrelation) const
 }
 
 template <typename T>
-T PitchDetector<T>::refinedResult (int lag) const
+int PitchDetector<T>::searchNormalisedDifference (int from)
+{
+    const int half = windowLength / 2;
+    double* weighted = weightedDifference.data();
+    double* normalised = normalisedDifference.data();
+    weighted[0] = difference (0);
+    normalised[0] = 1.0;
+    double running = 0.0;
+    for (int t = 1; t < half; ++t)
+    {
+        const double u = (double) t / half;
+        const double weight = 1.0 + (double) 0.5528f * u - (double) 0.0152f * u * u + (double) 0.4624f * u * u * u;
+        weighted[t] = difference (t) * weight;
+        running += weighted[t];
+        normalised[t] = running > 0.0 ? weighted[t] * t / running : 1.0;
+    }
+
+    int selected = -1;
+    double lowest = 0.0;
+    int end = half - 1;
+    for (int t = std::max (from, 1); t < end;)
+    {
+        const double previous = normalised[t - 1];
+        const double current = normalised[t];
+        const double next = normalised[t + 1];
+        if (! (previous > current && current <= next))
+        {
+            ++t;
+            continue;
+        }
+        const double slope = (next - previous) / 4.0;
+        const double curvature = (previous + next) / 2.0 - current;
+        const double value = curvature != 0.0 ? current - slope * slope / curvature : current;
+        if (selected < 0 || value < lowest)
+        {
+            selected = t;
+            lowest = value;
+            if (value < (double) 0.1f)
+                end = std::min (end, t + 1 + t / 5);
+        }
+        t += 2;
+    }
+    return selected;
+}
+
+template <typename T>
+T PitchDetector<T>::refinedResult (int lag, const double* curve) const
 {
     // The refinement needs both neighbours inside the energy tables; a lag at the end of the
     // search (a silent or aperiodic window) carries no period.
     if (lag < 1 || lag >= windowLength / 2 - 1)
         return T (0);
-    const double before = difference (lag - 1);
-    const double at = difference (lag);
-    const double after = difference (lag + 1);
+    double before = 0.0, at = 0.0, after = 0.0;
+    if (curve != nullptr)
+    {
+        before = curve[lag - 1];
+        at = curve[lag];
+        after = curve[lag + 1];
+    }
+    else
+    {
+        before = difference (lag - 1);
+        at = difference (lag);
+        after = difference (lag + 1);
+    }
     const double h = (after - before) / 4.0;
     const double l = (after + before) / 2.0 - at;
     const double offset = std::abs (h) < std::abs (l) ? -h / l : 0.0;
@@ -245,9 +302,16 @@ T PitchDetector<T>::detect (const T* window, int mode)
     autocorrelate (window);
     switch (mode)
     {
-        case BestPeakMode: return refinedResult (searchBestPeak (false));
-        case BestCorrelationMode: return refinedResult (searchBestPeak (true));
-        default: return refinedResult (searchFirstStrongPeak());
+        case BestPeakMode: return refinedResult (searchBestPeak (false), nullptr);
+        case BestCorrelationMode: return refinedResult (searchBestPeak (true), nullptr);
+        case FirstStrongPeakMode: return refinedResult (searchFirstStrongPeak(), nullptr);
+        case NormalisedDifferenceMode: return refinedResult (searchNormalisedDifference (1), weightedDifference.data());
+        default:
+        {
+            // From the first negative lag, without refinement.
+            const int lag = searchNormalisedDifference (firstNegativeLag());
+            return lag >= 1 && lag < windowLength / 2 - 1 ? (T) (1.0 / lag) : T (0);
+        }
     }
 }
 

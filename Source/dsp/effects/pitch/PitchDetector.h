@@ -64,9 +64,10 @@ class PitchDetector : private Uncopyable
 public:
     enum Mode
     {
-        BestPeakMode = 0,        // best peak over head + tail energy
-        BestCorrelationMode = 1, // best normalised correlation, no threshold
-        FirstStrongPeakMode = 2  // first peak correlating above 0.5, checked against its multiples
+        BestPeakMode = 0,            // best peak over head + tail energy
+        BestCorrelationMode = 1,     // best normalised correlation, no threshold
+        FirstStrongPeakMode = 2,     // first peak correlating above 0.5, checked against its multiples
+        NormalisedDifferenceMode = 3 // lowest cumulative-mean normalised difference
     };
 
     explicit PitchDetector (int windowLength = 4096);
@@ -91,7 +92,10 @@ private:
     void forEachPeak (int from, int to, Visit&& visit) const;
     int searchFirstStrongPeak() const;
     int searchBestPeak (bool byCorrelation) const;
-    T refinedResult (int lag) const;
+    // Lowest minimum of the cumulative-mean normalised difference from `from`; -1 when none.
+    int searchNormalisedDifference (int from);
+    // 1 / (lag + parabola offset through `curve` around lag); 0 (no pitch) at the end of the search.
+    T refinedResult (int lag, const double* curve) const;
 
     OouraFFTProcessor fft;
     float sampleRate = 44100.0f;
@@ -99,6 +103,8 @@ private:
     AlignedBuffer<double> work;
     AlignedBuffer<double> headEnergy;
     AlignedBuffer<double> tailEnergy;
+    AlignedBuffer<double> weightedDifference;
+    AlignedBuffer<double> normalisedDifference;
 };
 
 // The tuner's accumulator: 4096-sample windows every 1024 samples; the last detected frequency in

@@ -58,7 +58,12 @@ TEST (PitchDetector, FindsThePeriodOfSinesAndHarmonicTones)
                 x[i] += second[i] + third[i];
         }
         PitchDetector<double> detector;
-        EXPECT_NEAR (detector.detect (x.data(), 2) * 44100.0, c.hz, c.hz * 3e-3) << c.hz << " Hz";
+        for (int mode : { 2, 3 })
+            EXPECT_NEAR (detector.detect (x.data(), mode) * 44100.0, c.hz, c.hz * 3e-3) << c.hz << " Hz, mode " << mode;
+        // Any other mode: the same search from the first negative lag, on whole lags.
+        const double unrefined = 1.0 / detector.detect (x.data(), 7);
+        EXPECT_NEAR (unrefined, 44100.0 / c.hz, 1.0) << c.hz << " Hz";
+        EXPECT_EQ (unrefined, std::round (unrefined));
         // The modes without a threshold take the best of all peaks: a whole number of periods.
         for (int mode : { 0, 1 })
         {
@@ -73,7 +78,8 @@ TEST (PitchDetector, SilenceAndSlowSignalsGiveNoPitch)
 {
     PitchDetector<double> detector;
     std::vector<double> silence (4096, 0.0);
-    EXPECT_EQ (detector.detect (silence.data(), 2), 0.0);
+    for (int mode : { 0, 1, 2, 3, 7 })
+        EXPECT_EQ (detector.detect (silence.data(), mode), 0.0) << mode;
     // A period longer than half the window has no negative lag before the search ends.
     const auto slow = sine (5.0, 44100.0, 4096);
     EXPECT_EQ (detector.detect (slow.data(), 2), 0.0);
