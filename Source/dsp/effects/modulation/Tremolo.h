@@ -1,0 +1,58 @@
+#pragma once
+
+#include "framework/dsp/Oscillator.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+
+namespace Norvex
+{
+
+/** One oscillator lowering the gain of a signal: gain = 1 − depth × l with l from 0 to 1. */
+class TremoloEffect
+{
+public:
+    TremoloEffect();
+    virtual ~TremoloEffect() = default;
+
+    double process (double x) { return (1.0 - depth * lfo.getNextValue()) * x; }
+
+    LFO<double> lfo;
+    double depth = 0.5;
+};
+
+/**
+    The plain mono tremolo: one oscillator at a free rate or a division of the host tempo. Its
+    parameters are declared but not applied at construction: until its owner applies them it runs a
+    10 Hz sine at depth 0.5.
+*/
+class Tremolo : public ProgrammableSpecializedAudioProcessor<double>
+{
+public:
+    enum Parameters
+    {
+        StatusParameter,
+        WaveformParameter,
+        DepthParameter,
+        RateParameter,
+        TempoParameter,
+        BpmSyncParameter,
+        numParameters
+    };
+
+    explicit Tremolo (const String& name = String ("Tremolo"));
+
+    void applyParameter (int index, float value) override;
+
+    TremoloEffect effect;
+    bool tempoSync = false;
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onReset() override;
+    void onTempoChanged (float newTempo) override;
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+
+private:
+    void applyRate();
+};
+
+} // namespace Norvex
