@@ -6,6 +6,7 @@
 #include "dsp/pedals/HorizonDevicesPrecisionDriveLite.h"
 #include "dsp/pedals/MXRM109.h"
 #include "dsp/pedals/MaxonOD808Lite.h"
+#include "dsp/pedals/WayHugeSwollenPickleMKII.h"
 #include "dsp/pedals/XoticBBPreampLite.h"
 
 namespace Norvex
@@ -19,6 +20,7 @@ void installLightStomps (OwnedPointersArray<ProgrammableSpecializedAudioProcesso
     stomps.set (Fortin33StompSlot, new Fortin33());
     stomps.set (PrecisionDriveStompSlot, new HorizonDevicesPrecisionDriveLite());
     stomps.set (HM2StompSlot, new BossHM2Lite());
+    stomps.set (FuzzStompSlot, new WayHugeSwollenPickleMKII_PSAP());
     stomps.set (MXR6BandsStompSlot, new MXRM109());
 }
 

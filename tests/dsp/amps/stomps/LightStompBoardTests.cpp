@@ -34,9 +34,10 @@ std::vector<double> renderCore (CorvaneCore& core, std::vector<double> signal)
 TEST (LightStompBoard, TheCoreInstallsTheStompsInBoardOrder)
 {
     CorvaneCore core;
-    const char* const names[CorvaneCore::numStompSlots] = { "OD808",           "BB Preamp", "DS-1",  "33",
-                                                            "Precision Drive", "HM2",       nullptr, "MXR6Bands" };
-    const int counts[CorvaneCore::numStompSlots] = { 4, 5, 10, 2, 5, 11, 0, 7 };
+    const char* const names[CorvaneCore::numStompSlots] = {
+        "OD808", "BB Preamp", "DS-1", "33", "Precision Drive", "HM2", "Swollen Pickle", "MXR6Bands"
+    };
+    const int counts[CorvaneCore::numStompSlots] = { 4, 5, 10, 2, 5, 11, 9, 7 };
     for (int slot = 0; slot < CorvaneCore::numStompSlots; ++slot)
     {
         auto* stomp = core.stomps[slot];
@@ -83,6 +84,9 @@ TEST (LightStompBoard, CoreIdsReachTheirPedalParameters)
         { 29, HM2StompSlot, "Low" },
         { 30, HM2StompSlot, "High" },
         { 31, HM2StompSlot, "Level" },
+        { 32, FuzzStompSlot, "Parameter 0" },
+        { 36, FuzzStompSlot, "Parameter 4" },
+        { 40, FuzzStompSlot, "Parameter 8" },
         { 41, MXR6BandsStompSlot, "Status" },
         { 42, MXR6BandsStompSlot, "Gain 100" },
         { 44, MXR6BandsStompSlot, "Gain 400" },

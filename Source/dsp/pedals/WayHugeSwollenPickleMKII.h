@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dsp/pedals/lib/WayHugeSwollenPickleMKII.h"
+#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+
+#include <memory>
+
+namespace Norvex
+{
+/**
+    Runs the library's fuzz model through the small processor interface: the rate and parameter values
+    are written into the model's fields before the matching call, as the library expects. Its own
+    nine entries play no part.
+*/
+class WayHugeSwollenPickleMKII : public AudioProcessorLite<double>
+{
+public:
+    static constexpr int numParameters = NorvexLib::WayHugeSwollenPickleMKII::NumParameters;
+
+    WayHugeSwollenPickleMKII();
+
+    void setSampleRate (float rate) override { model->applySampleRate (rate); }
+    // An index outside the model's entries changes nothing.
+    void setParameter (int index, float value) override { model->applyParameter (index, value); }
+    void reset() override { model->reset(); }
+
+    NorvexLib::WayHugeSwollenPickleMKII& getModel() { return *model; }
+
+    // The host's block size is kept here; the model takes any block it is given.
+    void storeBlockSize (int size) { applyBlockSize (size); }
+
+protected:
+    void processActiveMono (const double* in, double* out, int n) override { model->processMono (in, out, n); }
+
+private:
+    std::unique_ptr<NorvexLib::WayHugeSwollenPickleMKII> model;
+};
+
+/**
+    The fuzz among the light stomps ("Swollen Pickle", nine normalised parameters in the model's order:
+    Status, Impedance, Sustain, Clip, Crunch, Voice, Filter, Scoop, Loudness). Every parameter goes to
+    the model, Status included: the model bypasses itself by copying, the host stays active. Until the
+    first parameter arrives the model runs with its own defaults.
+*/
+class WayHugeSwollenPickleMKII_PSAP : public ProgrammableSpecializedAudioProcessor<double>
+{
+public:
+    WayHugeSwollenPickleMKII_PSAP();
+
+    void applyParameter (int index, float value) override { adapter.setParameter (index, value); }
+
+    WayHugeSwollenPickleMKII adapter;
+
+protected:
+    void onSampleRateChanged (float newRate) override { adapter.setSampleRate (newRate); }
+    void onBlockSizeChanged (int newSize) override { adapter.storeBlockSize (newSize); }
+    void onReset() override { adapter.reset(); }
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override
+    {
+        adapter.processMono (input, output, numSamples);
+    }
+};
+} // namespace Norvex
