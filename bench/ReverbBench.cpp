@@ -1,6 +1,7 @@
 #include "dsp/reverbs/DattorroReverb.h"
 #include "dsp/reverbs/FilteredPingPongDelayEffect.h"
 #include "dsp/reverbs/MultiReverb.h"
+#include "dsp/reverbs/NorvexSpaceReverbV1.h"
 #include "dsp/reverbs/PlateReverb.h"
 #include "framework/dsp/ScopedFlushDenormals.h"
 
@@ -136,6 +137,34 @@ void GriesingerHallReverbTick (benchmark::State& state)
     runTankTicks (state, hall);
 }
 BENCHMARK (GriesingerHallReverbTick)->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
+
+// The shimmer tank with its early reflections, a 500 ms shimmer window and the tank's default voicing.
+struct ShimmerTank
+{
+    std::unique_ptr<NorvexSpaceReverbV1<double>> network = std::make_unique<NorvexSpaceReverbV1<double>>();
+    double earlyLeft = 0.0, earlyRight = 0.0;
+
+    void setSampleRate (float newRate)
+    {
+        network->setSampleRate (newRate);
+        network->setShimmerWindowMs (500.0);
+    }
+    void tick (double left, double right)
+    {
+        earlyLeft = network->processEarlyLeft (left);
+        earlyRight = network->processEarlyRight (right);
+        network->processSample (left, right);
+    }
+    double outputLeft() { return earlyLeft * network->earlyReflectionLevel + network->getLeftOutput(); }
+    double outputRight() { return earlyRight * network->earlyReflectionLevel + network->getRightOutput(); }
+};
+
+void ShimmerTankTick (benchmark::State& state)
+{
+    ShimmerTank tank;
+    runTankTicks (state, tank);
+}
+BENCHMARK (ShimmerTankTick)->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
 
 // The delay as the reverb's pre-stage runs it: modulated, filtered, stereo, with feedback; the
 // arguments as for the plate.
