@@ -17,7 +17,8 @@ double Chorus::Voice::process (double x)
 {
     line.processSample (x + feedback * line.getOutput());
     const double m = lfo.getNextValue();
-    const double delayed = line.getInterpolatedTap ((double) line.initialDelay * (m * depth) + 1.0);
+    const double delayed = line.getInterpolatedTap (
+        Modulation::tapWithin ((double) line.initialDelay * (m * depth) + 1.0, line.initialDelay + 1.0));
     return (1.0 - level) * x + level * ((1.0 - blend) * x + blend * delayed);
 }
 

@@ -58,7 +58,8 @@ void Flanger::processActiveDouble0 (const double* input, double* output, int num
         const double x = input[i];
         line.processSample (x + feedback * line.getOutput()); // the sample "Delay" old
         const double m = lfo.getNextValue();
-        const double delayed = line.getInterpolatedTap ((double) line.initialDelay * (m * depth) + 1.0);
+        const double delayed = line.getInterpolatedTap (
+            Modulation::tapWithin ((double) line.initialDelay * (m * depth) + 1.0, line.initialDelay + 1.0));
         output[i] = (1.0 - mix) * x + mix * delayed;
     }
 }

@@ -265,7 +265,9 @@ void LabChorus::onReset()
         voice->delay.reset();
         voice->reset();
     }
-    for (auto* section : { &filter1Left, &filter1Right, &filter2Left, &filter2Right, &filter3Left, &filter3Right })
+    // The tremolo smoothing too: a reset leaves nothing of a damaged (non-finite) signal behind.
+    for (auto* section : { &filter1Left, &filter1Right, &filter2Left, &filter2Right, &filter3Left, &filter3Right,
+                           &tremoloSmoothA, &tremoloSmoothB })
         section->reset();
 }
 

@@ -192,9 +192,13 @@ void LabTremolo::LabTremoloCore::onReset()
     for (auto* c : { &a, &b })
     {
         c->lfo.reset();
-        for (auto* section : { &c->filter1, &c->filter2, &c->filter3 })
+        // Everything that holds signal, the smoothing, the one-sample delay and the output fed back
+        // included: a reset leaves nothing of a damaged (non-finite) signal behind.
+        for (auto* section : { &c->filter1, &c->filter2, &c->filter3, &c->smoothing })
             section->reset();
         c->bandLimit.reset();
+        c->oneSample.reset();
+        c->previousOutput = 0.0;
     }
 }
 

@@ -11,11 +11,23 @@
 namespace Norvex::Modulation
 {
 
+/** A position limited to 0..1; NaN counts as 0, so no index or tap is ever made from it. */
+inline float unitPosition (float position)
+{
+    return position > 0.0f ? std::min (position, 1.0f) : 0.0f;
+}
+
 /** Five-way selector of a position: trunc (5 v), the top position counted in the step below. */
 inline int fiveWayIndex (float position)
 {
-    const int i = (int) std::trunc (5.0f * std::clamp (position, 0.0f, 1.0f));
+    const int i = (int) std::trunc (5.0f * unitPosition (position));
     return std::min (i, 4);
+}
+
+/** A tap distance kept within [1, longest] whatever the parameters made of it (NaN gives 1). */
+inline double tapWithin (double distance, double longest)
+{
+    return distance >= 1.0 ? std::min (distance, longest) : 1.0;
 }
 
 /** An equaliser or smoothing section at 44.1 kHz with a Butterworth q, designed. */
@@ -53,7 +65,8 @@ inline void applyFilterControl (VicanekFilter<double>& section, int control, flo
 /** Milliseconds of the note length a "Tempo" position selects, in single precision. */
 inline float tempoDurationMs (float position, float tempo)
 {
-    return (60000.0f / tempo) * 4.0f * TempoDivisions::getLength (TempoDivisions::getIndexForPosition (position));
+    const int index = TempoDivisions::getIndexForPosition (unitPosition (position));
+    return (60000.0f / tempo) * 4.0f * TempoDivisions::getLength (index);
 }
 
 /** An LFO swinging over 0..1 (sine starting at its peak-to-trough midpoint going down: phase 0.75). */

@@ -1,5 +1,7 @@
 #include "dsp/effects/modulation/MultimodeTremolo.h"
 
+#include "dsp/effects/modulation/ModulationHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,7 +134,7 @@ void MultimodeTremolo::applyParameter (int index, float p)
             break;
         case PhaseParameter:
         {
-            const int step = std::min ((int) std::trunc (3.0f * std::max (p, 0.0f)), 2);
+            const int step = std::min ((int) std::trunc (3.0f * Modulation::unitPosition (p)), 2);
             models[Pump].setParameter (LabTremolo::BPhaseParameter, pumpPhases[step]);
             models[Vowel].setParameter (LabTremolo::BPhaseParameter, p * 0.5f);
             break;

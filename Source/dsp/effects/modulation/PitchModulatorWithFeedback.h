@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/modulation/ModulationHelpers.h"
 #include "framework/dsp/Oscillator.h"
 #include "framework/dsp/VicanekFilter.h"
 
@@ -32,7 +33,12 @@ public:
     {
         const T u =
             feedbackHighPass.processSample (feedbackLowPass.processSample (static_cast<T> (lastOutput * feedback)));
-        const T y = PitchModulator<T>::processSample (input + u);
+        // As the plain modulator, with the tap kept inside the line whatever the LFO was set to.
+        auto& line = this->delay;
+        line.processSample (input + u);
+        const double m = static_cast<double> (this->lfo.getNextValue());
+        const double d = line.initialDelay - (line.initialDelay - 1) * m;
+        const T y = line.getInterpolatedTap (Modulation::tapWithin (d, line.initialDelay));
         lastOutput = static_cast<double> (y);
         return y;
     }
@@ -43,10 +49,12 @@ public:
         feedbackLowPass.setSampleRate (rate);
     }
 
+    /** Clears the feedback sections and the output fed back, so a reset leaves nothing of the old signal. */
     void reset() override
     {
         feedbackHighPass.reset();
         feedbackLowPass.reset();
+        lastOutput = 0.0;
     }
 
     VicanekFilter<T> feedbackHighPass;
