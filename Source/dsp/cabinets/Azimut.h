@@ -2,8 +2,8 @@
 
 #include "dsp/cabinets/Azimut4.h"
 #include "dsp/cabinets/RadialIRCabinetProcessors.h"
-#include "dsp/cabinets/SpecializedAudioProcessorCrossfader.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "dsp/cabinets/TwinProcessorCrossfader.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 #include <atomic>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "dsp/cabinets/RadialIRCabinetProcessors.h"
-#include "dsp/cabinets/SpecializedAudioProcessorCrossfader.h"
+#include "dsp/cabinets/TwinProcessorCrossfader.h"
 #include "framework/core/ConcurrentObject.h"
 #include "framework/dsp/VicanekFilter.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 #include <array>
 #include <atomic>

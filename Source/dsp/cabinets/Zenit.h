@@ -5,7 +5,7 @@
 #include "dsp/cabinets/IRCabinetProcessor.h"
 #include "framework/dsp/InstructionSet.h"
 #include "framework/dsp/TemporaryBufferHolder.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 #include <array>
 #include <atomic>

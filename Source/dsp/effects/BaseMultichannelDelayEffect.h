@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/dsp/DelayLine.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/circuit/StageChain.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 #include <algorithm>
 

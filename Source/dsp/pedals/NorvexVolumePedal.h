@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 namespace Norvex
 {

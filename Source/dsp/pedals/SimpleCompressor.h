@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/dsp/DynamicsCores.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 namespace Norvex
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/pedals/lib/WayHugeSwollenPickleMKII.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 #include <memory>
 

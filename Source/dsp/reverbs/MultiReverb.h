@@ -8,7 +8,7 @@
 #include "framework/dsp/ProcessorCrossfader.h"
 #include "framework/dsp/TemporaryBufferHolder.h"
 #include "framework/dsp/VicanekFilter.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 #include <cstdint>
 

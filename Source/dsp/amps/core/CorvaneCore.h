@@ -7,7 +7,7 @@
 #include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 #include "framework/dsp/IIRFilter.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 #include "framework/program/ParameterBinder.h"
 
 #include <memory>

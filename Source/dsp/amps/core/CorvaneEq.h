@@ -2,7 +2,7 @@
 
 #include "framework/core/String.h"
 #include "framework/dsp/VicanekFilter.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 namespace Norvex
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/core/PointersArray.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 namespace Norvex
 {

@@ -2,7 +2,7 @@
 
 #include "framework/dsp/DelayLine.h"
 #include "framework/dsp/Oscillator.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 namespace Norvex
 {

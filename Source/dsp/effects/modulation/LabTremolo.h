@@ -5,7 +5,7 @@
 #include "framework/dsp/FFTConvolutionFIROversamplerWrapper.h"
 #include "framework/dsp/Oscillator.h"
 #include "framework/dsp/VicanekFilter.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 namespace Norvex
 {

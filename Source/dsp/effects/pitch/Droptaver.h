@@ -2,7 +2,7 @@
 
 #include "dsp/effects/pitch/PhaseLockedVocoder.h"
 #include "framework/dsp/AlignedBuffer.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 #include <array>
 #include <atomic>

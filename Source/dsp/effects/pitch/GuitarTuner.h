@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/effects/pitch/Tuner.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 namespace Norvex
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/effects/pitch/FrequencySpectrumProcessor.h"
+#include "dsp/effects/pitch/ShortTimeFourierProcessor.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "dsp/effects/pitch/PhaseLockedVocoder.h"
 #include "dsp/effects/pitch/RollersPitchShifter.h"
 #include "framework/dsp/AlignedBuffer.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "dsp/cabinets/SpecializedAudioProcessorCrossfader.h"
+#include "dsp/cabinets/TwinProcessorCrossfader.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/cabinets/CrossfadeState.h"
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 #include <atomic>
 #include <memory>

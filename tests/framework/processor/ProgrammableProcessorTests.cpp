@@ -1,4 +1,4 @@
-#include "framework/processor/ProgrammableSpecializedAudioProcessor.h"
+#include "framework/processor/ProgrammableProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/effects/pitch/FrequencySpectrumProcessor.h"
+#include "dsp/effects/pitch/ShortTimeFourierProcessor.h"
 
 #include "framework/dsp/WindowFunctions.h"
 
