@@ -1,5 +1,5 @@
 #include "dsp/cabinets/IRCabinetProcessor.h"
-#include "dsp/cabinets/SpecializedAudioProcessorCrossfader.h"
+#include "dsp/cabinets/TwinProcessorCrossfader.h"
 #include "framework/dsp/ScopedFlushDenormals.h"
 
 #include <benchmark/benchmark.h>
