@@ -74,9 +74,7 @@ MultimodeDelay::MultimodeDelay (const String& name)
     : ProgrammableSpecializedAudioProcessor<double> (name, numParameters)
 {
     setTransition (tailMs, AudioProcessor::Bypassed);
-    applyPresets();
-    for (int i = 0; i < numModels; ++i)
-        modelIndices.set (modelNames[i], i);
+    applyModelTable (models, presets);
 
     const ParameterRange unit (0.0f, 1.0f);
     addParameter (StatusParameter, String ("Status"), unit, 1.0f);
@@ -91,18 +89,6 @@ MultimodeDelay::MultimodeDelay (const String& name)
     addParameter (TailSpilloverParameter, String ("Tail Spillover"), unit, 0.0f);
     addMetadata (modelKey, Variant (modelNames[Analog]));
     applyProgram();
-}
-
-void MultimodeDelay::applyPresets()
-{
-    for (int model = 0; model < numModels; ++model)
-        for (const auto& row : presets)
-            models[model].setParameter (row.parameter, row.values[model]);
-}
-
-int MultimodeDelay::getActiveModelIndex() const
-{
-    return (int) (activeModel.load (std::memory_order_acquire) - models);
 }
 
 void MultimodeDelay::applyParameter (int index, float value)
@@ -150,13 +136,13 @@ void MultimodeDelay::applyParameter (int index, float value)
 
 void MultimodeDelay::applyMetadata (const String& key, const Variant& value)
 {
-    if (! (key == modelKey) || ! value.isString() || ! modelIndices.contains (value.getString()))
+    auto* chosen = key == modelKey ? activeModel.named (value) : nullptr;
+    if (chosen == nullptr)
         return;
-    LabDelay* chosen = &models[modelIndices.get (value.getString())];
-    if (chosen == activeModel.load (std::memory_order_acquire))
+    if (chosen == activeModel.current())
         return;
     chosen->reset(); // silent before it is heard; the model left keeps its state until chosen again
-    activeModel.store (chosen, std::memory_order_release);
+    activeModel.choose (chosen);
 }
 
 //==============================================================================

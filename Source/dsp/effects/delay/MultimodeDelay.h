@@ -1,9 +1,7 @@
 #pragma once
 
+#include "dsp/effects/ModelChoice.h"
 #include "dsp/effects/delay/LabDelay.h"
-#include "framework/core/HashMap.h"
-
-#include <atomic>
 
 namespace Norvex
 {
@@ -51,8 +49,8 @@ public:
     void metadataChanged (const String& key, const Variant& value) override { applyMetadata (key, value); }
 
     LabDelay& getModel (int index) { return models[index]; }
-    LabDelay& getActiveModel() { return *activeModel.load (std::memory_order_acquire); }
-    int getActiveModelIndex() const;
+    LabDelay& getActiveModel() { return *activeModel.current(); }
+    int getActiveModelIndex() const { return activeModel.index(); }
 
     /** How long the block rings out after "Status" goes off with "Tail Spillover" on. */
     static constexpr double tailMs = 30000.0;
@@ -71,11 +69,8 @@ protected:
                                int numSamples) override;
 
 private:
-    void applyPresets();
-
     LabDelay models[numModels];
-    HashMap<String, int> modelIndices;
-    std::atomic<LabDelay*> activeModel { &models[Analog] };
+    ModelChoice<LabDelay, numModels> activeModel { models, modelNames, Analog };
 };
 
 } // namespace Norvex

@@ -57,9 +57,7 @@ const ModelRow modelValues[] = {
 MultimodeChorus::MultimodeChorus (const String& name)
     : ProgrammableSpecializedAudioProcessor<double> (name, numParameters)
 {
-    for (int i = 0; i < numModels; ++i)
-        modelIndices.set (modelNames[i], i);
-    applyModelValues();
+    applyModelTable (models, modelValues);
 
     const ParameterRange unit (0.0f, 1.0f);
     addParameter (StatusParameter, String ("Status"), unit, 1.0f);
@@ -71,18 +69,6 @@ MultimodeChorus::MultimodeChorus (const String& name)
     addParameter (Assignable03Parameter, String ("Assignable 03"), unit, 0.5f);
     addMetadata (modelKey, Variant (modelNames[Ensamble]));
     applyProgram();
-}
-
-void MultimodeChorus::applyModelValues()
-{
-    for (int model = 0; model < numModels; ++model)
-        for (const auto& row : modelValues)
-            models[model].setParameter (row.parameter, row.values[model]);
-}
-
-int MultimodeChorus::getActiveModelIndex() const
-{
-    return (int) (activeModel.load (std::memory_order_acquire) - models);
 }
 
 void MultimodeChorus::applyParameter (int index, float t)
@@ -136,10 +122,11 @@ void MultimodeChorus::applyParameter (int index, float t)
 
 void MultimodeChorus::applyMetadata (const String& key, const Variant& value)
 {
-    if (! (key == modelKey) || ! value.isString() || ! modelIndices.contains (value.getString()))
+    auto* chosen = key == modelKey ? activeModel.named (value) : nullptr;
+    if (chosen == nullptr)
         return;
     // No reset: the model switched to resumes with the memories it had when it last ran.
-    activeModel.store (&models[modelIndices.get (value.getString())], std::memory_order_release);
+    activeModel.choose (chosen);
 }
 
 //==============================================================================

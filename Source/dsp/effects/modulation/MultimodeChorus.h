@@ -1,9 +1,7 @@
 #pragma once
 
+#include "dsp/effects/ModelChoice.h"
 #include "dsp/effects/modulation/LabChorus.h"
-#include "framework/core/HashMap.h"
-
-#include <atomic>
 
 namespace Norvex
 {
@@ -48,8 +46,8 @@ public:
     void metadataChanged (const String& key, const Variant& value) override { applyMetadata (key, value); }
 
     LabChorus& getModel (int index) { return models[index]; }
-    LabChorus& getActiveModel() { return *activeModel.load (std::memory_order_acquire); }
-    int getActiveModelIndex() const;
+    LabChorus& getActiveModel() { return *activeModel.current(); }
+    int getActiveModelIndex() const { return activeModel.index(); }
 
 protected:
     void onSampleRateChangedFrom (float oldRate, float newRate) override;
@@ -61,12 +59,9 @@ protected:
                                int numSamples) override;
 
 private:
-    void applyModelValues();
-
     LabChorus models[numModels] = { LabChorus (String ("LabChorus")), LabChorus (String ("LabChorus")),
                                     LabChorus (String ("LabChorus")), LabChorus (String ("LabChorus")) };
-    HashMap<String, int> modelIndices;
-    std::atomic<LabChorus*> activeModel { &models[Ensamble] };
+    ModelChoice<LabChorus, numModels> activeModel { models, modelNames, Ensamble };
 };
 
 } // namespace Norvex

@@ -65,9 +65,7 @@ constexpr float pumpPhases[] = { 0.0f, 0.06f, 0.5f };
 MultimodeTremolo::MultimodeTremolo (const String& name)
     : ProgrammableSpecializedAudioProcessor<double> (name, numParameters)
 {
-    applyModelSettings();
-    for (int i = 0; i < numModels; ++i)
-        modelIndices.set (modelNames[i], i);
+    applyModelTable (models, modelSettings);
 
     const ParameterRange unit (0.0f, 1.0f);
     addParameter (StatusParameter, String ("Status"), unit, 1.0f);
@@ -83,21 +81,9 @@ MultimodeTremolo::MultimodeTremolo (const String& name)
     applyProgram();
 }
 
-void MultimodeTremolo::applyModelSettings()
-{
-    for (int model = 0; model < numModels; ++model)
-        for (const auto& row : modelSettings)
-            models[model].setParameter (row.parameter, row.values[model]);
-}
-
-int MultimodeTremolo::getActiveModelIndex() const
-{
-    return (int) (activeModel.load (std::memory_order_acquire) - models);
-}
-
 float MultimodeTremolo::getActiveLatency() const
 {
-    return activeModel.load (std::memory_order_acquire)->getActiveLatency();
+    return activeModel.current()->getActiveLatency();
 }
 
 void MultimodeTremolo::applyParameter (int index, float p)
@@ -158,10 +144,11 @@ void MultimodeTremolo::applyParameter (int index, float p)
 
 void MultimodeTremolo::applyMetadata (const String& key, const Variant& value)
 {
-    if (! (key == modelKey) || ! value.isString() || ! modelIndices.contains (value.getString()))
+    auto* chosen = key == modelKey ? activeModel.named (value) : nullptr;
+    if (chosen == nullptr)
         return;
     // No reset: the model switched to resumes where it stopped.
-    activeModel.store (&models[modelIndices.get (value.getString())], std::memory_order_release);
+    activeModel.choose (chosen);
 }
 
 //==============================================================================

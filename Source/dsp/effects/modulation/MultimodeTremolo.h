@@ -1,9 +1,7 @@
 #pragma once
 
+#include "dsp/effects/ModelChoice.h"
 #include "dsp/effects/modulation/LabTremolo.h"
-#include "framework/core/HashMap.h"
-
-#include <atomic>
 
 namespace Norvex
 {
@@ -51,8 +49,8 @@ public:
     float getActiveLatency() const override;
 
     LabTremolo& getModel (int index) { return models[index]; }
-    LabTremolo& getActiveModel() { return *activeModel.load (std::memory_order_acquire); }
-    int getActiveModelIndex() const;
+    LabTremolo& getActiveModel() { return *activeModel.current(); }
+    int getActiveModelIndex() const { return activeModel.index(); }
 
 protected:
     void onSampleRateChanged (float newRate) override;
@@ -65,12 +63,9 @@ protected:
                                int numSamples) override;
 
 private:
-    void applyModelSettings();
-
     LabTremolo models[numModels] = { LabTremolo (String ("LabTremolo")), LabTremolo (String ("LabTremolo")),
                                      LabTremolo (String ("LabTremolo")), LabTremolo (String ("LabTremolo")) };
-    HashMap<String, int> modelIndices;
-    std::atomic<LabTremolo*> activeModel { &models[Pump] };
+    ModelChoice<LabTremolo, numModels> activeModel { models, modelNames, Pump };
 };
 
 } // namespace Norvex
