@@ -117,12 +117,12 @@ CorvaneCore::~CorvaneCore() = default;
 
 void CorvaneCore::installPreampModels()
 {
-    // The other preamp designs join their slots as they become available; an empty slot is
-    // skipped by the amplifier path.
+    // Built in the order of the voicing table, which is not the slot order: the two Wizard
+    // variants follow the 5153.
     preampModels.set (0, new BassmanPreamp());
+    preampModels.set (3, new Evh5153Preamp());
     preampModels.set (1, new WizardPreamp (0));
     preampModels.set (2, new WizardPreamp (WizardPreamp::shortVariant));
-    preampModels.set (3, new Evh5153Preamp());
     preampModels.set (4, new Ac30Preamp());
     preampModels.set (5, new UberPreamp());
     preampModels.set (6, new Pv5150Preamp());

@@ -1,5 +1,16 @@
 #include "dsp/amps/core/CorvaneCore.h"
+#include "dsp/amps/preamps/Ac30Preamp.h"
+#include "dsp/amps/preamps/BassmanPreamp.h"
+#include "dsp/amps/preamps/Evh5153Preamp.h"
+#include "dsp/amps/preamps/Pv5150Preamp.h"
+#include "dsp/amps/preamps/SvtPreamp.h"
+#include "dsp/amps/preamps/TCrownPreamp.h"
+#include "dsp/amps/preamps/UberPreamp.h"
+#include "dsp/amps/preamps/VeskarPreamp.h"
+#include "dsp/amps/preamps/Vh4Preamp.h"
+#include "dsp/amps/preamps/WizardPreamp.h"
 #include "dsp/amps/stomps/LightStompBoard.h"
+#include "dsp/pedals/WayHugeSwollenPickleMKII.h"
 
 #include "support/CircuitTestSignals.h"
 
@@ -18,6 +29,12 @@ void prepare (CorvaneCore& core)
 {
     core.setSampleRate (44100.0f);
     core.setBlockSize (256);
+}
+
+template <typename Model>
+bool holds (CorvanePreampModel* model)
+{
+    return dynamic_cast<Model*> (model) != nullptr;
 }
 
 std::vector<double> renderCore (CorvaneCore& core, std::vector<double> signal)
@@ -167,4 +184,78 @@ TEST (LightStompBoard, NonFiniteInputIsSilenceForTheBoard)
     const auto expected = renderCore (clean, zeroed);
     for (size_t i = 0; i < out.size(); ++i)
         ASSERT_EQ (out[i], expected[i]) << i;
+}
+
+TEST (LightStompBoard, PreampSlotsHoldTheirModelsAndBothWizardVariants)
+{
+    CorvaneCore core;
+    auto& models = core.preampModels;
+    EXPECT_TRUE (holds<BassmanPreamp> (models[0]));
+    EXPECT_TRUE (holds<WizardPreamp> (models[1]));
+    EXPECT_TRUE (holds<WizardPreamp> (models[2]));
+    EXPECT_TRUE (holds<Evh5153Preamp> (models[3]));
+    EXPECT_TRUE (holds<Ac30Preamp> (models[4]));
+    EXPECT_TRUE (holds<UberPreamp> (models[5]));
+    EXPECT_TRUE (holds<Pv5150Preamp> (models[6]));
+    EXPECT_TRUE (holds<TCrownPreamp> (models[7]));
+    EXPECT_TRUE (holds<Vh4Preamp> (models[8]));
+    EXPECT_TRUE (holds<SvtPreamp> (models[9]));
+    EXPECT_TRUE (holds<VeskarPreamp> (models[10]));
+
+    // Two objects, one per variant: a knob turned on one must not move the other.
+    auto* full = dynamic_cast<WizardPreamp*> (models[1]);
+    auto* shortened = dynamic_cast<WizardPreamp*> (models[2]);
+    ASSERT_NE (full, shortened);
+    EXPECT_FALSE (full->isShortVariant());
+    EXPECT_TRUE (shortened->isShortVariant());
+}
+
+TEST (LightStompBoard, FirstWriteThroughTheFuzzIdsSetsTheModelEntries)
+{
+    CorvaneCore core;
+    auto* host = dynamic_cast<WayHugeSwollenPickleMKII_PSAP*> (core.stomps[FuzzStompSlot]);
+    ASSERT_NE (host, nullptr);
+    auto& model = host->adapter.getModel();
+    for (int entry = 0; entry < 9; ++entry)
+    {
+        // Distinct values per entry, none equal to the defaults, so a shifted route shows.
+        const float value = 0.05f + 0.1f * (float) entry;
+        core.applyParameter (32 + entry, value);
+        EXPECT_FLOAT_EQ (model.getParameterEntry (entry).value, value) << "id " << 32 + entry;
+    }
+}
+
+// The complete amplifier at its internal rate: every stomp on, then each alone, against the board
+// switched off. The stomps must shape the sound and nothing may run away.
+TEST (LightStompBoard, CompleteAmplifierPlaysAtTheOversampledRate)
+{
+    const double rate = 176400.0;
+    const auto phrase = corvane::test::pluckedPhrase (rate, 3 * 8192, 0.3);
+    const auto render = [&] (int onlySlot, bool boardOn)
+    {
+        CorvaneCore core;
+        if (! boardOn)
+            core.applyParameter (1, 0.0f);
+        for (int slot = 0; slot < CorvaneCore::numStompSlots; ++slot)
+            core.stomps[slot]->setParameter (0, (onlySlot < 0 || onlySlot == slot) ? 1.0f : 0.0f);
+        // The equaliser pedal at its middle is nearly flat: lift one band so that it shows.
+        core.stomps[MXR6BandsStompSlot]->setParameter (1, 1.0f);
+        core.setSampleRate ((float) rate);
+        core.setBlockSize (256);
+        return renderCore (core, phrase);
+    };
+
+    const auto off = render (-1, false);
+    for (int only = -1; only < CorvaneCore::numStompSlots; ++only)
+    {
+        const auto out = render (only, true);
+        double difference = 0.0;
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (out[i])) << "stomp " << only << " at " << i;
+            ASSERT_LT (std::abs (out[i]), 10.0) << "stomp " << only << " at " << i;
+            difference = std::max (difference, std::abs (out[i] - off[i]));
+        }
+        EXPECT_GT (difference, 1e-4) << "stomp " << only;
+    }
 }
