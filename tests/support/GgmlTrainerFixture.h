@@ -2,9 +2,13 @@
 
 // A training graph shaped like the trainer's: layer arrays of dilated convolutions with tanh, mixed-in
 // conditioning, residual and summed heads, a scaled squared-error loss, its gradients and one Adam node per
-// parameter. Sizes are parameters, so speed and correctness tests share it.
+// parameter. Sizes are parameters, so speed and correctness tests share it. The tensors live either in the
+// context's pool or, as the trainer keeps them, in three CPU back-end buffers (fixed data, parameters, graph)
+// sized by measuring allocators and placed by the graph allocator; graphs then run through the back-end.
 
 #include "support/GgmlCompute.h"
+#include "zezida_voradi/training/ggml/ggml-alloc.h"
+#include "zezida_voradi/training/ggml/ggml-backend.h"
 #include "zezida_voradi/training/ggml/ggml.h"
 
 #include <cmath>
@@ -12,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ggml_trainer_fixture
@@ -29,31 +34,39 @@ struct NetworkSize
     int batch = 4;
 };
 
+enum class Memory
+{
+    ContextPool, // every tensor in the context's own memory
+    Buffers      // placed by allocators in CPU back-end buffers, computed through the back-end
+};
+
 class TrainingGraph
 {
 public:
-    explicit TrainingGraph (const NetworkSize& network, size_t poolBytes = size_t (256) << 20, uint32_t seed = 7)
+    explicit TrainingGraph (const NetworkSize& network, size_t poolBytes = size_t (256) << 20, uint32_t seed = 7,
+                            Memory memory = Memory::ContextPool)
         : size (network), rng (seed)
     {
-        ctx = ggml_init ({ poolBytes, nullptr, false });
-        int receptive = 1;
-        for (const ArraySize& a : size.arrays)
-            for (int d : a.dilations)
-                receptive += (a.kernelSize - 1) * d;
-        input = ggml_new_tensor_3d (ctx, GGML_TYPE_F32, size.segment + receptive - 1, 1, size.batch);
-        target = ggml_new_tensor_3d (ctx, GGML_TYPE_F32, size.segment, 1, size.batch);
-        buildLoss();
-        gf = std::make_unique<ggml_cgraph> (ggml_build_forward (loss));
-        gb = std::make_unique<ggml_cgraph> (*gf);
-        ggml_build_backward_expand (ctx, gf.get(), gb.get());
-        addAdamSteps();
-        for (int i = 0; i < gf->n_nodes; ++i)
-            if (gf->grads[i] != nullptr)
-                ggml_set_f32 (gf->grads[i], 0.0f);
-        ggml_set_f32 (loss->grad, 1.0f);
+        if (memory == Memory::ContextPool)
+        {
+            ctx = ggml_init ({ poolBytes, nullptr, false });
+            build();
+            return;
+        }
+        placeInBuffers();
     }
 
-    ~TrainingGraph() { ggml_free (ctx); }
+    ~TrainingGraph()
+    {
+        ggml_allocr_free (allocFixed);
+        ggml_allocr_free (allocNet);
+        ggml_allocr_free (allocGraph);
+        ggml_backend_buffer_free (buffFixed);
+        ggml_backend_buffer_free (buffNet);
+        ggml_backend_buffer_free (buffGraph);
+        ggml_backend_free (backend);
+        ggml_free (ctx);
+    }
     TrainingGraph (const TrainingGraph&) = delete;
     TrainingGraph& operator= (const TrainingGraph&) = delete;
 
@@ -89,14 +102,25 @@ public:
                                  1.0f };
         for (ggml_tensor* node : adamNodes)
             ggml_set_adam_step_params (node, slots);
-        ggml_support::computeGraph (gb.get(), threads);
+        compute (gb.get(), threads);
         return ggml_get_f32_1d (loss, 0);
     }
 
     float evaluate (int threads)
     {
-        ggml_support::computeGraph (gf.get(), threads);
+        compute (gf.get(), threads);
         return ggml_get_f32_1d (loss, 0);
+    }
+
+    void compute (ggml_cgraph* graph, int threads)
+    {
+        if (backend == nullptr)
+        {
+            ggml_support::computeGraph (graph, threads);
+            return;
+        }
+        ggml_backend_cpu_set_n_threads (backend, threads);
+        ggml_backend_graph_compute (backend, graph);
     }
 
     std::vector<float> parameterValues() const
@@ -115,6 +139,10 @@ public:
     std::vector<ggml_tensor*> params;
     std::vector<ggml_tensor*> adamNodes;
     std::unique_ptr<ggml_cgraph> gf, gb;
+    // Memory::Buffers only.
+    ggml_backend* backend = nullptr;
+    ggml_backend_buffer *buffFixed = nullptr, *buffNet = nullptr, *buffGraph = nullptr;
+    ggml_allocr *allocFixed = nullptr, *allocNet = nullptr, *allocGraph = nullptr;
 
 private:
     struct Conv
@@ -131,9 +159,13 @@ private:
         auto parameter = [&] (int64_t ne0, int64_t ne1, int64_t ne2)
         {
             ggml_tensor* p = ggml_new_tensor_3d (ctx, GGML_TYPE_F32, ne0, ne1, ne2);
-            for (int64_t i = 0; i < ggml_nelements (p); ++i)
-                static_cast<float*> (p->data)[i] = uniform (rng);
             ggml_set_param (ctx, p);
+            place (allocNet, p);
+            place (allocNet, p->grad);
+            // A measuring pass has no memory and draws nothing, so both kinds of memory get the same values.
+            if (! measuring (allocNet))
+                for (int64_t i = 0; i < ggml_nelements (p); ++i)
+                    static_cast<float*> (p->data)[i] = uniform (rng);
             params.push_back (p);
             return p;
         };
@@ -147,6 +179,84 @@ private:
     ggml_tensor* apply (const Conv& conv, ggml_tensor* x, ggml_tensor* inject, bool tanh, int64_t length)
     {
         return ggml_conv_1d_small_kern (ctx, conv.weight, x, conv.bias, inject, tanh, conv.dilation, int32_t (length));
+    }
+
+    static void place (ggml_allocr* alloc, ggml_tensor* t)
+    {
+        if (alloc != nullptr)
+            ggml_allocr_alloc (alloc, t);
+    }
+
+    void build()
+    {
+        int receptive = 1;
+        for (const ArraySize& a : size.arrays)
+            for (int d : a.dilations)
+                receptive += (a.kernelSize - 1) * d;
+        input = ggml_new_tensor_3d (ctx, GGML_TYPE_F32, size.segment + receptive - 1, 1, size.batch);
+        target = ggml_new_tensor_3d (ctx, GGML_TYPE_F32, size.segment, 1, size.batch);
+        place (allocFixed, input);
+        place (allocFixed, target);
+        buildLoss();
+        place (allocFixed, loss);
+        place (allocFixed, loss->grad);
+        gf = std::make_unique<ggml_cgraph> (ggml_build_forward (loss));
+        gb = std::make_unique<ggml_cgraph> (*gf);
+        ggml_build_backward_expand (ctx, gf.get(), gb.get());
+        addAdamSteps();
+        if (allocGraph != nullptr)
+        {
+            ggml_cgraph* const graphs[2] = { gf.get(), gb.get() };
+            ggml_allocr_alloc_graph (allocGraph, graphs);
+        }
+        if (measuring (allocGraph))
+            return;
+        for (int i = 0; i < gf->n_nodes; ++i)
+            if (gf->grads[i] != nullptr && gf->grads[i]->data != nullptr)
+                ggml_set_f32 (gf->grads[i], 0.0f);
+        ggml_set_f32 (loss->grad, 1.0f);
+    }
+
+    static bool measuring (const ggml_allocr* alloc) { return alloc != nullptr && ggml_allocr_is_measure (alloc); }
+
+    // The trainer's sequence: every tensor measured in a first pass over a no-alloc context, three CPU
+    // buffers of the measured sizes, the same network built again and placed for real.
+    void placeInBuffers()
+    {
+        constexpr size_t recordPool = size_t (4) << 20;
+        backend = ggml_backend_cpu_init();
+        const size_t alignment = ggml_backend_get_alignment (backend);
+        ctx = ggml_init ({ recordPool, nullptr, true });
+        allocFixed = ggml_allocr_new_measure (alignment);
+        allocNet = ggml_allocr_new_measure (alignment);
+        allocGraph = ggml_allocr_new_measure (alignment);
+        build();
+        const size_t fixedBytes = ggml_allocr_max_size (allocFixed);
+        const size_t netBytes = ggml_allocr_max_size (allocNet);
+        const size_t graphBytes = ggml_allocr_max_size (allocGraph);
+        for (ggml_allocr** alloc : { &allocFixed, &allocNet, &allocGraph })
+        {
+            ggml_allocr_free (*alloc);
+            *alloc = nullptr;
+        }
+        ggml_free (ctx);
+        params.clear();
+        adamNodes.clear();
+
+        buffFixed = ggml_backend_alloc_buffer (backend, fixedBytes);
+        buffNet = ggml_backend_alloc_buffer (backend, netBytes);
+        buffGraph = ggml_backend_alloc_buffer (backend, graphBytes);
+        allocFixed = ggml_allocr_new_from_buffer (buffFixed);
+        allocNet = ggml_allocr_new_from_buffer (buffNet);
+        allocGraph = ggml_allocr_new_from_buffer (buffGraph);
+        ctx = ggml_init ({ recordPool, nullptr, true });
+        build();
+        const std::pair<const char*, ggml_allocr*> named[] = { { "mBuffFixed", allocFixed },
+                                                               { "mBuffNet", allocNet },
+                                                               { "mBuffGraph", allocGraph } };
+        for (const auto& [name, alloc] : named)
+            ggml_backend_add_buffer (backend, name, ggml_backend_buffer_get_base (alloc->buffer),
+                                     ggml_backend_buffer_get_size (alloc->buffer), ggml_allocr_max_tensor_size (alloc));
     }
 
     void buildLoss()
@@ -183,7 +293,9 @@ private:
         ggml_tensor* flat = ggml_cont (ctx, diff);
         ggml_tensor* sum = ggml_sum (ctx, ggml_sqr (ctx, flat));
         ggml_tensor* scale = ggml_new_tensor_1d (ctx, GGML_TYPE_F32, 1);
-        ggml_set_f32 (scale, 1.0f / float (size.batch * size.segment));
+        place (allocFixed, scale);
+        if (! measuring (allocFixed))
+            ggml_set_f32 (scale, 1.0f / float (size.batch * size.segment));
         loss = ggml_scale_impl (ctx, sum, scale, false);
     }
 
@@ -197,8 +309,12 @@ private:
                 continue;
             ggml_tensor* m = ggml_dup_tensor (ctx, p);
             ggml_tensor* v = ggml_dup_tensor (ctx, p);
-            ggml_set_f32 (m, 0.0f);
-            ggml_set_f32 (v, 0.0f);
+            // Placed and cleared by the graph allocator when there is one.
+            if (m->data != nullptr)
+            {
+                ggml_set_f32 (m, 0.0f);
+                ggml_set_f32 (v, 0.0f);
+            }
             const float slots[6] = { 0.9f, 0.999f, 0.04f, 1000.0129f, 1e-8f, 1.0f };
             ggml_tensor* node = ggml_special_adam_step (ctx, p, m, v, nullptr, slots);
             gb->nodes[gb->n_nodes++] = node;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ggml_test
@@ -29,8 +30,9 @@ inline void throwAssertion (const char* file, int, const char* condition)
 
 // The condition text of the first failed assertion while running `body`, empty when none failed. The
 // failure reaches the test through a throwing handler, so the process goes on.
+// `path` is the source the assertion line must name.
 template <typename Body>
-std::string failedCondition (Body&& body)
+std::string failedConditionIn (const std::string& path, Body&& body)
 {
     const ggml_assert_handler_t previous = ggml_set_assert_handler (throwAssertion);
     std::string condition;
@@ -40,11 +42,17 @@ std::string failedCondition (Body&& body)
     }
     catch (const Assertion& assertion)
     {
-        EXPECT_EQ (assertion.file, familyPath);
+        EXPECT_EQ (assertion.file, path);
         condition = assertion.condition;
     }
     ggml_set_assert_handler (previous);
     return condition;
+}
+
+template <typename Body>
+std::string failedCondition (Body&& body)
+{
+    return failedConditionIn (familyPath, std::forward<Body> (body));
 }
 
 // A death-test pattern for the whole assertion line of `condition`.
