@@ -56,4 +56,5 @@ file(GLOB_RECURSE CORVANE_GUI_CONTROLS_SOURCES CONFIGURE_DEPENDS
 function(corvane_use_gui_controls target)
     target_sources(${target} PRIVATE ${CORVANE_GUI_CONTROLS_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
+    target_link_libraries(${target} PRIVATE norvex_program norvex_core)
 endfunction()

@@ -41,3 +41,19 @@ function(corvane_tests name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES LABELS ${ARG_DIR})
 endfunction()
+
+# corvane_embed_file(<target> <file> <namespace> <symbol>): compiles the file's bytes into <target>
+# as <namespace>::<symbol>[] (zero-terminated) and <namespace>::<symbol>Size, rewritten whenever
+# the file changes.
+function(corvane_embed_file target input namespace symbol)
+    get_filename_component(input "${input}" ABSOLUTE)
+    set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp")
+    add_custom_command(
+        OUTPUT "${output}"
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DNAMESPACE=${namespace} -DSYMBOL=${symbol}
+                -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+        DEPENDS "${input}" ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+        COMMENT "Embedding ${input}"
+        VERBATIM)
+    target_sources(${target} PRIVATE "${output}")
+endfunction()

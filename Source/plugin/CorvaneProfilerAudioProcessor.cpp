@@ -1,6 +1,9 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
 #include "PluginProperties.h"
+#include "ProcessorMetadata.h"
+#include "ProcessorParameterList.h"
+#include "ProcessorStateKeys.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
 
@@ -9,18 +12,27 @@
 
 namespace
 {
-const char* const midiBindingsKey = "MIDI Bindings";
 const char* const defaultName = "Default";
 const char* const bankFileExtension = ".bank";
 const char* const userPresetExtension = "cvup";
 const char* const userPresetExtensionWithDot = ".cvup";
 
-// Placeholder parameters until the rig declares its own, as many as the descriptor counts. The
-// "MIDI Bindings" entry makes every program carry its preset bindings.
-Norvex::Program makeTemplateProgram()
+Norvex::Program makeGenericProgram()
 {
-    Norvex::Program program (defaultName, PluginProperties::getInstance().getTag(), Norvex::String());
-    program.addMetadata (midiBindingsKey, Norvex::Variant());
+    return Norvex::Program (defaultName, ProcessorParameterList::parameterCount, Norvex::String());
+}
+
+// The parameter list and the metadata keys; defaultProgram keeps them at their declared defaults
+// before the template takes the built-in program's values and its pack reference.
+Norvex::Program makeTemplateProgram (Norvex::Program& defaultProgram)
+{
+    Norvex::Program program = makeGenericProgram();
+    ProcessorParameterList::declare (program);
+    ProcessorMetadata::declareProgramKeys (program);
+    defaultProgram = program;
+    // A damaged built-in text leaves the declared defaults in place; the instance goes on.
+    ProcessorMetadata::applyBuiltInProgram (program);
+    ProcessorMetadata::declareProfileKeys (program);
     return program;
 }
 } // namespace
@@ -30,7 +42,7 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
                                           BusesProperties()
                                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      templateProgram (makeTemplateProgram())
+      defaultProgram (makeGenericProgram()), templateProgram (makeTemplateProgram (defaultProgram))
 {
     registerParameters (templateProgram);
 

@@ -26,7 +26,14 @@ public:
     Norvex::Result onUpdateProgram (Norvex::Program& program) override;
     Norvex::Result onUpdateBank (Norvex::ProgramBank& bank) override;
 
+    // The program every new program starts from: the declared parameters and metadata under the
+    // built-in program's values, as a preset of its pack.
+    const Norvex::Program& getTemplateProgram() const { return templateProgram; }
+    // The same declarations at their declared defaults, before the built-in program is applied.
+    const Norvex::Program& getDefaultProgram() const { return defaultProgram; }
+
 private:
+    Norvex::Program defaultProgram;
     const Norvex::Program templateProgram;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessor)

@@ -133,13 +133,29 @@ juce::var parseProgram (const std::string& bytes)
     return juce::JSON::parse (juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size() - 1)));
 }
 
-double storedParameterValue (const juce::var& program, int index)
+// A program stores parameter i as the i-th member of "Parameters": one object of one member, its
+// identifier and value.
+const juce::NamedValueSet* storedParameter (const juce::var& program, int index)
 {
     const auto* parameters = program["Parameters"].getArray();
     if (parameters == nullptr || index >= parameters->size())
-        return -1.0;
-    const juce::Identifier name ("Parameter " + juce::String (index));
-    return static_cast<double> (parameters->getReference (index)[name]);
+        return nullptr;
+    auto* member = parameters->getReference (index).getDynamicObject();
+    if (member == nullptr || member->getProperties().size() != 1)
+        return nullptr;
+    return &member->getProperties();
+}
+
+double storedParameterValue (const juce::var& program, int index)
+{
+    const auto* stored = storedParameter (program, index);
+    return stored != nullptr ? static_cast<double> (stored->getValueAt (0)) : -1.0;
+}
+
+juce::String storedParameterIdentifier (const juce::var& program, int index)
+{
+    const auto* stored = storedParameter (program, index);
+    return stored != nullptr ? stored->getName (0).toString() : juce::String();
 }
 
 class Vst3HostTest : public ::testing::Test
@@ -153,11 +169,11 @@ protected:
         home = std::make_unique<corvane::test::TempHome>();
         const auto productFolder = home->path() / "Documents" / "Tolvaris" / "Corvane";
         corvane::test::writeFileBytes (productFolder / "GlobalMidiBindings.cvmb",
-                                       R"({"CC": [{"20": "Parameter 5", "Min": 0.2, "Max": 0.8}]})");
+                                       R"({"CC": [{"20": "Od1 Tone", "Min": 0.2, "Max": 0.8}]})");
         corvane::test::writeFileBytes (
             productFolder / "User Presets" / "Live" / "Crunch.cvup",
             R"({"Model": null, "Name": "Crunch", "Attributes": {"Bank": "Live", "Version": 20704},)"
-            R"( "Parameters": [{"Parameter 3": 0.125}]})");
+            R"( "Parameters": [{"Stomps Status": 0.125}]})");
         initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 
@@ -220,22 +236,34 @@ TEST_F (Vst3HostTest, HasStereoInputAndOutputBuses)
 
 TEST_F (Vst3HostTest, ExposesItsParameterList)
 {
-    juce::StringArray expected;
-    for (int i = 0; i < productParameterCount; ++i)
-        expected.add ("Parameter " + juce::String (i));
-    EXPECT_EQ (productParameterNames (*plugin), expected);
+    const auto names = productParameterNames (*plugin);
+    ASSERT_EQ (names.size(), productParameterCount);
     EXPECT_EQ (plugin->getParameters().size(), productParameterCount + 16 * 130 + 1);
+    const struct
+    {
+        int index;
+        const char* name;
+    } rows[] = {
+        { 0, "UNUSED 01" }, { 2, "Gate Threshold" }, { 9, "EQ Status" }, { 104, "UNUSED 08" }, { 200, "Fuzz Impedance" }
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (names[row.index], row.name) << row.index;
+    for (const auto& name : names)
+        EXPECT_FALSE (name.startsWith ("Parameter ")) << name;
 }
 
-TEST_F (Vst3HostTest, ParametersStartAtTheirDefaultAndShowTheirValueAsText)
+TEST_F (Vst3HostTest, ParametersStartAtTheBuiltInProgramAndShowTheirValueAsText)
 {
-    auto& parameter = productParameter (*plugin, 57);
-    EXPECT_FLOAT_EQ (parameter.getValue(), 0.5f);
-    EXPECT_FLOAT_EQ (parameter.getDefaultValue(), 0.5f);
+    auto& hidden = productParameter (*plugin, 0);
+    EXPECT_FLOAT_EQ (hidden.getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (hidden.getDefaultValue(), 0.5f);
     // Two decimals, a blank and the (empty) unit.
-    EXPECT_EQ (parameter.getText (0.5f, 128), "0.50 ");
-    EXPECT_EQ (parameter.getText (0.25f, 128), "0.25 ");
-    EXPECT_EQ (parameter.getText (1.0f, 128), "1.00 ");
+    EXPECT_EQ (hidden.getText (0.25f, 128), "0.25 ");
+
+    EXPECT_FLOAT_EQ (productParameter (*plugin, 3).getValue(), 1.0f);
+    EXPECT_EQ (productParameter (*plugin, 3).getText (1.0f, 128), "On");
+    EXPECT_EQ (productParameter (*plugin, 2).getText (0.0f, 128), "OFF");
+    EXPECT_EQ (productParameter (*plugin, 101).getText (0.5f, 128), "1.01 Hz");
 }
 
 TEST_F (Vst3HostTest, ProcessesBlocksOfEverySizeWithoutChangingTheSignal)
@@ -253,17 +281,30 @@ TEST_F (Vst3HostTest, StateIsOneLineOfProgramJsonAndAZeroByte)
 
     const auto program = parseProgram (bytes);
     ASSERT_TRUE (program.isObject());
-    EXPECT_EQ (program["Name"].toString(), "Default");
-    EXPECT_EQ (program["Attributes"]["Bank"].toString(), "Default");
+    EXPECT_EQ (program["Name"].toString(), "00 Welcome to Corvane");
     EXPECT_EQ (static_cast<int> (program["Attributes"]["Version"]), 20704);
     ASSERT_TRUE (program["Parameters"].isArray());
     EXPECT_EQ (program["Parameters"].size(), productParameterCount);
     for (int i = 0; i < productParameterCount; ++i)
-        EXPECT_DOUBLE_EQ (storedParameterValue (program, i), 0.5) << i;
-    // Programs carry their preset MIDI bindings, none yet.
+        EXPECT_FLOAT_EQ (static_cast<float> (storedParameterValue (program, i)),
+                         productParameter (*plugin, i).getValue())
+            << i;
+    const struct
+    {
+        int index;
+        const char* identifier;
+    } identifiers[] = { { 0, "UNUSED" },
+                        { 2, "Noise Gate Threshold" },
+                        { 57, "Cab2LPFFrequency" },
+                        { 104, "Flanger Delay" },
+                        { 200, "FuzzImpedance" } };
+    for (const auto& row : identifiers)
+        EXPECT_EQ (storedParameterIdentifier (program, row.index), row.identifier);
+    // Programs carry their preset MIDI bindings (none yet) and the pack preset they came from.
     ASSERT_TRUE (program["Metadata"].isObject());
     EXPECT_TRUE (program["Metadata"].hasProperty ("MIDI Bindings"));
     EXPECT_TRUE (program["Metadata"]["MIDI Bindings"].isVoid());
+    EXPECT_EQ (program["Metadata"]["ProfilePack"].toString(), "Corvane Core Vol 01");
 }
 
 TEST_F (Vst3HostTest, ParameterSetByTheHostIsSavedAndRestoredIntoAFreshInstance)
@@ -274,19 +315,21 @@ TEST_F (Vst3HostTest, ParameterSetByTheHostIsSavedAndRestoredIntoAFreshInstance)
     const auto program = parseProgram (pluginStateBytes (saved));
     EXPECT_DOUBLE_EQ (storedParameterValue (program, 57), 0.25);
     EXPECT_DOUBLE_EQ (storedParameterValue (program, 200), 1.0);
-    EXPECT_DOUBLE_EQ (storedParameterValue (program, 56), 0.5);
+    EXPECT_DOUBLE_EQ (storedParameterValue (program, 58), 0.5);
+    EXPECT_EQ (storedParameterIdentifier (program, 57), "Cab2LPFFrequency");
+    EXPECT_EQ (storedParameterIdentifier (program, 200), "FuzzImpedance");
 
     auto restored = createInstance();
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     EXPECT_FLOAT_EQ (productParameter (*restored, 57).getValue(), 0.25f);
     EXPECT_FLOAT_EQ (productParameter (*restored, 200).getValue(), 1.0f);
-    EXPECT_FLOAT_EQ (productParameter (*restored, 56).getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (productParameter (*restored, 58).getValue(), 0.5f);
 
-    // A session's "Default" program comes back as the user's first preset.
+    // The session's program comes back beside the built-in one it started from, as a copy of its own.
     const auto resaved = pluginStateBytes (hostState (*restored));
     const auto restoredProgram = parseProgram (resaved);
-    EXPECT_EQ (restoredProgram["Name"].toString(), "User Preset 1");
+    EXPECT_EQ (restoredProgram["Name"].toString(), "00 Welcome to Corvane 2");
     EXPECT_DOUBLE_EQ (storedParameterValue (restoredProgram, 57), 0.25);
     EXPECT_DOUBLE_EQ (storedParameterValue (restoredProgram, 200), 1.0);
 
@@ -321,7 +364,7 @@ TEST_F (Vst3HostTest, RepeatedRestoresIntoOneInstanceReachAFixedPoint)
         plugin->setStateInformation (original.getData(), static_cast<int> (original.getSize()));
         const auto saved = pluginStateBytes (hostState (*plugin));
         const auto program = parseProgram (saved);
-        EXPECT_EQ (program["Name"].toString(), "User Preset 1");
+        EXPECT_EQ (program["Name"].toString(), "00 Welcome to Corvane 2");
         EXPECT_DOUBLE_EQ (storedParameterValue (program, 3), 0.75);
         EXPECT_FLOAT_EQ (productParameter (*plugin, 3).getValue(), 0.75f);
         if (round == 2)
@@ -346,7 +389,7 @@ TEST_F (Vst3HostTest, RepeatedRestoresIntoOneInstanceReachAFixedPoint)
 TEST_F (Vst3HostTest, StateNamingAUserPresetSelectsItInItsBank)
 {
     const auto state = hostStateHolding (
-        std::string (R"({"Name": "crunch", "Attributes": {"Bank": "LIVE"}, "Parameters": [{"Parameter 3": 0.625}]})")
+        std::string (R"({"Name": "crunch", "Attributes": {"Bank": "LIVE"}, "Parameters": [{"Stomps Status": 0.625}]})")
         + '\0');
     plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
@@ -397,7 +440,8 @@ TEST_F (Vst3HostTest, DamagedStateLeavesTheInstanceAsItWas)
 
 TEST_F (Vst3HostTest, GlobalMidiBindingMovesItsParameterAndLeavesTheAudioAlone)
 {
-    // CC 20 is bound to "Parameter 5" over 0.2 to 0.8 by the global bindings file.
+    // CC 20 is bound to "Od1 Tone" (19) over 0.2 to 0.8 by the global bindings file.
+    const auto initial = parseProgram (pluginStateBytes (hostState (*plugin)));
     const struct
     {
         int controllerValue;
@@ -411,8 +455,8 @@ TEST_F (Vst3HostTest, GlobalMidiBindingMovesItsParameterAndLeavesTheAudioAlone)
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, c.controllerValue), 0);
         expectPassThrough (*plugin, midi);
         const auto program = parseProgram (pluginStateBytes (hostState (*plugin)));
-        EXPECT_NEAR (storedParameterValue (program, 5), c.expected, 1e-6);
-        EXPECT_DOUBLE_EQ (storedParameterValue (program, 4), 0.5);
+        EXPECT_NEAR (storedParameterValue (program, 19), c.expected, 1e-6);
+        EXPECT_DOUBLE_EQ (storedParameterValue (program, 18), storedParameterValue (initial, 18));
     }
 
     // Unbound controllers and notes change nothing.
@@ -423,9 +467,9 @@ TEST_F (Vst3HostTest, GlobalMidiBindingMovesItsParameterAndLeavesTheAudioAlone)
     const auto program = parseProgram (pluginStateBytes (hostState (*plugin)));
     for (int i = 0; i < productParameterCount; ++i)
     {
-        if (i != 5)
+        if (i != 19)
         {
-            EXPECT_DOUBLE_EQ (storedParameterValue (program, i), 0.5) << i;
+            EXPECT_DOUBLE_EQ (storedParameterValue (program, i), storedParameterValue (initial, i)) << i;
         }
     }
 }

@@ -148,8 +148,14 @@ const char* getName (int index)
 
 int getIndexForPosition (float position)
 {
-    const int index = (int) ((float) count * position);
-    return limitIndex (index);
+    // Limited before the conversion: a NaN, infinite or far out-of-range position has no integer
+    // value. NaN selects the first division.
+    const float slice = (float) count * position;
+    if (! (slice >= 1.0f))
+        return 0;
+    if (slice >= (float) (count - 1))
+        return count - 1;
+    return (int) slice;
 }
 
 double getDurationMs (int index, float beatsPerMinute)

@@ -34,7 +34,7 @@ float getLength (int index);
 // The name shown for the division ("1/32 T" ... "2 D").
 const char* getName (int index);
 
-// The division a normalised position selects: trunc (21 * position), limited to 20.
+// The division a normalised position selects: trunc (21 * position), limited to 0 to 20; NaN gives 0.
 int getIndexForPosition (float position);
 
 // Milliseconds that the division lasts at the given tempo in beats per minute.

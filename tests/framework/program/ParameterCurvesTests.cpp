@@ -156,6 +156,31 @@ TEST (TempoDivisions, TableLengthsNamesAndDurations)
     EXPECT_DOUBLE_EQ (TempoDivisions::getDurationMs (10, 120.0f), 500.0);
 }
 
+// Positions from automation or damaged programs can be anything a float holds: each still selects
+// a division without an undefined conversion.
+TEST (TempoDivisions, PositionsOutsideTheRangeSelectTheNearestEndAndNaNTheFirst)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float position;
+        int index;
+    } rows[] = {
+        { std::numeric_limits<float>::quiet_NaN(), 0 },
+        { -infinity, 0 },
+        { -1.0e30f, 0 },
+        { -0.5f, 0 },
+        { 0.99f / 21.0f, 0 },
+        { 1.01f / 21.0f, 1 },
+        { 0.99f, 20 },
+        { 1.5f, 20 },
+        { 1.0e30f, 20 },
+        { infinity, 20 },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ (TempoDivisions::getIndexForPosition (r.position), r.index) << r.position;
+}
+
 TEST (ParameterTextNumbers, NumericTextAcceptsWholeNumbersOnly)
 {
     struct Row
