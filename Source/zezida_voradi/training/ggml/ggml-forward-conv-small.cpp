@@ -228,15 +228,26 @@ void ggml_compute_forward_conv_1d_small_kern_back_bias (const ggml_compute_param
         return;
     const int64_t OL = src0->ne[0], nr = src0->ne[2];
     const auto channels = ggml_split_rows (int (dst->ne[1]), params->ith, params->nth);
+    // Sixteen running sums, one per position modulo 16, carried over every batch row: the additions of one
+    // lane stay in order while the lanes run side by side in vector registers. The lanes are then added in
+    // a fixed tree, so the result does not depend on the thread count.
+    constexpr int64_t lanes = 16;
     for (int64_t o = channels.ir0; o < channels.ir1; ++o)
     {
-        float sum = 0.0f;
+        float partial[lanes] = {};
         for (int64_t b = 0; b < nr; ++b)
         {
             const float* g = floatsAt (src0, size_t (b) * src0->nb[2] + size_t (o) * src0->nb[1]);
-            for (int64_t t = 0; t < OL; ++t)
-                sum += g[t];
+            int64_t t = 0;
+            for (; t + lanes <= OL; t += lanes)
+                for (int64_t j = 0; j < lanes; ++j)
+                    partial[j] += g[t + j];
+            for (int64_t j = 0; t < OL; ++t, ++j)
+                partial[j] += g[t];
         }
-        *floatsAt (dst, size_t (o) * dst->nb[1]) = sum;
+        for (int64_t width = lanes / 2; width > 0; width /= 2)
+            for (int64_t j = 0; j < width; ++j)
+                partial[j] += partial[j + width];
+        *floatsAt (dst, size_t (o) * dst->nb[1]) = partial[0];
     }
 }
