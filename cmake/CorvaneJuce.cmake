@@ -49,12 +49,17 @@ function(corvane_use_juce_ext target)
     target_link_libraries(${target} PRIVATE norvex_program norvex_core)
 endfunction()
 
-# The GUI controls (Source/gui/controls) are compiled into each JUCE target that needs them.
+# The GUI controls (Source/gui/controls) are compiled into each JUCE target that needs them; their
+# image resampler, free of JUCE, is the library corvane_image_resampler.
 file(GLOB_RECURSE CORVANE_GUI_CONTROLS_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/gui/controls/*.cpp ${CORVANE_SOURCE_ROOT}/gui/controls/*.h)
+list(FILTER CORVANE_GUI_CONTROLS_SOURCES EXCLUDE REGEX "/LanczosResampler\\.(cpp|h)$")
 
 function(corvane_use_gui_controls target)
     target_sources(${target} PRIVATE ${CORVANE_GUI_CONTROLS_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
-    target_link_libraries(${target} PRIVATE norvex_program norvex_core)
+    target_link_libraries(${target} PRIVATE corvane_image_resampler norvex_program norvex_core)
 endfunction()
+
+# The resource archive that the generator (Source/gui/resources) draws and packs in the build tree.
+set(CORVANE_RESOURCE_ARCHIVE ${CMAKE_BINARY_DIR}/resources/Corvane.rsc)

@@ -1,0 +1,243 @@
+// Draws every picture of the resource table and packs them, deflated and with fixed timestamps,
+// into the resource archive. Runs are byte-identical.
+//   corvane_resource_generator <archive path>
+
+#include "gui/resources/ResourceTable.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <iostream>
+
+using namespace CorvaneResources;
+
+namespace
+{
+juce::Colour colour (std::uint32_t argb)
+{
+    return juce::Colour (argb);
+}
+
+juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
+{
+    return centre.getPointOnCircumference (radius, angle);
+}
+
+void drawKnob (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, int frame)
+{
+    const float radius = area.getWidth() * 0.42f;
+    const auto centre = area.getCentre();
+    g.setColour (colour (row.face).darker (0.6f));
+    g.fillEllipse (juce::Rectangle<float> (radius * 2.0f + 4.0f, radius * 2.0f + 4.0f).withCentre (centre));
+    g.setColour (colour (row.face));
+    g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
+    const float sweep = juce::degreesToRadians (270.0f);
+    const float start = juce::degreesToRadians (-135.0f);
+    const float angle =
+        row.frames > 1 ? start + sweep * static_cast<float> (frame) / static_cast<float> (row.frames - 1) : start;
+    g.setColour (colour (row.accent));
+    g.drawLine (juce::Line<float> (onCircle (centre, radius * 0.3f, angle), onCircle (centre, radius * 0.9f, angle)),
+                area.getWidth() * 0.05f);
+}
+
+void drawButton (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, bool lit)
+{
+    const auto body = area.reduced (2.0f);
+    g.setColour (colour (row.face));
+    g.fillRoundedRectangle (body, body.getHeight() * 0.25f);
+    g.setColour (lit ? colour (row.accent) : colour (row.face).contrasting (0.3f));
+    g.drawRoundedRectangle (body, body.getHeight() * 0.25f, 2.0f);
+    g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre ({ body.getX() + 12.0f, body.getCentreY() }));
+}
+
+void drawSelector (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, int frame)
+{
+    const auto body = area.reduced (2.0f);
+    g.setColour (colour (row.face));
+    g.fillRoundedRectangle (body, 6.0f);
+    const float slot = body.getWidth() / static_cast<float> (row.frames);
+    for (int i = 0; i < row.frames; ++i)
+    {
+        // Positions left and right of the centre, so the face colour stays at the centre.
+        const auto cell =
+            juce::Rectangle<float> (body.getX() + slot * static_cast<float> (i), body.getY(), slot, body.getHeight())
+                .reduced (slot * 0.3f, body.getHeight() * 0.3f);
+        g.setColour (i == frame ? colour (row.accent) : colour (row.face).contrasting (0.25f));
+        g.fillEllipse (cell.withSizeKeepingCentre (6.0f, 6.0f).translated (0.0f, cell.getHeight() * 0.5f + 2.0f));
+    }
+}
+
+void drawFootswitch (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, bool pressed)
+{
+    const auto centre = area.getCentre();
+    const float radius = area.getWidth() * (pressed ? 0.38f : 0.42f);
+    g.setColour (colour (row.face).darker (0.5f));
+    g.fillEllipse (juce::Rectangle<float> (radius * 2.0f + 6.0f, radius * 2.0f + 6.0f).withCentre (centre));
+    g.setColour (pressed ? colour (row.face).darker (0.25f) : colour (row.face));
+    g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
+    g.setColour (colour (row.accent).withAlpha (0.6f));
+    g.drawEllipse (juce::Rectangle<float> (radius * 1.4f, radius * 1.4f).withCentre (centre), 2.0f);
+}
+
+void drawSpinner (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, int frame)
+{
+    const auto centre = area.getCentre();
+    const float radius = area.getWidth() * 0.35f;
+    const float start =
+        juce::MathConstants<float>::twoPi * static_cast<float> (frame) / static_cast<float> (row.frames);
+    juce::Path arc;
+    arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, start, start + juce::MathConstants<float>::pi * 1.5f,
+                       true);
+    g.setColour (colour (row.accent));
+    g.strokePath (arc, juce::PathStrokeType (area.getWidth() * 0.08f, juce::PathStrokeType::curved,
+                                             juce::PathStrokeType::rounded));
+}
+
+void drawFaderThumb (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    g.setColour (colour (row.face));
+    g.fillRoundedRectangle (area.reduced (1.0f), 3.0f);
+    g.setColour (colour (row.accent));
+    g.fillRect (area.withSizeKeepingCentre (area.getWidth() - 8.0f, 2.0f));
+}
+
+void drawLogo (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    const auto centre = area.getCentre();
+    const float radius = area.getWidth() * 0.4f;
+    juce::Path mark;
+    mark.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, juce::degreesToRadians (40.0f),
+                        juce::degreesToRadians (320.0f), true);
+    g.setColour (colour (row.accent));
+    g.strokePath (mark, juce::PathStrokeType (radius * 0.22f));
+    g.fillRect (juce::Rectangle<float> (radius * 0.9f, radius * 0.2f).withCentre (centre));
+}
+
+void drawBadge (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    g.setColour (colour (row.face));
+    g.fillRoundedRectangle (area.reduced (4.0f), 12.0f);
+    const auto centre = area.getCentre();
+    const float size = area.getWidth() * 0.4f;
+    g.setColour (colour (row.accent));
+    const auto body = juce::Rectangle<float> (size, size * 0.75f).withCentre (centre.translated (0.0f, size * 0.25f));
+    g.fillRoundedRectangle (body, 4.0f);
+    juce::Path shackle;
+    shackle.addCentredArc (centre.x, body.getY(), size * 0.3f, size * 0.35f, 0.0f, -juce::MathConstants<float>::halfPi,
+                           juce::MathConstants<float>::halfPi, true);
+    g.strokePath (shackle, juce::PathStrokeType (size * 0.12f));
+    g.setColour (colour (row.face));
+    g.fillEllipse (juce::Rectangle<float> (size * 0.15f, size * 0.15f).withCentre (body.getCentre()));
+}
+
+void drawFolder (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, bool lit)
+{
+    const auto body = area.reduced (area.getWidth() * 0.1f, area.getHeight() * 0.2f);
+    g.setColour (lit ? colour (row.accent) : colour (row.face));
+    g.fillRoundedRectangle (body.withTrimmedTop (body.getHeight() * 0.15f), 4.0f);
+    g.fillRoundedRectangle (body.withWidth (body.getWidth() * 0.4f).withHeight (body.getHeight() * 0.3f), 3.0f);
+}
+
+juce::Image drawStrip (const ResourceRow& row)
+{
+    juce::Image strip (juce::Image::ARGB, row.frameWidth, row.frameHeight * row.frames, true);
+    juce::Graphics g (strip);
+    for (int frame = 0; frame < row.frames; ++frame)
+    {
+        const auto area = juce::Rectangle<int> (0, frame * row.frameHeight, row.frameWidth, row.frameHeight).toFloat();
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (area.toNearestInt());
+        switch (row.recipe)
+        {
+            case Recipe::knob: drawKnob (g, row, area, frame); break;
+            case Recipe::footswitch: drawFootswitch (g, row, area, frame == 0); break;
+            case Recipe::toggle:
+            case Recipe::button: drawButton (g, row, area, frame == 0); break;
+            case Recipe::selector: drawSelector (g, row, area, frame); break;
+            case Recipe::spinner: drawSpinner (g, row, area, frame); break;
+            case Recipe::faderThumb: drawFaderThumb (g, row, area); break;
+            case Recipe::logo: drawLogo (g, row, area); break;
+            case Recipe::badge: drawBadge (g, row, area); break;
+            case Recipe::folder: drawFolder (g, row, area, frame == 0); break;
+            default: break;
+        }
+    }
+    return strip;
+}
+
+// Icons on a 24 by 24 grid, filled exactly black.
+const char* iconPath (Recipe recipe)
+{
+    switch (recipe)
+    {
+        case Recipe::iconFilter: return "M3 4h18l-7 8v6l-4 2v-8z";
+        case Recipe::iconReset:
+            return "M6.4 5L12 10.6 17.6 5 19 6.4 13.4 12 19 17.6 17.6 19 12 13.4 6.4 19 5 17.6 10.6 12 5 6.4z";
+        case Recipe::iconResetArrow: return "M12 4a8 8 0 1 1-7.7 10h2.1A6 6 0 1 0 12 6v3L7 5l5-4z";
+        case Recipe::iconSearch:
+            return "M10 3a7 7 0 0 1 5.6 11.2l5.1 5.1-1.4 1.4-5.1-5.1A7 7 0 1 1 10 3zm0 2a5 5 0 1 0 0 10 5 5 0 0 0 0-10z";
+        case Recipe::iconStar: return "M12 2l2.9 6.6 7.1.6-5.4 4.7 1.6 7-6.2-3.7-6.2 3.7 1.6-7L2 9.2l7.1-.6z";
+        default: return "";
+    }
+}
+
+juce::String svgText (const ResourceRow& row)
+{
+    return juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") + juce::String (row.frameWidth)
+           + "\" height=\"" + juce::String (row.frameHeight)
+           + "\" viewBox=\"0 0 24 24\">\n  <path fill=\"#000000\" d=\"" + iconPath (row.recipe) + "\"/>\n</svg>\n";
+}
+
+juce::MemoryBlock entryBytes (const ResourceRow& row)
+{
+    juce::MemoryBlock bytes;
+    if (row.svg)
+    {
+        const auto text = svgText (row);
+        bytes.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        return bytes;
+    }
+    juce::MemoryOutputStream stream (bytes, false);
+    juce::PNGImageFormat().writeImageToStream (drawStrip (row), stream);
+    return bytes;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: corvane_resource_generator <archive path>\n";
+        return 2;
+    }
+    const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+    // A fixed time stamp for every entry keeps the archive identical from run to run.
+    const juce::Time stamp (2024, 0, 1, 0, 0, 0, 0, false);
+
+    juce::ZipFile::Builder builder;
+    for (const auto& row : resourceTable)
+    {
+        const auto bytes = entryBytes (row);
+        builder.addEntry (new juce::MemoryInputStream (bytes, true), 9, row.name, stamp);
+    }
+
+    output.getParentDirectory().createDirectory();
+    const juce::File temporary = output.getSiblingFile (output.getFileName() + ".part");
+    temporary.deleteFile();
+    {
+        juce::FileOutputStream stream (temporary);
+        if (! stream.openedOk() || ! builder.writeToStream (stream, nullptr))
+        {
+            std::cerr << "corvane_resource_generator: cannot write " << temporary.getFullPathName() << "\n";
+            return 1;
+        }
+        stream.flush();
+        if (stream.getStatus().failed())
+            return 1;
+    }
+    if (! temporary.moveFileTo (output))
+    {
+        std::cerr << "corvane_resource_generator: cannot move the archive to " << output.getFullPathName() << "\n";
+        return 1;
+    }
+    return 0;
+}

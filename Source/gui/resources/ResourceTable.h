@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+
+// The pictures of the resource archive, drawn by the generator from this one table. Film strips
+// stack their frames vertically, frame 0 on top (two-frame buttons: on or pressed on top). Dark
+// and light variants differ in their face colour. SVG icons are filled black so the GUI can
+// recolour them.
+namespace CorvaneResources
+{
+enum class Recipe
+{
+    knob,       // a round face with a pointer sweeping from -135 to +135 degrees over the frames
+    footswitch, // a round metal switch, frame 0 pressed
+    toggle,     // a two-position lever, frame 0 on
+    selector,   // n lit positions in a row, frame i lights position i
+    button,     // a rounded button, frame 0 lit with the accent colour
+    spinner,    // an arc turning once over the frames
+    faderThumb, // a fader cap with its centre line
+    logo,       // the product mark in white
+    badge,      // a padlock over a rounded plate
+    folder,     // a folder, frame 0 in the accent colour
+    iconFilter, // SVG icons below
+    iconReset,
+    iconResetArrow,
+    iconSearch,
+    iconStar
+};
+
+struct ResourceRow
+{
+    const char* name;
+    bool svg;
+    int frameWidth;
+    int frameHeight;
+    int frames;
+    Recipe recipe;
+    std::uint32_t face;   // ARGB of the face (the probe colour at the centre of frame 0)
+    std::uint32_t accent; // ARGB of pointers, lit parts and edges
+};
+
+constexpr std::uint32_t darkFace = 0xff2b2b2b;
+constexpr std::uint32_t lightFace = 0xffe4e4e4;
+constexpr std::uint32_t pedalFace = 0xff1c1c1c;
+constexpr std::uint32_t ampFace = 0xff3a3128;
+constexpr std::uint32_t white = 0xffffffff;
+constexpr std::uint32_t black = 0xff000000;
+constexpr std::uint32_t orange = 0xffe58a2e;
+
+inline constexpr ResourceRow resourceTable[] = {
+    // Knobs of the pedals, amplifier, microphones and footer.
+    { "KnobPedalV3.png", false, 100, 100, 111, Recipe::knob, pedalFace, white },
+    { "KnobPedal2StepsV3.png", false, 100, 100, 2, Recipe::knob, pedalFace, white },
+    { "KnobOctaverShiftContinuousV3.png", false, 100, 100, 111, Recipe::knob, pedalFace, orange },
+    { "KnobOctaverShiftSteppedV3.png", false, 100, 100, 13, Recipe::knob, pedalFace, orange },
+    { "KnobPedalVolume.png", false, 100, 100, 10, Recipe::knob, pedalFace, white },
+    { "KnobAmpGainV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
+    { "KnobAmpBassV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
+    { "KnobAmpMidsV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
+    { "KnobAmpTrebleV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
+    { "KnobAmpMasterV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
+    { "KnobAmpPresenceV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
+    { "KnobAmpResonanceV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
+    { "KnobAmpBiasV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
+    { "KnobAmpSagV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
+    { "KnobAmpLevelV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
+    { "KnobMicrophone.png", false, 100, 100, 16, Recipe::knob, darkFace, orange },
+    { "KnobMicrophonePointer.png", false, 100, 100, 45, Recipe::knob, darkFace, orange },
+    { "KnobFooterDarkMode.png", false, 100, 100, 111, Recipe::knob, darkFace, white },
+    { "KnobFooterLightMode.png", false, 100, 100, 111, Recipe::knob, lightFace, black },
+    { "KnobTransposeDarkMode.png", false, 100, 100, 25, Recipe::knob, darkFace, white },
+    { "KnobTransposeLightMode.png", false, 100, 100, 25, Recipe::knob, lightFace, black },
+
+    // Footer buttons and selectors by colour scheme.
+    { "ButtonAmpCabViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::button, darkFace, orange },
+    { "ButtonAmpCabViewSelectorLightMode.png", false, 120, 40, 2, Recipe::button, lightFace, orange },
+    { "ButtonEqViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::button, darkFace, orange },
+    { "ButtonEqViewSelectorLightMode.png", false, 120, 40, 2, Recipe::button, lightFace, orange },
+    { "ButtonFxViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::button, darkFace, orange },
+    { "ButtonFxViewSelectorLightMode.png", false, 120, 40, 2, Recipe::button, lightFace, orange },
+    { "ButtonStompsViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::button, darkFace, orange },
+    { "ButtonStompsViewSelectorLightMode.png", false, 120, 40, 2, Recipe::button, lightFace, orange },
+    { "ButtonTunerDarkMode.png", false, 80, 40, 2, Recipe::button, darkFace, orange },
+    { "ButtonTunerLightMode.png", false, 80, 40, 2, Recipe::button, lightFace, orange },
+    { "ButtonMidiDarkMode.png", false, 80, 40, 2, Recipe::button, darkFace, orange },
+    { "ButtonMidiLightMode.png", false, 80, 40, 2, Recipe::button, lightFace, orange },
+    { "ButtonThreeWayToggleDarkMode.png", false, 90, 36, 3, Recipe::selector, darkFace, orange },
+    { "ButtonThreeWayToggleLightMode.png", false, 90, 36, 3, Recipe::selector, lightFace, orange },
+
+    // Switches, faders and animations.
+    { "ButtonFootswitchV3.png", false, 110, 110, 2, Recipe::footswitch, 0xff8c8c8c, white },
+    { "AnimationLoading.png", false, 64, 64, 24, Recipe::spinner, 0x00000000, orange },
+    { "FaderBoost.png", false, 40, 24, 1, Recipe::faderThumb, 0xff4a4a4a, white },
+
+    // Pack and product pictures.
+    { "CVLogoWhite.png", false, 160, 160, 1, Recipe::logo, 0x00000000, white },
+    { "CVLockedPack.png", false, 128, 128, 1, Recipe::badge, 0xcc000000, white },
+    { "QX_Folder_Icon_Filmstrip.png", false, 64, 64, 2, Recipe::folder, 0xff9a9a9a, orange },
+
+    // Icons, filled black.
+    { "IconBrowserFilter.svg", true, 24, 24, 1, Recipe::iconFilter, black, black },
+    { "IconResetArrow.svg", true, 24, 24, 1, Recipe::iconResetArrow, black, black },
+    { "IconReset.svg", true, 24, 24, 1, Recipe::iconReset, black, black },
+    { "IconSearch.svg", true, 24, 24, 1, Recipe::iconSearch, black, black },
+    { "IconStar.svg", true, 24, 24, 1, Recipe::iconStar, black, black },
+};
+} // namespace CorvaneResources

@@ -1,0 +1,21 @@
+#include "framework/core/File.h"
+#include "support/ResourceArchiveInstall.h"
+
+#include <juce_events/juce_events.h>
+
+#include <benchmark/benchmark.h>
+
+// The GUI benchmarks run inside a JUCE initialiser with the generated resource archive installed in
+// a temporary common-data folder.
+int main (int argc, char** argv)
+{
+    corvane::test::InstalledResourceArchive resources (CORVANE_RESOURCE_ARCHIVE);
+    Norvex::File::setCommonApplicationDataFolder (Norvex::String (resources.commonDataFolder().string()));
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
