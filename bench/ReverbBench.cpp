@@ -3,6 +3,7 @@
 #include "dsp/reverbs/MultiReverb.h"
 #include "dsp/reverbs/NorvexSpaceReverbV1.h"
 #include "dsp/reverbs/PlateReverb.h"
+#include "dsp/reverbs/SpaceReverbV1.h"
 #include "framework/dsp/ScopedFlushDenormals.h"
 
 #include <benchmark/benchmark.h>
@@ -233,5 +234,65 @@ void MultiReverbStereo (benchmark::State& state)
     setPerSample (state);
 }
 BENCHMARK (MultiReverbStereo)->Args ({ 0, 0 })->Args ({ 0, 1 })->Args ({ 1, 0 })->Args ({ 2, 0 });
+
+std::unique_ptr<SpaceReverbV1> makeShimmerReverb()
+{
+    auto reverb = std::make_unique<SpaceReverbV1> ("Spaceverb");
+    reverb->applyFixedValues();
+    reverb->setSampleRate (rate);
+    reverb->setBlockSize (blockSize);
+    reverb->setChannelLayout (AudioProcessor::Stereo);
+    reverb->setParameter (SpaceReverbV1::PreModulationDepthParameter, 0.5f);
+    return reverb;
+}
+
+// The shimmer reverb in stereo with flush-to-zero on and the plug-in's fixed voicing.
+void SpaceReverbV1Stereo (benchmark::State& state)
+{
+    ScopedFlushDenormals flush;
+    auto reverb = makeShimmerReverb();
+    auto left = noiseBlock (9), right = noiseBlock (10);
+    std::vector<double> outLeft (blockSize), outRight (blockSize);
+    for (int i = 0; i < 400; ++i)
+        reverb->processDoubleLayout3 (left.data(), right.data(), outLeft.data(), outRight.data(), blockSize);
+    for (auto _ : state)
+    {
+        reverb->processDoubleLayout3 (left.data(), right.data(), outLeft.data(), outRight.data(), blockSize);
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+    }
+    setPerSample (state);
+}
+BENCHMARK (SpaceReverbV1Stereo);
+
+// The reverbs that run together in the stereo routing: the rack's reverb (long plate) and the
+// shimmer reverb, one block each per stereo block.
+void ReverbSectionStereo (benchmark::State& state)
+{
+    ScopedFlushDenormals flush;
+    MultiReverb reverb ("Reverb");
+    reverb.setSampleRate (rate);
+    reverb.setBlockSize (blockSize);
+    reverb.setChannelLayout (AudioProcessor::Stereo);
+    reverb.setParameter (MultiReverb::ModulationDepthParameter, 0.5f);
+    auto shimmer = makeShimmerReverb();
+    auto left = noiseBlock (11), right = noiseBlock (12);
+    std::vector<double> midLeft (blockSize), midRight (blockSize), outLeft (blockSize), outRight (blockSize);
+    auto run = [&]
+    {
+        reverb.processDoubleLayout3 (left.data(), right.data(), midLeft.data(), midRight.data(), blockSize);
+        shimmer->processDoubleLayout3 (midLeft.data(), midRight.data(), outLeft.data(), outRight.data(), blockSize);
+    };
+    for (int i = 0; i < 400; ++i)
+        run();
+    for (auto _ : state)
+    {
+        run();
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+    }
+    setPerSample (state);
+}
+BENCHMARK (ReverbSectionStereo);
 
 } // namespace

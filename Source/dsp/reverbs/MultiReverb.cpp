@@ -1,7 +1,5 @@
 #include "dsp/reverbs/MultiReverb.h"
 
-#include "framework/dsp/DelayLineTiming.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,38 +10,15 @@ namespace Norvex
 namespace
 {
 using LongPlateReverb = MultiReverb::LongPlateReverb;
-
-void setUpSection (VicanekFilter<double>& section, int type)
-{
-    section.type = type;
-    section.computeCoefficients();
-}
-
-void setUpPreStage (MultiReverb::PreStage& stage)
-{
-    using P = MultiReverb::PreStage;
-    stage.setParameterRange (P::DelayTimeParameter, ParameterRange (1.0f, 2.0f));
-    stage.setParameter (P::DryLevelParameter, 0.0f);
-    stage.setParameter (P::WetLevelParameter, 1.0f);
-    stage.setParameter (P::BpmSyncParameter, 0.0f);
-    stage.setParameter (P::DelayTimeParameter, 0.0f);
-    stage.setParameter (P::FeedbackParameter, 0.0f);
-    stage.excursion = delaySamplesForMs (MultiReverb::preStageExcursionMs, 44100.0);
-}
-
-void setFrequency (VicanekFilter<double>& section, double frequency)
-{
-    const auto f = static_cast<float> (frequency);
-    if (section.frequency == f)
-        return;
-    section.frequency = f;
-    section.computeCoefficients();
-}
+using ReverbStages::setSectionFrequency;
+using ReverbStages::setUpPreStage;
+using ReverbStages::setUpSection;
 } // namespace
 
 MultiReverb::MultiReverb (const String& name)
-    : ProgrammableSpecializedAudioProcessor<double> (name, numParameters), crossfader (fadeMilliseconds, fadeCurveType),
-      preStageLeft (String ("Filtered Ping Pong Delay")), preStageRight (String ("Filtered Ping Pong Delay"))
+    : RackReverbBlock<MultiReverbSettings> (name, numParameters, TailSpilloverParameter),
+      crossfader (fadeMilliseconds, fadeCurveType), preStageLeft (String ("Filtered Ping Pong Delay")),
+      preStageRight (String ("Filtered Ping Pong Delay"))
 {
     setUpPreStage (preStageLeft);
     setUpPreStage (preStageRight);
@@ -51,8 +26,6 @@ MultiReverb::MultiReverb (const String& name)
     setUpSection (highPassRight, VicanekFilter<double>::HighPass);
     setUpSection (lowPassLeft, VicanekFilter<double>::LowPass);
     setUpSection (lowPassRight, VicanekFilter<double>::LowPass);
-
-    setTransition (tailMilliseconds, AudioProcessor::Bypassed);
 
     addParameter (StatusParameter, String ("Status"), ParameterRange (0.0f, 1.0f), 1.0f);
     addParameter (AlgorithmParameter, String ("Algorithm"), ParameterRange (0.0f, 1.0f), 0.0f);
@@ -104,18 +77,7 @@ void MultiReverb::applyParameter (int index, float value)
     const double plain = static_cast<double> (getParameterRange (index).toPlainValue (value));
     switch (index)
     {
-        case StatusParameter:
-            tailStartedBySwitchingOff = false;
-            if (value >= 0.5f)
-                setActiveProcessingState (AudioProcessor::Active);
-            else if (getParameterValue (TailSpilloverParameter) >= 0.5f)
-                setActiveProcessingState (AudioProcessor::Tail);
-            else
-            {
-                setActiveProcessingState (AudioProcessor::Bypassed);
-                requestClear();
-            }
-            return;
+        case StatusParameter: applyStatusSwitch (value); return;
         case AlgorithmParameter:
             pending.algorithm = std::min (static_cast<int> (3.0f * value), static_cast<int> (Hall));
             break;
@@ -139,20 +101,8 @@ void MultiReverb::applyParameter (int index, float value)
     publishSettings();
 }
 
-void MultiReverb::requestClear()
+void MultiReverb::applySettings (const Settings& s)
 {
-    ++pending.clearCount;
-    publishSettings();
-}
-
-void MultiReverb::takeSettings()
-{
-    if (! settingsSlot.take())
-        return;
-    const Settings& s = settingsSlot.getReadRecord();
-    if (s.clearCount != applied.clearCount)
-        clearRunningState();
-
     for (int kind = 0; kind < LongPlateReverb::numKinds; ++kind)
         if ((s.longPlateKindsSet & (1u << kind)) != 0
             && ! (crossfader.getActive().getParameter (kind) == s.longPlateValues[kind]))
@@ -168,11 +118,10 @@ void MultiReverb::takeSettings()
         stage->setParameter (PreStage::ModulationDepthParameter, s.modulationDepth);
         stage->setParameter (PreStage::ModulationRateParameter, s.modulationRate);
     }
-    setFrequency (highPassLeft, s.highPassFrequency);
-    setFrequency (highPassRight, s.highPassFrequency);
-    setFrequency (lowPassLeft, s.lowPassFrequency);
-    setFrequency (lowPassRight, s.lowPassFrequency);
-    applied = s;
+    setSectionFrequency (highPassLeft, s.highPassFrequency);
+    setSectionFrequency (highPassRight, s.highPassFrequency);
+    setSectionFrequency (lowPassLeft, s.lowPassFrequency);
+    setSectionFrequency (lowPassRight, s.lowPassFrequency);
 }
 
 void MultiReverb::clearRunningState()
@@ -211,8 +160,7 @@ void MultiReverb::onBlockSizeChanged (int newSize)
         preStageLeft.setBlockSize (newSize);
         preStageRight.setBlockSize (newSize);
     }
-    dryBuffers.ensureCapacity (newSize);
-    dryBuffers.setLength (newSize);
+    prepareDryBuffers (newSize);
     takeSettings();
 }
 
@@ -220,63 +168,6 @@ void MultiReverb::onReset()
 {
     takeSettings();
     clearRunningState();
-}
-
-void MultiReverb::onProcessingStateChanging (AudioProcessor::ProcessingState newState, bool force)
-{
-    if (newState != AudioProcessor::Bypassed)
-        return;
-    if (getParameterValue (TailSpilloverParameter) >= 0.5f && ! force)
-    {
-        if (getActiveProcessingState() != AudioProcessor::Tail)
-        {
-            setActiveProcessingState (AudioProcessor::Tail);
-            tailStartedBySwitchingOff = true;
-        }
-    }
-    else
-        requestClear();
-}
-
-void MultiReverb::onProcessingStateChanged (AudioProcessor::ProcessingState newState)
-{
-    // Back on after a tail that switching off started: the switch says whether to run.
-    if (newState != AudioProcessor::Active || ! tailStartedBySwitchingOff)
-        return;
-    tailStartedBySwitchingOff = false;
-    if (getParameterValue (StatusParameter) >= 0.5f)
-        setActiveProcessingState (AudioProcessor::Active);
-}
-
-int MultiReverb::chunkSize() const
-{
-    return std::max (1, dryBuffers.getCapacity());
-}
-
-void MultiReverb::processActiveDouble0 (const double* input, double* output, int numSamples)
-{
-    takeSettings();
-    const int chunk = chunkSize();
-    for (int offset = 0; offset < numSamples; offset += chunk)
-        runMono (input + offset, output + offset, std::min (chunk, numSamples - offset));
-}
-
-void MultiReverb::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
-{
-    takeSettings();
-    const int chunk = chunkSize();
-    for (int offset = 0; offset < numSamples; offset += chunk)
-        runMonoToStereo (input + offset, left + offset, right + offset, std::min (chunk, numSamples - offset));
-}
-
-void MultiReverb::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
-                                        int numSamples)
-{
-    takeSettings();
-    const int chunk = chunkSize();
-    for (int offset = 0; offset < numSamples; offset += chunk)
-        runStereo (inLeft + offset, inRight + offset, left + offset, right + offset,
-                   std::min (chunk, numSamples - offset));
 }
 
 void MultiReverb::runMono (const double* input, double* output, int n)
@@ -375,9 +266,7 @@ void MultiReverb::runTwoOutputs (bool stereoInput, double* left, double* right, 
 void MultiReverb::filterAndMix (double* out, const double* dry, VicanekFilter<double>& highPass,
                                 VicanekFilter<double>& lowPass, int n) const
 {
-    const double wet = applied.wetGain, dryGain = applied.dryGain;
-    for (int i = 0; i < n; ++i)
-        out[i] = lowPass.processSample (highPass.processSample (out[i])) * wet + dry[i] * dryGain;
+    ReverbStages::filterAndMix (out, dry, highPass, lowPass, applied.wetGain, applied.dryGain, n);
 }
 
 } // namespace Norvex

@@ -1,19 +1,38 @@
 #pragma once
 
 #include "dsp/reverbs/DattorroReverb.h"
-#include "dsp/reverbs/FilteredPingPongDelayEffect.h"
 #include "dsp/reverbs/GriesingerHallReverb.h"
 #include "dsp/reverbs/PlateReverb.h"
-#include "framework/core/ConcurrentObject.h"
+#include "dsp/reverbs/RackReverbBlock.h"
+#include "dsp/reverbs/ReverbStages.h"
 #include "framework/dsp/ProcessorCrossfader.h"
-#include "framework/dsp/TemporaryBufferHolder.h"
 #include "framework/dsp/VicanekFilter.h"
-#include "framework/processor/ProgrammableProcessor.h"
 
 #include <cstdint>
 
 namespace Norvex
 {
+
+/** Everything the rack's reverb takes from the parameter side at the start of a block. */
+struct MultiReverbSettings
+{
+    int algorithm = 0; // MultiReverb::Algorithm
+    double dryGain = 1.0;
+    double wetGain = 0.5;
+    double preDelayMs = 0.0;
+    double time = 1.0;           // plain value: the plate's size
+    double timeNormalised = 1.0; // the hall's decay control
+    float modulationDepth = 0.0f;
+    float modulationRate = 0.0f;
+    double highPassFrequency = 20.0;
+    double lowPassFrequency = 22050.0;
+    uint32_t clearCount = 0; // raised for every clearing the parameter side asks for
+    // Long-plate kinds without a crossfade slot, set on both instances (bit k: kind k is set).
+    uint32_t longPlateKindsSet = 0;
+    double longPlateValues[DattorroReverb<double>::numKinds] = {};
+    GriesingerHallReverb<double>::Voicing hallVoicing {};
+    uint32_t hallVoicingCount = 0;
+};
 
 /**
     The rack's reverb: three algorithms ("LongPlate", "Plate", "Hall") behind a short modulated
@@ -27,7 +46,7 @@ namespace Norvex
     the next block. Every line is allocated for its longest setting when the reverb is built or the
     rate changes, so applying a setting allocates nothing.
 */
-class MultiReverb : public ProgrammableSpecializedAudioProcessor<double>
+class MultiReverb : public RackReverbBlock<MultiReverbSettings>
 {
 public:
     enum Parameters
@@ -55,33 +74,12 @@ public:
 
     using LongPlateReverb = DattorroReverb<double>;
     using LongPlateCrossfader = ProcessorCrossfader<LongPlateReverb, double>;
-    using PreStage = FilteredPingPongDelayEffect<double, DelayLine>;
+    using PreStage = ReverbStages::PreStage;
+    using Settings = MultiReverbSettings;
 
     static constexpr double fadeMilliseconds = 500.0;
     static constexpr int fadeCurveType = 1;
-    static constexpr double tailMilliseconds = 30000.0;
-    static constexpr double preStageExcursionMs = 0.2;
-
-    /** Everything the audio thread takes from the parameter side at the start of a block. */
-    struct Settings
-    {
-        int algorithm = LongPlate;
-        double dryGain = 1.0;
-        double wetGain = 0.5;
-        double preDelayMs = 0.0;
-        double time = 1.0;           // plain value: the plate's size
-        double timeNormalised = 1.0; // the hall's decay control
-        float modulationDepth = 0.0f;
-        float modulationRate = 0.0f;
-        double highPassFrequency = 20.0;
-        double lowPassFrequency = 22050.0;
-        uint32_t clearCount = 0; // raised for every clearing the parameter side asks for
-        // Long-plate kinds without a crossfade slot, set on both instances (bit k: kind k is set).
-        uint32_t longPlateKindsSet = 0;
-        double longPlateValues[LongPlateReverb::numKinds] = {};
-        GriesingerHallReverb<double>::Voicing hallVoicing {};
-        uint32_t hallVoicingCount = 0;
-    };
+    static constexpr double preStageExcursionMs = ReverbStages::preStageExcursionMs;
 
     explicit MultiReverb (const String& name);
 
@@ -101,33 +99,19 @@ public:
     GriesingerHallReverb<double> hall;
     PreStage preStageLeft, preStageRight;
     VicanekFilter<double> highPassLeft, highPassRight, lowPassLeft, lowPassRight;
-    TemporaryBufferHolder<double, 2> dryBuffers;
-
-    /** The settings in use on the audio side. */
-    const Settings& getAppliedSettings() const noexcept { return applied; }
 
 protected:
     void onSampleRateChangedFrom (float oldRate, float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;
-    void onProcessingStateChanging (AudioProcessor::ProcessingState newState, bool force) override;
-    void onProcessingStateChanged (AudioProcessor::ProcessingState newState) override;
 
-    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
-    void processActiveDouble2 (const double* input, double* left, double* right, int numSamples) override;
-    void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
-                               int numSamples) override;
+    void applySettings (const Settings& s) override;
+    void clearRunningState() override;
+    void runMono (const double* input, double* output, int n) override;
+    void runMonoToStereo (const double* input, double* left, double* right, int n) override;
+    void runStereo (const double* inLeft, const double* inRight, double* left, double* right, int n) override;
 
 private:
-    void publishSettings() { settingsSlot.post (pending); }
-    void requestClear();
-    /** Applies a publication waiting in the slot, if any (start of a block, or preparation). */
-    void takeSettings();
-    void clearRunningState();
-
-    void runMono (const double* input, double* output, int n);
-    void runMonoToStereo (const double* input, double* left, double* right, int n);
-    void runStereo (const double* inLeft, const double* inRight, double* left, double* right, int n);
     /** The selected algorithm from the pre-stage outputs in left (and right for a stereo input) into
         left and right. */
     void runTwoOutputs (bool stereoInput, double* left, double* right, int n);
@@ -135,12 +119,6 @@ private:
     static void runTank (Tank& tank, bool stereoInput, double* left, double* right, int n);
     void filterAndMix (double* out, const double* dry, VicanekFilter<double>& highPass, VicanekFilter<double>& lowPass,
                        int n) const;
-    int chunkSize() const;
-
-    Settings pending; // parameter side
-    ConcurrentObject<Settings> settingsSlot;
-    Settings applied;                       // audio side
-    bool tailStartedBySwitchingOff = false; // the main state's switch-off started a tail
 };
 
 } // namespace Norvex

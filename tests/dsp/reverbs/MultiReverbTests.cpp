@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace
@@ -34,29 +32,12 @@ std::vector<double> noise (size_t n, unsigned seed)
     return corvane::test::uniformNoise (n, seed);
 }
 
-struct Stereo
-{
-    std::vector<double> left, right;
-};
+using corvane::test::silence;
+using corvane::test::Stereo;
 
-/** Stereo in, stereo out, in blocks of `block` samples. */
 Stereo runStereo (MultiReverb& reverb, const Stereo& in, int block = blockSize)
 {
-    if (reverb.getChannelLayout() != AudioProcessor::Stereo)
-        reverb.setChannelLayout (AudioProcessor::Stereo);
-    Stereo out { std::vector<double> (in.left.size()), std::vector<double> (in.left.size()) };
-    for (size_t start = 0; start < in.left.size(); start += (size_t) block)
-    {
-        const int n = (int) std::min<size_t> ((size_t) block, in.left.size() - start);
-        reverb.processDoubleLayout3 (in.left.data() + start, in.right.data() + start, out.left.data() + start,
-                                     out.right.data() + start, n);
-    }
-    return out;
-}
-
-Stereo silence (size_t n)
-{
-    return { std::vector<double> (n, 0.0), std::vector<double> (n, 0.0) };
+    return corvane::test::runStereo (reverb, in, block);
 }
 
 void runBlocks (MultiReverb& reverb, int blocks)
@@ -226,19 +207,7 @@ TEST (MultiReverb, SwitchingOffWithSpilloverRingsThirtySecondsThenBypasses)
     runStereo (*reverb, { noise (44100, 1), noise (44100, 2) });
     reverb->setParameter (MultiReverb::TailSpilloverParameter, 1.0f);
     reverb->setParameter (MultiReverb::StatusParameter, 0.0f);
-    EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Tail);
-
-    const size_t total = 1323000 + 2 * blockSize;
-    Stereo in { std::vector<double> (total, 0.25), std::vector<double> (total, -0.25) };
-    const auto out = runStereo (*reverb, in);
-    EXPECT_NE (out.left[1000], 0.25);       // the tail on top of the input
-    const size_t end = 1323000 + blockSize; // the tail ends with the block that reaches its length
-    for (size_t i = end; i < total; ++i)
-    {
-        ASSERT_EQ (out.left[i], 0.25) << i;
-        ASSERT_EQ (out.right[i], -0.25) << i;
-    }
-    EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Bypassed);
+    corvane::test::expectThirtySecondTailThenBypass (*reverb, blockSize);
 }
 
 TEST (MultiReverb, SwitchingOffWithoutSpilloverClearsTheReverb)
@@ -263,14 +232,7 @@ TEST (MultiReverb, SwitchingOffWithoutSpilloverClearsTheReverb)
 TEST (MultiReverb, TheMainSwitchRingsOutAndComesBackFromTheStatus)
 {
     auto reverb = makeReverb();
-    reverb->setChannelLayout (AudioProcessor::Stereo);
-    reverb->setParameter (MultiReverb::TailSpilloverParameter, 1.0f);
-    reverb->setProcessingState (AudioProcessor::Bypassed, false);
-    EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Tail);
-    runBlocks (*reverb, 2600); // past the 30 s tail
-    EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Bypassed);
-    reverb->setProcessingState (AudioProcessor::Active, false);
-    EXPECT_EQ (reverb->getActiveProcessingState(), AudioProcessor::Active);
+    corvane::test::expectMainSwitchTailAndReturn (*reverb, MultiReverb::TailSpilloverParameter, blockSize);
 
     reverb->setParameter (MultiReverb::TailSpilloverParameter, 0.0f);
     reverb->setProcessingState (AudioProcessor::Bypassed, false);
@@ -433,31 +395,7 @@ TEST (MultiReverb, TwoMinutesOfFullScaleNoiseStayBoundedAndDieAway)
 TEST (MultiReverb, ParametersSetFromAnotherThreadWhileBlocksRun)
 {
     auto reverb = makeReverb();
-    reverb->setChannelLayout (AudioProcessor::Stereo);
-    std::atomic<bool> done { false };
-    std::thread writer (
-        [&]
-        {
-            std::mt19937 generator (17);
-            std::uniform_real_distribution<float> v (0.0f, 1.0f);
-            for (int i = 0; i < 3000; ++i)
-            {
-                const int parameter = 1 + (int) (v (generator) * 9.99f);
-                reverb->setParameter (parameter, v (generator));
-            }
-            done = true;
-        });
-    const auto x = noise (512, 12);
-    std::vector<double> l (512), r (512);
-    int blocks = 0;
-    while (! done || blocks < 100)
-    {
-        reverb->processDoubleLayout3 (x.data(), x.data(), l.data(), r.data(), 512);
-        ++blocks;
-        for (size_t i = 0; i < l.size(); ++i)
-            ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i]));
-    }
-    writer.join();
+    corvane::test::expectFiniteWhileAnotherThreadSetsParameters (*reverb, 10);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <gtest/gtest.h>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace corvane::test
@@ -64,6 +68,98 @@ inline StereoStatistics stereoStatistics (const std::vector<double>& left, const
     }
     s.correlation = cross / std::sqrt (s.leftEnergy * s.rightEnergy);
     return s;
+}
+
+struct Stereo
+{
+    std::vector<double> left, right;
+};
+
+inline Stereo silence (size_t n)
+{
+    return { std::vector<double> (n, 0.0), std::vector<double> (n, 0.0) };
+}
+
+/** Stereo in, stereo out through a block's layout-3 entry, in blocks of `block` samples. */
+template <typename Block>
+Stereo runStereo (Block& reverb, const Stereo& in, int block)
+{
+    if (reverb.getChannelLayout() != Block::Stereo)
+        reverb.setChannelLayout (Block::Stereo);
+    Stereo out { std::vector<double> (in.left.size()), std::vector<double> (in.left.size()) };
+    for (size_t start = 0; start < in.left.size(); start += (size_t) block)
+    {
+        const int n = (int) std::min<size_t> ((size_t) block, in.left.size() - start);
+        reverb.processDoubleLayout3 (in.left.data() + start, in.right.data() + start, out.left.data() + start,
+                                     out.right.data() + start, n);
+    }
+    return out;
+}
+
+/** After "Status" went off with "Tail Spillover" on (at 44.1 kHz): the input passes with the tail on
+    top for 30 s (1323000 samples), then the block is bypassed. */
+template <typename Block>
+void expectThirtySecondTailThenBypass (Block& reverb, int block)
+{
+    EXPECT_EQ (reverb.getActiveProcessingState(), Block::Tail);
+    const size_t total = 1323000 + 2 * (size_t) block;
+    Stereo in { std::vector<double> (total, 0.25), std::vector<double> (total, -0.25) };
+    const auto out = runStereo (reverb, in, block);
+    EXPECT_NE (out.left[1000], 0.25);            // the tail on top of the input
+    const size_t end = 1323000 + (size_t) block; // the tail ends with the block that reaches its length
+    for (size_t i = end; i < total; ++i)
+    {
+        ASSERT_EQ (out.left[i], 0.25) << i;
+        ASSERT_EQ (out.right[i], -0.25) << i;
+    }
+    EXPECT_EQ (reverb.getActiveProcessingState(), Block::Bypassed);
+}
+
+/** The main switch off with "Tail Spillover" on rings out 30 s, then bypasses; on again, the block
+    runs as "Status" says. */
+template <typename Block>
+void expectMainSwitchTailAndReturn (Block& reverb, int tailSpilloverParameter, int block)
+{
+    reverb.setChannelLayout (Block::Stereo);
+    reverb.setParameter (tailSpilloverParameter, 1.0f);
+    reverb.setProcessingState (Block::Bypassed, false);
+    EXPECT_EQ (reverb.getActiveProcessingState(), Block::Tail);
+    runStereo (reverb, silence ((size_t) (2600 * 512)), block); // past the 30 s tail
+    EXPECT_EQ (reverb.getActiveProcessingState(), Block::Bypassed);
+    reverb.setProcessingState (Block::Active, false);
+    EXPECT_EQ (reverb.getActiveProcessingState(), Block::Active);
+}
+
+/** A second thread sets random values of parameters 1 to `lastParameter` while blocks of noise run:
+    every output stays finite. */
+template <typename Block>
+void expectFiniteWhileAnotherThreadSetsParameters (Block& reverb, int lastParameter)
+{
+    reverb.setChannelLayout (Block::Stereo);
+    std::atomic<bool> done { false };
+    std::thread writer (
+        [&]
+        {
+            std::mt19937 generator (17);
+            std::uniform_real_distribution<float> v (0.0f, 1.0f);
+            for (int i = 0; i < 3000; ++i)
+            {
+                const int parameter = 1 + (int) (v (generator) * ((float) lastParameter - 0.01f));
+                reverb.setParameter (parameter, v (generator));
+            }
+            done = true;
+        });
+    const auto x = uniformNoise (512, 12);
+    std::vector<double> l (512), r (512);
+    int blocks = 0;
+    while (! done || blocks < 100)
+    {
+        reverb.processDoubleLayout3 (x.data(), x.data(), l.data(), r.data(), 512);
+        ++blocks;
+        for (size_t i = 0; i < l.size(); ++i)
+            ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i]));
+    }
+    writer.join();
 }
 
 } // namespace corvane::test
