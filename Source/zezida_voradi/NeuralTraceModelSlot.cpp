@@ -1,0 +1,255 @@
+#include "zezida_voradi/NeuralTraceModelSlot.h"
+
+#include "framework/core/Log.h"
+#include "zezida_voradi/TraceModelLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace Norvex
+{
+
+namespace
+{
+// Longest block a model is shaped for; longer blocks run through it in pieces.
+constexpr uint64_t largestModelBlock = 16384;
+
+void reportFailure (const char* message)
+{
+    writeLogLine (String ("Caught exception \"") + String (message) + String ("\""));
+}
+} // namespace
+
+NeuralTraceModelSlot::NeuralTraceModelSlot() : conversion (std::make_unique<Conversion>()) {}
+
+NeuralTraceModelSlot::~NeuralTraceModelSlot() = default;
+
+int NeuralTraceModelSlot::modelScratchLength (int size, double hostRate, double modelRate)
+{
+    const double perBlock = static_cast<double> (size) * modelRate / hostRate;
+    const auto nominal = static_cast<int> (1.2 * perBlock);
+    return std::max (nominal, static_cast<int> (std::ceil (perBlock)) + 32);
+}
+
+std::unique_ptr<NeuralTraceModelSlot::Conversion> NeuralTraceModelSlot::buildConversion (double modelRate) const
+{
+    auto c = std::make_unique<Conversion>();
+    c->blockSize = std::max (1, blockSize);
+    // A NaN rate counts as different, as any comparison with it fails.
+    if (hostSampleRate != modelRate)
+    {
+        const auto host = static_cast<float> (hostSampleRate);
+        const auto model = static_cast<float> (modelRate);
+        c->left.input = std::make_unique<LanczosResampler> (host, model);
+        c->right.input = std::make_unique<LanczosResampler> (host, model);
+        c->left.output = std::make_unique<LanczosResampler> (model, host);
+        c->right.output = std::make_unique<LanczosResampler> (model, host);
+        c->hostScratch.assign (static_cast<size_t> (c->blockSize), 0.0);
+        c->modelScratch.assign (static_cast<size_t> (modelScratchLength (c->blockSize, hostSampleRate, modelRate)),
+                                0.0);
+
+        // Zeros until the read point of each new converter lies 14 input samples back.
+        const std::vector<double> zeros (64, 0.0);
+        for (LanczosResampler* r :
+             { c->left.input.get(), c->left.output.get(), c->right.input.get(), c->right.output.get() })
+        {
+            const double back =
+                static_cast<double> (r->getInputPosition() - r->getOutputPosition() - r->getOutputStep())
+                / static_cast<double> (r->getPositionScale());
+            const int z = std::max (0, static_cast<int> (14.0 - back));
+            for (int done = 0; done < z;)
+            {
+                const int chunk = std::min (z - done, static_cast<int> (zeros.size()));
+                r->push (zeros.data(), chunk);
+                done += chunk;
+            }
+        }
+    }
+    for (Channel* channel : { &c->left, &c->right })
+    {
+        channel->queue.assign (static_cast<size_t> (c->blockSize + queueSpare), 0.0);
+        channel->queueWrite = queueLead;
+        channel->queueRead = 0;
+        channel->queueFill = queueLead;
+    }
+    return c;
+}
+
+int NeuralTraceModelSlot::modelCapacity (const Conversion& c) const
+{
+    return c.left.input != nullptr ? static_cast<int> (c.modelScratch.size()) : c.blockSize;
+}
+
+void NeuralTraceModelSlot::setHostSampleRate (double rate)
+{
+    {
+        std::lock_guard<std::mutex> configuring (configureMutex);
+        hostSampleRate = rate;
+    }
+    prepare();
+}
+
+void NeuralTraceModelSlot::setBlockSize (int size)
+{
+    {
+        std::lock_guard<std::mutex> configuring (configureMutex);
+        blockSize = size;
+    }
+    prepare();
+}
+
+void NeuralTraceModelSlot::prepare()
+{
+    std::lock_guard<std::mutex> configuring (configureMutex);
+    auto replacement = buildConversion (modelSampleRate);
+    const auto capacity = static_cast<uint64_t> (std::min<int> (modelCapacity (*replacement), largestModelBlock));
+    {
+        std::lock_guard<std::recursive_mutex> swapping (mutex);
+        // The models are idle while the lock is held; shaping them for the new block allocates here.
+        for (auto* model : { modelLeft.get(), modelRight.get() })
+            if (model != nullptr && model->getCapacity() < capacity)
+                model->prepare (capacity);
+        std::swap (conversion, replacement);
+    }
+    // The previous converters are released here, after the audio thread may run again.
+}
+
+NeuralTraceModelSlot::LoadOutcome NeuralTraceModelSlot::load (const Variant& value)
+{
+    if (! value.isString())
+        return LoadOutcome::ignored;
+
+    std::lock_guard<std::mutex> configuring (configureMutex);
+    std::unique_ptr<WaveNetModel> left, right;
+
+    if (value.getString().isEmpty())
+    {
+        {
+            std::lock_guard<std::recursive_mutex> swapping (mutex);
+            std::swap (left, modelLeft);
+            std::swap (right, modelRight);
+            modelPresent.store (false, std::memory_order_release);
+        }
+        return LoadOutcome::cleared;
+    }
+
+    std::unique_ptr<Conversion> replacement;
+    double rate = 48000.0;
+    try
+    {
+        const std::string text = value.getString().toStdString();
+        if (text.size() > maximumDocumentBytes)
+            throw std::length_error ("Trace model document is larger than 64 MiB");
+
+        const auto document = nlohmann::json::parse (text);
+        if (document.is_object() && document.contains ("samplerate"))
+            rate = document.at ("samplerate").get<double>();
+        if (! (rate > 0.0 && rate <= maximumModelSampleRate))
+            throw std::runtime_error ("Trace model sample rate out of range");
+
+        loadTraceModel (left, document);
+        loadTraceModel (right, document);
+        replacement = buildConversion (rate);
+        const auto capacity = static_cast<uint64_t> (std::min<int> (modelCapacity (*replacement), largestModelBlock));
+        left->prepare (capacity);
+        right->prepare (capacity);
+    }
+    catch (const std::exception& e)
+    {
+        reportFailure (e.what());
+        return LoadOutcome::failed;
+    }
+
+    {
+        std::lock_guard<std::recursive_mutex> swapping (mutex);
+        std::swap (left, modelLeft);
+        std::swap (right, modelRight);
+        std::swap (conversion, replacement);
+        modelSampleRate = rate;
+        modelPresent.store (true, std::memory_order_release);
+    }
+    // The previous models and converters are released here.
+    return LoadOutcome::loaded;
+}
+
+void NeuralTraceModelSlot::processLeft (const double* in, double* out, int n)
+{
+    std::unique_lock<std::recursive_mutex> running (mutex, std::try_to_lock);
+    if (! running.owns_lock())
+    {
+        std::fill (out, out + n, 0.0);
+        return;
+    }
+    processChannel (conversion->left, modelLeft.get(), in, out, n);
+}
+
+void NeuralTraceModelSlot::processRight (const double* in, double* out, int n)
+{
+    std::unique_lock<std::recursive_mutex> running (mutex, std::try_to_lock);
+    if (! running.owns_lock())
+    {
+        std::fill (out, out + n, 0.0);
+        return;
+    }
+    processChannel (conversion->right, modelRight.get(), in, out, n);
+}
+
+void NeuralTraceModelSlot::processChannel (Channel& channel, WaveNetModel* model, const double* in, double* out, int n)
+{
+    // Blocks longer than the prepared size run in prepared-size pieces.
+    const int step = conversion->blockSize;
+    for (int done = 0; done < n; done += step)
+        runStage (channel, model, in + done, out + done, std::min (step, n - done));
+}
+
+void NeuralTraceModelSlot::runStage (Channel& channel, WaveNetModel* model, const double* in, double* out, int n)
+{
+    const bool gateOn = gateEnabled.load (std::memory_order_relaxed);
+    const float gainIn = inputGain.load (std::memory_order_relaxed);
+    const float gainOut = outputGain.load (std::memory_order_relaxed);
+    const float threshold = gateThresholdDb.load (std::memory_order_relaxed);
+
+    if (channel.input != nullptr && channel.output != nullptr)
+    {
+        auto& modelScratch = conversion->modelScratch;
+        auto& hostScratch = conversion->hostScratch;
+        channel.input->push (in, n);
+        const int k = channel.input->pull (modelScratch.data(), static_cast<int> (modelScratch.size()));
+        if (model != nullptr)
+            model->process (modelScratch.data(), modelScratch.data(), static_cast<uint64_t> (k), gateOn, gainIn,
+                            gainOut, threshold);
+        channel.output->push (modelScratch.data(), k);
+
+        const auto queueLength = static_cast<int> (channel.queue.size());
+        const int room = queueLength - channel.queueFill;
+        const int pulled = channel.output->pull (hostScratch.data(), std::min (n, room));
+        for (int i = 0; i < pulled; ++i)
+        {
+            channel.queue[static_cast<size_t> (channel.queueWrite)] = hostScratch[static_cast<size_t> (i)];
+            channel.queueWrite = (channel.queueWrite + 1) % queueLength;
+        }
+        channel.queueFill += pulled;
+
+        // A queue that runs short reads as silence rather than as samples never written.
+        const int available = std::min (n, channel.queueFill);
+        for (int i = 0; i < available; ++i)
+        {
+            out[i] = channel.queue[static_cast<size_t> (channel.queueRead)];
+            channel.queueRead = (channel.queueRead + 1) % queueLength;
+        }
+        std::fill (out + available, out + n, 0.0);
+        channel.queueFill -= available;
+    }
+    else if (model != nullptr)
+    {
+        model->process (in, out, static_cast<uint64_t> (n), gateOn, gainIn, gainOut, threshold);
+    }
+    else if (in != out)
+    {
+        std::copy (in, in + n, out);
+    }
+}
+
+} // namespace Norvex
