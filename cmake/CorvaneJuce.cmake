@@ -63,3 +63,14 @@ endfunction()
 
 # The resource archive that the generator (Source/gui/resources) draws and packs in the build tree.
 set(CORVANE_RESOURCE_ARCHIVE ${CMAKE_BINARY_DIR}/resources/Corvane.rsc)
+
+# The markup display (Source/gui/assistant) and the browser link opener (Source/gui/links), compiled into
+# each JUCE target that shows rich text.
+file(GLOB_RECURSE CORVANE_GUI_MARKUP_SOURCES CONFIGURE_DEPENDS
+     ${CORVANE_SOURCE_ROOT}/gui/assistant/*.cpp ${CORVANE_SOURCE_ROOT}/gui/assistant/*.h
+     ${CORVANE_SOURCE_ROOT}/gui/links/*.cpp ${CORVANE_SOURCE_ROOT}/gui/links/*.h)
+
+function(corvane_use_gui_markup target)
+    target_sources(${target} PRIVATE ${CORVANE_GUI_MARKUP_SOURCES})
+    target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
+endfunction()
