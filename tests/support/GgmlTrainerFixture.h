@@ -233,7 +233,8 @@ private:
         build();
         const size_t fixedBytes = ggml_allocr_max_size (allocFixed);
         const size_t netBytes = ggml_allocr_max_size (allocNet);
-        const size_t graphBytes = ggml_allocr_max_size (allocGraph);
+        // A free tail stays at the end of the real buffer, as in the measuring range.
+        const size_t graphBytes = ggml_allocr_max_size (allocGraph) + alignment;
         for (ggml_allocr** alloc : { &allocFixed, &allocNet, &allocGraph })
         {
             ggml_allocr_free (*alloc);

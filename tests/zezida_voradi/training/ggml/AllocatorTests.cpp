@@ -373,7 +373,7 @@ TEST (GraphPlacement, MeasureAndRealPassesOfTheTrainingGraphAgreeAndMeasuringWri
     // The buffers fixture measures with fake addresses (a write there would crash), then places for real in
     // buffers of exactly the measured sizes, which a second placement of the same sizes must fit.
     ggml_trainer_fixture::TrainingGraph graph (size, 0, 7, ggml_trainer_fixture::Memory::Buffers);
-    EXPECT_EQ (ggml_allocr_max_size (graph.allocGraph), ggml_backend_buffer_get_size (graph.buffGraph));
+    EXPECT_EQ (ggml_allocr_max_size (graph.allocGraph) + unit, ggml_backend_buffer_get_size (graph.buffGraph));
     EXPECT_EQ (ggml_allocr_max_size (graph.allocNet), ggml_backend_buffer_get_size (graph.buffNet));
     for (ggml_tensor* node : graph.adamNodes)
     {

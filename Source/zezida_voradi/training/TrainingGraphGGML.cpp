@@ -1,0 +1,295 @@
+#include "zezida_voradi/training/TrainingGraphGGML.h"
+
+#include "zezida_voradi/training/TrainingConfigurationCheck.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+constexpr size_t contextBytes = size_t (4) << 20;
+
+// While alive, a failed check of the tensor library on this thread throws std::runtime_error with the
+// assertion's text instead of stopping the process.
+class LibraryFailuresThrow
+{
+public:
+    LibraryFailuresThrow() : previous (ggml_set_assert_handler (raise)) {}
+    ~LibraryFailuresThrow() { ggml_set_assert_handler (previous); }
+    LibraryFailuresThrow (const LibraryFailuresThrow&) = delete;
+    LibraryFailuresThrow& operator= (const LibraryFailuresThrow&) = delete;
+
+private:
+    static void raise (const char* file, int line, const char* condition)
+    {
+        throw std::runtime_error (std::string ("GGML_ASSERT: ") + file + ":" + std::to_string (line) + ": "
+                                  + condition);
+    }
+
+    ggml_assert_handler_t previous;
+};
+
+ggml_backend_buffer* allocateBuffer (ggml_backend* backend, uint64_t size, const char* name)
+{
+    if (size > training_check::memoryBudget)
+        throw std::runtime_error (std::string (name) + " would need " + std::to_string (size >> 20)
+                                  + " MB, more than a training run may use");
+    ggml_backend_buffer* buffer = ggml_backend_alloc_buffer (backend, size_t (size));
+    if (buffer == nullptr)
+        throw std::runtime_error (std::string ("Not enough memory for ") + name + " (" + std::to_string (size)
+                                  + " bytes)");
+    return buffer;
+}
+
+// Step parameters of the first step of a run with the given gradient scale.
+void firstStepParameters (float slots[6], float gradientScale)
+{
+    const float learningRate = 0.004f;
+    slots[0] = 0.9f;
+    slots[1] = 0.999f;
+    slots[2] = learningRate / (1.0f - 0.9f);
+    slots[3] = 1.0f / (1.0f - 0.999f);
+    slots[4] = 1e-8f;
+    slots[5] = 1.0f / gradientScale;
+}
+} // namespace
+
+void addAdamSteps (ggml_context* ctx, ggml_cgraph* gb)
+{
+    float slots[6];
+    firstStepParameters (slots, 1.0f);
+    const int count = gb->n_nodes;
+    for (int i = 0; i < count; ++i)
+    {
+        ggml_tensor* param = gb->nodes[i];
+        if (! param->is_param)
+            continue;
+        if (gb->n_nodes >= GGML_MAX_NODES)
+            throw std::runtime_error ("The backward graph has no room for the optimiser steps");
+        ggml_tensor* m = ggml_new_tensor (ctx, GGML_TYPE_F32, param->n_dims, param->ne);
+        ggml_tensor* v = ggml_new_tensor (ctx, GGML_TYPE_F32, param->n_dims, param->ne);
+        ggml_tensor* copy =
+            param->type != GGML_TYPE_F32 ? ggml_new_tensor (ctx, GGML_TYPE_F32, param->n_dims, param->ne) : nullptr;
+        gb->nodes[gb->n_nodes++] = ggml_special_adam_step (ctx, param, m, v, copy, slots);
+    }
+}
+
+uint64_t TrainingGraphGGML::fixedBufferSize (uint64_t segmentLength, uint64_t batchSize, uint64_t receptiveField)
+{
+    return ((2 * segmentLength + receptiveField - 1) * batchSize) * 4 + 3588;
+}
+
+std::string TrainingGraphGGML::ramReport (uint64_t totalBytes)
+{
+    std::ostringstream text;
+    text << "Total RAM used: " << double (totalBytes) / 1048576.0 << "MB";
+    return text.str();
+}
+
+TrainingGraphGGML::TrainingGraphGGML (const nlohmann::json& configuration, uint64_t segmentLength, uint64_t batchSize,
+                                      bool useGpu, int threads)
+{
+    LibraryFailuresThrow failuresThrow;
+    try
+    {
+        setUp (configuration, segmentLength, batchSize, useGpu, threads);
+    }
+    catch (...)
+    {
+        release();
+        throw;
+    }
+}
+
+TrainingGraphGGML::~TrainingGraphGGML()
+{
+    release();
+}
+
+void TrainingGraphGGML::release()
+{
+    for (ggml_allocr** alloc : { &mAllocFixed, &mAllocNet, &mAllocGraph })
+    {
+        ggml_allocr_free (*alloc);
+        *alloc = nullptr;
+    }
+    for (ggml_backend_buffer** buffer : { &mBuffFixed, &mBuffNet, &mBuffGraph })
+    {
+        ggml_backend_buffer_free (*buffer);
+        *buffer = nullptr;
+    }
+    ggml_backend_free (mBackendGpu);
+    ggml_backend_free (mBackendCpu);
+    mBackendGpu = mBackendCpu = mBackend = nullptr;
+    if (mCtx != nullptr)
+        ggml_free (mCtx);
+    mCtx = nullptr;
+    mModel.reset();
+}
+
+std::vector<ggml_tensor*> TrainingGraphGGML::adamNodes() const
+{
+    std::vector<ggml_tensor*> nodes;
+    for (int i = 0; i < mGb->n_nodes; ++i)
+        if (mGb->nodes[i]->op == GGML_OP_SPECIAL_ADAM_STEP)
+            nodes.push_back (mGb->nodes[i]);
+    return nodes;
+}
+
+void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, uint64_t B, bool useGpu, int threads)
+{
+    mGradientScale = 1.0f;
+    if (configuration.is_object() && configuration.contains ("precision") && configuration.at ("precision").is_object())
+    {
+        const nlohmann::json& precision = configuration.at ("precision");
+        if (precision.contains ("low"))
+            mLowPrecisionRequested = precision.at ("low").get<bool>();
+        if (precision.contains ("gradient_scale"))
+            mGradientScale = training_check::toFloat (precision.at ("gradient_scale"));
+    }
+    if (threads < 1)
+        throw std::runtime_error ("The thread count must be at least 1");
+    const int64_t receptive = training_check::checkNetworkConfiguration (configuration, T, B);
+    const uint64_t fixedSize = fixedBufferSize (T, B, uint64_t (receptive));
+
+    mCtx = ggml_init ({ contextBytes, nullptr, true });
+    if (mCtx == nullptr)
+        throw std::runtime_error ("No memory for the tensor records");
+    mBackendCpu = ggml_backend_cpu_init();
+    ggml_backend_cpu_set_n_threads (mBackendCpu, threads);
+
+    // This build has no GPU back-end: a run asking for one trains on the processor.
+    mBackend = mBackendCpu;
+    if (useGpu)
+        mStatusNote = "No GPU back-end is available: training on the CPU";
+    size_t alignment = 256;
+    // The processor's kernels take single precision only.
+    mType = GGML_TYPE_F32;
+    if (mLowPrecisionRequested)
+        mStatusNote += std::string (mStatusNote.empty() ? "" : "; ")
+                       + "low precision is not available on the CPU: training in single precision";
+    alignment = std::max (alignment, ggml_backend_get_alignment (mBackendCpu));
+
+    mAllocNet = ggml_allocr_new_measure (alignment);
+    mAllocGraph = ggml_allocr_new_measure (alignment);
+    auto measured = WaveNetGGML::create (mType, mCtx, mAllocNet, configuration);
+    if (measured->receptiveField() != receptive)
+        throw std::runtime_error ("The network's receptive field differs from its configuration's");
+
+    mBuffFixed = allocateBuffer (mBackendCpu, fixedSize, "mBuffFixed");
+    mTotalBytes = fixedSize + contextBytes;
+    mAllocFixed = ggml_allocr_new_from_buffer (mBuffFixed);
+
+    mInput = ggml_new_tensor_3d (mCtx, mType, int64_t (T) + receptive - 1, 1, int64_t (B));
+    mTarget = ggml_new_tensor_3d (mCtx, mType, int64_t (T), 1, int64_t (B));
+    mLossScale = ggml_new_tensor_1d (mCtx, mType, 1);
+    for (ggml_tensor* t : { mInput, mTarget, mLossScale })
+    {
+        ggml_allocr_alloc (mAllocFixed, t);
+        std::memset (t->data, 0, ggml_nbytes (t));
+    }
+    ggml_set_f32 (mLossScale, mGradientScale / float (B * T));
+    ggml_set_name (mInput, "input");
+    ggml_set_name (mTarget, "target");
+    ggml_set_name (mLossScale, "loss_scale");
+
+    buildLossAndGraphs (*measured, T, B);
+    {
+        ggml_cgraph* const graphs[2] = { mGf.get(), mGb.get() };
+        ggml_allocr_alloc_graph (mAllocGraph, graphs);
+    }
+    // One alignment beyond the high-water mark keeps a free tail at the end of the real buffer, as the
+    // measuring range always has one: the real placement then makes the measured choices exactly (with the
+    // tail used up, the last inner block would take the tail's place and the choices could differ).
+    const uint64_t graphSize = ggml_allocr_max_size (mAllocGraph) + alignment;
+    ggml_allocr_free (mAllocGraph);
+    mAllocGraph = nullptr;
+    mBuffGraph = allocateBuffer (mBackendCpu, graphSize, "mBuffGraph");
+    mTotalBytes += graphSize;
+    mAllocGraph = ggml_allocr_new_from_buffer (mBuffGraph);
+
+    const uint64_t netSize = ggml_allocr_max_size (mAllocNet);
+    ggml_allocr_free (mAllocNet);
+    mAllocNet = nullptr;
+    mBuffNet = allocateBuffer (mBackendCpu, netSize, "mBuffNet");
+    mTotalBytes += netSize;
+    mAllocNet = ggml_allocr_new_from_buffer (mBuffNet);
+
+    mModel = WaveNetGGML::create (mType, mCtx, mAllocNet, configuration);
+    measured.reset();
+    buildLossAndGraphs (*mModel, T, B);
+    {
+        ggml_cgraph* const graphs[2] = { mGf.get(), mGb.get() };
+        ggml_allocr_alloc_graph (mAllocGraph, graphs);
+    }
+    moveGraphConstants();
+
+    ggml_set_f32 (mLoss->grad, 1.0f);
+    if (configuration.contains ("optimizer_data"))
+    {
+        std::vector<float> moments = training_check::toFloats (configuration.at ("optimizer_data"));
+        const std::vector<ggml_tensor*> steps = adamNodes();
+        size_t needed = 0;
+        for (const ggml_tensor* node : steps)
+            needed += 2 * size_t (ggml_nelements (node->src[0]));
+        if (moments.size() < needed)
+            throw std::runtime_error ("Too few values in \"optimizer_data\"");
+        for (ggml_tensor* node : steps)
+        {
+            loadTensorFromRawData (moments, node->src[2]);
+            loadTensorFromRawData (moments, node->src[3]);
+        }
+    }
+
+    const std::pair<const char*, ggml_allocr*> buffers[] = { { "mBuffFixed", mAllocFixed },
+                                                             { "mBuffNet", mAllocNet },
+                                                             { "mBuffGraph", mAllocGraph } };
+    for (const auto& [name, alloc] : buffers)
+        if (! ggml_backend_add_buffer (mBackend, name, ggml_backend_buffer_get_base (alloc->buffer),
+                                       ggml_backend_buffer_get_size (alloc->buffer),
+                                       ggml_allocr_max_tensor_size (alloc)))
+            throw std::runtime_error (std::string ("The compute back-end refused ") + name);
+    std::cout << ramReport (mTotalBytes) << std::endl;
+}
+
+void TrainingGraphGGML::buildLossAndGraphs (const WaveNetGGML& network, uint64_t T, uint64_t B)
+{
+    ggml_tensor* y = network.forward (mInput);
+    if (y->ne[0] != int64_t (T) || y->ne[1] != 1 || y->ne[2] != int64_t (B))
+        throw std::runtime_error ("The network's output does not match the target");
+    // The sum runs over the tensor through its strides, so the padding of rows never enters the loss.
+    ggml_tensor* sum = ggml_sum (mCtx, ggml_sqr (mCtx, ggml_sub (mCtx, y, mTarget)));
+    mLoss = ggml_scale_impl (mCtx, sum, mLossScale, false);
+    ggml_set_name (mLoss, "loss");
+    ggml_allocr_alloc (mAllocFixed, mLoss);
+    ggml_allocr_alloc (mAllocFixed, mLoss->grad);
+
+    mGf = std::make_unique<ggml_cgraph> (ggml_build_forward (mLoss));
+    mGb = std::make_unique<ggml_cgraph> (*mGf);
+    ggml_build_backward_expand (mCtx, mGf.get(), mGb.get());
+    addAdamSteps (mCtx, mGb.get());
+}
+
+void TrainingGraphGGML::moveGraphConstants()
+{
+    for (int i = 0; i < mGb->n_leafs; ++i)
+    {
+        ggml_tensor* tensor_to_fix = mGb->leafs[i];
+        if (tensor_to_fix->buffer != nullptr)
+            continue;
+        const char* const conditions[] = { "tensor_to_fix->ne[0] == 1", "tensor_to_fix->ne[1] == 1",
+                                           "tensor_to_fix->ne[2] == 1", "tensor_to_fix->ne[3] == 1" };
+        for (int d = 0; d < 4; ++d)
+            if (tensor_to_fix->ne[d] != 1)
+                throw std::runtime_error (conditions[d]);
+        if (tensor_to_fix->type != GGML_TYPE_F32 || tensor_to_fix->data == nullptr)
+            throw std::runtime_error ("tensor_to_fix->type == GGML_TYPE_F32");
+        const float value = ggml_get_f32_1d (tensor_to_fix, 0);
+        tensor_to_fix->data = nullptr;
+        ggml_allocr_alloc (mAllocFixed, tensor_to_fix);
+        ggml_set_f32_1d (tensor_to_fix, 0, value);
+    }
+}

@@ -1,0 +1,433 @@
+#include "TrainingConfigurations.h"
+#include "zezida_voradi/training/TraceModelDocument.h"
+#include "zezida_voradi/training/TrainingGraphGGML.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace training_test;
+
+namespace
+{
+// The trainer's step parameters for step t (from 1) in the first epoch.
+void setStep (TrainingGraphGGML& graph, int t, float gradientScale = 1.0f)
+{
+    const float slots[6] = { 0.9f,
+                             0.999f,
+                             0.004f / (1.0f - std::pow (0.9f, float (t))),
+                             1.0f / (1.0f - std::pow (0.999f, float (t))),
+                             1e-8f,
+                             1.0f / gradientScale };
+    for (ggml_tensor* node : graph.adamNodes())
+        ggml_set_adam_step_params (node, slots);
+}
+
+// The same batch every time: noise in, a soft-clipped copy as the target.
+void fillBatch (TrainingGraphGGML& graph, uint32_t seed)
+{
+    std::mt19937 rng (seed);
+    std::normal_distribution<float> noise (0.0f, 0.5f);
+    const int64_t n = graph.mInput->ne[0], T = graph.mTarget->ne[0];
+    for (int b = 0; b < graph.mInput->ne[2]; ++b)
+        for (int64_t t = 0; t < n; ++t)
+        {
+            const float x = noise (rng);
+            ggml_set_f32_nd (graph.mInput, int (t), 0, b, 0, x);
+            if (t >= n - T)
+                ggml_set_f32_nd (graph.mTarget, int (t - (n - T)), 0, b, 0, std::tanh (1.5f * x));
+        }
+}
+
+float computeLoss (TrainingGraphGGML& graph, ggml_cgraph* which)
+{
+    ggml_backend_tensor_upload (graph.mBackend, graph.mInput);
+    ggml_backend_tensor_upload (graph.mBackend, graph.mTarget);
+    ggml_backend_graph_compute (graph.mBackend, which);
+    ggml_backend_tensor_download (graph.mBackend, graph.mLoss);
+    return ggml_get_f32_1d (graph.mLoss, 0);
+}
+
+std::vector<float> parameterValues (const TrainingGraphGGML& graph)
+{
+    std::vector<float> values;
+    const nlohmann::json document = makeTraceModelDocument (*graph.mModel, {});
+    for (const auto& w : document.at ("weights"))
+        values.push_back (float (w.get<double>()));
+    return values;
+}
+
+std::vector<float> valuesOf (const ggml_tensor* t)
+{
+    std::vector<float> values;
+    for (int i0 = 0; i0 < t->ne[0]; ++i0)
+        for (int i1 = 0; i1 < t->ne[1]; ++i1)
+            for (int i2 = 0; i2 < t->ne[2]; ++i2)
+                values.push_back (ggml_get_f32_nd (t, i0, i1, i2, 0));
+    return values;
+}
+
+nlohmann::json withWeights (nlohmann::json configuration, const std::vector<float>& weights)
+{
+    configuration["weights"] = weights;
+    return configuration;
+}
+
+// A configuration with its weights fixed, so that two set-ups start alike.
+nlohmann::json fixedSmallConfiguration()
+{
+    TrainingGraphGGML source (smallConfiguration(), 24, 2, false, 1);
+    return withWeights (smallConfiguration(), parameterValues (source));
+}
+} // namespace
+
+TEST (TrainingGraphGGML, SetsUpThreeBuffersAndRegistersThem)
+{
+    testing::internal::CaptureStdout();
+    TrainingGraphGGML graph (standardConfiguration(), 256, 2, false);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ (graph.mBackend, graph.mBackendCpu);
+    EXPECT_EQ (graph.mBackendGpu, nullptr);
+    EXPECT_STREQ (ggml_backend_name (graph.mBackend), "CPU");
+    EXPECT_EQ (graph.mInput->ne[0], 256 + 4093 - 1);
+    EXPECT_EQ (graph.mTarget->ne[0], 256);
+    EXPECT_EQ (ggml_backend_buffer_get_size (graph.mBuffFixed), TrainingGraphGGML::fixedBufferSize (256, 2, 4093));
+    EXPECT_EQ (graph.mGf->nodes[graph.mGf->n_nodes - 1], graph.mLoss);
+    // Every parameter but the last layer's 1x1 convolution, whose residual output nothing reads.
+    EXPECT_EQ (graph.adamNodes().size(), 2u * 10 * 5 + 2 + 3 - 2);
+    EXPECT_EQ (graph.mTotalBytes, ggml_backend_buffer_get_size (graph.mBuffFixed)
+                                      + ggml_backend_buffer_get_size (graph.mBuffNet)
+                                      + ggml_backend_buffer_get_size (graph.mBuffGraph) + (4u << 20));
+    EXPECT_EQ (printed, TrainingGraphGGML::ramReport (graph.mTotalBytes) + "\n");
+    // Every tensor of the graphs lives in one of the three buffers.
+    for (ggml_cgraph* g : { graph.mGf.get(), graph.mGb.get() })
+        for (int i = 0; i < g->n_nodes; ++i)
+        {
+            const ggml_backend_buffer* b = g->nodes[i]->buffer;
+            EXPECT_TRUE (b == graph.mBuffFixed || b == graph.mBuffNet || b == graph.mBuffGraph) << g->nodes[i]->name;
+        }
+}
+
+TEST (TrainingGraphGGML, FixedBufferAndMemoryReport)
+{
+    EXPECT_EQ (TrainingGraphGGML::fixedBufferSize (8192, 16, 2048), 1183172u);
+    EXPECT_EQ (TrainingGraphGGML::fixedBufferSize (8192, 16, 4093), 1314052u);
+    EXPECT_EQ (TrainingGraphGGML::ramReport (26738688), "Total RAM used: 25.5MB");
+}
+
+TEST (TrainingGraphGGML, GradientsMatchCentralDifferencesOfTheLoss)
+{
+    TrainingGraphGGML graph (tinyConfiguration(), 32, 2, false, 1);
+    fillBatch (graph, 3);
+    // A zero step size leaves the parameters where they are.
+    const float still[6] = { 0.9f, 0.999f, 0.0f, 1.0f, 1e-8f, 1.0f };
+    for (ggml_tensor* node : graph.adamNodes())
+        ggml_set_adam_step_params (node, still);
+    computeLoss (graph, graph.mGb.get());
+    std::vector<std::pair<ggml_tensor*, std::vector<float>>> gradients;
+    for (ggml_tensor* node : graph.adamNodes())
+        gradients.emplace_back (node->src[0], valuesOf (node->src[1]));
+
+    const float h = 1e-2f;
+    for (auto& [param, gradient] : gradients)
+    {
+        size_t k = 0;
+        for (int i0 = 0; i0 < param->ne[0]; ++i0)
+            for (int i1 = 0; i1 < param->ne[1]; ++i1)
+                for (int i2 = 0; i2 < param->ne[2]; ++i2, ++k)
+                {
+                    const float x = ggml_get_f32_nd (param, i0, i1, i2, 0);
+                    ggml_set_f32_nd (param, i0, i1, i2, 0, x + h);
+                    const double up = computeLoss (graph, graph.mGf.get());
+                    ggml_set_f32_nd (param, i0, i1, i2, 0, x - h);
+                    const double down = computeLoss (graph, graph.mGf.get());
+                    ggml_set_f32_nd (param, i0, i1, i2, 0, x);
+                    const double difference = (up - down) / (2.0 * double (h));
+                    EXPECT_NEAR (gradient[k], difference, 1e-2 * std::max (std::abs (difference), 1e-2))
+                        << param->name << " element " << k;
+                }
+    }
+}
+
+TEST (TrainingGraphGGML, FirstAdamStepMovesEveryParameterByTheLearningRate)
+{
+    TrainingGraphGGML graph (smallConfiguration(), 24, 2, false, 2);
+    fillBatch (graph, 1);
+    const std::vector<ggml_tensor*> nodes = graph.adamNodes();
+    std::vector<std::vector<float>> before;
+    for (ggml_tensor* node : nodes)
+        before.push_back (valuesOf (node->src[0]));
+    computeLoss (graph, graph.mGb.get());
+    int moved = 0;
+    for (size_t n = 0; n < nodes.size(); ++n)
+    {
+        const std::vector<float> after = valuesOf (nodes[n]->src[0]);
+        const std::vector<float> gradient = valuesOf (nodes[n]->src[1]);
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            if (std::abs (gradient[i]) < 1e-5f)
+                continue;
+            const float expected = gradient[i] > 0 ? -0.004f : 0.004f;
+            EXPECT_NEAR (after[i] - before[n][i], expected, 0.004 * 1e-3) << nodes[n]->src[0]->name << " " << i;
+            ++moved;
+        }
+    }
+    EXPECT_GT (moved, 100);
+}
+
+TEST (TrainingGraphGGML, GradientScaleScalesTheLossButNotTheStep)
+{
+    const nlohmann::json configuration = fixedSmallConfiguration();
+    nlohmann::json scaled = configuration;
+    scaled["precision"] = { { "gradient_scale", 1024.0 } };
+    TrainingGraphGGML plain (configuration, 24, 2, false, 1);
+    TrainingGraphGGML loud (scaled, 24, 2, false, 1);
+    EXPECT_EQ (loud.mGradientScale, 1024.0f);
+    fillBatch (plain, 2);
+    fillBatch (loud, 2);
+    setStep (plain, 1);
+    setStep (loud, 1, 1024.0f);
+    const float plainLoss = computeLoss (plain, plain.mGb.get());
+    const float loudLoss = computeLoss (loud, loud.mGb.get());
+    EXPECT_NEAR (loudLoss, 1024.0f * plainLoss, 1e-5 * 1024.0 * plainLoss);
+    const std::vector<float> a = parameterValues (plain), b = parameterValues (loud);
+    ASSERT_EQ (a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR (a[i], b[i], 1e-6f) << i;
+}
+
+TEST (TrainingGraphGGML, OptimiserDataResumesExactly)
+{
+    const nlohmann::json configuration = fixedSmallConfiguration();
+    TrainingGraphGGML first (configuration, 24, 2, false, 1);
+    fillBatch (first, 6);
+    setStep (first, 1);
+    computeLoss (first, first.mGb.get());
+    std::vector<float> moments;
+    for (ggml_tensor* node : first.adamNodes())
+        for (int s : { 2, 3 })
+            for (float v : valuesOf (node->src[s]))
+                moments.push_back (v);
+    const std::vector<float> afterOne = parameterValues (first);
+    setStep (first, 2);
+    computeLoss (first, first.mGb.get());
+
+    nlohmann::json resumed = withWeights (configuration, afterOne);
+    resumed["optimizer_data"] = moments;
+    resumed["optimizer_data"].push_back (99.0); // surplus values are ignored
+    TrainingGraphGGML second (resumed, 24, 2, false, 1);
+    fillBatch (second, 6);
+    setStep (second, 2);
+    computeLoss (second, second.mGb.get());
+    const std::vector<float> a = parameterValues (first), b = parameterValues (second);
+    ASSERT_EQ (a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ (std::bit_cast<uint32_t> (a[i]), std::bit_cast<uint32_t> (b[i])) << i;
+}
+
+TEST (TrainingGraphGGML, HalfPrecisionParametersGetOneSinglePrecisionCopyEach)
+{
+    ggml_context* ctx = ggml_init ({ size_t (8) << 20, nullptr, true });
+    ggml_allocr* measure = ggml_allocr_new_measure (256);
+    for (ggml_type type : { GGML_TYPE_F16, GGML_TYPE_F32 })
+    {
+        auto network = WaveNetGGML::create (type, ctx, measure, tinyConfiguration());
+        ggml_tensor* input = ggml_new_tensor_3d (ctx, type, 40, 1, 1);
+        ggml_tensor* loss = ggml_sum (ctx, ggml_sqr (ctx, network->forward (input)));
+        auto gb = std::make_unique<ggml_cgraph> (ggml_build_forward (loss));
+        addAdamSteps (ctx, gb.get());
+        int steps = 0;
+        for (int i = 0; i < gb->n_nodes; ++i)
+        {
+            const ggml_tensor* node = gb->nodes[i];
+            if (node->op != GGML_OP_SPECIAL_ADAM_STEP)
+                continue;
+            ++steps;
+            EXPECT_EQ (node->src[2]->type, GGML_TYPE_F32);
+            EXPECT_EQ (node->src[3]->type, GGML_TYPE_F32);
+            if (type == GGML_TYPE_F16)
+            {
+                ASSERT_NE (node->src[4], nullptr);
+                EXPECT_EQ (node->src[4]->type, GGML_TYPE_F32);
+                EXPECT_TRUE (ggml_are_same_shape (node->src[4], node->src[0]));
+            }
+            else
+                EXPECT_EQ (node->src[4], nullptr);
+        }
+        EXPECT_EQ (steps, 1 + 2 * 5 + 2 - 2); // the last 1x1 convolution feeds nothing
+    }
+    ggml_allocr_free (measure);
+    ggml_free (ctx);
+}
+
+TEST (TrainingGraphGGML, ReadsThePrecisionBlock)
+{
+    struct Case
+    {
+        nlohmann::json precision;
+        bool low;
+        float gradientScale;
+    };
+    const Case cases[] = {
+        { "low", false, 1.0f },
+        { nlohmann::json::object(), false, 1.0f },
+        { { { "low", false }, { "gradient_scale", 4.0 } }, false, 4.0f },
+        { { { "low", true }, { "gradient_scale", 2560000.0 } }, true, 2560000.0f },
+    };
+    for (const Case& c : cases)
+    {
+        nlohmann::json configuration = tinyConfiguration();
+        configuration["precision"] = c.precision;
+        TrainingGraphGGML graph (configuration, 16, 1, false, 1);
+        EXPECT_EQ (graph.mLowPrecisionRequested, c.low) << c.precision.dump();
+        EXPECT_EQ (graph.mGradientScale, c.gradientScale) << c.precision.dump();
+        // The processor's kernels are single precision only: a low-precision run trains in single precision
+        // and says so.
+        EXPECT_EQ (graph.mType, GGML_TYPE_F32);
+        EXPECT_EQ (graph.mStatusNote.empty(), ! c.low);
+    }
+    nlohmann::json configuration = tinyConfiguration();
+    configuration["precision"] = { { "low", 1 } };
+    try
+    {
+        TrainingGraphGGML graph (configuration, 16, 1, false, 1);
+        ADD_FAILURE() << "a number was read as a boolean";
+    }
+    catch (const nlohmann::json::type_error& e)
+    {
+        EXPECT_NE (std::string (e.what()).find ("type must be boolean, but is number"), std::string::npos);
+    }
+}
+
+TEST (TrainingGraphGGML, AGpuRequestWithoutAGpuBackEndTrainsOnTheCpu)
+{
+    TrainingGraphGGML graph (tinyConfiguration(), 16, 1, true, 1);
+    EXPECT_EQ (graph.mBackend, graph.mBackendCpu);
+    EXPECT_FALSE (graph.mStatusNote.empty());
+}
+
+TEST (TrainingGraphGGML, LossIsTheMeanOverExactlyBatchTimesSegmentErrors)
+{
+    // All weights zero: the output is zero and the loss the mean square of the target.
+    const int64_t T = 7526, B = 3;
+    nlohmann::json configuration = tinyConfiguration();
+    configuration["weights"] = std::vector<float> (64, 0.0f);
+    TrainingGraphGGML graph (configuration, uint64_t (T), uint64_t (B), false, 2);
+    ASSERT_GT (graph.mTarget->nb[1], size_t (T) * sizeof (float)) << "rows are padded";
+    double sum = 0.0;
+    for (int b = 0; b < B; ++b)
+    {
+        auto* row =
+            reinterpret_cast<float*> (static_cast<char*> (graph.mTarget->data) + size_t (b) * graph.mTarget->nb[2]);
+        for (int64_t t = 0; t < T; ++t)
+        {
+            row[t] = 0.001f * float ((t + b) % 97);
+            sum += double (row[t]) * double (row[t]);
+        }
+        // The padding must stay out of the loss.
+        for (int64_t t = T; t < int64_t (graph.mTarget->nb[1] / sizeof (float)); ++t)
+            row[t] = 1000.0f;
+    }
+    const float loss = computeLoss (graph, graph.mGf.get());
+    EXPECT_NEAR (loss, sum / double (T * B), 1e-6 * sum / double (T * B));
+}
+
+TEST (TrainingGraphGGML, HostileConfigurationsAreErrorsNeverAborts)
+{
+    auto withArray = [] (const char* key, nlohmann::json value, size_t index = 0)
+    {
+        nlohmann::json c = smallConfiguration();
+        c["config"]["layers"][index][key] = std::move (value);
+        return c;
+    };
+    auto withConfig = [] (const char* key, nlohmann::json value)
+    {
+        nlohmann::json c = smallConfiguration();
+        c["config"][key] = std::move (value);
+        return c;
+    };
+    auto without = [] (const char* key)
+    {
+        nlohmann::json c = smallConfiguration();
+        c["config"].erase (key);
+        return c;
+    };
+    struct Case
+    {
+        nlohmann::json configuration;
+        const char* message;
+    };
+    const std::vector<Case> cases {
+        { nlohmann::json::object(), "config is missing" },
+        { nlohmann::json::array(), "config is missing" },
+        { { { "config", 5 } }, "config.layers is missing" },
+        { without ("layers"), "config.layers is missing" },
+        { without ("head_scale"), "config.head_scale is missing" },
+        { withConfig ("layers", nlohmann::json::array()), "config.layers is empty" },
+        { withConfig ("layers", nlohmann::json::object()), "type must be array, but is object" },
+        { withConfig ("head_scale", "loud"), "type must be number, but is string" },
+        { withConfig ("pre_ir_size", -1), "config.pre_ir_size must be at least 0" },
+        { withConfig ("post_ir_size", 1e12), "config.post_ir_size is out of range" },
+        { withArray ("dilations", nlohmann::json::array(), 1), "config.layers[1].dilations is empty" },
+        { withArray ("dilations", { 1, 0 }), "config.layers[0].dilations[1] must be at least 1" },
+        { withArray ("dilations", "wide"), "type must be array, but is string" },
+        { withArray ("kernel_size", 0), "config.layers[0].kernel_size must be at least 1" },
+        { withArray ("channels", -4), "config.layers[0].channels must be at least 1" },
+        { withArray ("channels", nullptr), "type must be number, but is null" },
+        { withArray ("head_bias", 1), "type must be boolean, but is number" },
+        { withArray ("input_size", 2), "config.layers[0].input_size must be 1" },
+        { withArray ("condition_size", 2, 1), "config.layers[1].condition_size must be 1" },
+        { withArray ("input_size", 5, 1), "config.layers[1].input_size must equal the channels of layers[0]" },
+        { withArray ("head_size", 2, 1), "config.layers[1].head_size must be 1" },
+        { withArray ("dilations", { 2147483647, 2147483647 }), "the receptive field is too large" },
+        { withArray ("channels", 2000000), "is too large" },
+        { withWeights (smallConfiguration(), { 0.5f, 0.25f }), "Too few values in \"weights\"" },
+        { []
+          {
+              nlohmann::json c = smallConfiguration();
+              c["weights"] = { "a" };
+              return c;
+          }(),
+          "type must be number, but is string" },
+        { []
+          {
+              nlohmann::json c = smallConfiguration();
+              c["optimizer_data"] = { 0.0, 1.0 };
+              return c;
+          }(),
+          "Too few values in \"optimizer_data\"" },
+        { []
+          {
+              nlohmann::json c = smallConfiguration();
+              c["optimizer_data"] = nlohmann::json::object();
+              return c;
+          }(),
+          "type must be array, but is object" },
+        // More layers than a graph can hold: the library's check comes back as an error.
+        { []
+          {
+              nlohmann::json c = tinyConfiguration();
+              c["config"]["layers"][0]["dilations"] = std::vector<int> (600, 1);
+              return c;
+          }(),
+          "GGML_ASSERT" },
+    };
+    for (const Case& c : cases)
+    {
+        std::string message;
+        try
+        {
+            TrainingGraphGGML graph (c.configuration, 16, 1, false, 1);
+        }
+        catch (const std::exception& e)
+        {
+            message = e.what();
+        }
+        EXPECT_NE (message.find (c.message), std::string::npos) << "expected \"" << c.message << "\", got \"" << message
+                                                                << "\" for " << c.configuration.dump().substr (0, 200);
+    }
+}
