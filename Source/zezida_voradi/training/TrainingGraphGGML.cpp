@@ -32,11 +32,14 @@ private:
     ggml_assert_handler_t previous;
 };
 
-ggml_backend_buffer* allocateBuffer (ggml_backend* backend, uint64_t size, const char* name)
+// A buffer of the given size, when the run's memory with it stays within the budget.
+ggml_backend_buffer* allocateBuffer (ggml_backend* backend, uint64_t size, uint64_t& total, const char* name)
 {
-    if (size > training_check::memoryBudget)
-        throw std::runtime_error (std::string (name) + " would need " + std::to_string (size >> 20)
-                                  + " MB, more than a training run may use");
+    if (size > training_check::memoryBudget || total > training_check::memoryBudget - size)
+        throw std::runtime_error (std::string (name) + " of " + std::to_string (size >> 20)
+                                  + " MB would take the training run beyond "
+                                  + std::to_string (training_check::memoryBudget >> 20) + " MB");
+    total += size;
     ggml_backend_buffer* buffer = ggml_backend_alloc_buffer (backend, size_t (size));
     if (buffer == nullptr)
         throw std::runtime_error (std::string ("Not enough memory for ") + name + " (" + std::to_string (size)
@@ -179,8 +182,8 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
     if (measured->receptiveField() != receptive)
         throw std::runtime_error ("The network's receptive field differs from its configuration's");
 
-    mBuffFixed = allocateBuffer (mBackendCpu, fixedSize, "mBuffFixed");
-    mTotalBytes = fixedSize + contextBytes;
+    mTotalBytes = contextBytes;
+    mBuffFixed = allocateBuffer (mBackendCpu, fixedSize, mTotalBytes, "mBuffFixed");
     mAllocFixed = ggml_allocr_new_from_buffer (mBuffFixed);
 
     mInput = ggml_new_tensor_3d (mCtx, mType, int64_t (T) + receptive - 1, 1, int64_t (B));
@@ -207,15 +210,13 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
     const uint64_t graphSize = ggml_allocr_max_size (mAllocGraph) + alignment;
     ggml_allocr_free (mAllocGraph);
     mAllocGraph = nullptr;
-    mBuffGraph = allocateBuffer (mBackendCpu, graphSize, "mBuffGraph");
-    mTotalBytes += graphSize;
+    mBuffGraph = allocateBuffer (mBackendCpu, graphSize, mTotalBytes, "mBuffGraph");
     mAllocGraph = ggml_allocr_new_from_buffer (mBuffGraph);
 
     const uint64_t netSize = ggml_allocr_max_size (mAllocNet);
     ggml_allocr_free (mAllocNet);
     mAllocNet = nullptr;
-    mBuffNet = allocateBuffer (mBackendCpu, netSize, "mBuffNet");
-    mTotalBytes += netSize;
+    mBuffNet = allocateBuffer (mBackendCpu, netSize, mTotalBytes, "mBuffNet");
     mAllocNet = ggml_allocr_new_from_buffer (mBuffNet);
 
     mModel = WaveNetGGML::create (mType, mCtx, mAllocNet, configuration);

@@ -1,0 +1,57 @@
+// One training step of the trainer's engine as the training loop runs it: the standard trace network set up
+// by TrainingGraphGGML (13,802 weights, receptive field 4,093), a batch of 16 segments of 8,192 samples
+// uploaded, then the backward graph with its Adam steps computed on the CPU back-end, on 1 and 4 threads.
+// GMAC/s counts the multiply-adds of the convolutions and their two weighted gradients.
+
+#include "zezida_voradi/training/TrainingConfigurations.h"
+#include "zezida_voradi/training/TrainingGraphGGML.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace
+{
+// Multiply-adds of one step: each convolution node, its input gradient and its filter gradient.
+double stepMultiplyAdds (const ggml_cgraph* graph)
+{
+    double macs = 0.0;
+    for (int i = 0; i < graph->n_nodes; ++i)
+    {
+        const ggml_tensor* node = graph->nodes[i];
+        if (node->op == GGML_OP_CONV_1D_SMALL_KERN)
+            macs += 3.0 * double (ggml_nelements (node)) * double (node->src[0]->ne[1] * node->src[0]->ne[2]);
+    }
+    return macs;
+}
+
+void BM_TrainerStep (benchmark::State& state)
+{
+    const int threads = int (state.range (0));
+    TrainingGraphGGML graph (training_test::standardConfiguration(), 8192, 16, false, threads);
+    std::mt19937 rng (3);
+    std::normal_distribution<float> noise (0.0f, 0.5f);
+    auto* input = static_cast<float*> (graph.mInput->data);
+    auto* target = static_cast<float*> (graph.mTarget->data);
+    for (size_t i = 0; i < ggml_nbytes (graph.mInput) / sizeof (float); ++i)
+        input[i] = noise (rng);
+    for (size_t i = 0; i < ggml_nbytes (graph.mTarget) / sizeof (float); ++i)
+        target[i] = std::tanh (noise (rng));
+    const double macs = stepMultiplyAdds (graph.mGb.get());
+    for (auto _ : state)
+    {
+        ggml_backend_tensor_upload (graph.mBackend, graph.mInput);
+        ggml_backend_tensor_upload (graph.mBackend, graph.mTarget);
+        ggml_backend_graph_compute (graph.mBackend, graph.mGb.get());
+        ggml_backend_tensor_download (graph.mBackend, graph.mLoss);
+        benchmark::DoNotOptimize (ggml_get_f32_1d (graph.mLoss, 0));
+    }
+    state.counters["GMAC/s"] =
+        benchmark::Counter (macs * 1e-9 * double (state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["graph_MB"] = double (ggml_backend_buffer_get_size (graph.mBuffGraph)) / 1048576.0;
+}
+} // namespace
+
+BENCHMARK (BM_TrainerStep)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (3.0);
