@@ -74,3 +74,14 @@ function(corvane_use_gui_markup target)
     target_sources(${target} PRIVATE ${CORVANE_GUI_MARKUP_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
 endfunction()
+
+# The program manager and the other JUCE parts of Source/presets (its core folder is the
+# corvane_presets_core library) are compiled into each JUCE target that needs them.
+file(GLOB CORVANE_PRESETS_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT}/presets/*.cpp
+     ${CORVANE_SOURCE_ROOT}/presets/*.h)
+
+function(corvane_use_presets target)
+    target_sources(${target} PRIVATE ${CORVANE_PRESETS_SOURCES})
+    target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
+    target_link_libraries(${target} PRIVATE corvane_presets_core)
+endfunction()

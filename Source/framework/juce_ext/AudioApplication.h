@@ -25,6 +25,8 @@
 namespace Norvex
 {
 
+class ProgramFileDecoder;
+
 // Host parameter classes of parameters described as meta parameters: the JUCE base in every
 // respect except that the host is told they change other parameters.
 template <typename Base>
@@ -158,9 +160,12 @@ public:
     // Message thread.
     virtual void loadBankFiles (const File& folder, const String& extension, const String& defaultBankName,
                                 const Program& templateProgram);
-    // Message thread.
+    // Message thread. The decoder turns each file's bytes into its JSON text (it deciphers the
+    // files of enciphered folders); the other form reads plain files.
     virtual void loadBankFolders (const File& root, const String& extension, const String& defaultBankName,
-                                  const Program& templateProgram);
+                                  const Program& templateProgram, const ProgramFileDecoder& decoder);
+    void loadBankFolders (const File& root, const String& extension, const String& defaultBankName,
+                          const Program& templateProgram);
     // Message thread.
     virtual bool convertBankFiles (const File& folder, const String& bankExtension, const File& targetRoot,
                                    const String& programExtension, const Program& templateProgram);

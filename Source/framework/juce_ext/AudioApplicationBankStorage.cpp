@@ -24,7 +24,13 @@ void AudioApplication::loadBankFiles (const File& folder, const String& extensio
 void AudioApplication::loadBankFolders (const File& root, const String& extension, const String& defaultBankName,
                                         const Program& templateProgram)
 {
-    const ProgramBankStorage storage (getApplicationDescriptor(), plainFiles, getProgramReadHandler());
+    loadBankFolders (root, extension, defaultBankName, templateProgram, plainFiles);
+}
+
+void AudioApplication::loadBankFolders (const File& root, const String& extension, const String& defaultBankName,
+                                        const Program& templateProgram, const ProgramFileDecoder& decoder)
+{
+    const ProgramBankStorage storage (getApplicationDescriptor(), decoder, getProgramReadHandler());
     const auto loaded = storage.readBankFolders (root, extension, defaultBankName, templateProgram);
     ScopedProgramChange change (*this);
     storage.addLoadedBanks (getProgramBanks(), loaded, templateProgram);

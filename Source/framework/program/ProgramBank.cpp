@@ -107,6 +107,17 @@ void ProgramBank::addOrReplaceProgram (const Program& program, bool makeCurrent)
         currentProgramIndex = programs.size() - 1;
 }
 
+void ProgramBank::removeProgram (int index)
+{
+    if (index < 0 || index >= programs.size())
+        return;
+    programs.removeAndReturn (index);
+    if (currentProgramIndex > index || (currentProgramIndex == index && currentProgramIndex > 0))
+        --currentProgramIndex;
+    if (currentProgramIndex >= programs.size())
+        currentProgramIndex = programs.size() - 1;
+}
+
 void ProgramBank::sortPrograms()
 {
     Program* const current = getCurrentProgram();

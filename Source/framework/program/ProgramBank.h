@@ -39,6 +39,10 @@ public:
     // Replaces the first program with the same name (ignoring case) in place, else appends.
     void addOrReplaceProgram (const Program& program, bool makeCurrent);
 
+    // Deletes the program at `index` (ignored when out of range). The current index moves down by
+    // one when it pointed after the removed program, or at it and above 0; an emptied bank has none.
+    void removeProgram (int index);
+
     // Sorts by lower-cased name; the current program stays current.
     void sortPrograms();
 

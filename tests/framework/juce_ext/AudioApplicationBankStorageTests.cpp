@@ -237,6 +237,38 @@ TEST_F (AudioApplicationBankStorage, LoadBankFoldersCorrectsMismatchedNamesWithO
         EXPECT_EQ (rock.getProgram (i).getBank().toStdString(), "Rock");
 }
 
+TEST_F (AudioApplicationBankStorage, LoadBankFoldersReadsEveryFileThroughTheGivenDecoder)
+{
+    // Stored bytes are the text reversed; a file the decoder refuses is skipped like a broken one.
+    struct ReversingDecoder : ProgramFileDecoder
+    {
+        Result decode (const HeapBlock<unsigned char>& stored, HeapBlock<unsigned char>& text) const override
+        {
+            if (stored.getCapacity() == 0 || stored.getData()[0] != '}')
+                return Result::fail ("not reversed");
+            text.allocate (stored.getCapacity());
+            std::reverse_copy (stored.getData(), stored.getData() + stored.getCapacity(), text.getData());
+            return Result::ok();
+        }
+    };
+    const auto reversed = [this] (const StoredProgram& stored)
+    {
+        std::string text = programText (templateProgram(), stored);
+        std::reverse (text.begin(), text.end());
+        return text;
+    };
+    writeFileBytes (root / "Rock" / "Lead.cvup", reversed ({ "Lead", "Rock", 0.75f }));
+    writeFileBytes (root / "Rock" / "Clean.cvup", reversed ({ "Clean", "Rock", 0.125f }));
+    writeProgram (root / "Rock" / "Plain.cvup", { "Plain", "Rock" });
+
+    app.loadBankFolders (toFile (root), ".cvup", "Rock", templateProgram(), ReversingDecoder());
+
+    const ProgramBank& rock = banks().getBank (banks().indexOfBank ("Rock"));
+    ASSERT_EQ (programNames (rock), std::vector<std::string> ({ "Clean", "Default", "Lead" }));
+    EXPECT_FLOAT_EQ (rock.getProgram (0).getParameter (1).value, 0.125f);
+    EXPECT_FLOAT_EQ (rock.getProgram (2).getParameter (1).value, 0.75f);
+}
+
 TEST_F (AudioApplicationBankStorage, AMissingBankNamePrintsAsNull)
 {
     // Without a "Bank" attribute the program keeps the template's bank, here a null text.

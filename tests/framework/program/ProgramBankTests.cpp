@@ -110,6 +110,45 @@ TEST (ProgramBankTests, SortByLowerCasedNameKeepsTheCurrentProgram)
     EXPECT_EQ (bank.getCurrentProgram()->getName().toStdString(), "c");
 }
 
+TEST (ProgramBankTests, RemovalMovesTheCurrentIndexWithItsProgram)
+{
+    // Bank "Init", "A", "B", "C": removing before, at or after the current program.
+    struct Case
+    {
+        int current;
+        int removed;
+        std::vector<std::string> names;
+        int expectedCurrent;
+    };
+    const Case cases[] = {
+        { 2, 1, { "Init", "B", "C" }, 1 },      // before: the index follows its program
+        { 2, 2, { "Init", "A", "C" }, 1 },      // the current one: the program before it
+        { 0, 0, { "A", "B", "C" }, 0 },         // the first and current: the new first
+        { 1, 3, { "Init", "A", "B" }, 1 },      // after: unchanged
+        { 3, 3, { "Init", "A", "B" }, 2 },      // the last and current
+        { 1, 7, { "Init", "A", "B", "C" }, 1 }, // out of range: nothing
+    };
+    const auto app = makeApplication();
+    for (const auto& c : cases)
+    {
+        ProgramBank bank ("Factory", makeTemplate(), &app);
+        for (const char* name : { "A", "B", "C" })
+            bank.addOrReplaceProgram (named (name), false);
+        bank.setCurrentProgramIndex (c.current);
+
+        bank.removeProgram (c.removed);
+
+        EXPECT_EQ (programNames (bank), c.names) << c.current << " " << c.removed;
+        EXPECT_EQ (bank.getCurrentProgramIndex(), c.expectedCurrent) << c.current << " " << c.removed;
+    }
+
+    ProgramBank single ("Factory", makeTemplate(), &app);
+    single.removeProgram (0);
+    EXPECT_EQ (single.getNumPrograms(), 0);
+    EXPECT_EQ (single.getCurrentProgramIndex(), -1);
+    EXPECT_EQ (single.getCurrentProgram(), nullptr);
+}
+
 TEST (ProgramBankTests, CopyAndAssignmentDuplicateEverything)
 {
     const auto app = makeApplication();

@@ -1,0 +1,139 @@
+#include "presets/core/PluginGlobalSettings.h"
+
+#include "framework/core/FileInputStream.h"
+#include "framework/core/JSON.h"
+#include "presets/core/JsonFileReading.h"
+#include "presets/core/SettingsSections.h"
+
+using Norvex::File;
+using Norvex::Result;
+using Norvex::String;
+using Norvex::Variant;
+
+namespace
+{
+const char* const parseError = "Error parsing global settings file";
+const char* const rootNotObject = "JSON root is not an Object";
+
+// A value of that kind holding the kind's empty value.
+Variant emptyValueOf (Variant::Type type)
+{
+    switch (type)
+    {
+        case Variant::Type::Boolean: return Variant (false);
+        case Variant::Type::Integer: return Variant (static_cast<int32_t> (0));
+        case Variant::Type::Double: return Variant (0.0);
+        case Variant::Type::String: return Variant (String (""));
+        case Variant::Type::Object: return Variant::makeObject();
+        case Variant::Type::Array: return Variant::makeArray();
+        case Variant::Type::Null: break;
+    }
+    return Variant();
+}
+} // namespace
+
+//==============================================================================
+PluginGlobalSettings::SubSettings::SubSettings (PluginGlobalSettings& ownerToUse) : owner (&ownerToUse) {}
+
+//==============================================================================
+PluginGlobalSettings::PluginGlobalSettings (const File& file) : settingsFile (file)
+{
+    if (settingsFile.isEmpty() || ! settingsFile.exists())
+        settingsFile.create(); // a failure shows as a failed load below
+
+    addSubSettings (favoritePacks, std::make_unique<FavoritePackSettings> (*this));
+    addSubSettings (presetTable, std::make_unique<TableSettings> (*this, "Preset Table Settings"));
+    addSubSettings (presetFilterPanel,
+                    std::make_unique<BrowserFilterComponentSettings> (*this, "Preset Filter Component Settings"));
+    addSubSettings (traceTable, std::make_unique<TableSettings> (*this, "Trace Table Settings"));
+    addSubSettings (traceFilterPanel,
+                    std::make_unique<BrowserFilterComponentSettings> (*this, "Trace Filter Component Settings"));
+    addSubSettings (loadingAmpTraceAlertBypass,
+                    std::make_unique<GlobalIntegerSettings> (*this, "Loading Amp Trace Alert Bypass"));
+    addSubSettings (tracerCloseAlertBypass,
+                    std::make_unique<GlobalIntegerSettings> (*this, "Tracer Close Alert Bypass"));
+    addSubSettings (userPresetTable, std::make_unique<TableSettings> (*this, "User Preset Settings"));
+    addSubSettings (userPresetFilterPanel,
+                    std::make_unique<BrowserFilterComponentSettings> (*this, "User Preset Component Settings"));
+    addSubSettings (guiTheme, std::make_unique<GlobalIntegerSettings> (*this, "GUI Theme"));
+    addSubSettings (favoritePresetsTable, std::make_unique<TableSettings> (*this, "Favorite Presets Table Settings"));
+    addSubSettings (favoritePresetsFilterPanel, std::make_unique<BrowserFilterComponentSettings> (
+                                                    *this, "Favorite Presets Filter Component Settings"));
+
+    // The file is read once here; every section is loaded from that root, in number order.
+    Variant root;
+    const bool parsed = settingsFile.existsAsFile() && readRoot (root).wasOk();
+    bool loaded = parsed;
+    if (parsed)
+        for (SubSettings* section : subSettings)
+            if (loadSectionFrom (root, *section).failed())
+                loaded = false;
+
+    // Missing or rejected sections are written with their defaults, the others with what they hold.
+    if (! loaded)
+        for (SubSettings* section : subSettings)
+            saveSubSettings (*section);
+}
+
+PluginGlobalSettings& PluginGlobalSettings::getInstance()
+{
+    static PluginGlobalSettings instance (
+        File (File::getSpecialLocation (File::userDocumentsDirectory).getFullPathName() + "/Tolvaris/" + "Corvane"
+              + "/Settings.json"));
+    return instance;
+}
+
+void PluginGlobalSettings::addSubSettings (int number, std::unique_ptr<SubSettings> section)
+{
+    SubSettings* const added = section.release();
+    subSettingsById.set (number, added);
+    if (! subSettings.contains (added))
+        subSettings.add (added);
+}
+
+PluginGlobalSettings::SubSettings* PluginGlobalSettings::getSubSettings (int number) const
+{
+    return subSettingsById.contains (number) ? subSettingsById.get (number) : nullptr;
+}
+
+Result PluginGlobalSettings::readRoot (Variant& root) const
+{
+    if (const Result read = readJsonFile (settingsFile, root); read.failed())
+    {
+        Norvex::FileInputStream stream (settingsFile);
+        return stream.getStatus().failed() ? stream.getStatus() : Result::fail (parseError);
+    }
+    if (root.isNull()) // blank text
+        root = Variant::makeObject();
+    return Result::ok();
+}
+
+Result PluginGlobalSettings::loadSectionFrom (const Variant& root, SubSettings& section)
+{
+    if (! root.isObject())
+        return Result::fail (rootNotObject);
+    if (! root.hasProperty (section.getName()))
+        return Result::fail ("Expected Variant object not found");
+    const Variant& member = root.getProperty (section.getName());
+    if (member.getType() != section.getVariantType())
+        return Result::fail ("Expected Variant object type not matching");
+    return section.fromVariant (member);
+}
+
+Result PluginGlobalSettings::saveSubSettings (const SubSettings& section)
+{
+    Variant root;
+    if (const Result read = readRoot (root); read.failed())
+        return read;
+    // Members are never written into a root of another kind: the file stays as it is.
+    if (! root.isObject())
+        return Result::fail (rootNotObject);
+
+    Variant value = emptyValueOf (section.getVariantType());
+    if (section.toVariant (value).wasOk())
+        root.setProperty (section.getName(), value);
+
+    if (settingsFile.replaceWithText (Norvex::JSON::write (root)).failed())
+        return Result::fail ("KO");
+    return Result::ok();
+}

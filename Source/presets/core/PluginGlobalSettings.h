@@ -1,0 +1,94 @@
+#pragma once
+
+#include "framework/core/File.h"
+#include "framework/core/HashMap.h"
+#include "framework/core/PointersArray.h"
+#include "framework/core/Result.h"
+#include "framework/core/String.h"
+#include "framework/core/Variant.h"
+
+#include <memory>
+
+// The user's settings that belong to no preset or host project, in one JSON file ("Settings.json")
+// whose root object holds one member per section: the layouts of the browser tables and of their
+// filter panels, favourite packs of the older form, two alert choices and the GUI theme. Each
+// section is loaded and saved by itself; callers change a section in memory, then save it. Members
+// of the file that are not sections survive every save. Message thread; no lock.
+class PluginGlobalSettings
+{
+public:
+    // One section: its member name in the file, the kind of its value and how it reads and writes
+    // itself. A failed read changes nothing.
+    class SubSettings
+    {
+    public:
+        explicit SubSettings (PluginGlobalSettings& owner);
+        virtual ~SubSettings() = default;
+        SubSettings (const SubSettings&) = delete;
+        SubSettings& operator= (const SubSettings&) = delete;
+
+        virtual Norvex::String getName() const = 0;
+        virtual Norvex::Variant::Type getVariantType() const = 0;
+        virtual Norvex::Result fromVariant (const Norvex::Variant& value) = 0;
+        virtual Norvex::Result toVariant (Norvex::Variant& value) const = 0;
+
+        PluginGlobalSettings& getOwner() const noexcept { return *owner; }
+
+    private:
+        PluginGlobalSettings* owner;
+    };
+
+    // Section numbers; the classes are those of SettingsSections.h.
+    enum Section
+    {
+        favoritePacks = 0,               // FavoritePackSettings
+        presetTable = 1,                 // TableSettings
+        presetFilterPanel = 2,           // BrowserFilterComponentSettings
+        traceTable = 3,                  // TableSettings
+        traceFilterPanel = 4,            // BrowserFilterComponentSettings
+        loadingAmpTraceAlertBypass = 5,  // GlobalIntegerSettings
+        tracerCloseAlertBypass = 6,      // GlobalIntegerSettings
+        userPresetTable = 7,             // TableSettings
+        userPresetFilterPanel = 8,       // BrowserFilterComponentSettings
+        guiTheme = 9,                    // GlobalIntegerSettings: 0 dark, 1 light
+        favoritePresetsTable = 10,       // TableSettings
+        favoritePresetsFilterPanel = 11, // BrowserFilterComponentSettings
+        numSections = 12
+    };
+
+    // Creates the file (and its folders) when nothing is there, registers every section with its
+    // default and loads them; when the file is missing, unreadable, unparsable or lacks a valid
+    // section, every section is saved once, so the file ends up holding all of them.
+    explicit PluginGlobalSettings (const Norvex::File& settingsFile);
+    PluginGlobalSettings (const PluginGlobalSettings&) = delete;
+    PluginGlobalSettings& operator= (const PluginGlobalSettings&) = delete;
+
+    // The process-wide settings of "<documents>/Tolvaris/Corvane/Settings.json", built on the first
+    // call (concurrent first callers wait for it).
+    static PluginGlobalSettings& getInstance();
+
+    // The section of that number (0 to 11 always exist), null for another number.
+    SubSettings* getSubSettings (int number) const;
+
+    // Writes the section's current state into the file: read, parse, replace or append its member,
+    // write back through a temporary file. Failures: the stream's status when the file cannot be
+    // opened, "Error parsing global settings file" for text that does not parse, "JSON root is not
+    // an Object" for a root of another kind (the file stays as it is in both cases), "KO" when
+    // writing fails.
+    Norvex::Result saveSubSettings (const SubSettings& section);
+
+    const Norvex::File& getSettingsFile() const noexcept { return settingsFile; }
+
+private:
+    void addSubSettings (int number, std::unique_ptr<SubSettings> section);
+    // The parsed root of the file: the stream's status when it cannot be opened, "Error parsing
+    // global settings file" when it does not parse; empty or blank text is an empty object.
+    Norvex::Result readRoot (Norvex::Variant& root) const;
+    // "JSON root is not an Object", "Expected Variant object not found", "Expected Variant object
+    // type not matching", or the section's own reading.
+    static Norvex::Result loadSectionFrom (const Norvex::Variant& root, SubSettings& section);
+
+    Norvex::OwnedPointersArray<SubSettings> subSettings;
+    Norvex::HashMap<int, SubSettings*> subSettingsById;
+    Norvex::File settingsFile;
+};

@@ -1,0 +1,12 @@
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+// The program manager posts its notifications to JUCE's message thread: the tests run inside a
+// JUCE initialiser, whose thread (this one) is the message thread.
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
