@@ -6,13 +6,15 @@
 #include "RoundTripChecks.h"
 
 #include "framework/core/File.h"
-#include "framework/core/FileInputStream.h"
+#include "framework/core/JSON.h"
 #include "presets/core/PluginGlobalSettings.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -22,8 +24,8 @@ using corvane::fuzz::check;
 
 std::string readAll (const Norvex::File& file)
 {
-    Norvex::FileInputStream stream (file);
-    return stream.readRemainingText().toStdString();
+    std::ifstream stream (file.getFullPathName().toStdString(), std::ios::binary);
+    return std::string (std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>());
 }
 
 const Norvex::File& settingsFile()
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     check (file.replaceWithData (input.data(), static_cast<int64_t> (input.size())).wasOk());
 
     Norvex::Variant root;
-    const Norvex::String text (input);
+    const Norvex::String text (input.data(), input.size());
     const bool parses = Norvex::JSON::parse (text.isEmpty() ? Norvex::String ("{}") : text, root).wasOk();
     const bool object = parses && (root.isObject() || root.isNull());
 
