@@ -5,6 +5,7 @@
 #include "dsp/amps/tonestacks/FMVTonestack.h"
 #include "dsp/cabinets/Azimut.h"
 #include "framework/core/Base64.h"
+#include "zezida_voradi/SinglePrecisionStage.h"
 #include "zezida_voradi/TraceMetadataNames.h"
 
 #include <algorithm>
@@ -434,24 +435,6 @@ void NeuralTracePlayer::onReset()
         player.reset();
 }
 
-void NeuralTracePlayer::runFloatStage (SpecializedAudioProcessor<float>& stage, double* samples, int n)
-{
-    const int capacity = static_cast<int> (floatScratch.size() / 2);
-    if (capacity == 0)
-        return;
-    float* in = floatScratch.data();
-    float* out = in + capacity;
-    for (int done = 0; done < n; done += capacity)
-    {
-        const int count = std::min (capacity, n - done);
-        for (int i = 0; i < count; ++i)
-            in[i] = static_cast<float> (samples[done + i]);
-        stage.processFloatLayout0 (in, out, count);
-        for (int i = 0; i < count; ++i)
-            samples[done + i] = static_cast<double> (out[i]);
-    }
-}
-
 void NeuralTracePlayer::processToneChain (int side, double* samples, int n)
 {
     if (stompEqualiserMode.load (std::memory_order_relaxed))
@@ -484,8 +467,8 @@ void NeuralTracePlayer::processToneChain (int side, double* samples, int n)
     if (powerAmpEnabled.load (std::memory_order_relaxed))
         (side == 0 ? *powerAmpLeft : *powerAmpRight).process (samples, samples, n);
     if (cabinetEnabled.load (std::memory_order_relaxed))
-        runFloatStage (side == 0 ? cabinetLeft : cabinetRight, samples, n);
-    runFloatStage (side == 0 ? compensationLeft : compensationRight, samples, n);
+        runSinglePrecisionStage (side == 0 ? cabinetLeft : cabinetRight, samples, n, floatScratch);
+    runSinglePrecisionStage (side == 0 ? compensationLeft : compensationRight, samples, n, floatScratch);
 }
 
 void NeuralTracePlayer::processActiveDouble0 (const double* input, double* output, int numSamples)

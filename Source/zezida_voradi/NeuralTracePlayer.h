@@ -125,7 +125,6 @@ private:
     void setCabinetParameter (int azimutIndex, float value);
     // The chain after the model for one side, in place.
     void processToneChain (int side, double* samples, int n);
-    void runFloatStage (SpecializedAudioProcessor<float>& stage, double* samples, int n);
     void applyTonestackSelection (const TonestackSelection& selection);
 
     std::unique_ptr<NeuralTraceModelSlot> modelSlot;
