@@ -160,7 +160,7 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
 
     mCtx = ggml_init ({ contextBytes, nullptr, true });
     if (mCtx == nullptr)
-        throw std::runtime_error ("No memory for the tensor records");
+        throw std::runtime_error ("The tensor library has no free context");
     mBackendCpu = ggml_backend_cpu_init();
     ggml_backend_cpu_set_n_threads (mBackendCpu, threads);
 

@@ -450,3 +450,31 @@ TEST_F (GraphPlacementTest, MeasuringPlacesAdamStateWithoutTouchingIt)
     EXPECT_GE (high, 4 * unit);
     ggml_allocr_free (measure);
 }
+
+TEST (GraphPlacement, AFullCountTableIsAFailedCheck)
+{
+    // Two graphs of 4095 nodes with six sources each: more distinct tensors than the table's 32771 slots.
+    ggml_context* ctx = ggml_init ({ size_t (64) << 20, nullptr, true });
+    ggml_allocr* alloc = ggml_allocr_new_measure (unit);
+    static char memory[16];
+    std::vector<std::unique_ptr<ggml_cgraph>> graphs;
+    for (int g = 0; g < 2; ++g)
+    {
+        graphs.push_back (std::make_unique<ggml_cgraph> (ggml_cgraph {}));
+        for (int i = 0; i < GGML_MAX_NODES; ++i)
+        {
+            ggml_tensor* node = ggml_new_tensor_1d (ctx, GGML_TYPE_F32, 1);
+            node->data = memory; // placed elsewhere: neither placed nor freed here
+            for (int s = 0; s < GGML_MAX_SRC; ++s)
+            {
+                node->src[s] = ggml_new_tensor_1d (ctx, GGML_TYPE_F32, 1);
+                node->src[s]->data = memory;
+            }
+            graphs.back()->nodes[graphs.back()->n_nodes++] = node;
+        }
+    }
+    ggml_cgraph* const both[2] = { graphs[0].get(), graphs[1].get() };
+    EXPECT_EQ (failedConditionIn (allocPath, [&] { ggml_allocr_alloc_graph (alloc, both); }), "false");
+    ggml_allocr_free (alloc);
+    ggml_free (ctx);
+}
