@@ -237,15 +237,16 @@ TEST_F (GgmlComputeTest, ComputationChecksItsPlan)
     EXPECT_EQ (failedCondition ([&] { ggml_compute_forward (nullptr, node); }), "params");
     ggml_tensor* unknown = makeNode (f32 (4), GGML_OP_COUNT, f32 (4));
     EXPECT_EQ (failedCondition ([&] { ggml_compute_forward (&params, unknown); }), "false");
-    ggml_tensor* later = makeNode (f32 (4), GGML_OP_CLAMP, f32 (4), f32 (4));
-    EXPECT_EQ (failedCondition ([&] { ggml_compute_forward (&params, later); }), "false");
+    // A kernel's own refusal (clamping takes single precision only) reaches the caller the same way.
+    ggml_tensor* refused = makeNode (f32 (4), GGML_OP_CLAMP, ggml_new_tensor_1d (ctx, GGML_TYPE_F16, 4));
+    EXPECT_EQ (failedCondition ([&] { ggml_compute_forward (&params, refused); }), "false");
 }
 
 TEST_F (GgmlComputeTest, FailureInsideAComputationStopsTheProcessEvenWithAHandler)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    ggml_tensor* later = makeNode (f32 (4), GGML_OP_CLAMP, f32 (4), f32 (4));
-    auto graph = graphOf (later);
+    ggml_tensor* refused = makeNode (f32 (4), GGML_OP_CLAMP, ggml_new_tensor_1d (ctx, GGML_TYPE_F16, 4));
+    auto graph = graphOf (refused);
     EXPECT_DEATH (
         {
             ggml_set_assert_handler (throwAssertion);
