@@ -265,6 +265,9 @@ void ggml_compute_forward (ggml_compute_params* params, ggml_tensor* tensor)
         case GGML_OP_MUL_MAT: ggml_compute_forward_mul_mat (params, s0, s1, tensor); break;
         case GGML_OP_OUT_PROD: ggml_compute_forward_out_prod (params, s0, s1, tensor); break;
         case GGML_OP_CLAMP: ggml_compute_forward_clamp (params, s0, tensor); break;
+        case GGML_OP_ROPE: ggml_compute_forward_rope (params, s0, s1, tensor); break;
+        case GGML_OP_ROPE_BACK: ggml_compute_forward_rope_back (params, s0, s1, tensor); break;
+        case GGML_OP_ALIBI: ggml_compute_forward_alibi (params, s0, tensor); break;
         case GGML_OP_SCALE: ggml_compute_forward_scale (params, s0, s1, tensor); break;
         case GGML_OP_SET: ggml_compute_forward_set (params, s0, s1, tensor); break;
         case GGML_OP_GET_ROWS: ggml_compute_forward_get_rows (params, s0, s1, tensor); break;

@@ -1,6 +1,6 @@
-// Matrix products (the row-by-row product with broadcasting over the outer dimensions, and the sum of
-// outer products that is its gradient) and clamping to a range. Every row of every operand is
-// addressed through its tensor's own strides, so padded rows are read and written correctly.
+// Matrix products: the row-by-row product with broadcasting over the outer dimensions, and the sum of
+// outer products that is its gradient. Every row of every operand is addressed through its tensor's
+// own strides, so padded rows are read and written correctly.
 
 #include "zezida_voradi/training/ggml/ggml-impl.h"
 
@@ -19,13 +19,6 @@ const char* rowOf (const ggml_tensor* t, int64_t i1, int64_t i2, int64_t i3)
 float* rowOf (ggml_tensor* t, int64_t i1, int64_t i2, int64_t i3)
 {
     return reinterpret_cast<float*> (static_cast<char*> (t->data) + i1 * t->nb[1] + i2 * t->nb[2] + i3 * t->nb[3]);
-}
-
-float floatParam (const ggml_tensor* t, int index)
-{
-    float value;
-    std::memcpy (&value, &t->op_params[index], sizeof (value));
-    return value;
 }
 
 bool isBlockType (ggml_type type)
@@ -148,8 +141,8 @@ void ggml_compute_forward_mul_mat (const ggml_compute_params* params, const ggml
     }
 }
 
-void ggml_compute_forward_out_prod (const ggml_compute_params* params, const ggml_tensor* src0,
-                                    const ggml_tensor* src1, ggml_tensor* dst)
+void ggml_compute_forward_out_prod (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                    ggml_tensor* dst)
 {
     const ggml_type type = src0->type;
     const bool singlePrecision = type == GGML_TYPE_F32;
@@ -201,9 +194,8 @@ void ggml_compute_forward_out_prod (const ggml_compute_params* params, const ggm
         float* d = rowOf (dst, i1, i2, i3);
         for (int64_t i01 = 0; i01 < ne01; ++i01)
         {
-            const float s =
-                *reinterpret_cast<const float*> (static_cast<const char*> (src1->data) + i1 * src1->nb[0]
-                                                 + i01 * src1->nb[1] + i2 * src1->nb[2] + i3 * src1->nb[3]);
+            const float s = *reinterpret_cast<const float*> (static_cast<const char*> (src1->data) + i1 * src1->nb[0]
+                                                             + i01 * src1->nb[1] + i2 * src1->nb[2] + i3 * src1->nb[3]);
             const char* row = rowOf (src0, i01, i2, i3);
             const float* values = reinterpret_cast<const float*> (row);
             if (! singlePrecision)
@@ -213,32 +205,6 @@ void ggml_compute_forward_out_prod (const ggml_compute_params* params, const ggm
             }
             for (int64_t i0 = 0; i0 < ne0; ++i0)
                 d[i0] += values[i0] * s;
-        }
-    }
-}
-
-void ggml_compute_forward_clamp (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst)
-{
-    if (src0->type != GGML_TYPE_F32)
-        GGML_ASSERT(false);
-    if (params->type != GGML_TASK_COMPUTE)
-        return;
-    const size_t nb0 = dst->nb[0], nb00 = src0->nb[0];
-    GGML_ASSERT(nb0 == sizeof(float));
-    GGML_ASSERT(nb00 == sizeof(float));
-
-    const float min = floatParam (dst, 0), max = floatParam (dst, 1);
-    const int64_t ne00 = src0->ne[0], ne01 = src0->ne[1], ne02 = src0->ne[2];
-    const int64_t n = ne01 * ne02 * src0->ne[3];
-    for (int64_t j = params->ith; j < n; j += params->nth)
-    {
-        const int64_t i1 = j % ne01, i2 = (j / ne01) % ne02, i3 = j / (ne01 * ne02);
-        const auto* x = reinterpret_cast<const float*> (rowOf (src0, i1, i2, i3));
-        float* y = rowOf (dst, i1, i2, i3);
-        for (int64_t i = 0; i < ne00; ++i)
-        {
-            const float t = x[i] < max ? x[i] : max;
-            y[i] = t > min ? t : min;
         }
     }
 }

@@ -505,6 +505,11 @@ void ggml_compute_forward_mul_mat (const ggml_compute_params* params, const ggml
 void ggml_compute_forward_out_prod (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
                                     ggml_tensor* dst);
 void ggml_compute_forward_clamp (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_rope (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                ggml_tensor* dst);
+void ggml_compute_forward_rope_back (const ggml_compute_params* params, const ggml_tensor* src0,
+                                     const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_alibi (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
 void ggml_compute_forward_scale (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
                                  ggml_tensor* dst);
 void ggml_compute_forward_set (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,

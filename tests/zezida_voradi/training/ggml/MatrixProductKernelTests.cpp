@@ -109,8 +109,8 @@ struct ProductShape
 TEST_F (MatrixProductKernelTest, MulMatMatchesADoubleReferenceOnBothPaths)
 {
     const ProductShape shapes[] = {
-        { 32, 32, 32, 1, 1, 1, 1, true },  { 31, 32, 32, 1, 1, 1, 1, false }, { 40, 33, 35, 1, 1, 1, 1, true },
-        { 20, 33, 5, 1, 1, 1, 1, false },  { 7, 3, 2, 2, 4, 1, 1, false },    { 32, 32, 32, 2, 4, 1, 2, true },
+        { 32, 32, 32, 1, 1, 1, 1, true }, { 31, 32, 32, 1, 1, 1, 1, false }, { 40, 33, 35, 1, 1, 1, 1, true },
+        { 20, 33, 5, 1, 1, 1, 1, false }, { 7, 3, 2, 2, 4, 1, 1, false },    { 32, 32, 32, 2, 4, 1, 2, true },
         { 9, 17, 1, 1, 1, 1, 1, false },
     };
     for (const auto& s : shapes)
@@ -144,8 +144,8 @@ TEST_F (MatrixProductKernelTest, MulMatMatchesADoubleReferenceOnBothPaths)
                             }
                             ASSERT_NEAR (ggml_get_f32_nd (d, int (i0), int (i1), int (i2), int (i3)), sum,
                                          1e-6 * magnitude + 1e-7)
-                                << s.ne00 << "x" << s.ne01 << " threads " << threads << " at " << i0 << "," << i1
-                                << "," << i2 << "," << i3;
+                                << s.ne00 << "x" << s.ne01 << " threads " << threads << " at " << i0 << "," << i1 << ","
+                                << i2 << "," << i3;
                         }
                     }
         }
@@ -154,8 +154,8 @@ TEST_F (MatrixProductKernelTest, MulMatMatchesADoubleReferenceOnBothPaths)
 
 TEST_F (MatrixProductKernelTest, MulMatOfBlockAndHalfRowsMatchesTheirDequantizedProduct)
 {
-    for (ggml_type type : { GGML_TYPE_F16, GGML_TYPE_Q4_0, GGML_TYPE_Q4_1, GGML_TYPE_Q5_0, GGML_TYPE_Q5_1,
-                            GGML_TYPE_Q8_0 })
+    for (ggml_type type :
+         { GGML_TYPE_F16, GGML_TYPE_Q4_0, GGML_TYPE_Q4_1, GGML_TYPE_Q5_0, GGML_TYPE_Q5_1, GGML_TYPE_Q8_0 })
     {
         const ggml_type vecDotType = ggml_internal_get_type_traits (type).vec_dot_type;
         for (int threads : { 1, 3 })
@@ -243,21 +243,4 @@ TEST_F (MatrixProductKernelTest, OutProdOfHalfOrCompanionRowsStops)
     }
 }
 
-TEST_F (MatrixProductKernelTest, ClampKeepsValuesInRangeAndSendsNaNToTheTop)
-{
-    for (int threads : { 1, 2, 3, 4 })
-    {
-        ggml_tensor* x = f32 (4, 3, 2);
-        setRowOrder (x, { -1.0f, 0.5f, 2.0f, std::numeric_limits<float>::quiet_NaN() });
-        ggml_tensor* y = node (GGML_OP_CLAMP, x, nullptr, 4, 3, 2);
-        const float range[] = { 0.0f, 1.0f };
-        std::memcpy (y->op_params, range, sizeof (range));
-        poisonPadding (y);
-        compute (y, threads);
-        const auto values = rowOrder (y);
-        for (size_t i = 0; i < values.size(); ++i)
-            EXPECT_EQ (values[i], (std::vector<float> { 0.0f, 0.5f, 1.0f, 1.0f })[i % 4]) << i;
-        EXPECT_TRUE (paddingPoisoned (y));
-    }
-}
 } // namespace
