@@ -7,6 +7,7 @@
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -22,28 +23,37 @@ Norvex::Program makeGenericProgram()
     return Norvex::Program (defaultName, ProcessorParameterList::parameterCount, Norvex::String());
 }
 
-// The parameter list and the metadata keys; defaultProgram keeps them at their declared defaults
-// before the template takes the built-in program's values and its pack reference.
-Norvex::Program makeTemplateProgram (Norvex::Program& defaultProgram)
-{
-    Norvex::Program program = makeGenericProgram();
-    ProcessorParameterList::declare (program);
-    ProcessorMetadata::declareProgramKeys (program);
-    defaultProgram = program;
-    // A damaged built-in text leaves the declared defaults in place; the instance goes on.
-    ProcessorMetadata::applyBuiltInProgram (program);
-    ProcessorMetadata::declareProfileKeys (program);
-    return program;
-}
+// Kinds and first values of the editor's remembered state, in order.
+const juce::var editorStateDefaults[CorvaneProfilerAudioProcessor::EditorState::valueCount] = {
+    1, "", false, "", "", false, 0, false, 0, false, 0, "", "", false, false, "", "", false, false, "", "", false,
+};
 } // namespace
 
+CorvaneProfilerAudioProcessor::EditorState::EditorState()
+{
+    for (int i = 0; i < valueCount; ++i)
+        values[i] = editorStateDefaults[i];
+}
+
 CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
+    // The buses are active from the start: a host that never activates them (JUCE's VST3 hosting
+    // among them) would otherwise send and receive no audio at all.
     : Norvex::juce_ext::AudioApplication (&PluginProperties::getInstance(),
                                           BusesProperties()
                                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      defaultProgram (makeGenericProgram()), templateProgram (makeTemplateProgram (defaultProgram))
+      tuner (Norvex::String ("Guitar Tuner")), transposerLeft (Norvex::String ("Transposer")),
+      transposerRight (Norvex::String ("Transposer")), noiseGateLeft (Norvex::String ("Noise Gate")),
+      noiseGateRight (Norvex::String ("Noise Gate")),
+      pingPongDelayPreLeft (Norvex::String ("Filtered Ping Pong Delay")),
+      pingPongDelayPreRight (Norvex::String ("Filtered Ping Pong Delay")),
+      pingPongDelayPost (Norvex::String ("Filtered Ping Pong Delay")), reverbPreLeft (Norvex::String ("Multi Reverb")),
+      reverbPreRight (Norvex::String ("Multi Reverb")), reverbPost (Norvex::String ("Multi Reverb")),
+      templateProgram (makeGenericProgram()), defaultProgram (makeGenericProgram())
 {
+    declareTemplateProgram();
+    buildParameterRouting();
+
     registerParameters (templateProgram);
 
     // Banks of the older one-file layout become preset folders; the bank files stay where they are.
@@ -63,6 +73,64 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
 }
 
 CorvaneProfilerAudioProcessor::~CorvaneProfilerAudioProcessor() = default;
+
+// The parameter list and the metadata keys; defaultProgram keeps them at their declared defaults
+// before the template takes the built-in program's values and its pack reference.
+void CorvaneProfilerAudioProcessor::declareTemplateProgram()
+{
+    ProcessorParameterList::declare (templateProgram);
+    ProcessorMetadata::declareProgramKeys (templateProgram);
+    defaultProgram = templateProgram;
+    // A damaged built-in text leaves the declared defaults in place; the instance goes on.
+    ProcessorMetadata::applyBuiltInProgram (templateProgram);
+    ProcessorMetadata::declareProfileKeys (templateProgram);
+}
+
+void CorvaneProfilerAudioProcessor::buildParameterRouting()
+{
+    ProcessorParameterRouting::build (binders, parameterSections);
+}
+
+void CorvaneProfilerAudioProcessor::routeParameterChange (int index, float value)
+{
+    using Norvex::ParameterBinder;
+    using Norvex::ProgrammableComponent;
+    // Sets the bound parameter on each block, when the binder holds the index.
+    const auto forward = [index, value] (ParameterBinder& binder, std::initializer_list<ProgrammableComponent*> blocks)
+    {
+        if (! binder.isIndexBound (index))
+            return false;
+        const int parameter = binder.getBoundIndex (index);
+        for (ProgrammableComponent* block : blocks)
+            block->setParameter (parameter, value);
+        return true;
+    };
+
+    // The first family that holds the index ends the search; the delay, chorus and tremolo
+    // parameters shared by the plain and the multimode blocks reach both.
+    const bool pingPong =
+        forward (binders.pingPongDelayBinder, { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost });
+    const bool multimodeDelay = forward (binders.multimodeDelayBinder,
+                                         { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost });
+    if (pingPong || multimodeDelay)
+        return;
+    if (forward (binders.reverbBinder, { &reverbPreLeft, &reverbPreRight, &reverbPost }))
+        return;
+    // The shimmer reverb and the guitar chain are not part of the rig yet: their parameters end here.
+    if (binders.spaceReverbBinder.isIndexBound (index) || binders.chainBinder.isIndexBound (index))
+        return;
+    const bool chorus = forward (binders.chorusBinder, { &chorusLeft, &chorusRight });
+    if (forward (binders.multimodeChorusBinder, { &multimodeChorus }) || chorus)
+        return;
+    if (forward (binders.flangerBinder, { &flangerLeft, &flangerRight }))
+        return;
+    if (forward (binders.phaserBinder, { &phaserLeft, &phaserRight }))
+        return;
+    const bool tremolo = forward (binders.tremoloBinder, { &tremoloLeft, &tremoloRight });
+    if (forward (binders.multimodeTremoloBinder, { &multimodeTremolo }) || tremolo)
+        return;
+    forward (binders.doublerBinder, { &doubler });
+}
 
 const Norvex::AudioApplicationDescriptor* CorvaneProfilerAudioProcessor::getApplicationDescriptor() const
 {

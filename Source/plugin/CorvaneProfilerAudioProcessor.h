@@ -1,17 +1,50 @@
 #pragma once
 
+#include "ProcessorParameterRouting.h"
+#include "dsp/effects/NoiseGate.h"
+#include "dsp/effects/PeakMeters.h"
+#include "dsp/effects/delay/GuitarDoubler.h"
+#include "dsp/effects/delay/MultimodeDelay.h"
+#include "dsp/effects/modulation/Chorus.h"
+#include "dsp/effects/modulation/Flanger.h"
+#include "dsp/effects/modulation/MultimodeChorus.h"
+#include "dsp/effects/modulation/MultimodeTremolo.h"
+#include "dsp/effects/modulation/Phaser.h"
+#include "dsp/effects/modulation/Tremolo.h"
+#include "dsp/effects/pitch/GuitarTuner.h"
+#include "dsp/effects/pitch/Transposer.h"
+#include "dsp/reverbs/FilteredPingPongDelayEffect.h"
+#include "dsp/reverbs/MultiReverb.h"
+#include "framework/dsp/DelayLine.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The plug-in's processor: one instance per plug-in instance in the host. The host adapter
-// gives it its parameters, presets, state and MIDI bindings; the audio still passes through
-// unchanged until the rig is added on top of it.
-class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication
+#include <cstdint>
+#include <vector>
+
+// The plug-in's processor: one instance per plug-in instance in the host. The host adapter gives it
+// its parameters, presets, state and MIDI bindings. Every block of the rig is a direct member, built
+// in the order below and destroyed in the reverse order, so the audio path reaches each without an
+// allocation or an indirection; the audio still passes through unchanged until the block function
+// runs them.
+class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication, public juce::AsyncUpdater
 {
 public:
+    using PingPongDelay = Norvex::FilteredPingPongDelayEffect<double, Norvex::DelayLine>;
+
+    // What the editor shows while its window is closed: it reads these when it opens and writes
+    // some back when it closes (its footer view, then for each browser, profile packs, user traces,
+    // user presets and favourites, whether it was open, its two texts and its flag).
+    struct EditorState
+    {
+        static constexpr int valueCount = 22;
+        EditorState();
+        juce::var values[valueCount];
+    };
+
     CorvaneProfilerAudioProcessor();
     ~CorvaneProfilerAudioProcessor() override;
 
@@ -25,6 +58,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     Norvex::Result onUpdateProgram (Norvex::Program& program) override;
     Norvex::Result onUpdateBank (Norvex::ProgramBank& bank) override;
+    void handleAsyncUpdate() override {}
 
     // The program every new program starts from: the declared parameters and metadata under the
     // built-in program's values, as a preset of its pack.
@@ -32,9 +66,64 @@ public:
     // The same declarations at their declared defaults, before the built-in program is applied.
     const Norvex::Program& getDefaultProgram() const { return defaultProgram; }
 
+    // Forwards a change of parameter `index` to the normalised value to every block that owns it,
+    // unchanged: each block maps it through its own range. Indexes that no block family holds (the
+    // switches of whole sections, positions, levels) change nothing here. Never allocates or locks.
+    void routeParameterChange (int index, float value);
+
+    ProcessorParameterRouting::Binders& getBinders() { return binders; }
+    // The section lock protecting each parameter, by index.
+    const std::vector<int32_t>& getParameterSections() const { return parameterSections; }
+
+    // The blocks and the state around them, in construction order; the loaders, the block function
+    // and the editor use them directly.
+    int32_t profileAmpKind = 0;
+    EditorState editorState;
+    float inputGain = 2.0f;  // the input level setting at its centre: +6 dB
+    float outputGain = 1.0f; // the output level at its centre: 0 dB
+    int32_t routing = 0;     // 0 mono, 1 mono to stereo, 2 stereo
+    Norvex::PeakHolder<float> inputPeak;
+    Norvex::GuitarTuner tuner;
+    // Pairs: the left one also plays alone in mono.
+    Norvex::Transposer transposerLeft;
+    Norvex::Transposer transposerRight;
+    Norvex::NoiseGate noiseGateLeft;
+    Norvex::NoiseGate noiseGateRight;
+    // Threes: a pair before the amplifier, then the one after it (which also widens mono to stereo).
+    PingPongDelay pingPongDelayPreLeft;
+    PingPongDelay pingPongDelayPreRight;
+    PingPongDelay pingPongDelayPost;
+    Norvex::MultimodeDelay multimodeDelayPreLeft;
+    Norvex::MultimodeDelay multimodeDelayPreRight;
+    Norvex::MultimodeDelay multimodeDelayPost;
+    Norvex::MultiReverb reverbPreLeft;
+    Norvex::MultiReverb reverbPreRight;
+    Norvex::MultiReverb reverbPost;
+    Norvex::GuitarDoubler doubler;
+    Norvex::Chorus chorusLeft;
+    Norvex::Chorus chorusRight;
+    Norvex::MultimodeChorus multimodeChorus;
+    Norvex::Flanger flangerLeft;
+    Norvex::Flanger flangerRight;
+    Norvex::Phaser phaserLeft;
+    Norvex::Phaser phaserRight;
+    Norvex::Tremolo tremoloLeft;
+    Norvex::Tremolo tremoloRight;
+    Norvex::MultimodeTremolo multimodeTremolo;
+    bool tracerOpen = false;
+    // The input meters, then the output meters (left, right each).
+    Norvex::PeakDetector<float> levelMeters[4];
+
 private:
+    Norvex::Program templateProgram;
     Norvex::Program defaultProgram;
-    const Norvex::Program templateProgram;
+    ProcessorParameterRouting::Binders binders;
+    std::vector<int32_t> parameterSections;
+    bool sectionLocksArmed = false;
+    int32_t viewBeforeTuner = 1;
+
+    void declareTemplateProgram();
+    void buildParameterRouting();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessor)
 };

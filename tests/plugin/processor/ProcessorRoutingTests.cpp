@@ -1,0 +1,332 @@
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorParameterList.h"
+#include "plugin/ProcessorParameterRouting.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using corvane::test::AllocationCounter;
+using Norvex::ParameterBinder;
+using Norvex::ProgrammableComponent;
+
+namespace
+{
+struct NamedBlock
+{
+    std::string name;
+    ProgrammableComponent* block;
+};
+
+std::vector<NamedBlock> blocksOf (CorvaneProfilerAudioProcessor& p)
+{
+    return {
+        { "tuner", &p.tuner },
+        { "transposerLeft", &p.transposerLeft },
+        { "transposerRight", &p.transposerRight },
+        { "noiseGateLeft", &p.noiseGateLeft },
+        { "noiseGateRight", &p.noiseGateRight },
+        { "pingPongDelayPreLeft", &p.pingPongDelayPreLeft },
+        { "pingPongDelayPreRight", &p.pingPongDelayPreRight },
+        { "pingPongDelayPost", &p.pingPongDelayPost },
+        { "multimodeDelayPreLeft", &p.multimodeDelayPreLeft },
+        { "multimodeDelayPreRight", &p.multimodeDelayPreRight },
+        { "multimodeDelayPost", &p.multimodeDelayPost },
+        { "reverbPreLeft", &p.reverbPreLeft },
+        { "reverbPreRight", &p.reverbPreRight },
+        { "reverbPost", &p.reverbPost },
+        { "doubler", &p.doubler },
+        { "chorusLeft", &p.chorusLeft },
+        { "chorusRight", &p.chorusRight },
+        { "multimodeChorus", &p.multimodeChorus },
+        { "flangerLeft", &p.flangerLeft },
+        { "flangerRight", &p.flangerRight },
+        { "phaserLeft", &p.phaserLeft },
+        { "phaserRight", &p.phaserRight },
+        { "tremoloLeft", &p.tremoloLeft },
+        { "tremoloRight", &p.tremoloRight },
+        { "multimodeTremolo", &p.multimodeTremolo },
+    };
+}
+
+using Snapshot = std::map<std::pair<std::string, int>, float>;
+
+Snapshot snapshot (CorvaneProfilerAudioProcessor& processor)
+{
+    Snapshot values;
+    for (const auto& named : blocksOf (processor))
+        for (int i = 0; i < named.block->getNumParameters(); ++i)
+            values[{ named.name, i }] = named.block->getParameterValue (i);
+    return values;
+}
+
+// The block parameters a change reached: those whose value differs afterwards.
+std::set<std::pair<std::string, int>> changedBy (CorvaneProfilerAudioProcessor& processor, int index, float value)
+{
+    const Snapshot before = snapshot (processor);
+    processor.routeParameterChange (index, value);
+    const Snapshot after = snapshot (processor);
+    std::set<std::pair<std::string, int>> changed;
+    for (const auto& [key, old] : before)
+        if (after.at (key) != old)
+        {
+            changed.insert (key);
+            EXPECT_EQ (after.at (key), value) << key.first << " " << key.second;
+        }
+    return changed;
+}
+
+using Targets = std::set<std::pair<std::string, int>>;
+
+std::vector<ParameterBinder*> familyBinders (ProcessorParameterRouting::Binders& b)
+{
+    return { &b.chainBinder,   &b.pingPongDelayBinder,    &b.multimodeDelayBinder, &b.reverbBinder,
+             &b.chorusBinder,  &b.multimodeChorusBinder,  &b.flangerBinder,        &b.phaserBinder,
+             &b.tremoloBinder, &b.multimodeTremoloBinder, &b.spaceReverbBinder,    &b.doublerBinder };
+}
+
+class ProcessorRouting : public ::testing::Test
+{
+protected:
+    CorvaneProfilerAudioProcessor processor;
+    ProcessorParameterRouting::Binders& binders = processor.getBinders();
+};
+} // namespace
+
+TEST_F (ProcessorRouting, ChangesReachEveryBlockThatOwnsTheParameterAndNoOther)
+{
+    // Values away from every block's default, so that each reached parameter shows.
+    const struct
+    {
+        int index;
+        float value;
+        Targets targets;
+    } rows[] = {
+        { 80,
+          0.3f,
+          { { "pingPongDelayPreLeft", 6 },
+            { "pingPongDelayPreRight", 6 },
+            { "pingPongDelayPost", 6 },
+            { "multimodeDelayPreLeft", 1 },
+            { "multimodeDelayPreRight", 1 },
+            { "multimodeDelayPost", 1 } } },
+        { 187, 0.3f, { { "multimodeTremolo", 4 } } },
+        { 186, 0.3f, { { "tremoloLeft", 4 }, { "tremoloRight", 4 }, { "multimodeTremolo", 3 } } },
+        { 104, 0.3f, { { "flangerLeft", 2 }, { "flangerRight", 2 } } },
+        { 99, 0.3f, { { "chorusLeft", 4 }, { "chorusRight", 4 }, { "multimodeChorus", 1 } } },
+        { 180, 0.3f, { { "multimodeChorus", 4 } } },
+        { 181, 0.3f, { { "multimodeChorus", 5 } } },
+        { 182, 0.3f, { { "multimodeChorus", 6 } } },
+        { 90, 0.3f, { { "reverbPreLeft", 5 }, { "reverbPreRight", 5 }, { "reverbPost", 5 } } },
+        { 107, 0.3f, { { "phaserLeft", 3 }, { "phaserRight", 3 } } },
+        { 158, 0.3f, { { "doubler", 2 } } },
+        { 183, 0.3f, { { "multimodeDelayPreLeft", 6 }, { "multimodeDelayPreRight", 6 }, { "multimodeDelayPost", 6 } } },
+        // Guitar chain and shimmer reverb parameters reach no block of the rack.
+        { 137, 0.3f, {} },
+        { 30, 0.3f, {} },
+        // Indexes the processor handles itself.
+        { 2, 0.3f, {} },
+        { 10, 0.3f, {} },
+        { 75, 0.9f, {} },
+        { 113, 0.3f, {} },
+        { 150, 0.9f, {} },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (changedBy (processor, row.index, row.value), row.targets) << row.index;
+}
+
+TEST_F (ProcessorRouting, EveryBoundParameterExistsOnItsBlocks)
+{
+    const std::pair<ParameterBinder*, ProgrammableComponent*> families[] = {
+        { &binders.pingPongDelayBinder, &processor.pingPongDelayPost },
+        { &binders.multimodeDelayBinder, &processor.multimodeDelayPost },
+        { &binders.reverbBinder, &processor.reverbPost },
+        { &binders.chorusBinder, &processor.chorusLeft },
+        { &binders.multimodeChorusBinder, &processor.multimodeChorus },
+        { &binders.flangerBinder, &processor.flangerLeft },
+        { &binders.phaserBinder, &processor.phaserLeft },
+        { &binders.tremoloBinder, &processor.tremoloLeft },
+        { &binders.multimodeTremoloBinder, &processor.multimodeTremolo },
+        { &binders.doublerBinder, &processor.doubler },
+    };
+    for (const auto& [binder, block] : families)
+        for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
+            if (binder->isIndexBound (index))
+            {
+                const int parameter = binder->getBoundIndex (index);
+                EXPECT_TRUE (parameter >= 0 && parameter < block->getNumParameters()) << index;
+            }
+}
+
+TEST_F (ProcessorRouting, OnlyTheSharedDelayChorusAndTremoloParametersSitInTwoFamilies)
+{
+    std::set<int> twice, handledByTheProcessor;
+    int bound = 0;
+    for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
+    {
+        int holders = 0;
+        for (ParameterBinder* binder : familyBinders (binders))
+            holders += binder->isIndexBound (index) ? 1 : 0;
+        if (holders == 2)
+            twice.insert (index);
+        if (holders == 0)
+            handledByTheProcessor.insert (index);
+        EXPECT_LE (holders, 2) << index;
+        bound += holders > 0 ? 1 : 0;
+    }
+    EXPECT_EQ (twice, (std::set<int> { 76, 77, 78, 79, 80, 97, 98, 99, 111, 112, 186, 188 }));
+    EXPECT_EQ (handledByTheProcessor,
+               (std::set<int> { 0, 1, 2, 4, 5, 6, 7, 8, 10, 75, 85, 86, 95, 96, 110, 113, 150 }));
+    EXPECT_EQ (bound, 184);
+}
+
+TEST_F (ProcessorRouting, SectionsCoverTheStompsEqAndEffects)
+{
+    const auto& sections = processor.getParameterSections();
+    ASSERT_EQ (sections.size(), 201u);
+    std::map<int, int> counts;
+    for (int section : sections)
+        ++counts[section];
+    EXPECT_EQ (counts, (std::map<int, int> { { 0, 41 }, { 1, 76 }, { 2, 14 }, { 3, 70 } }));
+    // The amplifier, the cabinets and the output level are never protected by a lock.
+    for (int index = 30; index <= 61; ++index)
+        EXPECT_EQ (sections[(size_t) index], 0) << index;
+    EXPECT_EQ (sections[113], 0);
+    EXPECT_EQ (sections[3], 1);
+    EXPECT_EQ (sections[9], 2);
+    EXPECT_EQ (sections[10], 3);
+}
+
+TEST_F (ProcessorRouting, TracesAndPackPresetsTranslateIntoTheList)
+{
+    // Pack preset: the pre-amplifier equaliser and the direct level go to the guitar chain.
+    for (int k = 0; k < 13; ++k)
+        EXPECT_EQ (binders.tracerBinder.getBoundIndex (29 + k, -1), 85 + k) << k;
+    EXPECT_EQ (binders.tracerBinder.getBoundIndex (175, -1), 109);
+    EXPECT_EQ (binders.tracerBinder.getNumIndexBindings(), 14);
+    for (const char* key : { "PreampModel", "TonestackModel", "PowerampModel", "PowerampTubes", "MatchingEq" })
+        EXPECT_EQ (binders.tracerBinder.getBoundName (key, "").toStdString(), key);
+    EXPECT_EQ (binders.hostBinder.getNumNameBindings(), 11);
+    EXPECT_EQ (binders.hostBinder.getBoundName ("TracerAmpExternalCabIR2", "").toStdString(),
+               "TracerAmpExternalCabIR2");
+
+    // Trace programs: the amplifier slot takes all fifteen, each slot of stomps the first five.
+    EXPECT_EQ (binders.ampTraceBinder.getNumIndexBindings(), 15);
+    EXPECT_EQ (binders.ampTraceBinder.getBoundIndex (14, -1), 47);
+    EXPECT_EQ (binders.ampTraceBinder.getBoundIndex (1, -1), 34);
+    const std::map<int, int> slotOne = { { 0, 163 }, { 1, 164 }, { 2, 166 }, { 3, 167 }, { 4, 165 } };
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        EXPECT_EQ (binders.stompTraceBinders[slot].getNumIndexBindings(), 5);
+        for (const auto& [trace, flat] : slotOne)
+            EXPECT_EQ (binders.stompTraceBinders[slot].getBoundIndex (trace, -1), flat + 6 * slot) << slot;
+    }
+    for (int k = 0; k < 15; ++k)
+        EXPECT_EQ (binders.previewPlayerBinder.getBoundIndex (k, -1), k + 1);
+    EXPECT_FALSE (binders.previewPlayerBinder.isIndexBound (15));
+}
+
+TEST (ProcessorPackTemplate, BindsEqualIdentifiersExceptGateThresholdAndOutputLevel)
+{
+    Norvex::Program list ("Default", ProcessorParameterList::parameterCount, Norvex::String());
+    ProcessorParameterList::declare (list);
+
+    // A stand-in pack template: every identifier of the list but the two hidden first ones, in
+    // reverse order, among parameters the list does not have.
+    std::vector<Norvex::String> identifiers = { "Input Level" };
+    for (int index = ProcessorParameterList::parameterCount - 1; index >= 2; --index)
+        identifiers.push_back (list.getParameter (index).name);
+    identifiers.push_back ("Pre Eq Level");
+    identifiers.push_back ("Direct Dry Level");
+    Norvex::Program packTemplate ("Pack", static_cast<int> (identifiers.size()), Norvex::String());
+    for (int i = 0; i < packTemplate.getNumParameters(); ++i)
+        packTemplate.addParameter (i, identifiers[(size_t) i], Norvex::ParameterRange(), Norvex::String(), 0.5f);
+
+    ParameterBinder hostBinder;
+    ProcessorParameterRouting::bindPackTemplate (hostBinder, packTemplate, list);
+    EXPECT_EQ (hostBinder.getNumIndexBindings(), 197);
+    for (int from = 0; from < packTemplate.getNumParameters(); ++from)
+    {
+        const auto& identifier = packTemplate.getParameter (from).name;
+        const int flat = list.getParameterIndex (identifier);
+        const bool kept = identifier == "Noise Gate Threshold" || identifier == "Output Level";
+        if (flat < 0 || kept)
+        {
+            EXPECT_FALSE (hostBinder.isIndexBound (from)) << identifier.toUTF8();
+            continue;
+        }
+        EXPECT_EQ (hostBinder.getBoundIndex (from, -1), flat) << identifier.toUTF8();
+    }
+}
+
+TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
+{
+    CorvaneProfilerAudioProcessor processor;
+    EXPECT_EQ (processor.routing, 0);
+    EXPECT_EQ (processor.inputGain, 2.0f);
+    EXPECT_EQ (processor.outputGain, 1.0f);
+    EXPECT_EQ (processor.inputPeak.get(), 0.0f);
+    EXPECT_FALSE (processor.tracerOpen);
+    EXPECT_EQ (processor.profileAmpKind, 0);
+
+    const auto& values = processor.editorState.values;
+    EXPECT_TRUE (values[0].isInt());
+    EXPECT_EQ (static_cast<int> (values[0]), 1);
+    for (int i : { 6, 8, 10 })
+        EXPECT_TRUE (values[i].isInt() && static_cast<int> (values[i]) == 0) << i;
+    for (int i : { 1, 3, 4, 11, 12, 15, 16, 19, 20 })
+        EXPECT_TRUE (values[i].isString() && values[i].toString().isEmpty()) << i;
+    for (int i : { 2, 5, 7, 9, 13, 14, 17, 18, 21 })
+        EXPECT_TRUE (values[i].isBool() && ! static_cast<bool> (values[i])) << i;
+
+    EXPECT_EQ (processor.tuner.getName().toStdString(), "Guitar Tuner");
+    EXPECT_EQ (processor.pingPongDelayPost.getName().toStdString(), "Filtered Ping Pong Delay");
+    EXPECT_EQ (processor.multimodeDelayPost.getName().toStdString(), "Norvex Multimode Delay");
+    EXPECT_EQ (processor.reverbPost.getName().toStdString(), "Multi Reverb");
+    EXPECT_EQ (processor.multimodeTremolo.getName().toStdString(), "Norvex Multimode Tremolo");
+}
+
+// Automation arrives on the audio thread: forwarding any parameter to the blocks never allocates.
+TEST_F (ProcessorRouting, ForwardingEveryParameterAllocatesNothing)
+{
+    const int counted = AllocationCounter::countOnNewThread (
+        [this]
+        {
+            for (float value : { 0.9f, 0.1f, 0.5f })
+                for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
+                    processor.routeParameterChange (index, value);
+        });
+    EXPECT_EQ (counted, 0);
+}
+
+// The host's audio thread: blocks at the built-in program, then blocks under automation of every
+// parameter, allocate nothing.
+TEST (ProcessorBlock, BlocksAllocateNothingAtTheBuiltInProgramAndUnderAutomation)
+{
+    CorvaneProfilerAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    const auto runBlocks = [&] (bool automate)
+    {
+        for (int block = 0; block < 16; ++block)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 128; ++i)
+                    buffer.setSample (channel, i, 0.25f * static_cast<float> ((block + i) % 7 - 3));
+            if (automate)
+                for (auto* parameter : processor.getParameters())
+                    parameter->setValue (static_cast<float> ((block * 5 + parameter->getParameterIndex()) % 11)
+                                         / 10.0f);
+            processor.processBlock (buffer, midi);
+        }
+    };
+    EXPECT_EQ (AllocationCounter::countOnNewThread ([&] { runBlocks (false); }), 0);
+    EXPECT_EQ (AllocationCounter::countOnNewThread ([&] { runBlocks (true); }), 0);
+    processor.releaseResources();
+}
