@@ -41,13 +41,13 @@ void CircularBuffer<T>::clear()
 }
 
 template <typename T>
-BufferedAccumulator<T>::BufferedAccumulator (int frame, int hop)
+FrameAccumulator<T>::FrameAccumulator (int frame, int hop)
     : window (frame), frameSize (frame), hopSize (std::clamp (hop, 1, std::max (1, frame)))
 {
 }
 
 template <typename T>
-void BufferedAccumulator<T>::reset()
+void FrameAccumulator<T>::reset()
 {
     totalFrameSamples = 0;
     onReset();
@@ -57,7 +57,7 @@ void BufferedAccumulator<T>::reset()
 }
 
 template <typename T>
-int64_t BufferedAccumulator<T>::samplesCovered() const
+int64_t FrameAccumulator<T>::samplesCovered() const
 {
     if (frameCount == 0)
         return 0;
@@ -65,7 +65,7 @@ int64_t BufferedAccumulator<T>::samplesCovered() const
 }
 
 template <typename T>
-void BufferedAccumulator<T>::push (const T* samples, int count)
+void FrameAccumulator<T>::push (const T* samples, int count)
 {
     int used = 0;
     while (used < count)
@@ -86,9 +86,9 @@ void BufferedAccumulator<T>::push (const T* samples, int count)
 
 template <typename T>
 SpectrumAccumulator<T>::SpectrumAccumulator (int size, int windowType)
-    : BufferedAccumulator<T> (size, defaultHopSize), fftSize (size),
-      magnitudeSum (static_cast<size_t> (size + 2), T (0)), work (static_cast<size_t> (size + 2), T (0)),
-      windowFunction (static_cast<size_t> (size), T (0)), imaginary (static_cast<size_t> (size / 2 + 1), T (0))
+    : FrameAccumulator<T> (size, defaultHopSize), fftSize (size), magnitudeSum (static_cast<size_t> (size + 2), T (0)),
+      work (static_cast<size_t> (size + 2), T (0)), windowFunction (static_cast<size_t> (size), T (0)),
+      imaginary (static_cast<size_t> (size / 2 + 1), T (0))
 {
     fft.setSize (static_cast<std::size_t> (size));
     std::vector<double> w (static_cast<size_t> (size), 0.0);
@@ -134,7 +134,7 @@ void SpectrumAccumulator<T>::onReset()
 }
 
 template class CircularBuffer<double>;
-template class BufferedAccumulator<double>;
+template class FrameAccumulator<double>;
 template class SpectrumAccumulator<double>;
 
 } // namespace Norvex

@@ -31,11 +31,11 @@ private:
 // Feeds overlapping frames of a stream to processFrame: a frame every hopSize samples once the
 // window has filled.
 template <typename T>
-class BufferedAccumulator
+class FrameAccumulator
 {
 public:
-    BufferedAccumulator (int frameSize, int hopSize);
-    virtual ~BufferedAccumulator() = default;
+    FrameAccumulator (int frameSize, int hopSize);
+    virtual ~FrameAccumulator() = default;
 
     virtual void reset();
     // Samples the analysed frames span: 0 before the first frame.
@@ -68,7 +68,7 @@ protected:
     Allocates only at construction.
 */
 template <typename T>
-class SpectrumAccumulator : public BufferedAccumulator<T>
+class SpectrumAccumulator : public FrameAccumulator<T>
 {
 public:
     static constexpr int defaultHopSize = 1024;
@@ -96,7 +96,7 @@ private:
 };
 
 extern template class CircularBuffer<double>;
-extern template class BufferedAccumulator<double>;
+extern template class FrameAccumulator<double>;
 extern template class SpectrumAccumulator<double>;
 
 } // namespace Norvex
