@@ -49,7 +49,9 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
       pingPongDelayPreRight (Norvex::String ("Filtered Ping Pong Delay")),
       pingPongDelayPost (Norvex::String ("Filtered Ping Pong Delay")), reverbPreLeft (Norvex::String ("Multi Reverb")),
       reverbPreRight (Norvex::String ("Multi Reverb")), reverbPost (Norvex::String ("Multi Reverb")),
-      templateProgram (makeGenericProgram()), defaultProgram (makeGenericProgram())
+      spaceReverb (Norvex::String ("Space Reverb V1")),
+      previewTracePlayer (Norvex::String ("Neural Tracer Preview Player")), templateProgram (makeGenericProgram()),
+      defaultProgram (makeGenericProgram())
 {
     declareTemplateProgram();
     buildParameterRouting();
@@ -116,8 +118,10 @@ void CorvaneProfilerAudioProcessor::routeParameterChange (int index, float value
         return;
     if (forward (binders.reverbBinder, { &reverbPreLeft, &reverbPreRight, &reverbPost }))
         return;
-    // The shimmer reverb and the guitar chain are not part of the rig yet: their parameters end here.
-    if (binders.spaceReverbBinder.isIndexBound (index) || binders.chainBinder.isIndexBound (index))
+    if (forward (binders.spaceReverbBinder, { &spaceReverb }))
+        return;
+    // The guitar chain is not part of the rig yet: its parameters end here.
+    if (binders.chainBinder.isIndexBound (index))
         return;
     const bool chorus = forward (binders.chorusBinder, { &chorusLeft, &chorusRight });
     if (forward (binders.multimodeChorusBinder, { &multimodeChorus }) || chorus)

@@ -15,10 +15,12 @@
 #include "dsp/effects/pitch/Transposer.h"
 #include "dsp/reverbs/FilteredPingPongDelayEffect.h"
 #include "dsp/reverbs/MultiReverb.h"
+#include "dsp/reverbs/SpaceReverbV1.h"
 #include "framework/dsp/DelayLine.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
+#include "zezida_voradi/NeuralTracePlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -99,6 +101,7 @@ public:
     Norvex::MultiReverb reverbPreLeft;
     Norvex::MultiReverb reverbPreRight;
     Norvex::MultiReverb reverbPost;
+    Norvex::SpaceReverbV1 spaceReverb;
     Norvex::GuitarDoubler doubler;
     Norvex::Chorus chorusLeft;
     Norvex::Chorus chorusRight;
@@ -110,6 +113,8 @@ public:
     Norvex::Tremolo tremoloLeft;
     Norvex::Tremolo tremoloRight;
     Norvex::MultimodeTremolo multimodeTremolo;
+    // Plays the trace being made in the Neural Tracer, so the user hears it while it is traced.
+    Norvex::NeuralTracePlayer previewTracePlayer;
     bool tracerOpen = false;
     // The input meters, then the output meters (left, right each).
     Norvex::PeakDetector<float> levelMeters[4];

@@ -40,6 +40,7 @@ std::vector<NamedBlock> blocksOf (CorvaneProfilerAudioProcessor& p)
         { "reverbPreLeft", &p.reverbPreLeft },
         { "reverbPreRight", &p.reverbPreRight },
         { "reverbPost", &p.reverbPost },
+        { "spaceReverb", &p.spaceReverb },
         { "doubler", &p.doubler },
         { "chorusLeft", &p.chorusLeft },
         { "chorusRight", &p.chorusRight },
@@ -51,6 +52,7 @@ std::vector<NamedBlock> blocksOf (CorvaneProfilerAudioProcessor& p)
         { "tremoloLeft", &p.tremoloLeft },
         { "tremoloRight", &p.tremoloRight },
         { "multimodeTremolo", &p.multimodeTremolo },
+        { "previewTracePlayer", &p.previewTracePlayer },
     };
 }
 
@@ -126,8 +128,9 @@ TEST_F (ProcessorRouting, ChangesReachEveryBlockThatOwnsTheParameterAndNoOther)
         { 107, 0.3f, { { "phaserLeft", 3 }, { "phaserRight", 3 } } },
         { 158, 0.3f, { { "doubler", 2 } } },
         { 183, 0.3f, { { "multimodeDelayPreLeft", 6 }, { "multimodeDelayPreRight", 6 }, { "multimodeDelayPost", 6 } } },
-        // Guitar chain and shimmer reverb parameters reach no block of the rack.
-        { 137, 0.3f, {} },
+        { 137, 0.3f, { { "spaceReverb", 6 } } },
+        { 142, 0.3f, { { "spaceReverb", 19 } } },
+        // Guitar chain parameters reach no block of the rack.
         { 30, 0.3f, {} },
         // Indexes the processor handles itself.
         { 2, 0.3f, {} },
@@ -153,6 +156,8 @@ TEST_F (ProcessorRouting, EveryBoundParameterExistsOnItsBlocks)
         { &binders.tremoloBinder, &processor.tremoloLeft },
         { &binders.multimodeTremoloBinder, &processor.multimodeTremolo },
         { &binders.doublerBinder, &processor.doubler },
+        { &binders.spaceReverbBinder, &processor.spaceReverb },
+        { &binders.previewPlayerBinder, &processor.previewTracePlayer },
     };
     for (const auto& [binder, block] : families)
         for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
@@ -289,6 +294,8 @@ TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
     EXPECT_EQ (processor.multimodeDelayPost.getName().toStdString(), "Norvex Multimode Delay");
     EXPECT_EQ (processor.reverbPost.getName().toStdString(), "Multi Reverb");
     EXPECT_EQ (processor.multimodeTremolo.getName().toStdString(), "Norvex Multimode Tremolo");
+    EXPECT_EQ (processor.spaceReverb.getName().toStdString(), "Space Reverb V1");
+    EXPECT_EQ (processor.previewTracePlayer.getName().toStdString(), "Neural Tracer Preview Player");
 }
 
 // Automation arrives on the audio thread: forwarding any parameter to the blocks never allocates.
