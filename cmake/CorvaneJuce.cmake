@@ -14,7 +14,9 @@ set(CORVANE_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The MIDI learn prompt runs in a modal loop.
+    JUCE_MODAL_LOOPS_PERMITTED=1)
 
 # JUCE's modules compiled once for the test programs and benchmarks (the plug-in's own build of
 # the modules carries its plug-in client settings). Programs link corvane_juce instead of the
@@ -59,6 +61,22 @@ function(corvane_use_gui_controls target)
     target_sources(${target} PRIVATE ${CORVANE_GUI_CONTROLS_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${target} PRIVATE corvane_image_resampler norvex_program norvex_core)
+endfunction()
+
+# The whole GUI layer for a JUCE target: look-and-feels (Source/gui/lookandfeel), the controls and the
+# embedded typefaces (Source/gui/fonts, whose Inter faces come from Debian's fonts-inter).
+file(GLOB_RECURSE CORVANE_GUI_SOURCES CONFIGURE_DEPENDS
+     ${CORVANE_SOURCE_ROOT}/gui/lookandfeel/*.cpp ${CORVANE_SOURCE_ROOT}/gui/lookandfeel/*.h
+     ${CORVANE_SOURCE_ROOT}/gui/fonts/*.cpp ${CORVANE_SOURCE_ROOT}/gui/fonts/*.h)
+set(CORVANE_INTER_FONT_DIR /usr/share/fonts/opentype/inter)
+juce_add_binary_data(corvane_font_data HEADER_NAME CorvaneFontData.h NAMESPACE CorvaneFontData
+    SOURCES ${CORVANE_INTER_FONT_DIR}/Inter-Regular.otf ${CORVANE_INTER_FONT_DIR}/Inter-Bold.otf
+            ${CORVANE_INTER_FONT_DIR}/Inter-Italic.otf)
+
+function(corvane_use_gui target)
+    corvane_use_gui_controls(${target})
+    target_sources(${target} PRIVATE ${CORVANE_GUI_SOURCES})
+    target_link_libraries(${target} PRIVATE corvane_font_data)
 endfunction()
 
 # The resource archive that the generator (Source/gui/resources) draws and packs in the build tree.

@@ -1,0 +1,52 @@
+#include "gui/fonts/CorvaneFonts.h"
+
+#include "CorvaneFontData.h"
+
+namespace CorvaneFonts
+{
+juce::Typeface::Ptr getInterRegularTypeface()
+{
+    static const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (
+        CorvaneFontData::InterRegular_otf, CorvaneFontData::InterRegular_otfSize);
+    return typeface;
+}
+
+juce::Typeface::Ptr getInterBoldTypeface()
+{
+    static const juce::Typeface::Ptr typeface =
+        juce::Typeface::createSystemTypefaceFor (CorvaneFontData::InterBold_otf, CorvaneFontData::InterBold_otfSize);
+    return typeface;
+}
+
+juce::Typeface::Ptr getInterItalicTypeface()
+{
+    static const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (
+        CorvaneFontData::InterItalic_otf, CorvaneFontData::InterItalic_otfSize);
+    return typeface;
+}
+
+namespace
+{
+juce::Font withHeight (juce::Typeface::Ptr typeface, float height)
+{
+    juce::Font font (typeface);
+    font.setHeight (height);
+    return font;
+}
+} // namespace
+
+juce::Font interRegular (float height)
+{
+    return withHeight (getInterRegularTypeface(), height);
+}
+
+juce::Font interBold (float height)
+{
+    return withHeight (getInterBoldTypeface(), height);
+}
+
+juce::Font interItalic (float height)
+{
+    return withHeight (getInterItalicTypeface(), height);
+}
+} // namespace CorvaneFonts

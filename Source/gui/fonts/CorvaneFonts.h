@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// The typefaces embedded in the program. Each is made from its font data once per process, on first
+// use, and kept until exit; fonts are built from these objects with an explicit height, so no font
+// data is parsed while painting.
+namespace CorvaneFonts
+{
+// Inter (family "Inter"), styles "Regular", "Bold" and "Italic".
+juce::Typeface::Ptr getInterRegularTypeface();
+juce::Typeface::Ptr getInterBoldTypeface();
+juce::Typeface::Ptr getInterItalicTypeface();
+
+// A font of that typeface at the given height.
+juce::Font interRegular (float height);
+juce::Font interBold (float height);
+juce::Font interItalic (float height);
+} // namespace CorvaneFonts
