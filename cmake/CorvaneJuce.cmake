@@ -4,7 +4,9 @@ find_package(JUCE CONFIG REQUIRED)
 
 set(CORVANE_JUCE_DEFINITIONS
     JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
+    # HTTP(S) through libcurl: JUCE's socket fallback has no TLS. curl keeps certificate and host
+    # checks on.
+    JUCE_USE_CURL=1
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_USE_MP3AUDIOFORMAT=0
@@ -28,7 +30,8 @@ target_link_libraries(corvane_juce
         juce::juce_audio_utils
         juce::juce_audio_processors
     PUBLIC
-        juce::juce_recommended_config_flags)
+        juce::juce_recommended_config_flags
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
 target_compile_definitions(corvane_juce
     PRIVATE
         ${CORVANE_JUCE_DEFINITIONS}
@@ -102,4 +105,15 @@ function(corvane_use_presets target)
     target_sources(${target} PRIVATE ${CORVANE_PRESETS_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${target} PRIVATE corvane_presets_core)
+endfunction()
+
+# The online client (Source/online) is compiled into each JUCE target that talks to the exchange
+# service, with the framework core it reads its files and logs through.
+file(GLOB_RECURSE CORVANE_ONLINE_SOURCES CONFIGURE_DEPENDS
+     ${CORVANE_SOURCE_ROOT}/online/*.cpp ${CORVANE_SOURCE_ROOT}/online/*.h)
+
+function(corvane_use_online target)
+    target_sources(${target} PRIVATE ${CORVANE_ONLINE_SOURCES})
+    target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
+    target_link_libraries(${target} PRIVATE norvex_core)
 endfunction()

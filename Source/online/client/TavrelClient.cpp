@@ -1,0 +1,308 @@
+#include "online/client/TavrelClient.h"
+
+#include "framework/core/Base64.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+namespace TavrelClient
+{
+namespace
+{
+juce::String readMacOsVersion()
+{
+    const juce::File plist ("/System/Library/CoreServices/SystemVersion.plist");
+    if (! plist.existsAsFile())
+        return {};
+    const auto document = juce::parseXML (plist);
+    if (document == nullptr)
+        return {};
+    // <dict><key>ProductVersion</key><string>14.1</string>...</dict>
+    for (const auto* dict : document->getChildWithTagNameIterator ("dict"))
+    {
+        for (const auto* key : dict->getChildWithTagNameIterator ("key"))
+        {
+            if (key->getAllSubText() == "ProductVersion")
+                if (const auto* value = key->getNextElement())
+                    return value->getAllSubText();
+        }
+    }
+    return {};
+}
+
+juce::String describeSystem()
+{
+    const auto wrapper = juce::AudioProcessor::getWrapperTypeDescription (juce::PluginHostType::getPluginLoadedAs());
+    const auto host = juce::PluginHostType().getHostDescription();
+    return juce::String (wrapper) + "||" + "Mac OSX " + readMacOsVersion() + "||" + host;
+}
+
+// The whole body, or nothing when it is longer than the limit.
+std::optional<juce::String> readBody (juce::InputStream& stream)
+{
+    juce::MemoryBlock body;
+    char chunk[16384];
+    for (;;)
+    {
+        const auto read = stream.read (chunk, sizeof (chunk));
+        if (read <= 0)
+            break;
+        if (static_cast<int64_t> (body.getSize()) + read > maxResponseBodyBytes)
+            return std::nullopt;
+        body.append (chunk, static_cast<size_t> (read));
+    }
+    return juce::String::fromUTF8 (static_cast<const char*> (body.getData()), static_cast<int> (body.getSize()));
+}
+
+bool isLegalInPathSegment (unsigned char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return c != 0 && std::strchr (",$_-.*!'()", c) != nullptr;
+}
+} // namespace
+
+ServiceConfig buildServiceConfig (const juce::String& productType, const juce::String& baseUrl,
+                                  const juce::String& productName, const juce::String& productVersion,
+                                  const juce::String& presetApiVersion, const juce::String& credentialFilePath,
+                                  const juce::String& databaseFilePath, const juce::String& imageCacheFolder)
+{
+    ServiceConfig config;
+    config.productType = productType;
+    config.productName = productName;
+    config.productVersion = productVersion;
+    config.presetApiVersion = presetApiVersion;
+    config.timeoutMs = 10000;
+
+    config.registerUrl = baseUrl + "/v1/register";
+    config.loginUrl = baseUrl + "/v1/login";
+    config.loginV2Url = baseUrl + "/v1/login_v2";
+    config.presetsUrl = baseUrl + "/v1/presets";
+    config.presetsMultipleUrl = baseUrl + "/v1/presets/multiple";
+    config.presetsMultipleWithDiscoverUrl = baseUrl + "/v1/presets/multiple_with_discover";
+    config.presetsFoldersOneShotUrl = baseUrl + "/v1/presets/folders_one_shot";
+    config.actionsDownloadUrl = baseUrl + "/v1/actions/download";
+    config.actionsLikeUrl = baseUrl + "/v1/actions/like";
+    config.actionsBookmarkUrl = baseUrl + "/v1/actions/bookmark";
+    config.userActionsFollowUrl = baseUrl + "/v1/user_actions/follow";
+    config.userInfoUrl = baseUrl + "/v1/user_info";
+    config.followersUrl = baseUrl + "/v1/user_following/followers";
+    config.followeesUrl = baseUrl + "/v1/user_following/followees";
+    config.usageReportsUrl = baseUrl + "/v1/usage_reports";
+    config.searchUserUrl = baseUrl + "/v1/search_user";
+    config.userAnnouncementsUrl = baseUrl + "/v1/user_announcements";
+    config.userConfigSyncUrl = baseUrl + "/v1/user_config_sync";
+    config.downloadablePacksUrl = baseUrl + "/v1/downloadable_packs";
+    config.magicLinkUrl = baseUrl + "/v1/magic_link";
+    config.productDataBroadcastUrl = baseUrl + "/v1/product_data_broadcast";
+    config.enableMonetizationUrl = baseUrl + "/v1/users/enable_monetization";
+    config.eulaUrl = baseUrl + "/v1/eula";
+
+    config.systemInformation = describeSystem();
+    config.credentialFilePath = credentialFilePath;
+    config.databaseFilePath = databaseFilePath;
+    config.imageCacheFolder = imageCacheFolder;
+    return config;
+}
+
+const ServiceConfig& initServiceConfig (const juce::String& productType, const juce::String& baseUrl,
+                                        const juce::String& productName, const juce::String& productVersion,
+                                        const juce::String& presetApiVersion, const juce::String& credentialFilePath,
+                                        const juce::String& databaseFilePath, const juce::String& imageCacheFolder)
+{
+    static const ServiceConfig config =
+        buildServiceConfig (productType, baseUrl, productName, productVersion, presetApiVersion, credentialFilePath,
+                            databaseFilePath, imageCacheFolder);
+    return config;
+}
+
+ServiceContext::ServiceContext (const ServiceConfig& configToUse)
+    : config (configToUse), serviceDisplayName ("Discover")
+{
+    productHeaders = "Tolvaris-Product-Name: " + config.productName + "\n" + "Tolvaris-Product-Version: "
+                     + config.productVersion + "\n" + "Tolvaris-Preset-API-Version: " + config.presetApiVersion + "\n"
+                     + "Tolvaris-System-Information: " + config.systemInformation;
+}
+
+juce::String buildRequestHeaders (const juce::String& productHeaders, const juce::URL& url, const juce::String& token,
+                                  bool jsonBody)
+{
+    auto headers = productHeaders;
+    headers << "\nauthorization: Bearer " << token;
+    headers << "\norigin: " << url.getScheme() << "://" << url.getDomain();
+    if (url.getPort() != 0)
+        headers << ":" << url.getPort();
+    if (jsonBody)
+        headers << "\nContent-Type: application/json";
+    return headers;
+}
+
+void performRequest (juce::String& error, const ServiceContext& context, const juce::URL& url,
+                     const juce::URL::InputStreamOptions& options, juce::var* answer, ServiceCredentials& credentials)
+{
+    error.clear();
+    int localStatus = 0;
+    auto* status = options.getStatusCode() != nullptr ? options.getStatusCode() : &localStatus;
+
+    juce::String token;
+    {
+        const juce::ScopedLock lock (credentials.mutex);
+        token = credentials.token;
+    }
+
+    const auto jsonBody = options.getParameterHandling() != juce::URL::ParameterHandling::inPostData;
+    const auto requestOptions =
+        options.withStatusCode (status)
+            .withConnectionTimeoutMs (context.config.timeoutMs)
+            .withExtraHeaders (buildRequestHeaders (context.productHeaders, url, token, jsonBody));
+
+    auto stream = url.createInputStream (requestOptions);
+    if (stream == nullptr)
+    {
+        error = "An error has occurred while trying to connect to the " + juce::String (context.serviceDisplayName)
+                + " server.\nPlease check your internet connection and try again.";
+        return;
+    }
+
+    juce::var localAnswer;
+    auto& response = answer != nullptr ? *answer : localAnswer;
+    response = juce::var();
+    auto parsed = false;
+    if (const auto body = readBody (*stream))
+    {
+        juce::var value;
+        parsed = juce::JSON::parse (*body, value).wasOk();
+        if (parsed)
+            response = value;
+    }
+
+    if (*status >= 200 && *status <= 299)
+        return;
+    if (*status == 500)
+    {
+        error = "Unexpected server error. Please try again later.";
+        return;
+    }
+    if (*status == 401)
+        credentials.clear();
+
+    error = "Unexpected response from server";
+    if (parsed)
+        if (const auto* object = response.getDynamicObject())
+        {
+            const auto detail = object->getProperty ("detail").toString();
+            if (detail.isNotEmpty())
+                error = detail;
+        }
+}
+
+juce::var decodeTokenPayload (const juce::String& token)
+{
+    if (token.isEmpty())
+        return {};
+
+    const auto text = token.toStdString();
+    const auto firstDot = text.find ('.');
+    if (firstDot == std::string::npos)
+        return {};
+    const auto secondDot = text.find ('.', firstDot + 1);
+    if (secondDot == std::string::npos || text.find ('.', secondDot + 1) != std::string::npos)
+        return {};
+
+    auto payload = text.substr (firstDot + 1, secondDot - firstDot - 1);
+    for (auto& c : payload)
+    {
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
+    }
+    while (payload.size() % 4 != 0)
+        payload += '=';
+
+    size_t length = 0;
+    auto* bytes = base64Decode (payload.data(), payload.size(), &length);
+    if (bytes == nullptr)
+        return {};
+    const auto json = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), static_cast<int> (length));
+    std::free (bytes);
+
+    juce::var value;
+    if (juce::JSON::parse (json, value).failed())
+        return {};
+    return value;
+}
+
+void parseTokenClaims (ServiceCredentials& credentials, const juce::String& token, const juce::String& accountEmail,
+                       const juce::String& userName)
+{
+    const juce::ScopedLock lock (credentials.mutex);
+    credentials.token.clear();
+    credentials.userId.clear();
+    credentials.expiryMs = 0;
+
+    const auto payload = decodeTokenPayload (token);
+    const auto* claims = payload.getDynamicObject();
+    if (claims == nullptr)
+        return;
+    const auto& subject = claims->getProperty ("sub");
+    if (! subject.isString())
+        return;
+    const auto& expiry = claims->getProperty ("exp");
+    if (! expiry.isInt() && ! expiry.isInt64())
+        return;
+
+    credentials.token = token;
+    credentials.userId = subject.toString();
+    credentials.accountEmail = accountEmail;
+    credentials.userName = userName;
+    credentials.expiryMs = static_cast<juce::int64> (expiry) * 1000;
+}
+
+unsigned char* base64Decode (const char* text, size_t length, size_t* decodedLength)
+{
+    if (decodedLength != nullptr)
+        *decodedLength = 0;
+    if (text == nullptr && length != 0)
+        return nullptr;
+
+    const auto bytes = Norvex::base64Decode (std::string_view (text == nullptr ? "" : text, length));
+    if (! bytes)
+        return nullptr;
+
+    auto* buffer = static_cast<unsigned char*> (std::malloc (bytes->size() + 1));
+    if (buffer == nullptr)
+        return nullptr;
+    if (! bytes->empty())
+        std::memcpy (buffer, bytes->data(), bytes->size());
+    buffer[bytes->size()] = 0;
+    if (decodedLength != nullptr)
+        *decodedLength = bytes->size();
+    return buffer;
+}
+
+juce::String escapePathSegment (const juce::String& segment)
+{
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    juce::String escaped;
+    for (const auto* c = segment.toRawUTF8(); *c != 0; ++c)
+    {
+        const auto byte = static_cast<unsigned char> (*c);
+        if (isLegalInPathSegment (byte))
+        {
+            escaped += static_cast<char> (byte);
+        }
+        else
+        {
+            escaped += '%';
+            escaped += hexDigits[byte >> 4];
+            escaped += hexDigits[byte & 0x0f];
+        }
+    }
+    return escaped;
+}
+} // namespace TavrelClient
