@@ -29,6 +29,7 @@ target_link_libraries(corvane_juce
     PRIVATE
         juce::juce_audio_utils
         juce::juce_audio_processors
+        juce::juce_cryptography
     PUBLIC
         juce::juce_recommended_config_flags
         juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
@@ -107,13 +108,21 @@ function(corvane_use_presets target)
     target_link_libraries(${target} PRIVATE corvane_presets_core)
 endfunction()
 
-# The online client (Source/online) is compiled into each JUCE target that talks to the exchange
-# service, with the framework core it reads its files and logs through.
+# The online side (Source/online) and the product's shared pieces it builds on (Source/common: keys,
+# file helpers) are compiled into each JUCE target that talks to the exchange service, with the
+# framework core it reads its files and logs through.
 file(GLOB_RECURSE CORVANE_ONLINE_SOURCES CONFIGURE_DEPENDS
-     ${CORVANE_SOURCE_ROOT}/online/*.cpp ${CORVANE_SOURCE_ROOT}/online/*.h)
+     ${CORVANE_SOURCE_ROOT}/online/*.cpp ${CORVANE_SOURCE_ROOT}/online/*.h
+     ${CORVANE_SOURCE_ROOT}/common/*.cpp ${CORVANE_SOURCE_ROOT}/common/*.h)
+
+# Key settings of the product (Source/common/ProductKeys.cpp): empty keeps the built-in default.
+set(CORVANE_CREDENTIAL_KEY_SALT "" CACHE STRING "Text mixed into the credential file's key")
 
 function(corvane_use_online target)
     target_sources(${target} PRIVATE ${CORVANE_ONLINE_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${target} PRIVATE norvex_core)
+    if(NOT CORVANE_CREDENTIAL_KEY_SALT STREQUAL "")
+        target_compile_definitions(${target} PRIVATE CORVANE_CREDENTIAL_KEY_SALT="${CORVANE_CREDENTIAL_KEY_SALT}")
+    endif()
 endfunction()

@@ -1,12 +1,8 @@
 #include "online/client/TavrelClient.h"
 
-#include "framework/core/Base64.h"
-
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <optional>
 
 namespace TavrelClient
@@ -41,8 +37,15 @@ juce::String describeSystem()
     return juce::String (wrapper) + "||" + "Mac OSX " + readMacOsVersion() + "||" + host;
 }
 
-// The whole body, or nothing when it is longer than the limit.
-std::optional<juce::String> readBody (juce::InputStream& stream)
+bool isLegalInPathSegment (unsigned char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return c != 0 && std::strchr (",$_-.*!'()", c) != nullptr;
+}
+} // namespace
+
+std::optional<juce::String> readResponseText (juce::InputStream& stream)
 {
     juce::MemoryBlock body;
     char chunk[16384];
@@ -55,16 +58,8 @@ std::optional<juce::String> readBody (juce::InputStream& stream)
             return std::nullopt;
         body.append (chunk, static_cast<size_t> (read));
     }
-    return juce::String::fromUTF8 (static_cast<const char*> (body.getData()), static_cast<int> (body.getSize()));
+    return textFromUtf8 (body.getData(), body.getSize());
 }
-
-bool isLegalInPathSegment (unsigned char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return c != 0 && std::strchr (",$_-.*!'()", c) != nullptr;
-}
-} // namespace
 
 ServiceConfig buildServiceConfig (const juce::String& productType, const juce::String& baseUrl,
                                   const juce::String& productName, const juce::String& productVersion,
@@ -172,7 +167,7 @@ void performRequest (juce::String& error, const ServiceContext& context, const j
     auto& response = answer != nullptr ? *answer : localAnswer;
     response = juce::var();
     auto parsed = false;
-    if (const auto body = readBody (*stream))
+    if (const auto body = readResponseText (*stream))
     {
         juce::var value;
         parsed = juce::JSON::parse (*body, value).wasOk();
@@ -198,91 +193,6 @@ void performRequest (juce::String& error, const ServiceContext& context, const j
             if (detail.isNotEmpty())
                 error = detail;
         }
-}
-
-juce::var decodeTokenPayload (const juce::String& token)
-{
-    if (token.isEmpty())
-        return {};
-
-    const auto text = token.toStdString();
-    const auto firstDot = text.find ('.');
-    if (firstDot == std::string::npos)
-        return {};
-    const auto secondDot = text.find ('.', firstDot + 1);
-    if (secondDot == std::string::npos || text.find ('.', secondDot + 1) != std::string::npos)
-        return {};
-
-    auto payload = text.substr (firstDot + 1, secondDot - firstDot - 1);
-    for (auto& c : payload)
-    {
-        if (c == '-')
-            c = '+';
-        else if (c == '_')
-            c = '/';
-    }
-    while (payload.size() % 4 != 0)
-        payload += '=';
-
-    size_t length = 0;
-    auto* bytes = base64Decode (payload.data(), payload.size(), &length);
-    if (bytes == nullptr)
-        return {};
-    const auto json = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), static_cast<int> (length));
-    std::free (bytes);
-
-    juce::var value;
-    if (juce::JSON::parse (json, value).failed())
-        return {};
-    return value;
-}
-
-void parseTokenClaims (ServiceCredentials& credentials, const juce::String& token, const juce::String& accountEmail,
-                       const juce::String& userName)
-{
-    const juce::ScopedLock lock (credentials.mutex);
-    credentials.token.clear();
-    credentials.userId.clear();
-    credentials.expiryMs = 0;
-
-    const auto payload = decodeTokenPayload (token);
-    const auto* claims = payload.getDynamicObject();
-    if (claims == nullptr)
-        return;
-    const auto& subject = claims->getProperty ("sub");
-    if (! subject.isString())
-        return;
-    const auto& expiry = claims->getProperty ("exp");
-    if (! expiry.isInt() && ! expiry.isInt64())
-        return;
-
-    credentials.token = token;
-    credentials.userId = subject.toString();
-    credentials.accountEmail = accountEmail;
-    credentials.userName = userName;
-    credentials.expiryMs = static_cast<juce::int64> (expiry) * 1000;
-}
-
-unsigned char* base64Decode (const char* text, size_t length, size_t* decodedLength)
-{
-    if (decodedLength != nullptr)
-        *decodedLength = 0;
-    if (text == nullptr && length != 0)
-        return nullptr;
-
-    const auto bytes = Norvex::base64Decode (std::string_view (text == nullptr ? "" : text, length));
-    if (! bytes)
-        return nullptr;
-
-    auto* buffer = static_cast<unsigned char*> (std::malloc (bytes->size() + 1));
-    if (buffer == nullptr)
-        return nullptr;
-    if (! bytes->empty())
-        std::memcpy (buffer, bytes->data(), bytes->size());
-    buffer[bytes->size()] = 0;
-    if (decodedLength != nullptr)
-        *decodedLength = bytes->size();
-    return buffer;
 }
 
 juce::String escapePathSegment (const juce::String& segment)

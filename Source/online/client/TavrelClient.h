@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The request core of the exchange service: the configuration every request is built from, the
@@ -80,6 +81,13 @@ juce::String buildRequestHeaders (const juce::String& productHeaders, const juce
 
 // Bodies longer than this are not read as JSON.
 constexpr int64_t maxResponseBodyBytes = 32 * 1024 * 1024;
+
+// Bytes as text when they are valid UTF-8; nothing otherwise (JUCE's strings must not hold
+// malformed sequences).
+std::optional<juce::String> textFromUtf8 (const void* data, size_t length);
+
+// A whole response body as text: nothing when it is longer than maxResponseBodyBytes or not UTF-8.
+std::optional<juce::String> readResponseText (juce::InputStream& stream);
 
 // Performs one request with the token of `credentials`. Afterwards `error` is empty on success and
 // a user-facing text otherwise; `answer`, when given, holds the parsed body; the HTTP status goes to

@@ -198,6 +198,7 @@ TEST (TokenClaimsTest, MalformedTokensLeaveNoSession)
         makeToken (R"({"exp":1700000000})"),
         makeToken (R"(["sub"])"),
         "head.!!!!.sig",
+        "head." + base64Url ("{\"sub\":\"\xff\",\"exp\":1}") + ".sig",
         "",
     };
     for (const auto& token : tokens)

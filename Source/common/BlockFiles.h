@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/core/HeapBlock.h"
+
+#include <juce_core/juce_core.h>
+
+// Moves bytes between files, strings and the framework's byte block. The block's size is its
+// capacity; the functions size it themselves.
+
+// Replaces the file's whole content with the block. The bytes go to a temporary sibling created
+// readable by the owner only (0600) and are then renamed over the file, so a crash leaves either
+// the old or the new content and no other account can read it. A missing folder fails with the
+// system's text and creates nothing.
+juce::Result writeBlockToFile (const juce::File& file, const Norvex::HeapBlock<unsigned char>& block);
+
+// The file's bytes; a missing or unreadable file gives an empty block.
+void readFileToBlock (const juce::File& file, Norvex::HeapBlock<unsigned char>& block);
+
+// The string's UTF-8 bytes, without a terminating zero.
+void copyStringToBlock (const juce::String& text, Norvex::HeapBlock<unsigned char>& block);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The product's keys: one accessor per key, each default kept only here and each replaceable by a
+// build setting (a compile definition of the same name), so a build can carry its own keys without
+// any change of code.
+namespace ProductKeys
+{
+// The 16-byte key of the credential file at `path`: the first 16 characters of the lower-case MD5
+// hex text of the salt followed by the path's UTF-8 text. The salt (CORVANE_CREDENTIAL_KEY_SALT) is
+// empty by default, which keeps existing credential files readable.
+juce::MemoryBlock credentialFileKey (const juce::String& path);
+} // namespace ProductKeys

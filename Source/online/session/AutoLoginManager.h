@@ -1,0 +1,74 @@
+#pragma once
+
+#include "online/account/AccountNotifier.h"
+#include "online/adapter/TavrelPluginInterface.h"
+#include "online/client/TavrelClient.h"
+#include "online/session/BaseManagerExtension.h"
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class AccountSessionManager;
+class SyncConfigManager;
+
+// The process-wide online session: signs in to the exchange service with the account's token,
+// keeps the service session in the two credential records and the credential file, renews it
+// before it expires, and carries the background managers and their one-thread job pool. Shared by
+// every plug-in instance of the process (getInstance).
+class AutoLoginManager : public AccountNotifier::Listener,
+                         public juce::ActionBroadcaster,
+                         public AnnouncementManager,
+                         public PopularPacksManager,
+                         public DownloadableContentManager,
+                         public ProductDataBroadcastManager
+{
+public:
+    ~AutoLoginManager() override;
+
+    // The live instance, or a new one built from the adapter's configuration and account session.
+    static std::shared_ptr<AutoLoginManager> getInstance (TavrelPluginInterface& adapter);
+
+    // Makes sure the records hold a current service session for the signed-in account, signing in
+    // again when the account, the product version or the user name changed, or (unless
+    // `skipExpiryCheck`) when the session expires within 180 s. Blocks for a network exchange;
+    // calls run one after the other. Never on the audio thread.
+    void loginToService (bool skipExpiryCheck);
+
+    // Writes the credential file from `serviceCredentials` (or deletes it when the record holds no
+    // session), then broadcasts "USER_ID_CHANGED".
+    void saveServiceCredentials();
+
+    void onAccountMessage (AccountNotifier& notifier, const AccountNotifier::Message& message) override;
+
+    const TavrelClient::ServiceContext& getContext() const noexcept { return context; }
+
+    // Waits until the job pool has run every job posted so far; false on time-out.
+    bool waitForJobs (int timeoutMs);
+
+    static inline std::mutex instanceMutex;
+    static inline std::weak_ptr<AutoLoginManager> weakInstance;
+
+protected:
+    explicit AutoLoginManager (TavrelPluginInterface& adapter);
+
+private:
+    void restoreServiceCredentials();
+    void signIn (const juce::String& email, const juce::String& accountToken);
+    void postJob (std::function<void()> job);
+
+    TavrelClient::ServiceContext context;
+    std::mutex loginMutex;
+    AccountSessionManager* accountSession = nullptr;
+    std::vector<std::string> localNamespaces;
+    std::vector<std::string> syncedNamespaces;
+    juce::ThreadPool jobPool { 1 };
+    std::shared_ptr<SyncConfigManager> syncConfigManager;
+    std::mutex syncConfigMutex;
+};
+
+// The user id of the background service session (the token's "sub"); empty without a session.
+std::string getCurrentServiceUserId();
