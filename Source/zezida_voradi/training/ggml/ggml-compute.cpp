@@ -268,6 +268,17 @@ void ggml_compute_forward (ggml_compute_params* params, ggml_tensor* tensor)
         case GGML_OP_ROPE: ggml_compute_forward_rope (params, s0, s1, tensor); break;
         case GGML_OP_ROPE_BACK: ggml_compute_forward_rope_back (params, s0, s1, tensor); break;
         case GGML_OP_ALIBI: ggml_compute_forward_alibi (params, s0, tensor); break;
+        case GGML_OP_CONV_1D: ggml_compute_forward_conv_1d (params, s0, s1, tensor); break;
+        case GGML_OP_CONV_1D_STAGE_0: ggml_compute_forward_conv_1d_stage_0 (params, s0, s1, tensor); break;
+        case GGML_OP_CONV_1D_STAGE_1: ggml_compute_forward_conv_1d_stage_1 (params, s0, s1, tensor); break;
+        case GGML_OP_CONV_TRANSPOSE_1D: ggml_compute_forward_conv_transpose_1d (params, s0, s1, tensor); break;
+        case GGML_OP_CONV_2D: ggml_compute_forward_conv_2d (params, s0, s1, tensor); break;
+        case GGML_OP_CONV_2D_STAGE_0: ggml_compute_forward_conv_2d_stage_0 (params, s0, s1, tensor); break;
+        case GGML_OP_CONV_2D_STAGE_1: ggml_compute_forward_conv_2d_stage_1 (params, s0, s1, tensor); break;
+        case GGML_OP_CONV_TRANSPOSE_2D: ggml_compute_forward_conv_transpose_2d (params, s0, s1, tensor); break;
+        case GGML_OP_POOL_1D: ggml_compute_forward_pool_1d (params, s0, tensor); break;
+        case GGML_OP_POOL_2D: ggml_compute_forward_pool_2d (params, s0, tensor); break;
+        case GGML_OP_UPSCALE: ggml_compute_forward_upscale (params, s0, tensor); break;
         case GGML_OP_SCALE: ggml_compute_forward_scale (params, s0, s1, tensor); break;
         case GGML_OP_SET: ggml_compute_forward_set (params, s0, s1, tensor); break;
         case GGML_OP_GET_ROWS: ggml_compute_forward_get_rows (params, s0, s1, tensor); break;

@@ -500,6 +500,14 @@ void ggml_compute_forward_rms_norm (const ggml_compute_params* params, const ggm
 void ggml_compute_forward_rms_norm_back (const ggml_compute_params* params, const ggml_tensor* src0,
                                          const ggml_tensor* src1, ggml_tensor* dst);
 void ggml_compute_forward_group_norm (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+// The window kinds of POOL_1D and POOL_2D (op_params word 0).
+enum ggml_op_pool
+{
+    GGML_OP_POOL_MAX = 0,
+    GGML_OP_POOL_AVG = 1,
+    GGML_OP_POOL_COUNT = 2,
+};
+
 void ggml_compute_forward_mul_mat (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
                                    ggml_tensor* dst);
 void ggml_compute_forward_out_prod (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
@@ -510,6 +518,25 @@ void ggml_compute_forward_rope (const ggml_compute_params* params, const ggml_te
 void ggml_compute_forward_rope_back (const ggml_compute_params* params, const ggml_tensor* src0,
                                      const ggml_tensor* src1, ggml_tensor* dst);
 void ggml_compute_forward_alibi (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_conv_1d (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                   ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_stage_0 (const ggml_compute_params* params, const ggml_tensor* src0,
+                                           const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_stage_1 (const ggml_compute_params* params, const ggml_tensor* src0,
+                                           const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_transpose_1d (const ggml_compute_params* params, const ggml_tensor* src0,
+                                             const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_2d (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                   ggml_tensor* dst);
+void ggml_compute_forward_conv_2d_stage_0 (const ggml_compute_params* params, const ggml_tensor* src0,
+                                           const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_2d_stage_1 (const ggml_compute_params* params, const ggml_tensor* src0,
+                                           const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_transpose_2d (const ggml_compute_params* params, const ggml_tensor* src0,
+                                             const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_pool_1d (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_pool_2d (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_upscale (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
 void ggml_compute_forward_scale (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
                                  ggml_tensor* dst);
 void ggml_compute_forward_set (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
