@@ -153,7 +153,11 @@ size_t planNode (const ggml_tensor* node, int n, int& n_tasks)
             const int64_t r = roundUpTo4 (src1->ne[1]);
             if (node->op == GGML_OP_FLASH_ATTN)
                 return sizeof (float) * 2 * size_t (r) * size_t (n);
-            return sizeof (float) * 4 * size_t (src0->ne[0] > r ? src0->ne[0] : r) * size_t (n);
+            // Thread ith's two score rows start at 2·ith·(X + 16) floats, so the last area ends at
+            // 2·n·(X + 16) − 16; with the 16·(n − 1) floats added to the plan's largest size, narrow heads
+            // (X below 8) need more than 4·X·n of their own.
+            const size_t x = size_t (src0->ne[0] > r ? src0->ne[0] : r);
+            return sizeof (float) * std::max (4 * x * size_t (n), 2 * x * size_t (n) + 16 * size_t (n));
         }
         case GGML_OP_FLASH_FF:
             if (src1->type != GGML_TYPE_F32 && src1->type != GGML_TYPE_F16)
@@ -279,6 +283,22 @@ void ggml_compute_forward (ggml_compute_params* params, ggml_tensor* tensor)
         case GGML_OP_POOL_1D: ggml_compute_forward_pool_1d (params, s0, tensor); break;
         case GGML_OP_POOL_2D: ggml_compute_forward_pool_2d (params, s0, tensor); break;
         case GGML_OP_UPSCALE: ggml_compute_forward_upscale (params, s0, tensor); break;
+        case GGML_OP_FLASH_ATTN:
+        case GGML_OP_FLASH_ATTN_BACK:
+        {
+            const int32_t t = tensor->op_params[0];
+            GGML_ASSERT(t == 0 || t == 1);
+            if (tensor->op == GGML_OP_FLASH_ATTN)
+                ggml_compute_forward_flash_attn (params, s0, s1, tensor->src[2], t != 0, tensor);
+            else
+                ggml_compute_forward_flash_attn_back (params, s0, s1, tensor->src[2], tensor->src[3], t != 0, tensor);
+            break;
+        }
+        case GGML_OP_FLASH_FF:
+            ggml_compute_forward_flash_ff (params, s0, s1, tensor->src[2], tensor->src[3], tensor->src[4], tensor);
+            break;
+        case GGML_OP_WIN_PART: ggml_compute_forward_win_part (params, s0, tensor); break;
+        case GGML_OP_WIN_UNPART: ggml_compute_forward_win_unpart (params, s0, tensor); break;
         case GGML_OP_SCALE: ggml_compute_forward_scale (params, s0, s1, tensor); break;
         case GGML_OP_SET: ggml_compute_forward_set (params, s0, s1, tensor); break;
         case GGML_OP_GET_ROWS: ggml_compute_forward_get_rows (params, s0, s1, tensor); break;

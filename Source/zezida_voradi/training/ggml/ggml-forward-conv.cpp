@@ -105,9 +105,9 @@ void filterProduct (const ggml_tensor* filter, const ggml_fp16_t* unfolded, int6
             {
                 for (int64_t r = 0; r < rows; ++r)
                 {
-                    const size_t offset = twoD ? size_t (r % filter->ne[1]) * filter->nb[1]
-                                                     + size_t (r / filter->ne[1]) * filter->nb[2]
-                                               : size_t (r) * filter->nb[1];
+                    const size_t offset =
+                        twoD ? size_t (r % filter->ne[1]) * filter->nb[1] + size_t (r / filter->ne[1]) * filter->nb[2]
+                             : size_t (r) * filter->nb[1];
                     float partial = 0.0f;
                     ggml_vec_dot_f16 (int (rowLength), &partial,
                                       at<ggml_fp16_t> (filter, offset + size_t (i) * filter->nb[channelDim]),
@@ -454,8 +454,9 @@ void ggml_compute_forward_conv_transpose_2d (const ggml_compute_params* params, 
             for (int64_t oc = 0; oc < Cout; ++oc)
                 for (int64_t kh = 0; kh < Kh; ++kh)
                     for (int64_t kw = 0; kw < Kw; ++kw)
-                        halves (params)[oc * Kh * Kw * Cin + kh * Kw * Cin + kw * Cin + ic] = at<ggml_fp16_t> (
-                            src0, size_t (kh) * src0->nb[1] + size_t (oc) * src0->nb[2] + size_t (ic) * src0->nb[3])[kw];
+                        halves (params)[oc * Kh * Kw * Cin + kh * Kw * Cin + kw * Cin + ic] =
+                            at<ggml_fp16_t> (src0, size_t (kh) * src0->nb[1] + size_t (oc) * src0->nb[2]
+                                                       + size_t (ic) * src0->nb[3])[kw];
         for (int64_t ic = 0; ic < Cin; ++ic)
             for (int64_t h = 0; h < H; ++h)
                 for (int64_t w = 0; w < W; ++w)
@@ -569,9 +570,9 @@ void ggml_compute_forward_pool_2d (const ggml_compute_params* params, const ggml
         indicesOf (dst, 2, r, unused, d2, d3);
         for (int64_t oy = 0; oy < dst->ne[1]; ++oy)
             for (int64_t ox = 0; ox < dst->ne[0]; ++ox)
-                element (dst, ox, oy, d2, d3) = pooled (kind, int64_t (k0) * k1, [&] (int64_t j) {
-                    return signalAt (src0, ox * k0 + j % k0, oy * k1 + j / k0, s2, s3);
-                });
+                element (dst, ox, oy, d2, d3) =
+                    pooled (kind, int64_t (k0) * k1,
+                            [&] (int64_t j) { return signalAt (src0, ox * k0 + j % k0, oy * k1 + j / k0, s2, s3); });
     }
 }
 

@@ -537,6 +537,16 @@ void ggml_compute_forward_conv_transpose_2d (const ggml_compute_params* params, 
 void ggml_compute_forward_pool_1d (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
 void ggml_compute_forward_pool_2d (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
 void ggml_compute_forward_upscale (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_flash_attn (const ggml_compute_params* params, const ggml_tensor* q, const ggml_tensor* k,
+                                      const ggml_tensor* v, bool masked, ggml_tensor* dst);
+void ggml_compute_forward_flash_ff (const ggml_compute_params* params, const ggml_tensor* a, const ggml_tensor* b0,
+                                    const ggml_tensor* b1, const ggml_tensor* c0, const ggml_tensor* c1,
+                                    ggml_tensor* dst);
+void ggml_compute_forward_flash_attn_back (const ggml_compute_params* params, const ggml_tensor* q,
+                                           const ggml_tensor* k, const ggml_tensor* v, const ggml_tensor* d,
+                                           bool masked, ggml_tensor* dst);
+void ggml_compute_forward_win_part (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_win_unpart (const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
 void ggml_compute_forward_scale (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
                                  ggml_tensor* dst);
 void ggml_compute_forward_set (const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,

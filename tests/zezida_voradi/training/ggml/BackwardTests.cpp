@@ -31,6 +31,38 @@ ggml_tensor* copyNode (ggml_context* ctx, ggml_op op, ggml_tensor* a, ggml_tenso
     return result;
 }
 
+// A node of an operation without a constructor of its own, of the given shape over its sources.
+ggml_tensor* opNode (ggml_context* ctx, ggml_op op, ggml_tensor* shape, std::initializer_list<ggml_tensor*> sources)
+{
+    ggml_tensor* result = ggml_dup_tensor (ctx, shape);
+    result->op = op;
+    int i = 0;
+    for (ggml_tensor* source : sources)
+        result->src[i++] = source;
+    result->grad = ggml_dup_tensor (ctx, result);
+    return result;
+}
+
+ggml_tensor* rotation (CaseBuilder& m, int32_t mode)
+{
+    ggml_tensor* x = m.param (4, 2, 3);
+    ggml_tensor* y = opNode (m.ctx, GGML_OP_ROPE, x, { x, rowIndices (m.ctx, { 1, 3, 6 }) });
+    const int32_t words[4] = { 0, 4, mode, 16 };
+    const float frequencies[2] = { 100.0f, 0.5f };
+    std::memcpy (y->op_params, words, sizeof (words));
+    std::memcpy (&y->op_params[4], frequencies, sizeof (frequencies));
+    return y;
+}
+
+// The packed gradients are reshaped to their sources, so head size and key count fill whole rows.
+ggml_tensor* attention (CaseBuilder& m, int32_t masked)
+{
+    ggml_tensor* q = m.param (4, 3, 2);
+    ggml_tensor* y = opNode (m.ctx, GGML_OP_FLASH_ATTN, q, { q, m.param (4, 8, 2), m.param (8, 4, 2) });
+    y->op_params[0] = masked;
+    return y;
+}
+
 ggml_tensor* unary (CaseBuilder& m, ggml_unary_op op)
 {
     return ggml_unary (m.ctx, m.param (5, 3), op);
@@ -117,6 +149,14 @@ const std::vector<Case>& differentiableOperations()
         { "add_and_trim",
           [] (CaseBuilder& m) { return ggml_add_and_trim (m.ctx, m.param (8, 3), m.param (6, 3), 4); } },
         { "add_and_tanh", [] (CaseBuilder& m) { return ggml_add_and_tanh (m.ctx, m.param (5, 3), m.param (5, 3)); } },
+        { "mul_mat",
+          [] (CaseBuilder& m) {
+              return opNode (m.ctx, GGML_OP_MUL_MAT, m.constant (3, 4, 2), { m.param (5, 3, 2), m.param (5, 4, 2) });
+          } },
+        { "rope, adjacent pairs", [] (CaseBuilder& m) { return rotation (m, 0); } },
+        { "rope, paired halves", [] (CaseBuilder& m) { return rotation (m, 2); } },
+        { "flash_attn", [] (CaseBuilder& m) { return attention (m, 0); }, 2e-2f },
+        { "flash_attn, masked", [] (CaseBuilder& m) { return attention (m, 1); }, 2e-2f },
         { "conv_1d_small_kern, every operand",
           [] (CaseBuilder& m)
           {

@@ -21,8 +21,8 @@ float halfRounded (float x)
 class ConvolutionKernelTest : public GraphTest
 {
 protected:
-    ggml_tensor* node (ggml_op op, ggml_type type, std::initializer_list<int64_t> shape, ggml_tensor* a,
-                       ggml_tensor* b, std::initializer_list<int32_t> words)
+    ggml_tensor* node (ggml_op op, ggml_type type, std::initializer_list<int64_t> shape, ggml_tensor* a, ggml_tensor* b,
+                       std::initializer_list<int32_t> words)
     {
         int64_t ne[4] = { 1, 1, 1, 1 };
         int i = 0;
@@ -39,18 +39,6 @@ protected:
         if (type == GGML_TYPE_F32)
             setRowOrder (t, { std::numeric_limits<float>::quiet_NaN(), 1.0e30f });
         return t;
-    }
-
-    ggml_tensor* filled (ggml_type type, std::initializer_list<int64_t> shape, float phase)
-    {
-        int64_t ne[4] = { 1, 1, 1, 1 };
-        int i = 0;
-        for (auto n : shape)
-            ne[i++] = n;
-        std::vector<float> values;
-        for (int k = 0; k < 97; ++k)
-            values.push_back (std::sin (0.61f * float (k) + phase));
-        return setRowOrder (ggml_new_tensor_4d (ctx, type, ne[0], ne[1], ne[2], ne[3]), values);
     }
 
     static float at (const ggml_tensor* t, int64_t i0, int64_t i1 = 0, int64_t i2 = 0, int64_t i3 = 0)
@@ -82,8 +70,8 @@ TEST_F (ConvolutionKernelTest, Conv1dMatchesADoubleReference)
         for (int threads : { 1, 4 })
         {
             const int64_t OL = (c.IL + 2 * c.p - c.d * (c.K - 1) - 1) / c.s + 1;
-            ggml_tensor* filter = filled (c.type, { c.K, c.IC, c.OC }, 0.3f);
-            ggml_tensor* signal = filled (GGML_TYPE_F32, { c.IL, c.IC }, 1.7f);
+            ggml_tensor* filter = varying (c.type, { c.K, c.IC, c.OC }, 0.3f);
+            ggml_tensor* signal = varying (GGML_TYPE_F32, { c.IL, c.IC }, 1.7f);
             ggml_tensor* y = node (GGML_OP_CONV_1D, GGML_TYPE_F32, { OL, c.OC }, filter, signal, { c.s, c.p, c.d });
             compute (y, threads);
             for (int64_t oc = 0; oc < c.OC; ++oc)
@@ -110,8 +98,8 @@ TEST_F (ConvolutionKernelTest, Conv1dStagesEqualTheOneNodeConvolution)
         for (int threads : { 1, 3 })
         {
             const int64_t IC = 2, OC = 3, IL = 10, N = 2, OL = IL;
-            ggml_tensor* filter = filled (GGML_TYPE_F16, { K, IC, OC }, 0.9f);
-            ggml_tensor* signal = filled (GGML_TYPE_F32, { IL, IC, N }, 0.2f);
+            ggml_tensor* filter = varying (GGML_TYPE_F16, { K, IC, OC }, 0.9f);
+            ggml_tensor* signal = varying (GGML_TYPE_F32, { IL, IC, N }, 0.2f);
             const int32_t pad = int32_t (K / 2);
             ggml_tensor* rows =
                 node (GGML_OP_CONV_1D_STAGE_0, GGML_TYPE_F16, { IC * K, OL, N }, filter, signal, { 1, pad, 1 });
@@ -139,8 +127,8 @@ TEST_F (ConvolutionKernelTest, Conv2dAndItsStagesMatchADoubleReference)
     const int64_t KW = 3, KH = 3, IC = 2, OC = 3, IW = 5, IH = 4, N = 2;
     for (int threads : { 1, 3 })
     {
-        ggml_tensor* filter = filled (GGML_TYPE_F16, { KW, KH, IC, OC }, 0.4f);
-        ggml_tensor* image = filled (GGML_TYPE_F32, { IW, IH, IC, N }, 2.1f);
+        ggml_tensor* filter = varying (GGML_TYPE_F16, { KW, KH, IC, OC }, 0.4f);
+        ggml_tensor* image = varying (GGML_TYPE_F32, { IW, IH, IC, N }, 2.1f);
         ggml_tensor* y = node (GGML_OP_CONV_2D, GGML_TYPE_F32, { IW, IH, OC, N }, filter, image, { 1, 1, 1, 1, 1, 1 });
         ggml_tensor* rows = node (GGML_OP_CONV_2D_STAGE_0, GGML_TYPE_F16, { IC * KH * KW, IW, IH, N }, filter, image,
                                   { 1, 1, 1, 1, 1, 1 });
@@ -159,7 +147,8 @@ TEST_F (ConvolutionKernelTest, Conv2dAndItsStagesMatchADoubleReference)
                                 {
                                     const int64_t ih = oh + kh - 1, iw = ow + kw - 1;
                                     if (ih >= 0 && ih < IH && iw >= 0 && iw < IW)
-                                        sum += double (at (filter, kw, kh, ic, oc)) * halfRounded (at (image, iw, ih, ic, n));
+                                        sum += double (at (filter, kw, kh, ic, oc))
+                                               * halfRounded (at (image, iw, ih, ic, n));
                                 }
                         EXPECT_NEAR (at (y, ow, oh, oc, n), sum, 1e-5) << ow << "," << oh << "," << oc << "," << n;
                         EXPECT_EQ (bitsOf (at (staged, ow, oh, oc, n)), bitsOf (at (y, ow, oh, oc, n)));
@@ -173,8 +162,8 @@ TEST_F (ConvolutionKernelTest, TransposedConvolutionsScatterIntoAClearedResult)
         for (int threads : { 1, 2 })
         {
             const int64_t K = 3, Cout = 2, Cin = 3, L = 4, stride = 2, OL = (L - 1) * stride + K;
-            ggml_tensor* filter = filled (type, { K, Cout, Cin }, 0.5f);
-            ggml_tensor* signal = filled (GGML_TYPE_F32, { L, Cin }, 1.3f);
+            ggml_tensor* filter = varying (type, { K, Cout, Cin }, 0.5f);
+            ggml_tensor* signal = varying (GGML_TYPE_F32, { L, Cin }, 1.3f);
             ggml_tensor* y =
                 node (GGML_OP_CONV_TRANSPOSE_1D, GGML_TYPE_F32, { OL, Cout }, filter, signal, { int32_t (stride) });
             auto graph = graphOf (y);
@@ -192,15 +181,16 @@ TEST_F (ConvolutionKernelTest, TransposedConvolutionsScatterIntoAClearedResult)
                                 for (int64_t ic = 0; ic < Cin; ++ic)
                                 {
                                     const float x = at (signal, l, ic);
-                                    sum += double (at (filter, k, oc, ic)) * (type == GGML_TYPE_F16 ? halfRounded (x) : x);
+                                    sum +=
+                                        double (at (filter, k, oc, ic)) * (type == GGML_TYPE_F16 ? halfRounded (x) : x);
                                 }
                     EXPECT_NEAR (at (y, o, oc), sum, 1e-5) << o << "," << oc;
                 }
         }
 
     const int64_t Kw = 2, Kh = 3, Cout = 2, Cin = 2, W = 3, H = 2, stride = 2;
-    ggml_tensor* filter = filled (GGML_TYPE_F16, { Kw, Kh, Cout, Cin }, 0.8f);
-    ggml_tensor* image = filled (GGML_TYPE_F32, { W, H, Cin }, 0.1f);
+    ggml_tensor* filter = varying (GGML_TYPE_F16, { Kw, Kh, Cout, Cin }, 0.8f);
+    ggml_tensor* image = varying (GGML_TYPE_F32, { W, H, Cin }, 0.1f);
     const int64_t OW = (W - 1) * stride + Kw, OH = (H - 1) * stride + Kh;
     ggml_tensor* y = node (GGML_OP_CONV_TRANSPOSE_2D, GGML_TYPE_F32, { OW, OH, Cout }, filter, image, { 2 });
     compute (y, 2);
@@ -215,7 +205,8 @@ TEST_F (ConvolutionKernelTest, TransposedConvolutionsScatterIntoAClearedResult)
                             for (int64_t kw = 0; kw < Kw; ++kw)
                                 if (w * stride + kw == ox && h * stride + kh == oy)
                                     for (int64_t ic = 0; ic < Cin; ++ic)
-                                        sum += double (at (filter, kw, kh, oc, ic)) * halfRounded (at (image, w, h, ic));
+                                        sum +=
+                                            double (at (filter, kw, kh, oc, ic)) * halfRounded (at (image, w, h, ic));
                 EXPECT_NEAR (at (y, ox, oy, oc), sum, 1e-5) << ox << "," << oy << "," << oc;
             }
 }

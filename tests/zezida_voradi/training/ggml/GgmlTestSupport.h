@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -130,6 +132,19 @@ protected:
                     for (int i0 = 0; i0 < t->ne[0]; ++i0)
                         values.push_back (ggml_get_f32_nd (t, i0, i1, i2, i3));
         return values;
+    }
+
+    // A tensor of `type` and up to four extents holding a smooth, non-repeating pattern in row order.
+    ggml_tensor* varying (ggml_type type, std::initializer_list<int64_t> shape, float phase)
+    {
+        int64_t ne[4] = { 1, 1, 1, 1 };
+        int i = 0;
+        for (auto n : shape)
+            ne[i++] = n;
+        std::vector<float> values;
+        for (int k = 0; k < 97; ++k)
+            values.push_back (std::sin (0.61f * float (k) + phase));
+        return setRowOrder (ggml_new_tensor_4d (ctx, type, ne[0], ne[1], ne[2], ne[3]), values);
     }
 
     // Writes `values` in row order (repeated when shorter than the tensor).
