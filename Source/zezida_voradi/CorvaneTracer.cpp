@@ -1,14 +1,19 @@
 #include "zezida_voradi/CorvaneTracer.h"
 
 #include "dsp/amps/core/CorvaneCore.h"
+#include "dsp/amps/tonestacks/BaxandallTonestack.h"
+#include "dsp/amps/tonestacks/FMVTonestack.h"
 #include "dsp/cabinets/Azimut.h"
 #include "dsp/cabinets/Azimut4.h"
 #include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "framework/core/AudioFile.h"
 #include "framework/dsp/OversamplerStages.h"
+#include "zezida_voradi/ImpulseResponseText.h"
 #include "zezida_voradi/SinglePrecisionStage.h"
 #include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/TraceTonestacks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -345,6 +350,12 @@ void CorvaneTracer::applyPendingParameters()
     for (int id = 0; id < numSlots; ++id)
         if (pendingFlags[static_cast<size_t> (id)].exchange (false, std::memory_order_acquire))
             dispatchParameter (id, pendingValues[static_cast<size_t> (id)].load (std::memory_order_relaxed));
+    if (pendingSelections.exchange (false, std::memory_order_acquire))
+        applyCoreSelections();
+    if (pendingAmpType.exchange (false, std::memory_order_acquire))
+        applyPlayerAmpType();
+    if (pendingCabinetStates.exchange (false, std::memory_order_acquire))
+        updateCabinetStates();
 }
 
 template <typename Processor>
@@ -399,15 +410,15 @@ void CorvaneTracer::dispatchParameter (int id, float v)
             if (neuralAmplifierSelected.load (std::memory_order_acquire))
                 return;
             break;
-        case CabinetStatusId: updateCabinetStates(); return;
-        case AmpStatusId: applyPlayerAmpType(); return;
+        case CabinetStatusId: requestChange (pendingCabinetStates); return;
+        case AmpStatusId: requestChange (pendingAmpType); return;
         case CabStatusId:
         case Cab2StatusId:
         {
             const int slot = id == CabStatusId ? 0 : 1;
             cabinetSectionLeft.setCabinetEnabled (slot, v >= 0.5f);
             cabinetSectionRight.setCabinetEnabled (slot, v >= 0.5f);
-            updateCabinetStates();
+            requestChange (pendingCabinetStates);
             return;
         }
         case CabsBalanceId:
@@ -516,29 +527,324 @@ void CorvaneTracer::setCabinetControl (int id, float v)
     }
 }
 
-void CorvaneTracer::applyPlayerAmpType() {}
+const String& CorvaneTracer::toPlayerTonestackModel (const String& tracerName)
+{
+    return tracerTonestackToPlayerTonestack (tracerName);
+}
 
-void CorvaneTracer::updateCabinetStates() {}
+void CorvaneTracer::selectFmvTonestack (CorvaneCore& core, int modelNumber)
+{
+    auto* fmv = dynamic_cast<FMVTonestack*> (core.tonestacks[0]->getFilter());
+    if (fmv == nullptr)
+        return;
+    const int variant = core.fmvVoicingBinder.getBoundIndex (modelNumber, -1);
+    const int32_t plainTapers[4] = { 1, 0, 0, 1 };
+    std::copy (plainTapers, plainTapers + 4, fmv->knobTapers);
+    bool written = false;
+    for (const auto& set : fmvComponentSets())
+        if (set.variant == variant)
+        {
+            writeFmvComponents (*fmv, set);
+            written = true;
+        }
+    if (! written)
+    {
+        fmv->circuitMode = variant;
+        fmv->updateCoefficients();
+    }
+    core.setTonestackIndex (0);
+    core.setVoicingIndex (modelNumber);
+}
+
+void CorvaneTracer::applyCoreSelections()
+{
+    const int preamp = pendingPreamp.exchange (-1, std::memory_order_acquire);
+    const int tonestack = pendingTonestackModel.exchange (-1, std::memory_order_acquire);
+    const int tubes = pendingTubeStage.exchange (-1, std::memory_order_acquire);
+    const bool defaultPoweramp = pendingDefaultPoweramp.exchange (false, std::memory_order_acquire);
+    for (int i = 0; i < 2; ++i)
+    {
+        CorvaneCore& core = getCore (i);
+        if (preamp >= 0)
+            core.setPreampIndex (preamp);
+        if (tonestack == baxandallModelNumber)
+        {
+            const int model = core.baxandallVoicingBinder.getBoundIndex (baxandallModelNumber, -1);
+            if (auto* baxandall = dynamic_cast<BaxandallTonestack*> (core.tonestacks[2]->getFilter()))
+            {
+                if (model == 0)
+                    writeBaxandallComponents (*baxandall, baxandallBassComponents());
+                else
+                    baxandall->updateCoefficients();
+            }
+            core.setTonestackIndex (2);
+            core.setVoicingIndex (baxandallModelNumber);
+        }
+        else if (tonestack == peaveyModelNumber)
+        {
+            core.setTonestackIndex (1);
+            core.setVoicingIndex (peaveyModelNumber);
+        }
+        else if (tonestack >= 0)
+        {
+            selectFmvTonestack (core, tonestack);
+        }
+        if (defaultPoweramp)
+            core.setPowerampIndex (0);
+        if (tubes >= 0)
+            core.powerampModels[0]->setPowerStage (tubes);
+    }
+}
+
+void CorvaneTracer::applyPlayerAmpType()
+{
+    const bool neural = neuralAmplifierSelected.load (std::memory_order_acquire);
+    const float ampOn = pendingValues[AmpStatusId].load (std::memory_order_relaxed);
+    const float preEq = pendingValues[PreEqStatusId].load (std::memory_order_relaxed);
+    for (int i = 0; i < 2; ++i)
+    {
+        getCore (i).setParameter (AmplifierStatusId, neural ? 0.0f : 1.0f);
+        getCore (i).setParameter (PreEqStatusId, neural ? 0.0f : preEq);
+    }
+    ampPlayer.setParameter (NeuralTracePlayer::StatusParameter, neural && ampOn >= 0.5f ? 1.0f : 0.0f);
+}
+
+void CorvaneTracer::updateCabinetStates()
+{
+    const bool cabinetOn = pendingValues[CabinetStatusId].load (std::memory_order_relaxed) >= 0.5f;
+    const bool anyCab = pendingValues[CabStatusId].load (std::memory_order_relaxed) >= 0.5f
+                        || pendingValues[Cab2StatusId].load (std::memory_order_relaxed) >= 0.5f;
+    const bool neural = neuralAmplifierSelected.load (std::memory_order_acquire);
+    const auto traceCab = traceNeedsCabinet.load (std::memory_order_acquire) && anyCab ? Active : Bypassed;
+    const auto circuitState = cabinetOn && ! neural ? Active : Bypassed;
+    for (AudioProcessor* stage :
+         std::initializer_list<AudioProcessor*> { &matchingEqLeft, &matchingEqRight, &cabinetLeft, &cabinetRight })
+        stage->setActiveProcessingState (circuitState);
+    const auto sectionState = neural ? traceCab : Bypassed;
+    cabinetSectionLeft.setActiveProcessingState (sectionState);
+    cabinetSectionRight.setActiveProcessingState (sectionState);
+}
+
+void CorvaneTracer::setExternalCabinetIR (CorvaneIRPostProcessorV2<float>& section, int cabinet, const String& path)
+{
+    char name[16];
+    std::snprintf (name, sizeof (name), "IRPath%i", 0);
+    section.getExternalIRProcessor (cabinet).setMetadata (String (name), Variant (path));
+}
+
+void CorvaneTracer::loadRecording (bool direct, const String& path)
+{
+    const std::string file = path.toStdString();
+    AudioFile header;
+    if (file.empty() || header.load (file.c_str(), 0, true) < 0 || header.getSampleRate() <= 0)
+        return;
+    silenceAndWait();
+
+    AudioPlayerMono<double>& loaded = direct ? directPlayer : referencePlayer;
+    AudioPlayerMono<double>& other = direct ? referencePlayer : directPlayer;
+    const float duration =
+        std::max (static_cast<float> (header.getNumFrames()) * 1000.0f / static_cast<float> (header.getSampleRate()),
+                  other.getLengthMs());
+    directPlayer.resizeToMs (duration);
+    referencePlayer.resizeToMs (duration);
+    loaded.loadFile (path);
+    directPlayer.commitPendingBuffer();
+    referencePlayer.commitPendingBuffer();
+
+    // The newest region, whether or not a block has taken it over yet.
+    regionStart.changed.store (false);
+    regionEnd.changed.store (false);
+    const float start = pendingValues[RegionStartId].load();
+    const float end = pendingValues[RegionEndId].load();
+    directPlayer.setEndFraction (end);
+    referencePlayer.setEndFraction (end);
+    directPlayer.setStartFraction (start);
+    referencePlayer.setStartFraction (start);
+    directPlayer.reset();
+    referencePlayer.reset();
+    setProcessingState (Active, true);
+}
+
+void CorvaneTracer::applyMatchingEq (const String& text)
+{
+    if (text.isEmpty())
+    {
+        matchingEqLeft.resetImpulseResponse();
+        matchingEqRight.resetImpulseResponse();
+        return;
+    }
+    if (const auto values = decodeResponseText (text))
+    {
+        const int taps = static_cast<int> (values->size()) - 1;
+        matchingEqLeft.setImpulseResponse (values->data() + 1, taps, (*values)[0]);
+        matchingEqRight.setImpulseResponse (values->data() + 1, taps, (*values)[0]);
+    }
+}
+
+void CorvaneTracer::requestChange (std::atomic<bool>& flag)
+{
+    flag.store (true, std::memory_order_release);
+    anyPending.store (true, std::memory_order_release);
+}
 
 void CorvaneTracer::metadataChanged (const String& name, const Variant& value)
 {
-    if (name == TracerKeys::PlayerAmpType)
-        neuralAmplifierSelected.store (value.getString() == TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer,
-                                       std::memory_order_release);
+    if (name.isEmpty())
+        return;
+    static const String emptyText;
+    const String& text = value.isString() ? value.getString() : emptyText;
+
+    const auto indexIn = [&text] (const auto& table) -> int
+    {
+        for (const auto& row : table)
+            if (text == row.first)
+                return row.second;
+        return -1;
+    };
+
+    if (name == TracerKeys::PreampModel)
+    {
+        static const std::pair<const char*, int> preamps[] = {
+            { "AmpegSVT", 9 },      { "BognerUberschall", 5 }, { "DiezelVH4", 8 },  { "EVH5150III", 3 },
+            { "FenderBassman", 0 }, { "MesaTripleCrown", 7 },  { "Peavey5150", 6 }, { "Wizard", 1 },
+            { "Wizard Low", 2 },    { "VoxAC30", 4 },          { "Veskar", 10 },
+        };
+        const int number = indexIn (preamps);
+        if (number >= 0)
+        {
+            pendingPreamp.store (number, std::memory_order_release);
+            requestChange (pendingSelections);
+        }
+    }
+    else if (name == TracerKeys::TonestackModel)
+    {
+        static const std::pair<const char*, int> tonestacks[] = {
+            { "AmpegSVT", baxandallModelNumber },
+            { "BognerUberschall", 3 },
+            { "DiezelVH4", 7 },
+            { "JCM800", 1 },
+            { "MesaTripleCrown", 6 },
+            { "FenderBassman", 0 },
+            { "EVH5150III", 4 },
+            { "Peavey5150", peaveyModelNumber },
+            { "VoxAC30", 2 },
+        };
+        const int number = indexIn (tonestacks);
+        if (number >= 0)
+        {
+            pendingTonestackModel.store (number, std::memory_order_release);
+            requestChange (pendingSelections);
+        }
+    }
+    else if (name == TracerKeys::PowerampModel)
+    {
+        if (text == TracerPowerampNames::Default)
+        {
+            pendingDefaultPoweramp.store (true, std::memory_order_release);
+            requestChange (pendingSelections);
+        }
+    }
+    else if (name == TracerKeys::PowerampTubes)
+    {
+        static const std::pair<const char*, int> tubes[] = {
+            { "6L6", 1 }, { "EL34", 0 }, { "KT88", 2 }, { "KT77", 3 }, { "EL84", 4 },
+        };
+        const int stage = indexIn (tubes);
+        if (stage >= 0)
+        {
+            pendingTubeStage.store (stage, std::memory_order_release);
+            requestChange (pendingSelections);
+        }
+    }
     else if (name == TracerKeys::OutputMode)
     {
-        const String& text = value.getString();
         if (text == TracerOutputModeNames::Stream)
             setOutputMode (TracerOutputMode::Stream);
-        else if (text == TracerOutputModeNames::LoopReference)
-            setOutputMode (TracerOutputMode::LoopReference);
         else if (text == TracerOutputModeNames::LoopDirect)
             setOutputMode (TracerOutputMode::LoopDirect);
+        else if (text == TracerOutputModeNames::LoopReference)
+            setOutputMode (TracerOutputMode::LoopReference);
+    }
+    else if (name == TracerKeys::AudioReference || name == TracerKeys::AudioDirect)
+    {
+        loadRecording (name == TracerKeys::AudioDirect, text);
+    }
+    else if (name == TracerKeys::MatchingEq)
+    {
+        applyMatchingEq (text);
+    }
+    else if (name == TracerKeys::PlayerAmpType)
+    {
+        neuralAmplifierSelected.store (text == TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer,
+                                       std::memory_order_release);
+        requestChange (pendingAmpType);
+        requestChange (pendingCabinetStates);
+    }
+    else if (name == TracerKeys::NeuralTracerAmpNamModelData || name == TracerKeys::NeuralTracerAmpCompensationSpectrum)
+    {
+        ampPlayer.setMetadata (ampPlayerBinder.getBoundName (name), value);
+    }
+    else if (name == TracerKeys::NeuralTracerAmpTraceType)
+    {
+        for (const String* type : TracerTraceTypes::all)
+            if (text == *type)
+            {
+                ampPlayer.setMetadata (TracePlayerKeys::TraceType, Variant (text));
+                break;
+            }
+        traceNeedsCabinet.store (text == TracerTraceTypes::Amp || text == TracerTraceTypes::StompAmp,
+                                 std::memory_order_release);
+        requestChange (pendingCabinetStates);
+    }
+    else if (name == TracerKeys::NeuralTracerAmpTonestackModel)
+    {
+        ampPlayer.setMetadata (TracePlayerKeys::TonestackModel, Variant (toPlayerTonestackModel (text)));
+    }
+    else if (name == TracerKeys::NeuralTracerInputLevelScalingFactor)
+    {
+        const Variant factor (value.getDouble());
+        ampPlayer.setMetadata (TracePlayerKeys::InputLevelScalingFactor, factor);
+        for (auto& player : stompPlayers)
+            player->setMetadata (TracePlayerKeys::InputLevelScalingFactor, factor);
+    }
+    else if (name == TracerKeys::NeuralTracerAmpExternalCabIR1 || name == TracerKeys::NeuralTracerAmpExternalCabIR2)
+    {
+        const int cabinet = name == TracerKeys::NeuralTracerAmpExternalCabIR1 ? 0 : 1;
+        setExternalCabinetIR (cabinetSectionLeft, cabinet, text);
+        setExternalCabinetIR (cabinetSectionRight, cabinet, text);
+    }
+    else if (name == TracerKeys::NeuralTracerAmpCabIRMode1 || name == TracerKeys::NeuralTracerAmpCabIRMode2)
+    {
+        const int cabinet = name == TracerKeys::NeuralTracerAmpCabIRMode1 ? 0 : 1;
+        const int mode = text == TracerCabIRModes::NeuralTracerAmpCabIRModeExternal ? 1 : 0;
+        cabinetSectionLeft.setCabinetIRMode (cabinet, mode);
+        cabinetSectionRight.setCabinetIRMode (cabinet, mode);
+    }
+    else
+    {
+        for (int s = 0; s < numStompPlayers; ++s)
+        {
+            auto& binder = stompBinders[static_cast<size_t> (s)];
+            if (! binder.isNameBound (name))
+                continue;
+            const String& bound = binder.getBoundName (name);
+            if (bound == TracePlayerKeys::TonestackModel)
+                stompPlayers[static_cast<size_t> (s)]->setMetadata (bound, Variant (toPlayerTonestackModel (text)));
+            else
+                stompPlayers[static_cast<size_t> (s)]->setMetadata (bound, value);
+            return;
+        }
     }
 }
 
 Result CorvaneTracer::validateMetadata (const String& name, const Variant& value)
 {
+    if (name == TracerKeys::MatchingEq)
+    {
+        if (value.isString() && ! value.getString().isEmpty() && ! decodeResponseText (value.getString()).has_value())
+            return Result::fail ("Invalid matching equaliser");
+        return Result::ok();
+    }
     if (! (name == TracerKeys::AudioReference || name == TracerKeys::AudioDirect))
         return Result::ok();
 

@@ -91,9 +91,20 @@ public:
     Result validateMetadata (const String& name, const Variant& value) override;
     void metadataChanged (const String& name, const Variant& value) override;
 
-    // Applies the queued parameter changes. The audio thread runs it at the start of every block;
-    // call it directly only while no block runs.
+    // Applies the queued parameter changes, then the model selections and amplifier and cabinet
+    // switching that metadata asked for. The audio thread runs it at the start of every block; call it
+    // directly only while no block runs.
     void applyPendingParameters();
+
+    // The trace player's tone-stack name for one of the tracer's ("VoxAC30" for anything unknown).
+    static const String& toPlayerTonestackModel (const String& tracerName);
+
+    // Writes the FMV voicing of a circuit model number (0 to 7) into a core's FMV tone stack and
+    // selects it.
+    static void selectFmvTonestack (CorvaneCore& core, int modelNumber);
+
+    // An external response file for one cabinet slot of a section.
+    static void setExternalCabinetIR (CorvaneIRPostProcessorV2<float>& section, int cabinet, const String& path);
 
     // Before a recording is replaced: the tracer falls silent and any block in progress finishes.
     void silenceAndWait();
@@ -150,8 +161,14 @@ private:
         std::atomic<bool> changed { false };
     };
 
+    // Circuit cores or neural amplifier, from "PlayerAmpType" and "AmpStatus".
     void applyPlayerAmpType();
+    // Which cabinet stages run, from the cabinet switches, the amplifier and the trace type.
     void updateCabinetStates();
+    void applyCoreSelections();
+    void loadRecording (bool direct, const String& path);
+    void applyMatchingEq (const String& text);
+    void requestChange (std::atomic<bool>& flag);
     void declareParameters();
     void declareMetadata();
     void fillBinders();
@@ -168,6 +185,20 @@ private:
 
     std::atomic<TracerOutputMode> outputMode { TracerOutputMode::Stream };
     std::atomic<bool> neuralAmplifierSelected { false };
+    std::atomic<bool> traceNeedsCabinet { false }; // the amp trace type is "Amp" or "StompAmp"
+
+    // Model numbers of the circuit tone stacks that are not FMV voicings.
+    static constexpr int peaveyModelNumber = 5;
+    static constexpr int baxandallModelNumber = 8;
+
+    // Selections and switching waiting for the audio thread.
+    std::atomic<int> pendingPreamp { -1 };
+    std::atomic<int> pendingTonestackModel { -1 };
+    std::atomic<int> pendingTubeStage { -1 };
+    std::atomic<bool> pendingDefaultPoweramp { false };
+    std::atomic<bool> pendingSelections { false };
+    std::atomic<bool> pendingAmpType { false };
+    std::atomic<bool> pendingCabinetStates { false };
     RegionCell regionStart, regionEnd;
     std::atomic<double> referenceGain { 1.0 };
     std::atomic<double> directInputGain { 1.0 };

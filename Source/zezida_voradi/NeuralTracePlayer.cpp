@@ -4,14 +4,12 @@
 #include "dsp/amps/tonestacks/BaxandallTonestack.h"
 #include "dsp/amps/tonestacks/FMVTonestack.h"
 #include "dsp/cabinets/Azimut.h"
-#include "framework/core/Base64.h"
+#include "zezida_voradi/ImpulseResponseText.h"
 #include "zezida_voradi/SinglePrecisionStage.h"
 #include "zezida_voradi/TraceMetadataNames.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <optional>
 
 namespace Norvex
 {
@@ -36,30 +34,6 @@ constexpr int fmvVariantBinderIndex = 22;
 constexpr int baxandallBinderIndex = 24;
 constexpr int powerAmpBinderIndex = 25;
 
-// A compensation text as its rate and taps: strict base64 of little-endian 32-bit floats, the
-// first the rate. Nothing for malformed text or values no convolver should take.
-std::optional<std::vector<float>> decodeCompensation (const String& text)
-{
-    const auto bytes = base64Decode (text.toStdString());
-    if (! bytes.has_value())
-        return std::nullopt;
-    const size_t count = bytes->size() / 4;
-    if (count < 2 || count - 1 > static_cast<size_t> (NeuralTracePlayer::maximumCompensationTaps))
-        return std::nullopt;
-    std::vector<float> values (count);
-    for (size_t i = 0; i < count; ++i)
-    {
-        const uint8_t* b = bytes->data() + 4 * i;
-        const uint32_t word = static_cast<uint32_t> (b[0]) | (static_cast<uint32_t> (b[1]) << 8)
-                              | (static_cast<uint32_t> (b[2]) << 16) | (static_cast<uint32_t> (b[3]) << 24);
-        std::memcpy (&values[i], &word, sizeof (float));
-        if (! std::isfinite (values[i]))
-            return std::nullopt;
-    }
-    if (! (values[0] > 0.0f && values[0] <= NeuralTracePlayer::maximumCompensationRate))
-        return std::nullopt;
-    return values;
-}
 } // namespace
 
 NeuralTracePlayer::NeuralTracePlayer (const String& componentName)
@@ -253,7 +227,7 @@ void NeuralTracePlayer::applyParameter (int index, float value)
 Result NeuralTracePlayer::validateMetadata (const String& entryName, const Variant& value)
 {
     if (entryName == TracePlayerKeys::CompensationSpectrum && value.isString() && ! value.getString().isEmpty()
-        && ! decodeCompensation (value.getString()).has_value())
+        && ! decodeResponseText (value.getString()).has_value())
         return Result::fail ("Invalid compensation spectrum");
     return Result::ok();
 }
@@ -310,7 +284,7 @@ void NeuralTracePlayer::applyCompensation (const String& text)
     }
     outputMuted.store (false);
     toneChainEnabled.store (! previewRawTrace.load());
-    if (const auto values = decodeCompensation (text))
+    if (const auto values = decodeResponseText (text))
     {
         const int taps = static_cast<int> (values->size()) - 1;
         compensationLeft.setImpulseResponse (values->data() + 1, taps, (*values)[0]);

@@ -57,10 +57,6 @@ public:
 
     // The pedal trace's make-up gain after the equaliser.
     static constexpr double stompMakeUpGain = 5.0;
-    // Most taps accepted in a compensation response.
-    static constexpr int maximumCompensationTaps = 65536;
-    // Highest compensation response rate accepted.
-    static constexpr double maximumCompensationRate = 768000.0;
 
     explicit NeuralTracePlayer (const String& name);
     ~NeuralTracePlayer() override;
@@ -68,6 +64,17 @@ public:
     void applyParameter (int index, float value) override;
     Result validateMetadata (const String& name, const Variant& value) override;
     void metadataChanged (const String& name, const Variant& value) override;
+
+    /**
+        Computes the compensation response ("CompensationSpectrum") that makes this player, at its
+        current settings, sound like the captured rig: the inverse of the tone section measured with
+        white noise, and for traces with a cabinet the ratio of the processed recording's spectrum
+        (stored under "ProcessedTracerAudioFileSpectrum", refreshed from processedFile when given) to
+        the trace and cabinet's response to the test signal. Runs on a worker thread for seconds; the
+        player is silent meanwhile and active afterwards. "OK" or the reason it stopped early, with
+        the compensation unchanged.
+    */
+    Result match (const String& noiseFile, const String& processedFile, const String& testSignalFile);
 
     // Brings the filters up to the published knob, tone-stack and equaliser settings. The audio thread
     // runs it at the start of every block; call it directly only while no audio runs.
@@ -80,6 +87,7 @@ public:
     TraceTonestacks& getTonestacks (int side) { return side == 0 ? *toneStacksLeft : *toneStacksRight; }
     CorvaneIRPostProcessor<float>& getCabinet (int side) { return side == 0 ? cabinetLeft : cabinetRight; }
     CorvaneIRConvolver<float>& getCompensation (int side) { return side == 0 ? compensationLeft : compensationRight; }
+    CorvanePowerampFilterOnlyModel& getPowerAmp (int side) { return side == 0 ? *powerAmpLeft : *powerAmpRight; }
     ParameterBinder& getBinder (int index) { return binders[static_cast<size_t> (index)]; }
     const VicanekFilter<double>& getEqualiserFilter (int index) const { return equaliser[static_cast<size_t> (index)]; }
 

@@ -43,6 +43,14 @@ public:
     {
         cabinetIRMode[static_cast<size_t> (slot)].store (mode, std::memory_order_relaxed);
     }
+    int getCabinetIRMode (int slot) const noexcept
+    {
+        return cabinetIRMode[static_cast<size_t> (slot)].load (std::memory_order_relaxed);
+    }
+    bool isCabinetEnabled (int slot) const noexcept
+    {
+        return cabinetEnabled[static_cast<size_t> (slot)].load (std::memory_order_relaxed);
+    }
     /** Share of slot 1 in the output, 0 to 1. */
     void setCabinetBalance (float balance) noexcept { cabinetBalance.store (balance, std::memory_order_relaxed); }
 
