@@ -1,0 +1,112 @@
+// Film-strip knobs on an editor-sized panel (1308 x 843): 10 amplifier knobs at a transform of
+// 0.46 and 30 pedal knobs at 0.35 on the generated strips, each with its value readout. A full
+// repaint at editor scale 1.0 (Arg 100) and 1.25 (Arg 125), and the repaint of one knob after a
+// value change. Goal: at most 8 ms per full repaint on one core at both scales. The Resized forms
+// size the knobs instead of transforming them, so each knob rescales its frame: its one-frame cache
+// serves repaints at an unchanged value, a value change rescales once.
+
+#include "framework/program/ParameterTextToValueMapper.h"
+#include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/controls/FilmStripKnob.h"
+#include "gui/lookandfeel/CorvaneLookAndFeel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+class KnobPanel : public juce::Component
+{
+public:
+    explicit KnobPanel (bool resizeKnobs = false)
+    {
+        const char* ampStrips[] = { "KnobAmpGainV2.png",      "KnobAmpBassV2.png",   "KnobAmpMidsV2.png",
+                                    "KnobAmpTrebleV2.png",    "KnobAmpMasterV2.png", "KnobAmpPresenceV2.png",
+                                    "KnobAmpResonanceV2.png", "KnobAmpBiasV2.png",   "KnobAmpSagV2.png",
+                                    "KnobAmpLevelV2.png" };
+        const auto pedal = CorvaneResourceLoader::getImage ("KnobPedalV3.png");
+        const Norvex::ParameterTextToValueMapper mapper (0, 1, Norvex::String ("dB"), -12.0f, 12.0f);
+        for (int i = 0; i < 40; ++i)
+        {
+            const bool amp = i < 10;
+            auto knob = amp ? std::make_unique<FilmStripKnob> (CorvaneResourceLoader::getImage (ampStrips[i]), 129,
+                                                               false, "amp")
+                            : std::make_unique<FilmStripKnob> (pedal, 111, false, "pedal");
+            const float scale = amp ? 0.46f : 0.35f;
+            const int x = amp ? 60 + i * 120 : 40 + ((i - 10) % 10) * 125;
+            const int y = amp ? 60 : 250 + ((i - 10) / 10) * 190;
+            if (resizeKnobs)
+                knob->setBounds (x, y, juce::roundToInt (static_cast<float> (knob->getWidth()) * scale),
+                                 juce::roundToInt (static_cast<float> (knob->getHeight()) * scale));
+            else
+                knob->setTransform (
+                    juce::AffineTransform::scale (scale).translated (static_cast<float> (x), static_cast<float> (y)));
+            knob->setValue (0.05 * (i % 20), juce::dontSendNotification);
+            addAndMakeVisible (*knob);
+            auto label = std::make_unique<KnobListeningValueLabel>();
+            addChildComponent (*label);
+            label->setBounds (x - 5, y + 50, 60, 20);
+            label->alwaysVisible = i % 4 == 0;
+            label->setVisible (label->alwaysVisible);
+            knob->setValueLabel (label.get(), mapper);
+            knobs.push_back (std::move (knob));
+            labels.push_back (std::move (label));
+        }
+        setSize (1308, 843);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff101010)); }
+
+    FilmStripKnob& knob (int index) { return *knobs[static_cast<size_t> (index)]; }
+
+private:
+    std::vector<std::unique_ptr<FilmStripKnob>> knobs;
+    std::vector<std::unique_ptr<KnobListeningValueLabel>> labels;
+};
+
+void KnobPanelRepaint (benchmark::State& state)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&CorvaneLookAndFeel::getInstance());
+    const float scale = static_cast<float> (state.range (0)) / 100.0f;
+    {
+        KnobPanel panel (state.range (1) != 0);
+        juce::Image frame (juce::Image::ARGB, juce::roundToInt (1308 * scale), juce::roundToInt (843 * scale), true);
+        for (auto _ : state)
+        {
+            juce::Graphics g (frame);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            panel.paintEntireComponent (g, false);
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+BENCHMARK (KnobPanelRepaint)
+    ->ArgNames ({ "scale", "resized" })
+    ->Args ({ 100, 0 })
+    ->Args ({ 125, 0 })
+    ->Args ({ 100, 1 })
+    ->Unit (benchmark::kMillisecond);
+
+void KnobPanelOneKnobChange (benchmark::State& state)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&CorvaneLookAndFeel::getInstance());
+    {
+        KnobPanel panel (state.range (0) != 0);
+        juce::Image frame (juce::Image::ARGB, 1308, 843, true);
+        auto& knob = panel.knob (15);
+        const auto area = knob.getBoundsInParent();
+        int step = 0;
+        for (auto _ : state)
+        {
+            knob.setValue (0.01 * (step++ % 100), juce::sendNotificationSync);
+            juce::Graphics g (frame);
+            g.reduceClipRegion (area);
+            panel.paintEntireComponent (g, false);
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+BENCHMARK (KnobPanelOneKnobChange)->ArgName ("resized")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+} // namespace
