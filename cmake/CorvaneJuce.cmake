@@ -97,12 +97,14 @@ function(corvane_use_gui_markup target)
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
 endfunction()
 
-# The program manager and the other JUCE parts of Source/presets (its core folder is the
-# corvane_presets_core library) are compiled into each JUCE target that needs them.
+# The program manager, the profile packs and the other JUCE parts of Source/presets (its core folder
+# is the corvane_presets_core library) are compiled into each JUCE target that needs them, with the
+# GUI controls that draw the pack covers.
 file(GLOB CORVANE_PRESETS_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT}/presets/*.cpp
      ${CORVANE_SOURCE_ROOT}/presets/*.h)
 
 function(corvane_use_presets target)
+    corvane_use_gui_controls(${target})
     target_sources(${target} PRIVATE ${CORVANE_PRESETS_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${target} PRIVATE corvane_presets_core)
