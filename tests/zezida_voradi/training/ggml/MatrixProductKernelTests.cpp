@@ -188,6 +188,25 @@ TEST_F (MatrixProductKernelTest, MulMatOfBlockAndHalfRowsMatchesTheirDequantized
     }
 }
 
+// One src0 row and two src1 rows on four threads: the src1 rows are split, and threads 2 and 3 have none.
+TEST_F (MatrixProductKernelTest, MulMatThreadWithoutRowsWritesNothing)
+{
+    ggml_tensor* a = filled (GGML_TYPE_F32, 8, 1, 1, 1, 0.4f);
+    ggml_tensor* b = filled (GGML_TYPE_F32, 8, 2, 1, 1, 0.8f);
+    ggml_tensor* d = node (GGML_OP_MUL_MAT, a, b, 1, 2);
+    setRowOrder (d, { 7.0f });
+    for (int ith : { 2, 3 })
+    {
+        const ggml_compute_params params { GGML_TASK_COMPUTE, ith, 4, 0, nullptr };
+        ggml_compute_forward_mul_mat (&params, a, b, d);
+        EXPECT_EQ (rowOrder (d), (std::vector<float> { 7.0f, 7.0f }));
+    }
+    const ggml_compute_params first { GGML_TASK_COMPUTE, 1, 4, 0, nullptr };
+    ggml_compute_forward_mul_mat (&first, a, b, d);
+    EXPECT_NE (ggml_get_f32_nd (d, 0, 1, 0, 0), 7.0f);
+    EXPECT_EQ (ggml_get_f32_nd (d, 0, 0, 0, 0), 7.0f);
+}
+
 TEST_F (MatrixProductKernelTest, MulMatOfATypeWithoutAProductStops)
 {
     ggml_tensor* a = ggml_new_tensor_2d (ctx, GGML_TYPE_Q8_1, 32, 2);
