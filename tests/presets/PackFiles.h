@@ -3,8 +3,7 @@
 #include "support/TempHome.h"
 #include "support/ZipWriter.h"
 
-#include "framework/core/JSON.h"
-#include "framework/program/ProgramBank.h"
+#include "presets/core/PackBankWriter.h"
 #include "presets/core/PackTemplate.h"
 
 #include <filesystem>
@@ -35,8 +34,7 @@ inline std::string packBankText (const std::string& bankName, const std::vector<
                                  int version = 20704, const std::string& application = "Corvane - Tracer")
 {
     const Norvex::Program templateProgram = makePackTemplateProgram();
-    Norvex::ProgramBank bank (Norvex::String (bankName), templateProgram, &PackApplicationDescriptor::getInstance());
-    bank.removeProgram (0);
+    std::vector<Norvex::Program> programs;
     for (const auto& preset : presets)
     {
         Norvex::Program program (Norvex::String (preset.name), templateProgram);
@@ -44,17 +42,9 @@ inline std::string packBankText (const std::string& bankName, const std::vector<
         for (const auto& [key, value] : preset.metadata)
             program.setMetadata (Norvex::String (key), Norvex::Variant (value.c_str()));
         program.commitChanges();
-        bank.addOrReplaceProgram (program, false);
+        programs.push_back (program);
     }
-    Norvex::Variant object;
-    bank.toVariant (object);
-    Norvex::Variant attributes = object.getProperty ("Attributes");
-    attributes.setProperty ("Version", Norvex::Variant (static_cast<int32_t> (version)));
-    object.setProperty ("Attributes", attributes);
-    Norvex::Variant app = Norvex::Variant::makeObject();
-    app.setProperty ("Name", Norvex::Variant (application.c_str()));
-    object.setProperty ("Application", app);
-    return Norvex::JSON::write (object).toStdString();
+    return writePackBankText (Norvex::String (bankName), programs, version, Norvex::String (application)).toStdString();
 }
 
 // The bytes as the one entry of a zip archive.

@@ -385,3 +385,27 @@ TEST (ExtendedProgram, OnlyPackPresetLoadersLoadIt)
     preset.loadIntoProcessor (nullptr);
     EXPECT_EQ (processor.calls, (std::vector<std::string> { "MyPack/Lead 01" }));
 }
+
+TEST_F (ProfilePacks, TheCorePackHoldsTheBuiltInProgram)
+{
+    for (const char* extension : { ".cvt", ".cvpn", ".cvi" })
+        fs::copy_file (fs::path (CORVANE_CORE_PACK_DIR) / (std::string ("Corvane Core Vol 01") + extension),
+                       systemFolder / (std::string ("Corvane Core Vol 01") + extension));
+    completePack ("A").writeTo (userFolder);
+
+    const auto manager = makeManager();
+    ASSERT_EQ (packNames (*manager), (std::vector<std::string> { "Corvane Core Vol 01", "A" }));
+    const ProgramBankReference& core = *manager->getPack (0);
+    EXPECT_EQ (core.getLoadState(), ArtistPackInterface::notLoaded);
+    ASSERT_NE (core.getCoverImage(), nullptr);
+    EXPECT_TRUE (core.getCoverImage()->getSourceImage().isValid());
+
+    const Norvex::ProgramBank& bank = manager->getPackProgramBank (0);
+    ASSERT_EQ (bank.getNumPrograms(), 1);
+    const Norvex::Program& preset = bank.getProgram (0);
+    EXPECT_EQ (preset.getName().toStdString(), "00 Welcome to Corvane");
+    EXPECT_EQ (preset.getBank().toStdString(), "Corvane Core Vol 01");
+    const int threshold = preset.getParameterIndex ("Comp Threshold");
+    ASSERT_GE (threshold, 0);
+    EXPECT_NEAR (preset.getParameter (threshold).value, 0.271181f, 1.0e-6f);
+}
