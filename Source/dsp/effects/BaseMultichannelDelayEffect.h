@@ -79,8 +79,9 @@ public:
             const int k = static_cast<int> (position);
             const int j = this->writeIndex >= k ? this->writeIndex - k : this->writeIndex - k + this->length;
             const int previous = j == 0 ? this->length - 1 : j - 1;
-            const T y0 = isFresh (j) ? this->buffer[j] : T (0);
-            const T y1 = isFresh (previous) ? this->buffer[previous] : T (0);
+            const bool full = written == this->length; // every index holds a sample written since the restart
+            const T y0 = full || isFresh (j) ? this->buffer[j] : T (0);
+            const T y1 = full || isFresh (previous) ? this->buffer[previous] : T (0);
             return static_cast<T> (y0 + (y1 - y0) * (position - k));
         }
 

@@ -76,6 +76,12 @@ void DattorroReverb<T>::setSize (double factor)
 template <typename T>
 void DattorroReverb<T>::tick (T left, T right)
 {
+    step (left, right);
+}
+
+template <typename T>
+void DattorroReverb<T>::step (T left, T right)
+{
     const double m = static_cast<double> (this->modulator.getNextValue()) * values[ModulationDepthKind];
     const double decay = values[DecayKind];
 
@@ -135,7 +141,7 @@ void DattorroReverb<T>::processActiveDouble0 (const double* input, double* outpu
         const T x = static_cast<T> (input[i]);
         const T early = this->earlyFilterLeft.processSample (this->earlyLeft.processSample (x)) * level
                         + this->earlyFilterRight.processSample (this->earlyRight.processSample (x)) * level;
-        tick (x, x);
+        step (x, x);
         output[i] = (early + outputLeft() + outputRight()) * wet + x * dry;
     }
 }
@@ -149,7 +155,7 @@ void DattorroReverb<T>::processActiveDouble2 (const double* input, double* left,
         const T x = static_cast<T> (input[i]);
         const T earlyL = this->earlyFilterLeft.processSample (this->earlyLeft.processSample (x));
         const T earlyR = this->earlyFilterRight.processSample (this->earlyRight.processSample (x));
-        tick (x, x);
+        step (x, x);
         left[i] = (earlyL * level + outputLeft()) * wet + x * dry;
         right[i] = (earlyR * level + outputRight()) * wet + x * dry;
     }
@@ -166,7 +172,7 @@ void DattorroReverb<T>::processActiveDouble3 (const double* inLeft, const double
         const T xR = static_cast<T> (inRight[i]);
         const T earlyL = this->earlyFilterLeft.processSample (this->earlyLeft.processSample (xL));
         const T earlyR = this->earlyFilterRight.processSample (this->earlyRight.processSample (xR));
-        tick (xL, xR);
+        step (xL, xR);
         left[i] = (earlyL * level + outputLeft()) * wet + xL * dry;
         right[i] = (earlyR * level + outputRight()) * wet + xR * dry;
     }

@@ -106,6 +106,9 @@ protected:
                                int numSamples) override;
 
 private:
+    /** The body of tick, inlined into the block loops. */
+    __attribute__ ((always_inline)) inline void step (T left, T right);
+
     DelayLine<T>* const tankLines[PlateTank::numLines] = { &this->lineA, &this->lineB,     &this->lineC,
                                                            &this->lineD, &stages[E1].line, &stages[E2].line };
 };

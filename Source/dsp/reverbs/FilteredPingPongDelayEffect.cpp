@@ -2,6 +2,7 @@
 
 #include "framework/dsp/DelayLineTiming.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Norvex
@@ -127,13 +128,24 @@ T FilteredPingPongDelayEffect<T, Line>::limitRecirculation (T x)
 }
 
 template <typename T, template <typename> class Line>
-T FilteredPingPongDelayEffect<T, Line>::tap (typename Base::ChannelLine& line, LFO<T>& modulator,
-                                             VicanekFilter<T>& lowPass, VicanekFilter<T>& highPass)
+T FilteredPingPongDelayEffect<T, Line>::modulatedRead (typename Base::ChannelLine& line, QuadratureLFO<T>& modulator,
+                                                       double depth, double excursionSamples)
 {
     const double m = (double) modulator.getNextValue();
-    const double p = line.initialDelay - m * modulationDepth * excursion;
-    const T delayed = p <= 0.0 ? line.delayed() : line.tap (p);
-    return highPass.processSample (lowPass.processSample (delayed));
+    const double p = line.initialDelay - m * depth * excursionSamples;
+    return p <= 0.0 ? line.delayed() : line.tap (p);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::hearRepeats (const T* inputs, double* output, const T* reads, int n,
+                                                        VicanekFilter<T>& lowPass, VicanekFilter<T>& highPass,
+                                                        double dry, double wet)
+{
+    VicanekFilter<T> low = lowPass, high = highPass;
+    for (int i = 0; i < n; ++i)
+        output[i] = dry * inputs[i] + wet * high.processSample (low.processSample (reads[i]));
+    lowPass = low;
+    highPass = high;
 }
 
 template <typename T, template <typename> class Line>
@@ -141,12 +153,22 @@ void FilteredPingPongDelayEffect<T, Line>::processActiveDouble0 (const double* i
 {
     auto& a = this->lines[0];
     const double f = this->feedback, dry = this->dryLevel, wet = this->wetLevel;
-    for (int i = 0; i < numSamples; ++i)
+    T inputs[pieceLength], reads[pieceLength];
+    // Local copies: writes into the line cannot touch them, so they stay in registers.
+    QuadratureLFO<T> modulator = modulatorLeft;
+    const double depth = modulationDepth, swing = excursion;
+    for (int start = 0; start < numSamples; start += pieceLength)
     {
-        const T x = (T) input[i];
-        a.write (limitRecirculation ((T) (x + f * a.delayed())));
-        output[i] = dry * x + wet * tap (a, modulatorLeft, lowPassLeft, highPassLeft);
+        const int n = std::min (pieceLength, numSamples - start);
+        for (int i = 0; i < n; ++i)
+        {
+            const T x = inputs[i] = (T) input[start + i];
+            a.write (limitRecirculation ((T) (x + f * a.delayed())));
+            reads[i] = modulatedRead (a, modulator, depth, swing);
+        }
+        hearRepeats (inputs, output + start, reads, n, lowPassLeft, highPassLeft, dry, wet);
     }
+    modulatorLeft = modulator;
 }
 
 template <typename T, template <typename> class Line>
@@ -171,18 +193,30 @@ void FilteredPingPongDelayEffect<T, Line>::runLines (const double* inLeft, const
     auto& a = this->lines[0];
     auto& b = this->lines[1];
     const double f = this->feedback, dry = this->dryLevel, wet = this->wetLevel;
-    for (int i = 0; i < numSamples; ++i)
+    // The inputs of a piece are kept: an output written in place may be the other channel's input.
+    T inputsLeft[pieceLength], inputsRight[pieceLength], readsLeft[pieceLength], readsRight[pieceLength];
+    QuadratureLFO<T> modulatorA = modulatorLeft, modulatorB = modulatorRight;
+    const double depth = modulationDepth, swing = excursion;
+    for (int start = 0; start < numSamples; start += pieceLength)
     {
-        const T xL = (T) inLeft[i];
-        const T xR = (T) inRight[i];
-        // Both line outputs are taken before either line is written.
-        const T outA = a.delayed();
-        const T outB = b.delayed();
-        a.write (limitRecirculation ((T) (xL + f * (Crossed ? outB : outA))));
-        b.write (limitRecirculation ((T) ((RightTakesInput ? xR : T (0)) + f * (Crossed ? outA : outB))));
-        left[i] = dry * xL + wet * tap (a, modulatorLeft, lowPassLeft, highPassLeft);
-        right[i] = dry * xR + wet * tap (b, modulatorRight, lowPassRight, highPassRight);
+        const int n = std::min (pieceLength, numSamples - start);
+        for (int i = 0; i < n; ++i)
+        {
+            const T xL = inputsLeft[i] = (T) inLeft[start + i];
+            const T xR = inputsRight[i] = (T) inRight[start + i];
+            // Both line outputs are taken before either line is written.
+            const T outA = a.delayed();
+            const T outB = b.delayed();
+            a.write (limitRecirculation ((T) (xL + f * (Crossed ? outB : outA))));
+            b.write (limitRecirculation ((T) ((RightTakesInput ? xR : T (0)) + f * (Crossed ? outA : outB))));
+            readsLeft[i] = modulatedRead (a, modulatorA, depth, swing);
+            readsRight[i] = modulatedRead (b, modulatorB, depth, swing);
+        }
+        hearRepeats (inputsLeft, left + start, readsLeft, n, lowPassLeft, highPassLeft, dry, wet);
+        hearRepeats (inputsRight, right + start, readsRight, n, lowPassRight, highPassRight, dry, wet);
     }
+    modulatorLeft = modulatorA;
+    modulatorRight = modulatorB;
 }
 
 template <typename T, template <typename> class Line>

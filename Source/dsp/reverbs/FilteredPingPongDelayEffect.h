@@ -49,7 +49,7 @@ public:
     bool isPingPong() const { return routeMono == &FilteredPingPongDelayEffect::routeMonoCrossed; }
 
     VicanekFilter<T> highPassLeft, highPassRight, lowPassLeft, lowPassRight;
-    LFO<T> modulatorLeft, modulatorRight;
+    QuadratureLFO<T> modulatorLeft, modulatorRight;
     double modulationDepth = 0.0;
     int excursion = 9;
 
@@ -73,8 +73,18 @@ private:
     template <bool Crossed, bool RightTakesInput>
     void runLines (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
 
-    /** The line's repeat as heard: read at the modulated position, then low-pass and high-pass. */
-    T tap (typename Base::ChannelLine& line, LFO<T>& modulator, VicanekFilter<T>& lowPass, VicanekFilter<T>& highPass);
+    /** Blocks run in pieces of this many samples: the line reads of a piece first, then its filters. */
+    static constexpr int pieceLength = 32;
+
+    /** The line's repeat read at the modulated position (before the filters). */
+    __attribute__ ((always_inline)) inline static T modulatedRead (typename Base::ChannelLine& line,
+                                                                   QuadratureLFO<T>& modulator, double depth,
+                                                                   double excursionSamples);
+
+    /** The repeats as heard: low-pass, then high-pass, over a piece of line reads, mixed with the
+        input. The sections run on local copies, so their state stays in registers over the piece. */
+    static void hearRepeats (const T* inputs, double* output, const T* reads, int n, VicanekFilter<T>& lowPass,
+                             VicanekFilter<T>& highPass, double dry, double wet);
 
     void (FilteredPingPongDelayEffect::*routeMono) (const double*, double*, double*, int) = nullptr;
     void (FilteredPingPongDelayEffect::*routeStereo) (const double*, const double*, double*, double*, int) = nullptr;

@@ -23,6 +23,7 @@ public:
         prepareDelayLineMs (line);
         positions.allocate (initialTapCapacity);
         gains.allocate (initialTapCapacity);
+        splitPositions.allocate (initialTapCapacity);
     }
 
     void addTap (double ms, double gain)
@@ -32,10 +33,13 @@ public:
             const auto doubled = std::max<std::int64_t> (1, 2 * positions.getCapacity());
             positions.resize (doubled, numTaps);
             gains.resize (doubled, numTaps);
-            if (positions.getCapacity() != doubled || gains.getCapacity() != doubled)
+            splitPositions.resize (doubled, numTaps);
+            if (positions.getCapacity() != doubled || gains.getCapacity() != doubled
+                || splitPositions.getCapacity() != doubled)
                 return;
         }
         positions.getData()[numTaps] = std::max (0.0, static_cast<double> (sampleRate) * ms / 1000.0);
+        splitPositions.getData()[numTaps] = SplitTap (positions.getData()[numTaps]);
         gains.getData()[numTaps] = gain;
         ++numTaps;
     }
@@ -43,7 +47,7 @@ public:
     /** The weighted sum of the taps, read before x is written. */
     T processSample (T x)
     {
-        const double* p = positions.getData();
+        const SplitTap* p = splitPositions.getData();
         const double* g = gains.getData();
         T sum = T (0);
         for (int i = 0; i < numTaps; ++i)
@@ -60,6 +64,7 @@ public:
         {
             const double ms = std::max (0.0, p[i] * 1000.0 / static_cast<double> (sampleRate));
             p[i] = std::max (0.0, ms * static_cast<double> (newRate) / 1000.0);
+            splitPositions.getData()[i] = SplitTap (p[i]);
         }
         sampleRate = newRate;
         changeDelayLineRate (line, newRate);
@@ -80,6 +85,7 @@ public:
 private:
     HeapBlock<double> positions;
     HeapBlock<double> gains;
+    HeapBlock<SplitTap> splitPositions; // the positions split for reading
     int numTaps = 0;
 };
 

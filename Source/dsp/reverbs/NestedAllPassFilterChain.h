@@ -145,7 +145,7 @@ public:
 
         int baseDelay;
         int excursion;
-        LFO<T> modulator;
+        QuadratureLFO<T> modulator;
     };
 
     NestedAllPassFilterChain() { elements.add (new DummyElement()); }

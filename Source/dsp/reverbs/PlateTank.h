@@ -85,7 +85,10 @@ public:
     void update (double size, float rate)
     {
         for (int i = 0; i < numOutputTaps; ++i)
+        {
             positions[i] = std::max (0.0, outputTaps[i].ms * size * static_cast<double> (rate) / 1000.0);
+            splitPositions[i] = SplitTap (positions[i]);
+        }
     }
 
     /** The signed sum of one side's taps (0 left, 1 right) over the tank lines, times the gain. */
@@ -93,11 +96,14 @@ public:
     {
         T sum = T (0);
         for (int i = side * numTapsPerSide; i < (side + 1) * numTapsPerSide; ++i)
-            sum += static_cast<T> (outputTaps[i].sign * readDelayLine (*lines[outputTaps[i].line], positions[i]));
+            sum += static_cast<T> (outputTaps[i].sign * readDelayLine (*lines[outputTaps[i].line], splitPositions[i]));
         return static_cast<T> (gain * sum);
     }
 
     double positions[numOutputTaps] = {};
+
+private:
+    SplitTap splitPositions[numOutputTaps];
 };
 
 /**
@@ -163,7 +169,7 @@ struct SharedParts
         return delayed;
     }
 
-    LFO<T> modulator;
+    QuadratureLFO<T> modulator;
     FractionalTappedDelayLine<T> earlyLeft, earlyRight;
     DelayLine<T> preDelay;
     DelayLine<T> lineA, lineB, lineC, lineD;

@@ -34,8 +34,12 @@ void setSectionFrequency (VicanekFilter<double>& section, double frequency)
 void filterAndMix (double* out, const double* dry, VicanekFilter<double>& highPass, VicanekFilter<double>& lowPass,
                    double wet, double dryGain, int n)
 {
+    // Local copies keep the sections' state in registers: the output may alias nothing of theirs.
+    VicanekFilter<double> high = highPass, low = lowPass;
     for (int i = 0; i < n; ++i)
-        out[i] = lowPass.processSample (highPass.processSample (out[i])) * wet + dry[i] * dryGain;
+        out[i] = low.processSample (high.processSample (out[i])) * wet + dry[i] * dryGain;
+    highPass = high;
+    lowPass = low;
 }
 
 } // namespace Norvex::ReverbStages

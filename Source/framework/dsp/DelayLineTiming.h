@@ -61,6 +61,36 @@ T readDelayLine (DelayLine<T>& line, double p)
     return line.DelayLine<T>::getInterpolatedTap (std::clamp (p, 0.0, static_cast<double> (line.length - 1)));
 }
 
+/** A read position split once into whole samples and fraction, for taps that stay put while many
+    samples run: readDelayLine (line, tap) then skips the split at every read. */
+struct SplitTap
+{
+    SplitTap() = default;
+    explicit SplitTap (double p)
+        : position (p), whole (p >= 0.0 && p < 2147483647.0 ? static_cast<int> (p) : -1),
+          fraction (whole >= 0 ? p - whole : 0.0)
+    {
+    }
+
+    double position = 0.0;
+    int whole = 0; // -1 when the position is not a usable count
+    double fraction = 0.0;
+};
+
+/** The same value as readDelayLine (line, tap.position). */
+template <typename T>
+__attribute__ ((always_inline)) inline T readDelayLine (DelayLine<T>& line, const SplitTap& tap)
+{
+    // Positions at the end of the line or outside it take the kept-inside read.
+    if (tap.whole < 0 || tap.whole >= line.length - 1)
+        return readDelayLine (line, tap.position);
+    const int w = line.writeIndex;
+    const int j = w < tap.whole ? w - tap.whole + line.length : w - tap.whole;
+    const T y0 = line.buffer[j];
+    const T y1 = line.buffer[j == 0 ? line.length - 1 : j - 1];
+    return static_cast<T> (y0 + (y1 - y0) * tap.fraction);
+}
+
 /** Grows the line (doubling, contents lost) until it is longer than `samples`. */
 template <typename T>
 void reserveDelaySamples (DelayLine<T>& line, int samples)

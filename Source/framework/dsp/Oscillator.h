@@ -62,12 +62,7 @@ public:
             case Random: v = nextRandom(); break;
             default: break;
         }
-
-        phase += increment;
-        if (phase >= 1.0)
-            phase -= std::trunc (phase);
-        else if (phase < 0.0)
-            phase = phase - std::trunc (phase) + 1.0;
+        advancePhase();
         return static_cast<T> (v * depth + offset);
     }
 
@@ -88,6 +83,17 @@ public:
     uint32_t randomSeed = 1;
     uint32_t lastRandomBits = 0;
 
+protected:
+    /** One increment on, wrapped into [0, 1). */
+    void advancePhase()
+    {
+        phase += increment;
+        if (phase >= 1.0)
+            phase -= std::trunc (phase);
+        else if (phase < 0.0)
+            phase = phase - std::trunc (phase) + 1.0;
+    }
+
 private:
     /** 32-bit linear congruential step; the top 23 bits become a float mantissa in [2, 4). */
     double nextRandom()
@@ -107,6 +113,59 @@ private:
 template <typename T>
 class LFO : public Oscillator<T>
 {
+};
+
+/**
+    The LFO for modulators that run at every sample: its sine comes from a phasor turned by the
+    phase increment at each call (four multiplications) instead of a sine evaluation. The phasor is
+    set again from the phase itself every `resyncInterval` calls, and at once when an owner moves the
+    phase or changes the increment, so rounding never accumulates: the values stay within about
+    1e-14 of the plain LFO's. Phase, fields and the other waveforms are the plain LFO's.
+*/
+template <typename T>
+class QuadratureLFO final : public LFO<T>
+{
+public:
+    /** Calls between two settings from the phase; 1 evaluates the sine at every call, exactly as
+        the plain LFO does. */
+    int resyncInterval = 128;
+
+    T getNextValue() override
+    {
+        if (this->waveform != Oscillator<T>::Sine)
+            return LFO<T>::getNextValue();
+        if (this->phase != trackedPhase || this->increment != trackedIncrement || countdown <= 0)
+            resync();
+        const double v = sine;
+        const double turnedSine = sine * stepCosine + cosine * stepSine;
+        cosine = cosine * stepCosine - sine * stepSine;
+        sine = turnedSine;
+        --countdown;
+        this->advancePhase();
+        trackedPhase = this->phase;
+        return static_cast<T> (v * this->depth + this->offset);
+    }
+
+private:
+    void resync()
+    {
+        constexpr double twoPi = 2.0 * 3.14159265358979323846;
+        sine = std::sin (twoPi * this->phase);
+        cosine = std::cos (twoPi * this->phase);
+        if (this->increment != trackedIncrement)
+        {
+            stepSine = std::sin (twoPi * this->increment);
+            stepCosine = std::cos (twoPi * this->increment);
+            trackedIncrement = this->increment;
+        }
+        countdown = resyncInterval;
+    }
+
+    double sine = 0.0, cosine = 1.0;         // at the phase about to be read
+    double stepSine = 0.0, stepCosine = 1.0; // one increment
+    double trackedPhase = std::nan ("");     // nothing tracked yet
+    double trackedIncrement = std::nan ("");
+    int countdown = 0;
 };
 
 /**

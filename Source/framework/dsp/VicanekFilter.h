@@ -77,6 +77,8 @@ struct VicanekFilter
         x1 = in;
         y2 = y1;
         y1 = y;
+        if (mix == 1.0f) // fully filtered: the blend below would give y itself
+            return static_cast<T> (y);
         return static_cast<T> (static_cast<double> (mix) * y + (1.0 - static_cast<double> (mix)) * in);
     }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -251,6 +252,53 @@ TEST (BaseMultichannelDelayEffect, TempoAndTimeChangesMoveTheReadPositionWithout
     delay.setTempo (100.0f);
     delay.setParameter (PingPong::DelayTempoParameter, 10.0f / 21.0f);
     EXPECT_EQ (delay.lines[1].initialDelay, 26460); // 600 ms at 100 BPM
+}
+
+// Blocks run in pieces: the line reads of a piece, then its sections. One-sample blocks run the
+// old per-sample order; long blocks must give the very same samples, in every layout and routing,
+// with the outputs written over the inputs.
+TEST (FilteredPingPongDelayEffect, PiecesGiveWhatSampleBySampleGives)
+{
+    std::mt19937 generator (3);
+    std::uniform_real_distribution<double> noise (-1.0, 1.0);
+    std::vector<double> left (3000), right (3000);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = noise (generator);
+        right[i] = noise (generator);
+    }
+    for (auto layout : { AudioProcessor::Mono, AudioProcessor::MonoToStereo, AudioProcessor::Stereo })
+        for (float pingPong : { 0.0f, 1.0f })
+        {
+            std::vector<double> outputs[2][2];
+            for (int block : { 1, 700 })
+            {
+                PingPong delay ("Filtered Ping Pong Delay");
+                delay.setParameter (PingPong::FeedbackParameter, 0.6f);
+                delay.setParameter (PingPong::ModulationDepthParameter, 0.7f);
+                delay.setParameter (PingPong::LowPassFrequencyParameter, 0.4f);
+                delay.setParameter (PingPong::HighPassFrequencyParameter, 0.3f);
+                delay.setParameter (PingPong::PingPongParameter, pingPong);
+                delay.setDelaySamples (37);
+                delay.setChannelLayout (layout);
+                auto& l = outputs[block == 1 ? 0 : 1][0];
+                auto& r = outputs[block == 1 ? 0 : 1][1];
+                l = left;
+                r = right;
+                for (size_t s = 0; s < l.size(); s += (size_t) block)
+                {
+                    const int n = (int) std::min<size_t> ((size_t) block, l.size() - s);
+                    if (layout == AudioProcessor::Mono)
+                        delay.processDoubleLayout0 (l.data() + s, l.data() + s, n);
+                    else if (layout == AudioProcessor::MonoToStereo)
+                        delay.processDoubleLayout2 (l.data() + s, l.data() + s, r.data() + s, n);
+                    else
+                        delay.processDoubleLayout3 (l.data() + s, r.data() + s, l.data() + s, r.data() + s, n);
+                }
+            }
+            EXPECT_EQ (outputs[0][0], outputs[1][0]) << layout << " " << pingPong;
+            EXPECT_EQ (outputs[0][1], outputs[1][1]) << layout << " " << pingPong;
+        }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ReverbTestSignals.h"
 #include "dsp/reverbs/MultiReverb.h"
+#include "dsp/reverbs/TankParts.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -396,6 +397,37 @@ TEST (MultiReverb, ParametersSetFromAnotherThreadWhileBlocksRun)
 {
     auto reverb = makeReverb();
     corvane::test::expectFiniteWhileAnotherThreadSetsParameters (*reverb, 10);
+}
+
+// The modulators turn a phasor instead of evaluating a sine at every sample. Evaluating it at every
+// sample (the plain form) gives the same reverb to within 1e-10 of full scale over ten seconds (the
+// differences found are below 1e-12).
+TEST (MultiReverb, RotatingModulatorsSoundAsEvaluatedSines)
+{
+    for (float algorithm : { 0.0f, 0.5f, 1.0f })
+    {
+        auto turned = makeReverb(), evaluated = makeReverb();
+        for (auto* r : { turned.get(), evaluated.get() })
+        {
+            r->setParameter (MultiReverb::AlgorithmParameter, algorithm);
+            r->setParameter (MultiReverb::ModulationDepthParameter, 0.8f);
+            r->setParameter (MultiReverb::ModulationRateParameter, 0.4f);
+        }
+        for (auto* instance : { &evaluated->crossfader.getActive(), &evaluated->crossfader.getTwin() })
+            instance->modulator.resyncInterval = 1;
+        evaluated->plate.modulator.resyncInterval = 1;
+        for (auto* chain : { &evaluated->hall.chainC, &evaluated->hall.chainD })
+            chainModulatedAllPass (*chain).modulator.resyncInterval = 1;
+        for (auto* stage : { &evaluated->preStageLeft, &evaluated->preStageRight })
+            stage->modulatorLeft.resyncInterval = stage->modulatorRight.resyncInterval = 1;
+
+        const Stereo in { noise (10 * 44100, 31), noise (10 * 44100, 32) };
+        const auto a = runStereo (*turned, in), b = runStereo (*evaluated, in);
+        double largest = 0.0;
+        for (size_t i = 0; i < a.left.size(); ++i)
+            largest = std::max ({ largest, std::abs (a.left[i] - b.left[i]), std::abs (a.right[i] - b.right[i]) });
+        EXPECT_LT (largest, 1e-10) << algorithm;
+    }
 }
 
 } // namespace

@@ -426,4 +426,24 @@ TEST (SpaceReverbV1, ParametersSetFromAnotherThreadWhileBlocksRun)
     corvane::test::expectFiniteWhileAnotherThreadSetsParameters (*reverb, 26);
 }
 
+// As for the rack's reverb: the rotating modulators against sines evaluated at every sample (the
+// differences found are below 1e-11).
+TEST (SpaceReverbV1, RotatingModulatorsSoundAsEvaluatedSines)
+{
+    auto turned = makeReverb(), evaluated = makeReverb();
+    for (auto* r : { turned.get(), evaluated.get() })
+        r->setParameter (Reverb::PreModulationDepthParameter, 0.8f);
+    for (auto* chain : { &evaluated->network.chain3, &evaluated->network.chain4 })
+        chainModulatedAllPass (*chain).modulator.resyncInterval = 1;
+    for (auto* stage : { &evaluated->preStageLeft, &evaluated->preStageRight })
+        stage->modulatorLeft.resyncInterval = stage->modulatorRight.resyncInterval = 1;
+
+    const auto in = noise (10 * 44100, 33);
+    const auto a = runStereo (*turned, in), b = runStereo (*evaluated, in);
+    double largest = 0.0;
+    for (size_t i = 0; i < a.left.size(); ++i)
+        largest = std::max ({ largest, std::abs (a.left[i] - b.left[i]), std::abs (a.right[i] - b.right[i]) });
+    EXPECT_LT (largest, 1e-10);
+}
+
 } // namespace

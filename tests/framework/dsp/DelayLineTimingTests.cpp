@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -32,6 +34,24 @@ TEST (DelayLineTiming, CountsStoredInSinglePrecisionComeBackAfterAnyRoundTrip)
         for (float rate : { 48000.0f, 96000.0f, 22050.0f, 88200.0f, 44100.0f })
             changeDelayLineRate (line, rate);
         EXPECT_EQ (line.initialDelay, samples);
+    }
+}
+
+// A split read gives exactly the plain read: inside the line, at its last slot, beyond it and below
+// 0, at every write position of a short line.
+TEST (DelayLineTiming, SplitTapsReadExactlyWhatThePlainReadGives)
+{
+    DelayLine<double> line (8); // 16 slots
+    for (int i = 0; i < line.length; ++i)
+        line.buffer[i] = std::sin (0.7 * i) + 0.01 * i;
+    const double positions[] = { 0.0, 0.25, 1.0, 3.5, 7.999, 14.0, 14.5, 15.0, 15.2, 40.0, -0.5, -3.0 };
+    for (int write = 0; write < line.length; ++write)
+    {
+        line.writeIndex = write;
+        for (double p : positions)
+        {
+            EXPECT_EQ (readDelayLine (line, SplitTap (p)), readDelayLine (line, p)) << write << " " << p;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -273,6 +274,69 @@ TEST (PitchModulator, SweepsBetweenTheFullDelayAndOneSample)
         out.push_back (half.processSample (static_cast<double> (i)));
     // d = 23.5 back from the sample just written (d = 1): halfway between i - 22 and i - 23.
     EXPECT_DOUBLE_EQ (out[99], 99.0 - 22.5);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Norvex;
+
+// The rotating sine against the evaluated one: a million calls at several rates and start phases,
+// with an owner moving the phase, changing the frequency and switching the waveform midway.
+TEST (QuadratureLFO, FollowsThePlainSineWithinRounding)
+{
+    constexpr double tolerance = 1e-13;
+    const struct
+    {
+        double frequency, startPhase;
+    } cases[] = { { 0.1, 0.75 }, { 0.3, 0.0 }, { 10.0, 0.123 }, { 1234.5, 0.5 }, { 0.0001, 0.999 } };
+    for (const auto& c : cases)
+    {
+        LFO<double> plain;
+        QuadratureLFO<double> turned;
+        for (Oscillator<double>* lfo : { (Oscillator<double>*) &plain, (Oscillator<double>*) &turned })
+        {
+            lfo->frequency = c.frequency;
+            lfo->depth = 0.8;
+            lfo->offset = 0.5;
+            lfo->initialPhase[Oscillator<double>::Sine] = c.startPhase;
+            lfo->setSampleRate (48000.0f);
+            lfo->reset();
+        }
+        double largest = 0.0;
+        for (int i = 0; i < 1000000; ++i)
+        {
+            if (i == 300000)
+                for (Oscillator<double>* lfo : { (Oscillator<double>*) &plain, (Oscillator<double>*) &turned })
+                    lfo->phase = 0.3;
+            if (i == 500000)
+                for (Oscillator<double>* lfo : { (Oscillator<double>*) &plain, (Oscillator<double>*) &turned })
+                {
+                    lfo->frequency = 2.0 * c.frequency;
+                    lfo->setSampleRate (44100.0f);
+                }
+            if (i == 700000 || i == 700100)
+                for (Oscillator<double>* lfo : { (Oscillator<double>*) &plain, (Oscillator<double>*) &turned })
+                    lfo->waveform = i == 700000 ? Oscillator<double>::Triangle : Oscillator<double>::Sine;
+            const double a = plain.getNextValue(), b = turned.getNextValue();
+            largest = std::max (largest, std::abs (a - b));
+            ASSERT_EQ (plain.phase, turned.phase) << c.frequency << " " << i;
+        }
+        EXPECT_LT (largest, tolerance) << c.frequency;
+    }
+}
+
+TEST (QuadratureLFO, HoldsWithAZeroIncrementAndStartsExactlyAtItsPhase)
+{
+    QuadratureLFO<double> lfo;
+    lfo.phase = 0.2;
+    lfo.increment = 0.0;
+    const double first = lfo.getNextValue();
+    EXPECT_EQ (first, std::sin (2.0 * 3.14159265358979323846 * 0.2));
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_NEAR (lfo.getNextValue(), first, 1e-15);
 }
 
 } // namespace
