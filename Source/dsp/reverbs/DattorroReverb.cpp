@@ -13,7 +13,7 @@ DattorroReverb<T>::DattorroReverb()
              // a is the small value: the recirculating signal is strongly low-passed
              { 0.0005f, 1.0 - 0.0005f, T (0), 44100.0f })
 {
-    taps.update (values[SizeKind], this->sampleRate);
+    taps.update (values[SizeKind], this->sampleRate, tankLines);
 }
 
 template <typename T>
@@ -69,7 +69,7 @@ void DattorroReverb<T>::setSize (double factor)
         setDelayLineSamples (stage.line, delaySamplesForMs (stage.ms, this->sampleRate));
     }
     values[SizeKind] = factor;
-    taps.update (factor, this->sampleRate);
+    taps.update (factor, this->sampleRate, tankLines);
     excursion = PlateTank::excursionSamples (factor, this->sampleRate);
 }
 
@@ -119,7 +119,7 @@ void DattorroReverb<T>::onSampleRateChangedFrom (float, float newRate)
     Parts::changePartsRate (newRate);
     for (auto& stage : stages)
         changeDelayLineRate (stage.line, newRate, static_cast<double> (stage.baseLength) * maximumSize);
-    taps.update (values[SizeKind], newRate);
+    taps.update (values[SizeKind], newRate, tankLines);
     excursion = PlateTank::excursionSamples (values[SizeKind], newRate);
     onReset();
 }

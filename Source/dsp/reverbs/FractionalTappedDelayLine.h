@@ -40,6 +40,7 @@ public:
         }
         positions.getData()[numTaps] = std::max (0.0, static_cast<double> (sampleRate) * ms / 1000.0);
         splitPositions.getData()[numTaps] = SplitTap (positions.getData()[numTaps]);
+        allInside = allInside && liesInside (splitPositions.getData()[numTaps], line);
         gains.getData()[numTaps] = gain;
         ++numTaps;
     }
@@ -50,8 +51,12 @@ public:
         const SplitTap* p = splitPositions.getData();
         const double* g = gains.getData();
         T sum = T (0);
-        for (int i = 0; i < numTaps; ++i)
-            sum += static_cast<T> (g[i] * readDelayLine (line, p[i]));
+        if (allInside)
+            for (int i = 0; i < numTaps; ++i)
+                sum += static_cast<T> (g[i] * readInside (line, p[i]));
+        else
+            for (int i = 0; i < numTaps; ++i)
+                sum += static_cast<T> (g[i] * readDelayLine (line, p[i]));
         line.buffer[line.writeIndex] = x;
         advanceDelayLine (line);
         return sum;
@@ -68,6 +73,9 @@ public:
         }
         sampleRate = newRate;
         changeDelayLineRate (line, newRate);
+        allInside = true;
+        for (int i = 0; i < numTaps; ++i)
+            allInside = allInside && liesInside (splitPositions.getData()[i], line);
     }
 
     void reset() { line.reset(); }
@@ -86,6 +94,7 @@ private:
     HeapBlock<double> positions;
     HeapBlock<double> gains;
     HeapBlock<SplitTap> splitPositions; // the positions split for reading
+    bool allInside = true;              // every tap lies inside the line (which only ever grows)
     int numTaps = 0;
 };
 

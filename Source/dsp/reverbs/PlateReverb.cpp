@@ -107,7 +107,7 @@ void PlateReverb::setSampleRate (float newRate)
 
 void PlateReverb::updateSizeDependents()
 {
-    taps.update (size, sampleRate);
+    taps.update (size, sampleRate, tankLines);
     excursion = PlateTank::excursionSamples (size, sampleRate);
     modulatedBaseM1 = delaySamplesForMs (settings.tankAllPassMs[0] * size, sampleRate) - excursion;
     modulatedBaseM2 = delaySamplesForMs (settings.tankAllPassMs[2] * size, sampleRate) - excursion;

@@ -82,12 +82,15 @@ template <typename T>
 class OutputTaps
 {
 public:
-    void update (double size, float rate)
+    /** Positions for a size and rate, read from `lines` (which only ever grow). */
+    void update (double size, float rate, DelayLine<T>* const (&lines)[numLines])
     {
+        allInside = true;
         for (int i = 0; i < numOutputTaps; ++i)
         {
             positions[i] = std::max (0.0, outputTaps[i].ms * size * static_cast<double> (rate) / 1000.0);
             splitPositions[i] = SplitTap (positions[i]);
+            allInside = allInside && liesInside (splitPositions[i], *lines[outputTaps[i].line]);
         }
     }
 
@@ -95,8 +98,13 @@ public:
     T read (int side, DelayLine<T>* const (&lines)[numLines], double gain) const
     {
         T sum = T (0);
-        for (int i = side * numTapsPerSide; i < (side + 1) * numTapsPerSide; ++i)
-            sum += static_cast<T> (outputTaps[i].sign * readDelayLine (*lines[outputTaps[i].line], splitPositions[i]));
+        if (allInside)
+            for (int i = side * numTapsPerSide; i < (side + 1) * numTapsPerSide; ++i)
+                sum += static_cast<T> (outputTaps[i].sign * readInside (*lines[outputTaps[i].line], splitPositions[i]));
+        else
+            for (int i = side * numTapsPerSide; i < (side + 1) * numTapsPerSide; ++i)
+                sum +=
+                    static_cast<T> (outputTaps[i].sign * readDelayLine (*lines[outputTaps[i].line], splitPositions[i]));
         return static_cast<T> (gain * sum);
     }
 
@@ -104,6 +112,7 @@ public:
 
 private:
     SplitTap splitPositions[numOutputTaps];
+    bool allInside = false; // every tap lies inside its line: no read needs keeping inside
 };
 
 /**

@@ -77,18 +77,30 @@ struct SplitTap
     double fraction = 0.0;
 };
 
-/** The same value as readDelayLine (line, tap.position). */
+/** True when the tap lies inside the line, before its last slot: readInside may read it. */
 template <typename T>
-__attribute__ ((always_inline)) inline T readDelayLine (DelayLine<T>& line, const SplitTap& tap)
+bool liesInside (const SplitTap& tap, const DelayLine<T>& line)
 {
-    // Positions at the end of the line or outside it take the kept-inside read.
-    if (tap.whole < 0 || tap.whole >= line.length - 1)
-        return readDelayLine (line, tap.position);
+    return tap.whole >= 0 && tap.whole < line.length - 1;
+}
+
+/** readDelayLine for a tap that liesInside the line. */
+template <typename T>
+__attribute__ ((always_inline)) inline T readInside (const DelayLine<T>& line, const SplitTap& tap)
+{
     const int w = line.writeIndex;
     const int j = w < tap.whole ? w - tap.whole + line.length : w - tap.whole;
     const T y0 = line.buffer[j];
     const T y1 = line.buffer[j == 0 ? line.length - 1 : j - 1];
     return static_cast<T> (y0 + (y1 - y0) * tap.fraction);
+}
+
+/** The same value as readDelayLine (line, tap.position). */
+template <typename T>
+__attribute__ ((always_inline)) inline T readDelayLine (DelayLine<T>& line, const SplitTap& tap)
+{
+    // Positions at the end of the line or outside it take the kept-inside read.
+    return liesInside (tap, line) ? readInside (line, tap) : readDelayLine (line, tap.position);
 }
 
 /** Grows the line (doubling, contents lost) until it is longer than `samples`. */

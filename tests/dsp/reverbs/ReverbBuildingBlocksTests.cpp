@@ -135,6 +135,32 @@ TEST (FractionalTappedDelayLine, ReadsWholeAndQuarterPositionsBetweenTheWrittenS
     }
 }
 
+// The taps are split into samples and fraction once; the sum is still exactly the plain reads',
+// with every tap inside the line and with one beyond it (kept inside), across a rate change.
+TEST (FractionalTappedDelayLine, SplitTapsSumExactlyThePlainReads)
+{
+    std::mt19937 generator (5);
+    std::uniform_real_distribution<double> noise (-1.0, 1.0);
+    for (double lastMs : { 67.1, 2500.0 })
+    {
+        FractionalTappedDelayLine<double> taps;
+        const double ms[] = { 0.01, 13.3, 19.7, 42.2, lastMs };
+        for (double m : ms)
+            taps.addTap (m, 0.3);
+        for (float rate : { 44100.0f, 48000.0f })
+        {
+            taps.setSampleRate (rate);
+            for (int i = 0; i < 3 * 48000; ++i)
+            {
+                double expected = 0.0;
+                for (int k = 0; k < taps.getNumTaps(); ++k)
+                    expected += taps.getTapGain (k) * readDelayLine (taps.line, taps.getTapPosition (k));
+                ASSERT_EQ (taps.processSample (noise (generator)), expected) << lastMs << " " << rate << " " << i;
+            }
+        }
+    }
+}
+
 TEST (FractionalTappedDelayLine, TheSeventeenthTapDoublesBothBlocksAndKeepsTheFirstSixteen)
 {
     FractionalTappedDelayLine<double> line;
