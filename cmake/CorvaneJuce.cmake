@@ -119,11 +119,19 @@ file(GLOB_RECURSE CORVANE_ONLINE_SOURCES CONFIGURE_DEPENDS
 
 # Key settings of the product (Source/common/ProductKeys.cpp): empty keeps the built-in default.
 set(CORVANE_CREDENTIAL_KEY_SALT "" CACHE STRING "Text mixed into the credential file's key")
+set(CORVANE_DATABASE_KEY "" CACHE STRING "Passphrase of the local database (64 characters)")
+# The local database: SQLCipher (Debian libsqlcipher-dev) for its encrypted SQLite files.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CORVANE_SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
+find_package(nlohmann_json 3 REQUIRED)
 
 function(corvane_use_online target)
     target_sources(${target} PRIVATE ${CORVANE_ONLINE_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
-    target_link_libraries(${target} PRIVATE norvex_core)
+    target_link_libraries(${target} PRIVATE norvex_core PkgConfig::CORVANE_SQLCIPHER nlohmann_json::nlohmann_json)
+    if(NOT CORVANE_DATABASE_KEY STREQUAL "")
+        target_compile_definitions(${target} PRIVATE CORVANE_DATABASE_KEY="${CORVANE_DATABASE_KEY}")
+    endif()
     if(NOT CORVANE_CREDENTIAL_KEY_SALT STREQUAL "")
         target_compile_definitions(${target} PRIVATE CORVANE_CREDENTIAL_KEY_SALT="${CORVANE_CREDENTIAL_KEY_SALT}")
     endif()

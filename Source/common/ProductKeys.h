@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 // The product's keys: one accessor per key, each default kept only here and each replaceable by a
 // build setting (a compile definition of the same name), so a build can carry its own keys without
 // any change of code.
@@ -11,4 +13,8 @@ namespace ProductKeys
 // hex text of the salt followed by the path's UTF-8 text. The salt (CORVANE_CREDENTIAL_KEY_SALT) is
 // empty by default, which keeps existing credential files readable.
 juce::MemoryBlock credentialFileKey (const juce::String& path);
+
+// The passphrase of the local database (CORVANE_DATABASE_KEY): 64 characters, used as they are.
+// Never written to any log.
+std::string databaseKey();
 } // namespace ProductKeys

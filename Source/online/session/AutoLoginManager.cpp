@@ -69,6 +69,7 @@ AutoLoginManager::~AutoLoginManager()
     jobPool.removeAllJobs (false, jobPoolShutdownMs);
     {
         const std::lock_guard<std::mutex> lock (syncConfigMutex);
+        publishedSyncConfig.store (nullptr);
         syncConfigManager.reset();
     }
 }

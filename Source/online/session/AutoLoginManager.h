@@ -7,6 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,12 @@ public:
     void onAccountMessage (AccountNotifier& notifier, const AccountNotifier::Message& message) override;
 
     const TavrelClient::ServiceContext& getContext() const noexcept { return context; }
+    const std::vector<std::string>& getSyncedNamespaces() const noexcept { return syncedNamespaces; }
+    const std::vector<std::string>& getLocalNamespaces() const noexcept { return localNamespaces; }
+
+    // The synchronised configuration store: created, loaded and started on the first call (which
+    // may throw the database's errors); later calls return the same store without locking.
+    SyncConfigManager* getSyncConfigManager();
 
     // Waits until the job pool has run every job posted so far; false on time-out.
     bool waitForJobs (int timeoutMs);
@@ -68,6 +75,8 @@ private:
     juce::ThreadPool jobPool { 1 };
     std::shared_ptr<SyncConfigManager> syncConfigManager;
     std::mutex syncConfigMutex;
+    // The store once it is complete, for the unlocked first test of getSyncConfigManager.
+    std::atomic<SyncConfigManager*> publishedSyncConfig { nullptr };
 };
 
 // The user id of the background service session (the token's "sub"); empty without a session.

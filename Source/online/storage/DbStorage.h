@@ -1,0 +1,165 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class AutoLoginManager;
+
+// The lock taken while a database file is opened (and possibly deleted and recreated), so that
+// processes open one after the other: an open-file-description write lock on the database path
+// + ".tolvarislock", tried every `retryStep` until `timeout`.
+class DbFileLock
+{
+public:
+    DbFileLock (std::string lockPath, std::chrono::milliseconds timeout, std::chrono::milliseconds retryStep);
+    ~DbFileLock();
+    DbFileLock (const DbFileLock&) = delete;
+    DbFileLock& operator= (const DbFileLock&) = delete;
+
+    // Throws std::runtime_error "Failed to acquire file lock" when the time runs out.
+    void acquire();
+    // Unlocks, closes and deletes the lock file.
+    void release();
+
+private:
+    int descriptor = -1;
+    std::string path;
+    bool held = false;
+    std::chrono::milliseconds timeout;
+    std::chrono::milliseconds retryStep;
+};
+
+// How a database file is opened; the defaults are the product's.
+struct DbStorageOptions
+{
+    std::string key;                                 // empty: the product's database key
+    std::chrono::milliseconds lockTimeout { 20000 }; // giving up on the lock file
+    std::chrono::milliseconds lockRetryStep { 100 }; // between attempts
+    int openingPasses = 3;                           // delete-and-recreate passes before giving up
+    // Replaces "PRAGMA integrity_check" (rows as texts); unset in the product.
+    std::function<std::vector<std::string>()> integrityCheck;
+};
+
+// The encrypted local database: three tables ("report", "config_namespaces", "extended_report"),
+// opened with the product's database key on every connection. No connection stays open between
+// operations except while a transaction holds it; a transaction's connection belongs to the thread
+// that began it, and other threads open their own, so SQLite's locking separates them.
+class DbStorage
+{
+public:
+    using Options = DbStorageOptions;
+
+    // A connection of the calling thread: this thread's held one when it has one, else a new one,
+    // closed when the last holder lets go.
+    class Connection
+    {
+    public:
+        explicit Connection (DbStorage& storage);
+        ~Connection();
+        Connection (const Connection&) = delete;
+        Connection& operator= (const Connection&) = delete;
+
+        sqlite3* get() const noexcept { return handle; }
+        void execute (const char* sql);
+
+    private:
+        DbStorage& storage;
+        sqlite3* handle;
+    };
+
+    // One prepared statement; values are always bound, never written into the SQL.
+    class Statement
+    {
+    public:
+        Statement (Connection& connection, const char* sql);
+        ~Statement();
+        Statement (const Statement&) = delete;
+        Statement& operator= (const Statement&) = delete;
+
+        Statement& bind (int index, std::string_view text);
+        Statement& bind (int index, int64_t value);
+        // True while a row is available; false when done. Throws on errors.
+        bool step();
+        std::string text (int column) const;
+        int64_t integer (int column) const;
+
+    private:
+        sqlite3* database;
+        sqlite3_stmt* statement = nullptr;
+    };
+
+    // A scoped exclusive transaction: begun through runWithRetriesAndExceptionHandling (five
+    // attempts 1000 ms apart); the destructor commits whatever the work did (no rollback).
+    class ExclusiveTransaction
+    {
+    public:
+        explicit ExclusiveTransaction (DbStorage& storage);
+        ~ExclusiveTransaction();
+        ExclusiveTransaction (const ExclusiveTransaction&) = delete;
+        ExclusiveTransaction& operator= (const ExclusiveTransaction&) = delete;
+
+        bool isActive() const noexcept { return begun; }
+
+    private:
+        DbStorage& storage;
+        bool begun = false;
+    };
+
+    ~DbStorage();
+
+    // The live storage, or a new one over the owner's database file.
+    static std::shared_ptr<DbStorage> getInstance (AutoLoginManager& owner);
+    static std::shared_ptr<DbStorage> getInstance (const std::string& path, const Options& options = {});
+
+    static inline std::mutex instanceMutex;
+    static inline std::weak_ptr<DbStorage> weakInstance;
+
+    const std::string& getPath() const noexcept { return path; }
+
+    // Holds this thread's connection and runs "BEGIN EXCLUSIVE TRANSACTION" on it.
+    void beginExclusiveTransaction();
+    // True when this thread's connection (or a fresh one) has no open transaction.
+    bool isAutocommit();
+    // "COMMIT" on this thread's held connection, then lets go of the hold.
+    void commit();
+
+protected:
+    DbStorage (std::string path, Options options);
+
+private:
+    friend class Connection;
+    sqlite3* acquireConnection();
+    void releaseConnection();
+    sqlite3* openConnection();
+    void open();
+    void synchroniseSchema();
+    void checkIntegrity();
+
+    std::string path;
+    Options options;
+    std::mutex connectionsMutex;
+    struct Held
+    {
+        sqlite3* handle = nullptr;
+        int holders = 0;
+    };
+    std::map<std::thread::id, Held> connections;
+};
+
+// Runs `work` up to five times until one run ends without a standard exception, writing each
+// failure and pausing `pauseMs` after it; then throws std::runtime_error
+// "runWithRetriesAndExceptionHandling (<name>) failed". Other exceptions pass at once.
+void runWithRetriesAndExceptionHandling (const std::function<void()>& work, unsigned pauseMs, const std::string& name);
+
+// Commits the calling thread's open transaction, if any. Never throws.
+void closeTransactionIfOpen (DbStorage& storage);
