@@ -617,7 +617,8 @@ TEST (CorvaneTracerChain, KnobsMovedFromAnotherThreadLandBetweenBlocks)
     std::vector<double> in (64, 0.05), left (64), right (64);
     for (int block = 0; running || block < 10; ++block)
     {
-        p.tracer.setMetadata (TracerKeys::OutputMode, Variant (String (block % 3 == 0 ? "LoopDirect" : "Stream")));
+        // Only the knob thread touches the program; this side, like an audio thread, switches modes directly.
+        p.tracer.setOutputMode (block % 3 == 0 ? TracerOutputMode::LoopDirect : TracerOutputMode::Stream);
         p.tracer.processDoubleLayout3 (in.data(), in.data(), left.data(), right.data(), 64);
         for (double v : left)
             ASSERT_TRUE (std::isfinite (v));
