@@ -4,6 +4,7 @@
 #include "ProcessorMetadata.h"
 #include "ProcessorParameterList.h"
 #include "ProcessorStateKeys.h"
+#include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
 
@@ -42,6 +43,9 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
                                           BusesProperties()
                                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      ProgramManager (getProgramBanks(),
+                      juce::File (Norvex::juce_ext::toJuce (getUserPresetsFolder().getFullPathName())),
+                      userPresetExtension, false, std::string(), "Preset", &PluginProperties::getInstance()),
       tuner (Norvex::String ("Guitar Tuner")), transposerLeft (Norvex::String ("Transposer")),
       transposerRight (Norvex::String ("Transposer")), noiseGateLeft (Norvex::String ("Noise Gate")),
       noiseGateRight (Norvex::String ("Noise Gate")),
@@ -88,6 +92,31 @@ void CorvaneProfilerAudioProcessor::declareTemplateProgram()
     ProcessorMetadata::declareProfileKeys (templateProgram);
 }
 
+void CorvaneProfilerAudioProcessor::selectBankByName (const Norvex::String& name, bool apply)
+{
+    AudioApplication::selectBankByName (name, apply);
+}
+
+void CorvaneProfilerAudioProcessor::selectProgramByName (const Norvex::String& name, bool force)
+{
+    AudioApplication::selectProgramByName (name, force);
+}
+
+void CorvaneProfilerAudioProcessor::setCurrentBank (int index, bool apply)
+{
+    selectBank (index, apply);
+}
+
+void CorvaneProfilerAudioProcessor::setCurrentProgram (int index, bool force)
+{
+    selectProgram (index, force);
+}
+
+ProgramManager::SettingsClipboard& CorvaneProfilerAudioProcessor::getSettingsClipboard()
+{
+    return programSettingsClipboard;
+}
+
 void CorvaneProfilerAudioProcessor::buildParameterRouting()
 {
     ProcessorParameterRouting::build (binders, parameterSections);
@@ -120,8 +149,7 @@ void CorvaneProfilerAudioProcessor::routeParameterChange (int index, float value
         return;
     if (forward (binders.spaceReverbBinder, { &spaceReverb }))
         return;
-    // The guitar chain is not part of the rig yet: its parameters end here.
-    if (binders.chainBinder.isIndexBound (index))
+    if (forward (binders.chainBinder, { &tracer }))
         return;
     const bool chorus = forward (binders.chorusBinder, { &chorusLeft, &chorusRight });
     if (forward (binders.multimodeChorusBinder, { &multimodeChorus }) || chorus)

@@ -20,6 +20,8 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
+#include "presets/ProgramManager.h"
+#include "zezida_voradi/CorvaneTracer.h"
 #include "zezida_voradi/NeuralTracePlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,7 +34,9 @@
 // in the order below and destroyed in the reverse order, so the audio path reaches each without an
 // allocation or an indirection; the audio still passes through unchanged until the block function
 // runs them.
-class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication, public juce::AsyncUpdater
+class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
+                                      public ProgramManager,
+                                      public juce::AsyncUpdater
 {
 public:
     using PingPongDelay = Norvex::FilteredPingPongDelayEffect<double, Norvex::DelayLine>;
@@ -61,6 +65,15 @@ public:
     Norvex::Result onUpdateProgram (Norvex::Program& program) override;
     Norvex::Result onUpdateBank (Norvex::ProgramBank& bank) override;
     void handleAsyncUpdate() override {}
+
+    // The user presets' manager selects through the host adapter, so a selected program is applied.
+    void selectBankByName (const Norvex::String& name, bool apply) override;
+    void selectProgramByName (const Norvex::String& name, bool force) override;
+    void setCurrentBank (int index, bool apply) override;
+    void setCurrentProgram (int index, bool force) override;
+    using juce::AudioProcessor::setCurrentProgram;
+    // "Copy Settings" of the preset views copies into the processor's own clipboard.
+    SettingsClipboard& getSettingsClipboard() override;
 
     // The program every new program starts from: the declared parameters and metadata under the
     // built-in program's values, as a preset of its pack.
@@ -91,6 +104,8 @@ public:
     Norvex::Transposer transposerRight;
     Norvex::NoiseGate noiseGateLeft;
     Norvex::NoiseGate noiseGateRight;
+    // The guitar chain: stomps, amplifier, cabinets and equalisers.
+    Norvex::CorvaneTracer tracer;
     // Threes: a pair before the amplifier, then the one after it (which also widens mono to stereo).
     PingPongDelay pingPongDelayPreLeft;
     PingPongDelay pingPongDelayPreRight;

@@ -87,4 +87,4 @@ const Norvex::String tremoloModelVintage ("TremoloModelVintage");
 const Norvex::String tremoloModelVowel ("TremoloModelVowel");
 const Norvex::String tremoloModelDoppler ("TremoloModelDoppler");
 
-std::unique_ptr<Norvex::ParametricComponent> programSettingsClipboard;
+std::unique_ptr<Norvex::Program> programSettingsClipboard;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/core/String.h"
-#include "framework/program/ParametricComponent.h"
+#include "framework/program/Program.h"
 
 #include <memory>
 
@@ -101,4 +101,4 @@ extern const Norvex::String tremoloModelDoppler;
 
 // What "Copy Settings" of the processor's program view copied, null until it is first used. It is built
 // after the texts above and so released before any of them.
-extern std::unique_ptr<Norvex::ParametricComponent> programSettingsClipboard;
+extern std::unique_ptr<Norvex::Program> programSettingsClipboard;

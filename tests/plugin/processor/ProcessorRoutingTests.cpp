@@ -1,6 +1,7 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorParameterList.h"
 #include "plugin/ProcessorParameterRouting.h"
+#include "plugin/ProcessorStateKeys.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ std::vector<NamedBlock> blocksOf (CorvaneProfilerAudioProcessor& p)
         { "transposerRight", &p.transposerRight },
         { "noiseGateLeft", &p.noiseGateLeft },
         { "noiseGateRight", &p.noiseGateRight },
+        { "tracer", &p.tracer },
         { "pingPongDelayPreLeft", &p.pingPongDelayPreLeft },
         { "pingPongDelayPreRight", &p.pingPongDelayPreRight },
         { "pingPongDelayPost", &p.pingPongDelayPost },
@@ -130,8 +132,11 @@ TEST_F (ProcessorRouting, ChangesReachEveryBlockThatOwnsTheParameterAndNoOther)
         { 183, 0.3f, { { "multimodeDelayPreLeft", 6 }, { "multimodeDelayPreRight", 6 }, { "multimodeDelayPost", 6 } } },
         { 137, 0.3f, { { "spaceReverb", 6 } } },
         { 142, 0.3f, { { "spaceReverb", 19 } } },
-        // Guitar chain parameters reach no block of the rack.
-        { 30, 0.3f, {} },
+        // The guitar chain under its own ids.
+        { 30, 0.3f, { { "tracer", 98 } } },
+        { 3, 0.9f, { { "tracer", 1 } } },
+        { 200, 0.9f, { { "tracer", 77 } } },
+        { 165, 0.9f, { { "tracer", 29 } } },
         // Indexes the processor handles itself.
         { 2, 0.3f, {} },
         { 10, 0.3f, {} },
@@ -156,6 +161,8 @@ TEST_F (ProcessorRouting, EveryBoundParameterExistsOnItsBlocks)
         { &binders.tremoloBinder, &processor.tremoloLeft },
         { &binders.multimodeTremoloBinder, &processor.multimodeTremolo },
         { &binders.doublerBinder, &processor.doubler },
+        { &binders.chainBinder, &processor.tracer },
+        { &binders.tracerBinder, &processor.tracer },
         { &binders.spaceReverbBinder, &processor.spaceReverb },
         { &binders.previewPlayerBinder, &processor.previewTracePlayer },
     };
@@ -295,6 +302,13 @@ TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
     EXPECT_EQ (processor.reverbPost.getName().toStdString(), "Multi Reverb");
     EXPECT_EQ (processor.multimodeTremolo.getName().toStdString(), "Norvex Multimode Tremolo");
     EXPECT_EQ (processor.spaceReverb.getName().toStdString(), "Space Reverb V1");
+    EXPECT_EQ (processor.tracer.getName().toStdString(), "Corvane Tracer");
+
+    // The user presets' manager: plain program files under the user presets folder.
+    EXPECT_EQ (processor.getFileExtension(), "cvup");
+    EXPECT_EQ (processor.getItemKind(), "Preset");
+    EXPECT_TRUE (processor.getRootFolder().getFullPathName().endsWith ("/Tolvaris/Corvane/User Presets"));
+    EXPECT_EQ (&processor.getSettingsClipboard(), &programSettingsClipboard);
     EXPECT_EQ (processor.previewTracePlayer.getName().toStdString(), "Neural Tracer Preview Player");
 }
 
