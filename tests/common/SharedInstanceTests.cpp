@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -42,5 +45,27 @@ TEST (SharedInstanceTest, AFailedConstructionLeavesTheHolderEmpty)
         std::runtime_error);
     EXPECT_TRUE (weak.expired());
     EXPECT_NE (obtainSharedInstance (mutex, weak, [&built] { return std::make_shared<Counted> (built); }), nullptr);
+    EXPECT_EQ (built, 1);
+}
+
+TEST (SharedInstanceTest, ThreadsAskingAtOnceGetTheSameObject)
+{
+    std::mutex mutex;
+    std::weak_ptr<Counted> weak;
+    std::atomic<int> built { 0 };
+    int builtByMake = 0;
+    const auto make = [&]
+    {
+        ++built;
+        return std::make_shared<Counted> (builtByMake);
+    };
+    std::vector<std::shared_ptr<Counted>> results (8);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back ([&] { result = obtainSharedInstance (mutex, weak, make); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& result : results)
+        EXPECT_EQ (result, results[0]);
     EXPECT_EQ (built, 1);
 }
