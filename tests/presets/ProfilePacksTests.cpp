@@ -409,3 +409,27 @@ TEST_F (ProfilePacks, TheCorePackHoldsTheBuiltInProgram)
     ASSERT_GE (threshold, 0);
     EXPECT_NEAR (preset.getParameter (threshold).value, 0.271181f, 1.0e-6f);
 }
+
+TEST_F (ProfilePacks, APackBeingLoadedElsewhereGivesTheDefaultBank)
+{
+    std::vector<PackPreset> presets;
+    for (int i = 0; i < 400; ++i)
+        presets.emplace_back ("Preset " + std::to_string (i));
+    completePack ("Large", presets).writeTo (userFolder);
+    const auto manager = makeManager();
+
+    std::thread loader ([&] { manager->loadPack (0); });
+    ASSERT_TRUE (waitFor ([&] { return manager->getPack (0)->getLoadState() != ArtistPackInterface::notLoaded; }));
+    const Norvex::ProgramBank& meanwhile = manager->getPackProgramBank (0);
+    const bool stillLoading = manager->getPack (0)->getLoadState() == ArtistPackInterface::loading;
+    loader.join();
+
+    if (stillLoading)
+    {
+        EXPECT_EQ (&meanwhile, &manager->getDefaultBank()) << "a second loader does not load the pack again";
+    }
+    EXPECT_EQ (meanwhile.getName().toStdString(), stillLoading ? "Default" : "Large");
+    const Norvex::ProgramBank& loaded = manager->getPackProgramBank (0);
+    EXPECT_EQ (loaded.getNumPrograms(), 400);
+    EXPECT_EQ (&loaded, &manager->getPackProgramBank (0)) << "the published bank stays where it is";
+}
