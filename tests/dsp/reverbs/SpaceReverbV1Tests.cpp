@@ -396,6 +396,30 @@ TEST (SpaceReverbV1, TheRunawayCornerStaysBounded)
     }
 }
 
+// With the plug-in's voicing and full-scale noise, every cross-feed value stays far inside the
+// limit's identity range: at these settings the network sounds exactly as without the limit.
+TEST (SpaceReverbV1, TheFixedVoicingNeverReachesTheCrossFeedLimit)
+{
+    auto reverb = makeReverb();
+    runBlocks (*reverb, 1);
+    auto& network = reverb->network;
+    const auto left = corvane::test::uniformNoise (10 * 44100, 41);
+    const auto right = corvane::test::uniformNoise (10 * 44100, 42);
+    double largest = 0.0;
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        const double ends[] = { network.lineL4.buffer[network.lineL4.readIndex],
+                                network.lineR4.buffer[network.lineR4.readIndex] };
+        for (double end : ends)
+            largest = std::max (largest, std::abs (end * network.regeneration));
+        network.processEarlyLeft (left[i]);
+        network.processEarlyRight (right[i]);
+        network.processSample (left[i], right[i]);
+    }
+    EXPECT_GT (largest, 0.1);
+    EXPECT_LT (largest, 0.5 * Reverb::Network::crossFeedLinearLimit);
+}
+
 TEST (SpaceReverbV1, RateChangesKeepTheCountsAndTheShimmerWindowInSamples)
 {
     auto reverb = makeReverb();
