@@ -4,12 +4,14 @@
 #include "ProcessorMetadata.h"
 #include "ProcessorParameterList.h"
 #include "ProcessorStateKeys.h"
+#include "common/SharedInstance.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
 
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -22,6 +24,15 @@ const char* const userPresetExtensionWithDot = ".cvup";
 Norvex::Program makeGenericProgram()
 {
     return Norvex::Program (defaultName, ProcessorParameterList::parameterCount, Norvex::String());
+}
+
+// The registry of profile packs the instances of the process share: the first one makes it, the
+// others take it while any holds it.
+std::shared_ptr<CorvaneProfilesManager> obtainProfilesManager()
+{
+    static std::mutex mutex;
+    static std::weak_ptr<CorvaneProfilesManager> manager;
+    return obtainSharedInstance (mutex, manager, [] { return std::make_shared<CorvaneProfilesManager>(); });
 }
 
 // Kinds and first values of the editor's remembered state, in order.
@@ -46,9 +57,9 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
       ProgramManager (getProgramBanks(),
                       juce::File (Norvex::juce_ext::toJuce (getUserPresetsFolder().getFullPathName())),
                       userPresetExtension, false, std::string(), "Preset", &PluginProperties::getInstance()),
-      tuner (Norvex::String ("Guitar Tuner")), transposerLeft (Norvex::String ("Transposer")),
-      transposerRight (Norvex::String ("Transposer")), noiseGateLeft (Norvex::String ("Noise Gate")),
-      noiseGateRight (Norvex::String ("Noise Gate")),
+      profilesManager (obtainProfilesManager()), tuner (Norvex::String ("Guitar Tuner")),
+      transposerLeft (Norvex::String ("Transposer")), transposerRight (Norvex::String ("Transposer")),
+      noiseGateLeft (Norvex::String ("Noise Gate")), noiseGateRight (Norvex::String ("Noise Gate")),
       pingPongDelayPreLeft (Norvex::String ("Filtered Ping Pong Delay")),
       pingPongDelayPreRight (Norvex::String ("Filtered Ping Pong Delay")),
       pingPongDelayPost (Norvex::String ("Filtered Ping Pong Delay")), reverbPreLeft (Norvex::String ("Multi Reverb")),
@@ -120,6 +131,8 @@ ProgramManager::SettingsClipboard& CorvaneProfilerAudioProcessor::getSettingsCli
 void CorvaneProfilerAudioProcessor::buildParameterRouting()
 {
     ProcessorParameterRouting::build (binders, parameterSections);
+    ProcessorParameterRouting::bindPackTemplate (binders.hostBinder, profilesManager->getTemplateProgram(),
+                                                 templateProgram);
 }
 
 void CorvaneProfilerAudioProcessor::routeParameterChange (int index, float value)

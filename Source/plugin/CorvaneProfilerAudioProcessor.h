@@ -20,13 +20,16 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
+#include "presets/CorvaneProfilesManager.h"
 #include "presets/ProgramManager.h"
+#include "presets/core/SettingsSections.h"
 #include "zezida_voradi/CorvaneTracer.h"
 #include "zezida_voradi/NeuralTracePlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The plug-in's processor: one instance per plug-in instance in the host. The host adapter gives it
@@ -49,6 +52,19 @@ public:
         static constexpr int valueCount = 22;
         EditorState();
         juce::var values[valueCount];
+
+        // Column and filter-panel layouts of each browser, in the order profile packs, user traces,
+        // user presets, favourites.
+        using ColumnLayout = Norvex::LinkedHashMap<int32_t, TableSettings::ColumnSettings>;
+        using FilterLayout = Norvex::LinkedHashMap<int32_t, BrowserFilterComponentSettings::ListSettings>;
+        ColumnLayout packColumns;
+        FilterLayout packFilters;
+        ColumnLayout traceColumns;
+        FilterLayout traceFilters;
+        ColumnLayout presetColumns;
+        FilterLayout presetFilters;
+        ColumnLayout favouriteColumns;
+        FilterLayout favouriteFilters;
     };
 
     CorvaneProfilerAudioProcessor();
@@ -92,6 +108,8 @@ public:
 
     // The blocks and the state around them, in construction order; the loaders, the block function
     // and the editor use them directly.
+    // The installed profile packs: one registry for every instance of the process.
+    std::shared_ptr<CorvaneProfilesManager> profilesManager;
     int32_t profileAmpKind = 0;
     EditorState editorState;
     float inputGain = 2.0f;  // the input level setting at its centre: +6 dB

@@ -276,6 +276,48 @@ TEST (ProcessorPackTemplate, BindsEqualIdentifiersExceptGateThresholdAndOutputLe
     }
 }
 
+// The pack presets' template against the parameter list: every equal identifier but the two the
+// player keeps for itself.
+TEST_F (ProcessorRouting, PackPresetParametersTranslateByIdentifier)
+{
+    const Norvex::Program& packTemplate = processor.profilesManager->getTemplateProgram();
+    const Norvex::Program& list = processor.getTemplateProgram();
+    ASSERT_EQ (packTemplate.getNumParameters(), 218);
+    int expectedPairs = 0;
+    for (int from = 0; from < packTemplate.getNumParameters(); ++from)
+    {
+        const auto& identifier = packTemplate.getParameter (from).name;
+        const int flat = list.getParameterIndex (identifier);
+        const bool playersOwn = identifier == "Noise Gate Threshold" || identifier == "Output Level";
+        const int expected = flat >= 0 && ! playersOwn ? flat : -1;
+        expectedPairs += expected >= 0 ? 1 : 0;
+        EXPECT_EQ (binders.hostBinder.getBoundIndex (from, -1), expected) << identifier.toUTF8();
+    }
+    EXPECT_EQ (expectedPairs, 197);
+    EXPECT_EQ (binders.hostBinder.getNumIndexBindings(), 197);
+    // So a pack preset never changes the hidden first two, the gate threshold or the output level.
+    for (int flat : { 0, 1, 2, 113 })
+        EXPECT_FALSE (binders.hostBinder.isSourceIndexBound (flat)) << flat;
+    for (int from : { 0, 1, 29, 41, 137, 175, 214, 215, 216, 217 })
+        EXPECT_FALSE (binders.hostBinder.isIndexBound (from)) << from;
+}
+
+TEST (ProcessorConstruction, InstancesOfAProcessShareOneProfilePackRegistry)
+{
+    std::weak_ptr<CorvaneProfilesManager> shared;
+    {
+        CorvaneProfilerAudioProcessor first;
+        CorvaneProfilerAudioProcessor second;
+        ASSERT_NE (first.profilesManager, nullptr);
+        EXPECT_EQ (first.profilesManager, second.profilesManager);
+        shared = first.profilesManager;
+    }
+    EXPECT_TRUE (shared.expired());
+    CorvaneProfilerAudioProcessor third;
+    ASSERT_NE (third.profilesManager, nullptr);
+    EXPECT_EQ (third.profilesManager.use_count(), 1);
+}
+
 TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
 {
     CorvaneProfilerAudioProcessor processor;
@@ -295,6 +337,14 @@ TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
         EXPECT_TRUE (values[i].isString() && values[i].toString().isEmpty()) << i;
     for (int i : { 2, 5, 7, 9, 13, 14, 17, 18, 21 })
         EXPECT_TRUE (values[i].isBool() && ! static_cast<bool> (values[i])) << i;
+
+    const auto& state = processor.editorState;
+    for (const auto* columns :
+         { &state.packColumns, &state.traceColumns, &state.presetColumns, &state.favouriteColumns })
+        EXPECT_EQ (columns->size(), 0);
+    for (const auto* filters :
+         { &state.packFilters, &state.traceFilters, &state.presetFilters, &state.favouriteFilters })
+        EXPECT_EQ (filters->size(), 0);
 
     EXPECT_EQ (processor.tuner.getName().toStdString(), "Guitar Tuner");
     EXPECT_EQ (processor.pingPongDelayPost.getName().toStdString(), "Filtered Ping Pong Delay");
