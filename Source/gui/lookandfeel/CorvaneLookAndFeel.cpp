@@ -1,8 +1,13 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/lookandfeel/LookAndFeelDrawing.h"
 
 std::atomic<CorvaneLookAndFeel*> CorvaneLookAndFeel::sharedInstance { nullptr };
+
+using LookAndFeelDrawing::chevron;
+using LookAndFeelDrawing::connectedShape;
+using LookAndFeelDrawing::insetHalf;
 
 namespace
 {
@@ -57,13 +62,6 @@ const SchemeColour schemeColours[] = {
 
 constexpr juce::uint32 widgetBackground = 0xff1f1f1f;
 
-// The inset-by-half-a-pixel float bounds of a component of that size.
-juce::Rectangle<float> insetHalf (int width, int height)
-{
-    return { 0.5f, 0.5f, static_cast<float> (juce::jmax (width - 1, 0)),
-             static_cast<float> (juce::jmax (height - 1, 0)) };
-}
-
 float enabledFactor (const juce::Component& component)
 {
     return component.isEnabled() ? 1.0f : 0.2f;
@@ -74,23 +72,6 @@ juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha)
     return colour.withAlpha (alpha);
 }
 
-// A rounded rectangle whose corners are square on the connected sides.
-juce::Path connectedShape (juce::Rectangle<float> bounds, float radius, bool left, bool right)
-{
-    juce::Path path;
-    path.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), radius, radius,
-                              ! left, ! right, ! left, ! right);
-    return path;
-}
-
-juce::Path chevron (float x1, float y1, float x2, float y2, float x3, float y3)
-{
-    juce::Path path;
-    path.startNewSubPath (x1, y1);
-    path.lineTo (x2, y2);
-    path.lineTo (x3, y3);
-    return path;
-}
 } // namespace
 
 CorvaneLookAndFeel::CorvaneLookAndFeel()
@@ -217,52 +198,9 @@ void CorvaneLookAndFeel::drawDrawableButton (juce::Graphics& g, juce::DrawableBu
 void CorvaneLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
                                        const juce::Rectangle<int>& textArea, juce::TextLayout& layout)
 {
-    const int w = alert.getWidth();
-    const int h = alert.getHeight();
-    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
-    g.drawRoundedRectangle (juce::Rectangle<int> (0, 0, w, h).toFloat(), 8.0f, 2.0f);
-
-    const juce::Rectangle<int> inner (1, 1, juce::jmax (w - 2, 0), juce::jmax (h - 2, 0));
-    g.reduceClipRegion (inner);
     const auto background = alert.findColour (juce::AlertWindow::backgroundColourId);
-    g.setColour (background);
-    g.fillRoundedRectangle (inner.toFloat(), 8.0f);
-
-    int iconSize = juce::jmin (inner.getHeight(), 110) + 20;
-    if (alert.containsAnyExtraComponents() || alert.getNumButtons() > 2)
-        iconSize = juce::jmin (iconSize, textArea.getHeight() + 50);
-    const juce::Rectangle<int> iconArea (iconSize / -10, iconSize / -10, iconSize, iconSize);
-
-    int textX = 1;
-    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
-    {
-        juce::Path icon;
-        juce::String character;
-        const auto area = iconArea.toFloat();
-        if (alert.getAlertType() == juce::MessageBoxIconType::WarningIcon)
-        {
-            juce::Path triangle;
-            triangle.addTriangle (area.getX() + area.getWidth() * 0.5f, area.getY(), area.getRight(), area.getBottom(),
-                                  area.getX(), area.getBottom());
-            icon = triangle.createPathWithRoundedCorners (5.0f);
-            character = "!";
-        }
-        else
-        {
-            icon.addEllipse (area);
-            character = alert.getAlertType() == juce::MessageBoxIconType::InfoIcon ? "i" : "?";
-        }
-        juce::GlyphArrangement glyphs;
-        glyphs.addFittedText (juce::Font (static_cast<float> (iconSize) * 0.9f, juce::Font::bold), character,
-                              area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Justification::centred,
-                              1);
-        glyphs.createPath (icon);
-        icon.setUsingNonZeroWinding (false);
-        g.setColour (background.brighter (0.1f));
-        g.fillPath (icon);
-        textX = 81;
-    }
-
+    const auto inner = LookAndFeelDrawing::drawAlertFrameAndIcon (g, alert, textArea, background.brighter (0.1f));
+    const int textX = alert.getAlertType() != juce::MessageBoxIconType::NoIcon ? 81 : 1;
     g.setColour (alert.findColour (juce::AlertWindow::textColourId));
     layout.draw (
         g, juce::Rectangle<int> (textX, 30, inner.getWidth(), inner.getHeight() - getAlertWindowButtonHeight() - 20)
@@ -421,28 +359,7 @@ void CorvaneLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label&
 
 void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    const int w = label.getWidth();
-    const int h = label.getHeight();
-    g.setColour (label.findColour (juce::Label::backgroundColourId));
-    g.fillRoundedRectangle (juce::Rectangle<int> (0, 0, w, h).toFloat(), 4.0f);
-
-    const float factor = enabledFactor (label);
-    if (! label.isBeingEdited())
-    {
-        const auto font = getLabelFont (label);
-        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (factor));
-        g.setFont (font);
-        const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-        g.drawFittedText (
-            label.getText(), textArea, label.getJustificationType(),
-            juce::jmax (1, static_cast<int> (static_cast<float> (textArea.getHeight()) / font.getHeight())),
-            label.getMinimumHorizontalScale());
-        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (factor));
-    }
-    else if (label.isEnabled())
-        g.setColour (label.findColour (juce::Label::outlineColourId));
-
-    g.drawRoundedRectangle (insetHalf (w, h), 4.0f, 1.0f);
+    LookAndFeelDrawing::drawRoundedLabel (*this, g, label, getLabelFont (label), enabledFactor (label));
 }
 
 void CorvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -457,47 +374,14 @@ void CorvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
         return;
     }
 
-    const bool horizontal = slider.isHorizontal();
-    const auto fx = static_cast<float> (x);
-    const auto fy = static_cast<float> (y);
-    const auto fw = static_cast<float> (width);
-    const auto fh = static_cast<float> (height);
-    const juce::Point<float> start =
-        horizontal ? juce::Point<float> (fx, fy + fh / 2.0f) : juce::Point<float> (fx + fw / 2.0f, fy + fh);
-    const juce::Point<float> end =
-        horizontal ? juce::Point<float> (fx + fw, fy + fh / 2.0f) : juce::Point<float> (fx + fw / 2.0f, fy);
-    const float track = horizontal ? juce::jmin (6.0f, 0.25f * fh) : juce::jmin (6.0f, 0.25f * fw);
-    const juce::PathStrokeType stroke (track, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-
-    juce::Path background;
-    background.startNewSubPath (start);
-    background.lineTo (end);
-    g.setColour (slider.findColour (juce::Slider::backgroundColourId));
-    g.strokePath (background, stroke);
-
-    const juce::Point<float> value =
-        horizontal ? juce::Point<float> (sliderPos, fy + fh / 2.0f) : juce::Point<float> (fx + fw / 2.0f, sliderPos);
-    juce::Path valueTrack;
-    valueTrack.startNewSubPath (start);
-    valueTrack.lineTo (value);
-    g.setColour (slider.findColour (juce::Slider::trackColourId));
-    g.strokePath (valueTrack, stroke);
-
-    const auto diameter = static_cast<float> (getSliderThumbRadius (slider));
-    const auto thumb = juce::Rectangle<float> (diameter, diameter).withCentre (value);
-    g.setColour (slider.findColour (juce::Slider::thumbColourId));
-    g.fillEllipse (thumb);
-    g.setColour (juce::Colour (0xff000000));
-    g.drawEllipse (thumb, 0.1f * diameter);
+    LookAndFeelDrawing::drawRoundTrackSlider (g, x, y, width, height, sliderPos, slider,
+                                              static_cast<float> (getSliderThumbRadius (slider)),
+                                              juce::Colour (0xff000000));
 }
 
 int CorvaneLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
 {
-    const auto style = slider.getSliderStyle();
-    const bool horizontal = style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar
-                            || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
-    const int side = horizontal ? slider.getHeight() : slider.getWidth();
-    return juce::jmin (12, static_cast<int> (0.85f * static_cast<float> (side)));
+    return LookAndFeelDrawing::roundTrackThumbDiameter (slider);
 }
 
 void CorvaneLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
@@ -518,34 +402,11 @@ void CorvaneLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
 
 juce::Button* CorvaneLookAndFeel::createDocumentWindowButton (int buttonType)
 {
-    constexpr float thickness = 0.15f;
-    const juce::Colour white (0xffffffff);
-    juce::Path shape;
-    switch (buttonType)
-    {
-        case juce::DocumentWindow::minimiseButton:
-            shape.addLineSegment ({ 0.0f, 0.5f, 1.0f, 0.5f }, thickness);
-            return new CorvaneLookAndFeelDocumentWindowButton ("minimise", white, shape, shape);
-        case juce::DocumentWindow::maximiseButton:
-        {
-            shape.addLineSegment ({ 0.5f, 0.0f, 0.5f, 1.0f }, thickness);
-            shape.addLineSegment ({ 0.0f, 0.5f, 1.0f, 0.5f }, thickness);
-            juce::Path fullScreen;
-            fullScreen.startNewSubPath (45.0f, 100.0f);
-            fullScreen.lineTo (0.0f, 100.0f);
-            fullScreen.lineTo (0.0f, 0.0f);
-            fullScreen.lineTo (100.0f, 0.0f);
-            fullScreen.lineTo (100.0f, 45.0f);
-            fullScreen.addRectangle (45.0f, 45.0f, 100.0f, 100.0f);
-            juce::PathStrokeType (30.0f).createStrokedPath (fullScreen, fullScreen);
-            return new CorvaneLookAndFeelDocumentWindowButton ("maximise", white, shape, fullScreen);
-        }
-        case juce::DocumentWindow::closeButton:
-            shape.addLineSegment ({ 0.0f, 0.0f, 1.0f, 1.0f }, thickness);
-            shape.addLineSegment ({ 1.0f, 0.0f, 0.0f, 1.0f }, thickness);
-            return new CorvaneLookAndFeelDocumentWindowButton ("close", white, shape, shape);
-        default: return nullptr;
-    }
+    juce::String name;
+    juce::Path normal, toggled;
+    if (! LookAndFeelDrawing::makeTitleBarButtonShapes (buttonType, name, normal, toggled))
+        return nullptr;
+    return new CorvaneLookAndFeelDocumentWindowButton (name, juce::Colour (0xffffffff), normal, toggled);
 }
 
 void CorvaneLookAndFeel::drawImageButton (juce::Graphics& g, juce::Image* image, int imageX, int imageY, int imageW,
@@ -577,27 +438,8 @@ void CorvaneLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHe
                                                 const juce::String& columnName, int, int width, int height,
                                                 bool isMouseOver, bool isMouseDown, int columnFlags)
 {
-    const auto highlight = header.findColour (juce::TableHeaderComponent::highlightColourId);
-    if (isMouseDown)
-        g.fillAll (highlight);
-    else if (isMouseOver)
-        g.fillAll (highlight.withMultipliedAlpha (0.625f));
-
-    juce::Rectangle<int> area (4, 0, juce::jmax (width - 8, 0), juce::jmax (height, 0));
-    const auto textColour = header.findColour (juce::TableHeaderComponent::textColourId);
-    const bool forwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
-    if (forwards || (columnFlags & juce::TableHeaderComponent::sortedBackwards) != 0)
-    {
-        juce::Path triangle;
-        triangle.addTriangle (0.0f, 0.0f, 0.5f, forwards ? -0.8f : 0.8f, 1.0f, 0.0f);
-        g.setColour (textColour);
-        g.fillPath (triangle,
-                    triangle.getTransformToScaleToFit (area.removeFromRight (height / 2).reduced (2).toFloat(), true));
-    }
-
-    g.setColour (textColour);
-    g.setFont (CorvaneFonts::interBold (0.75f * static_cast<float> (height)));
-    g.drawFittedText (columnName, area, juce::Justification::centredLeft, 1, 1.0f);
+    LookAndFeelDrawing::drawHeaderColumn (g, header, columnName, width, height, isMouseOver, isMouseDown, columnFlags,
+                                          header.findColour (juce::TableHeaderComponent::textColourId));
 }
 
 void CorvaneLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
@@ -637,11 +479,7 @@ CorvaneLookAndFeelDocumentWindowButton::CorvaneLookAndFeelDocumentWindowButton (
 
 void CorvaneLookAndFeelDocumentWindowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    juce::Colour background (0xff808080);
-    if (auto* window = findParentComponentOfClass<juce::ResizableWindow>())
-        if (auto* v4 = dynamic_cast<juce::LookAndFeel_V4*> (&window->getLookAndFeel()))
-            background = v4->getCurrentColourScheme().getUIColour (
-                juce::LookAndFeel_V4::ColourScheme::UIColour::widgetBackground);
+    const auto background = LookAndFeelDrawing::titleBarButtonBackground (*this);
     g.fillAll (background);
 
     auto glyphColour = (! isEnabled() || down) ? shapeColour.withAlpha (static_cast<juce::uint8> (0x99)) : shapeColour;

@@ -7,8 +7,9 @@
 namespace corvane::test
 {
 // A software renderer into an image that also records what is drawn: every filled path (strokes
-// arrive as the outlines of their strokes) with its colour, in the image's coordinates, and every
-// font set. Lets tests check geometry and font heights instead of comparing pictures.
+// arrive as the outlines of their strokes) with its colour, in the image's coordinates, every
+// font set and every glyph with its colour. Lets tests check geometry, fonts and text colours instead
+// of comparing pictures.
 class RecordingGraphicsContext : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
@@ -37,18 +38,22 @@ public:
     void setFont (const juce::Font& font) override
     {
         fontHeights.push_back (font.getHeight());
+        fonts.push_back (font);
         juce::LowLevelGraphicsSoftwareRenderer::setFont (font);
     }
 
     void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
     {
         glyphOrigins.push_back (juce::Point<float>().transformedBy (transform));
+        glyphColours.push_back (currentColour);
         juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
     }
 
     std::vector<FilledPath> paths;
     std::vector<float> fontHeights;
+    std::vector<juce::Font> fonts;
     std::vector<juce::Point<float>> glyphOrigins;
+    std::vector<juce::Colour> glyphColours;
 
 private:
     juce::Colour currentColour;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Drawing steps that the plug-in's look-and-feels share; each takes the colours in which the
+// look-and-feels differ.
+namespace LookAndFeelDrawing
+{
+// The float bounds of a component of that size, inset by half a pixel so that a 1-pixel line lies
+// on whole pixels.
+juce::Rectangle<float> insetHalf (int width, int height);
+
+// A rounded rectangle whose corners are square on the connected sides.
+juce::Path connectedShape (juce::Rectangle<float> bounds, float radius, bool left, bool right);
+
+// The open two-segment path through three points.
+juce::Path chevron (float x1, float y1, float x2, float y2, float x3, float y3);
+
+// The rounded alert frame (outline 2, corner 8) and background, and the icon of the alert's type in
+// the given colour, with its glyph cut out. Leaves the graphics clipped to the inner bounds, which it
+// returns.
+juce::Rectangle<int> drawAlertFrameAndIcon (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                                            juce::Colour iconColour);
+
+// A label on its rounded background with a rounded outline: the text in the given font, colour and
+// outline at the given alpha factor while not edited; the outline alone while edited and enabled.
+void drawRoundedLabel (juce::LookAndFeel&, juce::Graphics&, juce::Label&, const juce::Font&, float alphaFactor);
+
+// The thumb diameter of a round-track linear slider: 0.85 of its thickness, at most 12.
+int roundTrackThumbDiameter (const juce::Slider&);
+
+// A linear slider as a rounded track with the value part in the track colour and a round thumb of
+// the given diameter outlined in the ring colour.
+void drawRoundTrackSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, juce::Slider&,
+                           float thumbDiameter, juce::Colour ringColour);
+
+// The name and shapes (normal and toggled) of a minimise (1), maximise (2) or close (4) title-bar
+// button; false for any other type.
+bool makeTitleBarButtonShapes (int buttonType, juce::String& name, juce::Path& normal, juce::Path& toggled);
+
+// The background of a title-bar button: the widget background of its window's look-and-feel, or grey.
+juce::Colour titleBarButtonBackground (const juce::Component& button);
+
+// A table header column: highlighted while hovered or pressed, a sort triangle in the given colour
+// at the right when sorted, and the name in bold at 0.75 of the height.
+void drawHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName, int width,
+                       int height, bool isMouseOver, bool isMouseDown, int columnFlags, juce::Colour triangleColour);
+} // namespace LookAndFeelDrawing
