@@ -25,6 +25,8 @@ void ProgrammableComponent::removeListener (ParameterChangeListener* listener)
 //==============================================================================
 bool ProgrammableComponent::setParameter (int index, float value)
 {
+    if (! isParameterIndex (index))
+        return false;
     if ((getParameterFlags (index) & ParametricComponent::Locked) != 0)
         return false;
     if (! validateParameter (index, value))
@@ -41,6 +43,8 @@ bool ProgrammableComponent::setParameter (int index, float value)
 
 bool ProgrammableComponent::refreshParameter (int index, bool force, bool notify)
 {
+    if (! isParameterIndex (index))
+        return false;
     const float value = getParameterValue (index);
     if (! force)
     {
@@ -62,11 +66,15 @@ bool ProgrammableComponent::refreshParameter (int index, bool force, bool notify
 
 bool ProgrammableComponent::setParameterPlainValue (int index, float plainValue)
 {
+    if (! isParameterIndex (index))
+        return false;
     return setParameter (index, getParameterRange (index).toNormalisedValue (plainValue));
 }
 
 bool ProgrammableComponent::setParameterSavedValue (int index, float value)
 {
+    if (! isParameterIndex (index))
+        return false;
     if (! validateParameter (index, value))
         return false;
 

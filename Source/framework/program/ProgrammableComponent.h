@@ -68,6 +68,9 @@ public:
 
     const String& getName() const { return name; }
     int getNumParameters() const { return committedProgram.getNumParameters(); }
+    // Setters given an index outside the parameter list (from a host, a file or MIDI) change
+    // nothing and answer false.
+    bool isParameterIndex (int index) const { return index >= 0 && index < getNumParameters(); }
     bool hasMetadata (const String& entryName) const { return currentProgram.hasMetadata (entryName); }
     Program& getCurrentProgram() { return currentProgram; }
     const Program& getCurrentProgram() const { return currentProgram; }

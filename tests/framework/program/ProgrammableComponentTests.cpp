@@ -155,6 +155,25 @@ TEST (ProgrammableComponent, LockedAndInvalidValuesAreRefused)
     EXPECT_TRUE (component.calls.empty());
 }
 
+TEST (ProgrammableComponent, IndexesOutsideTheListChangeNothing)
+{
+    Recorder component;
+    std::vector<std::string> log;
+    Listener listener (log, "l");
+    component.addListener (&listener);
+
+    for (int index : { -1, 3, 1000 })
+    {
+        EXPECT_FALSE (component.setParameter (index, 0.9f)) << index;
+        EXPECT_FALSE (component.refreshParameter (index, true, true)) << index;
+        EXPECT_FALSE (component.setParameterPlainValue (index, 1.0f)) << index;
+        EXPECT_FALSE (component.setParameterSavedValue (index, 0.9f)) << index;
+    }
+    EXPECT_TRUE (component.calls.empty());
+    EXPECT_TRUE (log.empty());
+    EXPECT_EQ (component.getParameterValue (2), 0.3f);
+}
+
 TEST (ProgrammableComponent, RefreshWithoutNotificationSkipsListeners)
 {
     Recorder component;
