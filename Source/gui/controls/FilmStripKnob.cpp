@@ -54,7 +54,7 @@ void SliderMidiAware::mouseDown (const juce::MouseEvent& event)
 {
     if (shouldShowMenu (event.mods))
         return;
-    if (event.mods.getRawFlags() == (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier))
+    if (opensValueLabelEditor (event.mods))
     {
         if (auto* label = valueLabel.getComponent())
         {
@@ -64,6 +64,11 @@ void SliderMidiAware::mouseDown (const juce::MouseEvent& event)
         return;
     }
     juce::Slider::mouseDown (event);
+}
+
+bool SliderMidiAware::opensValueLabelEditor (juce::ModifierKeys modifiers) const
+{
+    return modifiers.getRawFlags() == (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier);
 }
 
 void SliderMidiAware::mouseDrag (const juce::MouseEvent& event)

@@ -30,6 +30,10 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
+protected:
+    // Whether a press with these modifiers opens the readout's editor: exactly right button and ctrl.
+    virtual bool opensValueLabelEditor (juce::ModifierKeys modifiers) const;
+
 private:
     juce::Component::SafePointer<KnobListeningValueLabel> valueLabel;
 

@@ -4,25 +4,43 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// A drawable button with the MIDI learn menu: a menu click opens the menu on release and neither
+// A JUCE button with the MIDI learn menu: a menu click opens the menu on release and neither
 // presses nor clicks the button; every other mouse event is the button's own.
-class DrawableButtonMidiAware : public juce::DrawableButton, public MidiConfigurableControl
+template <typename ButtonType>
+class MidiAwareButton : public ButtonType, public MidiConfigurableControl
 {
 public:
-    using juce::DrawableButton::DrawableButton;
+    using ButtonType::ButtonType;
 
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override
+    {
+        if (! shouldShowMenu (event.mods))
+            ButtonType::mouseDown (event);
+    }
+
+    void mouseDrag (const juce::MouseEvent& event) override
+    {
+        if (! shouldShowMenu (event.mods))
+            ButtonType::mouseDrag (event);
+    }
+
+    void mouseUp (const juce::MouseEvent& event) override
+    {
+        if (shouldShowMenu (event.mods))
+            showMenu();
+        else
+            ButtonType::mouseUp (event);
+    }
 };
 
-// A text button with the MIDI learn menu, routed like DrawableButtonMidiAware.
-class TextButtonMidiAware : public juce::TextButton, public MidiConfigurableControl
+class DrawableButtonMidiAware : public MidiAwareButton<juce::DrawableButton>
 {
 public:
-    using juce::TextButton::TextButton;
+    using MidiAwareButton::MidiAwareButton;
+};
 
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
+class TextButtonMidiAware : public MidiAwareButton<juce::TextButton>
+{
+public:
+    using MidiAwareButton::MidiAwareButton;
 };
