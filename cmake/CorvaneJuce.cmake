@@ -67,11 +67,13 @@ function(corvane_use_gui_controls target)
     target_link_libraries(${target} PRIVATE corvane_image_resampler norvex_program norvex_core)
 endfunction()
 
-# The whole GUI layer for a JUCE target: look-and-feels (Source/gui/lookandfeel), the controls and the
-# embedded typefaces (Source/gui/fonts, whose Inter faces come from Debian's fonts-inter).
+# The whole GUI layer for a JUCE target: look-and-feels (Source/gui/lookandfeel), the controls, the
+# embedded typefaces (Source/gui/fonts, whose Inter faces come from Debian's fonts-inter) and the
+# browsers' shared parts (Source/gui/browsers, whose layouts live in the settings of corvane_presets_core).
 file(GLOB_RECURSE CORVANE_GUI_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/gui/lookandfeel/*.cpp ${CORVANE_SOURCE_ROOT}/gui/lookandfeel/*.h
-     ${CORVANE_SOURCE_ROOT}/gui/fonts/*.cpp ${CORVANE_SOURCE_ROOT}/gui/fonts/*.h)
+     ${CORVANE_SOURCE_ROOT}/gui/fonts/*.cpp ${CORVANE_SOURCE_ROOT}/gui/fonts/*.h
+     ${CORVANE_SOURCE_ROOT}/gui/browsers/*.cpp ${CORVANE_SOURCE_ROOT}/gui/browsers/*.h)
 set(CORVANE_INTER_FONT_DIR /usr/share/fonts/opentype/inter)
 juce_add_binary_data(corvane_font_data HEADER_NAME CorvaneFontData.h NAMESPACE CorvaneFontData
     SOURCES ${CORVANE_INTER_FONT_DIR}/Inter-Regular.otf ${CORVANE_INTER_FONT_DIR}/Inter-Bold.otf
@@ -80,7 +82,7 @@ juce_add_binary_data(corvane_font_data HEADER_NAME CorvaneFontData.h NAMESPACE C
 function(corvane_use_gui target)
     corvane_use_gui_controls(${target})
     target_sources(${target} PRIVATE ${CORVANE_GUI_SOURCES})
-    target_link_libraries(${target} PRIVATE corvane_font_data)
+    target_link_libraries(${target} PRIVATE corvane_font_data corvane_presets_core)
 endfunction()
 
 # The resource archive that the generator (Source/gui/resources) draws and packs in the build tree.

@@ -176,6 +176,11 @@ const char* iconPath (Recipe recipe)
         case Recipe::iconSearch:
             return "M10 3a7 7 0 0 1 5.6 11.2l5.1 5.1-1.4 1.4-5.1-5.1A7 7 0 1 1 10 3zm0 2a5 5 0 1 0 0 10 5 5 0 0 0 0-10z";
         case Recipe::iconStar: return "M12 2l2.9 6.6 7.1.6-5.4 4.7 1.6 7-6.2-3.7-6.2 3.7 1.6-7L2 9.2l7.1-.6z";
+        // The outline is the filled heart with the same heart scaled by 0.7 about (12, 12) cut out.
+        case Recipe::iconHeart:
+            return "M12 20.5L4.2 12.7A4.6 4.6 0 0 1 12 6.2A4.6 4.6 0 0 1 19.8 12.7z"
+                   "M12 17.95L6.54 12.49A3.22 3.22 0 0 1 12 7.94A3.22 3.22 0 0 1 17.46 12.49z";
+        case Recipe::iconHeartFilled: return "M12 20.5L4.2 12.7A4.6 4.6 0 0 1 12 6.2A4.6 4.6 0 0 1 19.8 12.7z";
         default: return "";
     }
 }
@@ -183,8 +188,9 @@ const char* iconPath (Recipe recipe)
 juce::String svgText (const ResourceRow& row)
 {
     return juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") + juce::String (row.frameWidth)
-           + "\" height=\"" + juce::String (row.frameHeight)
-           + "\" viewBox=\"0 0 24 24\">\n  <path fill=\"#000000\" d=\"" + iconPath (row.recipe) + "\"/>\n</svg>\n";
+           + "\" height=\"" + juce::String (row.frameHeight) + "\" viewBox=\"0 0 24 24\">\n  <path fill=\"#000000\""
+           + (row.recipe == Recipe::iconHeart ? " fill-rule=\"evenodd\"" : "") + " d=\"" + iconPath (row.recipe)
+           + "\"/>\n</svg>\n";
 }
 
 juce::MemoryBlock entryBytes (const ResourceRow& row)

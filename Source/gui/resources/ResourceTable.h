@@ -24,7 +24,9 @@ enum class Recipe
     iconReset,
     iconResetArrow,
     iconSearch,
-    iconStar
+    iconStar,
+    iconHeart,      // outline, its centre transparent
+    iconHeartFilled // covers its centre
 };
 
 struct ResourceRow
@@ -103,5 +105,7 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconReset.svg", true, 24, 24, 1, Recipe::iconReset, black, black },
     { "IconSearch.svg", true, 24, 24, 1, Recipe::iconSearch, black, black },
     { "IconStar.svg", true, 24, 24, 1, Recipe::iconStar, black, black },
+    { "IconHeart.svg", true, 24, 24, 1, Recipe::iconHeart, black, black },
+    { "IconHeartFilled.svg", true, 24, 24, 1, Recipe::iconHeartFilled, black, black },
 };
 } // namespace CorvaneResources

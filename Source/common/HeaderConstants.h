@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+// Constants shared by many units: each is one inline object, built once for the whole program by
+// the first unit that includes this header and read afterwards from any thread without a lock.
+
+// Four single-precision lanes with only the sign bit set: and-not with it gives absolute values.
+struct alignas (16) FloatLaneMask
+{
+    std::uint32_t lanes[4];
+};
+inline constexpr FloatLaneMask FloatSignMask { { 0x80000000u, 0x80000000u, 0x80000000u, 0x80000000u } };
+
+// Breaks a table cell that holds several values (no quote characters).
+inline const juce::String FilterValueSeparator { "," };
+
+// The favourites browser's "Preset Type" texts: artist pack, user preset, and a trace's prefix
+// (followed directly by its type).
+inline const juce::StringArray FavouritesTypeLabels { "Artist", "My Preset", "My Trace: " };
+
+// Broadcast after a favourite flag changed (only when asked to notify).
+inline const juce::String FavouritePresetsChangedActionMessage { "FavouritePresetsChangedActionMessage" };
+
+// Broadcast by the tracer wizard after switching between one recording and a batch.
+inline const juce::String ActionMessageQuantityModeChanged { "ActionMessageQuantityModeChanged" };
+
+// The hint beside the training-device setting. The text is split only to keep one word whole.
+inline const juce::String BackendModeInfoText {
+    "In most cases, utilizing your computer's GPU will typically lead to faster Training times.\n"
+    "However, if your computer has a low-s"
+    "pec GPU, then using your computer's CPU may be faster.\n\n"
+    "Please be aware: this choice does not impact the Trace quality."
+};

@@ -1,0 +1,33 @@
+#include "gui/browsers/PresetBrowserUtils.h"
+
+namespace PresetBrowserUtils
+{
+FavouriteColumnComponent::FavouriteColumnComponent (BrowserInterface& browserToUse) : browser (browserToUse)
+{
+    addChildComponent (heartButton);
+    heartButton.onClick = [this] { heartClicked(); };
+    heartButton.setEdgeIndent (0);
+    heartButton.setClickingTogglesState (true);
+    heartButton.setWantsKeyboardFocus (false);
+}
+
+void FavouriteColumnComponent::resized()
+{
+    heartButton.setBounds (4, 4, juce::jmax (getWidth() - 8, 0), juce::jmax (getHeight() - 8, 0));
+}
+
+void FavouriteColumnComponent::setRowAndItem (int newRow, const juce::String& newFirst, const juce::String& newSecond)
+{
+    row = newRow;
+    first = newFirst;
+    second = newSecond;
+    heartButton.setToggleState (browser.isFavourite (row, first, second), juce::dontSendNotification);
+    heartButton.setVisible (heartButton.getToggleState());
+}
+
+void FavouriteColumnComponent::heartClicked()
+{
+    // The button has already toggled itself; the owner stores the new state and broadcasts it.
+    browser.setFavourite (row, first, second, heartButton.getToggleState(), true);
+}
+} // namespace PresetBrowserUtils

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "gui/browsers/BrowserInterface.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace PresetBrowserUtils
+{
+// The heart toggle of a table's favourite column. It asks and tells its owner's BrowserInterface;
+// the owning table supplies the heart images and reveals the outline heart while the mouse is over
+// the row. Hidden until bound to an item.
+class FavouriteColumnComponent : public juce::Component
+{
+public:
+    explicit FavouriteColumnComponent (BrowserInterface& browser);
+    ~FavouriteColumnComponent() override = default;
+
+    void resized() override;
+
+    // Binds the cell to an item and shows its state without any notification: a favourite shows the
+    // filled heart, anything else hides the heart.
+    void setRowAndItem (int row, const juce::String& first, const juce::String& second);
+
+    juce::DrawableButton heartButton { "favourite button", juce::DrawableButton::ImageFitted };
+
+private:
+    void heartClicked();
+
+    BrowserInterface& browser;
+    int row = -1;
+    juce::String first, second;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FavouriteColumnComponent)
+};
+} // namespace PresetBrowserUtils

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "gui/lookandfeel/CorvaneLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace corvane::test
+{
+// A real top-level window at (100, 100) for a browser part; mouse events and keys go through the
+// window's peer, as the system delivers them.
+class BrowserWindow
+{
+public:
+    explicit BrowserWindow (juce::Component& content, int width, int height)
+    {
+        window.setBounds (100, 100, width, height);
+        window.addAndMakeVisible (content);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        window.toFront (true);
+        pump();
+    }
+
+    ~BrowserWindow()
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump();
+        window.removeFromDesktop();
+    }
+
+    static void pump (int milliseconds = 20)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    // Runs the message loop until the condition holds or about two seconds passed.
+    static bool pumpUntil (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 100 && ! condition(); ++i)
+            pump();
+        return condition();
+    }
+
+    juce::ComponentPeer& peer() { return *window.getPeer(); }
+
+    // Positions in the window's coordinates. JUCE takes an event's keyboard modifiers from the
+    // current modifier state and the buttons from the event.
+    void move (juce::Point<float> at, juce::ModifierKeys mods = {})
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, 0.0f, 0.0f, time += 20);
+    }
+    void press (juce::Point<float> at, int buttons = juce::ModifierKeys::leftButtonModifier, int keys = 0)
+    {
+        move (at, juce::ModifierKeys (keys));
+        move (at, juce::ModifierKeys (buttons | keys));
+    }
+    void dragTo (juce::Point<float> at, int buttons = juce::ModifierKeys::leftButtonModifier)
+    {
+        move (at, juce::ModifierKeys (buttons));
+    }
+    void release (juce::Point<float> at, int keys = 0) { move (at, juce::ModifierKeys (keys)); }
+    void click (juce::Point<float> at, int buttons = juce::ModifierKeys::leftButtonModifier, int keys = 0)
+    {
+        press (at, buttons, keys);
+        release (at, keys);
+        // Keeps the next click from counting as a double click.
+        time += 1000;
+    }
+    void wheel (juce::Point<float> at, float deltaX, float deltaY, int keys = 0)
+    {
+        move (at, juce::ModifierKeys (keys));
+        juce::MouseWheelDetails details { deltaX, deltaY, false, false, false };
+        peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, time += 20, details);
+    }
+    bool key (const juce::KeyPress& keyPress) { return peer().handleKeyPress (keyPress); }
+
+    // One pixel of the window as painted now.
+    juce::Colour pixel (juce::Point<int> at)
+    {
+        return window.createComponentSnapshot ({ at.x, at.y, 1, 1 }).getPixelAt (0, 0);
+    }
+
+    juce::Component window;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+// Sets the shared look-and-feel's colour scheme for a test and puts the dark one back afterwards.
+struct ScopedColourScheme
+{
+    explicit ScopedColourScheme (int scheme) { CorvaneLookAndFeel::getInstance().setColourScheme (scheme); }
+    ~ScopedColourScheme() { CorvaneLookAndFeel::getInstance().setColourScheme (0); }
+};
+} // namespace corvane::test
