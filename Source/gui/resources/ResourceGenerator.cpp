@@ -181,6 +181,14 @@ const char* iconPath (Recipe recipe)
             return "M12 20.5L4.2 12.7A4.6 4.6 0 0 1 12 6.2A4.6 4.6 0 0 1 19.8 12.7z"
                    "M12 17.95L6.54 12.49A3.22 3.22 0 0 1 12 7.94A3.22 3.22 0 0 1 17.46 12.49z";
         case Recipe::iconHeartFilled: return "M12 20.5L4.2 12.7A4.6 4.6 0 0 1 12 6.2A4.6 4.6 0 0 1 19.8 12.7z";
+        // A folder with a plus badge cut into its lower right corner.
+        case Recipe::iconAddFolder: return "M2 5h7l2 2h11v8h-5v5H2zM18 16h2v2h2v2h-2v2h-2v-2h-2v-2h2z";
+        // A sheet with a folded corner and a plus badge.
+        case Recipe::iconAddFile: return "M5 2h9l5 5v8h-4v5H5zM18 16h2v2h2v2h-2v2h-2v-2h-2v-2h2z";
+        case Recipe::iconSave: return "M3 3h14l4 4v14H3zM7 4v5h9V4z";
+        case Recipe::iconFile: return "M5 2h9l5 5v15H5z";
+        case Recipe::iconFolder: return "M2 5h7l2 2h11v13H2z";
+        case Recipe::iconFolderOpen: return "M2 5h7l2 2h9v3H6l-4 10zM6.5 11H23l-4.5 9H2z";
         default: return "";
     }
 }

@@ -25,8 +25,14 @@ enum class Recipe
     iconResetArrow,
     iconSearch,
     iconStar,
-    iconHeart,      // outline, its centre transparent
-    iconHeartFilled // covers its centre
+    iconHeart,       // outline, its centre transparent
+    iconHeartFilled, // covers its centre
+    iconAddFolder,   // the manager buttons and folder rows below: shapes covering the centre
+    iconAddFile,
+    iconSave,
+    iconFile,
+    iconFolder,
+    iconFolderOpen
 };
 
 struct ResourceRow
@@ -107,5 +113,11 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconStar.svg", true, 24, 24, 1, Recipe::iconStar, black, black },
     { "IconHeart.svg", true, 24, 24, 1, Recipe::iconHeart, black, black },
     { "IconHeartFilled.svg", true, 24, 24, 1, Recipe::iconHeartFilled, black, black },
+    { "IconAddFolder.svg", true, 24, 24, 1, Recipe::iconAddFolder, black, black },
+    { "IconAddFile.svg", true, 24, 24, 1, Recipe::iconAddFile, black, black },
+    { "IconSave.svg", true, 24, 24, 1, Recipe::iconSave, black, black },
+    { "IconFile.svg", true, 24, 24, 1, Recipe::iconFile, black, black },
+    { "IconFolder.svg", true, 24, 24, 1, Recipe::iconFolder, black, black },
+    { "IconFolderOpen.svg", true, 24, 24, 1, Recipe::iconFolderOpen, black, black },
 };
 } // namespace CorvaneResources

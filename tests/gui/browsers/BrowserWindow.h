@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace corvane::test
@@ -87,6 +88,16 @@ public:
     juce::Component window;
     juce::int64 time = juce::Time::currentTimeMillis();
 };
+
+// Within a few steps per channel: vector icons drawn through a transform keep a trace of edge
+// coverage even inside their shapes.
+inline bool isNearColour (juce::Colour actual, juce::uint32 expected, int tolerance = 3)
+{
+    const juce::Colour e (expected);
+    return std::abs (actual.getRed() - e.getRed()) <= tolerance
+           && std::abs (actual.getGreen() - e.getGreen()) <= tolerance
+           && std::abs (actual.getBlue() - e.getBlue()) <= tolerance;
+}
 
 // Sets the shared look-and-feel's colour scheme for a test and puts the dark one back afterwards.
 struct ScopedColourScheme
