@@ -125,10 +125,11 @@ public:
 
     std::vector<float> parameterValues() const
     {
+        // Rows are padded to a multiple of four elements: elements are read in row order, not by offset.
         std::vector<float> values;
         for (const ggml_tensor* p : params)
             for (int64_t i = 0; i < ggml_nelements (p); ++i)
-                values.push_back (static_cast<const float*> (p->data)[i]);
+                values.push_back (ggml_get_f32_1d (p, int (i)));
         return values;
     }
 
@@ -165,7 +166,7 @@ private:
             // A measuring pass has no memory and draws nothing, so both kinds of memory get the same values.
             if (! measuring (allocNet))
                 for (int64_t i = 0; i < ggml_nelements (p); ++i)
-                    static_cast<float*> (p->data)[i] = uniform (rng);
+                    ggml_set_f32_1d (p, int (i), uniform (rng));
             params.push_back (p);
             return p;
         };

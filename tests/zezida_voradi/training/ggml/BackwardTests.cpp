@@ -338,10 +338,31 @@ TEST (TrainingGraph, LossFallsOverFiftySteps)
     EXPECT_LT (after, 0.5f * before) << "loss before " << before << ", at the last step " << last;
 }
 
+// Layers with one or three output channels have padded rows: every element still gets its own draw, the
+// same in the context's pool and in the back-end's buffers, so no result reads memory nobody wrote.
+TEST (TrainingGraph, EveryParameterElementIsDrawnInBothKindsOfMemory)
+{
+    ggml_trainer_fixture::TrainingGraph pooled (smallNetwork());
+    ggml_trainer_fixture::TrainingGraph placed (smallNetwork(), 0, 7, ggml_trainer_fixture::Memory::Buffers);
+    EXPECT_EQ (placed.parameterValues(), pooled.parameterValues());
+    for (size_t n = 0; n < pooled.params.size(); ++n)
+    {
+        const ggml_tensor* p = pooled.params[n];
+        for (int64_t i2 = 0; i2 < p->ne[2]; ++i2)
+            for (int64_t i1 = 0; i1 < p->ne[1]; ++i1)
+                for (int64_t i0 = 0; i0 < p->ne[0]; ++i0)
+                {
+                    const float v = ggml_get_f32_nd (p, int (i0), int (i1), int (i2), 0);
+                    ASSERT_TRUE (v != 0.0f && std::abs (v) <= 1.0f)
+                        << "parameter " << n << " (" << i0 << ", " << i1 << ", " << i2 << "): " << v;
+                }
+    }
+}
+
 TEST (TrainingGraph, ParametersAreBitIdenticalOnEveryThreadCount)
 {
     std::vector<float> first;
-    for (int threads : { 1, 2, 3, 4 })
+    for (int threads : { 1, 2, 3, 4, 5, 6, 7, 8 })
     {
         ggml_trainer_fixture::TrainingGraph graph (smallNetwork());
         graph.fillBatch (9);
