@@ -140,3 +140,14 @@ function(corvane_use_online target)
         target_compile_definitions(${target} PRIVATE CORVANE_CREDENTIAL_KEY_SALT="${CORVANE_CREDENTIAL_KEY_SALT}")
     endif()
 endfunction()
+
+# The trainer's front end and the tracing managers (Source/zezida_voradi/managers), compiled into each JUCE
+# target that traces recordings; the trainer itself is the corvane_training library.
+file(GLOB CORVANE_TRACE_MANAGERS_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT}/zezida_voradi/managers/*.cpp
+     ${CORVANE_SOURCE_ROOT}/zezida_voradi/managers/*.h)
+
+function(corvane_use_trace_managers target)
+    target_sources(${target} PRIVATE ${CORVANE_TRACE_MANAGERS_SOURCES})
+    target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
+    target_link_libraries(${target} PRIVATE corvane_training)
+endfunction()

@@ -1,7 +1,9 @@
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 
+#include "zezida_voradi/training/LibraryFailures.h"
 #include "zezida_voradi/training/TrainingConfigurationCheck.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -11,26 +13,6 @@
 namespace
 {
 constexpr size_t contextBytes = size_t (4) << 20;
-
-// While alive, a failed check of the tensor library on this thread throws std::runtime_error with the
-// assertion's text instead of stopping the process.
-class LibraryFailuresThrow
-{
-public:
-    LibraryFailuresThrow() : previous (ggml_set_assert_handler (raise)) {}
-    ~LibraryFailuresThrow() { ggml_set_assert_handler (previous); }
-    LibraryFailuresThrow (const LibraryFailuresThrow&) = delete;
-    LibraryFailuresThrow& operator= (const LibraryFailuresThrow&) = delete;
-
-private:
-    static void raise (const char* file, int line, const char* condition)
-    {
-        throw std::runtime_error (std::string ("GGML_ASSERT: ") + file + ":" + std::to_string (line) + ": "
-                                  + condition);
-    }
-
-    ggml_assert_handler_t previous;
-};
 
 // A buffer of the given size, when the run's memory with it stays within the budget.
 ggml_backend_buffer* allocateBuffer (ggml_backend* backend, uint64_t size, uint64_t& total, const char* name)
@@ -140,6 +122,56 @@ std::vector<ggml_tensor*> TrainingGraphGGML::adamNodes() const
         if (mGb->nodes[i]->op == GGML_OP_SPECIAL_ADAM_STEP)
             nodes.push_back (mGb->nodes[i]);
     return nodes;
+}
+
+float TrainingGraphGGML::fillSlot (const TrainingDataPair& pair, int slot, int segment)
+{
+    fillBatchSlot (pair, mInput, mTarget, slot, segment);
+    float energy = 0.0f;
+    for (int k = 0; k < int (mTarget->ne[0]); ++k)
+    {
+        const float value = ggml_get_f32_nd (mTarget, k, 0, slot, 0);
+        energy += value * value;
+    }
+    return energy;
+}
+
+void TrainingGraphGGML::setStepParameters (float learningRate, float t)
+{
+    const float slots[6] = { 0.9f,
+                             0.999f,
+                             learningRate / (1.0f - std::pow (0.9f, t)),
+                             1.0f / (1.0f - std::pow (0.999f, t)),
+                             1e-8f,
+                             1.0f / mGradientScale };
+    for (ggml_tensor* node : adamNodes())
+        ggml_set_adam_step_params (node, slots);
+}
+
+void TrainingGraphGGML::trainBatch()
+{
+    ggml_backend_tensor_upload (mBackend, mInput);
+    ggml_backend_tensor_upload (mBackend, mTarget);
+    ggml_backend_graph_compute (mBackend, mGb.get());
+}
+
+float TrainingGraphGGML::validateBatch()
+{
+    ggml_backend_tensor_upload (mBackend, mInput);
+    ggml_backend_tensor_upload (mBackend, mTarget);
+    ggml_backend_graph_compute (mBackend, mGf.get());
+    ggml_backend_tensor_download (mBackend, mLoss);
+    return ggml_get_f32_1d (mLoss, 0);
+}
+
+void TrainingGraphGGML::readBackParameters()
+{
+    ggml_backend_buffer_read_back (mBackend, "mBuffNet");
+}
+
+nlohmann::json TrainingGraphGGML::modelDocument (const TraceTrainingRecord& record) const
+{
+    return makeTraceModelDocument (*mModel, record);
 }
 
 void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, uint64_t B, bool useGpu, int threads)

@@ -5,6 +5,7 @@
 // loss tensors, the forward graph and the backward graph with one Adam step per parameter. The
 // constructor does the whole set-up; a failure reaches the caller as an exception and leaves nothing.
 
+#include "zezida_voradi/training/TrainingCompute.h"
 #include "zezida_voradi/training/WaveNetGGML.h"
 #include "zezida_voradi/training/ggml/ggml-alloc.h"
 #include "zezida_voradi/training/ggml/ggml-backend.h"
@@ -20,14 +21,14 @@
 // call): moments in single precision and, for a half-precision parameter, a single-precision copy.
 void addAdamSteps (ggml_context* ctx, ggml_cgraph* backwardGraph);
 
-class TrainingGraphGGML
+class TrainingGraphGGML : public TrainingCompute
 {
 public:
     // configuration: the run's JSON object ("config", optional "weights", "optimizer_data", "precision").
     // Throws the JSON library's type errors and std::runtime_error for every other set-up failure.
     TrainingGraphGGML (const nlohmann::json& configuration, uint64_t segmentLength, uint64_t batchSize, bool useGpu,
                        int threads = 4);
-    ~TrainingGraphGGML();
+    ~TrainingGraphGGML() override;
     TrainingGraphGGML (const TrainingGraphGGML&) = delete;
     TrainingGraphGGML& operator= (const TrainingGraphGGML&) = delete;
 
@@ -39,6 +40,14 @@ public:
 
     // The Adam step nodes of the backward graph, in node order.
     std::vector<ggml_tensor*> adamNodes() const;
+
+    float fillSlot (const TrainingDataPair& pair, int slot, int segment) override;
+    void setStepParameters (float learningRate, float stepNumber) override;
+    void trainBatch() override;
+    float validateBatch() override;
+    float gradientScale() const override { return mGradientScale; }
+    void readBackParameters() override;
+    nlohmann::json modelDocument (const TraceTrainingRecord& record) const override;
 
     ggml_backend* mBackendCpu = nullptr;
     ggml_backend* mBackendGpu = nullptr;

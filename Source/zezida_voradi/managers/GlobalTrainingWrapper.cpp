@@ -1,0 +1,163 @@
+#include "zezida_voradi/managers/GlobalTrainingWrapper.h"
+
+#include "zezida_voradi/training/RecordingCheck.h"
+#include "zezida_voradi/training/TrainingArchitectures.h"
+#include "zezida_voradi/training/TrainingGraphGGML.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace
+{
+constexpr uint64_t batchSize = 16;
+
+// Reads "random_state" (a decimal string) into the shuffling generator's state; a text without a number
+// leaves the state alone. The generator's own seeding maps 0 (and multiples of its modulus) to a usable
+// state.
+void applyRandomState (const nlohmann::json& run, TrainingWrapper& trainer)
+{
+    if (! run.contains ("random_state") || ! run.at ("random_state").is_string())
+        return;
+    const std::string text = run.at ("random_state").get<std::string>();
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull (begin, &end, 10);
+    if (end == begin)
+        return;
+    trainer.shuffleEngine.seed (std::minstd_rand::result_type (uint32_t (value)));
+}
+} // namespace
+
+std::string GlobalTrainingWrapper::TrainingRun::errorText() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return status;
+}
+
+void GlobalTrainingWrapper::TrainingRun::setErrorText (std::string text)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    status = std::move (text);
+}
+
+nlohmann::json GlobalTrainingWrapper::TrainingRun::modelJson() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return model;
+}
+
+void GlobalTrainingWrapper::TrainingRun::setModelJson (nlohmann::json newModel)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    model = std::move (newModel);
+}
+
+void GlobalTrainingWrapper::TrainingRun::cancel()
+{
+    trainer.reset();
+    progress.store (0.0);
+    running.store (false);
+    succeeded.store (false);
+    setErrorText ({});
+}
+
+GlobalTrainingWrapper::GlobalTrainingWrapper() = default;
+
+GlobalTrainingWrapper::~GlobalTrainingWrapper()
+{
+    // Stops the trainer (after its epoch in progress) before the record its callbacks write goes away.
+    run->trainer.reset();
+}
+
+nlohmann::json GlobalTrainingWrapper::makeRunConfiguration (int sampleRate, const std::string& predefinedConfig,
+                                                            TrainingBackend backend,
+                                                            const std::string& stoppingCriteria,
+                                                            const nlohmann::json& extraConfiguration)
+{
+    nlohmann::json configuration = extraConfiguration.is_object() ? extraConfiguration : nlohmann::json::object();
+    configuration["predefined_config"] = predefinedConfig;
+    configuration["samplerate"] = sampleRate;
+    configuration["predefined_stopping_criteria"] = stoppingCriteria;
+    if (backend == GPULowPrecision)
+        configuration["precision"] = { { "low", true }, { "gradient_scale", 2560000.0 } };
+    return configuration;
+}
+
+juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refFilePath,
+                                                         const std::string& procFilePath, int sampleRate,
+                                                         const std::string& predefinedConfig, TrainingBackend backend,
+                                                         const std::string& stoppingCriteria,
+                                                         const nlohmann::json& extraConfiguration)
+{
+    if (run->running.load())
+        return "Tracing already in progress";
+
+    run->trainer.reset();
+    run->trainer = std::make_unique<TrainingWrapper>();
+    TrainingWrapper& trainer = *run->trainer;
+
+    RecordingCheckResult check;
+    prepareTrainingData (check, trainer, refFilePath, procFilePath, sampleRate);
+    if (! check.ok)
+        return check.message.empty() ? juce::String ("Unknown Error") : juce::String::fromUTF8 (check.message.c_str());
+
+    try
+    {
+        nlohmann::json configuration =
+            makeRunConfiguration (sampleRate, predefinedConfig, backend, stoppingCriteria, extraConfiguration);
+        if (configuration.contains ("samplerate"))
+            trainer.segmentLength = uint64_t (configuration.at ("samplerate").get<double>() / 48000.0 * 8192.0);
+        configuration["config"] = chooseNetworkConfiguration (configuration);
+        trainer.compute = std::make_unique<TrainingGraphGGML> (configuration, trainer.segmentLength, batchSize,
+                                                               backend != CPU, cpuThreads);
+        applyRandomState (configuration, trainer);
+        trainer.epochsDone = configuration.contains ("epochs") ? configuration.at ("epochs").get<uint64_t>() : 0;
+        applyStoppingCriteria (configuration, trainer);
+    }
+    catch (const std::exception& error)
+    {
+        trainer.compute.reset();
+        const std::string text = error.what();
+        return juce::String::fromUTF8 ((text.empty() ? std::string ("Unknown Error") : text).c_str());
+    }
+    trainer.batchSize = batchSize;
+    trainer.resetRunState();
+
+    const std::weak_ptr<TrainingRun> weakRun = run;
+    TrainingRun* const record = run.get();
+    TrainingWrapper* const owner = &trainer;
+    trainer.modelCallback = [record, owner] (nlohmann::json model)
+    {
+        record->setModelJson (std::move (model));
+        record->progress.store (owner->overallProgress);
+    };
+    trainer.statusCallback = [record, owner, weakRun] (std::string status)
+    {
+        record->setErrorText (std::move (status));
+        const bool ended = owner->finished.load() || owner->epochsToRun.load() == 0;
+        if (! ended)
+            return;
+        record->running.store (false);
+        record->succeeded.store (owner->finished.load());
+        if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        {
+            if (messageManager->hasStopMessageBeenSent())
+                return;
+            juce::MessageManager::callAsync (
+                [weakRun, owner]
+                {
+                    // Only the trainer that ended: a new run may have replaced it meanwhile.
+                    if (auto current = weakRun.lock(); current != nullptr && current->trainer.get() == owner)
+                        current->trainer.reset();
+                });
+        }
+    };
+
+    run->running.store (true);
+    run->succeeded.store (false);
+    run->setErrorText ("Local Tracing in progress...");
+    run->progress.store (0.0);
+    run->backend.store (backend);
+    trainer.epochsToRun.store (-1);
+    return {};
+}

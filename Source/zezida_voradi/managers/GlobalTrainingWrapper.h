@@ -1,0 +1,76 @@
+#pragma once
+
+// The front door of the trainer: starts one training run at a time on recordings and keeps the record of
+// the current run, which the tracing manager polls and the tracer pages show.
+
+#include "zezida_voradi/training/TrainingWrapper.h"
+
+#include <juce_events/juce_events.h>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class GlobalTrainingWrapper : public juce::Timer
+{
+public:
+    enum TrainingBackend : int32_t
+    {
+        CPU = 0,
+        GPU = 1,
+        GPULowPrecision = 2
+    };
+
+    // The current run. The trainer thread writes it while other threads read: the texts and the model
+    // are behind the record's mutex (readers take copies), the numbers and flags are atomic.
+    class TrainingRun
+    {
+    public:
+        std::atomic<double> progress { 0.0 };
+        std::atomic<bool> running { false };
+        std::atomic<bool> succeeded { false };
+        std::atomic<int32_t> backend { CPU };
+        // Owned by the thread that starts and cancels runs; destroyed on the message thread at a run's end.
+        std::unique_ptr<TrainingWrapper> trainer;
+
+        std::string errorText() const;
+        void setErrorText (std::string text);
+        nlohmann::json modelJson() const;
+        void setModelJson (nlohmann::json model);
+
+        // Stops and destroys the trainer and clears progress, flags and status (the owner's cancel).
+        void cancel();
+
+    private:
+        mutable std::mutex mutex;
+        std::string status;
+        nlohmann::json model;
+    };
+
+    GlobalTrainingWrapper();
+    ~GlobalTrainingWrapper() override;
+
+    // Starts a run on the two recordings, trained at sampleRate. Returns empty when the run has started,
+    // else why not. When extraConfiguration is an object its keys ("random_state", "epochs",
+    // "override_stopping_criteria", "config", ...) join the run configuration.
+    juce::String initiateNewTraining (const std::string& refFilePath, const std::string& procFilePath, int sampleRate,
+                                      const std::string& predefinedConfig, TrainingBackend backend,
+                                      const std::string& stoppingCriteria,
+                                      const nlohmann::json& extraConfiguration = nlohmann::json());
+
+    void timerCallback() override {}
+
+    // The run configuration initiateNewTraining builds before the network is set up.
+    static nlohmann::json makeRunConfiguration (int sampleRate, const std::string& predefinedConfig,
+                                                TrainingBackend backend, const std::string& stoppingCriteria,
+                                                const nlohmann::json& extraConfiguration);
+
+    // Threads used by the processor back-end of a run.
+    int cpuThreads = 4;
+
+    // Shared so that a posted trainer destruction can tell whether the wrapper still exists.
+    const std::shared_ptr<TrainingRun> run = std::make_shared<TrainingRun>();
+};

@@ -1,0 +1,122 @@
+#include "support/TempHome.h"
+#include "support/TrainingRecordings.h"
+#include "zezida_voradi/managers/GlobalTrainingWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace
+{
+constexpr uint32_t rate = 8000;
+
+class TrainingFrontEnd : public ::testing::Test
+{
+protected:
+    // Twelve seconds of the test signal and the device's answer: three for training, nine to validate.
+    void SetUp() override
+    {
+        const std::vector<float> reference = corvane::test::trainingTestSignal (12 * rate, rate, 5);
+        corvane::test::writeFloatWave (referencePath(), reference, rate);
+        corvane::test::writeFloatWave (processedPath(), corvane::test::trainingTestDevice (reference, rate), rate);
+        wrapper.cpuThreads = 2;
+    }
+
+    juce::String start (const std::string& processed, const nlohmann::json& extra = nlohmann::json())
+    {
+        return wrapper.initiateNewTraining (referencePath().string(), processed, int (rate), "EWA_FEATHER",
+                                            GlobalTrainingWrapper::CPU, "ESC_SCENARIO_1", extra);
+    }
+
+    // Runs the message loop until the run has ended and its trainer has been destroyed.
+    bool waitForTheEnd()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (120);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            if (! wrapper.run->running.load() && wrapper.run->trainer == nullptr)
+                return true;
+        }
+        return false;
+    }
+
+    std::filesystem::path referencePath() const { return home.path() / "reference.wav"; }
+    std::filesystem::path processedPath() const { return home.path() / "processed.wav"; }
+
+    corvane::test::TempHome home;
+    GlobalTrainingWrapper wrapper;
+};
+
+const nlohmann::json oneEpoch = { { "override_stopping_criteria",
+                                    { { "minimum_epochs", 1 }, { "maximum_epochs", 1 } } } };
+} // namespace
+
+TEST_F (TrainingFrontEnd, ARunEndsByItsStoppingRuleWithItsModel)
+{
+    ASSERT_EQ (start (processedPath().string(), oneEpoch), juce::String());
+    EXPECT_TRUE (waitForTheEnd());
+    EXPECT_TRUE (wrapper.run->succeeded.load());
+    EXPECT_EQ (wrapper.run->progress.load(), 1.0);
+    const nlohmann::json model = wrapper.run->modelJson();
+    EXPECT_EQ (model.at ("epochs"), 1);
+    EXPECT_EQ (model.at ("samplerate"), 8000.0);
+    EXPECT_EQ (model.at ("ref_file_path"), referencePath().string());
+    EXPECT_EQ (model.at ("config").at ("layers").at (0).at ("channels"), 8) << "the named network";
+    EXPECT_NE (wrapper.run->errorText().find (" seconds for step, validation loss: "), std::string::npos);
+}
+
+TEST_F (TrainingFrontEnd, ASecondCallDuringARunIsRefused)
+{
+    const nlohmann::json longRun = { { "override_stopping_criteria", { { "minimum_epochs", 1000 } } } };
+    ASSERT_EQ (start (processedPath().string(), longRun), juce::String());
+    const TrainingWrapper* const first = wrapper.run->trainer.get();
+    EXPECT_EQ (wrapper.run->errorText(), "Local Tracing in progress...");
+    EXPECT_EQ (start (processedPath().string()), "Tracing already in progress");
+    EXPECT_EQ (wrapper.run->trainer.get(), first);
+    EXPECT_TRUE (wrapper.run->running.load());
+
+    wrapper.run->cancel();
+    EXPECT_FALSE (wrapper.run->running.load());
+    EXPECT_EQ (wrapper.run->errorText(), "");
+    EXPECT_EQ (start (processedPath().string(), oneEpoch), juce::String()) << "a cancelled run leaves the way free";
+    EXPECT_TRUE (waitForTheEnd());
+}
+
+TEST_F (TrainingFrontEnd, FailuresBeforeTheRunComeBackAsText)
+{
+    EXPECT_EQ (start ((home.path() / "missing.wav").string()),
+               "Files have significantly different lengths: 12.000000s and 0.000000s");
+    EXPECT_FALSE (wrapper.run->running.load());
+    ASSERT_NE (wrapper.run->trainer, nullptr) << "the checked trainer stays, idle";
+    EXPECT_EQ (wrapper.run->trainer->epochsToRun.load(), 0);
+
+    const juce::String setUpError =
+        start (processedPath().string(), { { "config", { { "layers", nlohmann::json::array() } } } });
+    EXPECT_EQ (setUpError, "config.head_scale is missing");
+    EXPECT_FALSE (wrapper.run->running.load());
+
+    EXPECT_EQ (start (processedPath().string(), oneEpoch), juce::String()) << "the next call starts cleanly";
+    EXPECT_TRUE (waitForTheEnd());
+}
+
+TEST (TrainingRunConfiguration, OnlyTheLowPrecisionBackEndAddsAPrecisionBlock)
+{
+    const nlohmann::json low = { { "low", true }, { "gradient_scale", 2560000.0 } };
+    const struct
+    {
+        GlobalTrainingWrapper::TrainingBackend backend;
+        bool hasPrecision;
+    } cases[] = { { GlobalTrainingWrapper::CPU, false },
+                  { GlobalTrainingWrapper::GPU, false },
+                  { GlobalTrainingWrapper::GPULowPrecision, true } };
+    for (const auto& c : cases)
+    {
+        const nlohmann::json run =
+            GlobalTrainingWrapper::makeRunConfiguration (44100, "EWA_DEEP", c.backend, "ESC_SCENARIO_ALWAYS_50", {});
+        EXPECT_EQ (run.at ("predefined_config"), "EWA_DEEP");
+        EXPECT_EQ (run.at ("samplerate"), 44100);
+        EXPECT_EQ (run.at ("predefined_stopping_criteria"), "ESC_SCENARIO_ALWAYS_50");
+        EXPECT_EQ (run.value ("precision", nlohmann::json()), c.hasPrecision ? low : nlohmann::json());
+    }
+}
