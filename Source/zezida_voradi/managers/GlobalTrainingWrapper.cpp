@@ -94,6 +94,7 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
 
     run->trainer.reset();
     run->trainer = std::make_unique<TrainingWrapper>();
+    const uint64_t number = run->trainerNumber.fetch_add (1) + 1;
     TrainingWrapper& trainer = *run->trainer;
 
     RecordingCheckResult check;
@@ -131,7 +132,7 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
         record->setModelJson (std::move (model));
         record->progress.store (owner->overallProgress);
     };
-    trainer.statusCallback = [record, owner, weakRun] (std::string status)
+    trainer.statusCallback = [record, owner, weakRun, number] (std::string status)
     {
         record->setErrorText (std::move (status));
         const bool ended = owner->finished.load() || owner->epochsToRun.load() == 0;
@@ -144,10 +145,10 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
             if (messageManager->hasStopMessageBeenSent())
                 return;
             juce::MessageManager::callAsync (
-                [weakRun, owner]
+                [weakRun, number]
                 {
                     // Only the trainer that ended: a new run may have replaced it meanwhile.
-                    if (auto current = weakRun.lock(); current != nullptr && current->trainer.get() == owner)
+                    if (auto current = weakRun.lock(); current != nullptr && current->trainerNumber.load() == number)
                         current->trainer.reset();
                 });
         }

@@ -33,6 +33,9 @@ public:
         std::atomic<bool> running { false };
         std::atomic<bool> succeeded { false };
         std::atomic<int32_t> backend { CPU };
+        // Counts the trainers made for runs, so that a posted destruction reaches only the trainer it was
+        // posted for (a newer one may live at the same address).
+        std::atomic<uint64_t> trainerNumber { 0 };
         // Owned by the thread that starts and cancels runs; destroyed on the message thread at a run's end.
         std::unique_ptr<TrainingWrapper> trainer;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace
 {
@@ -81,6 +82,24 @@ TEST_F (TrainingFrontEnd, ASecondCallDuringARunIsRefused)
     EXPECT_EQ (wrapper.run->errorText(), "");
     EXPECT_EQ (start (processedPath().string(), oneEpoch), juce::String()) << "a cancelled run leaves the way free";
     EXPECT_TRUE (waitForTheEnd());
+}
+
+TEST_F (TrainingFrontEnd, TheEndedRunsDestructionSparesTheNextRunsTrainer)
+{
+    ASSERT_EQ (start (processedPath().string(), oneEpoch), juce::String());
+    // The run ends while the message loop is not running: its trainer's destruction waits in the queue.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (120);
+    while (wrapper.run->running.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    ASSERT_FALSE (wrapper.run->running.load());
+
+    const nlohmann::json longRun = { { "override_stopping_criteria", { { "minimum_epochs", 1000 } } } };
+    ASSERT_EQ (start (processedPath().string(), longRun), juce::String());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_NE (wrapper.run->trainer, nullptr);
+    EXPECT_TRUE (wrapper.run->running.load());
+    EXPECT_EQ (wrapper.run->modelJson().at ("epochs"), 1) << "the last run's model stays until the new one's first";
+    wrapper.run->cancel();
 }
 
 TEST_F (TrainingFrontEnd, FailuresBeforeTheRunComeBackAsText)
