@@ -3,6 +3,10 @@
 // the validation pass over nine seconds at 48 kHz (3 batches), the parameters read back and the model
 // document built. The recordings are the seeded test signal and its saturating, low-passed answer.
 // bench/training/torch_wavenet_epoch.py times the same epoch in PyTorch for comparison.
+//
+// BM_TrainingConvergence runs the trainer's learning check further: 64 training segments (4 batches per
+// epoch) and 16 validation segments at 48 kHz for 30 epochs on 4 threads, reporting the best validation
+// loss (error-to-signal ratio; the goal is below 0.015).
 
 #include "support/TrainingRecordings.h"
 #include "zezida_voradi/training/TrainingArchitectures.h"
@@ -11,43 +15,67 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 namespace
 {
-void BM_TrainingEpoch (benchmark::State& state)
+const uint64_t segment = 8192, batch = 16;
+
+// A trainer of the standard network on the test signal and its device's answer, not yet started.
+struct StandardTrainer
 {
-    const uint64_t segment = 8192, batch = 16, trainingSamples = 20 * batch * segment, validationSamples = 9 * 48000;
-    const std::vector<float> x = corvane::test::trainingTestSignal (trainingSamples + validationSamples, 48000.0, 3);
-    std::vector<float> y = corvane::test::trainingTestDevice (x, 48000.0);
-    std::vector<float> input = x;
-
-    TrainingWrapper trainer;
-    trainer.segmentLength = segment;
-    trainer.batchSize = batch;
-    trainer.dataSet = std::make_unique<TrainingDataSet>();
-    trainer.dataSet->training.emplace (sampleView (input.data(), trainingSamples),
-                                       sampleView (y.data(), trainingSamples));
-    trainer.dataSet->validation.emplace (sampleView (input.data() + trainingSamples, validationSamples),
-                                         sampleView (y.data() + trainingSamples, validationSamples));
-    const nlohmann::json configuration = { { "config", nlohmann::json::parse (trainingArchitectureConfiguration (
-                                                           trainingArchitectureIndex ("EWA_STANDARD"))) } };
-    trainer.compute = std::make_unique<TrainingGraphGGML> (configuration, segment, batch, false, 1);
-    std::atomic<int> epochs { 0 };
-    trainer.modelCallback = [] (nlohmann::json model) { benchmark::DoNotOptimize (model); };
-    trainer.statusCallback = [&epochs] (const std::string&) { epochs.fetch_add (1); };
-
-    for (auto _ : state)
+    StandardTrainer (uint64_t trainingSamples, uint64_t validationSamples, int threads)
+        : input (corvane::test::trainingTestSignal (trainingSamples + validationSamples, 48000.0, 3)),
+          output (corvane::test::trainingTestDevice (input, 48000.0))
     {
-        const int before = epochs.load();
-        trainer.epochsToRun.store (1);
-        while (epochs.load() == before)
+        trainer.segmentLength = segment;
+        trainer.batchSize = batch;
+        trainer.dataSet = std::make_unique<TrainingDataSet>();
+        trainer.dataSet->training.emplace (sampleView (input.data(), trainingSamples),
+                                           sampleView (output.data(), trainingSamples));
+        trainer.dataSet->validation.emplace (sampleView (input.data() + trainingSamples, validationSamples),
+                                             sampleView (output.data() + trainingSamples, validationSamples));
+        const nlohmann::json configuration = { { "config", nlohmann::json::parse (trainingArchitectureConfiguration (
+                                                               trainingArchitectureIndex ("EWA_STANDARD"))) } };
+        trainer.compute = std::make_unique<TrainingGraphGGML> (configuration, segment, batch, false, threads);
+        trainer.modelCallback = [] (nlohmann::json model) { benchmark::DoNotOptimize (model); };
+        trainer.statusCallback = [this] (const std::string&) { epochs.fetch_add (1); };
+    }
+
+    void train (int count)
+    {
+        const int target = epochs.load() + count;
+        trainer.epochsToRun.store (count);
+        while (epochs.load() < target)
             std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
-    state.counters["validation_loss"] = trainer.validationLoss;
+
+    std::vector<float> input, output;
+    std::atomic<int> epochs { 0 };
+    TrainingWrapper trainer;
+};
+
+void BM_TrainingEpoch (benchmark::State& state)
+{
+    StandardTrainer run (20 * batch * segment, 9 * 48000, 1);
+    for (auto _ : state)
+        run.train (1);
+    state.counters["validation_loss"] = run.trainer.validationLoss;
+}
+
+void BM_TrainingConvergence (benchmark::State& state)
+{
+    StandardTrainer run (64 * segment, 16 * segment, 4);
+    for (auto _ : state)
+        run.train (30);
+    const auto& history = run.trainer.validationLossHistory;
+    state.counters["best_validation_loss"] = double (*std::min_element (history.begin(), history.end()));
+    state.counters["loss_after_10"] = double (history[std::min<size_t> (9, history.size() - 1)]);
 }
 } // namespace
 
 BENCHMARK (BM_TrainingEpoch)->Unit (benchmark::kSecond)->UseRealTime()->Iterations (3);
+BENCHMARK (BM_TrainingConvergence)->Unit (benchmark::kSecond)->UseRealTime()->Iterations (1);
