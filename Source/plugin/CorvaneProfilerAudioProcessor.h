@@ -28,7 +28,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -97,6 +99,16 @@ public:
     // The same declarations at their declared defaults, before the built-in program is applied.
     const Norvex::Program& getDefaultProgram() const { return defaultProgram; }
 
+    // Preparation, reset and release of every block and meter; the block function resets through
+    // the adapter's forwarder when its output turned non-finite.
+    void onSetSampleRate (float sampleRate) override;
+    void onSetBlockSize (int maximumBlockSize) override;
+    void onResetAudio() override;
+    void onReleaseResources() override;
+
+    // The latency in samples of the blocks the current routing runs, as last measured.
+    int getRigLatencySamples() const { return rigLatency.load (std::memory_order_relaxed); }
+
     // Forwards a change of parameter `index` to the normalised value to every block that owns it,
     // unchanged: each block maps it through its own range. Indexes that no block family holds (the
     // switches of whole sections, positions, levels) change nothing here. Never allocates or locks.
@@ -152,7 +164,41 @@ public:
     // The input meters, then the output meters (left, right each).
     Norvex::PeakDetector<float> levelMeters[4];
 
+    // Meters fall back to a new lower level over this time.
+    static constexpr float meterReleaseMs = 200.0f;
+    // The flat parameter that lets the host tempo reach the delays and tremolos.
+    static constexpr int delayTempoSyncIndex = 78;
+
 private:
+    // Every block in declared order (without the preview player), for preparation and reset.
+    std::vector<Norvex::AudioProcessor*> blocksInOrder;
+    std::atomic<int> rigLatency { 0 };
+    // Passes the latency the block function measured on to the host, from the message thread.
+    struct LatencyReporter : juce::Timer
+    {
+        explicit LatencyReporter (CorvaneProfilerAudioProcessor& processor) : owner (processor) {}
+        void timerCallback() override;
+        CorvaneProfilerAudioProcessor& owner;
+    };
+    static constexpr int latencyReportIntervalMs = 100;
+    LatencyReporter latencyReporter { *this };
+    // The host tempo last read, so the blocks hear only of a change (NaN: none read yet).
+    double lastHostTempo = std::numeric_limits<double>::quiet_NaN();
+
+    void forwardHostTempo();
+    // The chains of the three routings, on the host channels. Each returns whether it ended in
+    // stereo (channels 0 and 1 both hold output).
+    bool runMonoInputBlocks (float* left, int n);
+    bool runMonoChain (float* left, int n);
+    bool runMonoToStereoChain (float* left, float* right, int n);
+    bool runStereoChain (float* left, float* right, int n);
+    void runStereoEffects (float* left, float* right, int n);
+    void applyOutputStage (float* left, float* right, bool stereoEnd, int n);
+    // Silences non-finite samples of the output channels; true when any channel needed it.
+    static bool silenceNonFiniteSamples (float* samples, int n);
+    float measureLatency() const;
+    void updateLatency();
+
     Norvex::Program templateProgram;
     Norvex::Program defaultProgram;
     ProcessorParameterRouting::Binders binders;

@@ -62,26 +62,33 @@ void fillWithTestSignal (juce::AudioBuffer<float>& buffer, int startSample)
         }
 }
 
-// Runs blocks of several sizes through the plug-in and checks every sample comes out as it went
-// in; MIDI given for the first block goes along with it.
-void expectPassThrough (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& firstBlockMidi = {})
+// Runs blocks of several sizes through the plug-in and checks that the rig plays: the signal comes
+// out changed, every sample finite and below +12 dBFS. MIDI given for the first block goes along.
+void expectRigPlays (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& firstBlockMidi = {})
 {
+    const float ceiling = juce::Decibels::decibelsToGain (12.0f);
     plugin.prepareToPlay (testSampleRate, largestBlock);
     int position = 0;
+    bool changed = false;
     for (int blockSize : { 1, 64, 512, 2048, 64, 1 })
     {
         juce::AudioBuffer<float> buffer (2, blockSize);
         fillWithTestSignal (buffer, position);
-        juce::AudioBuffer<float> expected (buffer);
+        juce::AudioBuffer<float> input (buffer);
         juce::MidiBuffer midi (position == 0 ? firstBlockMidi : juce::MidiBuffer());
         plugin.processBlock (buffer, midi);
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < blockSize; ++i)
-                ASSERT_EQ (buffer.getSample (channel, i), expected.getSample (channel, i))
-                    << "block " << blockSize << " channel " << channel << " sample " << i;
+            {
+                const float sample = buffer.getSample (channel, i);
+                ASSERT_TRUE (std::isfinite (sample)) << "block " << blockSize << " channel " << channel;
+                ASSERT_LT (std::abs (sample), ceiling) << "block " << blockSize << " channel " << channel;
+                changed = changed || sample != input.getSample (channel, i);
+            }
         position += blockSize;
     }
+    EXPECT_TRUE (changed);
     plugin.releaseResources();
 }
 
@@ -266,9 +273,9 @@ TEST_F (Vst3HostTest, ParametersStartAtTheBuiltInProgramAndShowTheirValueAsText)
     EXPECT_EQ (productParameter (*plugin, 101).getText (0.5f, 128), "1.01 Hz");
 }
 
-TEST_F (Vst3HostTest, ProcessesBlocksOfEverySizeWithoutChangingTheSignal)
+TEST_F (Vst3HostTest, TheRigPlaysBlocksOfEverySize)
 {
-    expectPassThrough (*plugin);
+    expectRigPlays (*plugin);
 }
 
 TEST_F (Vst3HostTest, StateIsOneLineOfProgramJsonAndAZeroByte)
@@ -435,10 +442,10 @@ TEST_F (Vst3HostTest, DamagedStateLeavesTheInstanceAsItWas)
     plugin->setStateInformation (unreadable.data(), static_cast<int> (unreadable.size()));
     EXPECT_EQ (pluginStateBytes (hostState (*plugin)), before);
 
-    expectPassThrough (*plugin);
+    expectRigPlays (*plugin);
 }
 
-TEST_F (Vst3HostTest, GlobalMidiBindingMovesItsParameterAndLeavesTheAudioAlone)
+TEST_F (Vst3HostTest, GlobalMidiBindingMovesItsParameterWhileTheRigPlays)
 {
     // CC 20 is bound to "Od1 Tone" (19) over 0.2 to 0.8 by the global bindings file.
     const auto initial = parseProgram (pluginStateBytes (hostState (*plugin)));
@@ -453,7 +460,7 @@ TEST_F (Vst3HostTest, GlobalMidiBindingMovesItsParameterAndLeavesTheAudioAlone)
         SCOPED_TRACE (c.controllerValue);
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, c.controllerValue), 0);
-        expectPassThrough (*plugin, midi);
+        expectRigPlays (*plugin, midi);
         const auto program = parseProgram (pluginStateBytes (hostState (*plugin)));
         EXPECT_NEAR (storedParameterValue (program, 19), c.expected, 1e-6);
         EXPECT_DOUBLE_EQ (storedParameterValue (program, 18), storedParameterValue (initial, 18));
@@ -463,7 +470,7 @@ TEST_F (Vst3HostTest, GlobalMidiBindingMovesItsParameterAndLeavesTheAudioAlone)
     juce::MidiBuffer others;
     others.addEvent (juce::MidiMessage::controllerEvent (1, 21, 127), 0);
     others.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
-    expectPassThrough (*plugin, others);
+    expectRigPlays (*plugin, others);
     const auto program = parseProgram (pluginStateBytes (hostState (*plugin)));
     for (int i = 0; i < productParameterCount; ++i)
     {

@@ -477,6 +477,9 @@ const juce::AudioPlayHead::CurrentPositionInfo& AudioApplication::getPlayHeadPos
     if (! position.hasValue())
         return hostPosition;
 
+    // A reported position starts from the defaults (120 BPM, 4/4): a field the host leaves out
+    // never keeps an older reading.
+    hostPosition.resetToDefault();
     hostPosition.bpm = position->getBpm().orFallback (hostPosition.bpm);
     if (const auto signature = position->getTimeSignature())
     {

@@ -1,0 +1,348 @@
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using corvane::test::AllocationCounter;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+// A host play head with a fixed answer; without a tempo it reports a position without one.
+struct FixedPlayHead : juce::AudioPlayHead
+{
+    std::optional<double> bpm;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        if (bpm)
+            info.setBpm (*bpm);
+        return info;
+    }
+};
+
+struct ProcessorAudioBlock : ::testing::Test
+{
+    std::unique_ptr<CorvaneProfilerAudioProcessor> processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+
+    void prepare (int inputs, int outputs)
+    {
+        processor->setPlayConfigDetails (inputs, outputs, rate, blockSize);
+        ASSERT_EQ (processor->getTotalNumOutputChannels(), outputs);
+        processor->prepareToPlay (rate, blockSize);
+    }
+
+    // A quiet sine on every channel, each channel at its own amplitude.
+    static juce::AudioBuffer<float> sine (int channels, int n, std::vector<float> amplitudes)
+    {
+        juce::AudioBuffer<float> buffer (channels, n);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (c, i,
+                                  amplitudes[(size_t) std::min (c, (int) amplitudes.size() - 1)]
+                                      * (float) std::sin (0.05 * (i + 1)));
+        return buffer;
+    }
+
+    // The blocks that run while the Neural Tracer is open pass their input through, so that the
+    // samples a test puts in arrive unchanged apart from the gains.
+    void bypassPreviewChain()
+    {
+        auto& p = *processor;
+        for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
+                 &p.tuner, &p.transposerLeft, &p.transposerRight, &p.noiseGateLeft, &p.noiseGateRight,
+                 &p.previewTracePlayer })
+        {
+            block->setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+            block->setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+        }
+        p.tracerOpen = true;
+        p.inputGain = 1.0f;
+        p.outputGain = 1.0f;
+    }
+
+    void run (juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+    }
+
+    void setTempoSync (bool on)
+    {
+        processor->getParameters()[CorvaneProfilerAudioProcessor::delayTempoSyncIndex]->setValue (on ? 1.0f : 0.0f);
+    }
+
+    std::vector<float> tempos() const
+    {
+        auto& p = *processor;
+        return {
+            p.pingPongDelayPreLeft.getTempo(),  p.pingPongDelayPreRight.getTempo(),  p.pingPongDelayPost.getTempo(),
+            p.multimodeDelayPreLeft.getTempo(), p.multimodeDelayPreRight.getTempo(), p.multimodeDelayPost.getTempo(),
+            p.tremoloLeft.getTempo(),           p.tremoloRight.getTempo(),           p.multimodeTremolo.getTempo()
+        };
+    }
+
+    // Every block in declared order, then the preview player.
+    std::vector<Norvex::AudioProcessor*> everyBlock() const
+    {
+        std::vector<Norvex::AudioProcessor*> blocks;
+        forEveryBlock ([&] (auto& block) { blocks.push_back (&block); });
+        return blocks;
+    }
+
+    std::vector<int> workBufferCapacities() const
+    {
+        std::vector<int> capacities;
+        forEveryBlock ([&] (auto& block) { capacities.push_back (block.getWorkBufferCapacity()); });
+        return capacities;
+    }
+
+    template <typename Visit>
+    void forEveryBlock (Visit&& visit) const
+    {
+        auto& p = *processor;
+        const auto all = [&] (auto&... blocks) { (visit (blocks), ...); };
+        all (p.tuner, p.transposerLeft, p.transposerRight, p.noiseGateLeft, p.noiseGateRight, p.tracer,
+             p.pingPongDelayPreLeft, p.pingPongDelayPreRight, p.pingPongDelayPost, p.multimodeDelayPreLeft,
+             p.multimodeDelayPreRight, p.multimodeDelayPost, p.reverbPreLeft, p.reverbPreRight, p.reverbPost,
+             p.spaceReverb, p.chorusLeft, p.chorusRight, p.multimodeChorus, p.flangerLeft, p.flangerRight, p.phaserLeft,
+             p.phaserRight, p.tremoloLeft, p.tremoloRight, p.multimodeTremolo, p.doubler, p.previewTracePlayer);
+    }
+};
+
+bool sameChannel (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB)
+{
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        if (a.getSample (channelA, i) != b.getSample (channelB, i))
+            return false;
+    return true;
+}
+} // namespace
+
+// The mono result reaches a second output as a copy; other layouts get no copy.
+TEST_F (ProcessorAudioBlock, MonoEndCopiesOnlyIntoExactlyTwoOutputs)
+{
+    const struct
+    {
+        int outputs;
+        bool copied;
+    } cases[] = { { 1, false }, { 2, true }, { 3, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.outputs);
+        processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+        prepare (2, c.outputs);
+        processor->routing = 0;
+        auto buffer = sine (std::max (2, c.outputs), blockSize, { 0.1f, 0.3f });
+        const auto input = buffer;
+        run (buffer);
+        EXPECT_FALSE (sameChannel (buffer, 0, input, 0));
+        if (c.copied)
+            EXPECT_TRUE (sameChannel (buffer, 1, buffer, 0));
+        else
+            EXPECT_TRUE (sameChannel (buffer, 1, input, 1));
+    }
+}
+
+// With one output every routing plays mono: the second input channel is not touched.
+TEST_F (ProcessorAudioBlock, StereoRoutingWithOneOutputRunsMono)
+{
+    prepare (2, 1);
+    processor->routing = 2;
+    auto buffer = sine (2, blockSize, { 0.1f, 0.3f });
+    const auto input = buffer;
+    run (buffer);
+    EXPECT_TRUE (sameChannel (buffer, 1, input, 1));
+    EXPECT_EQ (processor->levelMeters[1].getLevel(), 0.0f);
+}
+
+TEST_F (ProcessorAudioBlock, UnknownRoutingLeavesTheBufferAlone)
+{
+    prepare (2, 2);
+    processor->routing = 3;
+    auto buffer = sine (2, blockSize, { 0.1f, 0.3f });
+    const auto input = buffer;
+    run (buffer);
+    EXPECT_TRUE (sameChannel (buffer, 0, input, 0));
+    EXPECT_TRUE (sameChannel (buffer, 1, input, 1));
+    EXPECT_EQ (processor->inputPeak.get(), 0.0f);
+}
+
+// The input-level view reads channel 0 before the input level; the meters read after it.
+TEST_F (ProcessorAudioBlock, InputPeakFollowsChannelZeroBeforeTheGain)
+{
+    prepare (2, 2);
+    processor->routing = 2;
+    processor->inputGain = 2.0f;
+    auto buffer = sine (2, blockSize, { 0.25f, 0.9f });
+    const float peak0 = buffer.getMagnitude (0, 0, blockSize);
+    run (buffer);
+    EXPECT_EQ (processor->inputPeak.get(), peak0);
+    EXPECT_GT (processor->levelMeters[0].getLevel(), 1.5f * peak0);
+    EXPECT_GT (processor->levelMeters[1].getLevel(), processor->levelMeters[0].getLevel());
+}
+
+// Infinity or NaN anywhere silences the bad samples of every output channel and resets the rig
+// once (the reset clears the input peak the block had just raised); a sum that only overflows
+// changes no sample but still resets.
+TEST_F (ProcessorAudioBlock, NonFiniteOutputIsSilencedAndResets)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    processor->routing = 2;
+    prepare (2, 2);
+    bypassPreviewChain();
+
+    {
+        auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
+        buffer.setSample (0, 10, nan);
+        buffer.setSample (1, 20, inf);
+        run (buffer);
+        EXPECT_EQ (buffer.getSample (0, 10), 0.0f);
+        EXPECT_EQ (buffer.getSample (1, 20), 0.0f);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                EXPECT_TRUE (std::isfinite (buffer.getSample (c, i)));
+        EXPECT_EQ (processor->inputPeak.get(), 0.0f);
+        EXPECT_EQ (processor->levelMeters[2].getLevel(), 0.0f);
+    }
+    {
+        auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
+        buffer.setSample (0, 1, big);
+        buffer.setSample (0, 2, big);
+        const auto input = buffer;
+        run (buffer);
+        EXPECT_EQ (buffer.getSample (0, 1), big);
+        EXPECT_EQ (buffer.getSample (0, 2), big);
+        EXPECT_EQ (processor->inputPeak.get(), 0.0f);
+    }
+    {
+        auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
+        run (buffer);
+        EXPECT_GT (processor->inputPeak.get(), 0.0f);
+    }
+}
+
+// While the Neural Tracer is open only the tuner, transposer, gate and preview player run: with
+// those passing through, the input arrives unchanged, where the whole rig changes it.
+TEST_F (ProcessorAudioBlock, TracerOpenRunsOnlyThePreviewChain)
+{
+    for (int routing : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (routing);
+        processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+        processor->routing = routing;
+        prepare (2, 2);
+        bypassPreviewChain();
+        auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
+        const auto input = buffer;
+        run (buffer);
+        EXPECT_TRUE (sameChannel (buffer, 0, input, 0));
+        EXPECT_TRUE (sameChannel (buffer, 1, routing == 2 ? input : buffer, routing == 2 ? 1 : 0));
+
+        processor->tracerOpen = false;
+        auto rigBuffer = input;
+        run (rigBuffer);
+        EXPECT_FALSE (sameChannel (rigBuffer, 0, input, 0));
+    }
+}
+
+TEST_F (ProcessorAudioBlock, ZeroSampleBlocksTouchNothing)
+{
+    for (int routing : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (routing);
+        processor->routing = routing;
+        prepare (2, 2);
+        juce::AudioBuffer<float> empty (2, 0);
+        run (empty);
+        EXPECT_EQ (processor->inputPeak.get(), 0.0f);
+        EXPECT_EQ (processor->levelMeters[3].getLevel(), processor->levelMeters[2].getLevel());
+    }
+}
+
+// The host tempo reaches the nine tempo-aware blocks only while "Delay BPM Sync" is on, and a
+// position without a tempo means 120 BPM.
+TEST_F (ProcessorAudioBlock, HostTempoFollowsTheSyncSwitch)
+{
+    FixedPlayHead playHead;
+    playHead.bpm = 90.0;
+    processor->setPlayHead (&playHead);
+    prepare (2, 2);
+    const std::vector<float> initial = tempos();
+    auto buffer = sine (2, blockSize, { 0.1f });
+
+    setTempoSync (false);
+    run (buffer);
+    EXPECT_EQ (tempos(), initial);
+
+    setTempoSync (true);
+    run (buffer);
+    EXPECT_EQ (tempos(), std::vector<float> (9, 90.0f));
+
+    playHead.bpm.reset();
+    run (buffer);
+    EXPECT_EQ (tempos(), std::vector<float> (9, 120.0f));
+
+    playHead.bpm = 140.0;
+    setTempoSync (false);
+    run (buffer);
+    EXPECT_EQ (tempos(), std::vector<float> (9, 120.0f));
+    processor->setPlayHead (nullptr);
+}
+
+TEST_F (ProcessorAudioBlock, PreparationSetsMetersRatesAndBuffers)
+{
+    prepare (2, 2);
+    processor->prepareToPlay (rate, 1000);
+    for (const auto& meter : processor->levelMeters)
+        EXPECT_FLOAT_EQ (meter.coefficient, 1.0416124e-4f);
+    EXPECT_EQ (workBufferCapacities(), std::vector<int> (28, 1024));
+
+    processor->prepareToPlay (rate, 512);
+    EXPECT_EQ (workBufferCapacities(), std::vector<int> (28, 1024));
+    processor->prepareToPlay (rate, 1500);
+    processor->prepareToPlay (rate, 0); // ignored
+    EXPECT_EQ (workBufferCapacities(), std::vector<int> (28, 2048));
+    for (auto* block : everyBlock())
+        EXPECT_EQ (block->getBlockSize(), 1500);
+
+    const double odd = 44100.3;
+    processor->prepareToPlay (odd, 1500);
+    for (auto* block : everyBlock())
+        EXPECT_EQ (block->getSampleRate(), static_cast<float> (odd));
+}
+
+// The block function allocates nothing, in any routing, with MIDI arriving.
+TEST_F (ProcessorAudioBlock, BlocksAllocateNothing)
+{
+    prepare (2, 2);
+    auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 3);
+    midi.addEvent (juce::MidiMessage::programChange (1, 2), 9);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 12);
+    for (int routing : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (routing);
+        processor->routing = routing;
+        processor->processBlock (buffer, midi); // warm up
+        const int allocations = AllocationCounter::countOnNewThread (
+            [&]
+            {
+                for (int i = 0; i < 8; ++i)
+                    processor->processBlock (buffer, midi);
+            });
+        EXPECT_EQ (allocations, 0);
+    }
+}
