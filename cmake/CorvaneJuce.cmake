@@ -115,8 +115,8 @@ function(corvane_use_presets target)
 endfunction()
 
 # The online side (Source/online) and the product's shared pieces it builds on (Source/common: keys,
-# file helpers) are compiled into each JUCE target that talks to the exchange service, with the
-# framework core it reads its files and logs through.
+# file helpers, the words traces are stored with) are compiled into each JUCE target that talks to the
+# exchange service, with the framework core it reads its files and logs through and the program model.
 file(GLOB_RECURSE CORVANE_ONLINE_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/online/*.cpp ${CORVANE_SOURCE_ROOT}/online/*.h
      ${CORVANE_SOURCE_ROOT}/common/*.cpp ${CORVANE_SOURCE_ROOT}/common/*.h)
@@ -132,7 +132,8 @@ find_package(nlohmann_json 3 REQUIRED)
 function(corvane_use_online target)
     target_sources(${target} PRIVATE ${CORVANE_ONLINE_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
-    target_link_libraries(${target} PRIVATE norvex_core PkgConfig::CORVANE_SQLCIPHER nlohmann_json::nlohmann_json)
+    target_link_libraries(${target} PRIVATE norvex_core norvex_program PkgConfig::CORVANE_SQLCIPHER
+                                            nlohmann_json::nlohmann_json)
     if(NOT CORVANE_DATABASE_KEY STREQUAL "")
         target_compile_definitions(${target} PRIVATE CORVANE_DATABASE_KEY="${CORVANE_DATABASE_KEY}")
     endif()
