@@ -233,6 +233,17 @@ void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, j
         routeMidiMessage (event.getMessage());
     }
 
+    // A change of delay family leaves no delayed sound of the other family.
+    if (delayResetRequested.exchange (false, std::memory_order_acq_rel))
+    {
+        Norvex::AudioProcessor* const delays[] = {
+            &pingPongDelayPreLeft,  &pingPongDelayPreRight,  &pingPongDelayPost,
+            &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost
+        };
+        for (Norvex::AudioProcessor* delay : delays)
+            delay->reset();
+    }
+
     forwardHostTempo();
 
     const int outputs = getTotalNumOutputChannels();

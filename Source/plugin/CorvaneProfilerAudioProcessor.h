@@ -106,6 +106,20 @@ public:
     void onResetAudio() override;
     void onReleaseResources() override;
 
+    // The host's status of the chorus, delay (with its position) and tremolo, and the program's
+    // model of each, reach the plain blocks for the digital model or the multimode block for the
+    // others, with the multimode block's model. A change of delay family resets the six delays.
+    void applyChorusModel();
+    void applyDelayModel();
+    void applyTremoloModel();
+    // An effect or neural stomp switched on turns its section on, in one host gesture, unless a
+    // profile, a program or a trace is being loaded.
+    void ensureEffectsSectionOn (float value);
+    void ensureStompsSectionOn (float value);
+    // A program's model name and the multimode block's name of the same model.
+    struct ModelName;
+    bool isDelayResetPending() const { return delayResetRequested.load (std::memory_order_acquire); }
+
     // The latency in samples of the blocks the current routing runs, as last measured.
     int getRigLatencySamples() const { return rigLatency.load (std::memory_order_relaxed); }
 
@@ -164,10 +178,21 @@ public:
     // The input meters, then the output meters (left, right each).
     Norvex::PeakDetector<float> levelMeters[4];
 
+    // Set while a pack preset or the current program is applied and while a trace loads.
+    bool applyingProfile = false;
+    bool applyingProgram = false;
+    bool loadingTrace = false;
+
     // Meters fall back to a new lower level over this time.
     static constexpr float meterReleaseMs = 200.0f;
     // The flat parameter that lets the host tempo reach the delays and tremolos.
     static constexpr int delayTempoSyncIndex = 78;
+    static constexpr int stompsStatusIndex = 3;
+    static constexpr int effectsStatusIndex = 10;
+    static constexpr int delayStatusIndex = 75;
+    static constexpr int delayPositionIndex = 85;
+    static constexpr int chorusStatusIndex = 96;
+    static constexpr int tremoloStatusIndex = 110;
 
 private:
     // Every block in declared order (without the preview player), for preparation and reset.
@@ -185,6 +210,16 @@ private:
     // The host tempo last read, so the blocks hear only of a change (NaN: none read yet).
     double lastHostTempo = std::numeric_limits<double>::quiet_NaN();
 
+    // The delay model whose family the delays were last switched to (empty: none yet).
+    Norvex::String lastDelayModel;
+    std::atomic<bool> delayResetRequested { false };
+
+    float hostParameterValue (int index);
+    template <size_t count>
+    void applyModulationModel (const char* programKey, int statusIndex, const char* digitalModel,
+                               const ModelName (&models)[count], Norvex::ProgrammableComponent& left,
+                               Norvex::ProgrammableComponent& right, Norvex::ProgrammableComponent& multimode);
+    void ensureSectionOn (int sectionIndex, float value);
     void forwardHostTempo();
     // The chains of the three routings, on the host channels. Each returns whether it ended in
     // stereo (channels 0 and 1 both hold output).

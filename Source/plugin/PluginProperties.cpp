@@ -8,6 +8,14 @@ Norvex::String documentsPath (const char* tail)
     return Norvex::File::getSpecialLocation (Norvex::File::userDocumentsDirectory).getFullPathName() + "/Tolvaris/"
            + "Corvane" + tail;
 }
+
+// What the product installs for every user: the framework's shared data folder, then the maker's
+// and the product's folder.
+Norvex::String sharedDataPath (const char* tail)
+{
+    const auto base = Norvex::File::commonApplicationDataDirectory;
+    return Norvex::File::getSpecialLocation (base).getFullPathName() + "/Tolvaris/" + "Corvane" + tail;
+}
 } // namespace
 
 // Code, name, description, maker, addresses and version are the plug-in build's own settings
@@ -47,4 +55,28 @@ const Norvex::File& getUserPresetsFolder()
 {
     static const Norvex::File folder (documentsPath ("/User Presets"));
     return folder;
+}
+
+const Norvex::File& getTracerTracesFolder()
+{
+    static const Norvex::File folder (documentsPath ("/Tracer Traces"));
+    return folder;
+}
+
+const Norvex::File& getUserTracesFolder()
+{
+    static const Norvex::File folder (documentsPath ("/User Traces"));
+    return folder;
+}
+
+const Norvex::File& getTracerToneFile()
+{
+    static const Norvex::File file (sharedDataPath ("/Audio/TracerTone.wav"));
+    return file;
+}
+
+const Norvex::File& getWhiteNoiseFile()
+{
+    static const Norvex::File file (sharedDataPath ("/Audio/WhiteNoise.wav"));
+    return file;
 }

@@ -25,3 +25,13 @@ private:
 // The user presets: one folder per bank, one file per program.
 // "<documents>/Tolvaris/Corvane/User Presets", built once, on the first call.
 const Norvex::File& getUserPresetsFolder();
+
+// The traces the Neural Tracer made and the user's own traces, in the user's documents:
+// "<documents>/Tolvaris/Corvane/Tracer Traces" and ".../User Traces", built once.
+const Norvex::File& getTracerTracesFolder();
+const Norvex::File& getUserTracesFolder();
+
+// The Neural Tracer's test signal and the white noise it plays, installed with the product in the
+// shared data folder: "<shared data>/Tolvaris/Corvane/Audio/TracerTone.wav" and "WhiteNoise.wav".
+const Norvex::File& getTracerToneFile();
+const Norvex::File& getWhiteNoiseFile();

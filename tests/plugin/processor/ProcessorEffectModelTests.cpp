@@ -1,0 +1,192 @@
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class ProcessorEffectModels : public ::testing::Test
+{
+protected:
+    CorvaneProfilerAudioProcessor processor;
+
+    void setHost (int index, float value) { processor.getParameters()[index]->setValue (value); }
+
+    void setModel (const char* key, const char* model)
+    {
+        ASSERT_TRUE (processor.setProgramMetadataWithoutUndo (key, Norvex::Variant (model)).wasOk()) << model;
+    }
+
+    static float status (Norvex::ProgrammableComponent& block) { return block.getParameterValue (0); }
+
+    static std::string model (Norvex::ProgrammableComponent& block)
+    {
+        const Norvex::Variant& value = block.getMetadata ("Model");
+        return value.isString() ? value.getString().toStdString() : std::string();
+    }
+
+    // Ping-pong pre left, pre right, post, then multimode pre left, pre right, post.
+    std::vector<float> delayStatuses()
+    {
+        auto& p = processor;
+        return { status (p.pingPongDelayPreLeft),  status (p.pingPongDelayPreRight),  status (p.pingPongDelayPost),
+                 status (p.multimodeDelayPreLeft), status (p.multimodeDelayPreRight), status (p.multimodeDelayPost) };
+    }
+
+    void runBlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+};
+
+// Counts the host gestures and changes of one parameter.
+struct GestureCounter : juce::AudioProcessorListener
+{
+    explicit GestureCounter (int watched) : index (watched) {}
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int changed, float) override
+    {
+        changes += changed == index ? 1 : 0;
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int changed) override
+    {
+        begins += changed == index ? 1 : 0;
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int changed) override
+    {
+        ends += changed == index ? 1 : 0;
+    }
+    int index;
+    int changes = 0, begins = 0, ends = 0;
+};
+} // namespace
+
+// The delay's position picks the pair before the amplifier or the one after it, in the family of
+// the model.
+TEST_F (ProcessorEffectModels, DelayStatusReachesThePlacesOfTheModelsFamily)
+{
+    const struct
+    {
+        const char* model;
+        float position;
+        std::vector<float> statuses;
+    } cases[] = {
+        { "DelayModelDigital", 0.3f, { 1, 1, 0, 0, 0, 0 } },
+        { "DelayModelDigital", 0.5f, { 0, 0, 1, 0, 0, 0 } },
+        { "DelayModelAnalog", 0.3f, { 0, 0, 0, 1, 1, 0 } },
+        { "DelayModelAnalog", 0.5f, { 0, 0, 0, 0, 0, 1 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.model) + " " + std::to_string (c.position));
+        setModel ("DelayModel", c.model);
+        setHost (CorvaneProfilerAudioProcessor::delayStatusIndex, 1.0f);
+        setHost (CorvaneProfilerAudioProcessor::delayPositionIndex, c.position);
+        processor.applyDelayModel();
+        EXPECT_EQ (delayStatuses(), c.statuses);
+    }
+    setHost (CorvaneProfilerAudioProcessor::delayStatusIndex, 0.0f);
+    processor.applyDelayModel();
+    EXPECT_EQ (delayStatuses(), std::vector<float> (6, 0.0f));
+}
+
+// Between two multimode models only the model changes; a change of family resets all six delays
+// at the next block.
+TEST_F (ProcessorEffectModels, DelayFamilyChangeResetsTheDelays)
+{
+    setHost (CorvaneProfilerAudioProcessor::delayStatusIndex, 1.0f);
+    setModel ("DelayModel", "DelayModelAnalog");
+    processor.applyDelayModel();
+    EXPECT_FALSE (processor.isDelayResetPending());
+
+    setModel ("DelayModel", "DelayModelCassette");
+    processor.applyDelayModel();
+    EXPECT_FALSE (processor.isDelayResetPending());
+    for (auto* delay :
+         { &processor.multimodeDelayPreLeft, &processor.multimodeDelayPreRight, &processor.multimodeDelayPost })
+        EXPECT_EQ (model (*delay), "Cassette");
+
+    setModel ("DelayModel", "DelayModelDigital");
+    processor.applyDelayModel();
+    EXPECT_TRUE (processor.isDelayResetPending());
+    processor.prepareToPlay (48000.0, 64);
+    runBlock();
+    EXPECT_FALSE (processor.isDelayResetPending());
+
+    // The same family again switches nothing.
+    processor.applyDelayModel();
+    EXPECT_FALSE (processor.isDelayResetPending());
+}
+
+// A chorus or tremolo model outside the table still routes the status to the multimode block and
+// keeps its model; the digital model plays the plain pair.
+TEST_F (ProcessorEffectModels, ChorusAndTremoloModelsPickTheirBlocks)
+{
+    auto& p = processor;
+    setHost (CorvaneProfilerAudioProcessor::chorusStatusIndex, 1.0f);
+    setModel ("ChorusModel", "ChorusModelEnsemble");
+    p.applyChorusModel();
+    EXPECT_EQ (model (p.multimodeChorus), "Ensamble");
+    EXPECT_EQ (status (p.multimodeChorus), 1.0f);
+
+    setModel ("ChorusModel", "ChorusModelUnknown");
+    p.applyChorusModel();
+    EXPECT_EQ (model (p.multimodeChorus), "Ensamble");
+    EXPECT_EQ (status (p.multimodeChorus), 1.0f);
+    EXPECT_EQ (status (p.chorusLeft), 0.0f);
+
+    setModel ("ChorusModel", "ChorusModelDigital");
+    p.applyChorusModel();
+    EXPECT_EQ (status (p.multimodeChorus), 0.0f);
+    EXPECT_EQ (status (p.chorusLeft), 1.0f);
+    EXPECT_EQ (status (p.chorusRight), 1.0f);
+
+    setHost (CorvaneProfilerAudioProcessor::tremoloStatusIndex, 1.0f);
+    setModel ("TremoloModel", "TremoloModelVowel");
+    p.applyTremoloModel();
+    EXPECT_EQ (model (p.multimodeTremolo), "Vowel");
+    EXPECT_EQ (status (p.multimodeTremolo), 1.0f);
+    EXPECT_EQ (status (p.tremoloLeft), 0.0f);
+    EXPECT_EQ (status (p.tremoloRight), 0.0f);
+}
+
+// Switching an effect on turns the effects section on inside one gesture; switching off, or any
+// switch during a load, leaves the section alone.
+TEST_F (ProcessorEffectModels, EffectSwitchedOnTurnsItsSectionOn)
+{
+    const int effects = CorvaneProfilerAudioProcessor::effectsStatusIndex;
+    const int stomps = CorvaneProfilerAudioProcessor::stompsStatusIndex;
+    setHost (effects, 0.0f);
+    setHost (stomps, 0.0f);
+    GestureCounter counter (effects);
+    processor.juce::AudioProcessor::addListener (&counter);
+
+    processor.ensureEffectsSectionOn (0.4f);
+    processor.ensureStompsSectionOn (0.0f);
+    processor.applyingProfile = true;
+    processor.ensureEffectsSectionOn (1.0f);
+    processor.applyingProfile = false;
+    processor.loadingTrace = true;
+    processor.ensureStompsSectionOn (1.0f);
+    processor.loadingTrace = false;
+    EXPECT_EQ (processor.getParameters()[effects]->getValue(), 0.0f);
+    EXPECT_EQ (processor.getParameters()[stomps]->getValue(), 0.0f);
+    EXPECT_EQ (counter.changes, 0);
+
+    processor.ensureEffectsSectionOn (1.0f);
+    EXPECT_EQ (processor.getParameters()[effects]->getValue(), 1.0f);
+    EXPECT_EQ (counter.begins, 1);
+    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (counter.ends, 1);
+    processor.ensureEffectsSectionOn (1.0f); // already on
+    EXPECT_EQ (counter.begins, 1);
+
+    processor.ensureStompsSectionOn (0.5f);
+    EXPECT_EQ (processor.getParameters()[stomps]->getValue(), 1.0f);
+    processor.juce::AudioProcessor::removeListener (&counter);
+}
