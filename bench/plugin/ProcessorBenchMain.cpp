@@ -1,0 +1,19 @@
+#include "support/TempHome.h"
+
+#include <juce_events/juce_events.h>
+
+#include <benchmark/benchmark.h>
+
+// The processor needs JUCE's message manager and settles its data folders with the first instance:
+// the benchmarks run inside a JUCE initialiser, in a temporary home.
+int main (int argc, char** argv)
+{
+    corvane::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,89 @@
+// The plug-in's block function on the host's single-precision buffers: 128-sample blocks of stereo
+// noise at 48 kHz, for each routing (0 mono, 1 mono to stereo, 2 stereo). "Rig" runs the processor
+// as a new instance starts (goal: at most 0.10 of one core); "AllEffectsOn" switches every delay,
+// reverb and modulation block on as well; "GuitarChain" runs only the processor's guitar chain on
+// the same buffers, so that Rig minus GuitarChain is what the effect and reverb blocks around it
+// take (goal: at most 0.02 of one core at the default program). "coreShare" is the share of one
+// core taken in real time.
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <initializer_list>
+#include <memory>
+#include <random>
+
+namespace
+{
+constexpr int blockSize = 128;
+constexpr double rate = 48000.0;
+
+enum class Variant
+{
+    rig,
+    allEffectsOn,
+    guitarChain
+};
+
+void switchOn (Norvex::AudioProcessor& block)
+{
+    auto& programmable = dynamic_cast<Norvex::ProgrammableComponent&> (block);
+    programmable.setParameter (0, 1.0f);
+    block.setActiveProcessingState (Norvex::AudioProcessor::Active);
+}
+
+void runProcessorBlocks (benchmark::State& state, Variant variant)
+{
+    auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+    auto& p = *processor;
+    p.routing = static_cast<int32_t> (state.range (0));
+    p.prepareToPlay (rate, blockSize);
+    if (variant == Variant::allEffectsOn)
+        for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
+                 &p.pingPongDelayPost, &p.reverbPost, &p.spaceReverb, &p.doubler, &p.chorusLeft, &p.chorusRight,
+                 &p.flangerLeft, &p.flangerRight, &p.phaserLeft, &p.phaserRight, &p.tremoloLeft, &p.tremoloRight })
+            switchOn (*block);
+
+    std::mt19937 generator (7);
+    std::uniform_real_distribution<float> noise (-0.3f, 0.3f);
+    juce::AudioBuffer<float> source (2, blockSize);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            source.setSample (c, i, noise (generator));
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (source, true);
+        if (variant != Variant::guitarChain)
+            p.processBlock (buffer, midi);
+        else if (p.routing == 0)
+            p.tracer.processFloatLayout0 (buffer.getReadPointer (0), buffer.getWritePointer (0), blockSize);
+        else
+            p.tracer.processFloatLayout3 (buffer.getReadPointer (0), buffer.getReadPointer (1),
+                                          buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::DoNotOptimize (buffer.getReadPointer (1));
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["coreShare"] = benchmark::Counter ((double) state.iterations() * blockSize / rate,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ProcessorRig (benchmark::State& state)
+{
+    runProcessorBlocks (state, Variant::rig);
+}
+void BM_ProcessorAllEffectsOn (benchmark::State& state)
+{
+    runProcessorBlocks (state, Variant::allEffectsOn);
+}
+void BM_ProcessorGuitarChain (benchmark::State& state)
+{
+    runProcessorBlocks (state, Variant::guitarChain);
+}
+BENCHMARK (BM_ProcessorRig)->DenseRange (0, 2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessorAllEffectsOn)->DenseRange (0, 2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessorGuitarChain)->DenseRange (0, 2)->Unit (benchmark::kMicrosecond);
+} // namespace
