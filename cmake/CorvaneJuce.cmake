@@ -124,6 +124,7 @@ file(GLOB_RECURSE CORVANE_ONLINE_SOURCES CONFIGURE_DEPENDS
 # Key settings of the product (Source/common/ProductKeys.cpp): empty keeps the built-in default.
 set(CORVANE_CREDENTIAL_KEY_SALT "" CACHE STRING "Text mixed into the credential file's key")
 set(CORVANE_DATABASE_KEY "" CACHE STRING "Passphrase of the local database (64 characters)")
+set(CORVANE_TRACE_KEY "" CACHE STRING "Key of trace files (16 characters)")
 # The local database: SQLCipher (Debian libsqlcipher-dev) for its encrypted SQLite files.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CORVANE_SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
@@ -137,13 +138,17 @@ function(corvane_use_online target)
     if(NOT CORVANE_DATABASE_KEY STREQUAL "")
         target_compile_definitions(${target} PRIVATE CORVANE_DATABASE_KEY="${CORVANE_DATABASE_KEY}")
     endif()
+    if(NOT CORVANE_TRACE_KEY STREQUAL "")
+        target_compile_definitions(${target} PRIVATE CORVANE_TRACE_KEY="${CORVANE_TRACE_KEY}")
+    endif()
     if(NOT CORVANE_CREDENTIAL_KEY_SALT STREQUAL "")
         target_compile_definitions(${target} PRIVATE CORVANE_CREDENTIAL_KEY_SALT="${CORVANE_CREDENTIAL_KEY_SALT}")
     endif()
 endfunction()
 
 # The trainer's front end and the tracing managers (Source/zezida_voradi/managers), compiled into each JUCE
-# target that traces recordings; the trainer itself is the corvane_training library.
+# target that traces recordings; the trainer itself is the corvane_training library. The trace manager is
+# a program manager: such a target also takes the presets (corvane_use_presets) and Source/common.
 file(GLOB CORVANE_TRACE_MANAGERS_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT}/zezida_voradi/managers/*.cpp
      ${CORVANE_SOURCE_ROOT}/zezida_voradi/managers/*.h)
 

@@ -10,6 +10,10 @@
 #define CORVANE_DATABASE_KEY "a3c9e1f07b52d84e6f19c3a7052bd8e4f6a1c9073e5b2d8f4a6c1e9b7d305f28"
 #endif
 
+#ifndef CORVANE_TRACE_KEY
+#define CORVANE_TRACE_KEY "q7Rv2mKx9TzB4nWc"
+#endif
+
 namespace ProductKeys
 {
 juce::MemoryBlock credentialFileKey (const juce::String& path)
@@ -22,5 +26,11 @@ juce::MemoryBlock credentialFileKey (const juce::String& path)
 std::string databaseKey()
 {
     return CORVANE_DATABASE_KEY;
+}
+
+std::string traceFileKey()
+{
+    static_assert (sizeof (CORVANE_TRACE_KEY) == 17, "the trace key is 16 characters");
+    return CORVANE_TRACE_KEY;
 }
 } // namespace ProductKeys

@@ -17,4 +17,8 @@ juce::MemoryBlock credentialFileKey (const juce::String& path);
 // The passphrase of the local database (CORVANE_DATABASE_KEY): 64 characters, used as they are.
 // Never written to any log.
 std::string databaseKey();
+
+// The 16-byte key of trace files (CORVANE_TRACE_KEY, 16 printable characters used as they are): the
+// same key reads and writes every trace file, wherever a trace is stored. Never written to any log.
+std::string traceFileKey();
 } // namespace ProductKeys

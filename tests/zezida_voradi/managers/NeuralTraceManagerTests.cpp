@@ -1,0 +1,285 @@
+#include "support/TempHome.h"
+
+#include "common/TraceVocabulary.h"
+#include "framework/core/JSON.h"
+#include "presets/core/ProgramFileCodec.h"
+#include "zezida_voradi/managers/NeuralTraceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using Norvex::Program;
+using Norvex::String;
+using Norvex::Variant;
+
+namespace
+{
+const std::string testKey = "trace-test-key16";
+
+juce::String text (const Program& program, const char* name)
+{
+    const String key (name);
+    if (! program.hasMetadata (key) || ! program.getMetadataEntry (key).value.isString())
+        return "<none>";
+    return juce::String::fromUTF8 (program.getMetadataEntry (key).value.getString().toUTF8());
+}
+
+juce::String embeddedText (const Program& program, const juce::String& name)
+{
+    const Variant value = NeuralTraceManager::getEmbeddedTraceMetadata (program, name);
+    return value.isString() ? juce::String::fromUTF8 (value.getString().toUTF8()) : juce::String ("<none>");
+}
+
+std::string jsonOf (const Program& program)
+{
+    Variant object;
+    program.toVariant (object);
+    return Norvex::JSON::write (object).toStdString();
+}
+
+class NeuralTraceManagerTest : public ::testing::Test
+{
+protected:
+    NeuralTraceManagerTest()
+    {
+        // The processor's template: a few parameters and the summary entries of a trace.
+        Program plugin ("Default", 3, "");
+        for (const auto& summary : NeuralTraceManager::summaryKeys)
+            plugin.addMetadata (summary.fullProgramKey, Variant (String ("")));
+        plugin.addMetadata (NeuralTraceManager::tracerAmpTraceKey, Variant (String ("")));
+        plugin.addMetadata (String ("Routing"), Variant (String ("Mono")));
+        plugin.setModel (String ("FullNeuralTraceModel"));
+        manager.fullProgramTemplate = plugin;
+    }
+
+    Program traceOfType (const char* traceType, const char* userId = "", const char* user = "")
+    {
+        Program trace (manager.defaultTraceProgram);
+        trace.setName (String ("Amp"));
+        trace.setMetadata (String ("TraceType"), Variant (String (traceType)));
+        trace.setMetadata (String ("UserId"), Variant (String (userId)));
+        trace.setMetadata (String ("User"), Variant (String (user)));
+        trace.setMetadata (String ("Notes"), Variant (String ("bright")));
+        return manager.makeFullTraceProgram (trace);
+    }
+
+    const corvane::test::TempHome home;
+    Norvex::ApplicationDescriptor application { true };
+    NeuralTraceManager manager { &application, juce::File (juce::String (home.path().string())).getChildFile ("Traces"),
+                                 testKey };
+};
+
+bool isVersion4Hex (const juce::String& uuid)
+{
+    return uuid.length() == 32 && uuid.containsOnly ("0123456789abcdef") && uuid[12] == '4'
+           && juce::String ("89ab").containsChar (uuid[16]);
+}
+} // namespace
+
+TEST_F (NeuralTraceManagerTest, TheDefaultTraceProgramHoldsTheTraceParametersAndEntries)
+{
+    const Program& trace = manager.defaultTraceProgram;
+    EXPECT_TRUE (trace.getModel().isEmpty());
+    ASSERT_EQ (trace.getNumParameters(), 15);
+    EXPECT_EQ (trace.getParameterIndex (String ("Gain")), 0);
+    EXPECT_EQ (trace.getParameterIndex (String ("CabLPFFrequency")), 14);
+    EXPECT_FLOAT_EQ (trace.getParameter (10).value, 0.0f);
+    EXPECT_FLOAT_EQ (trace.getParameter (14).value, 1.0f);
+    EXPECT_EQ (trace.getMetadataMap().size(), 23);
+    EXPECT_EQ (text (trace, "TonestackModel"), "TonestackModelGenericAmp");
+    EXPECT_EQ (text (trace, "Stomp"), "");
+    EXPECT_DOUBLE_EQ (trace.getMetadataEntry (String ("CabMatchingAudioFileStartTime")).value.getDouble(),
+                      0.08799999952316284);
+    EXPECT_TRUE (manager.presetOnlyMetadataKeys.contains ("TracerStomp3Trace"));
+}
+
+TEST_F (NeuralTraceManagerTest, AFullTraceProgramSummarisesAndEmbedsItsTrace)
+{
+    const Program full = traceOfType ("Amp + Cab", "u1", "Ann");
+    EXPECT_EQ (full.getModel(), String ("FullNeuralTraceModel"));
+    EXPECT_EQ (full.getName(), String ("Amp"));
+    EXPECT_EQ (text (full, "TraceType"), "Amp + Cab");
+    EXPECT_EQ (text (full, "TraceUserId"), "u1");
+    EXPECT_EQ (text (full, "TraceUserName"), "Ann");
+    EXPECT_EQ (text (full, "TraceNotes"), "bright");
+    EXPECT_EQ (text (full, "Routing"), "Mono");
+    EXPECT_EQ (embeddedText (full, TraceMetadata::TonestackModel), "TonestackModelGenericAmp");
+
+    Program changed (full);
+    NeuralTraceManager::setEmbeddedTraceMetadata (changed, TraceMetadata::Notes, Variant (String ("dark")));
+    EXPECT_EQ (embeddedText (changed, TraceMetadata::Notes), "dark");
+    EXPECT_EQ (text (changed, "TraceNotes"), "bright");
+}
+
+TEST_F (NeuralTraceManagerTest, AFirstSaveGivesOneNewIdentifierExceptInsideMergedTraces)
+{
+    Program amp = traceOfType ("Amp");
+    manager.prepareNewProgram (amp);
+    const juce::String uuid = text (amp, "TraceUuid");
+    EXPECT_TRUE (isVersion4Hex (uuid)) << uuid;
+    EXPECT_EQ (embeddedText (amp, TraceMetadata::TraceUuid), uuid);
+
+    Program merged = traceOfType ("Merged Amp");
+    manager.prepareNewProgram (merged);
+    EXPECT_TRUE (isVersion4Hex (text (merged, "TraceUuid")));
+    EXPECT_NE (text (merged, "TraceUuid"), uuid);
+    EXPECT_EQ (embeddedText (merged, TraceMetadata::TraceUuid), "");
+}
+
+TEST_F (NeuralTraceManagerTest, SavingStampsTheOwnerOnlyForTheSignedInAccount)
+{
+    struct Case
+    {
+        const char* name;
+        const char* sessionId;
+        const char* sessionName;
+        const char* traceType;
+        const char* userId;
+        const char* user;
+        const char* expectedId;
+        const char* expectedUser;
+        const char* expectedEmbeddedId;
+        const char* expectedEmbeddedUser;
+        const char* expectedSavedWith;
+    };
+    const Case cases[] = {
+        { "own new trace", "u1", "Ann", "Amp", "", "", "u1", "Ann", "u1", "Ann", "Tolvaris Corvane" },
+        { "own trace, renamed account", "u1", "Ann", "Amp", "u1", "Old", "u1", "Ann", "u1", "Ann", "Tolvaris Corvane" },
+        { "another account's trace", "u1", "Ann", "Amp", "u2", "Bob", "u2", "Bob", "u2", "Bob", "Tolvaris Corvane" },
+        { "no session", "", "", "Stomp", "", "", "", "", "", "", "Tolvaris Corvane" },
+        { "merged trace", "u1", "Ann", "Merged Amp", "", "", "u1", "Ann", "", "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        manager.setSessionAccountSource (
+            [&c] {
+                return NeuralTraceManager::SessionAccount { c.sessionId, c.sessionName };
+            });
+        Program full = traceOfType (c.traceType, c.userId, c.user);
+        full.setBank (String ("Live"));
+        manager.prepareProgramForSaving (full);
+        EXPECT_EQ (text (full, "TraceUserId"), c.expectedId);
+        EXPECT_EQ (text (full, "TraceUserName"), c.expectedUser);
+        EXPECT_EQ (embeddedText (full, TraceMetadata::UserId), c.expectedEmbeddedId);
+        EXPECT_EQ (embeddedText (full, TraceMetadata::User), c.expectedEmbeddedUser);
+        EXPECT_EQ (embeddedText (full, TraceMetadata::PluginSavedWith), c.expectedSavedWith);
+    }
+}
+
+TEST_F (NeuralTraceManagerTest, AForeignEmbeddedProgramIsSavedWithoutTheEmbeddedSteps)
+{
+    Program full = traceOfType ("Amp");
+    Program foreign (String ("Foreign"), 1, String());
+    Variant object;
+    foreign.toVariant (object);
+    full.setMetadata (NeuralTraceManager::tracerAmpTraceKey, object);
+    manager.setSessionAccountSource ([] { return NeuralTraceManager::SessionAccount { "u1", "Ann" }; });
+    manager.prepareNewProgram (full);
+    manager.prepareProgramForSaving (full);
+    EXPECT_TRUE (isVersion4Hex (text (full, "TraceUuid")));
+    EXPECT_EQ (text (full, "TraceUserId"), "u1");
+    EXPECT_EQ (embeddedText (full, TraceMetadata::PluginSavedWith), "<none>");
+}
+
+TEST_F (NeuralTraceManagerTest, FolderNamesLeaveOutDefaultInNaturalOrder)
+{
+    auto& banks = manager.getBanks();
+    for (const char* name : { "Default", "Trace 10", "trace 2" })
+        banks.addOrReplaceBank (Norvex::ProgramBank (String (name), manager.fullProgramTemplate, &application), false);
+    EXPECT_EQ (manager.getFolderNamesExceptDefault(), juce::StringArray ({ "trace 2", "Trace 10" }));
+}
+
+TEST_F (NeuralTraceManagerTest, SelectionsWaitForTheRegistration)
+{
+    auto& banks = manager.getBanks();
+    for (const char* name : { "Default", "live" })
+    {
+        Norvex::ProgramBank bank (String (name), manager.fullProgramTemplate, &application);
+        bank.addOrReplaceProgram (Program (String ("Crunch"), manager.fullProgramTemplate), false);
+        banks.addOrReplaceBank (bank, false);
+    }
+    banks.setDefaultBankIndex (0);
+
+    manager.setRegistrationState (NeuralTraceManager::registering);
+    manager.selectBankByName (String ("Live"), false);
+    manager.selectProgramByName (String ("crunch"), false);
+    EXPECT_EQ (banks.getDefaultBankIndex(), 0);
+
+    manager.finishRegistration();
+    ASSERT_EQ (banks.getDefaultBankIndex(), 1);
+    EXPECT_EQ (banks.getBank (1).getProgram (banks.getBank (1).getCurrentProgramIndex()).getName(), String ("Crunch"));
+
+    // After registration selections apply at once; unknown names fall back to "Default".
+    manager.selectBankByName (String ("Nowhere"), false);
+    EXPECT_EQ (banks.getDefaultBankIndex(), 0);
+    manager.selectBankByName (String ("LIVE"), false);
+    manager.selectProgramByName (String (""), false);
+    EXPECT_EQ (banks.getBank (1).getCurrentProgramIndex(), 0); // the template copy is named "Default"
+    EXPECT_EQ (banks.getDefaultBankIndex(), 0);
+}
+
+TEST_F (NeuralTraceManagerTest, TraceFilesAreReadOnlyWhenTheyDecipherToProgramText)
+{
+    const ProgramFileCodec codec (true, testKey);
+    const Program full = traceOfType ("Amp");
+    const std::string json = jsonOf (full);
+    const auto stored = codec.encode (json);
+    ASSERT_TRUE (stored.has_value());
+    EXPECT_NE (*stored, *codec.encode (json)); // a fresh initialisation vector for every write
+
+    const auto read = manager.readTraceFile (*stored, "Clean Amp");
+    ASSERT_TRUE (read.has_value());
+    EXPECT_EQ (read->getName(), String ("Clean Amp"));
+    EXPECT_EQ (text (*read, "TraceType"), "Amp");
+
+    Program locked (full);
+    locked.setName (String ("Old Name"));
+    locked.setReadOnly (true);
+    const auto readOnly = manager.readTraceFile (*codec.encode (jsonOf (locked)), "Clean Amp");
+    ASSERT_TRUE (readOnly.has_value());
+    EXPECT_EQ (readOnly->getName(), String ("Old Name"));
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } unreadable[] = {
+        { "sixteen bytes", stored->substr (0, 16) },
+        { "text after a space", *codec.encode (" " + json) },
+        { "another key", *ProgramFileCodec (true, "another-key-1234").encode (json) },
+        { "not JSON", *codec.encode ("{\"Name\": ") },
+        { "no name", *codec.encode ("{\"Parameters\": []}") },
+        { "plain text", json },
+    };
+    for (const auto& c : unreadable)
+        EXPECT_FALSE (manager.readTraceFile (c.bytes, "X").has_value()) << c.name;
+
+    manager.decryptOnRead = false;
+    EXPECT_TRUE (manager.readTraceFile (json, "Plain").has_value());
+}
+
+TEST_F (NeuralTraceManagerTest, OlderFilesBecomeFullTracePrograms)
+{
+    Program older (manager.defaultTraceProgram);
+    older.setName (String ("Vintage"));
+    older.setMetadata (String ("UserId"), Variant (String ("u1")));
+    // Older versions wrote the trace program itself, its model as null.
+    Variant object;
+    older.toVariant (object);
+    object.setProperty ("Model", Variant());
+    const std::string json = Norvex::JSON::write (object).toStdString();
+
+    const auto read = manager.readTraceFile (*ProgramFileCodec (true, testKey).encode (json), "Vintage");
+    ASSERT_TRUE (read.has_value());
+    EXPECT_EQ (read->getModel(), String ("FullNeuralTraceModel"));
+    EXPECT_EQ (text (*read, "TraceUserId"), "u1");
+    EXPECT_EQ (embeddedText (*read, TraceMetadata::UserId), "u1");
+    EXPECT_EQ (Program (read->getMetadataEntry (NeuralTraceManager::tracerAmpTraceKey).value).getNumParameters(), 15);
+
+    Variant otherModel;
+    ASSERT_TRUE (Norvex::JSON::parse (String ("{\"Model\":\"Other\",\"Name\":\"x\"}"), otherModel).wasOk());
+    EXPECT_EQ (Norvex::JSON::write (manager.migrateTraceVariant (otherModel)), Norvex::JSON::write (otherModel));
+}
