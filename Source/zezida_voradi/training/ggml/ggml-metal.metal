@@ -761,7 +761,7 @@ UNSUPPORTED_MUL_MV (kernel_mul_mv_q6_K_f32)
         constant int64_t &ne12 [[buffer(7)]], constant uint64_t &nb10 [[buffer(8)]],                               \
         constant uint64_t &nb11 [[buffer(9)]], constant uint64_t &nb12 [[buffer(10)]],                             \
         constant int64_t &ne0 [[buffer(11)]], constant int64_t &ne1 [[buffer(12)]], constant uint &r2 [[buffer(13)]], \
-        threadgroup char *shared [[threadgroup(0)]], uint3 tgpig [[threadgroup_position_in_grid]],                 \
+        threadgroup char *tiles [[threadgroup(0)]], uint3 tgpig [[threadgroup_position_in_grid]],                 \
         uint tpitg [[thread_index_in_threadgroup]]
 
 template <typename Dot>
@@ -1206,13 +1206,15 @@ kernel void rope (device const char* src0 [[buffer(0)]], device const int* posit
     device T* y = (device T*) (dst + i1 * nb1 + i2 * nb2 + i3 * nb3);
     const int p = positions[i2];
     const float theta_scale = pow (freq_base, -2.0f / float (n_dims));
+    // The two-block layout's second block turns only past the context length, which is not among this
+    // kernel's constants: it is taken as unbounded, so the second block keeps angle 0.
     if ((mode & 4) != 0)
     {
         const int64_t h = n_dims / 2;
         for (int64_t i0 = tpitg; i0 < ne0 / 4; i0 += ntg.x)
         {
             const float step = pow (theta_scale, float (i0));
-            const float theta = float (p) * step, thetaBlock = 0.0f * step;
+            const float theta = float (p) * step, thetaBlock = 0.0f;
             const float c = cos (theta), s = sin (theta), cb = cos (thetaBlock), sb = sin (thetaBlock);
             const float x0 = x[i0], x1 = x[i0 + h], x2 = x[i0 + n_dims], x3 = x[i0 + 3 * h];
             y[i0] = T (x0 * c - x1 * s);
@@ -1229,7 +1231,8 @@ kernel void rope (device const char* src0 [[buffer(0)]], device const int* posit
         for (int64_t j = tpitg; j < pairs; j += ntg.x)
         {
             const int64_t ib = j / half_dims, ic = (j % half_dims) * 2;
-            const float theta = freq_scale * float (p) * pow (theta_scale, float (ic / 2));
+            // The angle keeps growing from one n_dims block to the next, pair by pair.
+            const float theta = freq_scale * float (p) * pow (theta_scale, float (j));
             const int64_t i0 = ib * n_dims + ic / 2;
             const float x0 = x[i0], x1 = x[i0 + half_dims];
             y[i0] = T (x0 * cos (theta) - x1 * sin (theta));

@@ -98,7 +98,7 @@ private:
 
 // The command buffers are enqueued before any is encoded, which fixes their order on the GPU; each is
 // encoded on the concurrent queue and committed, and the caller waits for the encoding, then for the GPU.
-void graphCompute (ggml_metal_context* ctx, ggml_cgraph* graph)
+API_AVAILABLE (macos (11.0)) void encodeAndRun (ggml_metal_context* ctx, ggml_cgraph* graph)
 {
     @autoreleasepool
     {
@@ -136,6 +136,15 @@ void graphCompute (ggml_metal_context* ctx, ggml_cgraph* graph)
                 GGML_ASSERT(false);
         }
     }
+}
+
+void graphCompute (ggml_metal_context* ctx, ggml_cgraph* graph)
+{
+    // Initialisation made sure of macOS 11; the check keeps the compiler's availability rules satisfied.
+    if (@available (macOS 11.0, *))
+        encodeAndRun (ctx, graph);
+    else
+        GGML_ASSERT(false);
 }
 
 void releaseContext (ggml_metal_context* ctx)
@@ -194,9 +203,12 @@ ggml_backend* ggml_backend_metal_init()
         description.has_device = device != nil;
         if (device != nil)
         {
-            description.supports_mac2 = [device supportsFamily:MTLGPUFamilyMac2];
-            description.supports_apple7 = [device supportsFamily:MTLGPUFamilyApple7];
-            description.has_unified_memory = [device hasUnifiedMemory];
+            if (@available (macOS 11.0, *))
+            {
+                description.supports_mac2 = [device supportsFamily:MTLGPUFamilyMac2];
+                description.supports_apple7 = [device supportsFamily:MTLGPUFamilyApple7];
+                description.has_unified_memory = [device hasUnifiedMemory];
+            }
         }
         if (! ggml_metal_device_is_usable (description))
         {
