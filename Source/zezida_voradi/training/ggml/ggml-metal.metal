@@ -292,7 +292,10 @@ kernel void repeat (device const T* src0 [[buffer(0)]], device T* dst [[buffer(1
     if (i0 >= d.ne[0] || i1 >= d.ne[1] || i2 >= d.ne[2])
         return;
     for (int64_t i3 = 0; i3 < d.ne[3]; ++i3)
-        dst[offset_of (d, i0, i1, i2, i3)] = src0[offset_of (a, i0 % a.ne[0], i1 % a.ne[1], i2 % a.ne[2], i3 % a.ne[3])];
+    {
+        const int64_t from = offset_of (a, i0 % a.ne[0], i1 % a.ne[1], i2 % a.ne[2], i3 % a.ne[3]);
+        dst[offset_of (d, i0, i1, i2, i3)] = src0[from];
+    }
 }
 
 template [[host_name ("kernel_repeat")]] kernel void repeat<float> (device const float*, device float*,
@@ -827,7 +830,8 @@ static inline float conv_output (constant node_params& p, device const T* filter
         s += float (inject[offset_of (p.src[3], p.src[3].ne[0] - OL + ol, oc, b, 0)]);
     for (int64_t k = 0; k < K; ++k)
         for (int64_t ic = 0; ic < IC; ++ic)
-            s += float (filter[offset_of (w, oc, ic, k, 0)]) * float (signal[offset_of (x, start + ol + k * d, ic, b, 0)]);
+            s += float (filter[offset_of (w, oc, ic, k, 0)])
+                 * float (signal[offset_of (x, start + ol + k * d, ic, b, 0)]);
     return p.op_params[3] != 0 ? precise::tanh (s) : s;
 }
 
@@ -835,8 +839,9 @@ static inline float conv_output (constant node_params& p, device const T* filter
     device const T *filter [[buffer(0)]], device const T *signal [[buffer(1)]], device const T *bias [[buffer(2)]], \
         device const T *inject [[buffer(3)]], device T *dst [[buffer(4)]], constant node_params &p [[buffer(5)]]
 
-// One output per thread over (OL, OC, B).
-template <typename T>
+// One output per thread over (OL, OC, B). Three kernels of the library share this body: VARIANT tells
+// their instances apart.
+template <typename T, int VARIANT>
 kernel void conv_each (CONV_ARGS (T), uint3 tpig [[thread_position_in_grid]])
 {
     const int64_t ol = tpig.x, oc = tpig.y, b = tpig.z;
@@ -868,9 +873,9 @@ kernel void conv_channels (CONV_ARGS (T), threadgroup char* tiles [[threadgroup(
         dst[offset_of (p.node, ol, oc, b, 0)] = T (conv_output (p, filter, signal, bias, inject, ol, oc, b));
 }
 
-#define CONV_EACH(NAME, T)                                                                                         \
-    template [[host_name (NAME)]] kernel void conv_each<T> (device const T*, device const T*, device const T*,      \
-                                                            device const T*, device T*, constant node_params&, uint3);
+#define CONV_EACH(NAME, T, VARIANT)                                                                                \
+    template [[host_name (NAME)]] kernel void conv_each<T, VARIANT> (                                               \
+        device const T*, device const T*, device const T*, device const T*, device T*, constant node_params&, uint3);
 #define CONV_FOUR(NAME, T)                                                                                         \
     template [[host_name (NAME)]] kernel void conv_four<T> (device const T*, device const T*, device const T*,      \
                                                             device const T*, device T*, constant node_params&, uint3);
@@ -879,12 +884,12 @@ kernel void conv_channels (CONV_ARGS (T), threadgroup char* tiles [[threadgroup(
                                                                 device const T*, device T*, constant node_params&,  \
                                                                 threadgroup char*, uint3);
 
-CONV_EACH ("kernel_conv_1d_small_kern", float)
-CONV_EACH ("kernel_conv_1d_small_kern_f16", half)
-CONV_EACH ("kernel_conv_1d_small_kern_simpl", float)
-CONV_EACH ("kernel_conv_1d_small_kern_simpl_f16", half)
-CONV_EACH ("kernel_conv_1d_small_kern_no_offset_small_dil", float)
-CONV_EACH ("kernel_conv_1d_small_kern_no_offset_small_dil_f16", half)
+CONV_EACH ("kernel_conv_1d_small_kern", float, 0)
+CONV_EACH ("kernel_conv_1d_small_kern_f16", half, 0)
+CONV_EACH ("kernel_conv_1d_small_kern_simpl", float, 1)
+CONV_EACH ("kernel_conv_1d_small_kern_simpl_f16", half, 1)
+CONV_EACH ("kernel_conv_1d_small_kern_no_offset_small_dil", float, 2)
+CONV_EACH ("kernel_conv_1d_small_kern_no_offset_small_dil_f16", half, 2)
 CONV_FOUR ("kernel_conv_1d_small_kern_no_offsets", float)
 CONV_FOUR ("kernel_conv_1d_small_kern_no_offsets_f16", half)
 CONV_CHANNELS ("kernel_conv_1d_small_kern_nx8kx8m_simdgr", float)
@@ -1006,7 +1011,8 @@ template <typename T>
 kernel void back_filter_partials (device const T* signal [[buffer(0)]], device const T* gradient [[buffer(1)]],
                                   device T* scratch [[buffer(2)]], constant node_params& p [[buffer(3)]],
                                   threadgroup char* tiles [[threadgroup(0)]],
-                                  uint3 tgpig [[threadgroup_position_in_grid]], uint tpitg [[thread_index_in_threadgroup]])
+                                  uint3 tgpig [[threadgroup_position_in_grid]],
+                                  uint tpitg [[thread_index_in_threadgroup]])
 {
     const int64_t OC = p.node.ne[0], IC = p.node.ne[1], K = p.node.ne[2], b = tgpig.z;
     const int64_t count = OC * IC * K;
@@ -1086,7 +1092,8 @@ static inline float adam_update (constant node_params& p, float x, float gradien
     return x - (beta1h * m) / (sqrt (beta2h * v) + eps);
 }
 
-kernel void kernel_special_adam_step (device const float* param [[buffer(0)]], device const float* gradient [[buffer(1)]],
+kernel void kernel_special_adam_step (device const float* param [[buffer(0)]],
+                                      device const float* gradient [[buffer(1)]],
                                       device float* m [[buffer(2)]], device float* v [[buffer(3)]],
                                       device float* dst [[buffer(4)]], constant node_params& p [[buffer(5)]],
                                       uint3 tpig [[thread_position_in_grid]])
@@ -1131,7 +1138,8 @@ kernel void kernel_special_adam_step_f16 (device const half* gradient [[buffer(0
         constant uint64_t &nb00 [[buffer(E)]], constant uint64_t &nb01 [[buffer(F)]],                              \
         constant uint64_t &nb02 [[buffer(G)]], constant uint64_t &nb03 [[buffer(H)]],                              \
         constant int64_t &ne0 [[buffer(I)]], constant int64_t &ne1 [[buffer(J)]], constant int64_t &ne2 [[buffer(K)]], \
-        constant int64_t &ne3 [[buffer(L)]], constant uint64_t &nb0 [[buffer(M)]], constant uint64_t &nb1 [[buffer(N)]], \
+        constant int64_t &ne3 [[buffer(L)]], constant uint64_t &nb0 [[buffer(M)]],                                 \
+        constant uint64_t &nb1 [[buffer(N)]],                                                                       \
         constant uint64_t &nb2 [[buffer(O)]], constant uint64_t &nb3 [[buffer(P)]]
 
 // Element n of the source in row order goes to element n of the result in row order.
@@ -1195,7 +1203,8 @@ kernel void kernel_concat (device const char* src0 [[buffer(0)]], device const c
 // two-block layout (mode bit 4), with the positions of src1 per plane.
 template <typename T>
 kernel void rope (device const char* src0 [[buffer(0)]], device const int* positions [[buffer(1)]],
-                  device char* dst [[buffer(2)]], SHAPE_ARGS (3, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18),
+                  device char* dst [[buffer(2)]],
+                  SHAPE_ARGS (3, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18),
                   constant int& n_past [[buffer(19)]], constant int& n_dims [[buffer(20)]],
                   constant int& mode [[buffer(21)]], constant float& freq_base [[buffer(22)]],
                   constant float& freq_scale [[buffer(23)]], uint3 tgpig [[threadgroup_position_in_grid]],
