@@ -125,6 +125,15 @@ file(GLOB_RECURSE CORVANE_ONLINE_SOURCES CONFIGURE_DEPENDS
 set(CORVANE_CREDENTIAL_KEY_SALT "" CACHE STRING "Text mixed into the credential file's key")
 set(CORVANE_DATABASE_KEY "" CACHE STRING "Passphrase of the local database (64 characters)")
 set(CORVANE_TRACE_KEY "" CACHE STRING "Key of trace files (16 characters)")
+
+# The account service's signing texts and key seed (ProductKeys.cpp) and the product's web addresses
+# (Source/common/ProductAddresses.cpp, https without a trailing slash): empty keeps the default.
+set(CORVANE_ACCOUNT_SETTINGS CORVANE_ACCOUNT_SERVICE_CONSTANT CORVANE_ACCOUNT_REQUEST_TAG CORVANE_ACCOUNT_REQUEST_SUFFIX
+    CORVANE_ACCOUNT_REPLY_SUFFIX CORVANE_ACCOUNT_KEY_SEED CORVANE_SERVICE_PRODUCTION_URL CORVANE_SERVICE_DEVELOPMENT_URL
+    CORVANE_ACCOUNT_AUTHENTICATE_URL CORVANE_ACCOUNT_VERIFY_URL CORVANE_WEB_SHOP_URL)
+foreach(setting ${CORVANE_ACCOUNT_SETTINGS})
+    set(${setting} "" CACHE STRING "Product setting ${setting} (empty: built-in default)")
+endforeach()
 # The local database: SQLCipher (Debian libsqlcipher-dev) for its encrypted SQLite files.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CORVANE_SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
@@ -144,6 +153,11 @@ function(corvane_use_online target)
     if(NOT CORVANE_CREDENTIAL_KEY_SALT STREQUAL "")
         target_compile_definitions(${target} PRIVATE CORVANE_CREDENTIAL_KEY_SALT="${CORVANE_CREDENTIAL_KEY_SALT}")
     endif()
+    foreach(setting ${CORVANE_ACCOUNT_SETTINGS})
+        if(NOT ${setting} STREQUAL "")
+            target_compile_definitions(${target} PRIVATE ${setting}="${${setting}}")
+        endif()
+    endforeach()
 endfunction()
 
 # The trainer's front end and the tracing managers (Source/zezida_voradi/managers), compiled into each JUCE

@@ -14,6 +14,26 @@
 #define CORVANE_TRACE_KEY "q7Rv2mKx9TzB4nWc"
 #endif
 
+#ifndef CORVANE_ACCOUNT_SERVICE_CONSTANT
+#define CORVANE_ACCOUNT_SERVICE_CONSTANT "q7Vx2LmR9cTf4KwZ"
+#endif
+
+#ifndef CORVANE_ACCOUNT_REQUEST_TAG
+#define CORVANE_ACCOUNT_REQUEST_TAG "cvrq"
+#endif
+
+#ifndef CORVANE_ACCOUNT_REQUEST_SUFFIX
+#define CORVANE_ACCOUNT_REQUEST_SUFFIX "Rq8sH2pLx"
+#endif
+
+#ifndef CORVANE_ACCOUNT_REPLY_SUFFIX
+#define CORVANE_ACCOUNT_REPLY_SUFFIX "Rp3nW7dKv"
+#endif
+
+#ifndef CORVANE_ACCOUNT_KEY_SEED
+#define CORVANE_ACCOUNT_KEY_SEED "k4Tz9QeB1yMh6UaD"
+#endif
+
 namespace ProductKeys
 {
 juce::MemoryBlock credentialFileKey (const juce::String& path)
@@ -32,5 +52,30 @@ std::string traceFileKey()
 {
     static_assert (sizeof (CORVANE_TRACE_KEY) == 17, "the trace key is 16 characters");
     return CORVANE_TRACE_KEY;
+}
+
+juce::String accountServiceConstant()
+{
+    return juce::String::fromUTF8 (CORVANE_ACCOUNT_SERVICE_CONSTANT);
+}
+
+juce::String accountRequestTag()
+{
+    return juce::String::fromUTF8 (CORVANE_ACCOUNT_REQUEST_TAG);
+}
+
+juce::String accountRequestSuffix()
+{
+    return juce::String::fromUTF8 (CORVANE_ACCOUNT_REQUEST_SUFFIX);
+}
+
+juce::String accountReplySuffix()
+{
+    return juce::String::fromUTF8 (CORVANE_ACCOUNT_REPLY_SUFFIX);
+}
+
+juce::String accountKeySeed()
+{
+    return juce::String::fromUTF8 (CORVANE_ACCOUNT_KEY_SEED);
 }
 } // namespace ProductKeys

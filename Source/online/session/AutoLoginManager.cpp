@@ -4,6 +4,7 @@
 #include "common/SharedInstance.h"
 #include "framework/core/Log.h"
 #include "online/account/AccountSessionManager.h"
+#include "online/service/SessionIdentity.h"
 #include "online/session/CredentialFile.h"
 
 #include <sys/stat.h>
@@ -58,14 +59,14 @@ AutoLoginManager::AutoLoginManager (TavrelPluginInterface& adapter)
     // The forced sign-in runs on the job pool: the host's thread does not wait on the network.
     postJob ([this] { loginToService (true); });
     if (accountSession != nullptr)
-        accountSession->addListener (*this);
+        accountSession->addListener (this);
 }
 
 AutoLoginManager::~AutoLoginManager()
 {
     // No account message may reach a half-destroyed object, and no job may outlive it.
     if (accountSession != nullptr)
-        accountSession->removeListener (*this);
+        accountSession->removeListener (this);
     jobPool.removeAllJobs (false, jobPoolShutdownMs);
     {
         const std::lock_guard<std::mutex> lock (syncConfigMutex);
@@ -113,7 +114,7 @@ void AutoLoginManager::loginToService (bool skipExpiryCheck)
     using TavrelClient::serviceCredentials;
     const std::lock_guard<std::mutex> lock (loginMutex);
 
-    const auto email = accountSession != nullptr ? accountSession->getAccountEmail() : juce::String();
+    const auto email = accountSession != nullptr ? accountSession->getEmail() : juce::String();
     juce::String storedEmail, storedVersion, storedUserName;
     auto incomplete = false;
     juce::int64 expiryMs = 0;
@@ -145,16 +146,16 @@ void AutoLoginManager::loginToService (bool skipExpiryCheck)
 
     serviceCredentials.clear();
 
-    juce::String error;
-    if (! isAccountTokenFresh (accountSession->getAccountToken()))
+    auto reauthenticated = juce::Result::ok();
+    if (! isAccountTokenFresh (accountSession->getAccessToken()))
     {
         // Away while re-authenticating, so the sign-in message it raises does not come back here.
-        accountSession->removeListener (*this);
-        error = accountSession->reauthenticateWithStoredCredentials (true);
-        accountSession->addListener (*this);
+        accountSession->removeListener (this);
+        reauthenticated = accountSession->reauthenticateWithStoredCredentials (true);
+        accountSession->addListener (this);
     }
-    if (error.isEmpty())
-        signIn (email, accountSession->getAccountToken());
+    if (reauthenticated.wasOk())
+        signIn (email, accountSession->getAccessToken());
 
     saveServiceCredentials();
 }
@@ -232,7 +233,7 @@ void AutoLoginManager::saveServiceCredentials()
     sendActionMessage ("USER_ID_CHANGED");
 }
 
-void AutoLoginManager::onAccountMessage (AccountNotifier&, const AccountNotifier::Message& message)
+void AutoLoginManager::onAccountMessage (const AccountNotifier*, const AccountNotifier::Message& message)
 {
     if (message.code == AccountNotifier::accountSignedOut)
         TavrelClient::userCredentials.clear();
@@ -257,6 +258,5 @@ void AutoLoginManager::onAccountMessage (AccountNotifier&, const AccountNotifier
 
 std::string getCurrentServiceUserId()
 {
-    const juce::ScopedLock lock (TavrelClient::serviceCredentials.mutex);
-    return TavrelClient::serviceCredentials.userId.toStdString();
+    return getSessionUserId();
 }

@@ -43,7 +43,7 @@ public:
     // session), then broadcasts "USER_ID_CHANGED".
     void saveServiceCredentials();
 
-    void onAccountMessage (AccountNotifier& notifier, const AccountNotifier::Message& message) override;
+    void onAccountMessage (const AccountNotifier* source, const AccountNotifier::Message& message) override;
 
     const TavrelClient::ServiceContext& getContext() const noexcept { return context; }
     const std::vector<std::string>& getSyncedNamespaces() const noexcept { return syncedNamespaces; }

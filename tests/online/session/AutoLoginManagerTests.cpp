@@ -53,7 +53,7 @@ TEST_F (SessionTest, TheFirstSignInFillsBothRecordsAndTheFile)
 
     const auto request = server.requestsTo ("/v1/login_v2")[0];
     EXPECT_EQ (request.method, "POST");
-    EXPECT_EQ (request.header ("authorization"), "Bearer " + account.getAccountToken().toStdString());
+    EXPECT_EQ (request.header ("authorization"), "Bearer " + account.getAccessToken().toStdString());
     EXPECT_FALSE (request.hasHeader ("Content-Type") && request.header ("Content-Type") == "application/json");
 
     EXPECT_EQ (readCredentialText (credentialFile()), juce::String (token) + "|a@b.c|2.7.4 2025.12|u|false");
@@ -206,7 +206,7 @@ TEST_F (SessionTest, SigningOutEndsBothSessionsAndRemovesTheFile)
     const auto changesBefore = userIdListener.changes;
 
     account.setSession ({}, {});
-    account.notify ({ AccountNotifier::accountSignedOut });
+    account.sendAccountMessage ({ AccountNotifier::accountSignedOut, {} });
     EXPECT_FALSE (userCredentials.holdsSession()) << "cleared at once, before the job runs";
     ASSERT_TRUE (manager->waitForJobs (5000));
     EXPECT_FALSE (serviceCredentials.holdsSession());
@@ -221,8 +221,8 @@ TEST_F (SessionTest, OtherAccountMessagesChangeNothing)
     const auto requestsBefore = server.requests().size();
     const auto changesBefore = userIdListener.changes;
 
-    account.notify ({ 12345 });
-    account.notify ({ AccountNotifier::accountSignedIn });
+    account.sendAccountMessage ({ 12345, {} });
+    account.sendAccountMessage ({ AccountNotifier::accountSignedIn, {} });
     ASSERT_TRUE (manager->waitForJobs (5000));
     pumpMessagesUntil ([] { return false; }, 200);
     EXPECT_EQ (server.requests().size(), requestsBefore);

@@ -48,12 +48,20 @@ inline std::string tokenExpiringIn (juce::int64 seconds, const std::string& subj
 class FakeAccountSession : public AccountSessionManager
 {
 public:
-    juce::String reauthenticateWithStoredCredentials (bool) override
+    FakeAccountSession() : AccountSessionManager (AccountSettings {}) {}
+
+    juce::Result reauthenticateWithStoredCredentials (bool) override
     {
         ++reauthentications;
         if (renewedToken.isNotEmpty())
-            setSession (getAccountEmail(), renewedToken);
-        return reauthenticationError;
+            setSession (getEmail(), renewedToken);
+        return reauthenticationError.isEmpty() ? juce::Result::ok() : juce::Result::fail (reauthenticationError);
+    }
+
+    // Signs the account in without the account service.
+    void setSession (const juce::String& email, const juce::String& accessToken)
+    {
+        setAccount (email, email.isEmpty() ? juce::String() : juce::String ("password"), true, accessToken);
     }
 
     std::atomic<int> reauthentications { 0 };

@@ -1,0 +1,27 @@
+#include "online/account/AccountReplies.h"
+
+namespace AccountReplies
+{
+juce::Result parseObject (const std::optional<juce::String>& text, juce::var& reply)
+{
+    reply = juce::var();
+    if (! text || juce::JSON::parse (*text, reply).failed() || reply.getDynamicObject() == nullptr)
+    {
+        reply = juce::var();
+        return juce::Result::fail (unexpectedResponseMessage);
+    }
+    return juce::Result::ok();
+}
+
+void readAuthenticate (const juce::var& reply, AuthenticateResponse& response)
+{
+    // A missing member reads as void: an empty text, 0 or false.
+    response.errorCode = reply["errorCode"].toString();
+    response.errorMessage = reply["errorMessage"].toString();
+    response.internalErrorCode = static_cast<int> (reply["internalErrorCode"]);
+    response.signature = reply["signature"].toString();
+    response.sessionToken = reply["sessionToken"].toString();
+    response.accessToken = reply["accessToken"].toString();
+    response.verifiedMachine = static_cast<bool> (reply["verifiedMachine"]);
+}
+} // namespace AccountReplies

@@ -1,0 +1,29 @@
+#include "online/product/ServiceConfiguration.h"
+
+#include "common/ProductAddresses.h"
+#include "common/ProductFolders.h"
+
+juce::String resolveServiceBaseUrl()
+{
+    const auto overrideFile = ProductFolders::userDocuments().getChildFile ("tavrel_service_url.txt");
+    if (! overrideFile.existsAsFile())
+        return ProductAddresses::serviceProductionUrl();
+
+    // Trimmed: a trailing line break would otherwise end up inside every endpoint address.
+    const auto text = overrideFile.loadFileAsString().trim();
+    if (juce::URL::isProbablyAWebsiteURL (text))
+        return text;
+    return ProductAddresses::serviceDevelopmentUrl();
+}
+
+TavrelClient::ServiceConfig getProductServiceConfig()
+{
+    static const TavrelClient::ServiceConfig& config = []() -> const TavrelClient::ServiceConfig&
+    {
+        const auto shared = ProductFolders::shared().getFullPathName();
+        return TavrelClient::initServiceConfig ("corvane", resolveServiceBaseUrl(), "Tolvaris Corvane", "2.7.4 2025.12",
+                                                "2.7.4 2025.12", shared + "/.qx", shared + "/.dbqx",
+                                                shared + "/img_cache");
+    }();
+    return config;
+}
