@@ -11,7 +11,7 @@ AccountSettings AccountSettings::product()
     AccountSettings settings;
     settings.authenticateUrl = ProductAddresses::accountAuthenticateUrl();
     settings.verifyUrl = ProductAddresses::accountVerifyUrl();
-    settings.credentialsFile = ProductFolders::shared().getChildFile (".account");
+    settings.credentialsFile = ProductFolders::getSharedProductFolder().getChildFile (".account");
     settings.machineFingerprint = defaultMachineFingerprint();
     settings.serviceConstant = ProductKeys::accountServiceConstant();
     settings.requestTag = ProductKeys::accountRequestTag();

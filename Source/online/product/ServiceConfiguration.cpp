@@ -5,7 +5,7 @@
 
 juce::String resolveServiceBaseUrl()
 {
-    const auto overrideFile = ProductFolders::userDocuments().getChildFile ("tavrel_service_url.txt");
+    const auto overrideFile = ProductFolders::getUserDocumentsProductFolder().getChildFile ("tavrel_service_url.txt");
     if (! overrideFile.existsAsFile())
         return ProductAddresses::serviceProductionUrl();
 
@@ -18,12 +18,8 @@ juce::String resolveServiceBaseUrl()
 
 TavrelClient::ServiceConfig getProductServiceConfig()
 {
-    static const TavrelClient::ServiceConfig& config = []() -> const TavrelClient::ServiceConfig&
-    {
-        const auto shared = ProductFolders::shared().getFullPathName();
-        return TavrelClient::initServiceConfig ("corvane", resolveServiceBaseUrl(), "Tolvaris Corvane", "2.7.4 2025.12",
-                                                "2.7.4 2025.12", shared + "/.qx", shared + "/.dbqx",
-                                                shared + "/img_cache");
-    }();
+    static const TavrelClient::ServiceConfig& config = TavrelClient::initServiceConfig (
+        "corvane", resolveServiceBaseUrl(), "Tolvaris Corvane", "2.7.4 2025.12", "2.7.4 2025.12",
+        ProductFolders::credentialFilePath(), ProductFolders::databaseFilePath(), ProductFolders::imageCacheFolder());
     return config;
 }

@@ -1,4 +1,4 @@
-#include "online/adapter/ProductFolders.h"
+#include "common/ProductFolders.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -19,4 +19,7 @@ TEST (ProductFoldersTest, TheOnlineFilesLiveInTheUsersSharedDataFolder)
     ::setenv ("NORVEX_SHARED_DATA_DIR", (root + "/machine").toRawUTF8(), 1);
     EXPECT_EQ (ProductFolders::credentialFilePath(), root + "/machine/Tolvaris/Tolvaris Corvane/.qx");
     ::unsetenv ("NORVEX_SHARED_DATA_DIR");
+
+    EXPECT_EQ (ProductFolders::getUserDocumentsProductFolder().getFullPathName(),
+               root + "/Documents/Tolvaris/Tolvaris Corvane");
 }
