@@ -523,7 +523,7 @@ juce::Result ProgramManager::onMessageThread (const std::function<juce::Result()
     while (! call->finished.wait_for (guard, std::chrono::milliseconds (20), [&] { return call->done; }))
     {
         auto* current = juce::MessageManager::getInstanceWithoutCreating();
-        if (current == nullptr || current->hasStopMessageBeenSent())
+        if (current == nullptr || current->hasStopMessageBeenSent() || closing.load())
         {
             call->withdrawn = true;
             return stopped;

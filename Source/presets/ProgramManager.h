@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -110,6 +111,10 @@ public:
     // The file codec, as the decoder of the bank folder reader.
     const ProgramFileCodec& getFileCodec() const noexcept { return codec; }
 
+    // From now on a caller on another thread stops waiting for its operation, which is withdrawn
+    // unless it has started; for an owner that must stop such a caller before it goes.
+    void withdrawWaitingCalls() noexcept { closing.store (true); }
+
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
     // Post the listener calls to the message thread.
@@ -159,4 +164,5 @@ private:
     std::vector<Listener*> listeners;
     // Posted calls hold a weak reference to this token: once the manager is gone they do nothing.
     std::shared_ptr<ProgramManager*> self;
+    std::atomic<bool> closing { false };
 };

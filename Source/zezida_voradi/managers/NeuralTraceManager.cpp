@@ -5,6 +5,8 @@
 #include "framework/juce_ext/JuceText.h"
 #include "presets/core/ProgramFileCodec.h"
 
+#include <algorithm>
+
 using Norvex::juce_ext::fromJuce;
 using Norvex::juce_ext::toJuce;
 
@@ -139,19 +141,25 @@ const Norvex::String NeuralTraceManager::tracerAmpTraceKey ("TracerAmpTrace");
 const juce::String NeuralTraceManager::pluginSavedWithName ("Tolvaris Corvane");
 const juce::String NeuralTraceManager::traceFileExtensionText ("tolvaristrc");
 
-NeuralTraceManager::NeuralTraceManager (const Norvex::ApplicationDescriptor* application,
+NeuralTraceManager::NeuralTraceManager (const Norvex::ApplicationDescriptor* applicationToUse,
                                         const juce::File& tracesFolderToUse, std::string key)
-    : BankListHolder (application),
-      ProgramManager (traceBanks, tracesFolderToUse, traceFileExtensionText, true, key, "Trace", application),
+    : BankListHolder (applicationToUse),
+      ProgramManager (traceBanks, tracesFolderToUse, traceFileExtensionText, true, key, "Trace", applicationToUse),
       fullProgramTemplate (Norvex::String ("Default"), 201, Norvex::String()),
       defaultTraceProgram (makeDefaultTraceProgram()),
       presetOnlyMetadataKeys ({ "Routing", "ProfileReference", "ProfileName", "ProfilePack", "MIDI Bindings",
                                 "TracerAmpTrace", "TracerStomp1Trace", "TracerStomp2Trace", "TracerStomp3Trace" }),
-      tracesFolder (tracesFolderToUse), traceFileExtension (traceFileExtensionText), traceKey (std::move (key))
+      tracesFolder (tracesFolderToUse), legacyTracesFolder (tracesFolderToUse.getSiblingFile ("User Traces")),
+      traceFileExtension (traceFileExtensionText), traceKey (std::move (key)), application (applicationToUse)
 {
 }
 
-NeuralTraceManager::~NeuralTraceManager() = default;
+NeuralTraceManager::~NeuralTraceManager()
+{
+    // A registration waiting for a save on the message thread gives up, so its thread can end.
+    withdrawWaitingCalls();
+    registerThread.reset();
+}
 
 void NeuralTraceManager::setSessionAccountSource (SessionAccountSource source)
 {
@@ -305,10 +313,14 @@ void NeuralTraceManager::finishRegistration()
 {
     const std::lock_guard<std::mutex> lock (selectionLock);
     registrationState.store (registered);
-    selectBankNow (fromJuce (pendingBankName), false);
-    // Without a remembered trace the remembered folder stays current.
-    if (pendingProgramName.isNotEmpty())
-        selectProgramNow (fromJuce (pendingProgramName), false);
+    // A remembered trace is looked for only in a remembered folder; without a remembered trace that
+    // folder stays current.
+    if (pendingBankName.isNotEmpty())
+    {
+        selectBankNow (fromJuce (pendingBankName), false);
+        if (pendingProgramName.isNotEmpty())
+            selectProgramNow (fromJuce (pendingProgramName), false);
+    }
     pendingBankName.clear();
     pendingProgramName.clear();
 }
@@ -391,4 +403,150 @@ void NeuralTraceManager::setCurrentProgram (int index, bool force)
     auto& bank = banks.getBank (bankIndex);
     if (force || bank.getCurrentProgramIndex() != index)
         bank.setCurrentProgramIndex (index);
+}
+
+//==============================================================================
+namespace
+{
+// Folders before files, then names ignoring case.
+juce::Array<juce::File> sortedEntries (const juce::File& folder)
+{
+    auto entries =
+        folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+    std::sort (entries.begin(), entries.end(),
+               [] (const juce::File& a, const juce::File& b)
+               {
+                   const bool aIsFolder = a.isDirectory();
+                   if (aIsFolder != b.isDirectory())
+                       return aIsFolder;
+                   return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+               });
+    return entries;
+}
+
+// Copies a folder to the first free name "<name><suffix>" (then with a number in brackets) beside it.
+bool backUpFolder (const juce::File& folder, const juce::String& suffix)
+{
+    const juce::File backup =
+        folder.getParentDirectory().getNonexistentChildFile (folder.getFileName() + suffix, "", true);
+    return folder.copyDirectoryTo (backup);
+}
+} // namespace
+
+NeuralTraceManager::RegisterTracesThread::RegisterTracesThread (NeuralTraceManager& owner)
+    : juce::Thread ("RegisterUserTracesThread"), manager (owner)
+{
+}
+
+NeuralTraceManager::RegisterTracesThread::~RegisterTracesThread()
+{
+    stopThread (-1);
+}
+
+void NeuralTraceManager::RegisterTracesThread::run()
+{
+    manager.registerTraces();
+}
+
+void NeuralTraceManager::startRegistration()
+{
+    registerThread = std::make_unique<RegisterTracesThread> (*this);
+    registerThread->startThread();
+}
+
+void NeuralTraceManager::registerTraces()
+{
+    {
+        const std::lock_guard<std::mutex> lock (selectionLock);
+        if (registrationState.load() != notRegistered)
+            return;
+        registrationState.store (registering);
+    }
+
+    if (legacyTracesFolder.getFullPathName().isNotEmpty() && legacyTracesFolder.isDirectory())
+    {
+        backUpFolder (legacyTracesFolder, " (Legacy)");
+        if (tracesFolder.isDirectory() && backUpFolder (tracesFolder, " (Old)"))
+            tracesFolder.deleteRecursively();
+        if (! tracesFolder.isDirectory() && legacyTracesFolder.copyDirectoryTo (tracesFolder))
+            legacyTracesFolder.deleteRecursively();
+    }
+
+    loadTraceBanks (tracesFolder, "." + traceFileExtension, defaultName, fullProgramTemplate);
+    finishRegistration();
+}
+
+void NeuralTraceManager::loadTraceBanks (const juce::File& root, const juce::String& extension,
+                                         const juce::String& defaultBankName, const Norvex::Program& templateProgram)
+{
+    auto& banks = getBanks();
+    banks.removeAllBanks();
+    Norvex::ProgramBank seeded (fromJuce (defaultName), templateProgram, application);
+    seeded.removeProgram (0);
+    banks.addOrReplaceBank (seeded, true);
+
+    if (root.getFullPathName().isEmpty() || ! root.isDirectory())
+    {
+        notifyListenersOfBanksStructureChange (-1, -1, -1, -1, -1);
+        return;
+    }
+
+    for (const auto& folder : sortedEntries (root))
+    {
+        if (! folder.isDirectory() || folder.getFileName().startsWithChar ('.'))
+            continue;
+        const Norvex::String bankName = fromJuce (folder.getFileName());
+        Norvex::ProgramBank bank (bankName, templateProgram, application);
+        bank.removeProgram (0);
+        for (const auto& file : sortedEntries (folder))
+        {
+            if (file.isDirectory() || file.getFileExtension() != extension || file.getSize() > maxTraceFileBytes)
+                continue;
+            juce::MemoryBlock bytes;
+            if (! file.loadFileAsData (bytes))
+                continue;
+            auto program =
+                readTraceFile (std::string_view (static_cast<const char*> (bytes.getData()), bytes.getSize()),
+                               file.getFileNameWithoutExtension());
+            if (! program)
+                continue;
+            program->setBank (bankName);
+            program->setVersion (bank.getVersion());
+            bank.addOrReplaceProgram (*program, false);
+        }
+        bank.sortPrograms();
+        banks.addOrReplaceBank (bank, false);
+    }
+
+    if (defaultBankName.isNotEmpty())
+        if (const int index = indexOfBankNamed (defaultBankName); index >= 0)
+            banks.setDefaultBankIndex (index);
+
+    restampOwnerlessTraces();
+    notifyListenersOfProgramDataChange();
+    notifyListenersOfBanksStructureChange (-1, -1, -1, -1, -1);
+}
+
+void NeuralTraceManager::restampOwnerlessTraces()
+{
+    const SessionAccount account = getSessionAccount();
+    auto& banks = getBanks();
+    for (int b = 0; b < banks.getNumBanks(); ++b)
+    {
+        if (toJuce (banks.getBank (b).getName()) == defaultName)
+            continue;
+        for (int p = 0; p < banks.getBank (b).getNumPrograms(); ++p)
+        {
+            if (registerThread != nullptr && registerThread->threadShouldExit())
+                return;
+            const auto& trace = banks.getBank (b).getProgram (p);
+            if (toJuce (trace.getName()) == defaultName)
+                continue;
+            const juce::String userId = textOf (trace, traceUserIdSummaryKey);
+            if (userId.isEmpty()
+                || (account.userName.isNotEmpty() && userId == account.userId
+                    && textOf (trace, traceUserNameSummaryKey) != account.userName))
+                saveProgram (b, p, noNotification);
+        }
+    }
 }

@@ -7,10 +7,12 @@
 #include "presets/ProgramManager.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -103,6 +105,34 @@ public:
 
     void setSessionAccountSource (SessionAccountSource source);
 
+    // Reads the trace folders once, on its own thread: moves the older versions' folder in, rebuilds
+    // the bank list, re-stamps traces without their owner, then applies the remembered selections.
+    class RegisterTracesThread : public juce::Thread
+    {
+    public:
+        explicit RegisterTracesThread (NeuralTraceManager& owner);
+        ~RegisterTracesThread() override;
+        void run() override;
+
+    private:
+        NeuralTraceManager& manager;
+    };
+
+    // Creates and starts the registration thread (replacing a previous one); it runs only once per manager.
+    void startRegistration();
+    // The registration's work, on the calling thread; nothing once it has started before.
+    void registerTraces();
+
+    // Rebuilds the bank list: a "Default" bank, then one bank per folder of `root` (names starting with
+    // '.' left out) holding the readable trace files whose extension is exactly `extension` (with its
+    // '.'); makes the bank `defaultName` current, re-saves traces whose owner needs stamping and
+    // notifies the listeners.
+    void loadTraceBanks (const juce::File& root, const juce::String& extension, const juce::String& defaultName,
+                         const Norvex::Program& templateProgram);
+
+    // Larger trace files are left out unread.
+    static constexpr juce::int64 maxTraceFileBytes = 64 * 1024 * 1024;
+
     // Registration hands the bank list over: the state switch and the pending selections happen under
     // one lock, so a selection asked for meanwhile is either remembered and applied here or applied
     // directly afterwards.
@@ -114,11 +144,14 @@ public:
     Norvex::Program defaultTraceProgram;
     juce::StringArray presetOnlyMetadataKeys;
     juce::File tracesFolder;
+    // The older versions' traces, moved into tracesFolder by the registration.
+    juce::File legacyTracesFolder;
     juce::String traceFileExtension;
     bool decryptOnRead = true;
 
 private:
     SessionAccount getSessionAccount() const;
+    void restampOwnerlessTraces();
     void selectBankNow (const Norvex::String& name, bool flag);
     void selectProgramNow (const Norvex::String& name, bool flag);
     // First match ignoring case, -1 for none; programs of the current bank.
@@ -131,4 +164,6 @@ private:
     mutable std::mutex selectionLock;
     std::atomic<RegistrationState> registrationState { notRegistered };
     SessionAccountSource sessionAccountSource;
+    const Norvex::ApplicationDescriptor* application = nullptr;
+    std::unique_ptr<RegisterTracesThread> registerThread;
 };

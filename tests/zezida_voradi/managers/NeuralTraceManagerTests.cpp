@@ -283,3 +283,166 @@ TEST_F (NeuralTraceManagerTest, OlderFilesBecomeFullTracePrograms)
     ASSERT_TRUE (Norvex::JSON::parse (String ("{\"Model\":\"Other\",\"Name\":\"x\"}"), otherModel).wasOk());
     EXPECT_EQ (Norvex::JSON::write (manager.migrateTraceVariant (otherModel)), Norvex::JSON::write (otherModel));
 }
+
+namespace juce
+{
+// The Linux message loop's one-message step (JUCE's own, used by its dispatch loop).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+void deliverPostedCalls()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+struct NotificationCounter : ProgramManager::Listener
+{
+    void banksStructureChanged (int, int, int, int, int) override { ++structureChanges; }
+    void programDataChanged() override { ++dataChanges; }
+    int structureChanges = 0;
+    int dataChanges = 0;
+};
+
+class TraceRegistrationTest : public NeuralTraceManagerTest
+{
+protected:
+    TraceRegistrationTest() { manager.addListener (&counter); }
+    ~TraceRegistrationTest() override { manager.removeListener (&counter); }
+
+    juce::File folder (const char* relative) const
+    {
+        return juce::File (juce::String (home.path().string())).getChildFile (relative);
+    }
+
+    // Writes a trace file as the manager would: the full program's JSON text, enciphered.
+    void writeTrace (const char* relativePath, const char* nameInside, const char* owner, bool readOnly = false)
+    {
+        Program full = traceOfType ("Amp", owner);
+        full.setName (String (nameInside));
+        full.setMetadata (String ("TraceUserId"), Variant (String (owner)));
+        full.setReadOnly (readOnly);
+        writeBytes (relativePath, *ProgramFileCodec (true, testKey).encode (jsonOf (full)));
+    }
+
+    void writeBytes (const char* relativePath, const std::string& bytes) const
+    {
+        corvane::test::writeFileBytes (home.path() / relativePath, bytes);
+    }
+
+    std::vector<std::string> bankNames()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < manager.getBanks().getNumBanks(); ++i)
+            names.push_back (manager.getBanks().getBank (i).getName().toStdString());
+        return names;
+    }
+
+    std::vector<std::string> programNames (int bankIndex)
+    {
+        std::vector<std::string> names;
+        const auto& bank = manager.getBanks().getBank (bankIndex);
+        for (int i = 0; i < bank.getNumPrograms(); ++i)
+            names.push_back (bank.getProgram (i).getName().toStdString());
+        return names;
+    }
+
+    NotificationCounter counter;
+};
+} // namespace
+
+TEST_F (TraceRegistrationTest, WithoutAFolderTheListHoldsOneEmptyDefaultBank)
+{
+    manager.registerTraces();
+    deliverPostedCalls();
+    EXPECT_EQ (manager.getRegistrationState(), NeuralTraceManager::registered);
+    EXPECT_EQ (bankNames(), std::vector<std::string> { "Default" });
+    EXPECT_EQ (manager.getBanks().getBank (0).getNumPrograms(), 0);
+    EXPECT_EQ (manager.getBanks().getDefaultBankIndex(), 0);
+    EXPECT_EQ (counter.structureChanges, 1);
+    EXPECT_EQ (counter.dataChanges, 0);
+}
+
+TEST_F (TraceRegistrationTest, FoldersBecomeBanksOfTheirReadableTraceFiles)
+{
+    writeTrace ("Traces/Live.Set/Clean Amp.tolvaristrc", "Old Name", "u9");
+    writeTrace ("Traces/Live.Set/Locked.tolvaristrc", "Kept Name", "u9", true);
+    writeTrace ("Traces/Live.Set/Capitals.TOLVARISTRC", "Capitals", "u9");
+    writeBytes ("Traces/Live.Set/Short.tolvaristrc", std::string (16, 'x'));
+    writeTrace ("Traces/.hidden/Hidden.tolvaristrc", "Hidden", "u9");
+    writeTrace ("Traces/Loose.tolvaristrc", "Loose", "u9");
+    writeTrace ("Traces/Pair/A.tolvaristrc", "A", "u9");
+    writeTrace ("Traces/Pair/a.tolvaristrc", "a", "u9");
+    writeTrace ("Traces/default/Ownerless.tolvaristrc", "Ownerless", "");
+    const std::string ownerlessBefore =
+        corvane::test::readFileBytes (home.path() / "Traces/default/Ownerless.tolvaristrc");
+    const std::string ownedBefore =
+        corvane::test::readFileBytes (home.path() / "Traces/Live.Set/Clean Amp.tolvaristrc");
+
+    manager.registerTraces();
+    deliverPostedCalls();
+
+    // The seeded "Default" bank is replaced by the folder "default".
+    ASSERT_EQ (bankNames(), (std::vector<std::string> { "default", "Live.Set", "Pair" }));
+    EXPECT_EQ (manager.getBanks().getDefaultBankIndex(), 0);
+    EXPECT_EQ (programNames (1), (std::vector<std::string> { "Clean Amp", "Kept Name" }));
+    EXPECT_EQ (manager.getBanks().getBank (1).getProgram (0).getBank(), String ("Live.Set"));
+    EXPECT_EQ (manager.getBanks().getBank (2).getNumPrograms(), 1);
+    EXPECT_EQ (counter.dataChanges, 1);
+    EXPECT_EQ (counter.structureChanges, 1);
+
+    // Only the trace without an owner was written again (a new initialisation vector).
+    EXPECT_NE (corvane::test::readFileBytes (home.path() / "Traces/default/Ownerless.tolvaristrc"), ownerlessBefore);
+    EXPECT_EQ (corvane::test::readFileBytes (home.path() / "Traces/Live.Set/Clean Amp.tolvaristrc"), ownedBefore);
+    const auto reread = manager.readTraceFile (
+        corvane::test::readFileBytes (home.path() / "Traces/default/Ownerless.tolvaristrc"), "Ownerless");
+    ASSERT_TRUE (reread.has_value());
+    EXPECT_EQ (embeddedText (*reread, TraceMetadata::PluginSavedWith), "Tolvaris Corvane");
+}
+
+TEST_F (TraceRegistrationTest, TheOlderFolderMovesInWithBackUps)
+{
+    writeTrace ("User Traces/Old Bank/Legacy.tolvaristrc", "Legacy", "u9");
+    writeTrace ("Traces/Bank/Current.tolvaristrc", "Current", "u9");
+    // The first backup name is taken: the next numbered one is used.
+    ASSERT_TRUE (folder ("User Traces (Legacy)").createDirectory());
+    manager.legacyTracesFolder = folder ("User Traces");
+
+    manager.registerTraces();
+    deliverPostedCalls();
+
+    EXPECT_FALSE (folder ("User Traces").exists());
+    EXPECT_TRUE (folder ("User Traces (Legacy)(2)/Old Bank/Legacy.tolvaristrc").existsAsFile());
+    EXPECT_TRUE (folder ("Traces (Old)/Bank/Current.tolvaristrc").existsAsFile());
+    EXPECT_TRUE (folder ("Traces/Old Bank/Legacy.tolvaristrc").existsAsFile());
+    EXPECT_FALSE (folder ("Traces/Bank").exists());
+    EXPECT_EQ (bankNames(), (std::vector<std::string> { "Default", "Old Bank" }));
+}
+
+TEST_F (TraceRegistrationTest, TheThreadRegistersOnceAndAppliesTheRememberedSelection)
+{
+    writeTrace ("Traces/Live/Crunch.tolvaristrc", "Crunch", "u9");
+    writeTrace ("Traces/Live/Lead.tolvaristrc", "Lead", "u9");
+    manager.selectBankByName (String ("live"), false);
+    manager.selectProgramByName (String ("LEAD"), false);
+
+    manager.startRegistration();
+    for (int i = 0; i < 500 && manager.getRegistrationState() != NeuralTraceManager::registered; ++i)
+    {
+        deliverPostedCalls();
+        juce::Thread::sleep (10);
+    }
+    ASSERT_EQ (manager.getRegistrationState(), NeuralTraceManager::registered);
+    const auto& banks = manager.getBanks();
+    ASSERT_EQ (banks.getBank (banks.getDefaultBankIndex()).getName(), String ("Live"));
+    const auto& live = banks.getBank (banks.getDefaultBankIndex());
+    EXPECT_EQ (live.getProgram (live.getCurrentProgramIndex()).getName(), String ("Lead"));
+
+    // A second registration finds the state past its start and leaves the list alone.
+    manager.getBanks().removeAllBanks();
+    manager.registerTraces();
+    EXPECT_EQ (manager.getBanks().getNumBanks(), 0);
+}
