@@ -34,3 +34,7 @@ inline const juce::String BackendModeInfoText {
     "pec GPU, then using your computer's CPU may be faster.\n\n"
     "Please be aware: this choice does not impact the Trace quality."
 };
+
+// Texts that make a cabinet name a bass cabinet's (found anywhere in the name, case significant);
+// every other cabinet is a guitar cabinet.
+inline const juce::StringArray bassCabinetNameMarkers { "4x10 Ampere Classic -", "8x10 Origin OBC -" };
