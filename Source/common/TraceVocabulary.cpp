@@ -232,3 +232,13 @@ TonestackModelTable buildTable()
 } // namespace
 
 TonestackModelTable tonestackModelTable = buildTable();
+
+// The tuner and the unused placeholders, the noise gate threshold, the output level and the effects
+// tail spillover.
+const juce::Array<int> GlobalParameterIndices = []
+{
+    juce::Array<int> indices;
+    indices.ensureStorageAllocated (24);
+    indices.addArray ({ 0, 1, 2, 4, 5, 6, 7, 8, 104, 113, 150 });
+    return indices;
+}();

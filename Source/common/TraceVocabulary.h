@@ -169,3 +169,7 @@ const TonestackModelTable::value_type* findTonestackModelByItemId (int itemId);
 
 // Empties the table and frees its storage (at program exit).
 void destroyTonestackModelTable();
+
+// The flat parameters that belong to the plug-in instance rather than to a program: their changes are
+// never written into the current program, and a merged trace leaves them as they are.
+extern const juce::Array<int> GlobalParameterIndices;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace
@@ -161,4 +163,14 @@ TEST (TraceVocabularyTest, KeysAndTypesAreDistinctObjectsWithExactTexts)
     EXPECT_EQ (TraceTypes::all.size(), 9u);
     EXPECT_EQ (*TraceTypes::all[4], "Stomp + Amp + Cab");
     EXPECT_EQ (*TraceTypes::all[8], "Merged Stomp + Amp + Cab");
+}
+
+TEST (TraceVocabularyTest, OnlyTheInstanceParametersAreGlobal)
+{
+    const int global[] = { 0, 1, 2, 4, 5, 6, 7, 8, 104, 113, 150 };
+    for (int index = 0; index <= 200; ++index)
+        EXPECT_EQ (GlobalParameterIndices.contains (index),
+                   std::find (std::begin (global), std::end (global), index) != std::end (global))
+            << index;
+    EXPECT_EQ (GlobalParameterIndices.size(), 11);
 }
