@@ -15,5 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         std::abort();
     AuthenticateResponse response;
     AccountReplies::readAuthenticate (reply, response);
+    VerifyResponse verifyResponse;
+    AccountReplies::readVerify (reply, verifyResponse);
     return 0;
 }

@@ -24,4 +24,11 @@ void readAuthenticate (const juce::var& reply, AuthenticateResponse& response)
     response.accessToken = reply["accessToken"].toString();
     response.verifiedMachine = static_cast<bool> (reply["verifiedMachine"]);
 }
+void readVerify (const juce::var& reply, VerifyResponse& response)
+{
+    response.errorCode = reply["errorCode"].toString();
+    response.errorMessage = reply["errorMessage"].toString();
+    response.internalErrorCode = static_cast<int> (reply["internalErrorCode"]);
+    response.signature = reply["signature"].toString();
+}
 } // namespace AccountReplies

@@ -17,6 +17,15 @@ struct AuthenticateResponse
     bool verifiedMachine = false;
 };
 
+// A verify reply; members the reply lacks read as empty or 0.
+struct VerifyResponse
+{
+    juce::String errorCode;
+    juce::String errorMessage;
+    int internalErrorCode = 0;
+    juce::String signature;
+};
+
 // Reading the account service's JSON replies.
 namespace AccountReplies
 {
@@ -28,4 +37,5 @@ juce::Result parseObject (const std::optional<juce::String>& text, juce::var& re
 
 // Copies the members an authenticate reply carries; a number in "errorCode" becomes its text.
 void readAuthenticate (const juce::var& reply, AuthenticateResponse& response);
+void readVerify (const juce::var& reply, VerifyResponse& response);
 } // namespace AccountReplies
