@@ -47,6 +47,22 @@ public:
 
     juce::ComponentPeer& peer() { return *window.getPeer(); }
 
+    // Gives the component the keyboard focus, asking again while other windows of a parallel test
+    // run hold the display's focus. Keys then reach it through the peer even if the window loses
+    // the display's focus later.
+    bool focus (juce::Component& target)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            window.toFront (true);
+            target.grabKeyboardFocus();
+            pump (10);
+            if (target.hasKeyboardFocus (true))
+                return true;
+        }
+        return false;
+    }
+
     // Positions in the window's coordinates. JUCE takes an event's keyboard modifiers from the
     // current modifier state and the buttons from the event.
     void move (juce::Point<float> at, juce::ModifierKeys mods = {})

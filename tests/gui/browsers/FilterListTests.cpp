@@ -85,8 +85,7 @@ TEST_F (FilterListWindow, ArrowKeyThroughThePeerReportsUseOnce)
     fill ({ "A", "B", "C" });
     BrowserWindow window (list, 150, 136);
     window.click (rowCentre (0));
-    list.listBox.grabKeyboardFocus();
-    ASSERT_TRUE (BrowserWindow::pumpUntil ([this] { return list.listBox.hasKeyboardFocus (false); }));
+    ASSERT_TRUE (window.focus (list.listBox));
     listener.calls.clear();
     EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (selectedRow(), 1);

@@ -56,7 +56,9 @@ TEST_F (FolderRows, IconColourShowsCurrentAndDimmedFolders)
 TEST_F (FolderRows, ClicksToggleExceptOnTheDotsOrWithTheMenuButton)
 {
     BrowserWindow window (tree, 1068, 300);
-    BrowserWindow::pump();
+    // The rows learn where their dots are when they are painted, which a loaded display may delay.
+    (void) window.window.createComponentSnapshot (window.window.getLocalBounds());
+    ASSERT_FALSE (folders[0]->getOptionsArea().isEmpty());
     struct Case
     {
         juce::Point<float> at;
@@ -85,8 +87,7 @@ TEST_F (FolderRows, ReturnTogglesASelectedFolderAndNamesFindItems)
     BrowserWindow window (tree, 1068, 300);
     window.click (inRow (1, 1030.0f, 25.0f));
     folders[1]->setSelected (true, true);
-    tree.grabKeyboardFocus();
-    ASSERT_TRUE (BrowserWindow::pumpUntil ([&] { return tree.hasKeyboardFocus (true); }));
+    ASSERT_TRUE (window.focus (tree));
     EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_TRUE (folders[1]->isOpen());
 

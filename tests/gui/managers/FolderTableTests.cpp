@@ -155,8 +155,7 @@ TEST_F (FolderTable, ReturnIsADoubleClickWithoutEvent)
     auto table = makeTable (1);
     BrowserWindow window (*table, 400, 20 + 2 * 22);
     window.click ({ 100.0f, 20.0f + 22.0f + 11.0f }); // Rhythm
-    table->table.grabKeyboardFocus();
-    ASSERT_TRUE (BrowserWindow::pumpUntil ([&] { return table->table.hasKeyboardFocus (true); }));
+    ASSERT_TRUE (window.focus (table->table));
     manager.calls.clear();
     EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (manager.calls, juce::StringArray ({ "double 1 1 key" }));
