@@ -1,0 +1,139 @@
+#include "../session/SessionFixture.h"
+#include "UsageTestSupport.h"
+
+using namespace corvane::test;
+
+namespace
+{
+const std::string uploadPath = "/v1/usage_reports/extended_report";
+
+// The signed-in account "a@b.c", the stand-in service and a handler whose upload cycles the test
+// runs at times of its choosing.
+class UsageUploadTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        start();
+        holdSession (3600);
+        server.reply (uploadPath, StandInReply { 200, "{}" });
+        handler = ExtendedReportHandler::makeForTesting (manager, { clock.function(), store, false });
+    }
+
+    void TearDown() override { handler.reset(); }
+
+    void addRows (int count, int32_t state = ExtendedReport::stateClosed, const std::string& email = "a@b.c",
+                  const std::string& entities = "[]")
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            ExtendedReport row;
+            row.mUserEmail = email;
+            row.mEntryState = state;
+            row.mTotalUsec = 1000000 + static_cast<uint32_t> (i);
+            row.mInitialTstamp = 1700000000000 + i;
+            row.mUsageEntitiesJson = entities;
+            database->insertRow (row);
+        }
+    }
+
+    // Runs one upload cycle at `seconds` after the handler was made; returns the batch sizes sent.
+    std::vector<int> cycleAt (long long seconds)
+    {
+        clock.setSeconds (seconds);
+        const auto before = server.requestsTo (uploadPath).size();
+        handler->runUploadCycle();
+        std::vector<int> sent;
+        const auto requests = server.requestsTo (uploadPath);
+        for (auto i = before; i < requests.size(); ++i)
+            sent.push_back (juce::JSON::parse (juce::String (requests[i].body)).size());
+        return sent;
+    }
+
+    int64_t closedRows (const std::string& email = "a@b.c") { return database->countClosed (email); }
+
+    std::shared_ptr<DbStorage> storage = DbStorage::getInstance (adapter.config.databaseFilePath.toStdString());
+    std::shared_ptr<ExtendedReportStore> database = makeDatabaseReportStore (storage);
+    std::shared_ptr<WatchedStore> store = std::make_shared<WatchedStore> (database);
+    ManualClock clock;
+    std::shared_ptr<ExtendedReportHandler> handler;
+};
+
+TEST_F (UsageUploadTest, TenClosedRowsMakeABatchNoSoonerThanSixMinutesAfterStart)
+{
+    addRows (9);
+    EXPECT_TRUE (cycleAt (359).empty());
+    EXPECT_EQ (store->counts.load(), 0) << "nothing before 360 s";
+    EXPECT_TRUE (cycleAt (360).empty()) << "nine rows";
+    EXPECT_EQ (store->counts.load(), 1);
+    addRows (1);
+    EXPECT_TRUE (cycleAt (374).empty()) << "counts are 15 s apart";
+    EXPECT_EQ (cycleAt (375), std::vector<int> { 10 });
+    EXPECT_EQ (closedRows(), 0);
+
+    const auto request = server.requestsTo (uploadPath).back();
+    EXPECT_EQ (request.method, "POST");
+    const auto body = juce::JSON::parse (juce::String (request.body));
+    EXPECT_EQ (body[0]["product_type"].toString(), "corvane");
+    EXPECT_EQ (body[0]["usage_entities"].size(), 0);
+}
+
+TEST_F (UsageUploadTest, ManyRowsLeaveInBatchesOfFiftySixMinutesApart)
+{
+    addRows (120);
+    EXPECT_EQ (cycleAt (360), std::vector<int> { 50 });
+    EXPECT_EQ (closedRows(), 70);
+    EXPECT_TRUE (cycleAt (719).empty());
+    EXPECT_EQ (cycleAt (720), std::vector<int> { 50 });
+    EXPECT_EQ (cycleAt (1080), std::vector<int> { 20 });
+    EXPECT_EQ (closedRows(), 0);
+
+    addRows (55);
+    EXPECT_EQ (cycleAt (1440), std::vector<int> { 50 });
+    EXPECT_TRUE (cycleAt (1800).empty()) << "five rows wait for more";
+    EXPECT_EQ (closedRows(), 5);
+}
+
+TEST_F (UsageUploadTest, AFailedBatchKeepsItsRowsForTheNextOne)
+{
+    addRows (50);
+    server.reply (uploadPath, StandInReply { 500, R"({"detail": "busy"})" });
+    EXPECT_EQ (cycleAt (360), std::vector<int> { 50 });
+    EXPECT_EQ (closedRows(), 50);
+    server.reply (uploadPath, StandInReply { 201, "{}" });
+    EXPECT_TRUE (cycleAt (700).empty());
+    EXPECT_EQ (cycleAt (720), std::vector<int> { 50 });
+    EXPECT_EQ (closedRows(), 0);
+}
+
+TEST_F (UsageUploadTest, OnlyClosedRowsOfTheSignedInAccountAreSent)
+{
+    addRows (10, ExtendedReport::stateOpen);
+    addRows (10, ExtendedReport::stateClosed, "other@b.c");
+    addRows (10, ExtendedReport::stateClosed, "");
+    EXPECT_TRUE (cycleAt (360).empty());
+
+    TavrelClient::serviceCredentials.clear();
+    addRows (10);
+    const auto counts = store->counts.load();
+    EXPECT_TRUE (cycleAt (720).empty());
+    EXPECT_EQ (store->counts.load(), counts) << "no account, no count";
+    EXPECT_EQ (closedRows ("other@b.c"), 10);
+    EXPECT_EQ (closedRows (""), 10);
+    EXPECT_EQ (closedRows(), 10);
+}
+
+TEST_F (UsageUploadTest, RowsWithUnreadableItemsGoWithoutThem)
+{
+    addRows (4, ExtendedReport::stateClosed, "a@b.c", "{");
+    addRows (3, ExtendedReport::stateClosed, "a@b.c", "");
+    addRows (3, ExtendedReport::stateClosed, "a@b.c", usageEntitiesToJson ({ { "pack", true, true, false } }));
+    EXPECT_EQ (cycleAt (360), std::vector<int> { 10 });
+    const auto body = juce::JSON::parse (juce::String (server.requestsTo (uploadPath).back().body));
+    int items = 0;
+    for (int i = 0; i < body.size(); ++i)
+        items += body[i]["usage_entities"].size();
+    EXPECT_EQ (items, 3);
+    EXPECT_EQ (closedRows(), 0);
+}
+} // namespace
