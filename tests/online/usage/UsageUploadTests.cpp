@@ -136,4 +136,19 @@ TEST_F (UsageUploadTest, RowsWithUnreadableItemsGoWithoutThem)
     EXPECT_EQ (items, 3);
     EXPECT_EQ (closedRows(), 0);
 }
+
+// A database that cannot be opened leaves the plug-in working, with usage not kept.
+TEST_F (SessionTest, UsageHandlerRunsWithoutADatabaseItCannotOpen)
+{
+    start();
+    const juce::File databasePath (adapter.config.databaseFilePath);
+    ASSERT_TRUE (databasePath.getChildFile ("blocked").createDirectory());
+    auto handler = ExtendedReportHandler::getInstance (manager);
+    EXPECT_FALSE (handler->hasStorage());
+    EXPECT_EQ (ExtendedReportHandler::getInstance (manager), handler);
+    ExtendedPluginProcReport record;
+    record.mSamplerate = 48000;
+    record.mNumSamples = 128;
+    handler->pushReport (std::move (record));
+}
 } // namespace
