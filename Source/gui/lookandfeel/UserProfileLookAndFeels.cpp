@@ -1,6 +1,7 @@
 #include "gui/lookandfeel/UserProfileLookAndFeels.h"
 
 #include "gui/controls/AutoScalingHelper.h"
+#include "gui/lookandfeel/SharedLookAndFeel.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 
 namespace
@@ -8,17 +9,6 @@ namespace
 float cornerOf (float height)
 {
     return 0.45f * height;
-}
-
-template <typename Style>
-std::shared_ptr<Style> sharedStyle (std::weak_ptr<Style>& cache, juce::SpinLock& lock)
-{
-    const juce::SpinLock::ScopedLockType guard (lock);
-    if (auto existing = cache.lock())
-        return existing;
-    auto made = std::make_shared<Style>();
-    cache = made;
-    return made;
 }
 } // namespace
 
@@ -111,12 +101,12 @@ std::shared_ptr<TavrelUserProfileLookAndFeel> getTavrelUserProfileLookAndFeel()
 {
     static juce::SpinLock lock;
     static std::weak_ptr<TavrelUserProfileLookAndFeel> cache;
-    return sharedStyle (cache, lock);
+    return obtainSharedLookAndFeel (cache, lock);
 }
 
 std::shared_ptr<TavrelUserProfileFollowBtnLookAndFeel> getTavrelUserProfileFollowBtnLookAndFeel()
 {
     static juce::SpinLock lock;
     static std::weak_ptr<TavrelUserProfileFollowBtnLookAndFeel> cache;
-    return sharedStyle (cache, lock);
+    return obtainSharedLookAndFeel (cache, lock);
 }
