@@ -158,6 +158,8 @@ NeuralTraceManager::~NeuralTraceManager()
 {
     // A registration waiting for a save on the message thread gives up, so its thread can end.
     withdrawWaitingCalls();
+    if (registerThread != nullptr)
+        registerThread->signalThreadShouldExit();
     registerThread.reset();
 }
 
@@ -537,7 +539,7 @@ void NeuralTraceManager::restampOwnerlessTraces()
             continue;
         for (int p = 0; p < banks.getBank (b).getNumPrograms(); ++p)
         {
-            if (registerThread != nullptr && registerThread->threadShouldExit())
+            if (juce::Thread::currentThreadShouldExit())
                 return;
             const auto& trace = banks.getBank (b).getProgram (p);
             if (toJuce (trace.getName()) == defaultName)

@@ -446,3 +446,18 @@ TEST_F (TraceRegistrationTest, TheThreadRegistersOnceAndAppliesTheRememberedSele
     manager.registerTraces();
     EXPECT_EQ (manager.getBanks().getNumBanks(), 0);
 }
+
+TEST_F (TraceRegistrationTest, AManagerClosedDuringRegistrationStopsItsThread)
+{
+    for (int i = 0; i < 20; ++i)
+        writeTrace (("Traces/Bank/Ownerless " + std::to_string (i) + ".tolvaristrc").c_str(), "x", "");
+    {
+        NeuralTraceManager closing (&application, folder ("Traces"), testKey);
+        closing.fullProgramTemplate = manager.fullProgramTemplate;
+        closing.startRegistration();
+        // The re-saves wait for this (message) thread, which does not deliver them before closing.
+        juce::Thread::sleep (50);
+    }
+    deliverPostedCalls();
+    SUCCEED();
+}
