@@ -5,6 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+namespace
+{
+int ignoreXError (void*, void*)
+{
+    return 0;
+}
+
+// JUCE sets its forgiving X error handler only in JUCE applications; in this program Xlib's default
+// one would end the process on any error, such as a window of another test program on the same
+// display vanishing while JUCE walks the window tree. Errors are ignored, as in an application.
+void ignoreXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
+        if (auto* setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
+            setHandler (ignoreXError);
+}
+} // namespace
+
 // Components need JUCE's message manager, so the tests run inside a JUCE initialiser. The generated
 // resource archive is installed in a temporary common-data folder before any image is asked for.
 int main (int argc, char** argv)
@@ -14,6 +35,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+        ignoreXErrors();
         ::testing::InitGoogleTest (&argc, argv);
         result = RUN_ALL_TESTS();
     }

@@ -1,6 +1,7 @@
 #include "framework/juce_ext/AudioApplicationEditor.h"
 
 #include "TestApplication.h"
+#include "support/gui/HeadlessPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 using namespace Norvex::juce_ext;
+using corvane::test::HeadlessWindow;
 using corvane::test::TestApplication;
 
 namespace
@@ -64,58 +66,6 @@ public:
 
 private:
     juce::AudioProcessorParameter* parameter;
-};
-
-// A top-level window without a windowing system behind it: its peer only keeps bounds and the
-// minimised flag, so that isShowing() is decided as for a real window, display or not.
-class HeadlessPeer : public juce::ComponentPeer
-{
-public:
-    HeadlessPeer (juce::Component& component, int styleFlags) : juce::ComponentPeer (component, styleFlags) {}
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    void setMinimised (bool shouldBeMinimised) override { minimised = shouldBeMinimised; }
-    bool isMinimised() const override { return minimised; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return false; }
-    void grabFocus() override {}
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-    void repaint (const juce::Rectangle<int>&) override {}
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Headless" }; }
-
-private:
-    juce::Rectangle<int> bounds;
-    bool minimised = false;
-};
-
-class HeadlessWindow : public juce::Component
-{
-public:
-    HeadlessWindow()
-    {
-        setBounds (0, 0, 400, 300);
-        addToDesktop (0);
-        setVisible (true);
-    }
-    ~HeadlessWindow() override { removeFromDesktop(); }
-
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new HeadlessPeer (*this, styleFlags); }
 };
 
 juce::MouseEvent leftClick (juce::Component& component)

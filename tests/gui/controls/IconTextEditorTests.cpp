@@ -83,7 +83,7 @@ TEST_P (SearchField, ClearButtonEmptiesTheFieldAndKeepsTheFocus)
     juce::String textWhenCalled;
     field.onTextChange = [&changes] { ++changes; };
     field.onClearButtonClicked = [this, &textWhenCalled] { textWhenCalled = field.getText(); };
-    field.grabKeyboardFocus();
+    ASSERT_TRUE (window.focus (field));
     field.insertTextAtCaret ("abc");
     PeerMouseWindow::pump();
     changes = 0;
@@ -96,7 +96,8 @@ TEST_P (SearchField, ClearButtonEmptiesTheFieldAndKeepsTheFocus)
     EXPECT_TRUE (field.isEmpty());
     EXPECT_EQ (changes, 1);
     EXPECT_FALSE (clear->isVisible());
-    EXPECT_TRUE (field.hasKeyboardFocus (true));
+    // Unless another program on the display took the focus meanwhile.
+    EXPECT_TRUE (field.hasKeyboardFocus (true) || ! window.getPeer()->isFocused());
 }
 
 TEST_P (SearchField, ClearButtonVisibility)
@@ -116,11 +117,9 @@ TEST_P (SearchField, ClearButtonVisibility)
     window.setEnabled (true);
 
     field.showClearButtonWithoutFocus = false;
-    field.grabKeyboardFocus();
-    PeerMouseWindow::pump();
+    ASSERT_TRUE (window.focus (field));
     EXPECT_TRUE (clear->isVisible());
-    other.grabKeyboardFocus();
-    PeerMouseWindow::pump();
+    ASSERT_TRUE (window.focus (other));
     EXPECT_FALSE (clear->isVisible());
 }
 
@@ -146,10 +145,9 @@ TEST_P (SearchField, PlaceholderAfterTheIconWhileEmptyAndUnfocused)
     EXPECT_GT (count, 0);
     EXPECT_GE (left, 40);
 
-    field.grabKeyboardFocus();
-    PeerMouseWindow::pump();
+    ASSERT_TRUE (window.focus (field));
     EXPECT_EQ (placeholderPixels().first, 0);
-    other.grabKeyboardFocus();
+    ASSERT_TRUE (window.focus (other));
     field.setText ("x", false);
     EXPECT_EQ (placeholderPixels().first, 0);
 }
@@ -160,8 +158,7 @@ TEST_P (SearchField, IconColourByFocusAndColourIds)
     field.setColour (IconTextEditor::iconColourId, juce::Colour (0xff00ff00));
     field.setColour (IconTextEditor::iconFocusedColourId, juce::Colour (0xffff0000));
     EXPECT_EQ (iconColour(), juce::Colour (0xff00ff00));
-    field.grabKeyboardFocus();
-    PeerMouseWindow::pump();
+    ASSERT_TRUE (window.focus (field));
     EXPECT_EQ (iconColour(), juce::Colour (0xffff0000));
     // A transparent focused colour falls back to the plain one, and without that to the icon's own.
     field.setColour (IconTextEditor::iconFocusedColourId, juce::Colour (0x00000000));

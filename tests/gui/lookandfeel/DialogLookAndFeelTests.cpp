@@ -316,9 +316,7 @@ TEST_P (DialogStyle, EditorOutlineByPlaceStateAndFocus)
     using Colours = std::vector<juce::Colour>;
     EXPECT_EQ (outlineColours(), Colours { juce::Colour (0xff123456) });
 
-    editor.grabKeyboardFocus();
-    PeerMouseWindow::pump();
-    ASSERT_TRUE (editor.hasKeyboardFocus (true));
+    ASSERT_TRUE (window.focus (editor));
     EXPECT_EQ (outlineColours(), Colours { juce::Colour (0xff654321) });
     editor.setReadOnly (true);
     EXPECT_EQ (outlineColours(), Colours { juce::Colour (0xff123456) });
@@ -351,11 +349,11 @@ TEST_P (DialogStyle, ComboBoxesLightUpUnderTheMouse)
     box.setLookAndFeel (&laf);
     window.addAndMakeVisible (box);
     box.setBounds (10, 10, 150, 30);
-    window.move ({ 250.0f, 80.0f });
+    window.hover ({ 250.0f, 80.0f });
     EXPECT_EQ (pixel (box, 6, 15), juce::Colour (0xff2f2f2f));
-    window.move ({ 60.0f, 25.0f });
+    window.hover ({ 60.0f, 25.0f });
     EXPECT_EQ (pixel (box, 6, 15), juce::Colour (0xffcbcbcb));
-    window.move ({ 250.0f, 80.0f });
+    window.hover ({ 250.0f, 80.0f });
     box.setLookAndFeel (nullptr);
 }
 

@@ -30,13 +30,17 @@ public:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
-    // JUCE takes an event's keyboard modifiers from its current modifier state and the buttons from the
-    // event; hover checks ask the system for the pointer, which is moved there first.
+    // JUCE takes an event's keyboard modifiers from its current modifier state and the buttons from the event.
     void move (juce::Point<float> at, juce::ModifierKeys mods = {})
     {
-        juce::Desktop::setMousePosition (localPointToGlobal (at.roundToInt()));
         juce::ModifierKeys::currentModifiers = mods;
         getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, 0.0f, 0.0f, time += 20);
+    }
+    // A move for hover checks, which ask the system for the pointer: the pointer is moved there first.
+    void hover (juce::Point<float> at)
+    {
+        juce::Desktop::setMousePosition (localPointToGlobal (at.roundToInt()));
+        move (at);
     }
     void press (juce::Point<float> at, int buttons, int keys = 0)
     {
@@ -54,6 +58,20 @@ public:
     {
         time += 1000;
         click (at, buttons);
+    }
+
+    // Gives the component the keyboard focus, waiting while another program on the same display holds it.
+    bool focus (juce::Component& component, int milliseconds = 3000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+        for (int attempt = 0; ! component.hasKeyboardFocus (false) && juce::Time::getMillisecondCounter() < end;
+             ++attempt)
+        {
+            if (attempt % 25 == 0)
+                component.grabKeyboardFocus();
+            pump (20);
+        }
+        return component.hasKeyboardFocus (false);
     }
 
     juce::int64 time = juce::Time::currentTimeMillis();
