@@ -40,7 +40,7 @@ juce::Result writeBlockToFile (const juce::File& file, const Norvex::HeapBlock<u
         file.getParentDirectory().getChildFile ("." + file.getFileName() + ".XXXXXX").getFullPathName().toStdString();
     const auto descriptor = ::mkstemp (pattern.data()); // created with mode 0600
     if (descriptor < 0)
-        return systemFailure ("Cannot write", file);
+        return juce::Result::fail (juce::String (std::strerror (errno))); // e.g. a missing folder
 
     const auto wrote = writeAll (descriptor, block.getData(), block.getCapacity()) && ::fsync (descriptor) == 0;
     const auto closed = ::close (descriptor) == 0;
