@@ -251,6 +251,32 @@ TEST (Base64DecodeTest, InvalidTextsGiveNothing)
     }
 }
 
+TEST (Utf8TextTest, OnlyShortestFormUtf8IsText)
+{
+    struct Case
+    {
+        std::string bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "plain|text", true },
+        { "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb8", true }, // two, three and four bytes
+        { "\xf4\x8f\xbf\xbf", true },                     // U+10FFFF
+        { "\xc1\xbc", false },                            // overlong "|"
+        { "\xc0\xaf", false },                            // overlong "/"
+        { "\xe0\x81\xbc", false },                        // overlong in three bytes
+        { "\xf0\x80\x81\xbc", false },                    // overlong in four bytes
+        { "\xed\xa0\x80", false },                        // surrogate
+        { "\xf4\x90\x80\x80", false },                    // past U+10FFFF
+        { "\xe2\x82", false },                            // cut short
+        { "\x80", false },                                // stray continuation
+        { "\xff", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (textFromUtf8 (c.bytes.data(), c.bytes.size()).has_value(), c.accepted) << c.bytes;
+    EXPECT_EQ (*textFromUtf8 ("a|b", 3), juce::String ("a|b"));
+}
+
 TEST (PathSegmentTest, OnlyTheUnreservedCharactersStay)
 {
     EXPECT_EQ (escapePathSegment ("a b#c"), "a%20b%23c");
