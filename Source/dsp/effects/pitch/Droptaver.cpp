@@ -33,7 +33,7 @@ int sizeIndexFor (const String& text)
 Droptaver::Droptaver (const String& name) : ProgrammableSpecializedAudioProcessor<double> (name, NumParameters)
 {
     for (auto& slot : slots)
-        slot = std::make_unique<PhaseLockedVocoder<double>> (1024, 128, 4);
+        slot = std::make_unique<Slot> (1024, 128, 4, minimumDryCopy);
     addParameter (StatusParameter, String ("Status"), ParameterRange (0.0f, 1.0f), 1.0f);
     addParameter (ShiftParameter, String ("Shift"), ParameterRange (-12.0f, 0.0f), 1.0f);
     addParameter (SemitoneModeParameter, String ("Semitone Mode"), ParameterRange (0.0f, 1.0f), 1.0f);
@@ -66,6 +66,14 @@ void Droptaver::updateRatio()
     ratio.store ((double) std::exp2 (semitones / 12.0f), std::memory_order_relaxed);
 }
 
+Result Droptaver::setMetadata (const String& name, const Variant& value)
+{
+    // The stored value is shared by every thread that sets it: two unserialised assignments free
+    // the same text twice.
+    const std::lock_guard<std::recursive_mutex> lock (metadataLock);
+    return ProgrammableComponent::setMetadata (name, value);
+}
+
 Result Droptaver::validateMetadata (const String& name, const Variant& value)
 {
     return PitchShifterAlgorithms::validate (name, value);
@@ -84,25 +92,25 @@ void Droptaver::onSampleRateChanged (float)
     reconfigure();
 }
 
-void Droptaver::onBlockSizeChanged (int newSize)
+void Droptaver::onBlockSizeChanged (int)
 {
-    if (newSize > dryCopy.size())
-        dryCopy.resizeAndClear (newSize);
     reconfigure();
 }
 
 void Droptaver::reconfigure()
 {
+    // Whole reconfigurations run one at a time, each reading the settings once it holds the lock:
+    // the one published last is built from the latest algorithm, rate and block size.
+    const std::lock_guard<std::mutex> lock (reconfigureLock);
     const VocoderSize size = vocoderSizes[algorithmIndex.load (std::memory_order_relaxed)];
-    auto fresh = std::make_unique<PhaseLockedVocoder<double>> (size.frame, size.hop, size.padding);
-    fresh->setSampleRate (getSampleRate());
-    fresh->setBlockSize (getBlockSize());
-    fresh->ratio = ratio.load (std::memory_order_relaxed);
-    configuredLatency.store (fresh->getLatency(), std::memory_order_relaxed);
+    auto fresh = std::make_unique<Slot> (size.frame, size.hop, size.padding, std::max (minimumDryCopy, getBlockSize()));
+    fresh->vocoder.setSampleRate (getSampleRate());
+    fresh->vocoder.setBlockSize (getBlockSize());
+    fresh->vocoder.ratio = ratio.load (std::memory_order_relaxed);
+    configuredLatency.store (fresh->vocoder.getLatency(), std::memory_order_relaxed);
 
     // The free slot is neither active nor pending: the audio thread never touches it. Publishing
     // returns the previous pending slot (adopted or not), which becomes the next free slot.
-    const std::lock_guard<std::mutex> lock (reconfigureLock);
     slots[(size_t) freeSlot] = std::move (fresh);
     const int previous = pendingSlot.exchange (freeSlot | freshFlag, std::memory_order_acq_rel);
     freeSlot = previous & ~freshFlag;
@@ -110,14 +118,15 @@ void Droptaver::reconfigure()
 
 void Droptaver::onReset()
 {
-    slots[(size_t) activeSlot]->reset();
+    slots[(size_t) activeSlot]->vocoder.reset();
 }
 
 void Droptaver::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
     if ((pendingSlot.load (std::memory_order_acquire) & freshFlag) != 0)
         activeSlot = pendingSlot.exchange (activeSlot, std::memory_order_acq_rel) & ~freshFlag;
-    PhaseLockedVocoder<double>& vocoder = *slots[(size_t) activeSlot];
+    PhaseLockedVocoder<double>& vocoder = slots[(size_t) activeSlot]->vocoder;
+    AlignedBuffer<double>& dryCopy = slots[(size_t) activeSlot]->dryCopy;
     vocoder.ratio = ratio.load (std::memory_order_relaxed);
     const double dry = dryLevel.load (std::memory_order_relaxed);
     const double wet = wetLevel.load (std::memory_order_relaxed);

@@ -18,9 +18,12 @@ namespace Norvex
     4 "Wet"; metadata "Algorithm" picks the vocoder size.
 
     A new algorithm, rate or block size needs a vocoder of another size: it is built off the audio
-    thread in a free slot and published as pending; the audio thread adopts it at the start of a
-    block, with the current ratio. Three slots (active, pending, free) are exchanged atomically, so
-    reconfigurations from several threads never write a slot the audio thread may be using.
+    thread in a free slot, with a dry copy of the block size, and published as pending; the audio
+    thread adopts it at the start of a block, with the current ratio. Three slots (active, pending,
+    free) are exchanged atomically, so a reconfiguration never writes or frees memory the audio
+    thread may be using. Metadata changes and reconfigurations may come from several threads at
+    once: each runs whole under its own lock, which the audio thread never takes, so the stored
+    "Algorithm" and the vocoder built last always agree.
 */
 class Droptaver : public ProgrammableSpecializedAudioProcessor<double>
 {
@@ -39,6 +42,7 @@ public:
     ~Droptaver() override = default;
 
     void applyParameter (int index, float value) override;
+    Result setMetadata (const String& name, const Variant& value) override;
     Result validateMetadata (const String& name, const Variant& value) override;
     void metadataChanged (const String& name, const Variant& value) override;
 
@@ -54,21 +58,32 @@ protected:
 
 private:
     static constexpr int freshFlag = 4;
+    static constexpr int minimumDryCopy = 512;
+
+    // The dry copy lives with its vocoder: a larger block size brings a new one with the next
+    // vocoder instead of reallocating the buffer the audio thread is copying into.
+    struct Slot
+    {
+        Slot (int frame, int hop, int padding, int blockSize) : vocoder (frame, hop, padding), dryCopy (blockSize) {}
+
+        PhaseLockedVocoder<double> vocoder;
+        AlignedBuffer<double> dryCopy;
+    };
 
     void reconfigure();
     void updateRatio();
 
-    std::array<std::unique_ptr<PhaseLockedVocoder<double>>, 3> slots;
+    std::array<std::unique_ptr<Slot>, 3> slots;
     int activeSlot = 0;                 // audio thread only
     int freeSlot = 1;                   // reconfiguring thread only, under reconfigureLock
     std::atomic<int> pendingSlot { 2 }; // slot index, with freshFlag while not yet adopted
+    std::recursive_mutex metadataLock;  // a listener may set metadata again from its callback
     std::mutex reconfigureLock;
     std::atomic<int> algorithmIndex { 0 };
     std::atomic<int> configuredLatency { 0 };
     std::atomic<double> ratio { 1.0 };
     std::atomic<double> dryLevel { 0.0 };
     std::atomic<double> wetLevel { 1.0 };
-    AlignedBuffer<double> dryCopy { 512 };
 };
 
 } // namespace Norvex

@@ -37,6 +37,23 @@ std::vector<double> run (Droptaver& octaver, const std::vector<double>& input, i
     }
     return output;
 }
+
+// 2000 blocks of noise in place, as the audio thread runs them: no allocation, bounded output.
+void runBlocksAsTheAudioThread (Droptaver& octaver)
+{
+    auto block = noise (256);
+    int allocations = 0;
+    bool finite = true;
+    for (int b = 0; b < 2000; ++b)
+    {
+        allocations += corvane::test::AllocationCounter::countOnThisThread (
+            [&] { octaver.processDoubleLayout0 (block.data(), block.data(), (int) block.size()); });
+        for (double v : block)
+            finite = finite && std::isfinite (v) && std::abs (v) < 10.0;
+    }
+    EXPECT_EQ (allocations, 0);
+    EXPECT_TRUE (finite);
+}
 } // namespace
 
 TEST (Droptaver, ShiftsDownInSemitonesOrContinuously)
@@ -117,19 +134,36 @@ TEST (Droptaver, ReconfiguresFromOtherThreadsWhileBlocksRun)
     std::thread first (reconfigurer, 0);
     std::thread second (reconfigurer, 1);
 
-    auto block = noise (256);
-    int allocations = 0;
-    bool finite = true;
-    for (int b = 0; b < 2000; ++b)
-    {
-        allocations += corvane::test::AllocationCounter::countOnThisThread (
-            [&] { octaver.processDoubleLayout0 (block.data(), block.data(), (int) block.size()); });
-        for (double v : block)
-            finite = finite && std::isfinite (v) && std::abs (v) < 10.0;
-    }
+    runBlocksAsTheAudioThread (octaver);
     running.store (false);
     first.join();
     second.join();
-    EXPECT_EQ (allocations, 0);
-    EXPECT_TRUE (finite);
+
+    // The vocoder built last belongs to the algorithm stored last, whichever thread won.
+    const Variant& stored = octaver.getMetadata (String (PitchShifterAlgorithms::algorithmKey));
+    Droptaver reference (String ("Reference"));
+    ASSERT_TRUE (reference.setMetadata (String (PitchShifterAlgorithms::algorithmKey), stored).wasOk());
+    EXPECT_EQ (octaver.getConfiguredLatency(), reference.getConfiguredLatency()) << stored.getString().toStdString();
+}
+
+TEST (Droptaver, RateAndBlockSizeChangeFromAnotherThreadWhileBlocksRun)
+{
+    Droptaver octaver (String ("Octaver"));
+    octaver.setParameter (Droptaver::ShiftParameter, 0.0f);
+    octaver.setParameter (Droptaver::DryParameter, 0.5f);
+    std::atomic<bool> running { true };
+    // Every size above the previous one needs a larger dry copy while blocks keep copying into one.
+    std::thread reconfigurer (
+        [&]
+        {
+            for (int size = 257; running.load() && size < 4096; size += 17)
+            {
+                octaver.setBlockSize (size);
+                octaver.setSampleRate (size % 2 == 0 ? 48000.0f : 44100.0f);
+            }
+        });
+
+    runBlocksAsTheAudioThread (octaver);
+    running.store (false);
+    reconfigurer.join();
 }
