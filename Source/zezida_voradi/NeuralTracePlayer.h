@@ -6,8 +6,8 @@
 #include "zezida_voradi/AudioPlayerMono.h"
 #include "zezida_voradi/CorvaneIRConvolver.h"
 #include "zezida_voradi/CorvaneIRPostProcessor.h"
+#include "zezida_voradi/MagnitudeAverager.h"
 #include "zezida_voradi/NeuralTraceModelSlot.h"
-#include "zezida_voradi/SpectrumAccumulator.h"
 #include "zezida_voradi/TraceTonestacks.h"
 
 #include <array>

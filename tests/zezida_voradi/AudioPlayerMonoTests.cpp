@@ -1,7 +1,7 @@
 #include "support/AudioFixtureWriter.h"
 #include "support/TempHome.h"
 #include "zezida_voradi/AudioPlayerMono.h"
-#include "zezida_voradi/SpectrumAccumulator.h"
+#include "zezida_voradi/MagnitudeAverager.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "zezida_voradi/SpectrumAccumulator.h"
+#include "zezida_voradi/MagnitudeAverager.h"
 
 #include "framework/dsp/WindowFunctions.h"
 
