@@ -176,11 +176,35 @@ juce::Array<int> ProgramManagerComponent::getSortedBankIndices (int bankToLeaveO
     return result;
 }
 
+ProgramManagerComponent::UserPrompts ProgramManagerComponent::UserPrompts::standard()
+{
+    UserPrompts prompts;
+    prompts.showError = [] (const juce::String& message, juce::Component* editor)
+    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error", message, "OK", editor); };
+    prompts.askOkCancel = [] (const juce::String& title, const juce::String& message, juce::Component* editor)
+    {
+        return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, "OK", "Cancel",
+                                                   editor, nullptr);
+    };
+    prompts.reveal = [] (const juce::File& item) { item.revealToUser(); };
+    return prompts;
+}
+
+ProgramManagerComponent::UserPrompts& ProgramManagerComponent::getUserPrompts()
+{
+    static UserPrompts prompts = UserPrompts::standard();
+    return prompts;
+}
+
+juce::Component* ProgramManagerComponent::getEditorComponent() const
+{
+    return dynamic_cast<juce::Component*> (findParentComponentOfClass<LibraryEditorInterface>());
+}
+
 void ProgramManagerComponent::showErrorBox (const juce::String& message)
 {
-    auto* editor = findParentComponentOfClass<LibraryEditorInterface>();
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error", message, "OK",
-                                            dynamic_cast<juce::Component*> (editor));
+    if (auto& showError = getUserPrompts().showError)
+        showError (message, getEditorComponent());
 }
 
 juce::String ProgramManagerComponent::getCurrentBankName()

@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 // The base of the manager views: four icon buttons over the program tree of one program manager,
@@ -29,6 +30,24 @@ public:
         saveProgramButton = 2,
         currentProgramOptionsButton = 3
     };
+
+    // What the views show and ask the user, each one replaceable function (tests record the texts
+    // and script the answers). `editor` is the editor the view is in, or null.
+    struct UserPrompts
+    {
+        // An asynchronous "Error" box with one "OK" button; returns at once.
+        std::function<void (const juce::String& message, juce::Component* editor)> showError;
+        // A modal OK/Cancel question; true for OK.
+        std::function<bool (const juce::String& title, const juce::String& message, juce::Component* editor)>
+            askOkCancel;
+        // Opens the system file browser on a file or folder.
+        std::function<void (const juce::File& item)> reveal;
+
+        // The JUCE boxes and the system file browser.
+        static UserPrompts standard();
+    };
+    // The prompts in use by every view (the standard ones at first). Message thread only.
+    static UserPrompts& getUserPrompts();
 
     ProgramManagerComponent();
     ~ProgramManagerComponent() override;
@@ -82,6 +101,8 @@ public:
     juce::Array<int> getSortedBankIndices (int bankToLeaveOut) const;
     // An asynchronous "Error" box with one "OK" button, over the editor when the view is in one.
     void showErrorBox (const juce::String& message);
+    // The editor the view is in, or null.
+    juce::Component* getEditorComponent() const;
 
     juce::DrawableButton& getButton (int index) { return *buttons[index]; }
     ProgramManagerTreeView* getTreeView() const noexcept { return treeView.get(); }

@@ -54,10 +54,19 @@ void ProgramManagerTreeView::rebuildItems (int selectBank, int selectProgram, in
     currentBankItem = nullptr;
     itemToReveal = nullptr;
     std::unique_ptr<juce::XmlElement> openness;
-    if (getRootItem() != nullptr)
+    if (auto* oldRoot = getRootItem())
     {
         openness = getOpennessState (false);
         savedScrollPosition = getViewport()->getViewPositionY();
+        tableScrollBarHeights.clear();
+        for (int i = 0; i < oldRoot->getNumSubItems(); ++i)
+        {
+            auto* folder = dynamic_cast<ProgramManagerTreeViewItem*> (oldRoot->getSubItem (i));
+            auto* table =
+                folder != nullptr ? dynamic_cast<ProgramManagerTreeViewTableItem*> (folder->getSubItem (0)) : nullptr;
+            if (table != nullptr)
+                tableScrollBarHeights[folder->name] = table->scrollBarHeight;
+        }
     }
     deleteRootItem();
 
@@ -107,6 +116,25 @@ void ProgramManagerTreeView::rebuildItems (int selectBank, int selectProgram, in
     if (openState != -1)
         if (auto* item = findItem (selectBank, selectProgram))
             item->setOpen (openState != 0);
+    measureOpenTables();
+}
+
+void ProgramManagerTreeView::measureOpenTables()
+{
+    auto* root = getRootItem();
+    if (root == nullptr)
+        return;
+    for (int i = 0; i < root->getNumSubItems(); ++i)
+    {
+        auto* folder = dynamic_cast<ProgramManagerTreeViewItem*> (root->getSubItem (i));
+        auto* table =
+            folder != nullptr ? dynamic_cast<ProgramManagerTreeViewTableItem*> (folder->getSubItem (0)) : nullptr;
+        if (table == nullptr || ! folder->isOpen() || table->numRows > 0)
+            continue;
+        const auto earlier = tableScrollBarHeights.find (folder->name);
+        table->measure (earlier != tableScrollBarHeights.end() ? earlier->second : 0);
+    }
+    resized();
 }
 
 void ProgramManagerTreeView::selectItem (int bank, int program, juce::NotificationType notification)
@@ -137,6 +165,9 @@ juce::TreeViewItem* ProgramManagerTreeView::findItem (int bank, int program)
 void ProgramManagerTreeView::handleAsyncUpdate()
 {
     auto* viewport = getViewport();
+    if (auto* parent = itemToReveal != nullptr ? itemToReveal->getParentItem() : nullptr)
+        parent->setOpen (true);
+    measureOpenTables();
     if (savedScrollPosition != -1)
     {
         viewport->setViewPosition (0, savedScrollPosition);
@@ -144,11 +175,6 @@ void ProgramManagerTreeView::handleAsyncUpdate()
     }
     if (itemToReveal == nullptr)
         return;
-    if (auto* parent = itemToReveal->getParentItem(); parent != nullptr && ! parent->isOpen())
-    {
-        parent->setOpen (true);
-        resized(); // places the rows now, so the item's position is current
-    }
     const auto area = itemToReveal->getItemPosition (false);
     const int top = area.getY();
     const int height = area.getHeight();

@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
 #include <memory>
 
 // The column of folders of a manager view: a hidden root with one folder row per bank (sorted by
@@ -45,11 +46,16 @@ public:
 
 private:
     juce::String getBankName (int bank) const;
+    // Gives the tables of open folders their heights and places the rows: positions read before
+    // the tables' components exist would leave those tables out.
+    void measureOpenTables();
 
     Norvex::ProgramBankAggregator* bankAggregator;
     ProgramManagerTreeViewItem::Listener* itemListener;
     ProgramManagerTreeViewItem* currentBankItem = nullptr;
     int savedScrollPosition = -1;
+    // The scroll-bar height of the tables before the last rebuild, by folder name.
+    std::map<juce::String, int> tableScrollBarHeights;
     juce::TreeViewItem* itemToReveal = nullptr;
     int itemHeight = 20;
     juce::ActionBroadcaster* ownerBroadcaster;

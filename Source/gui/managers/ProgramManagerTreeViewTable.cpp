@@ -287,6 +287,14 @@ int ProgramManagerTreeViewTableItem::getItemHeight() const
     return (numRows + 1) * ProgramManagerTreeViewTableComponent::rowHeight + scrollBarHeight;
 }
 
+void ProgramManagerTreeViewTableItem::measure (int earlierScrollBarHeight)
+{
+    juce::XmlElement data ("rows");
+    dataInterface->fillRows (bankIndex, data);
+    numRows = data.getNumChildElements();
+    scrollBarHeight = earlierScrollBarHeight;
+}
+
 std::unique_ptr<juce::Component> ProgramManagerTreeViewTableItem::createItemComponent()
 {
     auto component = std::make_unique<ProgramManagerTreeViewTableComponent> (broadcaster, dataInterface, bankIndex);
@@ -295,10 +303,11 @@ std::unique_ptr<juce::Component> ProgramManagerTreeViewTableItem::createItemComp
     component->selectRecordedProgram();
 
     const int count = component->getNumRows();
-    if (numRows != count)
+    const int barHeight = component->table.getViewport()->getHorizontalScrollBar().getHeight();
+    if (numRows != count || scrollBarHeight != barHeight)
     {
         numRows = count;
-        scrollBarHeight = component->table.getViewport()->getHorizontalScrollBar().getHeight();
+        scrollBarHeight = barHeight;
         // Laid out again once the tree has finished placing its rows: not from inside that pass.
         juce::Component::SafePointer<juce::TreeView> tree (getOwnerView());
         juce::MessageManager::callAsync (

@@ -109,6 +109,9 @@ public:
     bool customComponentUsesTreeViewMouseHandler() const override { return true; }
 
     void addListener (ProgramManagerTreeViewItem::Listener* listener) { listeners.add (listener); }
+    // Takes the row count from the data and the scroll-bar height of an earlier table of the same
+    // folder, so that the tree knows the table's height before its component is first made.
+    void measure (int earlierScrollBarHeight);
 
     int numRows = 0;
     int scrollBarHeight = 0;

@@ -1,7 +1,7 @@
 #include "../browsers/BrowserWindow.h"
+#include "ManagerTestDoubles.h"
 #include "framework/program/ProgramBank.h"
 #include "gui/managers/ProgramManagerComponent.h"
-#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -11,45 +11,11 @@ namespace
 {
 using corvane::test::BrowserWindow;
 
-// A manager view with the columns "Favourite" and "Name" that records loads and browser openings.
-class RecordingManagerView : public ProgramManagerComponent
-{
-public:
-    void loadProgram (int bank, int program) override
-    {
-        calls.add ("load " + juce::String (bank) + " " + juce::String (program));
-    }
-    void openFullBrowser() override { calls.add ("browser"); }
-    void setFavourite (int, const juce::String&, const juce::String&, bool, bool) override {}
-    bool isFavourite (int, const juce::String&, const juce::String&) override { return false; }
-    void fillRows (int bankIndex, juce::XmlElement& data) override
-    {
-        const auto& bank = bankAggregator->getBank (bankIndex);
-        for (int i = 0; i < bank.getNumPrograms(); ++i)
-            if (const juce::String name (bank.getProgram (i).getName().toUTF8()); name != "Default")
-                data.createNewChildElement ("row")->setAttribute ("Name", name);
-    }
-    juce::StringArray getColumnNames() override { return { "Favourite", "Name" }; }
-    int getNameColumnId() override { return 2; }
-
-    using ProgramManagerComponent::saveAlwaysEnabled;
-    using ProgramManagerComponent::saveAsNewFromDefaultEnabled;
-    juce::StringArray calls;
-};
-
 // Folders "Live" (Default, Song) and "Rock" (Default, Lead) of a program manager on a temporary home;
 // the view is 1000 x 600.
-class ManagerFrame : public ::testing::Test
+class ManagerFrame : public corvane::test::ManagerHomeTest
 {
 protected:
-    corvane::test::TempHome home;
-    Norvex::ApplicationDescriptor application { true };
-    const Norvex::Program seed { "Default", 3, Norvex::String() };
-    Norvex::ProgramBankAggregator banks { &application };
-    juce::File root { juce::String ((home.path() / "Presets").string()) };
-    std::unique_ptr<ProgramManager> manager;
-    RecordingManagerView view;
-
     void SetUp() override
     {
         for (const char* name : { "Live", "Rock" })
@@ -61,12 +27,12 @@ protected:
         }
         banks.setDefaultBankIndex (0);
         banks.getBank (0).setCurrentProgramIndex (1);
-        manager = std::make_unique<ProgramManager> (banks, root, "cvup", false, std::string(), "Preset", &application);
+        makeManager();
         view.baseWidth = 1000;
         view.baseHeight = 600;
         view.setSize (1000, 600);
     }
-    void initialise() { view.initialise (*manager, banks, root.getFullPathName(), "cvup", "Preset"); }
+    void initialise() { ManagerHomeTest::initialise (1000, 600); }
     std::vector<int> buttonXs()
     {
         std::vector<int> xs;

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "gui/managers/LibraryEditorInterface.h"
+#include "gui/managers/ProgramManagerComponent.h"
 #include "gui/managers/ProgramManagerTreeViewTable.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -77,6 +84,116 @@ struct StandInManager : ProgramManagerTreeViewTableItemDataInterface, ProgramMan
             selectedProgram = program;
             broadcaster.sendActionMessage (ProgramManagerTreeViewTableComponent::selectionChangedMessage);
         }
+    }
+};
+
+// A manager view with the columns "Favourite" and "Name" (rows for every program but the seed
+// "Default") that records loads, browser openings, menu results and current-program changes.
+class RecordingManagerView : public ProgramManagerComponent
+{
+public:
+    void loadProgram (int bank, int program) override
+    {
+        calls.add ("load " + juce::String (bank) + " " + juce::String (program));
+    }
+    void openFullBrowser() override { calls.add ("browser"); }
+    void handleMenuResult (int result, int bank, int program) override
+    {
+        calls.add ("result " + juce::String (result) + " " + juce::String (bank) + " " + juce::String (program));
+    }
+    void currentProgramChanged() override { calls.add ("current changed"); }
+    void setFavourite (int, const juce::String&, const juce::String&, bool, bool) override {}
+    bool isFavourite (int, const juce::String&, const juce::String&) override { return false; }
+    void fillRows (int bankIndex, juce::XmlElement& data) override
+    {
+        const auto& bank = bankAggregator->getBank (bankIndex);
+        for (int i = 0; i < bank.getNumPrograms(); ++i)
+            if (const juce::String name (bank.getProgram (i).getName().toUTF8()); name != "Default")
+                data.createNewChildElement ("row")->setAttribute ("Name", name);
+    }
+    juce::StringArray getColumnNames() override { return { "Favourite", "Name" }; }
+    int getNameColumnId() override { return 2; }
+
+    // The traces view's options: no "Revert" or settings copies, "Save" always offered, nothing
+    // saved as new from "Default".
+    void useTraceOptions()
+    {
+        revertEnabled = false;
+        copyPasteEnabled = false;
+        saveAlwaysEnabled = true;
+        saveAsNewFromDefaultEnabled = false;
+    }
+
+    using ProgramManagerComponent::activeDialog;
+    using ProgramManagerComponent::saveAlwaysEnabled;
+    using ProgramManagerComponent::saveAsNewFromDefaultEnabled;
+    juce::StringArray calls;
+};
+
+// The plug-in editor as the views see it: the component their boxes and dialogs attach to.
+struct RecordingEditor : juce::Component, LibraryEditorInterface
+{
+};
+
+// Puts recording prompts in place of the views' boxes for a test: error texts and questions are
+// recorded with the editor they were shown over, questions take the scripted answers in order (OK
+// once the script runs out), revealed files are recorded. The standard prompts come back afterwards.
+struct ScopedPrompts
+{
+    ScopedPrompts()
+    {
+        auto& prompts = ProgramManagerComponent::getUserPrompts();
+        prompts.showError = [this] (const juce::String& message, juce::Component* editor)
+        {
+            errors.add (message);
+            lastEditor = editor;
+        };
+        prompts.askOkCancel = [this] (const juce::String& title, const juce::String& message, juce::Component* editor)
+        {
+            questions.add (title + ": " + message);
+            lastEditor = editor;
+            if (answers.empty())
+                return true;
+            const bool answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        prompts.reveal = [this] (const juce::File& item) { revealed.add (item); };
+    }
+    ~ScopedPrompts() { ProgramManagerComponent::getUserPrompts() = ProgramManagerComponent::UserPrompts::standard(); }
+    ScopedPrompts (const ScopedPrompts&) = delete;
+    ScopedPrompts& operator= (const ScopedPrompts&) = delete;
+
+    juce::StringArray errors, questions;
+    std::deque<bool> answers;
+    juce::Array<juce::File> revealed;
+    juce::Component* lastEditor = nullptr;
+};
+
+// A temporary home whose folder "Presets" holds the bank folders of "cvup" programs made from a
+// three-parameter seed "Default", the program manager of those banks and a recording view on them.
+class ManagerHomeTest : public ::testing::Test
+{
+protected:
+    TempHome home;
+    Norvex::ApplicationDescriptor application { true };
+    const Norvex::Program seed { "Default", 3, Norvex::String() };
+    Norvex::ProgramBankAggregator banks { &application };
+    juce::File root { juce::String ((home.path() / "Presets").string()) };
+    std::unique_ptr<ProgramManager> manager;
+    RecordingManagerView view;
+
+    void makeManager()
+    {
+        manager = std::make_unique<ProgramManager> (banks, root, "cvup", false, std::string(), "Preset", &application);
+    }
+    // Sizes the view in design units and makes it live on the manager's banks.
+    void initialise (int width, int height)
+    {
+        view.baseWidth = width;
+        view.baseHeight = height;
+        view.setSize (width, height);
+        view.initialise (*manager, banks, root.getFullPathName(), "cvup", "Preset");
     }
 };
 } // namespace corvane::test
