@@ -2,6 +2,7 @@
 
 #include "PluginProperties.h"
 #include "ProcessorMetadata.h"
+#include "ProcessorMidiLearn.h"
 #include "ProcessorParameterList.h"
 #include "ProcessorStateKeys.h"
 #include "common/SharedInstance.h"
@@ -535,6 +536,12 @@ void CorvaneProfilerAudioProcessor::onResetAudio()
 
 // Release keeps every buffer, so a block arriving without a new preparation still finds them.
 void CorvaneProfilerAudioProcessor::onReleaseResources() {}
+
+void CorvaneProfilerAudioProcessor::completeMidiLearn (int kind, unsigned char number)
+{
+    if (Norvex::MidiLearnHandler* handler = getMidiLearnHandler())
+        ProcessorMidiLearn::completeLearn (*handler, kind, number);
+}
 
 Norvex::Result CorvaneProfilerAudioProcessor::onUpdateProgram (Norvex::Program& program)
 {

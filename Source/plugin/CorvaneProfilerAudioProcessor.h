@@ -106,6 +106,9 @@ public:
     void onResetAudio() override;
     void onReleaseResources() override;
 
+    // An armed MIDI learn ends in a binding under the processor's replacement rules (message thread).
+    void completeMidiLearn (int kind, unsigned char number) override;
+
     // The host's status of the chorus, delay (with its position) and tremolo, and the program's
     // model of each, reach the plain blocks for the digital model or the multimode block for the
     // others, with the multimode block's model. A change of delay family resets the six delays.

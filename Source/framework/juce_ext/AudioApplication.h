@@ -222,6 +222,10 @@ public:
     void midiLearnRequested (const MidiLearnRequest& request) override;
     // Audio thread.
     virtual void handleMidiMessage (const juce::MidiMessage& message);
+    // Message thread, inside a program change: turns the armed learn into a binding of the first
+    // CC (kind 0) or PC (kind 1) message the audio thread took for it. By default the handler's
+    // completeLearn; a plug-in with its own rules for replacing bindings overrides it.
+    virtual void completeMidiLearn (int kind, unsigned char number);
     // Audio thread: posts the action to the message thread.
     virtual void onMidiMessageSpecialBinding (const MidiBinding& binding);
     // Audio thread: posts the tap to the message thread.
@@ -293,6 +297,12 @@ private:
     ProgramBankAggregator banks;
     UndoRedoHandler undoHandler;
     std::unique_ptr<MidiLearnHandler> midiLearnHandler;
+    // One learn takes one message. Each arming (and each completion) starts a new round; the audio
+    // thread marks the round it took a message for, so the later CC and PC messages of an armed
+    // learn reach their bindings, and a completion posted for an earlier round is dropped. Both
+    // change only inside program changes or hand-over reads.
+    uint32_t learnRound = 1;
+    uint32_t learnRoundTaken = 0;
     HashMap<String, Variant> sessionMetadata;
     HashMap<String, Variant> transientMetadata;
     bool acceptsHostState = true;

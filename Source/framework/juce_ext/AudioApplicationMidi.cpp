@@ -160,6 +160,7 @@ void AudioApplication::midiLearnRequested (const MidiLearnRequest& request)
     handler.replacedBinding.number = -1;
 
     handler.learning = true;
+    ++learnRound;
 }
 
 //==============================================================================
@@ -182,15 +183,18 @@ void AudioApplication::routeMidiMessage (const juce::MidiMessage& message)
         }
 
         const MidiLearnHandler* handler = midiLearnHandler.get();
-        if (handler != nullptr && handler->learning)
+        if (handler != nullptr && handler->learning && learnRoundTaken != learnRound)
         {
             // Completing the learn allocates and may write the global bindings file, so it runs
-            // on the message thread; the message itself is not passed on.
+            // on the message thread; the message itself is not passed on. The learn is taken
+            // here, so the messages after it go to their bindings until the completion runs.
             PostedActionQueue::Action action;
             action.type = PostedActionQueue::Action::Type::learnCompletion;
             action.kind = message.isController() ? MidiBinding::controlChange : MidiBinding::programChange;
             action.number = message.getRawData()[1];
-            postedActions->push (action);
+            action.learnRound = learnRound;
+            if (postedActions->push (action))
+                learnRoundTaken = learnRound;
             return;
         }
     }
@@ -296,6 +300,12 @@ void AudioApplication::handleMidiMessage (const juce::MidiMessage& message)
     }
 }
 
+void AudioApplication::completeMidiLearn (int kind, unsigned char number)
+{
+    if (midiLearnHandler != nullptr)
+        midiLearnHandler->completeLearn (kind, number);
+}
+
 void AudioApplication::onMidiMessageSpecialBinding (const MidiBinding& binding)
 {
     postSpecialAction (binding);
@@ -366,10 +376,14 @@ void AudioApplication::dispatchPostedActions()
                 break;
 
             case PostedActionQueue::Action::Type::learnCompletion:
-                if (midiLearnHandler != nullptr && action.number >= 0 && action.number <= 127)
+                // A learn armed again (or ended) since the message was taken is not completed
+                // with it.
+                if (midiLearnHandler != nullptr && midiLearnHandler->learning && action.learnRound == learnRound
+                    && action.number >= 0 && action.number <= 127)
                 {
                     ScopedProgramChange change (*this);
-                    midiLearnHandler->completeLearn (action.kind, static_cast<unsigned char> (action.number));
+                    ++learnRound;
+                    completeMidiLearn (action.kind, static_cast<unsigned char> (action.number));
                 }
                 break;
         }

@@ -42,6 +42,8 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
         String preset;
         // Tap time in milliseconds (taps).
         int64_t timeMs = 0;
+        // The learn round the message was taken for (learn completions).
+        uint32_t learnRound = 0;
     };
 
     static constexpr int capacity = 256;

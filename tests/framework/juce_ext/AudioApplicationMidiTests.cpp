@@ -2,6 +2,7 @@
 
 #include "framework/core/File.h"
 #include "framework/program/MidiLearnHandler.h"
+#include "support/MidiBindingSetup.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -73,20 +74,7 @@ protected:
                const Variant& data = Variant())
     {
         TestApplication::ScopedProgramChange change (app);
-        MidiLearnHandler::BindingMap& map = handler->getBindings (global, isPC);
-        const auto key = static_cast<unsigned char> (number);
-        if (! map.contains (key))
-            map.set (key, MidiLearnHandler::BindingSet());
-        MidiBinding binding;
-        binding.scope = global ? MidiBinding::globalScope : MidiBinding::presetScope;
-        binding.target = target;
-        binding.kind = isPC ? MidiBinding::programChange : MidiBinding::controlChange;
-        binding.number = number;
-        binding.min = min;
-        binding.max = max;
-        binding.tap = tap;
-        binding.data = data;
-        ASSERT_TRUE (map.get (key).add (binding));
+        ASSERT_TRUE (corvane::test::addBinding (*handler, global, isPC, number, target, min, max, tap, data));
     }
 
     // Routes the messages and then runs what they posted, as the adapter's timer would.
@@ -634,17 +622,62 @@ TEST_F (AudioApplicationMidiTests, ArmedLearnTakesTheNextControlOrProgramChange)
     EXPECT_FLOAT_EQ (app.parameterChanges[0].second, 0.6f);
 }
 
-TEST_F (AudioApplicationMidiTests, MessagesWhileALearnIsPendingCompleteItOnce)
+// The first CC or PC takes the learn; the messages after it, in the same block or before the
+// completion runs, go to their bindings instead of being lost.
+TEST_F (AudioApplicationMidiTests, MessagesAfterTheOneTakenForALearnReachTheirBindings)
 {
+    bind (false, false, 11, 0);
+    bind (true, true, 12, 1, 0.2f, 0.7f);
     MidiLearnRequest request;
     request.scope = 0;
     request.target = 2;
     app.midiLearnRequested (request);
 
-    send ({ cc (10, 1), cc (11, 1), pc (12) });
+    app.routeMidiMessage (cc (10, 1));
+    app.routeMidiMessage (cc (11, 127));
+    app.routeMidiMessage (pc (12));
+    app.routeMidiMessage (cc (13, 1));
+    EXPECT_EQ (app.parameterChanges, (std::vector<std::pair<int, float>> { { 0, 1.0f }, { 1, 0.7f } }));
+
+    app.dispatchPostedActions();
+    EXPECT_FALSE (handler->learning);
     EXPECT_NE (handler->findBinding (false, MidiBinding::controlChange, 2, 10), nullptr);
     EXPECT_EQ (handler->findBinding (false, MidiBinding::controlChange, 2, 11), nullptr);
     EXPECT_EQ (handler->findBinding (false, MidiBinding::programChange, 2, 12), nullptr);
+    EXPECT_EQ (handler->findBinding (false, MidiBinding::controlChange, 2, 13), nullptr);
+}
+
+// A learn armed again before the taken message's completion runs waits for a message of its own,
+// and a learn armed on the handler directly after a completed one is taken as well.
+TEST_F (AudioApplicationMidiTests, EachArmingTakesItsOwnMessage)
+{
+    MidiLearnRequest first;
+    first.scope = 0;
+    first.target = 2;
+    app.midiLearnRequested (first);
+    app.routeMidiMessage (cc (20, 1));
+
+    MidiLearnRequest second;
+    second.scope = 0;
+    second.target = 3;
+    app.midiLearnRequested (second);
+    app.dispatchPostedActions();
+    EXPECT_TRUE (handler->learning) << "the message was taken for the first arming";
+    EXPECT_EQ (handler->findBinding (false, MidiBinding::controlChange, 3, 20), nullptr);
+
+    send ({ cc (21, 1) });
+    EXPECT_FALSE (handler->learning);
+    EXPECT_NE (handler->findBinding (false, MidiBinding::controlChange, 3, 21), nullptr);
+
+    {
+        TestApplication::ScopedProgramChange change (app);
+        handler->learnBinding.target = 4;
+        handler->learnBinding.scope = 0;
+        handler->learning = true;
+    }
+    send ({ cc (22, 1) });
+    EXPECT_FALSE (handler->learning);
+    EXPECT_NE (handler->findBinding (false, MidiBinding::controlChange, 4, 22), nullptr);
 }
 
 //==============================================================================
