@@ -244,6 +244,9 @@ void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, j
         for (Norvex::AudioProcessor* delay : delays)
             delay->reset();
     }
+    if (reverbResetRequested.exchange (false, std::memory_order_acq_rel))
+        for (Norvex::AudioProcessor* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
+            reverb->reset();
 
     forwardHostTempo();
 
@@ -499,6 +502,7 @@ void CorvaneProfilerAudioProcessor::updateLatency()
 
 void CorvaneProfilerAudioProcessor::LatencyReporter::timerCallback()
 {
+    owner.runPendingModelApplications();
     owner.setLatencySamples (owner.getRigLatencySamples());
 }
 

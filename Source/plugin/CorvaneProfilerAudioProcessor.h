@@ -105,6 +105,8 @@ public:
     void onSetBlockSize (int maximumBlockSize) override;
     void onResetAudio() override;
     void onReleaseResources() override;
+    // Sends a change of a flat parameter to the blocks that own it (see ProcessorDispatch.cpp).
+    void onParameterChanged (int index, float value) override;
 
     // An armed MIDI learn ends in a binding under the processor's replacement rules (message thread).
     void completeMidiLearn (int kind, unsigned char number) override;
@@ -190,7 +192,17 @@ public:
     static constexpr float meterReleaseMs = 200.0f;
     // The flat parameter that lets the host tempo reach the delays and tremolos.
     static constexpr int delayTempoSyncIndex = 78;
+    static constexpr int noiseGateThresholdIndex = 2;
     static constexpr int stompsStatusIndex = 3;
+    static constexpr int ampStatusIndex = 40;
+    static constexpr int reverbStatusIndex = 86;
+    static constexpr int reverbPositionIndex = 95;
+    static constexpr int flangerStatusIndex = 100;
+    static constexpr int phaserStatusIndex = 106;
+    static constexpr int outputLevelIndex = 113;
+    static constexpr int spaceReverbStatusIndex = 133;
+    static constexpr int tailSpilloverIndex = 150;
+    static constexpr int doublerStatusIndex = 156;
     static constexpr int effectsStatusIndex = 10;
     static constexpr int delayStatusIndex = 75;
     static constexpr int delayPositionIndex = 85;
@@ -201,7 +213,8 @@ private:
     // Every block in declared order (without the preview player), for preparation and reset.
     std::vector<Norvex::AudioProcessor*> blocksInOrder;
     std::atomic<int> rigLatency { 0 };
-    // Passes the latency the block function measured on to the host, from the message thread.
+    // On the message thread: passes the latency the block function measured on to the host and runs
+    // the model routines asked for from other threads.
     struct LatencyReporter : juce::Timer
     {
         explicit LatencyReporter (CorvaneProfilerAudioProcessor& processor) : owner (processor) {}
@@ -216,6 +229,15 @@ private:
     // The delay model whose family the delays were last switched to (empty: none yet).
     Norvex::String lastDelayModel;
     std::atomic<bool> delayResetRequested { false };
+    std::atomic<bool> reverbResetRequested { false };
+    // Model routines asked for away from the message thread, run there by the timer.
+    std::atomic<bool> delayModelPending { false };
+    std::atomic<bool> chorusModelPending { false };
+    std::atomic<bool> tremoloModelPending { false };
+    void requestModelApplication (std::atomic<bool>& pending);
+    void runPendingModelApplications();
+    void setEffectsActive (bool active);
+    void applyReverbPlaces (bool on);
 
     float hostParameterValue (int index);
     template <size_t count>

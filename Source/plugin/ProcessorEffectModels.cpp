@@ -158,3 +158,21 @@ void CorvaneProfilerAudioProcessor::ensureSectionOn (int sectionIndex, float val
     section->setValueNotifyingHost (1.0f);
     section->endChangeGesture();
 }
+
+// The model routines read and write metadata, which allocates: they run on the message thread.
+void CorvaneProfilerAudioProcessor::requestModelApplication (std::atomic<bool>& pending)
+{
+    pending.store (true, std::memory_order_release);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        runPendingModelApplications();
+}
+
+void CorvaneProfilerAudioProcessor::runPendingModelApplications()
+{
+    if (delayModelPending.exchange (false, std::memory_order_acq_rel))
+        applyDelayModel();
+    if (chorusModelPending.exchange (false, std::memory_order_acq_rel))
+        applyChorusModel();
+    if (tremoloModelPending.exchange (false, std::memory_order_acq_rel))
+        applyTremoloModel();
+}

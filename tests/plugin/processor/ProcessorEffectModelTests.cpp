@@ -99,9 +99,13 @@ TEST_F (ProcessorEffectModels, DelayStatusReachesThePlacesOfTheModelsFamily)
 // at the next block.
 TEST_F (ProcessorEffectModels, DelayFamilyChangeResetsTheDelays)
 {
+    // The built-in program plays the digital delay: going to a multimode model switches family.
+    processor.prepareToPlay (48000.0, 64);
     setHost (CorvaneProfilerAudioProcessor::delayStatusIndex, 1.0f);
     setModel ("DelayModel", "DelayModelAnalog");
     processor.applyDelayModel();
+    EXPECT_TRUE (processor.isDelayResetPending());
+    runBlock();
     EXPECT_FALSE (processor.isDelayResetPending());
 
     setModel ("DelayModel", "DelayModelCassette");
@@ -114,7 +118,6 @@ TEST_F (ProcessorEffectModels, DelayFamilyChangeResetsTheDelays)
     setModel ("DelayModel", "DelayModelDigital");
     processor.applyDelayModel();
     EXPECT_TRUE (processor.isDelayResetPending());
-    processor.prepareToPlay (48000.0, 64);
     runBlock();
     EXPECT_FALSE (processor.isDelayResetPending());
 

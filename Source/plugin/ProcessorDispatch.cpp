@@ -1,0 +1,170 @@
+#include "CorvaneProfilerAudioProcessor.h"
+
+#include <cmath>
+
+// Where a change of a flat parameter goes: the indexes that act on several blocks at once are
+// handled here, every other one takes the routing of the blocks that own it. Host automation calls
+// this on the audio thread, so nothing here allocates; the effect model routines, which read and
+// write metadata, run at once on the message thread and are posted there from any other thread.
+namespace
+{
+constexpr int statusParameter = 0;
+constexpr int gateThresholdParameter = 1;
+constexpr int tracerGateThresholdParameter = 150;
+constexpr int previewGateThresholdParameter = 16;
+
+// The spillover parameter of each delay and reverb block.
+constexpr int pingPongSpilloverParameter = 7;
+constexpr int multimodeDelaySpilloverParameter = 9;
+constexpr int reverbSpilloverParameter = 10;
+constexpr int spaceReverbSpilloverParameter = 27;
+
+bool isStompStatus (int index)
+{
+    switch (index)
+    {
+        case 11:
+        case 17:
+        case 21:
+        case 25:
+        case 114:
+        case 116:
+        case 123:
+        case 128:
+        case 145:
+        case 147:
+        case 151:
+        case 192:
+        case 162:
+        case 168:
+        case 174: return true;
+        default: return false;
+    }
+}
+} // namespace
+
+void CorvaneProfilerAudioProcessor::onParameterChanged (int index, float value)
+{
+    switch (index)
+    {
+        case 0:
+        case 1:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8: return;
+        case noiseGateThresholdIndex:
+            for (auto* gate : { &noiseGateLeft, &noiseGateRight })
+            {
+                gate->setParameter (gateThresholdParameter, value);
+                gate->setParameter (statusParameter, value > 0.0f ? 1.0f : 0.0f);
+            }
+            tracer.setParameter (tracerGateThresholdParameter, value);
+            previewTracePlayer.setParameter (previewGateThresholdParameter, value);
+            return;
+        case effectsStatusIndex: setEffectsActive (value >= 0.5f); return;
+        case ampStatusIndex:
+            // A traced amplifier of a pack preset stays on.
+            if (! (value < 0.5f && profileAmpKind == 1))
+                routeParameterChange (index, value);
+            return;
+        case delayStatusIndex:
+            requestModelApplication (delayModelPending);
+            if (value >= 0.5f && hostParameterValue (tailSpilloverIndex) < 0.5f)
+                delayResetRequested.store (true, std::memory_order_release);
+            ensureEffectsSectionOn (value);
+            return;
+        case delayPositionIndex: requestModelApplication (delayModelPending); return;
+        case reverbStatusIndex:
+            if (value >= 0.5f)
+            {
+                applyReverbPlaces (true);
+                if (hostParameterValue (tailSpilloverIndex) < 0.5f)
+                    reverbResetRequested.store (true, std::memory_order_release);
+            }
+            else
+            {
+                for (auto* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
+                    reverb->setParameter (statusParameter, value);
+            }
+            ensureEffectsSectionOn (value);
+            return;
+        case reverbPositionIndex: applyReverbPlaces (hostParameterValue (reverbStatusIndex) >= 0.5f); return;
+        case chorusStatusIndex:
+            requestModelApplication (chorusModelPending);
+            ensureEffectsSectionOn (value);
+            return;
+        case tremoloStatusIndex:
+            requestModelApplication (tremoloModelPending);
+            ensureEffectsSectionOn (value);
+            return;
+        case flangerStatusIndex:
+        case phaserStatusIndex:
+        case spaceReverbStatusIndex:
+        case doublerStatusIndex:
+            routeParameterChange (index, value);
+            ensureEffectsSectionOn (value);
+            return;
+        case outputLevelIndex:
+            // -24 dB to +24 dB.
+            outputGain = static_cast<float> (std::pow (10.0, (48.0 * value - 24.0) * 0.05));
+            return;
+        case tailSpilloverIndex:
+            for (auto* delay : { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost })
+                delay->setParameter (pingPongSpilloverParameter, value);
+            for (auto* delay : { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost })
+                delay->setParameter (multimodeDelaySpilloverParameter, value);
+            for (auto* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
+                reverb->setParameter (reverbSpilloverParameter, value);
+            spaceReverb.setParameter (spaceReverbSpilloverParameter, value);
+            return;
+        default: break;
+    }
+
+    routeParameterChange (index, value);
+    if (isStompStatus (index))
+        ensureStompsSectionOn (value);
+}
+
+void CorvaneProfilerAudioProcessor::setEffectsActive (bool active)
+{
+    const auto target = active ? Norvex::AudioProcessor::Active : Norvex::AudioProcessor::Bypassed;
+    Norvex::AudioProcessor* const effects[] = {
+        &pingPongDelayPreLeft,
+        &pingPongDelayPreRight,
+        &pingPongDelayPost,
+        &multimodeDelayPreLeft,
+        &multimodeDelayPreRight,
+        &multimodeDelayPost,
+        &reverbPreLeft,
+        &reverbPreRight,
+        &reverbPost,
+        &spaceReverb,
+        &chorusLeft,
+        &chorusRight,
+        &multimodeChorus,
+        &flangerLeft,
+        &flangerRight,
+        &phaserLeft,
+        &phaserRight,
+        &tremoloLeft,
+        &tremoloRight,
+        &multimodeTremolo,
+        &doubler,
+    };
+    for (Norvex::AudioProcessor* effect : effects)
+        if (effect->getProcessingState() != target)
+            effect->setProcessingState (target, false);
+}
+
+// With the reverb on, the position picks the pair before the amplifier or the one after it.
+void CorvaneProfilerAudioProcessor::applyReverbPlaces (bool on)
+{
+    const bool afterAmplifier = hostParameterValue (reverbPositionIndex) >= 0.5f;
+    const float pre = on && ! afterAmplifier ? 1.0f : 0.0f;
+    const float post = on && afterAmplifier ? 1.0f : 0.0f;
+    reverbPreLeft.setParameter (statusParameter, pre);
+    reverbPreRight.setParameter (statusParameter, pre);
+    reverbPost.setParameter (statusParameter, post);
+}

@@ -1,0 +1,155 @@
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorParameterList.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using corvane::test::AllocationCounter;
+using Processor = CorvaneProfilerAudioProcessor;
+
+namespace
+{
+class ProcessorDispatch : public ::testing::Test
+{
+protected:
+    Processor processor;
+
+    // What the host does: the adapter stores the value and calls the dispatch.
+    void setHost (int index, float value) { processor.getParameters()[index]->setValueNotifyingHost (value); }
+
+    static float status (Norvex::ProgrammableComponent& block) { return block.getParameterValue (0); }
+
+    std::vector<float> reverbStatuses()
+    {
+        return { status (processor.reverbPreLeft), status (processor.reverbPreRight), status (processor.reverbPost) };
+    }
+
+    std::vector<Norvex::AudioProcessor*> effects()
+    {
+        auto& p = processor;
+        return { &p.pingPongDelayPreLeft,
+                 &p.pingPongDelayPreRight,
+                 &p.pingPongDelayPost,
+                 &p.multimodeDelayPreLeft,
+                 &p.multimodeDelayPreRight,
+                 &p.multimodeDelayPost,
+                 &p.reverbPreLeft,
+                 &p.reverbPreRight,
+                 &p.reverbPost,
+                 &p.spaceReverb,
+                 &p.chorusLeft,
+                 &p.chorusRight,
+                 &p.multimodeChorus,
+                 &p.flangerLeft,
+                 &p.flangerRight,
+                 &p.phaserLeft,
+                 &p.phaserRight,
+                 &p.tremoloLeft,
+                 &p.tremoloRight,
+                 &p.multimodeTremolo,
+                 &p.doubler };
+    }
+};
+} // namespace
+
+TEST_F (ProcessorDispatch, GateThresholdSwitchesBothGates)
+{
+    setHost (Processor::noiseGateThresholdIndex, 0.0f);
+    EXPECT_EQ (status (processor.noiseGateLeft), 0.0f);
+    EXPECT_EQ (status (processor.noiseGateRight), 0.0f);
+    setHost (Processor::noiseGateThresholdIndex, 0.3f);
+    EXPECT_EQ (status (processor.noiseGateLeft), 1.0f);
+    EXPECT_EQ (status (processor.noiseGateRight), 1.0f);
+    EXPECT_EQ (processor.noiseGateLeft.getParameterValue (1), 0.3f);
+}
+
+// The reverb's position picks the pair before the amplifier or the one after it; moving the
+// position while the reverb is off switches nothing on.
+TEST_F (ProcessorDispatch, ReverbStatusAndPositionPickThePlaces)
+{
+    setHost (Processor::reverbPositionIndex, 0.7f);
+    setHost (Processor::reverbStatusIndex, 1.0f);
+    EXPECT_EQ (reverbStatuses(), (std::vector<float> { 0, 0, 1 }));
+    setHost (Processor::reverbPositionIndex, 0.2f);
+    EXPECT_EQ (reverbStatuses(), (std::vector<float> { 1, 1, 0 }));
+    setHost (Processor::reverbStatusIndex, 0.0f);
+    EXPECT_EQ (reverbStatuses(), (std::vector<float> { 0, 0, 0 }));
+    setHost (Processor::reverbPositionIndex, 0.8f);
+    EXPECT_EQ (reverbStatuses(), (std::vector<float> { 0, 0, 0 }));
+}
+
+TEST_F (ProcessorDispatch, EffectsStatusSwitchesAllEffectBlocks)
+{
+    setHost (Processor::effectsStatusIndex, 0.0f);
+    for (auto* effect : effects())
+        EXPECT_EQ (effect->getProcessingState(), Norvex::AudioProcessor::Bypassed);
+    setHost (Processor::effectsStatusIndex, 1.0f);
+    for (auto* effect : effects())
+        EXPECT_EQ (effect->getProcessingState(), Norvex::AudioProcessor::Active);
+}
+
+// A traced amplifier of a pack preset stays on; otherwise the amplifier follows its switch.
+TEST_F (ProcessorDispatch, AmpStatusOffIgnoredForATracedAmplifier)
+{
+    const int bound = processor.getBinders().chainBinder.getBoundIndex (Processor::ampStatusIndex);
+    setHost (Processor::ampStatusIndex, 1.0f);
+    processor.profileAmpKind = 1;
+    setHost (Processor::ampStatusIndex, 0.0f);
+    EXPECT_EQ (processor.tracer.getParameterValue (bound), 1.0f);
+    processor.profileAmpKind = 0;
+    setHost (Processor::ampStatusIndex, 1.0f);
+    setHost (Processor::ampStatusIndex, 0.0f);
+    EXPECT_EQ (processor.tracer.getParameterValue (bound), 0.0f);
+}
+
+TEST_F (ProcessorDispatch, OutputLevelSpansPlusMinus24Decibels)
+{
+    const struct
+    {
+        float value;
+        float gain;
+    } cases[] = { { 0.5f, 1.0f }, { 0.0f, 0.063095734f }, { 1.0f, 15.848932f }, { 0.75f, 3.9810717f } };
+    for (const auto& c : cases)
+    {
+        setHost (Processor::outputLevelIndex, c.value);
+        EXPECT_FLOAT_EQ (processor.outputGain, c.gain) << c.value;
+    }
+}
+
+// The delay status reaches the blocks of the program's model and turns the effects section on.
+TEST_F (ProcessorDispatch, DelayStatusAppliesTheModelAndTheSection)
+{
+    setHost (Processor::effectsStatusIndex, 0.0f);
+    setHost (Processor::delayPositionIndex, 0.0f);
+    setHost (Processor::delayStatusIndex, 1.0f);
+    EXPECT_EQ (processor.getParameters()[Processor::effectsStatusIndex]->getValue(), 1.0f);
+    const bool digital = processor.getProgramMetadata ("DelayModel").getString() == "DelayModelDigital";
+    Norvex::ProgrammableComponent& pre =
+        digital ? static_cast<Norvex::ProgrammableComponent&> (processor.pingPongDelayPreLeft)
+                : processor.multimodeDelayPreLeft;
+    EXPECT_EQ (status (pre), 1.0f);
+}
+
+// Host automation arrives on the audio thread: no index allocates there, also with blocks running.
+TEST_F (ProcessorDispatch, AutomationOfEveryParameterAllocatesNothing)
+{
+    processor.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    const int counted = AllocationCounter::countOnNewThread (
+        [&]
+        {
+            for (float value : { 0.9f, 0.1f, 0.6f })
+            {
+                for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
+                    processor.getParameters()[index]->setValueNotifyingHost (value);
+                processor.processBlock (buffer, midi);
+            }
+        });
+    EXPECT_EQ (counted, 0);
+}
