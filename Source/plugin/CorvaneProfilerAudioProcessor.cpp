@@ -128,9 +128,18 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
     applyCurrentProgram();
 }
 
+// Teardown runs on the message thread once the host has stopped the audio. Whatever could still
+// call into the processor stops first: callers on other threads waiting for the preset manager,
+// the timers, the actions the audio thread posted and a pending asynchronous update. The members
+// then go in reverse declaration order (the effects, the tracer, the gates, the transposers, the
+// tuner, the shared pack registry last, whose loaders stop with the last instance that holds it),
+// then the preset manager and the host adapter.
 CorvaneProfilerAudioProcessor::~CorvaneProfilerAudioProcessor()
 {
+    withdrawWaitingCalls();
     latencyReporter.stopTimer();
+    stopPostedActions();
+    cancelPendingUpdate();
 }
 
 // The parameter list and the metadata keys; defaultProgram keeps them at their declared defaults

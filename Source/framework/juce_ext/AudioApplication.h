@@ -268,6 +268,10 @@ protected:
     // the message thread), every other message goes to handleMidiMessage. Audio thread.
     void routeMidiMessage (const juce::MidiMessage& message);
 
+    // Message thread, first in a plug-in's destructor: the actions the audio thread posted and
+    // has yet to post are dropped, so none runs a plug-in operation while its members go.
+    void stopPostedActions();
+
     // Posts a special action to the message thread (what onMidiMessageSpecialBinding does by
     // default). Audio thread; a full queue or a missing message manager drops the action.
     void postSpecialAction (const MidiBinding& binding);

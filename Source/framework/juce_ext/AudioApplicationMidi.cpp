@@ -73,7 +73,7 @@ AudioApplication::PostedActionQueue::~PostedActionQueue()
 bool AudioApplication::PostedActionQueue::push (const Action& action) noexcept
 {
     const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->hasStopMessageBeenSent())
+    if (messageManager == nullptr || messageManager->hasStopMessageBeenSent() || closed.load())
         return false;
 
     int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
@@ -98,6 +98,16 @@ bool AudioApplication::PostedActionQueue::pop (Action& out)
     out = std::move (slots[static_cast<size_t> (size1 > 0 ? start1 : start2)]);
     fifo.finishedRead (1);
     return true;
+}
+
+void AudioApplication::PostedActionQueue::close()
+{
+    closed.store (true);
+    stopTimer();
+    Action dropped;
+    while (pop (dropped))
+    {
+    }
 }
 
 void AudioApplication::PostedActionQueue::timerCallback()
@@ -350,6 +360,11 @@ void AudioApplication::postTap (const MidiBinding& binding)
 }
 
 //==============================================================================
+void AudioApplication::stopPostedActions()
+{
+    postedActions->close();
+}
+
 void AudioApplication::dispatchPostedActions()
 {
     PostedActionQueue::Action action;

@@ -6,6 +6,7 @@
 #include "framework/juce_ext/AudioApplication.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace Norvex::juce_ext
@@ -56,12 +57,15 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
     bool push (const Action& action) noexcept;
     // Message thread. Takes the oldest action into `out`; false when the queue is empty.
     bool pop (Action& out);
+    // Message thread. Stops the delivery for good: pending actions are dropped, later pushes fail.
+    void close();
 
 private:
     void timerCallback() override;
 
     AudioApplication& application;
     juce::AbstractFifo fifo { capacity };
+    std::atomic<bool> closed { false };
     std::array<Action, capacity> slots;
 };
 

@@ -767,3 +767,21 @@ TEST_F (AudioApplicationMidiTests, SelectionTextsOutliveTheBindingThatPostedThem
     EXPECT_EQ (currentProgramName(), "Bravo");
 }
 } // namespace
+
+// A plug-in going away first stops the posted actions: the pending ones and any posted later are
+// dropped, bindings of parameters still act.
+TEST_F (AudioApplicationMidiTests, StoppedPostedActionsAreDroppedForGood)
+{
+    bind (true, false, 8, presetNext);
+    bind (true, false, 9, 0);
+    app.addBank ("Live", { "Alpha", "Bravo" }, true);
+    app.selectProgram (1, true);
+    ASSERT_EQ (currentProgramName(), "Alpha");
+    app.parameterChanges.clear();
+
+    app.routeMidiMessage (cc (8, 127));
+    app.stopPostedActions();
+    send ({ cc (8, 127), cc (9, 127) });
+    EXPECT_EQ (currentProgramName(), "Alpha") << "no preset step ran";
+    EXPECT_EQ (app.parameterChanges, (std::vector<std::pair<int, float>> { { 0, 1.0f } }));
+}

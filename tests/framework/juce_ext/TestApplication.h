@@ -51,6 +51,7 @@ public:
     using AudioApplication::routeMidiMessage;
     using AudioApplication::setAcceptsHostState;
     using AudioApplication::setStateEncryptor;
+    using AudioApplication::stopPostedActions;
 
     const Norvex::Program templateProgram;
     std::vector<std::pair<int, float>> parameterChanges;
