@@ -2,10 +2,6 @@
 
 namespace TavrelClient
 {
-namespace
-{
-const char* const invalidResponse = "Invalid response";
-
 std::string readText (const juce::DynamicObject& object, const char* key)
 {
     return object.getProperty (key).toString().toStdString();
@@ -15,6 +11,10 @@ int32_t readInt (const juce::DynamicObject& object, const char* key)
 {
     return static_cast<int32_t> (static_cast<int> (object.getProperty (key)));
 }
+
+namespace
+{
+const char* const invalidResponse = "Invalid response";
 
 bool readFlag (const juce::DynamicObject& object, const char* key)
 {

@@ -140,6 +140,10 @@ struct DiscoverResult
     std::vector<TavrelUserInfo> topCreators;
 };
 
+// A member as text (empty when missing) and as a 32-bit number (0 when missing).
+std::string readText (const juce::DynamicObject& object, const char* key);
+int32_t readInt (const juce::DynamicObject& object, const char* key);
+
 void parseEntity (juce::String& error, const juce::DynamicObject& object, TavrelEntity& entity);
 void parseUserInfo (juce::String& error, const juce::DynamicObject& object, TavrelUserInfo& user);
 // Fails with "Invalid response" when "items" is not an array or holds a non-object.

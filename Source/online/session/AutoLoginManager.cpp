@@ -64,7 +64,10 @@ AutoLoginManager::AutoLoginManager (TavrelPluginInterface& adapter)
 
 AutoLoginManager::~AutoLoginManager()
 {
-    // No account message may reach a half-destroyed object, and no job may outlive it.
+    // No account message may reach a half-destroyed object, no timer may post into the pool being
+    // shut down, and no job may outlive it.
+    AnnouncementManager::stopTimer();
+    DownloadableContentManager::stopTimer();
     if (accountSession != nullptr)
         accountSession->removeListener (this);
     jobPool.removeAllJobs (false, jobPoolShutdownMs);
@@ -230,7 +233,7 @@ void AutoLoginManager::saveServiceCredentials()
                                       + Norvex::String (written.getErrorMessage().toRawUTF8()));
         }
     }
-    sendActionMessage ("USER_ID_CHANGED");
+    sendActionMessage (USER_ID_CHANGED);
 }
 
 void AutoLoginManager::onAccountMessage (const AccountNotifier*, const AccountNotifier::Message& message)
@@ -240,19 +243,15 @@ void AutoLoginManager::onAccountMessage (const AccountNotifier*, const AccountNo
     else if (message.code != AccountNotifier::accountSignedIn)
         return;
 
-    // The sign-in runs on the job pool, not on the notifying (message) thread; the managers'
-    // restarts follow it on the same one-thread pool.
+    // The sign-in runs on the job pool, not on the notifying (message) thread; the checks the
+    // managers post on a sign-in follow it on the same one-thread pool, without freshness tests.
     postJob ([this] { loginToService (true); });
     if (message.code == AccountNotifier::accountSignedIn)
     {
-        postJob (
-            [this]
-            {
-                restartDownloadableContentIfActive();
-                restartAnnouncementsIfActive();
-                restartPopularPacksIfActive();
-                restartProductDataIfActive();
-            });
+        restartDownloadableContentIfActive();
+        restartAnnouncementsIfActive();
+        restartPopularPacksIfActive();
+        restartProductDataIfActive();
     }
 }
 

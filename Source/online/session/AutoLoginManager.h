@@ -3,7 +3,9 @@
 #include "online/account/AccountNotifier.h"
 #include "online/adapter/TavrelPluginInterface.h"
 #include "online/client/TavrelClient.h"
-#include "online/session/BaseManagerExtension.h"
+#include "online/session/PollingManagers.h"
+#include "online/session/PublishedDataManagers.h"
+#include "online/session/SessionMessages.h"
 
 #include <juce_events/juce_events.h>
 
@@ -56,6 +58,9 @@ public:
     // Waits until the job pool has run every job posted so far; false on time-out.
     bool waitForJobs (int timeoutMs);
 
+    // Queues a background manager's job on the one-thread pool (jobs run one after the other).
+    void postJob (std::function<void()> job);
+
     static inline std::mutex instanceMutex;
     static inline std::weak_ptr<AutoLoginManager> weakInstance;
 
@@ -65,7 +70,6 @@ protected:
 private:
     void restoreServiceCredentials();
     void signIn (const juce::String& email, const juce::String& accountToken);
-    void postJob (std::function<void()> job);
 
     TavrelClient::ServiceContext context;
     std::mutex loginMutex;

@@ -1,46 +1,31 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
 class AutoLoginManager;
 
-// The base of the online session's background managers: the session object that owns them and
-// whether the manager has been started.
+// The base of the online session's background managers: the session object that owns them (its job
+// pool, request context, store and broadcaster) and whether the manager has been started.
 class BaseManagerExtension
 {
 public:
     explicit BaseManagerExtension (AutoLoginManager& ownerToUse) : owner (ownerToUse) {}
     virtual ~BaseManagerExtension() = default;
 
+    bool isActive() const noexcept { return active.load(); }
+
+    // Replaces the wall clock (milliseconds since 1970) the freshness tests read.
+    void setClockForTesting (std::function<juce::int64()> clockToUse) { clock = std::move (clockToUse); }
+
 protected:
+    juce::int64 currentTimeMs() const { return clock ? clock() : juce::Time::currentTimeMillis(); }
+
     AutoLoginManager& owner;
-    bool active = false;
-};
+    // Set on the message thread and by the sign-in restarts on the job pool.
+    std::atomic<bool> active { false };
 
-// The background managers the session carries. They hold no work yet: restarting one that was
-// never started does nothing.
-class AnnouncementManager : public BaseManagerExtension
-{
-public:
-    using BaseManagerExtension::BaseManagerExtension;
-    void restartAnnouncementsIfActive() {}
-};
-
-class PopularPacksManager : public BaseManagerExtension
-{
-public:
-    using BaseManagerExtension::BaseManagerExtension;
-    void restartPopularPacksIfActive() {}
-};
-
-class DownloadableContentManager : public BaseManagerExtension
-{
-public:
-    using BaseManagerExtension::BaseManagerExtension;
-    void restartDownloadableContentIfActive() {}
-};
-
-class ProductDataBroadcastManager : public BaseManagerExtension
-{
-public:
-    using BaseManagerExtension::BaseManagerExtension;
-    void restartProductDataIfActive() {}
+private:
+    std::function<juce::int64()> clock;
 };

@@ -105,7 +105,7 @@ void SyncConfigManager::setItem (const std::string& space, const std::string& ke
 
 void SyncConfigManager::actionListenerCallback (const juce::String& message)
 {
-    if (message != "USER_ID_CHANGED")
+    if (message.toStdString() != USER_ID_CHANGED)
         return;
     // On the message thread: a failure is reported, never thrown into the host.
     try
