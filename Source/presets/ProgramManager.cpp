@@ -523,7 +523,9 @@ juce::Result ProgramManager::onMessageThread (const std::function<juce::Result()
     while (! call->finished.wait_for (guard, std::chrono::milliseconds (20), [&] { return call->done; }))
     {
         auto* current = juce::MessageManager::getInstanceWithoutCreating();
-        if (current == nullptr || current->hasStopMessageBeenSent() || closing.load())
+        // A caller's thread asked to exit gives up too: its owner may be waiting for it on the message thread.
+        if (current == nullptr || current->hasStopMessageBeenSent() || closing.load()
+            || juce::Thread::currentThreadShouldExit())
         {
             call->withdrawn = true;
             return stopped;

@@ -25,7 +25,8 @@
 // getFileCodec() as its decoder); deleting is the views', which then call the notifications.
 //
 // Threads: the operations run on the message thread. A caller on another thread (trace saving)
-// waits while its call runs there. Listeners are always called on the message thread, from
+// waits while its call runs there, and gives up (the call is withdrawn unless it has started) when
+// its juce::Thread is asked to exit. Listeners are always called on the message thread, from
 // posted calls that are dropped once the manager is gone or the message loop is shutting down.
 // The manager takes no lock: its callers keep two operations on one bank list apart.
 class ProgramManager

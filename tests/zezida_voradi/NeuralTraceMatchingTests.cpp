@@ -2,6 +2,7 @@
 #include "framework/core/Base64.h"
 #include "framework/dsp/OouraFFTProcessor.h"
 #include "support/AudioFixtureWriter.h"
+#include "support/MatchingSignals.h"
 #include "support/TempHome.h"
 #include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/ImpulseResponseText.h"
@@ -37,49 +38,16 @@ std::string writeFloatWave (const std::filesystem::path& path, const std::vector
     return path.string();
 }
 
-std::vector<float> whiteNoise (size_t n, uint32_t seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> value (-0.5f, 0.5f);
-    std::vector<float> x (n);
-    for (float& v : x)
-        v = value (random);
-    return x;
-}
-
-// A logarithmic sweep from 20 Hz to 20 kHz with a little noise under it.
-std::vector<float> testSignal (size_t n)
-{
-    std::vector<float> x = whiteNoise (n, 99);
-    const double duration = static_cast<double> (n) / 44100.0;
-    const double k = std::log (1000.0);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const double t = static_cast<double> (i) / 44100.0;
-        const double phase = 2.0 * pi * 20.0 * duration / k * (std::exp (t / duration * k) - 1.0);
-        x[i] = static_cast<float> (0.4 * std::sin (phase) + 0.05 * x[i]);
-    }
-    return x;
-}
-
-std::vector<float> throughFir (const std::vector<float>& x, const std::vector<float>& fir)
-{
-    std::vector<float> y (x.size(), 0.0f);
-    for (size_t i = 0; i < x.size(); ++i)
-        for (size_t j = 0; j < fir.size() && j <= i; ++j)
-            y[i] += fir[j] * x[i - j];
-    return y;
-}
-
 struct MatchingFiles
 {
     MatchingFiles()
     {
-        noise = writeFloatWave (home.path() / "WhiteNoise.wav", whiteNoise (441000, 1));
-        const auto signal = testSignal (176400);
+        noise = writeFloatWave (home.path() / "WhiteNoise.wav", corvane::test::matchingWhiteNoise (441000, 1));
+        const auto signal = corvane::test::matchingTestSignal (176400);
         tone = writeFloatWave (home.path() / "TracerTone.wav", signal);
-        processed = writeFloatWave (home.path() / "Processed.wav", throughFir (signal, { 0.6f, 0.3f, -0.1f, 0.05f }));
-        shortNoise = writeFloatWave (home.path() / "Short.wav", whiteNoise (1500, 3));
+        processed = writeFloatWave (home.path() / "Processed.wav",
+                                    corvane::test::throughFir (signal, { 0.6f, 0.3f, -0.1f, 0.05f }));
+        shortNoise = writeFloatWave (home.path() / "Short.wav", corvane::test::matchingWhiteNoise (1500, 3));
         missing = (home.path() / "missing.wav").string();
     }
 
@@ -295,7 +263,7 @@ TEST (NeuralTraceMatching, RegionChoosesThePartOfTheRecordingAnalysed)
     MatchingFiles files;
     // Loud noise in the outer quarters, a quiet 1 kHz tone in the middle half.
     const size_t n = 88200;
-    auto recording = whiteNoise (n, 5);
+    auto recording = corvane::test::matchingWhiteNoise (n, 5);
     for (size_t i = n / 4; i < 3 * n / 4; ++i)
         recording[i] = static_cast<float> (0.1 * std::sin (2.0 * pi * 1000.0 * static_cast<double> (i) / 44100.0));
     const auto path = writeFloatWave (files.home.path() / "Regions.wav", recording);
