@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -68,6 +69,54 @@ struct ProcessorAudioBlock : ::testing::Test
         p.tracerOpen = true;
         p.inputGain = 1.0f;
         p.outputGain = 1.0f;
+    }
+
+    static void setStates (Norvex::AudioProcessor& block, Norvex::AudioProcessor::ProcessingState state)
+    {
+        block.setProcessingState (state, true);
+        block.setActiveProcessingState (state);
+    }
+
+    // Mono to stereo at unity levels with every block passing its input through except the three
+    // that may widen the signal (the post delays and the post reverb), which start bypassed too.
+    void isolateTheSplit()
+    {
+        auto& p = *processor;
+        p.routing = 1;
+        prepare (2, 2);
+        p.inputGain = 1.0f;
+        p.outputGain = 1.0f;
+        forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Bypassed); });
+        // Echoes 100 ms apart, loud enough to find, whatever the built-in program set.
+        const std::pair<int, float> pingPongSettings[] = {
+            { 3, 0.0f }, { 1, 0.1f }, { 4, 0.5f }, { 5, 1.0f }, { 6, 1.0f }
+        };
+        for (const auto& [index, value] : pingPongSettings)
+            p.pingPongDelayPost.setParameter (index, value);
+        p.multimodeDelayPost.setParameter (Norvex::MultimodeDelay::MixParameter, 1.0f);
+    }
+
+    // A 20 ms tone burst, then silence: `blocks` blocks of both output channels, one after the other.
+    std::vector<float> playBurst (int blocks, const std::function<void (int)>& beforeBlock = {})
+    {
+        std::vector<float> out;
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (beforeBlock)
+                beforeBlock (b);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const int t = b * blockSize + i;
+                if (t < 960)
+                    buffer.setSample (0, i, 0.5f * (float) std::sin (0.1 * t));
+            }
+            run (buffer);
+            for (int c = 0; c < 2; ++c)
+                out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
+        }
+        return out;
     }
 
     void run (juce::AudioBuffer<float>& buffer)
@@ -154,6 +203,95 @@ TEST_F (ProcessorAudioBlock, MonoEndCopiesOnlyIntoExactlyTwoOutputs)
 }
 
 // With one output every routing plays mono: the second input channel is not touched.
+// Outputs above the inputs are cleared by the adapter; a mono end with three outputs leaves them so.
+TEST_F (ProcessorAudioBlock, MonoEndKeepsTheClearedOutputsAboveTwo)
+{
+    prepare (1, 3);
+    processor->routing = 0;
+    auto buffer = sine (3, blockSize, { 0.1f, 0.3f, 0.2f });
+    run (buffer);
+    EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (1, 0, blockSize), 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (2, 0, blockSize), 0.0f);
+}
+
+// The split of the mono-to-stereo chain: an acting ping-pong delay widens the signal and the
+// multimode delay after it does not run at all, whatever its state; with both delays bypassed the
+// post reverb widens it.
+TEST_F (ProcessorAudioBlock, MonoToStereoSplitsAtTheFirstActingPostBlock)
+{
+    using State = Norvex::AudioProcessor::ProcessingState;
+    const struct
+    {
+        State pingPong;
+        State multimode;
+        State reverb;
+    } cases[] = {
+        { State::Bypassed, State::Bypassed, State::Bypassed }, { State::Active, State::Bypassed, State::Bypassed },
+        { State::Active, State::Active, State::Bypassed },     { State::Bypassed, State::Active, State::Bypassed },
+        { State::Bypassed, State::Bypassed, State::Active },
+    };
+    std::vector<std::vector<float>> outputs;
+    for (const auto& c : cases)
+    {
+        processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+        isolateTheSplit();
+        setStates (processor->pingPongDelayPost, c.pingPong);
+        setStates (processor->multimodeDelayPost, c.multimode);
+        setStates (processor->reverbPost, c.reverb);
+        outputs.push_back (playBurst (60));
+    }
+    const auto& dry = outputs[0];
+    const auto channelsDiffer = [] (const std::vector<float>& out)
+    {
+        for (size_t block = 0; block < out.size(); block += 2 * blockSize)
+            for (size_t i = 0; i < blockSize; ++i)
+                if (out[block + i] != out[block + blockSize + i])
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE (channelsDiffer (dry)) << "everything bypassed: both channels carry the input";
+    EXPECT_NE (outputs[1], dry) << "the ping-pong delay acts";
+    EXPECT_TRUE (channelsDiffer (outputs[1]));
+    EXPECT_EQ (outputs[2], outputs[1]) << "the multimode delay must not run behind an acting ping-pong delay";
+    EXPECT_NE (outputs[3], dry) << "alone, the multimode delay acts";
+    EXPECT_NE (outputs[4], dry) << "with both delays bypassed, the reverb acts";
+    EXPECT_TRUE (channelsDiffer (outputs[4]));
+}
+
+// A ping-pong delay switched off while its tail spills over stays the split point and rings out;
+// without the spillover it stops at once.
+TEST_F (ProcessorAudioBlock, ADelayRingingOutStaysTheSplit)
+{
+    for (const bool spillover : { true, false })
+    {
+        SCOPED_TRACE (spillover);
+        processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+        isolateTheSplit();
+        auto& delay = processor->pingPongDelayPost;
+        delay.setParameter (7, spillover ? 1.0f : 0.0f);
+        // Placed after the amplifier (the main state), switched on by its status (the active state).
+        delay.setProcessingState (Norvex::AudioProcessor::Active, true);
+        delay.setParameter (0, 0.0f);
+        delay.setParameter (0, 1.0f);
+        const int switchOff = 8;
+        const auto out = playBurst (40,
+                                    [&] (int block)
+                                    {
+                                        if (block == switchOff)
+                                            delay.setParameter (0, 0.0f);
+                                    });
+        EXPECT_EQ (delay.getActiveProcessingState() == Norvex::AudioProcessor::Tail, spillover);
+        float late = 0.0f;
+        for (size_t i = size_t (switchOff + 4) * 2 * blockSize; i < out.size(); ++i)
+            late = std::max (late, std::abs (out[i]));
+        if (spillover)
+            EXPECT_GT (late, 1.0e-3f);
+        else
+            EXPECT_EQ (late, 0.0f);
+    }
+}
+
 TEST_F (ProcessorAudioBlock, StereoRoutingWithOneOutputRunsMono)
 {
     prepare (2, 1);
@@ -254,6 +392,27 @@ TEST_F (ProcessorAudioBlock, TracerOpenRunsOnlyThePreviewChain)
         auto rigBuffer = input;
         run (rigBuffer);
         EXPECT_FALSE (sameChannel (rigBuffer, 0, input, 0));
+    }
+}
+
+// A burst played while the Neural Tracer is open never reaches the rig: after it closes, the post
+// delay has nothing to repeat. With the tracer closed the same burst comes back as an echo.
+TEST_F (ProcessorAudioBlock, TracerOpenLeavesTheRigsStateAlone)
+{
+    for (const bool open : { true, false })
+    {
+        SCOPED_TRACE (open);
+        processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+        isolateTheSplit();
+        setStates (processor->pingPongDelayPost, Norvex::AudioProcessor::Active);
+        const auto out = playBurst (30, [&] (int block) { processor->tracerOpen = open && block < 4; });
+        float echo = 0.0f;
+        for (size_t i = 8 * 2 * blockSize; i < out.size(); ++i)
+            echo = std::max (echo, std::abs (out[i]));
+        if (open)
+            EXPECT_EQ (echo, 0.0f);
+        else
+            EXPECT_GT (echo, 0.1f);
     }
 }
 
