@@ -123,6 +123,13 @@ file(GLOB_RECURSE CORVANE_ONLINE_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/online/*.cpp ${CORVANE_SOURCE_ROOT}/online/*.h
      ${CORVANE_SOURCE_ROOT}/common/*.cpp ${CORVANE_SOURCE_ROOT}/common/*.h)
 
+# The product's side of the service (its traces as the service's items) works on the trace manager:
+# it is compiled only into targets that take corvane_use_product_adapter.
+set(CORVANE_PRODUCT_ADAPTER_REGEX "/online/product/(CorvaneTavrel|TraceExchange)[^/]*$")
+set(CORVANE_PRODUCT_ADAPTER_SOURCES ${CORVANE_ONLINE_SOURCES})
+list(FILTER CORVANE_PRODUCT_ADAPTER_SOURCES INCLUDE REGEX "${CORVANE_PRODUCT_ADAPTER_REGEX}")
+list(FILTER CORVANE_ONLINE_SOURCES EXCLUDE REGEX "${CORVANE_PRODUCT_ADAPTER_REGEX}")
+
 # Key settings of the product (Source/common/ProductKeys.cpp): empty keeps the built-in default.
 set(CORVANE_CREDENTIAL_KEY_SALT "" CACHE STRING "Text mixed into the credential file's key")
 set(CORVANE_DATABASE_KEY "" CACHE STRING "Passphrase of the local database (64 characters)")
@@ -172,4 +179,12 @@ function(corvane_use_trace_managers target)
     target_sources(${target} PRIVATE ${CORVANE_TRACE_MANAGERS_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${target} PRIVATE corvane_training)
+endfunction()
+
+# corvane_use_product_adapter(<target>): the product adapter with the trace manager and the presets it
+# works on, for a target that also takes corvane_use_online.
+function(corvane_use_product_adapter target)
+    target_sources(${target} PRIVATE ${CORVANE_PRODUCT_ADAPTER_SOURCES})
+    corvane_use_trace_managers(${target})
+    corvane_use_presets(${target})
 endfunction()

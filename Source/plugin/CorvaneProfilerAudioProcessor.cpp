@@ -572,6 +572,17 @@ Norvex::Result CorvaneProfilerAudioProcessor::onUpdateBank (Norvex::ProgramBank&
     return Norvex::Result::ok();
 }
 
+void CorvaneProfilerAudioProcessor::loadTraceProgram (const Norvex::Program&, NeuralTraceManager::TracePlayerType, bool,
+                                                      bool)
+{
+    // The chain has no trace loader yet: an audition leaves the rig as it is.
+}
+
+CorvaneTavrelImpl::EditorHooks* CorvaneProfilerAudioProcessor::getEditorHooks()
+{
+    return dynamic_cast<CorvaneTavrelImpl::EditorHooks*> (getActiveEditor());
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new CorvaneProfilerAudioProcessor();

@@ -20,6 +20,7 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
+#include "online/product/CorvaneTavrelImpl.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/ProgramManager.h"
 #include "presets/core/SettingsSections.h"
@@ -41,7 +42,8 @@
 // runs them.
 class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public ProgramManager,
-                                      public juce::AsyncUpdater
+                                      public juce::AsyncUpdater,
+                                      public CorvaneTavrelImpl::ProcessorHooks
 {
 public:
     using PingPongDelay = Norvex::FilteredPingPongDelayEffect<double, Norvex::DelayLine>;
@@ -92,6 +94,12 @@ public:
     using juce::AudioProcessor::setCurrentProgram;
     // "Copy Settings" of the preset views copies into the processor's own clipboard.
     SettingsClipboard& getSettingsClipboard() override;
+
+    // The exchange service's product adapter reaches the chain and the open editor through these.
+    void loadTraceProgram (const Norvex::Program& trace, NeuralTraceManager::TracePlayerType playerType,
+                           bool recordAsLoaded, bool ignoreSectionLocks) override;
+    // The open editor (read under JUCE's editor lock) when it serves the adapter, else null.
+    CorvaneTavrelImpl::EditorHooks* getEditorHooks() override;
 
     // The program every new program starts from: the declared parameters and metadata under the
     // built-in program's values, as a preset of its pack.

@@ -288,8 +288,7 @@ Norvex::Variant NeuralTraceManager::migrateTraceVariant (const Norvex::Variant& 
     return full;
 }
 
-std::optional<Norvex::Program> NeuralTraceManager::readTraceFile (std::string_view fileBytes,
-                                                                  const juce::String& fileName) const
+std::optional<Norvex::Program> NeuralTraceManager::readTraceProgram (std::string_view fileBytes) const
 {
     const auto text = decodeProgramData (fileBytes);
     if (! text || text->empty() || text->front() != '{')
@@ -300,8 +299,15 @@ std::optional<Norvex::Program> NeuralTraceManager::readTraceFile (std::string_vi
     Norvex::Program program (fullProgramTemplate);
     if (! program.fromVariant (migrateTraceVariant (parsed), nullptr).wasOk())
         return std::nullopt;
-    if (! program.isReadOnly())
-        program.setName (fromJuce (fileName));
+    return program;
+}
+
+std::optional<Norvex::Program> NeuralTraceManager::readTraceFile (std::string_view fileBytes,
+                                                                  const juce::String& fileName) const
+{
+    auto program = readTraceProgram (fileBytes);
+    if (program && ! program->isReadOnly())
+        program->setName (fromJuce (fileName));
     return program;
 }
 

@@ -43,6 +43,13 @@ public:
         registered = 2
     };
 
+    // Where a trace is loaded: the stomp slot or the amplifier.
+    enum TracePlayerType : int32_t
+    {
+        stompTracePlayer = 1,
+        ampTracePlayer = 4
+    };
+
     // The signed-in account of the online session; both texts are empty without a session.
     struct SessionAccount
     {
@@ -100,7 +107,10 @@ public:
     // wrapped in a full trace program; anything else is returned unchanged.
     Norvex::Variant migrateTraceVariant (const Norvex::Variant& object) const;
 
-    // The full trace program of trace file bytes (named by `fileName` unless read-only), or no value.
+    // The full trace program of trace file bytes as stored in them, or no value: the text must start
+    // with '{' and parse, and the migrated object must read onto a copy of the template.
+    std::optional<Norvex::Program> readTraceProgram (std::string_view fileBytes) const;
+    // The same, named by `fileName` unless read-only.
     std::optional<Norvex::Program> readTraceFile (std::string_view fileBytes, const juce::String& fileName) const;
 
     void setSessionAccountSource (SessionAccountSource source);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../OnlineTestContext.h"
-#include "online/adapter/TavrelPluginInterface.h"
+#include "../adapter/ProductAdapterStub.h"
 #include "online/session/AutoLoginManager.h"
 #include "support/TempHome.h"
 
@@ -69,7 +69,7 @@ public:
     juce::String reauthenticationError;
 };
 
-class FakeAdapter : public TavrelPluginInterface
+class FakeAdapter : public ProductAdapterStub
 {
 public:
     FakeAdapter (TavrelClient::ServiceConfig configToUse, AccountSessionManager& sessionToUse)
@@ -79,8 +79,6 @@ public:
 
     TavrelClient::ServiceConfig getServiceConfig() override { return config; }
     AccountSessionManager* getAccountSession() override { return &session; }
-    std::vector<std::string> getSyncedConfigNamespaces() override { return {}; }
-    std::vector<std::string> getLocalConfigNamespaces() override { return {}; }
 
     TavrelClient::ServiceConfig config;
     AccountSessionManager& session;
