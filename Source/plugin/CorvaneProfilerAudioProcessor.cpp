@@ -174,6 +174,12 @@ void CorvaneProfilerAudioProcessor::setCurrentProgram (int index, bool force)
     selectProgram (index, force);
 }
 
+void CorvaneProfilerAudioProcessor::runProgramChange (const std::function<void()>& change)
+{
+    ScopedProgramChange scope (*this);
+    change();
+}
+
 ProgramManager::SettingsClipboard& CorvaneProfilerAudioProcessor::getSettingsClipboard()
 {
     return programSettingsClipboard;

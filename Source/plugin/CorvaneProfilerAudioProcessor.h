@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -92,6 +93,9 @@ public:
     void setCurrentBank (int index, bool apply) override;
     void setCurrentProgram (int index, bool force) override;
     using juce::AudioProcessor::setCurrentProgram;
+    // The preset views' changes of the user banks run as the adapter's program changes, so the audio
+    // thread never reads a program being removed.
+    void runProgramChange (const std::function<void()>& change) override;
     // "Copy Settings" of the preset views copies into the processor's own clipboard.
     SettingsClipboard& getSettingsClipboard() override;
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 using Norvex::Program;
@@ -31,7 +33,24 @@ juce::String quoted (const Norvex::String& name)
 {
     return "'" + toJuce (name) + "'";
 }
+
+ProgramManager::FileChangeFailure fileChangeFailure = nullptr;
+
+bool failsForTesting (ProgramManager::FileChange change, const juce::File& item)
+{
+    return fileChangeFailure != nullptr && fileChangeFailure (change, item);
+}
+
+juce::String permissionsText (const juce::String& what, const juce::File& folder)
+{
+    return what + ".\nPlease check your user permissions for the folder:\n" + folder.getFullPathName();
+}
 } // namespace
+
+void ProgramManager::setFileChangeFailureForTesting (FileChangeFailure function)
+{
+    fileChangeFailure = function;
+}
 
 ProgramManager::ProgramManager (Norvex::ProgramBankAggregator& bankList, const juce::File& root,
                                 const juce::String& extension, bool encryptFiles, std::string encryptionKey,
@@ -84,6 +103,11 @@ ProgramManager::SettingsClipboard& ProgramManager::getSettingsClipboard()
     return shared;
 }
 
+void ProgramManager::runProgramChange (const std::function<void()>& change)
+{
+    change();
+}
+
 void ProgramManager::setCurrentBankByName (const Norvex::String& name)
 {
     const int current = banks.getDefaultBankIndex();
@@ -124,6 +148,27 @@ juce::Result ProgramManager::moveProgram (int sourceBankIndex, int programIndex,
         [&] { return moveProgramNow (sourceBankIndex, programIndex, destinationBankIndex, notification); });
 }
 
+juce::Result ProgramManager::deleteProgram (int bankIndex, int programIndex)
+{
+    return onMessageThread ([&] { return deleteProgramNow (bankIndex, programIndex); });
+}
+
+juce::Result ProgramManager::deleteBank (int bankIndex)
+{
+    return onMessageThread ([&] { return deleteBankNow (bankIndex); });
+}
+
+juce::Result ProgramManager::renameBank (int bankIndex, const Norvex::String& newName, int openState)
+{
+    return onMessageThread ([&] { return renameBankNow (bankIndex, newName, openState); });
+}
+
+Program ProgramManager::makeSeedProgram (const ProgramBank& bank)
+{
+    const Program* source = getCurrentProgramOfCurrentBank();
+    return Program (defaultProgramName, source != nullptr ? *source : bank.getTemplateProgram());
+}
+
 //==============================================================================
 juce::Result ProgramManager::createBankNow (const Norvex::String& name, int notification)
 {
@@ -140,8 +185,7 @@ juce::Result ProgramManager::createBankNow (const Norvex::String& name, int noti
     if (currentBank < 0)
         return juce::Result::fail ("There is no " + itemKind + " to take the settings from");
     ProgramBank& current = banks.getBank (currentBank);
-    const Program* source = current.getCurrentProgram();
-    const Program defaultProgram (defaultProgramName, source != nullptr ? *source : current.getTemplateProgram());
+    const Program defaultProgram = makeSeedProgram (current);
 
     if (rootFolder.getFullPathName().isEmpty() || ! rootFolder.exists())
         rootFolder.createDirectory(); // a failure shows when the bank folder is made
@@ -355,6 +399,155 @@ juce::Result ProgramManager::moveProgramNow (int sourceBankIndex, int programInd
     const int moved = destination.indexOfProgram (name);
     notifyListeners (notification, destinationBankIndex, moved, destinationBankIndex, moved);
     return juce::Result::ok();
+}
+
+juce::Result ProgramManager::deleteProgramNow (int bankIndex, int programIndex)
+{
+    if (! isProgram (bankIndex, programIndex))
+        return juce::Result::fail (itemKind + " not found");
+    ProgramBank& bank = banks.getBank (bankIndex);
+    const Program& program = bank.getProgram (programIndex);
+    if (program.isReadOnly())
+        return juce::Result::fail (itemKind + " is read-only");
+    for (const Norvex::String& checked : { bank.getName(), program.getName() })
+        if (const auto check = checkName (checked); check.failed())
+            return check;
+
+    // Nothing is selected or removed unless the file is gone (an unsaved program has none).
+    const juce::File file = getFile (bankIndex, programIndex);
+    if (failsForTesting (FileChange::deleteProgramFile, file) || ! file.deleteFile())
+        return juce::Result::fail (permissionsText ("Error deleting the " + itemKind, file.getParentDirectory()));
+
+    runProgramChange (
+        [&]
+        {
+            if (isCurrentProgram (bankIndex, programIndex))
+            {
+                // The neighbour is only selected when there is one: a bank's last program leaves
+                // the seed made below.
+                const int neighbour = programIndex > 0 ? programIndex - 1 : 1;
+                if (! selectNeighbourOnDelete)
+                    selectProgramByName (defaultProgramName, false);
+                else if (neighbour < bank.getNumPrograms())
+                    setCurrentProgram (neighbour, false);
+            }
+            bank.removeProgram (programIndex);
+            if (bank.getNumPrograms() == 0)
+            {
+                bank.addOrReplaceProgram (makeSeedProgram (bank), true);
+                if (bankIndex == banks.getDefaultBankIndex())
+                    setCurrentProgram (0, true);
+            }
+        });
+    notifyListenersOfBanksStructureChange (banks.getDefaultBankIndex(), -1, -1, -1, -1);
+    return juce::Result::ok();
+}
+
+juce::Result ProgramManager::deleteBankNow (int bankIndex)
+{
+    if (! isBank (bankIndex))
+        return juce::Result::fail ("Folder not found");
+    const ProgramBank& bank = banks.getBank (bankIndex);
+    if (bank.isReadOnly())
+        return juce::Result::fail ("Bank is read-only");
+    if (const auto check = checkName (bank.getName()); check.failed())
+        return check;
+
+    // Only a folder directly below the root is deleted; a link is removed, not followed.
+    const juce::File folder = getFile (bankIndex, -1);
+    const auto cannotDelete = juce::Result::fail (permissionsText ("Error deleting the folder", folder));
+    if (folder.getFullPathName().isEmpty() || folder.getParentDirectory() != rootFolder)
+        return cannotDelete;
+    if (failsForTesting (FileChange::deleteBankFolder, folder) || ! folder.deleteRecursively (false))
+        return cannotDelete;
+
+    runProgramChange (
+        [&]
+        {
+            const Program templateProgram = bank.getTemplateProgram();
+            if (bankIndex == banks.getDefaultBankIndex())
+            {
+                const int neighbour = bankIndex > 0 ? bankIndex - 1 : 1;
+                if (! selectNeighbourOnDelete)
+                    selectBankByName (defaultProgramName, true);
+                else if (neighbour < banks.getNumBanks())
+                    setCurrentBank (neighbour, true);
+            }
+            banks.removeBank (bankIndex);
+            if (banks.getNumBanks() == 0)
+            {
+                banks.addOrReplaceBank (ProgramBank (defaultProgramName, templateProgram, application), true);
+                setCurrentBank (0, true);
+            }
+        });
+    notifyListenersOfBanksStructureChange (banks.getDefaultBankIndex(), -1, -1, -1, -1);
+    return juce::Result::ok();
+}
+
+juce::Result ProgramManager::renameBankNow (int bankIndex, const Norvex::String& newName, int openState)
+{
+    if (! isBank (bankIndex))
+        return juce::Result::fail ("Folder not found");
+    ProgramBank& bank = banks.getBank (bankIndex);
+    if (newName.equalsIgnoreCase (bank.getName()))
+        return juce::Result::ok();
+    if (bank.isReadOnly())
+        return juce::Result::fail ("Bank is read-only");
+    if (newName.isEmpty())
+        return juce::Result::fail ("Folder name cannot be empty");
+    for (const Norvex::String& checked : { newName, bank.getName() })
+        if (const auto check = checkName (checked); check.failed())
+            return check;
+
+    // A folder of that name that the list does not hold (another instance's) is not replaced.
+    const juce::File folder = getFile (bankIndex, -1);
+    const juce::File renamed = rootFolder.getChildFile (toJuce (newName));
+    if (banks.indexOfBank (newName) >= 0 || renamed.exists())
+        return juce::Result::fail ("A folder named " + quoted (newName)
+                                   + " already exists.\nPlease remove it and try again or choose another name.");
+    if (! folder.isDirectory())
+        folder.createDirectory(); // a failure shows as a failed rename
+
+    // One rename: a failure leaves the old folder and no partial copy.
+    std::error_code error;
+    if (! failsForTesting (FileChange::renameBankFolder, folder))
+        std::filesystem::rename (folder.getFullPathName().toStdString(), renamed.getFullPathName().toStdString(),
+                                 error);
+    else
+        error = std::make_error_code (std::errc::permission_denied);
+    if (error)
+        return juce::Result::fail ("Error renaming folder");
+
+    juce::Result written = juce::Result::ok();
+    runProgramChange (
+        [&]
+        {
+            bank.setName (newName);
+            for (int i = 0; i < bank.getNumPrograms(); ++i)
+            {
+                bank.getProgram (i).setBank (newName);
+                bank.getProgram (i).setVersion (bank.getVersion());
+            }
+        });
+    for (int i = 0; i < bank.getNumPrograms(); ++i)
+    {
+        const Program& program = bank.getProgram (i);
+        if (program.getName().equals (defaultProgramName) || program.isUnsaved())
+            continue;
+        // The file gets the saved values: edits of the current program stay unsaved.
+        Program copy (program);
+        if (isCurrentProgram (bankIndex, i))
+        {
+            copy.revertChanges (false);
+            copy.setModified (false);
+        }
+        const juce::File file = getFile (bankIndex, i);
+        if (writeProgram (copy, file).failed() && written.wasOk())
+            written = juce::Result::fail (permissionsText ("Error while saving the " + itemKind, renamed));
+    }
+    // The folder was renamed whatever the rewrites gave: the views must show it under its new name.
+    notifyListenersOfBanksStructureChange (bankIndex, -1, bankIndex, -1, openState);
+    return written;
 }
 
 //==============================================================================

@@ -22,7 +22,7 @@
 // works on a bank list held in memory and keeps it and the disk in step when it creates a bank and
 // when it stores, overwrites, renames and moves a program; each of these returns a failure text
 // meant for the user. Reading the folders back is the owner's (the bank folder reader, with
-// getFileCodec() as its decoder); deleting is the views', which then call the notifications.
+// getFileCodec() as its decoder). It also deletes programs and banks and renames banks for the views.
 //
 // Threads: the operations run on the message thread. A caller on another thread (trace saving)
 // waits while its call runs there, and gives up (the call is withdrawn unless it has started) when
@@ -81,6 +81,10 @@ public:
     // One clipboard shared by every manager that has none of its own.
     virtual SettingsClipboard& getSettingsClipboard();
 
+    // Runs a change of the banks, their programs or the current selection. Here it just runs it;
+    // an owner whose audio thread reads the current program runs it inside its own guard.
+    virtual void runProgramChange (const std::function<void()>& change);
+
     // A new bank folder and a bank holding one program "Default" made from the current program
     // (no file is written for it), appended to the list.
     juce::Result createBank (const Norvex::String& name, int notification);
@@ -96,6 +100,30 @@ public:
     // Writes the program's saved values into the destination folder, moves the held program there
     // (a current program stays current with its edits) and deletes the old file.
     juce::Result moveProgram (int sourceBankIndex, int programIndex, int destinationBankIndex, int notification);
+
+    // Deletes a program's file and the program. A deleted current program hands over to its
+    // neighbour (or to the program "Default" when getSelectNeighbourOnDelete() is clear); an
+    // emptied bank gets a fresh "Default", made as createBank makes one, which becomes current.
+    juce::Result deleteProgram (int bankIndex, int programIndex);
+    // Deletes a bank's folder (one directly below the root; links inside are not followed) and the
+    // bank. A deleted current bank hands over as a program does; an emptied list gets a fresh bank
+    // "Default", as the folder reader adds one, which becomes current.
+    juce::Result deleteBank (int bankIndex);
+    // Renames a bank's folder in one step, then the bank, and rewrites its programs' files (the
+    // current program with its saved values; its edits stay). The same name in other letter case
+    // changes nothing. `openState` is passed on in the notification.
+    juce::Result renameBank (int bankIndex, const Norvex::String& newName, int openState);
+
+    // Hook for tests: when set, deleting a program file, deleting a bank folder and renaming a bank
+    // folder ask it first, and fail without touching the disk when it answers true.
+    enum class FileChange
+    {
+        deleteProgramFile,
+        deleteBankFolder,
+        renameBankFolder
+    };
+    using FileChangeFailure = bool (*) (FileChange change, const juce::File& item);
+    static void setFileChangeFailureForTesting (FileChangeFailure function);
 
     // The root folder (a -1 or unknown index), a bank's folder (program index -1) or a program's
     // file. A name that would leave its folder gives the empty File.
@@ -146,6 +174,13 @@ private:
     juce::Result saveProgramNow (int bankIndex, int programIndex, int notification);
     juce::Result renameProgramNow (int bankIndex, int programIndex, const Norvex::String& newName, int notification);
     juce::Result moveProgramNow (int sourceBankIndex, int programIndex, int destinationBankIndex, int notification);
+    juce::Result deleteProgramNow (int bankIndex, int programIndex);
+    juce::Result deleteBankNow (int bankIndex);
+    juce::Result renameBankNow (int bankIndex, const Norvex::String& newName, int openState);
+
+    // The program a new bank starts with: "Default" with the current program's settings, or the
+    // template's of `bank` when there is no current program.
+    Norvex::Program makeSeedProgram (const Norvex::ProgramBank& bank);
 
     bool isBank (int bankIndex) const;
     bool isProgram (int bankIndex, int programIndex) const;

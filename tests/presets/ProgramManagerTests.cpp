@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,10 +109,39 @@ public:
         program.setMetadata ("Stamp", Norvex::Variant ("stamped"));
     }
     void programSavedAs() override { hooks.push_back ("saved as"); }
+    void runProgramChange (const std::function<void()>& change) override
+    {
+        ++changes;
+        inChange = true;
+        change();
+        inChange = false;
+    }
+    void setCurrentBank (int index, bool flag) override
+    {
+        selectionsInChange.push_back (inChange);
+        ProgramManager::setCurrentBank (index, flag);
+    }
+    void setCurrentProgram (int index, bool force) override
+    {
+        selectionsInChange.push_back (inChange);
+        ProgramManager::setCurrentProgram (index, force);
+    }
 
     std::vector<std::string> hooks;
     bool onMessageThread = false;
+    // Changes run through runProgramChange, and whether each selection ran inside one.
+    int changes = 0;
+    bool inChange = false;
+    std::vector<bool> selectionsInChange;
 };
+
+// The file change a test makes fail.
+std::optional<ProgramManager::FileChange> failingChange;
+
+bool failForcedChange (ProgramManager::FileChange change, const juce::File&)
+{
+    return failingChange == change;
+}
 
 // Banks "Default" (Default) and "Rock" (Default, Clean, Lead, Fixed: read-only) and "Jazz"
 // (Default, lead) on disk and in memory; "Rock" is current with "Clean" current.
@@ -146,7 +176,12 @@ protected:
         deliverPostedCalls();
     }
 
-    void TearDown() override { Norvex::File::setRenameFunctionForTesting (nullptr); }
+    void TearDown() override
+    {
+        Norvex::File::setRenameFunctionForTesting (nullptr);
+        ProgramManager::setFileChangeFailureForTesting (nullptr);
+        failingChange.reset();
+    }
 
     bool enciphered() const { return GetParam(); }
     std::string kind() const { return enciphered() ? "Trace" : "Preset"; }
@@ -582,4 +617,251 @@ TEST (ProgramManager, SelectionAndTheSharedClipboard)
     EXPECT_EQ (&presets.getSettingsClipboard(), &traces.getSettingsClipboard());
     EXPECT_EQ (presets.getSettingsClipboard(), nullptr);
     EXPECT_TRUE (presets.getSelectNeighbourOnDelete());
+}
+
+TEST_P (ProgramManagerFiles, DeletionAndFolderRenameRefusalsChangeNothing)
+{
+    ProgramManager::setFileChangeFailureForTesting (failForcedChange);
+    fs::create_directories (root / "Stray");
+    const auto folderText = [&] (const char* what, const char* folder) {
+        return std::string (what) + ".\nPlease check your user permissions for the folder:\n"
+               + (root / folder).string();
+    };
+    const auto readOnlyJazz = [this] (const std::function<juce::Result()>& operation)
+    {
+        jazz().setReadOnly (true);
+        const auto result = operation();
+        jazz().setReadOnly (false);
+        return result;
+    };
+    const auto failing = [] (ProgramManager::FileChange change, const std::function<juce::Result()>& operation)
+    {
+        failingChange = change;
+        const auto result = operation();
+        failingChange.reset();
+        return result;
+    };
+    using Change = ProgramManager::FileChange;
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Result()> operation;
+        std::string message;
+    };
+    const Case cases[] = {
+        { "delete a read-only program", [&] { return manager.deleteProgram (1, 3); }, "{kind} is read-only" },
+        { "delete a missing program", [&] { return manager.deleteProgram (1, 9); }, "{kind} not found" },
+        { "delete without a bank", [&] { return manager.deleteProgram (-1, 0); }, "{kind} not found" },
+        { "program file that stays",
+          [&] { return failing (Change::deleteProgramFile, [&] { return manager.deleteProgram (1, 2); }); },
+          folderText ("Error deleting the {kind}", "Rock") },
+        { "delete a read-only bank", [&] { return readOnlyJazz ([&] { return manager.deleteBank (2); }); },
+          "Bank is read-only" },
+        { "delete a missing bank", [&] { return manager.deleteBank (5); }, "Folder not found" },
+        { "folder that stays",
+          [&] { return failing (Change::deleteBankFolder, [&] { return manager.deleteBank (2); }); },
+          folderText ("Error deleting the folder", "Jazz") },
+        { "rename a read-only bank", [&] { return readOnlyJazz ([&] { return manager.renameBank (2, "Bop", 1); }); },
+          "Bank is read-only" },
+        { "rename to nothing", [&] { return manager.renameBank (2, "", 1); }, "Folder name cannot be empty" },
+        { "rename out of the root", [&] { return manager.renameBank (2, "../x", 1); },
+          "Invalid file name (contains a path separator): ../x" },
+        { "rename onto a listed bank", [&] { return manager.renameBank (2, "ROCK", 1); },
+          "A folder named 'ROCK' already exists.\nPlease remove it and try again or choose another name." },
+        { "rename onto a folder not listed", [&] { return manager.renameBank (2, "Stray", 1); },
+          "A folder named 'Stray' already exists.\nPlease remove it and try again or choose another name." },
+        { "folder that cannot be renamed",
+          [&] { return failing (Change::renameBankFolder, [&] { return manager.renameBank (2, "Bop", 1); }); },
+          "Error renaming folder" },
+    };
+    const auto filesBefore = filesBelow (root);
+    for (const auto& c : cases)
+    {
+        const juce::Result result = c.operation();
+        EXPECT_TRUE (result.failed()) << c.what;
+        EXPECT_EQ (result.getErrorMessage().toStdString(), withKind (c.message, kind())) << c.what;
+        EXPECT_EQ (filesBelow (root), filesBefore) << c.what;
+        EXPECT_EQ (delivered(), std::vector<std::string>()) << c.what;
+    }
+    EXPECT_TRUE (fs::is_directory (root / "Jazz"));
+    EXPECT_FALSE (fs::exists (root / "Bop"));
+    EXPECT_EQ (banks.getNumBanks(), 3);
+    EXPECT_EQ (programNames (rock()), std::vector<std::string> ({ "Default", "Clean", "Lead", "Fixed" }));
+    EXPECT_EQ (jazz().getName().toStdString(), "Jazz");
+    EXPECT_EQ (banks.getDefaultBankIndex(), 1);
+    EXPECT_EQ (rock().getCurrentProgramIndex(), 1);
+
+    // Banks whose names are no folder below the root are refused before anything is deleted.
+    for (const char* name : { "..", "" })
+    {
+        banks.addOrReplaceBank (ProgramBank (name, makeTemplate(), &application), false);
+        EXPECT_TRUE (manager.deleteBank (banks.getNumBanks() - 1).failed()) << name;
+        EXPECT_TRUE (fs::is_directory (root)) << name;
+    }
+    EXPECT_EQ (filesBelow (root), filesBefore);
+}
+
+TEST_P (ProgramManagerFiles, DeletingAProgramHandsOverToANeighbour)
+{
+    const ProgramBank original = rock(); // Default, Clean, Lead, Fixed
+    struct Case
+    {
+        bool neighbour;
+        int current;
+        int deleted;
+        std::vector<std::string> names;
+        int expectedCurrent;
+    };
+    const Case cases[] = {
+        { true, 1, 1, { "Default", "Lead", "Fixed" }, 0 },   // the one before
+        { true, 0, 0, { "Clean", "Lead", "Fixed" }, 0 },     // the first: the next, then first
+        { false, 2, 2, { "Default", "Clean", "Fixed" }, 0 }, // the seed
+        { true, 1, 2, { "Default", "Clean", "Fixed" }, 1 },  // another one: the current stays
+        { true, 2, 1, { "Default", "Lead", "Fixed" }, 1 },   // one before the current
+    };
+    for (const auto& c : cases)
+    {
+        banks.addOrReplaceBank (original, true);
+        for (int p = 0; p < 3; ++p)
+            ASSERT_TRUE (manager.saveProgram (1, p, 0).wasOk());
+        rock().setCurrentProgramIndex (c.current);
+        manager.setSelectNeighbourOnDelete (c.neighbour);
+        manager.selectionsInChange.clear();
+        const std::string name = rock().getProgram (c.deleted).getName().toStdString();
+        delivered();
+
+        ASSERT_TRUE (manager.deleteProgram (1, c.deleted).wasOk()) << name;
+        EXPECT_EQ (programNames (rock()), c.names) << name;
+        EXPECT_EQ (rock().getCurrentProgramIndex(), c.expectedCurrent) << name;
+        EXPECT_FALSE (fs::exists (fileOf ("Rock", name))) << name;
+        for (const auto& kept : c.names)
+            EXPECT_EQ (fs::exists (fileOf ("Rock", kept)), kept != "Fixed") << kept;
+        EXPECT_EQ (delivered(), std::vector<std::string> ({ "structure 1 -1 -1 -1 -1" })) << name;
+        for (const bool inside : manager.selectionsInChange)
+            EXPECT_TRUE (inside) << name << ": selections change the banks inside runProgramChange";
+    }
+}
+
+TEST_P (ProgramManagerFiles, EmptiedBanksAndListsGetAFreshSeed)
+{
+    // A folder holding only "default" (its file replaced the seed, ignoring case): deletable, and
+    // the emptied bank gets a fresh "Default", which is not written, as a new bank's.
+    for (const bool neighbour : { true, false })
+    {
+        ProgramBank solo ("Solo", makeTemplate(), &application);
+        solo.addOrReplaceProgram (Program ("default", makeTemplate()), true);
+        ASSERT_EQ (programNames (solo), std::vector<std::string> ({ "default" }));
+        banks.addOrReplaceBank (solo, true);
+        const int bank = banks.indexOfBank ("Solo");
+        ASSERT_TRUE (manager.saveProgram (bank, 0, 0).wasOk());
+        manager.setSelectNeighbourOnDelete (neighbour);
+        delivered();
+
+        ASSERT_TRUE (manager.deleteProgram (bank, 0).wasOk());
+        EXPECT_EQ (programNames (banks.getBank (bank)), std::vector<std::string> ({ "Default" })) << neighbour;
+        EXPECT_EQ (banks.getBank (bank).getCurrentProgramIndex(), 0) << neighbour;
+        EXPECT_TRUE (fs::is_empty (root / "Solo")) << neighbour;
+        EXPECT_EQ (delivered(), std::vector<std::string> ({ "structure " + std::to_string (bank) + " -1 -1 -1 -1" }));
+        ASSERT_TRUE (manager.deleteBank (bank).wasOk());
+    }
+
+    // A list holding only a bank "default" (the folder reader took it for "Default", ignoring case):
+    // deleting it leaves a fresh bank "Default", current.
+    Norvex::ProgramBankAggregator single (&application);
+    single.addOrReplaceBank (ProgramBank ("default", makeTemplate(), &application), true);
+    fs::create_directories (root / "default");
+    ProgramManager onlyDefault (single, juce::File (root.string()), "cvup", false, std::string(), "Preset",
+                                &application);
+    onlyDefault.setSelectNeighbourOnDelete (GetParam());
+    ASSERT_TRUE (onlyDefault.deleteBank (0).wasOk());
+    ASSERT_EQ (single.getNumBanks(), 1);
+    EXPECT_EQ (single.getBank (0).getName().toStdString(), "Default");
+    EXPECT_EQ (single.getDefaultBankIndex(), 0);
+    EXPECT_EQ (single.getBank (0).getCurrentProgramIndex(), 0);
+    EXPECT_FALSE (fs::exists (root / "default"));
+    deliverPostedCalls();
+}
+
+TEST_P (ProgramManagerFiles, DeletingABankHandsOverAndFollowsNoLink)
+{
+    // A link inside the folder names a folder outside the root: the link goes, its files stay.
+    const fs::path outside = home.path() / "Outside";
+    writeFileBytes (outside / "keep.txt", "kept");
+    fs::create_directory_symlink (outside, root / "Jazz" / "link");
+
+    banks.setDefaultBankIndex (2);
+    manager.setSelectNeighbourOnDelete (true);
+    ASSERT_TRUE (manager.deleteBank (2).wasOk());
+    EXPECT_FALSE (fs::exists (root / "Jazz"));
+    EXPECT_EQ (readFileBytes (outside / "keep.txt"), "kept");
+    EXPECT_EQ (banks.getNumBanks(), 2);
+    EXPECT_EQ (banks.getDefaultBankIndex(), 1) << "the bank before it";
+    EXPECT_EQ (delivered(), std::vector<std::string> ({ "structure 1 -1 -1 -1 -1" }));
+
+    // The current bank at 0 hands over to bank 1, which then becomes bank 0.
+    banks.setDefaultBankIndex (0);
+    ASSERT_TRUE (manager.deleteBank (0).wasOk());
+    EXPECT_EQ (banks.getBank (0).getName().toStdString(), "Rock");
+    EXPECT_EQ (banks.getDefaultBankIndex(), 0);
+    EXPECT_FALSE (fs::exists (root / "Default"));
+    EXPECT_EQ (delivered(), std::vector<std::string> ({ "structure 0 -1 -1 -1 -1" }));
+    for (const bool inside : manager.selectionsInChange)
+        EXPECT_TRUE (inside);
+    EXPECT_EQ (manager.changes, 2);
+
+    // Without neighbours the bank "Default" takes over; without one the index just follows.
+    banks.addOrReplaceBank (ProgramBank ("Default", makeTemplate(), &application), false);
+    banks.addOrReplaceBank (ProgramBank ("Blues", makeTemplate(), &application), true);
+    manager.setSelectNeighbourOnDelete (false);
+    ASSERT_TRUE (manager.deleteBank (2).wasOk());
+    EXPECT_EQ (banks.getBank (banks.getDefaultBankIndex()).getName().toStdString(), "Default");
+    delivered();
+}
+
+TEST_P (ProgramManagerFiles, RenamingAFolderMovesAndRewritesItsPrograms)
+{
+    // "Clean" is current with an edit that is not saved.
+    Program& clean = rock().getProgram (1);
+    clean.setParameterValue (0, 0.1f);
+    clean.setModified (true);
+
+    ASSERT_TRUE (manager.renameBank (1, "Live", 1).wasOk());
+    EXPECT_FALSE (fs::exists (root / "Rock"));
+    EXPECT_EQ (rock().getName().toStdString(), "Live");
+    EXPECT_EQ (delivered(), std::vector<std::string> ({ "structure 1 -1 1 -1 1" }));
+    for (const char* name : { "Clean", "Lead", "Fixed" })
+        EXPECT_EQ (
+            programIn (fileOf ("Live", name)).getProperty ("Attributes").getProperty ("Bank").getString().toStdString(),
+            "Live")
+            << name;
+    EXPECT_DOUBLE_EQ (programIn (fileOf ("Live", "Clean"))
+                          .getProperty ("Parameters")
+                          .getElements()
+                          ->
+                          operator[] (0)
+                          .getProperty ("Parameter 0")
+                          .getDouble(),
+                      0.5)
+        << "the file holds the saved values";
+    EXPECT_FLOAT_EQ (rock().getProgram (1).getParameter (0).value, 0.1f);
+    EXPECT_TRUE (rock().getProgram (1).isModified());
+    EXPECT_EQ (rock().getProgram (2).getBank().toStdString(), "Live");
+    EXPECT_GT (manager.changes, 0);
+
+    // Other letter case alone: nothing changes, nothing is posted.
+    const auto filesBefore = filesBelow (root);
+    EXPECT_TRUE (manager.renameBank (1, "LIVE", 0).wasOk());
+    EXPECT_EQ (filesBelow (root), filesBefore);
+    EXPECT_EQ (rock().getName().toStdString(), "Live");
+    EXPECT_EQ (delivered(), std::vector<std::string>());
+
+    // Files that cannot be rewritten after the rename: the failure is told, the rename is posted.
+    Norvex::File::setRenameFunctionForTesting (failingRename);
+    const auto result = manager.renameBank (2, "Bop", 0);
+    EXPECT_EQ (result.getErrorMessage().toStdString(),
+               withKind ("Error while saving the {kind}.\nPlease check your user permissions for the folder:\n", kind())
+                   + (root / "Bop").string());
+    EXPECT_TRUE (fs::exists (fileOf ("Bop", "lead")));
+    EXPECT_EQ (jazz().getName().toStdString(), "Bop");
+    EXPECT_EQ (delivered(), std::vector<std::string> ({ "structure 2 -1 2 -1 0" }));
 }

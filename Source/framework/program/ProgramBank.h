@@ -53,6 +53,8 @@ public:
     Result fromVariant (const Variant& json, ProgramReadHandler* handler);
 
     const String& getName() const { return name; }
+    // The bank's own name only: its programs keep the bank name they carry.
+    void setName (const String& newName) { name = newName; }
     int getVersion() const { return version; }
     int getNumPrograms() const { return programs.size(); }
     Program& getProgram (int index) { return *programs[index]; }

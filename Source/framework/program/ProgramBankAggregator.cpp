@@ -89,6 +89,17 @@ int ProgramBankAggregator::indexOfBank (const String& bankName) const
     return -1;
 }
 
+void ProgramBankAggregator::removeBank (int index)
+{
+    if (index < 0 || index >= banks.size())
+        return;
+    banks.removeAndReturn (index);
+    if (defaultBankIndex > index || (defaultBankIndex == index && defaultBankIndex > 0))
+        --defaultBankIndex;
+    if (defaultBankIndex >= banks.size())
+        defaultBankIndex = banks.size() - 1;
+}
+
 void ProgramBankAggregator::removeAllBanks()
 {
     banks.clear();

@@ -35,6 +35,9 @@ public:
     void setDefaultBankIndex (int index);
     // Index of the first bank named `bankName` ignoring case, -1 when there is none.
     int indexOfBank (const String& bankName) const;
+    // Removes the bank at `index` (ignored when out of range). The default index moves down by one
+    // when it pointed after the removed bank, or at it and above 0; an emptied list has none.
+    void removeBank (int index);
     // Removes every bank; no bank is the default any more.
     void removeAllBanks();
 

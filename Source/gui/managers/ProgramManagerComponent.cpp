@@ -7,14 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
-juce::String toJuce (const Norvex::String& text)
-{
-    return juce::String::fromUTF8 (text.toUTF8());
-}
-} // namespace
-
 ProgramManagerComponent::ProgramManagerComponent()
 {
     for (const auto* name : { "AddFolder", "AddProgram", "SaveProgram", "CurrentProgramOptions" })
@@ -140,8 +132,6 @@ void ProgramManagerComponent::resized()
     setScaledBounds (*treeView, 12, (int) m, baseWidth - 24, (int) (h - m));
     treeView->getViewport()->setScrollBarThickness ((int) (10.0 * scale));
 }
-
-void ProgramManagerComponent::mouseDown (const juce::MouseEvent&) {}
 
 void ProgramManagerComponent::visibilityChanged()
 {

@@ -9,6 +9,13 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+
+// A name typed into a name dialog as it becomes a folder or file name: white space around it and
+// trailing dots go (removeTrailingDotsAndSpaces), and leading dots too, since the folder reader
+// skips folders whose names start with a dot.
+juce::String removeTrailingDotsAndSpaces (const juce::String& text);
+juce::String cleanItemName (const juce::String& text);
 
 // The base of the manager views: four icon buttons over the program tree of one program manager,
 // whose folders open onto tables of their programs. It keeps the tree in step with the manager's
@@ -49,6 +56,58 @@ public:
     // The prompts in use by every view (the standard ones at first). Message thread only.
     static UserPrompts& getUserPrompts();
 
+    // How addProgram's program was made; CreateNew names it with newProgramKindName.
+    struct AddProgramEventType
+    {
+        enum Value
+        {
+            SaveAsNew = 0,
+            CreateNew = 1,
+            Duplicate = 2
+        };
+    };
+
+    // The item menu's own ids; the subclasses' ids lie below them.
+    enum MenuItemId
+    {
+        newFolderItemId = 16384,
+        saveToFolderItemId = 16385,
+        renameItemId = 16386,
+        deleteItemId = 16387,
+        duplicateItemId = 16388,
+        showInFolderItemId = 16389,
+        saveItemId = 16390,
+        revertItemId = 16391,
+        copySettingsItemId = 16392,
+        pasteSettingsItemId = 16393,
+        closeAllFoldersItemId = 16394,
+        openFullBrowserItemId = 16395
+    };
+    // The entries of the two folder sub-menus, by position in their folder lists; handleMenuResult
+    // is told 0 for them.
+    static constexpr int firstMoveEntryId = 0x6000;
+    static constexpr int firstSaveToFolderEntryId = 0x7000;
+    static constexpr int maxFolderEntries = 0x1000;
+    // The disabled lines that describe the current program.
+    static constexpr int infoLineItemId = 0x5f00;
+
+    // A menu or dialog target by its folder and program names, found again (exactly) when the
+    // menu or a question closes: indices can shift meanwhile (a MIDI preset change drops an unsaved
+    // preset). No item has neither name, a folder only its name.
+    struct ItemTarget
+    {
+        juce::String bankName, programName;
+        bool hasBank = false, hasProgram = false;
+    };
+
+    // A built item menu with its target and the folders its sub-menu entries name.
+    struct ItemMenu
+    {
+        juce::PopupMenu menu;
+        ItemTarget target;
+        juce::StringArray moveTargets, saveTargets;
+    };
+
     ProgramManagerComponent();
     ~ProgramManagerComponent() override;
 
@@ -79,9 +138,9 @@ public:
     int getSelectedBankIndex() override { return lastSelectedBankIndex; }
     int getSelectedProgramIndex() override { return lastSelectedProgramIndex; }
 
-    void buttonClicked (juce::Button*) override {}
-    void actionListenerCallback (const juce::String&) override {}
-    void itemClicked (int, int, const juce::MouseEvent&, bool) override {}
+    void buttonClicked (juce::Button*) override;
+    void actionListenerCallback (const juce::String&) override;
+    void itemClicked (int bank, int program, const juce::MouseEvent& event, bool onOptionsDots) override;
     void itemDoubleClicked (int bank, int program, const juce::MouseEvent* event) override;
     void itemSelectionChanged (int bank, int program, bool isNowSelected) override;
     void banksStructureChanged (int bankToSelect, int programToSelect, int bankToShow, int programToShow,
@@ -99,6 +158,31 @@ public:
     juce::File getItemFile (int bank, int program) const;
     // Every bank but the one left out (or -1) and the seed folders, in the tree's order.
     juce::Array<int> getSortedBankIndices (int bankToLeaveOut) const;
+    // The item menu for no item (-1, -1), a folder (program -1) or a program, shown at the mouse;
+    // returns at once. The completion finds the target again by its names.
+    void showPopupMenuForItem (int bank, int program, bool withCurrentInfo, bool inManagerView);
+    ItemMenu createItemMenu (int bank, int program, bool withCurrentInfo, bool inManagerView);
+    // What the menu's completion does with result (0 when dismissed), then handleMenuResult.
+    void handleItemMenuResult (int result, const ItemMenu& menu);
+    // Saves a program in place, or as a new program when it cannot be overwritten.
+    void saveProgram (int bank, int program);
+
+    // The name dialogs (asynchronous; one at a time in activeDialog) and the deletions (which ask
+    // in modal loops). Failures end in the error box.
+    void addBank();
+    void addProgram (const Norvex::Program& program, int bank, const juce::String& proposedName,
+                     AddProgramEventType::Value eventType, bool fromCurrentProgram);
+    void renameProgram (int bank, int program);
+    void renameBank (int bank);
+    void deleteProgram (const ItemTarget& target);
+    void deleteBank (const ItemTarget& target);
+
+    ItemTarget makeTarget (int bank, int program) const;
+    // (bank, program) of the target now, (-1, -1) when it is gone (or is no item).
+    std::pair<int, int> findTarget (const ItemTarget& target) const;
+    // The first bank whose name is exactly this one; -1 when none.
+    int findBankExactly (const juce::String& name) const;
+
     // An asynchronous "Error" box with one "OK" button, over the editor when the view is in one.
     void showErrorBox (const juce::String& message);
     // The editor the view is in, or null.
@@ -108,6 +192,24 @@ public:
     ProgramManagerTreeView* getTreeView() const noexcept { return treeView.get(); }
 
 protected:
+    static juce::String toJuce (const Norvex::String& text) { return juce::String::fromUTF8 (text.toUTF8()); }
+    static Norvex::String fromJuce (const juce::String& text) { return Norvex::String (text.toRawUTF8()); }
+    // A modal OK/Cancel question over the editor; true for OK.
+    bool askOkCancel (const juce::String& title, const juce::String& message);
+    // The program a new-program action stores: createNewProgram, or a copy of `source`.
+    Norvex::Program makeProgramToAdd (const Norvex::Program& source);
+    AddProgramEventType::Value getAddEventType() const;
+    juce::String getAddKindName (AddProgramEventType::Value eventType) const;
+    // Opens a name dialog whose OK runs action with the cleaned name and the folder list's
+    // selected index (-1 without a list); a failed result is shown in the error box.
+    void openNameDialog (const juce::String& title, const juce::String& message, const juce::String& editorName,
+                         const juce::String& initialText, const juce::StringArray* folderNames, int selectedFolder,
+                         std::function<juce::Result (const juce::String& name, int folderIndex)> action);
+    void runRevert();
+    void runCopySettings();
+    void runPasteSettings();
+    bool isAnyFolderOpen() const;
+
     // The program at the current index of the current bank, or null when the current bank index
     // is below 0 or outside the banks, or the program index is outside its bank.
     Norvex::Program* getCurrentProgram() const;

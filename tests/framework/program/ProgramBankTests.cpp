@@ -21,6 +21,16 @@ ApplicationDescriptor makeApplication()
     return app;
 }
 
+// A list of names whose element `current` is current, with `removed` removed: what stays and which
+// element is current then.
+struct RemovalCase
+{
+    int current;
+    int removed;
+    std::vector<std::string> names;
+    int expectedCurrent;
+};
+
 Program makeTemplate()
 {
     Program program ("Init", 2, "Corvane");
@@ -113,13 +123,7 @@ TEST (ProgramBankTests, SortByLowerCasedNameKeepsTheCurrentProgram)
 TEST (ProgramBankTests, RemovalMovesTheCurrentIndexWithItsProgram)
 {
     // Bank "Init", "A", "B", "C": removing before, at or after the current program.
-    struct Case
-    {
-        int current;
-        int removed;
-        std::vector<std::string> names;
-        int expectedCurrent;
-    };
+    using Case = RemovalCase;
     const Case cases[] = {
         { 2, 1, { "Init", "B", "C" }, 1 },      // before: the index follows its program
         { 2, 2, { "Init", "A", "C" }, 1 },      // the current one: the program before it
@@ -350,6 +354,45 @@ TEST (ProgramBankAggregatorTests, LookupSelectionAndRemoval)
     EXPECT_EQ (list.getDefaultBankIndex(), -1);
     list.setDefaultBankIndex (0);
     EXPECT_EQ (list.getDefaultBankIndex(), -1);
+}
+
+TEST (ProgramBankAggregatorTests, RemovingABankMovesTheDefaultIndexWithItsBank)
+{
+    // Banks "A", "B", "C": removing before, at or after the default bank.
+    using Case = RemovalCase;
+    const Case cases[] = {
+        { 2, 1, { "A", "C" }, 1 },      // before: the index follows its bank
+        { 1, 1, { "A", "C" }, 0 },      // the default one: the bank before it
+        { 0, 0, { "B", "C" }, 0 },      // the first and default: the new first
+        { 0, 2, { "A", "B" }, 0 },      // after: unchanged
+        { 2, 2, { "A", "B" }, 1 },      // the last and default
+        { 1, 5, { "A", "B", "C" }, 1 }, // out of range: nothing
+    };
+    const auto app = makeApplication();
+    for (const auto& c : cases)
+    {
+        ProgramBankAggregator list (&app);
+        for (const char* name : { "A", "B", "C" })
+            list.addOrReplaceBank (ProgramBank (name, makeTemplate(), &app), false);
+        list.setDefaultBankIndex (c.current);
+
+        list.removeBank (c.removed);
+
+        std::vector<std::string> names;
+        for (int i = 0; i < list.getNumBanks(); ++i)
+            names.push_back (list.getBank (i).getName().toStdString());
+        EXPECT_EQ (names, c.names) << c.current << " " << c.removed;
+        EXPECT_EQ (list.getDefaultBankIndex(), c.expectedCurrent) << c.current << " " << c.removed;
+    }
+
+    ProgramBankAggregator single (&app);
+    single.addOrReplaceBank (ProgramBank ("A", makeTemplate(), &app), true);
+    single.getBank (0).setName ("Renamed");
+    EXPECT_EQ (single.indexOfBank ("renamed"), 0);
+    EXPECT_EQ (single.getBank (0).getProgram (0).getBank().toStdString(), "A") << "programs keep their bank name";
+    single.removeBank (0);
+    EXPECT_EQ (single.getNumBanks(), 0);
+    EXPECT_EQ (single.getDefaultBankIndex(), -1);
 }
 
 TEST (ProgramBankAggregatorTests, PreferredBank)

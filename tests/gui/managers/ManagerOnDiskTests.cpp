@@ -51,11 +51,6 @@ protected:
             names.add (folder (row).name);
         return names;
     }
-    // Waits for a rebuild posted by the manager: every rebuild makes a new root item.
-    bool waitForRebuild (const juce::TreeViewItem* before)
-    {
-        return BrowserWindow::pumpUntil ([&] { return tree().getRootItem() != before; });
-    }
 };
 
 TEST_F (ManagerOnDisk, LoadedFoldersShowInNameOrderWithoutTheSeeds)
@@ -121,14 +116,14 @@ TEST_F (ManagerOnDisk, NotificationsRebuildInPlaceAndNewFoldersAreSelectedAndCen
 
     // Five -1: the same folders open, the same selection, the same position.
     manager->notifyListenersOfBanksStructureChange (-1, -1, -1, -1, -1);
-    ASSERT_TRUE (waitForRebuild (tree().getRootItem()));
+    ASSERT_TRUE (waitForRebuild (view.rebuilds));
     EXPECT_TRUE (BrowserWindow::pumpUntil ([&] { return tree().getViewport()->getViewPositionY() == 600; }));
     for (int row = 0; row < 40; ++row)
         EXPECT_EQ (folder (row).isOpen(), row == 1 || row == 5 || row == 30) << row;
     EXPECT_TRUE (folder (7).isSelected());
 
     // A new folder sorting below the view is selected, opened and brought to the middle.
-    const auto* before = tree().getRootItem();
+    int before = view.rebuilds;
     ASSERT_TRUE (manager->createBank ("Folder 25a", ProgramManager::namedStructureNotification).wasOk());
     ASSERT_TRUE (waitForRebuild (before));
     auto* created = tree().findItem (banks.indexOfBank ("Folder 25a"), -1);
@@ -146,7 +141,7 @@ TEST_F (ManagerOnDisk, NotificationsRebuildInPlaceAndNewFoldersAreSelectedAndCen
     // A program revealed in a closed folder opens that folder.
     const int bank = banks.indexOfBank ("Folder 12");
     ASSERT_FALSE (tree().findItem (bank, -1)->isOpen());
-    before = tree().getRootItem();
+    before = view.rebuilds;
     manager->notifyListenersOfBanksStructureChange (-1, -1, bank, 1, -1);
     ASSERT_TRUE (waitForRebuild (before));
     EXPECT_TRUE (BrowserWindow::pumpUntil ([&] { return tree().findItem (bank, -1)->isOpen(); }));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../browsers/BrowserWindow.h"
 #include "gui/managers/LibraryEditorInterface.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/managers/ProgramManagerTreeViewTable.h"
@@ -10,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -102,6 +104,20 @@ public:
         calls.add ("result " + juce::String (result) + " " + juce::String (bank) + " " + juce::String (program));
     }
     void currentProgramChanged() override { calls.add ("current changed"); }
+    void onBanksStructureChanged() override { ++rebuilds; }
+    // With hookItems set, each hook adds one entry naming itself.
+    void addBackgroundMenuItems (juce::PopupMenu& menu) override { addHookItem (menu, 1, "Hook background"); }
+    void addFolderMenuItems (juce::PopupMenu& menu, int) override { addHookItem (menu, 2, "Hook folder"); }
+    void addCurrentProgramMenuItems (juce::PopupMenu& menu, bool) override { addHookItem (menu, 3, "Hook current"); }
+    void addProgramMenuItems (juce::PopupMenu& menu, bool, int, int) override { addHookItem (menu, 4, "Hook program"); }
+    void addHookItem (juce::PopupMenu& menu, int id, const char* text)
+    {
+        if (hookItems)
+            menu.addItem (id, text);
+    }
+    bool hookItems = false;
+    // Tree rebuilds so far (initialise and every bank-structure notification).
+    int rebuilds = 0;
     void setFavourite (int, const juce::String&, const juce::String&, bool, bool) override {}
     bool isFavourite (int, const juce::String&, const juce::String&) override { return false; }
     void fillRows (int bankIndex, juce::XmlElement& data) override
@@ -152,6 +168,8 @@ struct ScopedPrompts
         {
             questions.add (title + ": " + message);
             lastEditor = editor;
+            if (duringQuestion)
+                duringQuestion();
             if (answers.empty())
                 return true;
             const bool answer = answers.front();
@@ -166,6 +184,8 @@ struct ScopedPrompts
 
     juce::StringArray errors, questions;
     std::deque<bool> answers;
+    // Runs while a question is open (as the message loop of a modal box would run other work).
+    std::function<void()> duringQuestion;
     juce::Array<juce::File> revealed;
     juce::Component* lastEditor = nullptr;
 };
@@ -194,6 +214,11 @@ protected:
         view.baseHeight = height;
         view.setSize (width, height);
         view.initialise (*manager, banks, root.getFullPathName(), "cvup", "Preset");
+    }
+    // Runs posted notifications until the tree was rebuilt once more than `before` times.
+    bool waitForRebuild (int before)
+    {
+        return BrowserWindow::pumpUntil ([&] { return view.rebuilds > before; });
     }
 };
 } // namespace corvane::test

@@ -1,3 +1,4 @@
+#include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/PluginProperties.h"
 #include "presets/core/PackRatings.h"
 
@@ -37,4 +38,32 @@ TEST (ProcessorFolders, LieUnderTheProductFolderOfTheirBase)
         EXPECT_EQ (c.getter().getFullPathName().toStdString(), under (c.base, c.tail));
         EXPECT_EQ (&c.getter(), &c.getter());
     }
+}
+
+// The preset views' changes of the user banks run as program changes of the host adapter, and a
+// deleted current preset hands over to its neighbour there.
+TEST (ProcessorFolders, PresetViewChangesRunAsProgramChanges)
+{
+    struct Observed : CorvaneProfilerAudioProcessor
+    {
+        int depthDuringChange()
+        {
+            int depth = -1;
+            runProgramChange ([&] { depth = handOver.getChangeDepth(); });
+            return depth;
+        }
+        int depthNow() const { return handOver.getChangeDepth(); }
+    } processor;
+    EXPECT_EQ (processor.depthDuringChange(), 1);
+    EXPECT_EQ (processor.depthNow(), 0);
+
+    auto& banks = processor.getProgramBanks();
+    ASSERT_TRUE (processor.createBank ("Live", ProgramManager::noNotification).wasOk());
+    const int live = banks.indexOfBank ("Live");
+    ASSERT_TRUE (processor.saveProgramAs (processor.getTemplateProgram(), "Song", live, true, 0).wasOk());
+    ASSERT_EQ (processor.getCurrentProgramObject()->getName().toStdString(), "Song");
+    ASSERT_TRUE (processor.deleteProgram (live, banks.getBank (live).indexOfProgram ("Song")).wasOk());
+    EXPECT_EQ (processor.getCurrentProgramObject()->getName().toStdString(), "Default");
+    ASSERT_TRUE (processor.deleteBank (banks.indexOfBank ("Live")).wasOk());
+    EXPECT_EQ (banks.indexOfBank ("Live"), -1);
 }
