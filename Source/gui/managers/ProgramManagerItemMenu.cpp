@@ -21,6 +21,8 @@ void ProgramManagerComponent::mouseDown (const juce::MouseEvent& e)
 void ProgramManagerComponent::buttonClicked (juce::Button* button)
 {
     const int index = buttons.indexOf (dynamic_cast<juce::DrawableButton*> (button));
+    if (! initialised)
+        return;
     const int currentBank = bankAggregator != nullptr ? bankAggregator->getDefaultBankIndex() : -1;
     const int currentProgram =
         getCurrentProgram() != nullptr ? bankAggregator->getBank (currentBank).getCurrentProgramIndex() : -1;
@@ -41,7 +43,10 @@ void ProgramManagerComponent::buttonClicked (juce::Button* button)
             break;
         }
         case saveProgramButton: saveProgram (currentBank, currentProgram); break;
-        case currentProgramOptionsButton: showPopupMenuForItem (currentBank, currentProgram, true, true); break;
+        case currentProgramOptionsButton:
+            if (currentProgram != -1)
+                showPopupMenuForItem (currentBank, currentProgram, true, true);
+            break;
         default: break;
     }
 }
@@ -135,6 +140,9 @@ ProgramManagerComponent::ItemMenu ProgramManagerComponent::createItemMenu (int b
     auto& menu = built.menu;
     const bool isFolder = bank != -1 && program == -1;
     const bool isProgram = bank != -1 && program != -1;
+    // Indices that name no folder or program (a caller's stale row) give an empty menu.
+    if ((isFolder && ! built.target.hasBank) || (isProgram && ! built.target.hasProgram))
+        return built;
     const int selectedCount = treeView != nullptr ? treeView->getNumSelectedItems() : 0;
     auto* current = getCurrentProgram();
     const bool isCurrentDefault = current != nullptr && toJuce (current->getName()) == defaultName;

@@ -350,6 +350,8 @@ TEST_F (ManagerActions, MenusFollowTheTargetAndTheOptions)
                        endItems }));
     EXPECT_EQ (menuFor (1, 2, false, false), juce::StringArray ({ "Rename", "Move Preset To... > Blues", "Duplicate",
                                                                   "Delete", "Show in Explorer", "---" }));
+    EXPECT_EQ (menuFor (7, -1), juce::StringArray()) << "indices naming nothing";
+    EXPECT_EQ (menuFor (1, 9), juce::StringArray());
     EXPECT_EQ (menuFor (1, 1, true).joinIntoString ("|").upToFirstOccurrenceOf ("|Rename", false, false),
                "Current Preset Info [off]|Folder: Rock [off]|Preset: Lead [off]|---");
 
