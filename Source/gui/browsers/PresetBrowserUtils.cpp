@@ -1,5 +1,7 @@
 #include "gui/browsers/PresetBrowserUtils.h"
 
+#include "gui/controls/CorvaneResourceLoader.h"
+
 namespace PresetBrowserUtils
 {
 FavouriteColumnComponent::FavouriteColumnComponent (BrowserInterface& browserToUse) : browser (browserToUse)
@@ -29,5 +31,18 @@ void FavouriteColumnComponent::heartClicked()
 {
     // The button has already toggled itself; the owner stores the new state and broadcasts it.
     browser.setFavourite (row, first, second, heartButton.getToggleState(), true);
+}
+
+void setHeartImages (FavouriteColumnComponent& cell, juce::Colour tint)
+{
+    auto outline = CorvaneResourceLoader::getDrawable ("IconHeart.svg");
+    auto filled = CorvaneResourceLoader::getDrawable ("IconHeartFilled.svg");
+    if (outline != nullptr && filled != nullptr)
+    {
+        outline->replaceColour (juce::Colours::black, tint);
+        filled->replaceColour (juce::Colours::black, tint);
+        cell.heartButton.setImages (outline.get(), nullptr, nullptr, nullptr, filled.get());
+    }
+    cell.heartButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
 }
 } // namespace PresetBrowserUtils

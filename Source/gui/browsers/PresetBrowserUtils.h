@@ -32,4 +32,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FavouriteColumnComponent)
 };
+
+// Gives the cell's heart its outline and filled images ("IconHeart.svg", "IconHeartFilled.svg")
+// drawn in the tint, loaded again at each call so a colour change reaches them; a heart whose
+// images cannot be loaded keeps the ones it had. The filled heart's background stays clear.
+void setHeartImages (FavouriteColumnComponent& cell, juce::Colour tint);
 } // namespace PresetBrowserUtils

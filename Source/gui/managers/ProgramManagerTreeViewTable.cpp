@@ -1,7 +1,6 @@
 #include "gui/managers/ProgramManagerTreeViewTable.h"
 
 #include "gui/browsers/PresetBrowserUtils.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/managers/XmlRowAttributeComparator.h"
 
 // JUCE's listener list registers a stack iterator while it calls the listeners and removes it on
@@ -156,17 +155,9 @@ juce::Component* ProgramManagerTreeViewTableComponent::refreshComponentForCell (
     }
     cell->setRowAndItem (-1, dataInterface->getBankName (bankIndex),
                          element->getStringAttribute (getAttributeNameForColumn (nameColumnId)));
-    auto outline = CorvaneResourceLoader::getDrawable ("IconHeart.svg");
-    auto filled = CorvaneResourceLoader::getDrawable ("IconHeartFilled.svg");
-    if (outline != nullptr && filled != nullptr)
-    {
-        const auto colour =
-            isCurrentRow (rowNumber) ? juce::Colour (ProgramManagerTreeViewItem::accentColour) : juce::Colours::white;
-        outline->replaceColour (juce::Colours::black, colour);
-        filled->replaceColour (juce::Colours::black, colour);
-        cell->heartButton.setImages (outline.get(), nullptr, nullptr, nullptr, filled.get());
-    }
-    cell->heartButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+    PresetBrowserUtils::setHeartImages (*cell, isCurrentRow (rowNumber)
+                                                   ? juce::Colour (ProgramManagerTreeViewItem::accentColour)
+                                                   : juce::Colours::white);
     return cell;
 }
 
