@@ -135,6 +135,11 @@ juce::Result ProgramManager::saveProgram (int bankIndex, int programIndex, int n
     return onMessageThread ([&] { return saveProgramNow (bankIndex, programIndex, notification); });
 }
 
+juce::Result ProgramManager::saveFavourite (int bankIndex, int programIndex, bool favourite, int notification)
+{
+    return onMessageThread ([&] { return saveFavouriteNow (bankIndex, programIndex, favourite, notification); });
+}
+
 juce::Result ProgramManager::renameProgram (int bankIndex, int programIndex, const Norvex::String& newName,
                                             int notification)
 {
@@ -263,20 +268,51 @@ juce::Result ProgramManager::saveProgramNow (int bankIndex, int programIndex, in
 {
     if (! isProgram (bankIndex, programIndex))
         return juce::Result::fail (itemKind + " not found");
+    Program& held = banks.getBank (bankIndex).getProgram (programIndex);
+    Program copy (held);
+    if (const auto written = writeStoredCopy (bankIndex, programIndex, copy); written.failed())
+        return written;
+    held.copyValuesFrom (copy);
+    held.commitChanges();
+    held.setUnsaved (false);
+    notifyListeners (notification, bankIndex, programIndex, bankIndex, programIndex);
+    return juce::Result::ok();
+}
+
+juce::Result ProgramManager::saveFavouriteNow (int bankIndex, int programIndex, bool favourite, int notification)
+{
+    if (! isProgram (bankIndex, programIndex))
+        return juce::Result::fail (itemKind + " not found");
+    Program& held = banks.getBank (bankIndex).getProgram (programIndex);
+    if (held.isUnsaved())
+    {
+        held.setFavourited (favourite);
+        return juce::Result::ok();
+    }
+    // The file takes the saved values and the new flag; the held edits stay as they are.
+    Program copy (held);
+    copy.revertChanges (false);
+    copy.setFavourited (favourite);
+    if (const auto written = writeStoredCopy (bankIndex, programIndex, copy); written.failed())
+        return written;
+    held.setFavourited (favourite);
+    notifyListeners (notification, bankIndex, programIndex, bankIndex, programIndex);
+    return juce::Result::ok();
+}
+
+juce::Result ProgramManager::writeStoredCopy (int bankIndex, int programIndex, Program& copy)
+{
     ProgramBank& bank = banks.getBank (bankIndex);
-    Program& held = bank.getProgram (programIndex);
-    if (held.isReadOnly())
+    if (bank.getProgram (programIndex).isReadOnly())
         return juce::Result::fail (itemKind + " is read-only");
     if (const auto check = checkName (bank.getName()); check.failed())
         return check;
-    if (const auto check = checkName (held.getName()); check.failed())
+    if (const auto check = checkName (bank.getProgram (programIndex).getName()); check.failed())
         return check;
 
-    Program copy (held);
     copy.setBank (bank.getName());
     copy.setVersion (getVersionNumber());
     prepareProgramForSaving (copy);
-    held.copyValuesFrom (copy);
 
     const juce::File file = getFile (bankIndex, programIndex);
     const juce::File folder = file.getParentDirectory();
@@ -287,10 +323,6 @@ juce::Result ProgramManager::saveProgramNow (int bankIndex, int programIndex, in
         return juce::Result::fail ("Error while saving the " + itemKind
                                    + ".\nPlease check your user permissions for the folder:\n"
                                    + folder.getFullPathName());
-
-    held.commitChanges();
-    held.setUnsaved (false);
-    notifyListeners (notification, bankIndex, programIndex, bankIndex, programIndex);
     return juce::Result::ok();
 }
 

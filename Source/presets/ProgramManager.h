@@ -94,6 +94,10 @@ public:
                                 bool makeCurrent, int notification);
     // Overwrites the file of a program with the program held in the bank.
     juce::Result saveProgram (int bankIndex, int programIndex, int notification);
+    // Stores a program's favourite flag as saveProgram stores the program (same checks, texts and
+    // notification), but writes its saved values: unsaved edits stay held and unsaved, so a heart
+    // never saves changes the user did not save. An unsaved program only takes the flag.
+    juce::Result saveFavourite (int bankIndex, int programIndex, bool favourite, int notification);
     // Writes the program's saved values under the new name and deletes the old file; the
     // program keeps its place and its unsaved edits.
     juce::Result renameProgram (int bankIndex, int programIndex, const Norvex::String& newName, int notification);
@@ -172,6 +176,9 @@ private:
     juce::Result saveProgramAsNow (const Norvex::Program& program, const Norvex::String& name, int bankIndex,
                                    bool makeCurrent, int notification);
     juce::Result saveProgramNow (int bankIndex, int programIndex, int notification);
+    juce::Result saveFavouriteNow (int bankIndex, int programIndex, bool favourite, int notification);
+    // Writes a stamped copy of a program to its file: "Error while saving ..." on failure.
+    juce::Result writeStoredCopy (int bankIndex, int programIndex, Norvex::Program& copy);
     juce::Result renameProgramNow (int bankIndex, int programIndex, const Norvex::String& newName, int notification);
     juce::Result moveProgramNow (int sourceBankIndex, int programIndex, int destinationBankIndex, int notification);
     juce::Result deleteProgramNow (int bankIndex, int programIndex);

@@ -865,3 +865,33 @@ TEST_P (ProgramManagerFiles, RenamingAFolderMovesAndRewritesItsPrograms)
     EXPECT_EQ (jazz().getName().toStdString(), "Bop");
     EXPECT_EQ (delivered(), std::vector<std::string> ({ "structure 2 -1 2 -1 0" }));
 }
+
+TEST_P (ProgramManagerFiles, FavouritesAreStoredWithoutTheUnsavedEdits)
+{
+    // "Lead" holds an edit that is not saved.
+    Program& lead = rock().getProgram (2);
+    lead.setParameterValue (0, 0.9f);
+    lead.setModified (true);
+
+    ASSERT_TRUE (manager.saveFavourite (1, 2, true, 1).wasOk());
+    const Norvex::Variant stored = programIn (fileOf ("Rock", "Lead"));
+    EXPECT_TRUE (stored.getProperty ("Attributes").getProperty ("Favourited").getBool());
+    EXPECT_DOUBLE_EQ (
+        stored.getProperty ("Parameters").getElements()->operator[] (0).getProperty ("Parameter 0").getDouble(), 0.5)
+        << "the file holds the saved values";
+    EXPECT_TRUE (lead.isFavourited());
+    EXPECT_TRUE (lead.isModified());
+    EXPECT_FLOAT_EQ (lead.getParameter (0).value, 0.9f);
+    EXPECT_EQ (delivered(), std::vector<std::string> ({ "data" }));
+
+    // A read-only program is refused as saveProgram refuses it; an unsaved one only takes the flag.
+    EXPECT_EQ (manager.saveFavourite (1, 3, true, 1).getErrorMessage().toStdString(),
+               withKind ("{kind} is read-only", kind()));
+    Program draft ("Draft", makeTemplate());
+    draft.setUnsaved (true);
+    rock().addOrReplaceProgram (draft, false);
+    ASSERT_TRUE (manager.saveFavourite (1, 4, true, 1).wasOk());
+    EXPECT_TRUE (rock().getProgram (4).isFavourited());
+    EXPECT_FALSE (fs::exists (fileOf ("Rock", "Draft")));
+    EXPECT_EQ (delivered(), std::vector<std::string>());
+}
