@@ -38,6 +38,12 @@ const ComponentResizeHelper::Dimensions& ComponentResizeHelper::remember (juce::
     return dimensions.get (key);
 }
 
+void ComponentResizeHelper::setDesignSize (const juce::Component* child, int width, int height)
+{
+    if (child != nullptr)
+        dimensions.set (child, Dimensions { width, height });
+}
+
 void ComponentResizeHelper::setScaledBounds (juce::Component* child, int x, int y)
 {
     if (child == nullptr)

@@ -33,6 +33,9 @@ public:
 
     int getOriginalWidth() const noexcept { return originalWidth; }
     int getOriginalHeight() const noexcept { return originalHeight; }
+    // Sets a child's design size, replacing the remembered one: a layout that changes a child's
+    // design (a table taking half or all of its area) rewrites it before placing the child.
+    void setDesignSize (const juce::Component* child, int width, int height);
     // The remembered design size of a child, or null when the helper has not seen it yet.
     const Dimensions* getDimensions (const juce::Component* child) const;
 

@@ -189,6 +189,8 @@ const char* iconPath (Recipe recipe)
         case Recipe::iconFile: return "M5 2h9l5 5v15H5z";
         case Recipe::iconFolder: return "M2 5h7l2 2h11v13H2z";
         case Recipe::iconFolderOpen: return "M2 5h7l2 2h9v3H6l-4 10zM6.5 11H23l-4.5 9H2z";
+        case Recipe::iconDice:
+            return "M3 3h18v18H3zM6 6h3v3H6zM15 6h3v3h-3zM10.5 10.5h3v3h-3zM6 15h3v3H6zM15 15h3v3h-3z";
         default: return "";
     }
 }
@@ -197,8 +199,8 @@ juce::String svgText (const ResourceRow& row)
 {
     return juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") + juce::String (row.frameWidth)
            + "\" height=\"" + juce::String (row.frameHeight) + "\" viewBox=\"0 0 24 24\">\n  <path fill=\"#000000\""
-           + (row.recipe == Recipe::iconHeart ? " fill-rule=\"evenodd\"" : "") + " d=\"" + iconPath (row.recipe)
-           + "\"/>\n</svg>\n";
+           + (row.recipe == Recipe::iconHeart || row.recipe == Recipe::iconDice ? " fill-rule=\"evenodd\"" : "")
+           + " d=\"" + iconPath (row.recipe) + "\"/>\n</svg>\n";
 }
 
 juce::MemoryBlock entryBytes (const ResourceRow& row)

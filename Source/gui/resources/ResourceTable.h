@@ -32,7 +32,8 @@ enum class Recipe
     iconSave,
     iconFile,
     iconFolder,
-    iconFolderOpen
+    iconFolderOpen,
+    iconDice // a die showing five, its pips cut out
 };
 
 struct ResourceRow
@@ -119,5 +120,6 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconFile.svg", true, 24, 24, 1, Recipe::iconFile, black, black },
     { "IconFolder.svg", true, 24, 24, 1, Recipe::iconFolder, black, black },
     { "IconFolderOpen.svg", true, 24, 24, 1, Recipe::iconFolderOpen, black, black },
+    { "IconDice.svg", true, 24, 24, 1, Recipe::iconDice, black, black },
 };
 } // namespace CorvaneResources

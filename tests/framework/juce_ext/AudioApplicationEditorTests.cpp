@@ -425,6 +425,12 @@ TEST (ComponentResizeHelper, RemembersEachChildsFirstSize)
     EXPECT_EQ (juce::Rectangle<int> (2, 2, 50, 20), child.getBounds());
 
     helper.setScaledBounds (nullptr, 1, 1); // ignored
+
+    // A design size set by the layout replaces the remembered one.
+    helper.setDesignSize (&child, 300, 100);
+    helper.setScaledBoundsStretched (&child, 0, 0);
+    EXPECT_EQ (juce::Rectangle<int> (0, 0, 150, 50), child.getBounds());
+    helper.setDesignSize (nullptr, 1, 1); // ignored
 }
 
 TEST (ComponentResizeHelper, ManyChildrenKeepTheirOwnSizes)
