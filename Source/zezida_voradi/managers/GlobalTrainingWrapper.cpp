@@ -52,9 +52,34 @@ void GlobalTrainingWrapper::TrainingRun::setModelJson (nlohmann::json newModel)
     model = std::move (newModel);
 }
 
+uint64_t GlobalTrainingWrapper::TrainingRun::replaceTrainer (std::unique_ptr<TrainingWrapper> next)
+{
+    // The old trainer is joined outside the lock: its thread's callbacks never wait for it, but a slow epoch
+    // should not hold up the other side either.
+    std::unique_ptr<TrainingWrapper> previous;
+    {
+        const std::lock_guard<std::mutex> lock (trainerMutex);
+        previous = std::move (trainer);
+    }
+    previous.reset();
+    const std::lock_guard<std::mutex> lock (trainerMutex);
+    trainer = std::move (next);
+    return trainerNumber.fetch_add (1) + 1;
+}
+
+void GlobalTrainingWrapper::TrainingRun::destroyTrainer (uint64_t number)
+{
+    std::unique_ptr<TrainingWrapper> ended;
+    {
+        const std::lock_guard<std::mutex> lock (trainerMutex);
+        if (trainerNumber.load() == number)
+            ended = std::move (trainer);
+    }
+}
+
 void GlobalTrainingWrapper::TrainingRun::cancel()
 {
-    trainer.reset();
+    replaceTrainer (nullptr);
     progress.store (0.0);
     running.store (false);
     succeeded.store (false);
@@ -66,7 +91,7 @@ GlobalTrainingWrapper::GlobalTrainingWrapper() = default;
 GlobalTrainingWrapper::~GlobalTrainingWrapper()
 {
     // Stops the trainer (after its epoch in progress) before the record its callbacks write goes away.
-    run->trainer.reset();
+    run->replaceTrainer (nullptr);
 }
 
 nlohmann::json GlobalTrainingWrapper::makeRunConfiguration (int sampleRate, const std::string& predefinedConfig,
@@ -92,10 +117,11 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
     if (run->running.load())
         return "Tracing already in progress";
 
-    run->trainer.reset();
-    run->trainer = std::make_unique<TrainingWrapper>();
-    const uint64_t number = run->trainerNumber.fetch_add (1) + 1;
-    TrainingWrapper& trainer = *run->trainer;
+    // The previous trainer goes before the next one is made.
+    run->replaceTrainer (nullptr);
+    auto next = std::make_unique<TrainingWrapper>();
+    TrainingWrapper& trainer = *next;
+    const uint64_t number = run->replaceTrainer (std::move (next));
 
     RecordingCheckResult check;
     prepareTrainingData (check, trainer, refFilePath, procFilePath, sampleRate);
@@ -148,8 +174,8 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
                 [weakRun, number]
                 {
                     // Only the trainer that ended: a new run may have replaced it meanwhile.
-                    if (auto current = weakRun.lock(); current != nullptr && current->trainerNumber.load() == number)
-                        current->trainer.reset();
+                    if (auto current = weakRun.lock())
+                        current->destroyTrainer (number);
                 });
         }
     };

@@ -37,7 +37,15 @@ public:
         // posted for (a newer one may live at the same address).
         std::atomic<uint64_t> trainerNumber { 0 };
         // Owned by the thread that starts and cancels runs; destroyed on the message thread at a run's end.
+        // Replaced and destroyed only through replaceTrainer and destroyTrainer, which take turns, because a
+        // batch starts runs on its own thread while the message thread destroys the trainer that ended.
         std::unique_ptr<TrainingWrapper> trainer;
+
+        // Destroys the current trainer (stopping and joining its thread), then installs `next` as a newly
+        // counted trainer; returns its number.
+        uint64_t replaceTrainer (std::unique_ptr<TrainingWrapper> next);
+        // Destroys the trainer if it is still the one counted as `number`.
+        void destroyTrainer (uint64_t number);
 
         std::string errorText() const;
         void setErrorText (std::string text);
@@ -49,6 +57,7 @@ public:
 
     private:
         mutable std::mutex mutex;
+        std::mutex trainerMutex;
         std::string status;
         nlohmann::json model;
     };

@@ -208,10 +208,11 @@ void NeuralTraceTracingManager::validateRecordings()
         RecordingCheckResult check;
         try
         {
-            record.trainer.reset();
-            record.trainer = std::make_unique<TrainingWrapper>();
-            prepareTrainingData (check, *record.trainer, reference, toJuce (entry.path).toStdString(),
-                                 trainingSampleRate);
+            record.replaceTrainer (nullptr);
+            auto trainer = std::make_unique<TrainingWrapper>();
+            TrainingWrapper& checked = *trainer;
+            record.replaceTrainer (std::move (trainer));
+            prepareTrainingData (check, checked, reference, toJuce (entry.path).toStdString(), trainingSampleRate);
         }
         catch (const std::exception& error)
         {

@@ -139,3 +139,18 @@ TEST (TrainingRunConfiguration, OnlyTheLowPrecisionBackEndAddsAPrecisionBlock)
         EXPECT_EQ (run.value ("precision", nlohmann::json()), c.hasPrecision ? low : nlohmann::json());
     }
 }
+
+// The message thread's destruction of the trainer that ended names it by its number: a newer trainer, which
+// a batch may have started meanwhile on its own thread, is spared.
+TEST (TrainingRunTrainer, ADestructionReachesOnlyTheTrainerItWasMeantFor)
+{
+    GlobalTrainingWrapper::TrainingRun run;
+    const uint64_t older = run.replaceTrainer (std::make_unique<TrainingWrapper>());
+    const uint64_t newer = run.replaceTrainer (std::make_unique<TrainingWrapper>());
+    EXPECT_EQ (newer, older + 1);
+    run.destroyTrainer (older);
+    EXPECT_NE (run.trainer, nullptr);
+    run.destroyTrainer (newer);
+    EXPECT_EQ (run.trainer, nullptr);
+    EXPECT_EQ (run.replaceTrainer (nullptr), newer + 1) << "a cancel counts too, so no late destruction matches";
+}
