@@ -123,9 +123,10 @@ file(GLOB_RECURSE CORVANE_ONLINE_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/online/*.cpp ${CORVANE_SOURCE_ROOT}/online/*.h
      ${CORVANE_SOURCE_ROOT}/common/*.cpp ${CORVANE_SOURCE_ROOT}/common/*.h)
 
-# The product's side of the service (its traces as the service's items) works on the trace manager:
-# it is compiled only into targets that take corvane_use_product_adapter.
-set(CORVANE_PRODUCT_ADAPTER_REGEX "/online/product/(CorvaneTavrel|TraceExchange)[^/]*$")
+# The product's side of the service (its traces as the service's items) works on the trace manager, and
+# the service flows (Source/online/service/flows) show their windows with the GUI layer: both are
+# compiled only into targets that take corvane_use_product_adapter.
+set(CORVANE_PRODUCT_ADAPTER_REGEX "/online/(product/(CorvaneTavrel|TraceExchange)[^/]*|service/flows/[^/]*)$")
 set(CORVANE_PRODUCT_ADAPTER_SOURCES ${CORVANE_ONLINE_SOURCES})
 list(FILTER CORVANE_PRODUCT_ADAPTER_SOURCES INCLUDE REGEX "${CORVANE_PRODUCT_ADAPTER_REGEX}")
 list(FILTER CORVANE_ONLINE_SOURCES EXCLUDE REGEX "${CORVANE_PRODUCT_ADAPTER_REGEX}")
@@ -181,10 +182,13 @@ function(corvane_use_trace_managers target)
     target_link_libraries(${target} PRIVATE corvane_training)
 endfunction()
 
-# corvane_use_product_adapter(<target>): the product adapter with the trace manager and the presets it
-# works on, for a target that also takes corvane_use_online.
+# corvane_use_product_adapter(<target>): the product adapter and the service flows, with the trace
+# manager and the presets the adapter works on and the GUI layer the flows show their windows with,
+# for a target that also takes corvane_use_online.
 function(corvane_use_product_adapter target)
     target_sources(${target} PRIVATE ${CORVANE_PRODUCT_ADAPTER_SOURCES})
     corvane_use_trace_managers(${target})
     corvane_use_presets(${target})
+    corvane_use_gui(${target})
+    corvane_use_juce_ext(${target})
 endfunction()

@@ -1,0 +1,33 @@
+#include "ServiceSignIn.h"
+
+ServiceSignInOutcome readServiceSignInAnswer (int status, const juce::String& authorization, const juce::String& body)
+{
+    ServiceSignInOutcome outcome;
+    if (status == 201)
+    {
+        const juce::String prefix ("Bearer ");
+        if (! authorization.startsWith (prefix))
+        {
+            outcome.error = "Couldn't parse authorization header.";
+            return outcome;
+        }
+        outcome.kind = ServiceSignInOutcome::Kind::signedIn;
+        outcome.token = authorization.substring (prefix.length());
+        juce::var parsed;
+        if (juce::JSON::parse (body, parsed).wasOk())
+            if (const auto* object = parsed.getDynamicObject(); object != nullptr && object->hasProperty ("username"))
+                outcome.userName = object->getProperty ("username").toString();
+        return outcome;
+    }
+    if (status == 404)
+        outcome.kind = ServiceSignInOutcome::Kind::unknownUser;
+    else
+        outcome.error = status == 401 ? "Login failed" : "Unexpected error occurred.";
+    return outcome;
+}
+
+juce::String serviceConnectionError (const juce::String& serviceName)
+{
+    return "An error has occurred while trying to connect to the " + serviceName
+           + " server.\nPlease check your internet connection and try again.";
+}

@@ -1,0 +1,58 @@
+#include "TavrelUploadForms.h"
+
+namespace TavrelClient
+{
+namespace
+{
+const char* const binaryType = "application/octet-stream";
+
+juce::String fromStd (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+}
+} // namespace
+
+juce::String formFileName (const juce::String& fileName)
+{
+    return fileName.replace ("\"", "%22").replace ("\r", "%0D").replace ("\n", "%0A");
+}
+
+juce::URL PostPresetRequest::makeForm (const juce::URL& presetsEndpoint, const juce::String& productType) const
+{
+    auto form = presetsEndpoint.withParameter ("product_type", productType)
+                    .withParameter ("entity_type", entityType)
+                    .withParameter ("name", name)
+                    .withParameter ("hidden", hidden.value_or (false) ? "true" : "false")
+                    .withParameter ("entity_metadata", juce::JSON::toString (entityMetadata));
+    if (impersonateUserId)
+        form = form.withParameter ("impersonate_user_id", fromStd (*impersonateUserId));
+    if (presetFolderId.isNotEmpty())
+        form = form.withParameter ("preset_folder_id", presetFolderId);
+    return form.withDataToUpload ("preset_file", formFileName (fileName), fileData, binaryType);
+}
+
+juce::URL PostFolderRequest::makeForm (const juce::URL& foldersEndpoint, const juce::String& productType) const
+{
+    auto form = foldersEndpoint.withParameter ("product_type", productType)
+                    .withParameter ("name", name)
+                    .withParameter ("hidden", hidden ? "true" : "false")
+                    .withParameter ("entity_metadata", juce::JSON::toString (entityMetadata));
+    if (impersonateUserId)
+        form = form.withParameter ("impersonate_user_id", fromStd (*impersonateUserId));
+
+    juce::Array<juce::var> entries;
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto& preset = presets[i];
+        const juce::String part = "fpn_" + juce::String (static_cast<int> (i));
+        form = form.withDataToUpload (part, formFileName (preset.fileName), preset.fileData, binaryType);
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty ("name", preset.name);
+        entry->setProperty ("entity_type", preset.entityType);
+        entry->setProperty ("entity_metadata", preset.entityMetadata);
+        entry->setProperty ("file_parameter_name", part);
+        entries.add (juce::var (entry));
+    }
+    return form.withParameter ("presets", juce::JSON::toString (juce::var (entries)));
+}
+} // namespace TavrelClient

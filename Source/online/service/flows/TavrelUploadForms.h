@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The service's upload forms: multipart bodies as juce::URL writes them, text fields first.
+namespace TavrelClient
+{
+// A multipart file name as JUCE writes it, raw between quotes: '"', CR and LF are percent-encoded so
+// the form stays well formed.
+juce::String formFileName (const juce::String& fileName);
+
+// One program ready to send; a plain value (copies duplicate the bytes).
+struct PostPresetRequest
+{
+    juce::String entityType;
+    juce::String name;
+    juce::var entityMetadata;
+    juce::MemoryBlock fileData;
+    juce::String fileName;
+    juce::String presetFolderId;
+    std::optional<bool> hidden;
+    std::optional<std::string> impersonateUserId;
+
+    // "product_type", "entity_type", "name", "hidden", "entity_metadata", then "impersonate_user_id"
+    // and "preset_folder_id" when set, and the file part "preset_file".
+    juce::URL makeForm (const juce::URL& presetsEndpoint, const juce::String& productType) const;
+};
+
+// One program of a folder upload.
+struct FolderPresetEntry
+{
+    juce::String name;
+    juce::String entityType;
+    juce::var entityMetadata;
+    juce::String fileName;
+    juce::MemoryBlock fileData;
+};
+
+struct PostFolderRequest
+{
+    juce::String name;
+    juce::var entityMetadata;
+    bool hidden = false;
+    std::optional<std::string> impersonateUserId;
+    std::vector<FolderPresetEntry> presets;
+
+    // "product_type", "name", "hidden", "entity_metadata", "impersonate_user_id" when set, "presets"
+    // (each program's name, entity type, metadata and file part name), then the parts "fpn_0", ...
+    juce::URL makeForm (const juce::URL& foldersEndpoint, const juce::String& productType) const;
+};
+} // namespace TavrelClient

@@ -1,0 +1,37 @@
+// libFuzzer target: the service's sign-in answer (status, "authorization" header value, body) is
+// read into an outcome and must never crash: a token only from a 201 with the exact "Bearer " prefix,
+// and a failure always with its text except for the unknown user.
+
+#include "RoundTripChecks.h"
+
+#include "online/service/flows/ServiceSignIn.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    using corvane::fuzz::check;
+    if (size < 2)
+        return 0;
+    const int status = 100 + (data[0] | (data[1] << 8)) % 500;
+    // The rest: the header value up to the first zero byte, then the body.
+    const auto* rest = reinterpret_cast<const char*> (data + 2);
+    const size_t restSize = size - 2;
+    size_t split = 0;
+    while (split < restSize && rest[split] != 0)
+        ++split;
+    const auto header = juce::String::fromUTF8 (rest, static_cast<int> (split));
+    const auto body = split < restSize
+                          ? juce::String::fromUTF8 (rest + split + 1, static_cast<int> (restSize - split - 1))
+                          : juce::String();
+
+    const auto outcome = readServiceSignInAnswer (status, header, body);
+    switch (outcome.kind)
+    {
+        case ServiceSignInOutcome::Kind::signedIn: check (status == 201 && header == "Bearer " + outcome.token); break;
+        case ServiceSignInOutcome::Kind::unknownUser: check (status == 404 && outcome.error.isEmpty()); break;
+        case ServiceSignInOutcome::Kind::failed: check (outcome.error.isNotEmpty() && outcome.token.isEmpty()); break;
+    }
+    return 0;
+}
