@@ -419,9 +419,15 @@ void NeuralTraceTracingManager::run()
 
 bool NeuralTraceTracingManager::waitForTraining (int count)
 {
-    const GlobalTrainingWrapper::TrainingRun& record = *trainingWrapper.run;
+    GlobalTrainingWrapper::TrainingRun& record = *trainingWrapper.run;
     while (record.running.load())
     {
+        // A cancel asked for by setting the state alone stops the training here, on the thread that started it.
+        if (state.load() == CancelRequested)
+        {
+            record.cancel();
+            return true;
+        }
         progress = 0.99 * record.progress.load();
         batchProgress = progress / count + static_cast<double> (currentIndex.load()) / count;
         if (threadShouldExit())

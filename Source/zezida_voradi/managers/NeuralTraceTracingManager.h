@@ -140,7 +140,9 @@ public:
     Norvex::String wizardNote;
     Norvex::CriticalSection* processorLock = nullptr;
     bool wizardFlag = true;
-    // Written by the batch thread, read by the pages' timers; the pages set CancelRequested.
+    // Written by the batch thread, read by the pages' timers. Setting CancelRequested is enough to cancel a
+    // batch: its thread stops the training it started within a second (the pages need not destroy the trainer
+    // the thread may be setting up).
     std::atomic<int32_t> state { Idle };
     std::atomic<int32_t> currentIndex { 0 };
     // The pages' progress bars hold references to these.

@@ -699,6 +699,32 @@ TEST_F (TracingSession, ACancelledBatchKeepsItsTracesAndWritesNoReport)
         << "each recording's own type reaches the matching player";
 }
 
+TEST_F (TracingSession, SettingTheCancelStateAloneStopsTheTraining)
+{
+    writeBatchRecordings ({ "Endless.wav", "Never.wav" });
+    manager->reset();
+    addRecording ("Endless.wav");
+    addRecording ("Never.wav");
+    manager->setClock ([] { return batchStart; });
+    finishRun = [] (GlobalTrainingWrapper::TrainingRun& run, const Request&)
+    {
+        run.progress.store (0.25);
+        run.running.store (true);
+        return juce::String();
+    };
+    ASSERT_EQ (textOf (manager->startBatchTracing (nullptr)), "");
+    auto& record = *manager->trainingWrapper.run;
+    ASSERT_TRUE (runMessagesUntil ([&] { return record.running.load(); }));
+    manager->state.store (CancelRequested);
+    ASSERT_TRUE (runMessagesUntil ([&] { return ! manager->isThreadRunning(); }));
+
+    EXPECT_EQ (manager->state.load(), Idle);
+    EXPECT_FALSE (record.running.load());
+    EXPECT_EQ (record.progress.load(), 0.0) << "the run record is cleared";
+    EXPECT_EQ (requests.size(), 1u) << "no further training starts";
+    EXPECT_EQ (traceNamesIn (batchFolder), (std::vector<std::string> { "Default" }));
+}
+
 TEST_F (TracingSession, ClosingDuringABatchEndsItsThreadAndTraining)
 {
     writeBatchRecordings ({ "Endless.wav", "Saved.wav" });
