@@ -9,6 +9,7 @@
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
+#include "gui/LibraryEditorInterface.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -178,6 +179,37 @@ void CorvaneProfilerAudioProcessor::runProgramChange (const std::function<void()
 {
     ScopedProgramChange scope (*this);
     change();
+}
+
+void CorvaneProfilerAudioProcessor::loadUserPreset (int bankIndex, int programIndex)
+{
+    auto& banks = getProgramBanks();
+    if (bankIndex < 0 || bankIndex >= banks.getNumBanks() || programIndex < 0
+        || programIndex >= banks.getBank (bankIndex).getNumPrograms())
+        return;
+    // Names, not indices: dropping the unsaved preset may move the indices.
+    const Norvex::String bankName = banks.getBank (bankIndex).getName();
+    const Norvex::String programName = banks.getBank (bankIndex).getProgram (programIndex).getName();
+    runProgramChange (
+        [&]
+        {
+            if (auto* current = getCurrentProgramObject(); current != nullptr && current->isUnsaved())
+                getCurrentBank()->removeProgram (getCurrentBank()->getCurrentProgramIndex());
+            AudioApplication::selectBankByName (bankName, false);
+            AudioApplication::selectProgramByName (programName, true);
+        });
+}
+
+LibraryEditorInterface* CorvaneProfilerAudioProcessor::getActiveLibraryEditor()
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    return dynamic_cast<LibraryEditorInterface*> (getActiveEditor());
+}
+
+LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getUserPresetBrowserState()
+{
+    return { editorState.values[15], editorState.values[16], editorState.values[17], editorState.presetColumns,
+             editorState.presetFilters };
 }
 
 ProgramManager::SettingsClipboard& CorvaneProfilerAudioProcessor::getSettingsClipboard()

@@ -22,6 +22,7 @@
 #include "framework/program/ProgramBank.h"
 #include "online/product/CorvaneTavrelImpl.h"
 #include "presets/CorvaneProfilesManager.h"
+#include "presets/LibraryProcessorInterface.h"
 #include "presets/ProgramManager.h"
 #include "presets/core/SettingsSections.h"
 #include "zezida_voradi/CorvaneTracer.h"
@@ -44,7 +45,8 @@
 class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public ProgramManager,
                                       public juce::AsyncUpdater,
-                                      public CorvaneTavrelImpl::ProcessorHooks
+                                      public CorvaneTavrelImpl::ProcessorHooks,
+                                      public LibraryProcessorInterface
 {
 public:
     using PingPongDelay = Norvex::FilteredPingPongDelayEffect<double, Norvex::DelayLine>;
@@ -96,6 +98,17 @@ public:
     // The preset views' changes of the user banks run as the adapter's program changes, so the audio
     // thread never reads a program being removed.
     void runProgramChange (const std::function<void()>& change) override;
+    // The library views' view of the processor. The My Presets browser's texts and panel switch are
+    // editorState values 15, 16 and 17, its layouts presetColumns and presetFilters.
+    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return *this; }
+    Norvex::ProgramBankAggregator& getUserPresetBanks() override { return getProgramBanks(); }
+    ProgramManager& getUserPresetManager() override { return *this; }
+    CorvaneProfilesManager& getProfilesManager() override { return *profilesManager; }
+    // Selects the preset by the names at those indices; an unsaved new current preset is dropped
+    // from its bank first. Indices that name no preset load nothing.
+    void loadUserPreset (int bankIndex, int programIndex) override;
+    LibraryEditorInterface* getActiveLibraryEditor() override;
+    BrowserState getUserPresetBrowserState() override;
     // "Copy Settings" of the preset views copies into the processor's own clipboard.
     SettingsClipboard& getSettingsClipboard() override;
 

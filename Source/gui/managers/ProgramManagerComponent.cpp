@@ -1,8 +1,8 @@
 #include "gui/managers/ProgramManagerComponent.h"
 
+#include "gui/LibraryEditorInterface.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
-#include "gui/managers/LibraryEditorInterface.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../browsers/BrowserWindow.h"
-#include "gui/managers/LibraryEditorInterface.h"
+#include "gui/LibraryEditorInterface.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/managers/ProgramManagerTreeViewTable.h"
 #include "support/TempHome.h"
@@ -146,9 +146,18 @@ public:
     juce::StringArray calls;
 };
 
-// The plug-in editor as the views see it: the component their boxes and dialogs attach to.
+// The plug-in editor as the library views see it: the component their boxes and dialogs attach to;
+// records the browser requests and offers a user presets view when one is set.
 struct RecordingEditor : juce::Component, LibraryEditorInterface
 {
+    void showUserPresetBrowser (bool show, bool reset) override
+    {
+        calls.add (juce::String ("browser ") + (show ? "show" : "hide") + (reset ? " reset" : ""));
+    }
+    ProgramManagerComponent* getUserPresetsView() override { return userPresetsView; }
+
+    juce::StringArray calls;
+    ProgramManagerComponent* userPresetsView = nullptr;
 };
 
 // Puts recording prompts in place of the views' boxes for a test: error texts and questions are

@@ -67,3 +67,31 @@ TEST (ProcessorFolders, PresetViewChangesRunAsProgramChanges)
     ASSERT_TRUE (processor.deleteBank (banks.indexOfBank ("Live")).wasOk());
     EXPECT_EQ (banks.indexOfBank ("Live"), -1);
 }
+
+// Loading a user preset by its indices selects it by name; an unsaved new preset is dropped first.
+TEST (ProcessorFolders, UserPresetsLoadByIndexAndDropAnUnsavedPreset)
+{
+    CorvaneProfilerAudioProcessor processor;
+    auto& banks = processor.getUserPresetBanks();
+    ASSERT_TRUE (processor.createBank ("Stage", ProgramManager::noNotification).wasOk());
+    const int stage = banks.indexOfBank ("Stage");
+    for (const char* name : { "Clean", "Lead" })
+        ASSERT_TRUE (processor.saveProgramAs (processor.getTemplateProgram(), name, stage, false, 0).wasOk());
+    Norvex::Program draft ("Draft", processor.getTemplateProgram());
+    draft.setUnsaved (true);
+    banks.getBank (stage).addOrReplaceProgram (draft, true);
+    processor.setCurrentBank (stage, true);
+    ASSERT_EQ (processor.getCurrentProgramObject()->getName().toStdString(), "Draft");
+
+    processor.loadUserPreset (stage, banks.getBank (stage).indexOfProgram ("Lead"));
+    EXPECT_EQ (processor.getCurrentProgramObject()->getName().toStdString(), "Lead");
+    EXPECT_EQ (banks.getBank (stage).indexOfProgram ("Draft"), -1);
+    processor.loadUserPreset (stage, 99); // names nothing
+    EXPECT_EQ (processor.getCurrentProgramObject()->getName().toStdString(), "Lead");
+    EXPECT_EQ (processor.getActiveLibraryEditor(), nullptr);
+
+    auto state = processor.getUserPresetBrowserState();
+    state.searchText = "amp";
+    EXPECT_EQ (processor.getUserPresetBrowserState().searchText.toString(), "amp");
+    EXPECT_EQ (&processor.getUserPresetBrowserState().columns, &processor.editorState.presetColumns);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "framework/core/LinkedHashMap.h"
+#include "framework/juce_ext/AudioApplication.h"
+#include "framework/program/ProgramBankAggregator.h"
+#include "presets/CorvaneProfilesManager.h"
+#include "presets/ProgramManager.h"
+#include "presets/core/SettingsSections.h"
+
+#include <juce_core/juce_core.h>
+
+class LibraryEditorInterface;
+
+// The plug-in's processor as the library views (preset browsers and manager views) reach it: the
+// user's preset banks and their manager, the profile packs, preset loading, the open editor, and
+// the state each browser hands back when the editor closes and takes again when it reopens (kept
+// for the life of the plug-in instance, not saved with it). Message thread.
+class LibraryProcessorInterface
+{
+public:
+    using ColumnLayout = Norvex::LinkedHashMap<int32_t, TableSettings::ColumnSettings>;
+    using FilterLayout = Norvex::LinkedHashMap<int32_t, BrowserFilterComponentSettings::ListSettings>;
+
+    // One browser's remembered state.
+    struct BrowserState
+    {
+        juce::var& searchText;         // text, empty at first
+        juce::var& previousSearchText; // text, empty at first
+        juce::var& filterPanelShown;   // bool, false at first
+        ColumnLayout& columns;
+        FilterLayout& filters;
+    };
+
+    virtual ~LibraryProcessorInterface() = default;
+
+    virtual Norvex::juce_ext::AudioApplication& getLibraryApplication() = 0;
+    virtual Norvex::ProgramBankAggregator& getUserPresetBanks() = 0;
+    virtual ProgramManager& getUserPresetManager() = 0;
+    virtual CorvaneProfilesManager& getProfilesManager() = 0;
+    // Loads a user preset by its indices (an unsaved new current preset is dropped first).
+    virtual void loadUserPreset (int bankIndex, int programIndex) = 0;
+    // The open editor, looked up under the processor's callback lock; null while it is closed.
+    virtual LibraryEditorInterface* getActiveLibraryEditor() = 0;
+    virtual BrowserState getUserPresetBrowserState() = 0;
+};
