@@ -89,6 +89,16 @@ function(corvane_use_gui target)
     target_link_libraries(${target} PRIVATE corvane_font_data corvane_presets_core)
 endfunction()
 
+# The pedal panels (Source/gui/panels) on the GUI layer, for the plug-in and the programs that show
+# them; they talk to the processor, so such a target also takes it (the plug-in, or corvane_use_processor).
+file(GLOB_RECURSE CORVANE_GUI_PANELS_SOURCES CONFIGURE_DEPENDS
+     ${CORVANE_SOURCE_ROOT}/gui/panels/*.cpp ${CORVANE_SOURCE_ROOT}/gui/panels/*.h)
+
+function(corvane_use_gui_panels target)
+    corvane_use_gui(${target})
+    target_sources(${target} PRIVATE ${CORVANE_GUI_PANELS_SOURCES})
+endfunction()
+
 # The resource archive that the generator (Source/gui/resources) draws and packs in the build tree.
 set(CORVANE_RESOURCE_ARCHIVE ${CMAKE_BINARY_DIR}/resources/Corvane.rsc)
 

@@ -1,5 +1,6 @@
 #include "framework/core/File.h"
 #include "support/ResourceArchiveInstall.h"
+#include "support/TempHome.h"
 
 #include <juce_events/juce_events.h>
 
@@ -27,9 +28,12 @@ void ignoreXErrors()
 } // namespace
 
 // Components need JUCE's message manager, so the tests run inside a JUCE initialiser. The generated
-// resource archive is installed in a temporary common-data folder before any image is asked for.
+// resource archive is installed in a temporary common-data folder before any image is asked for. The
+// processors of the panel tests settle their data folders with the first one of the process: they lie
+// in a temporary home for the whole run.
 int main (int argc, char** argv)
 {
+    corvane::test::TempHome home;
     corvane::test::InstalledResourceArchive resources (CORVANE_RESOURCE_ARCHIVE);
     Norvex::File::setCommonApplicationDataFolder (Norvex::String (resources.commonDataFolder().string()));
     int result = 0;

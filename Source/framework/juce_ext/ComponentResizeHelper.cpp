@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace Norvex::juce_ext
 {
@@ -44,20 +45,34 @@ void ComponentResizeHelper::setDesignSize (const juce::Component* child, int wid
         dimensions.set (child, Dimensions { width, height });
 }
 
+std::optional<double> ComponentResizeHelper::scaleSize (juce::Component& child)
+{
+    const Dimensions design = remember (child);
+    // A design without width has no ratio to scale by: leave the child where it is.
+    if (originalWidth <= 0)
+        return std::nullopt;
+
+    const double r = static_cast<double> (editor->getWidth()) / static_cast<double> (originalWidth);
+    child.setBounds (child.getX(), child.getY(), roundHalfEven (design.width * r), roundHalfEven (design.height * r));
+    return r;
+}
+
 void ComponentResizeHelper::setScaledBounds (juce::Component* child, int x, int y)
 {
     if (child == nullptr)
         return;
-    const Dimensions design = remember (*child);
-    // A design without width has no ratio to scale by: leave the child where it is.
-    if (originalWidth <= 0)
-        return;
+    if (const auto r = scaleSize (*child))
+        // setTopLeftPosition takes a transform on the child into account.
+        child->setTopLeftPosition (roundHalfEven (x * *r), roundHalfEven (y * *r));
+}
 
-    const double r = static_cast<double> (editor->getWidth()) / static_cast<double> (originalWidth);
-    child->setBounds (child->getX(), child->getY(), roundHalfEven (design.width * r),
-                      roundHalfEven (design.height * r));
-    // setTopLeftPosition respects a transform on the child.
-    child->setTopLeftPosition (roundHalfEven (x * r), roundHalfEven (y * r));
+void ComponentResizeHelper::setScaledCentre (juce::Component* child, int x, int y)
+{
+    if (child == nullptr)
+        return;
+    if (const auto r = scaleSize (*child))
+        // setCentrePosition maps the point through the inverse of the child's transform.
+        child->setCentrePosition (roundHalfEven (x * *r), roundHalfEven (y * *r));
 }
 
 void ComponentResizeHelper::setScaledBoundsStretched (juce::Component* child, int x, int y)

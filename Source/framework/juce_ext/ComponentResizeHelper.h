@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace Norvex::juce_ext
 {
 
@@ -27,6 +29,11 @@ public:
     // scaled by the same ratio: the whole layout scales uniformly, the height plays no part.
     void setScaledBounds (juce::Component* child, int x, int y);
 
+    // Sizes the child as setScaledBounds does, then centres it on (x, y) of the design layout scaled
+    // by the width ratio, through the child's transform: the child shows centred there whatever
+    // scale it is drawn at.
+    void setScaledCentre (juce::Component* child, int x, int y);
+
     // As setScaledBounds, but the position follows each axis's own ratio (integer arithmetic,
     // truncated); the size still follows the width ratio.
     void setScaledBoundsStretched (juce::Component* child, int x, int y);
@@ -42,6 +49,9 @@ public:
 private:
     // Remembers the child's current size on first sight and returns its design size.
     const Dimensions& remember (juce::Component& child);
+    // Sizes the child from its design size by the width ratio and returns the ratio; nothing (and the
+    // child untouched) without a design width.
+    std::optional<double> scaleSize (juce::Component& child);
 
     juce::Component* editor;
     int originalWidth;

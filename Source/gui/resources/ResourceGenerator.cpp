@@ -137,6 +137,27 @@ void drawFolder (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<floa
     g.fillRoundedRectangle (body.withWidth (body.getWidth() * 0.4f).withHeight (body.getHeight() * 0.3f), 3.0f);
 }
 
+void drawPedalBody (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    const float width = row.bodyWidth > 0 ? static_cast<float> (row.bodyWidth) : area.getWidth();
+    const float height = row.bodyHeight > 0 ? static_cast<float> (row.bodyHeight) : area.getHeight();
+    const auto body = juce::Rectangle<float> (area.getCentreX() - width * 0.5f, area.getY(), width, height);
+    g.setColour (colour (row.face));
+    g.fillRoundedRectangle (body, 24.0f);
+    g.setColour (colour (row.accent).withAlpha (0.5f));
+    g.drawRoundedRectangle (body.reduced (12.0f), 16.0f, 4.0f);
+}
+
+void drawLed (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, bool lit)
+{
+    const auto centre = area.getCentre();
+    const float radius = area.getWidth() * 0.4f;
+    g.setColour (colour (row.face).darker (0.6f));
+    g.fillEllipse (juce::Rectangle<float> (radius * 2.0f + 4.0f, radius * 2.0f + 4.0f).withCentre (centre));
+    g.setColour (lit ? colour (row.accent) : colour (row.face));
+    g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
+}
+
 juce::Image drawStrip (const ResourceRow& row)
 {
     juce::Image strip (juce::Image::ARGB, row.frameWidth, row.frameHeight * row.frames, true);
@@ -158,6 +179,8 @@ juce::Image drawStrip (const ResourceRow& row)
             case Recipe::logo: drawLogo (g, row, area); break;
             case Recipe::badge: drawBadge (g, row, area); break;
             case Recipe::folder: drawFolder (g, row, area, frame == 0); break;
+            case Recipe::pedalBody: drawPedalBody (g, row, area); break;
+            case Recipe::led: drawLed (g, row, area, frame == 0); break;
             default: break;
         }
     }

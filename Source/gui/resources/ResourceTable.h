@@ -20,6 +20,8 @@ enum class Recipe
     logo,       // the product mark in white
     badge,      // a padlock over a rounded plate
     folder,     // a folder, frame 0 in the accent colour
+    pedalBody,  // a flat pedal body of the face colour, bodyWidth wide and centred, transparent sides
+    led,        // a round lamp, frame 0 lit in the accent colour, frame 1 dark in the face colour
     iconFilter, // SVG icons below
     iconReset,
     iconResetArrow,
@@ -46,6 +48,8 @@ struct ResourceRow
     Recipe recipe;
     std::uint32_t face;   // ARGB of the face (the probe colour at the centre of frame 0)
     std::uint32_t accent; // ARGB of pointers, lit parts and edges
+    int bodyWidth = 0;    // pedal bodies: the body's width and height from the top (0: the whole frame)
+    int bodyHeight = 0;
 };
 
 constexpr std::uint32_t darkFace = 0xff2b2b2b;
@@ -100,6 +104,20 @@ inline constexpr ResourceRow resourceTable[] = {
     { "ButtonFootswitchV3.png", false, 110, 110, 2, Recipe::footswitch, 0xff8c8c8c, white },
     { "AnimationLoading.png", false, 64, 64, 24, Recipe::spinner, 0x00000000, orange },
     { "FaderBoost.png", false, 40, 24, 1, Recipe::faderThumb, 0xff4a4a4a, white },
+
+    // Pedal bodies: 0.35 of their pixel size is a pedal panel's design size (860 x 800: 301 x 280). The
+    // bodies leave the sides transparent, so pedals placed side by side never cover each other.
+    { "PedalCompressor.png", false, 860, 800, 1, Recipe::pedalBody, 0xff2f6fb5, white, 740 },
+    { "PedalOD1.png", false, 860, 800, 1, Recipe::pedalBody, 0xff3f9b4a, white, 740 },
+    { "PedalOD2.png", false, 860, 800, 1, Recipe::pedalBody, 0xffd8c21f, black, 740 },
+    { "PedalOD3.png", false, 860, 800, 1, Recipe::pedalBody, 0xffc0392b, white, 740 },
+    { "PedalOD4.png", false, 860, 800, 1, Recipe::pedalBody, 0xffb8b8b8, black, 740 },
+    { "PedalOD5.png", false, 860, 800, 1, Recipe::pedalBody, 0xff7d4ca0, white, 740 },
+    { "PedalOD6.png", false, 860, 800, 1, Recipe::pedalBody, 0xffe07b24, black, 740 },
+    { "PedalFuzz.png", false, 860, 800, 1, Recipe::pedalBody, 0xff5a3a22, white, 740 },
+
+    // Lamps of the pedals.
+    { "IndicatorGreenLed.png", false, 40, 40, 2, Recipe::led, 0xff1f3a24, 0xff3cff5a },
 
     // Pack and product pictures.
     { "CVLogoWhite.png", false, 160, 160, 1, Recipe::logo, 0x00000000, white },

@@ -398,6 +398,52 @@ TEST (ComponentResizeHelper, ScalesFromTheDesignSize)
     }
 }
 
+TEST (ComponentResizeHelper, CentresThroughTheChildsTransform)
+{
+    // Design 301 wide; a 100 x 100 child drawn at 0.35 of its size.
+    struct Case
+    {
+        int editorWidth;
+        int x, y;
+        int size;                       // the child's untransformed side
+        juce::Point<float> shownCentre; // in the editor
+        float shownSide;
+    };
+    const Case cases[] = {
+        { 301, 112, 59, 100, { 112.0f, 59.0f }, 35.0f },
+        { 602, 112, 59, 200, { 224.0f, 118.0f }, 70.0f },
+        // r = 0.75: 84 and 44.25 -> 44; 75 wide.
+        { 903 / 4 + 1, 112, 59, 75, { 84.0f, 44.0f }, 26.25f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.editorWidth);
+        juce::Component editor;
+        editor.setSize (c.editorWidth, 280);
+        ComponentResizeHelper helper (editor, 301, 280);
+        juce::Component child;
+        child.setSize (100, 100);
+        child.setTransform (juce::AffineTransform::scale (0.35f));
+        helper.setScaledCentre (&child, c.x, c.y);
+        EXPECT_EQ (c.size, child.getWidth());
+        EXPECT_EQ (c.size, child.getHeight());
+        const auto shown = child.getBoundsInParent().toFloat();
+        EXPECT_NEAR (c.shownCentre.x, shown.getCentreX(), 0.5f);
+        EXPECT_NEAR (c.shownCentre.y, shown.getCentreY(), 0.5f);
+        EXPECT_NEAR (c.shownSide, shown.getWidth(), 1.0f);
+    }
+
+    // Without a transform the child's own bounds are centred there.
+    juce::Component editor;
+    editor.setSize (602, 560);
+    ComponentResizeHelper helper (editor, 301, 280);
+    juce::Component label;
+    label.setSize (100, 11);
+    helper.setScaledCentre (&label, 95, 210);
+    EXPECT_EQ (juce::Rectangle<int> (90, 409, 200, 22), label.getBounds());
+    helper.setScaledCentre (nullptr, 1, 1); // ignored
+}
+
 TEST (ComponentResizeHelper, RemembersEachChildsFirstSize)
 {
     juce::Component editor;

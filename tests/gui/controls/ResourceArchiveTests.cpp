@@ -241,6 +241,39 @@ TEST (GeneratedResources, EveryRowIsInTheProductArchive)
     }
 }
 
+TEST (GeneratedResources, PedalBodiesAndLampsDrawTheirRoles)
+{
+    using CorvaneResources::Recipe;
+    int bodies = 0;
+    for (const auto& row : CorvaneResources::resourceTable)
+    {
+        SCOPED_TRACE (row.name);
+        const auto image = CorvaneResourceLoader::getImage (row.name);
+        if (row.recipe == Recipe::pedalBody)
+        {
+            ++bodies;
+            ASSERT_TRUE (image.isValid());
+            const int side = (row.frameWidth - row.bodyWidth) / 2;
+            const int bodyBottom = row.bodyHeight > 0 ? row.bodyHeight : row.frameHeight;
+            EXPECT_EQ (image.getPixelAt (row.frameWidth / 2, bodyBottom / 2), juce::Colour (row.face));
+            // The sides stay clear over the whole height, so neighbouring pedals never overlap.
+            for (int y = 0; y < row.frameHeight; y += 50)
+            {
+                EXPECT_EQ (image.getPixelAt (side - 1, y).getAlpha(), 0) << y;
+                EXPECT_EQ (image.getPixelAt (row.frameWidth - side, y).getAlpha(), 0) << y;
+            }
+            EXPECT_EQ (image.getPixelAt (side + 40, bodyBottom / 2), juce::Colour (row.face));
+        }
+        else if (row.recipe == Recipe::led)
+        {
+            ASSERT_TRUE (image.isValid());
+            EXPECT_EQ (centreOfFrame (image, row.frameHeight, 0), juce::Colour (row.accent));
+            EXPECT_EQ (centreOfFrame (image, row.frameHeight, 1), juce::Colour (row.face));
+        }
+    }
+    EXPECT_GE (bodies, 8);
+}
+
 TEST (GeneratedResources, DarkAndLightVariantsDifferAtTheCentre)
 {
     for (const char* stem : { "KnobFooter", "KnobTranspose", "ButtonTuner", "ButtonMidi", "ButtonThreeWayToggle",

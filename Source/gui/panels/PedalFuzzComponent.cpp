@@ -1,0 +1,64 @@
+#include "gui/panels/PedalFuzzComponent.h"
+
+using namespace PedalPanelFrame;
+
+// The captions' gold on the fuzz pedal's face.
+const juce::Colour FuzzPanelTextColour (0xffe1bb53);
+
+namespace
+{
+// Readouts 40 units above the large knobs, 28 above the small middle one.
+KnobRow mainKnob (float offset, int y, int parameter, float scale = 0.35f, int labelRise = 40)
+{
+    return { .scale = scale,
+             .x = fromCentre (offset),
+             .y = y,
+             .parameter = parameter,
+             .mapper = { 0, 1, "", 0, 10 },
+             .labelX = fromCentre (offset),
+             .labelY = y - labelRise };
+}
+
+// The footer knobs stand at a fixed x, independent of the pedal's width, their readouts 27 units up.
+KnobRow footerKnob (int y, int parameter, NumericMapper mapper)
+{
+    return { .image = "KnobFooterDarkMode.png",
+             .scale = 0.14f,
+             .x = fixedAt (155),
+             .y = y,
+             .parameter = parameter,
+             .mapper = mapper,
+             .labelX = fixedAt (155),
+             .labelY = y - 27 };
+}
+
+// Right-aligned, its right edge ten units left of its knob.
+CaptionRow caption (const char* text, int y)
+{
+    return { .text = text,
+             .width = 100,
+             .height = 11,
+             .x = fixedAt (95),
+             .y = y,
+             .justification = juce::Justification::centredRight,
+             .colour = FuzzPanelTextColour.getARGB() };
+}
+} // namespace
+
+// Knobs in member order: Loudness, Sustain, Scoop, Filter, Crunch, Clip, Voice, Impedance.
+const PedalTable& fuzzPedalTable()
+{
+    static const PedalTable table {
+        .background = "PedalFuzz.png",
+        .statusIndex = 192,
+        .footswitchX = fromCentre (-38),
+        .ledX = fromCentre (-8),
+        .knobs = { mainKnob (-38, 59, 193), mainKnob (38, 59, 194), mainKnob (-38, 135, 196),
+                   mainKnob (0, 100, 195, 0.19f, 28), mainKnob (38, 135, 197),
+                   footerKnob (210, 198, { 0, 1, "", 0, 10 }), footerKnob (234, 199, { 0, 1, "", 0, 10 }),
+                   footerKnob (258, 200, { 0, 1, "%", 0, 100 }) },
+        .captions = { caption ("CLIP", 210), caption ("VOICE", 234), caption ("IMPEDANCE", 258) },
+        .layoutOrder = { 0, 1, 3, 2, 4, 5, 6, 7 },
+    };
+    return table;
+}

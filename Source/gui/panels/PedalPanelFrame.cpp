@@ -1,0 +1,261 @@
+#include "gui/panels/PedalPanelFrame.h"
+
+#include "framework/juce_ext/MidiLearnListener.h"
+#include "framework/program/ParameterTextToValueMapper.h"
+#include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/fonts/CorvaneFonts.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+#include <cmath>
+
+namespace PedalPanelFrame
+{
+
+namespace
+{
+using Norvex::juce_ext::AudioApplicationEditor;
+
+constexpr const char* footswitchImage = "ButtonFootswitchV3.png";
+constexpr const char* ledImage = "IndicatorGreenLed.png";
+// Pedal panels are 0.35 of their picture's pixel size.
+constexpr float designScale = 0.35f;
+
+// Nearest integer, halves to even, as the resize helper rounds.
+int roundScaled (double value)
+{
+    return static_cast<int> (std::nearbyint (value));
+}
+
+std::vector<int> memberOrder (size_t count)
+{
+    std::vector<int> order (count);
+    for (size_t k = 0; k < count; ++k)
+        order[k] = static_cast<int> (k);
+    return order;
+}
+
+float parameterValue (const AudioApplicationEditor& panel, int index)
+{
+    auto* parameter = panel.getHostParameter (index);
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+} // namespace
+
+std::vector<int> PedalTable::binding() const
+{
+    return bindOrder.empty() ? memberOrder (knobs.size()) : bindOrder;
+}
+
+std::vector<int> PedalTable::labelling() const
+{
+    return labelOrder.empty() ? binding() : labelOrder;
+}
+
+std::vector<int> PedalTable::learning() const
+{
+    return midiOrder.empty() ? binding() : midiOrder;
+}
+
+std::vector<int> PedalTable::placing() const
+{
+    return layoutOrder.empty() ? memberOrder (knobs.size()) : layoutOrder;
+}
+
+std::vector<int> PedalTable::labelPlacing() const
+{
+    return labelLayoutOrder.empty() ? placing() : labelLayoutOrder;
+}
+
+int DesignX::resolve (float centre) const
+{
+    return static_cast<int> (fromCentre ? centre + value : value);
+}
+
+Norvex::juce_ext::AudioApplication& applicationOf (CorvaneProfilerAudioProcessor& processor)
+{
+    return processor;
+}
+
+bool isOn (float normalised)
+{
+    return normalised >= 0.5f;
+}
+
+juce::Font captionFont (float height)
+{
+    return CorvaneFonts::interBold (height);
+}
+
+Parts::Parts (const PedalTable& pedal)
+    : table (pedal), background (CorvaneResourceLoader::getImage (pedal.background)),
+      footswitch (CorvaneResourceLoader::getImage (footswitchImage), true, {}),
+      led (CorvaneResourceLoader::getImage (ledImage), true, {})
+{
+    // Each knob fetches its strip; the loader's archive keeps the bytes, so this costs a decode.
+    for (const auto& row : table.knobs)
+        knobs.push_back (std::make_unique<FilmStripKnob> (CorvaneResourceLoader::getImage (row.image), row.frames,
+                                                          false, juce::String()));
+    for (const auto& row : table.knobs)
+        labels.push_back (row.showsValue ? std::make_unique<KnobListeningValueLabel>() : nullptr);
+}
+
+void buildCaptions (AudioApplicationEditor& panel, Parts& parts)
+{
+    for (const auto& row : parts.table.captions)
+    {
+        auto caption = std::make_unique<AutoResizableLabel>();
+        caption->setVisible (true);
+        panel.addChildComponent (*caption, -1);
+        caption->setFontHeightProportion (captionFont (static_cast<float> (row.height)), 1.0f);
+        caption->setSize (row.width, row.height);
+        caption->setText (row.text, juce::dontSendNotification);
+        caption->setMinimumHorizontalScale (1.0f);
+        caption->setJustificationType (juce::Justification (row.justification));
+        caption->setColour (juce::Label::textColourId, juce::Colour (row.colour));
+        parts.captions.push_back (std::move (caption));
+    }
+}
+
+void addLed (AudioApplicationEditor& panel, Parts& parts)
+{
+    // The lamp only mirrors the status: never bound, never clickable, no learn menu.
+    parts.led.setVisible (true);
+    panel.addChildComponent (parts.led, -1);
+    parts.led.setEnabled (false);
+}
+
+void bindControls (AudioApplicationEditor& panel, Parts& parts)
+{
+    panel.addMakeVisibleAndBind (parts.footswitch, parts.table.statusIndex, -1);
+    for (const int k : parts.table.binding())
+        panel.addMakeVisibleAndBind (*parts.knobs[(size_t) k], parts.table.knobs[(size_t) k].parameter, -1);
+    for (size_t k = 0; k < parts.knobs.size(); ++k)
+        if (parts.table.knobs[k].steps > 0)
+            parts.knobs[k]->setNumberOfSteps (parts.table.knobs[k].steps);
+}
+
+void attachValueLabels (Parts& parts)
+{
+    for (const int k : parts.table.labelling())
+    {
+        const auto& row = parts.table.knobs[(size_t) k];
+        auto* label = parts.labels[(size_t) k].get();
+        if (label == nullptr)
+            continue;
+        if (row.valueText != nullptr)
+        {
+            parts.knobs[(size_t) k]->setValueLabel (label, row.valueText);
+            continue;
+        }
+        const Norvex::ParameterTextToValueMapper mapper (row.mapper.curve, row.mapper.decimals,
+                                                         Norvex::String (row.mapper.unit), row.mapper.minimum,
+                                                         row.mapper.maximum);
+        parts.knobs[(size_t) k]->setValueLabel (label, mapper);
+    }
+}
+
+void addValueLabels (AudioApplicationEditor& panel, Parts& parts)
+{
+    // Hidden until a drag of their knob shows them.
+    for (const int k : parts.table.labelling())
+        if (auto* label = parts.labels[(size_t) k].get())
+            panel.addChildComponent (*label, -1);
+}
+
+void installMidiLearn (Parts& parts, MidiLearnListener& listener)
+{
+    const auto targetFor = [] (int index)
+    {
+        MidiLearnTarget target;
+        target.target = index;
+        target.min = 0.0f;
+        target.max = 1.0f;
+        target.tap = false;
+        return target;
+    };
+    parts.footswitch.setMidiLearnListener (&listener, targetFor (parts.table.statusIndex));
+    for (const int k : parts.table.learning())
+        parts.knobs[(size_t) k]->setMidiLearnListener (&listener, targetFor (parts.table.knobs[(size_t) k].parameter));
+}
+
+void enableResizing (AudioApplicationEditor& panel, const Parts& parts)
+{
+    // Single precision, truncated: 860 pixels give 301, 800 give 280.
+    const auto width = static_cast<int> (designScale * static_cast<float> (parts.background.getWidth()));
+    const auto height = static_cast<int> (designScale * static_cast<float> (parts.background.getHeight()));
+    panel.enableResizing (parts.background.isValid() ? width : 0, parts.background.isValid() ? height : 0);
+}
+
+void construct (AudioApplicationEditor& panel, Parts& parts, CorvaneProfilerAudioProcessor& processor)
+{
+    MidiLearnListener& listener = processor;
+    buildCaptions (panel, parts);
+    addLed (panel, parts);
+    bindControls (panel, parts);
+    attachValueLabels (parts);
+    addValueLabels (panel, parts);
+    installMidiLearn (parts, listener);
+    enableResizing (panel, parts);
+}
+
+void paint (juce::Graphics& g, const juce::Component& panel, Parts& parts)
+{
+    if (! parts.background.isValid() || panel.getWidth() <= 0 || panel.getHeight() <= 0)
+        return;
+    const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = juce::roundToInt (static_cast<float> (panel.getWidth()) * deviceScale);
+    const int height = juce::roundToInt (static_cast<float> (panel.getHeight()) * deviceScale);
+    if (parts.scaledBackground.getWidth() != width || parts.scaledBackground.getHeight() != height)
+        parts.scaledBackground = parts.background.rescaled (width, height, juce::Graphics::highResamplingQuality);
+    g.drawImage (parts.scaledBackground, panel.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
+void refresh (const AudioApplicationEditor& panel, Parts& parts)
+{
+    const bool on = isOn (parameterValue (panel, parts.table.statusIndex));
+    parts.footswitch.setToggleState (on, juce::dontSendNotification);
+    parts.led.setToggleState (on, juce::dontSendNotification);
+    for (size_t k = 0; k < parts.knobs.size(); ++k)
+        parts.knobs[k]->setValue (parameterValue (panel, parts.table.knobs[k].parameter), juce::dontSendNotification);
+}
+
+float designCentre (const AudioApplicationEditor& panel)
+{
+    const auto* helper = panel.getResizeHelper();
+    return helper != nullptr ? static_cast<float> (helper->getOriginalWidth()) * 0.5f : 0.0f;
+}
+
+void layout (AudioApplicationEditor& panel, Parts& parts)
+{
+    auto* helper = panel.getResizeHelper();
+    if (helper == nullptr || helper->getOriginalWidth() <= 0)
+        return;
+    const auto& table = parts.table;
+    const float c = designCentre (panel);
+
+    parts.footswitch.setTransform (juce::AffineTransform::scale (table.footswitchScale));
+    parts.led.setTransform (juce::AffineTransform::scale (table.ledScale));
+    for (size_t k = 0; k < parts.knobs.size(); ++k)
+        parts.knobs[k]->setTransform (juce::AffineTransform::scale (table.knobs[k].scale));
+
+    helper->setScaledCentre (&parts.footswitch, table.footswitchX.resolve (c), table.switchY);
+    helper->setScaledCentre (&parts.led, table.ledX.resolve (c), table.switchY);
+    for (const int k : table.placing())
+    {
+        const auto& row = table.knobs[(size_t) k];
+        helper->setScaledCentre (parts.knobs[(size_t) k].get(), row.x.resolve (c), row.y);
+    }
+    for (size_t i = 0; i < parts.captions.size(); ++i)
+        helper->setScaledCentre (parts.captions[i].get(), table.captions[i].x.resolve (c), table.captions[i].y);
+
+    // Readouts keep their own size; only their centres scale.
+    const double r = static_cast<double> (panel.getWidth()) / static_cast<double> (helper->getOriginalWidth());
+    for (const int k : table.labelPlacing())
+    {
+        const auto& row = table.knobs[(size_t) k];
+        if (auto* label = parts.labels[(size_t) k].get())
+            label->setCentrePosition (roundScaled (row.labelX.resolve (c) * r), roundScaled (row.labelY * r));
+    }
+}
+
+} // namespace PedalPanelFrame

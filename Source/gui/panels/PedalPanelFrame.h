@@ -1,0 +1,156 @@
+#pragma once
+
+#include "framework/juce_ext/AudioApplicationEditor.h"
+#include "gui/controls/FilmStripButtons.h"
+#include "gui/controls/FilmStripKnob.h"
+#include "gui/controls/ValueLabels.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+class CorvaneProfilerAudioProcessor;
+class MidiLearnListener;
+
+// What every pedal panel shares: its picture, footswitch, lamp, film-strip knobs with their value
+// readouts and printed captions, built, bound, refreshed and laid out from one table per pedal.
+// Positions are centres in the pedal's design space (0.35 of its picture's pixel size); the letter
+// c stands for the design width / 2. Message thread only.
+namespace PedalPanelFrame
+{
+// A design x: an offset from the pedal's centre c (truncated after adding, in single precision) or
+// a fixed position.
+struct DesignX
+{
+    float value = 0.0f;
+    bool fromCentre = true;
+
+    int resolve (float centre) const;
+};
+
+constexpr DesignX fromCentre (float offset)
+{
+    return { offset, true };
+}
+constexpr DesignX fixedAt (float x)
+{
+    return { x, false };
+}
+
+// A numeric value mapper (curve, decimals, unit, minimum, maximum) for a readout.
+struct NumericMapper
+{
+    int curve = 0;
+    int decimals = 1;
+    const char* unit = "";
+    float minimum = 0.0f;
+    float maximum = 10.0f;
+};
+
+struct KnobRow
+{
+    const char* image = "KnobPedalV3.png";
+    int frames = 111;
+    float scale = 0.35f;
+    DesignX x {};
+    int y = 0;
+    int parameter = -1;
+    NumericMapper mapper {};
+    DesignX labelX {};
+    int labelY = 0;
+    bool showsValue = true;
+    // Frames the knob draws (0: all); set right after binding.
+    int steps = 0;
+    // The readout's text for the knob's position, in place of the mapper's (null: the mapper's).
+    juce::String (*valueText) (float) = nullptr;
+};
+
+struct CaptionRow
+{
+    const char* text = "";
+    int width = 0;
+    int height = 0;
+    DesignX x {};
+    int y = 0;
+    int justification = juce::Justification::centred;
+    juce::uint32 colour = 0xff000000;
+};
+
+// One pedal. Orders list knob positions in `knobs` (member order); an empty order takes its default.
+struct PedalTable
+{
+    const char* background = "";
+    int statusIndex = -1;
+    DesignX footswitchX = fromCentre (0.0f);
+    DesignX ledX = fromCentre (30.0f);
+    int switchY = 235;
+    float footswitchScale = 0.175f;
+    float ledScale = 0.35f;
+    std::vector<KnobRow> knobs {};
+    std::vector<CaptionRow> captions {};
+    std::vector<int> bindOrder {};        // binding, and so back to front (default: member order)
+    std::vector<int> labelOrder {};       // readouts attached and added (default: binding order)
+    std::vector<int> midiOrder {};        // learn menus after the footswitch's (default: binding order)
+    std::vector<int> layoutOrder {};      // placed after footswitch and lamp (default: member order)
+    std::vector<int> labelLayoutOrder {}; // readouts placed (default: layout order)
+
+    std::vector<int> binding() const;
+    std::vector<int> labelling() const;
+    std::vector<int> learning() const;
+    std::vector<int> placing() const;
+    std::vector<int> labelPlacing() const;
+};
+
+// The children of a pedal panel, in declaration order: picture, footswitch, lamp, knobs, readouts
+// (one per knob; null for a knob without one), captions. Constructing them loads the pictures.
+struct Parts
+{
+    explicit Parts (const PedalTable& table);
+
+    const PedalTable& table;
+    juce::Image background;
+    FilmStripToggleButton footswitch;
+    FilmStripToggleButton led;
+    std::vector<std::unique_ptr<FilmStripKnob>> knobs;
+    std::vector<std::unique_ptr<KnobListeningValueLabel>> labels;
+    std::vector<std::unique_ptr<AutoResizableLabel>> captions;
+
+    // The picture resampled once for the size it was last painted at (device pixels), so repaints
+    // at an unchanged size copy it instead of resampling the whole picture.
+    juce::Image scaledBackground;
+};
+
+// The processor as the host adapter the panels are editors of, and as the listener of their learn
+// menus.
+Norvex::juce_ext::AudioApplication& applicationOf (CorvaneProfilerAudioProcessor& processor);
+
+// The font of every pedal caption at that height (Inter Bold).
+juce::Font captionFont (float height);
+
+// Construction after the parts exist, in order: captions, lamp, bindings (and knob steps), readout
+// mappers, readouts, learn menus, then the design size from the picture (which lays the panel out).
+void buildCaptions (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+void addLed (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+void bindControls (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+void attachValueLabels (Parts& parts);
+void addValueLabels (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+void installMidiLearn (Parts& parts, MidiLearnListener& listener);
+void enableResizing (Norvex::juce_ext::AudioApplicationEditor& panel, const Parts& parts);
+// All of the above, with the processor as the learn menus' listener.
+void construct (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts,
+                CorvaneProfilerAudioProcessor& processor);
+
+// The picture stretched over the panel (nothing without a picture).
+void paint (juce::Graphics& g, const juce::Component& panel, Parts& parts);
+// Footswitch and lamp from the status, knobs from their parameters; nothing is sent back.
+void refresh (const Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+// Scale transforms, scaled centres of the controls and captions, readout centres. A design without
+// width (no picture) lays nothing out.
+void layout (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+
+// The design centre of the pedal, c = W / 2, for a panel that has its design size.
+float designCentre (const Norvex::juce_ext::AudioApplicationEditor& panel);
+// A switch shows on from 0.5.
+bool isOn (float normalised);
+} // namespace PedalPanelFrame

@@ -1,0 +1,112 @@
+// The pedal panels of the stomp board on a processor built directly: a full repaint of each panel
+// with the panel sized at 0.75, 1.0 and 1.25 of its design (Arg 75, 100, 125; goal: at most 1.5 ms
+// per pedal on one core), one refresh of all eight panels with nothing changed (what a tick of
+// showing panels runs), and the bytes of the decoded pictures the eight panels hold (counter
+// "imageBytes", from the image sizes: four bytes a pixel; the loader decodes on every request).
+
+#include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/panels/PedalCompressorComponent.h"
+#include "gui/panels/PedalFuzzComponent.h"
+#include "gui/panels/PedalOverdriveComponents.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/TempHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace
+{
+// One processor for every benchmark of the program, in a temporary home.
+CorvaneProfilerAudioProcessor& sharedProcessor()
+{
+    static corvane::test::TempHome home;
+    static CorvaneProfilerAudioProcessor processor;
+    return processor;
+}
+
+struct StompPanels
+{
+    std::vector<std::unique_ptr<Norvex::juce_ext::AudioApplicationEditor>> panels;
+    std::vector<PedalPanelFrame::Parts*> parts;
+
+    StompPanels()
+    {
+        add<PedalCompressorComponent>();
+        add<PedalOd1Component>();
+        add<PedalOd2Component>();
+        add<PedalOd3Component>();
+        add<PedalOd4Component>();
+        add<PedalOd5Component>();
+        add<PedalOd6Component>();
+        add<PedalFuzzComponent>();
+    }
+
+    template <typename Panel>
+    void add()
+    {
+        auto panel = std::make_unique<Panel> (sharedProcessor(), "bench");
+        parts.push_back (&panel->getParts());
+        panels.push_back (std::move (panel));
+    }
+};
+
+void PedalPanelRepaint (benchmark::State& state)
+{
+    StompPanels stomps;
+    const double scale = static_cast<double> (state.range (0)) / 100.0;
+    for (auto& panel : stomps.panels)
+        panel->setSize (juce::roundToInt (301 * scale), juce::roundToInt (280 * scale));
+    juce::Image frame (juce::Image::ARGB, stomps.panels[0]->getWidth(), stomps.panels[0]->getHeight(), true);
+    for (auto _ : state)
+        for (auto& panel : stomps.panels)
+        {
+            juce::Graphics g (frame);
+            panel->paintEntireComponent (g, false);
+        }
+    state.counters["perPedal"] =
+        benchmark::Counter (static_cast<double> (stomps.panels.size()),
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (PedalPanelRepaint)->ArgName ("scale")->Arg (75)->Arg (100)->Arg (125)->Unit (benchmark::kMillisecond);
+
+// What a tick of a showing panel runs: the refresh, here with every value unchanged.
+void PedalPanelRefreshTick (benchmark::State& state)
+{
+    StompPanels stomps;
+    for (auto& panel : stomps.panels)
+        panel->refresh();
+    for (auto _ : state)
+        for (auto& panel : stomps.panels)
+            panel->refresh();
+}
+BENCHMARK (PedalPanelRefreshTick)->Unit (benchmark::kMicrosecond);
+
+void PedalPanelImageBytes (benchmark::State& state)
+{
+    StompPanels stomps;
+    // Pictures the loader hands out more than once count once.
+    std::set<const juce::ImagePixelData*> seen;
+    double bytes = 0.0;
+    const auto add = [&] (const juce::Image& image)
+    {
+        if (image.isValid() && seen.insert (image.getPixelData()).second)
+            bytes += 4.0 * static_cast<double> (image.getWidth()) * static_cast<double> (image.getHeight());
+    };
+    // Each panel fetches its own footswitch and lamp strips and one strip per knob.
+    for (auto* parts : stomps.parts)
+    {
+        add (CorvaneResourceLoader::getImage ("ButtonFootswitchV3.png"));
+        add (CorvaneResourceLoader::getImage ("IndicatorGreenLed.png"));
+        add (parts->background);
+        for (const auto& row : parts->table.knobs)
+            add (CorvaneResourceLoader::getImage (row.image));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize (bytes);
+    state.counters["imageBytes"] = bytes;
+}
+BENCHMARK (PedalPanelImageBytes)->Iterations (1);
+} // namespace
