@@ -21,11 +21,14 @@ juce::AlertWindow* createAlert (juce::Component& parent, const juce::String& tit
                                             &PopupAlertsLookAndFeel::getInstance());
 }
 
-void showAlert (juce::Component& parent, const juce::String& title, const juce::String& message)
+// One "OK" button (result 0, Escape and Return); the callback, when given, runs after the answer.
+void showAlert (juce::Component& parent, const juce::String& title, const juce::String& message,
+                std::function<void (int)> onResult = {})
 {
     auto* window = createAlert (parent, title, message);
     window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
-    AlertManager::showAlert (window, nullptr, false, nullptr, 8);
+    AlertManager::showAlert (window, onResult ? juce::ModalCallbackFunction::create (std::move (onResult)) : nullptr,
+                             false, nullptr, 8);
 }
 
 // Confirming button first (result 1, Return), refusing one second (result 0, Escape).
@@ -106,6 +109,7 @@ TavrelManager::~TavrelManager()
 {
     reportHandler.reset();
     autoLoginManager.reset();
+    closeFolderForm();
 }
 
 std::shared_ptr<ExtendedReportHandler> TavrelManager::getReportHandler()
@@ -190,8 +194,10 @@ void TavrelManager::uploadProgramToTavrel (ProgramPointer program, juce::Compone
         true);
 }
 
-void TavrelManager::runUploadJob (ProgramPointer program, juce::Component& parent, bool hidden,
-                                  const std::optional<std::string>& impersonateUserId)
+std::shared_ptr<TavrelClient::PostPresetRequest>
+TavrelManager::makeUploadRequest (ProgramPointer& program, juce::Component& parent,
+                                  const std::optional<std::string>& impersonateUserId,
+                                  std::optional<std::string>& warning)
 {
     auto& adapter = *productAdapter;
     const std::string sessionUser = sessionUserId().toStdString();
@@ -201,32 +207,44 @@ void TavrelManager::runUploadJob (ProgramPointer program, juce::Component& paren
     if (! owner.empty() && owner != sessionUser && (! impersonateUserId || owner != *impersonateUserId))
     {
         showAlert (parent, "Error", "Cannot upload Trace - it was originally made by another user.");
-        return;
+        return nullptr;
     }
     program->setUserId (uploadUser, impersonateUserId.has_value());
 
     if (const auto check = adapter.validateProgramForUpload (*program, uploadUser); check.failed())
     {
         showAlert (parent, "Error", check.getErrorMessage());
-        return;
+        return nullptr;
     }
-    const auto warning = adapter.getUploadWarning (*program);
+    warning = adapter.getUploadWarning (*program);
 
-    TavrelClient::PostPresetRequest request;
-    request.entityType = toJuce (adapter.getEntityType (*program));
+    auto request = std::make_shared<TavrelClient::PostPresetRequest>();
+    request->hidden = false;
+    request->impersonateUserId = impersonateUserId;
+    request->entityType = toJuce (adapter.getEntityType (*program));
     program = adapter.prepareProgramForUpload (program);
     const auto bytes = program != nullptr ? adapter.serializeProgram (*program) : std::nullopt;
     if (! bytes)
     {
         showAlert (parent, "Error", serializationError);
-        return;
+        return nullptr;
     }
-    request.fileData = *bytes;
-    request.name = toJuce (adapter.getProgramName (*program));
-    request.fileName = request.name + ".ph";
-    request.entityMetadata = juce::var (adapter.createEntityMetadata (*program));
+    request->fileData = *bytes;
+    request->name = toJuce (adapter.getProgramName (*program));
+    request->fileName = request->name + ".ph";
+    request->entityMetadata = juce::var (adapter.createEntityMetadata (*program));
+    return request;
+}
+
+void TavrelManager::runUploadJob (ProgramPointer program, juce::Component& parent, bool hidden,
+                                  const std::optional<std::string>& impersonateUserId)
+{
+    std::optional<std::string> warning;
+    const auto prepared = makeUploadRequest (program, parent, impersonateUserId, warning);
+    if (prepared == nullptr)
+        return;
+    TavrelClient::PostPresetRequest request (*prepared);
     request.hidden = hidden;
-    request.impersonateUserId = impersonateUserId;
 
     const SafeComponent guard (&parent);
     const juce::WeakReference<TavrelManager> manager (this);
@@ -295,4 +313,200 @@ void TavrelManager::runUploadJob (ProgramPointer program, juce::Component& paren
                     if (result == 1 && guard != nullptr)
                         runBehindProgressWindow ("Uploading", job, *guard);
                 });
+}
+
+void TavrelManager::uploadFolderToTavrel (std::string folderName, std::vector<ProgramPointer> programs,
+                                          juce::Component& parent, bool hidden,
+                                          std::optional<std::string> impersonateUserId)
+{
+    const SafeComponent guard (&parent);
+    const juce::WeakReference<TavrelManager> manager (this);
+    ensureUserIsLogged (
+        parent,
+        [manager, guard, folderName = std::move (folderName), programs = std::move (programs), hidden,
+         impersonateUserId]
+        {
+            if (auto* owner = manager.get(); owner != nullptr && guard != nullptr)
+                owner->runFolderJob (folderName, programs, *guard, hidden, impersonateUserId);
+        },
+        true);
+}
+
+void TavrelManager::runFolderJob (const std::string& folderName, std::vector<ProgramPointer> programs,
+                                  juce::Component& parent, bool hidden,
+                                  const std::optional<std::string>& impersonateUserId)
+{
+    std::vector<std::string> warnings;
+    Requests requests;
+    for (auto& program : programs)
+    {
+        std::optional<std::string> warning;
+        auto request = makeUploadRequest (program, parent, impersonateUserId, warning);
+        if (request == nullptr)
+            return;
+        if (warning)
+            warnings.push_back (std::move (*warning));
+        requests.push_back (std::move (request));
+    }
+    showFolderUploadConfirmationOrProceed (folderName, std::move (warnings),
+                                           juce::WeakReference<juce::Component> (&parent), std::move (requests), parent,
+                                           hidden, impersonateUserId);
+}
+
+void TavrelManager::showFolderUploadConfirmationOrProceed (std::string folderName, std::vector<std::string> warnings,
+                                                           juce::WeakReference<juce::Component> parentGuard,
+                                                           Requests requests, juce::Component& parent, bool hidden,
+                                                           std::optional<std::string> impersonateUserId)
+{
+    if (parentGuard.get() == nullptr)
+        return;
+    if (! warnings.empty())
+    {
+        const std::string warning = warnings.back();
+        warnings.pop_back();
+        const juce::WeakReference<TavrelManager> manager (this);
+        showPrompt (parent, "Warning", toJuce (warning), "Yes", "No",
+                    [manager, folderName, warnings, parentGuard, requests, hidden, impersonateUserId] (int result)
+                    {
+                        auto* owner = manager.get();
+                        auto* living = parentGuard.get();
+                        if (result == 1 && owner != nullptr && living != nullptr)
+                            owner->showFolderUploadConfirmationOrProceed (folderName, warnings, parentGuard, requests,
+                                                                          *living, hidden, impersonateUserId);
+                    });
+        return;
+    }
+    buildFolderForm (folderName, OnlineFlowHost::findEditor (parent));
+    showFolderUploadModal (std::move (requests), parent, hidden, std::move (impersonateUserId));
+}
+
+void TavrelManager::buildFolderForm (const std::string& folderName, juce::Component& editor)
+{
+    closeFolderForm();
+    folderUploadWindow = std::make_unique<juce::AlertWindow> ("Upload Folder", juce::String(),
+                                                              juce::MessageBoxIconType::NoIcon, &editor);
+    auto& window = *folderUploadWindow;
+    window.setLookAndFeel (&PopupAlertsLookAndFeel::getInstance());
+    editor.addChildComponent (window);
+    window.setDropShadowEnabled (true);
+    window.setAlwaysOnTop (true);
+    window.setOpaque (false);
+    window.addTextEditor ("BankName", toJuce (folderName), "Folder name");
+
+    // Styled as the window styles its own fields.
+    folderDescriptionEditor = std::make_unique<juce::TextEditor> ("Description");
+    auto& description = *folderDescriptionEditor;
+    description.setColour (juce::TextEditor::outlineColourId, window.findColour (juce::ComboBox::outlineColourId));
+    description.setFont (window.getLookAndFeel().getAlertWindowMessageFont());
+    description.setSize (juce::roundToInt (window.getWidth() * 0.8), 70);
+    description.setTextToShowWhenEmpty ("Description", juce::Colour (0xff656565));
+    description.setMultiLine (true, true);
+    description.setReturnKeyStartsNewLine (true);
+    window.addCustomComponent (&description);
+
+    window.addButton ("Upload", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+}
+
+void TavrelManager::closeFolderForm()
+{
+    if (folderUploadWindow != nullptr && folderDescriptionEditor != nullptr)
+        folderUploadWindow->removeCustomComponent (folderUploadWindow->getNumCustomComponents() - 1);
+    folderDescriptionEditor.reset();
+    folderUploadWindow.reset();
+}
+
+void TavrelManager::showFolderUploadModal (Requests requests, juce::Component& parent, bool hidden,
+                                           std::optional<std::string> impersonateUserId)
+{
+    if (folderUploadWindow == nullptr)
+        return;
+    auto& window = *folderUploadWindow;
+    window.centreAroundComponent (window.getParentComponent(), window.getWidth(), window.getHeight());
+    const juce::WeakReference<juce::Component> editor (window.getParentComponent());
+    const juce::WeakReference<juce::Component> parentGuard (&parent);
+    const juce::WeakReference<TavrelManager> manager (this);
+    window.enterModalState (
+        true,
+        juce::ModalCallbackFunction::create (
+            [manager, editor, parentGuard, requests, hidden, impersonateUserId] (int result)
+            {
+                auto* owner = manager.get();
+                if (owner == nullptr || editor.get() == nullptr || owner->folderUploadWindow == nullptr)
+                    return;
+                if (result != 1)
+                {
+                    owner->closeFolderForm();
+                    return;
+                }
+                auto& form = *owner->folderUploadWindow;
+                const juce::String name = form.getTextEditorContents ("BankName");
+                const juce::String description = owner->folderDescriptionEditor->getText();
+                // The caller may have gone while the editor stays: the form's own editor then hosts.
+                auto& host = parentGuard.get() != nullptr ? *parentGuard.get() : *editor.get();
+                if (name.isEmpty() || description.isEmpty())
+                {
+                    form.setVisible (false);
+                    showAlert (*editor.get(), "Error",
+                               name.isEmpty() ? "Please enter folder name" : "Please enter folder description",
+                               [manager, editor, parentGuard, requests, hidden, impersonateUserId] (int)
+                               {
+                                   if (auto* again = manager.get(); again != nullptr && editor.get() != nullptr)
+                                       again->showFolderUploadModal (
+                                           requests, parentGuard.get() != nullptr ? *parentGuard.get() : *editor.get(),
+                                           hidden, impersonateUserId);
+                               });
+                    return;
+                }
+                owner->performFolderUpload (name, description, requests, host, hidden, impersonateUserId);
+                owner->closeFolderForm();
+            }),
+        false);
+    if (auto* nameField = window.getTextEditor ("BankName"))
+        nameField->grabKeyboardFocus();
+}
+
+void TavrelManager::performFolderUpload (juce::String folderName, juce::String description, Requests requests,
+                                         juce::Component& parent, bool hidden,
+                                         std::optional<std::string> impersonateUserId)
+{
+    const SafeComponent guard (&parent);
+    const juce::WeakReference<TavrelManager> manager (this);
+    auto job = [context = serviceContext, folderName, description, requests, guard, manager, hidden, impersonateUserId]
+    {
+        TavrelClient::PostFolderRequest folder;
+        folder.name = folderName;
+        auto* notes = new juce::DynamicObject();
+        notes->setProperty ("Notes", description);
+        folder.entityMetadata = juce::var (notes);
+        folder.hidden = hidden;
+        folder.impersonateUserId = impersonateUserId;
+        for (const auto& request : requests)
+        {
+            TavrelClient::FolderPresetEntry entry {
+                request->entityType, request->name, request->entityMetadata, {}, request->fileName
+            };
+            entry.fileData.swapWith (request->fileData); // the entry takes the bytes over
+            folder.presets.add (std::move (entry));
+        }
+        juce::String error;
+        sendRequest (context,
+                     folder.makeForm (juce::URL (context.config.presetsFoldersOneShotUrl), context.config.productType),
+                     "POST", error);
+        juce::MessageManager::callAsync (
+            [guard, manager, error]
+            {
+                if (guard == nullptr)
+                    return;
+                if (error.isNotEmpty())
+                {
+                    showAlert (*guard, "Error", error);
+                    return;
+                }
+                showAlert (*guard, "Success", "Folder uploaded successfully.");
+                if (auto* owner = manager.get())
+                    owner->sendActionMessage (listNeedsUpdate);
+            });
+    };
+    runBehindProgressWindow ("Uploading", std::move (job), parent);
 }

@@ -42,11 +42,29 @@ public:
     void uploadProgramToTavrel (ProgramPointer program, juce::Component& parent, bool hidden,
                                 std::optional<std::string> impersonateUserId);
 
+    // Publishes a folder of programs as one item: every program is checked, stamped and serialised
+    // first (the first refusal stops the flow, nothing is sent), warnings are asked from the last to the
+    // first, then the form "Upload Folder" asks for the folder's name and description.
+    using Requests = std::vector<std::shared_ptr<TavrelClient::PostPresetRequest>>;
+    void uploadFolderToTavrel (std::string folderName, std::vector<ProgramPointer> programs, juce::Component& parent,
+                               bool hidden, std::optional<std::string> impersonateUserId);
+    void showFolderUploadConfirmationOrProceed (std::string folderName, std::vector<std::string> warnings,
+                                                juce::WeakReference<juce::Component> parentGuard, Requests requests,
+                                                juce::Component& parent, bool hidden,
+                                                std::optional<std::string> impersonateUserId);
+    void showFolderUploadModal (Requests requests, juce::Component& parent, bool hidden,
+                                std::optional<std::string> impersonateUserId);
+    void performFolderUpload (juce::String folderName, juce::String description, Requests requests,
+                              juce::Component& parent, bool hidden, std::optional<std::string> impersonateUserId);
+
     // The process-wide usage-report handler, shared or made on first request.
     std::shared_ptr<ExtendedReportHandler> getReportHandler();
 
     std::unique_ptr<TavrelPluginInterface> productAdapter;
     const TavrelClient::ServiceContext serviceContext;
+    // The folder form while it is open.
+    std::unique_ptr<juce::AlertWindow> folderUploadWindow;
+    std::unique_ptr<juce::TextEditor> folderDescriptionEditor;
     std::shared_ptr<ExtendedReportHandler> reportHandler;
     std::shared_ptr<AutoLoginManager> autoLoginManager;
     AccountSessionManager* accountSession = nullptr;
@@ -60,8 +78,17 @@ private:
     // Opens the username registration for a user the service does not know yet; nothing until the
     // registration form exists.
     void createRegisterModal (juce::Component& parent, std::function<void()> action);
+    // Checks the owner (stamping it), lets the adapter check and serialise the program and fills a
+    // request; null after showing why not.
+    std::shared_ptr<TavrelClient::PostPresetRequest>
+    makeUploadRequest (ProgramPointer& program, juce::Component& parent,
+                       const std::optional<std::string>& impersonateUserId, std::optional<std::string>& warning);
     void runUploadJob (ProgramPointer program, juce::Component& parent, bool hidden,
                        const std::optional<std::string>& impersonateUserId);
+    void runFolderJob (const std::string& folderName, std::vector<ProgramPointer> programs, juce::Component& parent,
+                       bool hidden, const std::optional<std::string>& impersonateUserId);
+    void buildFolderForm (const std::string& folderName, juce::Component& editor);
+    void closeFolderForm();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TavrelManager)
     JUCE_DECLARE_NON_COPYABLE (TavrelManager)

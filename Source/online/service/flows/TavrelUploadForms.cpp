@@ -35,16 +35,17 @@ juce::URL PostFolderRequest::makeForm (const juce::URL& foldersEndpoint, const j
 {
     auto form = foldersEndpoint.withParameter ("product_type", productType)
                     .withParameter ("name", name)
-                    .withParameter ("hidden", hidden ? "true" : "false")
+                    .withParameter ("hidden", hidden.value_or (false) ? "true" : "false")
                     .withParameter ("entity_metadata", juce::JSON::toString (entityMetadata));
     if (impersonateUserId)
         form = form.withParameter ("impersonate_user_id", fromStd (*impersonateUserId));
 
+    // JUCE writes every text field before the file parts, whatever the order they were added in.
     juce::Array<juce::var> entries;
-    for (size_t i = 0; i < presets.size(); ++i)
+    for (int i = 0; i < presets.size(); ++i)
     {
-        const auto& preset = presets[i];
-        const juce::String part = "fpn_" + juce::String (static_cast<int> (i));
+        const auto& preset = presets.getReference (i);
+        const juce::String part = "fpn_" + juce::String (i);
         form = form.withDataToUpload (part, formFileName (preset.fileName), preset.fileData, binaryType);
         auto* entry = new juce::DynamicObject();
         entry->setProperty ("name", preset.name);

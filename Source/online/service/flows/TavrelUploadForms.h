@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 // The service's upload forms: multipart bodies as juce::URL writes them, text fields first.
 namespace TavrelClient
@@ -33,20 +32,20 @@ struct PostPresetRequest
 // One program of a folder upload.
 struct FolderPresetEntry
 {
-    juce::String name;
     juce::String entityType;
+    juce::String name;
     juce::var entityMetadata;
-    juce::String fileName;
     juce::MemoryBlock fileData;
+    juce::String fileName;
 };
 
 struct PostFolderRequest
 {
     juce::String name;
     juce::var entityMetadata;
-    bool hidden = false;
+    juce::Array<FolderPresetEntry> presets;
+    std::optional<bool> hidden;
     std::optional<std::string> impersonateUserId;
-    std::vector<FolderPresetEntry> presets;
 
     // "product_type", "name", "hidden", "entity_metadata", "impersonate_user_id" when set, "presets"
     // (each program's name, entity type, metadata and file part name), then the parts "fpn_0", ...

@@ -17,6 +17,34 @@ struct EditorHost : juce::Component, OnlineFlowHost
     EditorHost() : OnlineFlowHost (Kind::editor) { setSize (1000, 700); }
 };
 
+// A program with an owner and, for the adapter below, an upload warning.
+struct FakeProgram : TavrelPluginInterface::ProgramInterface
+{
+    explicit FakeProgram (std::string ownerId = {}, std::optional<std::string> warningText = std::nullopt)
+        : owner (std::move (ownerId)), warning (std::move (warningText))
+    {
+    }
+    std::string getUserId() const override { return owner; }
+    void setUserId (const std::string& id, bool overwrite) override
+    {
+        if (overwrite || owner.empty())
+            owner = id;
+    }
+    std::string getUserName() const override { return {}; }
+    void setUserName (const std::string&) override {}
+    std::string getTavrelId() const override { return {}; }
+    void setTavrelId (const std::string&) override {}
+
+    std::string owner;
+    std::optional<std::string> warning;
+};
+
+// One part as the stand-in records a multipart body.
+inline std::string part (const std::string& name, const std::string& content, const std::string& fileName = {})
+{
+    return "\n--part name=\"" + name + "\" filename=\"" + fileName + "\"\n" + content;
+}
+
 // The test's configuration and account session with settable product answers.
 class FlowAdapter : public FakeAdapter
 {
@@ -38,6 +66,11 @@ public:
             return std::nullopt;
         return juce::MemoryBlock ("TRACE", 5);
     }
+    std::optional<std::string> getUploadWarning (const ProgramInterface& program) override
+    {
+        const auto* fake = dynamic_cast<const FakeProgram*> (&program);
+        return fake != nullptr ? fake->warning : std::nullopt;
+    }
     juce::Result validateProgramForUpload (const ProgramInterface&, const std::string&) override
     {
         return refusal.isEmpty() ? juce::Result::ok() : juce::Result::fail (refusal);
@@ -57,6 +90,7 @@ protected:
         TavrelClient::serviceCredentials.clear();
         TavrelClient::userCredentials.clear();
         host.addAndMakeVisible (caller);
+        manager->currentTimeMs = [this] { return now; };
     }
 
     ~FlowTest() override

@@ -10,11 +10,6 @@ const juce::String noAccount = "Error. Please log-in through the account section
 class LoginGateTest : public FlowTest
 {
 protected:
-    LoginGateTest()
-    {
-        manager->currentTimeMs = [this] { return now; };
-    }
-
     // Asks the gate for an action that counts its runs.
     void askGate (bool offerRegistration = true)
     {

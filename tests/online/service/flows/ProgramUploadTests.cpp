@@ -4,35 +4,11 @@ using namespace corvane::test;
 
 namespace
 {
-struct FakeProgram : TavrelPluginInterface::ProgramInterface
-{
-    explicit FakeProgram (std::string ownerId = {}) : owner (std::move (ownerId)) {}
-    std::string getUserId() const override { return owner; }
-    void setUserId (const std::string& id, bool overwrite) override
-    {
-        if (overwrite || owner.empty())
-            owner = id;
-    }
-    std::string getUserName() const override { return {}; }
-    void setUserName (const std::string&) override {}
-    std::string getTavrelId() const override { return {}; }
-    void setTavrelId (const std::string&) override {}
-
-    std::string owner;
-};
-
-// One part as the stand-in records a multipart body.
-std::string part (const std::string& name, const std::string& content, const std::string& fileName = {})
-{
-    return "\n--part name=\"" + name + "\" filename=\"" + fileName + "\"\n" + content;
-}
-
 class ProgramUploadTest : public FlowTest
 {
 protected:
     ProgramUploadTest()
     {
-        manager->currentTimeMs = [this] { return now; };
         setServiceSession (3600000);
         manager->addActionListener (&listener);
     }
@@ -180,4 +156,19 @@ TEST (UploadFormNames, QuotesAndLineBreaksAreEncodedInFileNamesOnly)
 {
     EXPECT_EQ (TavrelClient::formFileName ("Clean \"A\"\r\n.ph"), "Clean %22A%22%0D%0A.ph");
     EXPECT_EQ (TavrelClient::formFileName ("Crunch 50%.ph"), "Crunch 50%.ph");
+}
+
+TEST_F (ProgramUploadTest, AWarningIsAskedBeforeAnythingIsSent)
+{
+    server.reply ("/v1/presets", StandInReply (201, "{}"));
+    for (const char* answer : { "No", "Yes" })
+    {
+        manager->uploadProgramToTavrel (std::make_shared<FakeProgram> ("", "Heavy file"), caller, false, std::nullopt);
+        ASSERT_TRUE (settle ([this] { return ! alerts().empty(); }));
+        EXPECT_EQ (alertTexts(), "Warning. Heavy file");
+        press (answer);
+    }
+    ASSERT_TRUE (settle ([this] { return ! alerts().empty(); }));
+    EXPECT_EQ (alertTexts(), "Success. Trace uploaded successfully.");
+    EXPECT_EQ (server.requestsTo ("/v1/presets").size(), 1u);
 }
