@@ -17,6 +17,30 @@ inline constexpr FloatLaneMask FloatSignMask { { 0x80000000u, 0x80000000u, 0x800
 // Breaks a table cell that holds several values (no quote characters).
 inline const juce::String FilterValueSeparator { "," };
 
+// Column titles of the four table browsers: a column's id is its position counted from 1, and the
+// title, made into a valid XML name where needed, is the row attribute holding its value.
+inline const juce::StringArray packBrowserColumnTitles { "Preset",     "Pack",      "Amplifier",  "Cabinet",
+                                                         "Microphone", "Guitar",    "Pickup",     "Notes",
+                                                         "Instrument", "Gain Type", "Gain Level", "Stomp",
+                                                         "My Rating",  "Favourite" };
+inline const juce::StringArray traceBrowserColumnTitles { "Trace Name", "Folder",    "User",    "Trace Type",
+                                                          "Instrument", "Amplifier", "Cabinet", "Microphone",
+                                                          "Stomp",      "Gain Type", "Notes",   "Favourite" };
+inline const juce::StringArray userPresetBrowserColumnTitles {
+    "Preset Name", "Folder", "Preset Type", "Artist / User", "Profile / Trace", "Instrument", "Amplifier", "Cabinet",
+    "Microphone",  "Stomp",  "Gain Type",   "Guitar",        "Pickup",          "Notes",      "Favourite"
+};
+inline const juce::StringArray favouritesBrowserColumnTitles { "Preset Name",   "Pack / Folder",   "Preset Type",
+                                                               "Artist / User", "Profile / Trace", "Instrument",
+                                                               "Amplifier",     "Cabinet",         "Microphone",
+                                                               "Stomp",         "Gain Type",       "Guitar",
+                                                               "Pickup",        "Notes",           "Favourite" };
+
+// Step titles of the tracer wizard's indicator: a new trace, a new batch, editing a trace.
+inline const juce::StringArray newTraceStepTitles { "Welcome", "Type", "Setup", "Tracing", "Settings", "Save" };
+inline const juce::StringArray batchTraceStepTitles { "Welcome", "Setup", "Tracing" };
+inline const juce::StringArray traceEditorStepTitles { "Type", "Settings", "Info" };
+
 // The favourites browser's "Preset Type" texts: artist pack, user preset, and a trace's prefix
 // (followed directly by its type).
 inline const juce::StringArray FavouritesTypeLabels { "Artist", "My Preset", "My Trace: " };

@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+using corvane::test::completePackFiles;
 using corvane::test::packBankText;
+using corvane::test::packCoverBytes;
 using corvane::test::PackFilesOnDisk;
 using corvane::test::PackPreset;
 using corvane::test::writeFileBytes;
@@ -28,28 +30,6 @@ namespace
 Norvex::File toFile (const fs::path& path)
 {
     return Norvex::File (Norvex::String (path.string()));
-}
-
-// A PNG cover of that size, one colour.
-std::string coverBytes (int width = 4, int height = 3)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    image.clear (image.getBounds(), juce::Colours::orange);
-    juce::MemoryOutputStream stream;
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-    return std::string (static_cast<const char*> (stream.getData()), stream.getDataSize());
-}
-
-// A complete pack: bank, cover, metadata.
-PackFilesOnDisk completePack (const std::string& name, std::vector<PackPreset> presets = { { "Lead" } },
-                              const std::string& metadata = "Search;;artist;;2021-06-01;;105;;2.3.6;;Jane;;Cap;;Desc")
-{
-    PackFilesOnDisk pack;
-    pack.name = name;
-    pack.pack = packBankText (name, presets);
-    pack.cover = coverBytes();
-    pack.metadata = metadata;
-    return pack;
 }
 
 template <typename Condition>
@@ -92,9 +72,9 @@ protected:
 TEST_F (ProfilePacks, TheScanRegistersPackFilesInNameOrderCoreFirst)
 {
     for (const char* name : { "b", "A", "Corvane Core Vol 01" })
-        completePack (name).writeTo (userFolder);
-    completePack ("A").writeTo (systemFolder);
-    completePack ("Sys").writeTo (systemFolder);
+        completePackFiles (name).writeTo (userFolder);
+    completePackFiles ("A").writeTo (systemFolder);
+    completePackFiles ("Sys").writeTo (systemFolder);
     writeFileBytes (userFolder / "Upper.CVT", "{}");
     writeFileBytes (userFolder / "Other.txt", "{}");
     fs::create_directories (userFolder / "Folder.cvt");
@@ -111,7 +91,7 @@ TEST_F (ProfilePacks, TheScanRegistersPackFilesInNameOrderCoreFirst)
 
 TEST_F (ProfilePacks, AMissingSystemFolderRegistersNothing)
 {
-    completePack ("A").writeTo (userFolder);
+    completePackFiles ("A").writeTo (userFolder);
     fs::remove_all (systemFolder);
     const auto manager = makeManager();
     EXPECT_EQ (manager->getFolderScanResult().getMessage().toStdString(), "System profiles folder does not exist");
@@ -138,27 +118,27 @@ TEST_F (ProfilePacks, RegistrationReadsTheSiblingFiles)
         int32_t state;
         bool cover;
     };
-    PackFilesOnDisk fallback = completePack ("Fallback");
+    PackFilesOnDisk fallback = completePackFiles ("Fallback");
     fallback.fallbackCover = fallback.cover;
     fallback.cover.reset();
-    PackFilesOnDisk noCover = completePack ("NoCover");
+    PackFilesOnDisk noCover = completePackFiles ("NoCover");
     noCover.cover.reset();
-    PackFilesOnDisk noMetadata = completePack ("NoMetadata");
+    PackFilesOnDisk noMetadata = completePackFiles ("NoMetadata");
     noMetadata.metadata.reset();
-    PackFilesOnDisk brokenCover = completePack ("BrokenCover");
+    PackFilesOnDisk brokenCover = completePackFiles ("BrokenCover");
     brokenCover.cover = "not an image";
     const Case cases[] = {
-        { "complete", completePack ("Complete"), ArtistPackInterface::notLoaded, true },
+        { "complete", completePackFiles ("Complete"), ArtistPackInterface::notLoaded, true },
         { "fallback cover", fallback, ArtistPackInterface::notLoaded, true },
         { "broken cover", brokenCover, ArtistPackInterface::notLoaded, false },
         { "no cover", noCover, ArtistPackInterface::failed, false },
         { "no metadata", noMetadata, ArtistPackInterface::failed, true },
-        { "needs 2.8.0", completePack ("Newer", { { "A" } }, "S;;artist;;d;;1;;2.8.0"),
+        { "needs 2.8.0", completePackFiles ("Newer", { { "A" } }, "S;;artist;;d;;1;;2.8.0"),
           ArtistPackInterface::needsNewerPlugin, true },
-        { "needs 2.10.0", completePack ("Newest", { { "A" } }, "S;;artist;;d;;1;;2.10.0"),
+        { "needs 2.10.0", completePackFiles ("Newest", { { "A" } }, "S;;artist;;d;;1;;2.10.0"),
           ArtistPackInterface::needsNewerPlugin, true },
-        { "needs 2.7.4", completePack ("Same", { { "A" } }, "S;;artist;;d;;1;;2.7.4"), ArtistPackInterface::notLoaded,
-          true },
+        { "needs 2.7.4", completePackFiles ("Same", { { "A" } }, "S;;artist;;d;;1;;2.7.4"),
+          ArtistPackInterface::notLoaded, true },
     };
     for (const auto& c : cases)
     {
@@ -200,16 +180,16 @@ TEST_F (ProfilePacks, RegistrationReadsTheSiblingFiles)
 
 TEST_F (ProfilePacks, LoadingPublishesTheSortedBankAndItsSearchEntries)
 {
-    PackFilesOnDisk zipped = completePack ("MyPack", { { "b" }, { "lead", 0.25f }, { "A" } });
+    PackFilesOnDisk zipped = completePackFiles ("MyPack", { { "b" }, { "lead", 0.25f }, { "A" } });
     zipped.pack = zippedPack (zipped.pack);
     zipped.writeTo (userFolder);
-    PackFilesOnDisk twoEntries = completePack ("Twice");
+    PackFilesOnDisk twoEntries = completePackFiles ("Twice");
     corvane::test::ZipWriter zip;
     zip.add ("a.json", twoEntries.pack);
     zip.add ("b.json", twoEntries.pack);
     twoEntries.pack = zip.finish();
     twoEntries.writeTo (userFolder);
-    completePack ("Future", { { "A" } }).writeTo (userFolder);
+    completePackFiles ("Future", { { "A" } }).writeTo (userFolder);
     writeFileBytes (userFolder / "Future.cvt", packBankText ("Future", { { "A" } }, 911));
 
     const auto manager = makeManager();
@@ -260,9 +240,9 @@ TEST_F (ProfilePacks, LoadingPublishesTheSortedBankAndItsSearchEntries)
 TEST_F (ProfilePacks, AnOldPluginRefusesNewBanks)
 {
     // Both packs accept a plug-in from 0.1.0 on by their metadata.
-    completePack ("Future", { { "A" } }, "S;;artist;;d;;1;;0.1.0").writeTo (userFolder);
+    completePackFiles ("Future", { { "A" } }, "S;;artist;;d;;1;;0.1.0").writeTo (userFolder);
     writeFileBytes (userFolder / "Future.cvt", packBankText ("Future", { { "A" } }, 911));
-    completePack ("Past", { { "A" } }, "S;;artist;;d;;1;;0.1.0").writeTo (userFolder);
+    completePackFiles ("Past", { { "A" } }, "S;;artist;;d;;1;;0.1.0").writeTo (userFolder);
     writeFileBytes (userFolder / "Past.cvt", packBankText ("Past", { { "A" } }, 910));
     const auto manager = makeManager ("0.11.99");
     EXPECT_EQ (manager->loadPack (0).getMessage().toStdString(), "KO");
@@ -274,10 +254,10 @@ TEST_F (ProfilePacks, AnOldPluginRefusesNewBanks)
 
 TEST_F (ProfilePacks, IndexesKeepTheirLastGoodRows)
 {
-    PackFilesOnDisk pack = completePack ("Indexed");
+    PackFilesOnDisk pack = completePackFiles ("Indexed");
     pack.index = "a;b;c\n1;2;3\n";
     pack.writeTo (userFolder);
-    completePack ("Unindexed").writeTo (userFolder);
+    completePackFiles ("Unindexed").writeTo (userFolder);
 
     const auto manager = makeManager();
     ASSERT_TRUE (waitFor ([&] { return manager->getIndexesState() == CorvaneProfilesManager::indexesLoaded; }));
@@ -300,8 +280,8 @@ TEST_F (ProfilePacks, IndexesKeepTheirLastGoodRows)
 TEST_F (ProfilePacks, BackgroundLoadersReportThroughStates)
 {
     for (const char* name : { "A", "B", "C" })
-        completePack (name).writeTo (userFolder);
-    PackFilesOnDisk broken = completePack ("D");
+        completePackFiles (name).writeTo (userFolder);
+    PackFilesOnDisk broken = completePackFiles ("D");
     broken.pack = "not a bank";
     broken.writeTo (userFolder);
 
@@ -330,7 +310,7 @@ TEST_F (ProfilePacks, BackgroundLoadersReportThroughStates)
 
 TEST_F (ProfilePacks, CopiesOwnTheirCover)
 {
-    completePack ("A").writeTo (userFolder);
+    completePackFiles ("A").writeTo (userFolder);
     const auto manager = makeManager();
     std::unique_ptr<ProgramBankReference> copy;
     {
@@ -391,7 +371,7 @@ TEST_F (ProfilePacks, TheCorePackHoldsTheBuiltInProgram)
     for (const char* extension : { ".cvt", ".cvpn", ".cvi" })
         fs::copy_file (fs::path (CORVANE_CORE_PACK_DIR) / (std::string ("Corvane Core Vol 01") + extension),
                        systemFolder / (std::string ("Corvane Core Vol 01") + extension));
-    completePack ("A").writeTo (userFolder);
+    completePackFiles ("A").writeTo (userFolder);
 
     const auto manager = makeManager();
     ASSERT_EQ (packNames (*manager), (std::vector<std::string> { "Corvane Core Vol 01", "A" }));
@@ -415,7 +395,7 @@ TEST_F (ProfilePacks, APackBeingLoadedElsewhereGivesTheDefaultBank)
     std::vector<PackPreset> presets;
     for (int i = 0; i < 400; ++i)
         presets.emplace_back ("Preset " + std::to_string (i));
-    completePack ("Large", presets).writeTo (userFolder);
+    completePackFiles ("Large", presets).writeTo (userFolder);
     const auto manager = makeManager();
 
     std::thread loader ([&] { manager->loadPack (0); });

@@ -1,0 +1,161 @@
+// The My Presets browser over 2,000 presets in 40 folders, 200 of them artist presets of a loaded
+// pack: building the rows; one search keystroke with the filter panel shown (the filter pass and
+// the refill of its 12 lists); a repaint at the browser's design size (1089 x 318) and at the
+// largest editor size (x 1.25: 1361 x 397). Goals: a keystroke within 16 ms, a repaint within 8 ms,
+// on one core.
+
+#include "../../tests/presets/PackFiles.h"
+#include "TestApplication.h"
+#include "gui/library/UserPresetBrowserComponent.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <thread>
+
+namespace
+{
+Norvex::File toFile (const std::filesystem::path& path)
+{
+    return Norvex::File (Norvex::String (path.string()));
+}
+
+// The processor's side of the browser: a host adapter's banks, their manager and the packs.
+struct BenchProcessor : LibraryProcessorInterface
+{
+    explicit BenchProcessor (const std::filesystem::path& home)
+        : manager (application.getProgramBanks(), juce::File (juce::String ((home / "User Presets").string())), "cvup",
+                   false, std::string(), "Preset", &corvane::test::testDescriptor()),
+          packs (toFile (home / "Packs"), toFile (home / "System Packs"), "2.7.4")
+    {
+    }
+    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return application; }
+    Norvex::ProgramBankAggregator& getUserPresetBanks() override { return application.getProgramBanks(); }
+    ProgramManager& getUserPresetManager() override { return manager; }
+    CorvaneProfilesManager& getProfilesManager() override { return packs; }
+    void loadUserPreset (int, int) override {}
+    LibraryEditorInterface* getActiveLibraryEditor() override { return nullptr; }
+    BrowserState getUserPresetBrowserState() override
+    {
+        return { searchText, previousSearchText, filterPanelShown, columns, filters };
+    }
+
+    corvane::test::TestApplication application;
+    ProgramManager manager;
+    CorvaneProfilesManager packs;
+    juce::var searchText { "" }, previousSearchText { "" }, filterPanelShown { true };
+    ColumnLayout columns;
+    FilterLayout filters;
+};
+
+// The home, the packs, the banks and the browser on them, made for each benchmark.
+struct BrowserFixture
+{
+    BrowserFixture()
+    {
+        std::vector<corvane::test::PackPreset> presets;
+        for (int i = 0; i < 20; ++i)
+            presets.push_back ({ "Tone " + std::to_string (i),
+                                 0.5f,
+                                 { { "TraceInstrumentType", "Guitar" },
+                                   { "TraceAmplifier", "Amp " + std::to_string (i % 7) },
+                                   { "TraceCabinet", "Cab " + std::to_string (i % 5) },
+                                   { "TraceNotes", "notes of tone " + std::to_string (i) } } });
+        const auto pack = corvane::test::completePackFiles ("Pack A", presets);
+        pack.writeTo (home.path() / "Packs");
+        std::filesystem::create_directories (home.path() / "System Packs");
+
+        processor = std::make_unique<BenchProcessor> (home.path());
+        auto& app = processor->application;
+        for (int folder = 0; folder < 40; ++folder)
+        {
+            const auto folderName = "Folder " + std::to_string (folder);
+            std::vector<std::string> names;
+            for (int p = 0; p < 50; ++p)
+                names.push_back ("Preset " + std::to_string (folder) + "-" + std::to_string (p));
+            std::vector<const char*> pointers;
+            for (const auto& name : names)
+                pointers.push_back (name.c_str());
+            app.addBank (folderName.c_str(), pointers, false);
+            auto& bank = app.getProgramBanks().getBank (app.getProgramBanks().indexOfBank (folderName.c_str()));
+            for (int p = 1; p < bank.getNumPrograms(); ++p)
+            {
+                auto& program = bank.getProgram (p);
+                if (folder < 4) // 200 artist presets
+                {
+                    program.addMetadata ("ProfileReference", Norvex::Variant ("ref"));
+                    program.addMetadata ("ProfilePack", Norvex::Variant ("Pack A"));
+                    program.addMetadata ("ProfileName", Norvex::Variant (("tone " + std::to_string (p % 20)).c_str()));
+                }
+                else
+                {
+                    program.addMetadata ("TraceType", Norvex::Variant (p % 2 == 0 ? "Amp" : "Pedal"));
+                    program.addMetadata ("TraceAmplifier", Norvex::Variant (("Amp " + std::to_string (p % 9)).c_str()));
+                    program.addMetadata ("TraceUserName",
+                                         Norvex::Variant (("User " + std::to_string (p % 13)).c_str()));
+                }
+            }
+        }
+        processor->packs.startLoadingAllPacks();
+        for (int i = 0; i < 500 && processor->packs.getLoadAllState() != CorvaneProfilesManager::loadAllFinished; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        browser = std::make_unique<UserPresetBrowserComponent> (*processor, settings);
+        browser->setVisible (true);
+        browser->buildRows();
+    }
+    ~BrowserFixture()
+    {
+        browser.reset();
+        processor->packs.stopLoadingAllPacks();
+    }
+
+    corvane::test::TempHome home;
+    PluginGlobalSettings settings { toFile (home.path() / "Settings.json") };
+    std::unique_ptr<BenchProcessor> processor;
+    std::unique_ptr<UserPresetBrowserComponent> browser;
+};
+
+void userPresetBrowserBuildRows (benchmark::State& state)
+{
+    BrowserFixture fixture;
+    auto& browser = *fixture.browser;
+    for (auto _ : state)
+        browser.buildRows();
+    state.counters["rows"] = browser.allRows->getNumChildElements();
+}
+BENCHMARK (userPresetBrowserBuildRows)->Unit (benchmark::kMillisecond);
+
+void userPresetBrowserSearchKeystroke (benchmark::State& state)
+{
+    BrowserFixture fixture;
+    auto& browser = *fixture.browser;
+    bool longer = false;
+    for (auto _ : state)
+    {
+        // "am" and "amp" in turn: each keystroke filters and refills the shown panel's lists.
+        browser.searchField.setText ((longer = ! longer) ? "amp" : "am", juce::dontSendNotification);
+        browser.searchField.onTextChange();
+    }
+    state.counters["visible"] = browser.visibleRows->getNumChildElements();
+}
+BENCHMARK (userPresetBrowserSearchKeystroke)->Unit (benchmark::kMillisecond);
+
+void userPresetBrowserRepaint (benchmark::State& state)
+{
+    BrowserFixture fixture;
+    auto& browser = *fixture.browser;
+    browser.searchField.setText ({}, juce::dontSendNotification);
+    browser.searchField.onTextChange();
+    const int width = (int) state.range (0), height = (int) state.range (1);
+    browser.setSize (width, height);
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        browser.paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelAt (10, 40));
+    }
+    browser.setSize (UserPresetBrowserComponent::designWidth, UserPresetBrowserComponent::designHeight);
+}
+BENCHMARK (userPresetBrowserRepaint)->Args ({ 1089, 318 })->Args ({ 1361, 397 })->Unit (benchmark::kMillisecond);
+} // namespace
