@@ -1,6 +1,6 @@
-// libFuzzer target: the service's sign-in answer (status, "authorization" header value, body) is
-// read into an outcome and must never crash: a token only from a 201 with the exact "Bearer " prefix,
-// and a failure always with its text except for the unknown user.
+// libFuzzer target: the service's sign-in and registration answers (status, "authorization" header
+// value, body) are read into outcomes and must never crash: a token only from a 201 with the exact
+// "Bearer " prefix, and a failure always with its text except for the sign-in's unknown user.
 
 #include "RoundTripChecks.h"
 
@@ -33,5 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         case ServiceSignInOutcome::Kind::unknownUser: check (status == 404 && outcome.error.isEmpty()); break;
         case ServiceSignInOutcome::Kind::failed: check (outcome.error.isNotEmpty() && outcome.token.isEmpty()); break;
     }
+
+    const auto registration = readRegistrationAnswer (status, header, body);
+    if (registration.kind == ServiceSignInOutcome::Kind::signedIn)
+        check (status == 201 && header == "Bearer " + registration.token);
+    else
+        check (registration.kind == ServiceSignInOutcome::Kind::failed && registration.error.isNotEmpty());
     return 0;
 }

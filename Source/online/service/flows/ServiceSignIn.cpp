@@ -1,28 +1,55 @@
 #include "ServiceSignIn.h"
 
+namespace
+{
+// A 201 answer: the token after exactly "Bearer ", the user name from the body's "username".
+ServiceSignInOutcome readSignedIn (const juce::String& authorization, const juce::String& body)
+{
+    ServiceSignInOutcome outcome;
+    const juce::String prefix ("Bearer ");
+    if (! authorization.startsWith (prefix))
+    {
+        outcome.error = "Couldn't parse authorization header.";
+        return outcome;
+    }
+    outcome.kind = ServiceSignInOutcome::Kind::signedIn;
+    outcome.token = authorization.substring (prefix.length());
+    juce::var parsed;
+    if (juce::JSON::parse (body, parsed).wasOk())
+        if (const auto* object = parsed.getDynamicObject(); object != nullptr && object->hasProperty ("username"))
+            outcome.userName = object->getProperty ("username").toString();
+    return outcome;
+}
+} // namespace
+
 ServiceSignInOutcome readServiceSignInAnswer (int status, const juce::String& authorization, const juce::String& body)
 {
     ServiceSignInOutcome outcome;
     if (status == 201)
-    {
-        const juce::String prefix ("Bearer ");
-        if (! authorization.startsWith (prefix))
-        {
-            outcome.error = "Couldn't parse authorization header.";
-            return outcome;
-        }
-        outcome.kind = ServiceSignInOutcome::Kind::signedIn;
-        outcome.token = authorization.substring (prefix.length());
-        juce::var parsed;
-        if (juce::JSON::parse (body, parsed).wasOk())
-            if (const auto* object = parsed.getDynamicObject(); object != nullptr && object->hasProperty ("username"))
-                outcome.userName = object->getProperty ("username").toString();
-        return outcome;
-    }
+        return readSignedIn (authorization, body);
     if (status == 404)
         outcome.kind = ServiceSignInOutcome::Kind::unknownUser;
     else
         outcome.error = status == 401 ? "Login failed" : "Unexpected error occurred.";
+    return outcome;
+}
+
+ServiceSignInOutcome readRegistrationAnswer (int status, const juce::String& authorization, const juce::String& body)
+{
+    if (status == 201)
+        return readSignedIn (authorization, body);
+    ServiceSignInOutcome outcome;
+    if (status == 500)
+    {
+        outcome.error = "Unexpected server error. Please try again later.";
+        return outcome;
+    }
+    outcome.error = "Unexpected response from server";
+    juce::var parsed;
+    if (juce::JSON::parse (body, parsed).wasOk())
+        if (const auto* object = parsed.getDynamicObject())
+            if (const auto detail = object->getProperty ("detail").toString(); detail.isNotEmpty())
+                outcome.error = detail;
     return outcome;
 }
 

@@ -21,5 +21,10 @@ struct ServiceSignInOutcome
 
 ServiceSignInOutcome readServiceSignInAnswer (int status, const juce::String& authorization, const juce::String& body);
 
+// The service's answer to a username registration ("/v1/register"): signed in on a 201 with a usable
+// "authorization" header; otherwise the error to show ("Unexpected server error. Please try again
+// later." for 500, else the answer's "detail" or "Unexpected response from server").
+ServiceSignInOutcome readRegistrationAnswer (int status, const juce::String& authorization, const juce::String& body);
+
 // The text shown when the service cannot be reached.
 juce::String serviceConnectionError (const juce::String& serviceName);

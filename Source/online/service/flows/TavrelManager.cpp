@@ -21,14 +21,28 @@ juce::AlertWindow* createAlert (juce::Component& parent, const juce::String& tit
                                             &PopupAlertsLookAndFeel::getInstance());
 }
 
-// One "OK" button (result 0, Escape and Return); the callback, when given, runs after the answer.
-void showAlert (juce::Component& parent, const juce::String& title, const juce::String& message,
-                std::function<void (int)> onResult = {})
+// One "OK" button (result 0, Escape and Return) in that window; the callback, when given, runs after
+// the answer.
+void showOkAlert (juce::AlertWindow* window, std::function<void (int)> onResult)
 {
-    auto* window = createAlert (parent, title, message);
     window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
     AlertManager::showAlert (window, onResult ? juce::ModalCallbackFunction::create (std::move (onResult)) : nullptr,
                              false, nullptr, 8);
+}
+
+// An "OK" alert over the editor that holds `parent`.
+void showAlert (juce::Component& parent, const juce::String& title, const juce::String& message,
+                std::function<void (int)> onResult = {})
+{
+    showOkAlert (createAlert (parent, title, message), std::move (onResult));
+}
+
+// An "OK" alert over the registration's host itself (the Discover window or the editor).
+void showAlertOver (juce::Component& host, const juce::String& message, std::function<void (int)> onResult = {})
+{
+    showOkAlert (AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, "Error", message, &host,
+                                                  &PopupAlertsLookAndFeel::getInstance()),
+                 std::move (onResult));
 }
 
 // Confirming button first (result 1, Return), refusing one second (result 0, Escape).
@@ -109,6 +123,7 @@ TavrelManager::~TavrelManager()
 {
     reportHandler.reset();
     autoLoginManager.reset();
+    closeRegisterModal();
     closeFolderForm();
 }
 
@@ -175,9 +190,124 @@ void TavrelManager::ensureUserIsLogged (juce::Component& parent, std::function<v
     runBehindProgressWindow ("Authenticating", std::move (job), parent);
 }
 
-void TavrelManager::createRegisterModal (juce::Component&, std::function<void()>) {}
+void TavrelManager::createRegisterModal (juce::Component& parent, std::function<void()> action)
+{
+    closeRegisterModal();
+    auto& host = OnlineFlowHost::findRegistrationHost (parent);
+    registerModalWindow =
+        std::make_unique<juce::AlertWindow> (juce::String(), juce::String(), juce::MessageBoxIconType::NoIcon, &host);
+    registerModalWindow->setLookAndFeel (&PopupAlertsLookAndFeel::getInstance());
+    registerForm = std::make_unique<RegisterWindow>();
+    registerForm->setSize (350, 340);
+    host.addChildComponent (*registerModalWindow);
+    registerModalWindow->setDropShadowEnabled (true);
+    registerModalWindow->setAlwaysOnTop (true);
+    registerModalWindow->setOpaque (false);
+    host.addComponentListener (this);
+    registerModalWindow->addCustomComponent (registerForm.get());
+    showRegisterModal (std::move (action));
+}
 
-void TavrelManager::componentBeingDeleted (juce::Component&) {}
+void TavrelManager::showRegisterModal (std::function<void()> action)
+{
+    if (registerModalWindow == nullptr)
+        return;
+    const SafeComponent host (registerModalWindow->getParentComponent());
+    const SafeComponent window (registerModalWindow.get());
+    const juce::WeakReference<TavrelManager> manager (this);
+    registerModalWindow->enterModalState (true,
+                                          juce::ModalCallbackFunction::create (
+                                              [manager, host, window, action = std::move (action)] (int result)
+                                              {
+                                                  // A form replaced meanwhile no longer speaks for the one open now.
+                                                  if (auto* owner = manager.get();
+                                                      owner != nullptr && window != nullptr
+                                                      && window == owner->registerModalWindow.get())
+                                                      owner->registrationFinished (result, host.getComponent(), action);
+                                              }),
+                                          false);
+    registerForm->usernameEditor.grabKeyboardFocus();
+}
+
+void TavrelManager::registrationFinished (int result, juce::Component* host, std::function<void()> action)
+{
+    if (host == nullptr || result != 1 || registerModalWindow == nullptr)
+    {
+        closeRegisterModal();
+        return;
+    }
+    const juce::WeakReference<TavrelManager> manager (this);
+    const auto showFormAgain = [manager, action] (int)
+    {
+        if (auto* owner = manager.get())
+            owner->showRegisterModal (action);
+    };
+
+    const juce::String username = registerForm->usernameEditor.getText();
+    if (username.isEmpty())
+    {
+        registerModalWindow->setVisible (false);
+        showAlertOver (*host, "Please enter user name", showFormAgain);
+        return;
+    }
+
+    // The one request of the flows made on the message thread, bounded by the service time-out.
+    auto* body = new juce::DynamicObject();
+    body->setProperty ("username", username);
+    const juce::URL url =
+        juce::URL (serviceContext.config.registerUrl).withPOSTData (juce::JSON::toString (juce::var (body)));
+    const juce::String accountEmail = accountSession->getEmail();
+    int status = 0;
+    juce::StringPairArray headers; // names compared ignoring case
+    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
+                             .withExtraHeaders (TavrelClient::buildRequestHeaders (
+                                 serviceContext.productHeaders, url, accountSession->getAccessToken(), false))
+                             .withConnectionTimeoutMs (serviceContext.config.timeoutMs)
+                             .withStatusCode (&status)
+                             .withResponseHeaders (&headers);
+    ServiceSignInOutcome outcome;
+    if (const auto stream = url.createInputStream (options))
+        outcome = readRegistrationAnswer (status, headers["authorization"],
+                                          TavrelClient::readResponseText (*stream).value_or (juce::String()));
+    else
+        outcome.error = serviceConnectionError (toJuce (serviceContext.serviceDisplayName));
+
+    if (outcome.kind != ServiceSignInOutcome::Kind::signedIn)
+    {
+        registerModalWindow->setVisible (false);
+        if (status == 400 || status == 409)
+        {
+            showAlertOver (*host, outcome.error, showFormAgain);
+            return;
+        }
+        showAlertOver (*host, outcome.error);
+        closeRegisterModal();
+        return;
+    }
+
+    TavrelClient::parseTokenClaims (TavrelClient::userCredentials, outcome.token, accountEmail, outcome.userName);
+    TavrelClient::parseTokenClaims (TavrelClient::serviceCredentials, outcome.token, accountEmail, outcome.userName);
+    if (autoLoginManager != nullptr)
+        autoLoginManager->saveServiceCredentials();
+    // The profile completion follows here once it exists; the gate, just signed in, runs the action at once.
+    ensureUserIsLogged (*host, std::move (action), true);
+    closeRegisterModal();
+}
+
+void TavrelManager::closeRegisterModal()
+{
+    if (registerModalWindow != nullptr)
+        if (auto* host = registerModalWindow->getParentComponent())
+            host->removeComponentListener (this);
+    registerModalWindow.reset();
+    registerForm.reset();
+}
+
+void TavrelManager::componentBeingDeleted (juce::Component& component)
+{
+    if (registerModalWindow != nullptr && registerModalWindow->getParentComponent() == &component)
+        closeRegisterModal();
+}
 
 void TavrelManager::uploadProgramToTavrel (ProgramPointer program, juce::Component& parent, bool hidden,
                                            std::optional<std::string> impersonateUserId)
@@ -425,14 +555,17 @@ void TavrelManager::showFolderUploadModal (Requests requests, juce::Component& p
     window.centreAroundComponent (window.getParentComponent(), window.getWidth(), window.getHeight());
     const juce::WeakReference<juce::Component> editor (window.getParentComponent());
     const juce::WeakReference<juce::Component> parentGuard (&parent);
+    const SafeComponent shown (&window);
     const juce::WeakReference<TavrelManager> manager (this);
     window.enterModalState (
         true,
         juce::ModalCallbackFunction::create (
-            [manager, editor, parentGuard, requests, hidden, impersonateUserId] (int result)
+            [manager, editor, parentGuard, shown, requests, hidden, impersonateUserId] (int result)
             {
+                // A form replaced meanwhile no longer speaks for the one open now.
                 auto* owner = manager.get();
-                if (owner == nullptr || editor.get() == nullptr || owner->folderUploadWindow == nullptr)
+                if (owner == nullptr || editor.get() == nullptr || shown == nullptr
+                    || shown != owner->folderUploadWindow.get())
                     return;
                 if (result != 1)
                 {

@@ -2,6 +2,7 @@
 
 #include "online/adapter/TavrelPluginInterface.h"
 #include "online/client/TavrelClient.h"
+#include "online/service/flows/RegisterWindow.h"
 #include "online/service/flows/TavrelUploadForms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,7 +37,15 @@ public:
     // `offerRegistration` is set. Errors are shown over the editor that holds `parent`.
     void ensureUserIsLogged (juce::Component& parent, std::function<void()> action, bool offerRegistration);
 
+    // Deleting the component that hosts an open registration closes it at once.
     void componentBeingDeleted (juce::Component& component) override;
+
+    // The registration form for a user the service does not know yet, over the Discover window that
+    // holds `parent` (else its editor). Its request runs on the message thread, bounded by the
+    // service time-out. On success both session records and the credential file hold the new user and
+    // the pending action goes through the gate, which runs it at once.
+    void createRegisterModal (juce::Component& parent, std::function<void()> action);
+    void showRegisterModal (std::function<void()> action);
 
     // Publishes one program (a copy made for the upload: its owner is stamped) behind the login gate.
     void uploadProgramToTavrel (ProgramPointer program, juce::Component& parent, bool hidden,
@@ -65,6 +74,9 @@ public:
     // The folder form while it is open.
     std::unique_ptr<juce::AlertWindow> folderUploadWindow;
     std::unique_ptr<juce::TextEditor> folderDescriptionEditor;
+    // The username registration while it is open.
+    std::unique_ptr<juce::AlertWindow> registerModalWindow;
+    std::unique_ptr<RegisterWindow> registerForm;
     std::shared_ptr<ExtendedReportHandler> reportHandler;
     std::shared_ptr<AutoLoginManager> autoLoginManager;
     AccountSessionManager* accountSession = nullptr;
@@ -75,9 +87,8 @@ public:
     static constexpr juce::int64 sessionMarginMs = 180000;
 
 private:
-    // Opens the username registration for a user the service does not know yet; nothing until the
-    // registration form exists.
-    void createRegisterModal (juce::Component& parent, std::function<void()> action);
+    void registrationFinished (int result, juce::Component* host, std::function<void()> action);
+    void closeRegisterModal();
     // Checks the owner (stamping it), lets the adapter check and serialise the program and fills a
     // request; null after showing why not.
     std::shared_ptr<TavrelClient::PostPresetRequest>

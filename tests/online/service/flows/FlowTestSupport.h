@@ -141,6 +141,19 @@ protected:
         ADD_FAILURE() << "no button " << buttonText;
     }
 
+    // The one request sent to `path`: a POST with this body, the account's token, the origin and no
+    // JSON content type.
+    void expectAccountRequest (const std::string& path, const std::string& body) const
+    {
+        const auto requests = server.requestsTo (path);
+        ASSERT_EQ (requests.size(), 1u);
+        EXPECT_EQ (requests[0].method, "POST");
+        EXPECT_EQ (requests[0].body, body);
+        EXPECT_EQ (requests[0].header ("authorization"), "Bearer account-token");
+        EXPECT_EQ (requests[0].header ("origin"), "http://127.0.0.1:" + std::to_string (server.port()));
+        EXPECT_NE (requests[0].header ("content-type"), "application/json");
+    }
+
     void signInAccount (const juce::String& email = "ann@example.com") { account.setSession (email, "account-token"); }
 
     // A valid service session that expires `msLeft` after now.

@@ -54,13 +54,7 @@ TEST_F (LoginGateTest, TheSignInPresentsTheAccountTokenAndKeepsTheServiceSession
     ASSERT_TRUE (settle ([this] { return actions == 1; }));
     EXPECT_EQ (alertTexts(), "");
 
-    const auto requests = server.requestsTo ("/v1/login");
-    ASSERT_EQ (requests.size(), 1u);
-    EXPECT_EQ (requests[0].method, "POST");
-    EXPECT_EQ (requests[0].body, "");
-    EXPECT_EQ (requests[0].header ("authorization"), "Bearer account-token");
-    EXPECT_EQ (requests[0].header ("origin"), "http://127.0.0.1:" + std::to_string (server.port()));
-    EXPECT_NE (requests[0].header ("content-type"), "application/json");
+    expectAccountRequest ("/v1/login", "");
 
     const auto& record = TavrelClient::userCredentials;
     EXPECT_EQ (record.token, juce::String (token));
@@ -87,7 +81,7 @@ TEST_F (LoginGateTest, FailedSignInsShowTheirTextAndDropTheAction)
         { { 401, "{}" }, true, "Error. Login failed" },
         { { 418, "{}" }, true, "Error. Unexpected error occurred." },
         { { 404, "{}" }, false, "" },
-        { { 404, "{}" }, true, "" }, // the registration opens here once it exists
+        { { 404, "{}" }, true, "" }, // the registration form opens instead
     };
     for (const auto& c : cases)
     {
@@ -104,6 +98,7 @@ TEST_F (LoginGateTest, FailedSignInsShowTheirTextAndDropTheAction)
         EXPECT_EQ (alertTexts(), c.alert) << c.reply.status;
         EXPECT_EQ (actions, 0);
         EXPECT_FALSE (TavrelClient::userCredentials.holdsSession());
+        EXPECT_EQ (manager->registerModalWindow != nullptr, c.reply.status == 404 && c.offerRegistration);
         if (! alerts().empty())
             press ("OK");
     }
