@@ -3,9 +3,12 @@
 // per pedal on one core), one refresh of all eight panels with nothing changed (what a tick of
 // showing panels runs), and the bytes of the decoded pictures the eight panels hold (counter
 // "imageBytes", from the image sizes: four bytes a pixel; the loader decodes on every request).
+// The delay pedal: its full repaint at the same sizes, its refresh with nothing changed (no
+// metadata write, no layout) and one model switch (the selector's handler with its layout).
 
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/panels/PedalCompressorComponent.h"
+#include "gui/panels/PedalDelayComponent.h"
 #include "gui/panels/PedalFuzzComponent.h"
 #include "gui/panels/PedalOverdriveComponents.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
@@ -109,4 +112,46 @@ void PedalPanelImageBytes (benchmark::State& state)
     state.counters["imageBytes"] = bytes;
 }
 BENCHMARK (PedalPanelImageBytes)->Iterations (1);
+
+void DelayPanelRepaint (benchmark::State& state)
+{
+    PedalDelayComponent delay (sharedProcessor(), "bench");
+    const double scale = static_cast<double> (state.range (0)) / 100.0;
+    delay.setSize (juce::roundToInt (301 * scale), juce::roundToInt (280 * scale));
+    delay.refresh();
+    juce::Image frame (juce::Image::ARGB, delay.getWidth(), delay.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        delay.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (DelayPanelRepaint)->ArgName ("scale")->Arg (75)->Arg (100)->Arg (125)->Unit (benchmark::kMillisecond);
+
+void DelayPanelRefresh (benchmark::State& state)
+{
+    PedalDelayComponent delay (sharedProcessor(), "bench");
+    delay.refresh();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    delay.refresh();
+    const int actions = sharedProcessor().getUndoHandler().getNumActions();
+    for (auto _ : state)
+        delay.refresh();
+    if (sharedProcessor().getUndoHandler().getNumActions() != actions)
+        state.SkipWithError ("a refresh wrote the model");
+}
+BENCHMARK (DelayPanelRefresh)->Unit (benchmark::kMicrosecond);
+
+void DelayPanelModelSwitch (benchmark::State& state)
+{
+    PedalDelayComponent delay (sharedProcessor(), "bench");
+    int item = 1;
+    for (auto _ : state)
+    {
+        item = item % 4 + 1;
+        delay.getModelSelector().setSelectedId (item, juce::dontSendNotification);
+        delay.onModelChanged();
+    }
+}
+BENCHMARK (DelayPanelModelSwitch)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -124,9 +124,13 @@ void addLed (AudioApplicationEditor& panel, Parts& parts)
     parts.led.setEnabled (false);
 }
 
-void bindControls (AudioApplicationEditor& panel, Parts& parts)
+void bindFootswitch (AudioApplicationEditor& panel, Parts& parts)
 {
     panel.addMakeVisibleAndBind (parts.footswitch, parts.table.statusIndex, -1);
+}
+
+void bindKnobs (AudioApplicationEditor& panel, Parts& parts)
+{
     for (const int k : parts.table.binding())
         panel.addMakeVisibleAndBind (*parts.knobs[(size_t) k], parts.table.knobs[(size_t) k].parameter, -1);
     for (size_t k = 0; k < parts.knobs.size(); ++k)
@@ -140,7 +144,7 @@ void attachValueLabels (Parts& parts)
     {
         const auto& row = parts.table.knobs[(size_t) k];
         auto* label = parts.labels[(size_t) k].get();
-        if (label == nullptr)
+        if (label == nullptr || row.panelText)
             continue;
         if (row.valueText != nullptr)
         {
@@ -162,20 +166,26 @@ void addValueLabels (AudioApplicationEditor& panel, Parts& parts)
             panel.addChildComponent (*label, -1);
 }
 
-void installMidiLearn (Parts& parts, MidiLearnListener& listener)
+MidiLearnTarget learnTargetFor (int index)
 {
-    const auto targetFor = [] (int index)
-    {
-        MidiLearnTarget target;
-        target.target = index;
-        target.min = 0.0f;
-        target.max = 1.0f;
-        target.tap = false;
-        return target;
-    };
-    parts.footswitch.setMidiLearnListener (&listener, targetFor (parts.table.statusIndex));
+    MidiLearnTarget target;
+    target.target = index;
+    target.min = 0.0f;
+    target.max = 1.0f;
+    target.tap = false;
+    return target;
+}
+
+void learnFootswitch (Parts& parts, MidiLearnListener& listener)
+{
+    parts.footswitch.setMidiLearnListener (&listener, learnTargetFor (parts.table.statusIndex));
+}
+
+void learnKnobs (Parts& parts, MidiLearnListener& listener)
+{
     for (const int k : parts.table.learning())
-        parts.knobs[(size_t) k]->setMidiLearnListener (&listener, targetFor (parts.table.knobs[(size_t) k].parameter));
+        parts.knobs[(size_t) k]->setMidiLearnListener (&listener,
+                                                       learnTargetFor (parts.table.knobs[(size_t) k].parameter));
 }
 
 void enableResizing (AudioApplicationEditor& panel, const Parts& parts)
@@ -191,10 +201,12 @@ void construct (AudioApplicationEditor& panel, Parts& parts, CorvaneProfilerAudi
     MidiLearnListener& listener = processor;
     buildCaptions (panel, parts);
     addLed (panel, parts);
-    bindControls (panel, parts);
+    bindFootswitch (panel, parts);
+    bindKnobs (panel, parts);
     attachValueLabels (parts);
     addValueLabels (panel, parts);
-    installMidiLearn (parts, listener);
+    learnFootswitch (parts, listener);
+    learnKnobs (parts, listener);
     enableResizing (panel, parts);
 }
 
@@ -217,6 +229,16 @@ void refresh (const AudioApplicationEditor& panel, Parts& parts)
     parts.led.setToggleState (on, juce::dontSendNotification);
     for (size_t k = 0; k < parts.knobs.size(); ++k)
         parts.knobs[k]->setValue (parameterValue (panel, parts.table.knobs[k].parameter), juce::dontSendNotification);
+}
+
+void centreReadout (const AudioApplicationEditor& panel, juce::Component& readout, int x, int y)
+{
+    const auto* helper = panel.getResizeHelper();
+    if (helper == nullptr || helper->getOriginalWidth() <= 0)
+        return;
+    // Readouts keep their own size; only their centres scale.
+    const double r = static_cast<double> (panel.getWidth()) / static_cast<double> (helper->getOriginalWidth());
+    readout.setCentrePosition (roundScaled (x * r), roundScaled (y * r));
 }
 
 float designCentre (const AudioApplicationEditor& panel)
@@ -248,13 +270,11 @@ void layout (AudioApplicationEditor& panel, Parts& parts)
     for (size_t i = 0; i < parts.captions.size(); ++i)
         helper->setScaledCentre (parts.captions[i].get(), table.captions[i].x.resolve (c), table.captions[i].y);
 
-    // Readouts keep their own size; only their centres scale.
-    const double r = static_cast<double> (panel.getWidth()) / static_cast<double> (helper->getOriginalWidth());
     for (const int k : table.labelPlacing())
     {
         const auto& row = table.knobs[(size_t) k];
         if (auto* label = parts.labels[(size_t) k].get())
-            label->setCentrePosition (roundScaled (row.labelX.resolve (c) * r), roundScaled (row.labelY * r));
+            centreReadout (panel, *label, row.labelX.resolve (c), row.labelY);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "gui/controls/FilmStripButtons.h"
 #include "gui/controls/FilmStripKnob.h"
+#include "gui/controls/MidiConfigurableControl.h"
 #include "gui/controls/ValueLabels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -64,6 +65,8 @@ struct KnobRow
     int steps = 0;
     // The readout's text for the knob's position, in place of the mapper's (null: the mapper's).
     juce::String (*valueText) (float) = nullptr;
+    // The panel gives the readout its text itself (a text that needs the panel's state).
+    bool panelText = false;
 };
 
 struct CaptionRow
@@ -128,14 +131,19 @@ Norvex::juce_ext::AudioApplication& applicationOf (CorvaneProfilerAudioProcessor
 // The font of every pedal caption at that height (Inter Bold).
 juce::Font captionFont (float height);
 
-// Construction after the parts exist, in order: captions, lamp, bindings (and knob steps), readout
-// mappers, readouts, learn menus, then the design size from the picture (which lays the panel out).
+// Construction after the parts exist, in order: captions, lamp, bindings (footswitch, then knobs with
+// their steps), readout mappers, readouts, learn menus (footswitch, then knobs), then the design size
+// from the picture (which lays the panel out). Pedals with further controls run the steps themselves.
 void buildCaptions (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 void addLed (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
-void bindControls (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+void bindFootswitch (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+void bindKnobs (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 void attachValueLabels (Parts& parts);
 void addValueLabels (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
-void installMidiLearn (Parts& parts, MidiLearnListener& listener);
+void learnFootswitch (Parts& parts, MidiLearnListener& listener);
+void learnKnobs (Parts& parts, MidiLearnListener& listener);
+// The learn template of a control bound to a flat parameter: (index, 0, 1, no data, no tap).
+MidiLearnTarget learnTargetFor (int index);
 void enableResizing (Norvex::juce_ext::AudioApplicationEditor& panel, const Parts& parts);
 // All of the above, with the processor as the learn menus' listener.
 void construct (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts,
@@ -148,6 +156,9 @@ void refresh (const Norvex::juce_ext::AudioApplicationEditor& panel, Parts& part
 // Scale transforms, scaled centres of the controls and captions, readout centres. A design without
 // width (no picture) lays nothing out.
 void layout (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+
+// Centres a readout on a design point scaled by the panel's width ratio; it keeps its own size.
+void centreReadout (const Norvex::juce_ext::AudioApplicationEditor& panel, juce::Component& readout, int x, int y);
 
 // The design centre of the pedal, c = W / 2, for a panel that has its design size.
 float designCentre (const Norvex::juce_ext::AudioApplicationEditor& panel);

@@ -102,6 +102,7 @@ inline constexpr ResourceRow resourceTable[] = {
 
     // Switches, faders and animations.
     { "ButtonFootswitchV3.png", false, 110, 110, 2, Recipe::footswitch, 0xff8c8c8c, white },
+    { "ButtonMetalToggleHorizontal.png", false, 90, 40, 2, Recipe::toggle, 0xffb4b4b4, 0xff303030 },
     { "AnimationLoading.png", false, 64, 64, 24, Recipe::spinner, 0x00000000, orange },
     { "FaderBoost.png", false, 40, 24, 1, Recipe::faderThumb, 0xff4a4a4a, white },
 
@@ -115,6 +116,7 @@ inline constexpr ResourceRow resourceTable[] = {
     { "PedalOD5.png", false, 860, 800, 1, Recipe::pedalBody, 0xff7d4ca0, white, 740 },
     { "PedalOD6.png", false, 860, 800, 1, Recipe::pedalBody, 0xffe07b24, black, 740 },
     { "PedalFuzz.png", false, 860, 800, 1, Recipe::pedalBody, 0xff5a3a22, white, 740 },
+    { "PedalDelayBlank.png", false, 860, 800, 1, Recipe::pedalBody, 0xff5d8a90, black, 820 },
 
     // Lamps of the pedals.
     { "IndicatorGreenLed.png", false, 40, 40, 2, Recipe::led, 0xff1f3a24, 0xff3cff5a },

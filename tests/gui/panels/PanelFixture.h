@@ -114,6 +114,16 @@ protected:
     void routeToEngine (int index) { processor.routeParameterChange (index, value (index)); }
 };
 
+// Types the text into a knob's readout and presses Return.
+inline void typeInto (KnobListeningValueLabel& label, const juce::String& text)
+{
+    label.showEditor();
+    auto* editor = label.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->setText (text, false);
+    label.textEditorReturnKeyPressed (*editor);
+}
+
 // A snapshot of the panel alone.
 inline juce::Image snapshotOf (juce::Component& panel)
 {

@@ -83,15 +83,6 @@ protected:
         return {};
     }
 
-    // The readout's text after typing into it.
-    static void type (KnobListeningValueLabel& label, const juce::String& text)
-    {
-        label.showEditor();
-        auto* editor = label.getCurrentTextEditor();
-        ASSERT_NE (editor, nullptr);
-        editor->setText (text, false);
-        label.textEditorReturnKeyPressed (*editor);
-    }
     static juce::String readout (KnobListeningValueLabel& label, FilmStripKnob& knob, double position)
     {
         knob.setValue (position, juce::dontSendNotification);
@@ -407,7 +398,7 @@ TEST_F (StompPedalPanels, ReadoutsFollowTheirMappers)
         for (const char* typed : { "-9 dB", " -9 DB ", "-9" })
         {
             threshold.setValue (0.0, juce::dontSendNotification);
-            type (*parts.labels[0], typed);
+            corvane::test::typeInto (*parts.labels[0], typed);
             EXPECT_DOUBLE_EQ (threshold.getValue(), 0.5) << typed;
         }
         EXPECT_EQ (readout (*parts.labels[1], *parts.knobs[1], 0.5), "2.5 : 1");
@@ -421,7 +412,7 @@ TEST_F (StompPedalPanels, ReadoutsFollowTheirMappers)
             EXPECT_EQ (readout (*parts.labels[k], *parts.knobs[k], 0.0), "0");
             EXPECT_EQ (readout (*parts.labels[k], *parts.knobs[k], 0.5), "5.0");
             EXPECT_EQ (readout (*parts.labels[k], *parts.knobs[k], 1.0), "10.0");
-            type (*parts.labels[k], "2.5");
+            corvane::test::typeInto (*parts.labels[k], "2.5");
             EXPECT_DOUBLE_EQ (parts.knobs[k]->getValue(), 0.25);
         }
     }

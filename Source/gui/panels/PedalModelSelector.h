@@ -1,0 +1,70 @@
+#pragma once
+
+#include "framework/core/HashMap.h"
+#include "framework/core/String.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+
+namespace Norvex::juce_ext
+{
+class AudioApplication;
+}
+
+// One model that a pedal's model selector offers: its item id in the selector, the name stored in
+// the program's metadata and the text of its item.
+struct PedalModelMapper
+{
+    int32_t itemId = 0;
+    Norvex::String modelName;
+    juce::String displayName;
+};
+
+// The model selector of a pedal whose model is a text in the current program's metadata (delay,
+// tremolo, chorus). The selector follows the program on each refresh; a choice in it (the user's,
+// or one a refresh made) reaches the panel's handler, which stores the model and reshapes the pedal.
+//
+// JUCE delivers a selector's change notification asynchronously. The selector remembers the item
+// id its handler last handled: while it shows another id a change is pending, and refreshes leave
+// it alone. A program model the selector does not offer shows no item. The handler stores a model
+// only when it differs from the stored text, so a refresh that merely follows the program (after a
+// preset load, an undo or a host state) records no undo step and keeps the redo history.
+// Message thread only.
+class PedalModelSelector
+{
+public:
+    using ModelTable = Norvex::HashMap<int, PedalModelMapper, Norvex::DefaultHashGenerator>;
+    using ModelIds = Norvex::HashMap<Norvex::String, int, Norvex::DefaultHashGenerator>;
+
+    PedalModelSelector (Norvex::juce_ext::AudioApplication& application, const char* metadataKey);
+
+    // Puts the rows in the model table, adds the items to the selector in the table's order and
+    // sends the selector's changes to the handler.
+    void fill (std::initializer_list<PedalModelMapper> rows, std::function<void()> onModelChanged);
+
+    // The refresh step: selects the program's model unless a change is pending. Returns true when the
+    // selection went to no item (the program's model is not offered), which the pedal lays out at once.
+    bool followProgram();
+    bool isChangePending() const;
+
+    // The handler's first step: the selected model's row, or null for an id without one (then the
+    // handler does nothing). Remembers the id as handled either way.
+    const PedalModelMapper* takeSelection();
+    // Stores the model's name in the program when it differs from the stored text.
+    void store (const PedalModelMapper& model);
+
+    // The program's model text (empty when it holds no text).
+    Norvex::String getProgramModel() const;
+
+    juce::ComboBox selector;
+    ModelTable modelTable;
+    ModelIds modelIdsByName;
+
+private:
+    Norvex::juce_ext::AudioApplication& application;
+    const Norvex::String metadataKey;
+    int handledId = 0;
+};
