@@ -5,6 +5,7 @@
 #include "ProcessorMidiLearn.h"
 #include "ProcessorParameterList.h"
 #include "ProcessorStateKeys.h"
+#include "common/ProductKeys.h"
 #include "common/SharedInstance.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
@@ -68,8 +69,12 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
       pingPongDelayPost (Norvex::String ("Filtered Ping Pong Delay")), reverbPreLeft (Norvex::String ("Multi Reverb")),
       reverbPreRight (Norvex::String ("Multi Reverb")), reverbPost (Norvex::String ("Multi Reverb")),
       spaceReverb (Norvex::String ("Space Reverb V1")),
-      previewTracePlayer (Norvex::String ("Neural Tracer Preview Player")), templateProgram (makeGenericProgram()),
-      defaultProgram (makeGenericProgram())
+      previewTracePlayer (Norvex::String ("Neural Tracer Preview Player")), exportKey (ProductKeys::traceFileKey()),
+      traceManager (&PluginProperties::getInstance(),
+                    juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())), exportKey),
+      ampTraceProgram (traceManager.defaultTraceProgram), stompTraceProgram1 (traceManager.defaultTraceProgram),
+      stompTraceProgram2 (traceManager.defaultTraceProgram), stompTraceProgram3 (traceManager.defaultTraceProgram),
+      templateProgram (makeGenericProgram()), defaultProgram (makeGenericProgram())
 {
     blocksInOrder = {
         &tuner,
@@ -126,7 +131,10 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
     setMidiLearnHandler (std::move (handler));
 
     updateAllBanks();
+    // The first application after this one is the host's state restore: it keeps the restored
+    // section locks.
     applyCurrentProgram();
+    sectionLocksArmed = false;
 }
 
 // Teardown runs on the message thread once the host has stopped the audio. Whatever could still
@@ -550,6 +558,7 @@ void CorvaneProfilerAudioProcessor::updateLatency()
 void CorvaneProfilerAudioProcessor::LatencyReporter::timerCallback()
 {
     owner.runPendingModelApplications();
+    owner.recordPendingMirrorValues();
     owner.setLatencySamples (owner.getRigLatencySamples());
 }
 
@@ -592,15 +601,6 @@ void CorvaneProfilerAudioProcessor::completeMidiLearn (int kind, unsigned char n
 {
     if (Norvex::MidiLearnHandler* handler = getMidiLearnHandler())
         ProcessorMidiLearn::completeLearn (*handler, kind, number);
-}
-
-Norvex::Result CorvaneProfilerAudioProcessor::onUpdateProgram (Norvex::Program& program)
-{
-    // Nothing to migrate yet between versions: a program only records the version it now has.
-    const int version = getApplicationDescriptor()->getVersionNumber();
-    if (program.getVersion() != version)
-        program.setVersion (version);
-    return Norvex::Result::ok();
 }
 
 Norvex::Result CorvaneProfilerAudioProcessor::onUpdateBank (Norvex::ProgramBank& bank)

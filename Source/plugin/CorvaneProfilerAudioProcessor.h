@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcessorParameterList.h"
 #include "ProcessorParameterRouting.h"
 #include "dsp/effects/NoiseGate.h"
 #include "dsp/effects/PeakMeters.h"
@@ -27,14 +28,19 @@
 #include "presets/core/SettingsSections.h"
 #include "zezida_voradi/CorvaneTracer.h"
 #include "zezida_voradi/NeuralTracePlayer.h"
+#include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
+#include "zezida_voradi/managers/NeuralTraceManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The plug-in's processor: one instance per plug-in instance in the host. The host adapter gives it
@@ -158,6 +164,35 @@ public:
     // switches of whole sections, positions, levels) change nothing here. Never allocates or locks.
     void routeParameterChange (int index, float value);
 
+    // Trace slots (ProcessorTraceSlots.cpp): the amplifier slot and the three stomp slots of the guitar
+    // chain, each filled from the export text a program carries under its slot key. An empty or
+    // undecodable text empties the slot. Loads record the text in the trace manager's current trace
+    // unless `doNotRecord` or `loadingTrace` is set. Message thread.
+    Norvex::Variant decodeProgramText (const Norvex::String& text) const;
+    void loadAmpTrace (const Norvex::String& text, bool doNotRecord);
+    void loadStompTrace (const Norvex::String& slotKey, const Norvex::String& text, bool doNotRecord);
+    // A trace's tone-stack name as the guitar chain's tone stack (the JCM800 for unknown names).
+    static Norvex::String mapTraceTonestackModel (const Norvex::String& traceTonestackModel);
+    // Whether a traced amplifier without its own cabinet plays, so the plug-in's cabinets are heard.
+    bool isCurrentTraceTypeOtherThanAmp();
+
+    // Pack presets (ProcessorProfiles.cpp), on the message thread. A profile load rewrites the rig
+    // (honouring the session's section locks), cannot be undone and always answers "OK"; the lookup
+    // answers "Pack not found" (pack names compare exactly) or "Preset not found in selected Pack"
+    // (preset names ignore case).
+    Norvex::Result loadProfile (const Norvex::Program& profile, bool keepTraceMetadata, bool notifyHost);
+    Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,
+                                   bool keepTraceMetadata, bool notifyHost);
+    // The session's record of the trace loaded in the trace manager goes back to "Default".
+    void resetCurrentlyLoadedTraceInfo();
+
+    // Program application and metadata (ProcessorProgramApplication.cpp), on the message thread.
+    void applyCurrentProgram() override;
+    Norvex::Result validateProgramMetadata (const Norvex::String& key, const Norvex::Variant& value) override;
+    void onProgramMetadataChanged (const Norvex::String& key, const Norvex::Variant& value) override;
+    void onSessionMetadataChanged (const Norvex::String& key, const Norvex::Variant& value) override;
+    void clearUndoHistory();
+
     ProcessorParameterRouting::Binders& getBinders() { return binders; }
     // The section lock protecting each parameter, by index.
     const std::vector<int32_t>& getParameterSections() const { return parameterSections; }
@@ -212,6 +247,20 @@ public:
     bool applyingProfile = false;
     bool applyingProgram = false;
     bool loadingTrace = false;
+
+    // The key of preset export texts; the same as the trace files'. Never logged.
+    const std::string exportKey;
+    // The user's traces; its current trace records what the user changes while a trace plays.
+    NeuralTraceManager traceManager;
+    // The cabinets a traced amplifier can play through, read on their first use.
+    NeuralTraceCabinetManager traceCabinetManager;
+    // What each trace slot holds: a decoded trace, or the trace template when empty.
+    Norvex::Program ampTraceProgram;
+    Norvex::Program stompTraceProgram1;
+    Norvex::Program stompTraceProgram2;
+    Norvex::Program stompTraceProgram3;
+    // Cabinet 1's settings, kept while a traced amplifier without a cabinet was replaced.
+    std::map<int32_t, float> savedCabinetValues;
 
     // Meters fall back to a new lower level over this time.
     static constexpr float meterReleaseMs = 200.0f;
@@ -283,6 +332,33 @@ private:
     static bool silenceNonFiniteSamples (float* samples, int n);
     float measureLatency() const;
     void updateLatency();
+
+    // The trace mirror: host automation away from the message thread leaves its values here, for
+    // the message thread to record in the current trace.
+    std::array<std::atomic<float>, ProcessorParameterList::parameterCount> pendingMirrorValues {};
+    std::array<std::atomic<bool>, ProcessorParameterList::parameterCount> pendingMirror {};
+    std::atomic<bool> anyPendingMirror { false };
+    void dispatchToBlocks (int index, float value);
+    void mirrorParameterIntoTrace (int index, float value);
+    void recordPendingMirrorValues();
+    void recordInTrace (int index, float value);
+
+    // Trace slots, by slot: its program, its program key and the guitar chain's keys.
+    struct TraceSlot;
+    void loadTraceSlot (const TraceSlot& slot, const Norvex::String& text, bool doNotRecord);
+    void recordTraceText (const Norvex::String& slotKey, const Norvex::String& text);
+    // The guitar chain falls silent for 150 ms while models are swapped, then plays again.
+    void muteTracerBriefly();
+
+    // The amplifier type the engine was last switched to (empty: none yet).
+    Norvex::String currentAmpType;
+    // While a pack preset's program is applied: its empty trace slots keep the pack's traces.
+    bool skipEmptyTraceSlots = false;
+    void applyAmpType (const Norvex::Variant& value);
+    void applyRouting (const Norvex::Variant& value);
+    void applyReverbAlgorithm (const Norvex::Variant& value);
+    void applyTraceCabinet (int slot, const Norvex::Variant& value);
+    void setHostParameter (int index, float value);
 
     Norvex::Program templateProgram;
     Norvex::Program defaultProgram;

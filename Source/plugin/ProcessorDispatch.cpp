@@ -19,6 +19,26 @@ constexpr int multimodeDelaySpilloverParameter = 9;
 constexpr int reverbSpilloverParameter = 10;
 constexpr int spaceReverbSpilloverParameter = 27;
 
+// Parameters of the instance rather than of the sound: a trace never records them.
+bool isKeptOutOfTraces (int index)
+{
+    switch (index)
+    {
+        case 0:
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 104:
+        case 113:
+        case 150: return true;
+        default: return false;
+    }
+}
+
 bool isStompStatus (int index)
 {
     switch (index)
@@ -44,6 +64,12 @@ bool isStompStatus (int index)
 } // namespace
 
 void CorvaneProfilerAudioProcessor::onParameterChanged (int index, float value)
+{
+    dispatchToBlocks (index, value);
+    mirrorParameterIntoTrace (index, value);
+}
+
+void CorvaneProfilerAudioProcessor::dispatchToBlocks (int index, float value)
 {
     switch (index)
     {
@@ -167,4 +193,38 @@ void CorvaneProfilerAudioProcessor::applyReverbPlaces (bool on)
     reverbPreLeft.setParameter (statusParameter, pre);
     reverbPreRight.setParameter (statusParameter, pre);
     reverbPost.setParameter (statusParameter, post);
+}
+
+// The current trace records what the user changes while it plays, so saving the trace keeps it.
+// The trace's program belongs to the message thread: a change arriving on another thread (host
+// automation) is left in a lock-free cell and recorded there by the timer.
+void CorvaneProfilerAudioProcessor::mirrorParameterIntoTrace (int index, float value)
+{
+    if (loadingTrace || index < 0 || index >= ProcessorParameterList::parameterCount || isKeptOutOfTraces (index))
+        return;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        recordInTrace (index, value);
+        return;
+    }
+    const auto cell = static_cast<size_t> (index);
+    pendingMirrorValues[cell].store (value, std::memory_order_relaxed);
+    pendingMirror[cell].store (true, std::memory_order_release);
+    anyPendingMirror.store (true, std::memory_order_release);
+}
+
+void CorvaneProfilerAudioProcessor::recordPendingMirrorValues()
+{
+    if (! anyPendingMirror.exchange (false, std::memory_order_acq_rel))
+        return;
+    for (size_t cell = 0; cell < pendingMirror.size(); ++cell)
+        if (pendingMirror[cell].exchange (false, std::memory_order_acq_rel))
+            recordInTrace (static_cast<int> (cell), pendingMirrorValues[cell].load (std::memory_order_relaxed));
+}
+
+void CorvaneProfilerAudioProcessor::recordInTrace (int index, float value)
+{
+    Norvex::Program* const trace = traceManager.getCurrentProgramOfCurrentBank();
+    if (trace != nullptr && index < trace->getNumParameters())
+        trace->setParameterValue (index, value);
 }

@@ -158,6 +158,8 @@ public:
     void notifyListeners (int notification, int a, int b, int c, int d);
 
     Norvex::ProgramBankAggregator& getBanks() noexcept { return banks; }
+    // The current bank's current program; null when there is none. Message thread.
+    Norvex::Program* getCurrentProgramOfCurrentBank();
     const juce::File& getRootFolder() const noexcept { return rootFolder; }
     const juce::String& getFileExtension() const noexcept { return fileExtension; }
     const juce::String& getItemKind() const noexcept { return itemKind; }
@@ -192,7 +194,6 @@ private:
     bool isBank (int bankIndex) const;
     bool isProgram (int bankIndex, int programIndex) const;
     bool isCurrentProgram (int bankIndex, int programIndex) const;
-    Norvex::Program* getCurrentProgramOfCurrentBank();
     int getVersionNumber() const;
     juce::Result writeProgram (const Norvex::Program& program, const juce::File& file) const;
 

@@ -1,4 +1,5 @@
 // Loads the built VST3 bundle through JUCE's own VST3 host, as a DAW would.
+#include "CorePackInstall.h"
 #include "support/TempHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -176,11 +177,12 @@ class Vst3HostTest : public ::testing::Test
 {
 protected:
     // The plug-in settles its data folders once per process, with the first instance: the
-    // temporary home must be in place before it, and is given a global MIDI binding and a user
-    // preset bank to find there.
+    // temporary home must be in place before it, and is given a global MIDI binding, a user
+    // preset bank and the core pack of the built-in program to find there.
     static void SetUpTestSuite()
     {
         home = std::make_unique<corvane::test::TempHome>();
+        corvane::test::installCorePack (home->path(), CORVANE_CORE_PACK_DIR);
         const auto productFolder = home->path() / "Documents" / "Tolvaris" / "Corvane";
         corvane::test::writeFileBytes (productFolder / "GlobalMidiBindings.cvmb",
                                        R"({"CC": [{"20": "Od1 Tone", "Min": 0.2, "Max": 0.8}]})");

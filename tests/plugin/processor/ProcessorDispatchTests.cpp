@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using corvane::test::AllocationCounter;
@@ -152,4 +153,42 @@ TEST_F (ProcessorDispatch, AutomationOfEveryParameterAllocatesNothing)
             }
         });
     EXPECT_EQ (counted, 0);
+}
+
+// The current trace records what the user changes while it plays, except the settings of the
+// instance (levels, the gate, the tail spill-over) and anything while a trace is being loaded.
+TEST_F (ProcessorDispatch, TheCurrentTraceRecordsTheSoundsParameters)
+{
+    processor.traceManager.getBanks().addOrReplaceBank (
+        Norvex::ProgramBank ("Default", processor.getTemplateProgram(), processor.getApplicationDescriptor()), true);
+    Norvex::Program& trace = *processor.traceManager.getCurrentProgramOfCurrentBank();
+    const auto recorded = [&] (int index) { return trace.getParameter (index).value; };
+    for (int index : { 30, 113, 150, 2 })
+        trace.setParameterValue (index, 0.5f);
+    trace.setModified (false);
+
+    for (int index : { 113, 150, 2 })
+        setHost (index, 0.9f);
+    EXPECT_FALSE (trace.isModified());
+    setHost (30, 0.3f);
+    EXPECT_FLOAT_EQ (recorded (30), 0.3f);
+    EXPECT_TRUE (trace.isModified());
+
+    processor.loadingTrace = true;
+    setHost (30, 0.6f);
+    processor.loadingTrace = false;
+    EXPECT_FLOAT_EQ (recorded (30), 0.3f);
+
+    // A traced amplifier of a pack preset stays on, but the trace records the switch.
+    setHost (Processor::ampStatusIndex, 1.0f);
+    processor.profileAmpKind = 1;
+    setHost (Processor::ampStatusIndex, 0.0f);
+    EXPECT_FLOAT_EQ (recorded (Processor::ampStatusIndex), 0.0f);
+
+    // Host automation on another thread reaches the trace on the message thread.
+    std::thread automation ([&] { setHost (30, 0.8f); });
+    automation.join();
+    EXPECT_FLOAT_EQ (recorded (30), 0.3f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_FLOAT_EQ (recorded (30), 0.8f);
 }

@@ -1,0 +1,223 @@
+#include "CorvaneProfilerAudioProcessor.h"
+
+#include "ProcessorMetadata.h"
+#include "ProcessorStateKeys.h"
+#include "framework/core/JSON.h"
+
+// Pack presets: a profile rewrites the whole rig at once (host parameters, the guitar chain's own
+// values and models, effect models, traces), honouring the section locks of the session.
+namespace
+{
+using Norvex::String;
+using Norvex::Variant;
+using ProcessorParameterRouting::Section;
+
+// Cabinet 1 of the plug-in (microphone X, Y, distance, angle, high-pass, low-pass, resonance).
+constexpr int cabinetOneIndexes[] = { 41, 42, 43, 44, 46, 47, 45 };
+constexpr int cabMicXIndex = 41;
+constexpr int reverbDryLevelIndex = 88;
+constexpr int chorusRateIndex = 97;
+constexpr int micXPosition = 53;
+constexpr int micAnglePosition = 54;
+constexpr int chorusRatePosition = 112;
+
+bool sessionFlag (CorvaneProfilerAudioProcessor& processor, const String& key)
+{
+    const Variant& value = processor.getSessionMetadata (key);
+    return value.isBool() && value.getBool();
+}
+
+bool isEffectModelKey (const String& key)
+{
+    return key == reverbAlgorithmKey || key == chorusModelKey || key == delayModelKey || key == tremoloModelKey;
+}
+
+bool isStompTraceKey (const String& key)
+{
+    return key == tracerStomp1TraceKey || key == tracerStomp2TraceKey || key == tracerStomp3TraceKey;
+}
+
+String stringOf (const Norvex::Program& program, const String& key)
+{
+    if (! program.hasMetadata (key))
+        return {};
+    const Variant& value = program.getMetadataEntry (key).value;
+    return value.isString() ? value.getString() : String();
+}
+
+float parameterOf (const Norvex::Program& program, int position)
+{
+    return position < program.getNumParameters() ? program.getParameter (position).value : 0.0f;
+}
+} // namespace
+
+void CorvaneProfilerAudioProcessor::setHostParameter (int index, float value)
+{
+    const auto& parameters = getParameters();
+    if (index >= 0 && index < parameters.size())
+        parameters[index]->setValueNotifyingHost (value);
+}
+
+Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program& profile, bool keepTraceMetadata,
+                                                           bool notifyHost)
+{
+    const String ampType = stringOf (profile, ampTypeKey);
+    if (ampType == ampTypeCorvaneAmp)
+        profileAmpKind = 0;
+    else if (ampType == ampTypeTracerAmp)
+        profileAmpKind = 1;
+
+    suspendProcessing (true);
+    applyingProfile = true;
+
+    // A traced amplifier without a cabinet played through cabinet 1: its settings are kept.
+    if (isCurrentTraceTypeOtherThanAmp())
+        for (int index : cabinetOneIndexes)
+            savedCabinetValues[index] = hostParameterValue (index);
+
+    const bool stompsLocked = sessionFlag (*this, sectionLockStompsKey);
+    const bool eqLocked = sessionFlag (*this, sectionLockEqKey);
+    const bool effectsLocked = sessionFlag (*this, sectionLockEffectsKey);
+
+    if (! keepTraceMetadata)
+    {
+        for (const String* key : { &tracerAmpTraceKey, &traceTypeKey, &traceUserIdKey, &traceUserNameKey, &traceUuidKey,
+                                   &traceInstrumentTypeKey, &traceGainTypeKey, &traceNotesKey, &traceAmplifierKey,
+                                   &traceCabinetKey, &traceMicrophoneKey, &traceStompKey, &traceNameKey })
+            setProgramMetadata (*key, Variant (String()));
+        if (! stompsLocked)
+            for (const String* key : { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey })
+                setProgramMetadata (*key, Variant (String()));
+    }
+
+    auto& hostBinder = binders.hostBinder;
+    auto& tracerBinder = binders.tracerBinder;
+    for (int position = 0; position < profile.getNumParameters(); ++position)
+    {
+        const float value = profile.getParameter (position).value;
+        const int host = hostBinder.getBoundIndex (position, -1);
+        if (host >= 0)
+        {
+            const int section =
+                host < static_cast<int> (parameterSections.size()) ? parameterSections[size_t (host)] : 0;
+            if ((section == Section::stompsSection && stompsLocked) || (section == Section::eqSection && eqLocked)
+                || (section == Section::effectsSection && effectsLocked))
+                continue;
+            if (notifyHost)
+                setHostParameter (host, value);
+        }
+        const int tracerParameter = tracerBinder.getBoundIndex (position, -1);
+        if (tracerParameter >= 0)
+            tracer.setParameter (tracerParameter, value);
+    }
+    applyingProfile = false;
+
+    for (const auto& entry : profile.getMetadataMap())
+    {
+        const String& key = entry.key;
+        const Variant& value = entry.value.value;
+        if ((effectsLocked && isEffectModelKey (key)) || (stompsLocked && isStompTraceKey (key)))
+            continue;
+        if (notifyHost && hostBinder.isNameBound (key))
+            setProgramMetadata (hostBinder.getBoundName (key), value);
+        if (tracerBinder.isNameBound (key))
+            tracer.setMetadata (tracerBinder.getBoundName (key), value);
+    }
+
+    loadAmpTrace (stringOf (profile, tracerAmpTraceKey), true);
+    if (! stompsLocked)
+        for (const String* key : { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey })
+            loadStompTrace (*key, stringOf (profile, *key), true);
+
+    // Presets of older packs.
+    applyingProfile = true;
+    const int version = profile.getVersion();
+    if (version <= 710 && notifyHost && parameterOf (profile, micAnglePosition) == 0.5f)
+    {
+        const float x = parameterOf (profile, micXPosition);
+        if (x < 0.5f)
+            setHostParameter (cabMicXIndex, 1.0f - x);
+    }
+    if (version <= 799 && notifyHost && ! effectsLocked)
+    {
+        setHostParameter (reverbDryLevelIndex, 1.0f);
+        setProgramMetadata (reverbAlgorithmKey, Variant (reverbAlgorithmLongPlate));
+    }
+    if (version <= 929 && notifyHost && ! effectsLocked)
+    {
+        const float x = parameterOf (profile, chorusRatePosition);
+        setHostParameter (chorusRateIndex, 9.0f * x / (8.0f * x + 1.0f));
+    }
+    applyingProfile = false;
+
+    for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
+             &transposerLeft, &transposerRight, &noiseGateLeft, &noiseGateRight, &tracer })
+        block->reset();
+    if (hostParameterValue (tailSpilloverIndex) < 0.5f)
+        for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
+                 &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost, &multimodeDelayPreLeft,
+                 &multimodeDelayPreRight, &multimodeDelayPost, &reverbPreLeft, &reverbPreRight, &reverbPost,
+                 &spaceReverb })
+            block->reset();
+    for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
+             &chorusLeft, &chorusRight, &multimodeChorus, &flangerLeft, &flangerRight, &phaserLeft, &phaserRight,
+             &tremoloLeft, &tremoloRight, &multimodeTremolo, &doubler })
+        block->reset();
+    suspendProcessing (false);
+
+    // What the rest of the plug-in reads: which pack preset this program comes from.
+    setProgramMetadataWithoutUndo (
+        profileReferenceKey, Variant (ProcessorMetadata::makeProfileReference (profile.getBank(), profile.getName())));
+    setProgramMetadataWithoutUndo (profileNameKey, Variant (profile.getName()));
+    setProgramMetadataWithoutUndo (profilePackKey, Variant (profile.getBank()));
+    Variant object;
+    profile.toVariant (object);
+    setSessionMetadataDirect (profileKey, Variant (Norvex::JSON::write (object)));
+    resetCurrentlyLoadedTraceInfo();
+    clearUndoHistory();
+
+    if (juce::AudioProcessorEditor* editor = getActiveEditor())
+    {
+        juce::Component::SafePointer<juce::AudioProcessorEditor> weak (editor);
+        juce::MessageManager::callAsync (
+            [weak]
+            {
+                if (weak != nullptr)
+                    weak->repaint();
+            });
+    }
+    return Norvex::Result::ok();
+}
+
+Norvex::Result CorvaneProfilerAudioProcessor::loadPackPreset (const Norvex::String& packName,
+                                                              const Norvex::String& presetName, bool keepTraceMetadata,
+                                                              bool notifyHost)
+{
+    int pack = -1;
+    for (int i = 0; i < profilesManager->getNumPacks() && pack < 0; ++i)
+        if (const ProgramBankReference* reference = profilesManager->getPack (i))
+            if (reference->getPackName() == packName)
+                pack = i;
+    if (pack < 0)
+        return Norvex::Result::fail ("Pack not found");
+
+    const Norvex::ProgramBank& bank = profilesManager->getPackProgramBank (pack);
+    if (! presetName.isEmpty())
+        for (int i = 0; i < bank.getNumPrograms(); ++i)
+            if (bank.getProgram (i).getName().equalsIgnoreCase (presetName))
+                return loadProfile (bank.getProgram (i), keepTraceMetadata, notifyHost);
+    return Norvex::Result::fail ("Preset not found in selected Pack");
+}
+
+void CorvaneProfilerAudioProcessor::resetCurrentlyLoadedTraceInfo()
+{
+    const Variant defaultName (String ("Default"));
+    setSessionMetadata (currentlyLoadedTraceBankNameKey, defaultName);
+    setSessionMetadata (currentlyLoadedTraceProgramNameKey, defaultName);
+    const Variant empty (String {});
+    for (const String* key :
+         { &currentlyLoadedNeuralTraceUuidKey, &currentlyLoadedNeuralTraceUserNameKey,
+           &currentlyLoadedNeuralTraceAmpKey, &currentlyLoadedNeuralTraceCabKey, &currentlyLoadedNeuralTraceMicKey,
+           &currentlyLoadedNeuralTraceStompKey, &currentlyLoadedNeuralTraceNotesKey })
+        setSessionMetadata (*key, empty);
+}

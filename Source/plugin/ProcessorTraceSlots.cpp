@@ -1,0 +1,160 @@
+#include "CorvaneProfilerAudioProcessor.h"
+
+#include "ProcessorStateKeys.h"
+#include "ProgramExportText.h"
+#include "framework/core/Base64.h"
+#include "zezida_voradi/TraceMetadataNames.h"
+
+#include <string_view>
+
+// The four trace slots of the guitar chain. A program carries each slot's trace as an export text;
+// loading decodes it onto the trace template and hands the model, the tone stack and the
+// compensation response to the chain, which swaps its model while it is muted for 150 ms.
+namespace
+{
+using Norvex::String;
+using Norvex::TracerKeys;
+
+const String traceDataKey ("TraceData");
+// The trace program's own keys are those of the trace player.
+const String& traceProgramTypeKey = Norvex::TracePlayerKeys::TraceType;
+const String& tonestackModelKey = Norvex::TracePlayerKeys::TonestackModel;
+const String& compensationKey = Norvex::TracePlayerKeys::CompensationSpectrum;
+const String genericAmpTonestack ("TonestackModelGenericAmp");
+
+constexpr double swapSilenceMs = 150.0;
+
+String textOf (const Norvex::Program& program, const String& key)
+{
+    if (! program.hasMetadata (key))
+        return {};
+    const Norvex::Variant& value = program.getMetadataEntry (key).value;
+    return value.isString() ? value.getString() : String();
+}
+
+// The model JSON a trace carries in base64; nothing for a text that is not base64.
+String decodeTraceData (const String& encoded)
+{
+    const auto bytes = Norvex::base64Decode (std::string_view (encoded.toUTF8(), encoded.getSizeInBytes()));
+    if (! bytes || bytes->empty())
+        return {};
+    return String (reinterpret_cast<const char*> (bytes->data()), bytes->size());
+}
+
+// A trace's "TraceType" as the chain's "NeuralTracerAmpTraceType"; nothing for an unknown type.
+const String* tracerTraceTypeOf (const String& traceType)
+{
+    static const String traceTypes[] = { String ("Amp"), String ("Amp + Cab"), String ("Stomp"), String ("Stomp + Amp"),
+                                         String ("Stomp + Amp + Cab") };
+    for (size_t i = 0; i < std::size (traceTypes); ++i)
+        if (traceType == traceTypes[i])
+            return Norvex::TracerTraceTypes::all[i];
+    return nullptr;
+}
+} // namespace
+
+struct CorvaneProfilerAudioProcessor::TraceSlot
+{
+    Norvex::Program CorvaneProfilerAudioProcessor::*program;
+    const String& slotKey;
+    const String& modelKey;
+    const String& tonestackKey;
+    const String& compensationKey;
+    bool carriesTraceType;
+};
+
+Norvex::Variant CorvaneProfilerAudioProcessor::decodeProgramText (const Norvex::String& text) const
+{
+    return ProgramExportText::decode (text, exportKey);
+}
+
+Norvex::String CorvaneProfilerAudioProcessor::mapTraceTonestackModel (const Norvex::String& traceTonestackModel)
+{
+    return Norvex::traceTonestackToTracerTonestack (traceTonestackModel);
+}
+
+void CorvaneProfilerAudioProcessor::loadAmpTrace (const Norvex::String& text, bool doNotRecord)
+{
+    static const TraceSlot slot {
+        &CorvaneProfilerAudioProcessor::ampTraceProgram, tracerAmpTraceKey,
+        TracerKeys::NeuralTracerAmpNamModelData,         TracerKeys::NeuralTracerAmpTonestackModel,
+        TracerKeys::NeuralTracerAmpCompensationSpectrum, true
+    };
+    loadTraceSlot (slot, text, doNotRecord);
+}
+
+void CorvaneProfilerAudioProcessor::loadStompTrace (const Norvex::String& slotKey, const Norvex::String& text,
+                                                    bool doNotRecord)
+{
+    static const TraceSlot slots[] = {
+        { &CorvaneProfilerAudioProcessor::stompTraceProgram1, tracerStomp1TraceKey,
+          TracerKeys::NeuralTracerStomp1NamModelData, TracerKeys::NeuralTracerStomp1TonestackModel,
+          TracerKeys::NeuralTracerStomp1CompensationSpectrum, false },
+        { &CorvaneProfilerAudioProcessor::stompTraceProgram2, tracerStomp2TraceKey,
+          TracerKeys::NeuralTracerStomp2NamModelData, TracerKeys::NeuralTracerStomp2TonestackModel,
+          TracerKeys::NeuralTracerStomp2CompensationSpectrum, false },
+        { &CorvaneProfilerAudioProcessor::stompTraceProgram3, tracerStomp3TraceKey,
+          TracerKeys::NeuralTracerStomp3NamModelData, TracerKeys::NeuralTracerStomp3TonestackModel,
+          TracerKeys::NeuralTracerStomp3CompensationSpectrum, false },
+    };
+    for (const TraceSlot& slot : slots)
+        if (slot.slotKey == slotKey)
+            return loadTraceSlot (slot, text, doNotRecord);
+}
+
+void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const Norvex::String& text, bool doNotRecord)
+{
+    const Norvex::Program& traceTemplate = traceManager.defaultTraceProgram;
+    const Norvex::Variant decoded = decodeProgramText (text);
+    Norvex::Program trace (traceTemplate);
+    if (decoded.isNull() || ! trace.fromVariant (decoded, nullptr).wasOk())
+    {
+        // An empty slot: no model, the generic tone stack, no compensation; the type stays.
+        this->*slot.program = traceTemplate;
+        tracer.setMetadata (slot.modelKey, Norvex::Variant (String()));
+        tracer.setMetadata (slot.tonestackKey, Norvex::Variant (mapTraceTonestackModel (genericAmpTonestack)));
+        tracer.setMetadata (slot.compensationKey, Norvex::Variant (String()));
+        if (! doNotRecord && ! loadingTrace)
+            recordTraceText (slot.slotKey, String());
+        return;
+    }
+
+    muteTracerBriefly();
+    tracer.setMetadata (slot.modelKey, Norvex::Variant (decodeTraceData (textOf (trace, traceDataKey))));
+    if (slot.carriesTraceType)
+        if (const String* type = tracerTraceTypeOf (textOf (trace, traceProgramTypeKey)))
+            tracer.setMetadata (TracerKeys::NeuralTracerAmpTraceType, Norvex::Variant (*type));
+    tracer.setMetadata (slot.tonestackKey,
+                        Norvex::Variant (mapTraceTonestackModel (textOf (trace, tonestackModelKey))));
+    tracer.setMetadata (slot.compensationKey, Norvex::Variant (textOf (trace, compensationKey)));
+    this->*slot.program = trace;
+    if (! doNotRecord && ! loadingTrace)
+        recordTraceText (slot.slotKey, text);
+}
+
+// The current trace keeps the slot's export text, as every reader of the slot keys expects it.
+void CorvaneProfilerAudioProcessor::recordTraceText (const Norvex::String& slotKey, const Norvex::String& text)
+{
+    if (Norvex::Program* trace = traceManager.getCurrentProgramOfCurrentBank())
+        trace->setMetadata (slotKey, Norvex::Variant (text));
+}
+
+// The framework's muted start runs on the block's second state: it processes, writes silence and
+// returns to active once the transition has passed.
+void CorvaneProfilerAudioProcessor::muteTracerBriefly()
+{
+    if (tracer.getProcessingState() != Norvex::AudioProcessor::Active
+        || tracer.getActiveProcessingState() != Norvex::AudioProcessor::Active)
+        return;
+    tracer.setTransition (swapSilenceMs, Norvex::AudioProcessor::Active);
+    tracer.setActiveProcessingState (Norvex::AudioProcessor::MutedStart);
+}
+
+bool CorvaneProfilerAudioProcessor::isCurrentTraceTypeOtherThanAmp()
+{
+    const Norvex::Variant& ampType = getProgramMetadata (ampTypeKey);
+    if (! ampType.isString() || ampType.getString() != ampTypeTracerAmp)
+        return false;
+    const String type = textOf (ampTraceProgram, traceProgramTypeKey);
+    return type == "Amp" || type == "Stomp + Amp";
+}

@@ -1,0 +1,172 @@
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorStateKeys.h"
+
+#include "framework/core/Base64.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using Processor = CorvaneProfilerAudioProcessor;
+using Norvex::Variant;
+
+namespace
+{
+class ProcessorProgramApplication : public ::testing::Test
+{
+protected:
+    Processor processor;
+
+    Norvex::Program& current() { return *processor.getCurrentProgramObject(); }
+
+    float reverbAlgorithm (Norvex::ProgrammableComponent& reverb) { return reverb.getParameterValue (1); }
+
+    static Norvex::String reference (const std::string& pack, const std::string& preset)
+    {
+        return Norvex::String (Norvex::base64Encode (pack.data(), pack.size()) + "|"
+                               + Norvex::base64Encode (preset.data(), preset.size()));
+    }
+};
+} // namespace
+
+// Older programs stored their levels as linear gains and a linear chorus rate.
+TEST_F (ProcessorProgramApplication, OlderProgramsAreBroughtUpToDate)
+{
+    const float converted = 0.37457083f; // 20 log10 (0.5) = -6.02 dB on the -24 to +24 dB control
+    const struct
+    {
+        int version;
+        float level, chorusRate, outputLevel;
+    } cases[] = {
+        { 1000, converted, 0.9f, converted },
+        { 1500, 0.25f, 0.5f, converted },
+        { 20704, 0.25f, 0.5f, 0.25f },
+    };
+    for (const auto& c : cases)
+    {
+        Norvex::Program program (processor.getTemplateProgram());
+        program.setVersion (c.version);
+        program.setParameterValue (0, 0.25f);
+        program.setParameterValue (97, 0.5f);
+        program.setParameterValue (Processor::outputLevelIndex, 0.25f);
+        program.commitChanges();
+        ASSERT_TRUE (processor.updateProgram (program).wasOk());
+        EXPECT_NEAR (program.getParameter (0).value, c.level, 1e-6f) << c.version;
+        EXPECT_NEAR (program.getParameter (97).value, c.chorusRate, 1e-6f) << c.version;
+        EXPECT_NEAR (program.getParameter (Processor::outputLevelIndex).value, c.outputLevel, 1e-6f) << c.version;
+        EXPECT_EQ (program.getVersion(), 20704);
+        EXPECT_FALSE (program.isModified());
+    }
+}
+
+TEST_F (ProcessorProgramApplication, InputLevelSpansPlusMinus24DecibelsAboveTheInputStage)
+{
+    const struct
+    {
+        Variant value;
+        float gain;
+    } cases[] = { { Variant (0.5), 2.0f }, { Variant (1), 2.0f * 15.848932f }, { Variant (0.0), 2.0f * 0.0630957f } };
+    for (const auto& c : cases)
+    {
+        processor.setSessionMetadata (inputLevelKey, c.value);
+        EXPECT_NEAR (processor.inputGain, c.gain, c.gain * 1e-5f);
+    }
+    processor.setSessionMetadata (inputLevelKey, Variant ("loud"));
+    EXPECT_NEAR (processor.inputGain, 2.0f * 0.0630957f, 1e-6f);
+}
+
+TEST_F (ProcessorProgramApplication, ReverbAlgorithmReachesAllThreeReverbs)
+{
+    const struct
+    {
+        Variant name;
+        float position;
+    } cases[] = { { Variant ("Hall"), 5.0f / 6.0f }, { Variant ("Plate"), 0.5f },       { Variant ("Unknown"), 0.5f },
+                  { Variant (""), 1.0f / 6.0f },     { Variant ("Hall"), 5.0f / 6.0f }, { Variant(), 1.0f / 6.0f } };
+    for (const auto& c : cases)
+    {
+        processor.setProgramMetadata (reverbAlgorithmKey, c.name);
+        for (auto* reverb : { &processor.reverbPreLeft, &processor.reverbPreRight, &processor.reverbPost })
+            EXPECT_FLOAT_EQ (reverbAlgorithm (*reverb), c.position);
+    }
+}
+
+TEST_F (ProcessorProgramApplication, ALockedRoutingWinsOverTheProgramsRouting)
+{
+    processor.setSessionMetadata (lockedRoutingKey, Variant (routingStereo));
+    processor.setProgramMetadata (routingKey, Variant (routingMono));
+    EXPECT_EQ (processor.routing, 2);
+    EXPECT_EQ (processor.tracer.getChannelLayout(), Norvex::AudioProcessor::Stereo);
+
+    processor.setSessionMetadata (lockedRoutingKey, Variant (lockedRoutingNone));
+    processor.setProgramMetadata (routingKey, Variant (routingMonoStereo));
+    EXPECT_EQ (processor.routing, 1);
+    EXPECT_EQ (processor.tracer.getChannelLayout(), Norvex::AudioProcessor::MonoToStereo);
+}
+
+// Selecting the current program again applies nothing unless forced. The first application after
+// construction (the host's state restore) keeps the section locks, every later one unlocks them.
+TEST_F (ProcessorProgramApplication, ReselectingAppliesOnlyWhenForced)
+{
+    const int index = processor.getCurrentBank()->getCurrentProgramIndex();
+    const auto locked = [&] { return processor.getSessionMetadata (sectionLockStompsKey).getBool(); };
+    processor.setSessionMetadata (sectionLockStompsKey, Variant (true));
+    processor.selectProgram (index, true);
+    EXPECT_TRUE (locked());
+    processor.selectProgram (index, false);
+    EXPECT_TRUE (locked());
+    processor.selectProgram (index, true);
+    EXPECT_FALSE (locked());
+}
+
+// A program made from a pack preset starts from that preset; the older name of one pack reads
+// from its new name, in any letter case.
+TEST_F (ProcessorProgramApplication, APackReferenceLoadsThePacksPresetFirst)
+{
+    for (const char* pack : { "BRISEL BX340", "brisel bx340", "DEDO R100" })
+    {
+        current().setMetadata (profileNameKey, Variant (""));
+        current().setMetadata (profileReferenceKey, Variant (reference (pack, "lead")));
+        processor.applyCurrentProgram();
+        EXPECT_EQ (current().getMetadataEntry (profilePackKey).value.getString().toStdString(), "DEDO R100") << pack;
+        EXPECT_EQ (current().getMetadataEntry (profileNameKey).value.getString().toStdString(), "Lead") << pack;
+    }
+}
+
+// A missing pack stops the application: the program's own values do not reach the engine.
+TEST_F (ProcessorProgramApplication, AMissingPackAppliesNothing)
+{
+    processor.setProgramMetadata (reverbAlgorithmKey, Variant ("Plate"));
+    current().setMetadata (profileReferenceKey, Variant (reference ("Gone", "Lead")));
+    current().setMetadata (reverbAlgorithmKey, Variant ("Hall"));
+    processor.applyCurrentProgram();
+    EXPECT_FLOAT_EQ (reverbAlgorithm (processor.reverbPost), 0.5f);
+}
+
+TEST_F (ProcessorProgramApplication, APackPresetsReferenceKeepsItsForm)
+{
+    processor.profileAmpKind = 0;
+    EXPECT_TRUE (processor.setProgramMetadata (profileReferenceKey, Variant ("a|b|c")).failed());
+    EXPECT_TRUE (processor.setProgramMetadata (profileReferenceKey, Variant ("ab")).failed());
+    EXPECT_TRUE (processor.setProgramMetadata (profileReferenceKey, Variant ("a|b")).wasOk());
+    processor.profileAmpKind = 3;
+    EXPECT_TRUE (processor.setProgramMetadata (profileReferenceKey, Variant ("")).wasOk());
+}
+
+// A change of amplifier type swaps the amplifier behind a short silence; the same type again does not.
+TEST_F (ProcessorProgramApplication, AnAmplifierChangeMutesTheChainBriefly)
+{
+    const auto muted = [&]
+    { return processor.tracer.getActiveProcessingState() == Norvex::AudioProcessor::MutedStart; };
+    EXPECT_FALSE (muted());
+    processor.setProgramMetadata (ampTypeKey, Variant (ampTypeTracerAmp));
+    EXPECT_TRUE (muted());
+    EXPECT_EQ (processor.tracer.getMetadata ("PlayerAmpType").getString().toStdString(), "PlayerAmpTypeNeuralTracer");
+    processor.tracer.setActiveProcessingState (Norvex::AudioProcessor::Active);
+    processor.setProgramMetadata (ampTypeKey, Variant (ampTypeTracerAmp));
+    EXPECT_FALSE (muted());
+    processor.setProgramMetadata (ampTypeKey, Variant (ampTypeCorvaneAmp));
+    EXPECT_TRUE (muted());
+    EXPECT_EQ (processor.tracer.getMetadata ("PlayerAmpType").getString().toStdString(), "PlayerAmpTypeCorvaneTracer");
+}

@@ -1,0 +1,170 @@
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorStateKeys.h"
+
+#include "framework/core/Base64.h"
+#include "framework/core/JSON.h"
+#include "presets/core/ProgramFileCodec.h"
+#include "zezida_voradi/TraceMetadataNames.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+using Processor = CorvaneProfilerAudioProcessor;
+using Norvex::TracerKeys;
+
+namespace
+{
+class ProcessorTraceSlots : public ::testing::Test
+{
+protected:
+    Processor processor;
+
+    // A trace program as the exporter writes it: JSON, zlib at level 9, enciphered, base64.
+    Norvex::String exportText (const char* traceType, const char* tonestack, bool encipher = true)
+    {
+        Norvex::Program trace (processor.traceManager.defaultTraceProgram);
+        trace.setName ("Crunch");
+        trace.setMetadata ("TraceData", Norvex::Variant (Norvex::String (Norvex::base64Encode ("{}", 2))));
+        trace.setMetadata ("TraceType", Norvex::Variant (traceType));
+        trace.setMetadata ("TonestackModel", Norvex::Variant (tonestack));
+        trace.setMetadata ("CompensationSpectrum", Norvex::Variant ("AAA="));
+        Norvex::Variant object;
+        trace.toVariant (object);
+        const std::string json = Norvex::JSON::write (object).toStdString();
+        uLongf size = compressBound (static_cast<uLong> (json.size()));
+        std::string stream (size, '\0');
+        compress2 (reinterpret_cast<Bytef*> (stream.data()), &size, reinterpret_cast<const Bytef*> (json.data()),
+                   static_cast<uLong> (json.size()), 9);
+        stream.resize (size);
+        const std::string bytes = encipher ? *ProgramFileCodec (true, processor.exportKey).encode (stream) : stream;
+        return Norvex::String (Norvex::base64Encode (bytes.data(), bytes.size()));
+    }
+
+    std::string tracerText (const Norvex::String& key)
+    {
+        const Norvex::Variant& value = processor.tracer.getMetadata (key);
+        return value.isString() ? value.getString().toStdString() : std::string();
+    }
+
+    // The tracer playing: a block after the preparation settles its state.
+    void prepare (double rate)
+    {
+        processor.prepareToPlay (rate, 64);
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+};
+} // namespace
+
+TEST (TraceTonestacks, TraceNamesBecomeTheChainsToneStacks)
+{
+    const struct
+    {
+        const char* trace;
+        const char* tracer;
+    } cases[] = {
+        { "TonestackModelIbanezTS9", "NeuralTracerTonestackModelMaxonOD808" },
+        { "TonestackModelGenericStomp", "NeuralTracerTonestackModelMaxonOD808" },
+        { "TonestackModelAmpegSVT", "NeuralTracerTonestackModelAmpegSVT" },
+        { "TonestackModelTech21BassDriverDI", "NeuralTracerTonestackModelTech21BassDriverDI" },
+        { "TonestackModelGenericAmp", "NeuralTracerTonestackModelJCM800" },
+        { "tonestackmodelampegsvt", "NeuralTracerTonestackModelJCM800" },
+        { "", "NeuralTracerTonestackModelJCM800" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Processor::mapTraceTonestackModel (c.trace).toStdString(), c.tracer) << c.trace;
+}
+
+// Each load of a trace swaps the model behind 150 ms of silence; the same text gives the same
+// chain settings every time.
+TEST_F (ProcessorTraceSlots, EachLoadMutesTheChainFor150Milliseconds)
+{
+    const Norvex::String text = exportText ("Amp", "TonestackModelIbanezTS9");
+    for (const double rate : { 48000.0, 44100.0 })
+    {
+        prepare (rate);
+        for (int load = 0; load < 2; ++load)
+        {
+            processor.tracer.setActiveProcessingState (Norvex::AudioProcessor::Active);
+            processor.loadStompTrace (tracerStomp1TraceKey, text, true);
+            EXPECT_EQ (processor.tracer.getActiveProcessingState(), Norvex::AudioProcessor::MutedStart);
+            EXPECT_EQ (processor.tracer.getTransitionLength(), rate == 48000.0 ? 7200 : 6615);
+            EXPECT_EQ (tracerText (TracerKeys::NeuralTracerStomp1TonestackModel),
+                       "NeuralTracerTonestackModelMaxonOD808");
+            EXPECT_EQ (tracerText (TracerKeys::NeuralTracerStomp1CompensationSpectrum), "AAA=");
+            EXPECT_EQ (processor.stompTraceProgram1.getName().toStdString(), "Crunch");
+            // Silent for the transition, then playing again.
+            const int length = processor.tracer.getTransitionLength();
+            std::vector<double> block (static_cast<size_t> (length), 0.25);
+            processor.tracer.processDoubleLayout0 (block.data(), block.data(), length);
+            EXPECT_EQ (block, std::vector<double> (block.size(), 0.0));
+            EXPECT_EQ (processor.tracer.getActiveProcessingState(), Norvex::AudioProcessor::Active);
+        }
+    }
+}
+
+TEST_F (ProcessorTraceSlots, AnUndecodableTextEmptiesTheSlot)
+{
+    processor.loadAmpTrace (exportText ("Amp + Cab", "TonestackModelAmpegSVT", false), true);
+    EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTraceType), "AmpCab");
+    EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTonestackModel), "NeuralTracerTonestackModelAmpegSVT");
+
+    processor.loadAmpTrace ("bm90IGEgdHJhY2U=", true);
+    EXPECT_EQ (processor.ampTraceProgram.getName().toStdString(), "Default");
+    EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpNamModelData), "");
+    EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTonestackModel), "NeuralTracerTonestackModelJCM800");
+    EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpCompensationSpectrum), "");
+    // The trace type stays as it was.
+    EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTraceType), "AmpCab");
+}
+
+// Only a traced amplifier without a cabinet plays through the plug-in's cabinets.
+TEST_F (ProcessorTraceSlots, TheCabinetQueryNeedsATracedAmplifierWithoutCabinet)
+{
+    const struct
+    {
+        const char* ampType;
+        const char* traceType;
+        bool otherThanAmp;
+    } cases[] = {
+        { "CorvaneAmp", "Amp", false },       { "TracerAmp", "Amp", true },
+        { "TracerAmp", "Stomp + Amp", true }, { "TracerAmp", "Amp + Cab", false },
+        { "TracerAmp", "Stomp", false },      { "TracerAmp", "Stomp + Amp + Cab", false },
+    };
+    for (const auto& c : cases)
+    {
+        processor.setProgramMetadata (ampTypeKey, Norvex::Variant (c.ampType));
+        processor.loadAmpTrace (exportText (c.traceType, "TonestackModelJCM800"), true);
+        EXPECT_EQ (processor.isCurrentTraceTypeOtherThanAmp(), c.otherThanAmp) << c.ampType << " " << c.traceType;
+    }
+}
+
+// The current trace keeps the slot's export text, unless the load asks not to record or a trace is
+// being loaded.
+TEST_F (ProcessorTraceSlots, LoadsRecordTheTextInTheCurrentTrace)
+{
+    // The trace folders hold one trace, as the plug-in's program.
+    processor.traceManager.getBanks().addOrReplaceBank (
+        Norvex::ProgramBank ("Default", processor.getTemplateProgram(), processor.getApplicationDescriptor()), true);
+    Norvex::Program* trace = processor.traceManager.getCurrentProgramOfCurrentBank();
+    ASSERT_NE (trace, nullptr);
+    const auto recorded = [&] { return trace->getMetadataEntry (tracerAmpTraceKey).value.getString().toStdString(); };
+    const Norvex::String first = exportText ("Amp", "TonestackModelJCM800");
+    const Norvex::String second = exportText ("Amp + Cab", "TonestackModelJCM800");
+
+    processor.loadAmpTrace (first, false);
+    EXPECT_EQ (recorded(), first.toStdString());
+    processor.loadAmpTrace (second, true);
+    EXPECT_EQ (recorded(), first.toStdString());
+    processor.loadingTrace = true;
+    processor.loadAmpTrace (second, false);
+    EXPECT_EQ (recorded(), first.toStdString());
+    processor.loadingTrace = false;
+    processor.loadAmpTrace ("", false);
+    EXPECT_EQ (recorded(), "");
+}
