@@ -24,11 +24,12 @@ function(corvane_library name)
     endif()
 endfunction()
 
-# corvane_tests(<name> DIR <folder under tests> [DEPS <targets>...] [EXCLUDE <folders under DIR>...])
+# corvane_tests(<name> DIR <folder under tests> [DEPS <targets>...] [EXCLUDE <folders under DIR>...]
+#               [ENVIRONMENT <NAME=value>...])
 # One executable per folder tree; each test case is registered with ctest. EXCLUDE leaves out
 # subfolders that are test executables of their own.
 function(corvane_tests name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE;ENVIRONMENT" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
     foreach(excluded IN LISTS ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/${excluded}/")
@@ -38,8 +39,12 @@ function(corvane_tests name)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE corvane_test_support ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    set(environment)
+    if(ARG_ENVIRONMENT)
+        set(environment ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS ${ARG_DIR})
+                         PROPERTIES LABELS ${ARG_DIR} ${environment})
 endfunction()
 
 # corvane_embed_file(<target> <file> <namespace> <symbol>): compiles the file's bytes into <target>
