@@ -81,8 +81,8 @@ file(GLOB_RECURSE CORVANE_GUI_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/gui/dialogs/*.cpp ${CORVANE_SOURCE_ROOT}/gui/dialogs/*.h)
 set(CORVANE_INTER_FONT_DIR /usr/share/fonts/opentype/inter)
 juce_add_binary_data(corvane_font_data HEADER_NAME CorvaneFontData.h NAMESPACE CorvaneFontData
-    SOURCES ${CORVANE_INTER_FONT_DIR}/Inter-Regular.otf ${CORVANE_INTER_FONT_DIR}/Inter-Bold.otf
-            ${CORVANE_INTER_FONT_DIR}/Inter-Italic.otf)
+    SOURCES ${CORVANE_INTER_FONT_DIR}/Inter-Regular.otf ${CORVANE_INTER_FONT_DIR}/Inter-SemiBold.otf
+            ${CORVANE_INTER_FONT_DIR}/Inter-Bold.otf ${CORVANE_INTER_FONT_DIR}/Inter-Italic.otf)
 
 function(corvane_use_gui target)
     corvane_use_gui_controls(${target})

@@ -15,6 +15,9 @@ public:
     // Keeps the size.
     virtual void setTopLeftPosition (int x, int y) = 0;
 
+    // Gives the component its design size times the scale, truncated; the position is kept.
+    void setSizeFromBase() { setSize (static_cast<int> (baseWidth * scale), static_cast<int> (baseHeight * scale)); }
+
     // Places a child given in design units at this helper's scale. A child that scales itself takes
     // the design size and the scale, then sizes and places itself; another child gets the scaled
     // bounds. Conversions truncate.

@@ -11,6 +11,13 @@ juce::Typeface::Ptr getInterRegularTypeface()
     return typeface;
 }
 
+juce::Typeface::Ptr getInterSemiBoldTypeface()
+{
+    static const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (
+        CorvaneFontData::InterSemiBold_otf, CorvaneFontData::InterSemiBold_otfSize);
+    return typeface;
+}
+
 juce::Typeface::Ptr getInterBoldTypeface()
 {
     static const juce::Typeface::Ptr typeface =
@@ -38,6 +45,11 @@ juce::Font withHeight (juce::Typeface::Ptr typeface, float height)
 juce::Font interRegular (float height)
 {
     return withHeight (getInterRegularTypeface(), height);
+}
+
+juce::Font interSemiBold (float height)
+{
+    return withHeight (getInterSemiBoldTypeface(), height);
 }
 
 juce::Font interBold (float height)

@@ -7,13 +7,16 @@
 // data is parsed while painting.
 namespace CorvaneFonts
 {
-// Inter (family "Inter"), styles "Regular", "Bold" and "Italic".
+// Inter (family "Inter"), styles "Regular", "Semi Bold", "Bold" and "Italic". Callers take a face by its
+// function here, never by looking up a style name.
 juce::Typeface::Ptr getInterRegularTypeface();
+juce::Typeface::Ptr getInterSemiBoldTypeface();
 juce::Typeface::Ptr getInterBoldTypeface();
 juce::Typeface::Ptr getInterItalicTypeface();
 
 // A font of that typeface at the given height.
 juce::Font interRegular (float height);
+juce::Font interSemiBold (float height);
 juce::Font interBold (float height);
 juce::Font interItalic (float height);
 } // namespace CorvaneFonts

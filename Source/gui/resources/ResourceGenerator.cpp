@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <iostream>
 
 using namespace CorvaneResources;
@@ -158,6 +159,36 @@ void drawLed (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> 
     g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
 }
 
+void drawSendArrow (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, bool lit)
+{
+    const auto disc = area.reduced (area.getWidth() * 0.05f);
+    g.setColour (lit ? colour (row.accent) : colour (row.face));
+    g.fillEllipse (disc);
+    // A paper plane pointing right, its notch on the disc's centre line.
+    const auto centre = disc.getCentre();
+    const float size = disc.getWidth() * 0.25f;
+    juce::Path arrow;
+    arrow.startNewSubPath (centre.x - size, centre.y - size);
+    arrow.lineTo (centre.x + size, centre.y);
+    arrow.lineTo (centre.x - size, centre.y + size);
+    arrow.lineTo (centre.x - size * 0.5f, centre.y);
+    arrow.closeSubPath();
+    g.setColour (juce::Colours::white);
+    g.fillPath (arrow);
+}
+
+void drawDots (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, int frame)
+{
+    const float slot = area.getWidth() / 3.0f;
+    const float diameter = std::min (slot, area.getHeight()) * 0.5f;
+    for (int i = 0; i < 3; ++i)
+    {
+        g.setColour (i == frame ? colour (row.accent) : colour (row.face));
+        const juce::Point<float> centre (area.getX() + slot * (static_cast<float> (i) + 0.5f), area.getCentreY());
+        g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+    }
+}
+
 juce::Image drawStrip (const ResourceRow& row)
 {
     juce::Image strip (juce::Image::ARGB, row.frameWidth, row.frameHeight * row.frames, true);
@@ -181,6 +212,8 @@ juce::Image drawStrip (const ResourceRow& row)
             case Recipe::folder: drawFolder (g, row, area, frame == 0); break;
             case Recipe::pedalBody: drawPedalBody (g, row, area); break;
             case Recipe::led: drawLed (g, row, area, frame == 0); break;
+            case Recipe::sendArrow: drawSendArrow (g, row, area, frame == 1); break;
+            case Recipe::dots: drawDots (g, row, area, frame); break;
             default: break;
         }
     }

@@ -22,6 +22,8 @@ enum class Recipe
     folder,     // a folder, frame 0 in the accent colour
     pedalBody,  // a flat pedal body of the face colour, bodyWidth wide and centred, transparent sides
     led,        // a round lamp, frame 0 lit in the accent colour, frame 1 dark in the face colour
+    sendArrow,  // a white arrow on a disc of the face colour, frame 1's disc in the accent colour
+    dots,       // three dots of the face colour in a row, frame k lighting dot k in the accent colour
     iconFilter, // SVG icons below
     iconReset,
     iconResetArrow,
@@ -125,6 +127,10 @@ inline constexpr ResourceRow resourceTable[] = {
     { "CVLogoWhite.png", false, 160, 160, 1, Recipe::logo, 0x00000000, white },
     { "CVLockedPack.png", false, 128, 128, 1, Recipe::badge, 0xcc000000, white },
     { "QX_Folder_Icon_Filmstrip.png", false, 64, 64, 2, Recipe::folder, 0xff9a9a9a, orange },
+
+    // The tone assistant's send button and its waiting indicator.
+    { "Assistant_Send_Filmstrip.png", false, 56, 56, 2, Recipe::sendArrow, 0xff2a2a2a, orange },
+    { "Assistant_Responding_Filmstrip.png", false, 80, 40, 3, Recipe::dots, 0xff808080, white },
 
     // Icons, filled black.
     { "IconBrowserFilter.svg", true, 24, 24, 1, Recipe::iconFilter, black, black },

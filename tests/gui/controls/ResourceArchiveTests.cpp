@@ -270,6 +270,25 @@ TEST (GeneratedResources, PedalBodiesAndLampsDrawTheirRoles)
             EXPECT_EQ (centreOfFrame (image, row.frameHeight, 0), juce::Colour (row.accent));
             EXPECT_EQ (centreOfFrame (image, row.frameHeight, 1), juce::Colour (row.face));
         }
+        else if (row.recipe == Recipe::sendArrow)
+        {
+            // The disc left of the arrow: the face in frame 0, the accent in frame 1; the arrow white.
+            ASSERT_TRUE (image.isValid());
+            const int y = row.frameHeight / 2;
+            EXPECT_EQ (image.getPixelAt (row.frameWidth / 6, y), juce::Colour (row.face));
+            EXPECT_EQ (image.getPixelAt (row.frameWidth / 6, row.frameHeight + y), juce::Colour (row.accent));
+            EXPECT_EQ (centreOfFrame (image, row.frameHeight, 0), juce::Colours::white);
+        }
+        else if (row.recipe == Recipe::dots)
+        {
+            ASSERT_TRUE (image.isValid());
+            for (int frame = 0; frame < row.frames; ++frame)
+                for (int dot = 0; dot < 3; ++dot)
+                    EXPECT_EQ (image.getPixelAt (row.frameWidth * (2 * dot + 1) / 6,
+                                                 frame * row.frameHeight + row.frameHeight / 2),
+                               juce::Colour (dot == frame ? row.accent : row.face))
+                        << frame << " " << dot;
+        }
     }
     EXPECT_GE (bodies, 8);
 }

@@ -11,6 +11,7 @@ TEST (CorvaneFonts, EmbeddedInterFacesLoadOnceWithTheirNames)
         const char* style;
     };
     for (const auto& face : { Face { CorvaneFonts::getInterRegularTypeface, CorvaneFonts::interRegular, "Regular" },
+                              Face { CorvaneFonts::getInterSemiBoldTypeface, CorvaneFonts::interSemiBold, "Semi Bold" },
                               Face { CorvaneFonts::getInterBoldTypeface, CorvaneFonts::interBold, "Bold" },
                               Face { CorvaneFonts::getInterItalicTypeface, CorvaneFonts::interItalic, "Italic" } })
     {
