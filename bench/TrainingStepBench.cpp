@@ -2,9 +2,13 @@
 // by TrainingGraphGGML (13,802 weights, receptive field 4,093), a batch of 16 segments of 8,192 samples
 // uploaded, then the backward graph with its Adam steps computed on the CPU back-end, on 1 and 4 threads.
 // GMAC/s counts the multiply-adds of the convolutions and their two weighted gradients.
+// For information, the same step of a shorter batch (2 segments of 2,048 samples) on the WebGPU back-end, in
+// single and in half precision (on Linux: the OpenGL ES device of Mesa's software rasteriser, which needs
+// EGL_PLATFORM=surfaceless without a display).
 
 #include "zezida_voradi/training/TrainingConfigurations.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
+#include "zezida_voradi/training/ggml/ggml-wgpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,18 +31,14 @@ double stepMultiplyAdds (const ggml_cgraph* graph)
     return macs;
 }
 
-void BM_TrainerStep (benchmark::State& state)
+void runSteps (benchmark::State& state, TrainingGraphGGML& graph)
 {
-    const int threads = int (state.range (0));
-    TrainingGraphGGML graph (training_test::standardConfiguration(), 8192, 16, false, threads);
     std::mt19937 rng (3);
     std::normal_distribution<float> noise (0.0f, 0.5f);
-    auto* input = static_cast<float*> (graph.mInput->data);
-    auto* target = static_cast<float*> (graph.mTarget->data);
-    for (size_t i = 0; i < ggml_nbytes (graph.mInput) / sizeof (float); ++i)
-        input[i] = noise (rng);
-    for (size_t i = 0; i < ggml_nbytes (graph.mTarget) / sizeof (float); ++i)
-        target[i] = std::tanh (noise (rng));
+    for (int64_t i = 0; i < ggml_nelements (graph.mInput); ++i)
+        ggml_set_f32_1d (graph.mInput, int (i), noise (rng));
+    for (int64_t i = 0; i < ggml_nelements (graph.mTarget); ++i)
+        ggml_set_f32_1d (graph.mTarget, int (i), std::tanh (noise (rng)));
     const double macs = stepMultiplyAdds (graph.mGb.get());
     for (auto _ : state)
     {
@@ -52,6 +52,29 @@ void BM_TrainerStep (benchmark::State& state)
         benchmark::Counter (macs * 1e-9 * double (state.iterations()), benchmark::Counter::kIsRate);
     state.counters["graph_MB"] = double (ggml_backend_buffer_get_size (graph.mBuffGraph)) / 1048576.0;
 }
+
+void BM_TrainerStep (benchmark::State& state)
+{
+    const int threads = int (state.range (0));
+    TrainingGraphGGML graph (training_test::standardConfiguration(), 8192, 16, false, threads);
+    runSteps (state, graph);
+}
+
+// range(0): 1 for half precision with a gradient scale.
+void BM_TrainerStepWebGpu (benchmark::State& state)
+{
+    nlohmann::json configuration = training_test::standardConfiguration();
+    if (state.range (0) != 0)
+        configuration["precision"] = { { "low", true }, { "gradient_scale", 1024.0 } };
+    TrainingGraphGGML graph (configuration, 2048, 2, true, 1);
+    if (! ggml_backend_is_wgpu (graph.mBackend))
+    {
+        state.SkipWithError ("no WebGPU device");
+        return;
+    }
+    runSteps (state, graph);
+}
 } // namespace
 
 BENCHMARK (BM_TrainerStep)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (3.0);
+BENCHMARK (BM_TrainerStepWebGpu)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);

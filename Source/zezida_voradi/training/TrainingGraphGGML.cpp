@@ -2,6 +2,8 @@
 
 #include "zezida_voradi/training/LibraryFailures.h"
 #include "zezida_voradi/training/TrainingConfigurationCheck.h"
+#include "zezida_voradi/training/ggml/ggml-metal.h"
+#include "zezida_voradi/training/ggml/ggml-wgpu.h"
 
 #include <cmath>
 #include <cstdio>
@@ -196,14 +198,26 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
     mBackendCpu = ggml_backend_cpu_init();
     ggml_backend_cpu_set_n_threads (mBackendCpu, threads);
 
-    // This build has no GPU back-end: a run asking for one trains on the processor.
     mBackend = mBackendCpu;
-    if (useGpu)
-        mStatusNote = "No GPU back-end is available: training on the CPU";
     size_t alignment = 256;
-    // The processor's kernels take single precision only.
-    mType = GGML_TYPE_F32;
-    if (mLowPrecisionRequested)
+    if (useGpu)
+    {
+        // Metal where the Mac offers it, else WebGPU; a run whose GPU back-end cannot be made trains on
+        // the processor.
+        mBackendGpu = ggml_backend_metal_init();
+        if (mBackendGpu == nullptr)
+            mBackendGpu = ggml_backend_wgpu_init();
+        if (mBackendGpu != nullptr)
+        {
+            mBackend = mBackendGpu;
+            alignment = std::max (alignment, ggml_backend_get_alignment (mBackendGpu));
+        }
+        else
+            mStatusNote = "No GPU back-end is available: training on the CPU";
+    }
+    // Half precision runs on a GPU back-end only: the processor's kernels take single precision.
+    mType = mLowPrecisionRequested && mBackend == mBackendGpu ? GGML_TYPE_F16 : GGML_TYPE_F32;
+    if (mLowPrecisionRequested && mType == GGML_TYPE_F32)
         mStatusNote += std::string (mStatusNote.empty() ? "" : "; ")
                        + "low precision is not available on the CPU: training in single precision";
     alignment = std::max (alignment, ggml_backend_get_alignment (mBackendCpu));
@@ -322,6 +336,12 @@ void TrainingGraphGGML::moveGraphConstants()
             throw std::runtime_error ("tensor_to_fix->type == GGML_TYPE_F32");
         const float value = ggml_get_f32_1d (tensor_to_fix, 0);
         tensor_to_fix->data = nullptr;
+        if (mType == GGML_TYPE_F16)
+        {
+            tensor_to_fix->type = GGML_TYPE_F16;
+            for (size_t& stride : tensor_to_fix->nb)
+                stride /= 2;
+        }
         ggml_allocr_alloc (mAllocFixed, tensor_to_fix);
         ggml_set_f32_1d (tensor_to_fix, 0, value);
     }

@@ -50,8 +50,8 @@ public:
     nlohmann::json modelDocument (const TraceTrainingRecord& record) const override;
 
     ggml_backend* mBackendCpu = nullptr;
-    ggml_backend* mBackendGpu = nullptr;
-    ggml_backend* mBackend = nullptr; // evaluates the graphs; not owned
+    ggml_backend* mBackendGpu = nullptr; // Metal, else WebGPU, when a GPU was asked for and one was made
+    ggml_backend* mBackend = nullptr;    // evaluates the graphs; not owned
     ggml_context* mCtx = nullptr;
     ggml_tensor* mInput = nullptr;
     ggml_tensor* mTarget = nullptr;
@@ -65,7 +65,8 @@ public:
     // The element type of the network's tensors, and whether the configuration asked for half precision.
     ggml_type mType = GGML_TYPE_F32;
     bool mLowPrecisionRequested = false;
-    // Empty, or what the set-up changed from the request (low precision on the CPU trains in single).
+    // Empty, or what the set-up changed from the request (no GPU back-end: the CPU trains; low precision on the
+    // CPU trains in single).
     std::string mStatusNote;
     // The three buffers and the context's memory.
     uint64_t mTotalBytes = 0;

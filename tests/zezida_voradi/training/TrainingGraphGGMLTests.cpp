@@ -1,13 +1,16 @@
 #include "TrainingConfigurations.h"
 #include "zezida_voradi/training/TraceModelDocument.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
+#include "zezida_voradi/training/ggml/ggml-wgpu.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace training_test;
@@ -305,9 +308,110 @@ TEST (TrainingGraphGGML, ReadsThePrecisionBlock)
 
 TEST (TrainingGraphGGML, AGpuRequestWithoutAGpuBackEndTrainsOnTheCpu)
 {
-    TrainingGraphGGML graph (tinyConfiguration(), 16, 1, true, 1);
-    EXPECT_EQ (graph.mBackend, graph.mBackendCpu);
-    EXPECT_FALSE (graph.mStatusNote.empty());
+    // In a fresh process told to load the WebGPU implementation from where there is none.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    auto trainsOnTheCpu = []
+    {
+        setenv ("CORVANE_WEBGPU_LIBRARY", "/nonexistent/libwebgpu_wrapper.so", 1);
+        nlohmann::json configuration = tinyConfiguration();
+        configuration["precision"] = { { "low", true }, { "gradient_scale", 8.0 } };
+        TrainingGraphGGML graph (configuration, 16, 1, true, 1);
+        return graph.mBackend == graph.mBackendCpu && graph.mBackendGpu == nullptr && graph.mType == GGML_TYPE_F32
+               && ! graph.mStatusNote.empty();
+    };
+    EXPECT_EXIT (std::_Exit (trainsOnTheCpu() ? 0 : 1), ::testing::ExitedWithCode (0), "");
+}
+
+namespace
+{
+struct TrainingRun
+{
+    std::vector<float> losses, parameters;
+    bool onWebGpu = false;
+};
+
+// Five training steps on one batch (the loss before each step), then the parameters as trained.
+TrainingRun trainFiveSteps (TrainingGraphGGML& graph)
+{
+    TrainingRun run;
+    run.onWebGpu = ggml_backend_is_wgpu (graph.mBackend);
+    fillBatch (graph, 11);
+    for (int t = 1; t <= 5; ++t)
+    {
+        setStep (graph, t, graph.mGradientScale);
+        run.losses.push_back (computeLoss (graph, graph.mGf.get()));
+        graph.trainBatch();
+    }
+    graph.readBackParameters();
+    run.parameters = parameterValues (graph);
+    return run;
+}
+
+TrainingRun trainFiveSteps (const nlohmann::json& configuration, bool useGpu)
+{
+    TrainingGraphGGML graph (configuration, 64, 2, useGpu, 2);
+    return trainFiveSteps (graph);
+}
+
+void expectRunsClose (const TrainingRun& a, const TrainingRun& b, double relative, double absolute)
+{
+    ASSERT_EQ (a.losses.size(), b.losses.size());
+    for (size_t i = 0; i < a.losses.size(); ++i)
+        EXPECT_NEAR (a.losses[i], b.losses[i], relative * std::fabs (b.losses[i])) << "loss of step " << i + 1;
+    ASSERT_EQ (a.parameters.size(), b.parameters.size());
+    for (size_t i = 0; i < a.parameters.size(); ++i)
+        ASSERT_NEAR (a.parameters[i], b.parameters[i], absolute + relative * std::fabs (b.parameters[i]))
+            << "parameter " << i;
+}
+
+#define SKIP_UNLESS_ON_WEBGPU(run) \
+    if (! (run).onWebGpu)          \
+    GTEST_SKIP() << "No WebGPU device (scripts/bootstrap fetches the implementation; EGL_PLATFORM=surfaceless)"
+} // namespace
+
+TEST (TrainingGraphGGML, WebGpuTrainsLikeTheCpu)
+{
+    const nlohmann::json configuration = fixedSmallConfiguration();
+    const TrainingRun gpu = trainFiveSteps (configuration, true);
+    SKIP_UNLESS_ON_WEBGPU (gpu);
+    const TrainingRun cpu = trainFiveSteps (configuration, false);
+    EXPECT_LT (gpu.losses.back(), gpu.losses.front());
+    expectRunsClose (gpu, cpu, 1e-4, 1e-6);
+
+    // The device computes in a fixed order: a second run is the same to the bit.
+    const TrainingRun again = trainFiveSteps (configuration, true);
+    EXPECT_EQ (again.losses, gpu.losses);
+    EXPECT_EQ (again.parameters, gpu.parameters);
+}
+
+TEST (TrainingGraphGGML, WebGpuSetUpOnOneThreadTrainsOnAnother)
+{
+    const nlohmann::json configuration = fixedSmallConfiguration();
+    TrainingGraphGGML graph (configuration, 64, 2, true, 2);
+    if (! ggml_backend_is_wgpu (graph.mBackend))
+        GTEST_SKIP() << "No WebGPU device";
+    TrainingRun elsewhere;
+    std::thread trainer ([&] { elsewhere = trainFiveSteps (graph); });
+    trainer.join();
+    const TrainingRun here = trainFiveSteps (configuration, true);
+    EXPECT_EQ (elsewhere.losses, here.losses);
+    EXPECT_EQ (elsewhere.parameters, here.parameters);
+}
+
+// Half-precision parameters with a gradient scale on the device, against single precision on the CPU.
+TEST (TrainingGraphGGML, WebGpuLowPrecisionTrainsLikeSinglePrecision)
+{
+    nlohmann::json configuration = fixedSmallConfiguration();
+    configuration["precision"] = { { "low", true }, { "gradient_scale", 1024.0 } };
+    TrainingGraphGGML graph (configuration, 64, 2, true, 2);
+    if (! ggml_backend_is_wgpu (graph.mBackend))
+        GTEST_SKIP() << "No WebGPU device";
+    EXPECT_EQ (graph.mType, GGML_TYPE_F16);
+    EXPECT_TRUE (graph.mStatusNote.empty());
+    const TrainingRun half = trainFiveSteps (graph);
+    const TrainingRun single = trainFiveSteps (configuration, false);
+    EXPECT_LT (half.losses.back(), half.losses.front());
+    expectRunsClose (half, single, 1e-2, 2e-3);
 }
 
 TEST (TrainingGraphGGML, LossIsTheMeanOverExactlyBatchTimesSegmentErrors)

@@ -97,12 +97,16 @@ loaded loadLibrary()
 {
     loaded result;
     std::string candidates[3];
+    // A library named by the environment is the only one tried.
     if (const char* chosen = std::getenv ("CORVANE_WEBGPU_LIBRARY"); chosen != nullptr && *chosen != 0)
         candidates[0] = chosen;
-    candidates[1] = besideProgram();
+    else
+    {
+        candidates[1] = besideProgram();
 #ifdef CORVANE_WEBGPU_DEFAULT_DIR
-    candidates[2] = std::string (CORVANE_WEBGPU_DEFAULT_DIR) + "/" + libraryName;
+        candidates[2] = std::string (CORVANE_WEBGPU_DEFAULT_DIR) + "/" + libraryName;
 #endif
+    }
     for (const std::string& path : candidates)
     {
         if (path.empty() || access (path.c_str(), R_OK) != 0)

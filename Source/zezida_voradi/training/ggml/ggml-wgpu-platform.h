@@ -308,8 +308,8 @@ struct functions
 };
 
 // The library's functions, loaded once per process; none when no library is found or one lacks a
-// function. Looked for at CORVANE_WEBGPU_LIBRARY, beside the program, then in the source tree's
-// .deps/webgpu/.
+// function. Looked for at CORVANE_WEBGPU_LIBRARY alone when it is set, else beside the program, then in
+// the source tree's .deps/webgpu/.
 const functions* load();
 // Where the library was found, or why it was not.
 std::string library_description();
