@@ -5,6 +5,7 @@
 #include "gui/resources/ResourceTable.h"
 
 #include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <iostream>
@@ -189,6 +190,58 @@ void drawDots (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float>
     }
 }
 
+// The glyphs of the action icons on a 24 by 24 grid.
+const char* actionGlyph (Recipe recipe)
+{
+    switch (recipe)
+    {
+        case Recipe::actionBookmark: return "M7 4h10v16l-5-4-5 4z";
+        case Recipe::actionDownload: return "M10 4h4v7h4l-6 6-6-6h4zM5 18h14v2H5z";
+        case Recipe::actionAudition: return "M8 5l11 7-11 7z";
+        case Recipe::actionFollow:
+            return "M9 4a4 4 0 1 1 0 8 4 4 0 1 1 0-8zM2 20a7 6 0 0 1 14 0zM18 7h2v3h3v2h-3v3h-2v-3h-3v-2h3z";
+        case Recipe::actionTrash: return "M9 3h6v2h5v2H4V5h5zM6 8h12l-1 13H7z";
+        default: return "";
+    }
+}
+
+// Off (frame 0) outlines the glyph, on (frame 1) fills it.
+void drawActionIcon (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, bool on)
+{
+    auto glyph = juce::Drawable::parseSVGPath (actionGlyph (row.recipe));
+    glyph.applyTransform (juce::AffineTransform::scale (area.getWidth() / 24.0f, area.getHeight() / 24.0f)
+                              .translated (area.getX(), area.getY()));
+    g.setColour (colour (row.accent));
+    if (on)
+        g.fillPath (glyph);
+    else
+        g.strokePath (glyph, juce::PathStrokeType (area.getWidth() / 16.0f, juce::PathStrokeType::curved,
+                                                   juce::PathStrokeType::rounded));
+}
+
+void drawBackChevron (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    juce::Path chevron;
+    const float unit = area.getWidth() / 24.0f;
+    chevron.startNewSubPath (area.getX() + 15.0f * unit, area.getY() + 5.0f * unit);
+    chevron.lineTo (area.getX() + 8.0f * unit, area.getY() + 12.0f * unit);
+    chevron.lineTo (area.getX() + 15.0f * unit, area.getY() + 19.0f * unit);
+    g.setColour (colour (row.accent));
+    g.strokePath (chevron,
+                  juce::PathStrokeType (2.5f * unit, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void drawCoin (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    const auto body = area.reduced (area.getWidth() * 0.08f);
+    g.setColour (colour (row.face));
+    g.fillEllipse (body);
+    g.setColour (colour (row.accent));
+    g.drawEllipse (body.reduced (body.getWidth() * 0.12f), body.getWidth() * 0.05f);
+    g.fillRect (
+        juce::Rectangle<float> (body.getWidth() * 0.1f, body.getHeight() * 0.45f).withCentre (body.getCentre()));
+}
+
 juce::Image drawStrip (const ResourceRow& row)
 {
     juce::Image strip (juce::Image::ARGB, row.frameWidth, row.frameHeight * row.frames, true);
@@ -214,6 +267,13 @@ juce::Image drawStrip (const ResourceRow& row)
             case Recipe::led: drawLed (g, row, area, frame == 0); break;
             case Recipe::sendArrow: drawSendArrow (g, row, area, frame == 1); break;
             case Recipe::dots: drawDots (g, row, area, frame); break;
+            case Recipe::actionBookmark:
+            case Recipe::actionDownload:
+            case Recipe::actionAudition:
+            case Recipe::actionFollow:
+            case Recipe::actionTrash: drawActionIcon (g, row, area, frame == 1); break;
+            case Recipe::backChevron: drawBackChevron (g, row, area); break;
+            case Recipe::coin: drawCoin (g, row, area); break;
             default: break;
         }
     }
@@ -247,16 +307,22 @@ const char* iconPath (Recipe recipe)
         case Recipe::iconFolderOpen: return "M2 5h7l2 2h9v3H6l-4 10zM6.5 11H23l-4.5 9H2z";
         case Recipe::iconDice:
             return "M3 3h18v18H3zM6 6h3v3H6zM15 6h3v3h-3zM10.5 10.5h3v3h-3zM6 15h3v3H6zM15 15h3v3h-3z";
+        // A round badge with a tick cut out.
+        case Recipe::iconChecked:
+            return "M12 2a10 10 0 1 1 0 20 10 10 0 1 1 0-20zM10.5 16.2L6 11.7l1.4-1.4 3.1 3.1 6.1-6.1 1.4 1.4z";
+        case Recipe::iconArtistPack: return "M12 3a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9zM3 21a9 8 0 0 1 18 0z";
         default: return "";
     }
 }
 
 juce::String svgText (const ResourceRow& row)
 {
+    const bool evenOdd =
+        row.recipe == Recipe::iconHeart || row.recipe == Recipe::iconDice || row.recipe == Recipe::iconChecked;
+    const auto fill = "#" + juce::String::toHexString (static_cast<int> (row.face & 0xffffff)).paddedLeft ('0', 6);
     return juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") + juce::String (row.frameWidth)
-           + "\" height=\"" + juce::String (row.frameHeight) + "\" viewBox=\"0 0 24 24\">\n  <path fill=\"#000000\""
-           + (row.recipe == Recipe::iconHeart || row.recipe == Recipe::iconDice ? " fill-rule=\"evenodd\"" : "")
-           + " d=\"" + iconPath (row.recipe) + "\"/>\n</svg>\n";
+           + "\" height=\"" + juce::String (row.frameHeight) + "\" viewBox=\"0 0 24 24\">\n  <path fill=\"" + fill
+           + "\"" + (evenOdd ? " fill-rule=\"evenodd\"" : "") + " d=\"" + iconPath (row.recipe) + "\"/>\n</svg>\n";
 }
 
 juce::MemoryBlock entryBytes (const ResourceRow& row)

@@ -3,9 +3,10 @@
 #include <cstdint>
 
 // The pictures of the resource archive, drawn by the generator from this one table. Film strips
-// stack their frames vertically, frame 0 on top (two-frame buttons: on or pressed on top). Dark
-// and light variants differ in their face colour. SVG icons are filled black so the GUI can
-// recolour them.
+// stack their frames vertically, frame 0 on top (two-frame buttons: on or pressed on top, except
+// the online views' action icons: off on top). Dark and light variants differ in their face
+// colour. SVG icons are filled in their face colour: black so the GUI can recolour them, grey for
+// the one drawn as it is.
 namespace CorvaneResources
 {
 enum class Recipe
@@ -37,7 +38,16 @@ enum class Recipe
     iconFile,
     iconFolder,
     iconFolderOpen,
-    iconDice // a die showing five, its pips cut out
+    iconDice,       // a die showing five, its pips cut out
+    iconChecked,    // a badge with a tick cut out
+    iconArtistPack, // a person, drawn as it is
+    actionBookmark, // the online views' action icons: white glyphs on a transparent ground, frame 0
+    actionDownload, // (off) an outline, frame 1 (on) filled
+    actionAudition,
+    actionFollow,
+    actionTrash,
+    backChevron, // a white chevron pointing left
+    coin         // a coin in the face colour with a white mark
 };
 
 struct ResourceRow
@@ -147,5 +157,16 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconFolder.svg", true, 24, 24, 1, Recipe::iconFolder, black, black },
     { "IconFolderOpen.svg", true, 24, 24, 1, Recipe::iconFolderOpen, black, black },
     { "IconDice.svg", true, 24, 24, 1, Recipe::iconDice, black, black },
+    { "checked.svg", true, 24, 24, 1, Recipe::iconChecked, black, black },
+    { "Artist Pack Icon.svg", true, 24, 24, 1, Recipe::iconArtistPack, 0xff7a7a7a, 0xff7a7a7a },
+
+    // The online views' action icons and navigation.
+    { "QX_Bookmark_Icon_Filmstrip.png", false, 96, 96, 2, Recipe::actionBookmark, 0x00000000, white },
+    { "QX_Download_Icon_Filmstrip.png", false, 96, 96, 2, Recipe::actionDownload, 0x00000000, white },
+    { "QX_Audition_Icon_Filmstrip.png", false, 96, 96, 2, Recipe::actionAudition, 0x00000000, white },
+    { "QX_Follow_Icon_Filmstrip.png", false, 96, 96, 2, Recipe::actionFollow, 0x00000000, white },
+    { "Trash_Icon.png", false, 96, 96, 2, Recipe::actionTrash, 0x00000000, white },
+    { "QX_Browser_Back_Icon.png", false, 96, 96, 1, Recipe::backChevron, 0x00000000, white },
+    { "QX_Monetization_Icon.png", false, 64, 64, 1, Recipe::coin, 0xffd9a521, white },
 };
 } // namespace CorvaneResources

@@ -207,25 +207,26 @@ TEST (GeneratedResources, EveryRowIsInTheProductArchive)
         {
             auto drawable = CorvaneResourceLoader::getDrawable (row.name);
             ASSERT_NE (drawable, nullptr);
-            // Drawn black; the GUI recolours from black.
+            // Drawn in the row's face colour (black for the icons the GUI recolours), which can be replaced.
+            const juce::Colour fill (row.face);
             juce::Image before (juce::Image::ARGB, 24, 24, true), after (juce::Image::ARGB, 24, 24, true);
             {
                 juce::Graphics g (before);
                 drawable->drawWithin (g, before.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
             }
-            EXPECT_TRUE (drawable->replaceColour (juce::Colours::black, juce::Colours::red));
+            EXPECT_TRUE (drawable->replaceColour (fill, juce::Colours::red));
             {
                 juce::Graphics g (after);
                 drawable->drawWithin (g, after.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
             }
-            bool sawBlack = false, sawRed = false;
+            bool sawFill = false, sawRed = false;
             for (int y = 0; y < 24; ++y)
                 for (int x = 0; x < 24; ++x)
                 {
-                    sawBlack = sawBlack || before.getPixelAt (x, y) == juce::Colours::black;
+                    sawFill = sawFill || before.getPixelAt (x, y) == fill;
                     sawRed = sawRed || after.getPixelAt (x, y) == juce::Colours::red;
                 }
-            EXPECT_TRUE (sawBlack);
+            EXPECT_TRUE (sawFill);
             EXPECT_TRUE (sawRed);
             continue;
         }
