@@ -100,6 +100,17 @@ function(corvane_use_gui_panels target)
     target_sources(${target} PRIVATE ${CORVANE_GUI_PANELS_SOURCES})
 endfunction()
 
+# The Discover browser (Source/gui/discover): the widgets of the online views and the user picture
+# cache, compiled into each JUCE target that shows those views, with the GUI controls they draw with.
+file(GLOB_RECURSE CORVANE_DISCOVER_SOURCES CONFIGURE_DEPENDS
+     ${CORVANE_SOURCE_ROOT}/gui/discover/*.cpp ${CORVANE_SOURCE_ROOT}/gui/discover/*.h)
+
+function(corvane_use_discover target)
+    corvane_use_gui_controls(${target})
+    target_sources(${target} PRIVATE ${CORVANE_DISCOVER_SOURCES})
+    target_link_libraries(${target} PRIVATE corvane_presets_core norvex_core)
+endfunction()
+
 # The resource archive that the generator (Source/gui/resources) draws and packs in the build tree.
 set(CORVANE_RESOURCE_ARCHIVE ${CMAKE_BINARY_DIR}/resources/Corvane.rsc)
 

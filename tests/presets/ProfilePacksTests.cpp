@@ -4,6 +4,7 @@
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/ExtendedProgram.h"
 #include "presets/PackPresetLoader.h"
+#include "support/gui/SilentProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
@@ -328,7 +329,7 @@ TEST_F (ProfilePacks, CopiesOwnTheirCover)
 namespace
 {
 // The smallest processor that loads pack presets, recording what it was asked.
-class RecordingPackProcessor : public juce::AudioProcessor, public PackPresetLoader
+class RecordingPackProcessor : public corvane::test::SilentProcessor, public PackPresetLoader
 {
 public:
     juce::Result loadPackPreset (const std::string& pack, const std::string& preset, bool a, bool b) override
@@ -336,22 +337,6 @@ public:
         calls.push_back (pack + "/" + preset + (a ? " 1" : " 0") + (b ? "1" : "0"));
         return juce::Result::ok();
     }
-    const juce::String getName() const override { return "Recording"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     std::vector<std::string> calls;
 };
