@@ -4,7 +4,7 @@
 // largest editor size (x 1.25: 1361 x 397). Goals: a keystroke within 16 ms, a repaint within 8 ms,
 // on one core.
 
-#include "../../tests/presets/PackFiles.h"
+#include "../../tests/presets/InstalledPackFiles.h"
 #include "TestApplication.h"
 #include "gui/library/UserPresetBrowserComponent.h"
 

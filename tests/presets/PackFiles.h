@@ -6,8 +6,6 @@
 #include "presets/core/PackBankWriter.h"
 #include "presets/core/PackTemplate.h"
 
-#include <juce_graphics/juce_graphics.h>
-
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -81,26 +79,4 @@ struct PackFilesOnDisk
     }
 };
 
-// A one-colour PNG cover of that size.
-inline std::string packCoverBytes (int width = 4, int height = 3)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    image.clear (image.getBounds(), juce::Colours::orange);
-    juce::MemoryOutputStream stream;
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-    return std::string (static_cast<const char*> (stream.getData()), stream.getDataSize());
-}
-
-// The files of an installed pack with its bank, cover and metadata.
-inline PackFilesOnDisk
-completePackFiles (const std::string& name, const std::vector<PackPreset>& presets = { { "Lead" } },
-                   const std::string& metadata = "Search;;artist;;2021-06-01;;105;;2.3.6;;Jane;;Cap;;Desc")
-{
-    PackFilesOnDisk pack;
-    pack.name = name;
-    pack.pack = packBankText (name, presets);
-    pack.cover = packCoverBytes();
-    pack.metadata = metadata;
-    return pack;
-}
 } // namespace corvane::test

@@ -1,4 +1,4 @@
-#include "presets/PackFiles.h"
+#include "presets/InstalledPackFiles.h"
 
 #include "gui/controls/CachedResampledImage.h"
 #include "presets/CorvaneProfilesManager.h"

@@ -1,4 +1,4 @@
-#include "../../presets/PackFiles.h"
+#include "../../presets/InstalledPackFiles.h"
 #include "../browsers/BrowserWindow.h"
 #include "../managers/ManagerTestDoubles.h"
 #include "TestApplication.h"
