@@ -1,3 +1,4 @@
+#include "plugin/CorePackInstall.h"
 #include "support/TempHome.h"
 
 #include <juce_events/juce_events.h>
@@ -5,10 +6,12 @@
 #include <benchmark/benchmark.h>
 
 // The processor needs JUCE's message manager and settles its data folders with the first instance:
-// the benchmarks run inside a JUCE initialiser, in a temporary home.
+// the benchmarks run inside a JUCE initialiser, in a temporary home with the core pack installed, so
+// a new instance plays the built-in program.
 int main (int argc, char** argv)
 {
     corvane::test::TempHome home;
+    corvane::test::installCorePack (home.path(), CORVANE_CORE_PACK_DIR);
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -505,3 +505,56 @@ TEST_F (ProcessorAudioBlock, BlocksAllocateNothing)
         EXPECT_EQ (allocations, 0);
     }
 }
+
+// The host hears of the latency the blocks of the routing report, and of every change of it.
+TEST (ProcessorLatency, TheHostHearsTheLatencyTheBlocksReport)
+{
+    CorvaneProfilerAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    const auto playAndReport = [&]
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+        return processor.getLatencySamples();
+    };
+    EXPECT_EQ (playAndReport(), 0);
+
+    // A vocoder transposer delays by its frame; the filter bank does not.
+    processor.setSessionMetadata ("TransposeAlgorithm", Norvex::Variant ("RazodIzor LQ / LL"));
+    const float vocoder = processor.transposerLeft.getLatency();
+    ASSERT_GT (vocoder, 0.0f);
+    EXPECT_EQ (playAndReport(), static_cast<int> (std::lround (vocoder)));
+    processor.setSessionMetadata ("TransposeAlgorithm", Norvex::Variant ("ZoruDiridu LQ / LL"));
+    EXPECT_EQ (playAndReport(), 0);
+}
+
+// Without the guitar chain and with the effects off, an impulse comes out exactly as late as
+// reported: nothing else in the routing delays.
+TEST (ProcessorLatency, AnImpulseAroundTheGuitarChainArrivesAsLateAsReported)
+{
+    CorvaneProfilerAudioProcessor processor;
+    const int block = 128;
+    processor.prepareToPlay (48000.0, block);
+    processor.getParameters()[CorvaneProfilerAudioProcessor::effectsStatusIndex]->setValueNotifyingHost (0.0f);
+    processor.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    std::vector<float> output;
+    for (int b = 0; b < 4; ++b)
+    {
+        buffer.clear();
+        if (b == 0)
+            buffer.setSample (0, 0, 0.25f);
+        processor.processBlock (buffer, midi);
+        output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+    }
+    int loudest = 0;
+    for (int i = 0; i < static_cast<int> (output.size()); ++i)
+        if (std::abs (output[size_t (i)]) > std::abs (output[size_t (loudest)]))
+            loudest = i;
+    EXPECT_EQ (loudest, processor.getLatencySamples());
+    EXPECT_FLOAT_EQ (output[size_t (loudest)], 0.25f * processor.inputGain * processor.outputGain);
+}
