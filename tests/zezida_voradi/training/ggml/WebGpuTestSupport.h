@@ -137,7 +137,18 @@ protected:
         std::vector<float> values;
         for (int k = 0; k < 97; ++k)
             values.push_back (amplitude * std::round (256.0f * std::sin (0.61f * float (k) + phase)) / 256.0f);
-        return setRowOrder (ggml_new_tensor_4d (ctx, type, ne[0], ne[1], ne[2], ne[3]), values);
+        ggml_tensor* t = ggml_new_tensor_4d (ctx, type, ne[0], ne[1], ne[2], ne[3]);
+        // Spare slots of rows hold a large value that no kernel may let into a real result.
+        const int64_t padded = int64_t (t->nb[1] / ggml_type_size (type));
+        for (int64_t row = 0; row < ggml_nrows (t); ++row)
+            for (int64_t i = ne[0]; i < padded; ++i)
+            {
+                if (type == GGML_TYPE_F16)
+                    static_cast<uint16_t*> (t->data)[row * padded + i] = 0x63d0; // 1000 in half precision
+                else
+                    static_cast<float*> (t->data)[row * padded + i] = 1000.0f;
+            }
+        return setRowOrder (t, values);
     }
 
     ggml_tensor* scalarOf (float value, ggml_type type = GGML_TYPE_F32)
