@@ -185,11 +185,8 @@ TEST_F (WebGpuRegistryTest, TransfersAndTheirFailures)
     mirror();
 
     // Host copies leave the device alone until an upload.
-    const float changed[1] = { 10.0f };
     auto graph = graphOf (y);
-    ggml_tensor hostOnly = *x;
-    hostOnly.buffer = nullptr;
-    static_cast<float*> (x->data)[0] = changed[0];
+    static_cast<float*> (x->data)[0] = 10.0f;
     ggml_wgpu_graph_compute (wctx, graph.get());
     ggml_backend_tensor_download (sharedBackend(), y);
     EXPECT_FLOAT_EQ (ggml_get_f32_1d (y, 0), 2.0f * original[0]);
