@@ -1,0 +1,241 @@
+#include "gui/assistant/AssistantChatProtocol.h"
+
+namespace AssistantChatProtocol
+{
+namespace
+{
+const juce::String openingFence ("```json");
+const juce::String fence ("```");
+const juce::String numberedListMark ("1. ");
+const juce::String sessionExpiredText ("Whoops! It looks like your session timed out. Please try again.");
+
+// A JSON value read as text: strings as they are, numbers and booleans written out, anything else empty.
+juce::String readAsText (const juce::var& value)
+{
+    if (value.isString() || value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+        return value.toString();
+    return {};
+}
+
+std::optional<juce::var> parseBoundedJson (const juce::String& text)
+{
+    if (text.getNumBytesAsUTF8() > maximumReplyBytes || ! isJsonNestingWithin (text))
+        return std::nullopt;
+    juce::var value;
+    if (juce::JSON::parse (text, value).failed())
+        return std::nullopt;
+    return value;
+}
+
+ReplyBubble textBubble (const juce::String& text, bool showName, bool keepLineBreaks)
+{
+    ReplyBubble bubble;
+    bubble.text = keepLineBreaks ? text : removeLineBreaks (text);
+    bubble.showName = showName;
+    return bubble;
+}
+
+// The text behind the block starts with what closes it: the white space trimmed off the list and the
+// fence. Only those are dropped (or, when the list text first occurs elsewhere, at most a leading line
+// break), never text of the answer.
+juce::String dropClosingFence (const juce::String& behind)
+{
+    const auto unindented = behind.trimStart();
+    if (unindented.startsWith (fence))
+        return unindented.substring (fence.length());
+    if (behind.startsWith ("\r\n"))
+        return behind.substring (2);
+    if (behind.startsWith ("\n"))
+        return behind.substring (1);
+    return behind;
+}
+} // namespace
+
+std::string createConversationId()
+{
+    return juce::Uuid().toDashedString().toLowerCase().toStdString();
+}
+
+juce::String createRequestBody (const AssistantConfig& config, const juce::String& question,
+                                const std::string& conversationId)
+{
+    auto* questionObject = new juce::DynamicObject();
+    const juce::var questionValue (questionObject);
+    questionObject->setProperty ("content", question + config.userInputHelper);
+    questionObject->setProperty ("role", config.user);
+
+    auto* body = new juce::DynamicObject();
+    const juce::var bodyValue (body);
+    body->setProperty ("messages", juce::Array<juce::var> { questionValue });
+    body->setProperty ("chatbotId", config.chatbotId);
+    body->setProperty ("stream", false);
+    body->setProperty ("temperature", 0);
+    body->setProperty ("model", config.model);
+    body->setProperty ("conversationId", juce::String (conversationId));
+    return juce::JSON::toString (bodyValue, false);
+}
+
+juce::String createRequestHeaders (const AssistantConfig& config)
+{
+    return "Authorization: Bearer " + config.token + "\r\nContent-Type: application/json";
+}
+
+bool isPostableEndpoint (const juce::String& url)
+{
+    const juce::URL address (url);
+    const auto scheme = address.getScheme();
+    return (scheme.equalsIgnoreCase ("http") || scheme.equalsIgnoreCase ("https")) && address.getDomain().isNotEmpty();
+}
+
+std::optional<juce::String> readReplyBody (juce::InputStream& stream)
+{
+    juce::MemoryBlock bytes;
+    char buffer[8192];
+    while (! stream.isExhausted())
+    {
+        const auto wanted =
+            static_cast<int> (std::min<std::size_t> (sizeof (buffer), maximumReplyBytes + 1 - bytes.getSize()));
+        const int read = stream.read (buffer, wanted);
+        if (read <= 0)
+            break;
+        bytes.append (buffer, static_cast<std::size_t> (read));
+        if (bytes.getSize() > maximumReplyBytes)
+            return std::nullopt;
+    }
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto size = static_cast<int> (bytes.getSize());
+    if (size > 0 && ! juce::CharPointer_UTF8::isValidString (data, size))
+        return std::nullopt;
+    return juce::String::fromUTF8 (data, size);
+}
+
+bool isJsonNestingWithin (const juce::String& json, int maximumDepth)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maximumDepth)
+                return false;
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+    }
+    return true;
+}
+
+std::optional<juce::String> parseReplyBody (const juce::String& body)
+{
+    if (body.trim().isEmpty())
+        return std::nullopt;
+    const auto value = parseBoundedJson (body);
+    if (! value.has_value() || value->getDynamicObject() == nullptr)
+        return std::nullopt;
+    return readAsText (value->getProperty ("text", {}));
+}
+
+juce::String extractSuggestionJson (const juce::String& answer)
+{
+    // The first "```json", white space, then everything up to the next "```": found by plain search,
+    // which keeps long blocks off the stack.
+    const int opening = answer.indexOf (openingFence);
+    if (opening < 0)
+        return {};
+    auto content = answer.getCharPointer();
+    content += opening + openingFence.length();
+    while (! content.isEmpty() && content.isWhitespace())
+        ++content;
+    const juce::String rest (content);
+    const int closing = rest.indexOf (fence);
+    if (closing < 0)
+        return {};
+    return rest.substring (0, closing).trim();
+}
+
+juce::String packNameOfFullName (const juce::String& fullName)
+{
+    const int separator = fullName.indexOf (" - ");
+    return separator < 0 ? fullName : fullName.substring (0, separator);
+}
+
+juce::String removeLineBreaks (const juce::String& text)
+{
+    return text.replace ("\r\n", "").replace ("\n", "");
+}
+
+std::vector<ReplyBubble> composeReplyBubbles (const juce::String& answer, const juce::String& suggestionJson,
+                                              const PresetAvailability& isAvailable)
+{
+    std::vector<ReplyBubble> bubbles;
+    if (suggestionJson.isEmpty())
+    {
+        bubbles.push_back (textBubble (answer, true, answer.contains (numberedListMark)));
+        return bubbles;
+    }
+
+    const int at = answer.indexOf (suggestionJson);
+    auto before = at < 0 ? answer : answer.substring (0, at);
+    const auto behind = at < 0 ? juce::String() : answer.substring (at + suggestionJson.length());
+
+    juce::Array<juce::var> elements;
+    if (const auto parsed = parseBoundedJson (suggestionJson); parsed.has_value())
+    {
+        if (const auto* array = parsed->getArray())
+            elements = *array;
+        else
+            elements.add (*parsed);
+    }
+    else
+    {
+        elements.add ({});
+    }
+
+    const bool keepBefore = before.contains (numberedListMark);
+    if (const int fenceAt = before.indexOf (openingFence); fenceAt >= 0)
+        before = before.substring (0, fenceAt);
+    if (before.isNotEmpty())
+        bubbles.push_back (textBubble (before, true, keepBefore));
+
+    ReplyBubble list;
+    list.isSuggestionList = true;
+    for (const auto& element : elements)
+    {
+        if (element.getDynamicObject() == nullptr || ! element.hasProperty ("name"))
+            continue;
+        const auto presetName = readAsText (element["name"]);
+        const auto packName = packNameOfFullName (readAsText (element["full_name"]));
+        if (isAvailable != nullptr && isAvailable (packName.toStdString(), presetName.toStdString()))
+        {
+            list.presetNames.add (presetName);
+            list.packNames.add (packName);
+            list.text << juce::String::fromUTF8 ("\xe2\x80\xa2") << "\n";
+        }
+    }
+    bubbles.push_back (list);
+
+    if (const auto tail = dropClosingFence (behind); tail.isNotEmpty())
+        bubbles.push_back (textBubble (tail, false, false));
+    return bubbles;
+}
+
+ReplyBubble sessionExpiredBubble()
+{
+    return textBubble (sessionExpiredText, true, false);
+}
+} // namespace AssistantChatProtocol
