@@ -3,14 +3,17 @@
 // per pedal on one core), one refresh of all eight panels with nothing changed (what a tick of
 // showing panels runs), and the bytes of the decoded pictures the eight panels hold (counter
 // "imageBytes", from the image sizes: four bytes a pixel; the loader decodes on every request).
-// The delay pedal: its full repaint at the same sizes, its refresh with nothing changed (no
-// metadata write, no layout) and one model switch (the selector's handler with its layout).
+// The delay, tremolo and chorus pedals: their full repaint at the same sizes, their refresh with
+// nothing changed (no metadata write, no layout), one model switch (the selector's handler with
+// its layout) and one tremolo tap.
 
 #include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/panels/PedalChorusComponent.h"
 #include "gui/panels/PedalCompressorComponent.h"
 #include "gui/panels/PedalDelayComponent.h"
 #include "gui/panels/PedalFuzzComponent.h"
 #include "gui/panels/PedalOverdriveComponents.h"
+#include "gui/panels/PedalTremoloComponent.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/TempHome.h"
 
@@ -113,45 +116,90 @@ void PedalPanelImageBytes (benchmark::State& state)
 }
 BENCHMARK (PedalPanelImageBytes)->Iterations (1);
 
-void DelayPanelRepaint (benchmark::State& state)
+// The pedals with models: full repaint, refresh with nothing changed (no metadata write, no layout)
+// and one model switch (the selector's handler with its layout).
+template <typename Panel>
+void ModelPanelRepaint (benchmark::State& state)
 {
-    PedalDelayComponent delay (sharedProcessor(), "bench");
+    Panel panel (sharedProcessor(), "bench");
     const double scale = static_cast<double> (state.range (0)) / 100.0;
-    delay.setSize (juce::roundToInt (301 * scale), juce::roundToInt (280 * scale));
-    delay.refresh();
-    juce::Image frame (juce::Image::ARGB, delay.getWidth(), delay.getHeight(), true);
+    panel.setSize (juce::roundToInt (301 * scale), juce::roundToInt (280 * scale));
+    panel.refresh();
+    juce::Image frame (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
     for (auto _ : state)
     {
         juce::Graphics g (frame);
-        delay.paintEntireComponent (g, false);
+        panel.paintEntireComponent (g, false);
     }
 }
-BENCHMARK (DelayPanelRepaint)->ArgName ("scale")->Arg (75)->Arg (100)->Arg (125)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (ModelPanelRepaint, PedalDelayComponent)
+    ->ArgName ("scale")
+    ->Arg (75)
+    ->Arg (100)
+    ->Arg (125)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (ModelPanelRepaint, PedalTremoloComponent)
+    ->ArgName ("scale")
+    ->Arg (75)
+    ->Arg (100)
+    ->Arg (125)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (ModelPanelRepaint, PedalChorusComponent)
+    ->ArgName ("scale")
+    ->Arg (75)
+    ->Arg (100)
+    ->Arg (125)
+    ->Unit (benchmark::kMillisecond);
 
-void DelayPanelRefresh (benchmark::State& state)
+template <typename Panel>
+void ModelPanelRefresh (benchmark::State& state)
 {
-    PedalDelayComponent delay (sharedProcessor(), "bench");
-    delay.refresh();
+    Panel panel (sharedProcessor(), "bench");
+    panel.refresh();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    delay.refresh();
+    panel.refresh();
     const int actions = sharedProcessor().getUndoHandler().getNumActions();
     for (auto _ : state)
-        delay.refresh();
+        panel.refresh();
     if (sharedProcessor().getUndoHandler().getNumActions() != actions)
         state.SkipWithError ("a refresh wrote the model");
 }
-BENCHMARK (DelayPanelRefresh)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (ModelPanelRefresh, PedalDelayComponent)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (ModelPanelRefresh, PedalTremoloComponent)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (ModelPanelRefresh, PedalChorusComponent)->Unit (benchmark::kMicrosecond);
 
-void DelayPanelModelSwitch (benchmark::State& state)
+template <typename Panel>
+void ModelPanelSwitch (benchmark::State& state)
 {
-    PedalDelayComponent delay (sharedProcessor(), "bench");
+    Panel panel (sharedProcessor(), "bench");
     int item = 1;
     for (auto _ : state)
     {
         item = item % 4 + 1;
-        delay.getModelSelector().setSelectedId (item, juce::dontSendNotification);
-        delay.onModelChanged();
+        panel.getModelSelector().setSelectedId (item, juce::dontSendNotification);
+        panel.onModelChanged();
     }
 }
-BENCHMARK (DelayPanelModelSwitch)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (ModelPanelSwitch, PedalDelayComponent)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (ModelPanelSwitch, PedalTremoloComponent)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (ModelPanelSwitch, PedalChorusComponent)->Unit (benchmark::kMillisecond);
+
+// One tap of the tremolo that sets the rate (after two taps 500 ms apart on a stepped clock).
+void TremoloTap (benchmark::State& state)
+{
+    PedalTremoloComponent tremolo (sharedProcessor(), "bench");
+    int64_t now = 0;
+    tremolo.setClock ([&now] { return now; });
+    for (int i = 0; i < 2; ++i)
+    {
+        tremolo.buttonClicked (&tremolo.getTapButton());
+        now += 500;
+    }
+    for (auto _ : state)
+    {
+        tremolo.buttonClicked (&tremolo.getTapButton());
+        now += 500;
+    }
+}
+BENCHMARK (TremoloTap)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -27,11 +27,6 @@ KnobRow delayKnob (int parameter, NumericMapper mapper)
     return { .parameter = parameter, .mapper = mapper };
 }
 
-CaptionRow delayCaption (const char* text, int height = 11, int width = 100)
-{
-    return { .text = text, .width = width, .height = height, .colour = DelayPanelTextColour.getARGB() };
-}
-
 // What a model shows, what it calls and ranges the assignable knobs, and where its knobs stand.
 struct ModelFace
 {
@@ -111,14 +106,6 @@ const ModelFace unknownModel {
     origin, origin, origin, { origin, origin, origin }, { 0, 0, 0 }
 };
 
-const ModelFace* findFace (const Norvex::String& model)
-{
-    for (const auto& face : modelFaces)
-        if (model == face.model)
-            return &face;
-    return nullptr;
-}
-
 // The division of a normalised tempo: one 21st of the range each, 1.0 the last.
 juce::String divisionName (float normalised)
 {
@@ -152,11 +139,18 @@ const PedalTable& PedalDelayComponent::getTable()
                    delayKnob (183, percent),
                    delayKnob (184, percent),
                    delayKnob (185, percent) },
-        .captions = { delayCaption ("DELAY", 24, 130), delayCaption ("MIX"), delayCaption ("TIME"),
-                      delayCaption ("FEEDBACK"), delayCaption ("MOD DEPTH"), delayCaption ("MOD RATE"),
-                      delayCaption ("HP FILTER"), delayCaption ("LP FILTER"), delayCaption ("PRM1"),
-                      delayCaption ("PRM2"), delayCaption ("PRM3"), delayCaption ("BPM           SYNC", 9),
-                      delayCaption ("PRE           POST", 9), delayCaption ("POWER"), delayCaption ("TAP TEMPO") },
+        .captions = { centredCaption ("DELAY", DelayPanelTextColour, 24, 130),
+                      centredCaption ("MIX", DelayPanelTextColour), centredCaption ("TIME", DelayPanelTextColour),
+                      centredCaption ("FEEDBACK", DelayPanelTextColour),
+                      centredCaption ("MOD DEPTH", DelayPanelTextColour),
+                      centredCaption ("MOD RATE", DelayPanelTextColour),
+                      centredCaption ("HP FILTER", DelayPanelTextColour),
+                      centredCaption ("LP FILTER", DelayPanelTextColour), centredCaption ("PRM1", DelayPanelTextColour),
+                      centredCaption ("PRM2", DelayPanelTextColour), centredCaption ("PRM3", DelayPanelTextColour),
+                      centredCaption ("BPM           SYNC", DelayPanelTextColour, 9),
+                      centredCaption ("PRE           POST", DelayPanelTextColour, 9),
+                      centredCaption ("POWER", DelayPanelTextColour),
+                      centredCaption ("TAP TEMPO", DelayPanelTextColour) },
     };
     return table;
 }
@@ -184,15 +178,7 @@ PedalDelayComponent::PedalDelayComponent (CorvaneProfilerAudioProcessor& process
                    { 4, "DelayModel50sEcho", "'50 Echo" } },
                  [this] { onModelChanged(); });
 
-    selectorLookAndFeel = std::make_unique<CorvaneBoldComboBoxLookAndFeel>();
-    selectorLookAndFeel->setColour (juce::ComboBox::backgroundColourId, juce::Colour (faceColour));
-    for (const int id : { (int) juce::ComboBox::textColourId, (int) juce::ComboBox::arrowColourId,
-                          (int) juce::ComboBox::outlineColourId, (int) juce::ComboBox::focusedOutlineColourId,
-                          (int) juce::PopupMenu::textColourId, (int) juce::PopupMenu::highlightedTextColourId })
-        selectorLookAndFeel->setColour (id, DelayPanelTextColour);
-    selectorLookAndFeel->setColour (juce::PopupMenu::backgroundColourId, juce::Colour (faceColour));
-    selectorLookAndFeel->setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (highlightColour));
-    models.selector.setLookAndFeel (selectorLookAndFeel.get());
+    models.applyStyle (juce::Colour (faceColour), DelayPanelTextColour, juce::Colour (highlightColour));
 
     for (auto* display : { &timeDisplay, &tempoDisplay })
     {
@@ -217,27 +203,12 @@ PedalDelayComponent::PedalDelayComponent (CorvaneProfilerAudioProcessor& process
     positionSwitch.setMidiLearnListener (&processor, learnTargetFor (positionIndex));
     learnKnobs (parts, processor);
     // A control learned on the tap button becomes a tap binding of the delay time.
-    MidiLearnTarget tap;
-    tap.target = timeIndex;
-    tap.min = 1.0f;
-    tap.max = 2000.0f;
-    tap.tap = true;
-    tapButton.setMidiLearnListener (&processor, tap);
+    tapButton.setMidiLearnListener (&processor, tapTargetFor (timeIndex, 1.0f, 2000.0f));
 
     PedalPanelFrame::enableResizing (*this, parts);
 }
 
-PedalDelayComponent::~PedalDelayComponent()
-{
-    models.selector.setLookAndFeel (nullptr);
-    selectorLookAndFeel.reset();
-}
-
-float PedalDelayComponent::parameterValue (int index) const
-{
-    auto* parameter = getHostParameter (index);
-    return parameter != nullptr ? parameter->getValue() : 0.0f;
-}
+PedalDelayComponent::~PedalDelayComponent() = default;
 
 void PedalDelayComponent::paint (juce::Graphics& g)
 {
@@ -267,9 +238,9 @@ void PedalDelayComponent::buttonClicked (juce::Button* button)
 void PedalDelayComponent::refresh()
 {
     PedalPanelFrame::refresh (*this, parts);
-    bpmSyncSwitch.setToggleState (isOn (parameterValue (bpmSyncIndex)), juce::dontSendNotification);
-    positionSwitch.setToggleState (isOn (parameterValue (positionIndex)), juce::dontSendNotification);
-    const bool synced = isOn (parameterValue (bpmSyncIndex));
+    bpmSyncSwitch.setToggleState (isOn (valueOf (*this, bpmSyncIndex)), juce::dontSendNotification);
+    positionSwitch.setToggleState (isOn (valueOf (*this, positionIndex)), juce::dontSendNotification);
+    const bool synced = isOn (valueOf (*this, bpmSyncIndex));
     tapButton.setEnabled (! synced);
     tapButton.setAlpha (synced ? 0.4f : 1.0f);
 
@@ -280,21 +251,21 @@ void PedalDelayComponent::refresh()
 
 void PedalDelayComponent::showDelayTime()
 {
-    const bool synced = isOn (parameterValue (bpmSyncIndex));
+    const bool synced = isOn (valueOf (*this, bpmSyncIndex));
     parts.knobs[time]->setVisible (! synced);
     parts.knobs[tempo]->setVisible (synced);
     timeDisplay.setVisible (! synced);
     tempoDisplay.setVisible (synced);
     if (synced)
-        tempoDisplay.setText (divisionName (parameterValue (tempoIndex)), juce::dontSendNotification);
+        tempoDisplay.setText (divisionName (valueOf (*this, tempoIndex)), juce::dontSendNotification);
     else
-        timeDisplay.setText (juce::String (static_cast<int> (parameterValue (timeIndex) * 1999.0f + 1.0f)) + " ms",
+        timeDisplay.setText (juce::String (static_cast<int> (valueOf (*this, timeIndex) * 1999.0f + 1.0f)) + " ms",
                              juce::dontSendNotification);
 }
 
 juce::String PedalDelayComponent::getTempoValueText (float) const
 {
-    return divisionName (parameterValue (tempoIndex));
+    return divisionName (valueOf (*this, tempoIndex));
 }
 
 void PedalDelayComponent::onModelChanged()
@@ -304,7 +275,7 @@ void PedalDelayComponent::onModelChanged()
         return;
     models.store (*chosen);
 
-    if (const ModelFace* face = findFace (models.getProgramModel()))
+    if (const ModelFace* face = findModelFace (modelFaces, models.getProgramModel()))
     {
         parts.knobs[modDepth]->setVisible (face->modulation);
         parts.knobs[modRate]->setVisible (face->modulation);
@@ -313,13 +284,7 @@ void PedalDelayComponent::onModelChanged()
         for (int i = 0; i < 3; ++i)
             parts.knobs[(size_t) (assignable1 + i)]->setVisible (face->assignables[i]);
         if (face->rangesAssignable1)
-        {
-            const auto& m = face->assignable1Mapper;
-            auto& label = *parts.labels[assignable1];
-            label.setParameter (Norvex::ParameterTextToValueMapper (m.curve, m.decimals, Norvex::String (m.unit),
-                                                                    m.minimum, m.maximum));
-            label.refreshText();
-        }
+            remapReadout (parts, assignable1, numericMapper (face->assignable1Mapper));
         for (int i = 0; i < 3; ++i)
             if (face->assignableCaptions[i] != nullptr)
                 parts.captions[(size_t) (assignable1Caption + i)]->setText (face->assignableCaptions[i],
@@ -339,28 +304,22 @@ void PedalDelayComponent::onModelChanged()
 
 void PedalDelayComponent::layoutComponents()
 {
-    auto* helper = getResizeHelper();
-    if (helper == nullptr || helper->getOriginalWidth() <= 0)
+    if (! hasDesign (*this))
         return;
-    parts.footswitch.setTransform (juce::AffineTransform::scale (0.175f));
-    parts.led.setTransform (juce::AffineTransform::scale (0.35f));
+    scaleControls (parts);
     bpmSyncSwitch.setTransform (juce::AffineTransform::scale (0.35f));
     positionSwitch.setTransform (juce::AffineTransform::scale (0.35f));
     tapButton.setTransform (juce::AffineTransform::scale (0.175f));
-    for (auto& knob : parts.knobs)
-        knob->setTransform (juce::AffineTransform::scale (0.35f));
     models.selector.setBounds (models.selector.getX(), models.selector.getY(), 130, 18);
     layoutForCurrentModel();
 }
 
 void PedalDelayComponent::layoutForCurrentModel()
 {
-    auto* helper = getResizeHelper();
-    if (helper == nullptr || helper->getOriginalWidth() <= 0)
+    if (! hasDesign (*this))
         return;
     const float c = designCentre (*this);
-    const auto place = [helper, c] (juce::Component& child, DesignX x, int y)
-    { helper->setScaledCentre (&child, x.resolve (c), y); };
+    const auto place = [this] (juce::Component& child, DesignX x, int y) { placeAt (*this, child, x, y); };
     const auto caption = [this] (Caption which) -> juce::Component& { return *parts.captions[which]; };
     const auto readout = [this, c] (Knob knob, DesignX x, int y)
     { centreReadout (*this, *parts.labels[knob], x.resolve (c), y); };
@@ -389,7 +348,7 @@ void PedalDelayComponent::layoutForCurrentModel()
         readout (knob, fromCentre (offset), 105);
 
     // The rows of the program's model.
-    const ModelFace* found = findFace (models.getProgramModel());
+    const ModelFace* found = findModelFace (modelFaces, models.getProgramModel());
     const ModelFace& face = found != nullptr ? *found : unknownModel;
     struct Placed
     {
@@ -408,10 +367,5 @@ void PedalDelayComponent::layoutForCurrentModel()
         { assignable3, assignable3Caption, face.assignableX[2], face.assignableY[2] },
     };
     for (const auto& p : placed)
-        place (*parts.knobs[p.knob], p.x, p.y);
-    for (const auto& p : placed)
-        if (p.knob != tempo)
-            place (caption (p.caption), p.x, p.y + 35);
-    for (const auto& p : placed)
-        readout (p.knob, p.x, p.y - 40);
+        placeCaptionedKnob (*this, parts, p.knob, p.knob != tempo ? &caption (p.caption) : nullptr, p.x, p.y);
 }

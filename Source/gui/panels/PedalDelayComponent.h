@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/panels/PedalModelSelector.h"
 #include "gui/panels/PedalPanelFrame.h"
 
@@ -95,10 +94,8 @@ private:
     AutoResizableLabel tempoDisplay;
     PedalModelSelector models;
     int64_t lastTapTime = -1;
-    std::unique_ptr<CorvaneBoldComboBoxLookAndFeel> selectorLookAndFeel;
     Clock clock;
 
-    float parameterValue (int index) const;
     void showDelayTime();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PedalDelayComponent)

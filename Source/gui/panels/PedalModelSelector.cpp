@@ -2,10 +2,32 @@
 
 #include "framework/core/Variant.h"
 #include "framework/juce_ext/AudioApplication.h"
+#include "framework/juce_ext/JuceText.h"
+#include "gui/controls/TempoDivisionNames.h"
 
 PedalModelSelector::PedalModelSelector (Norvex::juce_ext::AudioApplication& applicationIn, const char* key)
     : selector (juce::String()), application (applicationIn), metadataKey (key)
 {
+}
+
+PedalModelSelector::~PedalModelSelector()
+{
+    selector.setLookAndFeel (nullptr);
+    style.reset();
+}
+
+void PedalModelSelector::applyStyle (juce::Colour face, juce::Colour text, juce::Colour highlight)
+{
+    style = std::make_unique<CorvaneBoldComboBoxLookAndFeel>();
+    style->setColour (juce::ComboBox::backgroundColourId, face);
+    for (const int id : { (int) juce::ComboBox::textColourId, (int) juce::ComboBox::arrowColourId,
+                          (int) juce::ComboBox::outlineColourId, (int) juce::ComboBox::focusedOutlineColourId })
+        style->setColour (id, text);
+    style->setColour (juce::PopupMenu::backgroundColourId, face);
+    style->setColour (juce::PopupMenu::textColourId, text);
+    style->setColour (juce::PopupMenu::highlightedTextColourId, text);
+    style->setColour (juce::PopupMenu::highlightedBackgroundColourId, highlight);
+    selector.setLookAndFeel (style.get());
 }
 
 void PedalModelSelector::fill (std::initializer_list<PedalModelMapper> rows, std::function<void()> onModelChanged)
@@ -58,3 +80,41 @@ void PedalModelSelector::store (const PedalModelMapper& model)
     if (getProgramModel() != model.modelName)
         application.setProgramMetadata (metadataKey, Norvex::Variant (model.modelName));
 }
+
+namespace PedalSwitchTexts
+{
+namespace
+{
+Norvex::ParameterTextToValueMapper labelsOf (const juce::StringArray& texts)
+{
+    Norvex::Array<Norvex::String> labels;
+    for (const auto& text : texts)
+        labels.add (Norvex::juce_ext::fromJuce (text));
+    return Norvex::ParameterTextToValueMapper (labels);
+}
+} // namespace
+
+const Norvex::ParameterTextToValueMapper& phases()
+{
+    static const auto mapper = labelsOf ({ "A", "B", "C" });
+    return mapper;
+}
+
+const Norvex::ParameterTextToValueMapper& types()
+{
+    static const auto mapper = labelsOf ({ "Type 1", "Type 2" });
+    return mapper;
+}
+
+const Norvex::ParameterTextToValueMapper& directions()
+{
+    static const auto mapper = labelsOf ({ "R-L", "L-R" });
+    return mapper;
+}
+
+const Norvex::ParameterTextToValueMapper& tempoDivisions()
+{
+    static const auto mapper = labelsOf (getTempoDivisionNames());
+    return mapper;
+}
+} // namespace PedalSwitchTexts

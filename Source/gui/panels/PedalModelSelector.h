@@ -2,12 +2,15 @@
 
 #include "framework/core/HashMap.h"
 #include "framework/core/String.h"
+#include "framework/program/ParameterTextToValueMapper.h"
+#include "gui/lookandfeel/CorvaneButtonStyles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 namespace Norvex::juce_ext
 {
@@ -40,6 +43,14 @@ public:
     using ModelIds = Norvex::HashMap<Norvex::String, int, Norvex::DefaultHashGenerator>;
 
     PedalModelSelector (Norvex::juce_ext::AudioApplication& application, const char* metadataKey);
+    // Takes the selector's style away before deleting it.
+    ~PedalModelSelector();
+
+    // Gives the selector a bold style of its own in the pedal's colours: the face behind the box and
+    // the menu, the text colour for text, arrow, outlines (the focused one too) and menu texts, and
+    // the highlight behind the highlighted item. A later scheme change of the main look-and-feel
+    // replaces all of them but the focused outline.
+    void applyStyle (juce::Colour face, juce::Colour text, juce::Colour highlight);
 
     // Puts the rows in the model table, adds the items to the selector in the table's order and
     // sends the selector's changes to the handler.
@@ -62,9 +73,30 @@ public:
     juce::ComboBox selector;
     ModelTable modelTable;
     ModelIds modelIdsByName;
+    std::unique_ptr<CorvaneBoldComboBoxLookAndFeel> style;
 
 private:
     Norvex::juce_ext::AudioApplication& application;
     const Norvex::String metadataKey;
     int handledId = 0;
 };
+
+// The face (what a model shows and where) of the stored model among a pedal's faces, each naming its
+// model in `model`; null when the pedal has none for it.
+template <typename Face, size_t count>
+const Face* findModelFace (const Face (&faces)[count], const Norvex::String& model)
+{
+    for (const auto& face : faces)
+        if (model == face.model)
+            return &face;
+    return nullptr;
+}
+
+// The texts of knobs that a model turns into a switch, each list built once.
+namespace PedalSwitchTexts
+{
+const Norvex::ParameterTextToValueMapper& phases();     // "A", "B", "C"
+const Norvex::ParameterTextToValueMapper& types();      // "Type 1", "Type 2"
+const Norvex::ParameterTextToValueMapper& directions(); // "R-L", "L-R"
+const Norvex::ParameterTextToValueMapper& tempoDivisions();
+} // namespace PedalSwitchTexts

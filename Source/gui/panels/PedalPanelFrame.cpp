@@ -34,12 +34,13 @@ std::vector<int> memberOrder (size_t count)
     return order;
 }
 
-float parameterValue (const AudioApplicationEditor& panel, int index)
+} // namespace
+
+float valueOf (const AudioApplicationEditor& panel, int index)
 {
     auto* parameter = panel.getHostParameter (index);
     return parameter != nullptr ? parameter->getValue() : 0.0f;
 }
-} // namespace
 
 std::vector<int> PedalTable::binding() const
 {
@@ -64,6 +65,16 @@ std::vector<int> PedalTable::placing() const
 std::vector<int> PedalTable::labelPlacing() const
 {
     return labelLayoutOrder.empty() ? placing() : labelLayoutOrder;
+}
+
+Norvex::ParameterTextToValueMapper numericMapper (const NumericMapper& m)
+{
+    return Norvex::ParameterTextToValueMapper (m.curve, m.decimals, Norvex::String (m.unit), m.minimum, m.maximum);
+}
+
+CaptionRow centredCaption (const char* text, juce::Colour colour, int height, int width)
+{
+    return { .text = text, .width = width, .height = height, .colour = colour.getARGB() };
 }
 
 int DesignX::resolve (float centre) const
@@ -151,10 +162,7 @@ void attachValueLabels (Parts& parts)
             parts.knobs[(size_t) k]->setValueLabel (label, row.valueText);
             continue;
         }
-        const Norvex::ParameterTextToValueMapper mapper (row.mapper.curve, row.mapper.decimals,
-                                                         Norvex::String (row.mapper.unit), row.mapper.minimum,
-                                                         row.mapper.maximum);
-        parts.knobs[(size_t) k]->setValueLabel (label, mapper);
+        parts.knobs[(size_t) k]->setValueLabel (label, numericMapper (row.mapper));
     }
 }
 
@@ -173,6 +181,16 @@ MidiLearnTarget learnTargetFor (int index)
     target.min = 0.0f;
     target.max = 1.0f;
     target.tap = false;
+    return target;
+}
+
+MidiLearnTarget tapTargetFor (int index, float min, float max)
+{
+    MidiLearnTarget target;
+    target.target = index;
+    target.min = min;
+    target.max = max;
+    target.tap = true;
     return target;
 }
 
@@ -224,11 +242,32 @@ void paint (juce::Graphics& g, const juce::Component& panel, Parts& parts)
 
 void refresh (const AudioApplicationEditor& panel, Parts& parts)
 {
-    const bool on = isOn (parameterValue (panel, parts.table.statusIndex));
+    const bool on = isOn (valueOf (panel, parts.table.statusIndex));
     parts.footswitch.setToggleState (on, juce::dontSendNotification);
     parts.led.setToggleState (on, juce::dontSendNotification);
     for (size_t k = 0; k < parts.knobs.size(); ++k)
-        parts.knobs[k]->setValue (parameterValue (panel, parts.table.knobs[k].parameter), juce::dontSendNotification);
+        parts.knobs[k]->setValue (valueOf (panel, parts.table.knobs[k].parameter), juce::dontSendNotification);
+}
+
+bool hasDesign (const AudioApplicationEditor& panel)
+{
+    const auto* helper = panel.getResizeHelper();
+    return helper != nullptr && helper->getOriginalWidth() > 0;
+}
+
+void scaleControls (Parts& parts)
+{
+    parts.footswitch.setTransform (juce::AffineTransform::scale (parts.table.footswitchScale));
+    parts.led.setTransform (juce::AffineTransform::scale (parts.table.ledScale));
+    for (size_t k = 0; k < parts.knobs.size(); ++k)
+        parts.knobs[k]->setTransform (juce::AffineTransform::scale (parts.table.knobs[k].scale));
+}
+
+void placeAt (AudioApplicationEditor& panel, juce::Component& child, DesignX x, int y)
+{
+    auto* helper = panel.getResizeHelper();
+    if (helper != nullptr && helper->getOriginalWidth() > 0)
+        helper->setScaledCentre (&child, x.resolve (designCentre (panel)), y);
 }
 
 void centreReadout (const AudioApplicationEditor& panel, juce::Component& readout, int x, int y)
@@ -239,6 +278,29 @@ void centreReadout (const AudioApplicationEditor& panel, juce::Component& readou
     // Readouts keep their own size; only their centres scale.
     const double r = static_cast<double> (panel.getWidth()) / static_cast<double> (helper->getOriginalWidth());
     readout.setCentrePosition (roundScaled (x * r), roundScaled (y * r));
+}
+
+void placeCaptionedKnob (AudioApplicationEditor& panel, Parts& parts, size_t k, juce::Component* caption, DesignX x,
+                         int y)
+{
+    auto* helper = panel.getResizeHelper();
+    if (helper == nullptr || helper->getOriginalWidth() <= 0)
+        return;
+    const int designX = x.resolve (designCentre (panel));
+    helper->setScaledCentre (parts.knobs[k].get(), designX, y);
+    if (caption != nullptr)
+        helper->setScaledCentre (caption, designX, y + 35);
+    if (auto* label = parts.labels[k].get())
+        centreReadout (panel, *label, designX, y - 40);
+}
+
+void remapReadout (Parts& parts, size_t k, const Norvex::GenericParameter<float>& mapper)
+{
+    if (auto* label = parts.labels[k].get())
+    {
+        label->setParameter (mapper);
+        label->refreshText();
+    }
 }
 
 float designCentre (const AudioApplicationEditor& panel)
@@ -255,10 +317,7 @@ void layout (AudioApplicationEditor& panel, Parts& parts)
     const auto& table = parts.table;
     const float c = designCentre (panel);
 
-    parts.footswitch.setTransform (juce::AffineTransform::scale (table.footswitchScale));
-    parts.led.setTransform (juce::AffineTransform::scale (table.ledScale));
-    for (size_t k = 0; k < parts.knobs.size(); ++k)
-        parts.knobs[k]->setTransform (juce::AffineTransform::scale (table.knobs[k].scale));
+    scaleControls (parts);
 
     helper->setScaledCentre (&parts.footswitch, table.footswitchX.resolve (c), table.switchY);
     helper->setScaledCentre (&parts.led, table.ledX.resolve (c), table.switchY);

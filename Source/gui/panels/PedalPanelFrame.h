@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/juce_ext/AudioApplicationEditor.h"
+#include "framework/program/ParameterTextToValueMapper.h"
 #include "gui/controls/FilmStripButtons.h"
 #include "gui/controls/FilmStripKnob.h"
 #include "gui/controls/MidiConfigurableControl.h"
@@ -48,6 +49,7 @@ struct NumericMapper
     float minimum = 0.0f;
     float maximum = 10.0f;
 };
+Norvex::ParameterTextToValueMapper numericMapper (const NumericMapper& m);
 
 struct KnobRow
 {
@@ -79,6 +81,9 @@ struct CaptionRow
     int justification = juce::Justification::centred;
     juce::uint32 colour = 0xff000000;
 };
+
+// A centred caption of the pedals that print their own names (the title 130 x 24, knobs 100 x 11).
+CaptionRow centredCaption (const char* text, juce::Colour colour, int height = 11, int width = 100);
 
 // One pedal. Orders list knob positions in `knobs` (member order); an empty order takes its default.
 struct PedalTable
@@ -144,6 +149,8 @@ void learnFootswitch (Parts& parts, MidiLearnListener& listener);
 void learnKnobs (Parts& parts, MidiLearnListener& listener);
 // The learn template of a control bound to a flat parameter: (index, 0, 1, no data, no tap).
 MidiLearnTarget learnTargetFor (int index);
+// The learn template of a tap button: a MIDI control learned on it taps the index over min to max.
+MidiLearnTarget tapTargetFor (int index, float min, float max);
 void enableResizing (Norvex::juce_ext::AudioApplicationEditor& panel, const Parts& parts);
 // All of the above, with the processor as the learn menus' listener.
 void construct (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts,
@@ -159,6 +166,22 @@ void layout (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 
 // Centres a readout on a design point scaled by the panel's width ratio; it keeps its own size.
 void centreReadout (const Norvex::juce_ext::AudioApplicationEditor& panel, juce::Component& readout, int x, int y);
+
+// Whether the panel has a design size to lay out in (not before enableResizing, nor without a picture).
+bool hasDesign (const Norvex::juce_ext::AudioApplicationEditor& panel);
+// The scale transforms of the footswitch, the lamp and the knobs (the table's scales).
+void scaleControls (Parts& parts);
+// Centres a child on a design point (nothing before the panel has its design size).
+void placeAt (Norvex::juce_ext::AudioApplicationEditor& panel, juce::Component& child, DesignX x, int y);
+// The normalised value of a flat parameter (0 for an index outside the list).
+float valueOf (const Norvex::juce_ext::AudioApplicationEditor& panel, int index);
+
+// Places knob k on (x, y), its caption (when given) 35 below and its readout 40 above: the pedals
+// whose knobs move with their model.
+void placeCaptionedKnob (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts, size_t k,
+                         juce::Component* caption, DesignX x, int y);
+// Gives the readout of knob k a new mapper and shows the knob's value through it.
+void remapReadout (Parts& parts, size_t k, const Norvex::GenericParameter<float>& mapper);
 
 // The design centre of the pedal, c = W / 2, for a panel that has its design size.
 float designCentre (const Norvex::juce_ext::AudioApplicationEditor& panel);

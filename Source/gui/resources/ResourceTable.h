@@ -129,6 +129,8 @@ inline constexpr ResourceRow resourceTable[] = {
     { "PedalOD6.png", false, 860, 800, 1, Recipe::pedalBody, 0xffe07b24, black, 740 },
     { "PedalFuzz.png", false, 860, 800, 1, Recipe::pedalBody, 0xff5a3a22, white, 740 },
     { "PedalDelayBlank.png", false, 860, 800, 1, Recipe::pedalBody, 0xff5d8a90, black, 820 },
+    { "PedalTremoloBlank.png", false, 860, 800, 1, Recipe::pedalBody, 0xff6f9a3c, black, 740 },
+    { "PedalChorusBlank.png", false, 860, 800, 1, Recipe::pedalBody, 0xffa88a3a, black, 740 },
 
     // Lamps of the pedals.
     { "IndicatorGreenLed.png", false, 40, 40, 2, Recipe::led, 0xff1f3a24, 0xff3cff5a },

@@ -72,44 +72,9 @@ TEST_F (DelayPedalPanel, EveryControlMovesItsIndexAndLearnsIt)
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (row.index);
-        auto* control = dynamic_cast<MidiConfigurableControl*> (row.control);
-        ASSERT_NE (control, nullptr);
-        EXPECT_EQ (control->getMidiLearnTarget().target, row.index);
-        EXPECT_EQ (control->getMidiLearnTarget().min, 0.0f);
-        EXPECT_EQ (control->getMidiLearnTarget().max, 1.0f);
-        EXPECT_FALSE (control->getMidiLearnTarget().tap);
-
-        const bool isSwitch = dynamic_cast<juce::Button*> (row.control) != nullptr;
         // Models hide some knobs: the gesture needs the knob on screen.
         row.control->setVisible (true);
-        hostWrite (row.index, isSwitch ? 0.0f : 0.2f);
-        traffic.clear();
-        const int undo = undoActions();
-        if (isSwitch)
-            click (*row.control);
-        else
-            dragUp (*row.control, 12.0f);
-        EXPECT_GT (value (row.index), 0.2f);
-        EXPECT_EQ (traffic.gestureBegins, 1);
-        EXPECT_EQ (traffic.gestureEnds, 1);
-        EXPECT_EQ (undoActions(), undo + 1);
-        for (const auto& change : traffic.changes)
-            EXPECT_EQ (change.index, row.index);
-
-        // A host write shows at the next tick and sends nothing back.
-        parameter (row.index).setValueNotifyingHost (isSwitch ? 0.0f : 0.6f);
-        traffic.clear();
-        tick();
-        EXPECT_TRUE (traffic.changes.empty());
-        if (isSwitch)
-        {
-            EXPECT_FALSE (dynamic_cast<juce::Button*> (row.control)->getToggleState());
-        }
-        else
-        {
-            EXPECT_FLOAT_EQ ((float) dynamic_cast<juce::Slider*> (row.control)->getValue(), 0.6f);
-        }
+        checkBinding (*row.control, row.index);
     }
 
     // The tempo knob under sync, and the tap button's tap binding of the delay time.

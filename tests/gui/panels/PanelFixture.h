@@ -110,6 +110,49 @@ protected:
     }
     void click (juce::Component& child) { window->separateClick (centreOf (child)); }
 
+    // One bound control: it learns its index with the standard template, a click (switch) or a drag
+    // (knob) moves the index in one gesture and one undo step, and a host write shows at the next
+    // tick without anything sent back. The control must be showing.
+    void checkBinding (juce::Component& control, int index)
+    {
+        SCOPED_TRACE (index);
+        auto* learning = dynamic_cast<MidiConfigurableControl*> (&control);
+        ASSERT_NE (learning, nullptr);
+        EXPECT_EQ (learning->getMidiLearnTarget().target, index);
+        EXPECT_EQ (learning->getMidiLearnTarget().min, 0.0f);
+        EXPECT_EQ (learning->getMidiLearnTarget().max, 1.0f);
+        EXPECT_FALSE (learning->getMidiLearnTarget().tap);
+        EXPECT_EQ (learning->getMidiLearnListener(), static_cast<MidiLearnListener*> (&processor));
+
+        auto* button = dynamic_cast<juce::Button*> (&control);
+        hostWrite (index, button != nullptr ? 0.0f : 0.2f);
+        traffic.clear();
+        const int undo = undoActions();
+        if (button != nullptr)
+            click (control);
+        else
+            dragUp (control, 12.0f);
+        EXPECT_GT (value (index), 0.2f);
+        EXPECT_EQ (traffic.gestureBegins, 1);
+        EXPECT_EQ (traffic.gestureEnds, 1);
+        EXPECT_EQ (undoActions(), undo + 1);
+        for (const auto& change : traffic.changes)
+            EXPECT_EQ (change.index, index);
+
+        parameter (index).setValueNotifyingHost (button != nullptr ? 0.0f : 0.6f);
+        traffic.clear();
+        tick();
+        EXPECT_TRUE (traffic.changes.empty());
+        if (button != nullptr)
+        {
+            EXPECT_FALSE (button->getToggleState());
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ ((float) dynamic_cast<juce::Slider&> (control).getValue(), 0.6f);
+        }
+    }
+
     // What the dispatch of host changes does for these indices: hands the value to the blocks.
     void routeToEngine (int index) { processor.routeParameterChange (index, value (index)); }
 };
