@@ -378,3 +378,38 @@ TEST (WebGpuDevice, AllocatedBuffersAreRegisteredHostMemory)
     ggml_backend_buffer_free (buffer);
     ggml_backend_free (backend);
 }
+
+// Host copies through the back-end's slots touch host memory only, inside the tensor, on its own back-end.
+TEST_F (WebGpuRegistryTest, HostCopiesCheckBoundsAllocationAndBackEnd)
+{
+    ggml_backend* backend = sharedBackend();
+    ggml_backend_buffer* buffer = ggml_backend_alloc_buffer (backend, 256);
+    ASSERT_NE (buffer, nullptr);
+    ggml_tensor t = *pattern (GGML_TYPE_F32, { 8 }, 0.1f);
+    t.buffer = buffer;
+    t.data = ggml_backend_buffer_get_base (buffer);
+    const float values[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    ggml_backend_tensor_set (&t, values, 0, sizeof (values));
+    float back[2] = {};
+    ggml_backend_tensor_get (&t, back, 8, sizeof (back));
+    EXPECT_EQ (back[0], 3.0f);
+    EXPECT_EQ (back[1], 4.0f);
+
+    EXPECT_EQ (failure ([&] { backend->iface.set_tensor_async (backend, &t, values, 4, sizeof (values)); }),
+               "offset + size <= ggml_nbytes(tensor) && \"tensor write out of bounds\"");
+    EXPECT_EQ (failure ([&] { backend->iface.get_tensor_async (backend, &t, back, 28, sizeof (back)); }),
+               "offset + size <= ggml_nbytes(tensor) && \"tensor read out of bounds\"");
+    ggml_tensor unallocated = t;
+    unallocated.data = nullptr;
+    EXPECT_EQ (failure ([&] { backend->iface.set_tensor_async (backend, &unallocated, values, 0, 4); }),
+               "tensor->data != NULL && \"tensor not allocated\"");
+    ggml_backend* cpu = ggml_backend_cpu_init();
+    ggml_backend_buffer* cpuBuffer = ggml_backend_alloc_buffer (cpu, 256);
+    ggml_tensor elsewhere = t;
+    elsewhere.buffer = cpuBuffer;
+    EXPECT_EQ (failure ([&] { backend->iface.get_tensor_async (backend, &elsewhere, back, 0, 4); }),
+               "ggml_get_backend(tensor) == backend && \"tensor not allocated on this backend\"");
+    ggml_backend_buffer_free (cpuBuffer);
+    ggml_backend_free (cpu);
+    ggml_backend_buffer_free (buffer);
+}
