@@ -1,7 +1,8 @@
-// The pedal panels of the stomp board on a processor built directly: a full repaint of each panel
+// The pedal panels that are a table on the frame (the stomp board's compressor, overdrives and fuzz,
+// the effects board's flanger, phaser and doubler) on a processor built directly: a full repaint of each panel
 // with the panel sized at 0.75, 1.0 and 1.25 of its design (Arg 75, 100, 125; goal: at most 1.5 ms
-// per pedal on one core), one refresh of all eight panels with nothing changed (what a tick of
-// showing panels runs), and the bytes of the decoded pictures the eight panels hold (counter
+// per pedal on one core), one refresh of all eleven panels with nothing changed (what a tick of
+// showing panels runs), and the bytes of the decoded pictures the eleven panels hold (counter
 // "imageBytes", from the image sizes: four bytes a pixel; the loader decodes on every request).
 // The delay, tremolo and chorus pedals: their full repaint at the same sizes, their refresh with
 // nothing changed (no metadata write, no layout), one model switch (the selector's handler with
@@ -11,6 +12,8 @@
 #include "gui/panels/PedalChorusComponent.h"
 #include "gui/panels/PedalCompressorComponent.h"
 #include "gui/panels/PedalDelayComponent.h"
+#include "gui/panels/PedalDoublerComponent.h"
+#include "gui/panels/PedalFlangerPhaserComponents.h"
 #include "gui/panels/PedalFuzzComponent.h"
 #include "gui/panels/PedalOverdriveComponents.h"
 #include "gui/panels/PedalTremoloComponent.h"
@@ -48,6 +51,9 @@ struct StompPanels
         add<PedalOd5Component>();
         add<PedalOd6Component>();
         add<PedalFuzzComponent>();
+        add<PedalFlangerComponent>();
+        add<PedalPhaserComponent>();
+        add<PedalDoublerComponent>();
     }
 
     template <typename Panel>
@@ -64,7 +70,8 @@ void PedalPanelRepaint (benchmark::State& state)
     StompPanels stomps;
     const double scale = static_cast<double> (state.range (0)) / 100.0;
     for (auto& panel : stomps.panels)
-        panel->setSize (juce::roundToInt (301 * scale), juce::roundToInt (280 * scale));
+        panel->setSize (juce::roundToInt (panel->getResizeHelper()->getOriginalWidth() * scale),
+                        juce::roundToInt (panel->getResizeHelper()->getOriginalHeight() * scale));
     juce::Image frame (juce::Image::ARGB, stomps.panels[0]->getWidth(), stomps.panels[0]->getHeight(), true);
     for (auto _ : state)
         for (auto& panel : stomps.panels)

@@ -131,6 +131,9 @@ inline constexpr ResourceRow resourceTable[] = {
     { "PedalDelayBlank.png", false, 860, 800, 1, Recipe::pedalBody, 0xff5d8a90, black, 820 },
     { "PedalTremoloBlank.png", false, 860, 800, 1, Recipe::pedalBody, 0xff6f9a3c, black, 740 },
     { "PedalChorusBlank.png", false, 860, 800, 1, Recipe::pedalBody, 0xffa88a3a, black, 740 },
+    { "PedalFlanger.png", false, 860, 800, 1, Recipe::pedalBody, 0xff4f4a8c, white, 740 },
+    { "PedalPhaser.png", false, 860, 800, 1, Recipe::pedalBody, 0xffc2562e, white, 740 },
+    { "PedalDoubler.png", false, 858, 800, 1, Recipe::pedalBody, 0xff3e6e8e, white, 740 },
 
     // Lamps of the pedals.
     { "IndicatorGreenLed.png", false, 40, 40, 2, Recipe::led, 0xff1f3a24, 0xff3cff5a },

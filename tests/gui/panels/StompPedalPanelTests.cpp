@@ -2,6 +2,8 @@
 #include "framework/program/MidiLearnHandler.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/panels/PedalCompressorComponent.h"
+#include "gui/panels/PedalDoublerComponent.h"
+#include "gui/panels/PedalFlangerPhaserComponents.h"
 #include "gui/panels/PedalFuzzComponent.h"
 #include "gui/panels/PedalOverdriveComponents.h"
 #include "gui/resources/ResourceTable.h"
@@ -14,7 +16,7 @@ using PedalPanelFrame::Parts;
 
 namespace
 {
-// The panels of the stomp board built on the frame, with the indices each control must move:
+// The pedal panels that are a table on the frame, with the indices each control must move:
 // the footswitch's, then the knobs' in member order.
 class StompPedalPanels : public PanelFixture
 {
@@ -519,4 +521,68 @@ TEST_F (StompPedalPanels, AMissingPictureGivesAnEmptyDesignAndNoLayout)
     // Still bound and refreshed.
     hostWrite (12, 0.3f);
     EXPECT_FLOAT_EQ ((float) panel.getParts().knobs[0]->getValue(), 0.3f);
+}
+
+TEST_F (StompPedalPanels, EffectPedalsReachTheirBlocksAndLeaveTheFlangerDelayAlone)
+{
+    auto& flanger = show<PedalFlangerComponent>();
+    hostWrite (101, 0.1f);
+    dragUp (*flanger.getParts().knobs[0], 15.0f);
+    routeToEngine (101);
+    EXPECT_FLOAT_EQ (processor.flangerLeft.getParameterValue (4), value (101));
+    EXPECT_FLOAT_EQ (processor.flangerRight.getParameterValue (4), value (101));
+
+    // The flanger's delay has no knob: a host change of it leaves every control as it was.
+    tick();
+    std::vector<double> before;
+    for (auto& knob : flanger.getParts().knobs)
+        before.push_back (knob->getValue());
+    hostWrite (104, 0.9f);
+    for (size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ (flanger.getParts().knobs[k]->getValue(), before[k]);
+
+    auto& doubler = show<PedalDoublerComponent>();
+    hostWrite (158, 0.1f);
+    dragUp (*doubler.getParts().knobs[4], 15.0f);
+    routeToEngine (158);
+    EXPECT_FLOAT_EQ (processor.doubler.getParameterValue (2), value (158));
+}
+
+TEST_F (StompPedalPanels, FlangerPhaserAndDoublerReadAndPlaceAsTheirTablesSay)
+{
+    {
+        auto& parts = show<PedalFlangerComponent>().getParts();
+        EXPECT_EQ (readout (*parts.labels[0], *parts.knobs[0], 0.5), "1.01 Hz");
+        const auto centre = [] (juce::Component& c) { return c.getBoundsInParent().toFloat().getCentre(); };
+        EXPECT_NEAR (centre (*parts.knobs[2]).x, 112.0f, 0.75f); // Feedback left
+        EXPECT_NEAR (centre (*parts.knobs[3]).x, 188.0f, 0.75f); // Level right
+    }
+    {
+        auto& parts = show<PedalPhaserComponent>().getParts();
+        EXPECT_EQ (readout (*parts.labels[0], *parts.knobs[0], 0.5), "2.01 Hz");
+        EXPECT_NEAR (parts.knobs[2]->getBoundsInParent().toFloat().getCentreX(), 150.0f, 0.75f);
+    }
+    auto& doubler = show<PedalDoublerComponent>();
+    auto& parts = doubler.getParts();
+    ASSERT_EQ (doubler.getWidth(), 300);
+    const auto x = [] (juce::Component& c) { return c.getBoundsInParent().toFloat().getCentreX(); };
+    EXPECT_NEAR (x (*parts.knobs[0]), 112.0f, 0.75f); // balance
+    EXPECT_NEAR (x (*parts.knobs[2]), 112.0f, 0.75f); // focus
+    EXPECT_NEAR (x (*parts.knobs[1]), 188.0f, 0.75f); // tightness
+    EXPECT_NEAR (x (*parts.knobs[3]), 188.0f, 0.75f); // stability
+    EXPECT_NEAR (x (*parts.knobs[4]), 150.0f, 0.75f); // spread
+    EXPECT_NEAR (x (parts.footswitch), 150.0f, 0.75f);
+    EXPECT_NEAR (x (parts.led), 180.0f, 0.75f);
+    for (const auto& [status, on] : { std::pair { 0.5f, true }, std::pair { 0.49f, false } })
+    {
+        hostWrite (156, status);
+        EXPECT_EQ (parts.led.getToggleState(), on);
+        EXPECT_EQ (parts.footswitch.getToggleState(), on);
+    }
+    for (const auto& [typed, expected] : { std::pair { "150", 1.0 }, std::pair { "-5", 0.0 } })
+    {
+        parts.knobs[0]->setValue (0.5, juce::dontSendNotification);
+        corvane::test::typeInto (*parts.labels[0], typed);
+        EXPECT_DOUBLE_EQ (parts.knobs[0]->getValue(), expected) << typed;
+    }
 }
