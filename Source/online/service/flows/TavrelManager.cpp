@@ -1,6 +1,7 @@
 #include "TavrelManager.h"
 
 #include "gui/dialogs/Alerts.h"
+#include "gui/discover/ProfileImageCache.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "online/service/flows/OnlineFlowHost.h"
 #include "online/service/flows/ServiceSignIn.h"
@@ -113,6 +114,7 @@ void sendRequest (const TavrelClient::ServiceContext& context, const juce::URL& 
 
 TavrelManager::TavrelManager (std::unique_ptr<TavrelPluginInterface> adapter)
     : productAdapter (std::move (adapter)), serviceContext (productAdapter->getServiceConfig()),
+      profileImageCache (ProfileImageCache::getSharedInstance()),
       autoLoginManager (AutoLoginManager::getInstance (*productAdapter)),
       accountSession (productAdapter->getAccountSession()),
       currentTimeMs ([] { return juce::Time::currentTimeMillis(); })

@@ -15,6 +15,7 @@
 
 class AutoLoginManager;
 class ExtendedReportHandler;
+class ProfileImageCache;
 
 // The plug-in instance's entry to the exchange service: the request context, the product adapter,
 // the login gate every signed-in action passes, and the upload flows. Broadcasts "Tavrel list needs
@@ -71,6 +72,8 @@ public:
 
     std::unique_ptr<TavrelPluginInterface> productAdapter;
     const TavrelClient::ServiceContext serviceContext;
+    // The process-wide cache of user pictures.
+    std::shared_ptr<ProfileImageCache> profileImageCache;
     // The folder form while it is open.
     std::unique_ptr<juce::AlertWindow> folderUploadWindow;
     std::unique_ptr<juce::TextEditor> folderDescriptionEditor;

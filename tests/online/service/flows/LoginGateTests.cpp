@@ -183,3 +183,16 @@ TEST_F (LoginGateTest, AValidSessionAllocatesNothing)
     const std::function<void()> action = [] {};
     EXPECT_EQ (AllocationCounter::countOnThisThread ([&] { manager->ensureUserIsLogged (caller, action, true); }), 0);
 }
+
+// Every plug-in instance's manager shares the process-wide picture cache, background session and
+// usage-report handler (the handler made on first request).
+TEST_F (LoginGateTest, ManagersShareTheProcessWideHelpers)
+{
+    TavrelManager second (std::make_unique<FlowAdapter> (adapter->config, account));
+    ASSERT_NE (manager->profileImageCache, nullptr);
+    EXPECT_EQ (second.profileImageCache, manager->profileImageCache);
+    EXPECT_EQ (second.autoLoginManager, manager->autoLoginManager);
+    EXPECT_EQ (manager->reportHandler, nullptr);
+    EXPECT_NE (manager->getReportHandler(), nullptr);
+    EXPECT_EQ (second.getReportHandler(), manager->reportHandler);
+}
