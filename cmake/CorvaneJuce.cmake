@@ -127,12 +127,13 @@ endfunction()
 
 # The program manager, the profile packs and the other JUCE parts of Source/presets (its core folder
 # is the corvane_presets_core library) are compiled into each JUCE target that needs them, with the
-# GUI controls that draw the pack covers.
+# GUI controls that draw the pack covers and the online side that announces and serves new packs.
 file(GLOB CORVANE_PRESETS_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT}/presets/*.cpp
      ${CORVANE_SOURCE_ROOT}/presets/*.h)
 
 function(corvane_use_presets target)
     corvane_use_gui_controls(${target})
+    corvane_use_online(${target})
     target_sources(${target} PRIVATE ${CORVANE_PRESETS_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${target} PRIVATE corvane_presets_core)

@@ -4,6 +4,8 @@
 #include "framework/core/CSVReader.h"
 #include "framework/core/FileInputStream.h"
 #include "gui/controls/CachedResampledImage.h"
+#include "online/session/AutoLoginManager.h"
+#include "presets/PackInstaller.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -153,6 +155,10 @@ CorvaneProfilesManager::CorvaneProfilesManager (const Norvex::File& userFolder, 
 
 CorvaneProfilesManager::~CorvaneProfilesManager()
 {
+    // No announcement reaches a half-destroyed manager, and the installer ends first: its
+    // message-thread steps use the registry.
+    setOnlineSession (nullptr);
+    packInstaller.reset();
     // Every loader returns before anything it uses goes.
     stopLoadingAllPacks();
     for (auto& thread : packLoadThreads)
@@ -161,7 +167,10 @@ CorvaneProfilesManager::~CorvaneProfilesManager()
         indexesLoadThread->stopThread (-1);
 }
 
-void CorvaneProfilesManager::actionListenerCallback (const juce::String&) {}
+const Norvex::String& CorvaneProfilesManager::getPackFileExtension()
+{
+    return packFileExtension;
+}
 
 //==============================================================================
 Norvex::Result CorvaneProfilesManager::scanFolders()

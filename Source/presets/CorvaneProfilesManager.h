@@ -7,7 +7,9 @@
 #include "framework/core/Thread.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
+#include "online/client/TavrelAnnouncements.h"
 #include "presets/ProgramBankReference.h"
+#include "presets/core/PackArchivePlan.h"
 #include "presets/core/PackFileReading.h"
 #include "presets/core/PackTemplate.h"
 
@@ -15,6 +17,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -29,6 +32,9 @@
 // getPackProgramBank never moves or changes (loading a pack again publishes a new bank). Loaders
 // report only through atomic states that views poll. No thread is ever killed: stopping waits for
 // the loader to return, and one pack load is finite.
+class AutoLoginManager;
+class PackInstaller;
+
 class CorvaneProfilesManager : public juce::ActionListener, public juce::ChangeBroadcaster
 {
 public:
@@ -97,8 +103,40 @@ public:
     CorvaneProfilesManager (const CorvaneProfilesManager&) = delete;
     CorvaneProfilesManager& operator= (const CorvaneProfilesManager&) = delete;
 
-    // Announcements of downloadable packs come with pack installation; nothing to do yet.
+    // The online session whose announcements install packs: the manager listens to it from now on
+    // and stops listening when it is destroyed.
+    void setOnlineSession (std::shared_ptr<AutoLoginManager> session);
+
+    // On "NUM_NOTIFICATIONS_UPDATED": queues every announced downloadable pack, in the session's
+    // order, for installation on the installer's thread (one pack at a time).
     void actionListenerCallback (const juce::String& message) override;
+
+    // The installer's part of one announcement, on its thread: nothing when the pack is registered
+    // in the announced version or newer or the title is no plain file name; otherwise waits while
+    // the pack is being loaded, then downloads and extracts it. True when the pack is extracted and
+    // may be registered (installDownloadedPack).
+    bool processDownloadbleContentNotifications (const TavrelClient::TavrelAnnouncement& announcement,
+                                                 const std::function<bool()>& shouldStop);
+    // Steps on the message thread after an extraction: registers the pack file (replacing the old
+    // registration) unless a pack of that title is by now registered in the version or newer, and
+    // tells the change listeners. `loadDownloadedPack` then reads its index and loads it, and tells
+    // them again.
+    bool registerDownloadedPack (const std::string& title, int32_t version);
+    void loadDownloadedPack (const std::string& title);
+
+    // Asks the service for the pack's archive, downloads it and extracts it into the user packs
+    // folder. Failures: "Failed to download pack: " + the service's text, "Invalid response", the
+    // archive's HTTP status; "Failed to unzip pack: " + the extraction's text. Blocks; never on the
+    // message thread.
+    juce::Result downloadPack (const std::string& id, const std::function<bool()>& shouldStop = {});
+
+    // True while announced packs are queued or being installed.
+    bool isInstallingPacks() const;
+    // Replaces the archive bounds of the installations.
+    void setArchiveLimitsForTesting (const PackArchiveLimits& limits) { archiveLimits = limits; }
+
+    // The extension of pack files ("cvt").
+    static const Norvex::String& getPackFileExtension();
 
     // Registered packs, by position (the pack index used everywhere).
     int getNumPacks() const;
@@ -172,4 +210,12 @@ private:
     std::mutex loadAllLock;
     std::unique_ptr<LoadAllProfilePacksThread> loadAllThread;
     std::atomic<int32_t> loadAllState { loadAllIdle };
+
+    bool isRegisteredAtLeast (const std::string& title, int32_t version) const;
+    std::shared_ptr<AutoLoginManager> waitForOnlineSession (const std::function<bool()>& shouldStop);
+
+    std::mutex onlineSessionMutex;
+    std::shared_ptr<AutoLoginManager> onlineSession;
+    PackArchiveLimits archiveLimits;
+    std::unique_ptr<PackInstaller> packInstaller;
 };

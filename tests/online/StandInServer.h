@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -78,6 +79,36 @@ private:
     mutable std::mutex lock;
     std::map<std::string, Handler> handlers;
     std::vector<RecordedRequest> received;
+};
+
+// Keeps the stand-in's answers waiting until released (handlers call pass), so a request stays
+// pending.
+class AnswerGate
+{
+public:
+    void close()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        closed = true;
+    }
+    void open()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            closed = false;
+        }
+        released.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        released.wait (lock, [this] { return ! closed; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    bool closed = false;
 };
 
 // A closed port on 127.0.0.1 (bound once, then released).

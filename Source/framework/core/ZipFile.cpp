@@ -156,6 +156,7 @@ void ZipFile::readCentralDirectory()
         return;
 
     std::vector<std::unique_ptr<Entry>> found;
+    std::vector<RefusedEntry> refused;
     const int64_t directoryEnd = static_cast<int64_t> (directoryOffset) + directorySize;
     int64_t at = directoryOffset;
     for (uint32_t index = 0; index < totalEntries; ++index)
@@ -191,9 +192,14 @@ void ZipFile::readCentralDirectory()
                 read32 (header + 42),
             }));
         }
+        else
+        {
+            refused.push_back ({ index, std::string (reinterpret_cast<const char*> (nameBytes), nameLength) });
+        }
         at = next;
     }
     // Only a wholly readable directory gives entries.
+    refusedEntries = std::move (refused);
     for (auto& entry : found)
     {
         if (! entryByName.contains (entry->name))

@@ -7,6 +7,8 @@
 #include "framework/core/String.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Norvex
 {
@@ -36,6 +38,13 @@ public:
         bool isDirectory() const;
     };
 
+    // An entry left out of the listing because its name would leave the folder it is extracted to.
+    struct RefusedEntry
+    {
+        uint32_t index;   // position in the central directory
+        std::string name; // the stored bytes, zero bytes and all
+    };
+
     // Largest uncompressed entry that extraction accepts.
     static constexpr uint64_t maximumEntrySize = 256ull * 1024 * 1024;
 
@@ -46,6 +55,9 @@ public:
 
     const String& getName() const { return name; }
     const OwnedPointersArray<Entry>& getEntries() const { return entries; }
+    // The entries not listed for their names, in central directory order, so that an extraction
+    // can report them where they stand.
+    const std::vector<RefusedEntry>& getRefusedEntries() const { return refusedEntries; }
     // The first listed entry whose stored name is exactly this one (case-sensitive), or null; found
     // through an index made at opening, so that reading every entry by name stays linear.
     const Entry* findEntry (const String& entryName) const;
@@ -59,6 +71,7 @@ public:
 private:
     String name;
     OwnedPointersArray<Entry> entries;
+    std::vector<RefusedEntry> refusedEntries;
     const unsigned char* archive;
     int64_t archiveSize;
 

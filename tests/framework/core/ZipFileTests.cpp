@@ -290,6 +290,13 @@ TEST (ZipFile, NamesThatLeaveTheFolderAreNotListedNorExtractable)
     const std::string archive = writer.finish();
     Norvex::ZipFile zip (archive.data(), static_cast<int64_t> (archive.size()));
     EXPECT_EQ (namesOf (zip), (std::vector<std::string> { "a..b/...txt", "dir/./file.txt" }));
+    // The refused ones are reported where they stand, names kept byte for byte.
+    ASSERT_EQ (zip.getRefusedEntries().size(), unsafe.size());
+    for (size_t i = 0; i < unsafe.size(); ++i)
+    {
+        EXPECT_EQ (zip.getRefusedEntries()[i].index, i);
+        EXPECT_EQ (zip.getRefusedEntries()[i].name, unsafe[i]);
+    }
 
     Norvex::HeapBlock<unsigned char> block;
     Norvex::MemoryOutputStream stream (block);

@@ -34,35 +34,6 @@ private:
     std::map<std::string, int> counts;
 };
 
-// Keeps the stand-in's answers waiting until released, so a job stays pending.
-class AnswerGate
-{
-public:
-    void close()
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        closed = true;
-    }
-    void open()
-    {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            closed = false;
-        }
-        released.notify_all();
-    }
-    void pass()
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        released.wait (lock, [this] { return ! closed; });
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable released;
-    bool closed = false;
-};
-
 class BackgroundManagersTest : public SessionTest
 {
 protected:

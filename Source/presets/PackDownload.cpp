@@ -1,0 +1,306 @@
+// The profile pack manager's installation of announced packs: the download request, the archive
+// download and its extraction into the user packs folder, and the registration afterwards.
+#include "presets/CorvaneProfilesManager.h"
+
+#include "framework/core/FileOutputStream.h"
+#include "framework/core/Log.h"
+#include "online/session/AutoLoginManager.h"
+#include "presets/PackInstaller.h"
+
+namespace
+{
+const char* const downloadFailure = "Failed to download pack: ";
+constexpr int onlineSessionChecks = 20; // every 500 ms: ten seconds in all
+constexpr size_t downloadChunkBytes = 64 * 1024;
+
+juce::String toJuce (const Norvex::String& text)
+{
+    return juce::String::fromUTF8 (text.toUTF8());
+}
+
+Norvex::String toNorvex (const juce::String& text)
+{
+    return Norvex::String (text.toRawUTF8());
+}
+
+// The file name the pack file of this title has, when the title is a plain file name.
+bool isPlainFileName (const std::string& title)
+{
+    return ! title.empty() && Norvex::File::checkChildName (Norvex::String (title)).wasOk();
+}
+
+// Extracts into one folder without ever writing outside it: every folder between the target folder
+// and an entry's file must be a real folder, never a symbolic link.
+class PackFolderSink : public PackArchiveSink
+{
+public:
+    explicit PackFolderSink (const juce::File& folderToUse) : folder (folderToUse) {}
+
+    Norvex::String createFolder (const Norvex::String& path) override
+    {
+        const auto target = folder.getChildFile (toJuce (path));
+        if (const auto failure = checkParents (target, target); failure.isNotEmpty())
+            return toNorvex (failure);
+        if (target.isSymbolicLink() || ! target.createDirectory())
+            return toNorvex ("Failed to create target folder: " + target.getFullPathName());
+        return {};
+    }
+
+    Norvex::String writeFile (const Norvex::String& path, Norvex::ZipFile& archive,
+                              const PackArchiveStep& step) override
+    {
+        const auto target = folder.getChildFile (toJuce (path));
+        const auto parent = target.getParentDirectory();
+        if (const auto failure = checkParents (parent, target); failure.isNotEmpty())
+            return toNorvex (failure);
+        if (parent.isSymbolicLink() || ! parent.createDirectory())
+            return toNorvex ("Failed to create target folder: " + parent.getFullPathName());
+        // An existing file or link goes first: the entry never writes through it.
+        if ((target.exists() || target.isSymbolicLink()) && ! target.deleteFile())
+            return toNorvex ("Failed to write to target file: " + target.getFullPathName());
+
+        auto written = false;
+        auto opened = false;
+        auto extracted = false;
+        {
+            Norvex::FileOutputStream stream (Norvex::File (toNorvex (target.getFullPathName())), 0);
+            opened = stream.isOpen();
+            if (opened)
+            {
+                extracted = archive.extractEntry (step.index, stream).wasOk();
+                stream.flush();
+                written = extracted;
+            }
+        }
+        if (! opened)
+            return toNorvex ("Failed to write to target file: " + target.getFullPathName());
+        if (! written)
+        {
+            target.deleteFile();
+            return extracted ? toNorvex ("Failed to write to target file: " + target.getFullPathName())
+                             : Norvex::String ("Failed to open the zip file for reading");
+        }
+        target.setLastModificationTime (juce::Time (step.modificationTime * 1000));
+        return {};
+    }
+
+private:
+    // A link among the existing folders from the target folder down to `below`.
+    juce::String checkParents (const juce::File& below, const juce::File& target) const
+    {
+        for (auto current = below; current != folder && current.isAChildOf (folder);
+             current = current.getParentDirectory())
+            if (current.isSymbolicLink())
+                return "Parent directory leads through symlink for target file: " + target.getFullPathName();
+        return {};
+    }
+
+    juce::File folder;
+};
+
+// Downloads the archive into the file: empty on success, else what follows "Failed to download
+// pack: " (the HTTP status of an error answer, in decimal).
+juce::String downloadArchive (const juce::URL& url, const juce::File& file, int timeoutMs, uint64_t limit,
+                              const std::function<bool()>& shouldStop)
+{
+    int status = 0;
+    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                             .withConnectionTimeoutMs (timeoutMs)
+                             .withStatusCode (&status);
+    const auto stream = url.createInputStream (options);
+    if (stream == nullptr && status == 0)
+        return "No connection to the download address";
+    if (stream == nullptr || status < 200 || status > 299)
+        return juce::String (status);
+
+    juce::FileOutputStream output (file);
+    if (! output.openedOk())
+        return "Could not write the temporary file";
+    juce::HeapBlock<char> chunk (downloadChunkBytes);
+    uint64_t total = 0;
+    for (;;)
+    {
+        if (shouldStop && shouldStop())
+            return "Stopped";
+        const auto read = stream->read (chunk.get(), static_cast<int> (downloadChunkBytes));
+        if (read <= 0)
+            break;
+        total += static_cast<uint64_t> (read);
+        if (total > limit)
+            return "The archive is too large";
+        if (! output.write (chunk.get(), static_cast<size_t> (read)))
+            return "Could not write the temporary file";
+    }
+    output.flush();
+    return output.getStatus().wasOk() ? juce::String() : juce::String ("Could not write the temporary file");
+}
+} // namespace
+
+void CorvaneProfilesManager::setOnlineSession (std::shared_ptr<AutoLoginManager> session)
+{
+    std::shared_ptr<AutoLoginManager> previous;
+    {
+        const std::lock_guard<std::mutex> guard (onlineSessionMutex);
+        previous = std::exchange (onlineSession, session);
+    }
+    if (previous != nullptr)
+        previous->removeActionListener (this);
+    if (session != nullptr)
+        session->addActionListener (this);
+}
+
+void CorvaneProfilesManager::actionListenerCallback (const juce::String& message)
+{
+    if (message.toStdString() != NUM_NOTIFICATIONS_UPDATED)
+        return;
+    std::shared_ptr<AutoLoginManager> session;
+    {
+        const std::lock_guard<std::mutex> guard (onlineSessionMutex);
+        session = onlineSession;
+    }
+    if (session == nullptr)
+        return;
+
+    std::vector<TavrelClient::TavrelAnnouncement> packsToInstall;
+    for (const auto& announcement : session->getAnnouncements())
+        if (announcement.notificationType == TavrelClient::PackType::downloadablePack)
+            packsToInstall.push_back (announcement);
+    if (packsToInstall.empty())
+        return;
+    if (packInstaller == nullptr)
+        packInstaller = std::make_unique<PackInstaller> (*this);
+    packInstaller->enqueue (packsToInstall);
+}
+
+bool CorvaneProfilesManager::isInstallingPacks() const
+{
+    return packInstaller != nullptr && ! packInstaller->isIdle();
+}
+
+bool CorvaneProfilesManager::isRegisteredAtLeast (const std::string& title, int32_t version) const
+{
+    const std::lock_guard<std::recursive_mutex> guard (lock);
+    const auto* pack = getPack (findPack (Norvex::String (title)));
+    return pack != nullptr && pack->getContentVersion() >= version;
+}
+
+bool CorvaneProfilesManager::processDownloadbleContentNotifications (
+    const TavrelClient::TavrelAnnouncement& announcement, const std::function<bool()>& shouldStop)
+{
+    if (isRegisteredAtLeast (announcement.title, announcement.version.value_or (0)))
+        return false;
+    // The title becomes a file name in the packs folder.
+    if (! isPlainFileName (announcement.title))
+    {
+        Norvex::writeLogLine ("An announced pack was not installed: its title is no file name.");
+        return false;
+    }
+    // A pack being read by a loader is not overwritten under it.
+    for (;;)
+    {
+        const auto* pack = getPack (findPack (Norvex::String (announcement.title)));
+        if (pack == nullptr || pack->getLoadState() != ArtistPackInterface::loading)
+            break;
+        if (shouldStop && shouldStop())
+            return false;
+        juce::Thread::sleep (20);
+    }
+
+    const auto result = downloadPack (announcement.id, shouldStop);
+    if (result.failed())
+    {
+        Norvex::writeLogLine (toNorvex ("An announced pack was not installed. " + result.getErrorMessage()));
+        return false;
+    }
+    return true;
+}
+
+bool CorvaneProfilesManager::registerDownloadedPack (const std::string& title, int32_t version)
+{
+    if (isRegisteredAtLeast (title, version))
+        return false;
+    const auto& extension = getPackFileExtension();
+    const auto bare = extension.startsWithChar ('.') ? extension.substringFrom (1) : extension;
+    const auto packFile = userPacksFolder.getChildFile (Norvex::String (title) + "." + bare);
+    if (packFile.isEmpty() || ! packFile.exists() || packFile.isDirectory())
+        return false;
+    if (registerPackFile (packFile, true).failed())
+        return false;
+    sendChangeMessage();
+    return true;
+}
+
+void CorvaneProfilesManager::loadDownloadedPack (const std::string& title)
+{
+    const auto position = findPack (Norvex::String (title));
+    if (position < 0 || loadPackIndex (position).failed())
+        return;
+    if (loadPack (position).wasOk())
+        sendChangeMessage();
+}
+
+std::shared_ptr<AutoLoginManager> CorvaneProfilesManager::waitForOnlineSession (const std::function<bool()>& shouldStop)
+{
+    for (int check = 0;; ++check)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (onlineSessionMutex);
+            if (onlineSession != nullptr)
+                return onlineSession;
+        }
+        if (check >= onlineSessionChecks || (shouldStop && shouldStop()))
+            return nullptr;
+        juce::Thread::sleep (500);
+    }
+}
+
+juce::Result CorvaneProfilesManager::downloadPack (const std::string& id, const std::function<bool()>& shouldStop)
+{
+    const auto session = waitForOnlineSession (shouldStop);
+    if (session == nullptr)
+        return juce::Result::fail (juce::String (downloadFailure) + "No online session");
+    session->loginToService (false);
+
+    const auto& context = session->getContext();
+    const auto url = juce::URL (context.config.downloadablePacksUrl)
+                         .getChildURL ("download")
+                         .getChildURL (TavrelClient::escapePathSegment (juce::String (id)));
+    juce::String error;
+    juce::var answer;
+    int status = 0; // JUCE's requests need a target for it
+    TavrelClient::performRequest (error, context, url,
+                                  juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                      .withHttpRequestCmd ("POST")
+                                      .withStatusCode (&status),
+                                  &answer, TavrelClient::serviceCredentials);
+    if (error.isNotEmpty())
+        return juce::Result::fail (downloadFailure + error);
+    const auto* object = answer.getDynamicObject();
+    if (object == nullptr)
+        return juce::Result::fail (juce::String (downloadFailure) + "Invalid response");
+    // Only a web address is fetched: never a local file or another scheme.
+    const juce::URL archiveUrl (object->getProperty ("url").toString());
+    const auto scheme = archiveUrl.getScheme().toLowerCase();
+    if ((scheme != "http" && scheme != "https") || archiveUrl.getDomain().isEmpty())
+        return juce::Result::fail (juce::String (downloadFailure) + "Invalid response");
+
+    // The temporary archive is deleted on every path.
+    const juce::TemporaryFile temporary (".zip");
+    const auto& archiveFile = temporary.getFile();
+    if (const auto failure = downloadArchive (archiveUrl, archiveFile, context.config.timeoutMs,
+                                              archiveLimits.maximumTotalBytes, shouldStop);
+        failure.isNotEmpty())
+        return juce::Result::fail (downloadFailure + failure);
+
+    Norvex::String failure;
+    {
+        const juce::MemoryMappedFile mapped (archiveFile, juce::MemoryMappedFile::readOnly);
+        // An empty download maps nothing and, like an archive without entries, extracts nothing.
+        Norvex::ZipFile archive (mapped.getData(), static_cast<int64_t> (mapped.getSize()));
+        PackFolderSink sink (juce::File (toJuce (userPacksFolder.getFullPathName())));
+        failure = extractPackArchive (archive, sink, archiveLimits);
+    }
+    if (! failure.isEmpty())
+        return juce::Result::fail ("Failed to unzip pack: " + toJuce (failure));
+    return juce::Result::ok();
+}

@@ -1,0 +1,335 @@
+#include "online/session/SessionFixture.h"
+#include "presets/PackFiles.h"
+
+#include "presets/CorvaneProfilesManager.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <filesystem>
+
+using namespace corvane::test;
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string announcementsPath = "/v1/user_announcements";
+const std::string downloadPath = "/v1/downloadable_packs/download/";
+
+std::string coverBytes()
+{
+    juce::Image image (juce::Image::ARGB, 4, 3, true);
+    image.clear (image.getBounds(), juce::Colours::teal);
+    juce::MemoryOutputStream stream;
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+    return std::string (static_cast<const char*> (stream.getData()), stream.getDataSize());
+}
+
+std::string metadataOfVersion (int version)
+{
+    return std::string ("Search;;artist;;2021-06-01;;")
+        .append (std::to_string (version))
+        .append (";;2.3.6;;Jane;;Cap;;Desc");
+}
+
+// The files of a complete pack of that content version.
+PackFilesOnDisk packOfVersion (const std::string& name, int version, const std::string& preset = "Lead")
+{
+    PackFilesOnDisk pack;
+    pack.name = name;
+    pack.pack = packBankText (name, { { preset } });
+    pack.cover = coverBytes();
+    pack.metadata = metadataOfVersion (version);
+    pack.index = std::string ("Name;Style\n").append (preset).append (";Rock\n");
+    return pack;
+}
+
+// A zip archive of a pack's files at its top level, plus any extra entries.
+std::string archiveOf (const PackFilesOnDisk& pack, const std::vector<std::pair<std::string, std::string>>& extra = {})
+{
+    ZipWriter writer;
+    writer.add (pack.name + ".cvt", pack.pack);
+    writer.add (pack.name + ".cvpn", *pack.cover);
+    writer.add (pack.name + ".cvi", *pack.metadata);
+    writer.add (pack.name + ".cvidx", *pack.index);
+    for (const auto& [name, content] : extra)
+        writer.add (name, content);
+    return writer.finish();
+}
+
+std::string announcement (const std::string& id, const std::string& title, int version,
+                          const std::string& type = "downloadable_pack")
+{
+    std::string text = R"({"id": ")";
+    text.append (id).append (R"(", "title": ")").append (title).append (R"(", "notification_type": ")");
+    text.append (type).append (R"(", "version": )").append (std::to_string (version));
+    if (type == "trace_pack")
+        text.append (R"(, "preset": {"id": "p"})");
+    return text.append ("}");
+}
+
+class CountingListener : public juce::ChangeListener, public juce::ActionListener
+{
+public:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+    void actionListenerCallback (const juce::String& message) override
+    {
+        if (message.toStdString() == NUM_NOTIFICATIONS_UPDATED)
+            ++notifications;
+    }
+    int changes = 0;
+    int notifications = 0;
+};
+
+class PackInstallationTest : public SessionTest
+{
+protected:
+    PackInstallationTest()
+    {
+        fs::create_directories (userFolder);
+        fs::create_directories (systemFolder);
+    }
+
+    ~PackInstallationTest() override
+    {
+        downloads.open();
+        if (profiles != nullptr)
+            profiles->removeChangeListener (&listener);
+        profiles.reset();
+        if (manager != nullptr)
+            manager->removeActionListener (&listener);
+    }
+
+    void startProfiles()
+    {
+        start();
+        profiles = std::make_unique<CorvaneProfilesManager> (Norvex::File (Norvex::String (userFolder.string())),
+                                                             Norvex::File (Norvex::String (systemFolder.string())),
+                                                             Norvex::String ("2.7.4"));
+        profiles->setOnlineSession (manager);
+        profiles->addChangeListener (&listener);
+        manager->addActionListener (&listener);
+    }
+
+    // The download request of `id` answers with the archive's address.
+    void serveArchive (const std::string& id, const std::string& archive, int status = 200)
+    {
+        const auto archivePath = std::string ("/files/").append (id).append (".zip");
+        server.reply (downloadPath + id, StandInReply { 200, addressAnswer (archivePath) });
+        server.reply (archivePath,
+                      [this, archive, status] (const RecordedRequest&)
+                      {
+                          downloads.pass();
+                          return StandInReply { status, archive, "application/zip" };
+                      });
+    }
+
+    // Announces these records and waits until every installation they started has ended.
+    void announce (const std::vector<std::string>& records)
+    {
+        std::string body = "[";
+        for (const auto& record : records)
+            body.append (body.size() > 1 ? "," : "").append (record);
+        server.reply (announcementsPath, StandInReply { 200, body.append ("]") });
+        const auto before = listener.notifications;
+        static_cast<AnnouncementManager&> (*manager).triggerCheck();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.notifications > before; }, 10000));
+        settle();
+    }
+
+    void settle()
+    {
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! profiles->isInstallingPacks(); }, 15000));
+        pumpMessagesUntil ([] { return false; }, 30);
+    }
+
+    const ProgramBankReference* registered (const std::string& name) const
+    {
+        return profiles->getPack (profiles->findPack (Norvex::String (name)));
+    }
+
+    std::string addressAnswer (const std::string& path) const
+    {
+        return std::string (R"({"url": ")").append (server.baseUrl()).append (path).append (R"("})");
+    }
+
+    size_t downloadsOf (const std::string& id) const { return server.requestsTo (downloadPath + id).size(); }
+
+    // Archives left in the temporary folder.
+    static int temporaryFiles()
+    {
+        return juce::File::createTempFile (".zip").getParentDirectory().getNumberOfChildFiles (juce::File::findFiles,
+                                                                                               "*.zip");
+    }
+
+    const fs::path userFolder = home.path() / "Documents" / "Tolvaris" / "Corvane" / "Content";
+    const fs::path systemFolder = home.path() / "Library" / "Tolvaris" / "Corvane" / "Traces";
+    CountingListener listener;
+    std::unique_ptr<CorvaneProfilesManager> profiles;
+    AnswerGate downloads;
+};
+} // namespace
+
+TEST_F (PackInstallationTest, NewerAnnouncedVersionsAreDownloadedInstalledAndLoaded)
+{
+    packOfVersion ("Alpha", 105).writeTo (userFolder);
+    startProfiles();
+    ASSERT_EQ (registered ("Alpha")->getContentVersion(), 105);
+    serveArchive ("a1", archiveOf (packOfVersion ("Alpha", 106, "Solo")));
+
+    // The same version, and a trace pack of any version: nothing to fetch.
+    announce ({ announcement ("a1", "Alpha", 105), announcement ("t1", "Alpha", 900, "trace_pack") });
+    EXPECT_EQ (downloadsOf ("a1"), 0u);
+    EXPECT_EQ (downloadsOf ("t1"), 0u);
+    EXPECT_EQ (listener.changes, 0);
+
+    const auto temporaryBefore = temporaryFiles();
+    announce ({ announcement ("a1", "Alpha", 106) });
+    EXPECT_EQ (downloadsOf ("a1"), 1u);
+    EXPECT_EQ (server.requestsTo (downloadPath + "a1")[0].method, "POST");
+    const auto* pack = registered ("Alpha");
+    ASSERT_NE (pack, nullptr);
+    EXPECT_EQ (pack->getContentVersion(), 106);
+    EXPECT_EQ (pack->getLoadState(), ArtistPackInterface::loaded);
+    EXPECT_EQ (profiles->getNumPacks(), 1);
+    EXPECT_EQ (listener.changes, 2) << "registered, then loaded";
+    const auto& bank = profiles->getPackProgramBank (profiles->findPack (Norvex::String ("Alpha")));
+    ASSERT_EQ (bank.getNumPrograms(), 1);
+    EXPECT_EQ (bank.getProgram (0).getName().toStdString(), "Solo");
+    EXPECT_EQ (temporaryFiles(), temporaryBefore) << "the archive is not kept";
+}
+
+TEST_F (PackInstallationTest, RepeatedAnnouncementsWhileWaitingInstallOnce)
+{
+    startProfiles();
+    serveArchive ("b1", archiveOf (packOfVersion ("Beta", 106)));
+    downloads.close();
+    server.reply (announcementsPath,
+                  StandInReply { 200, std::string ("[").append (announcement ("b1", "Beta", 106)).append ("]") });
+    static_cast<AnnouncementManager&> (*manager).triggerCheck();
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return listener.notifications == 1; }, 10000));
+    // The cached announcements again, while the first installation waits for its archive.
+    static_cast<AnnouncementManager&> (*manager).requestNotificationCheck (false);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return listener.notifications == 2; }, 10000));
+    downloads.open();
+    settle();
+    EXPECT_EQ (downloadsOf ("b1"), 1u);
+    EXPECT_EQ (server.requestsTo ("/files/b1.zip").size(), 1u);
+    ASSERT_NE (registered ("Beta"), nullptr);
+    EXPECT_EQ (registered ("Beta")->getContentVersion(), 106);
+}
+
+TEST_F (PackInstallationTest, FailuresNameTheirCauseAndKeepThePreviousPack)
+{
+    packOfVersion ("Alpha", 105).writeTo (userFolder);
+    const auto outsideFolder = home.path() / "outside";
+    fs::create_directories (outsideFolder);
+    fs::create_directory_symlink (outsideFolder, userFolder / "linked");
+    startProfiles();
+    const auto* before = registered ("Alpha");
+    const auto good = packOfVersion ("Alpha", 106);
+
+    struct Case
+    {
+        std::string name;
+        StandInReply request;
+        std::string archive;
+        int archiveStatus;
+        std::string error;
+    };
+    const auto archiveAddress = addressAnswer ("/files/x.zip");
+    ZipWriter::Options linkOptions;
+    linkOptions.externalAttributes = 0120777u << 16;
+    ZipWriter linkArchive;
+    linkArchive.add ("Alpha.cvt", good.pack);
+    linkArchive.add ("Alpha.cvi", "/etc/passwd", linkOptions);
+    ZipWriter::Options deflated;
+    deflated.deflate = true;
+    ZipWriter bomb;
+    bomb.add ("Alpha.cvt", std::string (200000, '\0'), deflated);
+    const Case cases[] = {
+        { "server error",
+          { 500, R"({"detail": "x"})" },
+          "",
+          200,
+          "Failed to download pack: Unexpected server error. Please try again later." },
+        { "refused", { 403, R"({"detail": "Not yours"})" }, "", 200, "Failed to download pack: Not yours" },
+        { "array", { 200, "[]" }, "", 200, "Failed to download pack: Invalid response" },
+        { "local file",
+          { 200, R"({"url": "file:///etc/passwd"})" },
+          "",
+          200,
+          "Failed to download pack: Invalid response" },
+        { "no url", { 200, "{}" }, "", 200, "Failed to download pack: Invalid response" },
+        { "missing archive", { 200, archiveAddress }, "", 404, "Failed to download pack: 404" },
+        { "climbing entry",
+          { 200, archiveAddress },
+          archiveOf (good, { { "../evil.cvt", "evil" } }),
+          200,
+          "Failed to unzip pack: Entry ../evil.cvt is outside the target directory" },
+        { "link entry",
+          { 200, archiveAddress },
+          linkArchive.finish(),
+          200,
+          "Failed to unzip pack: Failed to create symbolic link: /etc/passwd" },
+        { "linked folder",
+          { 200, archiveAddress },
+          archiveOf (good, { { "linked/evil.cvt", "evil" } }),
+          200,
+          std::string ("Failed to unzip pack: Parent directory leads through symlink for target file: ")
+              .append ((userFolder / "linked" / "evil.cvt").string()) },
+        { "too much content",
+          { 200, archiveAddress },
+          bomb.finish(),
+          200,
+          "Failed to unzip pack: The archive's content is too large" },
+    };
+    PackArchiveLimits limits;
+    limits.maximumTotalBytes = 100000;
+    profiles->setArchiveLimitsForTesting (limits);
+    const auto temporaryBefore = temporaryFiles();
+    for (const auto& c : cases)
+    {
+        server.reply (downloadPath + "x", c.request);
+        server.reply ("/files/x.zip", StandInReply { c.archiveStatus, c.archive, "application/zip" });
+        EXPECT_EQ (profiles->downloadPack ("x").getErrorMessage().toStdString(), c.error) << c.name;
+        EXPECT_EQ (registered ("Alpha"), before) << c.name;
+        EXPECT_EQ (registered ("Alpha")->getContentVersion(), 105) << c.name;
+    }
+    EXPECT_FALSE (fs::exists (userFolder.parent_path() / "evil.cvt"));
+    EXPECT_TRUE (fs::is_empty (outsideFolder));
+    EXPECT_EQ (temporaryFiles(), temporaryBefore);
+    EXPECT_EQ (listener.changes, 0);
+
+    // The id travels as one escaped path segment.
+    server.reply (downloadPath + "a%2Fb%20c", StandInReply { 200, "[]" });
+    profiles->downloadPack ("a/b c");
+    EXPECT_EQ (server.requests().back().target, downloadPath + "a%2Fb%20c");
+}
+
+TEST_F (PackInstallationTest, OnlyAPackFileNamedByTheTitleIsRegistered)
+{
+    fs::create_directories (systemFolder);
+    packOfVersion ("Gamma", 105).writeTo (systemFolder);
+    startProfiles();
+    ASSERT_NE (registered ("Gamma"), nullptr);
+
+    // An archive holding another pack: extracted, not registered.
+    serveArchive ("d1", archiveOf (packOfVersion ("Delta", 106)));
+    announce ({ announcement ("d1", "Other", 106) });
+    EXPECT_TRUE (fs::exists (userFolder / "Delta.cvt"));
+    EXPECT_EQ (registered ("Other"), nullptr);
+    EXPECT_EQ (registered ("Delta"), nullptr);
+
+    // Titles that are no plain file name ask for nothing.
+    for (const auto* title : { "../x", "a/b", ".." })
+        announce ({ announcement ("e1", title, 106) });
+    EXPECT_EQ (downloadsOf ("e1"), 0u);
+
+    // A pack of the system folder is replaced by the downloaded copy in the user folder.
+    serveArchive ("g1", archiveOf (packOfVersion ("Gamma", 106)));
+    announce ({ announcement ("g1", "Gamma", 106) });
+    ASSERT_NE (registered ("Gamma"), nullptr);
+    EXPECT_EQ (registered ("Gamma")->getContentVersion(), 106);
+    EXPECT_EQ (fs::path (registered ("Gamma")->getPackFile().toStdString()), userFolder / "Gamma.cvt");
+    EXPECT_EQ (registered ("Gamma")->getLoadState(), ArtistPackInterface::loaded);
+}
