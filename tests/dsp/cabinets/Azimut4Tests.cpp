@@ -200,10 +200,8 @@ TEST (Azimut4, AFadeStartsOnceTheMoveIsPreparedAndTheActiveCorePlaysMeanwhile)
 
 TEST (Azimut4, BlocksWithMovesAndNewHandlersNeitherAllocateNorFree)
 {
-    IRPreparationWorker worker;
-    Azimut4 cabinet (transparent(), worker);
-    prepare (cabinet, 48000.0f, 128);
-    // A second set: the transparent grid with a filter response, taken over at a block start.
+    // A second set: the transparent grid with a filter response, taken over at a block start. It
+    // outlives the cabinet, whose worker may still be preparing from it when the test ends.
     RadialIR4DCabinetProcessor::IRHandler second;
     second.radiusCount = second.angleCount = second.zCount = second.wCount = 2;
     second.irLength = 64;
@@ -213,6 +211,10 @@ TEST (Azimut4, BlocksWithMovesAndNewHandlersNeitherAllocateNorFree)
     second.irs = std::make_unique<const float*[]> (16);
     for (int i = 0; i < 16; ++i)
         second.irs[i] = transparent()->irs[i];
+
+    IRPreparationWorker worker;
+    Azimut4 cabinet (transparent(), worker);
+    prepare (cabinet, 48000.0f, 128);
 
     std::vector<float> block (128, 0.1f);
     std::atomic<bool> done { false };
