@@ -1,8 +1,8 @@
-// The pedal panels that are a table on the frame (the stomp board's compressor, overdrives and fuzz,
-// the effects board's flanger, phaser and doubler) on a processor built directly: a full repaint of each panel
+// The pedal panels built on the frame's table (the stomp board's compressor, overdrives and fuzz,
+// the effects board's flanger, phaser, doubler and the wide reverb) on a processor built directly: a full repaint of each panel
 // with the panel sized at 0.75, 1.0 and 1.25 of its design (Arg 75, 100, 125; goal: at most 1.5 ms
-// per pedal on one core), one refresh of all eleven panels with nothing changed (what a tick of
-// showing panels runs), and the bytes of the decoded pictures the eleven panels hold (counter
+// per pedal on one core), one refresh of all twelve panels with nothing changed (what a tick of
+// showing panels runs), and the bytes of the decoded pictures the twelve panels hold (counter
 // "imageBytes", from the image sizes: four bytes a pixel; the loader decodes on every request).
 // The delay, tremolo and chorus pedals: their full repaint at the same sizes, their refresh with
 // nothing changed (no metadata write, no layout), one model switch (the selector's handler with
@@ -16,6 +16,7 @@
 #include "gui/panels/PedalFlangerPhaserComponents.h"
 #include "gui/panels/PedalFuzzComponent.h"
 #include "gui/panels/PedalOverdriveComponents.h"
+#include "gui/panels/PedalReverbComponent.h"
 #include "gui/panels/PedalTremoloComponent.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/TempHome.h"
@@ -54,6 +55,7 @@ struct StompPanels
         add<PedalFlangerComponent>();
         add<PedalPhaserComponent>();
         add<PedalDoublerComponent>();
+        add<PedalReverbComponent>();
     }
 
     template <typename Panel>

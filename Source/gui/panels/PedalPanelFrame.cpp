@@ -72,6 +72,16 @@ Norvex::ParameterTextToValueMapper numericMapper (const NumericMapper& m)
     return Norvex::ParameterTextToValueMapper (m.curve, m.decimals, Norvex::String (m.unit), m.minimum, m.maximum);
 }
 
+KnobRow knobBelowReadout (float offset, int y, int parameter, NumericMapper mapper)
+{
+    return { .x = fromCentre (offset),
+             .y = y,
+             .parameter = parameter,
+             .mapper = mapper,
+             .labelX = fromCentre (offset),
+             .labelY = y - 40 };
+}
+
 CaptionRow centredCaption (const char* text, juce::Colour colour, int height, int width)
 {
     return { .text = text, .width = width, .height = height, .colour = colour.getARGB() };

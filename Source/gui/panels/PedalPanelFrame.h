@@ -82,6 +82,9 @@ struct CaptionRow
     juce::uint32 colour = 0xff000000;
 };
 
+// A standard knob at (c + offset, y) with its readout 40 design units above it.
+KnobRow knobBelowReadout (float offset, int y, int parameter, NumericMapper mapper);
+
 // A centred caption of the pedals that print their own names (the title 130 x 24, knobs 100 x 11).
 CaptionRow centredCaption (const char* text, juce::Colour colour, int height = 11, int width = 100);
 

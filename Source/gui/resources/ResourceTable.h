@@ -134,6 +134,7 @@ inline constexpr ResourceRow resourceTable[] = {
     { "PedalFlanger.png", false, 860, 800, 1, Recipe::pedalBody, 0xff4f4a8c, white, 740 },
     { "PedalPhaser.png", false, 860, 800, 1, Recipe::pedalBody, 0xffc2562e, white, 740 },
     { "PedalDoubler.png", false, 858, 800, 1, Recipe::pedalBody, 0xff3e6e8e, white, 740 },
+    { "PedalReverb.png", false, 1144, 800, 1, Recipe::pedalBody, 0xff2f4f6f, white, 1100 },
 
     // Lamps of the pedals.
     { "IndicatorGreenLed.png", false, 40, 40, 2, Recipe::led, 0xff1f3a24, 0xff3cff5a },

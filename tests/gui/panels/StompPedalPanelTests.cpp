@@ -6,6 +6,7 @@
 #include "gui/panels/PedalFlangerPhaserComponents.h"
 #include "gui/panels/PedalFuzzComponent.h"
 #include "gui/panels/PedalOverdriveComponents.h"
+#include "gui/panels/PedalReverbComponent.h"
 #include "gui/resources/ResourceTable.h"
 
 #include <cmath>
@@ -585,4 +586,96 @@ TEST_F (StompPedalPanels, FlangerPhaserAndDoublerReadAndPlaceAsTheirTablesSay)
         corvane::test::typeInto (*parts.labels[0], typed);
         EXPECT_DOUBLE_EQ (parts.knobs[0]->getValue(), expected) << typed;
     }
+}
+
+namespace
+{
+class ReverbPedalPanel : public PanelFixture
+{
+protected:
+    PedalReverbComponent* reverb = nullptr;
+
+    void SetUp() override
+    {
+        PanelFixture::SetUp();
+        reverb = &show<PedalReverbComponent>();
+        tick();
+    }
+    Norvex::String algorithm() { return processor.getProgramMetadata ("ReverbAlgorithm").getString(); }
+    void storeFromOutside (const char* text)
+    {
+        processor.setProgramMetadataWithoutUndo ("ReverbAlgorithm", Norvex::Variant (Norvex::String (text)));
+    }
+};
+} // namespace
+
+TEST_F (ReverbPedalPanel, ControlsMoveTheirIndicesAndTheKnobsReachEveryReverb)
+{
+    auto& parts = reverb->getParts();
+    checkBinding (parts.footswitch, 86);
+    checkBinding (reverb->getPositionSwitch(), 95);
+    const int knobs[] = { 87, 88, 89, 90, 94, 93, 91, 92 };
+    for (size_t k = 0; k < 8; ++k)
+        checkBinding (*parts.knobs[k], knobs[k]);
+
+    hostWrite (87, 0.3f);
+    routeToEngine (87);
+    for (auto* block : { &processor.reverbPreLeft, &processor.reverbPreRight, &processor.reverbPost })
+        EXPECT_FLOAT_EQ (block->getParameterValue (3), 0.3f);
+
+    // The algorithm knob is metadata: no learn menu, no readout.
+    EXPECT_EQ (reverb->getAlgorithmKnob().getMidiLearnListener(), nullptr);
+    EXPECT_EQ (reverb->getAlgorithmKnob().getValueLabel(), nullptr);
+}
+
+TEST_F (ReverbPedalPanel, TheAlgorithmKnobWritesTheProgramsAlgorithmOnceADrag)
+{
+    auto& knob = reverb->getAlgorithmKnob();
+    for (const auto& [position, name] :
+         { std::pair { 0.0, "LongPlate" }, std::pair { 0.2, "LongPlate" }, std::pair { 0.49, "LongPlate" },
+           std::pair { 0.5, "Hall" }, std::pair { 0.8, "Hall" }, std::pair { 1.0, "Hall" } })
+    {
+        knob.setValue (position, juce::sendNotificationSync);
+        EXPECT_EQ (algorithm(), Norvex::String (name)) << position;
+    }
+    for (auto* block : { &processor.reverbPreLeft, &processor.reverbPreRight, &processor.reverbPost })
+        EXPECT_FLOAT_EQ (block->getParameterValue (Norvex::MultiReverb::AlgorithmParameter), 5.0f / 6.0f);
+
+    // A drag across half travel is one undo step; undo brings the knob back on the next tick.
+    knob.setValue (0.0, juce::sendNotificationSync);
+    tick();
+    const int undo = undoActions();
+    dragUp (knob, 30.0f);
+    EXPECT_EQ (algorithm(), Norvex::String ("Hall"));
+    EXPECT_EQ (undoActions(), undo + 1);
+    ASSERT_TRUE (processor.getUndoHandler().undo());
+    tick();
+    EXPECT_EQ (algorithm(), Norvex::String ("LongPlate"));
+    EXPECT_EQ (knob.getValue(), 0.0);
+}
+
+TEST_F (ReverbPedalPanel, RefreshFollowsTheStoredAlgorithmWithoutWriting)
+{
+    auto& knob = reverb->getAlgorithmKnob();
+    storeFromOutside ("Hall");
+    tick();
+    EXPECT_EQ (knob.getValue(), 1.0);
+    const int undo = undoActions();
+    storeFromOutside ("Plate");
+    tick();
+    EXPECT_EQ (knob.getValue(), 1.0);
+    EXPECT_EQ (algorithm(), Norvex::String ("Plate"));
+    storeFromOutside ("");
+    tick();
+    EXPECT_EQ (knob.getValue(), 0.0);
+    EXPECT_EQ (algorithm(), Norvex::String (""));
+    EXPECT_EQ (undoActions(), undo);
+
+    // Showing a new panel writes nothing.
+    storeFromOutside ("Hall");
+    auto& fresh = show<PedalReverbComponent>();
+    tick();
+    EXPECT_EQ (fresh.getAlgorithmKnob().getValue(), 1.0);
+    EXPECT_EQ (undoActions(), undo);
+    EXPECT_EQ (fresh.getWidth(), 400);
 }

@@ -1,0 +1,99 @@
+#include "gui/panels/PedalReverbComponent.h"
+
+#include "framework/core/Variant.h"
+#include "framework/juce_ext/AudioApplication.h"
+#include "gui/controls/CorvaneResourceLoader.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+using namespace PedalPanelFrame;
+
+namespace
+{
+constexpr int positionIndex = 95;
+constexpr const char* algorithmKey = "ReverbAlgorithm";
+constexpr const char* longPlate = "LongPlate";
+constexpr const char* hall = "Hall";
+
+} // namespace
+
+const PedalTable& PedalReverbComponent::getTable()
+{
+    const NumericMapper percent { 0, 0, "%", 0, 100 };
+    // Knobs in member order: wet, dry, pre-delay, time, modulation depth and rate, high-pass, low-pass.
+    static const PedalTable table {
+        .background = "PedalReverb.png",
+        .statusIndex = 86,
+        .knobs = { knobBelowReadout (-128, 46, 87, percent), knobBelowReadout (-65, 46, 88, percent),
+                   knobBelowReadout (65, 46, 89, { 0, 0, "ms", 0, 200 }), knobBelowReadout (128, 46, 90, percent),
+                   knobBelowReadout (-128, 163, 94, percent), knobBelowReadout (-65, 163, 93, { 0, 1, "Hz", 0.1f, 10 }),
+                   knobBelowReadout (65, 163, 91, { 0, 0, "Hz", 20, 1000 }),
+                   knobBelowReadout (128, 163, 92, { 0, 1, "KHz", 1, 22.05f }) },
+        .layoutOrder = { 3, 0, 1, 2, 4, 5, 6, 7 },
+    };
+    return table;
+}
+
+PedalReverbComponent::PedalReverbComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName)
+    : AudioApplicationEditor (applicationOf (processor), componentName), application (applicationOf (processor)),
+      parts (getTable()),
+      positionSwitch (CorvaneResourceLoader::getImage ("ButtonMetalToggleHorizontal.png"), true, {}),
+      algorithmKnob (CorvaneResourceLoader::getImage ("KnobPedal2StepsV3.png"), 2, false, {})
+{
+    addLed (*this, parts);
+    bindFootswitch (*this, parts);
+    addMakeVisibleAndBind (positionSwitch, positionIndex, -1);
+    // The algorithm is program metadata, not a parameter: the panel listens to the knob itself.
+    addAndMakeVisibleAndListen (algorithmKnob, -1);
+    bindKnobs (*this, parts);
+    attachValueLabels (parts);
+    addValueLabels (*this, parts);
+    algorithmKnob.setMouseDragSensitivity (40);
+    learnFootswitch (parts, processor);
+    positionSwitch.setMidiLearnListener (&processor, learnTargetFor (positionIndex));
+    learnKnobs (parts, processor);
+    PedalPanelFrame::enableResizing (*this, parts);
+}
+
+PedalReverbComponent::~PedalReverbComponent() = default;
+
+void PedalReverbComponent::paint (juce::Graphics& g)
+{
+    PedalPanelFrame::paint (g, *this, parts);
+}
+
+void PedalReverbComponent::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider != &algorithmKnob)
+        return;
+    int half = static_cast<int> (algorithmKnob.getValue() * 2.0);
+    if (half >= 2)
+        half -= 1;
+    const Norvex::String name (half == 1 ? hall : longPlate);
+    // Every move of a drag arrives here: only a change of algorithm is stored (one undo step, and the
+    // reverbs are switched once).
+    if (application.getProgramMetadata (algorithmKey).getString() != name)
+        application.setProgramMetadata (algorithmKey, Norvex::Variant (name));
+}
+
+void PedalReverbComponent::refresh()
+{
+    PedalPanelFrame::refresh (*this, parts);
+    positionSwitch.setToggleState (isOn (valueOf (*this, positionIndex)), juce::dontSendNotification);
+    const Norvex::String algorithm = application.getProgramMetadata (algorithmKey).getString();
+    // "Plate", which the pedal does not offer, and other texts leave the knob where it is.
+    if (algorithm.isEmpty() || algorithm == longPlate)
+        algorithmKnob.setValue (0.0, juce::dontSendNotification);
+    else if (algorithm == hall)
+        algorithmKnob.setValue (1.0, juce::dontSendNotification);
+}
+
+void PedalReverbComponent::layoutComponents()
+{
+    if (! hasDesign (*this))
+        return;
+    PedalPanelFrame::layout (*this, parts);
+    positionSwitch.setTransform (juce::AffineTransform::scale (0.35f));
+    algorithmKnob.setTransform (juce::AffineTransform::scale (0.35f));
+    placeAt (*this, positionSwitch, fromCentre (-2), 52);
+    placeAt (*this, algorithmKnob, fromCentre (0), 118);
+}
