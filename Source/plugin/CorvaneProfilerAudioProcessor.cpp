@@ -72,6 +72,10 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
       previewTracePlayer (Norvex::String ("Neural Tracer Preview Player")), exportKey (ProductKeys::traceFileKey()),
       traceManager (&PluginProperties::getInstance(),
                     juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())), exportKey),
+      tracingManager (NeuralTraceTracingManager::TracerFiles {
+          juce::File (Norvex::juce_ext::toJuce (getTracerToneFile().getFullPathName())),
+          juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())),
+          juce::File (Norvex::juce_ext::toJuce (getWhiteNoiseFile().getFullPathName())) }),
       ampTraceProgram (traceManager.defaultTraceProgram), stompTraceProgram1 (traceManager.defaultTraceProgram),
       stompTraceProgram2 (traceManager.defaultTraceProgram), stompTraceProgram3 (traceManager.defaultTraceProgram),
       templateProgram (makeGenericProgram()), defaultProgram (makeGenericProgram())
@@ -116,6 +120,13 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
     declareTemplateProgram();
     buildParameterRouting();
 
+    // The preview player starts with the tracing session's settings: the reset sends every one.
+    tracingManager.traceManager = &traceManager;
+    tracingManager.onParameterChanged = [this] (int index, float value) { onTracingParameterChanged (index, value); };
+    tracingManager.onMetadataChanged = [this] (const Norvex::String& key, const Norvex::Variant& value)
+    { onTracingMetadataChanged (key, value); };
+    tracingManager.reset();
+
     registerParameters (templateProgram);
 
     // Banks of the older one-file layout become preset folders; the bank files stay where they are.
@@ -146,6 +157,10 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
 CorvaneProfilerAudioProcessor::~CorvaneProfilerAudioProcessor()
 {
     withdrawWaitingCalls();
+    // A batch still tracing reports into members declared after the tracing manager.
+    tracingManager.signalThreadShouldExit();
+    tracingManager.notify();
+    tracingManager.stopThread (-1);
     latencyReporter.stopTimer();
     stopPostedActions();
     cancelPendingUpdate();
@@ -303,6 +318,7 @@ void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, j
         for (Norvex::AudioProcessor* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
             reverb->reset();
 
+    applyPendingPreviewMutedStart();
     forwardHostTempo();
 
     const int outputs = getTotalNumOutputChannels();

@@ -30,6 +30,7 @@
 #include "zezida_voradi/NeuralTracePlayer.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -176,6 +177,15 @@ public:
     // Whether a traced amplifier without its own cabinet plays, so the plug-in's cabinets are heard.
     bool isCurrentTraceTypeOtherThanAmp();
 
+    // The tracing session's settings reach the preview player through these (installed as the
+    // tracing manager's callbacks; called on whichever thread changes a setting). A parameter goes to
+    // the player's parameter it is bound to; the model, trace type, tone stack and matching entries
+    // go to the player's keys. A new model, tone stack or compensation asks the audio thread for a
+    // 150 ms muted start of the player, which it gives at its next block when the player plays.
+    void onTracingParameterChanged (int index, float value);
+    void onTracingMetadataChanged (const Norvex::String& key, const Norvex::Variant& value);
+    bool isPreviewMutedStartPending() const { return previewMutedStartRequested.load (std::memory_order_acquire); }
+
     // Pack presets (ProcessorProfiles.cpp), on the message thread. A profile load rewrites the rig
     // (honouring the session's section locks), cannot be undone and always answers "OK"; the lookup
     // answers "Pack not found" (pack names compare exactly) or "Preset not found in selected Pack"
@@ -254,6 +264,9 @@ public:
     NeuralTraceManager traceManager;
     // The cabinets a traced amplifier can play through, read on their first use.
     NeuralTraceCabinetManager traceCabinetManager;
+    // The Neural Tracer's session: training, recording checks and batch tracing (its thread starts
+    // only when a batch does).
+    NeuralTraceTracingManager tracingManager;
     // What each trace slot holds: a decoded trace, or the trace template when empty.
     Norvex::Program ampTraceProgram;
     Norvex::Program stompTraceProgram1;
@@ -349,6 +362,8 @@ private:
     void recordTraceText (const Norvex::String& slotKey, const Norvex::String& text);
     // The guitar chain falls silent for 150 ms while models are swapped, then plays again.
     void muteTracerBriefly();
+    std::atomic<bool> previewMutedStartRequested { false };
+    void applyPendingPreviewMutedStart();
 
     // The amplifier type the engine was last switched to (empty: none yet).
     Norvex::String currentAmpType;

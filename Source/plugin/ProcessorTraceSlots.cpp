@@ -140,14 +140,74 @@ void CorvaneProfilerAudioProcessor::recordTraceText (const Norvex::String& slotK
 }
 
 // The framework's muted start runs on the block's second state: it processes, writes silence and
-// returns to active once the transition has passed.
+// returns to active once the transition has passed. A block not playing is left as it is.
+static void muteBriefly (Norvex::AudioProcessor& block)
+{
+    if (block.getProcessingState() != Norvex::AudioProcessor::Active
+        || block.getActiveProcessingState() != Norvex::AudioProcessor::Active)
+        return;
+    block.setTransition (swapSilenceMs, Norvex::AudioProcessor::Active);
+    block.setActiveProcessingState (Norvex::AudioProcessor::MutedStart);
+}
+
 void CorvaneProfilerAudioProcessor::muteTracerBriefly()
 {
-    if (tracer.getProcessingState() != Norvex::AudioProcessor::Active
-        || tracer.getActiveProcessingState() != Norvex::AudioProcessor::Active)
+    muteBriefly (tracer);
+}
+
+// Audio thread: the tracing thread only asks, so the player's state has one writer.
+void CorvaneProfilerAudioProcessor::applyPendingPreviewMutedStart()
+{
+    if (previewMutedStartRequested.exchange (false, std::memory_order_acq_rel))
+        muteBriefly (previewTracePlayer);
+}
+
+void CorvaneProfilerAudioProcessor::onTracingParameterChanged (int index, float value)
+{
+    const int playerIndex = binders.previewPlayerBinder.getBoundIndex (index, -1);
+    if (playerIndex < 0)
         return;
-    tracer.setTransition (swapSilenceMs, Norvex::AudioProcessor::Active);
-    tracer.setActiveProcessingState (Norvex::AudioProcessor::MutedStart);
+    previewTracePlayer.setParameter (playerIndex, value);
+}
+
+void CorvaneProfilerAudioProcessor::onTracingMetadataChanged (const Norvex::String& key, const Norvex::Variant& value)
+{
+    using Norvex::TracePlayerKeys;
+    // Times may come as numbers; an entry the session lacks comes as null and reads as empty.
+    const String text = value.isString() ? value.getString() : value.isNull() ? String() : value.toString();
+    const auto requestMutedStart = [this] { previewMutedStartRequested.store (true, std::memory_order_release); };
+
+    if (key == traceDataKey)
+    {
+        requestMutedStart();
+        // The model JSON itself, or nothing, goes as it is; anything else is its base64 form.
+        const bool plain = text.isEmpty() || text.startsWithChar ('{');
+        previewTracePlayer.setMetadata (TracePlayerKeys::NamModelData,
+                                        Norvex::Variant (plain ? text : decodeTraceData (text)));
+    }
+    else if (key == traceProgramTypeKey)
+    {
+        if (const auto type = Norvex::traceTypeFromTraceMetadata (text))
+            previewTracePlayer.setMetadata (TracePlayerKeys::TraceType, Norvex::Variant (*type));
+    }
+    else if (key == tonestackModelKey)
+    {
+        requestMutedStart();
+        previewTracePlayer.setMetadata (TracePlayerKeys::TonestackModel,
+                                        Norvex::Variant (Norvex::traceTonestackToPlayerTonestack (text)));
+    }
+    else if (key == compensationKey)
+    {
+        requestMutedStart();
+        previewTracePlayer.setMetadata (compensationKey, Norvex::Variant (text));
+    }
+    else
+    {
+        // The recording's response and the matching window pass as they are, under the same keys.
+        for (const size_t passedOn : { size_t (5), size_t (7), size_t (8) })
+            if (key == *TracePlayerKeys::all[passedOn])
+                previewTracePlayer.setMetadata (key, Norvex::Variant (text));
+    }
 }
 
 bool CorvaneProfilerAudioProcessor::isCurrentTraceTypeOtherThanAmp()
