@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace
 {
 class NeuralTraceCabinetManagerTest : public ::testing::Test
@@ -97,6 +100,22 @@ TEST_F (NeuralTraceCabinetManagerTest, CabinetsAreListedOnceAndReadOnFirstUse)
             EXPECT_EQ (entry.state, NeuralTraceCabinetManager::loaded);
         else
             EXPECT_EQ (entry.state, NeuralTraceCabinetManager::failed) << entry.name;
+}
+
+TEST_F (NeuralTraceCabinetManagerTest, OnlyFilesAreListedAndLinkedFoldersAreNotEntered)
+{
+    writeFile ("a/b.cvc", corvane::test::makeCabinetPack ({}));
+    ASSERT_TRUE (cabinets().getChildFile ("x.cvc").createDirectory().wasOk());
+    // A link back to the root would make an endless walk if it were followed.
+    std::error_code error;
+    std::filesystem::create_directory_symlink (home.path() / "Cabinets", home.path() / "Cabinets" / "a" / "up", error);
+    ASSERT_FALSE (error);
+
+    NeuralTraceCabinetManager manager (cabinets());
+    ASSERT_EQ (manager.getEntries().size(), 1u);
+    EXPECT_EQ (manager.getEntries()[0].name, "b");
+    EXPECT_EQ (manager.getEntries()[0].state, NeuralTraceCabinetManager::notTried);
+    EXPECT_EQ (manager.getEntries()[0].cabinetIndex, -1);
 }
 
 TEST_F (NeuralTraceCabinetManagerTest, AMissingFolderListsNothing)
