@@ -1,5 +1,8 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
+class BrowserInterface;
 class ProgramManagerComponent;
 
 // The plug-in editor as the library views see it: the parent their boxes and dialogs attach to,
@@ -14,4 +17,27 @@ public:
     virtual void showUserPresetBrowser (bool show, bool reset) = 0;
     // The user presets manager view, whose item menu the browser's rows open; null without one.
     virtual ProgramManagerComponent* getUserPresetsView() = 0;
+
+    // The browsers of the three kinds of favourites, numbered as the favourites browser numbers
+    // its rows: 0 pack presets, 1 user presets, 2 traces.
+    enum BrowserKind
+    {
+        packBrowser = 0,
+        userPresetBrowser = 1,
+        traceBrowser = 2
+    };
+    // The browser of that kind; null while the editor has none.
+    virtual BrowserInterface* getLibraryBrowser (int kind) = 0;
+    // Selects the item in the browser of that kind, its search (set aside) and filter selections
+    // cleared first; nothing without that browser.
+    virtual void selectInLibraryBrowser (int kind, const juce::String& folder, const juce::String& name) = 0;
+
+    // Shows the favourites browser with its search set aside and its filter selections cleared,
+    // or hides it.
+    virtual void showFavouritesBrowser (bool show) = 0;
+    virtual void showNeuralTraceBrowser (bool show, int mode, bool reset) = 0;
+    // Loads a trace of the user's folders into a player: 1 the stomp slot, 4 the amplifier slot.
+    virtual void loadNeuralTrace (const juce::String& folder, const juce::String& name, int playerType) = 0;
+    // Sets the pack browser to the pack and shows it.
+    virtual void openPackBrowserOnPack (const juce::String& packName, const juce::StringArray& presets) = 0;
 };

@@ -235,6 +235,12 @@ LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getUserPr
              editorState.presetFilters };
 }
 
+LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getFavouritesBrowserState()
+{
+    return { editorState.values[19], editorState.values[20], editorState.values[21], editorState.favouriteColumns,
+             editorState.favouriteFilters };
+}
+
 ProgramManager::SettingsClipboard& CorvaneProfilerAudioProcessor::getSettingsClipboard()
 {
     return programSettingsClipboard;

@@ -116,6 +116,11 @@ public:
     void loadUserPreset (int bankIndex, int programIndex) override;
     LibraryEditorInterface* getActiveLibraryEditor() override;
     BrowserState getUserPresetBrowserState() override;
+    // The favourites browser's texts and panel switch are editorState values 19, 20 and 21.
+    BrowserState getFavouritesBrowserState() override;
+    Norvex::ProgramBankAggregator& getTraceBanks() override { return traceManager.getBanks(); }
+    // The processor holds no online account yet, so no pack preset is a favourite.
+    juce::StringArray getFavouritePackPresetKeys() override { return {}; }
     // "Copy Settings" of the preset views copies into the processor's own clipboard.
     SettingsClipboard& getSettingsClipboard() override;
 
@@ -192,7 +197,7 @@ public:
     // (preset names ignore case).
     Norvex::Result loadProfile (const Norvex::Program& profile, bool keepTraceMetadata, bool notifyHost);
     Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,
-                                   bool keepTraceMetadata, bool notifyHost);
+                                   bool keepTraceMetadata, bool notifyHost) override;
     // The session's record of the trace loaded in the trace manager goes back to "Default".
     void resetCurrentlyLoadedTraceInfo();
 

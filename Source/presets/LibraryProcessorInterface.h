@@ -42,4 +42,15 @@ public:
     // The open editor, looked up under the processor's callback lock; null while it is closed.
     virtual LibraryEditorInterface* getActiveLibraryEditor() = 0;
     virtual BrowserState getUserPresetBrowserState() = 0;
+    virtual BrowserState getFavouritesBrowserState() = 0;
+    // The banks of the user's traces (the trace manager's folders).
+    virtual Norvex::ProgramBankAggregator& getTraceBanks() = 0;
+    // The keys ("pack;preset") of the pack presets the signed-in user marked as favourites: the
+    // entries of the account's pack-preset favourites store whose value is true. Empty without an
+    // account.
+    virtual juce::StringArray getFavouritePackPresetKeys() = 0;
+    // Loads a preset of an installed pack: "Pack not found" (pack names compare exactly) or
+    // "Preset not found in selected Pack" (preset names ignore case) when there is none.
+    virtual Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,
+                                           bool keepTraceMetadata, bool notifyHost) = 0;
 };

@@ -4,6 +4,7 @@
 // largest editor size (x 1.25: 1361 x 397). Goals: a keystroke within 16 ms, a repaint within 8 ms,
 // on one core.
 
+#include "../../tests/gui/library/LibraryProcessorStandIn.h"
 #include "../../tests/presets/InstalledPackFiles.h"
 #include "TestApplication.h"
 #include "gui/library/UserPresetBrowserComponent.h"
@@ -21,32 +22,7 @@ Norvex::File toFile (const std::filesystem::path& path)
 }
 
 // The processor's side of the browser: a host adapter's banks, their manager and the packs.
-struct BenchProcessor : LibraryProcessorInterface
-{
-    explicit BenchProcessor (const std::filesystem::path& home)
-        : manager (application.getProgramBanks(), juce::File (juce::String ((home / "User Presets").string())), "cvup",
-                   false, std::string(), "Preset", &corvane::test::testDescriptor()),
-          packs (toFile (home / "Packs"), toFile (home / "System Packs"), "2.7.4")
-    {
-    }
-    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return application; }
-    Norvex::ProgramBankAggregator& getUserPresetBanks() override { return application.getProgramBanks(); }
-    ProgramManager& getUserPresetManager() override { return manager; }
-    CorvaneProfilesManager& getProfilesManager() override { return packs; }
-    void loadUserPreset (int, int) override {}
-    LibraryEditorInterface* getActiveLibraryEditor() override { return nullptr; }
-    BrowserState getUserPresetBrowserState() override
-    {
-        return { searchText, previousSearchText, filterPanelShown, columns, filters };
-    }
-
-    corvane::test::TestApplication application;
-    ProgramManager manager;
-    CorvaneProfilesManager packs;
-    juce::var searchText { "" }, previousSearchText { "" }, filterPanelShown { true };
-    ColumnLayout columns;
-    FilterLayout filters;
-};
+using BenchProcessor = corvane::test::LibraryProcessorStandIn;
 
 // The home, the packs, the banks and the browser on them, made for each benchmark.
 struct BrowserFixture
@@ -66,6 +42,7 @@ struct BrowserFixture
         std::filesystem::create_directories (home.path() / "System Packs");
 
         processor = std::make_unique<BenchProcessor> (home.path());
+        processor->userPresetState.filterPanelShown = true;
         auto& app = processor->application;
         for (int folder = 0; folder < 40; ++folder)
         {

@@ -1,6 +1,7 @@
 #include "../../presets/InstalledPackFiles.h"
 #include "../browsers/BrowserWindow.h"
 #include "../managers/ManagerTestDoubles.h"
+#include "LibraryProcessorStandIn.h"
 #include "TestApplication.h"
 #include "common/HeaderConstants.h"
 #include "framework/core/JSON.h"
@@ -22,43 +23,7 @@ Norvex::File toFile (const fs::path& path)
     return Norvex::File (Norvex::String (path.string()));
 }
 
-// The processor as the library views see it, made of the host adapter's test application, a
-// program manager on its banks and a profile pack manager on folders of the temporary home.
-struct TestLibraryProcessor : LibraryProcessorInterface
-{
-    TestLibraryProcessor (const fs::path& home)
-        : presetsRoot (juce::String ((home / "User Presets").string())),
-          manager (application.getProgramBanks(), presetsRoot, "cvup", false, std::string(), "Preset",
-                   &corvane::test::testDescriptor()),
-          packs (toFile (home / "Packs"), toFile (home / "System Packs"), "2.7.4")
-    {
-    }
-    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return application; }
-    Norvex::ProgramBankAggregator& getUserPresetBanks() override { return application.getProgramBanks(); }
-    ProgramManager& getUserPresetManager() override { return manager; }
-    CorvaneProfilesManager& getProfilesManager() override { return packs; }
-    void loadUserPreset (int bank, int program) override
-    {
-        loads.add (juce::String (bank) + " " + juce::String (program));
-        application.selectBank (bank, false);
-        application.selectProgram (program, true);
-    }
-    LibraryEditorInterface* getActiveLibraryEditor() override { return editor; }
-    BrowserState getUserPresetBrowserState() override
-    {
-        return { searchText, previousSearchText, filterPanelShown, columns, filters };
-    }
-
-    corvane::test::TestApplication application;
-    juce::File presetsRoot;
-    ProgramManager manager;
-    CorvaneProfilesManager packs;
-    LibraryEditorInterface* editor = nullptr;
-    juce::var searchText { "" }, previousSearchText { "" }, filterPanelShown { false };
-    ColumnLayout columns;
-    FilterLayout filters;
-    juce::StringArray loads;
-};
+using TestLibraryProcessor = corvane::test::LibraryProcessorStandIn;
 
 // The pack "Pack A" holds "Lead Tone" (with an instrument type) and "Plain Tone" (without one).
 // User banks: "Live" with two artist presets (one on a missing pack), trace presets and its seed,
@@ -154,13 +119,7 @@ protected:
                 return row;
         return nullptr;
     }
-    BrowserFilterListComponent& list (int category)
-    {
-        for (auto* candidate : browser->filterPanel.lists)
-            if (candidate->categoryId == category)
-                return *candidate;
-        throw std::runtime_error ("no such list");
-    }
+    BrowserFilterListComponent& list (int category) { return corvane::test::filterListOf (*browser, category); }
     // The field tells of text changes asynchronously, as it does while the user types.
     void type (const juce::String& text)
     {

@@ -155,9 +155,33 @@ struct RecordingEditor : juce::Component, LibraryEditorInterface
         calls.add (juce::String ("browser ") + (show ? "show" : "hide") + (reset ? " reset" : ""));
     }
     ProgramManagerComponent* getUserPresetsView() override { return userPresetsView; }
+    BrowserInterface* getLibraryBrowser (int kind) override { return kind >= 0 && kind < 3 ? browsers[kind] : nullptr; }
+    void selectInLibraryBrowser (int kind, const juce::String& folder, const juce::String& name) override
+    {
+        calls.add ("select " + juce::String (kind) + " " + folder + "/" + name);
+    }
+    void showFavouritesBrowser (bool show) override
+    {
+        calls.add (juce::String ("favourites ") + (show ? "show" : "hide"));
+    }
+    void showNeuralTraceBrowser (bool show, int mode, bool reset) override
+    {
+        calls.add (juce::String ("traces ") + (show ? "show " : "hide ") + juce::String (mode)
+                   + (reset ? " reset" : ""));
+    }
+    void loadNeuralTrace (const juce::String& folder, const juce::String& name, int playerType) override
+    {
+        calls.add ("trace " + folder + "/" + name + " " + juce::String (playerType));
+    }
+    void openPackBrowserOnPack (const juce::String& packName, const juce::StringArray& presets) override
+    {
+        calls.add ("pack " + packName + " " + presets.joinIntoString (","));
+    }
 
     juce::StringArray calls;
     ProgramManagerComponent* userPresetsView = nullptr;
+    // The pack, user-preset and trace browsers, by kind; null where the test has none.
+    BrowserInterface* browsers[3] = { nullptr, nullptr, nullptr };
 };
 
 // Puts recording prompts in place of the views' boxes for a test: error texts and questions are

@@ -1,0 +1,571 @@
+#include "gui/library/PresetBrowserBase.h"
+
+#include "common/HeaderConstants.h"
+#include "gui/LibraryEditorInterface.h"
+#include "gui/browsers/PresetBrowserUtils.h"
+#include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/fonts/CorvaneFonts.h"
+#include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "gui/managers/ProgramManagerComponent.h"
+#include "gui/managers/XmlRowAttributeComparator.h"
+
+namespace
+{
+// The columns in factory order: the heart first, "Gain Type" after "Instrument".
+const juce::Array<int> presetBrowserColumnIds { 15, 1, 2, 3, 4, 5, 6, 11, 7, 8, 9, 10, 12, 13, 14 };
+
+// Values the Pickup and Cabinet lists never offer: they describe no particular instrument or cabinet.
+const juce::StringArray ignoredPickupValues { "Active",
+                                              "Passive",
+                                              "Bridge",
+                                              "Middle",
+                                              "Neck",
+                                              "Humbucker",
+                                              "Humbucker Bridge",
+                                              "Humbucker Middle",
+                                              "Humbucker Neck",
+                                              "P90",
+                                              "P90 Bridge",
+                                              "P90 Middle",
+                                              "P90 Neck",
+                                              "Single Coil",
+                                              "Single Coil Bridge",
+                                              "Single Coil Middle",
+                                              "Single Coil Neck",
+                                              "Stock",
+                                              "Stock Bridge",
+                                              "Stock Middle",
+                                              "Stock Neck",
+                                              "Alnico 2 humbuckers" };
+const juce::StringArray ignoredCabinetValues { "1x12",
+                                               "2x12",
+                                               "2x12 Class A",
+                                               "4x10",
+                                               "4x12",
+                                               "4x12 Celestion Blackback",
+                                               "4x12 Celestion Greenback",
+                                               "4x12 Classic 30",
+                                               "8x10" };
+
+bool isDarkScheme()
+{
+    return CorvaneLookAndFeel::getInstance().getColourScheme() == 0;
+}
+
+juce::Colour getBrowserAccent()
+{
+    return juce::Colour (isDarkScheme() ? 0xffc78bd5 : 0xff8216b1);
+}
+
+juce::Colour getTextColour()
+{
+    return juce::Colour (isDarkScheme() ? 0xffffffff : 0xff000000);
+}
+
+juce::Colour getPanelColour()
+{
+    return juce::Colour (isDarkScheme() ? 0xff2f2f2f : 0xffdddcdc);
+}
+
+std::unique_ptr<juce::Drawable> iconIn (const char* name, juce::Colour colour)
+{
+    auto drawable = CorvaneResourceLoader::getDrawable (name);
+    if (drawable != nullptr)
+        drawable->replaceColour (juce::Colours::black, colour);
+    return drawable;
+}
+
+// Made once per browser: every search and filter pass asks for them row by row.
+juce::StringArray makeAttributeNames (const juce::StringArray& titles)
+{
+    juce::StringArray names;
+    for (const auto& title : titles)
+        names.add (BrowserTable::getAttributeName (title));
+    return names;
+}
+} // namespace
+
+//==============================================================================
+PresetBrowserBase::PresetBrowserBase (LibraryProcessorInterface& processorToUse, PluginGlobalSettings& settings,
+                                      Layout layout)
+    : Norvex::juce_ext::AudioApplicationEditor (processorToUse.getLibraryApplication(), layout.componentName),
+      browserTable (*this, settings, layout.tableSection), table (browserTable.table),
+      filterPanel (layout.filterCategories, this,
+                   dynamic_cast<BrowserFilterComponentSettings*> (settings.getSubSettings (layout.filterSection)),
+                   &layout.state.filters),
+      libraryProcessor (processorToUse), columnTitles (layout.columnTitles), filterCategories (layout.filterCategories),
+      attributeNames (makeAttributeNames (layout.columnTitles)), state (layout.state)
+{
+    searchText = state.searchText.toString();
+    previousSearchText = state.previousSearchText.toString();
+    filterPanelShown = static_cast<bool> (state.filterPanelShown);
+    closeButton = std::make_unique<CloseButtonX> ("Close Browser");
+
+    addChildComponent (filterViewport);
+    filterViewport.setViewedComponent (&filterPanel, false);
+    filterViewport.setScrollBarsShown (false, true, false, false);
+    filterViewport.setVisible (filterPanelShown);
+
+    const auto setUpButton = [this] (juce::Button& button, const char* tooltip, bool visible)
+    {
+        addChildComponent (button);
+        button.setVisible (visible);
+        button.addListener (this);
+        button.setSize (18, 18);
+        button.setTooltip (tooltip);
+    };
+    setUpButton (*closeButton, "Close browser view", true);
+    setUpButton (randomButton, "Load random preset", true);
+    setUpButton (filterToggleButton, "Toggle browser filter view", true);
+    setUpButton (resetFilterButton, "Reset filter selection", false);
+    for (auto* button : { &randomButton, &filterToggleButton, &resetFilterButton })
+        button->setEdgeIndent (0);
+    filterToggleButton.setClickingTogglesState (true);
+
+    if (auto search = CorvaneResourceLoader::getDrawable ("IconSearch.svg"))
+        searchField.setIcon (search.get(), juce::Colours::black);
+    searchField.setFont (juce::Font (CorvaneFonts::getInterBoldTypeface()));
+    searchField.setText (searchText, juce::dontSendNotification);
+    searchField.updateClearButtonVisibility();
+    if (auto reset = CorvaneResourceLoader::getDrawable ("IconReset.svg"))
+        searchField.setClearButton (reset.get(), juce::Colours::black);
+    searchField.setIconHeightProportion (0.8f);
+    searchField.setFontHeightProportion (0.9f);
+    searchField.setClearButtonHeightProportion (0.65f);
+    searchField.setExtraTextIndents (2, 0);
+    searchField.setSize (150, 18);
+    searchField.onTextChange = [this] { searchTextChanged(); };
+    searchField.onReturnKey = [this] { searchField.giveAwayKeyboardFocus(); };
+    searchField.onEscapeKey = [this]
+    {
+        searchField.setText ({}, juce::sendNotification);
+        searchField.updateClearButtonVisibility();
+        searchField.giveAwayKeyboardFocus();
+    };
+    searchField.onFocusLost = [this] { searchField.setHighlightedRegion ({ 0, 0 }); };
+    searchField.onFocusGained = [this] (juce::Component::FocusChangeType) { searchFocusGained(); };
+    addAndMakeVisible (searchField);
+    addAndMakeVisible (table);
+
+    for (auto* list : filterPanel.lists)
+    {
+        if (list->categoryId == 13)
+            list->ignoredValues.addArray (ignoredPickupValues);
+        else if (list->categoryId == 8)
+            list->ignoredValues.addArray (ignoredCabinetValues);
+    }
+
+    enableResizing (designWidth, designHeight);
+    updateColourScheme();
+    browserTable.restoreColumns (state.columns, designWidth);
+    setOpaque (true);
+    startTimer (100);
+}
+
+PresetBrowserBase::~PresetBrowserBase()
+{
+    stopTimer();
+    browserTable.saveColumns (state.columns);
+    state.filterPanelShown = filterPanelShown;
+    state.searchText = searchText;
+    state.previousSearchText = previousSearchText;
+    for (auto* button :
+         { static_cast<juce::Button*> (closeButton.get()), static_cast<juce::Button*> (&randomButton),
+           static_cast<juce::Button*> (&filterToggleButton), static_cast<juce::Button*> (&resetFilterButton) })
+        button->removeListener (this);
+    filterViewport.setViewedComponent (nullptr, false);
+}
+
+juce::String PresetBrowserBase::toJuce (const Norvex::String& text)
+{
+    return juce::String::fromUTF8 (text.toUTF8());
+}
+
+juce::String PresetBrowserBase::metadataText (const Norvex::Program& program, const char* key)
+{
+    if (! program.hasMetadata (key))
+        return {};
+    const auto& value = program.getMetadataEntry (key).value;
+    return value.isString() ? toJuce (value.getString()) : juce::String();
+}
+
+const Norvex::Program* PresetBrowserBase::findPackPreset (const juce::String& packName, const juce::String& presetName)
+{
+    auto& packs = libraryProcessor.getProfilesManager();
+    const int pack = packs.findPack (Norvex::String (packName.toRawUTF8()));
+    if (pack < 0 || presetName.isEmpty())
+        return nullptr;
+    const auto& presets = packs.getPackProgramBank (pack);
+    const int preset = presets.indexOfProgram (Norvex::String (presetName.toRawUTF8()));
+    return preset >= 0 ? &presets.getProgram (preset) : nullptr;
+}
+
+void PresetBrowserBase::setPackPresetColumns (juce::XmlElement& row, const Norvex::Program& packPreset)
+{
+    for (const auto& [attribute, key] :
+         { std::pair { "Amplifier", "TraceAmplifier" }, std::pair { "Cabinet", "TraceCabinet" },
+           std::pair { "Microphone", "TraceMicrophone" }, std::pair { "Guitar", "TraceGuitar" },
+           std::pair { "Pickup", "TracePickup" }, std::pair { "Notes", "TraceNotes" } })
+        row.setAttribute (attribute, metadataText (packPreset, key));
+    if (packPreset.hasMetadata ("TraceInstrumentType"))
+        for (const auto& [attribute, key] :
+             { std::pair { "Instrument", "TraceInstrumentType" }, std::pair { "GainType", "TraceGainType" },
+               std::pair { "Stomp", "TracePedals" } })
+            row.setAttribute (attribute, metadataText (packPreset, key));
+}
+
+void PresetBrowserBase::setTraceColumns (juce::XmlElement& row, const Norvex::Program& program)
+{
+    for (const auto& [attribute, key] :
+         { std::pair { "ArtistUser", "TraceUserName" }, std::pair { "Instrument", "TraceInstrumentType" },
+           std::pair { "Amplifier", "TraceAmplifier" }, std::pair { "Cabinet", "TraceCabinet" },
+           std::pair { "Microphone", "TraceMicrophone" }, std::pair { "Stomp", "TraceStomp" },
+           std::pair { "GainType", "TraceGainType" }, std::pair { "Notes", "TraceNotes" } })
+        row.setAttribute (attribute, metadataText (program, key));
+    if (row.getStringAttribute ("ArtistUser").isEmpty())
+        row.setAttribute ("ArtistUser", "Unknown Username");
+}
+
+//==============================================================================
+juce::String PresetBrowserBase::getColumnTitle (int columnId)
+{
+    return columnTitles[columnId - 1];
+}
+
+juce::Array<int> PresetBrowserBase::getColumnList()
+{
+    return presetBrowserColumnIds;
+}
+
+juce::String PresetBrowserBase::getColumnAttributeName (int columnId) const
+{
+    return attributeNames[columnId - 1];
+}
+
+bool PresetBrowserBase::hasFilterSelection() const
+{
+    for (auto* list : filterPanel.lists)
+        if (! list->selectedValues.isEmpty())
+            return true;
+    return false;
+}
+
+void PresetBrowserBase::applyFilters (int refillFlags)
+{
+    if (allRows == nullptr)
+        return;
+    const bool searching = searchText.isNotEmpty();
+    const bool selecting = hasFilterSelection();
+    if (! searching && ! selecting)
+        visibleRows = std::make_unique<juce::XmlElement> (*allRows);
+    else
+    {
+        visibleRows = std::make_unique<juce::XmlElement> ("data");
+        for (auto* row : allRows->getChildIterator())
+        {
+            bool passes = true;
+            if (searching)
+            {
+                passes = false;
+                for (int c = 1; c <= 15 && ! passes; ++c)
+                    passes = row->getStringAttribute (getColumnAttributeName (c)).containsIgnoreCase (searchText);
+            }
+            for (int c = 1; c <= 15 && passes && selecting; ++c)
+            {
+                const BrowserFilterListComponent* list = nullptr;
+                for (auto* candidate : filterPanel.lists)
+                    if (candidate->categoryId == c)
+                    {
+                        list = candidate;
+                        break;
+                    }
+                if (list == nullptr || list->selectedValues.isEmpty())
+                    continue;
+                juce::StringArray values;
+                values.addTokens (row->getStringAttribute (getColumnAttributeName (c)).trim(), FilterValueSeparator,
+                                  {});
+                values.trim();
+                bool met = false;
+                for (const auto& value : values)
+                    met = met || list->selectedValues.contains (value);
+                passes = met;
+            }
+            if (passes)
+                visibleRows->addChildElement (new juce::XmlElement (*row));
+        }
+    }
+
+    auto& header = table.getHeader();
+    if (header.getSortColumnId() != 0)
+        sortRows (header.getSortColumnId(), header.isSortedForwards());
+    table.updateContent();
+    selectItem (selectedFolder, selectedName, false);
+    repaint();
+
+    using Filter = BrowserFilterComponent;
+    if (isVisible() && filterPanelShown)
+        refreshFilterValues (refillFlags);
+    else if ((refillFlags & Filter::dropSelections) != 0 && (refillFlags & Filter::refillAllLists) != 0
+             && hasFilterSelection())
+        refreshFilterValues (refillFlags);
+}
+
+void PresetBrowserBase::sortRows (int columnId, bool forwards)
+{
+    if (columnId == 0 || visibleRows == nullptr)
+        return;
+    XmlRowAttributeComparator comparator { getColumnAttributeName (columnId), "PresetName", forwards ? 1 : -1 };
+    visibleRows->sortChildElements (comparator);
+}
+
+void PresetBrowserBase::clearFilterSelections()
+{
+    for (auto* list : filterPanel.lists)
+    {
+        list->selectedValues.clear();
+        list->listBox.deselectAllRows();
+    }
+}
+
+void PresetBrowserBase::selectItem (const juce::String& folder, const juce::String& name, bool clearSearchAndFilters)
+{
+    selectedFolder = folder;
+    selectedName = name;
+    if (visibleRows == nullptr)
+        return;
+    if (clearSearchAndFilters)
+        setSearchAndFiltersAside();
+    table.deselectAllRows();
+    const auto folderAttribute = getFolderAttribute();
+    int row = 0;
+    for (auto* item : visibleRows->getChildIterator())
+    {
+        if (item->getStringAttribute (folderAttribute) == selectedFolder
+            && item->getStringAttribute ("PresetName") == name)
+        {
+            table.selectRow (row);
+            return;
+        }
+        ++row;
+    }
+}
+
+void PresetBrowserBase::refreshFilterValues (int refillFlags)
+{
+    if (visibleRows == nullptr)
+        return;
+    filterPanel.beginListsUpdate (refillFlags);
+    for (auto* row : visibleRows->getChildIterator())
+        for (const auto& category : filterCategories)
+            filterPanel.addListValues (category.first,
+                                       row->getStringAttribute (getColumnAttributeName (category.first)), refillFlags);
+    filterPanel.endListsUpdate (refillFlags);
+}
+
+void PresetBrowserBase::setSearchAndFiltersAside()
+{
+    if (searchText.isNotEmpty())
+    {
+        previousSearchText = searchText;
+        searchText.clear();
+    }
+    searchField.setText ({}, juce::dontSendNotification);
+    searchField.updateClearButtonVisibility();
+    clearFilterSelections();
+    applyFilters (0);
+}
+
+std::pair<int, int> PresetBrowserBase::findUserPreset (const juce::String& folder, const juce::String& name) const
+{
+    auto& banks = libraryProcessor.getUserPresetBanks();
+    const int bank = banks.indexOfBank (Norvex::String (folder.toRawUTF8()));
+    const int program = bank >= 0 ? banks.getBank (bank).indexOfProgram (Norvex::String (name.toRawUTF8())) : -1;
+    return { bank, program };
+}
+
+bool PresetBrowserBase::loadUserPresetAfterQuestion (const juce::String& folder, const juce::String& name)
+{
+    if (findUserPreset (folder, name).second < 0)
+        return true;
+    auto& banks = libraryProcessor.getUserPresetBanks();
+    const int current = banks.getDefaultBankIndex();
+    auto* program = current >= 0 ? banks.getBank (current).getCurrentProgram() : nullptr;
+    bool proceed = true;
+    juce::Component::SafePointer<PresetBrowserBase> self (this);
+    if (program != nullptr && program->isUnsaved())
+    {
+        auto& ask = ProgramManagerComponent::getUserPrompts().askOkCancel;
+        proceed =
+            ask != nullptr
+            && ask ("Warning", "The current My Preset is not saved and will be discarded, do you wish to continue?",
+                    dynamic_cast<juce::Component*> (findParentComponentOfClass<LibraryEditorInterface>()));
+    }
+    if (self == nullptr)
+        return false;
+    if (const auto [bank, preset] = findUserPreset (folder, name); proceed && preset >= 0)
+        libraryProcessor.loadUserPreset (bank, preset);
+    return true;
+}
+
+void PresetBrowserBase::refreshTableAfterLoad()
+{
+    table.updateContent();
+    table.repaint();
+    if (browserTable.hoveredRow != -1)
+        if (auto* cell = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*> (
+                table.getCellComponent (BrowserTable::favouriteColumnId, browserTable.hoveredRow)))
+            cell->heartButton.setVisible (true);
+}
+
+void PresetBrowserBase::showBrowserParts (bool show)
+{
+    for (auto* child :
+         std::initializer_list<juce::Component*> { &table, &randomButton, &filterToggleButton, &searchField })
+        child->setVisible (show);
+    filterToggleButton.setToggleState (filterPanelShown, juce::dontSendNotification);
+    resetFilterButton.setVisible (show && hasFilterSelection());
+    filterViewport.setVisible (show && filterPanelShown);
+}
+
+//==============================================================================
+void PresetBrowserBase::filterSelectionChanged (int, const juce::StringArray&)
+{
+    resetFilterButton.setVisible (hasFilterSelection());
+}
+
+void PresetBrowserBase::filterListActivated (int categoryId)
+{
+    for (auto* list : filterPanel.lists)
+        list->active = list->categoryId == categoryId;
+    applyFilters (0);
+}
+
+void PresetBrowserBase::searchTextChanged()
+{
+    const auto typed = searchField.getText().trim();
+    if (typed == searchText)
+        return;
+    searchText = typed;
+    applyFilters (BrowserFilterComponent::refillAllLists);
+}
+
+void PresetBrowserBase::searchFocusGained()
+{
+    if (searchText.isNotEmpty() || previousSearchText.isEmpty())
+        return;
+    const auto restored = previousSearchText.trim();
+    if (restored != searchText)
+    {
+        searchText = restored;
+        applyFilters (BrowserFilterComponent::refillAllLists);
+    }
+    previousSearchText.clear();
+    searchField.setText (searchText, juce::dontSendNotification);
+    searchField.updateClearButtonVisibility();
+    searchField.selectAll();
+}
+
+void PresetBrowserBase::buttonClicked (juce::Button* button)
+{
+    if (button == closeButton.get())
+        closeRequested();
+    else if (button == &randomButton)
+        loadRandomRow();
+    else if (button == &filterToggleButton)
+        toggleFilterPanel();
+    else if (button == &resetFilterButton)
+    {
+        clearFilterSelections();
+        applyFilters (0);
+    }
+}
+
+void PresetBrowserBase::loadRandomRow()
+{
+    const int count = browserTable.getNumRows();
+    if (count <= 0)
+        return;
+    const int row = juce::Random::getSystemRandom().nextInt (count);
+    loadRow (row);
+    table.selectRow (row);
+}
+
+void PresetBrowserBase::toggleFilterPanel()
+{
+    filterPanelShown = ! filterPanelShown;
+    filterViewport.setVisible (filterPanelShown);
+    layoutComponents();
+    if (isVisible() && filterPanelShown)
+        refreshFilterValues (BrowserFilterComponent::refillAllLists);
+}
+
+//==============================================================================
+void PresetBrowserBase::updateColourScheme()
+{
+    const auto text = getTextColour();
+    const auto accent = getBrowserAccent();
+    const bool dark = isDarkScheme();
+    closeButton->setColour (juce::TextButton::buttonColourId, juce::Colour (dark ? 0xffe3e3e3 : 0xff030303));
+    closeButton->setColour (juce::TextButton::textColourOffId, juce::Colour (dark ? 0xff030303 : 0xffe3e3e3));
+    if (auto dice = iconIn ("IconDice.svg", text))
+        randomButton.setImages (dice.get());
+    if (auto filter = CorvaneResourceLoader::getDrawable ("IconBrowserFilter.svg"))
+    {
+        auto toggled = filter->createCopy();
+        filter->replaceColour (juce::Colours::black, text);
+        toggled->replaceColour (juce::Colours::black, accent);
+        filterToggleButton.setImages (filter.get(), nullptr, nullptr, nullptr, toggled.get());
+    }
+    filterToggleButton.setColour (juce::DrawableButton::backgroundOnColourId,
+                                  juce::Colour (dark ? 0x00000000 : 0x00ffffff));
+    if (auto reset = iconIn ("IconResetArrow.svg", accent))
+        resetFilterButton.setImages (reset.get());
+
+    searchField.placeholderText = "Search...";
+    searchField.placeholderColour = text;
+    searchField.setColour (juce::TextEditor::textColourId, accent);
+    searchField.applyColourToAllText (accent);
+    searchField.setColour (juce::TextEditor::highlightedTextColourId, accent);
+    searchField.setColour (juce::TextEditor::highlightColourId, getPanelColour().contrasting (0.1f));
+    searchField.setColour (juce::CaretComponent::caretColourId, accent.withAlpha ((juce::uint8) 0x80));
+    searchField.setColour (juce::TextEditor::backgroundColourId, getPanelColour());
+    searchField.setColour (IconTextEditor::iconFocusedColourId, accent);
+    searchField.setColour (IconTextEditor::iconColourId, text);
+    searchField.setColour (IconTextEditor::clearButtonColourId, text);
+
+    browserTable.applyColourScheme();
+    for (auto* list : filterPanel.lists)
+        list->updateColourScheme();
+    repaint();
+}
+
+void PresetBrowserBase::paint (juce::Graphics& g)
+{
+    g.fillAll (BrowserTable::getBackgroundColour());
+}
+
+void PresetBrowserBase::layoutComponents()
+{
+    auto* helper = getResizeHelper();
+    if (helper == nullptr)
+        return;
+    const int halfHeight = (int) ((designHeight - 25) * 0.5);
+    helper->setScaledBoundsStretched (closeButton.get(), (int) (designWidth - 22.75), 3);
+    helper->setScaledBoundsStretched (&randomButton, 230, 3);
+    helper->setScaledBoundsStretched (&filterToggleButton, 185, 3);
+    helper->setScaledBoundsStretched (&resetFilterButton, 165, 3);
+    helper->setScaledBoundsStretched (&searchField, 4, 3);
+    helper->setDesignSize (&filterViewport, designWidth, halfHeight);
+    helper->setScaledBoundsStretched (&filterViewport, 0, 25);
+    filterPanel.setTopLeftPosition (0, 0);
+    if (filterPanelShown)
+    {
+        helper->setDesignSize (&table, designWidth, halfHeight);
+        helper->setScaledBoundsStretched (&table, 0, (int) ((designHeight - 25) * 0.5 + 25));
+    }
+    else
+    {
+        helper->setDesignSize (&table, designWidth, designHeight - 25);
+        helper->setScaledBoundsStretched (&table, 0, 25);
+    }
+}

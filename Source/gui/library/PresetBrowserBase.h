@@ -1,0 +1,137 @@
+#pragma once
+
+#include "framework/juce_ext/AudioApplicationEditor.h"
+#include "gui/browsers/BrowserFilterComponent.h"
+#include "gui/browsers/BrowserTable.h"
+#include "gui/controls/CloseButtonX.h"
+#include "gui/controls/IconTextEditor.h"
+#include "presets/LibraryProcessorInterface.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// What the My Presets and My Favorites browsers share: rows of presets in a sortable table with a
+// search field, a filter panel, a button that loads a random visible row and a close button. The
+// search and the filter lists narrow the rows; the lists offer the values of the rows still
+// visible. Its search, panel switch and layouts go back to the processor when the browser closes.
+// What the rows are, how one loads and how the browser closes are the browser's. Message thread only.
+class PresetBrowserBase : public Norvex::juce_ext::AudioApplicationEditor,
+                          public BrowserTable::Rows,
+                          public BrowserFilterListComponent::Listener,
+                          public juce::ActionListener,
+                          public juce::ActionBroadcaster
+{
+public:
+    static constexpr int designWidth = 1089;
+    static constexpr int designHeight = 318;
+
+    // How one browser differs: its name, its column titles (by id from 1; column 2 names the
+    // folder), its filter lists (column id, title), its two settings sections and its state.
+    struct Layout
+    {
+        const char* componentName;
+        const juce::StringArray& columnTitles;
+        std::vector<std::pair<int, juce::String>> filterCategories;
+        int tableSection;
+        int filterSection;
+        LibraryProcessorInterface::BrowserState state;
+    };
+
+    PresetBrowserBase (LibraryProcessorInterface& processor, PluginGlobalSettings& settings, Layout layout);
+    ~PresetBrowserBase() override;
+
+    // The visible rows from all rows: the search and the filter lists, then the header's sort.
+    void applyFilters (int refillFlags);
+    juce::String getColumnAttributeName (int columnId) const;
+    // Selects the visible row of that folder and preset (without loading it), first clearing the
+    // search (set aside) and the filter selections when asked. The pair is remembered, so the row
+    // is selected again when a later filter change shows it.
+    void selectItem (const juce::String& folder, const juce::String& name, bool clearSearchAndFilters);
+    // Refills the filter lists from the visible rows.
+    void refreshFilterValues (int refillFlags);
+    // The search goes into previousSearchText (the field gives it back on focus), the field and
+    // the filter selections are emptied, the filters applied again.
+    void setSearchAndFiltersAside();
+    virtual void updateColourScheme();
+
+    // BrowserTable::Rows
+    juce::XmlElement* getVisibleRows() override { return visibleRows.get(); }
+    juce::String getColumnTitle (int columnId) override;
+    juce::Array<int> getColumnList() override;
+    void restoreBuildOrder() override { applyFilters (0); }
+    void sortRows (int columnId, bool forwards) override;
+    void reselectItem() override { selectItem (selectedFolder, selectedName, false); }
+
+    // BrowserFilterListComponent::Listener
+    void filterSelectionChanged (int categoryId, const juce::StringArray& selectedValues) override;
+    void filterListActivated (int categoryId) override;
+
+    void paint (juce::Graphics&) override;
+    void layoutComponents() override;
+
+    // The parts, for the editor and tests. The rows come first: the table reads them while it is built.
+    std::unique_ptr<juce::XmlElement> allRows, visibleRows;
+    BrowserTable browserTable;
+    juce::TableListBox& table;
+    juce::String selectedFolder, selectedName;
+    IconTextEditor searchField;
+    juce::String searchText, previousSearchText;
+    BrowserFilterComponent filterPanel;
+    BrowserFilterViewport filterViewport;
+    juce::DrawableButton filterToggleButton { "buttonShowFilterComponent", juce::DrawableButton::ImageFitted };
+    bool filterPanelShown = false;
+    juce::DrawableButton resetFilterButton { "buttonResetFilterSelection", juce::DrawableButton::ImageFitted };
+    std::unique_ptr<CloseButtonX> closeButton;
+    juce::DrawableButton randomButton { "buttonRandom", juce::DrawableButton::ImageFitted };
+
+protected:
+    static juce::String toJuce (const Norvex::String& text);
+    // A metadata text of a program; empty when the program does not carry the key or holds no text.
+    static juce::String metadataText (const Norvex::Program& program, const char* key);
+    // The preset of that name (ignoring case) of the pack of exactly that name; null when either is
+    // missing or the name is empty. Loads the pack when it is not loaded yet.
+    const Norvex::Program* findPackPreset (const juce::String& packName, const juce::String& presetName);
+    // The columns a row takes from a pack preset's description: Amplifier, Cabinet, Microphone,
+    // Guitar, Pickup and Notes, and Instrument, Gain Type and Stomp only when the preset names its
+    // instrument type.
+    static void setPackPresetColumns (juce::XmlElement& row, const Norvex::Program& packPreset);
+    // The columns a row takes from a trace description of its own (all but Profile / Trace);
+    // an empty user name shows as "Unknown Username".
+    static void setTraceColumns (juce::XmlElement& row, const Norvex::Program& program);
+    // The attribute of column 2, the folder (or pack) of a row.
+    juce::String getFolderAttribute() const { return getColumnAttributeName (2); }
+    bool hasFilterSelection() const;
+    // Shows the table, the search field and the buttons (the reset button while a list has a
+    // selection, the filter panel while it is switched on), or hides them all.
+    void showBrowserParts (bool show);
+    // After a row loaded: the table again, and the heart under the pointer stays visible.
+    void refreshTableAfterLoad();
+    // The bank and program (ignoring case) of a user preset's folder and name, -1 when missing.
+    std::pair<int, int> findUserPreset (const juce::String& folder, const juce::String& name) const;
+    // Loads that user preset, asking first when the current preset is an unsaved new one; the
+    // preset is found again after the question (the banks may have changed meanwhile). False when
+    // the browser went away during the question.
+    bool loadUserPresetAfterQuestion (const juce::String& folder, const juce::String& name);
+    // The close button: the editor hides the browser.
+    virtual void closeRequested() = 0;
+
+    LibraryProcessorInterface& libraryProcessor;
+
+private:
+    void clearFilterSelections();
+    void buttonClicked (juce::Button*) override;
+    void searchTextChanged();
+    void searchFocusGained();
+    void loadRandomRow();
+    void toggleFilterPanel();
+
+    const juce::StringArray& columnTitles;
+    const std::vector<std::pair<int, juce::String>> filterCategories;
+    const juce::StringArray attributeNames;
+    const LibraryProcessorInterface::BrowserState state;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowserBase)
+};

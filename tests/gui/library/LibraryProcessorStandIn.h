@@ -1,0 +1,80 @@
+#pragma once
+
+#include "TestApplication.h"
+#include "gui/LibraryEditorInterface.h"
+#include "gui/library/PresetBrowserBase.h"
+#include "presets/LibraryProcessorInterface.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace corvane::test
+{
+// The processor as the library views see it, made of the host adapter's test application, a
+// program manager on its banks, a bank list of traces and a profile pack manager on folders of a
+// home ("User Presets", "Packs", "System Packs"). Loads are recorded, user presets selected.
+struct LibraryProcessorStandIn : LibraryProcessorInterface
+{
+    explicit LibraryProcessorStandIn (const std::filesystem::path& home)
+        : presetsRoot (juce::String ((home / "User Presets").string())),
+          manager (application.getProgramBanks(), presetsRoot, "cvup", false, std::string(), "Preset",
+                   &testDescriptor()),
+          traceBanks (&testDescriptor()), packs (toFile (home / "Packs"), toFile (home / "System Packs"), "2.7.4")
+    {
+    }
+    static Norvex::File toFile (const std::filesystem::path& path)
+    {
+        return Norvex::File (Norvex::String (path.string()));
+    }
+
+    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return application; }
+    Norvex::ProgramBankAggregator& getUserPresetBanks() override { return application.getProgramBanks(); }
+    ProgramManager& getUserPresetManager() override { return manager; }
+    CorvaneProfilesManager& getProfilesManager() override { return packs; }
+    void loadUserPreset (int bank, int program) override
+    {
+        loads.add (juce::String (bank) + " " + juce::String (program));
+        application.selectBank (bank, false);
+        application.selectProgram (program, true);
+    }
+    LibraryEditorInterface* getActiveLibraryEditor() override { return editor; }
+    BrowserState getUserPresetBrowserState() override { return userPresetState.get(); }
+    BrowserState getFavouritesBrowserState() override { return favouritesState.get(); }
+    Norvex::ProgramBankAggregator& getTraceBanks() override { return traceBanks; }
+    juce::StringArray getFavouritePackPresetKeys() override { return favouritePackPresetKeys; }
+    Norvex::Result loadPackPreset (const Norvex::String& pack, const Norvex::String& preset, bool keepTraceMetadata,
+                                   bool notifyHost) override
+    {
+        loads.add (juce::String ("pack ") + pack.toUTF8() + "/" + preset.toUTF8() + (keepTraceMetadata ? " keep" : "")
+                   + (notifyHost ? " notify" : ""));
+        return Norvex::Result::ok();
+    }
+
+    struct State
+    {
+        juce::var searchText { "" }, previousSearchText { "" }, filterPanelShown { false };
+        ColumnLayout columns;
+        FilterLayout filters;
+        BrowserState get() { return { searchText, previousSearchText, filterPanelShown, columns, filters }; }
+    };
+
+    TestApplication application;
+    juce::File presetsRoot;
+    ProgramManager manager;
+    Norvex::ProgramBankAggregator traceBanks;
+    CorvaneProfilesManager packs;
+    LibraryEditorInterface* editor = nullptr;
+    State userPresetState, favouritesState;
+    juce::StringArray favouritePackPresetKeys;
+    juce::StringArray loads;
+};
+
+// The first filter list of a category of a browser's panel.
+inline BrowserFilterListComponent& filterListOf (PresetBrowserBase& browser, int category)
+{
+    for (auto* candidate : browser.filterPanel.lists)
+        if (candidate->categoryId == category)
+            return *candidate;
+    throw std::runtime_error ("no such list");
+}
+} // namespace corvane::test
