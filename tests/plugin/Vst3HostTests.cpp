@@ -489,3 +489,55 @@ TEST_F (Vst3HostTest, GlobalMidiBindingMovesItsParameterWhileTheRigPlays)
         }
     }
 }
+
+// The program's routing reaches the rig through the host's state: mono plays the left input on both
+// outputs, stereo keeps the two channels apart (the test tone differs between them), and every
+// routing plays finite samples that differ from the input.
+TEST_F (Vst3HostTest, EachRoutingOfARestoredProgramPlays)
+{
+    for (const char* routing : { "Mono", "Mono/Stereo", "Stereo" })
+    {
+        SCOPED_TRACE (routing);
+        auto program = parseProgram (pluginStateBytes (hostState (*plugin)));
+        ASSERT_NE (program["Metadata"].getDynamicObject(), nullptr);
+        program["Metadata"].getDynamicObject()->setProperty ("Routing", juce::String (routing));
+        const auto state = hostStateHolding (juce::JSON::toString (program, true).toStdString() + '\0');
+        plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (parseProgram (pluginStateBytes (hostState (*plugin)))["Metadata"]["Routing"].toString(),
+                   juce::String (routing));
+
+        plugin->prepareToPlay (testSampleRate, largestBlock);
+        float difference = 0.0f;
+        bool changed = false;
+        int position = 0;
+        for (int blockSize : { 1, 512, 2048 })
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            fillWithTestSignal (buffer, position);
+            buffer.applyGain (0.5f);
+            const juce::AudioBuffer<float> input (buffer);
+            juce::MidiBuffer midi;
+            plugin->processBlock (buffer, midi);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+                    changed = changed || buffer.getSample (channel, i) != input.getSample (channel, i);
+                }
+                difference = std::max (difference, std::abs (buffer.getSample (0, i) - buffer.getSample (1, i)));
+            }
+            position += blockSize;
+        }
+        plugin->releaseResources();
+        EXPECT_TRUE (changed);
+        if (juce::String (routing) == "Mono")
+        {
+            EXPECT_EQ (difference, 0.0f);
+        }
+        else if (juce::String (routing) == "Stereo")
+        {
+            EXPECT_GT (difference, 1.0e-3f);
+        }
+    }
+}
