@@ -90,6 +90,16 @@ function(corvane_use_gui target)
     target_link_libraries(${target} PRIVATE corvane_font_data corvane_presets_core)
 endfunction()
 
+# The plug-in's window and its panels (Source/gui/editor) on the GUI layer, for every target that
+# builds the processor, which opens the window.
+file(GLOB_RECURSE CORVANE_GUI_EDITOR_SOURCES CONFIGURE_DEPENDS
+     ${CORVANE_SOURCE_ROOT}/gui/editor/*.cpp ${CORVANE_SOURCE_ROOT}/gui/editor/*.h)
+
+function(corvane_use_editor target)
+    corvane_use_gui(${target})
+    target_sources(${target} PRIVATE ${CORVANE_GUI_EDITOR_SOURCES})
+endfunction()
+
 # The pedal panels (Source/gui/panels) on the GUI layer, for the plug-in and the programs that show
 # them; they talk to the processor, so such a target also takes it (the plug-in, or corvane_use_processor).
 file(GLOB_RECURSE CORVANE_GUI_PANELS_SOURCES CONFIGURE_DEPENDS

@@ -87,8 +87,9 @@ public:
     bool isMidiEffect() const override { return false; }
     bool supportsMPE() const override { return false; }
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    // Opens the plug-in's window and starts its 33 ms timer; the window clears editorOpened when it goes.
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
 
     const Norvex::AudioApplicationDescriptor* getApplicationDescriptor() const override;
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -255,6 +256,8 @@ public:
     // Plays the trace being made in the Neural Tracer, so the user hears it while it is traced.
     Norvex::NeuralTracePlayer previewTracePlayer;
     bool tracerOpen = false;
+    // Set while the plug-in's window exists.
+    bool editorOpened = false;
     // The input meters, then the output meters (left, right each).
     Norvex::PeakDetector<float> levelMeters[4];
 

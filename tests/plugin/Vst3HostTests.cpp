@@ -541,3 +541,18 @@ TEST_F (Vst3HostTest, EachRoutingOfARestoredProgramPlays)
         }
     }
 }
+
+TEST_F (Vst3HostTest, TheEditorOpensAtItsDefaultSizeWhileTheRigPlays)
+{
+    ASSERT_TRUE (plugin->hasEditor());
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1216);
+        EXPECT_EQ (editor->getHeight(), 783);
+        expectRigPlays (*plugin);
+        editor.reset();
+    }
+}

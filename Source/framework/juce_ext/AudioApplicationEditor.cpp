@@ -202,7 +202,12 @@ void AudioApplicationEditor::onVisibilityChanged() {}
 
 void AudioApplicationEditor::timerCallback()
 {
-    if (! isShowing())
+    relayTick (false);
+}
+
+void AudioApplicationEditor::relayTick (bool evenWhenHidden)
+{
+    if (! evenWhenHidden && ! isShowing())
         return;
     onTimerTick();
     ++tickCount;

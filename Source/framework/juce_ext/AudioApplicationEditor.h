@@ -73,6 +73,10 @@ public:
 
     // Counts the tick and refreshes on every refreshDivisor-th one, but only while showing.
     void timerCallback() override;
+    // One tick as the timer gives it: onTimerTick, then refresh on every refreshDivisor-th tick. A
+    // window relays its own ticks to its panels this way, so no panel runs a timer of its own; a
+    // hidden panel keeps its count unless evenWhenHidden is set.
+    void relayTick (bool evenWhenHidden);
 
     AudioApplication& getApplication() const noexcept;
     uint64_t getTickCount() const noexcept { return tickCount; }

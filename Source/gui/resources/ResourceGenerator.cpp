@@ -274,6 +274,7 @@ juce::Image drawStrip (const ResourceRow& row)
             case Recipe::actionTrash: drawActionIcon (g, row, area, frame == 1); break;
             case Recipe::backChevron: drawBackChevron (g, row, area); break;
             case Recipe::coin: drawCoin (g, row, area); break;
+            case Recipe::background: g.fillAll (juce::Colour (row.face)); break;
             default: break;
         }
     }
@@ -335,6 +336,13 @@ juce::MemoryBlock entryBytes (const ResourceRow& row)
         return bytes;
     }
     juce::MemoryOutputStream stream (bytes, false);
+    if (juce::String (row.name).endsWithIgnoreCase (".jpg"))
+    {
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality (0.9f);
+        jpeg.writeImageToStream (drawStrip (row), stream);
+        return bytes;
+    }
     juce::PNGImageFormat().writeImageToStream (drawStrip (row), stream);
     return bytes;
 }

@@ -47,7 +47,8 @@ enum class Recipe
     actionFollow,
     actionTrash,
     backChevron, // a white chevron pointing left
-    coin         // a coin in the face colour with a white mark
+    coin,        // a coin in the face colour with a white mark
+    background   // the editor's background: the face colour over the whole picture (JPEG entries)
 };
 
 struct ResourceRow
@@ -73,6 +74,9 @@ constexpr std::uint32_t black = 0xff000000;
 constexpr std::uint32_t orange = 0xffe58a2e;
 
 inline constexpr ResourceRow resourceTable[] = {
+    // The editor's backgrounds by colour scheme, at the editor's design size.
+    { "BackgroundDarkMode.jpg", false, 1308, 843, 1, Recipe::background, 0xff202020, 0xff202020 },
+    { "BackgroundLightMode.jpg", false, 1308, 843, 1, Recipe::background, 0xffc8c8c8, 0xffc8c8c8 },
     // Knobs of the pedals, amplifier, microphones and footer.
     { "KnobPedalV3.png", false, 100, 100, 111, Recipe::knob, pedalFace, white },
     { "KnobPedal2StepsV3.png", false, 100, 100, 2, Recipe::knob, pedalFace, white },

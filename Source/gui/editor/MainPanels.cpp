@@ -1,0 +1,55 @@
+#include "gui/editor/MainPanels.h"
+
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+EditorPanel::EditorPanel (CorvaneProfilerAudioProcessor& owner, const juce::String& name, int designWidth,
+                          int designHeight, bool opaque)
+    : AudioApplicationEditor (owner, name), processor (owner)
+{
+    setOpaque (opaque);
+    setSize (designWidth, designHeight);
+}
+
+EditorPanel::~EditorPanel() = default;
+
+void EditorPanel::applyColourScheme() {}
+
+TunerComponent::TunerComponent (CorvaneProfilerAudioProcessor& owner)
+    : EditorPanel (owner, "TunerView", 1089, 637, false)
+{
+}
+
+StompsComponent::StompsComponent (CorvaneProfilerAudioProcessor& owner)
+    : EditorPanel (owner, "StompsView", 1089, 637, false)
+{
+}
+
+AmplifierComponent::AmplifierComponent (CorvaneProfilerAudioProcessor& owner)
+    : EditorPanel (owner, "AmplifierView", 1089, 637, false)
+{
+}
+
+PostEqComponent::PostEqComponent (CorvaneProfilerAudioProcessor& owner)
+    : EditorPanel (owner, "PostEqView", 1089, 637, false)
+{
+}
+
+EffectsComponent::EffectsComponent (CorvaneProfilerAudioProcessor& owner)
+    : EditorPanel (owner, "EffectsView", 1089, 637, false)
+{
+}
+
+FooterComponent::FooterComponent (CorvaneProfilerAudioProcessor& owner)
+    : EditorPanel (owner, "Footer", 1093, 104, false)
+{
+}
+
+ScaledEditorView::ScaledEditorView (const juce::String& name, int designWidth, int designHeight)
+    : AutoScalingMixin<juce::Component> (name)
+{
+    baseWidth = designWidth;
+    baseHeight = designHeight;
+    setSizeFromBase();
+}
+
+ScaledEditorView::~ScaledEditorView() = default;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "framework/juce_ext/AudioApplicationEditor.h"
+#include "gui/controls/AutoScalingHelper.h"
+
+class CorvaneProfilerAudioProcessor;
+
+// A panel of the editor at its design size (the size at the Medium window size), ticked by the
+// editor. The main panels and the footer start from it; each grows its own controls.
+class EditorPanel : public Norvex::juce_ext::AudioApplicationEditor
+{
+public:
+    EditorPanel (CorvaneProfilerAudioProcessor& processor, const juce::String& name, int designWidth, int designHeight,
+                 bool opaque);
+    ~EditorPanel() override;
+
+    // Re-reads the look-and-feel's colour scheme.
+    virtual void applyColourScheme();
+
+    CorvaneProfilerAudioProcessor& processor;
+};
+
+// The tuner in the main area (view 5); compact while a browser narrows the main area.
+class TunerComponent : public EditorPanel
+{
+public:
+    explicit TunerComponent (CorvaneProfilerAudioProcessor& processor);
+    bool compactLayout = false;
+};
+
+// The stomp board (view 0).
+class StompsComponent : public EditorPanel
+{
+public:
+    explicit StompsComponent (CorvaneProfilerAudioProcessor& processor);
+};
+
+// The amplifier and cabinets (view 1).
+class AmplifierComponent : public EditorPanel
+{
+public:
+    explicit AmplifierComponent (CorvaneProfilerAudioProcessor& processor);
+};
+
+// The post equaliser (view 2); compact while a browser narrows the main area.
+class PostEqComponent : public EditorPanel
+{
+public:
+    explicit PostEqComponent (CorvaneProfilerAudioProcessor& processor);
+    bool compactLayout = false;
+};
+
+// The effects rack (view 3).
+class EffectsComponent : public EditorPanel
+{
+public:
+    explicit EffectsComponent (CorvaneProfilerAudioProcessor& processor);
+};
+
+// The bar under the main area; mainAreaCovered is set while the wizard or the library covers it.
+class FooterComponent : public EditorPanel
+{
+public:
+    explicit FooterComponent (CorvaneProfilerAudioProcessor& processor);
+    bool mainAreaCovered = false;
+};
+
+// A view that the editor places by its scaling helper (design rectangle times the editor's scale)
+// rather than by the editor's resize helper.
+class ScaledEditorView : public AutoScalingMixin<juce::Component>
+{
+public:
+    ScaledEditorView (const juce::String& name, int designWidth, int designHeight);
+    ~ScaledEditorView() override;
+};
