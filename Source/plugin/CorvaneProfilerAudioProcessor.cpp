@@ -87,6 +87,7 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
         &noiseGateLeft,
         &noiseGateRight,
         &tracer,
+        // The effects rack, from firstEffectBlock to the end.
         &pingPongDelayPreLeft,
         &pingPongDelayPreRight,
         &pingPongDelayPost,
@@ -109,6 +110,7 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
         &multimodeTremolo,
         &doubler,
     };
+    jassert (blocksInOrder[firstEffectBlock] == &pingPongDelayPreLeft && blocksInOrder.back() == &doubler);
     for (auto& meter : levelMeters)
     {
         meter.timeMs = meterReleaseMs;

@@ -307,6 +307,8 @@ public:
 private:
     // Every block in declared order (without the preview player), for preparation and reset.
     std::vector<Norvex::AudioProcessor*> blocksInOrder;
+    // The effects rack ("Effects Status") follows the tuner, transposers, gates and tracer.
+    static constexpr size_t firstEffectBlock = 6;
     std::atomic<int> rigLatency { 0 };
     // On the message thread: passes the latency the block function measured on to the host and runs
     // the model routines asked for from other threads.

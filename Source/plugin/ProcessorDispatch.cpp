@@ -156,32 +156,9 @@ void CorvaneProfilerAudioProcessor::dispatchToBlocks (int index, float value)
 void CorvaneProfilerAudioProcessor::setEffectsActive (bool active)
 {
     const auto target = active ? Norvex::AudioProcessor::Active : Norvex::AudioProcessor::Bypassed;
-    Norvex::AudioProcessor* const effects[] = {
-        &pingPongDelayPreLeft,
-        &pingPongDelayPreRight,
-        &pingPongDelayPost,
-        &multimodeDelayPreLeft,
-        &multimodeDelayPreRight,
-        &multimodeDelayPost,
-        &reverbPreLeft,
-        &reverbPreRight,
-        &reverbPost,
-        &spaceReverb,
-        &chorusLeft,
-        &chorusRight,
-        &multimodeChorus,
-        &flangerLeft,
-        &flangerRight,
-        &phaserLeft,
-        &phaserRight,
-        &tremoloLeft,
-        &tremoloRight,
-        &multimodeTremolo,
-        &doubler,
-    };
-    for (Norvex::AudioProcessor* effect : effects)
-        if (effect->getProcessingState() != target)
-            effect->setProcessingState (target, false);
+    for (size_t i = firstEffectBlock; i < blocksInOrder.size(); ++i)
+        if (blocksInOrder[i]->getProcessingState() != target)
+            blocksInOrder[i]->setProcessingState (target, false);
 }
 
 // With the reverb on, the position picks the pair before the amplifier or the one after it.

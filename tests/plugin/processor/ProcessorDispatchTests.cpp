@@ -84,9 +84,16 @@ TEST_F (ProcessorDispatch, ReverbStatusAndPositionPickThePlaces)
 
 TEST_F (ProcessorDispatch, EffectsStatusSwitchesAllEffectBlocks)
 {
+    Norvex::AudioProcessor* const guitarBlocks[] = { &processor.tuner, &processor.noiseGateLeft, &processor.tracer };
+    std::vector<int> guitarStates;
+    for (auto* block : guitarBlocks)
+        guitarStates.push_back (block->getProcessingState());
     setHost (Processor::effectsStatusIndex, 0.0f);
     for (auto* effect : effects())
         EXPECT_EQ (effect->getProcessingState(), Norvex::AudioProcessor::Bypassed);
+    // The blocks before the effects rack keep their states.
+    for (size_t i = 0; i < guitarStates.size(); ++i)
+        EXPECT_EQ (guitarBlocks[i]->getProcessingState(), guitarStates[i]) << i;
     setHost (Processor::effectsStatusIndex, 1.0f);
     for (auto* effect : effects())
         EXPECT_EQ (effect->getProcessingState(), Norvex::AudioProcessor::Active);
