@@ -4,6 +4,11 @@
 
 AccountNotifier::Listener::~Listener()
 {
+    removeFromAllNotifiers();
+}
+
+void AccountNotifier::Listener::removeFromAllNotifiers()
+{
     for (;;)
     {
         AccountNotifier* notifier = nullptr;

@@ -28,11 +28,16 @@ public:
     {
     public:
         // Unregisters from every notifier, waiting while another thread delivers to this listener.
-        // A class whose callback uses its own members removes itself in its own destructor, before
-        // they go.
+        // A class whose callback uses its own members calls removeFromAllNotifiers in its own
+        // destructor, before they go.
         virtual ~Listener();
 
         virtual void onAccountMessage (const AccountNotifier* source, const Message& message);
+
+    protected:
+        // Unregisters from every notifier; returns once no other thread is inside this listener's
+        // callback.
+        void removeFromAllNotifiers();
 
     private:
         friend class AccountNotifier;

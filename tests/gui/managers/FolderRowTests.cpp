@@ -85,7 +85,12 @@ TEST_F (FolderRows, ClicksToggleExceptOnTheDotsOrWithTheMenuButton)
 TEST_F (FolderRows, ReturnTogglesASelectedFolderAndNamesFindItems)
 {
     BrowserWindow window (tree, 1068, 300);
+    // Unpainted rows do not know their dots yet, and a click there would toggle the folder.
+    (void) window.window.createComponentSnapshot (window.window.getLocalBounds());
+    ASSERT_FALSE (folders[1]->getOptionsArea().isEmpty());
     window.click (inRow (1, 1030.0f, 25.0f));
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_FALSE (folders[1]->isOpen());
     folders[1]->setSelected (true, true);
     ASSERT_TRUE (window.focus (tree));
     EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::returnKey)));

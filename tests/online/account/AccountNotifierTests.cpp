@@ -12,6 +12,9 @@ namespace
 class CountingListener : public AccountNotifier::Listener
 {
 public:
+    // The callback reads onMessage, so a delivery on another thread must end before it goes.
+    ~CountingListener() override { removeFromAllNotifiers(); }
+
     void onAccountMessage (const AccountNotifier* source, const AccountNotifier::Message& message) override
     {
         ++received;
