@@ -119,6 +119,9 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
 
     latencyReporter.startTimer (latencyReportIntervalMs);
 
+    // The shimmer reverb's internal voicing, fixed for this product and kept as its saved values.
+    spaceReverb.applyFixedValues();
+
     declareTemplateProgram();
     buildParameterRouting();
 

@@ -193,3 +193,21 @@ TEST_F (ProcessorEffectModels, EffectSwitchedOnTurnsItsSectionOn)
     EXPECT_EQ (processor.getParameters()[stomps]->getValue(), 1.0f);
     processor.juce::AudioProcessor::removeListener (&counter);
 }
+
+TEST_F (ProcessorEffectModels, TheShimmerReverbStartsWithItsFixedVoicing)
+{
+    // Each internal value as the block gives it back, and kept as the block's saved value, so that a
+    // revert or a program that leaves it alone keeps the voicing.
+    auto& reverb = processor.spaceReverb;
+    for (const auto& fixed : Norvex::SpaceReverbV1::fixedValues)
+    {
+        SCOPED_TRACE (fixed.parameter);
+        EXPECT_NEAR (reverb.getParameterPlainValue (fixed.parameter), fixed.value, 1e-5f);
+        EXPECT_EQ (reverb.getParameterSavedValue (fixed.parameter), reverb.getParameterValue (fixed.parameter));
+    }
+    // Values that differ from the declared defaults, so the voicing really was applied.
+    EXPECT_NEAR (reverb.getParameterPlainValue (Norvex::SpaceReverbV1::Chorus1Parameter), 0.973f, 1e-5f);
+    EXPECT_NEAR (reverb.getParameterPlainValue (Norvex::SpaceReverbV1::DefinitionParameter), 0.4f, 1e-5f);
+    reverb.revertProgram();
+    EXPECT_NEAR (reverb.getParameterPlainValue (Norvex::SpaceReverbV1::Decay1Parameter), 0.938f, 1e-5f);
+}
