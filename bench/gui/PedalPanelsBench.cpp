@@ -1,8 +1,9 @@
-// The pedal panels built on the frame's table (the stomp board's compressor, overdrives and fuzz,
-// the effects board's flanger, phaser, doubler and the wide reverb) on a processor built directly: a full repaint of each panel
-// with the panel sized at 0.75, 1.0 and 1.25 of its design (Arg 75, 100, 125; goal: at most 1.5 ms
-// per pedal on one core), one refresh of all twelve panels with nothing changed (what a tick of
-// showing panels runs), and the bytes of the decoded pictures the twelve panels hold (counter
+// The pedal panels built on the frame's table (the stomp board's compressor, overdrives, fuzz,
+// graphic equaliser, octaver and the tall volume and wah pedals, the effects board's flanger,
+// phaser, doubler and the wide reverb and spaceverb) on a processor built directly: a full repaint
+// of each panel with the panel sized at 0.75, 1.0 and 1.25 of its design (Arg 75, 100, 125; goal: at
+// most 1.5 ms per pedal on one core), one refresh of all seventeen panels with nothing changed (what
+// a tick of showing panels runs), and the bytes of the decoded pictures the panels hold (counter
 // "imageBytes", from the image sizes: four bytes a pixel; the loader decodes on every request).
 // The delay, tremolo and chorus pedals: their full repaint at the same sizes, their refresh with
 // nothing changed (no metadata write, no layout), one model switch (the selector's handler with
@@ -15,8 +16,12 @@
 #include "gui/panels/PedalDoublerComponent.h"
 #include "gui/panels/PedalFlangerPhaserComponents.h"
 #include "gui/panels/PedalFuzzComponent.h"
+#include "gui/panels/PedalGraphicEqComponent.h"
+#include "gui/panels/PedalOctaverComponent.h"
 #include "gui/panels/PedalOverdriveComponents.h"
 #include "gui/panels/PedalReverbComponent.h"
+#include "gui/panels/PedalSpaceverbComponent.h"
+#include "gui/panels/PedalTreadleComponents.h"
 #include "gui/panels/PedalTremoloComponent.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/TempHome.h"
@@ -52,10 +57,15 @@ struct StompPanels
         add<PedalOd5Component>();
         add<PedalOd6Component>();
         add<PedalFuzzComponent>();
+        add<PedalGraphicEqComponent>();
+        add<PedalOctaverComponent>();
+        add<PedalVolumeComponent>();
+        add<PedalWahComponent>();
         add<PedalFlangerComponent>();
         add<PedalPhaserComponent>();
         add<PedalDoublerComponent>();
         add<PedalReverbComponent>();
+        add<PedalSpaceverbComponent>();
     }
 
     template <typename Panel>
@@ -74,7 +84,14 @@ void PedalPanelRepaint (benchmark::State& state)
     for (auto& panel : stomps.panels)
         panel->setSize (juce::roundToInt (panel->getResizeHelper()->getOriginalWidth() * scale),
                         juce::roundToInt (panel->getResizeHelper()->getOriginalHeight() * scale));
-    juce::Image frame (juce::Image::ARGB, stomps.panels[0]->getWidth(), stomps.panels[0]->getHeight(), true);
+    // One canvas that holds the widest and the tallest pedal.
+    int width = 0, height = 0;
+    for (auto& panel : stomps.panels)
+    {
+        width = juce::jmax (width, panel->getWidth());
+        height = juce::jmax (height, panel->getHeight());
+    }
+    juce::Image frame (juce::Image::ARGB, width, height, true);
     for (auto _ : state)
         for (auto& panel : stomps.panels)
         {
@@ -110,15 +127,20 @@ void PedalPanelImageBytes (benchmark::State& state)
         if (image.isValid() && seen.insert (image.getPixelData()).second)
             bytes += 4.0 * static_cast<double> (image.getWidth()) * static_cast<double> (image.getHeight());
     };
-    // Each panel fetches its own footswitch and lamp strips and one strip per knob.
+    // Each panel fetches its own footswitch and lamp strips, one strip per knob and switch, and the
+    // equaliser one handle per fader.
     for (auto* parts : stomps.parts)
     {
-        add (CorvaneResourceLoader::getImage ("ButtonFootswitchV3.png"));
-        add (CorvaneResourceLoader::getImage ("IndicatorGreenLed.png"));
+        add (CorvaneResourceLoader::getImage (parts->table.footswitchImage));
+        add (CorvaneResourceLoader::getImage (parts->table.ledImage));
         add (parts->background);
         for (const auto& row : parts->table.knobs)
             add (CorvaneResourceLoader::getImage (row.image));
+        for (const auto& row : parts->table.switches)
+            add (CorvaneResourceLoader::getImage (row.image));
     }
+    for (int band = 0; band < PedalGraphicEqComponent::bandCount; ++band)
+        add (CorvaneResourceLoader::getImage ("FaderBoost.png"));
     for (auto _ : state)
         benchmark::DoNotOptimize (bytes);
     state.counters["imageBytes"] = bytes;

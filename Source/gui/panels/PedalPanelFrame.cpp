@@ -15,11 +15,6 @@ namespace
 {
 using Norvex::juce_ext::AudioApplicationEditor;
 
-constexpr const char* footswitchImage = "ButtonFootswitchV3.png";
-constexpr const char* ledImage = "IndicatorGreenLed.png";
-// Pedal panels are 0.35 of their picture's pixel size.
-constexpr float designScale = 0.35f;
-
 // Nearest integer, halves to even, as the resize helper rounds.
 int roundScaled (double value)
 {
@@ -82,6 +77,20 @@ KnobRow knobBelowReadout (float offset, int y, int parameter, NumericMapper mapp
              .labelY = y - 40 };
 }
 
+std::vector<KnobRow> wideReverbKnobs (int wet, int dry, int preDelay, int time, int depth, int rate, int highPass,
+                                      int lowPass)
+{
+    constexpr NumericMapper percent { 0, 0, "%", 0, 100 };
+    return { knobBelowReadout (-128, 46, wet, percent),
+             knobBelowReadout (-65, 46, dry, percent),
+             knobBelowReadout (65, 46, preDelay, { 0, 0, "ms", 0, 200 }),
+             knobBelowReadout (128, 46, time, percent),
+             knobBelowReadout (-128, 163, depth, percent),
+             knobBelowReadout (-65, 163, rate, { 0, 1, "Hz", 0.1f, 10 }),
+             knobBelowReadout (65, 163, highPass, { 0, 0, "Hz", 20, 1000 }),
+             knobBelowReadout (128, 163, lowPass, { 0, 1, "KHz", 1, 22.05f }) };
+}
+
 CaptionRow centredCaption (const char* text, juce::Colour colour, int height, int width)
 {
     return { .text = text, .width = width, .height = height, .colour = colour.getARGB() };
@@ -109,8 +118,8 @@ juce::Font captionFont (float height)
 
 Parts::Parts (const PedalTable& pedal)
     : table (pedal), background (CorvaneResourceLoader::getImage (pedal.background)),
-      footswitch (CorvaneResourceLoader::getImage (footswitchImage), true, {}),
-      led (CorvaneResourceLoader::getImage (ledImage), true, {})
+      footswitch (CorvaneResourceLoader::getImage (pedal.footswitchImage), true, {}),
+      led (CorvaneResourceLoader::getImage (pedal.ledImage), pedal.ledOnFrameOnTop, {})
 {
     // Each knob fetches its strip; the loader's archive keeps the bytes, so this costs a decode.
     for (const auto& row : table.knobs)
@@ -118,6 +127,9 @@ Parts::Parts (const PedalTable& pedal)
                                                           false, juce::String()));
     for (const auto& row : table.knobs)
         labels.push_back (row.showsValue ? std::make_unique<KnobListeningValueLabel>() : nullptr);
+    for (const auto& row : table.switches)
+        switches.push_back (std::make_unique<FilmStripToggleButton> (CorvaneResourceLoader::getImage (row.image),
+                                                                     row.onFrameOnTop, juce::String()));
 }
 
 void buildCaptions (AudioApplicationEditor& panel, Parts& parts)
@@ -159,6 +171,12 @@ void bindKnobs (AudioApplicationEditor& panel, Parts& parts)
             parts.knobs[k]->setNumberOfSteps (parts.table.knobs[k].steps);
 }
 
+void bindSwitches (AudioApplicationEditor& panel, Parts& parts)
+{
+    for (size_t s = 0; s < parts.switches.size(); ++s)
+        panel.addMakeVisibleAndBind (*parts.switches[s], parts.table.switches[s].parameter, -1);
+}
+
 void attachValueLabels (Parts& parts)
 {
     for (const int k : parts.table.labelling())
@@ -182,6 +200,13 @@ void addValueLabels (AudioApplicationEditor& panel, Parts& parts)
     for (const int k : parts.table.labelling())
         if (auto* label = parts.labels[(size_t) k].get())
             panel.addChildComponent (*label, -1);
+}
+
+void setDragTravels (Parts& parts)
+{
+    for (size_t k = 0; k < parts.knobs.size(); ++k)
+        if (parts.table.knobs[k].dragPixels > 0)
+            parts.knobs[k]->setMouseDragSensitivity (parts.table.knobs[k].dragPixels);
 }
 
 MidiLearnTarget learnTargetFor (int index)
@@ -216,11 +241,18 @@ void learnKnobs (Parts& parts, MidiLearnListener& listener)
                                                        learnTargetFor (parts.table.knobs[(size_t) k].parameter));
 }
 
+void learnSwitches (Parts& parts, MidiLearnListener& listener)
+{
+    for (size_t s = 0; s < parts.switches.size(); ++s)
+        parts.switches[s]->setMidiLearnListener (&listener, learnTargetFor (parts.table.switches[s].parameter));
+}
+
 void enableResizing (AudioApplicationEditor& panel, const Parts& parts)
 {
-    // Single precision, truncated: 860 pixels give 301, 800 give 280.
-    const auto width = static_cast<int> (designScale * static_cast<float> (parts.background.getWidth()));
-    const auto height = static_cast<int> (designScale * static_cast<float> (parts.background.getHeight()));
+    // Single precision, truncated: 860 pixels give 301, 800 give 280 (at 0.35).
+    const float scale = parts.table.designScale;
+    const auto width = static_cast<int> (scale * static_cast<float> (parts.background.getWidth()));
+    const auto height = static_cast<int> (scale * static_cast<float> (parts.background.getHeight()));
     panel.enableResizing (parts.background.isValid() ? width : 0, parts.background.isValid() ? height : 0);
 }
 
@@ -231,10 +263,13 @@ void construct (AudioApplicationEditor& panel, Parts& parts, CorvaneProfilerAudi
     addLed (panel, parts);
     bindFootswitch (panel, parts);
     bindKnobs (panel, parts);
+    bindSwitches (panel, parts);
     attachValueLabels (parts);
     addValueLabels (panel, parts);
+    setDragTravels (parts);
     learnFootswitch (parts, listener);
     learnKnobs (parts, listener);
+    learnSwitches (parts, listener);
     enableResizing (panel, parts);
 }
 
@@ -257,6 +292,9 @@ void refresh (const AudioApplicationEditor& panel, Parts& parts)
     parts.led.setToggleState (on, juce::dontSendNotification);
     for (size_t k = 0; k < parts.knobs.size(); ++k)
         parts.knobs[k]->setValue (valueOf (panel, parts.table.knobs[k].parameter), juce::dontSendNotification);
+    for (size_t s = 0; s < parts.switches.size(); ++s)
+        parts.switches[s]->setToggleState (isOn (valueOf (panel, parts.table.switches[s].parameter)),
+                                           juce::dontSendNotification);
 }
 
 bool hasDesign (const AudioApplicationEditor& panel)
@@ -271,6 +309,8 @@ void scaleControls (Parts& parts)
     parts.led.setTransform (juce::AffineTransform::scale (parts.table.ledScale));
     for (size_t k = 0; k < parts.knobs.size(); ++k)
         parts.knobs[k]->setTransform (juce::AffineTransform::scale (parts.table.knobs[k].scale));
+    for (size_t s = 0; s < parts.switches.size(); ++s)
+        parts.switches[s]->setTransform (juce::AffineTransform::scale (parts.table.switches[s].scale));
 }
 
 void placeAt (AudioApplicationEditor& panel, juce::Component& child, DesignX x, int y)
@@ -330,12 +370,17 @@ void layout (AudioApplicationEditor& panel, Parts& parts)
     scaleControls (parts);
 
     helper->setScaledCentre (&parts.footswitch, table.footswitchX.resolve (c), table.switchY);
-    helper->setScaledCentre (&parts.led, table.ledX.resolve (c), table.switchY);
+    helper->setScaledCentre (&parts.led, table.ledX.resolve (c), table.ledY >= 0 ? table.ledY : table.switchY);
+    // The vertical middle in whole units, as the tall pedals measure from it.
+    const int middle = helper->getOriginalHeight() / 2;
     for (const int k : table.placing())
     {
         const auto& row = table.knobs[(size_t) k];
-        helper->setScaledCentre (parts.knobs[(size_t) k].get(), row.x.resolve (c), row.y);
+        helper->setScaledCentre (parts.knobs[(size_t) k].get(), row.x.resolve (c),
+                                 row.y + (row.yFromMiddle ? middle : 0));
     }
+    for (size_t s = 0; s < parts.switches.size(); ++s)
+        helper->setScaledCentre (parts.switches[s].get(), table.switches[s].x.resolve (c), table.switches[s].y);
     for (size_t i = 0; i < parts.captions.size(); ++i)
         helper->setScaledCentre (parts.captions[i].get(), table.captions[i].x.resolve (c), table.captions[i].y);
 

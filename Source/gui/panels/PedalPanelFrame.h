@@ -17,8 +17,8 @@ class MidiLearnListener;
 
 // What every pedal panel shares: its picture, footswitch, lamp, film-strip knobs with their value
 // readouts and printed captions, built, bound, refreshed and laid out from one table per pedal.
-// Positions are centres in the pedal's design space (0.35 of its picture's pixel size); the letter
-// c stands for the design width / 2. Message thread only.
+// Positions are centres in the pedal's design space (0.35 of its picture's pixel size unless the
+// table says otherwise); the letter c stands for the design width / 2. Message thread only.
 namespace PedalPanelFrame
 {
 // A design x: an offset from the pedal's centre c (truncated after adding, in single precision) or
@@ -69,6 +69,21 @@ struct KnobRow
     juce::String (*valueText) (float) = nullptr;
     // The panel gives the readout its text itself (a text that needs the panel's state).
     bool panelText = false;
+    // Mouse travel in pixels over the whole range (0: the knobs' common travel).
+    int dragPixels = 0;
+    // y counts from the design's vertical middle (H / 2 in integers) instead of its top.
+    bool yFromMiddle = false;
+};
+
+// A further on/off switch bound to a flat parameter.
+struct SwitchRow
+{
+    const char* image = "";
+    bool onFrameOnTop = true;
+    float scale = 0.35f;
+    DesignX x {};
+    int y = 0;
+    int parameter = -1;
 };
 
 struct CaptionRow
@@ -84,6 +99,11 @@ struct CaptionRow
 
 // A standard knob at (c + offset, y) with its readout 40 design units above it.
 KnobRow knobBelowReadout (float offset, int y, int parameter, NumericMapper mapper);
+
+// The eight knobs of the wide reverb pedals in member order, given their parameters: wet, dry,
+// pre-delay and time above, modulation depth and rate, high-pass and low-pass below.
+std::vector<KnobRow> wideReverbKnobs (int wet, int dry, int preDelay, int time, int depth, int rate, int highPass,
+                                      int lowPass);
 
 // A centred caption of the pedals that print their own names (the title 130 x 24, knobs 100 x 11).
 CaptionRow centredCaption (const char* text, juce::Colour colour, int height = 11, int width = 100);
@@ -105,6 +125,12 @@ struct PedalTable
     std::vector<int> midiOrder {};        // learn menus after the footswitch's (default: binding order)
     std::vector<int> layoutOrder {};      // placed after footswitch and lamp (default: member order)
     std::vector<int> labelLayoutOrder {}; // readouts placed (default: layout order)
+    std::vector<SwitchRow> switches {};   // bound, learned and placed after the knobs
+    const char* footswitchImage = "ButtonFootswitchV3.png";
+    const char* ledImage = "IndicatorGreenLed.png";
+    bool ledOnFrameOnTop = true;
+    int ledY = -1;             // the lamp's design y (-1: the footswitch's)
+    float designScale = 0.35f; // the design size over the picture's pixel size
 
     std::vector<int> binding() const;
     std::vector<int> labelling() const;
@@ -114,7 +140,8 @@ struct PedalTable
 };
 
 // The children of a pedal panel, in declaration order: picture, footswitch, lamp, knobs, readouts
-// (one per knob; null for a knob without one), captions. Constructing them loads the pictures.
+// (one per knob; null for a knob without one), captions, further switches. Constructing them loads
+// the pictures.
 struct Parts
 {
     explicit Parts (const PedalTable& table);
@@ -126,6 +153,7 @@ struct Parts
     std::vector<std::unique_ptr<FilmStripKnob>> knobs;
     std::vector<std::unique_ptr<KnobListeningValueLabel>> labels;
     std::vector<std::unique_ptr<AutoResizableLabel>> captions;
+    std::vector<std::unique_ptr<FilmStripToggleButton>> switches;
 
     // The picture resampled once for the size it was last painted at (device pixels), so repaints
     // at an unchanged size copy it instead of resampling the whole picture.
@@ -139,17 +167,21 @@ Norvex::juce_ext::AudioApplication& applicationOf (CorvaneProfilerAudioProcessor
 // The font of every pedal caption at that height (Inter Bold).
 juce::Font captionFont (float height);
 
-// Construction after the parts exist, in order: captions, lamp, bindings (footswitch, then knobs with
-// their steps), readout mappers, readouts, learn menus (footswitch, then knobs), then the design size
-// from the picture (which lays the panel out). Pedals with further controls run the steps themselves.
+// Construction after the parts exist, in order: captions, lamp, bindings (footswitch, knobs with
+// their steps, further switches), readout mappers, readouts, drag travels, learn menus (footswitch,
+// knobs, switches), then the design size from the picture (which lays the panel out). Pedals with
+// further controls run the steps themselves.
 void buildCaptions (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 void addLed (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 void bindFootswitch (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 void bindKnobs (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+void bindSwitches (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 void attachValueLabels (Parts& parts);
 void addValueLabels (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+void setDragTravels (Parts& parts);
 void learnFootswitch (Parts& parts, MidiLearnListener& listener);
 void learnKnobs (Parts& parts, MidiLearnListener& listener);
+void learnSwitches (Parts& parts, MidiLearnListener& listener);
 // The learn template of a control bound to a flat parameter: (index, 0, 1, no data, no tap).
 MidiLearnTarget learnTargetFor (int index);
 // The learn template of a tap button: a MIDI control learned on it taps the index over min to max.
@@ -161,7 +193,7 @@ void construct (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts,
 
 // The picture stretched over the panel (nothing without a picture).
 void paint (juce::Graphics& g, const juce::Component& panel, Parts& parts);
-// Footswitch and lamp from the status, knobs from their parameters; nothing is sent back.
+// Footswitch and lamp from the status, knobs and switches from their parameters; nothing is sent back.
 void refresh (const Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 // Scale transforms, scaled centres of the controls and captions, readout centres. A design without
 // width (no picture) lays nothing out.
@@ -172,7 +204,7 @@ void centreReadout (const Norvex::juce_ext::AudioApplicationEditor& panel, juce:
 
 // Whether the panel has a design size to lay out in (not before enableResizing, nor without a picture).
 bool hasDesign (const Norvex::juce_ext::AudioApplicationEditor& panel);
-// The scale transforms of the footswitch, the lamp and the knobs (the table's scales).
+// The scale transforms of the footswitch, the lamp, the knobs and the switches (the table's scales).
 void scaleControls (Parts& parts);
 // Centres a child on a design point (nothing before the panel has its design size).
 void placeAt (Norvex::juce_ext::AudioApplicationEditor& panel, juce::Component& child, DesignX x, int y);

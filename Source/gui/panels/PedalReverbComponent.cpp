@@ -18,16 +18,11 @@ constexpr const char* hall = "Hall";
 
 const PedalTable& PedalReverbComponent::getTable()
 {
-    const NumericMapper percent { 0, 0, "%", 0, 100 };
     // Knobs in member order: wet, dry, pre-delay, time, modulation depth and rate, high-pass, low-pass.
     static const PedalTable table {
         .background = "PedalReverb.png",
         .statusIndex = 86,
-        .knobs = { knobBelowReadout (-128, 46, 87, percent), knobBelowReadout (-65, 46, 88, percent),
-                   knobBelowReadout (65, 46, 89, { 0, 0, "ms", 0, 200 }), knobBelowReadout (128, 46, 90, percent),
-                   knobBelowReadout (-128, 163, 94, percent), knobBelowReadout (-65, 163, 93, { 0, 1, "Hz", 0.1f, 10 }),
-                   knobBelowReadout (65, 163, 91, { 0, 0, "Hz", 20, 1000 }),
-                   knobBelowReadout (128, 163, 92, { 0, 1, "KHz", 1, 22.05f }) },
+        .knobs = wideReverbKnobs (87, 88, 89, 90, 94, 93, 91, 92),
         .layoutOrder = { 3, 0, 1, 2, 4, 5, 6, 7 },
     };
     return table;

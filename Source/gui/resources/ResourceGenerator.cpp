@@ -41,6 +41,21 @@ void drawKnob (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float>
                 area.getWidth() * 0.05f);
 }
 
+void drawTreadle (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, int frame)
+{
+    const auto plate = area.reduced (area.getWidth() * 0.08f, area.getHeight() * 0.04f);
+    g.setColour (colour (row.face).darker (0.6f));
+    g.fillRoundedRectangle (plate.expanded (3.0f), 18.0f);
+    g.setColour (colour (row.face));
+    g.fillRoundedRectangle (plate, 16.0f);
+    // The bar climbs from the heel (frame 0) to the toe (the last frame).
+    const float travel = row.frames > 1 ? static_cast<float> (frame) / static_cast<float> (row.frames - 1) : 0.0f;
+    const float barHeight = plate.getHeight() * 0.06f;
+    const float y = plate.getBottom() - barHeight * 2.0f - travel * (plate.getHeight() - barHeight * 4.0f);
+    g.setColour (colour (row.accent));
+    g.fillRoundedRectangle (plate.getX() + plate.getWidth() * 0.15f, y, plate.getWidth() * 0.7f, barHeight, 4.0f);
+}
+
 void drawButton (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, bool lit)
 {
     const auto body = area.reduced (2.0f);
@@ -251,12 +266,15 @@ juce::Image drawStrip (const ResourceRow& row)
         const auto area = juce::Rectangle<int> (0, frame * row.frameHeight, row.frameWidth, row.frameHeight).toFloat();
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (area.toNearestInt());
+        // The on (lit, pressed) frame: the top one unless the row puts off on top.
+        const bool litFrame = (frame == 0) != row.offOnTop;
         switch (row.recipe)
         {
             case Recipe::knob: drawKnob (g, row, area, frame); break;
-            case Recipe::footswitch: drawFootswitch (g, row, area, frame == 0); break;
+            case Recipe::treadle: drawTreadle (g, row, area, frame); break;
+            case Recipe::footswitch: drawFootswitch (g, row, area, litFrame); break;
             case Recipe::toggle:
-            case Recipe::button: drawButton (g, row, area, frame == 0); break;
+            case Recipe::button: drawButton (g, row, area, litFrame); break;
             case Recipe::selector: drawSelector (g, row, area, frame); break;
             case Recipe::spinner: drawSpinner (g, row, area, frame); break;
             case Recipe::faderThumb: drawFaderThumb (g, row, area); break;
@@ -264,7 +282,7 @@ juce::Image drawStrip (const ResourceRow& row)
             case Recipe::badge: drawBadge (g, row, area); break;
             case Recipe::folder: drawFolder (g, row, area, frame == 0); break;
             case Recipe::pedalBody: drawPedalBody (g, row, area); break;
-            case Recipe::led: drawLed (g, row, area, frame == 0); break;
+            case Recipe::led: drawLed (g, row, area, litFrame); break;
             case Recipe::sendArrow: drawSendArrow (g, row, area, frame == 1); break;
             case Recipe::dots: drawDots (g, row, area, frame); break;
             case Recipe::actionBookmark:

@@ -4,7 +4,7 @@
 
 // The pictures of the resource archive, drawn by the generator from this one table. Film strips
 // stack their frames vertically, frame 0 on top (two-frame buttons: on or pressed on top, except
-// the online views' action icons: off on top). Dark and light variants differ in their face
+// the online views' action icons and the rows marked off on top). Dark and light variants differ in their face
 // colour. SVG icons are filled in their face colour: black so the GUI can recolour them, grey for
 // the one drawn as it is.
 namespace CorvaneResources
@@ -12,6 +12,7 @@ namespace CorvaneResources
 enum class Recipe
 {
     knob,       // a round face with a pointer sweeping from -135 to +135 degrees over the frames
+    treadle,    // a rocking treadle plate whose accent bar climbs from the heel over the frames
     footswitch, // a round metal switch, frame 0 pressed
     toggle,     // a two-position lever, frame 0 on
     selector,   // n lit positions in a row, frame i lights position i
@@ -63,6 +64,7 @@ struct ResourceRow
     std::uint32_t accent; // ARGB of pointers, lit parts and edges
     int bodyWidth = 0;    // pedal bodies: the body's width and height from the top (0: the whole frame)
     int bodyHeight = 0;
+    bool offOnTop = false; // footswitches, toggles and lamps: the off (dark) frame on top
 };
 
 constexpr std::uint32_t darkFace = 0xff2b2b2b;
@@ -82,7 +84,9 @@ inline constexpr ResourceRow resourceTable[] = {
     { "KnobPedal2StepsV3.png", false, 100, 100, 2, Recipe::knob, pedalFace, white },
     { "KnobOctaverShiftContinuousV3.png", false, 100, 100, 111, Recipe::knob, pedalFace, orange },
     { "KnobOctaverShiftSteppedV3.png", false, 100, 100, 13, Recipe::knob, pedalFace, orange },
-    { "KnobPedalVolume.png", false, 100, 100, 10, Recipe::knob, pedalFace, white },
+    // The treadles of the volume and wah pedals, 0.285 of their size on a pedal of 285 x 399.
+    { "KnobPedalVolume.png", false, 360, 500, 10, Recipe::treadle, 0xff303030, white },
+    { "KnobPedalWah.png", false, 360, 500, 10, Recipe::treadle, 0xff303030, orange },
     { "KnobAmpGainV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
     { "KnobAmpBassV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
     { "KnobAmpMidsV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
@@ -119,6 +123,10 @@ inline constexpr ResourceRow resourceTable[] = {
     // Switches, faders and animations.
     { "ButtonFootswitchV3.png", false, 110, 110, 2, Recipe::footswitch, 0xff8c8c8c, white },
     { "ButtonMetalToggleHorizontal.png", false, 90, 40, 2, Recipe::toggle, 0xffb4b4b4, 0xff303030 },
+    { "ButtonMetalToggleVertical.png", false, 40, 90, 2, Recipe::toggle, 0xffb4b4b4, 0xff303030, 0, 0, true },
+    // The treadle pedals' switches, drawn large for their small scales (footswitch 0.16, toggle 0.08).
+    { "ButtonFootswitchVolWahV2.png", false, 200, 200, 2, Recipe::footswitch, 0xff8c8c8c, white },
+    { "ButtonMetalToggleVolWahV2.png", false, 180, 400, 2, Recipe::toggle, 0xffb4b4b4, 0xff303030, 0, 0, true },
     { "AnimationLoading.png", false, 64, 64, 24, Recipe::spinner, 0x00000000, orange },
     { "FaderBoost.png", false, 40, 24, 1, Recipe::faderThumb, 0xff4a4a4a, white },
 
@@ -139,9 +147,16 @@ inline constexpr ResourceRow resourceTable[] = {
     { "PedalPhaser.png", false, 860, 800, 1, Recipe::pedalBody, 0xffc2562e, white, 740 },
     { "PedalDoubler.png", false, 858, 800, 1, Recipe::pedalBody, 0xff3e6e8e, white, 740 },
     { "PedalReverb.png", false, 1144, 800, 1, Recipe::pedalBody, 0xff2f4f6f, white, 1100 },
+    { "PedalSpaceverb.png", false, 1144, 800, 1, Recipe::pedalBody, 0xff3b2f6b, white, 1100 },
+    { "PedalGraphicEQ.png", false, 860, 800, 1, Recipe::pedalBody, 0xffdcdcdc, black, 740 },
+    { "PedalOctaver.png", false, 860, 800, 1, Recipe::pedalBody, 0xff8a2f5a, white, 740 },
+    // The treadle pedals: 0.285 of 1000 x 1400 is 285 x 399; the board's bottom edge cuts them lower.
+    { "PedalVolume.png", false, 1000, 1400, 1, Recipe::pedalBody, 0xff2a3a4a, white, 900, 1200 },
+    { "PedalWah.png", false, 1000, 1400, 1, Recipe::pedalBody, 0xff242424, white, 900, 1200 },
 
     // Lamps of the pedals.
     { "IndicatorGreenLed.png", false, 40, 40, 2, Recipe::led, 0xff1f3a24, 0xff3cff5a },
+    { "IndicatorRedLedVolWah.png", false, 100, 100, 2, Recipe::led, 0xff3a1f1f, 0xffff3c3c, 0, 0, true },
 
     // Pack and product pictures.
     { "CVLogoWhite.png", false, 160, 160, 1, Recipe::logo, 0x00000000, white },

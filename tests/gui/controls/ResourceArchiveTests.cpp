@@ -267,9 +267,11 @@ TEST (GeneratedResources, PedalBodiesAndLampsDrawTheirRoles)
         }
         else if (row.recipe == Recipe::led)
         {
+            // Lit in the top frame, or in the lower one where the row puts off on top.
             ASSERT_TRUE (image.isValid());
-            EXPECT_EQ (centreOfFrame (image, row.frameHeight, 0), juce::Colour (row.accent));
-            EXPECT_EQ (centreOfFrame (image, row.frameHeight, 1), juce::Colour (row.face));
+            const int lit = row.offOnTop ? 1 : 0;
+            EXPECT_EQ (centreOfFrame (image, row.frameHeight, lit), juce::Colour (row.accent));
+            EXPECT_EQ (centreOfFrame (image, row.frameHeight, 1 - lit), juce::Colour (row.face));
         }
         else if (row.recipe == Recipe::sendArrow)
         {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -155,7 +156,33 @@ protected:
 
     // What the dispatch of host changes does for these indices: hands the value to the blocks.
     void routeToEngine (int index) { processor.routeParameterChange (index, value (index)); }
+
+    // Every block parameter of the tracer chain.
+    std::map<int, float> tracerValues()
+    {
+        std::map<int, float> values;
+        for (int i = 0; i < processor.tracer.getNumParameters(); ++i)
+            values[i] = processor.tracer.getParameterValue (i);
+        return values;
+    }
+    // The tracer's parameters that differ from an earlier snapshot.
+    std::vector<int> tracerChangesSince (const std::map<int, float>& before)
+    {
+        std::vector<int> changed;
+        for (const auto& [i, old] : before)
+            if (processor.tracer.getParameterValue (i) != old)
+                changed.push_back (i);
+        return changed;
+    }
 };
+
+// The readout's text with its knob (or fader) at that position.
+inline juce::String readoutAt (KnobListeningValueLabel& label, juce::Slider& knob, double position)
+{
+    knob.setValue (position, juce::dontSendNotification);
+    label.refreshText();
+    return label.getText();
+}
 
 // Types the text into a knob's readout and presses Return.
 inline void typeInto (KnobListeningValueLabel& label, const juce::String& text)

@@ -10,14 +10,13 @@
 #include "gui/resources/ResourceTable.h"
 
 #include <cmath>
-#include <map>
 
 using corvane::test::PanelFixture;
 using PedalPanelFrame::Parts;
 
 namespace
 {
-// The pedal panels that are a table on the frame, with the indices each control must move:
+// The pedal panels that are a plain table on the frame, with the indices each control must move:
 // the footswitch's, then the knobs' in member order.
 class StompPedalPanels : public PanelFixture
 {
@@ -56,26 +55,19 @@ protected:
               "PedalFuzz.png",
               192,
               { 193, 194, 196, 195, 197, 198, 199, 200 } },
+            { "flanger",
+              &StompPedalPanels::showParts<PedalFlangerComponent>,
+              "PedalFlanger.png",
+              100,
+              { 101, 102, 103, 105 } },
+            { "phaser", &StompPedalPanels::showParts<PedalPhaserComponent>, "PedalPhaser.png", 106, { 107, 108, 109 } },
+            { "doubler",
+              &StompPedalPanels::showParts<PedalDoublerComponent>,
+              "PedalDoubler.png",
+              156,
+              { 159, 157, 160, 161, 158 } },
         };
         return all;
-    }
-
-    // Every block parameter of the tracer chain.
-    std::map<int, float> tracerValues()
-    {
-        std::map<int, float> values;
-        for (int i = 0; i < processor.tracer.getNumParameters(); ++i)
-            values[i] = processor.tracer.getParameterValue (i);
-        return values;
-    }
-    // The tracer's parameters that differ from an earlier snapshot.
-    std::vector<int> tracerChangesSince (const std::map<int, float>& before)
-    {
-        std::vector<int> changed;
-        for (const auto& [i, old] : before)
-            if (processor.tracer.getParameterValue (i) != old)
-                changed.push_back (i);
-        return changed;
     }
 
     static juce::Colour bodyColour (const char* background)
@@ -88,9 +80,7 @@ protected:
 
     static juce::String readout (KnobListeningValueLabel& label, FilmStripKnob& knob, double position)
     {
-        knob.setValue (position, juce::dontSendNotification);
-        label.refreshText();
-        return label.getText();
+        return corvane::test::readoutAt (label, knob, position);
     }
 };
 } // namespace

@@ -1,0 +1,95 @@
+#include "gui/panels/PedalOctaverComponent.h"
+
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+using namespace PedalPanelFrame;
+
+namespace
+{
+constexpr int modeIndex = 153;
+} // namespace
+
+juce::String PedalOctaverComponent::semitoneText (float position)
+{
+    auto step = static_cast<int> (position * 13.0f);
+    if (step >= 13)
+        step -= 1;
+    return juce::String (step - 12);
+}
+
+const PedalTable& PedalOctaverComponent::getTable()
+{
+    constexpr NumericMapper percent { 0, 0, "%", 0, 100 };
+    // Knobs in member order: Dry, Wet, continuous shift, stepped shift (the last two in one place).
+    static const PedalTable table {
+        .background = "PedalOctaver.png",
+        .statusIndex = 151,
+        .knobs = { knobBelowReadout (-38, 59, 154, percent),
+                   knobBelowReadout (38, 59, 155, percent),
+                   { .image = "KnobOctaverShiftContinuousV3.png",
+                     .x = fromCentre (0),
+                     .y = 135,
+                     .parameter = 152,
+                     .mapper = { 0, 1, "", -12, 0 },
+                     .labelX = fromCentre (0),
+                     .labelY = 95 },
+                   { .image = "KnobOctaverShiftSteppedV3.png",
+                     .frames = 13,
+                     .x = fromCentre (0),
+                     .y = 135,
+                     .parameter = 152,
+                     .labelX = fromCentre (0),
+                     .labelY = 95,
+                     .valueText = semitoneText } },
+        .layoutOrder = { dry, wet, steppedShift, continuousShift },
+        // The mode switch's upper frame is continuous (off), its lower one semitones (on).
+        .switches = { { .image = "ButtonMetalToggleVertical.png",
+                        .onFrameOnTop = false,
+                        .scale = 0.42f,
+                        .x = fromCentre (45),
+                        .y = 139,
+                        .parameter = modeIndex } },
+    };
+    return table;
+}
+
+PedalOctaverComponent::PedalOctaverComponent (CorvaneProfilerAudioProcessor& processor,
+                                              const juce::String& componentName)
+    : AudioApplicationEditor (applicationOf (processor), componentName), parts (getTable())
+{
+    addLed (*this, parts);
+    bindFootswitch (*this, parts);
+    bindSwitches (*this, parts);
+    bindKnobs (*this, parts);
+    // The stepped readout keeps the readouts' own 0 to 1 reading for typed values.
+    attachValueLabels (parts);
+    addValueLabels (*this, parts);
+    learnFootswitch (parts, processor);
+    learnSwitches (parts, processor);
+    learnKnobs (parts, processor);
+    PedalPanelFrame::enableResizing (*this, parts);
+}
+
+PedalOctaverComponent::~PedalOctaverComponent() = default;
+
+void PedalOctaverComponent::paint (juce::Graphics& g)
+{
+    PedalPanelFrame::paint (g, *this, parts);
+}
+
+void PedalOctaverComponent::refresh()
+{
+    const bool semitones = isOn (valueOf (*this, modeIndex));
+    PedalPanelFrame::refresh (*this, parts);
+    parts.knobs[continuousShift]->setVisible (! semitones);
+    parts.knobs[steppedShift]->setVisible (semitones);
+    // The semitone text follows the shift even while the knob is not dragged.
+    auto* stepped = parts.labels[steppedShift].get();
+    if (stepped->getKnob() != nullptr && ! stepped->isBeingEdited())
+        stepped->refreshText();
+}
+
+void PedalOctaverComponent::layoutComponents()
+{
+    PedalPanelFrame::layout (*this, parts);
+}
