@@ -1,10 +1,13 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
 #include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/editor/LoadingWait.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "gui/lookandfeel/DialogLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorStateKeys.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +17,7 @@ namespace
 constexpr int mainViewValue = 0;
 constexpr int packBrowserTextValue = 1;
 constexpr int packBrowserOpenValue = 2;
+constexpr int tracerOpenValue = 7;
 constexpr int traceBrowserOpenValue = 9;
 constexpr int traceBrowserModeValue = 10;
 constexpr int userPresetBrowserOpenValue = 14;
@@ -32,6 +36,16 @@ constexpr double smallestScale = 0.75;
 // A stored scale beyond this would ask for a window no screen holds.
 constexpr double largestRestoredScale = 4.0;
 constexpr float menuScales[] = { 0.75f, 1.0f, 1.25f };
+
+// The library's tab bar.
+const juce::Colour EditorTabTextColour (0xffafafaf);
+const juce::Colour EditorTabFrontOutlineColour (0xff4d4d4d);
+
+// Load states of a pack from which it cannot be loaded: missing files, failed, needs a newer plug-in.
+bool isFailedPackState (int32_t state)
+{
+    return state >= 3 && state <= 5;
+}
 } // namespace
 
 WindowRatioConstrainer::WindowRatioConstrainer (int designWidth, int designHeight)
@@ -63,21 +77,31 @@ void WindowRatioConstrainer::checkBounds (juce::Rectangle<int>& bounds, const ju
 CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (CorvaneProfilerAudioProcessor& owner)
     : AudioApplicationEditor (owner, {}), OnlineFlowHost (OnlineFlowHost::Kind::editor), processor (owner),
       tooltipWindow (this, 700), tunerView (owner), stompsView (owner), amplifierView (owner), postEqView (owner),
-      effectsView (owner), midiSettingsView (owner, "MidiSettingsView", mainAreaWidth, mainAreaHeight, true),
-      packBrowser (owner, "PackBrowser", mainAreaWidth, browserHeight, false),
-      traceBrowser (owner, "NeuralTraceBrowser", mainAreaWidth, browserHeight, false),
-      userPresetBrowser (owner, "UserPresetBrowser", mainAreaWidth, browserHeight, false),
-      favouritesBrowser (owner, "FavouritesBrowser", mainAreaWidth, browserHeight, false),
-      sidebar (owner, "Sidebar", 182, 758, false), presetInfo (owner, "PresetInfoComponent", 865, 62, false),
-      footer (owner), mainView (static_cast<int> (owner.editorState.values[mainViewValue])),
-      resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight),
-      softwareUpdateView ("SoftwareUpdateView", 520, 300),
-      neuralTracer (owner, "NeuralTracerComponent", mainAreaWidth, mainAreaHeight, true),
-      discoverWindow ("TavrelMainComponent", 1092, 640), libraryTabs ("PresetTabsComponent", 1092, 640),
-      assistantPopup ("MixAssistantPopup", 900, 720), quickSearch ("GlobalSearchComponent", 640, 30)
+      effectsView (owner), midiSettingsView (owner),
+      packBrowser (owner, owner.editorState.values[packBrowserTextValue].toString() == "All packs"
+                              ? PackBrowserView::allPacks
+                              : PackBrowserView::onePack),
+      traceBrowser (owner), userPresetBrowser (owner, "UserPresetBrowser", true),
+      favouritesBrowser (owner, "FavouritesBrowser", false), sidebar (owner), presetInfo (owner), footer (owner),
+      mainView (static_cast<int> (owner.editorState.values[mainViewValue])), resizableCorner (this, &resizeConstrainer),
+      resizeConstrainer (designWidth, designHeight), softwareUpdateView ("SoftwareUpdateView", 520, 300),
+      neuralTracer (owner), discoverWindow ([this] { returnToMainView(); }),
+      assistantPopup ("MixAssistantPopup", 900, 720), quickSearch (640, "GlobalSearchComponent")
 {
+    quickSearch.discoverWindow = &discoverWindow;
+    quickSearch.onShowDiscover = [this] { discoverWindow.setVisible (true); };
+    quickSearch.onSearchFieldClicked = [this]
+    {
+        juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);
+        ensureAllProfilePacksAreLoaded();
+        if (self != nullptr)
+            ensureNeuralTracesAreRegistered();
+    };
+    discoverWindow.searchResults.onShowDiscover = [this] { discoverWindow.setVisible (true); };
+
     addChildComponent (softwareUpdateView);
     softwareUpdateView.setAlwaysOnTop (true);
+    softwareUpdateView.setLookAndFeel (&DialogLookAndFeel::getInstance());
 
     addAndMakeVisible (footer);
     addChildComponent (packBrowser);
@@ -92,8 +116,23 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
 
     addChildComponent (neuralTracer);
     neuralTracer.setSize (mainAreaWidth, mainAreaHeight);
+    libraryTabs.baseWidth = 1092;
+    libraryTabs.baseHeight = 640;
+    libraryTabs.setSizeFromBase();
+    libraryTabs.setColour (juce::TabbedButtonBar::tabOutlineColourId, juce::Colours::transparentBlack);
+    libraryTabs.setColour (juce::TabbedButtonBar::tabTextColourId, EditorTabTextColour);
+    libraryTabs.setColour (juce::TabbedButtonBar::frontOutlineColourId, EditorTabFrontOutlineColour);
     addChildComponent (libraryTabs);
+
+    discoverWindow.setArtistPacks (collectArtistPacks());
     addChildComponent (discoverWindow);
+    discoverWindow.onOpenMyTraces = [this]
+    {
+        discoverPage = 0;
+        discoverWindow.setVisible (false);
+        libraryTabs.setVisible (true);
+        libraryTabs.getTabbedButtonBar().setCurrentTabIndex (1, true);
+    };
 
     addChildComponent (modalOverlay);
     modalOverlay.baseWidth = designWidth;
@@ -103,6 +142,10 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     assistantPopup.setAlwaysOnTop (true);
 
     addAndMakeVisible (quickSearch);
+    quickSearch.setSearchFieldWidth (0.375f);
+    quickSearch.setSearchFieldLeft (0.625f);
+    quickSearch.setSearchFieldHeight (34);
+    quickSearch.resetSearch();
     addAndMakeVisible (tooltipWindow);
     addAndMakeVisible (resizableCorner);
 
@@ -112,15 +155,19 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     const double scale = scaleFromStoredValue (readStoredScale());
     setSize (static_cast<int> (designWidth * scale), static_cast<int> (designHeight * scale));
 
+    // The remembered views; of several remembered browsers the last shown wins.
     const auto& remembered = processor.editorState.values;
     showMainView (mainView);
     showNeuralTraceBrowser (static_cast<bool> (remembered[traceBrowserOpenValue]),
                             static_cast<int> (remembered[traceBrowserModeValue]), true);
-    showPackBrowser (static_cast<bool> (remembered[packBrowserOpenValue]));
+    showPackBrowser (static_cast<bool> (remembered[packBrowserOpenValue]) || currentPackNeedsBrowser());
     showUserPresetBrowser (static_cast<bool> (remembered[userPresetBrowserOpenValue]), true);
     showFavouritesBrowser (static_cast<bool> (remembered[favouritesBrowserOpenValue]));
+    if (static_cast<bool> (remembered[tracerOpenValue]))
+        showNeuralTracer (0, { TracerWizardView::TraceReference {} });
 
     setOpaque (true);
+    processor.getProfilesManager().addChangeListener (this);
     CorvaneLookAndFeel::getInstance().addChangeListener (this);
 }
 
@@ -128,6 +175,13 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
 {
     // The size menu's callback refers to this window.
     juce::PopupMenu::dismissAllActiveMenus();
+    // A learn prompt still up ends with the window, and so does its learn.
+    if (midiLearnAlert != nullptr && midiLearnAlert->isCurrentlyModal (false))
+    {
+        midiLearnAlert->exitModalState (1);
+        cancelMidiLearn();
+    }
+    processor.getProfilesManager().removeChangeListener (this);
     CorvaneLookAndFeel::getInstance().removeChangeListener (this);
 
     // No tuning while no window shows the tuner.
@@ -142,6 +196,7 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
     processor.editorOpened = false;
 
     mainViewport.setViewedComponent (nullptr, false);
+    softwareUpdateView.setLookAndFeel (nullptr);
 }
 
 double CorvaneProfilerAudioProcessorEditor::scaleFromStoredValue (double stored)
@@ -207,7 +262,7 @@ void CorvaneProfilerAudioProcessorEditor::layoutComponents()
     if (helper == nullptr)
         return;
     helper->setScaledBoundsStretched (&footer, 200, 739);
-    for (auto* browser : { &packBrowser, &traceBrowser, &userPresetBrowser, &favouritesBrowser })
+    for (auto* browser : browsers())
         helper->setScaledBoundsStretched (browser, mainAreaX, mainAreaTop);
     helper->setScaledBoundsStretched (&sidebar, 0, 85);
     helper->setScaledBoundsStretched (&presetInfo, 185, 22);
@@ -230,11 +285,14 @@ void CorvaneProfilerAudioProcessorEditor::refresh()
     for (auto* panel : std::initializer_list<Norvex::juce_ext::AudioApplicationEditor*> {
              &tunerView, &stompsView, &amplifierView, &postEqView, &effectsView })
         panel->relayTick (false);
-    for (auto* browser : { &packBrowser, &traceBrowser, &userPresetBrowser, &favouritesBrowser })
+    for (auto* browser : browsers())
         browser->relayTick (true);
     for (auto* view : std::initializer_list<Norvex::juce_ext::AudioApplicationEditor*> { &sidebar, &presetInfo, &footer,
                                                                                          &neuralTracer })
         view->relayTick (false);
+
+    libraryTabs.userPresetsView.updateButtonStates();
+    libraryTabs.tracesView.updateButtonStates();
 
     if (! neuralTracer.isVisible() && processor.tracerOpen)
         processor.tracerOpen = false;
@@ -242,6 +300,7 @@ void CorvaneProfilerAudioProcessorEditor::refresh()
     if (footer.mainAreaCovered != covered)
         footer.mainAreaCovered = covered;
     storeScale();
+    followMidiLearn();
 }
 
 double CorvaneProfilerAudioProcessorEditor::readStoredScale() const
@@ -273,14 +332,44 @@ juce::Component* CorvaneProfilerAudioProcessorEditor::mainPanel (int view)
     }
 }
 
+std::array<EditorPanel*, 4> CorvaneProfilerAudioProcessorEditor::browsers()
+{
+    return { &packBrowser, &traceBrowser, &userPresetBrowser, &favouritesBrowser };
+}
+
+bool CorvaneProfilerAudioProcessorEditor::isTracerBusy() const
+{
+    return neuralTracer.isCurrentlyModal (true);
+}
+
+void CorvaneProfilerAudioProcessorEditor::viewInMainArea (juce::Component& panel)
+{
+    mainViewport.setViewedComponent (&panel, false);
+    panel.visibilityChanged();
+}
+
+void CorvaneProfilerAudioProcessorEditor::refreshMidiTables()
+{
+    for (auto* table : { &midiSettingsView.parameterBindings, &midiSettingsView.actionBindings,
+                         &midiSettingsView.moreParameterBindings })
+    {
+        table->refreshRows();
+        table->updateContent();
+    }
+}
+
 void CorvaneProfilerAudioProcessorEditor::showMainView (int view)
 {
-    auto* panel = mainPanel (view);
-    if (panel == nullptr)
+    if (isTracerBusy())
         return;
+    if (auto* panel = mainPanel (view))
+        viewInMainArea (*panel);
+    if (view == 4)
+        refreshMidiTables();
     mainView = view;
-    mainViewport.setViewedComponent (panel, false);
     updateMainAreaLayout();
+    neuralTracer.setVisible (false);
+    libraryTabs.setVisible (false);
 }
 
 bool CorvaneProfilerAudioProcessorEditor::isAnyBrowserVisible() const
@@ -294,42 +383,310 @@ void CorvaneProfilerAudioProcessorEditor::updateMainAreaLayout()
     const bool narrowed = isAnyBrowserVisible();
     const int height = narrowed ? browserHeight : mainAreaHeight;
     if (auto* helper = getResizeHelper())
-        for (auto* child : std::initializer_list<juce::Component*> { &mainViewport, &tunerView, &postEqView })
-            helper->setDesignSize (child, mainAreaWidth, height);
+        helper->setDesignSize (&mainViewport, mainAreaWidth, height);
     tunerView.compactLayout = narrowed;
     postEqView.compactLayout = narrowed;
+    for (auto* panel : std::initializer_list<EditorPanel*> { &tunerView, &postEqView })
+    {
+        panel->repaint();
+        panel->layoutComponents();
+        if (auto* helper = getResizeHelper())
+            helper->setDesignSize (panel, mainAreaWidth, height);
+    }
     layoutComponents();
 }
 
-void CorvaneProfilerAudioProcessorEditor::showBrowser (EditorPanel& browser, bool show)
+void CorvaneProfilerAudioProcessorEditor::showOnlyBrowser (juce::Component& browser)
 {
-    if (show)
-        for (auto* other : { &packBrowser, &traceBrowser, &userPresetBrowser, &favouritesBrowser })
-            if (other != &browser)
-                other->setVisible (false);
-    browser.setVisible (show);
-    updateMainAreaLayout();
+    for (auto* each : browsers())
+        each->setVisible (each == &browser);
 }
 
 void CorvaneProfilerAudioProcessorEditor::showPackBrowser (bool show)
 {
-    showBrowser (packBrowser, show);
+    if (show)
+    {
+        if (isTracerBusy())
+            return;
+        showOnlyBrowser (packBrowser);
+        neuralTracer.setVisible (false);
+        libraryTabs.setVisible (false);
+        discoverPage = 0;
+        discoverWindow.setVisible (false);
+    }
+    else
+    {
+        packBrowser.setVisible (false);
+    }
+    updateMainAreaLayout();
 }
 
-void CorvaneProfilerAudioProcessorEditor::showNeuralTraceBrowser (bool show, int mode, bool)
+void CorvaneProfilerAudioProcessorEditor::showNeuralTraceBrowser (bool show, int mode, bool resetSearch)
 {
-    traceBrowserMode = mode;
-    showBrowser (traceBrowser, show);
+    if (show)
+    {
+        if (isTracerBusy() || ! waitForTraces())
+            return;
+        if (resetSearch)
+        {
+            traceBrowser.selectLoadedTraceRequested = true;
+            traceBrowser.selectedFolder.clear();
+            traceBrowser.selectedTrace.clear();
+            traceBrowser.resetSearchAndFilters (true);
+        }
+        if (traceBrowser.mode != mode)
+        {
+            traceBrowser.mode = mode;
+            traceBrowser.applyFilters (true);
+        }
+        // The library stays open above the trace browser.
+        showOnlyBrowser (traceBrowser);
+    }
+    else
+    {
+        traceBrowser.setVisible (false);
+    }
+    updateMainAreaLayout();
+    neuralTracer.setVisible (false);
 }
 
-void CorvaneProfilerAudioProcessorEditor::showUserPresetBrowser (bool show, bool)
+void CorvaneProfilerAudioProcessorEditor::showUserPresetBrowser (bool show, bool resetSearch)
 {
-    showBrowser (userPresetBrowser, show);
+    if (show)
+    {
+        if (isTracerBusy())
+            return;
+        if (resetSearch)
+            userPresetBrowser.resetForShowing();
+        showOnlyBrowser (userPresetBrowser);
+        neuralTracer.setVisible (false);
+        libraryTabs.setVisible (false);
+    }
+    else
+    {
+        userPresetBrowser.setVisible (false);
+    }
+    updateMainAreaLayout();
 }
 
 void CorvaneProfilerAudioProcessorEditor::showFavouritesBrowser (bool show)
 {
-    showBrowser (favouritesBrowser, show);
+    if (show)
+    {
+        // Favourites include traces.
+        if (isTracerBusy() || ! waitForTraces())
+            return;
+        favouritesBrowser.resetForShowing();
+        showOnlyBrowser (favouritesBrowser);
+        neuralTracer.setVisible (false);
+        libraryTabs.setVisible (false);
+    }
+    else
+    {
+        favouritesBrowser.setVisible (false);
+    }
+    updateMainAreaLayout();
+}
+
+void CorvaneProfilerAudioProcessorEditor::showNeuralTracer (int displayMode,
+                                                            const std::vector<TracerWizardView::TraceReference>& traces)
+{
+    if (! waitForTraces())
+        return;
+    neuralTracer.setVisible (true);
+    const int lastPage = neuralTracer.getPageCount() - 1;
+    neuralTracer.currentPage = juce::jlimit (0, juce::jmax (0, lastPage), neuralTracer.currentPage);
+    for (int i = 0; i < neuralTracer.pages.size(); ++i)
+        neuralTracer.pages[i]->setVisible (i == neuralTracer.currentPage);
+    neuralTracer.repaint();
+    neuralTracer.setDisplayMode (displayMode);
+    neuralTracer.traces = traces;
+    if (displayMode == 0 || displayMode == 1)
+        processor.tracerOpen = processor.tracingManager.wizardFlag;
+    libraryTabs.setVisible (false);
+    for (auto* browser : browsers())
+        browser->setVisible (false);
+    updateMainAreaLayout();
+}
+
+void CorvaneProfilerAudioProcessorEditor::showLibraryTabs()
+{
+    if (! (libraryTabs.isVisible() && libraryTabs.getCurrentTabIndex() == 0))
+    {
+        if (isTracerBusy())
+            return;
+        libraryTabs.setVisible (true);
+        libraryTabs.getTabbedButtonBar().setCurrentTabIndex (0, true);
+        neuralTracer.setVisible (false);
+        for (auto* browser : browsers())
+            browser->setVisible (false);
+    }
+    else
+    {
+        libraryTabs.setVisible (false);
+    }
+    updateMainAreaLayout();
+}
+
+void CorvaneProfilerAudioProcessorEditor::showDiscover (int page)
+{
+    if (page != 1 && page != 2)
+    {
+        discoverPage = 0;
+        discoverWindow.setVisible (false);
+        return;
+    }
+    // Choosing the open landing page again closes Discover.
+    if (page == discoverPage && discoverWindow.isVisible() && discoverWindow.viewType == DiscoverView::landingView)
+    {
+        returnToMainView();
+        return;
+    }
+    discoverWindow.setVisible (true);
+    if (page == 1)
+    {
+        discoverWindow.profileUserName.reset();
+        discoverWindow.sortSelector.setSelectedId (5, juce::dontSendNotification);
+        discoverWindow.filterSelector.setSelectedId (1, juce::dontSendNotification);
+        discoverWindow.showView (DiscoverView::landingView);
+    }
+    else
+    {
+        discoverWindow.requestMyProfileScreen();
+    }
+    discoverPage = page;
+}
+
+void CorvaneProfilerAudioProcessorEditor::returnToMainView()
+{
+    discoverPage = 0;
+    discoverWindow.setVisible (false);
+    if (isTracerBusy())
+        return;
+    viewInMainArea (amplifierView);
+    mainView = 1;
+    updateMainAreaLayout();
+    neuralTracer.setVisible (false);
+    libraryTabs.setVisible (false);
+}
+
+bool CorvaneProfilerAudioProcessorEditor::currentPackNeedsBrowser() const
+{
+    if (processor.profileAmpKind > 1)
+        return false;
+    const auto& packName = processor.getProgramMetadata (profilePackKey);
+    if (! packName.isString() || packName.getString().isEmpty())
+        return true;
+    auto& packs = processor.getProfilesManager();
+    const int position = packs.findPack (packName.getString());
+    const auto* pack = packs.getPack (position);
+    return pack == nullptr || isFailedPackState (pack->getLoadState());
+}
+
+void CorvaneProfilerAudioProcessorEditor::closeTraceSide()
+{
+    traceBrowser.setVisible (false);
+    updateMainAreaLayout();
+    neuralTracer.setVisible (false);
+}
+
+void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
+{
+    refreshMidiTables();
+    presetInfo.clearInfo();
+    if (auto* viewed = mainViewport.getViewedComponent())
+        viewed->visibilityChanged();
+
+    const int kind = processor.profileAmpKind;
+    if (kind == 0 || kind == 1)
+    {
+        const auto& packName = processor.getProgramMetadata (profilePackKey);
+        packBrowser.showFolder (packName.isString() ? juce::String (packName.getString().toStdString())
+                                                    : juce::String());
+        if (packBrowser.isVisible() || ! currentPackNeedsBrowser())
+            closeTraceSide();
+        else
+            showPackBrowser (true);
+    }
+    else if (kind == 3)
+    {
+        traceBrowser.mode = 5;
+        const auto& uuid = processor.ampTraceProgram.hasMetadata (traceUuidKey)
+                               ? processor.ampTraceProgram.getMetadataEntry (traceUuidKey).value
+                               : Norvex::Variant();
+        traceBrowser.showTraceById (uuid.isString() ? juce::String (uuid.getString().toStdString()) : juce::String());
+        packBrowser.setVisible (false);
+        updateMainAreaLayout();
+        userPresetBrowser.setVisible (false);
+        updateMainAreaLayout();
+    }
+}
+
+bool CorvaneProfilerAudioProcessorEditor::waitForTraces()
+{
+    auto& traces = processor.traceManager;
+    if (traces.getRegistrationState() == NeuralTraceManager::registered)
+        return true;
+    juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);
+    LoadingWaitJob::waitWhileInProgress ("Loading Traces...",
+                                         [&traces] { return static_cast<int32_t> (traces.getRegistrationState()); });
+    return self != nullptr;
+}
+
+bool CorvaneProfilerAudioProcessorEditor::waitForPacks()
+{
+    auto packs = processor.profilesManager;
+    if (packs->getLoadAllState() == CorvaneProfilesManager::loadAllFinished)
+        return true;
+    juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);
+    LoadingWaitJob::waitWhileInProgress ("Loading Packs...", [packs] { return packs->getLoadAllState(); });
+    return self != nullptr;
+}
+
+void CorvaneProfilerAudioProcessorEditor::ensureNeuralTracesAreRegistered()
+{
+    waitForTraces();
+}
+
+void CorvaneProfilerAudioProcessorEditor::ensureAllProfilePacksAreLoaded()
+{
+    waitForPacks();
+}
+
+void CorvaneProfilerAudioProcessorEditor::followMidiLearn()
+{
+    auto* handler = processor.getMidiLearnHandler();
+    if (handler != nullptr && handler->learning)
+    {
+        if (midiLearnAlert == nullptr)
+            midiLearnAlert = std::make_unique<MidiLearnAlertWindow>();
+        auto& alert = *midiLearnAlert;
+        if (alert.isCurrentlyModal (false) || alert.isVisible())
+            return;
+        // The timer keeps ticking inside the loop, and a later tick ends it once the learn is over.
+        juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);
+        const int result = alert.runModalLoop();
+        if (self == nullptr)
+            return;
+        if (result == 0)
+            refreshMidiTables();
+        cancelMidiLearn();
+        alert.setVisible (false);
+    }
+    else if (midiLearnAlert != nullptr && midiLearnAlert->isCurrentlyModal (false))
+    {
+        midiLearnAlert->exitModalState (0);
+    }
+}
+
+void CorvaneProfilerAudioProcessorEditor::cancelMidiLearn()
+{
+    auto* handler = processor.getMidiLearnHandler();
+    if (handler == nullptr || ! handler->learning)
+        return;
+    // The audio thread reads the flag.
+    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor);
+    handler->learning = false;
 }
 
 ProgramManagerComponent* CorvaneProfilerAudioProcessorEditor::getUserPresetsView()
@@ -346,9 +703,9 @@ void CorvaneProfilerAudioProcessorEditor::selectInLibraryBrowser (int, const juc
 
 void CorvaneProfilerAudioProcessorEditor::loadNeuralTrace (const juce::String&, const juce::String&, int) {}
 
-void CorvaneProfilerAudioProcessorEditor::openPackBrowserOnPack (const juce::String&, const juce::StringArray&)
+void CorvaneProfilerAudioProcessorEditor::openPackBrowserOnPack (const juce::String& packName, const juce::StringArray&)
 {
-    showPackBrowser (true);
+    showPackInBrowser (packName.toStdString());
 }
 
 void CorvaneProfilerAudioProcessorEditor::hidePackBrowser()
@@ -357,26 +714,63 @@ void CorvaneProfilerAudioProcessorEditor::hidePackBrowser()
     updateMainAreaLayout();
 }
 
-void CorvaneProfilerAudioProcessorEditor::showPackInBrowser (const std::string&)
+void CorvaneProfilerAudioProcessorEditor::showPackInBrowser (const std::string& packName)
 {
+    packBrowser.showFolder (juce::String (packName));
     showPackBrowser (true);
 }
 
-void CorvaneProfilerAudioProcessorEditor::showAllPacksInBrowser (std::optional<std::string>)
+void CorvaneProfilerAudioProcessorEditor::showAllPacksInBrowser (std::optional<std::string> discoverSearchText)
 {
+    if (packBrowser.mode != PackBrowserView::allPacks)
+    {
+        packBrowser.mode = PackBrowserView::allPacks;
+        packBrowser.resetSearchAndFilters();
+    }
     showPackBrowser (true);
     discoverWindow.setVisible (false);
+    if (! discoverSearchText.has_value())
+        return;
+    const juce::String text (*discoverSearchText);
+    packBrowser.searchField.setText (text, true);
+    packBrowser.searchField.updateClearButtonVisibility();
+    if (text.trim() != packBrowser.currentSearchText)
+    {
+        packBrowser.currentSearchText = text.trim();
+        packBrowser.applyFilters();
+    }
 }
 
-void CorvaneProfilerAudioProcessorEditor::prepareForItemKind (int) {}
+void CorvaneProfilerAudioProcessorEditor::prepareForItemKind (int kind)
+{
+    if (kind == 1 || discoverWindow.isVisible())
+        ensureNeuralTracesAreRegistered();
+}
 
 void CorvaneProfilerAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == &CorvaneLookAndFeel::getInstance())
+    if (source == &processor.getProfilesManager())
+    {
+        discoverWindow.setArtistPacks (collectArtistPacks());
+        presetInfo.clearInfo();
+        packBrowser.resetSearchAndFilters();
+    }
+    else if (source == &CorvaneLookAndFeel::getInstance())
     {
         applyColourScheme();
         repaint();
     }
+}
+
+std::vector<ArtistPackInterface*> CorvaneProfilerAudioProcessorEditor::collectArtistPacks() const
+{
+    // Each read takes the manager's lock; a pack keeps its address for the manager's life.
+    auto& packs = processor.getProfilesManager();
+    std::vector<ArtistPackInterface*> list;
+    for (int i = 0; i < packs.getNumPacks(); ++i)
+        if (auto* pack = packs.getPack (i))
+            list.push_back (pack);
+    return list;
 }
 
 void CorvaneProfilerAudioProcessorEditor::applyColourScheme()
@@ -384,8 +778,23 @@ void CorvaneProfilerAudioProcessorEditor::applyColourScheme()
     const juce::Colour thumb (0xff959595);
     mainViewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, thumb);
     mainViewport.getHorizontalScrollBar().setColour (juce::ScrollBar::thumbColourId, thumb);
+
+    const bool dark = CorvaneLookAndFeel::getInstance().getColourScheme() == 0;
+    if (dark)
+        quickSearch.setColourScheme (juce::Colour (0xff43fe65), juce::Colour (0xff161616), juce::Colour (0xff2f2f2f),
+                                     juce::Colour (0xffffffff), juce::Colour (0xff959595), true);
+    else
+        quickSearch.setColourScheme (juce::Colour (0xff8216b1), juce::Colour (0xffb6b6b6), juce::Colour (0xffdddcdc),
+                                     juce::Colour (0xff000000), juce::Colour (0xff6b6b6b), true);
+
     amplifierView.applyColourScheme();
     footer.applyColourScheme();
+    sidebar.updateIcons();
+    presetInfo.updateColourScheme();
+    packBrowser.updateColourScheme();
+    traceBrowser.updateColourScheme();
+    userPresetBrowser.updateColourScheme();
+    favouritesBrowser.updateColourScheme();
 }
 
 // The processor's window is made here, so the processor's own folder does not depend on the editor.

@@ -2,15 +2,21 @@
 
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "gui/LibraryEditorInterface.h"
+#include "gui/dialogs/Alerts.h"
+#include "gui/editor/EditorViews.h"
 #include "gui/editor/MainPanels.h"
 #include "gui/editor/ModalOverlayComponent.h"
 #include "online/service/flows/OnlineFlowHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+class ArtistPackInterface;
 class CorvaneProfilerAudioProcessor;
 
 // Keeps a dragged window between its smallest and largest sizes and at the design's width-to-height
@@ -42,7 +48,8 @@ public:
 
 // The plug-in's window. It builds every view once, lays them out on a 1308 x 843 design canvas shown
 // at a scale kept in the session ("GUIScalingFactor"), ticks them from its one timer and switches
-// the main area between the six main panels and the browsers. Message thread only.
+// the main area between the six main panels, the browsers and the views that cover it. Message
+// thread only.
 class CorvaneProfilerAudioProcessorEditor : public Norvex::juce_ext::AudioApplicationEditor,
                                             public PresetListBrowserInterface,
                                             public juce::ChangeListener,
@@ -80,16 +87,34 @@ public:
     void openPackBrowserOnPack (const juce::String& packName, const juce::StringArray& presets) override;
 
     // Navigation: the main view (0 stomps, 1 amplifier, 2 post equaliser, 3 effects, 4 MIDI settings,
-    // 5 tuner) and the browsers; showing one browser hides the others.
+    // 5 tuner), the browsers (showing one hides the other three), the Neural Tracer, the library and
+    // Discover. While the Neural Tracer is the foremost modal component, the operations that would
+    // show something do nothing; hiding still works.
     void showMainView (int view);
     void showPackBrowser (bool show);
     void showNeuralTraceBrowser (bool show, int mode, bool resetSearch) override;
     void showFavouritesBrowser (bool show) override;
+    void showNeuralTracer (int displayMode, const std::vector<TracerWizardView::TraceReference>& traces);
+    // Opens the library on "My Presets", or closes it when it is already open there.
+    void showLibraryTabs();
+    // 0 closes Discover, 1 its landing page (closing it when that page is open), 2 the user's profile.
+    void showDiscover (int page);
+    // Closes Discover, the Neural Tracer and the library and shows the amplifier.
+    void returnToMainView();
+    // After a program was loaded: the open views, and the browser that fits the program.
+    void refreshAfterProgramChange();
     // Sizes the main area for whether a browser is open and lays the editor out again.
     void updateMainAreaLayout();
 
+    // Wait in a modal loop, behind a small window, until the user's traces are registered or every
+    // installed pack is loaded; they return at once when that is done already. Message thread.
+    void ensureNeuralTracesAreRegistered();
+    void ensureAllProfilePacksAreLoaded();
+
     // Colours of the editor's own children for the look-and-feel's scheme.
     void applyColourScheme();
+    // The installed packs in the pack manager's order, whatever their load state (borrowed).
+    std::vector<ArtistPackInterface*> collectArtistPacks() const;
     // The size menu's choice: 1 Small, 2 Medium, 3 Large; anything else changes nothing.
     void applySizeMenuChoice (int itemId);
     // The scale the editor opens at for a stored "GUIScalingFactor": at least 0.75, at most 4, and
@@ -97,7 +122,9 @@ public:
     static double scaleFromStoredValue (double stored);
 
     bool isAnyBrowserVisible() const;
-    int getTraceBrowserMode() const noexcept { return traceBrowserMode; }
+    // Whether the Neural Tracer is the foremost modal component.
+    bool isTracerBusy() const;
+    int getTraceBrowserMode() const noexcept { return traceBrowser.mode; }
 
     CorvaneProfilerAudioProcessor& processor;
     juce::TooltipWindow tooltipWindow;
@@ -106,36 +133,51 @@ public:
     AmplifierComponent amplifierView;
     PostEqComponent postEqView;
     EffectsComponent effectsView;
-    EditorPanel midiSettingsView;
+    MidiSettingsView midiSettingsView;
     juce::Viewport mainViewport;
-    EditorPanel packBrowser;
-    EditorPanel traceBrowser;
-    EditorPanel userPresetBrowser;
-    EditorPanel favouritesBrowser;
-    EditorPanel sidebar;
-    EditorPanel presetInfo;
+    PackBrowserView packBrowser;
+    TraceBrowserView traceBrowser;
+    PresetBrowserView userPresetBrowser;
+    PresetBrowserView favouritesBrowser;
+    SidebarView sidebar;
+    PresetInfoView presetInfo;
     FooterComponent footer;
     int mainView = 1;
     juce::ResizableCornerComponent resizableCorner;
     WindowRatioConstrainer resizeConstrainer;
+    // Made when the first learn starts: an alert window needs a display, which a host describing the
+    // plug-in without showing it may not have.
+    std::unique_ptr<MidiLearnAlertWindow> midiLearnAlert;
     ScaledEditorView softwareUpdateView;
-    EditorPanel neuralTracer;
-    ScaledEditorView discoverWindow;
+    TracerWizardView neuralTracer;
+    DiscoverView discoverWindow;
     int discoverPage = 0;
-    ScaledEditorView libraryTabs;
+    LibraryTabsView libraryTabs;
     ModalOverlayComponent modalOverlay;
     ScaledEditorView assistantPopup;
-    ScaledEditorView quickSearch;
+    QuickSearchView quickSearch;
 
 private:
     juce::Component* mainPanel (int view);
-    // Shows or hides one browser; showing it hides the other three.
-    void showBrowser (EditorPanel& browser, bool show);
+    std::array<EditorPanel*, 4> browsers();
+    // Shows one browser and hides the other three.
+    void showOnlyBrowser (juce::Component& browser);
     void placeScaled (AutoScalingHelper& child, int x, int y, int width, int height) const;
     double readStoredScale() const;
     void storeScale();
-
-    int traceBrowserMode = 0;
+    // Makes the panel the viewport's and lets it refresh for being shown.
+    void viewInMainArea (juce::Component& panel);
+    void refreshMidiTables();
+    // Whether the pack browser should open for the current program: a pack preset whose pack is not
+    // installed or failed to load.
+    bool currentPackNeedsBrowser() const;
+    void closeTraceSide();
+    // Runs the learn prompt while the processor waits for a control, and ends it when the learn is over.
+    void followMidiLearn();
+    void cancelMidiLearn();
+    // The waits; false when the editor was closed during the wait (the caller then returns at once).
+    bool waitForTraces();
+    bool waitForPacks();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessorEditor)
 };

@@ -1,4 +1,4 @@
-#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
+#include "EditorFixture.h"
 #include "gui/editor/EditorNames.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
@@ -12,41 +12,6 @@
 
 namespace
 {
-using Editor = CorvaneProfilerAudioProcessorEditor;
-
-// A processor whose window the tests open and close as a host does, on the desktop so that it shows.
-class EditorWindow : public ::testing::Test
-{
-protected:
-    CorvaneProfilerAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> window;
-
-    void TearDown() override { close(); }
-
-    Editor& open()
-    {
-        window.reset (processor.createEditorIfNeeded());
-        auto* editor = dynamic_cast<Editor*> (window.get());
-        EXPECT_NE (editor, nullptr);
-        editor->setTopLeftPosition (20, 20);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        return *editor;
-    }
-
-    void close() { window.reset(); }
-
-    Editor& reopen()
-    {
-        close();
-        return open();
-    }
-
-    void storeScale (double value) { processor.setSessionMetadata (guiScalingFactorKey, Norvex::Variant (value)); }
-
-    double storedScale() { return processor.getSessionMetadata (guiScalingFactorKey).getDouble(); }
-};
-
 TEST_F (EditorWindow, OpensAtTheStoredScaleWithinItsBounds)
 {
     struct Case
@@ -136,6 +101,8 @@ TEST_F (EditorWindow, TheResizeCornerKeepsTheLimitsAndTheRatio)
 
 TEST_F (EditorWindow, LaysItsChildrenOutOnTheScaledDesign)
 {
+    // An own trace as the amplifier: no browser opens by itself.
+    processor.profileAmpKind = 3;
     auto& editor = open();
     EXPECT_EQ (editor.mainViewport.getBounds(), juce::Rectangle<int> (187, 89, 1012, 592));
     EXPECT_EQ (editor.footer.getBounds(), juce::Rectangle<int> (185, 686, 1016, 97));
@@ -203,7 +170,10 @@ TEST_F (EditorWindow, RestoresTheRememberedViewAndBrowserAndForgetsTheTuner)
         auto& editor = open();
         EXPECT_EQ (editor.mainView, 1);
         EXPECT_EQ (editor.mainViewport.getViewedComponent(), &editor.amplifierView);
-        EXPECT_FALSE (editor.isAnyBrowserVisible());
+        // No pack is installed, so the current program's pack is missing: the pack browser opens.
+        EXPECT_TRUE (editor.packBrowser.isVisible());
+        EXPECT_FALSE (editor.traceBrowser.isVisible() || editor.userPresetBrowser.isVisible()
+                      || editor.favouritesBrowser.isVisible());
         editor.showMainView (3);
         editor.showFavouritesBrowser (true);
         processor.tuner.setParameter (0, 1.0f);

@@ -1,0 +1,252 @@
+#include "gui/editor/EditorViews.h"
+
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+namespace
+{
+constexpr int browserWidth = 1089;
+constexpr int browserHeight = 318;
+constexpr int mainAreaHeight = 637;
+// A new tracing session and the trace editor walk through six pages; the save page stands alone.
+constexpr int sessionPageCount = 6;
+} // namespace
+
+PackBrowserView::PackBrowserView (CorvaneProfilerAudioProcessor& owner, int browserMode)
+    : EditorPanel (owner, "PackBrowser", browserWidth, browserHeight, false), mode (browserMode)
+{
+    addAndMakeVisible (searchField);
+}
+
+void PackBrowserView::showFolder (const juce::String& packName)
+{
+    if (packName.isEmpty() || processor.getProfilesManager().findPack (Norvex::String (packName.toRawUTF8())) < 0)
+        return;
+    currentPack = packName;
+    mode = onePack;
+    resetSearchAndFilters();
+}
+
+void PackBrowserView::resetSearchAndFilters()
+{
+    searchField.setText ({}, false);
+    searchField.updateClearButtonVisibility();
+    currentSearchText.clear();
+    applyFilters();
+}
+
+void PackBrowserView::applyFilters()
+{
+    ++filterRuns;
+}
+
+void PackBrowserView::updateColourScheme()
+{
+    recordColourUpdate();
+}
+
+TraceBrowserView::TraceBrowserView (CorvaneProfilerAudioProcessor& owner)
+    : EditorPanel (owner, "NeuralTraceBrowser", browserWidth, browserHeight, false)
+{
+}
+
+void TraceBrowserView::resetSearchAndFilters (bool resetMode)
+{
+    if (resetMode)
+        mode = 0;
+    applyFilters (false);
+}
+
+void TraceBrowserView::applyFilters (bool)
+{
+    ++filterRuns;
+}
+
+void TraceBrowserView::showTraceById (const juce::String& traceId)
+{
+    shownTraceId = traceId;
+    if (traceId.isEmpty())
+        resetSearchAndFilters (false);
+}
+
+void TraceBrowserView::updateColourScheme()
+{
+    recordColourUpdate();
+}
+
+PresetBrowserView::PresetBrowserView (CorvaneProfilerAudioProcessor& owner, const juce::String& name,
+                                      bool selectsCurrent)
+    : EditorPanel (owner, name, browserWidth, browserHeight, false), selectsCurrentItem (selectsCurrent)
+{
+}
+
+void PresetBrowserView::resetForShowing()
+{
+    if (selectsCurrentItem)
+        selectCurrentRequested = true;
+    selectedFolder.clear();
+    selectedName.clear();
+    ++resets;
+}
+
+void PresetBrowserView::updateColourScheme()
+{
+    recordColourUpdate();
+}
+
+MidiSettingsView::BindingTable::BindingTable (const juce::String& name) : juce::ListBox (name) {}
+
+MidiSettingsView::MidiSettingsView (CorvaneProfilerAudioProcessor& owner)
+    : EditorPanel (owner, "MidiSettingsView", browserWidth, mainAreaHeight, true),
+      parameterBindings ("ParameterBindings"), actionBindings ("ActionBindings"),
+      moreParameterBindings ("MoreParameterBindings")
+{
+}
+
+SidebarView::SidebarView (CorvaneProfilerAudioProcessor& owner) : EditorPanel (owner, "Sidebar", 182, 758, false)
+{
+    updateIcons();
+}
+
+void SidebarView::updateIcons()
+{
+    recordColourUpdate();
+}
+
+PresetInfoView::PresetInfoView (CorvaneProfilerAudioProcessor& owner)
+    : EditorPanel (owner, "PresetInfoComponent", 865, 62, false)
+{
+}
+
+void PresetInfoView::clearInfo()
+{
+    ++clears;
+}
+
+void PresetInfoView::updateColourScheme()
+{
+    recordColourUpdate();
+}
+
+TracerWizardView::TracerWizardView (CorvaneProfilerAudioProcessor& owner)
+    : EditorPanel (owner, "NeuralTracerComponent", browserWidth, mainAreaHeight, true)
+{
+    setDisplayMode (0);
+}
+
+void TracerWizardView::setDisplayMode (int mode)
+{
+    displayMode = mode;
+    pages.clear();
+    const int count = mode == 2 ? 1 : sessionPageCount;
+    for (int i = 0; i < count; ++i)
+        addChildComponent (pages.add (new juce::Component ("Page " + juce::String (i + 1))));
+}
+
+ManagerView::ManagerView (const juce::String& name) : juce::Component (name) {}
+
+LibraryTabsView::LibraryTabsView()
+    : AutoScalingMixin<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop),
+      userPresetsView ("UserPresetsManagerComponent"), tracesView ("TracesManagerComponent"),
+      exitButton ("Exit Presets")
+{
+    setName ("PresetTabsComponent");
+    addTab ("My Presets", juce::Colours::transparentBlack, &userPresetsView, false);
+    addTab ("My Traces", juce::Colours::transparentBlack, &tracesView, false);
+    addAndMakeVisible (exitButton);
+}
+
+LibraryTabsView::~LibraryTabsView()
+{
+    clearTabs();
+}
+
+void LibraryTabsView::resized()
+{
+    juce::TabbedComponent::resized();
+    const int side = getTabBarDepth();
+    exitButton.setBounds (getWidth() - side, 0, side, side);
+}
+
+DiscoverView::DiscoverView (std::function<void()> closeCallback)
+    : ScaledEditorView ("TavrelMainComponent", 1092, 640), onClose (std::move (closeCallback))
+{
+    const juce::StringArray sorts { "Newest", "Oldest", "Name", "Rating", "Popular" };
+    sortSelector.addItemList (sorts, 1);
+    filterSelector.addItemList ({ "All", "Amplifiers", "Stomps", "Packs" }, 1);
+    addAndMakeVisible (sortSelector);
+    addAndMakeVisible (filterSelector);
+    addAndMakeVisible (searchField);
+}
+
+void DiscoverView::showView (int type)
+{
+    viewType = type;
+    if (type == landingView)
+        ++historyClears;
+}
+
+void DiscoverView::requestMyProfileScreen()
+{
+    viewType = profileView;
+}
+
+void DiscoverView::setArtistPacks (const std::vector<ArtistPackInterface*>& packs)
+{
+    ++packListUpdates;
+    artistPackCount = packs.size();
+}
+
+QuickSearchView::QuickSearchView (int designWidth, const juce::String& name)
+    : ScaledEditorView (name, designWidth, 30), fieldHeight (30)
+{
+    searchField.onFocusGained = [this] (juce::Component::FocusChangeType cause)
+    {
+        if (cause == juce::Component::focusChangedByMouseClick && onSearchFieldClicked)
+            onSearchFieldClicked();
+    };
+    addAndMakeVisible (searchField);
+}
+
+void QuickSearchView::setColourScheme (juce::Colour accent, juce::Colour body, juce::Colour field, juce::Colour text,
+                                       juce::Colour placeholder, bool repaintNow)
+{
+    colours = { accent, body, field, text, placeholder };
+    searchField.setColour (juce::TextEditor::backgroundColourId, field);
+    searchField.setColour (juce::TextEditor::textColourId, text);
+    searchField.setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    searchField.placeholderColour = placeholder;
+    searchField.placeholderText = "Quick search...";
+    recordColourUpdate();
+    if (repaintNow)
+        repaint();
+}
+
+void QuickSearchView::resetSearch()
+{
+    searchField.setText ({}, false);
+    searchField.updateClearButtonVisibility();
+}
+
+void QuickSearchView::setSearchFieldWidth (float fraction)
+{
+    fieldWidth = fraction;
+    resized();
+}
+
+void QuickSearchView::setSearchFieldLeft (float fraction)
+{
+    fieldLeft = fraction;
+    resized();
+}
+
+void QuickSearchView::setSearchFieldHeight (int height)
+{
+    fieldHeight = height;
+}
+
+void QuickSearchView::resized()
+{
+    const auto width = static_cast<double> (getWidth());
+    searchField.setBounds (static_cast<int> (fieldLeft * width), 0, static_cast<int> (fieldWidth * width),
+                           juce::jmin (getHeight(), static_cast<int> (fieldHeight * scale)));
+}

@@ -1,0 +1,260 @@
+#pragma once
+
+#include "gui/controls/IconTextEditor.h"
+#include "gui/editor/MainPanels.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ArtistPackInterface;
+
+// The views around the main area in their least form: each has its name, its design size and the
+// operations the editor calls on it, with the state those operations touch, so the editor's
+// navigation works before the full views exist. A full view takes its member's place and keeps these
+// operations.
+
+// Counts colour-scheme updates across the views, so the order in which the editor re-colours them
+// can be read back.
+class ColourUpdateRecord
+{
+public:
+    void recordColourUpdate() noexcept { order = ++sequence; }
+    int getColourUpdateOrder() const noexcept { return order; }
+
+private:
+    int order = 0;
+    inline static int sequence = 0;
+};
+
+// The profile pack browser: one pack (mode 0) or all packs (mode 1).
+class PackBrowserView : public EditorPanel, public ColourUpdateRecord
+{
+public:
+    enum BrowserMode
+    {
+        onePack = 0,
+        allPacks = 1
+    };
+
+    PackBrowserView (CorvaneProfilerAudioProcessor& processor, int browserMode);
+
+    // Makes an installed pack of that name the current one, in mode 0, with search and filters
+    // cleared; a name no installed pack has changes nothing.
+    void showFolder (const juce::String& packName);
+    void resetSearchAndFilters();
+    void applyFilters();
+    void updateColourScheme();
+
+    int mode;
+    IconTextEditor searchField;
+    // The search the rows are filtered by: the field's text, trimmed.
+    juce::String currentSearchText;
+    juce::String currentPack;
+    int filterRuns = 0;
+};
+
+// The user trace browser. Modes: 0 all traces, 1 to 3 stomp traces for that slot, 4 amplifier
+// traces, 5 the listing used from the preset information strip.
+class TraceBrowserView : public EditorPanel, public ColourUpdateRecord
+{
+public:
+    explicit TraceBrowserView (CorvaneProfilerAudioProcessor& processor);
+
+    // Clears the search and the filter selections and filters again; resetMode first sets mode 0.
+    void resetSearchAndFilters (bool resetMode);
+    void applyFilters (bool keepSelection);
+    // Selects the trace with that identifier; an unknown or empty one resets search and filters.
+    void showTraceById (const juce::String& traceId);
+    void updateColourScheme();
+
+    int mode = 0;
+    bool selectLoadedTraceRequested = false;
+    juce::String selectedFolder;
+    juce::String selectedTrace;
+    juce::String shownTraceId;
+    int filterRuns = 0;
+};
+
+// The My Presets and My Favorites browsers.
+class PresetBrowserView : public EditorPanel, public ColourUpdateRecord
+{
+public:
+    // `selectsCurrentItem`: a reset asks the browser to select the current preset at its next refresh.
+    PresetBrowserView (CorvaneProfilerAudioProcessor& processor, const juce::String& name, bool selectsCurrentItem);
+
+    // Forgets the selected names, sets the search aside, clears the filter selections and filters again.
+    void resetForShowing();
+    void updateColourScheme();
+
+    const bool selectsCurrentItem;
+    bool selectCurrentRequested = false;
+    juce::String selectedFolder;
+    juce::String selectedName;
+    int resets = 0;
+};
+
+// The MIDI settings view (main view 4) with its three binding tables.
+class MidiSettingsView : public EditorPanel
+{
+public:
+    // A table of bindings, rebuilt from the current bindings.
+    class BindingTable : public juce::ListBox
+    {
+    public:
+        explicit BindingTable (const juce::String& name);
+        void refreshRows() { ++rowRefreshes; }
+        int rowRefreshes = 0;
+    };
+
+    explicit MidiSettingsView (CorvaneProfilerAudioProcessor& processor);
+
+    // The first parameter table, the action bindings, the second parameter table, in that order.
+    BindingTable parameterBindings;
+    BindingTable actionBindings;
+    BindingTable moreParameterBindings;
+};
+
+// The sidebar on the left.
+class SidebarView : public EditorPanel, public ColourUpdateRecord
+{
+public:
+    explicit SidebarView (CorvaneProfilerAudioProcessor& processor);
+    void updateIcons();
+};
+
+// The strip above the main area with the current preset's details.
+class PresetInfoView : public EditorPanel, public ColourUpdateRecord
+{
+public:
+    explicit PresetInfoView (CorvaneProfilerAudioProcessor& processor);
+    // Empties the three text fields.
+    void clearInfo();
+    void updateColourScheme();
+    int clears = 0;
+};
+
+// The Neural Tracer wizard, which covers the main area and the browser strip.
+class TracerWizardView : public EditorPanel
+{
+public:
+    // A trace of the trace manager: folder index and trace index; (-1, -1) is no trace.
+    struct TraceReference
+    {
+        int32_t folder = -1;
+        int32_t trace = -1;
+        bool operator== (const TraceReference& other) const { return folder == other.folder && trace == other.trace; }
+    };
+
+    explicit TracerWizardView (CorvaneProfilerAudioProcessor& processor);
+
+    // Builds the pages of the mode: 0 a new tracing session, 1 the trace editor, 2 the save page
+    // only, 3 a metadata edit of several traces.
+    void setDisplayMode (int mode);
+    int getPageCount() const { return pages.size(); }
+
+    int displayMode = 0;
+    int currentPage = 0;
+    juce::OwnedArray<juce::Component> pages;
+    std::vector<TraceReference> traces;
+};
+
+// One of the two manager views of the library tabs.
+class ManagerView : public juce::Component
+{
+public:
+    explicit ManagerView (const juce::String& name);
+    // Enables the view's buttons for the current program.
+    void updateButtonStates() { ++buttonUpdates; }
+    int buttonUpdates = 0;
+};
+
+// The library: "My Presets" (tab 0) and "My Traces" (tab 1), with its close button.
+class LibraryTabsView : public AutoScalingMixin<juce::TabbedComponent>
+{
+public:
+    LibraryTabsView();
+    ~LibraryTabsView() override;
+
+    ManagerView userPresetsView;
+    ManagerView tracesView;
+    juce::TextButton exitButton;
+
+private:
+    void resized() override;
+};
+
+// The Discover window: the online exchange's pages over the main area.
+class DiscoverView : public ScaledEditorView
+{
+public:
+    // The view types; the landing page is 0.
+    enum ViewType
+    {
+        landingView = 0,
+        searchView = 1,
+        profileView = 2
+    };
+
+    // The search-results view's hooks.
+    struct SearchResults
+    {
+        std::function<void()> onShowDiscover;
+    };
+
+    explicit DiscoverView (std::function<void()> onClose);
+
+    // Switches to the view; the landing page also clears the history.
+    void showView (int type);
+    // Asks for the signed-in user and opens that user's own profile.
+    void requestMyProfileScreen();
+    // The installed packs, borrowed for the call.
+    void setArtistPacks (const std::vector<ArtistPackInterface*>& packs);
+
+    int viewType = landingView;
+    std::optional<juce::String> profileUserName;
+    juce::ComboBox sortSelector;
+    juce::ComboBox filterSelector;
+    juce::TextEditor searchField;
+    SearchResults searchResults;
+    std::function<void()> onClose;
+    std::function<void()> onOpenMyTraces;
+    int historyClears = 0;
+    int packListUpdates = 0;
+    size_t artistPackCount = 0;
+};
+
+// The quick search in the top bar.
+class QuickSearchView : public ScaledEditorView, public ColourUpdateRecord
+{
+public:
+    QuickSearchView (int designWidth, const juce::String& name);
+
+    // Accent, body, field, text and placeholder colours.
+    void setColourScheme (juce::Colour accent, juce::Colour body, juce::Colour field, juce::Colour text,
+                          juce::Colour placeholder, bool repaintNow);
+    // Hides the results and clears the suggestions, the results and the text field.
+    void resetSearch();
+    // The search field's width and left edge as fractions of the design width, and its height.
+    void setSearchFieldWidth (float fraction);
+    void setSearchFieldLeft (float fraction);
+    void setSearchFieldHeight (int height);
+
+    std::array<juce::Colour, 5> colours;
+    juce::Component* discoverWindow = nullptr;
+    std::function<void()> onShowDiscover;
+    // Called when the search field gains focus through a mouse click (not by Tab or directly).
+    std::function<void()> onSearchFieldClicked;
+    IconTextEditor searchField;
+
+private:
+    void resized() override;
+
+    float fieldWidth = 1.0f;
+    float fieldLeft = 0.0f;
+    int fieldHeight;
+};

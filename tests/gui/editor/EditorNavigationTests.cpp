@@ -1,0 +1,425 @@
+#include "EditorFixture.h"
+
+#include "gui/lookandfeel/CorvaneLookAndFeel.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// What shows after a navigation operation.
+struct Shown
+{
+    bool tracer;
+    bool library;
+    bool discover;
+    bool pack;
+    bool trace;
+    bool presets;
+    bool favourites;
+
+    bool operator== (const Shown& other) const
+    {
+        return tracer == other.tracer && library == other.library && discover == other.discover && pack == other.pack
+               && trace == other.trace && presets == other.presets && favourites == other.favourites;
+    }
+};
+
+std::ostream& operator<< (std::ostream& out, const Shown& s)
+{
+    return out << "tracer " << s.tracer << " library " << s.library << " discover " << s.discover << " pack " << s.pack
+               << " trace " << s.trace << " presets " << s.presets << " favourites " << s.favourites;
+}
+
+Shown shown (Editor& editor)
+{
+    return { editor.neuralTracer.isVisible(),     editor.libraryTabs.isVisible(),  editor.discoverWindow.isVisible(),
+             editor.packBrowser.isVisible(),      editor.traceBrowser.isVisible(), editor.userPresetBrowser.isVisible(),
+             editor.favouritesBrowser.isVisible() };
+}
+
+using EditorNavigation = EditorWindow;
+
+TEST_F (EditorNavigation, EachOperationShowsAndHidesByOneSetOfRules)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (Editor&)> act;
+        Shown expected;
+        int mainView;
+        int discoverPage;
+    };
+    // From: the wizard, the library (on "My Traces"), Discover (page 1) and the favourites all open,
+    // the effects in the main area.
+    const std::vector<Case> cases = {
+        { "main view",
+          [] (Editor& e) { e.showMainView (2); },
+          { false, false, true, false, false, false, true },
+          2,
+          1 },
+        { "return",
+          [] (Editor& e) { e.returnToMainView(); },
+          { false, false, false, false, false, false, true },
+          1,
+          0 },
+        { "packs",
+          [] (Editor& e) { e.showPackBrowser (true); },
+          { false, false, false, true, false, false, false },
+          3,
+          0 },
+        { "traces",
+          [] (Editor& e) { e.showNeuralTraceBrowser (true, 0, true); },
+          { false, true, true, false, true, false, false },
+          3,
+          1 },
+        { "presets",
+          [] (Editor& e) { e.showUserPresetBrowser (true, true); },
+          { false, false, true, false, false, true, false },
+          3,
+          1 },
+        { "favourites",
+          [] (Editor& e) { e.showFavouritesBrowser (true); },
+          { false, false, true, false, false, false, true },
+          3,
+          1 },
+        { "favourites closed",
+          [] (Editor& e) { e.showFavouritesBrowser (false); },
+          { true, true, true, false, false, false, false },
+          3,
+          1 },
+        { "traces closed",
+          [] (Editor& e) { e.showNeuralTraceBrowser (false, 0, true); },
+          { false, true, true, false, false, false, true },
+          3,
+          1 },
+        { "tracer",
+          [] (Editor& e) { e.showNeuralTracer (0, { TracerWizardView::TraceReference {} }); },
+          { true, false, true, false, false, false, false },
+          3,
+          1 },
+        { "library", [] (Editor& e) { e.showLibraryTabs(); }, { false, true, true, false, false, false, false }, 3, 1 },
+        { "discover closed",
+          [] (Editor& e) { e.showDiscover (0); },
+          { true, true, false, false, false, false, true },
+          3,
+          0 },
+    };
+    auto& editor = open();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        editor.showMainView (3);
+        editor.neuralTracer.setVisible (true);
+        editor.libraryTabs.setVisible (true);
+        editor.libraryTabs.setCurrentTabIndex (1);
+        editor.discoverWindow.setVisible (true);
+        editor.discoverPage = 1;
+        editor.favouritesBrowser.setVisible (true);
+        editor.packBrowser.setVisible (false);
+        editor.updateMainAreaLayout();
+
+        c.act (editor);
+        EXPECT_EQ (shown (editor), c.expected);
+        EXPECT_EQ (editor.mainView, c.mainView);
+        EXPECT_EQ (editor.discoverPage, c.discoverPage);
+        // The main area is narrowed exactly while a browser shows.
+        EXPECT_EQ (editor.tunerView.compactLayout, editor.isAnyBrowserVisible());
+    }
+}
+
+TEST_F (EditorNavigation, ABusyTracerKeepsEverythingElseClosedButLetsThingsClose)
+{
+    auto& editor = open();
+    editor.showMainView (2);
+    editor.showFavouritesBrowser (true);
+    editor.showDiscover (1);
+    editor.neuralTracer.setVisible (true);
+    editor.neuralTracer.enterModalState (false);
+    ASSERT_TRUE (editor.isTracerBusy());
+
+    editor.showMainView (3);
+    editor.showPackBrowser (true);
+    editor.showUserPresetBrowser (true, true);
+    editor.showNeuralTraceBrowser (true, 4, true);
+    editor.showLibraryTabs();
+    EXPECT_EQ (editor.mainView, 2);
+    EXPECT_EQ (shown (editor), (Shown { true, false, true, false, false, false, true }));
+
+    editor.returnToMainView();
+    EXPECT_FALSE (editor.discoverWindow.isVisible());
+    EXPECT_EQ (editor.mainView, 2);
+    editor.showFavouritesBrowser (false);
+    EXPECT_FALSE (editor.isAnyBrowserVisible());
+    EXPECT_TRUE (editor.neuralTracer.isVisible());
+    editor.neuralTracer.exitModalState (0);
+}
+
+TEST_F (EditorNavigation, OnlyTheMidiViewRefreshesTheBindingTables)
+{
+    auto& editor = open();
+    auto& midi = editor.midiSettingsView;
+    for (int view = 0; view <= 5; ++view)
+    {
+        SCOPED_TRACE (view);
+        const int before[] = { midi.parameterBindings.rowRefreshes, midi.actionBindings.rowRefreshes,
+                               midi.moreParameterBindings.rowRefreshes };
+        editor.showMainView (view);
+        const int expected = view == 4 ? 1 : 0;
+        EXPECT_EQ (midi.parameterBindings.rowRefreshes - before[0], expected);
+        EXPECT_EQ (midi.actionBindings.rowRefreshes - before[1], expected);
+        EXPECT_EQ (midi.moreParameterBindings.rowRefreshes - before[2], expected);
+        EXPECT_EQ (editor.mainViewport.getViewedComponent()->getName(),
+                   (juce::StringArray { "StompsView", "AmplifierView", "PostEqView", "EffectsView", "MidiSettingsView",
+                                        "TunerView" })[view]);
+    }
+}
+
+TEST_F (EditorNavigation, TheLibraryAndDiscoverToggleOnTheirSecondCall)
+{
+    auto& editor = open();
+    editor.showLibraryTabs();
+    EXPECT_TRUE (editor.libraryTabs.isVisible());
+    EXPECT_EQ (editor.libraryTabs.getCurrentTabIndex(), 0);
+    editor.showLibraryTabs();
+    EXPECT_FALSE (editor.libraryTabs.isVisible());
+    editor.showLibraryTabs();
+    editor.libraryTabs.setCurrentTabIndex (1);
+    editor.showLibraryTabs();
+    EXPECT_TRUE (editor.libraryTabs.isVisible());
+    EXPECT_EQ (editor.libraryTabs.getCurrentTabIndex(), 0);
+
+    auto& discover = editor.discoverWindow;
+    editor.showMainView (3);
+    discover.profileUserName = juce::String ("someone");
+    editor.showDiscover (1);
+    EXPECT_TRUE (discover.isVisible());
+    EXPECT_EQ (discover.viewType, DiscoverView::landingView);
+    EXPECT_EQ (discover.sortSelector.getText(), "Popular");
+    EXPECT_EQ (discover.filterSelector.getText(), "All");
+    EXPECT_FALSE (discover.profileUserName.has_value());
+    editor.showDiscover (1);
+    EXPECT_FALSE (discover.isVisible());
+    EXPECT_EQ (editor.mainView, 1);
+    EXPECT_EQ (editor.discoverPage, 0);
+
+    // Away from the landing page, the landing page comes back with its sort and filter reset.
+    editor.showDiscover (1);
+    discover.viewType = DiscoverView::searchView;
+    discover.sortSelector.setSelectedId (2, juce::dontSendNotification);
+    editor.showDiscover (1);
+    EXPECT_TRUE (discover.isVisible());
+    EXPECT_EQ (discover.viewType, DiscoverView::landingView);
+    EXPECT_EQ (discover.sortSelector.getSelectedId(), 5);
+
+    // After the profile, the landing page opens rather than closes.
+    editor.showDiscover (2);
+    EXPECT_EQ (discover.viewType, DiscoverView::profileView);
+    discover.viewType = DiscoverView::landingView;
+    editor.showDiscover (1);
+    EXPECT_TRUE (discover.isVisible());
+    EXPECT_EQ (editor.discoverPage, 1);
+}
+
+TEST_F (EditorNavigation, TheDiscoverAndQuickSearchCallbacksOpenTheirViews)
+{
+    auto& editor = open();
+    editor.showDiscover (1);
+    editor.discoverWindow.onOpenMyTraces();
+    EXPECT_FALSE (editor.discoverWindow.isVisible());
+    EXPECT_EQ (editor.discoverPage, 0);
+    EXPECT_TRUE (editor.libraryTabs.isVisible());
+    EXPECT_EQ (editor.libraryTabs.getCurrentTabIndex(), 1);
+
+    editor.quickSearch.onShowDiscover();
+    EXPECT_TRUE (editor.discoverWindow.isVisible());
+    editor.discoverWindow.setVisible (false);
+    editor.discoverWindow.searchResults.onShowDiscover();
+    EXPECT_TRUE (editor.discoverWindow.isVisible());
+    EXPECT_EQ (editor.quickSearch.discoverWindow, &editor.discoverWindow);
+
+    editor.showMainView (3);
+    editor.discoverWindow.onClose();
+    EXPECT_FALSE (editor.discoverWindow.isVisible());
+    EXPECT_EQ (editor.mainView, 1);
+}
+
+TEST_F (EditorNavigation, TheTraceBrowserResetsAndFiltersOnlyWhenAsked)
+{
+    auto& editor = open();
+    auto& traces = editor.traceBrowser;
+    editor.showNeuralTraceBrowser (true, 4, true);
+    EXPECT_EQ (traces.mode, 4);
+    EXPECT_TRUE (traces.selectLoadedTraceRequested);
+
+    traces.selectLoadedTraceRequested = false;
+    traces.selectedTrace = "kept";
+    const int runs = traces.filterRuns;
+    editor.showNeuralTraceBrowser (true, 4, false);
+    EXPECT_EQ (traces.filterRuns, runs);
+    EXPECT_EQ (traces.selectedTrace, "kept");
+
+    // A reset goes to mode 0 first, so mode 4 filters again.
+    editor.showNeuralTraceBrowser (true, 4, true);
+    EXPECT_EQ (traces.filterRuns, runs + 2);
+    EXPECT_TRUE (traces.selectedTrace.isEmpty());
+    EXPECT_TRUE (traces.selectLoadedTraceRequested);
+
+    editor.showUserPresetBrowser (true, true);
+    EXPECT_TRUE (editor.userPresetBrowser.selectCurrentRequested);
+    editor.showFavouritesBrowser (true);
+    EXPECT_FALSE (editor.favouritesBrowser.selectCurrentRequested);
+    EXPECT_EQ (editor.favouritesBrowser.resets, 1);
+}
+
+TEST_F (EditorNavigation, AllPacksTakeTheDiscoverTextOnce)
+{
+    auto& editor = open();
+    auto& packs = editor.packBrowser;
+    editor.showDiscover (1);
+    editor.showAllPacksInBrowser (std::string ("  rock  "));
+    EXPECT_EQ (packs.mode, PackBrowserView::allPacks);
+    EXPECT_TRUE (packs.isVisible());
+    EXPECT_FALSE (editor.discoverWindow.isVisible());
+    EXPECT_EQ (packs.searchField.getText(), "  rock  ");
+    EXPECT_EQ (packs.currentSearchText, "rock");
+    const int runs = packs.filterRuns;
+    editor.showAllPacksInBrowser (std::string ("  rock  "));
+    EXPECT_EQ (packs.filterRuns, runs);
+    editor.showAllPacksInBrowser (std::nullopt);
+    EXPECT_EQ (packs.searchField.getText(), "  rock  ");
+
+    editor.hidePackBrowser();
+    EXPECT_FALSE (packs.isVisible());
+    editor.showPackInBrowser ("no such pack");
+    EXPECT_TRUE (packs.isVisible());
+    EXPECT_EQ (packs.mode, PackBrowserView::allPacks);
+}
+
+TEST_F (EditorNavigation, ThePackBrowserOpensByItselfForAMissingPack)
+{
+    struct Case
+    {
+        int kind;
+        bool remembered;
+        bool opens;
+    };
+    // No pack is installed: a pack preset's pack is always missing.
+    const Case cases[] = { { 0, false, true }, { 1, false, true }, { 3, false, false }, { 3, true, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        processor.profileAmpKind = c.kind;
+        processor.editorState.values[2] = c.remembered;
+        auto& editor = reopen();
+        EXPECT_EQ (editor.packBrowser.isVisible(), c.opens);
+        close();
+    }
+}
+
+TEST_F (EditorNavigation, AProgramChangeOpensTheBrowserThatFitsIt)
+{
+    processor.profileAmpKind = 3;
+    auto& editor = open();
+    const int clears = editor.presetInfo.clears;
+    const int tables = editor.midiSettingsView.actionBindings.rowRefreshes;
+
+    processor.profileAmpKind = 0;
+    editor.showNeuralTraceBrowser (true, 0, true);
+    editor.refreshAfterProgramChange();
+    EXPECT_TRUE (editor.packBrowser.isVisible());
+    EXPECT_FALSE (editor.traceBrowser.isVisible());
+    EXPECT_EQ (editor.presetInfo.clears, clears + 1);
+    EXPECT_EQ (editor.midiSettingsView.actionBindings.rowRefreshes, tables + 1);
+
+    processor.profileAmpKind = 3;
+    editor.showUserPresetBrowser (true, true);
+    editor.refreshAfterProgramChange();
+    EXPECT_EQ (editor.traceBrowser.mode, 5);
+    EXPECT_FALSE (editor.isAnyBrowserVisible());
+}
+
+TEST_F (EditorNavigation, TheWizardOpensOnAPageInRangeWithItsTraces)
+{
+    auto& editor = open();
+    processor.tracerOpen = false;
+    editor.neuralTracer.currentPage = 9;
+    const std::vector<TracerWizardView::TraceReference> traces = { { 1, 2 }, { 3, 4 } };
+    editor.showNeuralTracer (3, traces);
+    EXPECT_TRUE (editor.neuralTracer.isVisible());
+    EXPECT_EQ (editor.neuralTracer.currentPage, 5);
+    EXPECT_EQ (editor.neuralTracer.displayMode, 3);
+    EXPECT_EQ (editor.neuralTracer.traces, traces);
+    EXPECT_FALSE (processor.tracerOpen);
+    editor.showNeuralTracer (1, traces);
+    EXPECT_TRUE (processor.tracerOpen);
+
+    editor.timerCallback();
+    EXPECT_TRUE (editor.footer.mainAreaCovered);
+    editor.showMainView (0);
+    editor.timerCallback();
+    EXPECT_FALSE (processor.tracerOpen);
+    EXPECT_FALSE (editor.footer.mainAreaCovered);
+}
+
+TEST_F (EditorNavigation, ASchemeSwitchRecoloursInOrder)
+{
+    auto& editor = open();
+    auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
+    EXPECT_EQ (editor.quickSearch.colours[0], juce::Colour (0xff43fe65));
+    lookAndFeel.setColourScheme (1);
+    editor.changeListenerCallback (&lookAndFeel);
+    EXPECT_EQ (editor.quickSearch.colours[0], juce::Colour (0xff8216b1));
+    EXPECT_EQ (editor.quickSearch.colours[4], juce::Colour (0xff6b6b6b));
+    EXPECT_EQ (editor.mainViewport.getHorizontalScrollBar().findColour (juce::ScrollBar::thumbColourId),
+               juce::Colour (0xff959595));
+    const int order[] = {
+        editor.quickSearch.getColourUpdateOrder(),      editor.sidebar.getColourUpdateOrder(),
+        editor.presetInfo.getColourUpdateOrder(),       editor.packBrowser.getColourUpdateOrder(),
+        editor.traceBrowser.getColourUpdateOrder(),     editor.userPresetBrowser.getColourUpdateOrder(),
+        editor.favouritesBrowser.getColourUpdateOrder()
+    };
+    for (size_t i = 1; i < std::size (order); ++i)
+        EXPECT_EQ (order[i], order[i - 1] + 1) << i;
+    lookAndFeel.setColourScheme (0);
+    editor.changeListenerCallback (&lookAndFeel);
+
+    EXPECT_EQ (editor.libraryTabs.findColour (juce::TabbedButtonBar::tabTextColourId), juce::Colour (0xffafafaf));
+    EXPECT_EQ (editor.libraryTabs.findColour (juce::TabbedButtonBar::frontOutlineColourId), juce::Colour (0xff4d4d4d));
+    EXPECT_EQ (editor.libraryTabs.findColour (juce::TabbedButtonBar::tabOutlineColourId), juce::Colour (0x00000000));
+    EXPECT_EQ (editor.libraryTabs.getTabNames(), (juce::StringArray { "My Presets", "My Traces" }));
+}
+
+TEST_F (EditorNavigation, DiscoverHearsOfThePackList)
+{
+    auto& editor = open();
+    EXPECT_TRUE (editor.collectArtistPacks().empty());
+    EXPECT_GE (editor.discoverWindow.packListUpdates, 1);
+    EXPECT_EQ (editor.discoverWindow.artistPackCount, 0u);
+    const int updates = editor.discoverWindow.packListUpdates;
+    const int clears = editor.presetInfo.clears;
+    editor.changeListenerCallback (&processor.getProfilesManager());
+    EXPECT_EQ (editor.discoverWindow.packListUpdates, updates + 1);
+    EXPECT_EQ (editor.presetInfo.clears, clears + 1);
+}
+
+TEST_F (EditorNavigation, TheOverlayDimsThePanelsButNotTheQuickSearch)
+{
+    processor.profileAmpKind = 3;
+    auto& editor = open();
+    const auto pixel = [&editor] (juce::Point<int> at) {
+        return editor.createComponentSnapshot ({ at.x, at.y, 1, 1 }, false, 1.0f).getPixelAt (0, 0);
+    };
+    const juce::Point<int> inSidebar (60, 400);
+    const auto inSearchField =
+        editor.quickSearch.getPosition() + editor.quickSearch.searchField.getBounds().getCentre();
+    const auto sidebarBefore = pixel (inSidebar);
+    editor.modalOverlay.setVisible (true);
+    EXPECT_NEAR (pixel (inSidebar).getRed(), sidebarBefore.getRed() * 0.6, 2.0);
+    // Clicks on the panels go to the overlay; the quick search, above it, still takes them.
+    EXPECT_EQ (editor.getComponentAt (inSidebar), &editor.modalOverlay);
+    EXPECT_TRUE (editor.quickSearch.searchField.isParentOf (editor.getComponentAt (inSearchField))
+                 || editor.getComponentAt (inSearchField) == &editor.quickSearch.searchField);
+}
+} // namespace
