@@ -4,12 +4,12 @@
 // of each panel with the panel sized at 0.75, 1.0 and 1.25 of its design (Arg 75, 100, 125; goal: at
 // most 1.5 ms per pedal on one core), one refresh of all seventeen panels with nothing changed (what
 // a tick of showing panels runs), and the bytes of the decoded pictures the panels hold (counter
-// "imageBytes", from the image sizes: four bytes a pixel; the loader decodes on every request).
+// "imageBytes", from the image sizes: four bytes a pixel; a picture shared by several controls or
+// panels counts once).
 // The delay, tremolo and chorus pedals: their full repaint at the same sizes, their refresh with
 // nothing changed (no metadata write, no layout), one model switch (the selector's handler with
 // its layout) and one tremolo tap.
 
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/panels/PedalChorusComponent.h"
 #include "gui/panels/PedalCompressorComponent.h"
 #include "gui/panels/PedalDelayComponent.h"
@@ -127,20 +127,16 @@ void PedalPanelImageBytes (benchmark::State& state)
         if (image.isValid() && seen.insert (image.getPixelData()).second)
             bytes += 4.0 * static_cast<double> (image.getWidth()) * static_cast<double> (image.getHeight());
     };
-    // Each panel fetches its own footswitch and lamp strips, one strip per knob and switch, and the
-    // equaliser one handle per fader.
     for (auto* parts : stomps.parts)
     {
-        add (CorvaneResourceLoader::getImage (parts->table.footswitchImage));
-        add (CorvaneResourceLoader::getImage (parts->table.ledImage));
+        add (parts->footswitch.getFilmStrip());
+        add (parts->led.getFilmStrip());
         add (parts->background);
-        for (const auto& row : parts->table.knobs)
-            add (CorvaneResourceLoader::getImage (row.image));
-        for (const auto& row : parts->table.switches)
-            add (CorvaneResourceLoader::getImage (row.image));
+        for (const auto& knob : parts->knobs)
+            add (knob->getFilmStrip());
+        for (const auto& button : parts->switches)
+            add (button->getFilmStrip());
     }
-    for (int band = 0; band < PedalGraphicEqComponent::bandCount; ++band)
-        add (CorvaneResourceLoader::getImage ("FaderBoost.png"));
     for (auto _ : state)
         benchmark::DoNotOptimize (bytes);
     state.counters["imageBytes"] = bytes;

@@ -42,6 +42,8 @@ public:
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
+    const juce::Image& getFilmStrip() const noexcept { return strip.filmStrip; }
+
 private:
     TwoFrameStrip strip;
     bool onFrameOnTop;

@@ -55,6 +55,7 @@ public:
     void setNumberOfSteps (int steps);
 
     int getNumberOfSteps() const noexcept { return stepCount; }
+    const juce::Image& getFilmStrip() const noexcept { return filmStrip; }
     int getFrameCount() const noexcept { return frameCount; }
     // The frame that the current value selects.
     int getCurrentFrameIndex() const;

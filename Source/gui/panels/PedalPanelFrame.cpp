@@ -121,7 +121,8 @@ Parts::Parts (const PedalTable& pedal)
       footswitch (CorvaneResourceLoader::getImage (pedal.footswitchImage), true, {}),
       led (CorvaneResourceLoader::getImage (pedal.ledImage), pedal.ledOnFrameOnTop, {})
 {
-    // Each knob fetches its strip; the loader's archive keeps the bytes, so this costs a decode.
+    // The loader hands out one decode of a picture for as long as any control holds it: knobs on the
+    // same strip share its pixels.
     for (const auto& row : table.knobs)
         knobs.push_back (std::make_unique<FilmStripKnob> (CorvaneResourceLoader::getImage (row.image), row.frames,
                                                           false, juce::String()));

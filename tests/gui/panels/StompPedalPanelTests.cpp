@@ -480,6 +480,25 @@ TEST_F (StompPedalPanels, PedalsShowTheirBodyAndLampInBothSchemes)
     lookAndFeel.setColourScheme (schemeBefore);
 }
 
+TEST_F (StompPedalPanels, PanelsShareTheDecodedPictures)
+{
+    PedalCompressorComponent first (processor, "first");
+    PedalCompressorComponent second (processor, "second");
+    PedalOd1Component od1 (processor, "od1");
+    const auto pixels = [] (const juce::Image& image) { return image.getPixelData(); };
+    auto& a = first.getParts();
+    auto& b = second.getParts();
+    auto& c = od1.getParts();
+    ASSERT_TRUE (a.background.isValid());
+    // One decode of each picture, whichever control or panel shows it.
+    EXPECT_EQ (pixels (a.background), pixels (b.background));
+    EXPECT_NE (pixels (a.background), pixels (c.background));
+    EXPECT_EQ (pixels (a.knobs[0]->getFilmStrip()), pixels (a.knobs[4]->getFilmStrip()));
+    EXPECT_EQ (pixels (a.knobs[0]->getFilmStrip()), pixels (c.knobs[0]->getFilmStrip()));
+    EXPECT_EQ (pixels (a.footswitch.getFilmStrip()), pixels (c.footswitch.getFilmStrip()));
+    EXPECT_EQ (pixels (a.led.getFilmStrip()), pixels (b.led.getFilmStrip()));
+}
+
 namespace
 {
 // A pedal whose picture is missing.
