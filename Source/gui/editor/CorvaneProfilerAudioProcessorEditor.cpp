@@ -241,8 +241,19 @@ void CorvaneProfilerAudioProcessorEditor::paint (juce::Graphics& g)
     const auto image = CorvaneResourceLoader::getImage (dark ? "BackgroundDarkMode.jpg" : "BackgroundLightMode.jpg");
     if (! image.isValid())
         return;
-    g.drawImageTransformed (image, juce::AffineTransform::scale (getWidth() / static_cast<float> (image.getWidth()),
-                                                                 getHeight() / static_cast<float> (image.getHeight())));
+    // The picture stretched over the whole window, resampled once per size and picture rather than on
+    // every paint; only the latest is kept, so dragging the corner holds no more than one copy.
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = juce::roundToInt (static_cast<float> (getWidth()) * pixelScale);
+    const int height = juce::roundToInt (static_cast<float> (getHeight()) * pixelScale);
+    if (width <= 0 || height <= 0)
+        return;
+    if (backgroundSource != image || scaledBackground.getWidth() != width || scaledBackground.getHeight() != height)
+    {
+        backgroundSource = image;
+        scaledBackground = image.rescaled (width, height, juce::Graphics::highResamplingQuality);
+    }
+    g.drawImageTransformed (scaledBackground, juce::AffineTransform::scale (1.0f / pixelScale));
 }
 
 void CorvaneProfilerAudioProcessorEditor::placeScaled (AutoScalingHelper& child, int x, int y, int width,

@@ -179,5 +179,9 @@ private:
     bool waitForTraces();
     bool waitForPacks();
 
+    // The background picture and its copy at the window's size in physical pixels.
+    juce::Image backgroundSource;
+    juce::Image scaledBackground;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessorEditor)
 };

@@ -147,6 +147,51 @@ TEST_F (EditorWaits, AWindowClosedDuringAWaitIsLeftAtOnce)
     EXPECT_FALSE (processor.editorOpened);
 }
 
+// Notes the titles of the wait windows as they come up, and lets the trace registration finish once
+// its window has been seen.
+class WaitWindowWatcher : public juce::Timer
+{
+public:
+    explicit WaitWindowWatcher (NeuralTraceManager& manager) : traces (manager) { startTimer (10); }
+
+    void timerCallback() override
+    {
+        auto* alert = foremostAlert();
+        if (alert == nullptr || (! titles.isEmpty() && titles[titles.size() - 1] == alert->getName()))
+            return;
+        titles.add (alert->getName());
+        if (alert->getName() == "Loading Traces...")
+            traces.setRegistrationState (NeuralTraceManager::registered);
+    }
+
+    NeuralTraceManager& traces;
+    juce::StringArray titles;
+};
+
+TEST_F (EditorWaits, AClickIntoTheQuickSearchWaitsForPacksThenTraces)
+{
+    auto& editor = open();
+    processor.traceManager.setRegistrationState (NeuralTraceManager::registering);
+    auto& field = editor.quickSearch.searchField;
+
+    WaitWindowWatcher watcher (processor.traceManager);
+    // Focus by the Tab key runs no wait.
+    field.focusGained (juce::Component::focusChangedByTabKey);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_TRUE (watcher.titles.isEmpty());
+    EXPECT_EQ (processor.traceManager.getRegistrationState(), NeuralTraceManager::registering);
+
+    field.focusGained (juce::Component::focusChangedByMouseClick);
+    watcher.stopTimer();
+    juce::StringArray expected;
+    // The packs are waited for unless they are all loaded.
+    if (processor.profilesManager->getLoadAllState() != CorvaneProfilesManager::loadAllFinished)
+        expected.add ("Loading Packs...");
+    expected.add ("Loading Traces...");
+    EXPECT_EQ (watcher.titles, expected);
+    EXPECT_EQ (processor.traceManager.getRegistrationState(), NeuralTraceManager::registered);
+}
+
 // A learn armed as a control's learn menu arms it.
 void armLearn (CorvaneProfilerAudioProcessor& processor)
 {

@@ -1,0 +1,81 @@
+// The plug-in's editor window on a processor built directly: a full repaint at the Small, Medium and
+// Large sizes in both colour schemes (goal: within 16 ms at Large on one core), one idle tick of its
+// 33 ms timer while the window shows, and opening and closing the window.
+
+#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
+#include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/TempHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+CorvaneProfilerAudioProcessor& editorProcessor()
+{
+    static corvane::test::TempHome home;
+    static CorvaneProfilerAudioProcessor processor;
+    return processor;
+}
+
+std::unique_ptr<juce::AudioProcessorEditor> openEditor()
+{
+    auto& processor = editorProcessor();
+    // No wait window: the traces count as registered.
+    processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+    return std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded());
+}
+
+// Arguments: the size menu's item (1 Small, 2 Medium, 3 Large) and the colour scheme.
+void EditorRepaint (benchmark::State& state)
+{
+    auto window = openEditor();
+    auto& editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor&> (*window);
+    editor.applySizeMenuChoice (static_cast<int> (state.range (0)));
+    auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
+    lookAndFeel.setColourScheme (static_cast<int> (state.range (1)));
+    editor.changeListenerCallback (&lookAndFeel);
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (0, 0));
+    }
+    lookAndFeel.setColourScheme (0);
+    state.SetLabel (juce::String (editor.getWidth()).toStdString() + " x "
+                    + juce::String (editor.getHeight()).toStdString());
+}
+BENCHMARK (EditorRepaint)
+    ->ArgsProduct ({ { 1, 2, 3 }, { 0, 1 } })
+    ->ArgNames ({ "size", "scheme" })
+    ->Unit (benchmark::kMillisecond);
+
+// The editor on the desktop, so its tick reaches the showing panels and every browser.
+void EditorIdleTick (benchmark::State& state)
+{
+    auto window = openEditor();
+    auto& editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor&> (*window);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    const auto ticks = editor.amplifierView.getTickCount();
+    for (auto _ : state)
+        editor.timerCallback();
+    if (editor.amplifierView.getTickCount() == ticks)
+        state.SkipWithError ("the ticks did not reach the panels");
+}
+BENCHMARK (EditorIdleTick)->Unit (benchmark::kMicrosecond);
+
+void EditorOpenAndClose (benchmark::State& state)
+{
+    editorProcessor();
+    for (auto _ : state)
+    {
+        auto window = openEditor();
+        benchmark::DoNotOptimize (window.get());
+    }
+}
+BENCHMARK (EditorOpenAndClose)->Unit (benchmark::kMillisecond);
+} // namespace
