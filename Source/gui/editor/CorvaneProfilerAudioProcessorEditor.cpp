@@ -103,6 +103,9 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     softwareUpdateView.setAlwaysOnTop (true);
     softwareUpdateView.setLookAndFeel (&DialogLookAndFeel::getInstance());
 
+    presetInfo.addActionListener (&packBrowser);
+    presetInfo.addActionListener (&traceBrowser);
+
     addAndMakeVisible (footer);
     addChildComponent (packBrowser);
     addChildComponent (traceBrowser);
@@ -148,6 +151,8 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     quickSearch.resetSearch();
     addAndMakeVisible (tooltipWindow);
     addAndMakeVisible (resizableCorner);
+    for (auto* broadcaster : favouritesSources())
+        broadcaster->addActionListener (&favouritesBrowser);
 
     enableResizing (designWidth, designHeight);
     applyColourScheme();
@@ -183,6 +188,8 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
     }
     processor.getProfilesManager().removeChangeListener (this);
     CorvaneLookAndFeel::getInstance().removeChangeListener (this);
+    for (auto* broadcaster : favouritesSources())
+        broadcaster->removeActionListener (&favouritesBrowser);
 
     // No tuning while no window shows the tuner.
     processor.tuner.setParameter (0, 0.0f);
@@ -346,6 +353,11 @@ juce::Component* CorvaneProfilerAudioProcessorEditor::mainPanel (int view)
 std::array<EditorPanel*, 4> CorvaneProfilerAudioProcessorEditor::browsers()
 {
     return { &packBrowser, &traceBrowser, &userPresetBrowser, &favouritesBrowser };
+}
+
+std::array<juce::ActionBroadcaster*, 5> CorvaneProfilerAudioProcessorEditor::favouritesSources()
+{
+    return { &packBrowser, &traceBrowser, &userPresetBrowser, &libraryTabs.tracesView, &libraryTabs.userPresetsView };
 }
 
 bool CorvaneProfilerAudioProcessorEditor::isTracerBusy() const

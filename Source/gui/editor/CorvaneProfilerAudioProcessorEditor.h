@@ -160,6 +160,8 @@ public:
 private:
     juce::Component* mainPanel (int view);
     std::array<EditorPanel*, 4> browsers();
+    // What the favourites browser hears of: the other browsers and the library's two views.
+    std::array<juce::ActionBroadcaster*, 5> favouritesSources();
     // Shows one browser and hides the other three.
     void showOnlyBrowser (juce::Component& browser);
     void placeScaled (AutoScalingHelper& child, int x, int y, int width, int height) const;

@@ -140,6 +140,8 @@ void TracerWizardView::setDisplayMode (int mode)
     const int count = mode == 2 ? 1 : sessionPageCount;
     for (int i = 0; i < count; ++i)
         addChildComponent (pages.add (new juce::Component ("Page " + juce::String (i + 1))));
+    currentPage = juce::jlimit (0, count - 1, currentPage);
+    pages[currentPage]->setVisible (true);
 }
 
 ManagerView::ManagerView (const juce::String& name) : juce::Component (name) {}

@@ -32,7 +32,10 @@ private:
 };
 
 // The profile pack browser: one pack (mode 0) or all packs (mode 1).
-class PackBrowserView : public EditorPanel, public ColourUpdateRecord
+class PackBrowserView : public EditorPanel,
+                        public ColourUpdateRecord,
+                        public juce::ActionBroadcaster,
+                        public juce::ActionListener
 {
 public:
     enum BrowserMode
@@ -49,18 +52,23 @@ public:
     void resetSearchAndFilters();
     void applyFilters();
     void updateColourScheme();
+    void actionListenerCallback (const juce::String& message) override { lastMessage = message; }
 
     int mode;
     IconTextEditor searchField;
     // The search the rows are filtered by: the field's text, trimmed.
     juce::String currentSearchText;
     juce::String currentPack;
+    juce::String lastMessage;
     int filterRuns = 0;
 };
 
 // The user trace browser. Modes: 0 all traces, 1 to 3 stomp traces for that slot, 4 amplifier
 // traces, 5 the listing used from the preset information strip.
-class TraceBrowserView : public EditorPanel, public ColourUpdateRecord
+class TraceBrowserView : public EditorPanel,
+                         public ColourUpdateRecord,
+                         public juce::ActionBroadcaster,
+                         public juce::ActionListener
 {
 public:
     explicit TraceBrowserView (CorvaneProfilerAudioProcessor& processor);
@@ -71,17 +79,22 @@ public:
     // Selects the trace with that identifier; an unknown or empty one resets search and filters.
     void showTraceById (const juce::String& traceId);
     void updateColourScheme();
+    void actionListenerCallback (const juce::String& message) override { lastMessage = message; }
 
     int mode = 0;
     bool selectLoadedTraceRequested = false;
     juce::String selectedFolder;
     juce::String selectedTrace;
     juce::String shownTraceId;
+    juce::String lastMessage;
     int filterRuns = 0;
 };
 
 // The My Presets and My Favorites browsers.
-class PresetBrowserView : public EditorPanel, public ColourUpdateRecord
+class PresetBrowserView : public EditorPanel,
+                          public ColourUpdateRecord,
+                          public juce::ActionBroadcaster,
+                          public juce::ActionListener
 {
 public:
     // `selectsCurrentItem`: a reset asks the browser to select the current preset at its next refresh.
@@ -90,11 +103,13 @@ public:
     // Forgets the selected names, sets the search aside, clears the filter selections and filters again.
     void resetForShowing();
     void updateColourScheme();
+    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
 
     const bool selectsCurrentItem;
     bool selectCurrentRequested = false;
     juce::String selectedFolder;
     juce::String selectedName;
+    juce::StringArray messages;
     int resets = 0;
 };
 
@@ -128,7 +143,7 @@ public:
 };
 
 // The strip above the main area with the current preset's details.
-class PresetInfoView : public EditorPanel, public ColourUpdateRecord
+class PresetInfoView : public EditorPanel, public ColourUpdateRecord, public juce::ActionBroadcaster
 {
 public:
     explicit PresetInfoView (CorvaneProfilerAudioProcessor& processor);
@@ -164,7 +179,7 @@ public:
 };
 
 // One of the two manager views of the library tabs.
-class ManagerView : public juce::Component
+class ManagerView : public juce::Component, public juce::ActionBroadcaster
 {
 public:
     explicit ManagerView (const juce::String& name);

@@ -351,6 +351,8 @@ TEST_F (EditorNavigation, TheWizardOpensOnAPageInRangeWithItsTraces)
     EXPECT_EQ (editor.neuralTracer.currentPage, 5);
     EXPECT_EQ (editor.neuralTracer.displayMode, 3);
     EXPECT_EQ (editor.neuralTracer.traces, traces);
+    EXPECT_TRUE (editor.neuralTracer.pages[5]->isVisible());
+    EXPECT_FALSE (editor.neuralTracer.pages[0]->isVisible());
     EXPECT_FALSE (processor.tracerOpen);
     editor.showNeuralTracer (1, traces);
     EXPECT_TRUE (processor.tracerOpen);
@@ -402,6 +404,25 @@ TEST_F (EditorNavigation, DiscoverHearsOfThePackList)
     editor.changeListenerCallback (&processor.getProfilesManager());
     EXPECT_EQ (editor.discoverWindow.packListUpdates, updates + 1);
     EXPECT_EQ (editor.presetInfo.clears, clears + 1);
+}
+
+TEST_F (EditorNavigation, TheFavouritesHearOfTheOtherBrowsersAndTheLibrary)
+{
+    auto& editor = open();
+    const auto deliver = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (100); };
+    editor.presetInfo.sendActionMessage ("info");
+    deliver();
+    EXPECT_EQ (editor.packBrowser.lastMessage, "info");
+    EXPECT_EQ (editor.traceBrowser.lastMessage, "info");
+    editor.packBrowser.sendActionMessage ("pack");
+    editor.traceBrowser.sendActionMessage ("trace");
+    editor.userPresetBrowser.sendActionMessage ("preset");
+    editor.libraryTabs.tracesView.sendActionMessage ("traces view");
+    editor.libraryTabs.userPresetsView.sendActionMessage ("presets view");
+    deliver();
+    EXPECT_EQ (editor.favouritesBrowser.messages,
+               (juce::StringArray { "pack", "trace", "preset", "traces view", "presets view" }));
+    EXPECT_TRUE (editor.userPresetBrowser.messages.isEmpty());
 }
 
 TEST_F (EditorNavigation, TheOverlayDimsThePanelsButNotTheQuickSearch)
