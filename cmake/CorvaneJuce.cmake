@@ -70,14 +70,16 @@ endfunction()
 # The whole GUI layer for a JUCE target: look-and-feels (Source/gui/lookandfeel), the controls, the
 # embedded typefaces (Source/gui/fonts, whose Inter faces come from Debian's fonts-inter), the
 # browsers' shared parts (Source/gui/browsers, whose layouts live in the settings of corvane_presets_core),
-# the manager views' parts (Source/gui/managers), the library's views built from both (Source/gui/library)
-# and the alerts, dialogs and the views shown in them (Source/gui/dialogs).
+# the manager views' parts (Source/gui/managers), the library's views built from both (Source/gui/library),
+# the side views under the panels (Source/gui/views) and the alerts, dialogs and the views shown in
+# them (Source/gui/dialogs).
 file(GLOB_RECURSE CORVANE_GUI_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/gui/lookandfeel/*.cpp ${CORVANE_SOURCE_ROOT}/gui/lookandfeel/*.h
      ${CORVANE_SOURCE_ROOT}/gui/fonts/*.cpp ${CORVANE_SOURCE_ROOT}/gui/fonts/*.h
      ${CORVANE_SOURCE_ROOT}/gui/browsers/*.cpp ${CORVANE_SOURCE_ROOT}/gui/browsers/*.h
      ${CORVANE_SOURCE_ROOT}/gui/managers/*.cpp ${CORVANE_SOURCE_ROOT}/gui/managers/*.h
      ${CORVANE_SOURCE_ROOT}/gui/library/*.cpp ${CORVANE_SOURCE_ROOT}/gui/library/*.h
+     ${CORVANE_SOURCE_ROOT}/gui/views/*.cpp ${CORVANE_SOURCE_ROOT}/gui/views/*.h
      ${CORVANE_SOURCE_ROOT}/gui/dialogs/*.cpp ${CORVANE_SOURCE_ROOT}/gui/dialogs/*.h)
 set(CORVANE_INTER_FONT_DIR /usr/share/fonts/opentype/inter)
 juce_add_binary_data(corvane_font_data HEADER_NAME CorvaneFontData.h NAMESPACE CorvaneFontData

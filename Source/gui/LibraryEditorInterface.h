@@ -36,6 +36,8 @@ public:
     // or hides it.
     virtual void showFavouritesBrowser (bool show) = 0;
     virtual void showNeuralTraceBrowser (bool show, int mode, bool reset) = 0;
+    // The trace manager view, whose item menu the trace browser's rows open; null without one.
+    virtual ProgramManagerComponent* getTracesView() { return nullptr; }
     // Loads a trace of the user's folders into a player: 1 the stomp slot, 4 the amplifier slot.
     virtual void loadNeuralTrace (const juce::String& folder, const juce::String& name, int playerType) = 0;
     // Sets the pack browser to the pack and shows it.

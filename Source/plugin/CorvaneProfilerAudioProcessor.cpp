@@ -240,6 +240,12 @@ LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getUserPr
              editorState.presetFilters };
 }
 
+LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getTraceBrowserState()
+{
+    return { editorState.values[11], editorState.values[12], editorState.values[13], editorState.traceColumns,
+             editorState.traceFilters };
+}
+
 LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getFavouritesBrowserState()
 {
     return { editorState.values[19], editorState.values[20], editorState.values[21], editorState.favouriteColumns,

@@ -120,6 +120,12 @@ public:
     // The favourites browser's texts and panel switch are editorState values 19, 20 and 21.
     BrowserState getFavouritesBrowserState() override;
     Norvex::ProgramBankAggregator& getTraceBanks() override { return traceManager.getBanks(); }
+    ProgramManager& getTraceManager() override { return traceManager; }
+    // The traces are loaded once the trace folders' registration has finished.
+    bool areTracesLoaded() override { return traceManager.getRegistrationState() == NeuralTraceManager::registered; }
+    // The trace browser's texts and panel switch are editorState values 11, 12 and 13, its layouts
+    // traceColumns and traceFilters.
+    BrowserState getTraceBrowserState() override;
     // The processor holds no online account yet, so no pack preset is a favourite.
     juce::StringArray getFavouritePackPresetKeys() override { return {}; }
     // "Copy Settings" of the preset views copies into the processor's own clipboard.

@@ -45,6 +45,11 @@ public:
     virtual BrowserState getFavouritesBrowserState() = 0;
     // The banks of the user's traces (the trace manager's folders).
     virtual Norvex::ProgramBankAggregator& getTraceBanks() = 0;
+    // The program manager of those banks: it stores a trace's favourite flag.
+    virtual ProgramManager& getTraceManager() = 0;
+    // True once the user's traces have been read from their folders.
+    virtual bool areTracesLoaded() = 0;
+    virtual BrowserState getTraceBrowserState() = 0;
     // The keys ("pack;preset") of the pack presets the signed-in user marked as favourites: the
     // entries of the account's pack-preset favourites store whose value is true. Empty without an
     // account.

@@ -34,18 +34,18 @@ juce::Font getCellFont()
     return juce::Font (14.0f, juce::Font::plain);
 }
 
-int factoryWidth (int columnId, int browserWidth)
-{
-    float width = (float) browserWidth * 0.125f;
-    if (columnId == 3 || columnId == 5)
-        width *= 1.33f;
-    else if (columnId == 6 || columnId == 11)
-        width *= 0.66f;
-    else if (columnId == 14)
-        width *= 3.0f;
-    return (int) width;
-}
 } // namespace
+
+float BrowserTable::Rows::getFactoryWidthFactor (int columnId)
+{
+    if (columnId == 3 || columnId == 5)
+        return 1.33f;
+    if (columnId == 6 || columnId == 11)
+        return 0.66f;
+    if (columnId == 14)
+        return 3.0f;
+    return 1.0f;
+}
 
 //==============================================================================
 class BrowserTable::Header : public juce::TableHeaderComponent
@@ -173,18 +173,22 @@ juce::String BrowserTable::getCellText (int row, int columnId)
 //==============================================================================
 void BrowserTable::addColumn (const juce::String& title, int columnId, int width)
 {
-    const bool favourite = columnId == favouriteColumnId;
-    header->addColumn (title, columnId, favourite ? getColumnAutoSizeWidth (favouriteColumnId) : width,
-                       minimumColumnWidth, -1, favourite ? favouriteColumnFlags : resizableColumnFlags);
+    const bool favourite = columnId == rows.getFavouriteColumnId();
+    header->addColumn (title, columnId, favourite ? getColumnAutoSizeWidth (columnId) : width, minimumColumnWidth, -1,
+                       favourite ? favouriteColumnFlags : resizableColumnFlags);
     header->autoSizeAllowed[columnId] = ! favourite;
 }
 
 void BrowserTable::resetColumnsToFactory (int browserWidth)
 {
     header->removeAllColumns();
+    const int favourite = rows.getFavouriteColumnId();
     for (const int id : rows.getColumnList())
-        addColumn (id == favouriteColumnId ? juce::String() : rows.getColumnTitle (id), id,
-                   factoryWidth (id, browserWidth));
+    {
+        // Each width is worked out in floating point and cut to whole pixels.
+        const float width = (float) browserWidth * 0.125f * rows.getFactoryWidthFactor (id);
+        addColumn (id == favourite ? juce::String() : rows.getColumnTitle (id), id, (int) width);
+    }
 }
 
 void BrowserTable::restoreColumns (const ColumnLayout& instanceLayout, int browserWidth)
@@ -197,15 +201,18 @@ void BrowserTable::restoreColumns (const ColumnLayout& instanceLayout, int brows
         return;
     }
     const ColumnLayout& source = fromInstance ? instanceLayout : stored->columns;
+    const int favourite = rows.getFavouriteColumnId();
+    const auto columnList = rows.getColumnList();
     std::vector<TableSettings::ColumnSettings> entries;
-    for (const int id : rows.getColumnList())
+    for (const int id : columnList)
     {
         TableSettings::ColumnSettings entry;
         if (source.contains (id))
             entry = source.get (id);
         else
         {
-            entry.index = id == favouriteColumnId ? -1 : 14;
+            // A column the layout does not know goes last (the hearts first).
+            entry.index = id == favourite ? -1 : columnList.size() - 1;
             entry.width = (int) ((float) browserWidth * 0.125f);
             entry.visible = true;
             entry.sorting = 0;
@@ -219,8 +226,7 @@ void BrowserTable::restoreColumns (const ColumnLayout& instanceLayout, int brows
     header->removeAllColumns();
     for (const auto& entry : entries)
     {
-        addColumn (entry.id == favouriteColumnId ? juce::String() : rows.getColumnTitle (entry.id), entry.id,
-                   entry.width);
+        addColumn (entry.id == favourite ? juce::String() : rows.getColumnTitle (entry.id), entry.id, entry.width);
         header->setColumnVisible (entry.id, entry.visible);
         if (entry.sorting != 0)
             header->setSortColumnId (entry.id, entry.sorting == 1);
@@ -300,9 +306,18 @@ void BrowserTable::paintCell (juce::Graphics& g, int row, int columnId, int widt
     g.drawLine ((float) width - 1.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f, 1.0f);
 }
 
+const std::pair<std::unique_ptr<juce::Drawable>, std::unique_ptr<juce::Drawable>>&
+BrowserTable::heartImagesIn (juce::Colour tint)
+{
+    auto& images = heartImages[tint.getARGB()];
+    if (images.first == nullptr || images.second == nullptr)
+        images = PresetBrowserUtils::makeHeartImages (tint);
+    return images;
+}
+
 juce::Component* BrowserTable::refreshComponentForCell (int row, int columnId, bool, juce::Component* existing)
 {
-    if (row >= getNumRows() || columnId != favouriteColumnId)
+    if (row >= getNumRows() || columnId != rows.getFavouriteColumnId())
     {
         delete existing;
         return nullptr;
@@ -314,7 +329,8 @@ juce::Component* BrowserTable::refreshComponentForCell (int row, int columnId, b
         cell = new PresetBrowserUtils::FavouriteColumnComponent (rows);
     }
     cell->setRowAndItem (rows.getHeartKey (row), getCellText (row, 2), getCellText (row, 1));
-    PresetBrowserUtils::setHeartImages (*cell, rows.isCurrentRow (row) ? getAccentColour() : getTextColour());
+    const auto& [outline, filled] = heartImagesIn (rows.isCurrentRow (row) ? getAccentColour() : getTextColour());
+    PresetBrowserUtils::setHeartImages (*cell, outline.get(), filled.get());
     return cell;
 }
 
@@ -353,7 +369,7 @@ void BrowserTable::sortOrderChanged (int newSortColumnId, bool isForwards)
 
 int BrowserTable::getColumnAutoSizeWidth (int columnId)
 {
-    if (columnId == favouriteColumnId)
+    if (columnId == rows.getFavouriteColumnId())
         return 20;
     // The header's font is the one its look-and-feel sets while drawing a column.
     juce::Image probe (juce::Image::ARGB, 1, 1, true);
@@ -373,7 +389,7 @@ void BrowserTable::showHeartOf (int row, bool evenWhenOff)
     if (row == -1)
         return;
     if (auto* cell = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*> (
-            table.getCellComponent (favouriteColumnId, row)))
+            table.getCellComponent (rows.getFavouriteColumnId(), row)))
         cell->heartButton.setVisible (evenWhenOff || cell->heartButton.getToggleState());
 }
 

@@ -7,6 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
+#include <memory>
+#include <utility>
 
 // The table of a preset browser, written once for every browser that lists rows of presets with a
 // favourite (heart) column: the header with its column menu, the three-state sort click and the
@@ -43,14 +45,19 @@ public:
         virtual bool isCurrentRow (int row) = 0;
         // The first argument the heart cell of a row passes to the BrowserInterface (-1 by default).
         virtual int getHeartKey (int) { return -1; }
+        // The column of the hearts (the preset browsers' column 15 by default).
+        virtual int getFavouriteColumnId() { return favouriteColumnId; }
+        // A column's factory width as a part of the browser's width (the preset browsers' by default).
+        virtual float getFactoryWidthFactor (int columnId);
     };
 
+    // The preset browsers' favourite column.
     static constexpr int favouriteColumnId = 15;
     static constexpr int rowHeight = 22;
     static constexpr int headerHeight = 20;
     // Stored widths outside this range are limited to it: others break the header.
     static constexpr int minimumColumnWidth = 20;
-    static constexpr int maximumStoredWidth = 4096;
+    static constexpr int maximumStoredWidth = 8192;
 
     // The header's menu entries after the column items.
     enum MenuItemId
@@ -72,6 +79,7 @@ public:
     // without spaces and slashes ("Preset Name" gives "PresetName").
     static juce::String getAttributeName (const juce::String& title);
     juce::String getColumnAttribute (int columnId) { return getAttributeName (rows.getColumnTitle (columnId)); }
+    int getFavouriteColumnId() { return rows.getFavouriteColumnId(); }
     juce::String getCellText (int row, int columnId);
 
     // Builds the columns: from the instance layout when it holds column 1, else from the settings
@@ -112,11 +120,15 @@ private:
     void saveAsDefault();
     void showHeartOf (int row, bool evenWhenOff);
     void addColumn (const juce::String& title, int columnId, int width);
+    // The two heart drawables tinted in a colour, parsed once per colour: every keystroke in the
+    // search refreshes each visible row's heart.
+    const std::pair<std::unique_ptr<juce::Drawable>, std::unique_ptr<juce::Drawable>>& heartImagesIn (juce::Colour);
 
     Rows& rows;
     PluginGlobalSettings& settings;
     const int section;
     Header* header = nullptr;
+    std::map<juce::uint32, std::pair<std::unique_ptr<juce::Drawable>, std::unique_ptr<juce::Drawable>>> heartImages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowserTable)
 };

@@ -33,16 +33,27 @@ void FavouriteColumnComponent::heartClicked()
     browser.setFavourite (row, first, second, heartButton.getToggleState(), true);
 }
 
-void setHeartImages (FavouriteColumnComponent& cell, juce::Colour tint)
+std::pair<std::unique_ptr<juce::Drawable>, std::unique_ptr<juce::Drawable>> makeHeartImages (juce::Colour tint)
 {
     auto outline = CorvaneResourceLoader::getDrawable ("IconHeart.svg");
     auto filled = CorvaneResourceLoader::getDrawable ("IconHeartFilled.svg");
+    if (outline == nullptr || filled == nullptr)
+        return {};
+    outline->replaceColour (juce::Colours::black, tint);
+    filled->replaceColour (juce::Colours::black, tint);
+    return { std::move (outline), std::move (filled) };
+}
+
+void setHeartImages (FavouriteColumnComponent& cell, const juce::Drawable* outline, const juce::Drawable* filled)
+{
     if (outline != nullptr && filled != nullptr)
-    {
-        outline->replaceColour (juce::Colours::black, tint);
-        filled->replaceColour (juce::Colours::black, tint);
-        cell.heartButton.setImages (outline.get(), nullptr, nullptr, nullptr, filled.get());
-    }
+        cell.heartButton.setImages (outline, nullptr, nullptr, nullptr, filled);
     cell.heartButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+}
+
+void setHeartImages (FavouriteColumnComponent& cell, juce::Colour tint)
+{
+    const auto [outline, filled] = makeHeartImages (tint);
+    setHeartImages (cell, outline.get(), filled.get());
 }
 } // namespace PresetBrowserUtils

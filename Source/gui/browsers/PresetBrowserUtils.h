@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+#include <utility>
+
 namespace PresetBrowserUtils
 {
 // The heart toggle of a table's favourite column. It asks and tells its owner's BrowserInterface;
@@ -37,4 +40,8 @@ private:
 // drawn in the tint, loaded again at each call so a colour change reaches them; a heart whose
 // images cannot be loaded keeps the ones it had. The filled heart's background stays clear.
 void setHeartImages (FavouriteColumnComponent& cell, juce::Colour tint);
+// The outline and filled hearts drawn in the tint; both null when either cannot be loaded.
+std::pair<std::unique_ptr<juce::Drawable>, std::unique_ptr<juce::Drawable>> makeHeartImages (juce::Colour tint);
+// The same with hearts made beforehand (copied into the button); null images keep the ones it had.
+void setHeartImages (FavouriteColumnComponent& cell, const juce::Drawable* outline, const juce::Drawable* filled);
 } // namespace PresetBrowserUtils

@@ -2,8 +2,6 @@
 
 #include "common/HeaderConstants.h"
 #include "gui/LibraryEditorInterface.h"
-#include "gui/fonts/CorvaneFonts.h"
-#include "gui/lookandfeel/CorvaneLookAndFeel.h"
 
 #include <vector>
 
@@ -18,10 +16,6 @@ const std::vector<std::pair<int, juce::String>> favouritesFilterCategories {
 
 const char* const defaultName = "Default";
 const char* const emptyMessage = "No presets have been favorited";
-
-// The label's place in the design layout: 800 x 280 centred on the browser's middle.
-constexpr int emptyMessageWidth = 800;
-constexpr int emptyMessageHeight = 280;
 } // namespace
 
 //==============================================================================
@@ -32,20 +26,6 @@ FavouritesBrowserComponent::FavouritesBrowserComponent (LibraryProcessorInterfac
                            PluginGlobalSettings::favoritePresetsTable, PluginGlobalSettings::favoritePresetsFilterPanel,
                            processorToUse.getFavouritesBrowserState() })
 {
-    addChildComponent (emptyMessageLabel);
-    emptyMessageLabel.setSize (emptyMessageWidth, emptyMessageHeight);
-    emptyMessageLabel.setFontHeightProportion (juce::Font (CorvaneFonts::getInterRegularTypeface()),
-                                               16.0f / (float) emptyMessageHeight);
-    emptyMessageLabel.setJustificationType (juce::Justification::centred);
-    updateColourScheme();
-    layoutComponents();
-}
-
-void FavouritesBrowserComponent::updateColourScheme()
-{
-    PresetBrowserBase::updateColourScheme();
-    const bool dark = CorvaneLookAndFeel::getInstance().getColourScheme() == 0;
-    emptyMessageLabel.setColour (juce::Label::textColourId, dark ? juce::Colours::white : juce::Colours::black);
 }
 
 //==============================================================================
@@ -307,11 +287,7 @@ void FavouritesBrowserComponent::refresh()
 {
     if (allRows == nullptr)
         buildRows();
-    const bool hasRows = allRows->getNumChildElements() > 0;
-    if (! hasRows)
-        emptyMessageLabel.setText (emptyMessage, juce::dontSendNotification);
-    emptyMessageLabel.setVisible (! hasRows);
-    showBrowserParts (hasRows);
+    showTableOrMessage (allRows->getNumChildElements() > 0, emptyMessage);
 }
 
 void FavouritesBrowserComponent::onVisibilityChanged()
@@ -322,15 +298,4 @@ void FavouritesBrowserComponent::onVisibilityChanged()
         buildRows();
     if (table.getHeader().getSortColumnId() == 0 && isVisible())
         sortRows (2, true);
-}
-
-void FavouritesBrowserComponent::layoutComponents()
-{
-    PresetBrowserBase::layoutComponents();
-    if (auto* helper = getResizeHelper())
-    {
-        helper->setDesignSize (&emptyMessageLabel, emptyMessageWidth, emptyMessageHeight);
-        helper->setScaledBounds (&emptyMessageLabel, (designWidth - emptyMessageWidth) / 2,
-                                 (designHeight - emptyMessageHeight) / 2);
-    }
 }

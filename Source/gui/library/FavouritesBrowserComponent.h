@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/controls/ValueLabels.h"
 #include "gui/library/PresetBrowserBase.h"
 
 // The My Favorites browser: every item the user marked as a favourite in one table, whatever its
@@ -43,7 +42,6 @@ public:
     void resetForShowing();
     // The result of a row's menu for the row's kind, folder and name as they were when it opened.
     void menuResultChosen (int result, const juce::String& folder, const juce::String& name);
-    void updateColourScheme() override;
 
     // Loads the row's item by its kind: a pack preset, a user preset (asking first when an unsaved
     // new preset would be dropped) or a trace (the stomp slot for "Stomp" traces, else the amplifier).
@@ -59,10 +57,8 @@ public:
     // A favourite changed elsewhere: the rows are built again at once.
     void actionListenerCallback (const juce::String& message) override;
     void refresh() override;
-    void layoutComponents() override;
     void onVisibilityChanged() override;
 
-    AutoResizableLabel emptyMessageLabel;
     // Set when a favourite was changed from here: the rows are rebuilt at the next visibility change.
     bool favouritesChanged = false;
 

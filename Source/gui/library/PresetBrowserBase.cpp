@@ -75,6 +75,10 @@ std::unique_ptr<juce::Drawable> iconIn (const char* name, juce::Colour colour)
     return drawable;
 }
 
+// The empty text's place in the design layout: 800 x 280 centred on the browser's middle.
+constexpr int emptyMessageWidth = 800;
+constexpr int emptyMessageHeight = 280;
+
 // Made once per browser: every search and filter pass asks for them row by row.
 juce::StringArray makeAttributeNames (const juce::StringArray& titles)
 {
@@ -94,7 +98,9 @@ PresetBrowserBase::PresetBrowserBase (LibraryProcessorInterface& processorToUse,
                    dynamic_cast<BrowserFilterComponentSettings*> (settings.getSubSettings (layout.filterSection)),
                    &layout.state.filters),
       libraryProcessor (processorToUse), columnTitles (layout.columnTitles), filterCategories (layout.filterCategories),
-      attributeNames (makeAttributeNames (layout.columnTitles)), state (layout.state)
+      attributeNames (makeAttributeNames (layout.columnTitles)),
+      columnIds (layout.columnIds != nullptr ? *layout.columnIds : presetBrowserColumnIds),
+      favouriteColumnId (layout.favouriteColumnId), state (layout.state)
 {
     searchText = state.searchText.toString();
     previousSearchText = state.previousSearchText.toString();
@@ -115,7 +121,7 @@ PresetBrowserBase::PresetBrowserBase (LibraryProcessorInterface& processorToUse,
         button.setTooltip (tooltip);
     };
     setUpButton (*closeButton, "Close browser view", true);
-    setUpButton (randomButton, "Load random preset", true);
+    setUpButton (randomButton, layout.randomTooltip, true);
     setUpButton (filterToggleButton, "Toggle browser filter view", true);
     setUpButton (resetFilterButton, "Reset filter selection", false);
     for (auto* button : { &randomButton, &filterToggleButton, &resetFilterButton })
@@ -146,20 +152,26 @@ PresetBrowserBase::PresetBrowserBase (LibraryProcessorInterface& processorToUse,
     searchField.onFocusGained = [this] (juce::Component::FocusChangeType) { searchFocusGained(); };
     addAndMakeVisible (searchField);
     addAndMakeVisible (table);
+    addChildComponent (emptyMessageLabel);
+    emptyMessageLabel.setSize (emptyMessageWidth, emptyMessageHeight);
+    emptyMessageLabel.setFontHeightProportion (juce::Font (CorvaneFonts::getInterRegularTypeface()),
+                                               16.0f / (float) emptyMessageHeight);
+    emptyMessageLabel.setJustificationType (juce::Justification::centred);
 
     for (auto* list : filterPanel.lists)
     {
-        if (list->categoryId == 13)
+        const auto title = getColumnTitle (list->categoryId);
+        if (title == "Pickup")
             list->ignoredValues.addArray (ignoredPickupValues);
-        else if (list->categoryId == 8)
+        else if (title == "Cabinet")
             list->ignoredValues.addArray (ignoredCabinetValues);
     }
 
     enableResizing (designWidth, designHeight);
     updateColourScheme();
     browserTable.restoreColumns (state.columns, designWidth);
+    // No timer of its own: the editor relays its ticks.
     setOpaque (true);
-    startTimer (100);
 }
 
 PresetBrowserBase::~PresetBrowserBase()
@@ -234,7 +246,7 @@ juce::String PresetBrowserBase::getColumnTitle (int columnId)
 
 juce::Array<int> PresetBrowserBase::getColumnList()
 {
-    return presetBrowserColumnIds;
+    return columnIds;
 }
 
 juce::String PresetBrowserBase::getColumnAttributeName (int columnId) const
@@ -256,21 +268,23 @@ void PresetBrowserBase::applyFilters (int refillFlags)
         return;
     const bool searching = searchText.isNotEmpty();
     const bool selecting = hasFilterSelection();
-    if (! searching && ! selecting)
+    const bool byKind = narrowsRowsByKind();
+    const int columnCount = columnTitles.size();
+    if (! searching && ! selecting && ! byKind)
         visibleRows = std::make_unique<juce::XmlElement> (*allRows);
     else
     {
         visibleRows = std::make_unique<juce::XmlElement> ("data");
         for (auto* row : allRows->getChildIterator())
         {
-            bool passes = true;
-            if (searching)
+            bool passes = ! byKind || keepsRow (*row);
+            if (searching && passes)
             {
                 passes = false;
-                for (int c = 1; c <= 15 && ! passes; ++c)
+                for (int c = 1; c <= columnCount && ! passes; ++c)
                     passes = row->getStringAttribute (getColumnAttributeName (c)).containsIgnoreCase (searchText);
             }
-            for (int c = 1; c <= 15 && passes && selecting; ++c)
+            for (int c = 1; c <= columnCount && passes && selecting; ++c)
             {
                 const BrowserFilterListComponent* list = nullptr;
                 for (auto* candidate : filterPanel.lists)
@@ -314,7 +328,7 @@ void PresetBrowserBase::sortRows (int columnId, bool forwards)
 {
     if (columnId == 0 || visibleRows == nullptr)
         return;
-    XmlRowAttributeComparator comparator { getColumnAttributeName (columnId), "PresetName", forwards ? 1 : -1 };
+    XmlRowAttributeComparator comparator { getColumnAttributeName (columnId), getNameAttribute(), forwards ? 1 : -1 };
     visibleRows->sortChildElements (comparator);
 }
 
@@ -341,7 +355,7 @@ void PresetBrowserBase::selectItem (const juce::String& folder, const juce::Stri
     for (auto* item : visibleRows->getChildIterator())
     {
         if (item->getStringAttribute (folderAttribute) == selectedFolder
-            && item->getStringAttribute ("PresetName") == name)
+            && item->getStringAttribute (getNameAttribute()) == name)
         {
             table.selectRow (row);
             return;
@@ -413,8 +427,36 @@ void PresetBrowserBase::refreshTableAfterLoad()
     table.repaint();
     if (browserTable.hoveredRow != -1)
         if (auto* cell = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*> (
-                table.getCellComponent (BrowserTable::favouriteColumnId, browserTable.hoveredRow)))
+                table.getCellComponent (favouriteColumnId, browserTable.hoveredRow)))
             cell->heartButton.setVisible (true);
+}
+
+void PresetBrowserBase::showTableOrMessage (bool showTable, const juce::String& message)
+{
+    if (! showTable)
+        emptyMessageLabel.setText (message, juce::dontSendNotification);
+    emptyMessageLabel.setVisible (! showTable);
+    showBrowserParts (showTable);
+}
+
+bool PresetBrowserBase::isCurrentProgramRow (int row, Norvex::ProgramBankAggregator& banks)
+{
+    const auto* item = visibleRows != nullptr ? visibleRows->getChildElement (row) : nullptr;
+    const int current = banks.getDefaultBankIndex();
+    if (item == nullptr || current < 0)
+        return false;
+    auto& bank = banks.getBank (current);
+    const auto* program = bank.getCurrentProgram();
+    return program != nullptr && item->getStringAttribute (getFolderAttribute()) == toJuce (bank.getName())
+           && item->getStringAttribute (getNameAttribute()) == toJuce (program->getName());
+}
+
+void PresetBrowserBase::selectCurrentProgramOf (Norvex::ProgramBankAggregator& banks)
+{
+    const int current = banks.getDefaultBankIndex();
+    const auto* program = current >= 0 ? banks.getBank (current).getCurrentProgram() : nullptr;
+    selectItem (current >= 0 ? toJuce (banks.getBank (current).getName()) : juce::String(),
+                program != nullptr ? toJuce (program->getName()) : juce::String(), false);
 }
 
 void PresetBrowserBase::showBrowserParts (bool show)
@@ -533,6 +575,8 @@ void PresetBrowserBase::updateColourScheme()
     searchField.setColour (IconTextEditor::iconColourId, text);
     searchField.setColour (IconTextEditor::clearButtonColourId, text);
 
+    emptyMessageLabel.setColour (juce::Label::textColourId, text);
+
     browserTable.applyColourScheme();
     for (auto* list : filterPanel.lists)
         list->updateColourScheme();
@@ -558,6 +602,8 @@ void PresetBrowserBase::layoutComponents()
     helper->setDesignSize (&filterViewport, designWidth, halfHeight);
     helper->setScaledBoundsStretched (&filterViewport, 0, 25);
     filterPanel.setTopLeftPosition (0, 0);
+    helper->setDesignSize (&emptyMessageLabel, emptyMessageWidth, emptyMessageHeight);
+    helper->setScaledCentre (&emptyMessageLabel, designWidth / 2, designHeight / 2);
     if (filterPanelShown)
     {
         helper->setDesignSize (&table, designWidth, halfHeight);

@@ -5,6 +5,7 @@
 #include "gui/browsers/BrowserTable.h"
 #include "gui/controls/CloseButtonX.h"
 #include "gui/controls/IconTextEditor.h"
+#include "gui/controls/ValueLabels.h"
 #include "presets/LibraryProcessorInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +39,10 @@ public:
         int tableSection;
         int filterSection;
         LibraryProcessorInterface::BrowserState state;
+        const char* randomTooltip = "Load random preset";
+        // The columns in factory order; null for the preset browsers' order.
+        const juce::Array<int>* columnIds = nullptr;
+        int favouriteColumnId = BrowserTable::favouriteColumnId;
     };
 
     PresetBrowserBase (LibraryProcessorInterface& processor, PluginGlobalSettings& settings, Layout layout);
@@ -61,6 +66,7 @@ public:
     juce::XmlElement* getVisibleRows() override { return visibleRows.get(); }
     juce::String getColumnTitle (int columnId) override;
     juce::Array<int> getColumnList() override;
+    int getFavouriteColumnId() override { return favouriteColumnId; }
     void restoreBuildOrder() override { applyFilters (0); }
     void sortRows (int columnId, bool forwards) override;
     void reselectItem() override { selectItem (selectedFolder, selectedName, false); }
@@ -86,6 +92,8 @@ public:
     juce::DrawableButton resetFilterButton { "buttonResetFilterSelection", juce::DrawableButton::ImageFitted };
     std::unique_ptr<CloseButtonX> closeButton;
     juce::DrawableButton randomButton { "buttonRandom", juce::DrawableButton::ImageFitted };
+    // Shown in place of the table and its tools while the browser has nothing to list.
+    AutoResizableLabel emptyMessageLabel;
 
 protected:
     static juce::String toJuce (const Norvex::String& text);
@@ -107,6 +115,12 @@ protected:
     // Shows the table, the search field and the buttons (the reset button while a list has a
     // selection, the filter panel while it is switched on), or hides them all.
     void showBrowserParts (bool show);
+    // The table and its tools, or the text in their place.
+    void showTableOrMessage (bool showTable, const juce::String& message);
+    // The row of the current program of those banks.
+    bool isCurrentProgramRow (int row, Norvex::ProgramBankAggregator& banks);
+    // Selects the row of the current program of those banks (without loading it).
+    void selectCurrentProgramOf (Norvex::ProgramBankAggregator& banks);
     // After a row loaded: the table again, and the heart under the pointer stays visible.
     void refreshTableAfterLoad();
     // The bank and program (ignoring case) of a user preset's folder and name, -1 when missing.
@@ -117,6 +131,12 @@ protected:
     bool loadUserPresetAfterQuestion (const juce::String& folder, const juce::String& name);
     // The close button: the editor hides the browser.
     virtual void closeRequested() = 0;
+    // A browser that lists only some kinds of rows says so: every row then passes keepsRow besides
+    // the search and the filter lists.
+    virtual bool narrowsRowsByKind() { return false; }
+    virtual bool keepsRow (const juce::XmlElement&) { return true; }
+    // The attribute of column 1, the name of a row's preset (or trace).
+    juce::String getNameAttribute() const { return getColumnAttributeName (1); }
 
     LibraryProcessorInterface& libraryProcessor;
 
@@ -131,6 +151,8 @@ private:
     const juce::StringArray& columnTitles;
     const std::vector<std::pair<int, juce::String>> filterCategories;
     const juce::StringArray attributeNames;
+    const juce::Array<int> columnIds;
+    const int favouriteColumnId;
     const LibraryProcessorInterface::BrowserState state;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowserBase)

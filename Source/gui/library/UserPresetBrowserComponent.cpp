@@ -101,14 +101,7 @@ void UserPresetBrowserComponent::showRowMenu (int row)
 
 bool UserPresetBrowserComponent::isCurrentRow (int row)
 {
-    const auto* item = visibleRows != nullptr ? visibleRows->getChildElement (row) : nullptr;
-    const int current = userPresetBanks.getDefaultBankIndex();
-    if (item == nullptr || current < 0)
-        return false;
-    auto& bank = userPresetBanks.getBank (current);
-    const auto* program = bank.getCurrentProgram();
-    return program != nullptr && item->getStringAttribute (getFolderAttribute()) == toJuce (bank.getName())
-           && item->getStringAttribute ("PresetName") == toJuce (program->getName());
+    return isCurrentProgramRow (row, userPresetBanks);
 }
 
 void UserPresetBrowserComponent::setFavourite (int, const juce::String& folder, const juce::String& name,
@@ -145,10 +138,7 @@ void UserPresetBrowserComponent::refresh()
     showBrowserParts (true);
     if (selectCurrentPending)
     {
-        const int current = userPresetBanks.getDefaultBankIndex();
-        const auto* program = current >= 0 ? userPresetBanks.getBank (current).getCurrentProgram() : nullptr;
-        selectItem (current >= 0 ? toJuce (userPresetBanks.getBank (current).getName()) : juce::String(),
-                    program != nullptr ? toJuce (program->getName()) : juce::String(), false);
+        selectCurrentProgramOf (userPresetBanks);
         selectCurrentPending = false;
     }
 }

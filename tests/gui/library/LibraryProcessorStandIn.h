@@ -11,15 +11,17 @@
 namespace corvane::test
 {
 // The processor as the library views see it, made of the host adapter's test application, a
-// program manager on its banks, a bank list of traces and a profile pack manager on folders of a
-// home ("User Presets", "Packs", "System Packs"). Loads are recorded, user presets selected.
+// program manager on its banks, a bank list of traces with its own program manager and a profile
+// pack manager on folders of a home ("User Presets", "Traces", "Packs", "System Packs"). Loads are recorded, user presets selected.
 struct LibraryProcessorStandIn : LibraryProcessorInterface
 {
     explicit LibraryProcessorStandIn (const std::filesystem::path& home)
         : presetsRoot (juce::String ((home / "User Presets").string())),
           manager (application.getProgramBanks(), presetsRoot, "cvup", false, std::string(), "Preset",
                    &testDescriptor()),
-          traceBanks (&testDescriptor()), packs (toFile (home / "Packs"), toFile (home / "System Packs"), "2.7.4")
+          traceBanks (&testDescriptor()), tracesRoot (juce::String ((home / "Traces").string())),
+          traceManager (traceBanks, tracesRoot, "cvtr", false, std::string(), "Trace", &testDescriptor()),
+          packs (toFile (home / "Packs"), toFile (home / "System Packs"), "2.7.4")
     {
     }
     static Norvex::File toFile (const std::filesystem::path& path)
@@ -41,6 +43,9 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
     BrowserState getUserPresetBrowserState() override { return userPresetState.get(); }
     BrowserState getFavouritesBrowserState() override { return favouritesState.get(); }
     Norvex::ProgramBankAggregator& getTraceBanks() override { return traceBanks; }
+    ProgramManager& getTraceManager() override { return traceManager; }
+    bool areTracesLoaded() override { return tracesLoaded; }
+    BrowserState getTraceBrowserState() override { return traceState.get(); }
     juce::StringArray getFavouritePackPresetKeys() override { return favouritePackPresetKeys; }
     Norvex::Result loadPackPreset (const Norvex::String& pack, const Norvex::String& preset, bool keepTraceMetadata,
                                    bool notifyHost) override
@@ -62,9 +67,12 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
     juce::File presetsRoot;
     ProgramManager manager;
     Norvex::ProgramBankAggregator traceBanks;
+    juce::File tracesRoot;
+    ProgramManager traceManager;
     CorvaneProfilesManager packs;
     LibraryEditorInterface* editor = nullptr;
-    State userPresetState, favouritesState;
+    State userPresetState, favouritesState, traceState;
+    bool tracesLoaded = true;
     juce::StringArray favouritePackPresetKeys;
     juce::StringArray loads;
 };
