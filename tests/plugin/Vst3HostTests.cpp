@@ -63,15 +63,16 @@ void fillWithTestSignal (juce::AudioBuffer<float>& buffer, int startSample)
         }
 }
 
+// The rig's output stays below +12 dBFS: the built-in program drives the amplifier into saturation
+// (about 0.6 at its output whatever the input level), its post equaliser lifts the bass by about
+// 7 dB and the built-in cabinet adds its bass bump and presence on top.
+const float outputCeiling = juce::Decibels::decibelsToGain (12.0f);
+
 // Runs blocks of several sizes of a guitar-level signal through the plug-in and checks that the rig
-// plays: the signal comes out changed, every sample finite and below +16 dBFS. MIDI given for the
+// plays: the signal comes out changed, every sample finite and below the ceiling. MIDI given for the
 // first block goes along.
 void expectRigPlays (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& firstBlockMidi = {})
 {
-    // The built-in program drives the amplifier into saturation (about 0.6 at its output whatever the
-    // input level), then its post equaliser lifts the bass by 6 dB and the built-in cabinet by 19 dB
-    // at 110 Hz: the test tone's low string comes out near +12.5 dBFS.
-    const float ceiling = juce::Decibels::decibelsToGain (16.0f);
     // A guitar's direct signal peaks around -12 dBFS.
     const float guitarLevel = 0.5f;
     plugin.prepareToPlay (testSampleRate, largestBlock);
@@ -91,7 +92,7 @@ void expectRigPlays (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& 
             {
                 const float sample = buffer.getSample (channel, i);
                 ASSERT_TRUE (std::isfinite (sample)) << "block " << blockSize << " channel " << channel;
-                ASSERT_LT (std::abs (sample), ceiling) << "block " << blockSize << " channel " << channel;
+                ASSERT_LT (std::abs (sample), outputCeiling) << "block " << blockSize << " channel " << channel;
                 changed = changed || sample != input.getSample (channel, i);
             }
         position += blockSize;
@@ -523,6 +524,7 @@ TEST_F (Vst3HostTest, EachRoutingOfARestoredProgramPlays)
                 for (int channel = 0; channel < 2; ++channel)
                 {
                     ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+                    ASSERT_LT (std::abs (buffer.getSample (channel, i)), outputCeiling) << "channel " << channel;
                     changed = changed || buffer.getSample (channel, i) != input.getSample (channel, i);
                 }
                 difference = std::max (difference, std::abs (buffer.getSample (0, i) - buffer.getSample (1, i)));

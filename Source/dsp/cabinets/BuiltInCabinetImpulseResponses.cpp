@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Norvex
@@ -13,19 +14,23 @@ namespace Norvex
     The built-in responses are synthesised, deterministically, from a model of a closed-back
     cabinet with one 12-inch speaker recorded on a grid of microphone positions:
 
-    - the closed box: a second-order high-pass near 90 Hz (no DC), preceded by the speaker's
-      low resonance, whose ringing sets how the energy is spread in time;
-    - cone break-up: two peaks between 1.5 and 4 kHz, moving up slightly with the angle;
-    - the off-axis roll-off: a fourth-order low-pass falling from about 5 kHz at the centre to
-      about 2 kHz at the rim;
+    - the closed box: a second-order high-pass near 75 Hz (no DC) and a gentle bump of a few dB
+      near 100 Hz, the speaker's low resonance, ringing longer towards the rim;
+    - a slight dip in the low mids;
+    - cone break-up: two presence peaks between 1.5 and 4.5 kHz, moving with the angle and fading
+      off axis;
+    - the roll-off: a fourth-order low-pass near 6 kHz at the centre, down to about 4 kHz at the rim;
+    - the box and the room: a diffuse tail that dies away within 5 to 15 ms, longer off axis,
+      coloured like the direct sound;
     - a floor and a baffle reflection, 1 to 3 ms late at -10 to -15 dB;
     - a 3 to 4 sample onset.
 
     Every section is a stable recursive filter, so the direct sound is minimum phase. Each
     response is then fitted to the set's telling values: its peak (0.506 at the centre of the
     front layer, falling ring by ring to about 0.22 at the rim) and its energy (about 1.40, 0.75,
-    0.43 and 0.28 by ring), the back layer a little weaker. The resonance's gain is searched so
-    that the energy fits once the peak is scaled to its target.
+    0.43 and 0.28 by ring), the back layer a little weaker. The tail's level is searched so that
+    the energy fits once the peak is scaled to its target: the energy lies in the tail, not in any
+    one narrow band, so no band stands far above the rest.
 */
 namespace
 {
@@ -64,12 +69,6 @@ Biquad lowPass (double hz, double q)
     return normalise ((1.0 - c) / 2.0, 1.0 - c, (1.0 - c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha);
 }
 
-Biquad firstOrderLowPass (double hz)
-{
-    const double k = std::tan (pi * hz / rate);
-    return { k / (1.0 + k), k / (1.0 + k), 0.0, (k - 1.0) / (k + 1.0), 0.0 };
-}
-
 Biquad highPass (double hz, double q)
 {
     const double w = 2.0 * pi * hz / rate, alpha = std::sin (w) / (2.0 * q), c = std::cos (w);
@@ -103,7 +102,7 @@ Target targetFor (const GridPoint& point)
     constexpr std::array<double, 4> energies { 1.40, 0.75, 0.43, 0.28 };
     const double spread = point.radius == 0 ? 0.0 : 0.08 * std::sin (2.0 * pi * point.angle / 8.0 + 0.7);
     double peakValue = peaks[static_cast<size_t> (point.radius)] * (1.0 + spread);
-    double energy = energies[static_cast<size_t> (point.radius)] * (1.0 + 0.5 * spread);
+    double energy = energies[static_cast<size_t> (point.radius)] * (1.0 + 1.2 * spread);
     if (point.layer == 1)
     {
         peakValue *= point.radius == 0 ? 0.459 / 0.506 : 0.87;
@@ -112,25 +111,55 @@ Target targetFor (const GridPoint& point)
     return { peakValue, energy };
 }
 
-// The unscaled response of a grid point with the low resonance at the given gain.
-std::vector<double> shape (const GridPoint& point, double resonanceDb)
+// Deterministic white noise in [-1, 1), its own sequence for every grid point.
+class TailNoise
+{
+public:
+    explicit TailNoise (const GridPoint& point)
+        : state (0x9e3779b9u * static_cast<uint32_t> (1 + 50 * point.layer + 8 * point.radius + point.angle))
+    {
+    }
+
+    double next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double> (state >> 8) / 8388608.0 - 1.0;
+    }
+
+private:
+    uint32_t state;
+};
+
+// The unscaled response of a grid point with the diffuse tail at the given level.
+std::vector<double> shape (const GridPoint& point, double tailLevel)
 {
     const double r = point.radius / 3.0;
     const double turn = point.angle / 8.0;
     std::vector<double> x (static_cast<size_t> (length), 0.0);
     x[0] = 1.0;
 
-    // The low resonance rings longer towards the rim; the box closes it off below.
-    constexpr std::array<double, 4> resonanceQ { 0.25, 0.6, 0.97, 1.2 };
-    peak (105.0, resonanceQ[static_cast<size_t> (point.radius)], resonanceDb).run (x);
-    highPass (90.0, 0.8).run (x);
-    // Cone break-up, moving up slightly with the angle and fading off axis.
-    const double breakUp = 1500.0 + 900.0 * r + 250.0 * std::sin (2.0 * pi * turn);
-    peak (breakUp, 3.0, 5.0 - 2.0 * r).run (x);
-    peak (std::min (breakUp * 1.6, 4000.0), 3.5, 3.0 - 1.5 * r).run (x);
-    // Off-axis roll-off, 5 kHz at the centre down to 2 kHz at the rim.
-    firstOrderLowPass (5000.0 - 3000.0 * r).run (x);
-    lowPass (9000.0, 0.7071).run (x);
+    // The diffuse tail starts after the direct sound and dies away later towards the rim.
+    constexpr std::array<double, 4> tailSamples { 110.0, 320.0, 520.0, 700.0 };
+    constexpr size_t tailStart = 16;
+    TailNoise noise (point);
+    for (size_t n = tailStart; n < x.size(); ++n)
+        x[n] = tailLevel * noise.next()
+               * std::exp (-static_cast<double> (n - tailStart) / tailSamples[static_cast<size_t> (point.radius)]);
+
+    // The box closes the low end off; the speaker's resonance rings longer towards the rim.
+    constexpr std::array<double, 4> resonanceQ { 1.2, 2.0, 3.0, 4.0 };
+    highPass (75.0, 0.8).run (x);
+    peak (105.0 - 10.0 * r, resonanceQ[static_cast<size_t> (point.radius)], 3.0).run (x);
+    peak (500.0, 0.8, -1.5).run (x);
+    // Cone break-up, moving with the angle and fading off axis.
+    const double breakUp = 2200.0 + 250.0 * std::sin (2.0 * pi * turn) - 300.0 * r;
+    const double breakUpQ = 2.0 * (1.0 - 0.5 * r);
+    peak (breakUp, breakUpQ, 5.0 - 3.0 * r).run (x);
+    peak (std::min (breakUp * 1.7, 4500.0), 1.2 * breakUpQ, 4.0 - 3.0 * r).run (x);
+    // The roll-off: a fourth-order Butterworth low-pass, lower off axis.
+    const double cutoff = 6000.0 - 2000.0 * r * r;
+    lowPass (cutoff, 0.5412).run (x);
+    lowPass (cutoff, 1.3066).run (x);
 
     // The onset: the direct sound peaks at sample 3 or 4 (earlier samples of the rise are cut).
     size_t peakAt = 0;
@@ -179,8 +208,8 @@ double scaledEnergy (const std::vector<double>& x, double peakTarget)
 void synthesise (const GridPoint& point, float* out)
 {
     const Target target = targetFor (point);
-    // The energy grows with the resonance's gain: bisection on the gain.
-    double low = 0.0, high = 40.0;
+    // The energy grows with the tail's level: bisection on the level.
+    double low = 0.0, high = 2.0;
     for (int step = 0; step < 40; ++step)
     {
         const double middle = 0.5 * (low + high);
