@@ -325,6 +325,11 @@ void CorvaneTracer::fillBinders()
         postEqBinder.bindIndex (id, id - 131);
 }
 
+float CorvaneTracer::getActiveLatency() const
+{
+    return getOutputMode() == TracerOutputMode::Stream ? ampOversampler.getLatency() : 0.0f;
+}
+
 int CorvaneTracer::oversamplingFactorFor (float rate)
 {
     const double wanted = std::min (static_cast<double> (maximumOversampling), std::ceil (4.0 * 44100.0 / rate));

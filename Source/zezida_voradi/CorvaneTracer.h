@@ -115,6 +115,10 @@ public:
     // The oversampling factor for a host rate: the power of two at or above 4 × 44100 / rate, at most 8.
     static int oversamplingFactorFor (float rate);
 
+    // The live signal is late by the oversampler's half-band filters (their group delay at low
+    // frequencies); the recordings played instead of it are not.
+    float getActiveLatency() const override;
+
     TracerOutputMode getOutputMode() const { return outputMode.load (std::memory_order_acquire); }
     void setOutputMode (TracerOutputMode mode) { outputMode.store (mode, std::memory_order_release); }
 

@@ -1,5 +1,6 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "zezida_voradi/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
 
@@ -520,15 +521,49 @@ TEST (ProcessorLatency, TheHostHearsTheLatencyTheBlocksReport)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
         return processor.getLatencySamples();
     };
-    EXPECT_EQ (playAndReport(), 0);
+    // The guitar chain's oversampler delays by a few samples.
+    const float chain = processor.tracer.getLatency();
+    EXPECT_GT (chain, 3.0f);
+    EXPECT_LT (chain, 10.0f);
+    EXPECT_EQ (playAndReport(), static_cast<int> (std::lround (chain)));
 
     // A vocoder transposer delays by its frame; the filter bank does not.
     processor.setSessionMetadata ("TransposeAlgorithm", Norvex::Variant ("RazodIzor LQ / LL"));
     const float vocoder = processor.transposerLeft.getLatency();
     ASSERT_GT (vocoder, 0.0f);
-    EXPECT_EQ (playAndReport(), static_cast<int> (std::lround (vocoder)));
+    EXPECT_EQ (playAndReport(), static_cast<int> (std::lround (vocoder + chain)));
     processor.setSessionMetadata ("TransposeAlgorithm", Norvex::Variant ("ZoruDiridu LQ / LL"));
+    EXPECT_EQ (playAndReport(), static_cast<int> (std::lround (chain)));
+
+    // Without the guitar chain nothing of the default routing delays.
+    processor.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
     EXPECT_EQ (playAndReport(), 0);
+}
+
+// Four blocks of the processor's left output for an impulse at the start of the first one.
+struct ImpulseResponse
+{
+    std::vector<float> samples;
+    int loudest = 0; // where the response peaks
+};
+
+ImpulseResponse playImpulse (CorvaneProfilerAudioProcessor& processor, int block, float impulse)
+{
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    ImpulseResponse response;
+    for (int b = 0; b < 4; ++b)
+    {
+        buffer.clear();
+        if (b == 0)
+            buffer.setSample (0, 0, impulse);
+        processor.processBlock (buffer, midi);
+        response.samples.insert (response.samples.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+    }
+    for (int i = 0; i < static_cast<int> (response.samples.size()); ++i)
+        if (std::abs (response.samples[size_t (i)]) > std::abs (response.samples[size_t (response.loudest)]))
+            response.loudest = i;
+    return response;
 }
 
 // Without the guitar chain and with the effects off, an impulse comes out exactly as late as
@@ -537,24 +572,45 @@ TEST (ProcessorLatency, AnImpulseAroundTheGuitarChainArrivesAsLateAsReported)
 {
     CorvaneProfilerAudioProcessor processor;
     const int block = 128;
+    // Bypassed before the host prepares, which is when the host hears the latency.
+    processor.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
     processor.prepareToPlay (48000.0, block);
     processor.getParameters()[CorvaneProfilerAudioProcessor::effectsStatusIndex]->setValueNotifyingHost (0.0f);
-    processor.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    std::vector<float> output;
-    for (int b = 0; b < 4; ++b)
+    const ImpulseResponse response = playImpulse (processor, block, 0.25f);
+    EXPECT_EQ (response.loudest, processor.getLatencySamples());
+    EXPECT_FLOAT_EQ (response.samples[size_t (response.loudest)], 0.25f * processor.inputGain * processor.outputGain);
+}
+
+// Through the guitar chain with the amplifier, the cabinets and the effects off, an impulse comes
+// out as late as reported, whatever the oversampling the host rate asks for: what delays it is the
+// oversampler's half-band filters, which spread the impulse over a few samples around their group
+// delay.
+TEST (ProcessorLatency, AnImpulseThroughTheGuitarChainArrivesAsLateAsReported)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
     {
-        buffer.clear();
-        if (b == 0)
-            buffer.setSample (0, 0, 0.25f);
-        processor.processBlock (buffer, midi);
-        output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        SCOPED_TRACE (rate);
+        CorvaneProfilerAudioProcessor processor;
+        const int block = 128;
+        processor.prepareToPlay (rate, block);
+        auto& parameters = processor.getParameters();
+        parameters[CorvaneProfilerAudioProcessor::effectsStatusIndex]->setValueNotifyingHost (0.0f);
+        // A traced amplifier switched off leaves the circuit cores passing the signal through and
+        // every cabinet out of the chain.
+        processor.tracer.setMetadata ("PlayerAmpType",
+                                      Norvex::Variant (Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
+        parameters[CorvaneProfilerAudioProcessor::ampStatusIndex]->setValueNotifyingHost (0.0f);
+        playImpulse (processor, block, 0.0f); // the switches settle
+        using State = Norvex::AudioProcessor::ProcessingState;
+        ASSERT_EQ (processor.tracer.cabinetLeft.getActiveProcessingState(), State::Bypassed);
+        ASSERT_EQ (processor.tracer.matchingEqLeft.getActiveProcessingState(), State::Bypassed);
+        ASSERT_EQ (processor.tracer.cabinetSectionLeft.getActiveProcessingState(), State::Bypassed);
+        ASSERT_EQ (processor.tracer.ampPlayer.getActiveProcessingState(), State::Bypassed);
+
+        // Quiet enough to pass the compressor uncompressed.
+        const ImpulseResponse response = playImpulse (processor, block, 0.01f);
+        EXPECT_GT (processor.getLatencySamples(), 3);
+        EXPECT_EQ (processor.getLatencySamples(), processor.getRigLatencySamples());
+        EXPECT_NEAR (response.loudest, processor.getLatencySamples(), 1);
     }
-    int loudest = 0;
-    for (int i = 0; i < static_cast<int> (output.size()); ++i)
-        if (std::abs (output[size_t (i)]) > std::abs (output[size_t (loudest)]))
-            loudest = i;
-    EXPECT_EQ (loudest, processor.getLatencySamples());
-    EXPECT_FLOAT_EQ (output[size_t (loudest)], 0.25f * processor.inputGain * processor.outputGain);
 }
