@@ -92,10 +92,11 @@ function(corvane_use_gui target)
     target_link_libraries(${target} PRIVATE corvane_font_data corvane_presets_core)
 endfunction()
 
-# The plug-in's window and its panels (Source/gui/editor) on the GUI layer, for every target that
-# builds the processor, which opens the window.
+# The plug-in's window and its panels (Source/gui/editor), with the tracer wizard it shows
+# (Source/gui/tracer), on the GUI layer, for every target that builds the processor, which opens the window.
 file(GLOB_RECURSE CORVANE_GUI_EDITOR_SOURCES CONFIGURE_DEPENDS
-     ${CORVANE_SOURCE_ROOT}/gui/editor/*.cpp ${CORVANE_SOURCE_ROOT}/gui/editor/*.h)
+     ${CORVANE_SOURCE_ROOT}/gui/editor/*.cpp ${CORVANE_SOURCE_ROOT}/gui/editor/*.h
+     ${CORVANE_SOURCE_ROOT}/gui/tracer/*.cpp ${CORVANE_SOURCE_ROOT}/gui/tracer/*.h)
 
 function(corvane_use_editor target)
     corvane_use_gui(${target})

@@ -64,6 +64,10 @@ public:
     struct EditorState
     {
         static constexpr int valueCount = 22;
+        // The tracer wizard's: whether a new session was showing and its page, for the next window to
+        // reopen it there.
+        static constexpr int tracerViewOpenValue = 7;
+        static constexpr int tracerPageIndexValue = 8;
         EditorState();
         juce::var values[valueCount];
 
@@ -261,6 +265,8 @@ public:
     Norvex::MultimodeTremolo multimodeTremolo;
     // Plays the trace being made in the Neural Tracer, so the user hears it while it is traced.
     Norvex::NeuralTracePlayer previewTracePlayer;
+    // Set while the tracer wizard's "Preview Trace" is on and the wizard shows: the block function
+    // plays the trace being made.
     bool tracerOpen = false;
     // Set while the plug-in's window exists.
     bool editorOpened = false;

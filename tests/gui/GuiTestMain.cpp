@@ -1,6 +1,7 @@
 #include "framework/core/File.h"
 #include "support/ResourceArchiveInstall.h"
 #include "support/TempHome.h"
+#include "support/gui/TracerSignalFiles.h"
 
 #include <juce_events/juce_events.h>
 
@@ -28,7 +29,8 @@ void ignoreXErrors()
 } // namespace
 
 // Components need JUCE's message manager, so the tests run inside a JUCE initialiser. The generated
-// resource archive is installed in a temporary common-data folder before any image is asked for. The
+// resource archive and the tracer's two signal files are installed in a temporary common-data folder
+// before any image is asked for. The
 // processors of the panel tests settle their data folders with the first one of the process: they lie
 // in a temporary home for the whole run.
 int main (int argc, char** argv)
@@ -36,6 +38,8 @@ int main (int argc, char** argv)
     corvane::test::TempHome home;
     corvane::test::InstalledResourceArchive resources (CORVANE_RESOURCE_ARCHIVE);
     Norvex::File::setCommonApplicationDataFolder (Norvex::String (resources.commonDataFolder().string()));
+    // A tracer wizard shown without its signal files would report them missing.
+    corvane::test::installTracerSignals();
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;

@@ -17,7 +17,7 @@ namespace
 constexpr int mainViewValue = 0;
 constexpr int packBrowserTextValue = 1;
 constexpr int packBrowserOpenValue = 2;
-constexpr int tracerOpenValue = 7;
+constexpr int tracerOpenValue = CorvaneProfilerAudioProcessor::EditorState::tracerViewOpenValue;
 constexpr int traceBrowserOpenValue = 9;
 constexpr int traceBrowserModeValue = 10;
 constexpr int userPresetBrowserOpenValue = 14;
@@ -169,7 +169,8 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     showUserPresetBrowser (static_cast<bool> (remembered[userPresetBrowserOpenValue]), true);
     showFavouritesBrowser (static_cast<bool> (remembered[favouritesBrowserOpenValue]));
     if (static_cast<bool> (remembered[tracerOpenValue]))
-        showNeuralTracer (0, { TracerWizardView::TraceReference {} });
+        showNeuralTracer (NeuralTracerComponentCommons::newTracingSession,
+                          { NeuralTracerComponent::TraceReference (-1, -1) });
 
     setOpaque (true);
     processor.getProfilesManager().addChangeListener (this);
@@ -511,20 +512,17 @@ void CorvaneProfilerAudioProcessorEditor::showFavouritesBrowser (bool show)
     updateMainAreaLayout();
 }
 
-void CorvaneProfilerAudioProcessorEditor::showNeuralTracer (int displayMode,
-                                                            const std::vector<TracerWizardView::TraceReference>& traces)
+void CorvaneProfilerAudioProcessorEditor::showNeuralTracer (
+    int displayMode, const juce::Array<NeuralTracerComponent::TraceReference>& traces)
 {
     if (! waitForTraces())
         return;
+    const auto mode = static_cast<NeuralTracerComponentCommons::DisplayMode> (juce::jlimit (0, 3, displayMode));
     neuralTracer.setVisible (true);
-    const int lastPage = neuralTracer.getPageCount() - 1;
-    neuralTracer.currentPage = juce::jlimit (0, juce::jmax (0, lastPage), neuralTracer.currentPage);
-    for (int i = 0; i < neuralTracer.pages.size(); ++i)
-        neuralTracer.pages[i]->setVisible (i == neuralTracer.currentPage);
-    neuralTracer.repaint();
-    neuralTracer.setDisplayMode (displayMode);
-    neuralTracer.traces = traces;
-    if (displayMode == 0 || displayMode == 1)
+    neuralTracer.showPage (neuralTracer.getCurrentPageIndex());
+    neuralTracer.setDisplayMode (mode);
+    neuralTracer.setTraceReferences (traces);
+    if (mode == NeuralTracerComponentCommons::newTracingSession || mode == NeuralTracerComponentCommons::traceEditor)
         processor.tracerOpen = processor.tracingManager.wizardFlag;
     libraryTabs.setVisible (false);
     for (auto* browser : browsers())

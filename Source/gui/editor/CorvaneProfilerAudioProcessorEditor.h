@@ -6,6 +6,7 @@
 #include "gui/editor/EditorViews.h"
 #include "gui/editor/MainPanels.h"
 #include "gui/editor/ModalOverlayComponent.h"
+#include "gui/tracer/NeuralTracerComponent.h"
 #include "online/service/flows/OnlineFlowHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -94,7 +95,9 @@ public:
     void showPackBrowser (bool show);
     void showNeuralTraceBrowser (bool show, int mode, bool resetSearch) override;
     void showFavouritesBrowser (bool show) override;
-    void showNeuralTracer (int displayMode, const std::vector<TracerWizardView::TraceReference>& traces);
+    // Opens the tracer wizard in the display mode on the traces (folder index, trace index) it works
+    // on, the single pair (-1, -1) for a new session, and hides the browsers.
+    void showNeuralTracer (int displayMode, const juce::Array<NeuralTracerComponent::TraceReference>& traces);
     // Opens the library on "My Presets", or closes it when it is already open there.
     void showLibraryTabs();
     // 0 closes Discover, 1 its landing page (closing it when that page is open), 2 the user's profile.
@@ -149,7 +152,7 @@ public:
     // plug-in without showing it may not have.
     std::unique_ptr<MidiLearnAlertWindow> midiLearnAlert;
     ScaledEditorView softwareUpdateView;
-    TracerWizardView neuralTracer;
+    NeuralTracerComponent neuralTracer;
     DiscoverView discoverWindow;
     int discoverPage = 0;
     LibraryTabsView libraryTabs;

@@ -7,8 +7,6 @@ namespace
 constexpr int browserWidth = 1089;
 constexpr int browserHeight = 318;
 constexpr int mainAreaHeight = 637;
-// A new tracing session and the trace editor walk through six pages; the save page stands alone.
-constexpr int sessionPageCount = 6;
 } // namespace
 
 PackBrowserView::PackBrowserView (CorvaneProfilerAudioProcessor& owner, int browserMode)
@@ -125,23 +123,6 @@ void PresetInfoView::clearInfo()
 void PresetInfoView::updateColourScheme()
 {
     recordColourUpdate();
-}
-
-TracerWizardView::TracerWizardView (CorvaneProfilerAudioProcessor& owner)
-    : EditorPanel (owner, "NeuralTracerComponent", browserWidth, mainAreaHeight, true)
-{
-    setDisplayMode (0);
-}
-
-void TracerWizardView::setDisplayMode (int mode)
-{
-    displayMode = mode;
-    pages.clear();
-    const int count = mode == 2 ? 1 : sessionPageCount;
-    for (int i = 0; i < count; ++i)
-        addChildComponent (pages.add (new juce::Component ("Page " + juce::String (i + 1))));
-    currentPage = juce::jlimit (0, count - 1, currentPage);
-    pages[currentPage]->setVisible (true);
 }
 
 ManagerView::ManagerView (const juce::String& name) : juce::Component (name) {}

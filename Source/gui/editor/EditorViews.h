@@ -153,31 +153,6 @@ public:
     int clears = 0;
 };
 
-// The Neural Tracer wizard, which covers the main area and the browser strip.
-class TracerWizardView : public EditorPanel
-{
-public:
-    // A trace of the trace manager: folder index and trace index; (-1, -1) is no trace.
-    struct TraceReference
-    {
-        int32_t folder = -1;
-        int32_t trace = -1;
-        bool operator== (const TraceReference& other) const { return folder == other.folder && trace == other.trace; }
-    };
-
-    explicit TracerWizardView (CorvaneProfilerAudioProcessor& processor);
-
-    // Builds the pages of the mode: 0 a new tracing session, 1 the trace editor, 2 the save page
-    // only, 3 a metadata edit of several traces.
-    void setDisplayMode (int mode);
-    int getPageCount() const { return pages.size(); }
-
-    int displayMode = 0;
-    int currentPage = 0;
-    juce::OwnedArray<juce::Component> pages;
-    std::vector<TraceReference> traces;
-};
-
 // One of the two manager views of the library tabs.
 class ManagerView : public juce::Component, public juce::ActionBroadcaster
 {

@@ -330,6 +330,10 @@ const char* iconPath (Recipe recipe)
         case Recipe::iconChecked:
             return "M12 2a10 10 0 1 1 0 20 10 10 0 1 1 0-20zM10.5 16.2L6 11.7l1.4-1.4 3.1 3.1 6.1-6.1 1.4 1.4z";
         case Recipe::iconArtistPack: return "M12 3a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9zM3 21a9 8 0 0 1 18 0z";
+        case Recipe::iconTraceModeDefault: return "M12 4a8 8 0 1 1 0 16 8 8 0 1 1 0-16z";
+        case Recipe::iconTraceModeAdvanced:
+            return "M12 2.5a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9zM6.5 12.5a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9z"
+                   "M17.5 12.5a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9z";
         default: return "";
     }
 }

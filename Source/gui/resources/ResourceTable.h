@@ -39,11 +39,13 @@ enum class Recipe
     iconFile,
     iconFolder,
     iconFolderOpen,
-    iconDice,       // a die showing five, its pips cut out
-    iconChecked,    // a badge with a tick cut out
-    iconArtistPack, // a person, drawn as it is
-    actionBookmark, // the online views' action icons: white glyphs on a transparent ground, frame 0
-    actionDownload, // (off) an outline, frame 1 (on) filled
+    iconDice,              // a die showing five, its pips cut out
+    iconChecked,           // a badge with a tick cut out
+    iconArtistPack,        // a person, drawn as it is
+    iconTraceModeDefault,  // the tracer's modes: one disc for a single trace,
+    iconTraceModeAdvanced, // three discs for a batch
+    actionBookmark,        // the online views' action icons: white glyphs on a transparent ground, frame 0
+    actionDownload,        // (off) an outline, frame 1 (on) filled
     actionAudition,
     actionFollow,
     actionTrash,
@@ -183,6 +185,8 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconFolderOpen.svg", true, 24, 24, 1, Recipe::iconFolderOpen, black, black },
     { "IconDice.svg", true, 24, 24, 1, Recipe::iconDice, black, black },
     { "checked.svg", true, 24, 24, 1, Recipe::iconChecked, black, black },
+    { "IconTraceModeDefault.svg", true, 24, 24, 1, Recipe::iconTraceModeDefault, black, black },
+    { "IconTraceModeAdvanced.svg", true, 24, 24, 1, Recipe::iconTraceModeAdvanced, black, black },
     { "Artist Pack Icon.svg", true, 24, 24, 1, Recipe::iconArtistPack, 0xff7a7a7a, 0xff7a7a7a },
 
     // The online views' action icons and navigation.

@@ -95,7 +95,7 @@ TEST_F (EditorNavigation, EachOperationShowsAndHidesByOneSetOfRules)
           3,
           1 },
         { "tracer",
-          [] (Editor& e) { e.showNeuralTracer (0, { TracerWizardView::TraceReference {} }); },
+          [] (Editor& e) { e.showNeuralTracer (0, { NeuralTracerComponent::TraceReference (-1, -1) }); },
           { true, false, true, false, false, false, false },
           3,
           1 },
@@ -344,18 +344,21 @@ TEST_F (EditorNavigation, TheWizardOpensOnAPageInRangeWithItsTraces)
 {
     auto& editor = open();
     processor.tracerOpen = false;
-    editor.neuralTracer.currentPage = 9;
-    const std::vector<TracerWizardView::TraceReference> traces = { { 1, 2 }, { 3, 4 } };
+    editor.neuralTracer.showPage (9);
+    EXPECT_EQ (editor.neuralTracer.getCurrentPageIndex(), 5);
+    using Reference = NeuralTracerComponent::TraceReference;
+    const juce::Array<Reference> traces { Reference (1, 2), Reference (3, 4) };
     editor.showNeuralTracer (3, traces);
     EXPECT_TRUE (editor.neuralTracer.isVisible());
-    EXPECT_EQ (editor.neuralTracer.currentPage, 5);
-    EXPECT_EQ (editor.neuralTracer.displayMode, 3);
-    EXPECT_EQ (editor.neuralTracer.traces, traces);
-    EXPECT_TRUE (editor.neuralTracer.pages[5]->isVisible());
-    EXPECT_FALSE (editor.neuralTracer.pages[0]->isVisible());
+    EXPECT_EQ (editor.neuralTracer.getCurrentPageIndex(), 0);
+    EXPECT_EQ (editor.neuralTracer.getDisplayMode(), 3);
+    EXPECT_EQ (editor.neuralTracer.getTraceReferences(), traces);
+    EXPECT_TRUE (editor.neuralTracer.getPage (0)->isVisible());
     EXPECT_FALSE (processor.tracerOpen);
     editor.showNeuralTracer (1, traces);
     EXPECT_TRUE (processor.tracerOpen);
+    // The trace editor holds the window until it is left.
+    editor.neuralTracer.exitModalState (0);
 
     editor.timerCallback();
     EXPECT_TRUE (editor.footer.mainAreaCovered);

@@ -142,7 +142,7 @@ TEST_F (EditorWaits, AWindowClosedDuringAWaitIsLeftAtOnce)
                                      close();
                                      processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
                                  });
-    editor.showNeuralTracer (0, { TracerWizardView::TraceReference {} });
+    editor.showNeuralTracer (0, { NeuralTracerComponent::TraceReference (-1, -1) });
     EXPECT_EQ (window, nullptr);
     EXPECT_FALSE (processor.editorOpened);
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "framework/juce_ext/JuceText.h"
+#include "gui/tracer/NeuralTracerComponent.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/PluginProperties.h"
+#include "support/gui/AlertAnswerer.h"
+#include "support/gui/TracerSignalFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvane::test
+{
+// Runs the message loop for a while (alerts, asynchronous messages, repaints).
+inline void pumpMessages (int milliseconds = 30)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// The tracer wizard's state the processor keeps while no window is open.
+inline bool rememberedTracerOpen (CorvaneProfilerAudioProcessor& processor)
+{
+    return static_cast<bool> (
+        processor.editorState.values[CorvaneProfilerAudioProcessor::EditorState::tracerViewOpenValue]);
+}
+inline int rememberedTracerPage (CorvaneProfilerAudioProcessor& processor)
+{
+    return static_cast<int> (
+        processor.editorState.values[CorvaneProfilerAudioProcessor::EditorState::tracerPageIndexValue]);
+}
+
+// A processor and a wizard host in a window of its own at the host's design size.
+class TracerWizard : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.setBounds (40, 40, NeuralTracerComponent::designWidth, NeuralTracerComponent::designHeight);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        host = std::make_unique<NeuralTracerComponent> (processor);
+        window.addAndMakeVisible (*host);
+        host->setBounds (window.getLocalBounds());
+        pumpMessages();
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        window.removeFromDesktop();
+        pumpMessages();
+    }
+
+    // The host as the editor's timer would drive it: one relayed tick.
+    void tick() { host->relayTick (false); }
+
+    CorvaneProfilerAudioProcessor processor;
+    NeuralTraceTracingManager& tracing = processor.tracingManager;
+    juce::Component window;
+    std::unique_ptr<NeuralTracerComponent> host;
+};
+} // namespace corvane::test
