@@ -147,6 +147,7 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
     setMidiLearnHandler (std::move (handler));
 
     updateAllBanks();
+    setSessionDefaults();
     // The first application after this one is the host's state restore: it keeps the restored
     // section locks.
     applyCurrentProgram();

@@ -211,6 +211,10 @@ public:
                                    bool keepTraceMetadata, bool notifyHost) override;
     // The session's record of the trace loaded in the trace manager goes back to "Default".
     void resetCurrentlyLoadedTraceInfo();
+    // The installed pack of exactly that name (-1: none), and its preset of that name in any letter
+    // case (null: none). The pack is read first when it has not been yet.
+    int findPack (const Norvex::String& packName) const;
+    const Norvex::Program* findPackPreset (const Norvex::String& packName, const Norvex::String& presetName);
 
     // Program application and metadata (ProcessorProgramApplication.cpp), on the message thread.
     void applyCurrentProgram() override;
@@ -218,6 +222,22 @@ public:
     void onProgramMetadataChanged (const Norvex::String& key, const Norvex::Variant& value) override;
     void onSessionMetadataChanged (const Norvex::String& key, const Norvex::Variant& value) override;
     void clearUndoHistory();
+    // The preset manager's hooks: a program saved under a new name starts a new undo history, and the
+    // user presets have no default program data (one empty object shared by every instance).
+    void programSavedAs() override;
+    const Norvex::Variant& getDefaultObject() override;
+
+    // Cabinet 1 of a traced amplifier without a cabinet of its own (ProcessorTraceSlots.cpp). Before
+    // the amplifier is replaced, its seven settings are kept; when the next amplifier trace has no
+    // cabinet either, the kept settings come back (a setting never kept stays as it is).
+    void rememberCablessCabinet();
+    void restoreCablessCabinet();
+
+    // The window's views (ProcessorViewActions.cpp), message thread. "Tuner - Show/Hide" switches
+    // between the tuner and the view shown before it (the amplifier view at first); a binding's posted
+    // action runs the host adapter's action, then this toggle for the tuner's target.
+    void toggleTunerView();
+    void runSpecialAction (const Norvex::MidiBinding& binding) override;
 
     ProcessorParameterRouting::Binders& getBinders() { return binders; }
     // The section lock protecting each parameter, by index.
@@ -406,6 +426,10 @@ private:
 
     void declareTemplateProgram();
     void buildParameterRouting();
+    // No routing forced and no section locked, before the first program is applied.
+    void setSessionDefaults();
+    // After a pack preset is loaded, the open window is repainted as a whole.
+    void postEditorRepaint();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessor)
 };

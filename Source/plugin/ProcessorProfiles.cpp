@@ -12,8 +12,6 @@ using Norvex::String;
 using Norvex::Variant;
 using ProcessorParameterRouting::Section;
 
-// Cabinet 1 of the plug-in (microphone X, Y, distance, angle, high-pass, low-pass, resonance).
-constexpr int cabinetOneIndexes[] = { 41, 42, 43, 44, 46, 47, 45 };
 constexpr int cabMicXIndex = 41;
 constexpr int reverbDryLevelIndex = 88;
 constexpr int chorusRateIndex = 97;
@@ -70,10 +68,7 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
     suspendProcessing (true);
     applyingProfile = true;
 
-    // A traced amplifier without a cabinet played through cabinet 1: its settings are kept.
-    if (isCurrentTraceTypeOtherThanAmp())
-        for (int index : cabinetOneIndexes)
-            savedCabinetValues[index] = hostParameterValue (index);
+    rememberCablessCabinet();
 
     const bool stompsLocked = sessionFlag (*this, sectionLockStompsKey);
     const bool eqLocked = sessionFlag (*this, sectionLockEqKey);
@@ -176,36 +171,40 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
     resetCurrentlyLoadedTraceInfo();
     clearUndoHistory();
 
-    if (juce::AudioProcessorEditor* editor = getActiveEditor())
-    {
-        juce::Component::SafePointer<juce::AudioProcessorEditor> weak (editor);
-        juce::MessageManager::callAsync (
-            [weak]
-            {
-                if (weak != nullptr)
-                    weak->repaint();
-            });
-    }
+    postEditorRepaint();
     return Norvex::Result::ok();
+}
+
+int CorvaneProfilerAudioProcessor::findPack (const Norvex::String& packName) const
+{
+    for (int i = 0; i < profilesManager->getNumPacks(); ++i)
+        if (const ProgramBankReference* reference = profilesManager->getPack (i))
+            if (reference->getPackName() == packName)
+                return i;
+    return -1;
+}
+
+const Norvex::Program* CorvaneProfilerAudioProcessor::findPackPreset (const Norvex::String& packName,
+                                                                      const Norvex::String& presetName)
+{
+    const int pack = findPack (packName);
+    if (pack < 0 || presetName.isEmpty())
+        return nullptr;
+    const Norvex::ProgramBank& bank = profilesManager->getPackProgramBank (pack);
+    for (int i = 0; i < bank.getNumPrograms(); ++i)
+        if (bank.getProgram (i).getName().equalsIgnoreCase (presetName))
+            return &bank.getProgram (i);
+    return nullptr;
 }
 
 Norvex::Result CorvaneProfilerAudioProcessor::loadPackPreset (const Norvex::String& packName,
                                                               const Norvex::String& presetName, bool keepTraceMetadata,
                                                               bool notifyHost)
 {
-    int pack = -1;
-    for (int i = 0; i < profilesManager->getNumPacks() && pack < 0; ++i)
-        if (const ProgramBankReference* reference = profilesManager->getPack (i))
-            if (reference->getPackName() == packName)
-                pack = i;
-    if (pack < 0)
+    if (findPack (packName) < 0)
         return Norvex::Result::fail ("Pack not found");
-
-    const Norvex::ProgramBank& bank = profilesManager->getPackProgramBank (pack);
-    if (! presetName.isEmpty())
-        for (int i = 0; i < bank.getNumPrograms(); ++i)
-            if (bank.getProgram (i).getName().equalsIgnoreCase (presetName))
-                return loadProfile (bank.getProgram (i), keepTraceMetadata, notifyHost);
+    if (const Norvex::Program* preset = findPackPreset (packName, presetName))
+        return loadProfile (*preset, keepTraceMetadata, notifyHost);
     return Norvex::Result::fail ("Preset not found in selected Pack");
 }
 

@@ -128,6 +128,24 @@ void CorvaneProfilerAudioProcessor::clearUndoHistory()
     getUndoHandler().clear();
 }
 
+void CorvaneProfilerAudioProcessor::programSavedAs()
+{
+    clearUndoHistory();
+}
+
+const Variant& CorvaneProfilerAudioProcessor::getDefaultObject()
+{
+    static const Variant emptyObject = Variant::makeObject();
+    return emptyObject;
+}
+
+void CorvaneProfilerAudioProcessor::setSessionDefaults()
+{
+    setSessionMetadata (lockedRoutingKey, Variant (lockedRoutingNone));
+    for (const String* key : { &sectionLockStompsKey, &sectionLockEqKey, &sectionLockEffectsKey })
+        setSessionMetadata (*key, Variant (false));
+}
+
 Norvex::Result CorvaneProfilerAudioProcessor::validateProgramMetadata (const String& key, const Variant& value)
 {
     // While a pack preset is loaded its reference must keep the form "pack|preset".

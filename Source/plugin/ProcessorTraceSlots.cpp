@@ -24,6 +24,10 @@ const String genericAmpTonestack ("TonestackModelGenericAmp");
 
 constexpr double swapSilenceMs = 150.0;
 
+// Cabinet 1 of the plug-in (microphone X, Y, distance, angle, high-pass, low-pass, resonance), in
+// the order its settings are written back.
+constexpr int cabinetOneIndexes[] = { 41, 42, 43, 44, 46, 47, 45 };
+
 String textOf (const Norvex::Program& program, const String& key)
 {
     if (! program.hasMetadata (key))
@@ -217,4 +221,22 @@ bool CorvaneProfilerAudioProcessor::isCurrentTraceTypeOtherThanAmp()
         return false;
     const String type = textOf (ampTraceProgram, traceProgramTypeKey);
     return type == "Amp" || type == "Stomp + Amp";
+}
+
+void CorvaneProfilerAudioProcessor::rememberCablessCabinet()
+{
+    if (isCurrentTraceTypeOtherThanAmp())
+        for (int index : cabinetOneIndexes)
+            savedCabinetValues[index] = hostParameterValue (index);
+}
+
+// A setting never kept is left alone: writing it as zero would close the cabinet's low-pass filter
+// and pin its microphone to one corner.
+void CorvaneProfilerAudioProcessor::restoreCablessCabinet()
+{
+    if (! isCurrentTraceTypeOtherThanAmp())
+        return;
+    for (int index : cabinetOneIndexes)
+        if (const auto kept = savedCabinetValues.find (index); kept != savedCabinetValues.end())
+            setHostParameter (index, kept->second);
 }

@@ -69,6 +69,11 @@ void ProgramManager::programSavedAs() {}
 
 void ProgramManager::prepareProgramForSaving (Program&) {}
 
+const Norvex::Variant& ProgramManager::getDefaultObject()
+{
+    return Norvex::nullVariant;
+}
+
 void ProgramManager::selectBankByName (const Norvex::String& name, bool flag)
 {
     if (name.isNull())

@@ -81,6 +81,9 @@ public:
     // One clipboard shared by every manager that has none of its own.
     virtual SettingsClipboard& getSettingsClipboard();
 
+    // The object an owner answers as its programs' default data; null here (no default data).
+    virtual const Norvex::Variant& getDefaultObject();
+
     // Runs a change of the banks, their programs or the current selection. Here it just runs it;
     // an owner whose audio thread reads the current program runs it inside its own guard.
     virtual void runProgramChange (const std::function<void()>& change);

@@ -617,6 +617,8 @@ TEST (ProgramManager, SelectionAndTheSharedClipboard)
     EXPECT_EQ (&presets.getSettingsClipboard(), &traces.getSettingsClipboard());
     EXPECT_EQ (presets.getSettingsClipboard(), nullptr);
     EXPECT_TRUE (presets.getSelectNeighbourOnDelete());
+    // A manager of its own holds no default program data.
+    EXPECT_TRUE (presets.getDefaultObject().isNull());
 }
 
 TEST_P (ProgramManagerFiles, DeletionAndFolderRenameRefusalsChangeNothing)

@@ -2,6 +2,7 @@
 
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "gui/LibraryEditorInterface.h"
+#include "gui/MainViewHost.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/editor/EditorViews.h"
 #include "gui/editor/MainPanels.h"
@@ -55,7 +56,8 @@ class CorvaneProfilerAudioProcessorEditor : public Norvex::juce_ext::AudioApplic
                                             public PresetListBrowserInterface,
                                             public juce::ChangeListener,
                                             public OnlineFlowHost,
-                                            public LibraryEditorInterface
+                                            public LibraryEditorInterface,
+                                            public MainViewHost
 {
 public:
     static constexpr int designWidth = 1308;
@@ -91,7 +93,8 @@ public:
     // 5 tuner), the browsers (showing one hides the other three), the Neural Tracer, the library and
     // Discover. While the Neural Tracer is the foremost modal component, the operations that would
     // show something do nothing; hiding still works.
-    void showMainView (int view);
+    void showMainView (int view) override;
+    int getMainView() const override { return mainView; }
     void showPackBrowser (bool show);
     void showNeuralTraceBrowser (bool show, int mode, bool resetSearch) override;
     void showFavouritesBrowser (bool show) override;

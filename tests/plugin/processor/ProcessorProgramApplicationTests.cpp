@@ -2,6 +2,8 @@
 #include "plugin/ProcessorStateKeys.h"
 
 #include "framework/core/Base64.h"
+#include "framework/core/JSON.h"
+#include "framework/program/MidiLearnHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +171,58 @@ TEST_F (ProcessorProgramApplication, AnAmplifierChangeMutesTheChainBriefly)
     processor.setProgramMetadata (ampTypeKey, Variant (ampTypeCorvaneAmp));
     EXPECT_TRUE (muted());
     EXPECT_EQ (processor.tracer.getMetadata ("PlayerAmpType").getString().toStdString(), "PlayerAmpTypeCorvaneTracer");
+}
+
+// A program's own MIDI bindings replace the preset bindings; a program without the key keeps the
+// bindings it found, and a null value clears them.
+TEST_F (ProcessorProgramApplication, MidiBindingsFollowTheProgramOnlyWhenItHasThem)
+{
+    Norvex::MidiLearnHandler& handler = *processor.getMidiLearnHandler();
+    const auto bound = [&] { return handler.getBindings (false, false).contains (7); };
+    Variant bindings;
+    ASSERT_TRUE (
+        Norvex::JSON::parse (R"({ "CC" : [ { "7" : "Noise Gate Threshold", "Min" : 0, "Max" : 1 } ] })", bindings)
+            .wasOk());
+
+    current().setMetadata (midiBindingsKey, bindings);
+    processor.applyCurrentProgram();
+    ASSERT_TRUE (bound());
+
+    current().getMetadataMap().remove (midiBindingsKey);
+    ASSERT_FALSE (current().hasMetadata (midiBindingsKey));
+    processor.applyCurrentProgram();
+    EXPECT_TRUE (bound()) << "a program without bindings keeps the preset bindings";
+
+    current().addMetadata (midiBindingsKey, Variant());
+    processor.applyCurrentProgram();
+    EXPECT_FALSE (bound()) << "a null value clears them";
+}
+
+// A new instance forces no routing and locks no section.
+TEST_F (ProcessorProgramApplication, ANewSessionStartsUnlockedWithoutAForcedRouting)
+{
+    EXPECT_EQ (processor.getSessionMetadata (lockedRoutingKey).getString().toStdString(), "LockedRoutingNone");
+    for (const Norvex::String* key : { &sectionLockStompsKey, &sectionLockEqKey, &sectionLockEffectsKey })
+    {
+        const Variant& lock = processor.getSessionMetadata (*key);
+        EXPECT_TRUE (lock.isBool() && ! lock.getBool()) << key->toStdString();
+    }
+}
+
+// The user presets have no default program data: every instance answers the same empty object.
+// Saving a preset under a new name starts a new undo history.
+TEST_F (ProcessorProgramApplication, ThePresetManagersHooks)
+{
+    ProgramManager& presets = processor;
+    const Variant& defaults = presets.getDefaultObject();
+    EXPECT_TRUE (defaults.isObject());
+    EXPECT_EQ (defaults.getMembers()->size(), 0);
+    Processor other;
+    EXPECT_EQ (&static_cast<ProgramManager&> (other).getDefaultObject(), &defaults);
+
+    processor.setProgramMetadata (reverbAlgorithmKey, Variant ("Hall"));
+    ASSERT_GT (processor.getUndoHandler().getNumActions(), 0);
+    presets.programSavedAs();
+    EXPECT_EQ (processor.getUndoHandler().getNumActions(), 0);
+    EXPECT_EQ (processor.getUndoHandler().getPosition(), -1);
 }

@@ -168,3 +168,42 @@ TEST_F (ProcessorTraceSlots, LoadsRecordTheTextInTheCurrentTrace)
     processor.loadAmpTrace ("", false);
     EXPECT_EQ (recorded(), "");
 }
+
+// Cabinet 1 of a cab-less traced amplifier survives the switch to another cab-less amplifier trace;
+// an amplifier with its own cabinet neither keeps nor gets the settings, and a setting never kept
+// stays as it is.
+TEST_F (ProcessorTraceSlots, ACablessAmplifierKeepsItsCabinetAcrossASwitch)
+{
+    const int cabinet[] = { 41, 42, 43, 44, 45, 46, 47 };
+    const auto host = [&] (int index) { return processor.getParameters()[index]->getValue(); };
+    const auto setAll = [&] (float value)
+    {
+        for (int index : cabinet)
+            processor.getParameters()[index]->setValueNotifyingHost (value);
+    };
+    processor.setProgramMetadata (ampTypeKey, Norvex::Variant (ampTypeTracerAmp));
+
+    // Nothing kept yet: a cab-less amplifier leaves the cabinet as it is.
+    processor.loadAmpTrace (exportText ("Amp", "TonestackModelJCM800"), true);
+    setAll (0.3f);
+    processor.restoreCablessCabinet();
+    for (int index : cabinet)
+        EXPECT_FLOAT_EQ (host (index), 0.3f) << index;
+
+    // Kept before the switch, changed by the next amplifier, back after it.
+    processor.rememberCablessCabinet();
+    setAll (0.9f);
+    processor.loadAmpTrace (exportText ("Stomp + Amp", "TonestackModelJCM800"), true);
+    processor.restoreCablessCabinet();
+    for (int index : cabinet)
+        EXPECT_FLOAT_EQ (host (index), 0.3f) << index;
+
+    // An amplifier with its own cabinet: nothing is kept from it and nothing written over it.
+    processor.loadAmpTrace (exportText ("Amp + Cab", "TonestackModelJCM800"), true);
+    setAll (0.6f);
+    processor.rememberCablessCabinet();
+    processor.restoreCablessCabinet();
+    for (int index : cabinet)
+        EXPECT_FLOAT_EQ (host (index), 0.6f) << index;
+    EXPECT_FLOAT_EQ (processor.savedCabinetValues.at (41), 0.3f);
+}

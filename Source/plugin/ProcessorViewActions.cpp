@@ -1,0 +1,38 @@
+#include "CorvaneProfilerAudioProcessor.h"
+
+#include "gui/MainViewHost.h"
+
+// What the processor does to its open window, on the message thread. The window is looked up
+// (under JUCE's editor lock) each time, as the host may close it between two posted calls.
+
+void CorvaneProfilerAudioProcessor::toggleTunerView()
+{
+    auto* window = dynamic_cast<MainViewHost*> (getActiveEditor());
+    if (window == nullptr)
+        return;
+    const int shown = window->getMainView();
+    if (shown != MainViewHost::tunerView)
+        viewBeforeTuner = shown;
+    window->showMainView (shown == MainViewHost::tunerView ? viewBeforeTuner : MainViewHost::tunerView);
+}
+
+void CorvaneProfilerAudioProcessor::runSpecialAction (const Norvex::MidiBinding& binding)
+{
+    AudioApplication::runSpecialAction (binding);
+    if (binding.target == Norvex::MidiBinding::tunerShowHide)
+        toggleTunerView();
+}
+
+void CorvaneProfilerAudioProcessor::postEditorRepaint()
+{
+    juce::AudioProcessorEditor* editor = getActiveEditor();
+    if (editor == nullptr)
+        return;
+    juce::Component::SafePointer<juce::AudioProcessorEditor> window (editor);
+    juce::MessageManager::callAsync (
+        [window]
+        {
+            if (window != nullptr)
+                window->repaint();
+        });
+}
