@@ -36,6 +36,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -87,6 +88,33 @@ public:
 
     CorvaneProfilerAudioProcessor();
     ~CorvaneProfilerAudioProcessor() override;
+
+    // What the processor tells a VST3 host beyond JUCE's defaults (ProcessorVst3Extensions.cpp): that
+    // the parameters of the plug-in's earlier format map index for index onto this one's. JUCE 7 has
+    // no hooks for the two compatibility answers, so they are this class's own members; no extra
+    // interface is offered and the first input bus is the main one.
+    class CorvaneVST3ClientExtensions : public juce::VST3ClientExtensions
+    {
+    public:
+        using InterfaceId = std::array<std::byte, 16>;
+
+        explicit CorvaneVST3ClientExtensions (CorvaneProfilerAudioProcessor& owner) : processor (owner) {}
+
+        int32_t queryIEditController (const Steinberg::TUID, void** object) override;
+        int32_t queryIAudioProcessor (const Steinberg::TUID, void** object) override;
+        void setIComponentHandler (Steinberg::FUnknown*) override {}
+        void setIHostApplication (Steinberg::FUnknown*) override {}
+        bool getPluginHasMainInput() const override { return true; }
+        // No earlier plug-in class is named, and any class asked about maps each parameter index to
+        // the identifier of the parameter that has it now.
+        std::vector<InterfaceId> getCompatibleClasses() const { return {}; }
+        std::map<uint32_t, juce::String> getCompatibleParameterIds (const InterfaceId& compatibleClass) const;
+
+    private:
+        CorvaneProfilerAudioProcessor& processor;
+    };
+    // Made on the first call and kept until the processor goes.
+    CorvaneVST3ClientExtensions* getVST3ClientExtensions();
 
     bool isMidiEffect() const override { return false; }
     bool supportsMPE() const override { return false; }
@@ -426,6 +454,7 @@ private:
 
     void declareTemplateProgram();
     void buildParameterRouting();
+    std::unique_ptr<CorvaneVST3ClientExtensions> clientExtensions;
     // No routing forced and no section locked, before the first program is applied.
     void setSessionDefaults();
     // After a pack preset is loaded, the open window is repainted as a whole.
