@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 
 namespace
@@ -42,6 +43,39 @@ SeenWindow look()
 }
 
 using EditorWaits = EditorWindow;
+
+TEST (AlertLookAndFeel, DrawsEveryProgressBarAsARingInItsMiddle)
+{
+    AlertLookAndFeel lookAndFeel;
+    double progress = -1.0;
+    juce::ProgressBar bar (progress);
+    bar.setLookAndFeel (&lookAndFeel);
+    bar.setSize (200, 40);
+    juce::Image image (juce::Image::ARGB, 200, 40, true);
+    {
+        juce::Graphics g (image);
+        lookAndFeel.drawProgressBar (g, bar, 200, 40, progress, {});
+    }
+    // Freshly built, the style has the dark scheme's accent.
+    EXPECT_EQ (bar.findColour (juce::ProgressBar::foregroundColourId), juce::Colour (0xff43fe65));
+    bar.setLookAndFeel (nullptr);
+    // The ring (radius 18 around the middle) is drawn; the bar's ends and the ring's inside are not.
+    const auto alphaAt = [&image] (int x, int y) { return image.getPixelAt (x, y).getAlpha(); };
+    int ringPixels = 0;
+    for (int a = 0; a < 360; a += 10)
+    {
+        const auto angle = juce::degreesToRadians (static_cast<float> (a));
+        ringPixels += alphaAt (100 + juce::roundToInt (18.0f * std::cos (angle)),
+                               20 + juce::roundToInt (18.0f * std::sin (angle)))
+                              > 0
+                          ? 1
+                          : 0;
+    }
+    EXPECT_EQ (ringPixels, 36);
+    EXPECT_EQ (alphaAt (100, 20), 0);
+    EXPECT_EQ (alphaAt (10, 20), 0);
+    EXPECT_EQ (alphaAt (190, 20), 0);
+}
 
 TEST_F (EditorWaits, NoWindowShowsForRegisteredTraces)
 {
