@@ -42,4 +42,8 @@ public:
     virtual void loadNeuralTrace (const juce::String& folder, const juce::String& name, int playerType) = 0;
     // Sets the pack browser to the pack and shows it.
     virtual void openPackBrowserOnPack (const juce::String& packName, const juce::StringArray& presets) = 0;
+    // Selects the user's trace whose "TraceUuid" is that identifier in the trace browser; an empty
+    // identifier, or one no trace has, resets the browser's search and filters. Nothing without a
+    // trace browser.
+    virtual void showTraceById (const juce::String& traceUuid) = 0;
 };

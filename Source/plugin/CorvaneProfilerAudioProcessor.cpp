@@ -235,6 +235,17 @@ LibraryEditorInterface* CorvaneProfilerAudioProcessor::getActiveLibraryEditor()
     return dynamic_cast<LibraryEditorInterface*> (getActiveEditor());
 }
 
+const Norvex::Program& CorvaneProfilerAudioProcessor::getTraceProgram (const Norvex::String& slotKey) const
+{
+    if (slotKey == tracerAmpTraceKey)
+        return ampTraceProgram;
+    if (slotKey == tracerStomp1TraceKey)
+        return stompTraceProgram1;
+    if (slotKey == tracerStomp2TraceKey)
+        return stompTraceProgram2;
+    return stompTraceProgram3;
+}
+
 LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getUserPresetBrowserState()
 {
     return { editorState.values[15], editorState.values[16], editorState.values[17], editorState.presetColumns,

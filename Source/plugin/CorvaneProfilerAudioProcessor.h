@@ -217,6 +217,9 @@ public:
     void loadAmpTrace (const Norvex::String& text, bool doNotRecord);
     void loadStompTrace (const Norvex::String& slotKey, const Norvex::String& text, bool doNotRecord);
     // A trace's tone-stack name as the guitar chain's tone stack (the JCM800 for unknown names).
+    // The program a trace slot holds, by its key: "TracerAmpTrace" the amplifier's, "TracerStomp1Trace" and
+    // "TracerStomp2Trace" stomps 1 and 2, any other key stomp 3.
+    const Norvex::Program& getTraceProgram (const Norvex::String& slotKey) const;
     static Norvex::String mapTraceTonestackModel (const Norvex::String& traceTonestackModel);
     // Whether a traced amplifier without its own cabinet plays, so the plug-in's cabinets are heard.
     bool isCurrentTraceTypeOtherThanAmp();

@@ -474,6 +474,11 @@ void CorvaneProfilerAudioProcessorEditor::showNeuralTraceBrowser (bool show, int
     neuralTracer.setVisible (false);
 }
 
+void CorvaneProfilerAudioProcessorEditor::showTraceById (const juce::String& traceUuid)
+{
+    traceBrowser.showTraceById (traceUuid);
+}
+
 void CorvaneProfilerAudioProcessorEditor::showUserPresetBrowser (bool show, bool resetSearch)
 {
     if (show)

@@ -97,6 +97,8 @@ public:
     int getMainView() const override { return mainView; }
     void showPackBrowser (bool show);
     void showNeuralTraceBrowser (bool show, int mode, bool resetSearch) override;
+    // Selects the trace in the trace browser.
+    void showTraceById (const juce::String& traceUuid) override;
     void showFavouritesBrowser (bool show) override;
     // Opens the tracer wizard in the display mode on the traces (folder index, trace index) it works
     // on, the single pair (-1, -1) for a new session, and hides the browsers.

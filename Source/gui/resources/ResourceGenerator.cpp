@@ -257,6 +257,28 @@ void drawCoin (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float>
         juce::Rectangle<float> (body.getWidth() * 0.1f, body.getHeight() * 0.45f).withCentre (body.getCentre()));
 }
 
+void drawSpeakerCone (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    // Basket ring, surround, cone with its ridges, then the dust cap: the face colour at the centre.
+    const auto centre = area.getCentre();
+    const float radius = area.getWidth() * 0.48f;
+    const auto disc = [&] (float share)
+    { return juce::Rectangle<float> (radius * 2.0f * share, radius * 2.0f * share).withCentre (centre); };
+    g.setColour (colour (row.face).darker (0.8f));
+    g.fillEllipse (disc (1.0f));
+    g.setColour (colour (row.accent));
+    g.drawEllipse (disc (0.97f), radius * 0.02f);
+    g.setColour (colour (row.face).darker (0.4f));
+    g.fillEllipse (disc (0.9f));
+    g.setColour (colour (row.face).darker (0.2f));
+    g.fillEllipse (disc (0.8f));
+    g.setColour (colour (row.face).brighter (0.15f));
+    for (const float share : { 0.7f, 0.58f, 0.46f })
+        g.drawEllipse (disc (share), radius * 0.008f);
+    g.setColour (colour (row.face));
+    g.fillEllipse (disc (0.3f));
+}
+
 juce::Image drawStrip (const ResourceRow& row)
 {
     juce::Image strip (juce::Image::ARGB, row.frameWidth, row.frameHeight * row.frames, true);
@@ -292,6 +314,7 @@ juce::Image drawStrip (const ResourceRow& row)
             case Recipe::actionTrash: drawActionIcon (g, row, area, frame == 1); break;
             case Recipe::backChevron: drawBackChevron (g, row, area); break;
             case Recipe::coin: drawCoin (g, row, area); break;
+            case Recipe::speakerCone: drawSpeakerCone (g, row, area); break;
             case Recipe::background: g.fillAll (juce::Colour (row.face)); break;
             default: break;
         }

@@ -51,7 +51,8 @@ enum class Recipe
     actionTrash,
     backChevron, // a white chevron pointing left
     coin,        // a coin in the face colour with a white mark
-    background   // the editor's background: the face colour over the whole picture (JPEG entries)
+    background,  // the editor's background: the face colour over the whole picture (JPEG entries)
+    speakerCone  // a speaker seen from the front: basket, surround, ridged cone, the dust cap in the face colour
 };
 
 struct ResourceRow
@@ -101,6 +102,7 @@ inline constexpr ResourceRow resourceTable[] = {
     { "KnobAmpLevelV2.png", false, 100, 100, 129, Recipe::knob, ampFace, white },
     { "KnobMicrophone.png", false, 100, 100, 16, Recipe::knob, darkFace, orange },
     { "KnobMicrophonePointer.png", false, 100, 100, 45, Recipe::knob, darkFace, orange },
+    { "KnobCabV2.png", false, 100, 100, 111, Recipe::knob, darkFace, white },
     { "KnobFooterDarkMode.png", false, 100, 100, 111, Recipe::knob, darkFace, white },
     { "KnobFooterLightMode.png", false, 100, 100, 111, Recipe::knob, lightFace, black },
     { "KnobTransposeDarkMode.png", false, 100, 100, 25, Recipe::knob, darkFace, white },
@@ -148,6 +150,10 @@ inline constexpr ResourceRow resourceTable[] = {
     { "PedalFlanger.png", false, 860, 800, 1, Recipe::pedalBody, 0xff4f4a8c, white, 740 },
     { "PedalPhaser.png", false, 860, 800, 1, Recipe::pedalBody, 0xffc2562e, white, 740 },
     { "PedalDoubler.png", false, 858, 800, 1, Recipe::pedalBody, 0xff3e6e8e, white, 740 },
+    // The tracer stomps: faces for three, four and five knobs (only the five-knob face is drawn).
+    { "PedalTracer3Knobs.png", false, 860, 800, 1, Recipe::pedalBody, 0xff23434f, white, 740 },
+    { "PedalTracer4Knobs.png", false, 860, 800, 1, Recipe::pedalBody, 0xff4f2a3d, white, 740 },
+    { "PedalTracer5Knobs.png", false, 860, 800, 1, Recipe::pedalBody, 0xff33363d, white, 740 },
     { "PedalReverb.png", false, 1144, 800, 1, Recipe::pedalBody, 0xff2f4f6f, white, 1100 },
     { "PedalSpaceverb.png", false, 1144, 800, 1, Recipe::pedalBody, 0xff3b2f6b, white, 1100 },
     { "PedalGraphicEQ.png", false, 860, 800, 1, Recipe::pedalBody, 0xffdcdcdc, black, 740 },
@@ -155,6 +161,9 @@ inline constexpr ResourceRow resourceTable[] = {
     // The treadle pedals: 0.285 of 1000 x 1400 is 285 x 399; the board's bottom edge cuts them lower.
     { "PedalVolume.png", false, 1000, 1400, 1, Recipe::pedalBody, 0xff2a3a4a, white, 900, 1200 },
     { "PedalWah.png", false, 1000, 1400, 1, Recipe::pedalBody, 0xff242424, white, 900, 1200 },
+
+    // The single cabinet view's speaker, seen from the front.
+    { "CabSpeakerFull.png", false, 900, 900, 1, Recipe::speakerCone, 0xff3c3c3c, 0xff9a9a9a },
 
     // Lamps of the pedals.
     { "IndicatorGreenLed.png", false, 40, 40, 2, Recipe::led, 0xff1f3a24, 0xff3cff5a },

@@ -235,7 +235,8 @@ TEST (GeneratedResources, EveryRowIsInTheProductArchive)
         EXPECT_EQ (image.getWidth(), row.frameWidth);
         EXPECT_EQ (image.getHeight(), row.frames * row.frameHeight);
         using CorvaneResources::Recipe;
-        if (row.recipe == Recipe::knob || row.recipe == Recipe::button || row.recipe == Recipe::selector)
+        if (row.recipe == Recipe::knob || row.recipe == Recipe::button || row.recipe == Recipe::selector
+            || row.recipe == Recipe::speakerCone)
         {
             EXPECT_EQ (centreOfFrame (image, row.frameHeight, 0), juce::Colour (row.face));
         }

@@ -169,6 +169,7 @@ struct RecordingEditor : juce::Component, LibraryEditorInterface
         calls.add (juce::String ("traces ") + (show ? "show " : "hide ") + juce::String (mode)
                    + (reset ? " reset" : ""));
     }
+    void showTraceById (const juce::String& traceUuid) override { calls.add ("trace id " + traceUuid); }
     void loadNeuralTrace (const juce::String& folder, const juce::String& name, int playerType) override
     {
         calls.add ("trace " + folder + "/" + name + " " + juce::String (playerType));

@@ -41,12 +41,13 @@ struct HostTraffic : juce::AudioProcessorListener
     }
 };
 
-// A processor, and a real window on the desktop that shows one panel at a time at its top left;
-// mouse events reach the panel through the window's peer.
-class PanelFixture : public ::testing::Test
+// A processor (the plug-in's, or a test's own kind of it), and a real window on the desktop that
+// shows one panel at a time at its top left; mouse events reach the panel through the window's peer.
+template <typename ProcessorType>
+class PanelFixtureOn : public ::testing::Test
 {
 protected:
-    CorvaneProfilerAudioProcessor processor;
+    ProcessorType processor;
     HostTraffic traffic;
     std::unique_ptr<PeerMouseWindow> window;
     std::unique_ptr<Norvex::juce_ext::AudioApplicationEditor> panel;
@@ -175,6 +176,7 @@ protected:
         return changed;
     }
 };
+using PanelFixture = PanelFixtureOn<CorvaneProfilerAudioProcessor>;
 
 // The readout's text with its knob (or fader) at that position.
 inline juce::String readoutAt (KnobListeningValueLabel& label, juce::Slider& knob, double position)

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "gui/controls/FilmStripKnob.h"
+#include "gui/controls/ValueLabels.h"
+#include "gui/panels/CabinetMicPad.h"
+
+#include <array>
+
+class CorvaneProfilerAudioProcessor;
+
+// The single cabinet of the amplifier panel: the speaker's front with a marker where the microphone
+// points (dragged over a round pad: X 41, Y 42), the microphone's side picture (dragged down for
+// distance 43 and sideways for X; right-dragged for angle 44), and five knobs with readouts for
+// distance, angle, resonance, high-pass and low-pass (43 to 47). A right click on the marker learns
+// X or Y. Design size 1089 x 637; the pad is the circle of radius 166 around (275, 590).
+class CabinetV1View : public Norvex::juce_ext::AudioApplicationEditor
+{
+public:
+    static constexpr int designWidth = 1089;
+    static constexpr int designHeight = 637;
+    static constexpr int xIndex = 41;
+    static constexpr int yIndex = 42;
+    static constexpr int distanceIndex = 43;
+    static constexpr int angleIndex = 44;
+    static constexpr CabinetMicPad::Geometry pad { 109.0f, 424.0f, 332.0f, static_cast<float> (designHeight) };
+
+    explicit CabinetV1View (CorvaneProfilerAudioProcessor& processor);
+    ~CabinetV1View() override;
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics&) override {}
+    void refresh() override;
+    void layoutComponents() override;
+
+    // Knobs and readouts in the order Distance, Angle, Resonance, High-pass, Low-pass.
+    enum Knob
+    {
+        distanceKnob,
+        angleKnob,
+        resonanceKnob,
+        highPassKnob,
+        lowPassKnob,
+        knobCount
+    };
+    FilmStripKnob& getKnob (int knob) { return *knobs[(size_t) knob]; }
+    KnobListeningValueLabel& getValueLabel (int knob) { return labels[(size_t) knob]; }
+    juce::ImageComponent& getSpeaker() noexcept { return speaker; }
+    FilmStripKnob& getSidePicture() noexcept { return sidePicture; }
+    FilmStripKnob& getMarker() noexcept { return marker; }
+
+    // Shows the marker's learn menu; JUCE's asynchronous menu unless a test replaces it.
+    CabinetMicPad::MenuPresenter showMenu = CabinetMicPad::asynchronousMenus();
+
+private:
+    std::array<std::unique_ptr<FilmStripKnob>, knobCount> knobs;
+    std::array<KnobListeningValueLabel, knobCount> labels;
+    juce::ImageComponent speaker;
+    FilmStripKnob sidePicture;
+    FilmStripKnob marker;
+    bool sideDrag = false;
+    bool markerDrag = false;
+    bool angleDrag = false;
+    bool angleChanged = false;
+    float lastX = -1.0f;
+    float lastY = -1.0f;
+    float xAtPress = 0.0f;
+    float yAtPress = 0.0f;
+    float distanceAtPress = 0.0f;
+    float angleAtPress = 0.0f;
+    float lastDistance = -1.0f;
+    CorvaneProfilerAudioProcessor& processor;
+    CabinetMicPad::DragGestures gestures { *this };
+
+    float valueOf (int index) const;
+    double ratio() const;
+    void placePictures (juce::Point<float> shown, float distance);
+    void rememberPress();
+    void showLearnMenu();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabinetV1View)
+};

@@ -1,0 +1,183 @@
+#include "gui/panels/PedalNeuralTracerComponent.h"
+
+#include "framework/juce_ext/JuceText.h"
+#include "gui/LibraryEditorInterface.h"
+#include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/lookandfeel/CorvaneButtonStyles.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+using namespace PedalPanelFrame;
+
+namespace
+{
+// The three-knob face sets the design size; only the five-knob face is ever drawn.
+constexpr const char* designFace = "PedalTracer3Knobs.png";
+
+// Gain and Volume large with their readouts 40 units up; the small tone knobs' readouts 32 units up.
+KnobRow tracerKnob (float offset, int y, int parameter, bool small)
+{
+    KnobRow row = knobBelowReadout (offset, y, parameter, { 0, 1, "", 0, 10 });
+    if (small)
+    {
+        row.scale = 0.25f;
+        row.labelY = y - 32;
+    }
+    return row;
+}
+
+// Gain and Volume large at the top, Bass, Middle and Treble small below the name.
+PedalTable slotTable (int status)
+{
+    return { .background = "PedalTracer5Knobs.png",
+             .statusIndex = status,
+             .knobs = { tracerKnob (38, 59, status + 1, false), tracerKnob (-38, 59, status + 2, false),
+                        tracerKnob (-48, 142, status + 4, true), tracerKnob (0, 142, status + 5, true),
+                        tracerKnob (48, 142, status + 3, true) } };
+}
+
+int clampedSlot (int slot)
+{
+    return slot == 0 || slot == 1 ? slot : 2;
+}
+
+constexpr int nameWidth = 130;
+constexpr int nameHeight = 17;
+constexpr int nameY = 111;
+constexpr int menuItemHeight = 22;
+} // namespace
+
+const PedalTable& PedalNeuralTracerComponent::tableFor (int slot)
+{
+    static const PedalTable tables[] = { slotTable (162), slotTable (168), slotTable (174) };
+    return tables[clampedSlot (slot)];
+}
+
+const Norvex::String& PedalNeuralTracerComponent::slotKeyFor (int slot)
+{
+    static const Norvex::String keys[] = { Norvex::String ("TracerStomp1Trace"), Norvex::String ("TracerStomp2Trace"),
+                                           Norvex::String ("TracerStomp3Trace") };
+    return keys[clampedSlot (slot)];
+}
+
+juce::String PedalNeuralTracerComponent::displayNameFor (const juce::String& traceName)
+{
+    // "Default" is the empty slot's template program.
+    return traceName == "Default" ? juce::String ("<Empty>") : traceName;
+}
+
+PedalNeuralTracerComponent::PedalNeuralTracerComponent (CorvaneProfilerAudioProcessor& owner, int slotNumber,
+                                                        const juce::String& componentName)
+    : AudioApplicationEditor (applicationOf (owner), componentName), processor (owner), parts (tableFor (slotNumber)),
+      slot (clampedSlot (slotNumber))
+{
+    MidiLearnListener& listener = owner;
+    addLed (*this, parts);
+    bindFootswitch (*this, parts);
+    bindKnobs (*this, parts);
+
+    // The name only shows text: clicks pass through to the panel's mouseUp.
+    traceNameButton.setVisible (true);
+    addChildComponent (traceNameButton, -1);
+    traceNameButton.setSize (nameWidth, nameHeight);
+    traceNameButton.setLookAndFeel (&CorvaneAltLargeTextButtonLookAndFeel::getInstance());
+    traceNameButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffd0d0d0));
+    traceNameButton.setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00ffffff));
+    traceNameButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff000000));
+    traceNameButton.setInterceptsMouseClicks (false, false);
+
+    attachValueLabels (parts);
+    addValueLabels (*this, parts);
+    learnFootswitch (parts, listener);
+    learnKnobs (parts, listener);
+
+    const juce::Image face = CorvaneResourceLoader::getImage (designFace);
+    const auto width = static_cast<int> (0.35f * static_cast<float> (face.getWidth()));
+    const auto height = static_cast<int> (0.35f * static_cast<float> (face.getHeight()));
+    enableResizing (face.isValid() ? width : 0, face.isValid() ? height : 0);
+}
+
+PedalNeuralTracerComponent::~PedalNeuralTracerComponent()
+{
+    traceNameButton.setLookAndFeel (nullptr);
+}
+
+void PedalNeuralTracerComponent::paint (juce::Graphics& g)
+{
+    PedalPanelFrame::paint (g, *this, parts);
+}
+
+void PedalNeuralTracerComponent::refresh()
+{
+    PedalPanelFrame::refresh (*this, parts);
+    const auto display =
+        displayNameFor (Norvex::juce_ext::toJuce (processor.getTraceProgram (slotKeyFor (slot)).getName()));
+    if (traceNameButton.getButtonText() != display)
+    {
+        traceNameButton.setButtonText (display);
+        traceNameButton.repaint();
+    }
+}
+
+void PedalNeuralTracerComponent::layoutComponents()
+{
+    if (! hasDesign (*this))
+        return;
+    PedalPanelFrame::layout (*this, parts);
+    placeAt (*this, traceNameButton, fromCentre (0.0f), nameY);
+}
+
+void PedalNeuralTracerComponent::mouseUp (const juce::MouseEvent& event)
+{
+    onButtonTraceModelClick (event);
+}
+
+void PedalNeuralTracerComponent::onButtonTraceModelClick (const juce::MouseEvent& event)
+{
+    const auto local = event.getEventRelativeTo (this).getPosition();
+    if (! traceNameButton.getBounds().contains (local))
+        return;
+
+    const auto& slotText = processor.getProgramMetadata (slotKeyFor (slot)).getString();
+    if (event.mods.isPopupMenu())
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, "Remove Trace", ! slotText.isEmpty(), false);
+        const double r =
+            hasDesign (*this) ? static_cast<double> (getWidth()) / getResizeHelper()->getOriginalWidth() : 1.0;
+        const auto options = juce::PopupMenu::Options().withStandardItemHeight (static_cast<int> (menuItemHeight * r));
+        // The host may close the editor while the menu is open.
+        showMenu (menu, options,
+                  [safeThis = juce::Component::SafePointer<PedalNeuralTracerComponent> (this)] (int result)
+                  {
+                      if (result == 1 && safeThis != nullptr)
+                          safeThis->removeTraceAfterConfirmation();
+                  });
+        return;
+    }
+
+    auto* editor = processor.getActiveLibraryEditor();
+    if (editor == nullptr)
+        return;
+    editor->showNeuralTraceBrowser (true, slot + 1, false);
+    juce::String uuid;
+    if (! slotText.isEmpty())
+    {
+        const auto& trace = processor.getTraceProgram (slotKeyFor (slot));
+        const Norvex::String uuidKey ("TraceUuid");
+        if (trace.hasMetadata (uuidKey))
+            uuid = Norvex::juce_ext::toJuce (trace.getMetadataEntry (uuidKey).value.getString());
+    }
+    editor->showTraceById (uuid);
+}
+
+void PedalNeuralTracerComponent::removeTraceAfterConfirmation()
+{
+    auto* owner = dynamic_cast<juce::Component*> (findParentComponentOfClass<LibraryEditorInterface>());
+    const juce::Component::SafePointer<PedalNeuralTracerComponent> safeThis (this);
+    const bool confirmed = juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::NoIcon, "Warning",
+        "Are you sure you want to remove the current Trace from this Tracer Stomp?", {}, {}, owner, nullptr);
+    // The modal loop may have outlived the panel.
+    if (confirmed && safeThis != nullptr)
+        processor.setProgramMetadata (slotKeyFor (slot), Norvex::Variant (Norvex::String()));
+}
