@@ -2,8 +2,13 @@
 // of each with the panel at 0.75, 1.0 and 1.25 of its design (Arg 75, 100, 125), and one step of a
 // microphone marker drag in the cabinet view: the X parameter written, the view refreshed (which
 // places the marker and the side picture again) and repainted.
+// The dual cabinet view: a full repaint at the same sizes in the dark and the light scheme, a refresh
+// with nothing changed (what each tick of the showing view costs: no listing, no layout), and the
+// rebuild of an external chooser over a folder of 500 .wav files.
 
+#include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/panels/CabinetV1View.h"
+#include "gui/panels/CabinetV2View.h"
 #include "gui/panels/PedalNeuralTracerComponent.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/TempHome.h"
@@ -69,4 +74,51 @@ void CabinetMarkerDragStep (benchmark::State& state)
     }
 }
 BENCHMARK (CabinetMarkerDragStep)->Unit (benchmark::kMillisecond);
+
+// Arg 0: the scheme (0 dark, 1 light); Arg 1: the scale in percent.
+void DualCabinetRepaint (benchmark::State& state)
+{
+    auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
+    const int before = lookAndFeel.getColourScheme();
+    lookAndFeel.setColourScheme (static_cast<int> (state.range (0)));
+    CabinetV2View view (benchProcessor());
+    view.applyColourScheme();
+    sizeAt (view, static_cast<double> (state.range (1)) / 100.0);
+    view.refresh();
+    juce::Image frame (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        view.paintEntireComponent (g, false);
+    }
+    lookAndFeel.setColourScheme (before);
+}
+BENCHMARK (DualCabinetRepaint)
+    ->ArgNames ({ "scheme", "scale" })
+    ->ArgsProduct ({ { 0, 1 }, { 75, 100, 125 } })
+    ->Unit (benchmark::kMillisecond);
+
+void DualCabinetUnchangedRefresh (benchmark::State& state)
+{
+    CabinetV2View view (benchProcessor());
+    sizeAt (view, 1.0);
+    view.refresh();
+    for (auto _ : state)
+        view.refresh();
+}
+BENCHMARK (DualCabinetUnchangedRefresh)->Unit (benchmark::kMicrosecond);
+
+void DualCabinetFolderListing (benchmark::State& state)
+{
+    const auto folder = juce::File::createTempFile ("irs");
+    folder.createDirectory();
+    for (int i = 0; i < 500; ++i)
+        folder.getChildFile ("IR " + juce::String (i) + ".wav").replaceWithText ("RIFF");
+    const auto path = folder.getChildFile ("IR 250.wav").getFullPathName();
+    CabinetV2View view (benchProcessor());
+    for (auto _ : state)
+        view.updateExternalIRSelector (0, path);
+    folder.deleteRecursively();
+}
+BENCHMARK (DualCabinetFolderListing)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -121,6 +121,24 @@ std::optional<MidiLearnRequest> learnRequestFor (int itemId, int xIndex, int yIn
     return request;
 }
 
+Norvex::ParameterTextToValueMapper knobReadoutMapper (int knob)
+{
+    struct Mapper
+    {
+        int decimals;
+        const char* unit;
+        float minimum;
+        float maximum;
+    };
+    static const Mapper mappers[] = { { 0, "%", 0.0f, 100.0f },
+                                      { 0, "\xc2\xb0", 0.0f, 45.0f },
+                                      { 0, "%", 0.0f, 100.0f },
+                                      { 0, "Hz", 10.0f, 400.0f },
+                                      { 1, "KHz", 6.0f, 22.05f } };
+    const auto& m = mappers[std::clamp (knob, 0, 4)];
+    return Norvex::ParameterTextToValueMapper (0, m.decimals, Norvex::String (m.unit), m.minimum, m.maximum);
+}
+
 MenuPresenter asynchronousMenus()
 {
     return [] (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> done)

@@ -2,6 +2,7 @@
 
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "framework/juce_ext/MidiLearnListener.h"
+#include "framework/program/ParameterTextToValueMapper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,6 +73,10 @@ juce::PopupMenu learnMenu();
 // The request a choice of that menu makes for a pad with these X and Y indices; nothing for
 // dismissal or another id.
 std::optional<MidiLearnRequest> learnRequestFor (int itemId, int xIndex, int yIndex);
+
+// The readout mapper of a cabinet view's knob, in the order Distance, Angle, Resonance, High-pass,
+// Low-pass: percent, degrees (0 to 45), percent, hertz (10 to 400) and kilohertz (6 to 22.05).
+Norvex::ParameterTextToValueMapper knobReadoutMapper (int knob);
 
 // How a view shows its popup menus; by default JUCE's asynchronous menu. Tests put a recorder here.
 using MenuPresenter =

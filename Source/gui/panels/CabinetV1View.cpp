@@ -13,16 +13,13 @@ namespace
 struct KnobPlace
 {
     int parameter;
-    PedalPanelFrame::NumericMapper mapper;
     int x;
     int y;
 };
 
 // Distance, Angle, Resonance, High-pass, Low-pass; each readout stands 34 units above its knob.
 const KnobPlace knobPlaces[] = {
-    { 43, { 0, 0, "%", 0.0f, 100.0f }, 759, 451 },   { 44, { 0, 0, "\xc2\xb0", 0.0f, 45.0f }, 693, 451 },
-    { 45, { 0, 0, "%", 0.0f, 100.0f }, 726, 580 },   { 46, { 0, 0, "Hz", 10.0f, 400.0f }, 693, 516 },
-    { 47, { 0, 1, "KHz", 6.0f, 22.05f }, 759, 516 },
+    { 43, 759, 451 }, { 44, 693, 451 }, { 45, 726, 580 }, { 46, 693, 516 }, { 47, 759, 516 }
 };
 constexpr int readoutRise = 34;
 // Layout order of the knobs and their readouts: Angle, Distance, High-pass, Low-pass, Resonance.
@@ -62,7 +59,7 @@ CabinetV1View::CabinetV1View (CorvaneProfilerAudioProcessor& owner)
     addChildComponent (speaker, -1);
 
     for (size_t k = 0; k < knobs.size(); ++k)
-        knobs[k]->setValueLabel (&labels[k], PedalPanelFrame::numericMapper (knobPlaces[k].mapper));
+        knobs[k]->setValueLabel (&labels[k], knobReadoutMapper (static_cast<int> (k)));
     for (size_t k = 0; k < knobs.size(); ++k)
         addMakeVisibleAndBind (*knobs[k], knobPlaces[k].parameter, -1);
     // Readouts stay hidden until a drag of their knob shows them.

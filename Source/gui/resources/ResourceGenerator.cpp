@@ -357,6 +357,15 @@ const char* iconPath (Recipe recipe)
         case Recipe::iconTraceModeAdvanced:
             return "M12 2.5a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9zM6.5 12.5a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9z"
                    "M17.5 12.5a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9z";
+        case Recipe::iconArrowLeft: return "M15 5l1.4 1.4-5.6 5.6 5.6 5.6L15 19l-7-7z";
+        case Recipe::iconArrowRight: return "M9 5l7 7-7 7-1.4-1.4 5.6-5.6-5.6-5.6z";
+        // A ring (its inner edge wound the other way, so it stays open) crossed by a slash.
+        case Recipe::iconNull:
+            return "M12 4a8 8 0 1 1 0 16 8 8 0 1 1 0-16zM12 6a6 6 0 1 0 0 12 6 6 0 1 0 0-12zM18.4 4.2l1.4 1.4L5.6 "
+                   "19.8l-1.4-1.4z";
+        // An open ring around (12, 13) with its gap at the top, and the bar through the gap.
+        case Recipe::iconPower:
+            return "M7.05 8.05L8.46 9.46A5 5 0 1 0 15.54 9.46L16.95 8.05A7 7 0 1 1 7.05 8.05zM11 2h2v9h-2z";
         default: return "";
     }
 }

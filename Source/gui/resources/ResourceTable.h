@@ -44,8 +44,12 @@ enum class Recipe
     iconArtistPack,        // a person, drawn as it is
     iconTraceModeDefault,  // the tracer's modes: one disc for a single trace,
     iconTraceModeAdvanced, // three discs for a batch
-    actionBookmark,        // the online views' action icons: white glyphs on a transparent ground, frame 0
-    actionDownload,        // (off) an outline, frame 1 (on) filled
+    iconArrowLeft,         // the cycle buttons' chevrons
+    iconArrowRight,
+    iconNull,       // the phase buttons' slashed ring
+    iconPower,      // the cabinet status buttons' power sign
+    actionBookmark, // the online views' action icons: white glyphs on a transparent ground, frame 0
+    actionDownload, // (off) an outline, frame 1 (on) filled
     actionAudition,
     actionFollow,
     actionTrash,
@@ -103,6 +107,14 @@ inline constexpr ResourceRow resourceTable[] = {
     { "KnobMicrophone.png", false, 100, 100, 16, Recipe::knob, darkFace, orange },
     { "KnobMicrophonePointer.png", false, 100, 100, 45, Recipe::knob, darkFace, orange },
     { "KnobCabV2.png", false, 100, 100, 111, Recipe::knob, darkFace, white },
+    // The dual cabinet view's microphones seen from above, one tint each.
+    { "KnobMicrophonePointerSM57Tilted.png", false, 100, 100, 45, Recipe::knob, 0xff3a3a3a, 0xffd8d8d8 },
+    { "KnobMicrophonePointerU87.png", false, 100, 100, 45, Recipe::knob, 0xffa8a89a, 0xff303030 },
+    { "KnobMicrophonePointerR121.png", false, 100, 100, 45, Recipe::knob, 0xff5c2f2a, 0xffe0c080 },
+    { "KnobMicrophonePointerMD421Tilted.png", false, 100, 100, 45, Recipe::knob, 0xff1f2a3a, 0xff9ec8ff },
+    { "KnobMicrophonePointerKM184Tilted.png", false, 100, 100, 45, Recipe::knob, 0xff6e6e74, 0xff101010 },
+    { "KnobMicrophonePointerD112.png", false, 100, 100, 45, Recipe::knob, 0xff8a1f1f, 0xfff0f0f0 },
+    { "KnobMicrophonePointerB52.png", false, 100, 100, 45, Recipe::knob, 0xff2d4a2d, 0xffb8f0a0 },
     { "KnobFooterDarkMode.png", false, 100, 100, 111, Recipe::knob, darkFace, white },
     { "KnobFooterLightMode.png", false, 100, 100, 111, Recipe::knob, lightFace, black },
     { "KnobTransposeDarkMode.png", false, 100, 100, 25, Recipe::knob, darkFace, white },
@@ -196,6 +208,10 @@ inline constexpr ResourceRow resourceTable[] = {
     { "checked.svg", true, 24, 24, 1, Recipe::iconChecked, black, black },
     { "IconTraceModeDefault.svg", true, 24, 24, 1, Recipe::iconTraceModeDefault, black, black },
     { "IconTraceModeAdvanced.svg", true, 24, 24, 1, Recipe::iconTraceModeAdvanced, black, black },
+    { "IconArrowLeft.svg", true, 24, 24, 1, Recipe::iconArrowLeft, black, black },
+    { "IconArrowRight.svg", true, 24, 24, 1, Recipe::iconArrowRight, black, black },
+    { "IconNull.svg", true, 24, 24, 1, Recipe::iconNull, black, black },
+    { "IconPower.svg", true, 24, 24, 1, Recipe::iconPower, black, black },
     { "Artist Pack Icon.svg", true, 24, 24, 1, Recipe::iconArtistPack, 0xff7a7a7a, 0xff7a7a7a },
 
     // The online views' action icons and navigation.

@@ -8,64 +8,19 @@ using namespace corvane::test;
 
 namespace
 {
-constexpr int leftButton = juce::ModifierKeys::leftButtonModifier;
-constexpr int rightButton = juce::ModifierKeys::rightButtonModifier;
-
-class CabinetV1ViewTest : public PanelFixture
+class CabinetV1ViewTest : public CabinetViewFixture<CabinetV1View>
 {
 protected:
-    std::vector<ShownMenu> menus;
-    CabinetV1View* view = nullptr;
-
     void SetUp() override
     {
-        PanelFixture::SetUp();
-        window->setSize (1100, 660);
-        auto created = std::make_unique<CabinetV1View> (processor);
-        view = created.get();
-        view->showMenu = recordMenusInto (menus);
-        panel = std::move (created);
-        window->addAndMakeVisible (*panel);
-        panel->setTopLeftPosition (0, 0);
-        PeerMouseWindow::pump (10);
+        CabinetViewFixture::SetUp();
         // The microphone at the pad's centre, straight on, at the speaker.
         for (const auto& [index, normalised] : { std::pair { 41, 0.5f }, { 42, 0.5f }, { 43, 0.0f }, { 44, 0.0f } })
             hostWrite (index, normalised);
         traffic.clear();
     }
 
-    // Where a child shows (its centre through its transform), in the view's pixels.
-    static juce::Point<int> drawnCentre (juce::Component& child)
-    {
-        return child.getBounds().toFloat().getCentre().transformedBy (child.getTransform()).roundToInt();
-    }
-    // Centres land within a pixel of the design point: the scaled child's position is whole pixels.
-    static ::testing::AssertionResult showsAt (juce::Component& child, int x, int y)
-    {
-        const auto centre = child.getBounds().toFloat().getCentre().transformedBy (child.getTransform());
-        if (std::abs (centre.x - (float) x) <= 1.0f && std::abs (centre.y - (float) y) <= 1.0f)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "centre " << centre.x << ", " << centre.y;
-    }
-
-    // A press on `from`, moves through `steps` points to `to`, and the release there.
-    void drag (juce::Point<float> from, juce::Point<float> to, int button = leftButton, int keys = 0, int steps = 3)
-    {
-        window->time += 1000;
-        window->press (from, button, keys);
-        for (int i = 1; i <= steps; ++i)
-            window->move (from + (to - from) * ((float) i / (float) steps), juce::ModifierKeys (button | keys));
-        window->release (to, keys);
-        tick();
-    }
-    void dragMarkerTo (juce::Point<float> to) { drag (drawnCentre (view->getMarker()).toFloat(), to); }
-    void doubleClick (juce::Point<float> at)
-    {
-        window->time += 1000;
-        window->click (at);
-        window->click (at);
-        tick();
-    }
+    void dragMarkerTo (juce::Point<float> to) { drag (drawnCentre (view->getMarker()), to); }
     std::vector<int> changedIndices() const
     {
         std::vector<int> indices;
@@ -133,7 +88,7 @@ TEST_F (CabinetV1ViewTest, ADoubleClickCentresTheMicrophoneInFourGestures)
         hostWrite (index, normalised);
     traffic.clear();
     const int undo = undoActions();
-    doubleClick (drawnCentre (view->getMarker()).toFloat());
+    doubleClick (drawnCentre (view->getMarker()));
     EXPECT_EQ (value (41), 0.5f);
     EXPECT_EQ (value (42), 0.5f);
     EXPECT_EQ (value (43), 0.0f);
@@ -145,7 +100,7 @@ TEST_F (CabinetV1ViewTest, ADoubleClickCentresTheMicrophoneInFourGestures)
 
     // The side picture resets the same way.
     hostWrite (43, 0.5f);
-    doubleClick (drawnCentre (view->getSidePicture()).toFloat());
+    doubleClick (drawnCentre (view->getSidePicture()));
     EXPECT_EQ (value (43), 0.0f);
 }
 
@@ -170,7 +125,7 @@ TEST_F (CabinetV1ViewTest, MarkerDragsStayOnThePadAndAboveTheBottomEdge)
 
 TEST_F (CabinetV1ViewTest, TheSidePictureSetsDistanceAndXWithinThePad)
 {
-    const auto side = drawnCentre (view->getSidePicture()).toFloat();
+    const auto side = drawnCentre (view->getSidePicture());
     drag (side, side.translated (0.0f, 71.0f));
     EXPECT_EQ (value (43), 1.0f);
     EXPECT_EQ (changedIndices(), (std::vector<int> { 43 }));
@@ -178,7 +133,7 @@ TEST_F (CabinetV1ViewTest, TheSidePictureSetsDistanceAndXWithinThePad)
 
     // Beyond the full distance nothing more changes.
     traffic.clear();
-    const auto lowered = drawnCentre (view->getSidePicture()).toFloat();
+    const auto lowered = drawnCentre (view->getSidePicture());
     drag (lowered, lowered.translated (0.0f, 100.0f));
     EXPECT_EQ (value (43), 1.0f);
     EXPECT_TRUE (traffic.changes.empty());
@@ -186,13 +141,13 @@ TEST_F (CabinetV1ViewTest, TheSidePictureSetsDistanceAndXWithinThePad)
     // Sideways: X follows inside the circle; with Y near the edge the point would leave it.
     hostWrite (43, 0.0f);
     traffic.clear();
-    const auto centred = drawnCentre (view->getSidePicture()).toFloat();
+    const auto centred = drawnCentre (view->getSidePicture());
     drag (centred, centred.translated (28.0f, 0.0f));
     EXPECT_NEAR (value (41), 0.7f, 1e-6f);
     hostWrite (41, 0.5f);
     hostWrite (42, 0.95f);
     traffic.clear();
-    const auto shifted = drawnCentre (view->getSidePicture()).toFloat();
+    const auto shifted = drawnCentre (view->getSidePicture());
     drag (shifted, shifted.translated (56.0f, 10.0f), leftButton, 0, 1);
     EXPECT_EQ (changedIndices(), (std::vector<int> { 43 }));
     EXPECT_EQ (value (41), 0.5f);
@@ -201,12 +156,12 @@ TEST_F (CabinetV1ViewTest, TheSidePictureSetsDistanceAndXWithinThePad)
 TEST_F (CabinetV1ViewTest, RightDragsTurnTheMicrophoneAndOpenNoMenu)
 {
     hostWrite (44, 0.2f);
-    const auto marker = drawnCentre (view->getMarker()).toFloat();
+    const auto marker = drawnCentre (view->getMarker());
     drag (marker, marker.translated (0.0f, -35.0f), rightButton);
     EXPECT_NEAR (value (44), 0.2f + 35.0f / 71.0f, 1e-5f);
     EXPECT_TRUE (menus.empty());
 
-    const auto side = drawnCentre (view->getSidePicture()).toFloat();
+    const auto side = drawnCentre (view->getSidePicture());
     drag (side, side.translated (0.0f, 200.0f), rightButton);
     EXPECT_EQ (value (44), 0.0f);
     EXPECT_TRUE (menus.empty());
@@ -214,7 +169,7 @@ TEST_F (CabinetV1ViewTest, RightDragsTurnTheMicrophoneAndOpenNoMenu)
 
 TEST_F (CabinetV1ViewTest, TheMarkersMenuLearnsXOrYInEitherScope)
 {
-    const auto marker = drawnCentre (view->getMarker()).toFloat();
+    const auto marker = drawnCentre (view->getMarker());
     window->separateClick (marker, rightButton);
     ASSERT_EQ (menus.size(), 1u);
     EXPECT_EQ (itemsOf (menus[0].menu), (std::vector<MenuItemView> { { 1, "X Position MIDI Learn - Preset", true },
@@ -245,7 +200,7 @@ TEST_F (CabinetV1ViewTest, TheMarkersMenuLearnsXOrYInEitherScope)
 
     // Elsewhere, on the side picture, a right click opens nothing; a ctrl-left drag moves the marker,
     // then gives the menu where it was released over the marker.
-    window->separateClick (drawnCentre (view->getSidePicture()).toFloat(), rightButton);
+    window->separateClick (drawnCentre (view->getSidePicture()), rightButton);
     EXPECT_EQ (menus.size(), 1u);
     drag (marker, marker.translated (6.0f, 6.0f), leftButton, juce::ModifierKeys::ctrlModifier, 1);
     EXPECT_NE (value (41), 0.5f);
@@ -271,7 +226,7 @@ TEST_F (CabinetV1ViewTest, OneDragIsOneUndoStepPerParameter)
 
     traffic.clear();
     undo = undoActions();
-    const auto side = drawnCentre (view->getSidePicture()).toFloat();
+    const auto side = drawnCentre (view->getSidePicture());
     drag (side, side.translated (0.0f, 40.0f), leftButton, 0, 6);
     EXPECT_GT (traffic.changes.size(), 1u);
     EXPECT_EQ (traffic.gestureBegins, 1);

@@ -251,3 +251,14 @@ TEST_F (TracerStompPanels, APlainClickOpensTheBrowserOnTheSlotsTrace)
     EXPECT_TRUE (menus.empty());
     editor.reset();
 }
+
+TEST_F (TracerStompPanels, TraceProgramsAreFoundByTheirSlotKeys)
+{
+    const std::pair<const char*, const Norvex::Program*> cases[] = {
+        { "TracerAmpTrace", &processor.ampTraceProgram },       { "TracerStomp1Trace", &processor.stompTraceProgram1 },
+        { "TracerStomp2Trace", &processor.stompTraceProgram2 }, { "TracerStomp3Trace", &processor.stompTraceProgram3 },
+        { "AnythingElse", &processor.stompTraceProgram3 },      { "", &processor.stompTraceProgram3 },
+    };
+    for (const auto& [key, program] : cases)
+        EXPECT_EQ (&processor.getTraceProgram (Norvex::String (key)), program) << key;
+}
