@@ -279,6 +279,31 @@ void drawSpeakerCone (juce::Graphics& g, const ResourceRow& row, juce::Rectangle
     g.fillEllipse (disc (0.3f));
 }
 
+void drawRoutingDiagram (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    g.setColour (juce::Colour (0xff1a1a1a));
+    g.fillRect (area);
+    // Guitar, the interface's output, the gear, the interface's input: one row of boxes.
+    const int boxes = row.bodyWidth + 3;
+    const float slot = area.getWidth() / static_cast<float> (boxes);
+    const float boxWidth = slot * 0.62f;
+    const float boxHeight = area.getHeight() * 0.3f;
+    const float y = area.getCentreY();
+    for (int i = 0; i < boxes; ++i)
+    {
+        const float x = area.getX() + slot * (static_cast<float> (i) + 0.5f);
+        const bool gear = i >= 2 && i < boxes - 1;
+        g.setColour (gear ? colour (row.face) : juce::Colour (0xff5a5a5a));
+        g.fillRoundedRectangle (juce::Rectangle<float> (boxWidth, boxHeight).withCentre ({ x, y }), 12.0f);
+        if (i == boxes - 1)
+            break;
+        const float from = x + boxWidth * 0.5f + 6.0f;
+        const float to = x + slot - boxWidth * 0.5f - 6.0f;
+        g.setColour (colour (row.accent));
+        g.drawArrow ({ from, y, to, y }, 6.0f, 26.0f, 22.0f);
+    }
+}
+
 juce::Image drawStrip (const ResourceRow& row)
 {
     juce::Image strip (juce::Image::ARGB, row.frameWidth, row.frameHeight * row.frames, true);
@@ -315,6 +340,7 @@ juce::Image drawStrip (const ResourceRow& row)
             case Recipe::backChevron: drawBackChevron (g, row, area); break;
             case Recipe::coin: drawCoin (g, row, area); break;
             case Recipe::speakerCone: drawSpeakerCone (g, row, area); break;
+            case Recipe::routingDiagram: drawRoutingDiagram (g, row, area); break;
             case Recipe::background: g.fillAll (juce::Colour (row.face)); break;
             default: break;
         }
@@ -353,6 +379,11 @@ const char* iconPath (Recipe recipe)
         case Recipe::iconChecked:
             return "M12 2a10 10 0 1 1 0 20 10 10 0 1 1 0-20zM10.5 16.2L6 11.7l1.4-1.4 3.1 3.1 6.1-6.1 1.4 1.4z";
         case Recipe::iconArtistPack: return "M12 3a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9zM3 21a9 8 0 0 1 18 0z";
+        case Recipe::iconTraceTypeAmp: return "M3 8h18v9H3zM9 5h6v2H9z";
+        case Recipe::iconTraceTypeAmpCab: return "M4 2h16v6H4zM4 9h16v13H4z";
+        case Recipe::iconTraceTypeStomp: return "M7 4h10v16H7z";
+        case Recipe::iconTraceTypeStompAmp: return "M1 10h7v10H1zM10 8h13v8H10z";
+        case Recipe::iconTraceTypeStompAmpCab: return "M1 13h6v8H1zM9 2h14v6H9zM9 9h14v12H9z";
         case Recipe::iconTraceModeDefault: return "M12 4a8 8 0 1 1 0 16 8 8 0 1 1 0-16z";
         case Recipe::iconTraceModeAdvanced:
             return "M12 2.5a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9zM6.5 12.5a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9z"

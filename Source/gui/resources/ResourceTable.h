@@ -39,12 +39,17 @@ enum class Recipe
     iconFile,
     iconFolder,
     iconFolderOpen,
-    iconDice,              // a die showing five, its pips cut out
-    iconChecked,           // a badge with a tick cut out
-    iconArtistPack,        // a person, drawn as it is
-    iconTraceModeDefault,  // the tracer's modes: one disc for a single trace,
-    iconTraceModeAdvanced, // three discs for a batch
-    iconArrowLeft,         // the cycle buttons' chevrons
+    iconDice,                 // a die showing five, its pips cut out
+    iconChecked,              // a badge with a tick cut out
+    iconArtistPack,           // a person, drawn as it is
+    iconTraceModeDefault,     // the tracer's modes: one disc for a single trace,
+    iconTraceModeAdvanced,    // three discs for a batch
+    iconTraceTypeAmp,         // the tracer's trace types: an amplifier head,
+    iconTraceTypeAmpCab,      // a head on its cabinet,
+    iconTraceTypeStomp,       // a pedal,
+    iconTraceTypeStompAmp,    // a pedal beside a head,
+    iconTraceTypeStompAmpCab, // a pedal beside a head on its cabinet
+    iconArrowLeft,            // the cycle buttons' chevrons
     iconArrowRight,
     iconNull,       // the phase buttons' slashed ring
     iconPower,      // the cabinet status buttons' power sign
@@ -53,10 +58,12 @@ enum class Recipe
     actionAudition,
     actionFollow,
     actionTrash,
-    backChevron, // a white chevron pointing left
-    coin,        // a coin in the face colour with a white mark
-    background,  // the editor's background: the face colour over the whole picture (JPEG entries)
-    speakerCone  // a speaker seen from the front: basket, surround, ridged cone, the dust cap in the face colour
+    backChevron,    // a white chevron pointing left
+    coin,           // a coin in the face colour with a white mark
+    background,     // the editor's background: the face colour over the whole picture (JPEG entries)
+    speakerCone,    // a speaker seen from the front: basket, surround, ridged cone, the dust cap in the face colour
+    routingDiagram, // the tracer's wiring: guitar, interface out, bodyWidth gear boxes in the face colour,
+                    // interface in, joined by arrows in the accent colour on a dark ground
 };
 
 struct ResourceRow
@@ -212,6 +219,11 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconArrowRight.svg", true, 24, 24, 1, Recipe::iconArrowRight, black, black },
     { "IconNull.svg", true, 24, 24, 1, Recipe::iconNull, black, black },
     { "IconPower.svg", true, 24, 24, 1, Recipe::iconPower, black, black },
+    { "IconTraceTypeAmp.svg", true, 24, 24, 1, Recipe::iconTraceTypeAmp, black, black },
+    { "IconTraceTypeAmpCab.svg", true, 24, 24, 1, Recipe::iconTraceTypeAmpCab, black, black },
+    { "IconTraceTypeStomp.svg", true, 24, 24, 1, Recipe::iconTraceTypeStomp, black, black },
+    { "IconTraceTypeStompAmp.svg", true, 24, 24, 1, Recipe::iconTraceTypeStompAmp, black, black },
+    { "IconTraceTypeStompAmpCab.svg", true, 24, 24, 1, Recipe::iconTraceTypeStompAmpCab, black, black },
     { "Artist Pack Icon.svg", true, 24, 24, 1, Recipe::iconArtistPack, 0xff7a7a7a, 0xff7a7a7a },
 
     // The online views' action icons and navigation.
@@ -222,5 +234,12 @@ inline constexpr ResourceRow resourceTable[] = {
     { "Trash_Icon.png", false, 96, 96, 2, Recipe::actionTrash, 0x00000000, white },
     { "QX_Browser_Back_Icon.png", false, 96, 96, 1, Recipe::backChevron, 0x00000000, white },
     { "QX_Monetization_Icon.png", false, 64, 64, 1, Recipe::coin, 0xffd9a521, white },
+
+    // The tracer's routing diagrams by trace type (bodyWidth: how many pieces of gear).
+    { "TracerHardwareSetupAmp.png", false, 1200, 600, 1, Recipe::routingDiagram, 0xffd98c3a, white, 1 },
+    { "TracerHardwareSetupAmpCab.png", false, 1200, 600, 1, Recipe::routingDiagram, 0xff3a8cd9, white, 2 },
+    { "TracerHardwareSetupStomp.png", false, 1200, 600, 1, Recipe::routingDiagram, 0xff43c05a, white, 1 },
+    { "TracerHardwareSetupStompAmp.png", false, 1200, 600, 1, Recipe::routingDiagram, 0xffc04387, white, 2 },
+    { "TracerHardwareSetupStompAmpCab.png", false, 1200, 600, 1, Recipe::routingDiagram, 0xff8c5ad9, white, 3 },
 };
 } // namespace CorvaneResources
