@@ -5,6 +5,7 @@
 // within 8 ms, on one core.
 
 #include "../../tests/gui/library/LibraryProcessorStandIn.h"
+#include "BrowserBenchSteps.h"
 #include "TestApplication.h"
 #include "gui/library/NeuralTraceBrowserComponent.h"
 #include "support/TempHome.h"
@@ -66,41 +67,21 @@ struct TraceBrowserFixture
 void traceBrowserBuildRows (benchmark::State& state)
 {
     TraceBrowserFixture fixture;
-    auto& browser = *fixture.browser;
-    for (auto _ : state)
-        browser.buildRows();
-    state.counters["rows"] = browser.allRows->getNumChildElements();
+    corvane::bench::timeBuildRows (state, *fixture.browser);
 }
 BENCHMARK (traceBrowserBuildRows)->Unit (benchmark::kMillisecond);
 
 void traceBrowserSearchKeystroke (benchmark::State& state)
 {
     TraceBrowserFixture fixture;
-    auto& browser = *fixture.browser;
-    bool longer = false;
-    for (auto _ : state)
-    {
-        // "am" and "amp" in turn: each keystroke filters, updates the table and refills the lists.
-        browser.searchField.setText ((longer = ! longer) ? "amp" : "am", juce::dontSendNotification);
-        browser.searchField.onTextChange();
-    }
-    state.counters["visible"] = browser.visibleRows->getNumChildElements();
+    corvane::bench::timeSearchKeystroke (state, *fixture.browser);
 }
 BENCHMARK (traceBrowserSearchKeystroke)->Unit (benchmark::kMillisecond);
 
 void traceBrowserRepaint (benchmark::State& state)
 {
     TraceBrowserFixture fixture;
-    auto& browser = *fixture.browser;
-    const int width = (int) state.range (0), height = (int) state.range (1);
-    browser.setSize (width, height);
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        browser.paintEntireComponent (g, false);
-        benchmark::DoNotOptimize (image.getPixelAt (10, 40));
-    }
+    corvane::bench::timeRepaint (state, *fixture.browser);
 }
 BENCHMARK (traceBrowserRepaint)
     ->Args ({ 817, 238 })

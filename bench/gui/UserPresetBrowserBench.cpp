@@ -6,6 +6,7 @@
 
 #include "../../tests/gui/library/LibraryProcessorStandIn.h"
 #include "../../tests/presets/InstalledPackFiles.h"
+#include "BrowserBenchSteps.h"
 #include "TestApplication.h"
 #include "gui/library/UserPresetBrowserComponent.h"
 
@@ -95,44 +96,21 @@ struct BrowserFixture
 void userPresetBrowserBuildRows (benchmark::State& state)
 {
     BrowserFixture fixture;
-    auto& browser = *fixture.browser;
-    for (auto _ : state)
-        browser.buildRows();
-    state.counters["rows"] = browser.allRows->getNumChildElements();
+    corvane::bench::timeBuildRows (state, *fixture.browser);
 }
 BENCHMARK (userPresetBrowserBuildRows)->Unit (benchmark::kMillisecond);
 
 void userPresetBrowserSearchKeystroke (benchmark::State& state)
 {
     BrowserFixture fixture;
-    auto& browser = *fixture.browser;
-    bool longer = false;
-    for (auto _ : state)
-    {
-        // "am" and "amp" in turn: each keystroke filters and refills the shown panel's lists.
-        browser.searchField.setText ((longer = ! longer) ? "amp" : "am", juce::dontSendNotification);
-        browser.searchField.onTextChange();
-    }
-    state.counters["visible"] = browser.visibleRows->getNumChildElements();
+    corvane::bench::timeSearchKeystroke (state, *fixture.browser);
 }
 BENCHMARK (userPresetBrowserSearchKeystroke)->Unit (benchmark::kMillisecond);
 
 void userPresetBrowserRepaint (benchmark::State& state)
 {
     BrowserFixture fixture;
-    auto& browser = *fixture.browser;
-    browser.searchField.setText ({}, juce::dontSendNotification);
-    browser.searchField.onTextChange();
-    const int width = (int) state.range (0), height = (int) state.range (1);
-    browser.setSize (width, height);
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        browser.paintEntireComponent (g, false);
-        benchmark::DoNotOptimize (image.getPixelAt (10, 40));
-    }
-    browser.setSize (UserPresetBrowserComponent::designWidth, UserPresetBrowserComponent::designHeight);
+    corvane::bench::timeRepaint (state, *fixture.browser);
 }
 BENCHMARK (userPresetBrowserRepaint)->Args ({ 1089, 318 })->Args ({ 1361, 397 })->Unit (benchmark::kMillisecond);
 } // namespace
