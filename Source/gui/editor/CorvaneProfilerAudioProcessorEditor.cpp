@@ -351,7 +351,7 @@ juce::Component* CorvaneProfilerAudioProcessorEditor::mainPanel (int view)
     }
 }
 
-std::array<EditorPanel*, 4> CorvaneProfilerAudioProcessorEditor::browsers()
+std::array<Norvex::juce_ext::AudioApplicationEditor*, 4> CorvaneProfilerAudioProcessorEditor::browsers()
 {
     return { &packBrowser, &traceBrowser, &userPresetBrowser, &favouritesBrowser };
 }
@@ -455,7 +455,7 @@ void CorvaneProfilerAudioProcessorEditor::showNeuralTraceBrowser (bool show, int
         {
             traceBrowser.selectLoadedTraceRequested = true;
             traceBrowser.selectedFolder.clear();
-            traceBrowser.selectedTrace.clear();
+            traceBrowser.selectedName.clear();
             traceBrowser.resetSearchAndFilters (true);
         }
         if (traceBrowser.mode != mode)
@@ -720,12 +720,17 @@ ProgramManagerComponent* CorvaneProfilerAudioProcessorEditor::getUserPresetsView
     return nullptr;
 }
 
-BrowserInterface* CorvaneProfilerAudioProcessorEditor::getLibraryBrowser (int)
+BrowserInterface* CorvaneProfilerAudioProcessorEditor::getLibraryBrowser (int kind)
 {
-    return nullptr;
+    return kind == LibraryEditorInterface::traceBrowser ? &traceBrowser : nullptr;
 }
 
-void CorvaneProfilerAudioProcessorEditor::selectInLibraryBrowser (int, const juce::String&, const juce::String&) {}
+void CorvaneProfilerAudioProcessorEditor::selectInLibraryBrowser (int kind, const juce::String& folder,
+                                                                  const juce::String& name)
+{
+    if (kind == LibraryEditorInterface::traceBrowser)
+        traceBrowser.selectItem (folder, name, true);
+}
 
 void CorvaneProfilerAudioProcessorEditor::loadNeuralTrace (const juce::String&, const juce::String&, int) {}
 

@@ -82,8 +82,8 @@ public:
     // LibraryEditorInterface
     void showUserPresetBrowser (bool show, bool resetSearch) override;
     ProgramManagerComponent* getUserPresetsView() override;
-    // The library's browsers are not among the editor's views yet: none is found, nothing is selected
-    // and no trace is loaded through them.
+    // Of the library's browsers only the trace browser is among the editor's views yet: the others are
+    // not found and nothing is selected in them; no trace is loaded through the editor yet.
     BrowserInterface* getLibraryBrowser (int kind) override;
     void selectInLibraryBrowser (int kind, const juce::String& folder, const juce::String& name) override;
     void loadNeuralTrace (const juce::String& folder, const juce::String& name, int playerType) override;
@@ -167,7 +167,7 @@ public:
 
 private:
     juce::Component* mainPanel (int view);
-    std::array<EditorPanel*, 4> browsers();
+    std::array<Norvex::juce_ext::AudioApplicationEditor*, 4> browsers();
     // What the favourites browser hears of: the other browsers and the library's two views.
     std::array<juce::ActionBroadcaster*, 5> favouritesSources();
     // Shows one browser and hides the other three.

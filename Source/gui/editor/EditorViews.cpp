@@ -42,33 +42,30 @@ void PackBrowserView::updateColourScheme()
     recordColourUpdate();
 }
 
-TraceBrowserView::TraceBrowserView (CorvaneProfilerAudioProcessor& owner)
-    : EditorPanel (owner, "NeuralTraceBrowser", browserWidth, browserHeight, false)
-{
-}
+TraceBrowserView::TraceBrowserView (CorvaneProfilerAudioProcessor& owner) : NeuralTraceBrowserComponent (owner) {}
 
 void TraceBrowserView::resetSearchAndFilters (bool resetMode)
 {
-    if (resetMode)
-        mode = 0;
-    applyFilters (false);
+    ++filterRuns;
+    NeuralTraceBrowserComponent::resetSearchAndFilters (resetMode);
 }
 
-void TraceBrowserView::applyFilters (bool)
+void TraceBrowserView::applyFilters (bool refillAllLists)
 {
     ++filterRuns;
-}
-
-void TraceBrowserView::showTraceById (const juce::String& traceId)
-{
-    shownTraceId = traceId;
-    if (traceId.isEmpty())
-        resetSearchAndFilters (false);
+    NeuralTraceBrowserComponent::applyFilters (refillAllLists ? BrowserFilterComponent::refillAllLists : 0);
 }
 
 void TraceBrowserView::updateColourScheme()
 {
+    NeuralTraceBrowserComponent::updateColourScheme();
     recordColourUpdate();
+}
+
+void TraceBrowserView::actionListenerCallback (const juce::String& message)
+{
+    lastMessage = message;
+    NeuralTraceBrowserComponent::actionListenerCallback (message);
 }
 
 PresetBrowserView::PresetBrowserView (CorvaneProfilerAudioProcessor& owner, const juce::String& name,

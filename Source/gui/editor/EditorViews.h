@@ -2,6 +2,7 @@
 
 #include "gui/controls/IconTextEditor.h"
 #include "gui/editor/MainPanels.h"
+#include "gui/library/NeuralTraceBrowserComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -63,29 +64,20 @@ public:
     int filterRuns = 0;
 };
 
-// The user trace browser. Modes: 0 all traces, 1 to 3 stomp traces for that slot, 4 amplifier
-// traces, 5 the listing used from the preset information strip.
-class TraceBrowserView : public EditorPanel,
-                         public ColourUpdateRecord,
-                         public juce::ActionBroadcaster,
-                         public juce::ActionListener
+// The user trace browser (modes: 0 all traces, 1 to 3 stomp traces for that slot, 4 amplifier
+// traces, 5 the listing used from the preset information strip), with the editor's records of its
+// colour updates, its filter passes asked for and the last message it heard.
+class TraceBrowserView : public NeuralTraceBrowserComponent, public ColourUpdateRecord
 {
 public:
     explicit TraceBrowserView (CorvaneProfilerAudioProcessor& processor);
 
-    // Clears the search and the filter selections and filters again; resetMode first sets mode 0.
     void resetSearchAndFilters (bool resetMode);
-    void applyFilters (bool keepSelection);
-    // Selects the trace with that identifier; an unknown or empty one resets search and filters.
-    void showTraceById (const juce::String& traceId);
-    void updateColourScheme();
-    void actionListenerCallback (const juce::String& message) override { lastMessage = message; }
+    // refillAllLists also refills the filter list the user is working in.
+    void applyFilters (bool refillAllLists);
+    void updateColourScheme() override;
+    void actionListenerCallback (const juce::String& message) override;
 
-    int mode = 0;
-    bool selectLoadedTraceRequested = false;
-    juce::String selectedFolder;
-    juce::String selectedTrace;
-    juce::String shownTraceId;
     juce::String lastMessage;
     int filterRuns = 0;
 };

@@ -121,7 +121,7 @@ void NeuralTraceBrowserComponent::prepareForShowing (int newMode, bool reset)
 {
     if (reset)
     {
-        syncSelection = true;
+        selectLoadedTraceRequested = true;
         selectedFolder.clear();
         selectedName.clear();
         resetSearchAndFilters (true);
@@ -298,10 +298,10 @@ void NeuralTraceBrowserComponent::refresh()
     if (allRows == nullptr && libraryProcessor.areTracesLoaded())
         buildRows();
     showTableOrMessage (showsTable(), emptyMessage);
-    if (syncSelection)
+    if (selectLoadedTraceRequested)
     {
         selectCurrentProgramOf (traceBanks);
-        syncSelection = false;
+        selectLoadedTraceRequested = false;
     }
 }
 

@@ -28,9 +28,6 @@ public:
 
     // The rows from the trace folders, then the filters with every list refilled.
     void buildRows();
-    int getMode() const noexcept { return mode; }
-    // Sets the mode without filtering again (the editor does so after a trace program was loaded).
-    void setMode (int newMode) { mode = newMode; }
     // What the editor does before showing the browser: with reset, the trace last loaded is selected
     // at the next refresh and the search (set aside) and filter selections are cleared, the mode back
     // at 0; then a different mode is taken and the rows filtered again.
@@ -62,10 +59,13 @@ public:
     void refresh() override;
     void onVisibilityChanged() override;
 
+    // One of Mode. Set without filtering again it takes effect at the next filter pass (the editor
+    // does so after a trace program was loaded).
+    int mode = allTracesMode;
     bool hasAmpTraces = false;
     bool hasStompTraces = false;
     // Set at first and by each reset: the next refresh selects the trace last loaded.
-    bool syncSelection = true;
+    bool selectLoadedTraceRequested = true;
 
 protected:
     bool narrowsRowsByKind() override { return mode != allTracesMode; }
@@ -79,7 +79,6 @@ private:
     void stepAndLoad (bool forwards);
 
     Norvex::ProgramBankAggregator& traceBanks;
-    int mode = allTracesMode;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NeuralTraceBrowserComponent)
 };

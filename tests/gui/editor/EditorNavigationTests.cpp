@@ -251,19 +251,19 @@ TEST_F (EditorNavigation, TheTraceBrowserResetsAndFiltersOnlyWhenAsked)
     auto& traces = editor.traceBrowser;
     editor.showNeuralTraceBrowser (true, 4, true);
     EXPECT_EQ (traces.mode, 4);
-    EXPECT_TRUE (traces.selectLoadedTraceRequested);
+    EXPECT_FALSE (traces.selectLoadedTraceRequested) << "used by the refresh of the browser that became visible";
 
     traces.selectLoadedTraceRequested = false;
-    traces.selectedTrace = "kept";
+    traces.selectedName = "kept";
     const int runs = traces.filterRuns;
     editor.showNeuralTraceBrowser (true, 4, false);
     EXPECT_EQ (traces.filterRuns, runs);
-    EXPECT_EQ (traces.selectedTrace, "kept");
+    EXPECT_EQ (traces.selectedName, "kept");
 
     // A reset goes to mode 0 first, so mode 4 filters again.
     editor.showNeuralTraceBrowser (true, 4, true);
     EXPECT_EQ (traces.filterRuns, runs + 2);
-    EXPECT_TRUE (traces.selectedTrace.isEmpty());
+    EXPECT_TRUE (traces.selectedName.isEmpty());
     EXPECT_TRUE (traces.selectLoadedTraceRequested);
 
     editor.showUserPresetBrowser (true, true);

@@ -248,7 +248,7 @@ TEST_F (TraceBrowser, ModesChooseTheRowsAndTheEmptyText)
     for (const auto& c : cases)
     {
         browser->prepareForShowing (c.mode, false);
-        EXPECT_EQ (browser->getMode(), c.mode);
+        EXPECT_EQ (browser->mode, c.mode);
         EXPECT_EQ (visibleNames(), c.expected) << c.mode;
         browser->refresh();
         EXPECT_TRUE (browser->table.isVisible()) << c.mode;
@@ -436,11 +436,11 @@ TEST_F (TraceBrowser, NavigationMessagesStepInTheNoStompMode)
     ASSERT_EQ (selectedName(), "Amp Cab");
     browser->actionListenerCallback ("nextneuralamptrace");
     browser->actionListenerCallback (nextProfileMessage);
-    EXPECT_EQ (browser->getMode(), 4) << "other texts do nothing";
+    EXPECT_EQ (browser->mode, 4) << "other texts do nothing";
     EXPECT_TRUE (editor.calls.isEmpty());
 
     browser->actionListenerCallback (nextNeuralAmpTraceMessage);
-    EXPECT_EQ (browser->getMode(), 5);
+    EXPECT_EQ (browser->mode, 5);
     EXPECT_EQ (selectedName(), "Merged") << "visible in mode 5, right after Amp Cab";
     EXPECT_EQ (editor.calls, juce::StringArray ({ "trace Amps/Merged 4" }));
     browser->table.deselectAllRows();
@@ -473,7 +473,7 @@ TEST_F (TraceBrowser, SelectionFollowsResetsIdsAndTheSearchField)
     // A reset show sets the search aside; focus brings it back highlighted; Escape clears it.
     type ("lead");
     browser->prepareForShowing (0, true);
-    EXPECT_TRUE (browser->syncSelection);
+    EXPECT_TRUE (browser->selectLoadedTraceRequested);
     EXPECT_EQ (browser->searchField.getText(), "");
     EXPECT_EQ (browser->previousSearchText, "lead");
     browser->refresh();

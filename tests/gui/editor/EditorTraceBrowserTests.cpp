@@ -1,0 +1,75 @@
+#include "../browsers/BrowserWindow.h"
+#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using corvane::test::BrowserWindow;
+
+// The trace browser inside a real processor's window: how the editor shows it, what it keeps in the
+// processor between windows, and the editor's ticks that build its rows.
+class EditorTraceBrowser : public ::testing::Test
+{
+protected:
+    CorvaneProfilerAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> window;
+
+    CorvaneProfilerAudioProcessorEditor& open()
+    {
+        window.reset (processor.createEditorIfNeeded());
+        auto* editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (window.get());
+        EXPECT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        return *editor;
+    }
+    void TearDown() override { window.reset(); }
+};
+
+TEST_F (EditorTraceBrowser, ShowsTheBrowserInTheAskedModeAndKeepsItsSearch)
+{
+    auto* editor = &open();
+    auto* browser = &editor->traceBrowser;
+    EXPECT_EQ (browser->getName(), "NeuralTraceBrowser");
+    EXPECT_EQ (editor->getLibraryBrowser (LibraryEditorInterface::traceBrowser), browser);
+    EXPECT_EQ (editor->getLibraryBrowser (LibraryEditorInterface::packBrowser), nullptr);
+
+    editor->showNeuralTraceBrowser (true, 2, false);
+    EXPECT_TRUE (browser->isVisible());
+    EXPECT_EQ (browser->mode, 2);
+    EXPECT_EQ (browser->getBounds().getTopLeft(), editor->traceBrowser.getBounds().getTopLeft());
+
+    // The editor's ticks build the rows once the trace folders are read.
+    editor->timerCallback();
+    EXPECT_EQ (browser->allRows, nullptr);
+    processor.traceManager.startRegistration();
+    ASSERT_TRUE (BrowserWindow::pumpUntil ([this] { return processor.areTracesLoaded(); }));
+    editor->timerCallback();
+    EXPECT_NE (browser->allRows, nullptr);
+
+    browser->searchField.setText ("lead", juce::sendNotification);
+    BrowserWindow::pump();
+    EXPECT_EQ (browser->searchText, "lead");
+    editor->showNeuralTraceBrowser (false, 2, false); // a window reopens a shown browser with a reset
+    window.reset();
+    EXPECT_EQ (processor.editorState.values[11].toString(), "lead");
+
+    editor = &open();
+    browser = &editor->traceBrowser;
+    EXPECT_EQ (browser->searchField.getText(), "lead") << "kept by the processor";
+    editor->showNeuralTraceBrowser (true, 4, true);
+    EXPECT_EQ (browser->mode, 4);
+    EXPECT_EQ (browser->searchText, "");
+    EXPECT_EQ (browser->previousSearchText, "lead");
+    EXPECT_FALSE (browser->selectLoadedTraceRequested) << "used by the refresh the showing ran";
+
+    // The close button hides the browser through the editor.
+    browser->closeButton->triggerClick();
+    BrowserWindow::pump();
+    EXPECT_FALSE (browser->isVisible());
+}
+} // namespace
