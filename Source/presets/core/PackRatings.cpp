@@ -1,6 +1,7 @@
 #include "presets/core/PackRatings.h"
 
 #include "framework/core/Array.h"
+#include "framework/core/JSON.h"
 #include "framework/core/Variant.h"
 #include "presets/core/JsonFileReading.h"
 
@@ -86,6 +87,44 @@ ProfileRatingsTable::PresetRatings& ProfileRatingsTable::getEntry (const String&
     return packs.get (packName);
 }
 
+void ProfileRatingsTable::setRating (const String& packName, const String& presetName, int32_t rating)
+{
+    PresetRatings& presets = getEntry (packName);
+    if (rating != 0)
+        presets.set (presetName, rating);
+    else
+        presets.remove (presetName);
+}
+
+Result ProfileRatingsTable::writeFile (const File& folder, const String& packName) const
+{
+    const File file = folder.getChildFile (packName + "." + ratingsExtension);
+    if (file.isEmpty())
+        return Result::fail ("Invalid pack name");
+    if (! folder.exists())
+        (void) folder.createDirectory(); // a failure shows in the write below
+
+    Variant root = Variant::makeObject();
+    if (file.exists())
+    {
+        if (const Result read = readJsonFile (file, root); read.failed())
+            return Result::fail ("Error parsing pack settings file");
+        if (! root.isObject())
+            return Result::fail ("Error parsing pack settings file");
+    }
+    Variant ratings = Variant::makeArray();
+    if (packs.contains (packName))
+        for (const auto& entry : packs.get (packName))
+        {
+            Variant element = Variant::makeObject();
+            element.setProperty (packRatingProfileKey, Variant (entry.key));
+            element.setProperty (packRatingValueKey, Variant (entry.value));
+            ratings.getElements()->add (element);
+        }
+    root.setProperty ("Profile Ratings", ratings);
+    return file.replaceWithText (Norvex::JSON::write (root));
+}
+
 //==============================================================================
 ProfileRatingsTable& loadProfileRatings()
 {
@@ -106,4 +145,11 @@ int32_t findProfileRating (const String& packName, const String& presetName)
 ProfileRatingsTable::PresetRatings& getProfileRatingEntry (const String& packName)
 {
     return loadProfileRatings().getEntry (packName);
+}
+
+Result rateProfile (const String& packName, const String& presetName, int32_t rating)
+{
+    ProfileRatingsTable& table = loadProfileRatings();
+    table.setRating (packName, presetName, rating);
+    return table.writeFile (getPackSettingsFolder(), packName);
 }

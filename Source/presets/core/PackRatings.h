@@ -40,6 +40,15 @@ public:
     // The pack's ratings for reading and changing, made empty first when the pack has none.
     PresetRatings& getEntry (const Norvex::String& packName);
 
+    // Sets a preset's rating; 0 removes it (the pack keeps its entry, possibly empty).
+    void setRating (const Norvex::String& packName, const Norvex::String& presetName, int32_t rating);
+
+    // Writes the pack's ratings as the "Profile Ratings" array of "<pack>.cvps" in the folder
+    // (created when missing), keeping the file's other members; the whole file is replaced through
+    // a temporary file. A file that does not read or parse, or whose root is not an object, stays
+    // untouched, and so does everything for a pack name that cannot name a file ("../x").
+    Norvex::Result writeFile (const Norvex::File& folder, const Norvex::String& packName) const;
+
 private:
     Norvex::HashMap<Norvex::String, PresetRatings> packs;
 };
@@ -49,3 +58,6 @@ private:
 ProfileRatingsTable& loadProfileRatings();
 int32_t findProfileRating (const Norvex::String& packName, const Norvex::String& presetName);
 ProfileRatingsTable::PresetRatings& getProfileRatingEntry (const Norvex::String& packName);
+// The user rated a preset (0 to 5 stars): the process table takes the rating and the pack's file in
+// the pack settings folder is rewritten. A failed write leaves the rating in the table for this run.
+Norvex::Result rateProfile (const Norvex::String& packName, const Norvex::String& presetName, int32_t rating);

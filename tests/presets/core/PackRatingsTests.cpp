@@ -132,3 +132,85 @@ TEST_F (PackRatings, TheProcessTableReadsThePackSettingsFolderOnce)
     EXPECT_EQ (findProfileRating ("Blues", "Slow Hand"), 4);
     EXPECT_EQ (&loadProfileRatings(), &loadProfileRatings());
 }
+
+namespace
+{
+std::string readText (const fs::path& file)
+{
+    return corvane::test::readFileBytes (file);
+}
+
+int failingRename (const char*, const char*)
+{
+    return -1;
+}
+} // namespace
+
+TEST_F (PackRatings, TheWriterRewritesOnlyThePacksArrayAndTheReaderAgrees)
+{
+    ProfileRatingsTable table;
+    const File settings = toFile (folder);
+    table.setRating ("My Pack", "Lead", 3);
+    ASSERT_TRUE (table.writeFile (settings, "My Pack").wasOk());
+    EXPECT_EQ (readText (folder / "My Pack.cvps"),
+               R"({ "Profile Ratings" : [ { "profile" : "Lead", "rating" : 3 } ] })");
+    table.setRating ("My Pack", "Lead", 0);
+    ASSERT_TRUE (table.writeFile (settings, "My Pack").wasOk());
+    EXPECT_EQ (readText (folder / "My Pack.cvps"), R"({ "Profile Ratings" : [  ] })");
+
+    // Other members stay; the same preset name in another pack is rated on its own.
+    writeFileBytes (folder / "Other.cvps",
+                    R"({ "Version" : 2, "Profile Ratings" : [ { "profile" : "Lead", "rating" : 1 } ] })");
+    table.setRating ("Other", "Lead", 5);
+    table.setRating ("My Pack", "Lead", 2);
+    ASSERT_TRUE (table.writeFile (settings, "Other").wasOk());
+    ASSERT_TRUE (table.writeFile (settings, "My Pack").wasOk());
+    EXPECT_EQ (readText (folder / "Other.cvps"),
+               R"({ "Version" : 2, "Profile Ratings" : [ { "profile" : "Lead", "rating" : 5 } ] })");
+    ProfileRatingsTable reread;
+    reread.loadFolder (settings);
+    EXPECT_EQ (reread.find ("Other", "Lead"), 5);
+    EXPECT_EQ (reread.find ("My Pack", "Lead"), 2);
+
+    // Files the writer does not understand stay byte for byte; the table keeps the rating.
+    struct Case
+    {
+        const char* pack;
+        std::string text;
+    };
+    const Case untouched[] = { { "Broken", "{ \"Profile Ratings\" : [" }, { "Listed", "[ 1, 2 ]" } };
+    for (const auto& c : untouched)
+    {
+        writeFileBytes (folder / (std::string (c.pack) + ".cvps"), c.text);
+        table.setRating (c.pack, "Lead", 4);
+        EXPECT_TRUE (table.writeFile (settings, c.pack).failed()) << c.pack;
+        EXPECT_EQ (readText (folder / (std::string (c.pack) + ".cvps")), c.text) << c.pack;
+        EXPECT_EQ (table.find (c.pack, "Lead"), 4) << c.pack;
+    }
+
+    // A pack name that cannot name a file writes nothing anywhere.
+    table.setRating ("../x", "Lead", 3);
+    EXPECT_TRUE (table.writeFile (settings, "../x").failed());
+    EXPECT_FALSE (fs::exists (folder.parent_path() / "x.cvps"));
+    EXPECT_EQ (table.find ("../x", "Lead"), 3);
+
+    // A failed rename leaves the old file as it was.
+    const auto before = readText (folder / "My Pack.cvps");
+    File::setRenameFunctionForTesting (failingRename);
+    table.setRating ("My Pack", "Crunch", 1);
+    EXPECT_TRUE (table.writeFile (settings, "My Pack").failed());
+    File::setRenameFunctionForTesting (nullptr);
+    EXPECT_EQ (readText (folder / "My Pack.cvps"), before);
+}
+
+TEST_F (PackRatings, RatingAPresetWritesItsPacksFileInThePackSettingsFolder)
+{
+    // The folder is the process's (the first test's home when several run in one process).
+    const fs::path settings (getPackSettingsFolder().getFullPathName().toStdString());
+    ASSERT_TRUE (rateProfile ("Rated Pack", "Solo", 4).wasOk());
+    EXPECT_EQ (findProfileRating ("Rated Pack", "Solo"), 4);
+    EXPECT_EQ (readText (settings / "Rated Pack.cvps"),
+               R"({ "Profile Ratings" : [ { "profile" : "Solo", "rating" : 4 } ] })");
+    EXPECT_TRUE (rateProfile ("../Rated Pack", "Solo", 4).failed());
+    EXPECT_EQ (findProfileRating ("../Rated Pack", "Solo"), 4) << "kept for this run";
+}
