@@ -98,11 +98,6 @@ file(GLOB_RECURSE CORVANE_GUI_EDITOR_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/gui/editor/*.cpp ${CORVANE_SOURCE_ROOT}/gui/editor/*.h
      ${CORVANE_SOURCE_ROOT}/gui/tracer/*.cpp ${CORVANE_SOURCE_ROOT}/gui/tracer/*.h)
 
-function(corvane_use_editor target)
-    corvane_use_gui(${target})
-    target_sources(${target} PRIVATE ${CORVANE_GUI_EDITOR_SOURCES})
-endfunction()
-
 # The pedal panels (Source/gui/panels) on the GUI layer, for the plug-in and the programs that show
 # them; they talk to the processor, so such a target also takes it (the plug-in, or corvane_use_processor).
 file(GLOB_RECURSE CORVANE_GUI_PANELS_SOURCES CONFIGURE_DEPENDS
@@ -111,6 +106,12 @@ file(GLOB_RECURSE CORVANE_GUI_PANELS_SOURCES CONFIGURE_DEPENDS
 function(corvane_use_gui_panels target)
     corvane_use_gui(${target})
     target_sources(${target} PRIVATE ${CORVANE_GUI_PANELS_SOURCES})
+endfunction()
+
+# The main panels build on the pedal panels' shared frame.
+function(corvane_use_editor target)
+    corvane_use_gui_panels(${target})
+    target_sources(${target} PRIVATE ${CORVANE_GUI_EDITOR_SOURCES})
 endfunction()
 
 # The Discover browser (Source/gui/discover): the widgets of the online views and the user picture

@@ -7,6 +7,7 @@
 #include "gui/editor/EditorViews.h"
 #include "gui/editor/MainPanels.h"
 #include "gui/editor/ModalOverlayComponent.h"
+#include "gui/editor/PostEqComponent.h"
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "online/service/flows/OnlineFlowHost.h"
 

@@ -29,11 +29,6 @@ AmplifierComponent::AmplifierComponent (CorvaneProfilerAudioProcessor& owner)
 {
 }
 
-PostEqComponent::PostEqComponent (CorvaneProfilerAudioProcessor& owner)
-    : EditorPanel (owner, "PostEqView", 1089, 637, false)
-{
-}
-
 EffectsComponent::EffectsComponent (CorvaneProfilerAudioProcessor& owner)
     : EditorPanel (owner, "EffectsView", 1089, 637, false)
 {

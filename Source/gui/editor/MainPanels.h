@@ -42,14 +42,6 @@ public:
     explicit AmplifierComponent (CorvaneProfilerAudioProcessor& processor);
 };
 
-// The post equaliser (view 2); compact while a browser narrows the main area.
-class PostEqComponent : public EditorPanel
-{
-public:
-    explicit PostEqComponent (CorvaneProfilerAudioProcessor& processor);
-    bool compactLayout = false;
-};
-
 // The effects rack (view 3).
 class EffectsComponent : public EditorPanel
 {

@@ -304,6 +304,17 @@ void drawRoutingDiagram (juce::Graphics& g, const ResourceRow& row, juce::Rectan
     }
 }
 
+void drawBands (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    g.setColour (colour (row.accent));
+    g.fillRect (area);
+    // The middle half in whole rows, as the compact views cut it.
+    const int quarter = row.frameHeight / 4;
+    g.setColour (colour (row.face));
+    g.fillRect (juce::Rectangle<float> (area.getX(), area.getY() + static_cast<float> (quarter), area.getWidth(),
+                                        static_cast<float> (row.frameHeight / 2)));
+}
+
 juce::Image drawStrip (const ResourceRow& row)
 {
     juce::Image strip (juce::Image::ARGB, row.frameWidth, row.frameHeight * row.frames, true);
@@ -342,6 +353,7 @@ juce::Image drawStrip (const ResourceRow& row)
             case Recipe::speakerCone: drawSpeakerCone (g, row, area); break;
             case Recipe::routingDiagram: drawRoutingDiagram (g, row, area); break;
             case Recipe::background: g.fillAll (juce::Colour (row.face)); break;
+            case Recipe::bands: drawBands (g, row, area); break;
             default: break;
         }
     }

@@ -64,6 +64,7 @@ enum class Recipe
     speakerCone,    // a speaker seen from the front: basket, surround, ridged cone, the dust cap in the face colour
     routingDiagram, // the tracer's wiring: guitar, interface out, bodyWidth gear boxes in the face colour,
                     // interface in, joined by arrows in the accent colour on a dark ground
+    bands           // the face colour over the middle half, the accent over the top and bottom quarters
 };
 
 struct ResourceRow
@@ -93,6 +94,9 @@ inline constexpr ResourceRow resourceTable[] = {
     // The editor's backgrounds by colour scheme, at the editor's design size.
     { "BackgroundDarkMode.jpg", false, 1308, 843, 1, Recipe::background, 0xff202020, 0xff202020 },
     { "BackgroundLightMode.jpg", false, 1308, 843, 1, Recipe::background, 0xffc8c8c8, 0xffc8c8c8 },
+    // The main views at their design size; the bands let a probe tell the compact middle half apart.
+    { "PostEqViewOn.png", false, 1089, 637, 1, Recipe::bands, 0xff2e4a3a, 0xff1a2a20 },
+    { "PostEqViewOff.png", false, 1089, 637, 1, Recipe::bands, 0xff3a3a3a, 0xff242424 },
     // Knobs of the pedals, amplifier, microphones and footer.
     { "KnobPedalV3.png", false, 100, 100, 111, Recipe::knob, pedalFace, white },
     { "KnobPedal2StepsV3.png", false, 100, 100, 2, Recipe::knob, pedalFace, white },
@@ -126,6 +130,7 @@ inline constexpr ResourceRow resourceTable[] = {
     { "KnobFooterLightMode.png", false, 100, 100, 111, Recipe::knob, lightFace, black },
     { "KnobTransposeDarkMode.png", false, 100, 100, 25, Recipe::knob, darkFace, white },
     { "KnobTransposeLightMode.png", false, 100, 100, 25, Recipe::knob, lightFace, black },
+    { "KnobEqV2.png", false, 100, 100, 111, Recipe::knob, 0xff262626, white },
 
     // Footer buttons and selectors by colour scheme.
     { "ButtonAmpCabViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::button, darkFace, orange },
@@ -145,6 +150,7 @@ inline constexpr ResourceRow resourceTable[] = {
 
     // Switches, faders and animations.
     { "ButtonFootswitchV3.png", false, 110, 110, 2, Recipe::footswitch, 0xff8c8c8c, white },
+    { "ButtonEqV2.png", false, 80, 80, 2, Recipe::button, 0xff3a3a3a, orange, 0, 0, true },
     { "ButtonMetalToggleHorizontal.png", false, 90, 40, 2, Recipe::toggle, 0xffb4b4b4, 0xff303030 },
     { "ButtonMetalToggleVertical.png", false, 40, 90, 2, Recipe::toggle, 0xffb4b4b4, 0xff303030, 0, 0, true },
     // The treadle pedals' switches, drawn large for their small scales (footswitch 0.16, toggle 0.08).
