@@ -81,6 +81,8 @@ file(GLOB_RECURSE CORVANE_GUI_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/gui/library/*.cpp ${CORVANE_SOURCE_ROOT}/gui/library/*.h
      ${CORVANE_SOURCE_ROOT}/gui/views/*.cpp ${CORVANE_SOURCE_ROOT}/gui/views/*.h
      ${CORVANE_SOURCE_ROOT}/gui/dialogs/*.cpp ${CORVANE_SOURCE_ROOT}/gui/dialogs/*.h)
+# The MIDI settings view keeps its tab in the processor: it is built with the editor.
+list(FILTER CORVANE_GUI_SOURCES EXCLUDE REGEX "/gui/views/MidiSettingsComponent\\.(cpp|h)$")
 set(CORVANE_INTER_FONT_DIR /usr/share/fonts/opentype/inter)
 juce_add_binary_data(corvane_font_data HEADER_NAME CorvaneFontData.h NAMESPACE CorvaneFontData
     SOURCES ${CORVANE_INTER_FONT_DIR}/Inter-Regular.otf ${CORVANE_INTER_FONT_DIR}/Inter-SemiBold.otf
@@ -96,7 +98,8 @@ endfunction()
 # (Source/gui/tracer), on the GUI layer, for every target that builds the processor, which opens the window.
 file(GLOB_RECURSE CORVANE_GUI_EDITOR_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/gui/editor/*.cpp ${CORVANE_SOURCE_ROOT}/gui/editor/*.h
-     ${CORVANE_SOURCE_ROOT}/gui/tracer/*.cpp ${CORVANE_SOURCE_ROOT}/gui/tracer/*.h)
+     ${CORVANE_SOURCE_ROOT}/gui/tracer/*.cpp ${CORVANE_SOURCE_ROOT}/gui/tracer/*.h
+     ${CORVANE_SOURCE_ROOT}/gui/views/MidiSettingsComponent.cpp ${CORVANE_SOURCE_ROOT}/gui/views/MidiSettingsComponent.h)
 
 # The pedal panels (Source/gui/panels) on the GUI layer, for the plug-in and the programs that show
 # them; they talk to the processor, so such a target also takes it (the plug-in, or corvane_use_processor).

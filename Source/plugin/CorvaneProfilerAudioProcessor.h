@@ -65,6 +65,8 @@ public:
     struct EditorState
     {
         static constexpr int valueCount = 22;
+        // The MIDI settings view's last tab (0 global bindings, 1 preset bindings).
+        static constexpr int midiTabValue = 6;
         // The tracer wizard's: whether a new session was showing and its page, for the next window to
         // reopen it there.
         static constexpr int tracerViewOpenValue = 7;

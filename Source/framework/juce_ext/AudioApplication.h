@@ -220,6 +220,10 @@ public:
     virtual void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
     // Message thread (the controls' learn menus).
     void midiLearnRequested (const MidiLearnRequest& request) override;
+    // Message thread (the MIDI settings tables): arms a learn for the request that, once completed,
+    // also drops `replaced` (its target, kind and number, in the request's scope). The learn
+    // requests of the controls replace nothing.
+    void armMidiLearn (const MidiLearnRequest& request, const MidiBinding& replaced);
     // Audio thread.
     virtual void handleMidiMessage (const juce::MidiMessage& message);
     // Message thread, inside a program change: turns the armed learn into a binding of the first

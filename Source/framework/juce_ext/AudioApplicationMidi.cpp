@@ -148,6 +148,11 @@ bool AudioApplication::DeferredMidiQueue::pop (uint8_t (&bytes)[3], int& size) n
 //==============================================================================
 void AudioApplication::midiLearnRequested (const MidiLearnRequest& request)
 {
+    armMidiLearn (request, MidiBinding());
+}
+
+void AudioApplication::armMidiLearn (const MidiLearnRequest& request, const MidiBinding& replaced)
+{
     if (midiLearnHandler == nullptr
         || (request.scope != MidiBinding::presetScope && request.scope != MidiBinding::globalScope))
         return;
@@ -165,9 +170,9 @@ void AudioApplication::midiLearnRequested (const MidiLearnRequest& request)
     handler.learnBinding.data = request.data;
     handler.learnBinding.tap = request.target == MidiBinding::tapTempo || request.tap;
 
-    handler.replacedBinding.target = -1;
-    handler.replacedBinding.kind = MidiBinding::noMessage;
-    handler.replacedBinding.number = -1;
+    handler.replacedBinding.target = replaced.target;
+    handler.replacedBinding.kind = replaced.kind;
+    handler.replacedBinding.number = replaced.number;
 
     handler.learning = true;
     ++learnRound;

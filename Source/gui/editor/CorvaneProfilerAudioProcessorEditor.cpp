@@ -374,22 +374,19 @@ void CorvaneProfilerAudioProcessorEditor::viewInMainArea (juce::Component& panel
 
 void CorvaneProfilerAudioProcessorEditor::refreshMidiTables()
 {
-    for (auto* table : { &midiSettingsView.parameterBindings, &midiSettingsView.actionBindings,
-                         &midiSettingsView.moreParameterBindings })
-    {
-        table->refreshRows();
-        table->updateContent();
-    }
+    midiSettingsView.refreshTables();
 }
 
 void CorvaneProfilerAudioProcessorEditor::showMainView (int view)
 {
     if (isTracerBusy())
         return;
-    if (auto* panel = mainPanel (view))
-        viewInMainArea (*panel);
-    if (view == 4)
+    auto* panel = mainPanel (view);
+    // The MIDI view refreshes its tables itself when it moves into the viewport.
+    if (view == 4 && mainViewport.getViewedComponent() == panel)
         refreshMidiTables();
+    if (panel != nullptr)
+        viewInMainArea (*panel);
     mainView = view;
     updateMainAreaLayout();
     neuralTracer.setVisible (false);

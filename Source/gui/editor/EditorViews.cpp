@@ -88,15 +88,6 @@ void PresetBrowserView::updateColourScheme()
     recordColourUpdate();
 }
 
-MidiSettingsView::BindingTable::BindingTable (const juce::String& name) : juce::ListBox (name) {}
-
-MidiSettingsView::MidiSettingsView (CorvaneProfilerAudioProcessor& owner)
-    : EditorPanel (owner, "MidiSettingsView", browserWidth, mainAreaHeight, true),
-      parameterBindings ("ParameterBindings"), actionBindings ("ActionBindings"),
-      moreParameterBindings ("MoreParameterBindings")
-{
-}
-
 SidebarView::SidebarView (CorvaneProfilerAudioProcessor& owner) : EditorPanel (owner, "Sidebar", 182, 758, false)
 {
     updateIcons();

@@ -3,6 +3,7 @@
 #include "gui/controls/IconTextEditor.h"
 #include "gui/editor/MainPanels.h"
 #include "gui/library/NeuralTraceBrowserComponent.h"
+#include "gui/views/MidiSettingsComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -105,26 +106,8 @@ public:
     int resets = 0;
 };
 
-// The MIDI settings view (main view 4) with its three binding tables.
-class MidiSettingsView : public EditorPanel
-{
-public:
-    // A table of bindings, rebuilt from the current bindings.
-    class BindingTable : public juce::ListBox
-    {
-    public:
-        explicit BindingTable (const juce::String& name);
-        void refreshRows() { ++rowRefreshes; }
-        int rowRefreshes = 0;
-    };
-
-    explicit MidiSettingsView (CorvaneProfilerAudioProcessor& processor);
-
-    // The first parameter table, the action bindings, the second parameter table, in that order.
-    BindingTable parameterBindings;
-    BindingTable actionBindings;
-    BindingTable moreParameterBindings;
-};
+// The MIDI settings view (main view 4).
+using MidiSettingsView = MidiSettingsComponent;
 
 // The sidebar on the left.
 class SidebarView : public EditorPanel, public ColourUpdateRecord

@@ -163,13 +163,13 @@ TEST_F (EditorNavigation, OnlyTheMidiViewRefreshesTheBindingTables)
     for (int view = 0; view <= 5; ++view)
     {
         SCOPED_TRACE (view);
-        const int before[] = { midi.parameterBindings.rowRefreshes, midi.actionBindings.rowRefreshes,
-                               midi.moreParameterBindings.rowRefreshes };
+        const int before[] = { midi.globalTable.rowRefreshes, midi.specialTable.rowRefreshes,
+                               midi.presetTable.rowRefreshes };
         editor.showMainView (view);
         const int expected = view == 4 ? 1 : 0;
-        EXPECT_EQ (midi.parameterBindings.rowRefreshes - before[0], expected);
-        EXPECT_EQ (midi.actionBindings.rowRefreshes - before[1], expected);
-        EXPECT_EQ (midi.moreParameterBindings.rowRefreshes - before[2], expected);
+        EXPECT_EQ (midi.globalTable.rowRefreshes - before[0], expected);
+        EXPECT_EQ (midi.specialTable.rowRefreshes - before[1], expected);
+        EXPECT_EQ (midi.presetTable.rowRefreshes - before[2], expected);
         EXPECT_EQ (editor.mainViewport.getViewedComponent()->getName(),
                    (juce::StringArray { "StompsView", "AmplifierView", "PostEqView", "EffectsView", "MidiSettingsView",
                                         "TunerView" })[view]);
@@ -323,7 +323,7 @@ TEST_F (EditorNavigation, AProgramChangeOpensTheBrowserThatFitsIt)
     processor.profileAmpKind = 3;
     auto& editor = open();
     const int clears = editor.presetInfo.clears;
-    const int tables = editor.midiSettingsView.actionBindings.rowRefreshes;
+    const int tables = editor.midiSettingsView.specialTable.rowRefreshes;
 
     processor.profileAmpKind = 0;
     editor.showNeuralTraceBrowser (true, 0, true);
@@ -331,7 +331,7 @@ TEST_F (EditorNavigation, AProgramChangeOpensTheBrowserThatFitsIt)
     EXPECT_TRUE (editor.packBrowser.isVisible());
     EXPECT_FALSE (editor.traceBrowser.isVisible());
     EXPECT_EQ (editor.presetInfo.clears, clears + 1);
-    EXPECT_EQ (editor.midiSettingsView.actionBindings.rowRefreshes, tables + 1);
+    EXPECT_EQ (editor.midiSettingsView.specialTable.rowRefreshes, tables + 1);
 
     processor.profileAmpKind = 3;
     editor.showUserPresetBrowser (true, true);

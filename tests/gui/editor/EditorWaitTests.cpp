@@ -264,7 +264,7 @@ TEST_F (EditorWaits, TheLearnPromptEndsWithTheLearn)
     {
         SCOPED_TRACE (c.name);
         armLearn (processor);
-        const int before = editor.midiSettingsView.actionBindings.rowRefreshes;
+        const int before = editor.midiSettingsView.specialTable.rowRefreshes;
         juce::String prompt;
         juce::Timer::callAfterDelay (150,
                                      [&]
@@ -277,7 +277,7 @@ TEST_F (EditorWaits, TheLearnPromptEndsWithTheLearn)
         ASSERT_NE (editor.midiLearnAlert, nullptr);
         EXPECT_FALSE (editor.midiLearnAlert->isVisible());
         EXPECT_FALSE (learning (processor));
-        EXPECT_EQ (editor.midiSettingsView.actionBindings.rowRefreshes - before, c.tablesRefreshed ? 1 : 0);
+        EXPECT_EQ (editor.midiSettingsView.specialTable.rowRefreshes - before, c.tablesRefreshed ? 1 : 0);
     }
 }
 
