@@ -5,7 +5,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 using namespace corvane::test;
 namespace fs = std::filesystem;
@@ -154,15 +157,39 @@ protected:
 
     size_t downloadsOf (const std::string& id) const { return server.requestsTo (downloadPath + id).size(); }
 
-    // Archives left in the temporary folder.
-    static int temporaryFiles()
+    // Archives left in the temporary folder, which is this test's own: other tests running beside
+    // it put their files in the shared one.
+    int temporaryFiles() const
     {
+        EXPECT_EQ (juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString(),
+                   temporaryFolder.folder.string());
         return juce::File::createTempFile (".zip").getParentDirectory().getNumberOfChildFiles (juce::File::findFiles,
                                                                                                "*.zip");
     }
 
+    struct PrivateTemporaryFolder
+    {
+        explicit PrivateTemporaryFolder (fs::path path) : folder (std::move (path))
+        {
+            fs::create_directories (folder);
+            if (const char* value = std::getenv ("TMPDIR"))
+                saved = value;
+            setenv ("TMPDIR", folder.c_str(), 1);
+        }
+        ~PrivateTemporaryFolder()
+        {
+            if (saved.has_value())
+                setenv ("TMPDIR", saved->c_str(), 1);
+            else
+                unsetenv ("TMPDIR");
+        }
+        fs::path folder;
+        std::optional<std::string> saved;
+    };
+
     const fs::path userFolder = home.path() / "Documents" / "Tolvaris" / "Corvane" / "Content";
     const fs::path systemFolder = home.path() / "Library" / "Tolvaris" / "Corvane" / "Traces";
+    const PrivateTemporaryFolder temporaryFolder { home.path() / "tmp" };
     CountingListener listener;
     std::unique_ptr<CorvaneProfilesManager> profiles;
     AnswerGate downloads;
