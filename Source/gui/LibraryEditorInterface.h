@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 class BrowserInterface;
+class FavouritesBrowserComponent;
 class ProgramManagerComponent;
+class UserPresetBrowserComponent;
 
 // The plug-in editor as the library views see it: the parent their boxes and dialogs attach to,
 // found as the nearest parent component of this class, and the editor operations the views call.
@@ -46,4 +48,13 @@ public:
     // identifier, or one no trace has, resets the browser's search and filters. Nothing without a
     // trace browser.
     virtual void showTraceById (const juce::String& traceUuid) = 0;
+    // After a program was loaded: the MIDI binding tables, the preset information and the open
+    // browser.
+    virtual void refreshAfterProgramChange() = 0;
+    // Hides the library, the tab bar that holds the two manager views.
+    virtual void hideLibraryTabs() = 0;
+    // The My Presets and My Favorites browsers, whose rows the user presets view rebuilds after a
+    // change; null while the editor has none.
+    virtual UserPresetBrowserComponent* getUserPresetBrowser() { return nullptr; }
+    virtual FavouritesBrowserComponent* getFavouritesBrowser() { return nullptr; }
 };

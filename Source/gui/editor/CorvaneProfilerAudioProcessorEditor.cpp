@@ -532,6 +532,12 @@ void CorvaneProfilerAudioProcessorEditor::showNeuralTracer (
     updateMainAreaLayout();
 }
 
+void CorvaneProfilerAudioProcessorEditor::hideLibraryTabs()
+{
+    libraryTabs.setVisible (false);
+    updateMainAreaLayout();
+}
+
 void CorvaneProfilerAudioProcessorEditor::showLibraryTabs()
 {
     if (! (libraryTabs.isVisible() && libraryTabs.getCurrentTabIndex() == 0))

@@ -89,6 +89,7 @@ public:
     void selectInLibraryBrowser (int kind, const juce::String& folder, const juce::String& name) override;
     void loadNeuralTrace (const juce::String& folder, const juce::String& name, int playerType) override;
     void openPackBrowserOnPack (const juce::String& packName, const juce::StringArray& presets) override;
+    void hideLibraryTabs() override;
 
     // Navigation: the main view (0 stomps, 1 amplifier, 2 post equaliser, 3 effects, 4 MIDI settings,
     // 5 tuner), the browsers (showing one hides the other three), the Neural Tracer, the library and
@@ -111,7 +112,7 @@ public:
     // Closes Discover, the Neural Tracer and the library and shows the amplifier.
     void returnToMainView();
     // After a program was loaded: the open views, and the browser that fits the program.
-    void refreshAfterProgramChange();
+    void refreshAfterProgramChange() override;
     // Sizes the main area for whether a browser is open and lays the editor out again.
     void updateMainAreaLayout();
 

@@ -201,9 +201,9 @@ juce::String PresetBrowserBase::metadataText (const Norvex::Program& program, co
     return value.isString() ? toJuce (value.getString()) : juce::String();
 }
 
-const Norvex::Program* PresetBrowserBase::findPackPreset (const juce::String& packName, const juce::String& presetName)
+const Norvex::Program* PresetBrowserBase::findPackPreset (CorvaneProfilesManager& packs, const juce::String& packName,
+                                                          const juce::String& presetName)
 {
-    auto& packs = libraryProcessor.getProfilesManager();
     const int pack = packs.findPack (Norvex::String (packName.toRawUTF8()));
     if (pack < 0 || presetName.isEmpty())
         return nullptr;

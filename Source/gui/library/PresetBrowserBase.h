@@ -95,13 +95,15 @@ public:
     // Shown in place of the table and its tools while the browser has nothing to list.
     AutoResizableLabel emptyMessageLabel;
 
-protected:
+    // Row helpers shared with the user presets manager view, whose folder tables describe presets
+    // with the same attributes.
     static juce::String toJuce (const Norvex::String& text);
     // A metadata text of a program; empty when the program does not carry the key or holds no text.
     static juce::String metadataText (const Norvex::Program& program, const char* key);
     // The preset of that name (ignoring case) of the pack of exactly that name; null when either is
     // missing or the name is empty. Loads the pack when it is not loaded yet.
-    const Norvex::Program* findPackPreset (const juce::String& packName, const juce::String& presetName);
+    static const Norvex::Program* findPackPreset (CorvaneProfilesManager& packs, const juce::String& packName,
+                                                  const juce::String& presetName);
     // The columns a row takes from a pack preset's description: Amplifier, Cabinet, Microphone,
     // Guitar, Pickup and Notes, and Instrument, Gain Type and Stomp only when the preset names its
     // instrument type.
@@ -109,6 +111,12 @@ protected:
     // The columns a row takes from a trace description of its own (all but Profile / Trace);
     // an empty user name shows as "Unknown Username".
     static void setTraceColumns (juce::XmlElement& row, const Norvex::Program& program);
+
+protected:
+    const Norvex::Program* findPackPreset (const juce::String& packName, const juce::String& presetName)
+    {
+        return findPackPreset (libraryProcessor.getProfilesManager(), packName, presetName);
+    }
     // The attribute of column 2, the folder (or pack) of a row.
     juce::String getFolderAttribute() const { return getColumnAttributeName (2); }
     bool hasFilterSelection() const;

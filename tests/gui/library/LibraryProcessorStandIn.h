@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../presets/InstalledPackFiles.h"
 #include "TestApplication.h"
 #include "gui/LibraryEditorInterface.h"
 #include "gui/library/PresetBrowserBase.h"
@@ -76,6 +77,28 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
     juce::StringArray favouritePackPresetKeys;
     juce::StringArray loads;
 };
+
+// Installs the pack "Pack A" into the home's "Packs": "Lead Tone", described in every column, and
+// "Plain Tone" with its amplifier and gain type (the pack's defaults elsewhere); "System Packs" is
+// made empty.
+inline void writeLibraryTestPack (const std::filesystem::path& home)
+{
+    completePackFiles ("Pack A",
+                       { { "Lead Tone",
+                           0.5f,
+                           { { "TraceInstrumentType", "Guitar" },
+                             { "TraceAmplifier", "Amp A" },
+                             { "TraceCabinet", "Greenback" },
+                             { "TraceMicrophone", "Dynamic" },
+                             { "TraceGuitar", "Strat" },
+                             { "TracePickup", "Bridge" },
+                             { "TraceNotes", "crunchy lead" },
+                             { "TraceGainType", "High" },
+                             { "TracePedals", "Boost" } } },
+                         { "Plain Tone", 0.5f, { { "TraceAmplifier", "Amp C" }, { "TraceGainType", "Low" } } } })
+        .writeTo (home / "Packs");
+    std::filesystem::create_directories (home / "System Packs");
+}
 
 // The first filter list of a category of a browser's panel.
 inline BrowserFilterListComponent& filterListOf (PresetBrowserBase& browser, int category)

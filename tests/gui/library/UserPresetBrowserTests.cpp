@@ -39,21 +39,7 @@ protected:
 
     void SetUp() override
     {
-        const auto pack = corvane::test::completePackFiles (
-            "Pack A", { { "Lead Tone",
-                          0.5f,
-                          { { "TraceInstrumentType", "Guitar" },
-                            { "TraceAmplifier", "Amp A" },
-                            { "TraceCabinet", "Greenback" },
-                            { "TraceMicrophone", "Dynamic" },
-                            { "TraceGuitar", "Strat" },
-                            { "TracePickup", "Bridge" },
-                            { "TraceNotes", "crunchy lead" },
-                            { "TraceGainType", "High" },
-                            { "TracePedals", "Boost" } } },
-                        { "Plain Tone", 0.5f, { { "TraceAmplifier", "Amp C" }, { "TraceGainType", "Low" } } } });
-        pack.writeTo (home.path() / "Packs");
-        fs::create_directories (home.path() / "System Packs");
+        corvane::test::writeLibraryTestPack (home.path());
 
         processor = std::make_unique<TestLibraryProcessor> (home.path());
         processor->editor = &editor;

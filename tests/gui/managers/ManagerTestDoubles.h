@@ -178,11 +178,17 @@ struct RecordingEditor : juce::Component, LibraryEditorInterface
     {
         calls.add ("pack " + packName + " " + presets.joinIntoString (","));
     }
+    void refreshAfterProgramChange() override { calls.add ("refresh"); }
+    void hideLibraryTabs() override { calls.add ("hide library"); }
+    UserPresetBrowserComponent* getUserPresetBrowser() override { return userPresetBrowser; }
+    FavouritesBrowserComponent* getFavouritesBrowser() override { return favouritesBrowser; }
 
     juce::StringArray calls;
     ProgramManagerComponent* userPresetsView = nullptr;
     // The pack, user-preset and trace browsers, by kind; null where the test has none.
     BrowserInterface* browsers[3] = { nullptr, nullptr, nullptr };
+    UserPresetBrowserComponent* userPresetBrowser = nullptr;
+    FavouritesBrowserComponent* favouritesBrowser = nullptr;
 };
 
 // Puts recording prompts in place of the views' boxes for a test: error texts and questions are
