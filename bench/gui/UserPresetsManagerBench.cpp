@@ -61,6 +61,7 @@ struct FolderTableFixture
 void userPresetsFolderTableFirstFill (benchmark::State& state)
 {
     FolderTableFixture fixture;
+    int described = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -68,7 +69,14 @@ void userPresetsFolderTableFirstFill (benchmark::State& state)
         juce::XmlElement data ("data");
         state.ResumeTiming();
         fixture.view->fillRows (fixture.folder, data);
+        state.PauseTiming();
+        described = 0;
+        for (auto* row : data.getChildIterator())
+            described += row->getStringAttribute ("Amplifier").isNotEmpty() ? 1 : 0;
+        state.ResumeTiming();
     }
+    // Rows described by their pack preset: every one when the packs loaded.
+    state.counters["described"] = described;
 }
 BENCHMARK (userPresetsFolderTableFirstFill)->Unit (benchmark::kMillisecond)->Iterations (5);
 
