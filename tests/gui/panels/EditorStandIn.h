@@ -24,6 +24,8 @@ struct RecordingPluginEditor : juce::AudioProcessorEditor, LibraryEditorInterfac
     void showTraceById (const juce::String& traceUuid) override { calls.add ("trace id " + traceUuid); }
     void loadNeuralTrace (const juce::String&, const juce::String&, int) override {}
     void openPackBrowserOnPack (const juce::String&, const juce::StringArray&) override {}
+    void refreshAfterProgramChange() override {}
+    void hideLibraryTabs() override {}
 
     juce::StringArray calls;
 };
