@@ -114,6 +114,7 @@ NeuralTracePlayer::NeuralTracePlayer (const String& componentName)
 
     applyProgram();
     applyPendingSettings();
+    applyPendingProcessingState();
 }
 
 NeuralTracePlayer::~NeuralTracePlayer() = default;
@@ -128,7 +129,90 @@ double NeuralTracePlayer::volumeGain (double v)
 void NeuralTracePlayer::updateProcessingState()
 {
     const bool on = getParameterValue (StatusParameter) >= 0.5f && modelSlot->hasModel();
-    setActiveProcessingState (on ? Active : Bypassed);
+    requestedActiveState.store (on ? Active : Bypassed, std::memory_order_release);
+}
+
+void NeuralTracePlayer::applyPendingProcessingState()
+{
+    const int requested = requestedActiveState.exchange (noStateRequest, std::memory_order_acq_rel);
+    if (requested == noStateRequest)
+        return;
+    const auto state = static_cast<ProcessingState> (requested);
+    if (state == Active && getActiveProcessingState() == MutedStart)
+    {
+        transitionTargetState = Active;
+        return;
+    }
+    setActiveProcessingState (state);
+}
+
+using PlayerBase = ProgrammableSpecializedAudioProcessor<double>;
+
+void NeuralTracePlayer::process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
+                                 int numSamples)
+{
+    applyPendingProcessingState();
+    PlayerBase::process (inputs, outputs, numInputs, numOutputs, numSamples);
+}
+void NeuralTracePlayer::processFloatLayout0 (const float* input, float* output, int n)
+{
+    applyPendingProcessingState();
+    PlayerBase::processFloatLayout0 (input, output, n);
+}
+void NeuralTracePlayer::processFloatLayout1 (const float* input, float* left, float* right, int n)
+{
+    applyPendingProcessingState();
+    PlayerBase::processFloatLayout1 (input, left, right, n);
+}
+void NeuralTracePlayer::processFloatLayout2 (const float* input, float* left, float* right, int n)
+{
+    applyPendingProcessingState();
+    PlayerBase::processFloatLayout2 (input, left, right, n);
+}
+void NeuralTracePlayer::processFloatLayout3 (const float* inLeft, const float* inRight, float* left, float* right,
+                                             int n)
+{
+    applyPendingProcessingState();
+    PlayerBase::processFloatLayout3 (inLeft, inRight, left, right, n);
+}
+void NeuralTracePlayer::processFloatLayout4 (const float* inLeft, const float* inRight, float* left, float* right,
+                                             int n)
+{
+    applyPendingProcessingState();
+    PlayerBase::processFloatLayout4 (inLeft, inRight, left, right, n);
+}
+void NeuralTracePlayer::process (const double* const* inputs, double* const* outputs, int numInputs, int numOutputs,
+                                 int numSamples)
+{
+    applyPendingProcessingState();
+    PlayerBase::process (inputs, outputs, numInputs, numOutputs, numSamples);
+}
+void NeuralTracePlayer::processDoubleLayout0 (const double* input, double* output, int n)
+{
+    applyPendingProcessingState();
+    PlayerBase::processDoubleLayout0 (input, output, n);
+}
+void NeuralTracePlayer::processDoubleLayout1 (const double* input, double* left, double* right, int n)
+{
+    applyPendingProcessingState();
+    PlayerBase::processDoubleLayout1 (input, left, right, n);
+}
+void NeuralTracePlayer::processDoubleLayout2 (const double* input, double* left, double* right, int n)
+{
+    applyPendingProcessingState();
+    PlayerBase::processDoubleLayout2 (input, left, right, n);
+}
+void NeuralTracePlayer::processDoubleLayout3 (const double* inLeft, const double* inRight, double* left, double* right,
+                                              int n)
+{
+    applyPendingProcessingState();
+    PlayerBase::processDoubleLayout3 (inLeft, inRight, left, right, n);
+}
+void NeuralTracePlayer::processDoubleLayout4 (const double* inLeft, const double* inRight, double* left, double* right,
+                                              int n)
+{
+    applyPendingProcessingState();
+    PlayerBase::processDoubleLayout4 (inLeft, inRight, left, right, n);
 }
 
 void NeuralTracePlayer::updateInputGain()

@@ -80,6 +80,32 @@ public:
     // runs it at the start of every block; call it directly only while no audio runs.
     void applyPendingSettings();
 
+    // Takes over the playing state that the last model or "Status" change asked for: active with a
+    // model and "Status" on, else bypassed. Models arrive on whichever thread loads them, so they only
+    // ask; every processing entry takes the request over at the start of its block, on the audio thread,
+    // and a muted start already running then still ends in the active state. Call it directly only
+    // while no audio runs.
+    void applyPendingProcessingState();
+
+    void process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
+                  int numSamples) override;
+    void processFloatLayout0 (const float* input, float* output, int numSamples) override;
+    void processFloatLayout1 (const float* input, float* left, float* right, int numSamples) override;
+    void processFloatLayout2 (const float* input, float* left, float* right, int numSamples) override;
+    void processFloatLayout3 (const float* inLeft, const float* inRight, float* left, float* right,
+                              int numSamples) override;
+    void processFloatLayout4 (const float* inLeft, const float* inRight, float* left, float* right,
+                              int numSamples) override;
+    void process (const double* const* inputs, double* const* outputs, int numInputs, int numOutputs,
+                  int numSamples) override;
+    void processDoubleLayout0 (const double* input, double* output, int numSamples) override;
+    void processDoubleLayout1 (const double* input, double* left, double* right, int numSamples) override;
+    void processDoubleLayout2 (const double* input, double* left, double* right, int numSamples) override;
+    void processDoubleLayout3 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
+    void processDoubleLayout4 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
+
     // The volume curve: 0 → 0, 0.5 → 0.2, 1 → 1.
     static double volumeGain (double normalisedVolume);
 
@@ -153,6 +179,9 @@ private:
     std::atomic<bool> toneChainEnabled { true };
     std::atomic<bool> outputMuted { false };
     std::atomic<bool> previewRawTrace { false };
+    // The active processing state asked for and not yet taken over (noStateRequest: none).
+    static constexpr int noStateRequest = -1;
+    std::atomic<int> requestedActiveState { noStateRequest };
 
     // 22 tone-stack binders, the FMV variant binder, an empty one, the Baxandall model binder and the
     // power-amplifier binder.

@@ -7,9 +7,12 @@
 #include "zezida_voradi/TraceMetadataNames.h"
 #include "zezida_voradi/TraceModelLoader.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 using namespace Norvex;
@@ -115,16 +118,87 @@ TEST (NeuralTracePlayer, StartsInBypassWithItsDefaults)
     EXPECT_EQ (out, in);
 }
 
-TEST (NeuralTracePlayer, ModelLoadSwitchesBetweenActiveAndBypass)
+// Models and "Status" only ask for a state: the player switches between active and bypass when its
+// next block starts, on the thread that plays it, whichever entry that block comes through.
+TEST (NeuralTracePlayer, ModelLoadSwitchesBetweenActiveAndBypassAtTheNextBlock)
+{
+    PreparedPlayer p;
+    std::vector<double> samples (64, 0.1);
+    std::vector<float> floats (64, 0.1f);
+    const std::function<void()> entries[] = {
+        [&] { p.player.processDoubleLayout0 (samples.data(), samples.data(), 64); },
+        [&] { p.player.processFloatLayout0 (floats.data(), floats.data(), 64); },
+        [&]
+        {
+            float* channel = floats.data();
+            p.player.process (&channel, &channel, 1, 1, 64);
+        },
+    };
+    for (const auto& runBlock : entries)
+    {
+        p.player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+        EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Bypassed);
+        runBlock();
+        EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Active);
+        p.player.setParameter (NeuralTracePlayer::StatusParameter, 0.0f);
+        EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Active);
+        runBlock();
+        EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Bypassed);
+        p.player.setParameter (NeuralTracePlayer::StatusParameter, 1.0f);
+        p.player.setMetadata (TracePlayerKeys::NamModelData, Variant (String()));
+        runBlock();
+        EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Bypassed);
+    }
+
+    // The last request wins: a model asked for and taken away before a block leaves the player bypassed.
+    p.player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+    p.player.setParameter (NeuralTracePlayer::StatusParameter, 0.0f);
+    p.player.applyPendingProcessingState();
+    EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Bypassed);
+}
+
+// A new model while a muted start runs keeps the silence: the transition still ends in the active state.
+TEST (NeuralTracePlayer, ModelLoadDuringAMutedStartKeepsTheSilence)
 {
     PreparedPlayer p;
     p.player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+    p.player.applyPendingProcessingState();
+    p.player.setTransition (150.0, AudioProcessor::Active);
+    p.player.setActiveProcessingState (AudioProcessor::MutedStart);
+    p.player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+    std::vector<double> samples (64, 0.5);
+    p.player.processDoubleLayout0 (samples.data(), samples.data(), 64);
+    EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::MutedStart);
+    EXPECT_EQ (p.player.getTransitionTargetState(), AudioProcessor::Active);
+    EXPECT_EQ (samples, std::vector<double> (64, 0.0));
+}
+
+// A model loaded on another thread while the audio thread plays: the player's state has one writer, the
+// audio thread, and every block is either silence or the trace's output, never a crash.
+TEST (NeuralTracePlayer, ModelLoadsOnAnotherThreadWhilePlaying)
+{
+    PreparedPlayer p;
+    std::atomic<bool> done { false };
+    std::thread loader (
+        [&]
+        {
+            for (int i = 0; i < 40; ++i)
+                p.player.setMetadata (TracePlayerKeys::NamModelData,
+                                      i % 2 == 0 ? textOf (smallDocument()) : Variant (String()));
+            p.player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+            done = true;
+        });
+    std::vector<double> samples (64);
+    while (! done)
+    {
+        std::fill (samples.begin(), samples.end(), 0.1);
+        p.player.processDoubleLayout0 (samples.data(), samples.data(), 64);
+        for (double v : samples)
+            ASSERT_TRUE (std::isfinite (v));
+    }
+    loader.join();
+    p.player.processDoubleLayout0 (samples.data(), samples.data(), 64);
     EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Active);
-    p.player.setParameter (NeuralTracePlayer::StatusParameter, 0.0f);
-    EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Bypassed);
-    p.player.setParameter (NeuralTracePlayer::StatusParameter, 1.0f);
-    p.player.setMetadata (TracePlayerKeys::NamModelData, Variant (String()));
-    EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Bypassed);
 }
 
 TEST (NeuralTracePlayer, AmplifierTraceWithoutCompensationIsExactSilence)

@@ -141,6 +141,7 @@ TEST_F (ProcessorTracingBridge, NewModelsStartThePlayingPlayerMuted)
         send (k.key, "");
         EXPECT_EQ (processor.isPreviewMutedStartPending(), k.mutes) << k.key;
         // The player plays when the audio thread next looks (without a model it would not).
+        player.applyPendingProcessingState();
         player.setProcessingState (AudioProcessor::Active, true);
         player.setActiveProcessingState (AudioProcessor::Active);
         processBlock();
