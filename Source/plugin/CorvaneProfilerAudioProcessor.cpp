@@ -72,6 +72,8 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
       previewTracePlayer (Norvex::String ("Neural Tracer Preview Player")), exportKey (ProductKeys::traceFileKey()),
       traceManager (&PluginProperties::getInstance(),
                     juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())), exportKey),
+      tavrelManager (std::make_unique<CorvaneTavrelImpl> (*this, traceManager)),
+      usageReporter (tavrelManager.getReportHandler()),
       tracingManager (NeuralTraceTracingManager::TracerFiles {
           juce::File (Norvex::juce_ext::toJuce (getTracerToneFile().getFullPathName())),
           juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())),
@@ -124,6 +126,7 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
 
     declareTemplateProgram();
     buildParameterRouting();
+    connectOnlineServices();
 
     // The preview player starts with the tracing session's settings: the reset sends every one.
     tracingManager.traceManager = &traceManager;
@@ -163,6 +166,7 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
 CorvaneProfilerAudioProcessor::~CorvaneProfilerAudioProcessor()
 {
     withdrawWaitingCalls();
+    disconnectOnlineServices();
     // A batch still tracing reports into members declared after the tracing manager.
     tracingManager.signalThreadShouldExit();
     tracingManager.notify();

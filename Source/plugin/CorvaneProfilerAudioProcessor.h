@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExtendedPluginProcessorReporter.h"
 #include "ProcessorParameterList.h"
 #include "ProcessorParameterRouting.h"
 #include "dsp/effects/NoiseGate.h"
@@ -21,7 +22,9 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
+#include "online/account/AccountNotifier.h"
 #include "online/product/CorvaneTavrelImpl.h"
+#include "online/service/flows/TavrelManager.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/LibraryProcessorInterface.h"
 #include "presets/ProgramManager.h"
@@ -54,7 +57,9 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public ProgramManager,
                                       public juce::AsyncUpdater,
                                       public CorvaneTavrelImpl::ProcessorHooks,
-                                      public LibraryProcessorInterface
+                                      public LibraryProcessorInterface,
+                                      public AccountNotifier::Listener,
+                                      public TavrelPluginInterface::PluginProcessorInterface
 {
 public:
     using PingPongDelay = Norvex::FilteredPingPongDelayEffect<double, Norvex::DelayLine>;
@@ -170,6 +175,19 @@ public:
                            bool recordAsLoaded, bool ignoreSectionLocks) override;
     // The open editor (read under JUCE's editor lock) when it serves the adapter, else null.
     CorvaneTavrelImpl::EditorHooks* getEditorHooks() override;
+
+    // The online views and the tone assistant find and load pack presets through these (message
+    // thread): pack names compare exactly, preset names ignoring case (a typed "\u2019" counts as "'").
+    // A load goes to the host like any profile load and refreshes the open editor.
+    bool isPackPresetAvailable (const std::string& packName, const std::string& presetName) override;
+    bool isPackAvailable (const std::string& packName) override;
+    void loadPackPresetByName (const std::string& packName, const std::string& presetName,
+                               bool keepTraceMetadata) override;
+
+    // Called by the editor when its main view changes: remembers the view to return to when the tuner
+    // closes (any view but the tuner's, 5). Without an open editor nothing changes. Message thread.
+    void rememberEditorView();
+    int getViewBeforeTuner() const { return viewBeforeTuner; }
 
     // The program every new program starts from: the declared parameters and metadata under the
     // built-in program's values, as a preset of its pack.
@@ -335,6 +353,19 @@ public:
     const std::string exportKey;
     // The user's traces; its current trace records what the user changes while a trace plays.
     NeuralTraceManager traceManager;
+    // The exchange service for this instance: its own product adapter over this processor and the
+    // trace manager, with the session, the picture cache and the usage-report handler that every
+    // instance of the process shares. Building it reaches no network: the session signs in on its own
+    // job pool.
+    TavrelManager tavrelManager;
+    // This instance's share of the usage-report handler, and what its usage records carry: the
+    // instance's number (the handler's next one) and JUCE's codes of the plug-in wrapper (LV2 is 8),
+    // the operating system and the host.
+    ExtendedPluginProcessorReporter usageReporter;
+    uint32_t usageId = 0;
+    int32_t usageWrapperType = 0;
+    int32_t usageOsType = 0;
+    int32_t usageHostType = 0;
     // The cabinets a traced amplifier can play through, read on their first use.
     NeuralTraceCabinetManager traceCabinetManager;
     // The Neural Tracer's session: training, recording checks and batch tracing (its thread starts
@@ -464,6 +495,10 @@ private:
     void setSessionDefaults();
     // After a pack preset is loaded, the open window is repainted as a whole.
     void postEditorRepaint();
+    // Takes the instance's usage number and codes, listens to the account and gives the shared pack
+    // registry the online session (see ProcessorServices.cpp).
+    void connectOnlineServices();
+    void disconnectOnlineServices();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessor)
 };

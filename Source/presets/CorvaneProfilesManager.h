@@ -106,6 +106,9 @@ public:
     // The online session whose announcements install packs: the manager listens to it from now on
     // and stops listening when it is destroyed.
     void setOnlineSession (std::shared_ptr<AutoLoginManager> session);
+    // The same, only while the manager holds no session yet; true when it took this one. Instances
+    // that share the manager hand it their session each, and only the first counts.
+    bool attachOnlineSession (std::shared_ptr<AutoLoginManager> session);
 
     // On "NUM_NOTIFICATIONS_UPDATED": queues every announced downloadable pack, in the session's
     // order, for installation on the installer's thread (one pack at a time).

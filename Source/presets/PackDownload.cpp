@@ -149,6 +149,20 @@ void CorvaneProfilesManager::setOnlineSession (std::shared_ptr<AutoLoginManager>
         session->addActionListener (this);
 }
 
+bool CorvaneProfilesManager::attachOnlineSession (std::shared_ptr<AutoLoginManager> session)
+{
+    if (session == nullptr)
+        return false;
+    {
+        const std::lock_guard<std::mutex> guard (onlineSessionMutex);
+        if (onlineSession != nullptr)
+            return false;
+        onlineSession = session;
+    }
+    session->addActionListener (this);
+    return true;
+}
+
 void CorvaneProfilesManager::actionListenerCallback (const juce::String& message)
 {
     if (message.toStdString() != NUM_NOTIFICATIONS_UPDATED)

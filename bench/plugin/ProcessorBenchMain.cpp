@@ -7,11 +7,13 @@
 
 // The processor needs JUCE's message manager and settles its data folders with the first instance:
 // the benchmarks run inside a JUCE initialiser, in a temporary home with the core pack installed, so
-// a new instance plays the built-in program.
+// a new instance plays the built-in program. Nothing reaches the network.
 int main (int argc, char** argv)
 {
     corvane::test::TempHome home;
     corvane::test::installCorePack (home.path(), CORVANE_CORE_PACK_DIR);
+    // The instances' online session meets a closed local port instead of the exchange service.
+    home.pointServiceAt ("http://127.0.0.1:1");
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -1,3 +1,4 @@
+#include "StandInServer.h"
 #include "framework/core/File.h"
 #include "support/ResourceArchiveInstall.h"
 #include "support/TempHome.h"
@@ -32,10 +33,12 @@ void ignoreXErrors()
 // resource archive and the tracer's two signal files are installed in a temporary common-data folder
 // before any image is asked for. The
 // processors of the panel tests settle their data folders with the first one of the process: they lie
-// in a temporary home for the whole run.
+// in a temporary home for the whole run, and their online session talks to a closed port on
+// 127.0.0.1 named in the home's service address override.
 int main (int argc, char** argv)
 {
     corvane::test::TempHome home;
+    home.pointServiceAt ("http://127.0.0.1:" + std::to_string (corvane::test::unusedLocalPort()));
     corvane::test::InstalledResourceArchive resources (CORVANE_RESOURCE_ARCHIVE);
     Norvex::File::setCommonApplicationDataFolder (Norvex::String (resources.commonDataFolder().string()));
     // A tracer wizard shown without its signal files would report them missing.

@@ -183,6 +183,8 @@ protected:
     static void SetUpTestSuite()
     {
         home = std::make_unique<corvane::test::TempHome>();
+        // The plug-in's online session meets a closed local port instead of the exchange service.
+        home->pointServiceAt ("http://127.0.0.1:1");
         corvane::test::installCorePack (home->path(), CORVANE_CORE_PACK_DIR);
         const auto productFolder = home->path() / "Documents" / "Tolvaris" / "Corvane";
         corvane::test::writeFileBytes (productFolder / "GlobalMidiBindings.cvmb",

@@ -50,6 +50,11 @@ TempHome::TempHome()
     }
 }
 
+void TempHome::pointServiceAt (const std::string& address) const
+{
+    writeFileBytes (root / "Documents/Tolvaris/Tolvaris Corvane/tavrel_service_url.txt", address);
+}
+
 TempHome::~TempHome()
 {
     for (const auto& s : saved)

@@ -21,6 +21,11 @@ public:
 
     const std::filesystem::path& path() const { return root; }
 
+    // Points the exchange service of the processes started from here at `address` (for example a
+    // stand-in on 127.0.0.1, or a closed local port) through the user's address override file. The
+    // product reads it once per process, with the first service configuration it builds.
+    void pointServiceAt (const std::string& address) const;
+
 private:
     std::filesystem::path root;
     struct Saved

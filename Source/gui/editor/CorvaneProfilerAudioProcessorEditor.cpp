@@ -23,6 +23,8 @@ constexpr int traceBrowserModeValue = 10;
 constexpr int userPresetBrowserOpenValue = 14;
 constexpr int favouritesBrowserOpenValue = 18;
 
+// The tuner's main view, which the processor does not remember as the one to return to.
+constexpr int tunerViewNumber = 5;
 constexpr int mainAreaX = 202;
 constexpr int mainAreaTop = 96;
 constexpr int mainAreaTopBelowBrowser = 414;
@@ -391,6 +393,7 @@ void CorvaneProfilerAudioProcessorEditor::showMainView (int view)
     updateMainAreaLayout();
     neuralTracer.setVisible (false);
     libraryTabs.setVisible (false);
+    processor.rememberEditorView();
 }
 
 bool CorvaneProfilerAudioProcessorEditor::isAnyBrowserVisible() const
@@ -838,4 +841,13 @@ juce::AudioProcessorEditor* CorvaneProfilerAudioProcessor::createEditor()
     editor->startTimer (CorvaneProfilerAudioProcessorEditor::timerIntervalMs);
     editorOpened = true;
     return editor;
+}
+
+// Defined beside createEditor for the same reason: only the window knows its main view.
+void CorvaneProfilerAudioProcessor::rememberEditorView()
+{
+    const auto* editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (getActiveEditor());
+    if (editor == nullptr || editor->mainView == tunerViewNumber)
+        return;
+    viewBeforeTuner = editor->mainView;
 }

@@ -197,6 +197,26 @@ TEST_F (EditorWindow, RestoresTheRememberedViewAndBrowserAndForgetsTheTuner)
     EXPECT_FALSE (both.userPresetBrowser.isVisible());
 }
 
+// The view to return to when the tuner closes: any main view the open window shows but the tuner's.
+TEST_F (EditorWindow, TheProcessorRemembersTheViewBeforeTheTuner)
+{
+    processor.rememberEditorView();
+    EXPECT_EQ (processor.getViewBeforeTuner(), 1);
+
+    auto& editor = open();
+    editor.showMainView (3);
+    EXPECT_EQ (processor.getViewBeforeTuner(), 3);
+    editor.showMainView (5);
+    EXPECT_EQ (processor.getViewBeforeTuner(), 3);
+    editor.mainView = 0;
+    processor.rememberEditorView();
+    EXPECT_EQ (processor.getViewBeforeTuner(), 0);
+
+    close();
+    processor.rememberEditorView();
+    EXPECT_EQ (processor.getViewBeforeTuner(), 0);
+}
+
 TEST_F (EditorWindow, ShowingOneBrowserHidesTheOthers)
 {
     auto& editor = open();

@@ -1,3 +1,4 @@
+#include "ProcessorTestService.h"
 #include "plugin/CorePackInstall.h"
 #include "presets/PackFiles.h"
 #include "support/TempHome.h"
@@ -8,13 +9,28 @@
 
 #include <filesystem>
 
+namespace
+{
+corvane::test::StandInServer* service = nullptr;
+}
+
+corvane::test::StandInServer& corvane::test::processorTestService()
+{
+    return *service;
+}
+
 // The processor's host adapter needs JUCE's message manager, so the tests run inside a JUCE
 // initialiser. The processor settles its data folders with the first instance of the process: they
 // lie in a temporary home for the whole run, with the core pack installed in the system packs
-// folder, so a new instance starts on the built-in program as a preset of that pack.
+// folder, so a new instance starts on the built-in program as a preset of that pack. The exchange
+// service is a stand-in on 127.0.0.1, named in the home's address override before any processor
+// reads it, so no instance reaches the internet.
 int main (int argc, char** argv)
 {
     corvane::test::TempHome home;
+    corvane::test::StandInServer standIn;
+    service = &standIn;
+    home.pointServiceAt (standIn.baseUrl());
     const std::filesystem::path packs = corvane::test::installCorePack (home.path(), CORVANE_CORE_PACK_DIR);
     // A pack that older programs name by its former name.
     corvane::test::PackFilesOnDisk renamed;

@@ -1,0 +1,145 @@
+#include "ProcessorTestService.h"
+#include "online/session/AutoLoginManager.h"
+#include "online/usage/ExtendedReportHandler.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using corvane::test::processorTestService;
+
+constexpr int jobWaitMs = 20000;
+const std::string announcementsPath = "/v1/user_announcements";
+
+size_t announcementChecks()
+{
+    return processorTestService().requestsTo (announcementsPath).size();
+}
+
+// What every instance of a process shares, held weakly so the test can see it go.
+struct SharedServices
+{
+    explicit SharedServices (CorvaneProfilerAudioProcessor& processor)
+        : session (processor.tavrelManager.autoLoginManager), imageCache (processor.tavrelManager.profileImageCache),
+          reportHandler (processor.tavrelManager.reportHandler)
+    {
+    }
+
+    bool allGone() const { return session.expired() && imageCache.expired() && reportHandler.expired(); }
+
+    std::weak_ptr<AutoLoginManager> session;
+    std::weak_ptr<ProfileImageCache> imageCache;
+    std::weak_ptr<ExtendedReportHandler> reportHandler;
+};
+} // namespace
+
+TEST (ProcessorServices, InstancesShareTheSessionPictureCacheAndReportHandler)
+{
+    std::unique_ptr<SharedServices> shared;
+    {
+        CorvaneProfilerAudioProcessor first;
+        ASSERT_NE (first.tavrelManager.autoLoginManager, nullptr);
+        ASSERT_NE (first.tavrelManager.profileImageCache, nullptr);
+        ASSERT_NE (first.tavrelManager.reportHandler, nullptr);
+        EXPECT_EQ (first.usageReporter.handler, first.tavrelManager.reportHandler);
+        EXPECT_GE (first.usageId, 100u);
+        EXPECT_LE (first.usageId, 999999u);
+        EXPECT_EQ (first.usageWrapperType, static_cast<int32_t> (first.wrapperType));
+        EXPECT_EQ (first.usageOsType, static_cast<int32_t> (juce::SystemStats::getOperatingSystemType()));
+        EXPECT_EQ (first.usageHostType, static_cast<int32_t> (juce::PluginHostType().type));
+
+        CorvaneProfilerAudioProcessor second;
+        EXPECT_EQ (second.tavrelManager.autoLoginManager, first.tavrelManager.autoLoginManager);
+        EXPECT_EQ (second.tavrelManager.profileImageCache, first.tavrelManager.profileImageCache);
+        EXPECT_EQ (second.tavrelManager.reportHandler, first.tavrelManager.reportHandler);
+        EXPECT_NE (second.tavrelManager.productAdapter.get(), first.tavrelManager.productAdapter.get());
+        EXPECT_NE (second.tavrelManager.productAdapter, nullptr);
+        EXPECT_EQ (second.usageId, first.usageId + 1);
+        EXPECT_EQ (second.tavrelManager.accountSession, first.tavrelManager.accountSession);
+        shared = std::make_unique<SharedServices> (first);
+        EXPECT_FALSE (shared->allGone());
+        first.tavrelManager.autoLoginManager->waitForJobs (jobWaitMs);
+    }
+    EXPECT_TRUE (shared->allGone());
+
+    CorvaneProfilerAudioProcessor third;
+    const SharedServices renewed (third);
+    EXPECT_FALSE (renewed.allGone());
+    EXPECT_GE (third.usageId, 100u);
+    EXPECT_LE (third.usageId, 999999u);
+    third.tavrelManager.autoLoginManager->waitForJobs (jobWaitMs);
+}
+
+// Building an instance waits for no network: the announcement check of the first instance runs on
+// the session's job pool, against the stand-in service, while the constructor has long returned. A
+// second instance beside it neither checks again nor restarts the 8-hour timer.
+TEST (ProcessorServices, TheFirstInstanceStartsTheAnnouncementCheckWithoutWaitingForIt)
+{
+    corvane::test::AnswerGate gate;
+    gate.close();
+    processorTestService().reply (announcementsPath,
+                                  [&gate] (const corvane::test::RecordedRequest&)
+                                  {
+                                      gate.pass();
+                                      return corvane::test::StandInReply (200, "[]");
+                                  });
+    const size_t before = announcementChecks();
+    {
+        CorvaneProfilerAudioProcessor first;
+        auto& session = *first.tavrelManager.autoLoginManager;
+        EXPECT_TRUE (session.AnnouncementManager::isTimerRunning());
+        EXPECT_EQ (session.AnnouncementManager::getTimerInterval(), 28800000);
+        // The check is still waiting for its answer, and the instance is built.
+        EXPECT_FALSE (session.waitForJobs (50));
+        gate.open();
+        ASSERT_TRUE (session.waitForJobs (jobWaitMs));
+        EXPECT_EQ (announcementChecks(), before + 1);
+        EXPECT_TRUE (session.announcementsReady.load());
+
+        // The shared pack registry keeps the first session it was given.
+        EXPECT_FALSE (first.getProfilesManager().attachOnlineSession (first.tavrelManager.autoLoginManager));
+
+        gate.close();
+        CorvaneProfilerAudioProcessor second;
+        EXPECT_TRUE (session.waitForJobs (jobWaitMs));
+        EXPECT_EQ (announcementChecks(), before + 1);
+        gate.open();
+    }
+}
+
+// The online views' questions about installed packs: pack names exactly, preset names in any case.
+TEST (ProcessorServices, PackPresetsAreFoundAndLoadedByName)
+{
+    CorvaneProfilerAudioProcessor processor;
+    TavrelPluginInterface::PluginProcessorInterface& views = processor;
+    const std::string corePack = "Corvane Core Vol 01";
+    const std::string corePreset = "00 Welcome to Corvane";
+    const struct
+    {
+        std::string pack;
+        std::string preset;
+        bool packFound;
+        bool presetFound;
+    } cases[] = {
+        { corePack, corePreset, true, true },
+        { corePack, "00 WELCOME TO CORVANE", true, true },
+        { "corvane core vol 01", corePreset, false, false },
+        { corePack, "Nothing", true, false },
+        { "Nothing", corePreset, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (views.isPackAvailable (c.pack), c.packFound) << c.pack;
+        EXPECT_EQ (views.isPackPresetAvailable (c.pack, c.preset), c.presetFound) << c.pack << " / " << c.preset;
+    }
+
+    views.loadPackPresetByName (corePack, "00 welcome to corvane", false);
+    EXPECT_EQ (processor.getProgramMetadata (Norvex::String ("ProfileName")).getString().toStdString(), corePreset);
+    views.loadPackPresetByName (corePack, "Nothing", false);
+    EXPECT_EQ (processor.getProgramMetadata (Norvex::String ("ProfileName")).getString().toStdString(), corePreset);
+}
