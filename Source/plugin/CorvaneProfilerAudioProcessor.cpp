@@ -4,6 +4,7 @@
 #include "ProcessorMetadata.h"
 #include "ProcessorMidiLearn.h"
 #include "ProcessorParameterList.h"
+#include "ProcessorStartup.h"
 #include "ProcessorStateKeys.h"
 #include "common/ProductKeys.h"
 #include "common/SharedInstance.h"
@@ -21,7 +22,6 @@
 namespace
 {
 const char* const defaultName = "Default";
-const char* const bankFileExtension = ".bank";
 const char* const userPresetExtension = "cvup";
 const char* const userPresetExtensionWithDot = ".cvup";
 
@@ -135,12 +135,10 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
     { onTracingMetadataChanged (key, value); };
     tracingManager.reset();
 
+    ProcessorStartup::prepareTraceRegistry (traceManager, templateProgram, &PluginProperties::getInstance());
     registerParameters (templateProgram);
-
-    // Banks of the older one-file layout become preset folders; the bank files stay where they are.
-    const Norvex::File& banksFolder = getApplicationDescriptor()->getBanksFolder();
-    if (banksFolder.isDirectory())
-        convertBankFiles (banksFolder, bankFileExtension, getUserPresetsFolder(), userPresetExtension, templateProgram);
+    ProcessorStartup::convertLegacyBanks (*this, getApplicationDescriptor()->getBanksFolder(), getUserPresetsFolder(),
+                                          templateProgram);
     loadBankFolders (getUserPresetsFolder(), userPresetExtensionWithDot, defaultName, templateProgram);
 
     // A missing global bindings file just means no global bindings yet.
