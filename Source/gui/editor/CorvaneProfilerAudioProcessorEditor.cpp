@@ -393,7 +393,6 @@ void CorvaneProfilerAudioProcessorEditor::showMainView (int view)
     updateMainAreaLayout();
     neuralTracer.setVisible (false);
     libraryTabs.setVisible (false);
-    processor.rememberEditorView();
 }
 
 bool CorvaneProfilerAudioProcessorEditor::isAnyBrowserVisible() const

@@ -205,8 +205,10 @@ TEST_F (EditorWindow, TheProcessorRemembersTheViewBeforeTheTuner)
 
     auto& editor = open();
     editor.showMainView (3);
+    processor.rememberEditorView();
     EXPECT_EQ (processor.getViewBeforeTuner(), 3);
     editor.showMainView (5);
+    processor.rememberEditorView();
     EXPECT_EQ (processor.getViewBeforeTuner(), 3);
     editor.mainView = 0;
     processor.rememberEditorView();
