@@ -56,5 +56,15 @@ private:
     FilmStripToggleButton onOffSwitch;
     std::array<KnobListeningValueLabel, knobCount> labels;
 
+    // The background as last drawn, at device pixels: resampling the full picture on every paint
+    // costs several milliseconds at the larger sizes.
+    struct ScaledBackground
+    {
+        juce::Image image;
+        bool on = false;
+        bool compact = false;
+    };
+    ScaledBackground scaledBackground;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PostEqComponent)
 };
