@@ -2,7 +2,7 @@
 
 #include "framework/core/File.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
-#include "gui/views/MidiSettingsSpecialBindingsTableListBox.h"
+#include "gui/views/MidiSettingsActionBindingsTableListBox.h"
 #include "gui/views/MidiSettingsTableListBox.h"
 
 #include <functional>
@@ -34,7 +34,7 @@ public:
     void showTab (int tab);
     void exportGlobalBindings();
     void importGlobalBindings();
-    // Rebuilds the rows of the global, special and preset tables, in that order.
+    // Rebuilds the rows of the global, action and preset tables, in that order.
     void refreshTables();
 
     void paint (juce::Graphics& g) override;

@@ -78,7 +78,7 @@ void sortRows (Rows& rows, const Comparator& comparator, bool ascending)
         sortEntries (rows, comparator, 0, rows.size() - 1, ascending);
 }
 
-void appendRows (Rows& rows, const Norvex::MidiLearnHandler& handler, uint8_t scope, bool specialTargets)
+void appendRows (Rows& rows, const Norvex::MidiLearnHandler& handler, uint8_t scope, bool actionTargets)
 {
     for (const bool isPC : { false, true })
     {
@@ -86,7 +86,7 @@ void appendRows (Rows& rows, const Norvex::MidiLearnHandler& handler, uint8_t sc
         {
             for (const auto& binding : entry.value)
             {
-                if (Norvex::MidiBinding::isSpecialTarget (binding.target) != specialTargets)
+                if (Norvex::MidiBinding::isSpecialTarget (binding.target) != actionTargets)
                     continue;
                 DataEntry row;
                 row.target = binding.target;
@@ -95,7 +95,7 @@ void appendRows (Rows& rows, const Norvex::MidiLearnHandler& handler, uint8_t sc
                 row.minimum = binding.min;
                 row.maximum = binding.max;
                 row.tap = binding.tap;
-                if (specialTargets)
+                if (actionTargets)
                     row.data = binding.data;
                 rows.add (row);
             }

@@ -118,10 +118,10 @@ void removeBinding (Norvex::juce_ext::AudioApplication& application, uint8_t sco
 void armLearn (Norvex::juce_ext::AudioApplication& application, uint8_t scope, const DataEntry& learn,
                int32_t replacedKind, int32_t replacedNumber);
 
-// Appends a row for every binding of the scope whose target is special (or, with specialTargets
-// false, is not), CC map then PC map: target, type, number, limits and tap, and the data of special
-// rows. Names are left to the table.
-void appendRows (Rows& rows, const Norvex::MidiLearnHandler& handler, uint8_t scope, bool specialTargets);
+// Appends a row for every binding of the scope whose target is an action (or, with actionTargets
+// false, a parameter), CC map then PC map: target, type, number, limits and tap, and the data of
+// action rows. Names are left to the table.
+void appendRows (Rows& rows, const Norvex::MidiLearnHandler& handler, uint8_t scope, bool actionTargets);
 // Sorts the rows with the comparator in the direction when there are two or more.
 void sortRows (Rows& rows, const Comparator& comparator, bool ascending);
 

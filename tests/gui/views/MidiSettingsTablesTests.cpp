@@ -1,6 +1,6 @@
 #include "TestApplication.h"
 #include "framework/program/MidiLearnHandler.h"
-#include "gui/views/MidiSettingsSpecialBindingsTableListBox.h"
+#include "gui/views/MidiSettingsActionBindingsTableListBox.h"
 #include "gui/views/MidiSettingsTableListBox.h"
 #include "support/MidiBindingSetup.h"
 #include "support/TempHome.h"

@@ -2,8 +2,8 @@
 
 #include "gui/views/MidiSettingsTableCommons.h"
 
-// The table of the bindings of the special actions (next, previous and user-selected preset, tuner,
-// tap tempo) of one scope. In the global scope the next and previous preset actions are always
+// The table of the action bindings (next, previous and user-selected preset, tuner, tap tempo) of
+// one scope. In the global scope the next and previous preset actions are always
 // listed, unbound ones with the message "None", so that they can be learned here. Message thread only.
 class MidiSettingsSpecialBindingsTableListBox : public MidiSettingsTableCommons::BindingsTable
 {
@@ -16,7 +16,7 @@ public:
                                               juce::Component* existingComponentToUpdate) override;
     int getColumnAutoSizeWidth (int columnId) override;
 
-    // The action name of a special target, empty for any other target.
+    // The action name of an action target, empty for a parameter target.
     static juce::String getActionName (int target);
     // The Content text of a row's data: "<bank> : <preset>" for a preset choice, else " -".
     static juce::String getContentText (const Norvex::Variant& data);

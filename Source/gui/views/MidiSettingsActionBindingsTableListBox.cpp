@@ -1,4 +1,4 @@
-#include "gui/views/MidiSettingsSpecialBindingsTableListBox.h"
+#include "gui/views/MidiSettingsActionBindingsTableListBox.h"
 
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
