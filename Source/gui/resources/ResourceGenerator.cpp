@@ -257,11 +257,9 @@ void drawCoin (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float>
         juce::Rectangle<float> (body.getWidth() * 0.1f, body.getHeight() * 0.45f).withCentre (body.getCentre()));
 }
 
-void drawSpeakerCone (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+// Basket ring, surround, cone with its ridges, then the dust cap: the face colour at the centre.
+void drawCone (juce::Graphics& g, const ResourceRow& row, juce::Point<float> centre, float radius)
 {
-    // Basket ring, surround, cone with its ridges, then the dust cap: the face colour at the centre.
-    const auto centre = area.getCentre();
-    const float radius = area.getWidth() * 0.48f;
     const auto disc = [&] (float share)
     { return juce::Rectangle<float> (radius * 2.0f * share, radius * 2.0f * share).withCentre (centre); };
     g.setColour (colour (row.face).darker (0.8f));
@@ -277,6 +275,24 @@ void drawSpeakerCone (juce::Graphics& g, const ResourceRow& row, juce::Rectangle
         g.drawEllipse (disc (share), radius * 0.008f);
     g.setColour (colour (row.face));
     g.fillEllipse (disc (0.3f));
+}
+
+void drawSpeakerCone (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    drawCone (g, row, area.getCentre(), area.getWidth() * 0.48f);
+}
+
+void drawCabinetFront (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    // Tolex, the grille cloth over the speaker's side, a darker strip where the microphone runs, then
+    // the speaker itself.
+    g.setColour (juce::Colour (0xff161616));
+    g.fillRoundedRectangle (area, 24.0f);
+    g.setColour (juce::Colour (0xff262626));
+    g.fillRect (area.withTrimmedLeft (20.0f).withTrimmedTop (20.0f).withWidth (720.0f));
+    g.setColour (juce::Colour (0xff0c0c0c));
+    g.fillRoundedRectangle ({ 1090.0f, 380.0f, 350.0f, 240.0f }, 16.0f);
+    drawCone (g, row, { 364.0f, 526.0f }, 357.0f);
 }
 
 void drawRoutingDiagram (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
@@ -354,6 +370,7 @@ juce::Image drawStrip (const ResourceRow& row)
             case Recipe::routingDiagram: drawRoutingDiagram (g, row, area); break;
             case Recipe::background: g.fillAll (juce::Colour (row.face)); break;
             case Recipe::bands: drawBands (g, row, area); break;
+            case Recipe::cabinetFront: drawCabinetFront (g, row, area); break;
             default: break;
         }
     }
@@ -396,6 +413,8 @@ const char* iconPath (Recipe recipe)
         case Recipe::iconTraceTypeStomp: return "M7 4h10v16H7z";
         case Recipe::iconTraceTypeStompAmp: return "M1 10h7v10H1zM10 8h13v8H10z";
         case Recipe::iconTraceTypeStompAmpCab: return "M1 13h6v8H1zM9 2h14v6H9zM9 9h14v12H9z";
+        case Recipe::iconWarning: return "M12 2L23 21H1zM11 9h2v6h-2zM11 16.5h2v2h-2z";
+        case Recipe::iconInfo: return "M12 2a10 10 0 1 1 0 20 10 10 0 1 1 0-20zM11 10h2v7h-2zM11 6.5h2v2h-2z";
         case Recipe::iconTraceModeDefault: return "M12 4a8 8 0 1 1 0 16 8 8 0 1 1 0-16z";
         case Recipe::iconTraceModeAdvanced:
             return "M12 2.5a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9zM6.5 12.5a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9z"
@@ -415,8 +434,9 @@ const char* iconPath (Recipe recipe)
 
 juce::String svgText (const ResourceRow& row)
 {
-    const bool evenOdd =
-        row.recipe == Recipe::iconHeart || row.recipe == Recipe::iconDice || row.recipe == Recipe::iconChecked;
+    const bool evenOdd = row.recipe == Recipe::iconHeart || row.recipe == Recipe::iconDice
+                         || row.recipe == Recipe::iconChecked || row.recipe == Recipe::iconWarning
+                         || row.recipe == Recipe::iconInfo;
     const auto fill = "#" + juce::String::toHexString (static_cast<int> (row.face & 0xffffff)).paddedLeft ('0', 6);
     return juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") + juce::String (row.frameWidth)
            + "\" height=\"" + juce::String (row.frameHeight) + "\" viewBox=\"0 0 24 24\">\n  <path fill=\"" + fill

@@ -49,6 +49,8 @@ enum class Recipe
     iconTraceTypeStomp,       // a pedal,
     iconTraceTypeStompAmp,    // a pedal beside a head,
     iconTraceTypeStompAmpCab, // a pedal beside a head on its cabinet
+    iconWarning,              // a triangle with "!" cut out
+    iconInfo,                 // a disc with "i" cut out
     iconArrowLeft,            // the cycle buttons' chevrons
     iconArrowRight,
     iconNull,       // the phase buttons' slashed ring
@@ -64,7 +66,9 @@ enum class Recipe
     speakerCone,    // a speaker seen from the front: basket, surround, ridged cone, the dust cap in the face colour
     routingDiagram, // the tracer's wiring: guitar, interface out, bodyWidth gear boxes in the face colour,
                     // interface in, joined by arrows in the accent colour on a dark ground
-    bands           // the face colour over the middle half, the accent over the top and bottom quarters
+    bands,          // the face colour over the middle half, the accent over the top and bottom quarters
+    cabinetFront    // a cabinet seen from the front, its speaker (as speakerCone, edged in the accent colour) of
+                    // radius 357 around (364, 526), cut by the picture's bottom edge
 };
 
 struct ResourceRow
@@ -189,6 +193,8 @@ inline constexpr ResourceRow resourceTable[] = {
 
     // The single cabinet view's speaker, seen from the front.
     { "CabSpeakerFull.png", false, 900, 900, 1, Recipe::speakerCone, 0xff3c3c3c, 0xff9a9a9a },
+    // The tracer settings page's cabinet: its speaker is the microphone pointer's disc.
+    { "TracerCabSettingsBackground.png", false, 1500, 760, 1, Recipe::cabinetFront, 0xff3c3c3c, 0xff9a9a9a },
 
     // Lamps of the pedals.
     { "IndicatorGreenLed.png", false, 40, 40, 2, Recipe::led, 0xff1f3a24, 0xff3cff5a },
@@ -230,6 +236,8 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconTraceTypeStomp.svg", true, 24, 24, 1, Recipe::iconTraceTypeStomp, black, black },
     { "IconTraceTypeStompAmp.svg", true, 24, 24, 1, Recipe::iconTraceTypeStompAmp, black, black },
     { "IconTraceTypeStompAmpCab.svg", true, 24, 24, 1, Recipe::iconTraceTypeStompAmpCab, black, black },
+    { "IconWarning.svg", true, 24, 24, 1, Recipe::iconWarning, black, black },
+    { "IconInfo.svg", true, 24, 24, 1, Recipe::iconInfo, black, black },
     { "Artist Pack Icon.svg", true, 24, 24, 1, Recipe::iconArtistPack, 0xff7a7a7a, 0xff7a7a7a },
 
     // The online views' action icons and navigation.

@@ -240,6 +240,14 @@ TEST (GeneratedResources, EveryRowIsInTheProductArchive)
         {
             EXPECT_EQ (centreOfFrame (image, row.frameHeight, 0), juce::Colour (row.face));
         }
+        else if (row.recipe == Recipe::cabinetFront)
+        {
+            // The speaker where the settings page's pad expects it: its cap at (364, 526), its edge ring
+            // 0.97 of the radius 357 out.
+            EXPECT_EQ (image.getPixelAt (364, 526), juce::Colour (row.face));
+            EXPECT_EQ (image.getPixelAt (364 + 346, 526), juce::Colour (row.accent));
+            EXPECT_EQ (image.getPixelAt (364, 526 - 346), juce::Colour (row.accent));
+        }
     }
 }
 
