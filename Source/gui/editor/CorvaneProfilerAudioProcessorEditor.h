@@ -5,9 +5,11 @@
 #include "gui/MainViewHost.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/editor/EditorViews.h"
+#include "gui/editor/EffectsComponent.h"
 #include "gui/editor/MainPanels.h"
 #include "gui/editor/ModalOverlayComponent.h"
 #include "gui/editor/PostEqComponent.h"
+#include "gui/editor/StompsComponent.h"
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "online/service/flows/OnlineFlowHost.h"
 

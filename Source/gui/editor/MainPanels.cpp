@@ -19,18 +19,8 @@ TunerComponent::TunerComponent (CorvaneProfilerAudioProcessor& owner)
 {
 }
 
-StompsComponent::StompsComponent (CorvaneProfilerAudioProcessor& owner)
-    : EditorPanel (owner, "StompsView", 1089, 637, false)
-{
-}
-
 AmplifierComponent::AmplifierComponent (CorvaneProfilerAudioProcessor& owner)
     : EditorPanel (owner, "AmplifierView", 1089, 637, false)
-{
-}
-
-EffectsComponent::EffectsComponent (CorvaneProfilerAudioProcessor& owner)
-    : EditorPanel (owner, "EffectsView", 1089, 637, false)
 {
 }
 

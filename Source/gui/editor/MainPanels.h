@@ -28,25 +28,11 @@ public:
     bool compactLayout = false;
 };
 
-// The stomp board (view 0).
-class StompsComponent : public EditorPanel
-{
-public:
-    explicit StompsComponent (CorvaneProfilerAudioProcessor& processor);
-};
-
 // The amplifier and cabinets (view 1).
 class AmplifierComponent : public EditorPanel
 {
 public:
     explicit AmplifierComponent (CorvaneProfilerAudioProcessor& processor);
-};
-
-// The effects rack (view 3).
-class EffectsComponent : public EditorPanel
-{
-public:
-    explicit EffectsComponent (CorvaneProfilerAudioProcessor& processor);
 };
 
 // The bar under the main area; mainAreaCovered is set while the wizard or the library covers it.

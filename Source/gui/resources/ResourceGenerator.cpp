@@ -428,6 +428,7 @@ const char* iconPath (Recipe recipe)
         // An open ring around (12, 13) with its gap at the top, and the bar through the gap.
         case Recipe::iconPower:
             return "M7.05 8.05L8.46 9.46A5 5 0 1 0 15.54 9.46L16.95 8.05A7 7 0 1 1 7.05 8.05zM11 2h2v9h-2z";
+        case Recipe::iconDropDown: return "M5 8h14l-7 9z";
         default: return "";
     }
 }

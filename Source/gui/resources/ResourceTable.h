@@ -55,6 +55,7 @@ enum class Recipe
     iconArrowRight,
     iconNull,       // the phase buttons' slashed ring
     iconPower,      // the cabinet status buttons' power sign
+    iconDropDown,   // the effects rack's options: a downward triangle
     actionBookmark, // the online views' action icons: white glyphs on a transparent ground, frame 0
     actionDownload, // (off) an outline, frame 1 (on) filled
     actionAudition,
@@ -231,6 +232,7 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconArrowRight.svg", true, 24, 24, 1, Recipe::iconArrowRight, black, black },
     { "IconNull.svg", true, 24, 24, 1, Recipe::iconNull, black, black },
     { "IconPower.svg", true, 24, 24, 1, Recipe::iconPower, black, black },
+    { "IconDropDown.svg", true, 24, 24, 1, Recipe::iconDropDown, black, black },
     { "IconTraceTypeAmp.svg", true, 24, 24, 1, Recipe::iconTraceTypeAmp, black, black },
     { "IconTraceTypeAmpCab.svg", true, 24, 24, 1, Recipe::iconTraceTypeAmpCab, black, black },
     { "IconTraceTypeStomp.svg", true, 24, 24, 1, Recipe::iconTraceTypeStomp, black, black },
