@@ -737,8 +737,6 @@ void CorvaneProfilerAudioProcessorEditor::selectInLibraryBrowser (int kind, cons
         traceBrowser.selectItem (folder, name, true);
 }
 
-void CorvaneProfilerAudioProcessorEditor::loadNeuralTrace (const juce::String&, const juce::String&, int) {}
-
 void CorvaneProfilerAudioProcessorEditor::openPackBrowserOnPack (const juce::String& packName, const juce::StringArray&)
 {
     showPackInBrowser (packName.toStdString());

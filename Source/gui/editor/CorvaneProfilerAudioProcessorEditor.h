@@ -86,10 +86,17 @@ public:
     void showUserPresetBrowser (bool show, bool resetSearch) override;
     ProgramManagerComponent* getUserPresetsView() override;
     // Of the library's browsers only the trace browser is among the editor's views yet: the others are
-    // not found and nothing is selected in them; no trace is loaded through the editor yet.
+    // not found and nothing is selected in them.
     BrowserInterface* getLibraryBrowser (int kind) override;
     void selectInLibraryBrowser (int kind, const juce::String& folder, const juce::String& name) override;
+    // Loads the trace named in the trace folder named into a trace slot (1 to 3 the stomps, 4 the
+    // amplifier). Over a pack preset an amplifier trace first asks the user, unless the user chose
+    // not to be asked again; the load then happens when the question is answered.
     void loadNeuralTrace (const juce::String& folder, const juce::String& name, int playerType) override;
+    // The load itself: a folder or trace that is not (or no longer) there loads nothing. Any trace but
+    // a stomp trace becomes the trace manager's current trace and is recorded in the session; the main
+    // area then shows where the trace plays, unless the trace is a merged one.
+    void performNeuralTraceLoad (const juce::String& folder, const juce::String& name, int playerType);
     void openPackBrowserOnPack (const juce::String& packName, const juce::StringArray& presets) override;
     void hideLibraryTabs() override;
 
@@ -168,6 +175,10 @@ public:
     ModalOverlayComponent modalOverlay;
     ScaledEditorView assistantPopup;
     QuickSearchView quickSearch;
+    // The question before an amplifier trace replaces a pack preset's amplifier, and its "Don't ask
+    // again" toggle: made anew for each question, kept hidden after it until the next one.
+    std::unique_ptr<juce::AlertWindow> traceLoadAlert;
+    std::unique_ptr<juce::ToggleButton> dontAskAgainToggle;
 
 private:
     juce::Component* mainPanel (int view);
@@ -192,6 +203,7 @@ private:
     // The waits; false when the editor was closed during the wait (the caller then returns at once).
     bool waitForTraces();
     bool waitForPacks();
+    void askBeforeLoadingAmpTrace (const juce::String& folder, const juce::String& name, int playerType);
 
     // The background picture and its copy at the window's size in physical pixels.
     juce::Image backgroundSource;
