@@ -68,8 +68,8 @@ function(corvane_use_gui_controls target)
 endfunction()
 
 # The whole GUI layer for a JUCE target: look-and-feels (Source/gui/lookandfeel), the controls, the
-# embedded typefaces (Source/gui/fonts, whose Inter faces come from Debian's fonts-inter), the
-# browsers' shared parts (Source/gui/browsers, whose layouts live in the settings of corvane_presets_core),
+# embedded typefaces (Source/gui/fonts: Inter from Debian's fonts-inter, the seven-segment face from
+# fonts-dseg), the browsers' shared parts (Source/gui/browsers, whose layouts live in the settings of corvane_presets_core),
 # the manager views' parts (Source/gui/managers), the library's views built from both (Source/gui/library),
 # the side views under the panels (Source/gui/views) and the alerts, dialogs and the views shown in
 # them (Source/gui/dialogs).
@@ -84,9 +84,11 @@ file(GLOB_RECURSE CORVANE_GUI_SOURCES CONFIGURE_DEPENDS
 # The MIDI settings view keeps its tab in the processor: it is built with the editor.
 list(FILTER CORVANE_GUI_SOURCES EXCLUDE REGEX "/gui/views/MidiSettingsComponent\\.(cpp|h)$")
 set(CORVANE_INTER_FONT_DIR /usr/share/fonts/opentype/inter)
+set(CORVANE_DSEG_FONT_DIR /usr/share/fonts/truetype/dseg)
 juce_add_binary_data(corvane_font_data HEADER_NAME CorvaneFontData.h NAMESPACE CorvaneFontData
     SOURCES ${CORVANE_INTER_FONT_DIR}/Inter-Regular.otf ${CORVANE_INTER_FONT_DIR}/Inter-SemiBold.otf
-            ${CORVANE_INTER_FONT_DIR}/Inter-Bold.otf ${CORVANE_INTER_FONT_DIR}/Inter-Italic.otf)
+            ${CORVANE_INTER_FONT_DIR}/Inter-Bold.otf ${CORVANE_INTER_FONT_DIR}/Inter-Italic.otf
+            ${CORVANE_DSEG_FONT_DIR}/DSEG7Classic-Regular.ttf)
 
 function(corvane_use_gui target)
     corvane_use_gui_controls(${target})

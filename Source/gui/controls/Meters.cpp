@@ -68,6 +68,18 @@ VectorSimpleTunerMeter::VectorSimpleTunerMeter (bool glow) : glowNeedle (glow)
     setOpaque (borderColour.isOpaque() && backgroundColour.isOpaque());
 }
 
+void VectorSimpleTunerMeter::setColours (juce::Colour needle, juce::Colour inTune, juce::Colour targetOutline,
+                                         juce::Colour border, juce::Colour background)
+{
+    needleColour = needle;
+    inTuneColour = inTune;
+    targetOutlineColour = targetOutline;
+    borderColour = border;
+    backgroundColour = background;
+    setOpaque (borderColour.isOpaque() && backgroundColour.isOpaque());
+    repaint();
+}
+
 void VectorSimpleTunerMeter::setValue (float position)
 {
     const float snapped = range.snapToLegalValue (position);

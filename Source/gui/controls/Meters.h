@@ -40,6 +40,11 @@ public:
     void setValue (float position);
     float getValue() const noexcept { return value; }
 
+    // The needle off and on the target, the target's outline, the border and the background; a
+    // transparent border or background makes the meter non-opaque.
+    void setColours (juce::Colour needle, juce::Colour inTune, juce::Colour targetOutline, juce::Colour border,
+                     juce::Colour background);
+
     void paint (juce::Graphics&) override;
 
 private:

@@ -87,24 +87,7 @@ void PostEqComponent::paint (juce::Graphics& g)
 {
     // The parameter decides, not the switch: a host change shows before the next tick reaches the switch.
     const bool on = PedalPanelFrame::isOn (PedalPanelFrame::valueOf (*this, statusIndex));
-    if (getWidth() <= 0 || getHeight() <= 0)
-        return;
-    const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int width = juce::roundToInt (static_cast<float> (getWidth()) * deviceScale);
-    const int height = juce::roundToInt (static_cast<float> (getHeight()) * deviceScale);
-    auto& cached = scaledBackground;
-    if (! cached.image.isValid() || cached.on != on || cached.compact != compactLayout
-        || cached.image.getWidth() != width || cached.image.getHeight() != height)
-    {
-        const auto image = CorvaneResourceLoader::getImage (on ? "PostEqViewOn.png" : "PostEqViewOff.png");
-        if (! image.isValid())
-            return;
-        auto source = image;
-        if (compactLayout)
-            source = image.getClippedImage ({ 0, image.getHeight() / 4, image.getWidth(), image.getHeight() / 2 });
-        cached = { source.rescaled (width, height, juce::Graphics::highResamplingQuality), on, compactLayout };
-    }
-    g.drawImage (cached.image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    background.draw (g, getLocalBounds(), on ? "PostEqViewOn.png" : "PostEqViewOff.png", compactLayout);
 }
 
 void PostEqComponent::refresh()

@@ -5,6 +5,7 @@
 #include "gui/controls/FilmStripKnob.h"
 #include "gui/controls/ValueLabels.h"
 #include "gui/editor/MainPanels.h"
+#include "gui/editor/PanelBackground.h"
 
 #include <array>
 
@@ -56,15 +57,7 @@ private:
     FilmStripToggleButton onOffSwitch;
     std::array<KnobListeningValueLabel, knobCount> labels;
 
-    // The background as last drawn, at device pixels: resampling the full picture on every paint
-    // costs several milliseconds at the larger sizes.
-    struct ScaledBackground
-    {
-        juce::Image image;
-        bool on = false;
-        bool compact = false;
-    };
-    ScaledBackground scaledBackground;
+    PanelBackground background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PostEqComponent)
 };

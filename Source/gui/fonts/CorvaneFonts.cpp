@@ -32,6 +32,13 @@ juce::Typeface::Ptr getInterItalicTypeface()
     return typeface;
 }
 
+juce::Typeface::Ptr getAlarmClockTypeface()
+{
+    static const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (
+        CorvaneFontData::DSEG7ClassicRegular_ttf, CorvaneFontData::DSEG7ClassicRegular_ttfSize);
+    return typeface;
+}
+
 namespace
 {
 juce::Font withHeight (juce::Typeface::Ptr typeface, float height)
@@ -60,5 +67,9 @@ juce::Font interBold (float height)
 juce::Font interItalic (float height)
 {
     return withHeight (getInterItalicTypeface(), height);
+}
+juce::Font alarmClock (float height)
+{
+    return withHeight (getAlarmClockTypeface(), height);
 }
 } // namespace CorvaneFonts

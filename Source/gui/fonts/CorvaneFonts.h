@@ -14,9 +14,14 @@ juce::Typeface::Ptr getInterSemiBoldTypeface();
 juce::Typeface::Ptr getInterBoldTypeface();
 juce::Typeface::Ptr getInterItalicTypeface();
 
+// The seven-segment "alarm clock" face (DSEG7 Classic Regular) of the tuner's readouts. It has digits,
+// the letters of note names and '-', but no '#'.
+juce::Typeface::Ptr getAlarmClockTypeface();
+
 // A font of that typeface at the given height.
 juce::Font interRegular (float height);
 juce::Font interSemiBold (float height);
 juce::Font interBold (float height);
 juce::Font interItalic (float height);
+juce::Font alarmClock (float height);
 } // namespace CorvaneFonts

@@ -429,6 +429,11 @@ const char* iconPath (Recipe recipe)
         case Recipe::iconPower:
             return "M7.05 8.05L8.46 9.46A5 5 0 1 0 15.54 9.46L16.95 8.05A7 7 0 1 1 7.05 8.05zM11 2h2v9h-2z";
         case Recipe::iconDropDown: return "M5 8h14l-7 9z";
+        // A loudspeaker with two bars of sound, or with a cross where the sound was.
+        case Recipe::iconSpeaker: return "M2 9h4l6-5v16l-6-5H2zM15 10h2v4h-2zM19 7h2v10h-2z";
+        case Recipe::iconSpeakerMuted:
+            return "M2 9h4l6-5v16l-6-5H2zM15.5 8.1l2.5 2.5 2.5-2.5 1.4 1.4-2.5 2.5 2.5 2.5-1.4 1.4-2.5-2.5-2.5 "
+                   "2.5-1.4-1.4 2.5-2.5-2.5-2.5z";
         default: return "";
     }
 }

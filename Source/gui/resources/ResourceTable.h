@@ -53,11 +53,13 @@ enum class Recipe
     iconInfo,                 // a disc with "i" cut out
     iconArrowLeft,            // the cycle buttons' chevrons
     iconArrowRight,
-    iconNull,       // the phase buttons' slashed ring
-    iconPower,      // the cabinet status buttons' power sign
-    iconDropDown,   // the effects rack's options: a downward triangle
-    actionBookmark, // the online views' action icons: white glyphs on a transparent ground, frame 0
-    actionDownload, // (off) an outline, frame 1 (on) filled
+    iconNull,         // the phase buttons' slashed ring
+    iconPower,        // the cabinet status buttons' power sign
+    iconDropDown,     // the effects rack's options: a downward triangle
+    iconSpeaker,      // the tuner's mute button: a loudspeaker sounding (mute off)
+    iconSpeakerMuted, // and crossed out (mute on)
+    actionBookmark,   // the online views' action icons: white glyphs on a transparent ground, frame 0
+    actionDownload,   // (off) an outline, frame 1 (on) filled
     actionAudition,
     actionFollow,
     actionTrash,
@@ -102,6 +104,15 @@ inline constexpr ResourceRow resourceTable[] = {
     // The main views at their design size; the bands let a probe tell the compact middle half apart.
     { "PostEqViewOn.png", false, 1089, 637, 1, Recipe::bands, 0xff2e4a3a, 0xff1a2a20 },
     { "PostEqViewOff.png", false, 1089, 637, 1, Recipe::bands, 0xff3a3a3a, 0xff242424 },
+    { "TunerView.png", false, 1089, 637, 1, Recipe::bands, 0xff1d2430, 0xff10141b },
+    // The amplifier view by colour scheme and amplifier: circuit model, trace with its cabinet, and
+    // trace of an amplifier alone (the "2" pair); one flat colour each, so a probe tells them apart.
+    { "Amp&CabViewDarkMode.png", false, 1089, 637, 1, Recipe::background, 0xff2a2420, 0xff2a2420 },
+    { "Amp&CabViewLightMode.png", false, 1089, 637, 1, Recipe::background, 0xffd8cfc4, 0xffd8cfc4 },
+    { "Amp&CabViewDarkModeNeuralTracer.png", false, 1089, 637, 1, Recipe::background, 0xff1c2630, 0xff1c2630 },
+    { "Amp&CabViewLightModeNeuralTracer.png", false, 1089, 637, 1, Recipe::background, 0xffc4d2de, 0xffc4d2de },
+    { "Amp&CabViewDarkModeNeuralTracer2.png", false, 1089, 637, 1, Recipe::background, 0xff2a1e30, 0xff2a1e30 },
+    { "Amp&CabViewLightModeNeuralTracer2.png", false, 1089, 637, 1, Recipe::background, 0xffd6c4de, 0xffd6c4de },
     // Knobs of the pedals, amplifier, microphones and footer.
     { "KnobPedalV3.png", false, 100, 100, 111, Recipe::knob, pedalFace, white },
     { "KnobPedal2StepsV3.png", false, 100, 100, 2, Recipe::knob, pedalFace, white },
@@ -136,6 +147,7 @@ inline constexpr ResourceRow resourceTable[] = {
     { "KnobTransposeDarkMode.png", false, 100, 100, 25, Recipe::knob, darkFace, white },
     { "KnobTransposeLightMode.png", false, 100, 100, 25, Recipe::knob, lightFace, black },
     { "KnobEqV2.png", false, 100, 100, 111, Recipe::knob, 0xff262626, white },
+    { "KnobTuner.png", false, 100, 100, 129, Recipe::knob, 0xff262626, 0xffc78bd5 },
 
     // Footer buttons and selectors by colour scheme.
     { "ButtonAmpCabViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::button, darkFace, orange },
@@ -233,6 +245,8 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconNull.svg", true, 24, 24, 1, Recipe::iconNull, black, black },
     { "IconPower.svg", true, 24, 24, 1, Recipe::iconPower, black, black },
     { "IconDropDown.svg", true, 24, 24, 1, Recipe::iconDropDown, black, black },
+    { "IconTunerMuteOff.svg", true, 24, 24, 1, Recipe::iconSpeaker, black, black },
+    { "IconTunerMuteOn.svg", true, 24, 24, 1, Recipe::iconSpeakerMuted, black, black },
     { "IconTraceTypeAmp.svg", true, 24, 24, 1, Recipe::iconTraceTypeAmp, black, black },
     { "IconTraceTypeAmpCab.svg", true, 24, 24, 1, Recipe::iconTraceTypeAmpCab, black, black },
     { "IconTraceTypeStomp.svg", true, 24, 24, 1, Recipe::iconTraceTypeStomp, black, black },

@@ -111,3 +111,31 @@ TEST (TunerMeter, NeedleTurnsGreenOnTheTarget)
         EXPECT_EQ (window.peer().repaints.size(), 1u);
     }
 }
+
+TEST (TunerMeter, GivenColoursDrawTheNeedleOverWhatIsBehind)
+{
+    HeadlessWindow window ({ 0, 0, 200, 40 });
+    VectorSimpleTunerMeter tuner (false);
+    window.addAndMakeVisible (tuner);
+    tuner.setBounds (0, 0, 200, 40);
+    const juce::Colour clear (0x00000000);
+    tuner.setColours (juce::Colour (0xffc78bd5).withAlpha ((juce::uint8) 0x80),
+                      juce::Colours::greenyellow.withAlpha ((juce::uint8) 0x80), juce::Colours::white, clear, clear);
+    EXPECT_FALSE (tuner.isOpaque());
+
+    const auto alone = [&tuner] (int x, int y)
+    { return tuner.createComponentSnapshot (tuner.getLocalBounds(), false, 1.0f).getPixelAt (x, y); };
+    tuner.setValue (0.2f);
+    // Nothing but the needle and the target's outline: the rest stays see-through.
+    EXPECT_EQ (alone (150, 20).getAlpha(), 0);
+    EXPECT_EQ (alone (0, 0).getAlpha(), 0);
+    // Half-transparent colours come back through premultiplied pixels: a step or two off.
+    const auto close = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getAlpha() - b.getAlpha()) <= 2 && std::abs (a.getRed() - b.getRed()) <= 3
+               && std::abs (a.getGreen() - b.getGreen()) <= 3 && std::abs (a.getBlue() - b.getBlue()) <= 3;
+    };
+    EXPECT_TRUE (close (alone (40, 20), juce::Colour (0x80c78bd5))) << alone (40, 20).toDisplayString (true);
+    tuner.setValue (0.5f);
+    EXPECT_TRUE (close (alone (100, 20), juce::Colour (0x80adff2f))) << alone (100, 20).toDisplayString (true);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A main panel's background picture, stretched over the panel and kept resampled at the size it was
+// last drawn at (device pixels): resampling a full picture on every paint costs milliseconds at the
+// larger window sizes. One picture is kept; another picture, source area or size replaces it.
+// Message thread only.
+class PanelBackground
+{
+public:
+    // Draws the named picture of the resource archive over the bounds: the whole picture, or its
+    // middle half (full width, from a quarter of its height down to three quarters) for the compact
+    // layouts. Nothing is drawn without the picture.
+    void draw (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& pictureName, bool middleHalf);
+
+private:
+    juce::Image scaled;
+    juce::String name;
+    bool middle = false;
+};
