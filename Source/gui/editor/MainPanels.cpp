@@ -14,16 +14,6 @@ EditorPanel::~EditorPanel() = default;
 
 void EditorPanel::applyColourScheme() {}
 
-TunerComponent::TunerComponent (CorvaneProfilerAudioProcessor& owner)
-    : EditorPanel (owner, "TunerView", 1089, 637, false)
-{
-}
-
-AmplifierComponent::AmplifierComponent (CorvaneProfilerAudioProcessor& owner)
-    : EditorPanel (owner, "AmplifierView", 1089, 637, false)
-{
-}
-
 FooterComponent::FooterComponent (CorvaneProfilerAudioProcessor& owner)
     : EditorPanel (owner, "Footer", 1093, 104, false)
 {

@@ -20,21 +20,6 @@ public:
     CorvaneProfilerAudioProcessor& processor;
 };
 
-// The tuner in the main area (view 5); compact while a browser narrows the main area.
-class TunerComponent : public EditorPanel
-{
-public:
-    explicit TunerComponent (CorvaneProfilerAudioProcessor& processor);
-    bool compactLayout = false;
-};
-
-// The amplifier and cabinets (view 1).
-class AmplifierComponent : public EditorPanel
-{
-public:
-    explicit AmplifierComponent (CorvaneProfilerAudioProcessor& processor);
-};
-
 // The bar under the main area; mainAreaCovered is set while the wizard or the library covers it.
 class FooterComponent : public EditorPanel
 {

@@ -171,7 +171,7 @@ TEST_F (EditorNavigation, OnlyTheMidiViewRefreshesTheBindingTables)
         EXPECT_EQ (midi.specialTable.rowRefreshes - before[1], expected);
         EXPECT_EQ (midi.presetTable.rowRefreshes - before[2], expected);
         EXPECT_EQ (editor.mainViewport.getViewedComponent()->getName(),
-                   (juce::StringArray { "StompsView", "AmplifierView", "PostEqView", "EffectsView", "MidiSettingsView",
+                   (juce::StringArray { "StompsView", "AmpView", "PostEqView", "EffectsView", "MidiSettingsView",
                                         "TunerView" })[view]);
     }
 }
