@@ -14,8 +14,6 @@
 
 namespace
 {
-constexpr int designWidth = 1089;
-constexpr int designHeight = 637;
 constexpr int labelY = 144;
 constexpr int buttonRowY = 19;
 constexpr int powerButtonSize = 18;

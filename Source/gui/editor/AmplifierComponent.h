@@ -19,6 +19,8 @@
 class AmplifierComponent : public EditorPanel
 {
 public:
+    static constexpr int designWidth = 1089;
+    static constexpr int designHeight = 637;
     static constexpr int knobCount = 10;
     static constexpr int statusIndex = 40;
 

@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr int designWidth = 1089;
-constexpr int designHeight = 637;
 constexpr float knobScale = 0.3f;
 constexpr float noteHeightShare = 0.8f;
 constexpr float referenceHeightShare = 0.65f;

@@ -13,6 +13,8 @@
 class TunerComponent : public EditorPanel
 {
 public:
+    static constexpr int designWidth = 1089;
+    static constexpr int designHeight = 637;
     explicit TunerComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& name = "TunerView");
     ~TunerComponent() override;
 
