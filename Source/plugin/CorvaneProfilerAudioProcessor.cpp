@@ -227,8 +227,12 @@ void CorvaneProfilerAudioProcessor::loadUserPreset (int bankIndex, int programIn
             if (auto* current = getCurrentProgramObject(); current != nullptr && current->isUnsaved())
                 getCurrentBank()->removeProgram (getCurrentBank()->getCurrentProgramIndex());
             AudioApplication::selectBankByName (bankName, false);
+            // Unsaved changes of the bank's current preset are dropped.
+            if (auto* current = getCurrentProgramObject())
+                current->revertChanges (true);
             AudioApplication::selectProgramByName (programName, true);
         });
+    refreshLoadedTraceRecord();
 }
 
 LibraryEditorInterface* CorvaneProfilerAudioProcessor::getActiveLibraryEditor()
@@ -655,12 +659,6 @@ Norvex::Result CorvaneProfilerAudioProcessor::onUpdateBank (Norvex::ProgramBank&
     for (int i = 0; i < bank.getNumPrograms(); ++i)
         updateProgram (bank.getProgram (i));
     return Norvex::Result::ok();
-}
-
-void CorvaneProfilerAudioProcessor::loadTraceProgram (const Norvex::Program&, NeuralTraceManager::TracePlayerType, bool,
-                                                      bool)
-{
-    // The chain has no trace loader yet: an audition leaves the rig as it is.
 }
 
 CorvaneTavrelImpl::EditorHooks* CorvaneProfilerAudioProcessor::getEditorHooks()

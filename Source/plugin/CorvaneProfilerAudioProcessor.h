@@ -152,7 +152,9 @@ public:
     ProgramManager& getUserPresetManager() override { return *this; }
     CorvaneProfilesManager& getProfilesManager() override { return *profilesManager; }
     // Selects the preset by the names at those indices; an unsaved new current preset is dropped
-    // from its bank first. Indices that name no preset load nothing.
+    // from its bank first and the unsaved changes of the bank's current preset are reverted. Indices
+    // that name no preset load nothing. The session's record of the loaded trace then follows the
+    // amplifier slot (ProcessorTraceLoading.cpp).
     void loadUserPreset (int bankIndex, int programIndex) override;
     LibraryEditorInterface* getActiveLibraryEditor() override;
     BrowserState getUserPresetBrowserState() override;
@@ -170,7 +172,8 @@ public:
     // "Copy Settings" of the preset views copies into the processor's own clipboard.
     SettingsClipboard& getSettingsClipboard() override;
 
-    // The exchange service's product adapter reaches the chain and the open editor through these.
+    // The exchange service's product adapter reaches the chain and the open editor through these; a
+    // trace it passes is loaded as loadNeuralTrace loads it.
     void loadTraceProgram (const Norvex::Program& trace, NeuralTraceManager::TracePlayerType playerType,
                            bool recordAsLoaded, bool ignoreSectionLocks) override;
     // The open editor (read under JUCE's editor lock) when it serves the adapter, else null.
@@ -277,6 +280,16 @@ public:
     // user presets have no default program data (one empty object shared by every instance).
     void programSavedAs() override;
     const Norvex::Variant& getDefaultObject() override;
+
+    // Trace loading (ProcessorTraceLoading.cpp), message thread. A trace item (a trace of the user's
+    // folders or of the exchange service) goes into stomp slot 1 to 3 or the amplifier slot 4, its
+    // trace program kept in the current program as an export text; a merged item (a whole rig) is
+    // applied like a preset, leaving the instance's own parameters and, unless told to ignore them,
+    // the locked sections alone. An amplifier or merged load records the item as the loaded trace
+    // when asked to (never a "Stomp" item). Afterwards nothing can be undone.
+    void loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded, bool ignoreSectionLocks);
+    // A program as an export text under the export key.
+    Norvex::String exportProgramText (const Norvex::Program& program) const;
 
     // Cabinet 1 of a traced amplifier without a cabinet of its own (ProcessorTraceSlots.cpp). Before
     // the amplifier is replaced, its seven settings are kept; when the next amplifier trace has no
@@ -470,6 +483,28 @@ private:
     void muteTracerBriefly();
     std::atomic<bool> previewMutedStartRequested { false };
     void applyPendingPreviewMutedStart();
+
+    // The session's section locks, as pack presets and traces honour them; the effects lock also
+    // keeps the four effect model keys.
+    struct SectionLocks
+    {
+        bool stomps = false;
+        bool eq = false;
+        bool effects = false;
+    };
+    SectionLocks readSectionLocks();
+    static bool isEffectModelKey (const Norvex::String& key);
+    // Trace loading, by step.
+    bool isLockedBySection (int index, const SectionLocks& locks) const;
+    void setHostParameterChecked (int index, float value);
+    void switchOnInOneGesture (int index);
+    Norvex::Program makeSlotProgram (const Norvex::Variant& embedded) const;
+    void applyMergedTrace (const Norvex::Program& traceItem, const SectionLocks& locks);
+    void loadTraceIntoSlot (const Norvex::Program& traceItem, int slot, const SectionLocks& locks);
+    void loadAmpSlot (const Norvex::Program& traceItem, const Norvex::Program& slotProgram, const SectionLocks& locks);
+    void resetRigForTrace (const SectionLocks& locks);
+    void loadStompSlot (const Norvex::Program& slotProgram, int slot);
+    void refreshLoadedTraceRecord();
 
     // The amplifier type the engine was last switched to (empty: none yet).
     Norvex::String currentAmpType;

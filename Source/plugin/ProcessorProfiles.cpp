@@ -19,17 +19,6 @@ constexpr int micXPosition = 53;
 constexpr int micAnglePosition = 54;
 constexpr int chorusRatePosition = 112;
 
-bool sessionFlag (CorvaneProfilerAudioProcessor& processor, const String& key)
-{
-    const Variant& value = processor.getSessionMetadata (key);
-    return value.isBool() && value.getBool();
-}
-
-bool isEffectModelKey (const String& key)
-{
-    return key == reverbAlgorithmKey || key == chorusModelKey || key == delayModelKey || key == tremoloModelKey;
-}
-
 bool isStompTraceKey (const String& key)
 {
     return key == tracerStomp1TraceKey || key == tracerStomp2TraceKey || key == tracerStomp3TraceKey;
@@ -70,9 +59,10 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
 
     rememberCablessCabinet();
 
-    const bool stompsLocked = sessionFlag (*this, sectionLockStompsKey);
-    const bool eqLocked = sessionFlag (*this, sectionLockEqKey);
-    const bool effectsLocked = sessionFlag (*this, sectionLockEffectsKey);
+    const SectionLocks locks = readSectionLocks();
+    const bool stompsLocked = locks.stomps;
+    const bool eqLocked = locks.eq;
+    const bool effectsLocked = locks.effects;
 
     if (! keepTraceMetadata)
     {

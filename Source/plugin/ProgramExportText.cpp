@@ -7,6 +7,8 @@
 #include <zlib.h>
 
 #include <climits>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +51,46 @@ Inflated inflateZlib (const uint8_t* data, size_t size, size_t limit)
         return { Inflated::damaged, {} };
     result.status = Inflated::complete;
     return result;
+}
+
+namespace
+{
+// One zlib stream (window of 32 KiB, memory level 8, default strategy), so its header reads 0x78 0xDA.
+std::optional<std::string> deflateZlib (const std::string& bytes)
+{
+    // zlib counts its input in 32-bit units; no program text comes near that.
+    if (bytes.size() > UINT_MAX)
+        return std::nullopt;
+    z_stream stream {};
+    if (deflateInit2 (&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    std::string compressed (deflateBound (&stream, static_cast<uLong> (bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*> (const_cast<char*> (bytes.data()));
+    stream.avail_in = static_cast<uInt> (bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*> (compressed.data());
+    stream.avail_out = static_cast<uInt> (compressed.size());
+    // The bound holds the whole stream, so one call finishes it.
+    const int status = deflate (&stream, Z_FINISH);
+    compressed.resize (stream.total_out);
+    deflateEnd (&stream);
+    if (status != Z_STREAM_END)
+        return std::nullopt;
+    return compressed;
+}
+} // namespace
+
+Norvex::String encode (const Norvex::Program& program, const std::string& key)
+{
+    Norvex::Variant object;
+    program.toVariant (object);
+    const Norvex::String json = Norvex::JSON::write (object);
+    const auto stream = deflateZlib (std::string (json.toUTF8(), json.getSizeInBytes()));
+    if (! stream)
+        return {};
+    const auto framed = ProgramFileCodec (true, key).encode (*stream);
+    if (! framed)
+        return {};
+    return Norvex::String (Norvex::base64Encode (framed->data(), framed->size()));
 }
 
 Norvex::Variant decode (const Norvex::String& text, const std::string& key)

@@ -2,6 +2,7 @@
 
 #include "framework/core/String.h"
 #include "framework/core/Variant.h"
+#include "framework/program/Program.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,13 @@
 namespace ProgramExportText
 {
 constexpr size_t maxInflatedBytes = size_t { 64 } * 1024 * 1024;
+
+// The enciphered text of a program: its one-line JSON text (transient metadata left out) as a zlib
+// stream at level 9, enciphered with AES-128-CBC under the first 16 bytes of `key` (a shorter key
+// completed with zero bytes, as the reader does) behind a fresh random 16-byte initialisation
+// vector, in standard base64. Empty only when there is nothing to encipher with (an empty key or
+// no random source).
+Norvex::String encode (const Norvex::Program& program, const std::string& key);
 
 // The program object of a text, or null when the text is empty, is not strict base64, holds neither
 // a zlib stream nor one enciphered under `key` (its first 16 bytes), inflates past the bound, or
