@@ -130,9 +130,12 @@ Norvex::Program CorvaneProfilerAudioProcessor::makeSlotProgram (const Norvex::Va
     return candidate;
 }
 
-void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
+void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& itemToLoad, int slot, bool recordAsLoaded,
                                                      bool ignoreSectionLocks)
 {
+    // The item may be the trace manager's current trace, which records the changes the load makes:
+    // the load reads it as it was handed over.
+    const Norvex::Program traceItem (itemToLoad);
     const String traceType = textOf (traceItem, traceTypeKey);
     if (recordAsLoaded && traceType != "Stomp")
     {

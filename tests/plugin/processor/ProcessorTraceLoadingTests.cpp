@@ -4,6 +4,7 @@
 #include "common/TraceVocabulary.h"
 #include "framework/core/Base64.h"
 #include "framework/juce_ext/JuceText.h"
+#include "zezida_voradi/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
 
@@ -418,4 +419,32 @@ TEST_F (ProcessorTraceLoading, AUserPresetLoadsSavedValuesAndRecordsItsTrace)
     EXPECT_EQ (sessionText (currentlyLoadedNeuralTraceUuidKey), "u-1");
     EXPECT_EQ (sessionText (currentlyLoadedNeuralTraceAmpKey), "Plexi");
     EXPECT_EQ (sessionText (currentlyLoadedNeuralTraceCabKey), "");
+}
+
+// The editor loads the trace manager's current trace itself, which records what the load changes:
+// the load reads the item as it was handed over.
+TEST_F (ProcessorTraceLoading, TheTraceManagersCurrentTraceLoadsAsItWas)
+{
+    Norvex::ProgramBank folder ("Default", processor.traceManager.fullProgramTemplate,
+                                processor.getApplicationDescriptor());
+    folder.addOrReplaceProgram (item ("Crunch", "Amp + Cab"), true);
+    processor.traceManager.getBanks().addOrReplaceBank (folder, true);
+    Norvex::Program* current = processor.traceManager.getCurrentProgramOfCurrentBank();
+    ASSERT_NE (current, nullptr);
+    ASSERT_EQ (current->getName().toStdString(), "Crunch");
+
+    processor.loadNeuralTrace (*current, 4, false, false);
+
+    EXPECT_EQ (programText (traceTypeKey), "Amp + Cab");
+    EXPECT_EQ (programText (traceUuidKey), "uuid-Crunch");
+    EXPECT_EQ (programText (traceAmplifierKey), "Plexi");
+    EXPECT_EQ (tracedName (tracerAmpTraceKey), "Crunch");
+    // Loaded again from what the first load left in it: the same trace, tone stack included.
+    processor.tracer.setMetadata (Norvex::TracerKeys::NeuralTracerAmpTonestackModel, Variant (""));
+    processor.loadNeuralTrace (*processor.traceManager.getCurrentProgramOfCurrentBank(), 4, false, false);
+    EXPECT_EQ (tracedName (tracerAmpTraceKey), "Crunch");
+    EXPECT_EQ (
+        processor.tracer.getMetadata (Norvex::TracerKeys::NeuralTracerAmpTonestackModel).toString().toStdString(),
+        "NeuralTracerTonestackModelMaxonOD808");
+    EXPECT_EQ (programText (traceTypeKey), "Amp + Cab");
 }
