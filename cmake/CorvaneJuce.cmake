@@ -123,6 +123,11 @@ endfunction()
 # cache, compiled into each JUCE target that shows those views, with the GUI controls they draw with.
 file(GLOB_RECURSE CORVANE_DISCOVER_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/gui/discover/*.cpp ${CORVANE_SOURCE_ROOT}/gui/discover/*.h)
+# The Discover window, its pages and item cards (Source/gui/discover/browser) work through the service
+# flows: they are compiled with them (corvane_use_product_adapter).
+set(CORVANE_DISCOVER_BROWSER_SOURCES ${CORVANE_DISCOVER_SOURCES})
+list(FILTER CORVANE_DISCOVER_BROWSER_SOURCES INCLUDE REGEX "/gui/discover/browser/[^/]*$")
+list(FILTER CORVANE_DISCOVER_SOURCES EXCLUDE REGEX "/gui/discover/browser/[^/]*$")
 
 function(corvane_use_discover target)
     corvane_use_gui_controls(${target})
@@ -228,7 +233,7 @@ endfunction()
 # manager and the presets the adapter works on and the GUI layer the flows show their windows with,
 # for a target that also takes corvane_use_online.
 function(corvane_use_product_adapter target)
-    target_sources(${target} PRIVATE ${CORVANE_PRODUCT_ADAPTER_SOURCES})
+    target_sources(${target} PRIVATE ${CORVANE_PRODUCT_ADAPTER_SOURCES} ${CORVANE_DISCOVER_BROWSER_SOURCES})
     corvane_use_trace_managers(${target})
     corvane_use_presets(${target})
     corvane_use_gui(${target})

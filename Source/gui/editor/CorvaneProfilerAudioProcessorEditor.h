@@ -4,6 +4,7 @@
 #include "gui/LibraryEditorInterface.h"
 #include "gui/MainViewHost.h"
 #include "gui/dialogs/Alerts.h"
+#include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/editor/EditorViews.h"
 #include "gui/editor/EffectsComponent.h"
@@ -39,18 +40,6 @@ public:
 
 private:
     double ratio;
-};
-
-// How the Discover window and its views reach the pack browser of the editor.
-class PresetListBrowserInterface
-{
-public:
-    virtual void hidePackBrowser() = 0;
-    virtual void showPackInBrowser (const std::string& packName) = 0;
-    // Engaged: the Discover search text to carry over to the pack browser's search.
-    virtual void showAllPacksInBrowser (std::optional<std::string> discoverSearchText) = 0;
-    virtual void prepareForItemKind (int kind) = 0;
-    virtual ~PresetListBrowserInterface() = default;
 };
 
 // The plug-in's window. It builds every view once, lays them out on a 1308 x 843 design canvas shown

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "gui/discover/browser/ItemListViewerWithNav.h"
+#include "gui/lookandfeel/DiscoverLookAndFeels.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The popular packs page of the Discover window (view 5): the installed expansion packs of one
+// kind in a scrolled page, with a "Show all in browser" button.
+class ArtistExpansionsViewV2 : public juce::Component
+{
+public:
+    ArtistExpansionsViewV2 (TavrelMainComponent& window, TavrelManager& managerToUse,
+                            PresetListBrowserInterface& browser);
+    ~ArtistExpansionsViewV2() override;
+
+    void resized() override;
+
+    enum PackKind
+    {
+        artistExpansions = 0,
+        ampExpansions = 1,
+        allExpansions = 2
+    };
+
+    std::shared_ptr<TavrelDiscoverBrowserButtonLookAndFeel> buttonLookAndFeel;
+    SinglePageItemViewer viewer;
+    int packKind = artistExpansions;
+    std::unique_ptr<juce::Viewport> viewport;
+    juce::TextButton showAllButton { "Show all in browser" };
+};

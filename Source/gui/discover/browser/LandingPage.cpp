@@ -1,0 +1,277 @@
+#include "gui/discover/browser/LandingPage.h"
+
+#include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/fonts/CorvaneFonts.h"
+#include "online/service/flows/TavrelManager.h"
+
+#include <cmath>
+
+namespace
+{
+// Unscaled units times the scale, each edge rounded outward.
+juce::Rectangle<int> scaledOutward (double x, double y, double w, double h, double s)
+{
+    return juce::Rectangle<double> (x * s, y * s, w * s, h * s).getSmallestIntegerContainer();
+}
+} // namespace
+
+SingleCollectionFeature::SingleCollectionFeature (TavrelMainComponent& window, const std::string& title, int rowCount,
+                                                  int columnCount,
+                                                  std::vector<std::unique_ptr<juce::Component>> initialCards,
+                                                  RowKey key, std::function<void()> showAll,
+                                                  std::function<void()> openInBrowser, const std::string& emptyText)
+    : mainComponent (window), cards (std::move (initialCards)),
+      buttonLookAndFeel (getTavrelDiscoverBrowserButtonLookAndFeel()), rows (rowCount), columns (columnCount),
+      maxItems (rowCount * columnCount), rowKey (key)
+{
+    titleLabel.setText (juce::String::fromUTF8 (title.c_str()), juce::dontSendNotification);
+    addAndMakeVisible (titleLabel);
+    emptyLabel.setText (juce::String::fromUTF8 (emptyText.c_str()), juce::dontSendNotification);
+    emptyLabel.setJustificationType (juce::Justification::centred);
+    emptyLabel.setEnabled (false);
+    emptyLabel.setColour (juce::TextEditor::outlineColourId, juce::Colour (0));
+    emptyLabel.setColour (juce::TextEditor::textColourId, juce::Colour (0xffaeaeae));
+    addAndMakeVisible (emptyLabel);
+    for (auto& card : cards)
+        addChildComponent (*card);
+
+    const auto makeButton = [this] (const char* text, std::function<void()> action)
+    {
+        auto button = std::make_unique<juce::TextButton> (text);
+        button->onClick = std::move (action);
+        button->setLookAndFeel (buttonLookAndFeel.get());
+        addAndMakeVisible (*button);
+        return button;
+    };
+    if (showAll)
+        showAllButton = makeButton ("Show all", std::move (showAll));
+    if (openInBrowser)
+        openInBrowserButton = makeButton ("Open in browser", std::move (openInBrowser));
+
+    busyIndicator.setPercentageDisplay (false);
+    busyIndicator.setAlwaysOnTop (true);
+    addChildComponent (busyIndicator);
+
+    baseWidth = static_cast<int> (columns * 342 * 0.778);
+    baseHeight = 78;
+    setSizeFromBase();
+    refresh();
+}
+
+SingleCollectionFeature::~SingleCollectionFeature()
+{
+    for (auto* button : { showAllButton.get(), openInBrowserButton.get() })
+        if (button != nullptr)
+            button->setLookAndFeel (nullptr);
+}
+
+void SingleCollectionFeature::setItems (std::vector<std::unique_ptr<juce::Component>>&& newCards)
+{
+    cards = std::move (newCards);
+    for (auto& card : cards)
+        addChildComponent (*card);
+    refresh();
+    busyIndicator.setVisible (false);
+    emptyLabel.setVisible (cards.empty());
+    resized();
+    repaint();
+}
+
+void SingleCollectionFeature::refresh()
+{
+    busyIndicator.setVisible (true);
+    for (size_t i = 0; i < cards.size(); ++i)
+        cards[i]->setVisible (static_cast<int> (i) < maxItems);
+    busyIndicator.setVisible (false);
+    emptyLabel.setVisible (cards.empty());
+    if (showAllButton != nullptr)
+        showAllButton->setVisible (! cards.empty());
+}
+
+void SingleCollectionFeature::resized()
+{
+    const double s = static_cast<float> (mainComponent.scale);
+    titleLabel.setBounds (scaledOutward (3, 0, 342, 28, s));
+    if (showAllButton != nullptr)
+        showAllButton->setBounds (scaledOutward (columns * 342 - 63, 6, 60, 19, s));
+    if (openInBrowserButton != nullptr)
+        openInBrowserButton->setBounds (scaledOutward (columns * 342 - 167, 6, 101, 19, s));
+
+    int line = 0;
+    for (int i = 0; i < maxItems && i < static_cast<int> (cards.size()); ++i)
+    {
+        const int column = i % columns;
+        cards[static_cast<size_t> (i)]->setBounds (scaledOutward (column * 342, line * 76 + 28, 342, 73, s));
+        if (column == columns - 1)
+            ++line;
+    }
+
+    const int side = static_cast<int> (34 * s);
+    // Centred with its previous size, then resized from that corner.
+    busyIndicator.setCentrePosition (getLocalBounds().getCentre());
+    busyIndicator.setSize (side, side);
+
+    const auto titleFont = CorvaneFonts::interBold (static_cast<float> (27 * s * 0.778));
+    if (titleLabel.getFont() != titleFont)
+        titleLabel.setFont (titleFont);
+
+    if (cards.empty())
+    {
+        emptyLabel.setFont (CorvaneFonts::interRegular (static_cast<float> (16 * s * 0.778)));
+        emptyLabel.setCentrePosition (getLocalBounds().getCentre());
+        emptyLabel.setSize (static_cast<int> (0.9 * getWidth()), getHeight());
+    }
+}
+
+CollectionFeaturesContainer::CollectionFeaturesContainer (TavrelMainComponent& window, TavrelManager& managerToUse,
+                                                          PresetListBrowserInterface& browser)
+    : mainComponent (window), manager (managerToUse), presetBrowser (browser)
+{
+    const auto popular = [&window] (int kind)
+    {
+        return [&window, kind]
+        {
+            window.artistExpansionsView.packKind = kind;
+            window.showPopularPacks();
+        };
+    };
+    const auto browse = [&window] (int sortId) { return [&window, sortId] { window.showBrowseList (sortId, {}); }; };
+
+    struct Row
+    {
+        const char* title;
+        SingleCollectionFeature::RowKey key;
+        std::function<void()> showAll;
+        const char* emptyText;
+    };
+    const Row table[] = {
+        { "Artist Expansions", { 0, 0 }, popular (0), "" },
+        { "Amp Expansions", { 0, 0 }, popular (1), "" },
+        { "Latest", { 2, 1 }, browse (3), "" },
+        { "Top Artists", { 3, 1 }, {}, "" },
+        { "Following",
+          { 4, 1 },
+          browse (6),
+          "Nothing here yet! Follow your favorite artists\nto stay on top of their newest tones." },
+        { "Trending", { 5, 1 }, browse (10), "" },
+        { "Bookmarked",
+          { 6, 1 },
+          browse (9),
+          "Whoops! Looks like you haven't bookmarked anything yet. Try searching for your favorite gear, genre or "
+          "artists!" },
+        { "Featured", { 7, 1 }, browse (7), "" },
+    };
+    for (const auto& row : table)
+    {
+        rows.push_back (std::make_unique<SingleCollectionFeature> (window, row.title, 4, 1,
+                                                                   std::vector<std::unique_ptr<juce::Component>> {},
+                                                                   row.key, row.showAll, nullptr, row.emptyText));
+        addAndMakeVisible (*rows.back());
+    }
+}
+
+void CollectionFeaturesContainer::countOnceSignedIn (int CollectionFeaturesContainer::*counter)
+{
+    manager.ensureUserIsLogged (
+        *this,
+        [safe = juce::Component::SafePointer<CollectionFeaturesContainer> (this), counter]
+        {
+            if (safe != nullptr)
+                ++((*safe).*counter);
+        },
+        false);
+}
+
+void CollectionFeaturesContainer::requestItemsUpdate()
+{
+    countOnceSignedIn (&CollectionFeaturesContainer::landingRequests);
+}
+
+void CollectionFeaturesContainer::requestBookmarkedItemsUpdate()
+{
+    countOnceSignedIn (&CollectionFeaturesContainer::bookmarkedRequests);
+}
+
+SingleCollectionFeature* CollectionFeaturesContainer::findRow (SingleCollectionFeature::RowKey key) const
+{
+    for (const auto& row : rows)
+        if (row->rowKey == key)
+            return row.get();
+    return nullptr;
+}
+
+DiscoverBrowserHeaderView::DiscoverBrowserHeaderView()
+{
+    titleLabel.setText ("New releases", juce::dontSendNotification);
+    titleLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    statusLabel.setText ("Loading...", juce::dontSendNotification);
+    statusLabel.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (static_cast<juce::uint8> (0xb2)));
+    addAndMakeVisible (titleLabel);
+    addAndMakeVisible (statusLabel);
+}
+
+LandingPageView::LandingPageView (TavrelMainComponent& window, TavrelManager& managerToUse,
+                                  PresetListBrowserInterface& browser)
+    : mainComponent (window),
+      rowsContainer (std::make_unique<CollectionFeaturesContainer> (window, managerToUse, browser))
+{
+    addAndMakeVisible (*rowsContainer);
+    addAndMakeVisible (header);
+}
+
+void LandingPageView::resized()
+{
+    const double s = mainComponent.scale;
+    const int a = static_cast<int> (25 * s * 0.778);
+    header.setBounds (0, a, getWidth(), getHeight());
+    rowsContainer->scale = s;
+    rowsContainer->setBounds (0, static_cast<int> (303 * s + a), static_cast<int> (mainComponent.baseWidth * s),
+                              static_cast<int> (1026 * s));
+}
+
+LandingPageViewportWrapper::LandingPageViewportWrapper (TavrelMainComponent& window, TavrelManager& managerToUse,
+                                                        PresetListBrowserInterface& browser)
+    : mainComponent (window), presetBrowser (browser), landingView (window, managerToUse, browser),
+      viewport (std::make_unique<juce::Viewport>())
+{
+    viewport->setViewedComponent (&landingView, false);
+    viewport->setScrollBarsShown (true, false, false, false);
+    viewport->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff272727));
+    addAndMakeVisible (*viewport);
+
+    offlineLabel.setText ("Whoops! Discover requires internet access.\nClick here to load your expansions.",
+                          juce::dontSendNotification);
+    offlineLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    offlineLabel.onClick = [this]
+    {
+        if (mainComponent.onClose)
+            mainComponent.onClose();
+        presetBrowser.showAllPacksInBrowser (std::nullopt);
+    };
+    addChildComponent (offlineLabel);
+}
+
+void LandingPageViewportWrapper::visibilityChanged()
+{
+    viewport->setVisible (isVisible());
+}
+
+void LandingPageViewportWrapper::resized()
+{
+    const double s = mainComponent.scale;
+    const int wu = static_cast<int> (getWidth() / s);
+    const int hu = static_cast<int> (getHeight() / s);
+    landingView.setSize (static_cast<int> (mainComponent.baseWidth * s), static_cast<int> (1350 * s));
+    viewport->setScrollBarThickness (static_cast<int> (10 * s * 0.778));
+    viewport->setBounds (0, 0, static_cast<int> (std::ceil (wu * s)), static_cast<int> (std::ceil (hu * s)));
+    if (! offline)
+        return;
+    const auto height = static_cast<float> (14 * s * 0.778);
+    offlineLabel.normalFont = CorvaneFonts::interSemiBold (height);
+    offlineLabel.pressedFont = CorvaneFonts::interBold (height);
+    offlineLabel.setFont (offlineLabel.normalFont);
+    const int f = static_cast<int> ((hu - 27.23) * 0.5 - 13.615);
+    const int y = static_cast<int> (std::floor (f * s));
+    offlineLabel.setBounds (0, y, static_cast<int> (std::ceil (wu * s)),
+                            static_cast<int> (std::ceil ((f + 27) * s)) - y);
+}

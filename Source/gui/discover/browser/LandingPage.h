@@ -1,0 +1,132 @@
+#pragma once
+
+#include "gui/controls/AutoScalingHelper.h"
+#include "gui/discover/DiscoverClickableLabel.h"
+#include "gui/lookandfeel/DiscoverLookAndFeels.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class PresetListBrowserInterface;
+class TavrelMainComponent;
+class TavrelManager;
+
+// A titled row of cards (rows x columns of them at most) with its "Show all" and "Open in browser"
+// links, its text for an empty row and a busy indicator. Its unscaled size is columns x 342 x 0.778
+// by 78; it takes the Discover window's scale.
+class SingleCollectionFeature : public AutoScalingMixin<juce::Component>
+{
+public:
+    // (kind, feature flag): how the landing page tells its rows apart; flag 1 rows hold item cards.
+    struct RowKey
+    {
+        std::int32_t kind = 0;
+        std::int32_t flag = 0;
+        bool operator== (const RowKey& other) const { return kind == other.kind && flag == other.flag; }
+    };
+
+    SingleCollectionFeature (TavrelMainComponent& window, const std::string& title, int rowCount, int columnCount,
+                             std::vector<std::unique_ptr<juce::Component>> initialCards, RowKey key,
+                             std::function<void()> showAll, std::function<void()> openInBrowser,
+                             const std::string& emptyText);
+    ~SingleCollectionFeature() override;
+
+    // Replaces the cards, shows the first rows x columns of them and lays the row out.
+    void setItems (std::vector<std::unique_ptr<juce::Component>>&& newCards);
+    // Card and label visibility for the current cards.
+    void refresh();
+    void resized() override;
+
+    TavrelMainComponent& mainComponent;
+    juce::Label titleLabel;
+    juce::Label emptyLabel;
+    std::vector<std::unique_ptr<juce::Component>> cards;
+    std::shared_ptr<TavrelDiscoverBrowserButtonLookAndFeel> buttonLookAndFeel;
+    std::unique_ptr<juce::TextButton> showAllButton;
+    std::unique_ptr<juce::TextButton> openInBrowserButton;
+    double busyProgress = 1.1; // outside 0..1: the bar animates without a value
+    juce::ProgressBar busyIndicator { busyProgress };
+    const int rows;
+    const int columns;
+    const int maxItems;
+    const RowKey rowKey;
+};
+
+// The landing page's band of eight titled rows. The landing request that fills them, and their
+// layout, belong to the landing page's data side; here the rows exist with their keys and links,
+// and the requests pass the sign-in.
+class CollectionFeaturesContainer : public AutoScalingMixin<juce::Component>
+{
+public:
+    CollectionFeaturesContainer (TavrelMainComponent& window, TavrelManager& managerToUse,
+                                 PresetListBrowserInterface& browser);
+
+    // Reloads every row once the user is signed in.
+    void requestItemsUpdate();
+    // Reloads the "Bookmarked" row alone once the user is signed in.
+    void requestBookmarkedItemsUpdate();
+    // The first row of that key, or null.
+    SingleCollectionFeature* findRow (SingleCollectionFeature::RowKey key) const;
+
+    TavrelMainComponent& mainComponent;
+    TavrelManager& manager;
+    PresetListBrowserInterface& presetBrowser;
+    std::vector<std::unique_ptr<SingleCollectionFeature>> rows;
+
+    // Requests that passed the sign-in.
+    int landingRequests = 0;
+    int bookmarkedRequests = 0;
+
+private:
+    void countOnceSignedIn (int CollectionFeaturesContainer::*counter);
+};
+
+// The "New releases" strip at the top of the landing page.
+class DiscoverBrowserHeaderView : public juce::Component
+{
+public:
+    DiscoverBrowserHeaderView();
+
+    static constexpr int contentWidth = 1032;
+
+    juce::Label titleLabel;
+    juce::Label statusLabel;
+    std::vector<std::unique_ptr<juce::Component>> cards;
+};
+
+// The scrolled content of the landing page: the strip above the rows.
+class LandingPageView : public juce::Component
+{
+public:
+    LandingPageView (TavrelMainComponent& window, TavrelManager& managerToUse, PresetListBrowserInterface& browser);
+
+    void resized() override;
+
+    TavrelMainComponent& mainComponent;
+    std::unique_ptr<CollectionFeaturesContainer> rowsContainer;
+    DiscoverBrowserHeaderView header;
+};
+
+// The landing page (view 0): the scrolled page, or, after a landing request that brought no items,
+// a message that offers the installed expansions instead.
+class LandingPageViewportWrapper : public juce::Component
+{
+public:
+    LandingPageViewportWrapper (TavrelMainComponent& window, TavrelManager& managerToUse,
+                                PresetListBrowserInterface& browser);
+
+    void visibilityChanged() override;
+    void resized() override;
+
+    TavrelMainComponent& mainComponent;
+    PresetListBrowserInterface& presetBrowser;
+    LandingPageView landingView;
+    std::unique_ptr<juce::Viewport> viewport;
+    DiscoverClickableLabel offlineLabel;
+    bool offline = false;
+};

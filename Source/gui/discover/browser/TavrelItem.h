@@ -1,0 +1,119 @@
+#pragma once
+
+#include "gui/discover/DiscoverButtons.h"
+#include "gui/discover/browser/UserImageHelper.h"
+#include "online/adapter/TavrelPluginInterface.h"
+#include "online/client/TavrelRecords.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+
+class TavrelMainComponent;
+
+// One exchange item (a trace, or a pack of traces of type "folder_type") with its labels, its
+// author's picture and its round action buttons. The base holds the item and the pieces every
+// holder shares (cards, details popups, the hidden item the searches save through); it listens to
+// the Discover window's broadcasts to light its headphone button for the auditioned trace.
+class TavrelItemBase : public UserImageHelperButton
+{
+public:
+    // `showCardDetails` false: the name and author labels and the pack pieces are not shown.
+    TavrelItemBase (TavrelClient::TavrelEntity item, TavrelManager& managerToUse, TavrelMainComponent& window,
+                    bool showCardDetails);
+    ~TavrelItemBase() override;
+
+    // "loadedTraceWithId:" followed by a trace id sets the headphone button exactly when the id is
+    // this item's; every other message goes to the picture helper.
+    void actionListenerCallback (const juce::String& message) override;
+    // Called after the item was deleted or downloaded; holders that close themselves override it.
+    virtual void itemActionCompleted() {}
+
+    // 999, 1.0k ... 9.9k, 10k ... 999k, 1.0M ... 9.9M, 10M ...: rounded down; below 1000 (negative
+    // counts too) the plain number.
+    static std::string formatCount (int count);
+
+    static constexpr const char* traceLoadedPrefix = "loadedTraceWithId:";
+    static constexpr const char* packEntityType = "folder_type";
+    static constexpr const char* sourceName = "Discover";
+
+    std::unique_ptr<juce::AlertWindow> saveWindow;
+    TavrelClient::TavrelEntity entity;
+    TavrelMainComponent& mainComponent;
+    juce::Label authorLabel { "Author" };
+    juce::Label nameLabel { "Name" };
+    juce::Label downloadsLabel { "Downloads" };
+    juce::Label tracesLabel { "Traces" };
+    ExchangeWidget bookmarkButton;
+    ExchangeWidget downloadButton;
+    ExchangeWidget deleteButton;
+    ExchangeWidget auditionButton;
+    std::unique_ptr<ExchangeWidget> folderButton;
+    juce::Image typeIcon;
+    juce::Component::SafePointer<TavrelItemBase> linkedItem;
+    TavrelPluginInterface::PluginProcessorInterface* targetProcessor = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (TavrelItemBase)
+};
+
+// The item card of the Discover lists: a rounded tile that brightens under the mouse, the author's
+// picture at the left, the name, author and kind lines, and the buttons from the right edge
+// (download, bookmark, audition, then folder and delete). The author's name and picture open the
+// author's profile.
+class TavrelItem : public TavrelItemBase
+{
+public:
+    TavrelItem (TavrelClient::TavrelEntity item, TavrelManager& managerToUse, TavrelMainComponent& window);
+    ~TavrelItem() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void buttonStateChanged() override;
+
+    // Left edge of button slot p (0 download, then leftwards) in card units of a 684-wide card.
+    static int slotLeft (int slot);
+
+    static constexpr juce::uint32 cardColour = 0xff1a1a1a;
+    static constexpr juce::uint32 authorColour = 0xffaeaeae;
+    static constexpr juce::uint32 authorHoverColour = 0xff00e000;
+
+    // Hover colour and click of the author's name.
+    class MyLabelMouseListener : public juce::MouseListener
+    {
+    public:
+        explicit MyLabelMouseListener (TavrelItem& cardToUse) : card (cardToUse) {}
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+    private:
+        TavrelItem& card;
+    };
+
+    // Hover colour of the author's name while over the picture.
+    class UserImageMouseListener : public juce::MouseListener
+    {
+    public:
+        explicit UserImageMouseListener (TavrelItem& cardToUse) : card (cardToUse) {}
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+
+    private:
+        TavrelItem& card;
+    };
+
+    MyLabelMouseListener authorLabelListener { *this };
+    std::unique_ptr<UserImageMouseListener> userImageListener;
+    juce::TextEditor detailsEditor { "Details" };
+    juce::Label typeLabel;
+    juce::ImageButton userImageButton;
+
+private:
+    void openAuthorProfile();
+    // The card's size terms: m the margin, u the picture unit.
+    double margin() const;
+    juce::Rectangle<float> pictureArea() const;
+
+    JUCE_DECLARE_NON_COPYABLE (TavrelItem)
+};

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "gui/discover/browser/PresetListBrowserInterface.h"
+#include "gui/discover/browser/TavrelItem.h"
+#include "gui/discover/browser/TavrelMainComponent.h"
+#include "online/product/TraceExchange.h"
+#include "online/service/flows/OnlineFlowHost.h"
+#include "online/service/flows/TavrelManager.h"
+#include "presets/ArtistPackInterface.h"
+#include "session/SessionFixture.h"
+#include "support/gui/SilentProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane::test
+{
+// The product's entity types, names and audition rule, with a description naming the type.
+class DiscoverAdapter : public FakeAdapter
+{
+public:
+    using FakeAdapter::FakeAdapter;
+
+    std::vector<std::pair<std::string, std::string>> getEntityTypeNames() override { return entityTypes; }
+    std::string getEntityTypeName (const TavrelClient::TavrelEntity& item) override
+    {
+        return TraceExchange::entityTypeName (item.entityType);
+    }
+    bool canAudition (const std::string& entityType) override { return entityType != "entity_type_2"; }
+    std::string getEntityDescription (const juce::var&, const std::string& entityType) override
+    {
+        return "About " + entityType;
+    }
+
+    std::vector<std::pair<std::string, std::string>> entityTypes = TraceExchange::entityTypeNames();
+};
+
+// The editor's pack browser operations, recorded as texts ("hide", "pack:<name>", "all:<text or ->",
+// "kind:<n>").
+class RecordingPresetBrowser : public PresetListBrowserInterface
+{
+public:
+    void hidePackBrowser() override { calls.push_back ("hide"); }
+    void showPackInBrowser (const std::string& packName) override { calls.push_back ("pack:" + packName); }
+    void showAllPacksInBrowser (std::optional<std::string> text) override
+    {
+        calls.push_back ("all:" + text.value_or ("-"));
+    }
+    void prepareForItemKind (int kind) override { calls.push_back ("kind:" + std::to_string (kind)); }
+
+    std::vector<std::string> calls;
+};
+
+// A plug-in editor that hosts the online flows' windows, as the product's editor does.
+class DiscoverTestEditor : public juce::AudioProcessorEditor, public OnlineFlowHost
+{
+public:
+    explicit DiscoverTestEditor (juce::AudioProcessor& processor)
+        : juce::AudioProcessorEditor (processor), OnlineFlowHost (Kind::editor)
+    {
+        setSize (TavrelMainComponent::unscaledWidth, TavrelMainComponent::unscaledHeight);
+    }
+};
+
+// An installed pack with a name and an amplifier flag.
+class FakePack : public ArtistPackInterface
+{
+public:
+    FakePack (std::string packName, bool amp) : name (std::move (packName)), ampExpansion (amp) {}
+
+    std::string getName() const override { return name; }
+    CachedResampledImage* getCoverImage() const override { return nullptr; }
+    juce::Image getDefaultImage() const override { return {}; }
+    int32_t getLoadState() const override { return loaded; }
+    std::string getAuthor() const override { return {}; }
+    std::string getCaption() const override { return {}; }
+    std::string getDescription() const override { return {}; }
+    void waitUntilLoaded() const override {}
+    int32_t getNumPresets() const override { return 0; }
+    std::vector<std::unique_ptr<PresetInterface>> getPresets() const override { return {}; }
+    bool isAmpExpansion() const override { return ampExpansion; }
+    std::string getReleaseDate() const override { return {}; }
+    double& getProgress() override { return progress; }
+    void reload() override {}
+
+    std::string name;
+    bool ampExpansion;
+    double progress = 0.0;
+};
+
+// An exchange item of the given id and type by the given author.
+inline TavrelClient::TavrelEntity makeEntity (const std::string& id, const std::string& entityType = "entity_type_1",
+                                              const std::string& author = "bob")
+{
+    TavrelClient::TavrelEntity entity;
+    entity.id = id;
+    entity.name = "Item " + id;
+    entity.entityType = entityType;
+    entity.userName = author;
+    entity.downloadCount = 1234;
+    return entity;
+}
+
+// The Discover window of issue-free tests: a manager over the stand-in service with both sessions
+// of "alice" valid for an hour, a test editor on the desktop holding the window (its pack browser
+// beside it, hidden), the recorded pack browser and the close actions counted. The window is shown
+// at the given scale.
+class DiscoverRig
+{
+public:
+    static constexpr const char* signedInUser = "alice";
+
+    explicit DiscoverRig (double scale = 1.0)
+    {
+        TavrelClient::serviceCredentials.clear();
+        TavrelClient::userCredentials.clear();
+        account.setSession ("alice@example.com", "account-token");
+        for (auto* record : { &TavrelClient::userCredentials, &TavrelClient::serviceCredentials })
+            TavrelClient::parseTokenClaims (*record, juce::String (tokenExpiringIn (3600, "u-alice")),
+                                            "alice@example.com", signedInUser);
+
+        editor = std::make_unique<DiscoverTestEditor> (processor);
+        editor->addChildComponent (packBrowser);
+        window = std::make_unique<TavrelMainComponent> (nullptr, *manager, browser, &packBrowser, [this] { ++closes; });
+        window->scale = scale;
+        window->setSizeFromBase();
+        editor->setSize (window->getWidth(), window->getHeight());
+        editor->addAndMakeVisible (*window);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        pump();
+    }
+
+    ~DiscoverRig()
+    {
+        window.reset();
+        editor->removeFromDesktop();
+        editor.reset();
+        manager.reset();
+        pump();
+        TavrelClient::serviceCredentials.clear();
+        TavrelClient::userCredentials.clear();
+        cacheFolder.deleteRecursively();
+    }
+
+    DiscoverRig (const DiscoverRig&) = delete;
+    DiscoverRig& operator= (const DiscoverRig&) = delete;
+
+    static void pump (int milliseconds = 20)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    // Runs the message loop until the condition holds, for at most `milliseconds`.
+    static bool waitUntil (const std::function<bool()>& condition, int milliseconds = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            pump (5);
+        }
+        return true;
+    }
+
+    // Listing requests, landing reloads and Bookmarked reloads that passed the sign-in so far.
+    int listRequests() const { return window->itemList.listingRequests; }
+    CollectionFeaturesContainer& landingRows() const { return *window->landingPage.landingView.rowsContainer; }
+
+    // Puts the text in the search field and runs the search step, as each keystroke does.
+    void type (const juce::String& text) const
+    {
+        window->searchBar->setText (text, false);
+        window->searchBar->onSearch();
+    }
+
+    StandInServer server;
+    FakeAccountSession account;
+    juce::File cacheFolder = juce::File (juce::String (std::filesystem::temp_directory_path().string()))
+                                 .getNonexistentChildFile ("corvane-discover", {}, false);
+    DiscoverAdapter* adapter =
+        new DiscoverAdapter (makeTestConfig (server.baseUrl(), cacheFolder.getFullPathName()), account);
+    std::unique_ptr<TavrelManager> manager =
+        std::make_unique<TavrelManager> (std::unique_ptr<TavrelPluginInterface> (adapter));
+    SilentProcessor processor;
+    RecordingPresetBrowser browser;
+    juce::Component packBrowser;
+    std::unique_ptr<DiscoverTestEditor> editor;
+    std::unique_ptr<TavrelMainComponent> window;
+    int closes = 0;
+};
+} // namespace corvane::test
