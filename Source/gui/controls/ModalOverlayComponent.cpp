@@ -1,4 +1,4 @@
-#include "gui/editor/ModalOverlayComponent.h"
+#include "gui/controls/ModalOverlayComponent.h"
 
 ModalOverlayComponent::ModalOverlayComponent()
 {
