@@ -2,6 +2,7 @@
 // lists). Goals: the relayout when the editor's scale goes from 1 to 1.25 (every bubble's text laid
 // out again) within 20 ms; a repaint of the visible 768 x 500 region within 5 ms.
 
+#include "ChatConversationBench.h"
 #include "gui/assistant/ChatStackComponent.h"
 #include "support/gui/RecordingProcessorInterface.h"
 
@@ -11,23 +12,9 @@ namespace
 {
 void fillConversation (ChatStackComponent& stack)
 {
-    using MessageType = ChatBubbleComponent::MessageType;
-    const juce::StringArray presets { "Clean Sparkle", "Edge Of Breakup", "Modern High Gain Rhythm Tone" };
-    const juce::StringArray packs { "First Pack", "Studio Classics", "Heavy Hitters" };
-    stack.addMessage ("Hi! What can I help you with?", MessageType::assistant, nullptr, nullptr, true);
-    for (int i = 1; i < 50; ++i)
-    {
-        if (i % 3 == 1)
-            stack.addMessage ("How do I get a warmer tone for slow blues number " + juce::String (i) + "?",
-                              MessageType::user, nullptr, nullptr, false);
-        else if (i % 3 == 2)
-            stack.addMessage ("Turn the **treble** down a little, raise the **middle** and let the power amp "
-                              "work: a touch of sag and a lower master give a rounder attack.",
-                              MessageType::assistant, nullptr, nullptr, false);
-        else
-            stack.addMessage ("- Clean Sparkle\n- Edge Of Breakup\n- Modern High Gain Rhythm Tone",
-                              MessageType::assistant, &presets, &packs, false);
-    }
+    stack.addMessage ("Hi! What can I help you with?", ChatBubbleComponent::MessageType::assistant, nullptr, nullptr,
+                      true);
+    addBenchConversation (stack);
 }
 
 void chatStackRescale (benchmark::State& state)
