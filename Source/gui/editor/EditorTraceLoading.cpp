@@ -168,7 +168,7 @@ void CorvaneProfilerAudioProcessorEditor::performNeuralTraceLoad (const juce::St
             processor.setSessionMetadata (*key, value);
     }
 
-    processor.loadTraceProgram (*trace, static_cast<NeuralTraceManager::TracePlayerType> (playerType), false, false);
+    processor.loadNeuralTrace (*trace, playerType, false, false);
 
     // The folders as they are after the load.
     const auto* loaded = findTrace (traces, folder, name);

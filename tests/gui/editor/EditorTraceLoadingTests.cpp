@@ -111,6 +111,19 @@ protected:
         return values;
     }
 
+    std::string programText (const Norvex::String& key)
+    {
+        const auto& value = processor.getProgramMetadata (key);
+        return value.isString() ? value.getString().toStdString() : std::string();
+    }
+
+    // The name of the trace a slot holds ("" for none).
+    std::string tracedName (const Norvex::String& slotKey)
+    {
+        const Variant object = processor.decodeProgramText (Norvex::String (programText (slotKey)));
+        return object.isObject() ? object.getProperty ("Name").getString().toStdString() : std::string();
+    }
+
     // The trace manager's current folder.
     std::string currentFolder()
     {
@@ -142,13 +155,14 @@ TEST_F (EditorTraceLoading, LoadsAtOnceUnlessAnAmpTraceWouldReplaceAPackPresetsA
         bool records;
         int view;
         const char* folder;
+        const Norvex::String* slotKey;
     };
     const std::vector<Case> cases = {
-        { "stomp over a pack preset", "Fuzz Face", 1, 0, false, false, 0, "Default" },
-        { "stomp into slot 3", "Fuzz Face", 3, 3, false, false, 0, "Default" },
-        { "amp over an own trace", "Plexi", 4, 3, false, true, 1, "Amps" },
-        { "amp over a circuit pack preset", "Plexi", 4, 0, true, false, 3, "Default" },
-        { "amp over a traced pack preset", "Rectifier", 4, 1, true, false, 3, "Default" },
+        { "amp over a circuit pack preset", "Plexi", 4, 0, true, false, 3, "Default", &tracerAmpTraceKey },
+        { "amp over a traced pack preset", "Rectifier", 4, 1, true, false, 3, "Default", &tracerAmpTraceKey },
+        { "stomp over a pack preset", "Fuzz Face", 1, 0, false, false, 0, "Default", &tracerStomp1TraceKey },
+        { "stomp into slot 3", "Fuzz Face", 3, 3, false, false, 0, "Default", &tracerStomp3TraceKey },
+        { "amp over an own trace", "Plexi", 4, 3, false, true, 1, "Amps", &tracerAmpTraceKey },
     };
     for (const auto& c : cases)
     {
@@ -165,6 +179,7 @@ TEST_F (EditorTraceLoading, LoadsAtOnceUnlessAnAmpTraceWouldReplaceAPackPresetsA
         EXPECT_EQ (record(), c.records ? recordOf (c.trace) : before);
         EXPECT_EQ (editor.presetInfo.clears, c.asks ? clears : clears + 1);
         EXPECT_EQ (currentFolder(), c.folder);
+        EXPECT_EQ (tracedName (*c.slotKey) == c.trace, ! c.asks);
     }
 }
 
@@ -191,6 +206,7 @@ TEST_F (EditorTraceLoading, TheQuestionLoadsOnOkAndRemembersNotToAskOnlyThen)
     EXPECT_EQ (record(), before);
     EXPECT_EQ (editor.mainView, 3);
     EXPECT_EQ (processor.profileAmpKind, 0);
+    EXPECT_NE (tracedName (tracerAmpTraceKey), "Plexi");
     EXPECT_EQ (storedBypass(), 0);
     ASSERT_NE (editor.dontAskAgainToggle, nullptr);
     EXPECT_EQ (editor.dontAskAgainToggle->getButtonText(), "Don't ask again");
@@ -206,6 +222,8 @@ TEST_F (EditorTraceLoading, TheQuestionLoadsOnOkAndRemembersNotToAskOnlyThen)
         ASSERT_TRUE (ok.wait());
     }
     EXPECT_EQ (record(), recordOf ("Plexi"));
+    EXPECT_EQ (tracedName (tracerAmpTraceKey), "Plexi");
+    EXPECT_EQ (processor.profileAmpKind, 3);
     EXPECT_EQ (editor.mainView, 1);
     EXPECT_EQ (storedBypass(), 0);
 
@@ -222,12 +240,14 @@ TEST_F (EditorTraceLoading, TheQuestionLoadsOnOkAndRemembersNotToAskOnlyThen)
     }
     EXPECT_EQ (storedBypass(), 1);
     EXPECT_EQ (record(), recordOf ("Rectifier"));
+    EXPECT_EQ (tracedName (tracerAmpTraceKey), "Rectifier");
     processor.profileAmpKind = 0;
     editor.showMainView (3);
     editor.loadNeuralTrace ("Amps", "Plexi", 4);
     EXPECT_FALSE (asking (editor));
     EXPECT_EQ (editor.mainView, 1);
     EXPECT_EQ (record(), recordOf ("Plexi"));
+    EXPECT_EQ (tracedName (tracerAmpTraceKey), "Plexi");
 }
 
 TEST_F (EditorTraceLoading, AMergedTraceKeepsTheViewAndClearsThePresetInformation)
@@ -241,6 +261,7 @@ TEST_F (EditorTraceLoading, AMergedTraceKeepsTheViewAndClearsThePresetInformatio
     EXPECT_EQ (editor.mainViewport.getViewedComponent(), &editor.postEqView);
     EXPECT_EQ (editor.presetInfo.clears, clears + 1);
     EXPECT_EQ (record(), recordOf ("Whole Rig"));
+    EXPECT_EQ (programText (traceNameKey), "Whole Rig");
 }
 
 TEST_F (EditorTraceLoading, AnUnsavedCurrentTraceLeavesItsFolderAndIsNeverLoaded)
@@ -259,6 +280,7 @@ TEST_F (EditorTraceLoading, AnUnsavedCurrentTraceLeavesItsFolderAndIsNeverLoaded
     editor.loadNeuralTrace ("Amps", "Scratch", 4);
     EXPECT_EQ (amps().indexOfProgram ("Scratch"), -1);
     EXPECT_EQ (record(), before);
+    EXPECT_NE (tracedName (tracerAmpTraceKey), "Scratch");
     EXPECT_EQ (editor.mainView, 3);
 
     amps().addOrReplaceProgram (unsaved, true);
@@ -266,6 +288,7 @@ TEST_F (EditorTraceLoading, AnUnsavedCurrentTraceLeavesItsFolderAndIsNeverLoaded
     EXPECT_EQ (amps().indexOfProgram ("Scratch"), -1);
     EXPECT_GE (amps().indexOfProgram ("Plexi"), 0);
     EXPECT_EQ (record(), recordOf ("Plexi"));
+    EXPECT_EQ (tracedName (tracerAmpTraceKey), "Plexi");
     EXPECT_EQ (editor.mainView, 1);
 }
 
@@ -299,6 +322,7 @@ TEST_F (EditorTraceLoading, ABusyTracerLetsTheTraceLoadButKeepsTheView)
     editor.neuralTracer.exitModalState (0);
     EXPECT_EQ (editor.mainView, 3);
     EXPECT_EQ (record(), recordOf ("Plexi"));
+    EXPECT_EQ (tracedName (tracerAmpTraceKey), "Plexi");
 }
 
 TEST_F (EditorTraceLoading, AReplacedOrOrphanedQuestionDoesNothingWhenAnswered)
@@ -316,6 +340,7 @@ TEST_F (EditorTraceLoading, AReplacedOrOrphanedQuestionDoesNothingWhenAnswered)
     }
     EXPECT_EQ (first, nullptr);
     EXPECT_EQ (record(), recordOf ("Plexi"));
+    EXPECT_EQ (tracedName (tracerAmpTraceKey), "Plexi");
 
     // The window closes while the question is open: JUCE answers 0 later, which does nothing.
     processor.profileAmpKind = 0;
@@ -326,5 +351,6 @@ TEST_F (EditorTraceLoading, AReplacedOrOrphanedQuestionDoesNothingWhenAnswered)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
     EXPECT_EQ (record(), afterFirst);
+    EXPECT_EQ (tracedName (tracerAmpTraceKey), "Plexi");
 }
 } // namespace
