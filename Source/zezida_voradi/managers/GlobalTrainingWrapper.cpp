@@ -26,6 +26,21 @@ void applyRandomState (const nlohmann::json& run, TrainingWrapper& trainer)
         return;
     trainer.shuffleEngine.seed (std::minstd_rand::result_type (uint32_t (value)));
 }
+
+// The ended trainer is destroyed on the message thread (its own thread cannot join itself).
+void postTrainerDestruction (const std::weak_ptr<GlobalTrainingWrapper::TrainingRun>& weakRun, uint64_t number)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->hasStopMessageBeenSent())
+        return;
+    juce::MessageManager::callAsync (
+        [weakRun, number]
+        {
+            // Only the trainer that ended: a new run may have replaced it meanwhile.
+            if (auto current = weakRun.lock())
+                current->destroyTrainer (number);
+        });
+}
 } // namespace
 
 std::string GlobalTrainingWrapper::TrainingRun::errorText() const
@@ -83,7 +98,23 @@ void GlobalTrainingWrapper::TrainingRun::cancel()
     progress.store (0.0);
     running.store (false);
     succeeded.store (false);
+    cancelling.store (false);
     setErrorText ({});
+}
+
+bool GlobalTrainingWrapper::TrainingRun::requestStop()
+{
+    const std::lock_guard<std::mutex> lock (trainerMutex);
+    if (trainer == nullptr || ! running.load())
+        return false;
+    // Marked before the stop is asked for, and taken back when the run ended meanwhile: the end of a run
+    // clears the mark after clearing `running`, so a mark is never left behind on an ended run.
+    cancelling.store (true);
+    trainer->stopRequested.store (true);
+    trainer->epochsToRun.exchange (0);
+    if (! running.load())
+        cancelling.store (false);
+    return true;
 }
 
 GlobalTrainingWrapper::GlobalTrainingWrapper() = default;
@@ -166,22 +197,24 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
             return;
         record->running.store (false);
         record->succeeded.store (owner->finished.load());
-        if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
-        {
-            if (messageManager->hasStopMessageBeenSent())
-                return;
-            juce::MessageManager::callAsync (
-                [weakRun, number]
-                {
-                    // Only the trainer that ended: a new run may have replaced it meanwhile.
-                    if (auto current = weakRun.lock())
-                        current->destroyTrainer (number);
-                });
-        }
+        record->cancelling.store (false);
+        postTrainerDestruction (weakRun, number);
+    };
+
+    // A stop between epochs ends the run here: no status follows it. Only while this trainer is the run's.
+    trainer.stoppedCallback = [record, weakRun, number]
+    {
+        if (record->trainerNumber.load() != number || ! record->running.load())
+            return;
+        record->running.store (false);
+        record->succeeded.store (false);
+        record->cancelling.store (false);
+        postTrainerDestruction (weakRun, number);
     };
 
     run->running.store (true);
     run->succeeded.store (false);
+    run->cancelling.store (false);
     run->setErrorText ("Local Tracing in progress...");
     run->progress.store (0.0);
     run->backend.store (backend);

@@ -32,6 +32,8 @@ public:
         std::atomic<double> progress { 0.0 };
         std::atomic<bool> running { false };
         std::atomic<bool> succeeded { false };
+        // A stop was asked for and the run has not ended yet; cleared when a run starts or ends.
+        std::atomic<bool> cancelling { false };
         std::atomic<int32_t> backend { CPU };
         // Counts the trainers made for runs, so that a posted destruction reaches only the trainer it was
         // posted for (a newer one may live at the same address).
@@ -54,6 +56,10 @@ public:
 
         // Stops and destroys the trainer and clears progress, flags and status (the owner's cancel).
         void cancel();
+        // Asks the running trainer to stop after its epoch in flight, without waiting for it: the run then
+        // ends as stopped and its trainer is destroyed as usual. False (and nothing changes) when no run
+        // is going on.
+        bool requestStop();
 
     private:
         mutable std::mutex mutex;
@@ -74,6 +80,9 @@ public:
                                       const nlohmann::json& extraConfiguration = nlohmann::json());
 
     void timerCallback() override {}
+
+    // The current run's non-blocking stop (see TrainingRun::requestStop).
+    bool requestStop() { return run->requestStop(); }
 
     // The run configuration initiateNewTraining builds before the network is set up.
     static nlohmann::json makeRunConfiguration (int sampleRate, const std::string& predefinedConfig,

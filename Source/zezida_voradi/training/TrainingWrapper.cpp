@@ -84,6 +84,8 @@ void TrainingWrapper::threadBody()
             }
         }
     }
+    if (stoppedCallback)
+        stoppedCallback();
 }
 
 void TrainingWrapper::stopWithError()

@@ -59,6 +59,9 @@ public:
     std::atomic<bool> finished { false };
     std::function<void (nlohmann::json)> modelCallback;
     std::function<void (std::string)> statusCallback;
+    // Called on the trainer's thread as it stops for good (a stop request or the destruction), so that a
+    // stop that lands between epochs, where no status follows, still ends the owner's run.
+    std::function<void()> stoppedCallback;
 
 private:
     void threadBody();

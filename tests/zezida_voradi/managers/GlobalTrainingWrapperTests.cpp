@@ -102,6 +102,37 @@ TEST_F (TrainingFrontEnd, TheEndedRunsDestructionSparesTheNextRunsTrainer)
     wrapper.run->cancel();
 }
 
+TEST_F (TrainingFrontEnd, AStopRequestEndsTheRunWithoutWaitingForIt)
+{
+    EXPECT_FALSE (wrapper.requestStop()) << "no run, nothing to stop";
+    EXPECT_FALSE (wrapper.run->cancelling.load());
+
+    const nlohmann::json longRun = { { "override_stopping_criteria", { { "minimum_epochs", 1000 } } } };
+    // Asked at once (before the first epoch begins, where no status follows) and during a later epoch.
+    for (const bool afterFirstEpoch : { false, true })
+    {
+        SCOPED_TRACE (afterFirstEpoch ? "after the first epoch" : "at once");
+        ASSERT_EQ (start (processedPath().string(), longRun), juce::String());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+        while (afterFirstEpoch && wrapper.run->progress.load() == 0.0 && std::chrono::steady_clock::now() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_TRUE (wrapper.requestStop());
+        // Nothing was joined: the trainer goes only through the destruction posted at the run's end.
+        EXPECT_NE (wrapper.run->trainer, nullptr);
+        EXPECT_TRUE (wrapper.run->cancelling.load() || ! wrapper.run->running.load());
+
+        EXPECT_TRUE (waitForTheEnd());
+        EXPECT_FALSE (wrapper.run->succeeded.load()) << "a stopped run has not completed";
+        EXPECT_FALSE (wrapper.run->cancelling.load());
+        EXPECT_FALSE (wrapper.requestStop());
+    }
+
+    ASSERT_EQ (start (processedPath().string(), oneEpoch), juce::String()) << "the next run starts unmarked";
+    EXPECT_FALSE (wrapper.run->cancelling.load());
+    EXPECT_TRUE (waitForTheEnd());
+    EXPECT_TRUE (wrapper.run->succeeded.load());
+}
+
 TEST_F (TrainingFrontEnd, FailuresBeforeTheRunComeBackAsText)
 {
     EXPECT_EQ (start ((home.path() / "missing.wav").string()),
