@@ -207,10 +207,11 @@ void CorvaneProfilerAudioProcessor::onTracingMetadataChanged (const Norvex::Stri
     }
     else
     {
-        // The recording's response and the matching window pass as they are, under the same keys.
+        // The recording's response and the matching window pass as they are, under the same keys (the
+        // window's times stay numbers, which the matching reads as such); a missing entry as empty text.
         for (const size_t passedOn : { size_t (5), size_t (7), size_t (8) })
             if (key == *TracePlayerKeys::all[passedOn])
-                previewTracePlayer.setMetadata (key, Norvex::Variant (text));
+                previewTracePlayer.setMetadata (key, value.isNull() ? Norvex::Variant (text) : value);
     }
 }
 

@@ -196,3 +196,23 @@ TEST_F (ProcessorTracingBridge, ConstructionGivesThePlayerTheSessionsSettings)
          { std::string ("TraceData"), std::string ("TraceType"), std::string ("TonestackModel"), compensation })
         EXPECT_NE (std::find (keys.begin(), keys.end(), key), keys.end()) << key;
 }
+
+TEST_F (ProcessorTracingBridge, TheMatchingWindowReachesThePlayerAsNumbers)
+{
+    // Set by the session's reset at construction: the new trace's window.
+    const struct
+    {
+        const char* key;
+        double initial;
+    } window[] = { { "CabMatchingAudioFileStartTime", static_cast<double> (0.088f) },
+                   { "CabMatchingAudioFileEndTime", static_cast<double> (0.335f) } };
+    for (const auto& w : window)
+    {
+        SCOPED_TRACE (w.key);
+        const Norvex::String key (w.key);
+        EXPECT_TRUE (player.getMetadata (key).isDouble());
+        EXPECT_EQ (player.getMetadata (key).getDouble(), w.initial);
+        processor.onTracingMetadataChanged (key, Norvex::Variant (0.5));
+        EXPECT_EQ (player.getMetadata (key).getDouble(), 0.5);
+    }
+}
