@@ -13,6 +13,7 @@
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 #include "gui/tracer/NeuralTracerPageTypeComponent.h"
 #include "gui/tracer/NeuralTracerPageWelcomeComponent.h"
+#include "gui/tracer/TracerPageStyle.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/PluginProperties.h"
 #include "presets/core/PluginGlobalSettings.h"
@@ -32,11 +33,6 @@ constexpr int batchTracingIndex = 2;
 bool isExistingFile (const Norvex::File& file)
 {
     return juce::File (toJuce (file.getFullPathName())).existsAsFile();
-}
-
-bool isPresentModel (const nlohmann::json& model)
-{
-    return ! model.is_null() && ! ((model.is_object() || model.is_array()) && model.empty());
 }
 
 GlobalIntegerSettings* closeAlertBypassSetting()
@@ -392,7 +388,7 @@ void NeuralTracerComponent::goForward()
 
 void NeuralTracerComponent::leaveTracingPage()
 {
-    if (! isPresentModel (tracingManager.modelData))
+    if (! TracerPageStyle::hasTrainedModel (tracingManager.modelData))
         tracingManager.setModelData (tracingManager.trainingWrapper.run->modelJson());
     const auto& program = tracingManager.tracingProgram;
     const auto& compensation = Norvex::TracePlayerKeys::CompensationSpectrum;

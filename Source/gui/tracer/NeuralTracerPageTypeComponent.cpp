@@ -4,6 +4,7 @@
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
+#include "gui/tracer/TracerPageStyle.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "zezida_voradi/TraceMetadataNames.h"
 
@@ -11,7 +12,7 @@
 
 namespace
 {
-const juce::Colour accent (0xff43fe65);
+using TracerPageStyle::accent;
 
 // A run of the description in one font and colour.
 struct Segment
@@ -61,14 +62,6 @@ const std::vector<Segment> descriptions[NeuralTracerPageTypeComponent::typeCount
         "Trace type instead." } },
 };
 
-void setUpHeading (AutoResizableLabel& label, const char* text, float proportion)
-{
-    label.setText (text, juce::dontSendNotification);
-    label.setSize (400, 30);
-    label.setFontHeightProportion (juce::Font (CorvaneFonts::getInterBoldTypeface()), proportion);
-    label.setJustificationType (juce::Justification::centred);
-    label.setMinimumHorizontalScale (1.0f);
-}
 } // namespace
 
 const NeuralTracerPageTypeComponent::TraceTypeRow NeuralTracerPageTypeComponent::traceTypes[typeCount] = {
@@ -88,22 +81,17 @@ NeuralTracerPageTypeComponent::NeuralTracerPageTypeComponent (CorvaneProfilerAud
     : NeuralTracerPageBase (owner, mode), routingDiagramPopup (owner, "routingDiagramPopup"),
       traceManager (owner.traceManager), tracedProgram (owner.tracingManager.tracingProgram)
 {
-    setUpHeading (titleLabel, "Trace Type", 0.8f);
+    const auto centred = juce::Justification::centred;
+    TracerPageStyle::styleLabel (titleLabel, "Trace Type", 400, 30, true, 24.0f, centred);
     addAndMakeVisible (titleLabel);
-    setUpHeading (subtitleLabel, "Select the Trace type:", 0.6f);
+    TracerPageStyle::styleLabel (subtitleLabel, "Select the Trace type:", 400, 30, true, 18.0f, centred);
     addAndMakeVisible (subtitleLabel);
 
     for (const auto& row : traceTypes)
     {
         auto* button =
             traceTypeButtons.add (new juce::DrawableButton (row.buttonName, juce::DrawableButton::ImageFitted));
-        if (auto normal = CorvaneResourceLoader::getDrawable (row.icon))
-        {
-            auto on = normal->createCopy();
-            normal->replaceColour (juce::Colours::black, juce::Colours::white);
-            on->replaceColour (juce::Colours::black, accent);
-            button->setImages (normal.get(), nullptr, nullptr, nullptr, on.get());
-        }
+        TracerPageStyle::setToggleIcon (*button, row.icon);
         addAndMakeVisibleAndListen (button, -1);
         button->setSize (65, 65);
         button->setClickingTogglesState (true);
@@ -114,27 +102,13 @@ NeuralTracerPageTypeComponent::NeuralTracerPageTypeComponent (CorvaneProfilerAud
     for (const auto& row : traceTypes)
     {
         auto* caption = traceTypeLabels.add (new AutoResizableLabel());
-        caption->setText (row.caption, juce::dontSendNotification);
-        caption->setSize (200, 25);
-        caption->setFontHeightProportion (juce::Font (CorvaneFonts::getInterBoldTypeface()), 0.6f);
-        caption->setJustificationType (juce::Justification::centred);
-        caption->setMinimumHorizontalScale (1.0f);
+        TracerPageStyle::styleLabel (*caption, row.caption, 200, 25, true, 15.0f, centred);
         caption->setColour (juce::Label::textColourId, juce::Colours::white);
         addAndMakeVisible (caption);
     }
 
     addAndMakeVisible (descriptionEditor);
-    descriptionEditor.setReadOnly (true);
-    descriptionEditor.setMultiLine (true, true);
-    descriptionEditor.setPopupMenuEnabled (false);
-    descriptionEditor.setScrollbarsShown (false);
-    descriptionEditor.setCaretVisible (false);
-    descriptionEditor.setInterceptsMouseClicks (false, false);
-    descriptionEditor.setIndents (0, 0);
-    descriptionEditor.setSize (580, 120);
-    descriptionEditor.setJustification (juce::Justification::centredTop);
-    descriptionEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    descriptionEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    TracerPageStyle::styleDescription (descriptionEditor, 580, 120);
 
     addAndMakeVisible (hardwareSetupButton);
     hardwareSetupButton.setSize (180, 36);
@@ -158,12 +132,7 @@ NeuralTracerPageTypeComponent::~NeuralTracerPageTypeComponent()
 
 void NeuralTracerPageTypeComponent::paint (juce::Graphics& g)
 {
-    const auto w = static_cast<float> (getWidth());
-    const auto h = static_cast<float> (getHeight());
-    g.fillAll (juce::Colours::black);
-    g.setColour (juce::Colour (0xff2f2f2f));
-    g.fillRoundedRectangle (0.2f * w, 0.0f, 0.6f * w, 0.075f * h, 10.0f);
-    g.fillRoundedRectangle (0.2f * w, 0.1f * h, 0.6f * w, 0.9f * h, 10.0f);
+    TracerPageStyle::paintPanels (g, *this, { { 0.0f, 0.075f }, { 0.1f, 0.9f } });
 }
 
 void NeuralTracerPageTypeComponent::layoutComponents()

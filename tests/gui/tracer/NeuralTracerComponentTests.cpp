@@ -105,6 +105,9 @@ TEST_F (TracerWizard, ModeKindAndPageDecideThePagesAndTheNavigation)
         { saveOneTrace, 0, 0, 1, {}, "Save", false, true, false, false, "Cancel" },
         { saveSelectedTraces, 1, 0, 1, {}, "Save", false, true, false, false, "Cancel" },
     };
+    // A session whose recording passed and whose model is trained: every page lets the wizard go on.
+    tracing.recordingsValid = true;
+    tracing.modelData = nlohmann::json { { "layers", 1 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (static_cast<int> (c.mode)) + " " + juce::String (c.kind) + " "
@@ -250,6 +253,8 @@ TEST_F (TracerWizard, WelcomePagePlacesItsControlsOnTheDesignCentres)
 
 TEST_F (TracerWizard, ARunningTrainingDisablesTheNavigationAndHoldsTheWindow)
 {
+    // A trained model: only the running training holds the wizard on its tracing page.
+    tracing.modelData = nlohmann::json { { "layers", 1 } };
     host->showPage (3);
     tracing.trainingWrapper.run->running = true;
     tick();

@@ -1,0 +1,350 @@
+#include "gui/tracer/NeuralTracerPageTracingComponent.h"
+
+#include "framework/juce_ext/JuceText.h"
+#include "gui/lookandfeel/CorvaneButtonStyles.h"
+#include "gui/tracer/CallOutBoxLabelComponent.h"
+#include "gui/tracer/TracerPageStyle.h"
+#include "gui/tracer/TracingCaptions.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+namespace
+{
+using namespace TracerPageStyle;
+
+const juce::String cancellingCaption { "Cancel In Progress..." };
+const juce::String tracingErrorText {
+    "A Tracing error has occurred - please try again or check the processed audio file"
+};
+
+constexpr int modeCount = 2;
+const char* const modeButtonNames[modeCount] = { "buttonsTracingModeDefault", "buttonsTracingModeAdvanced" };
+const char* const modeIcons[modeCount] = { "IconTraceModeDefault.svg", "IconTraceModeAdvanced.svg" };
+const char* const modeCaptions[modeCount] = { "Default", "Advanced" };
+
+// The design layout's columns: the middle, the two modes either side of it, the back-end's information
+// button right of the box, and the busy and finished icons left of the status text.
+constexpr int middleX = 544;
+const int modeX[modeCount] = { 489, 599 };
+constexpr int infoX = 699;
+constexpr int statusIconX = 474;
+
+// The run's state as the page shows it.
+struct RunFlags
+{
+    bool running = false;
+    bool cancelling = false;
+    bool finished = false;
+};
+
+RunFlags runFlags (const NeuralTraceTracingManager& tracing)
+{
+    if (tracing.sessionKind == 0)
+    {
+        const auto& run = *tracing.trainingWrapper.run;
+        return { run.running.load(), run.cancelling.load(), run.succeeded.load() };
+    }
+    if (tracing.sessionKind == 1)
+    {
+        const int state = tracing.state.load();
+        return { state == TracingState::Running || state == TracingState::CancelRequested,
+                 state == TracingState::CancelRequested,
+                 state == TracingState::Finished || state == TracingState::FinishedWithErrors };
+    }
+    return {};
+}
+} // namespace
+
+const char* const NeuralTracerPageTracingComponent::backendHint =
+    "In most cases, utilizing your computer's GPU will typically lead to faster Training times.\nHowever, if your "
+    // The wording names a weak GPU as the user would; the literal is split to keep one word off a single line.
+    "computer has a low-s"
+    "pec GPU, then using your computer's CPU may be faster.\n\nPlease be aware: this choice does not impact the "
+    "Trace quality.";
+
+NeuralTracerPageTracingComponent::NeuralTracerPageTracingComponent (CorvaneProfilerAudioProcessor& owner,
+                                                                    DisplayMode mode)
+    : NeuralTracerPageBase (owner, mode)
+{
+    const auto centred = juce::Justification::centred;
+    styleLabel (titleLabel, "Tracing", 400, 30, true, 24.0f, centred);
+    addAndMakeVisible (titleLabel);
+    styleLabel (configureLabel, "1. Configure the Tracer:", 400, 30, true, 18.0f, centred);
+    addAndMakeVisible (configureLabel);
+
+    for (int i = 0; i < modeCount; ++i)
+        setToggleIcon (
+            *modeButtons.add (new juce::DrawableButton (modeButtonNames[i], juce::DrawableButton::ImageFitted)),
+            modeIcons[i]);
+    for (auto* button : modeButtons)
+    {
+        addAndMakeVisibleAndListen (button, -1);
+        button->setSize (65, 65);
+        button->setClickingTogglesState (true);
+        button->setRadioGroupId (1);
+        button->setEdgeIndent (0);
+        button->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+    }
+    for (const auto* caption : modeCaptions)
+    {
+        auto* label = modeLabels.add (new AutoResizableLabel());
+        addAndMakeVisible (label);
+        styleLabel (*label, caption, 200, 25, true, 15.0f, centred);
+        label->setColour (juce::Label::textColourId, juce::Colours::white);
+    }
+
+    addAndMakeVisible (modeDescription);
+    styleDescription (modeDescription, 580, 120);
+    modeDescription.setText ({}, false);
+
+    addAndMakeVisible (backendInfoButton);
+    backendInfoButton.onClick = [this] { showBackendHint(); };
+    backendInfoButton.setSize (20, 20);
+    backendInfoButton.setEdgeIndent (0);
+    if (auto normal = tintedDrawable ("IconInfo.svg", juce::Colours::white))
+    {
+        auto over = tintedDrawable ("IconInfo.svg", juce::Colours::white.withAlpha (static_cast<juce::uint8> (0xb2)));
+        backendInfoButton.setImages (normal.get(), over.get());
+    }
+
+    styleLabel (runLabel, "2. Run the Tracer:", 400, 30, true, 18.0f, centred);
+    addAndMakeVisible (runLabel);
+
+    startButton.setButtonText ({});
+    startButton.setSize (270, 36);
+    startButton.onClick = [this] { startButtonClicked(); };
+    addAndMakeVisible (startButton);
+    startButton.setLookAndFeel (&CorvaneBoldTextButtonLookAndFeel::getInstance());
+
+    styleLabel (statusLabel, {}, 500, 50, false, 14.0f, juce::Justification::centredTop);
+    statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    addAndMakeVisible (statusLabel);
+    addChildComponent (busyIndicator);
+    busyIndicator.setSize (16, 16);
+    addAndMakeVisible (progressBar);
+    progressBar.setSize (550, 20);
+    for (auto* bar : { &busyIndicator, &progressBar })
+    {
+        bar->setColour (juce::ProgressBar::backgroundColourId, field);
+        bar->setColour (juce::ProgressBar::foregroundColourId, accent);
+    }
+
+    addAndMakeVisible (backendComboBox);
+    backendComboBox.addItem ("CPU", 1);
+    backendComboBox.addItem ("GPU", 2);
+    backendComboBox.setSize (270, 25);
+    backendComboBox.onChange = [this]
+    {
+        const int index = backendComboBox.getSelectedItemIndex();
+        if (index >= 0)
+            tracingManager.trainingBackend = static_cast<GlobalTrainingWrapper::TrainingBackend> (index);
+    };
+    backendComboBox.setColour (juce::ComboBox::backgroundColourId, field);
+    for (const int id :
+         { juce::ComboBox::textColourId, juce::ComboBox::arrowColourId, juce::ComboBox::focusedOutlineColourId })
+        backendComboBox.setColour (id, juce::Colours::white);
+    backendComboBox.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
+
+    addChildComponent (finishedIcon);
+    finishedIcon.setEdgeIndent (0);
+    finishedIcon.setSize (16, 16);
+    if (auto tick = tintedDrawable ("checked.svg", accent))
+        finishedIcon.setImages (tick.get());
+
+    setOpaque (true);
+    enableResizing (NeuralTracerComponentCommons::pageDesignWidth, NeuralTracerComponentCommons::pageDesignHeight);
+}
+
+NeuralTracerPageTracingComponent::~NeuralTracerPageTracingComponent()
+{
+    startButton.setLookAndFeel (nullptr);
+    while (! modeLabels.isEmpty())
+        modeLabels.removeLast();
+    while (! modeButtons.isEmpty())
+        modeButtons.removeLast();
+}
+
+void NeuralTracerPageTracingComponent::paint (juce::Graphics& g)
+{
+    paintPanels (g, *this, { { 0.0f, 0.075f }, { 0.1f, 0.525f }, { 0.65f, 0.35f } });
+}
+
+void NeuralTracerPageTracingComponent::layoutComponents()
+{
+    auto* helper = getResizeHelper();
+    if (helper == nullptr)
+        return;
+    helper->setScaledCentre (&titleLabel, middleX, 17);
+    helper->setScaledCentre (&configureLabel, middleX, 70);
+    for (int i = 0; i < modeCount; ++i)
+    {
+        helper->setScaledCentre (modeButtons[i], modeX[i], 135);
+        helper->setScaledCentre (modeLabels[i], modeX[i], 180);
+    }
+    helper->setScaledCentre (&modeDescription, middleX, 255);
+    updateTrainingModeDescription();
+    helper->setScaledCentre (&backendComboBox, middleX, 280);
+    helper->setScaledCentre (&backendInfoButton, infoX, 280);
+    helper->setScaledCentre (&runLabel, middleX, 355);
+    helper->setScaledCentre (&startButton, middleX, 410);
+    helper->setScaledCentre (&statusLabel, middleX, 510);
+    helper->setScaledCentre (&busyIndicator, statusIconX, 493);
+    helper->setScaledCentre (&progressBar, middleX, 455);
+    helper->setScaledCentre (&finishedIcon, statusIconX, 493);
+}
+
+void NeuralTracerPageTracingComponent::refresh()
+{
+    const RunFlags flags = runFlags (tracingManager);
+    const auto& run = *tracingManager.trainingWrapper.run;
+    startButton.setEnabled (tracingManager.recordingsValid && ! flags.cancelling);
+    for (juce::Component* control :
+         { static_cast<juce::Component*> (modeButtons[0]), static_cast<juce::Component*> (modeButtons[1]),
+           static_cast<juce::Component*> (&backendComboBox), static_cast<juce::Component*> (&backendInfoButton) })
+        control->setEnabled (! flags.running);
+    const float modeAlpha = modeButtons[0]->isEnabled() ? 1.0f : 0.2f;
+    for (int i = 0; i < modeCount; ++i)
+    {
+        modeButtons[i]->setAlpha (modeAlpha);
+        modeLabels[i]->setAlpha (modeAlpha);
+    }
+
+    juce::String caption = startTracingCaption;
+    juce::String status;
+    juce::Colour statusColour = juce::Colours::white;
+    if (flags.cancelling)
+    {
+        caption = cancellingCaption;
+        status = "Cancel in progress...";
+    }
+    else if (flags.running)
+    {
+        caption = cancelTracingCaption;
+        status = "Tracing in progress...";
+    }
+    else if (flags.finished)
+    {
+        caption = restartTracingCaption;
+        status = "Tracing is complete";
+    }
+    else if (run.errorText() == TrainingWrapper::numericalErrorText)
+    {
+        status = tracingErrorText;
+        statusColour = errorText;
+    }
+    startButton.setButtonText (caption);
+    statusLabel.setText (status, juce::dontSendNotification);
+    statusLabel.setColour (juce::Label::textColourId, statusColour);
+    finishedIcon.setVisible (flags.finished && ! flags.running && ! flags.cancelling);
+    busyIndicator.setVisible (flags.running);
+
+    // The bar repaints itself on its own timer; the page only hands it the run's latest figure.
+    shownProgress = run.progress.load();
+}
+
+void NeuralTracerPageTracingComponent::onVisibilityChanged()
+{
+    if (! isVisible())
+        return;
+    backendComboBox.setSelectedItemIndex (static_cast<int> (tracingManager.trainingBackend),
+                                          juce::dontSendNotification);
+    if (auto* button = modeButtons[tracingManager.stoppingMode])
+        button->setToggleState (true, juce::dontSendNotification);
+    highlightModeCaption (tracingManager.stoppingMode);
+    updateTrainingModeDescription();
+}
+
+void NeuralTracerPageTracingComponent::highlightModeCaption (int index)
+{
+    for (auto* caption : modeLabels)
+        caption->setColour (juce::Label::textColourId, juce::Colours::white);
+    if (auto* caption = modeLabels[index])
+        caption->setColour (juce::Label::textColourId, accent);
+}
+
+void NeuralTracerPageTracingComponent::buttonClicked (juce::Button* button)
+{
+    const int index = modeButtons.indexOf (dynamic_cast<juce::DrawableButton*> (button));
+    if (index < 0 || ! button->getToggleState())
+        return;
+    tracingManager.stoppingMode = index;
+    highlightModeCaption (index);
+    updateTrainingModeDescription();
+}
+
+bool NeuralTracerPageTracingComponent::canProceed()
+{
+    return tracingManager.trainingWrapper.run->succeeded.load() || hasTrainedModel (tracingManager.modelData);
+}
+
+void NeuralTracerPageTracingComponent::updateTrainingModeDescription()
+{
+    const float height = 0.028f * static_cast<float> (getHeight());
+    const auto white = juce::Colours::white;
+    modeDescription.setText ({}, false);
+    if (modeButtons[0]->getToggleState())
+        appendRuns (modeDescription,
+                    { { false, white, "The " },
+                      { true, white, "Default" },
+                      { false, white, " Training Mode is suitable for Tracing " },
+                      { true, white, "Clean, Low & Mid Gain" },
+                      { false, white, " tones." } },
+                    height);
+    else if (modeButtons[1]->getToggleState())
+        appendRuns (modeDescription,
+                    { { false, white, "The " },
+                      { true, white, "Advanced" },
+                      { false, white, " Training Mode is suitable for Tracing " },
+                      { true, white, "High Gain and Fuzz" },
+                      { false, white, " tones.\n\n This mode has a " },
+                      { true, white, "longer" },
+                      { false, white, " Training time." } },
+                    height);
+}
+
+void NeuralTracerPageTracingComponent::showBackendHint()
+{
+    CallOutBoxLabelComponent::launch (backendHint, 0.15, *this, backendInfoButton, 0.6f, 0.2f);
+}
+
+void NeuralTracerPageTracingComponent::startButtonClicked()
+{
+    // The caption says what the button stands for; "Cancel In Progress..." stands for nothing.
+    const juce::String caption = startButton.getButtonText();
+    juce::Component::SafePointer<NeuralTracerPageTracingComponent> self (this);
+    if (caption == startTracingCaption)
+    {
+        if (checkTracerTone (*this))
+            startTracing();
+    }
+    else if (caption == restartTracingCaption)
+    {
+        if (confirm (*this, "This will reset the current Trace. Do you wish to continue?") && self != nullptr)
+            startTracing();
+    }
+    else if (caption == cancelTracingCaption)
+    {
+        cancelTracing();
+    }
+    if (self != nullptr)
+        refresh();
+}
+
+void NeuralTracerPageTracingComponent::startTracing()
+{
+    const Norvex::String error = tracingManager.startLocalTracing (0);
+    if (! error.isEmpty())
+        showError (*this, Norvex::juce_ext::toJuce (error));
+}
+
+void NeuralTracerPageTracingComponent::cancelTracing()
+{
+    juce::Component::SafePointer<NeuralTracerPageTracingComponent> self (this);
+    showingAlert = true;
+    const bool confirmed = confirm (*this, "This will reset the current Tracing session. Do you wish to continue?");
+    if (self == nullptr)
+        return;
+    // The run may have ended while the question was open; a stop then finds nothing to do.
+    if (confirmed && tracingManager.trainingWrapper.run->running.load())
+        tracingManager.trainingWrapper.requestStop();
+    showingAlert = false;
+}
