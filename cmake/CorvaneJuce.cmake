@@ -45,11 +45,26 @@ target_include_directories(corvane_juce SYSTEM INTERFACE $<TARGET_PROPERTY:corva
 # JUCE's own sources do not build cleanly under -Wextra.
 target_compile_options(corvane_juce PRIVATE -w)
 
+# The product's JUCE code (the host adapter, the GUI, the presets, the online side, the trace managers
+# and the processor) is compiled by two targets only: the plug-in, with its own build of the JUCE
+# modules, and corvane_app (Source/plugin), once for every other program on corvane_juce. Each
+# corvane_use_* function below adds its sources to those two and links corvane_app into any other.
+set(CORVANE_APP_CODE_TARGETS CorvanePlugin corvane_app)
+
+# A macro, so that its return() leaves the corvane_use_* function it is called from.
+macro(corvane_link_app_unless_compiled_here target)
+    if(NOT "${target}" IN_LIST CORVANE_APP_CODE_TARGETS)
+        target_link_libraries(${target} PRIVATE corvane_app)
+        return()
+    endif()
+endmacro()
+
 file(GLOB_RECURSE CORVANE_JUCE_EXT_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/framework/juce_ext/*.cpp ${CORVANE_SOURCE_ROOT}/framework/juce_ext/*.h)
 
 # corvane_use_juce_ext(<target>): compiles the host adapter into <target> with the framework libraries.
 function(corvane_use_juce_ext target)
+    corvane_link_app_unless_compiled_here(${target})
     target_sources(${target} PRIVATE ${CORVANE_JUCE_EXT_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${target} PRIVATE norvex_program norvex_core)
@@ -62,6 +77,7 @@ file(GLOB_RECURSE CORVANE_GUI_CONTROLS_SOURCES CONFIGURE_DEPENDS
 list(FILTER CORVANE_GUI_CONTROLS_SOURCES EXCLUDE REGEX "/LanczosResampler\\.(cpp|h)$")
 
 function(corvane_use_gui_controls target)
+    corvane_link_app_unless_compiled_here(${target})
     target_sources(${target} PRIVATE ${CORVANE_GUI_CONTROLS_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${target} PRIVATE corvane_image_resampler norvex_program norvex_core)
@@ -91,6 +107,7 @@ juce_add_binary_data(corvane_font_data HEADER_NAME CorvaneFontData.h NAMESPACE C
             ${CORVANE_DSEG_FONT_DIR}/DSEG7Classic-Regular.ttf)
 
 function(corvane_use_gui target)
+    corvane_link_app_unless_compiled_here(${target})
     corvane_use_gui_controls(${target})
     target_sources(${target} PRIVATE ${CORVANE_GUI_SOURCES})
     target_link_libraries(${target} PRIVATE corvane_font_data corvane_presets_core)
@@ -109,12 +126,14 @@ file(GLOB_RECURSE CORVANE_GUI_PANELS_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/gui/panels/*.cpp ${CORVANE_SOURCE_ROOT}/gui/panels/*.h)
 
 function(corvane_use_gui_panels target)
+    corvane_link_app_unless_compiled_here(${target})
     corvane_use_gui(${target})
     target_sources(${target} PRIVATE ${CORVANE_GUI_PANELS_SOURCES})
 endfunction()
 
 # The main panels build on the pedal panels' shared frame.
 function(corvane_use_editor target)
+    corvane_link_app_unless_compiled_here(${target})
     corvane_use_gui_panels(${target})
     target_sources(${target} PRIVATE ${CORVANE_GUI_EDITOR_SOURCES})
 endfunction()
@@ -130,6 +149,7 @@ list(FILTER CORVANE_DISCOVER_BROWSER_SOURCES INCLUDE REGEX "/gui/discover/browse
 list(FILTER CORVANE_DISCOVER_SOURCES EXCLUDE REGEX "/gui/discover/browser/[^/]*$")
 
 function(corvane_use_discover target)
+    corvane_link_app_unless_compiled_here(${target})
     corvane_use_gui_controls(${target})
     target_sources(${target} PRIVATE ${CORVANE_DISCOVER_SOURCES})
     target_link_libraries(${target} PRIVATE corvane_presets_core norvex_core)
@@ -145,6 +165,7 @@ file(GLOB_RECURSE CORVANE_GUI_MARKUP_SOURCES CONFIGURE_DEPENDS
      ${CORVANE_SOURCE_ROOT}/gui/links/*.cpp ${CORVANE_SOURCE_ROOT}/gui/links/*.h)
 
 function(corvane_use_gui_markup target)
+    corvane_link_app_unless_compiled_here(${target})
     target_sources(${target} PRIVATE ${CORVANE_GUI_MARKUP_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
 endfunction()
@@ -156,6 +177,7 @@ file(GLOB CORVANE_PRESETS_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT}/prese
      ${CORVANE_SOURCE_ROOT}/presets/*.h)
 
 function(corvane_use_presets target)
+    corvane_link_app_unless_compiled_here(${target})
     corvane_use_gui_controls(${target})
     corvane_use_online(${target})
     target_sources(${target} PRIVATE ${CORVANE_PRESETS_SOURCES})
@@ -197,6 +219,7 @@ pkg_check_modules(CORVANE_SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
 find_package(nlohmann_json 3 REQUIRED)
 
 function(corvane_use_online target)
+    corvane_link_app_unless_compiled_here(${target})
     target_sources(${target} PRIVATE ${CORVANE_ONLINE_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${target} PRIVATE norvex_core norvex_program PkgConfig::CORVANE_SQLCIPHER
@@ -224,6 +247,7 @@ file(GLOB CORVANE_TRACE_MANAGERS_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT
      ${CORVANE_SOURCE_ROOT}/zezida_voradi/managers/*.h)
 
 function(corvane_use_trace_managers target)
+    corvane_link_app_unless_compiled_here(${target})
     target_sources(${target} PRIVATE ${CORVANE_TRACE_MANAGERS_SOURCES})
     target_include_directories(${target} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${target} PRIVATE corvane_training)
@@ -233,6 +257,7 @@ endfunction()
 # manager and the presets the adapter works on and the GUI layer the flows show their windows with,
 # for a target that also takes corvane_use_online.
 function(corvane_use_product_adapter target)
+    corvane_link_app_unless_compiled_here(${target})
     target_sources(${target} PRIVATE ${CORVANE_PRODUCT_ADAPTER_SOURCES} ${CORVANE_DISCOVER_BROWSER_SOURCES})
     corvane_use_trace_managers(${target})
     corvane_use_presets(${target})

@@ -52,7 +52,7 @@ endfunction()
 # the file changes.
 function(corvane_embed_file target input namespace symbol)
     get_filename_component(input "${input}" ABSOLUTE)
-    set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp")
+    set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${target}/${symbol}.cpp")
     add_custom_command(
         OUTPUT "${output}"
         COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DNAMESPACE=${namespace} -DSYMBOL=${symbol}
