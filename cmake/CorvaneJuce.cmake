@@ -135,6 +135,8 @@ endfunction()
 function(corvane_use_editor target)
     corvane_link_app_unless_compiled_here(${target})
     corvane_use_gui_panels(${target})
+    # The tone assistant's popup is one of the window's views.
+    corvane_use_gui_markup(${target})
     target_sources(${target} PRIVATE ${CORVANE_GUI_EDITOR_SOURCES})
 endfunction()
 

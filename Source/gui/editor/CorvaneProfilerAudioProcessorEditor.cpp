@@ -88,7 +88,7 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
       mainView (static_cast<int> (owner.editorState.values[mainViewValue])), resizableCorner (this, &resizeConstrainer),
       resizeConstrainer (designWidth, designHeight), softwareUpdateView ("SoftwareUpdateView", 520, 300),
       neuralTracer (owner), discoverWindow ([this] { returnToMainView(); }),
-      assistantPopup ("MixAssistantPopup", 900, 720), quickSearch (640, "GlobalSearchComponent")
+      assistantPopup (owner, modalOverlay, owner.tavrelManager), quickSearch (640, "GlobalSearchComponent")
 {
     quickSearch.discoverWindow = &discoverWindow;
     quickSearch.onShowDiscover = [this] { discoverWindow.setVisible (true); };
@@ -143,6 +143,10 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     modalOverlay.baseWidth = designWidth;
     modalOverlay.baseHeight = designHeight;
     modalOverlay.setSizeFromBase();
+    assistantPopup.setName ("MixAssistantPopup");
+    assistantPopup.baseWidth = 900;
+    assistantPopup.baseHeight = 720;
+    assistantPopup.setSizeFromBase();
     addChildComponent (assistantPopup);
     assistantPopup.setAlwaysOnTop (true);
 

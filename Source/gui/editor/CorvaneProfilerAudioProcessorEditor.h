@@ -3,6 +3,7 @@
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "gui/LibraryEditorInterface.h"
 #include "gui/MainViewHost.h"
+#include "gui/assistant/MixAssistantPopup.h"
 #include "gui/controls/ModalOverlayComponent.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
@@ -164,7 +165,7 @@ public:
     int discoverPage = 0;
     LibraryTabsView libraryTabs;
     ModalOverlayComponent modalOverlay;
-    ScaledEditorView assistantPopup;
+    MixAssistantPopup assistantPopup;
     QuickSearchView quickSearch;
     // The question before an amplifier trace replaces a pack preset's amplifier, and its "Don't ask
     // again" toggle: made anew for each question, kept hidden after it until the next one.

@@ -153,6 +153,21 @@ TEST_F (EditorWindow, StacksItsChildrenWithTheOverlayBelowTheQuickSearch)
     EXPECT_FALSE (editor.modalOverlay.isVisible());
 }
 
+TEST_F (EditorWindow, TheAssistantPopupBringsTheOverlayWithItAndItsCrossTakesBothAway)
+{
+    auto& editor = open();
+    EXPECT_EQ (editor.assistantPopup.getName(), "MixAssistantPopup");
+    EXPECT_TRUE (editor.assistantPopup.isAlwaysOnTop());
+    EXPECT_FALSE (editor.assistantPopup.isVisible());
+
+    editor.assistantPopup.setVisible (true);
+    EXPECT_TRUE (editor.modalOverlay.isVisible());
+    ASSERT_NE (editor.assistantPopup.closeButton, nullptr);
+    editor.assistantPopup.closeButton->onClick();
+    EXPECT_FALSE (editor.assistantPopup.isVisible());
+    EXPECT_FALSE (editor.modalOverlay.isVisible());
+}
+
 TEST_F (EditorWindow, TheOverlayDimsWithTranslucentBlack)
 {
     ModalOverlayComponent overlay;
