@@ -42,6 +42,10 @@ public:
     virtual ProgramManagerComponent* getTracesView() { return nullptr; }
     // Loads a trace of the user's folders into a player: 1 the stomp slot, 4 the amplifier slot.
     virtual void loadNeuralTrace (const juce::String& folder, const juce::String& name, int playerType) = 0;
+    // Shows the pack browser (hiding the other browsers and the library) or hides it.
+    virtual void showPackBrowser (bool show) = 0;
+    // Shows the library tabs on their first tab, or hides them when they show it already.
+    virtual void showLibraryTabs() = 0;
     // Sets the pack browser to the pack and shows it.
     virtual void openPackBrowserOnPack (const juce::String& packName, const juce::StringArray& presets) = 0;
     // Selects the user's trace whose "TraceUuid" is that identifier in the trace browser; an empty

@@ -48,6 +48,8 @@
 #include <string>
 #include <vector>
 
+class SyncConfigManager;
+
 // The plug-in's processor: one instance per plug-in instance in the host. The host adapter gives it
 // its parameters, presets, state and MIDI bindings. Every block of the rig is a direct member, built
 // in the order below and destroyed in the reverse order, so the audio path reaches each without an
@@ -169,6 +171,15 @@ public:
     BrowserState getTraceBrowserState() override;
     // The processor holds no online account yet, so no pack preset is a favourite.
     juce::StringArray getFavouritePackPresetKeys() override { return {}; }
+    // The pack browser's texts and panel switch are editorState values 3, 4 and 5, its layouts
+    // packColumns and packFilters.
+    BrowserState getPackBrowserState() override;
+    std::pair<juce::String, juce::String> getCurrentPackPreset() override;
+    // The favourites live in the online session's synchronised store (its preset favourites
+    // namespace); without a session, or when the store fails, nothing is a favourite and nothing is
+    // stored.
+    bool isFavouritePackPreset (const juce::String& key) override;
+    bool setFavouritePackPreset (const juce::String& key, bool favourite) override;
     // "Copy Settings" of the preset views copies into the processor's own clipboard.
     SettingsClipboard& getSettingsClipboard() override;
 
@@ -371,6 +382,8 @@ public:
     // instance of the process shares. Building it reaches no network: the session signs in on its own
     // job pool.
     TavrelManager tavrelManager;
+    // The session's synchronised store; null without a session. The store's first creation may throw.
+    SyncConfigManager* getFavouritesStore();
     // This instance's share of the usage-report handler, and what its usage records carry: the
     // instance's number (the handler's next one) and JUCE's codes of the plug-in wrapper (LV2 is 8),
     // the operating system and the host.

@@ -9,6 +9,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+
 class LibraryEditorInterface;
 
 // The plug-in's processor as the library views (preset browsers and manager views) reach it: the
@@ -54,6 +56,16 @@ public:
     // entries of the account's pack-preset favourites store whose value is true. Empty without an
     // account.
     virtual juce::StringArray getFavouritePackPresetKeys() = 0;
+    // The pack browser's state; the editor reads its scope elsewhere.
+    virtual BrowserState getPackBrowserState() = 0;
+    // The current program's pack and preset names ("ProfilePack", "ProfileName"); empty where the
+    // program has none.
+    virtual std::pair<juce::String, juce::String> getCurrentPackPreset() = 0;
+    // A pack preset's entry ("pack;preset") in the account's pack-preset favourites: true only for a
+    // stored true.
+    virtual bool isFavouritePackPreset (const juce::String& key) = 0;
+    // Stores the entry; false when the store refused (no account store, a database error).
+    virtual bool setFavouritePackPreset (const juce::String& key, bool favourite) = 0;
     // Loads a preset of an installed pack: "Pack not found" (pack names compare exactly) or
     // "Preset not found in selected Pack" (preset names ignore case) when there is none.
     virtual Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,

@@ -11,22 +11,14 @@ namespace
 {
 constexpr int resizableColumnFlags = juce::TableHeaderComponent::defaultFlags; // 31
 constexpr int favouriteColumnFlags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::sortable;
+// A column of fixed width: everything but resizing.
+constexpr int fixedColumnFlags = resizableColumnFlags & ~juce::TableHeaderComponent::resizable; // 29
 // How close to a column border a double click must land to fit the column.
 constexpr int borderReach = 3;
 
 bool isDarkScheme()
 {
     return CorvaneLookAndFeel::getInstance().getColourScheme() == 0;
-}
-
-juce::Colour getAccentColour()
-{
-    return juce::Colour (isDarkScheme() ? 0xff43fe65 : 0xff8216b1);
-}
-
-juce::Colour getTextColour()
-{
-    return isDarkScheme() ? juce::Colours::white : juce::Colours::black;
 }
 
 juce::Font getCellFont()
@@ -174,9 +166,10 @@ juce::String BrowserTable::getCellText (int row, int columnId)
 void BrowserTable::addColumn (const juce::String& title, int columnId, int width)
 {
     const bool favourite = columnId == rows.getFavouriteColumnId();
-    header->addColumn (title, columnId, favourite ? getColumnAutoSizeWidth (columnId) : width, minimumColumnWidth, -1,
-                       favourite ? favouriteColumnFlags : resizableColumnFlags);
-    header->autoSizeAllowed[columnId] = ! favourite;
+    const int fixedWidth = rows.getFixedColumnWidth (columnId);
+    const int flags = favourite ? favouriteColumnFlags : fixedWidth > 0 ? fixedColumnFlags : resizableColumnFlags;
+    header->addColumn (title, columnId, fixedWidth > 0 ? fixedWidth : width, minimumColumnWidth, -1, flags);
+    header->autoSizeAllowed[columnId] = fixedWidth <= 0;
 }
 
 void BrowserTable::resetColumnsToFactory (int browserWidth)
@@ -273,6 +266,21 @@ juce::Colour BrowserTable::getBackgroundColour()
     return juce::Colour (isDarkScheme() ? 0xff161616 : 0xffb6b6b6);
 }
 
+juce::Colour BrowserTable::getAccentColour()
+{
+    return juce::Colour (isDarkScheme() ? 0xff43fe65 : 0xff8216b1);
+}
+
+juce::Colour BrowserTable::getTextColour()
+{
+    return isDarkScheme() ? juce::Colours::white : juce::Colours::black;
+}
+
+juce::Colour BrowserTable::getSelectionColour()
+{
+    return juce::Colour (isDarkScheme() ? 0xff6f657b : 0xffaf9dc4);
+}
+
 void BrowserTable::applyColourScheme()
 {
     const juce::Colour base (isDarkScheme() ? 0xff2f2f2f : 0xffdddcdc);
@@ -291,16 +299,21 @@ int BrowserTable::getNumRows()
 
 void BrowserTable::paintRowBackground (juce::Graphics& g, int row, int, int, bool selected)
 {
-    g.fillAll (selected ? juce::Colour (isDarkScheme() ? 0xff6f657b : 0xffaf9dc4) : rowColours[row & 1]);
+    g.fillAll (selected ? getSelectionColour() : rowColours[row & 1]);
 }
 
-void BrowserTable::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)
+void BrowserTable::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected)
 {
     if (row < getNumRows())
     {
-        g.setFont (getCellFont());
-        g.setColour (rows.isCurrentRow (row) ? getAccentColour() : getTextColour());
-        g.drawText (getCellText (row, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+        const auto textColour = rows.isCurrentRow (row) ? getAccentColour() : getTextColour();
+        const auto rowColour = selected ? getSelectionColour() : rowColours[row & 1];
+        if (! rows.paintCellContent (g, row, columnId, width, height, textColour, rowColour))
+        {
+            g.setFont (getCellFont());
+            g.setColour (textColour);
+            g.drawText (getCellText (row, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+        }
     }
     g.setColour (rowColours[0]);
     g.drawLine ((float) width - 1.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f, 1.0f);
@@ -317,11 +330,13 @@ BrowserTable::heartImagesIn (juce::Colour tint)
 
 juce::Component* BrowserTable::refreshComponentForCell (int row, int columnId, bool, juce::Component* existing)
 {
-    if (row >= getNumRows() || columnId != rows.getFavouriteColumnId())
+    if (row >= getNumRows())
     {
         delete existing;
         return nullptr;
     }
+    if (columnId != rows.getFavouriteColumnId())
+        return rows.refreshOtherCellComponent (row, columnId, existing);
     auto* cell = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*> (existing);
     if (cell == nullptr)
     {
@@ -361,6 +376,8 @@ void BrowserTable::sortOrderChanged (int newSortColumnId, bool isForwards)
         table.updateContent();
         return;
     }
+    if (rows.rebuildRowsForSortChange())
+        return;
     rows.sortRows (newSortColumnId, isForwards);
     table.updateContent();
     rows.reselectItem();
@@ -369,8 +386,8 @@ void BrowserTable::sortOrderChanged (int newSortColumnId, bool isForwards)
 
 int BrowserTable::getColumnAutoSizeWidth (int columnId)
 {
-    if (columnId == rows.getFavouriteColumnId())
-        return 20;
+    if (const int fixedWidth = rows.getFixedColumnWidth (columnId); fixedWidth > 0)
+        return fixedWidth;
     // The header's font is the one its look-and-feel sets while drawing a column.
     juce::Image probe (juce::Image::ARGB, 1, 1, true);
     juce::Graphics g (probe);
@@ -434,6 +451,8 @@ bool BrowserTable::keyPressed (const juce::KeyPress& key, juce::Component* origi
         return false;
     if (key.isKeyCode (juce::KeyPress::downKey) || key.isKeyCode (juce::KeyPress::upKey))
     {
+        if (rows.stepToAdjacentRow (key.isKeyCode (juce::KeyPress::downKey)))
+            return true;
         if (count > 0)
         {
             const int selected = table.getSelectedRows().isEmpty() ? -1 : table.getSelectedRows()[0];

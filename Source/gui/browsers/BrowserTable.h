@@ -49,6 +49,27 @@ public:
         virtual int getFavouriteColumnId() { return favouriteColumnId; }
         // A column's factory width as a part of the browser's width (the preset browsers' by default).
         virtual float getFactoryWidthFactor (int columnId);
+        // A width above 0 makes the column that wide whatever a layout says, and it cannot be resized
+        // or fitted (the heart column is 20 wide by default).
+        virtual int getFixedColumnWidth (int columnId) { return columnId == getFavouriteColumnId() ? 20 : 0; }
+        // Paints a cell's content in its own way; false leaves the text to the table.
+        virtual bool paintCellContent (juce::Graphics&, int /*row*/, int /*columnId*/, int /*width*/, int /*height*/,
+                                       juce::Colour /*textColour*/, juce::Colour /*rowColour*/)
+        {
+            return false;
+        }
+        // The component of a cell of a column other than the hearts' (null for none); owns `existing`.
+        virtual juce::Component* refreshOtherCellComponent (int /*row*/, int /*columnId*/, juce::Component* existing)
+        {
+            delete existing;
+            return nullptr;
+        }
+        // The up and down keys: true when the browser stepped itself, false for the table's own step
+        // (load the neighbouring row, wrapping).
+        virtual bool stepToAdjacentRow (bool /*forwards*/) { return false; }
+        // A change of the sort column: true when the browser built its rows again (sorted and
+        // reselected), false to sort the rows it has.
+        virtual bool rebuildRowsForSortChange() { return false; }
     };
 
     // The preset browsers' favourite column.
@@ -93,6 +114,10 @@ public:
     // Row colours and the header's outline for the look-and-feel's colour scheme.
     void applyColourScheme();
     static juce::Colour getBackgroundColour();
+    // The loaded item's text colour, the other rows' and the selected row's background.
+    static juce::Colour getAccentColour();
+    static juce::Colour getTextColour();
+    static juce::Colour getSelectionColour();
 
     int getNumRows() override;
     void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;

@@ -81,8 +81,8 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
       tooltipWindow (this, 700), tunerView (owner), stompsView (owner), amplifierView (owner), postEqView (owner),
       effectsView (owner), midiSettingsView (owner),
       packBrowser (owner, owner.editorState.values[packBrowserTextValue].toString() == "All packs"
-                              ? PackBrowserView::allPacks
-                              : PackBrowserView::onePack),
+                              ? PackBrowserComponent::allPacks
+                              : PackBrowserComponent::currentPack),
       traceBrowser (owner), userPresetBrowser (owner, "UserPresetBrowser", true),
       favouritesBrowser (owner, "FavouritesBrowser", false), sidebar (owner), presetInfo (owner), footer (owner),
       mainView (static_cast<int> (owner.editorState.values[mainViewValue])), resizableCorner (this, &resizeConstrainer),
@@ -636,8 +636,8 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
     if (kind == 0 || kind == 1)
     {
         const auto& packName = processor.getProgramMetadata (profilePackKey);
-        packBrowser.showFolder (packName.isString() ? juce::String (packName.getString().toStdString())
-                                                    : juce::String());
+        packBrowser.showPack (packName.isString() ? juce::String::fromUTF8 (packName.getString().toUTF8())
+                                                  : juce::String());
         if (packBrowser.isVisible() || ! currentPackNeedsBrowser())
             closeTraceSide();
         else
@@ -731,13 +731,17 @@ ProgramManagerComponent* CorvaneProfilerAudioProcessorEditor::getUserPresetsView
 
 BrowserInterface* CorvaneProfilerAudioProcessorEditor::getLibraryBrowser (int kind)
 {
+    if (kind == LibraryEditorInterface::packBrowser)
+        return &packBrowser;
     return kind == LibraryEditorInterface::traceBrowser ? &traceBrowser : nullptr;
 }
 
 void CorvaneProfilerAudioProcessorEditor::selectInLibraryBrowser (int kind, const juce::String& folder,
                                                                   const juce::String& name)
 {
-    if (kind == LibraryEditorInterface::traceBrowser)
+    if (kind == LibraryEditorInterface::packBrowser)
+        packBrowser.selectItem (folder, name, true);
+    else if (kind == LibraryEditorInterface::traceBrowser)
         traceBrowser.selectItem (folder, name, true);
 }
 
@@ -754,28 +758,28 @@ void CorvaneProfilerAudioProcessorEditor::hidePackBrowser()
 
 void CorvaneProfilerAudioProcessorEditor::showPackInBrowser (const std::string& packName)
 {
-    packBrowser.showFolder (juce::String (packName));
+    packBrowser.showPack (juce::String::fromUTF8 (packName.c_str()));
     showPackBrowser (true);
 }
 
 void CorvaneProfilerAudioProcessorEditor::showAllPacksInBrowser (std::optional<std::string> discoverSearchText)
 {
-    if (packBrowser.mode != PackBrowserView::allPacks)
+    if (packBrowser.mode != PackBrowserComponent::allPacks)
     {
-        packBrowser.mode = PackBrowserView::allPacks;
+        packBrowser.mode = PackBrowserComponent::allPacks;
         packBrowser.resetSearchAndFilters();
     }
     showPackBrowser (true);
     discoverWindow.setVisible (false);
     if (! discoverSearchText.has_value())
         return;
-    const juce::String text (*discoverSearchText);
+    const auto text = juce::String::fromUTF8 (discoverSearchText->c_str());
     packBrowser.searchField.setText (text, true);
     packBrowser.searchField.updateClearButtonVisibility();
-    if (text.trim() != packBrowser.currentSearchText)
+    if (text.trim() != packBrowser.searchText)
     {
-        packBrowser.currentSearchText = text.trim();
-        packBrowser.applyFilters();
+        packBrowser.searchText = text.trim();
+        packBrowser.applyFilters (true);
     }
 }
 

@@ -98,7 +98,7 @@ public:
     // show something do nothing; hiding still works.
     void showMainView (int view) override;
     int getMainView() const override { return mainView; }
-    void showPackBrowser (bool show);
+    void showPackBrowser (bool show) override;
     void showNeuralTraceBrowser (bool show, int mode, bool resetSearch) override;
     // Selects the trace in the trace browser.
     void showTraceById (const juce::String& traceUuid) override;
@@ -107,7 +107,7 @@ public:
     // on, the single pair (-1, -1) for a new session, and hides the browsers.
     void showNeuralTracer (int displayMode, const juce::Array<NeuralTracerComponent::TraceReference>& traces);
     // Opens the library on "My Presets", or closes it when it is already open there.
-    void showLibraryTabs();
+    void showLibraryTabs() override;
     // 0 closes Discover, 1 its landing page (closing it when that page is open), 2 the user's profile.
     void showDiscover (int page);
     // Closes Discover, the Neural Tracer and the library and shows the amplifier.

@@ -9,37 +9,27 @@ constexpr int browserHeight = 318;
 constexpr int mainAreaHeight = 637;
 } // namespace
 
-PackBrowserView::PackBrowserView (CorvaneProfilerAudioProcessor& owner, int browserMode)
-    : EditorPanel (owner, "PackBrowser", browserWidth, browserHeight, false), mode (browserMode)
+PackBrowserView::PackBrowserView (CorvaneProfilerAudioProcessor& owner, BrowserMode browserMode)
+    : PackBrowserComponent (owner, browserMode)
 {
-    addAndMakeVisible (searchField);
 }
 
-void PackBrowserView::showFolder (const juce::String& packName)
-{
-    if (packName.isEmpty() || processor.getProfilesManager().findPack (Norvex::String (packName.toRawUTF8())) < 0)
-        return;
-    currentPack = packName;
-    mode = onePack;
-    resetSearchAndFilters();
-}
-
-void PackBrowserView::resetSearchAndFilters()
-{
-    searchField.setText ({}, false);
-    searchField.updateClearButtonVisibility();
-    currentSearchText.clear();
-    applyFilters();
-}
-
-void PackBrowserView::applyFilters()
+void PackBrowserView::applyFilters (bool refillAllLists)
 {
     ++filterRuns;
+    PackBrowserComponent::applyFilters (refillAllLists ? BrowserFilterComponent::refillAllLists : 0);
 }
 
 void PackBrowserView::updateColourScheme()
 {
+    PackBrowserComponent::updateColourScheme();
     recordColourUpdate();
+}
+
+void PackBrowserView::actionListenerCallback (const juce::String& message)
+{
+    lastMessage = message;
+    PackBrowserComponent::actionListenerCallback (message);
 }
 
 TraceBrowserView::TraceBrowserView (CorvaneProfilerAudioProcessor& owner) : NeuralTraceBrowserComponent (owner) {}

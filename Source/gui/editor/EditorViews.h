@@ -3,6 +3,7 @@
 #include "gui/controls/IconTextEditor.h"
 #include "gui/editor/MainPanels.h"
 #include "gui/library/NeuralTraceBrowserComponent.h"
+#include "gui/library/PackBrowserComponent.h"
 #include "gui/views/MidiSettingsComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,34 +34,18 @@ private:
     inline static int sequence = 0;
 };
 
-// The profile pack browser: one pack (mode 0) or all packs (mode 1).
-class PackBrowserView : public EditorPanel,
-                        public ColourUpdateRecord,
-                        public juce::ActionBroadcaster,
-                        public juce::ActionListener
+// The profile pack browser (one pack or all packs), with the editor's records of its colour
+// updates, its filter passes asked for and the last message it heard.
+class PackBrowserView : public PackBrowserComponent, public ColourUpdateRecord
 {
 public:
-    enum BrowserMode
-    {
-        onePack = 0,
-        allPacks = 1
-    };
+    PackBrowserView (CorvaneProfilerAudioProcessor& processor, BrowserMode browserMode);
 
-    PackBrowserView (CorvaneProfilerAudioProcessor& processor, int browserMode);
+    // refillAllLists also refills the filter list the user is working in.
+    void applyFilters (bool refillAllLists);
+    void updateColourScheme() override;
+    void actionListenerCallback (const juce::String& message) override;
 
-    // Makes an installed pack of that name the current one, in mode 0, with search and filters
-    // cleared; a name no installed pack has changes nothing.
-    void showFolder (const juce::String& packName);
-    void resetSearchAndFilters();
-    void applyFilters();
-    void updateColourScheme();
-    void actionListenerCallback (const juce::String& message) override { lastMessage = message; }
-
-    int mode;
-    IconTextEditor searchField;
-    // The search the rows are filtered by: the field's text, trimmed.
-    juce::String currentSearchText;
-    juce::String currentPack;
     juce::String lastMessage;
     int filterRuns = 0;
 };

@@ -348,7 +348,7 @@ void PresetBrowserBase::selectItem (const juce::String& folder, const juce::Stri
     if (visibleRows == nullptr)
         return;
     if (clearSearchAndFilters)
-        setSearchAndFiltersAside();
+        clearSearchAndFiltersForSelection();
     table.deselectAllRows();
     const auto folderAttribute = getFolderAttribute();
     int row = 0;

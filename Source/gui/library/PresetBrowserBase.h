@@ -139,6 +139,11 @@ protected:
     bool loadUserPresetAfterQuestion (const juce::String& folder, const juce::String& name);
     // The close button: the editor hides the browser.
     virtual void closeRequested() = 0;
+    // Deselects every value of every filter list (each list tells its listeners).
+    void clearFilterSelections();
+    // What a selection asked to clear the search and the filters does: by default both are set
+    // aside at once and the rows filtered again.
+    virtual void clearSearchAndFiltersForSelection() { setSearchAndFiltersAside(); }
     // A browser that lists only some kinds of rows says so: every row then passes keepsRow besides
     // the search and the filter lists.
     virtual bool narrowsRowsByKind() { return false; }
@@ -149,7 +154,6 @@ protected:
     LibraryProcessorInterface& libraryProcessor;
 
 private:
-    void clearFilterSelections();
     void buttonClicked (juce::Button*) override;
     void searchTextChanged();
     void searchFocusGained();

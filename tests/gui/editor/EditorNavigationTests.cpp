@@ -283,7 +283,7 @@ TEST_F (EditorNavigation, AllPacksTakeTheDiscoverTextOnce)
     EXPECT_TRUE (packs.isVisible());
     EXPECT_FALSE (editor.discoverWindow.isVisible());
     EXPECT_EQ (packs.searchField.getText(), "  rock  ");
-    EXPECT_EQ (packs.currentSearchText, "rock");
+    EXPECT_EQ (packs.searchText, "rock");
     const int runs = packs.filterRuns;
     editor.showAllPacksInBrowser (std::string ("  rock  "));
     EXPECT_EQ (packs.filterRuns, runs);

@@ -7,6 +7,7 @@
 #include "presets/LibraryProcessorInterface.h"
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 namespace corvane::test
@@ -48,11 +49,27 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
     bool areTracesLoaded() override { return tracesLoaded; }
     BrowserState getTraceBrowserState() override { return traceState.get(); }
     juce::StringArray getFavouritePackPresetKeys() override { return favouritePackPresetKeys; }
+    BrowserState getPackBrowserState() override { return packState.get(); }
+    std::pair<juce::String, juce::String> getCurrentPackPreset() override { return currentPackPreset; }
+    bool isFavouritePackPreset (const juce::String& key) override
+    {
+        const auto found = favouritePackPresets.find (key);
+        return found != favouritePackPresets.end() && found->second;
+    }
+    bool setFavouritePackPreset (const juce::String& key, bool favourite) override
+    {
+        if (favouriteStoreFails)
+            return false;
+        favouritePackPresets[key] = favourite;
+        return true;
+    }
     Norvex::Result loadPackPreset (const Norvex::String& pack, const Norvex::String& preset, bool keepTraceMetadata,
                                    bool notifyHost) override
     {
         loads.add (juce::String ("pack ") + pack.toUTF8() + "/" + preset.toUTF8() + (keepTraceMetadata ? " keep" : "")
                    + (notifyHost ? " notify" : ""));
+        if (loadsBecomeCurrent)
+            currentPackPreset = { juce::String::fromUTF8 (pack.toUTF8()), juce::String::fromUTF8 (preset.toUTF8()) };
         return Norvex::Result::ok();
     }
 
@@ -72,7 +89,14 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
     ProgramManager traceManager;
     CorvaneProfilesManager packs;
     LibraryEditorInterface* editor = nullptr;
-    State userPresetState, favouritesState, traceState;
+    State userPresetState, favouritesState, traceState, packState;
+    // The current program's pack and preset names.
+    std::pair<juce::String, juce::String> currentPackPreset;
+    // The account's pack-preset favourites by "pack;preset"; a failing store refuses every change.
+    std::map<juce::String, bool> favouritePackPresets;
+    bool favouriteStoreFails = false;
+    // A pack preset load makes it the current one.
+    bool loadsBecomeCurrent = true;
     bool tracesLoaded = true;
     juce::StringArray favouritePackPresetKeys;
     juce::StringArray loads;

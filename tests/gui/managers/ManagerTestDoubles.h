@@ -179,6 +179,8 @@ struct RecordingEditor : juce::Component, LibraryEditorInterface
         calls.add ("pack " + packName + " " + presets.joinIntoString (","));
     }
     void refreshAfterProgramChange() override { calls.add ("refresh"); }
+    void showPackBrowser (bool show) override { calls.add (juce::String ("packs ") + (show ? "show" : "hide")); }
+    void showLibraryTabs() override { calls.add ("show library"); }
     void hideLibraryTabs() override { calls.add ("hide library"); }
     UserPresetBrowserComponent* getUserPresetBrowser() override { return userPresetBrowser; }
     FavouritesBrowserComponent* getFavouritesBrowser() override { return favouritesBrowser; }

@@ -26,6 +26,8 @@ struct RecordingPluginEditor : juce::AudioProcessorEditor, LibraryEditorInterfac
     void openPackBrowserOnPack (const juce::String&, const juce::StringArray&) override {}
     void refreshAfterProgramChange() override {}
     void hideLibraryTabs() override {}
+    void showPackBrowser (bool) override {}
+    void showLibraryTabs() override {}
 
     juce::StringArray calls;
 };

@@ -1,0 +1,75 @@
+#include "CorvaneProfilerAudioProcessor.h"
+
+#include "framework/core/Log.h"
+#include "online/session/AutoLoginManager.h"
+#include "online/storage/SyncConfigManager.h"
+#include "plugin/ProcessorStateKeys.h"
+
+#include <exception>
+
+// The pack browser's view of the processor: its remembered state, the current pack preset and the
+// account's pack-preset favourites.
+
+namespace
+{
+juce::String metadataText (const Norvex::Variant& value)
+{
+    return value.isString() ? juce::String::fromUTF8 (value.getString().toUTF8()) : juce::String();
+}
+} // namespace
+
+LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getPackBrowserState()
+{
+    return { editorState.values[3], editorState.values[4], editorState.values[5], editorState.packColumns,
+             editorState.packFilters };
+}
+
+std::pair<juce::String, juce::String> CorvaneProfilerAudioProcessor::getCurrentPackPreset()
+{
+    return { metadataText (getProgramMetadata (profilePackKey)), metadataText (getProgramMetadata (profileNameKey)) };
+}
+
+SyncConfigManager* CorvaneProfilerAudioProcessor::getFavouritesStore()
+{
+    const auto& session = tavrelManager.autoLoginManager;
+    return session != nullptr ? session->getSyncConfigManager() : nullptr;
+}
+
+bool CorvaneProfilerAudioProcessor::isFavouritePackPreset (const juce::String& key)
+{
+    try
+    {
+        auto* store = getFavouritesStore();
+        if (store == nullptr)
+            return false;
+        const auto& space = store->getPresetFavouritesNamespace();
+        const std::string item = key.toStdString();
+        if (! store->hasItem (space, item))
+            return false;
+        const auto value = store->getItem (space, item);
+        return value.is_boolean() && value.get<bool>();
+    }
+    catch (const std::exception& e)
+    {
+        Norvex::writeLogLine (Norvex::String ("Pack preset favourites could not be read: ")
+                              + Norvex::String (e.what()));
+        return false;
+    }
+}
+
+bool CorvaneProfilerAudioProcessor::setFavouritePackPreset (const juce::String& key, bool favourite)
+{
+    try
+    {
+        auto* store = getFavouritesStore();
+        if (store == nullptr)
+            return false;
+        store->setItem (store->getPresetFavouritesNamespace(), key.toStdString(), nlohmann::json (favourite));
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        Norvex::writeLogLine (Norvex::String ("A pack preset favourite was not stored: ") + Norvex::String (e.what()));
+        return false;
+    }
+}
