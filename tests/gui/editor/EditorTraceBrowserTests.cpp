@@ -36,7 +36,7 @@ TEST_F (EditorTraceBrowser, ShowsTheBrowserInTheAskedModeAndKeepsItsSearch)
     auto* browser = &editor->traceBrowser;
     EXPECT_EQ (browser->getName(), "NeuralTraceBrowser");
     EXPECT_EQ (editor->getLibraryBrowser (LibraryEditorInterface::traceBrowser), browser);
-    EXPECT_EQ (editor->getLibraryBrowser (LibraryEditorInterface::packBrowser), nullptr);
+    EXPECT_EQ (editor->getLibraryBrowser (LibraryEditorInterface::packBrowser), &editor->packBrowser);
 
     editor->showNeuralTraceBrowser (true, 2, false);
     EXPECT_TRUE (browser->isVisible());

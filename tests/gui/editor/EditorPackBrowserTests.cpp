@@ -1,0 +1,69 @@
+#include "../browsers/BrowserWindow.h"
+#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using corvane::test::BrowserWindow;
+
+// The pack browser inside a real processor's window: the mode its scope chooses, what it keeps in
+// the processor between windows and how the editor reaches and closes it.
+class EditorPackBrowser : public ::testing::Test
+{
+protected:
+    CorvaneProfilerAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> window;
+
+    CorvaneProfilerAudioProcessorEditor& open()
+    {
+        window.reset (processor.createEditorIfNeeded());
+        auto* editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (window.get());
+        EXPECT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        return *editor;
+    }
+    void TearDown() override { window.reset(); }
+};
+
+TEST_F (EditorPackBrowser, TheScopeChoosesTheModeAndTheSearchOutlivesTheWindow)
+{
+    auto* editor = &open();
+    auto* browser = &editor->packBrowser;
+    EXPECT_EQ (browser->getName(), "PackBrowserComponent");
+    EXPECT_EQ (browser->mode, PackBrowserComponent::currentPack);
+    EXPECT_EQ (editor->getLibraryBrowser (LibraryEditorInterface::packBrowser), browser);
+
+    editor->showPackBrowser (true);
+    ASSERT_TRUE (browser->isVisible());
+    // No pack preset is current: the error text, and the close button still there.
+    EXPECT_TRUE (browser->emptyMessageLabel.isVisible());
+    EXPECT_EQ (browser->emptyMessageLabel.getText(), PackBrowserComponent::packErrorText);
+    EXPECT_TRUE (browser->closeButton->isVisible());
+
+    browser->searchField.setText ("lead", juce::sendNotification);
+    BrowserWindow::pump();
+    EXPECT_EQ (browser->searchText, "lead");
+    editor->selectInLibraryBrowser (LibraryEditorInterface::packBrowser, "Some Pack", "Solo");
+    EXPECT_EQ (browser->selectedFolder, "Some Pack");
+    EXPECT_EQ (browser->selectedName, "Solo");
+    editor->showPackBrowser (false);
+    window.reset();
+    EXPECT_EQ (processor.editorState.values[3].toString(), "lead");
+
+    processor.editorState.values[1] = "All packs";
+    editor = &open();
+    browser = &editor->packBrowser;
+    EXPECT_EQ (browser->mode, PackBrowserComponent::allPacks);
+    EXPECT_EQ (browser->searchField.getText(), "lead") << "kept by the processor";
+
+    editor->showPackBrowser (true);
+    browser->closeButton->triggerClick();
+    BrowserWindow::pump();
+    EXPECT_FALSE (browser->isVisible());
+}
+} // namespace
