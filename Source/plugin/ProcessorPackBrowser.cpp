@@ -64,8 +64,12 @@ bool CorvaneProfilerAudioProcessor::setFavouritePackPreset (const juce::String& 
         auto* store = getFavouritesStore();
         if (store == nullptr)
             return false;
-        store->setItem (store->getPresetFavouritesNamespace(), key.toStdString(), nlohmann::json (favourite));
-        return true;
+        const auto& space = store->getPresetFavouritesNamespace();
+        const std::string item = key.toStdString();
+        store->setItem (space, item, nlohmann::json (favourite));
+        // Without a signed-in user the namespace is not loaded and the store keeps nothing.
+        const auto stored = store->getItem (space, item);
+        return stored.is_boolean() && stored.get<bool>() == favourite;
     }
     catch (const std::exception& e)
     {

@@ -94,12 +94,12 @@ BENCHMARK (packBrowserSearchKeystroke)->Unit (benchmark::kMillisecond);
 void packBrowserSort (benchmark::State& state)
 {
     PackBrowserFixture fixture;
-    auto& header = fixture.browser->table.getHeader();
+    auto& table = fixture.browser->browserTable;
     bool byAmplifier = false;
     for (auto _ : state)
     {
         byAmplifier = ! byAmplifier;
-        header.setSortColumnId (byAmplifier ? 3 : PackBrowserComponent::gainLevelColumn, byAmplifier);
+        table.sortOrderChanged (byAmplifier ? 3 : PackBrowserComponent::gainLevelColumn, byAmplifier);
     }
     state.counters["rows"] = fixture.browser->visibleRows->getNumChildElements();
 }

@@ -293,8 +293,7 @@ void BrowserTable::applyColourScheme()
 
 int BrowserTable::getNumRows()
 {
-    auto* visible = rows.getVisibleRows();
-    return visible != nullptr ? visible->getNumChildElements() : 0;
+    return rows.getNumVisibleRows();
 }
 
 void BrowserTable::paintRowBackground (juce::Graphics& g, int row, int, int, bool selected)

@@ -28,6 +28,12 @@ public:
     public:
         // Null until the rows are built.
         virtual juce::XmlElement* getVisibleRows() = 0;
+        // The number of children of getVisibleRows() (0 without rows).
+        virtual int getNumVisibleRows()
+        {
+            auto* visible = getVisibleRows();
+            return visible != nullptr ? visible->getNumChildElements() : 0;
+        }
         // The title of a column id (empty for the favourite column and unknown ids).
         virtual juce::String getColumnTitle (int columnId) = 0;
         // The column ids in the browser's factory order.

@@ -225,6 +225,7 @@ void PackBrowserComponent::buildAllPacksCache()
 {
     auto& packs = libraryProcessor.getProfilesManager();
     allPacksCache = std::make_unique<juce::XmlElement> ("data");
+    std::vector<std::unique_ptr<juce::XmlElement>> rows;
     int indexed = 0;
     for (int p = 0; p < packs.getNumPacks(); ++p)
     {
@@ -236,7 +237,7 @@ void PackBrowserComponent::buildAllPacksCache()
         const auto index = pack->getIndexReader();
         for (const auto& values : index.getRows())
         {
-            auto* row = allPacksCache->createNewChildElement ("item");
+            auto* row = rows.emplace_back (std::make_unique<juce::XmlElement> ("item")).get();
             for (int v = 0; v < (int) std::size (indexAttributes); ++v)
                 if (v < values.size())
                     row->setAttribute (indexAttributes[v], fromNorvex (values[v]));
@@ -245,6 +246,7 @@ void PackBrowserComponent::buildAllPacksCache()
             addRatingAndFavourite (*row, row->getStringAttribute ("Pack"), row->getStringAttribute ("Preset"));
         }
     }
+    appendRows (*allPacksCache, rows);
     indexedPackCount = indexed;
     cacheRebuildForced = false;
 }
@@ -266,11 +268,12 @@ void PackBrowserComponent::buildRows()
     else
     {
         allRows = std::make_unique<juce::XmlElement> ("data");
+        std::vector<std::unique_ptr<juce::XmlElement>> rows;
         if (packBank != nullptr)
             for (int p = 0; p < packBank->getNumPrograms(); ++p)
             {
                 const auto& program = packBank->getProgram (p);
-                auto* row = allRows->createNewChildElement ("item");
+                auto* row = rows.emplace_back (std::make_unique<juce::XmlElement> ("item")).get();
                 row->setAttribute ("Preset", fromNorvex (program.getName()));
                 row->setAttribute ("Pack", fromNorvex (program.getBank()));
                 setPackPresetColumns (*row, program);
@@ -278,6 +281,7 @@ void PackBrowserComponent::buildRows()
                     row->setAttribute ("GainLevel", metadataText (program, "TraceGainLevel"));
                 addRatingAndFavourite (*row, row->getStringAttribute ("Pack"), row->getStringAttribute ("Preset"));
             }
+        appendRows (*allRows, rows);
     }
     rowsRebuildPending = false;
     applyFilters (BrowserFilterComponent::dropSelections | BrowserFilterComponent::refillAllLists);

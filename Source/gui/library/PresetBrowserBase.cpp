@@ -275,6 +275,10 @@ void PresetBrowserBase::applyFilters (int refillFlags)
     else
     {
         visibleRows = std::make_unique<juce::XmlElement> ("data");
+        std::vector<std::unique_ptr<juce::XmlElement>> passing;
+        std::vector<juce::Identifier> attributes;
+        for (int c = 1; c <= columnCount; ++c)
+            attributes.emplace_back (getColumnAttributeName (c));
         for (auto* row : allRows->getChildIterator())
         {
             bool passes = ! byKind || keepsRow (*row);
@@ -282,7 +286,7 @@ void PresetBrowserBase::applyFilters (int refillFlags)
             {
                 passes = false;
                 for (int c = 1; c <= columnCount && ! passes; ++c)
-                    passes = row->getStringAttribute (getColumnAttributeName (c)).containsIgnoreCase (searchText);
+                    passes = row->getStringAttribute (attributes[(size_t) c - 1]).containsIgnoreCase (searchText);
             }
             for (int c = 1; c <= columnCount && passes && selecting; ++c)
             {
@@ -296,7 +300,7 @@ void PresetBrowserBase::applyFilters (int refillFlags)
                 if (list == nullptr || list->selectedValues.isEmpty())
                     continue;
                 juce::StringArray values;
-                values.addTokens (row->getStringAttribute (getColumnAttributeName (c)).trim(), FilterValueSeparator,
+                values.addTokens (row->getStringAttribute (attributes[(size_t) c - 1]).trim(), FilterValueSeparator,
                                   {});
                 values.trim();
                 bool met = false;
@@ -305,9 +309,11 @@ void PresetBrowserBase::applyFilters (int refillFlags)
                 passes = met;
             }
             if (passes)
-                visibleRows->addChildElement (new juce::XmlElement (*row));
+                passing.push_back (std::make_unique<juce::XmlElement> (*row));
         }
+        appendRows (*visibleRows, passing);
     }
+    visibleRowCount = visibleRows->getNumChildElements();
 
     auto& header = table.getHeader();
     if (header.getSortColumnId() != 0)
@@ -322,6 +328,24 @@ void PresetBrowserBase::applyFilters (int refillFlags)
     else if ((refillFlags & Filter::dropSelections) != 0 && (refillFlags & Filter::refillAllLists) != 0
              && hasFilterSelection())
         refreshFilterValues (refillFlags);
+}
+
+void PresetBrowserBase::appendRows (juce::XmlElement& data, std::vector<std::unique_ptr<juce::XmlElement>>& rows)
+{
+    // Taking the first child and prepending are immediate: every child is taken out in order and
+    // all of them go back in front, from the last one to the first.
+    std::vector<juce::XmlElement*> children;
+    children.reserve (rows.size());
+    while (auto* first = data.getFirstChildElement())
+    {
+        data.removeChildElement (first, false);
+        children.push_back (first);
+    }
+    for (auto& row : rows)
+        children.push_back (row.release());
+    rows.clear();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        data.prependChildElement (*child);
 }
 
 void PresetBrowserBase::sortRows (int columnId, bool forwards)
@@ -368,11 +392,14 @@ void PresetBrowserBase::refreshFilterValues (int refillFlags)
 {
     if (visibleRows == nullptr)
         return;
+    // The attribute names once, not once per row.
+    std::vector<std::pair<int, juce::Identifier>> attributes;
+    for (const auto& category : filterCategories)
+        attributes.emplace_back (category.first, getColumnAttributeName (category.first));
     filterPanel.beginListsUpdate (refillFlags);
     for (auto* row : visibleRows->getChildIterator())
-        for (const auto& category : filterCategories)
-            filterPanel.addListValues (category.first,
-                                       row->getStringAttribute (getColumnAttributeName (category.first)), refillFlags);
+        for (const auto& [category, attribute] : attributes)
+            filterPanel.addListValues (category, row->getStringAttribute (attribute), refillFlags);
     filterPanel.endListsUpdate (refillFlags);
 }
 

@@ -62,8 +62,14 @@ public:
     void setSearchAndFiltersAside();
     virtual void updateColourScheme();
 
+    // Adds the rows after the children the element has, in order. Appending one by one walks the
+    // element's whole child list each time; this walks it once.
+    static void appendRows (juce::XmlElement& data, std::vector<std::unique_ptr<juce::XmlElement>>& rows);
+
     // BrowserTable::Rows
     juce::XmlElement* getVisibleRows() override { return visibleRows.get(); }
+    // Counted once per filter pass: the table asks for every cell it paints.
+    int getNumVisibleRows() override { return visibleRows != nullptr ? visibleRowCount : 0; }
     juce::String getColumnTitle (int columnId) override;
     juce::Array<int> getColumnList() override;
     int getFavouriteColumnId() override { return favouriteColumnId; }
@@ -80,6 +86,8 @@ public:
 
     // The parts, for the editor and tests. The rows come first: the table reads them while it is built.
     std::unique_ptr<juce::XmlElement> allRows, visibleRows;
+    // The number of children of visibleRows, as of the last filter pass.
+    int visibleRowCount = 0;
     BrowserTable browserTable;
     juce::TableListBox& table;
     juce::String selectedFolder, selectedName;

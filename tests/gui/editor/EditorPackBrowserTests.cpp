@@ -61,6 +61,10 @@ TEST_F (EditorPackBrowser, TheScopeChoosesTheModeAndTheSearchOutlivesTheWindow)
     EXPECT_EQ (browser->mode, PackBrowserComponent::allPacks);
     EXPECT_EQ (browser->searchField.getText(), "lead") << "kept by the processor";
 
+    // Nobody is signed in: the favourites store keeps nothing, so a heart stays off.
+    EXPECT_FALSE (processor.setFavouritePackPreset ("Some Pack;Solo", true));
+    EXPECT_FALSE (processor.isFavouritePackPreset ("Some Pack;Solo"));
+
     editor->showPackBrowser (true);
     browser->closeButton->triggerClick();
     BrowserWindow::pump();
