@@ -87,7 +87,8 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
       favouritesBrowser (owner, "FavouritesBrowser", false), sidebar (owner), presetInfo (owner), footer (owner),
       mainView (static_cast<int> (owner.editorState.values[mainViewValue])), resizableCorner (this, &resizeConstrainer),
       resizeConstrainer (designWidth, designHeight), softwareUpdateView ("SoftwareUpdateView", 520, 300),
-      neuralTracer (owner), discoverWindow ([this] { returnToMainView(); }),
+      neuralTracer (owner),
+      discoverWindow (&owner, owner.tavrelManager, *this, &packBrowser, [this] { returnToMainView(); }),
       assistantPopup (owner, modalOverlay, owner.tavrelManager), quickSearch (640, "GlobalSearchComponent")
 {
     quickSearch.discoverWindow = &discoverWindow;
@@ -99,7 +100,7 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
         if (self != nullptr)
             ensureNeuralTracesAreRegistered();
     };
-    discoverWindow.searchResults.onShowDiscover = [this] { discoverWindow.setVisible (true); };
+    discoverWindow.searchResultsView->onShowDiscover = [this] { discoverWindow.setVisible (true); };
 
     addChildComponent (softwareUpdateView);
     softwareUpdateView.setAlwaysOnTop (true);
@@ -129,9 +130,12 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     libraryTabs.setColour (juce::TabbedButtonBar::frontOutlineColourId, EditorTabFrontOutlineColour);
     addChildComponent (libraryTabs);
 
-    discoverWindow.setArtistPacks (collectArtistPacks());
+    {
+        auto packs = collectArtistPacks();
+        discoverWindow.setArtistPacks (packs);
+    }
     addChildComponent (discoverWindow);
-    discoverWindow.onOpenMyTraces = [this]
+    discoverWindow.onRedirectToUserBanks = [this]
     {
         discoverPage = 0;
         discoverWindow.setVisible (false);
@@ -572,7 +576,8 @@ void CorvaneProfilerAudioProcessorEditor::showDiscover (int page)
         return;
     }
     // Choosing the open landing page again closes Discover.
-    if (page == discoverPage && discoverWindow.isVisible() && discoverWindow.viewType == DiscoverView::landingView)
+    if (page == discoverPage && discoverWindow.isVisible()
+        && discoverWindow.currentView == TavrelMainComponent::LandingPage)
     {
         returnToMainView();
         return;
@@ -580,10 +585,10 @@ void CorvaneProfilerAudioProcessorEditor::showDiscover (int page)
     discoverWindow.setVisible (true);
     if (page == 1)
     {
-        discoverWindow.profileUserName.reset();
-        discoverWindow.sortSelector.setSelectedId (5, juce::dontSendNotification);
-        discoverWindow.filterSelector.setSelectedId (1, juce::dontSendNotification);
-        discoverWindow.showView (DiscoverView::landingView);
+        discoverWindow.pendingUserName.reset();
+        discoverWindow.sortBox.setSelectedId (5, juce::dontSendNotification);
+        discoverWindow.filterBox.setSelectedId (1, juce::dontSendNotification);
+        discoverWindow.showView (TavrelMainComponent::LandingPage, false);
     }
     else
     {
@@ -793,7 +798,8 @@ void CorvaneProfilerAudioProcessorEditor::changeListenerCallback (juce::ChangeBr
 {
     if (source == &processor.getProfilesManager())
     {
-        discoverWindow.setArtistPacks (collectArtistPacks());
+        auto packs = collectArtistPacks();
+        discoverWindow.setArtistPacks (packs);
         presetInfo.clearInfo();
         packBrowser.resetSearchAndFilters();
     }

@@ -7,6 +7,7 @@
 #include "gui/controls/ModalOverlayComponent.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
+#include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/editor/EditorViews.h"
 #include "gui/editor/EffectsComponent.h"
@@ -161,7 +162,7 @@ public:
     std::unique_ptr<MidiLearnAlertWindow> midiLearnAlert;
     ScaledEditorView softwareUpdateView;
     NeuralTracerComponent neuralTracer;
-    DiscoverView discoverWindow;
+    TavrelMainComponent discoverWindow;
     int discoverPage = 0;
     LibraryTabsView libraryTabs;
     ModalOverlayComponent modalOverlay;

@@ -128,35 +128,6 @@ void LibraryTabsView::resized()
     exitButton.setBounds (getWidth() - side, 0, side, side);
 }
 
-DiscoverView::DiscoverView (std::function<void()> closeCallback)
-    : ScaledEditorView ("TavrelMainComponent", 1092, 640), onClose (std::move (closeCallback))
-{
-    const juce::StringArray sorts { "Newest", "Oldest", "Name", "Rating", "Popular" };
-    sortSelector.addItemList (sorts, 1);
-    filterSelector.addItemList ({ "All", "Amplifiers", "Stomps", "Packs" }, 1);
-    addAndMakeVisible (sortSelector);
-    addAndMakeVisible (filterSelector);
-    addAndMakeVisible (searchField);
-}
-
-void DiscoverView::showView (int type)
-{
-    viewType = type;
-    if (type == landingView)
-        ++historyClears;
-}
-
-void DiscoverView::requestMyProfileScreen()
-{
-    viewType = profileView;
-}
-
-void DiscoverView::setArtistPacks (const std::vector<ArtistPackInterface*>& packs)
-{
-    ++packListUpdates;
-    artistPackCount = packs.size();
-}
-
 QuickSearchView::QuickSearchView (int designWidth, const juce::String& name)
     : ScaledEditorView (name, designWidth, 30), fieldHeight (30)
 {

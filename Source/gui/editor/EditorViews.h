@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-class ArtistPackInterface;
+class TavrelMainComponent;
 
 // The views around the main area in their least form: each has its name, its design size and the
 // operations the editor calls on it, with the state those operations touch, so the editor's
@@ -138,46 +138,6 @@ private:
     void resized() override;
 };
 
-// The Discover window: the online exchange's pages over the main area.
-class DiscoverView : public ScaledEditorView
-{
-public:
-    // The view types; the landing page is 0.
-    enum ViewType
-    {
-        landingView = 0,
-        searchView = 1,
-        profileView = 2
-    };
-
-    // The search-results view's hooks.
-    struct SearchResults
-    {
-        std::function<void()> onShowDiscover;
-    };
-
-    explicit DiscoverView (std::function<void()> onClose);
-
-    // Switches to the view; the landing page also clears the history.
-    void showView (int type);
-    // Asks for the signed-in user and opens that user's own profile.
-    void requestMyProfileScreen();
-    // The installed packs, borrowed for the call.
-    void setArtistPacks (const std::vector<ArtistPackInterface*>& packs);
-
-    int viewType = landingView;
-    std::optional<juce::String> profileUserName;
-    juce::ComboBox sortSelector;
-    juce::ComboBox filterSelector;
-    juce::TextEditor searchField;
-    SearchResults searchResults;
-    std::function<void()> onClose;
-    std::function<void()> onOpenMyTraces;
-    int historyClears = 0;
-    int packListUpdates = 0;
-    size_t artistPackCount = 0;
-};
-
 // The quick search in the top bar.
 class QuickSearchView : public ScaledEditorView, public ColourUpdateRecord
 {
@@ -195,7 +155,7 @@ public:
     void setSearchFieldHeight (int height);
 
     std::array<juce::Colour, 5> colours;
-    juce::Component* discoverWindow = nullptr;
+    TavrelMainComponent* discoverWindow = nullptr;
     std::function<void()> onShowDiscover;
     // Called when the search field gains focus through a mouse click (not by Tab or directly).
     std::function<void()> onSearchFieldClicked;

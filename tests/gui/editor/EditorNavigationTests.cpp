@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "online/client/TavrelRecords.h"
+#include "session/SessionFixture.h"
 
 #include <functional>
 #include <string>
@@ -40,6 +42,33 @@ Shown shown (Editor& editor)
 }
 
 using EditorNavigation = EditorWindow;
+
+// The exchange service's sessions of "alice", valid for an hour while the object lives: the Discover
+// window's pages then ask for their items without a sign-in window.
+class SignedInToTheService
+{
+public:
+    static constexpr const char* userName = "alice";
+
+    SignedInToTheService()
+    {
+        for (auto* record : { &TavrelClient::userCredentials, &TavrelClient::serviceCredentials })
+        {
+            record->clear();
+            TavrelClient::parseTokenClaims (*record, juce::String (corvane::test::tokenExpiringIn (3600, "u-alice")),
+                                            "alice@example.com", userName);
+        }
+    }
+
+    ~SignedInToTheService()
+    {
+        TavrelClient::userCredentials.clear();
+        TavrelClient::serviceCredentials.clear();
+    }
+
+    SignedInToTheService (const SignedInToTheService&) = delete;
+    SignedInToTheService& operator= (const SignedInToTheService&) = delete;
+};
 
 TEST_F (EditorNavigation, EachOperationShowsAndHidesByOneSetOfRules)
 {
@@ -190,15 +219,20 @@ TEST_F (EditorNavigation, TheLibraryAndDiscoverToggleOnTheirSecondCall)
     EXPECT_TRUE (editor.libraryTabs.isVisible());
     EXPECT_EQ (editor.libraryTabs.getCurrentTabIndex(), 0);
 
+    const SignedInToTheService signedIn;
+    using View = TavrelMainComponent::ExchangeViewType;
     auto& discover = editor.discoverWindow;
     editor.showMainView (3);
-    discover.profileUserName = juce::String ("someone");
+    discover.pendingUserName = "someone";
+    discover.filterBox.setSelectedId (4, juce::dontSendNotification);
     editor.showDiscover (1);
     EXPECT_TRUE (discover.isVisible());
-    EXPECT_EQ (discover.viewType, DiscoverView::landingView);
-    EXPECT_EQ (discover.sortSelector.getText(), "Popular");
-    EXPECT_EQ (discover.filterSelector.getText(), "All");
-    EXPECT_FALSE (discover.profileUserName.has_value());
+    EXPECT_EQ (discover.currentView, View::LandingPage);
+    EXPECT_EQ (discover.sortBox.getText(), "Popular");
+    EXPECT_EQ (discover.filterBox.getText(), "All");
+    EXPECT_FALSE (discover.pendingUserName.has_value());
+    ASSERT_EQ (discover.history.size(), 1u);
+    EXPECT_EQ (discover.history[0].viewType, View::LandingPage);
     editor.showDiscover (1);
     EXPECT_FALSE (discover.isVisible());
     EXPECT_EQ (editor.mainView, 1);
@@ -206,19 +240,27 @@ TEST_F (EditorNavigation, TheLibraryAndDiscoverToggleOnTheirSecondCall)
 
     // Away from the landing page, the landing page comes back with its sort and filter reset.
     editor.showDiscover (1);
-    discover.viewType = DiscoverView::searchView;
-    discover.sortSelector.setSelectedId (2, juce::dontSendNotification);
+    discover.showBrowseList (3, std::nullopt);
+    EXPECT_EQ (discover.currentView, View::BrowseList);
     editor.showDiscover (1);
     EXPECT_TRUE (discover.isVisible());
-    EXPECT_EQ (discover.viewType, DiscoverView::landingView);
-    EXPECT_EQ (discover.sortSelector.getSelectedId(), 5);
+    EXPECT_EQ (discover.currentView, View::LandingPage);
+    EXPECT_EQ (discover.sortBox.getSelectedId(), 5);
+    EXPECT_EQ (discover.history.size(), 1u);
 
-    // After the profile, the landing page opens rather than closes.
+    // Page 2 opens the signed-in user's own profile over the landing page; the landing page then
+    // opens rather than closes, with the history cleared.
     editor.showDiscover (2);
-    EXPECT_EQ (discover.viewType, DiscoverView::profileView);
-    discover.viewType = DiscoverView::landingView;
+    EXPECT_EQ (discover.currentView, View::OwnProfile);
+    EXPECT_EQ (discover.pendingUserName, std::optional<std::string> (SignedInToTheService::userName));
+    ASSERT_EQ (discover.history.size(), 2u);
+    EXPECT_EQ (discover.history[0].viewType, View::LandingPage);
+    EXPECT_EQ (editor.discoverPage, 2);
     editor.showDiscover (1);
     EXPECT_TRUE (discover.isVisible());
+    EXPECT_EQ (discover.currentView, View::LandingPage);
+    EXPECT_FALSE (discover.pendingUserName.has_value());
+    EXPECT_EQ (discover.history.size(), 1u);
     EXPECT_EQ (editor.discoverPage, 1);
 }
 
@@ -226,7 +268,7 @@ TEST_F (EditorNavigation, TheDiscoverAndQuickSearchCallbacksOpenTheirViews)
 {
     auto& editor = open();
     editor.showDiscover (1);
-    editor.discoverWindow.onOpenMyTraces();
+    editor.discoverWindow.onRedirectToUserBanks();
     EXPECT_FALSE (editor.discoverWindow.isVisible());
     EXPECT_EQ (editor.discoverPage, 0);
     EXPECT_TRUE (editor.libraryTabs.isVisible());
@@ -235,7 +277,7 @@ TEST_F (EditorNavigation, TheDiscoverAndQuickSearchCallbacksOpenTheirViews)
     editor.quickSearch.onShowDiscover();
     EXPECT_TRUE (editor.discoverWindow.isVisible());
     editor.discoverWindow.setVisible (false);
-    editor.discoverWindow.searchResults.onShowDiscover();
+    editor.discoverWindow.searchResultsView->onShowDiscover();
     EXPECT_TRUE (editor.discoverWindow.isVisible());
     EXPECT_EQ (editor.quickSearch.discoverWindow, &editor.discoverWindow);
 
@@ -400,12 +442,14 @@ TEST_F (EditorNavigation, DiscoverHearsOfThePackList)
 {
     auto& editor = open();
     EXPECT_TRUE (editor.collectArtistPacks().empty());
-    EXPECT_GE (editor.discoverWindow.packListUpdates, 1);
-    EXPECT_EQ (editor.discoverWindow.artistPackCount, 0u);
-    const int updates = editor.discoverWindow.packListUpdates;
+    EXPECT_TRUE (editor.discoverWindow.allArtistPacks.empty());
+    // A list the window did not get from the editor is replaced by the installed packs at the change.
+    editor.discoverWindow.allArtistPacks.assign (2, nullptr);
+    editor.discoverWindow.artistExpansionPacks.assign (1, nullptr);
     const int clears = editor.presetInfo.clears;
     editor.changeListenerCallback (&processor.getProfilesManager());
-    EXPECT_EQ (editor.discoverWindow.packListUpdates, updates + 1);
+    EXPECT_TRUE (editor.discoverWindow.allArtistPacks.empty());
+    EXPECT_TRUE (editor.discoverWindow.artistExpansionPacks.empty());
     EXPECT_EQ (editor.presetInfo.clears, clears + 1);
 }
 
@@ -447,3 +491,36 @@ TEST_F (EditorNavigation, TheOverlayDimsThePanelsButNotTheQuickSearch)
                  || editor.getComponentAt (inSearchField) == &editor.quickSearch.searchField);
 }
 } // namespace
+
+TEST_F (EditorNavigation, TheDiscoverWindowWorksThroughTheProcessorAndTheEditor)
+{
+    auto& editor = open();
+    auto& discover = editor.discoverWindow;
+    EXPECT_EQ (&discover.manager, &processor.tavrelManager);
+    EXPECT_EQ (discover.packBrowser, &editor.packBrowser);
+    EXPECT_EQ (&discover.searchResultsView->presetBrowser, static_cast<PresetListBrowserInterface*> (&editor));
+    EXPECT_EQ (discover.searchResultsView->processorInterface,
+               static_cast<TavrelPluginInterface::PluginProcessorInterface*> (&processor));
+    EXPECT_EQ (discover.getParentComponent(), &editor);
+    EXPECT_FALSE (discover.isVisible());
+    EXPECT_EQ (discover.kind, OnlineFlowHost::Kind::discoverWindow);
+    EXPECT_EQ (editor.quickSearch.discoverWindow, &discover);
+
+    // Laid out over the main area at the editor's scale: 1092 x 640 at (202, 96) on the design canvas.
+    const double scale = static_cast<double> (editor.getWidth()) / Editor::designWidth;
+    EXPECT_DOUBLE_EQ (discover.scale, scale);
+    EXPECT_NEAR (discover.getX(), 202 * scale, 1.0);
+    EXPECT_NEAR (discover.getY(), 96 * scale, 1.0);
+    EXPECT_NEAR (discover.getWidth(), 1092 * scale, 1.0);
+    EXPECT_NEAR (discover.getHeight(), 640 * scale, 1.0);
+
+    // The window's own close control takes it away and brings the amplifier back.
+    editor.showMainView (3);
+    editor.showDiscover (1);
+    ASSERT_TRUE (discover.isVisible());
+    discover.closeButton->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (discover.isVisible());
+    EXPECT_EQ (editor.discoverPage, 0);
+    EXPECT_EQ (editor.mainView, 1);
+}

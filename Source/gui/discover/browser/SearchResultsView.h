@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     std::string localQuery;
     std::string pendingWebQuery;
     juce::Label noResultsLabel;
+    // Called before a result of the service's search is shown in the window, which may be hidden.
+    std::function<void()> onShowDiscover;
 
     // Searches started with and without the service's part, and local updates asked for.
     int localSearches = 0;
