@@ -170,7 +170,7 @@ public:
     // traceColumns and traceFilters.
     BrowserState getTraceBrowserState() override;
     // The processor holds no online account yet, so no pack preset is a favourite.
-    juce::StringArray getFavouritePackPresetKeys() override { return {}; }
+    juce::StringArray getFavouritePackPresetKeys() override;
     // The pack browser's texts and panel switch are editorState values 3, 4 and 5, its layouts
     // packColumns and packFilters.
     BrowserState getPackBrowserState() override;

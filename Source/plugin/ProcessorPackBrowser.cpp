@@ -57,6 +57,28 @@ bool CorvaneProfilerAudioProcessor::isFavouritePackPreset (const juce::String& k
     }
 }
 
+juce::StringArray CorvaneProfilerAudioProcessor::getFavouritePackPresetKeys()
+{
+    juce::StringArray keys;
+    try
+    {
+        auto* store = getFavouritesStore();
+        if (store == nullptr)
+            return keys;
+        for (const auto& [key, item] : store->getItems (store->getPresetFavouritesNamespace()))
+            if (item.value.is_boolean() && item.value.get<bool>())
+                keys.add (juce::String::fromUTF8 (key.c_str()));
+    }
+    catch (const std::exception& e)
+    {
+        Norvex::writeLogLine (Norvex::String ("Pack preset favourites could not be read: ")
+                              + Norvex::String (e.what()));
+    }
+    // The store keeps no order: sorted, the favourites browser lists them the same way each time.
+    keys.sort (false);
+    return keys;
+}
+
 bool CorvaneProfilerAudioProcessor::setFavouritePackPreset (const juce::String& key, bool favourite)
 {
     try
