@@ -83,11 +83,10 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
       packBrowser (owner, owner.editorState.values[packBrowserTextValue].toString() == "All packs"
                               ? PackBrowserComponent::allPacks
                               : PackBrowserComponent::currentPack),
-      traceBrowser (owner), userPresetBrowser (owner, "UserPresetBrowser", true),
-      favouritesBrowser (owner, "FavouritesBrowser", false), sidebar (owner), presetInfo (owner), footer (owner),
-      mainView (static_cast<int> (owner.editorState.values[mainViewValue])), resizableCorner (this, &resizeConstrainer),
-      resizeConstrainer (designWidth, designHeight), softwareUpdateView ("SoftwareUpdateView", 520, 300),
-      neuralTracer (owner),
+      traceBrowser (owner), userPresetBrowser (owner), favouritesBrowser (owner), sidebar (owner), presetInfo (owner),
+      footer (owner), mainView (static_cast<int> (owner.editorState.values[mainViewValue])),
+      resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight),
+      softwareUpdateView ("SoftwareUpdateView", 520, 300), neuralTracer (owner),
       discoverWindow (&owner, owner.tavrelManager, *this, &packBrowser, [this] { returnToMainView(); }),
       assistantPopup (owner, modalOverlay, owner.tavrelManager), quickSearch (640, "GlobalSearchComponent")
 {
@@ -734,20 +733,37 @@ ProgramManagerComponent* CorvaneProfilerAudioProcessorEditor::getUserPresetsView
     return nullptr;
 }
 
+PresetBrowserBase* CorvaneProfilerAudioProcessorEditor::libraryBrowser (int kind)
+{
+    switch (kind)
+    {
+        case LibraryEditorInterface::packBrowser: return &packBrowser;
+        case LibraryEditorInterface::userPresetBrowser: return &userPresetBrowser;
+        case LibraryEditorInterface::traceBrowser: return &traceBrowser;
+        default: return nullptr;
+    }
+}
+
 BrowserInterface* CorvaneProfilerAudioProcessorEditor::getLibraryBrowser (int kind)
 {
-    if (kind == LibraryEditorInterface::packBrowser)
-        return &packBrowser;
-    return kind == LibraryEditorInterface::traceBrowser ? &traceBrowser : nullptr;
+    return libraryBrowser (kind);
 }
 
 void CorvaneProfilerAudioProcessorEditor::selectInLibraryBrowser (int kind, const juce::String& folder,
                                                                   const juce::String& name)
 {
-    if (kind == LibraryEditorInterface::packBrowser)
-        packBrowser.selectItem (folder, name, true);
-    else if (kind == LibraryEditorInterface::traceBrowser)
-        traceBrowser.selectItem (folder, name, true);
+    if (auto* browser = libraryBrowser (kind))
+        browser->selectItem (folder, name, true);
+}
+
+UserPresetBrowserComponent* CorvaneProfilerAudioProcessorEditor::getUserPresetBrowser()
+{
+    return &userPresetBrowser;
+}
+
+FavouritesBrowserComponent* CorvaneProfilerAudioProcessorEditor::getFavouritesBrowser()
+{
+    return &favouritesBrowser;
 }
 
 void CorvaneProfilerAudioProcessorEditor::openPackBrowserOnPack (const juce::String& packName, const juce::StringArray&)

@@ -78,8 +78,7 @@ public:
     // LibraryEditorInterface
     void showUserPresetBrowser (bool show, bool resetSearch) override;
     ProgramManagerComponent* getUserPresetsView() override;
-    // Of the library's browsers only the trace browser is among the editor's views yet: the others are
-    // not found and nothing is selected in them.
+    // The pack, My Presets and My Traces browsers; another kind finds nothing and selects nothing.
     BrowserInterface* getLibraryBrowser (int kind) override;
     void selectInLibraryBrowser (int kind, const juce::String& folder, const juce::String& name) override;
     // Loads the trace named in the trace folder named into a trace slot (1 to 3 the stomps, 4 the
@@ -92,6 +91,8 @@ public:
     void performNeuralTraceLoad (const juce::String& folder, const juce::String& name, int playerType);
     void openPackBrowserOnPack (const juce::String& packName, const juce::StringArray& presets) override;
     void hideLibraryTabs() override;
+    UserPresetBrowserComponent* getUserPresetBrowser() override;
+    FavouritesBrowserComponent* getFavouritesBrowser() override;
 
     // Navigation: the main view (0 stomps, 1 amplifier, 2 post equaliser, 3 effects, 4 MIDI settings,
     // 5 tuner), the browsers (showing one hides the other three), the Neural Tracer, the library and
@@ -149,8 +150,8 @@ public:
     juce::Viewport mainViewport;
     PackBrowserView packBrowser;
     TraceBrowserView traceBrowser;
-    PresetBrowserView userPresetBrowser;
-    PresetBrowserView favouritesBrowser;
+    UserPresetBrowserView userPresetBrowser;
+    FavouritesBrowserView favouritesBrowser;
     SidebarView sidebar;
     PresetInfoView presetInfo;
     FooterComponent footer;
@@ -175,6 +176,8 @@ public:
 
 private:
     juce::Component* mainPanel (int view);
+    // The library browser of a LibraryEditorInterface::BrowserKind; null for one the editor lacks.
+    PresetBrowserBase* libraryBrowser (int kind);
     std::array<Norvex::juce_ext::AudioApplicationEditor*, 4> browsers();
     // What the favourites browser hears of: the other browsers and the library's two views.
     std::array<juce::ActionBroadcaster*, 5> favouritesSources();

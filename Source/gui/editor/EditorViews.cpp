@@ -58,26 +58,6 @@ void TraceBrowserView::actionListenerCallback (const juce::String& message)
     NeuralTraceBrowserComponent::actionListenerCallback (message);
 }
 
-PresetBrowserView::PresetBrowserView (CorvaneProfilerAudioProcessor& owner, const juce::String& name,
-                                      bool selectsCurrent)
-    : EditorPanel (owner, name, browserWidth, browserHeight, false), selectsCurrentItem (selectsCurrent)
-{
-}
-
-void PresetBrowserView::resetForShowing()
-{
-    if (selectsCurrentItem)
-        selectCurrentRequested = true;
-    selectedFolder.clear();
-    selectedName.clear();
-    ++resets;
-}
-
-void PresetBrowserView::updateColourScheme()
-{
-    recordColourUpdate();
-}
-
 SidebarView::SidebarView (CorvaneProfilerAudioProcessor& owner) : EditorPanel (owner, "Sidebar", 182, 758, false)
 {
     updateIcons();

@@ -2,8 +2,10 @@
 
 #include "gui/controls/IconTextEditor.h"
 #include "gui/editor/MainPanels.h"
+#include "gui/library/FavouritesBrowserComponent.h"
 #include "gui/library/NeuralTraceBrowserComponent.h"
 #include "gui/library/PackBrowserComponent.h"
+#include "gui/library/UserPresetBrowserComponent.h"
 #include "gui/views/MidiSettingsComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -68,28 +70,36 @@ public:
     int filterRuns = 0;
 };
 
-// The My Presets and My Favorites browsers.
-class PresetBrowserView : public EditorPanel,
-                          public ColourUpdateRecord,
-                          public juce::ActionBroadcaster,
-                          public juce::ActionListener
+// The My Presets or My Favorites browser, with the editor's records of its colour updates, its
+// resets for showing and the messages it heard.
+template <typename Browser>
+class RecordedPresetBrowser : public Browser, public ColourUpdateRecord
 {
 public:
-    // `selectsCurrentItem`: a reset asks the browser to select the current preset at its next refresh.
-    PresetBrowserView (CorvaneProfilerAudioProcessor& processor, const juce::String& name, bool selectsCurrentItem);
+    explicit RecordedPresetBrowser (CorvaneProfilerAudioProcessor& processor) : Browser (processor) {}
 
-    // Forgets the selected names, sets the search aside, clears the filter selections and filters again.
-    void resetForShowing();
-    void updateColourScheme();
-    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+    void resetForShowing()
+    {
+        ++resets;
+        Browser::resetForShowing();
+    }
+    void updateColourScheme() override
+    {
+        Browser::updateColourScheme();
+        recordColourUpdate();
+    }
+    void actionListenerCallback (const juce::String& message) override
+    {
+        messages.add (message);
+        Browser::actionListenerCallback (message);
+    }
 
-    const bool selectsCurrentItem;
-    bool selectCurrentRequested = false;
-    juce::String selectedFolder;
-    juce::String selectedName;
     juce::StringArray messages;
     int resets = 0;
 };
+
+using UserPresetBrowserView = RecordedPresetBrowser<UserPresetBrowserComponent>;
+using FavouritesBrowserView = RecordedPresetBrowser<FavouritesBrowserComponent>;
 
 // The MIDI settings view (main view 4).
 using MidiSettingsView = MidiSettingsComponent;

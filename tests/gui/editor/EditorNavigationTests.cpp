@@ -308,10 +308,20 @@ TEST_F (EditorNavigation, TheTraceBrowserResetsAndFiltersOnlyWhenAsked)
     EXPECT_TRUE (traces.selectedName.isEmpty());
     EXPECT_TRUE (traces.selectLoadedTraceRequested);
 
+    editor.userPresetBrowser.selectCurrentPending = false;
+    editor.showUserPresetBrowser (true, false);
+    EXPECT_EQ (editor.userPresetBrowser.resets, 0);
+    EXPECT_FALSE (editor.userPresetBrowser.selectCurrentPending);
+    editor.showUserPresetBrowser (false, false);
+    editor.userPresetBrowser.selectedName = "kept";
     editor.showUserPresetBrowser (true, true);
-    EXPECT_TRUE (editor.userPresetBrowser.selectCurrentRequested);
+    EXPECT_EQ (editor.userPresetBrowser.resets, 1);
+    EXPECT_NE (editor.userPresetBrowser.selectedName, "kept");
+    EXPECT_FALSE (editor.userPresetBrowser.selectCurrentPending)
+        << "used by the refresh of the browser that became visible";
+    editor.favouritesBrowser.selectedName = "kept";
     editor.showFavouritesBrowser (true);
-    EXPECT_FALSE (editor.favouritesBrowser.selectCurrentRequested);
+    EXPECT_TRUE (editor.favouritesBrowser.selectedName.isEmpty());
     EXPECT_EQ (editor.favouritesBrowser.resets, 1);
 }
 
