@@ -6,6 +6,7 @@
 #include "ProcessorParameterList.h"
 #include "ProcessorStartup.h"
 #include "ProcessorStateKeys.h"
+#include "ProcessorTuning.h"
 #include "common/ProductKeys.h"
 #include "common/SharedInstance.h"
 #include "framework/juce_ext/JuceText.h"
@@ -113,19 +114,10 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
         &doubler,
     };
     jassert (blocksInOrder[firstEffectBlock] == &pingPongDelayPreLeft && blocksInOrder.back() == &doubler);
-    for (auto& meter : levelMeters)
-    {
-        meter.timeMs = meterReleaseMs;
-        meter.setSampleRate (meter.sampleRate);
-    }
-
     latencyReporter.startTimer (latencyReportIntervalMs);
 
-    // The shimmer reverb's internal voicing, fixed for this product and kept as its saved values.
-    spaceReverb.applyFixedValues();
-
+    ProcessorTuning::tune (*this);
     declareTemplateProgram();
-    buildParameterRouting();
     connectOnlineServices();
 
     // The preview player starts with the tracing session's settings: the reset sends every one.
@@ -135,11 +127,30 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
     { onTracingMetadataChanged (key, value); };
     tracingManager.reset();
 
+    startUp();
+}
+
+// The instance's start, in this order: the template is named "Default" again (keeping the built-in
+// program's values), the trace registry gets its full-rig template and "Default" bank, the host sees
+// the parameters, the user's older data is converted, the presets and the MIDI bindings are loaded,
+// the session takes its defaults, the routing is built, the presets are brought up to date and the
+// current one applied; then the background work starts.
+void CorvaneProfilerAudioProcessor::startUp()
+{
+    if (! templateProgram.isReadOnly())
+        templateProgram.setName (defaultName);
     ProcessorStartup::prepareTraceRegistry (traceManager, templateProgram, &PluginProperties::getInstance());
     registerParameters (templateProgram);
     ProcessorStartup::convertLegacyBanks (*this, getApplicationDescriptor()->getBanksFolder(), getUserPresetsFolder(),
                                           templateProgram);
     loadBankFolders (getUserPresetsFolder(), userPresetExtensionWithDot, defaultName, templateProgram);
+    runProgramChange (
+        [this]
+        {
+            ProcessorStartup::convertEmbeddedTraces (getProgramBanks(), traceManager.defaultTraceProgram,
+                                                     [this] (const Norvex::String& text)
+                                                     { return decodeProgramText (text); });
+        });
 
     // A missing global bindings file just means no global bindings yet.
     auto handler = std::make_unique<Norvex::MidiLearnHandler> (templateProgram, Norvex::getGlobalMidiBindingsFile(),
@@ -147,12 +158,17 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
     handler->loadBindingsFromFile (Norvex::getGlobalMidiBindingsFile());
     setMidiLearnHandler (std::move (handler));
 
+    ProcessorStartup::setSessionDefaults (*this);
+    buildParameterRouting();
     updateAllBanks();
-    setSessionDefaults();
+    applyCurrentProgram();
     // The first application after this one is the host's state restore: it keeps the restored
     // section locks.
-    applyCurrentProgram();
     sectionLocksArmed = false;
+
+    // The registry of packs is the process's: only its first instance starts reading the packs.
+    profilesManager->startLoadingAllPacks();
+    traceManager.startRegistration();
 }
 
 // Teardown runs on the message thread once the host has stopped the audio. Whatever could still
@@ -164,6 +180,8 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
 CorvaneProfilerAudioProcessor::~CorvaneProfilerAudioProcessor()
 {
     withdrawWaitingCalls();
+    // The trace registration reports to listeners among the members that go first.
+    traceManager.stopRegistration();
     disconnectOnlineServices();
     // A batch still tracing reports into members declared after the tracing manager.
     tracingManager.signalThreadShouldExit();

@@ -539,8 +539,8 @@ private:
     void declareTemplateProgram();
     void buildParameterRouting();
     std::unique_ptr<CorvaneVST3ClientExtensions> clientExtensions;
-    // No routing forced and no section locked, before the first program is applied.
-    void setSessionDefaults();
+    // The last stretch of construction: the start-up steps in their order (see the constructor).
+    void startUp();
     // After a pack preset is loaded, the open window is repainted as a whole.
     void postEditorRepaint();
     // Takes the instance's usage number and codes, listens to the account and gives the shared pack

@@ -139,13 +139,6 @@ const Variant& CorvaneProfilerAudioProcessor::getDefaultObject()
     return emptyObject;
 }
 
-void CorvaneProfilerAudioProcessor::setSessionDefaults()
-{
-    setSessionMetadata (lockedRoutingKey, Variant (lockedRoutingNone));
-    for (const String* key : { &sectionLockStompsKey, &sectionLockEqKey, &sectionLockEffectsKey })
-        setSessionMetadata (*key, Variant (false));
-}
-
 Norvex::Result CorvaneProfilerAudioProcessor::validateProgramMetadata (const String& key, const Variant& value)
 {
     // While a pack preset is loaded its reference must keep the form "pack|preset".

@@ -1,6 +1,7 @@
 #include "ProcessorStartup.h"
 
 #include "ProcessorStateKeys.h"
+#include "common/TraceVocabulary.h"
 #include "framework/core/Log.h"
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <system_error>
 
 namespace fs = std::filesystem;
+using Norvex::Variant;
 
 namespace
 {
@@ -129,4 +131,97 @@ bool ProcessorStartup::convertLegacyBanks (Norvex::juce_ext::AudioApplication& a
         return false;
     }
     return fs::remove_all (folder, error) > 0 && ! error;
+}
+
+int ProcessorStartup::convertEmbeddedTraces (Norvex::ProgramBankAggregator& presets,
+                                             const Norvex::Program& traceTemplate,
+                                             const std::function<Norvex::Variant (const Norvex::String&)>& decode)
+{
+    // The trace's entry and the preset's entry it goes to, in this order; the trace's name last.
+    static const std::pair<const juce::String*, const Norvex::String*> copiedEntries[] = {
+        { &TraceMetadata::TraceType, &traceTypeKey },
+        { &TraceMetadata::UserId, &traceUserIdKey },
+        { &TraceMetadata::User, &traceUserNameKey },
+        { &TraceMetadata::TraceUuid, &traceUuidKey },
+        { &TraceMetadata::InstrumentType, &traceInstrumentTypeKey },
+        { &TraceMetadata::GainType, &traceGainTypeKey },
+        { &TraceMetadata::Notes, &traceNotesKey },
+        { &TraceMetadata::Amplifier, &traceAmplifierKey },
+        { &TraceMetadata::Cabinet, &traceCabinetKey },
+        { &TraceMetadata::Microphone, &traceMicrophoneKey },
+        { &TraceMetadata::Stomp, &traceStompKey },
+    };
+    const Norvex::String defaultName ("Default");
+    const auto hasText = [] (const Norvex::Program& program, const Norvex::String& key)
+    {
+        if (! program.hasMetadata (key))
+            return false;
+        const Variant& value = program.getMetadataEntry (key).value;
+        return value.isString() && ! value.getString().isEmpty();
+    };
+
+    int converted = 0;
+    for (int b = 0; b < presets.getNumBanks(); ++b)
+    {
+        Norvex::ProgramBank& bank = presets.getBank (b);
+        if (bank.getName() == defaultName)
+            continue;
+        for (int p = 0; p < bank.getNumPrograms(); ++p)
+        {
+            Norvex::Program& preset = bank.getProgram (p);
+            if (preset.getName() == defaultName || hasText (preset, profileReferenceKey)
+                || hasText (preset, traceUserNameKey) || ! preset.hasMetadata (tracerAmpTraceKey))
+                continue;
+            const Variant& text = preset.getMetadataEntry (tracerAmpTraceKey).value;
+            const Variant decoded = decode (text.isString() ? text.getString() : Norvex::String());
+            if (decoded.isNull())
+                continue;
+            Norvex::Program trace (traceTemplate);
+            // An object that is not a whole trace program leaves the template's values in place.
+            trace.fromVariant (decoded, nullptr);
+            for (const auto& [traceKey, presetKey] : copiedEntries)
+            {
+                const Norvex::String key (traceKey->toStdString());
+                preset.setMetadata (*presetKey,
+                                    trace.hasMetadata (key) ? trace.getMetadataEntry (key).value : Variant());
+            }
+            preset.setMetadata (traceNameKey, Variant (trace.getName()));
+            ++converted;
+        }
+    }
+    return converted;
+}
+
+void ProcessorStartup::setSessionDefaults (Norvex::juce_ext::AudioApplication& application)
+{
+    const Variant off (false);
+    const Variant empty (Norvex::String {});
+    const std::pair<const Norvex::String*, Variant> defaults[] = {
+        { &inputLevelKey, Variant (0.5) },
+        // The window's scale is stored in single precision.
+        { &guiScalingFactorKey, Variant (static_cast<double> (0.93f)) },
+        { &lockedRoutingKey, Variant (lockedRoutingNone) },
+        { &sectionLockStompsKey, off },
+        { &sectionLockEqKey, off },
+        { &sectionLockEffectsKey, off },
+        { &tunerMuteKey, off },
+        { &tunerFrequencyKey, Variant (440.0) },
+        { &tunerSensitivityKey, Variant (0.5) },
+        { &miniTunerStatusKey, off },
+        { &currentlyLoadedTraceBankNameKey, empty },
+        { &currentlyLoadedTraceProgramNameKey, empty },
+        { &currentlyLoadedNeuralTraceUuidKey, empty },
+        { &currentlyLoadedNeuralTraceUserNameKey, empty },
+        { &currentlyLoadedNeuralTraceAmpKey, empty },
+        { &currentlyLoadedNeuralTraceCabKey, empty },
+        { &currentlyLoadedNeuralTraceMicKey, empty },
+        { &currentlyLoadedNeuralTraceStompKey, empty },
+        { &currentlyLoadedNeuralTraceNotesKey, empty },
+        { &tavrelViewInListModeKey, Variant (true) },
+        { &transposeShiftKey, Variant (0.5) },
+        { &transposeSemitoneModeKey, Variant (true) },
+        { &transposeAlgorithmKey, Variant (Norvex::String ("ZoruDiridu LQ / LL")) },
+    };
+    for (const auto& [key, value] : defaults)
+        application.setSessionMetadata (*key, value);
 }

@@ -3,7 +3,10 @@
 #include "framework/core/File.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
+#include "framework/program/ProgramBankAggregator.h"
+
 #include "zezida_voradi/managers/NeuralTraceManager.h"
+#include <functional>
 
 // Steps of the processor's start-up that work on the trace registry and the user's old files.
 namespace ProcessorStartup
@@ -22,4 +25,17 @@ void prepareTraceRegistry (NeuralTraceManager& traces, const Norvex::Program& te
 // and the next start tries again. True when the old folder was converted and removed.
 bool convertLegacyBanks (Norvex::juce_ext::AudioApplication& application, const Norvex::File& banksFolder,
                          const Norvex::File& presetsFolder, const Norvex::Program& templateProgram);
+
+// Presets of earlier versions carried their amplifier trace inside ("TracerAmpTrace"). Every preset
+// outside a bank named exactly "Default", and not itself named exactly "Default", that belongs to no
+// pack and names no trace owner gets the embedded trace's description (type, owner, identifier,
+// kinds, notes, gear and name) in its own entries. The text is read through `decode` (null: nothing
+// to read), onto a copy of `traceTemplate`; an unreadable text leaves the preset as it is. The
+// presets are marked modified, not written. Returns how many presets took a description.
+int convertEmbeddedTraces (Norvex::ProgramBankAggregator& presets, const Norvex::Program& traceTemplate,
+                           const std::function<Norvex::Variant (const Norvex::String&)>& decode);
+
+// The session's starting values: input level, window scale, routing and section locks, tuner, the
+// loaded trace's description, the list mode of the online views and the transposer, in this order.
+void setSessionDefaults (Norvex::juce_ext::AudioApplication& application);
 } // namespace ProcessorStartup

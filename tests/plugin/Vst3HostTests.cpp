@@ -300,7 +300,8 @@ TEST_F (Vst3HostTest, StateIsOneLineOfProgramJsonAndAZeroByte)
 
     const auto program = parseProgram (bytes);
     ASSERT_TRUE (program.isObject());
-    EXPECT_EQ (program["Name"].toString(), "00 Welcome to Corvane");
+    // The built-in program's values under the template's own name.
+    EXPECT_EQ (program["Name"].toString(), "Default");
     EXPECT_EQ (static_cast<int> (program["Attributes"]["Version"]), 20704);
     ASSERT_TRUE (program["Parameters"].isArray());
     EXPECT_EQ (program["Parameters"].size(), productParameterCount);
@@ -348,7 +349,7 @@ TEST_F (Vst3HostTest, ParameterSetByTheHostIsSavedAndRestoredIntoAFreshInstance)
     // The session's program comes back beside the built-in one it started from, as a copy of its own.
     const auto resaved = pluginStateBytes (hostState (*restored));
     const auto restoredProgram = parseProgram (resaved);
-    EXPECT_EQ (restoredProgram["Name"].toString(), "00 Welcome to Corvane 2");
+    EXPECT_EQ (restoredProgram["Name"].toString(), "User Preset 1");
     EXPECT_DOUBLE_EQ (storedParameterValue (restoredProgram, 57), 0.25);
     EXPECT_DOUBLE_EQ (storedParameterValue (restoredProgram, 200), 1.0);
 
@@ -383,7 +384,7 @@ TEST_F (Vst3HostTest, RepeatedRestoresIntoOneInstanceReachAFixedPoint)
         plugin->setStateInformation (original.getData(), static_cast<int> (original.getSize()));
         const auto saved = pluginStateBytes (hostState (*plugin));
         const auto program = parseProgram (saved);
-        EXPECT_EQ (program["Name"].toString(), "00 Welcome to Corvane 2");
+        EXPECT_EQ (program["Name"].toString(), "User Preset 1");
         EXPECT_DOUBLE_EQ (storedParameterValue (program, 3), 0.75);
         EXPECT_FLOAT_EQ (productParameter (*plugin, 3).getValue(), 0.75f);
         if (round == 2)

@@ -156,6 +156,11 @@ NeuralTraceManager::NeuralTraceManager (const Norvex::ApplicationDescriptor* app
 
 NeuralTraceManager::~NeuralTraceManager()
 {
+    stopRegistration();
+}
+
+void NeuralTraceManager::stopRegistration()
+{
     // A registration waiting for a save on the message thread gives up, so its thread can end.
     withdrawWaitingCalls();
     if (registerThread != nullptr)

@@ -130,6 +130,11 @@ public:
 
     // Creates and starts the registration thread (replacing a previous one); it runs only once per manager.
     void startRegistration();
+    // Whether the registration thread exists and has not ended yet.
+    bool isRegistrationRunning() const { return registerThread != nullptr && registerThread->isThreadRunning(); }
+    // Asks a running registration to stop, withdraws its waits for the message thread and waits for
+    // its thread to end. The manager takes no further waiting calls afterwards. Message thread.
+    void stopRegistration();
     // The registration's work, on the calling thread; nothing once it has started before.
     void registerTraces();
 

@@ -3,6 +3,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorStateKeys.h"
+#include "support/TraceRegistrationWait.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,13 @@ public:
     CorvaneProfilerAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> window;
 
-    // The traces count as registered unless a test says otherwise, so no wait window shows.
-    void SetUp() override { processor.traceManager.setRegistrationState (NeuralTraceManager::registered); }
+    // The traces count as registered unless a test says otherwise, so no wait window shows; the
+    // instance's own reading of the trace folders has ended first.
+    void SetUp() override
+    {
+        ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
+        processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+    }
     void TearDown() override { close(); }
 
     Editor& open()

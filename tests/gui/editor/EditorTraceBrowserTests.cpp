@@ -44,10 +44,10 @@ TEST_F (EditorTraceBrowser, ShowsTheBrowserInTheAskedModeAndKeepsItsSearch)
     EXPECT_EQ (browser->getBounds().getTopLeft(), editor->traceBrowser.getBounds().getTopLeft());
 
     // The editor's ticks build the rows once the trace folders are read.
+    processor.traceManager.setRegistrationState (NeuralTraceManager::registering);
     editor->timerCallback();
     EXPECT_EQ (browser->allRows, nullptr);
-    processor.traceManager.startRegistration();
-    ASSERT_TRUE (BrowserWindow::pumpUntil ([this] { return processor.areTracesLoaded(); }));
+    processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
     editor->timerCallback();
     EXPECT_NE (browser->allRows, nullptr);
 

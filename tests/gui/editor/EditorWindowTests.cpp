@@ -41,7 +41,8 @@ TEST_F (EditorWindow, OpensAtTheStoredScaleWithinItsBounds)
 TEST_F (EditorWindow, ANewInstanceOpensAtTheDefaultSizeWithItsTimerRunning)
 {
     EXPECT_TRUE (processor.hasEditor());
-    EXPECT_TRUE (processor.getSessionMetadata (guiScalingFactorKey).isNull());
+    // A new session starts at the scale 0.93 kept in single precision: 1216 by 783 pixels.
+    EXPECT_EQ (processor.getSessionMetadata (guiScalingFactorKey).getDouble(), 0.9300000071525574);
     auto& editor = open();
     EXPECT_EQ (editor.getWidth(), 1216);
     EXPECT_EQ (editor.getHeight(), 783);

@@ -88,9 +88,10 @@ struct ProcessorAudioBlock : ::testing::Test
         p.inputGain = 1.0f;
         p.outputGain = 1.0f;
         forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Bypassed); });
-        // Echoes 100 ms apart, loud enough to find, whatever the built-in program set.
+        // Echoes 100 ms apart (on the delay's 1 to 2000 ms), loud enough to find, whatever the built-in
+        // program set.
         const std::pair<int, float> pingPongSettings[] = {
-            { 3, 0.0f }, { 1, 0.1f }, { 4, 0.5f }, { 5, 1.0f }, { 6, 1.0f }
+            { 3, 0.0f }, { 1, 99.0f / 1999.0f }, { 4, 0.5f }, { 5, 1.0f }, { 6, 1.0f }
         };
         for (const auto& [index, value] : pingPongSettings)
             p.pingPongDelayPost.setParameter (index, value);

@@ -1,6 +1,7 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorParameterList.h"
 #include "support/AllocationCounter.h"
+#include "support/TraceRegistrationWait.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,7 @@ TEST_F (ProcessorDispatch, AutomationOfEveryParameterAllocatesNothing)
 // instance (levels, the gate, the tail spill-over) and anything while a trace is being loaded.
 TEST_F (ProcessorDispatch, TheCurrentTraceRecordsTheSoundsParameters)
 {
+    ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
     processor.traceManager.getBanks().addOrReplaceBank (
         Norvex::ProgramBank ("Default", processor.getTemplateProgram(), processor.getApplicationDescriptor()), true);
     Norvex::Program& trace = *processor.traceManager.getCurrentProgramOfCurrentBank();

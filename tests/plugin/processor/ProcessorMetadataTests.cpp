@@ -94,7 +94,8 @@ TEST_F (ProcessorMetadata, DefaultProgramKeepsTheDeclaredDefaults)
 
 TEST_F (ProcessorMetadata, TemplateStartsOnTheBuiltInProgramAsAPresetOfItsPack)
 {
-    EXPECT_EQ (templateProgram.getName().toStdString(), "00 Welcome to Corvane");
+    // Named "Default" again once built: the built-in program's values and entries stay.
+    EXPECT_EQ (templateProgram.getName().toStdString(), "Default");
     EXPECT_EQ (templateProgram.getBank().toStdString(), "Corvane Core Vol 01");
     EXPECT_EQ (templateProgram.getVersion(), 1020);
     EXPECT_EQ (templateProgram.getMetadataMap().size(), 34);

@@ -1,3 +1,4 @@
+#include "ExportTextWriter.h"
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
@@ -5,10 +6,12 @@
 #include "plugin/ProcessorStartup.h"
 #include "plugin/ProcessorStateKeys.h"
 #include "support/TempHome.h"
+#include "support/TraceRegistrationWait.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@ fs::path pathOf (const Norvex::File& file)
 TEST (ProcessorStartup, TheTraceRegistryTakesTheFullRigTemplateAndItsDefaultBank)
 {
     CorvaneProfilerAudioProcessor processor;
+    ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
     const Norvex::Program& fullRig = processor.traceManager.fullProgramTemplate;
     EXPECT_EQ (fullRig.getName().toStdString(), "Default");
     EXPECT_EQ (fullRig.getModel().toStdString(), "FullNeuralTraceModel");
@@ -160,5 +164,174 @@ TEST_F (LegacyBanks, StayInPlaceWhenTheConversionCannotWrite)
     CorvaneProfilerAudioProcessor processor;
     EXPECT_EQ (readFileBytes (banks / "Rock.bank"), text);
     EXPECT_FALSE (fs::exists (legacy (0)));
+}
+
+TEST (ProcessorStartup, EmbeddedAmplifierTracesBecomeTheirPresetsDescription)
+{
+    CorvaneProfilerAudioProcessor processor;
+    const auto& application = *processor.getApplicationDescriptor();
+    Norvex::Program trace (processor.traceManager.defaultTraceProgram);
+    trace.setName ("Plexi Crunch");
+    const std::pair<const char*, const char*> traceEntries[] = {
+        { "TraceType", "AmpCab" },    { "UserId", "u42" },      { "User", "Ann" },   { "TraceUuid", "uuid-1" },
+        { "InstrumentType", "Bass" }, { "GainType", "Crunch" }, { "Notes", "warm" }, { "Amplifier", "Plexi" },
+        { "Cabinet", "4x12" },        { "Microphone", "57" },   { "Stomp", "none" },
+    };
+    for (const auto& [key, value] : traceEntries)
+        trace.setMetadata (key, Variant (Norvex::String (value)));
+    // Embedded as presets of earlier versions held it: an enciphered export text.
+    const Norvex::String text = corvane::test::writeExportText (trace, processor.exportKey);
+
+    // Where the preset stands and what it holds, and whether it takes the trace's description.
+    const struct
+    {
+        const char* bank;
+        const char* preset;
+        const char* profileReference;
+        const char* traceUserName;
+        bool readable;
+        bool converted;
+    } cases[] = {
+        { "Live", "Lead", "", "", true, true },
+        { "default", "Lead", "", "", true, true }, // the bank's name compares exactly
+        { "Default", "Lead", "", "", true, false },
+        { "Live", "Default", "", "", true, false },
+        { "Live", "Pack Lead", "Pack|Lead", "", true, false },
+        { "Live", "Owned", "", "Bob", true, false },
+        { "Live", "Damaged", "", "", false, false },
+    };
+    Norvex::ProgramBankAggregator presets (&application);
+    // Bank names compare exactly here.
+    const auto bankNamed = [&] (const char* name) -> Norvex::ProgramBank&
+    {
+        int index = 0;
+        while (index < presets.getNumBanks() && presets.getBank (index).getName().toStdString() != name)
+            ++index;
+        if (index == presets.getNumBanks())
+        {
+            // Added under a name of its own, then renamed: the list itself matches names in any case.
+            Norvex::ProgramBank bank ("Bank " + std::to_string (index), processor.getTemplateProgram(), &application);
+            bank.removeProgram (0);
+            presets.addOrReplaceBank (bank, false);
+            presets.getBank (index).setName (name);
+        }
+        return presets.getBank (index);
+    };
+    for (const auto& c : cases)
+    {
+        Norvex::Program preset (c.preset, processor.getTemplateProgram(), c.bank, 1);
+        preset.setMetadata (profileReferenceKey, Variant (Norvex::String (c.profileReference)));
+        preset.setMetadata (traceUserNameKey, Variant (Norvex::String (c.traceUserName)));
+        preset.setMetadata (tracerAmpTraceKey, Variant (c.readable ? text : Norvex::String ("bm90IGEgdHJhY2U=")));
+        bankNamed (c.bank).addOrReplaceProgram (preset, false);
+    }
+
+    const int converted = ProcessorStartup::convertEmbeddedTraces (presets, processor.traceManager.defaultTraceProgram,
+                                                                   [&] (const Norvex::String& embedded)
+                                                                   { return processor.decodeProgramText (embedded); });
+    EXPECT_EQ (converted, 2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.bank) + "/" + c.preset);
+        const auto& bank = bankNamed (c.bank);
+        const Norvex::Program& preset = bank.getProgram (bank.indexOfProgram (c.preset));
+        EXPECT_EQ (metadataOf (preset, traceUserNameKey).getString().toStdString(),
+                   c.converted ? "Ann" : c.traceUserName);
+        if (! c.converted)
+        {
+            EXPECT_TRUE (metadataOf (preset, traceNameKey).isNull()
+                         || metadataOf (preset, traceNameKey).getString().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE (preset.isModified());
+        EXPECT_EQ (metadataOf (preset, traceNameKey).getString().toStdString(), "Plexi Crunch");
+        const std::pair<const Norvex::String*, const char*> copied[] = {
+            { &traceTypeKey, "AmpCab" },         { &traceUserIdKey, "u42" },      { &traceUuidKey, "uuid-1" },
+            { &traceInstrumentTypeKey, "Bass" }, { &traceGainTypeKey, "Crunch" }, { &traceNotesKey, "warm" },
+            { &traceAmplifierKey, "Plexi" },     { &traceCabinetKey, "4x12" },    { &traceMicrophoneKey, "57" },
+            { &traceStompKey, "none" },
+        };
+        for (const auto& [key, value] : copied)
+            EXPECT_EQ (metadataOf (preset, *key).getString().toStdString(), value) << key->toStdString();
+    }
+}
+
+TEST (ProcessorStartup, ASessionStartsOnItsDefaults)
+{
+    CorvaneProfilerAudioProcessor processor;
+    const Variant off (false);
+    const Variant empty (Norvex::String {});
+    const std::pair<const Norvex::String*, Variant> defaults[] = {
+        { &inputLevelKey, Variant (0.5) },
+        { &guiScalingFactorKey, Variant (0.9300000071525574) },
+        { &lockedRoutingKey, Variant (Norvex::String ("LockedRoutingNone")) },
+        { &sectionLockStompsKey, off },
+        { &sectionLockEqKey, off },
+        { &sectionLockEffectsKey, off },
+        { &tunerMuteKey, off },
+        { &tunerFrequencyKey, Variant (440.0) },
+        { &tunerSensitivityKey, Variant (0.5) },
+        { &miniTunerStatusKey, off },
+        { &currentlyLoadedTraceBankNameKey, empty },
+        { &currentlyLoadedTraceProgramNameKey, empty },
+        { &currentlyLoadedNeuralTraceUuidKey, empty },
+        { &currentlyLoadedNeuralTraceUserNameKey, empty },
+        { &currentlyLoadedNeuralTraceAmpKey, empty },
+        { &currentlyLoadedNeuralTraceCabKey, empty },
+        { &currentlyLoadedNeuralTraceMicKey, empty },
+        { &currentlyLoadedNeuralTraceStompKey, empty },
+        { &currentlyLoadedNeuralTraceNotesKey, empty },
+        { &tavrelViewInListModeKey, Variant (true) },
+        { &transposeShiftKey, Variant (0.5) },
+        { &transposeSemitoneModeKey, Variant (true) },
+        { &transposeAlgorithmKey, Variant (Norvex::String ("ZoruDiridu LQ / LL")) },
+    };
+    // The program applied at the end of construction records the trace registry's "Default" as the
+    // loaded trace.
+    const Variant loadedTrace (Norvex::String ("Default"));
+    for (const auto& [key, value] : defaults)
+    {
+        SCOPED_TRACE (key->toStdString());
+        const Variant& expected =
+            key == &currentlyLoadedTraceBankNameKey || key == &currentlyLoadedTraceProgramNameKey ? loadedTrace : value;
+        const Variant& stored = processor.getSessionMetadata (*key);
+        ASSERT_EQ (stored.getType(), expected.getType());
+        if (expected.isString())
+            EXPECT_EQ (stored.getString().toStdString(), expected.getString().toStdString());
+        else if (expected.isBool())
+            EXPECT_EQ (stored.getBool(), expected.getBool());
+        else
+            EXPECT_EQ (stored.getDouble(), expected.getDouble());
+    }
+
+    // The first application after construction (a host's restore) keeps locks set in between; the
+    // next one clears them.
+    processor.setSessionMetadata (sectionLockStompsKey, Variant (true));
+    processor.applyCurrentProgram();
+    EXPECT_TRUE (processor.getSessionMetadata (sectionLockStompsKey).getBool());
+    processor.applyCurrentProgram();
+    EXPECT_FALSE (processor.getSessionMetadata (sectionLockStompsKey).getBool());
+}
+
+// The pack registry is the process's: only the instance that finds it idle starts reading the packs,
+// while every instance reads its own trace folders.
+TEST (ProcessorStartup, PacksAreReadOncePerProcessAndTracesOncePerInstance)
+{
+    auto first = std::make_unique<CorvaneProfilerAudioProcessor>();
+    EXPECT_NE (first->profilesManager->getLoadAllState(), CorvaneProfilesManager::loadAllIdle);
+    for (int i = 0; i < 2000 && first->profilesManager->getLoadAllState() == CorvaneProfilesManager::loadAllRunning;
+         ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_EQ (first->profilesManager->getLoadAllState(), CorvaneProfilesManager::loadAllFinished);
+
+    CorvaneProfilerAudioProcessor second;
+    EXPECT_EQ (second.profilesManager, first->profilesManager);
+    EXPECT_EQ (second.profilesManager->getLoadAllState(), CorvaneProfilesManager::loadAllFinished)
+        << "a second reading started";
+    for (auto* processor : { first.get(), &second })
+    {
+        ASSERT_TRUE (corvane::test::waitForTraceRegistration (*processor));
+        EXPECT_EQ (processor->traceManager.getRegistrationState(), NeuralTraceManager::registered);
+    }
 }
 } // namespace

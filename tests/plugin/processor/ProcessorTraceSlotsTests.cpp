@@ -1,5 +1,7 @@
+#include "ExportTextWriter.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorStateKeys.h"
+#include "support/TraceRegistrationWait.h"
 
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
@@ -31,16 +33,7 @@ protected:
         trace.setMetadata ("TraceType", Norvex::Variant (traceType));
         trace.setMetadata ("TonestackModel", Norvex::Variant (tonestack));
         trace.setMetadata ("CompensationSpectrum", Norvex::Variant ("AAA="));
-        Norvex::Variant object;
-        trace.toVariant (object);
-        const std::string json = Norvex::JSON::write (object).toStdString();
-        uLongf size = compressBound (static_cast<uLong> (json.size()));
-        std::string stream (size, '\0');
-        compress2 (reinterpret_cast<Bytef*> (stream.data()), &size, reinterpret_cast<const Bytef*> (json.data()),
-                   static_cast<uLong> (json.size()), 9);
-        stream.resize (size);
-        const std::string bytes = encipher ? *ProgramFileCodec (true, processor.exportKey).encode (stream) : stream;
-        return Norvex::String (Norvex::base64Encode (bytes.data(), bytes.size()));
+        return corvane::test::writeExportText (trace, processor.exportKey, encipher);
     }
 
     std::string tracerText (const Norvex::String& key)
@@ -149,6 +142,7 @@ TEST_F (ProcessorTraceSlots, TheCabinetQueryNeedsATracedAmplifierWithoutCabinet)
 TEST_F (ProcessorTraceSlots, LoadsRecordTheTextInTheCurrentTrace)
 {
     // The trace folders hold one trace, as the plug-in's program.
+    ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
     processor.traceManager.getBanks().addOrReplaceBank (
         Norvex::ProgramBank ("Default", processor.getTemplateProgram(), processor.getApplicationDescriptor()), true);
     Norvex::Program* trace = processor.traceManager.getCurrentProgramOfCurrentBank();
