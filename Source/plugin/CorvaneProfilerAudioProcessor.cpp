@@ -166,6 +166,7 @@ void CorvaneProfilerAudioProcessor::startUp()
     // section locks.
     sectionLocksArmed = false;
 
+    migrateFavouritePacks();
     // The registry of packs is the process's: only its first instance starts reading the packs.
     profilesManager->startLoadingAllPacks();
     traceManager.startRegistration();
@@ -349,6 +350,7 @@ const Norvex::AudioApplicationDescriptor* CorvaneProfilerAudioProcessor::getAppl
 
 void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    noteUsageBlock (buffer.getNumSamples());
     for (const auto event : midi)
     {
         // Bindings act on CC and PC only; a longer message (SysEx) would allocate as a MidiMessage.
@@ -629,6 +631,7 @@ void CorvaneProfilerAudioProcessor::LatencyReporter::timerCallback()
     owner.runPendingModelApplications();
     owner.recordPendingMirrorValues();
     owner.setLatencySamples (owner.getRigLatencySamples());
+    owner.reportUsageBlocks();
 }
 
 void CorvaneProfilerAudioProcessor::onSetSampleRate (float sampleRate)

@@ -3,6 +3,7 @@
 #include "ExtendedPluginProcessorReporter.h"
 #include "ProcessorParameterList.h"
 #include "ProcessorParameterRouting.h"
+#include "UsageRecords.h"
 #include "dsp/effects/NoiseGate.h"
 #include "dsp/effects/PeakMeters.h"
 #include "dsp/effects/delay/GuitarDoubler.h"
@@ -61,7 +62,8 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public CorvaneTavrelImpl::ProcessorHooks,
                                       public LibraryProcessorInterface,
                                       public AccountNotifier::Listener,
-                                      public TavrelPluginInterface::PluginProcessorInterface
+                                      public TavrelPluginInterface::PluginProcessorInterface,
+                                      public juce::ActionListener
 {
 public:
     using PingPongDelay = Norvex::FilteredPingPongDelayEffect<double, Norvex::DelayLine>;
@@ -314,6 +316,20 @@ public:
     void toggleTunerView();
     void runSpecialAction (const Norvex::MidiBinding& binding) override;
 
+    // Usage records (ProcessorUsage.cpp). The block function notes each block's plain values without
+    // allocating or locking; the timer reports every noted block to the usage-report handler with what
+    // the message thread reads of the current program, the trace slots and the account.
+    void noteUsageBlock (int numSamples) noexcept;
+    void reportUsageBlocks();
+    UsageRecords::Context collectUsageContext();
+
+    // Favourite packs kept in the global settings move to the signed-in account's synchronised pack
+    // favourites; while nobody is signed in the processor waits for the session's "USER_ID_CHANGED",
+    // which runs the move again (message thread).
+    void migrateFavouritePacks();
+    void actionListenerCallback (const juce::String& message) override;
+    bool isWaitingForSignIn() const { return waitingForSignIn; }
+
     ProcessorParameterRouting::Binders& getBinders() { return binders; }
     // The section lock protecting each parameter, by index.
     const std::vector<int32_t>& getParameterSections() const { return parameterSections; }
@@ -388,6 +404,8 @@ public:
     // instance's number (the handler's next one) and JUCE's codes of the plug-in wrapper (LV2 is 8),
     // the operating system and the host.
     ExtendedPluginProcessorReporter usageReporter;
+    // The audio thread's notes of its blocks, reported by the 100 ms timer (ProcessorUsage.cpp).
+    UsageRecords::BlockQueue usageBlocks;
     uint32_t usageId = 0;
     int32_t usageWrapperType = 0;
     int32_t usageOsType = 0;
@@ -412,6 +430,7 @@ public:
     static constexpr int noiseGateThresholdIndex = 2;
     static constexpr int stompsStatusIndex = 3;
     static constexpr int ampStatusIndex = 40;
+    static constexpr int stompTraceStatusIndices[3] = { 162, 168, 174 };
     static constexpr int reverbStatusIndex = 86;
     static constexpr int reverbPositionIndex = 95;
     static constexpr int flangerStatusIndex = 100;
@@ -534,6 +553,7 @@ private:
     ProcessorParameterRouting::Binders binders;
     std::vector<int32_t> parameterSections;
     bool sectionLocksArmed = false;
+    bool waitingForSignIn = false;
     int32_t viewBeforeTuner = 1;
 
     void declareTemplateProgram();

@@ -1,8 +1,11 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "FavouritePackMigration.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "online/account/AccountSessionManager.h"
 #include "online/session/AutoLoginManager.h"
+#include "online/session/SessionMessages.h"
+#include "online/storage/SyncConfigManager.h"
 
 namespace
 {
@@ -37,6 +40,54 @@ void CorvaneProfilerAudioProcessor::disconnectOnlineServices()
 {
     if (tavrelManager.accountSession != nullptr)
         tavrelManager.accountSession->removeListener (this);
+    if (tavrelManager.autoLoginManager != nullptr)
+        tavrelManager.autoLoginManager->removeActionListener (this);
+    waitingForSignIn = false;
+}
+
+void CorvaneProfilerAudioProcessor::migrateFavouritePacks()
+{
+    std::vector<Norvex::String> installed;
+    for (int i = 0; i < profilesManager->getNumPacks(); ++i)
+        if (const ProgramBankReference* reference = profilesManager->getPack (i))
+            installed.push_back (reference->getPackName());
+
+    const auto& session = tavrelManager.autoLoginManager;
+    FavouritePackMigration::Account account;
+    account.userId = [] { return getCurrentServiceUserId(); };
+    account.addFavouritePack = [&session] (const Norvex::String& packName)
+    {
+        if (session == nullptr)
+            return false;
+        try
+        {
+            SyncConfigManager* store = session->getSyncConfigManager();
+            if (store == nullptr)
+                return false;
+            store->setItem (store->getPackFavouritesNamespace(), packName.toStdString(), true);
+            return true;
+        }
+        catch (const std::exception&)
+        {
+            return false; // the database refused it: the name stays for a later run
+        }
+    };
+    const auto outcome = FavouritePackMigration::run (PluginGlobalSettings::getInstance(), installed, account);
+    if (outcome == FavouritePackMigration::Outcome::waitingForSignIn && session != nullptr && ! waitingForSignIn)
+    {
+        session->addActionListener (this);
+        waitingForSignIn = true;
+    }
+}
+
+void CorvaneProfilerAudioProcessor::actionListenerCallback (const juce::String& message)
+{
+    if (message.toStdString() != USER_ID_CHANGED)
+        return;
+    if (waitingForSignIn && tavrelManager.autoLoginManager != nullptr)
+        tavrelManager.autoLoginManager->removeActionListener (this);
+    waitingForSignIn = false;
+    migrateFavouritePacks();
 }
 
 bool CorvaneProfilerAudioProcessor::isPackAvailable (const std::string& packName)

@@ -103,8 +103,10 @@ void ProcessorTuning::tuneMultiReverb (Norvex::MultiReverb& reverb, bool afterAm
     // Direct mix, decay, bandwidth, damping, first decay diffusion, in this order. No block runs yet,
     // so both plate instances take them at once as well as the settings the blocks will apply.
     const std::pair<int, double> plate[] = {
-        { Plate::EarlyReflectionLevelKind, 0.5 }, { Plate::DecayKind, 0.0 },
-        { Plate::BandwidthKind, 1.0 },            { Plate::DampingKind, 0.5 },
+        { Plate::EarlyReflectionLevelKind, 0.5 },
+        { Plate::DecayKind, 0.0 },
+        { Plate::BandwidthKind, 1.0 },
+        { Plate::DampingKind, 0.5 },
         { Plate::DecayDiffusionKind, static_cast<double> (0.45f) },
     };
     for (const auto& [kind, value] : plate)
@@ -127,7 +129,8 @@ void ProcessorTuning::tune (CorvaneProfilerAudioProcessor& processor)
     installLookAndFeel();
     tuneNoiseGate (processor.noiseGateLeft);
     tuneNoiseGate (processor.noiseGateRight);
-    for (auto* delay : { &processor.pingPongDelayPreLeft, &processor.pingPongDelayPreRight, &processor.pingPongDelayPost })
+    for (auto* delay :
+         { &processor.pingPongDelayPreLeft, &processor.pingPongDelayPreRight, &processor.pingPongDelayPost })
         tunePingPongDelay (*delay);
     tuneMultiReverb (processor.reverbPreLeft, false);
     tuneMultiReverb (processor.reverbPreRight, false);

@@ -23,7 +23,8 @@ protected:
     static void expectRange (Norvex::ProgrammableComponent& block, int index, const ParameterRange& expected)
     {
         for (const Norvex::Program* program : { &block.getCurrentProgram(), &block.getCommittedProgram() })
-            EXPECT_EQ (program->getParameter (index).description.range, expected) << block.getName().toStdString() << " " << index;
+            EXPECT_EQ (program->getParameter (index).description.range, expected)
+                << block.getName().toStdString() << " " << index;
     }
 };
 
@@ -45,8 +46,8 @@ TEST_F (ProcessorTuning, NoiseGatesStartAtTheirLowestThresholdWithShortAttackAnd
 TEST_F (ProcessorTuning, PingPongDelaysTakeTheirRangesAndModulationSpan)
 {
     using Delay = Processor::PingPongDelay;
-    for (Delay* delay : { &processor.pingPongDelayPreLeft, &processor.pingPongDelayPreRight,
-                          &processor.pingPongDelayPost })
+    for (Delay* delay :
+         { &processor.pingPongDelayPreLeft, &processor.pingPongDelayPreRight, &processor.pingPongDelayPost })
     {
         EXPECT_EQ (delay->excursion, 9);
         expectRange (*delay, Delay::DelayTimeParameter, ParameterRange (1.0f, 2000.0f));
@@ -58,7 +59,8 @@ TEST_F (ProcessorTuning, PingPongDelaysTakeTheirRangesAndModulationSpan)
     {
         double rate;
         int span;
-    } spans[] = { { 44100.0, 9 }, { 48000.0, 10 }, { 96000.0, 20 }, { 0.0, 0 }, { -48000.0, 0 }, { 1.0e13, 2000000000 }, { 1.1e13, 0 } };
+    } spans[] = { { 44100.0, 9 },  { 48000.0, 10 },        { 96000.0, 20 }, { 0.0, 0 },
+                  { -48000.0, 0 }, { 1.0e13, 2000000000 }, { 1.1e13, 0 } };
     for (const auto& row : spans)
         EXPECT_EQ (::ProcessorTuning::modulationSpanSamples (row.rate), row.span) << row.rate;
 }
@@ -116,18 +118,24 @@ TEST_F (ProcessorTuning, TheShimmerReverbKeepsItsVoicingAndNoTunedBlockReportsAC
         int index;
         float value;
     } shimmer[] = {
-        { Shimmer::EarlyReflectionsParameter, 0.075f }, { Shimmer::BandwidthParameter, 0.214f },
-        { Shimmer::Decay1Parameter, 0.938f },           { Shimmer::Decay2Parameter, 0.84f },
-        { Shimmer::Decay3Parameter, 0.88f },            { Shimmer::DecayDiffusionParameter, 0.5f },
-        { Shimmer::DampingParameter, 0.3f },            { Shimmer::Diffusion1Parameter, 0.64f },
-        { Shimmer::Diffusion2Parameter, 0.6f },         { Shimmer::DefinitionParameter, 0.4f },
-        { Shimmer::Chorus1Parameter, 0.973f },          { Shimmer::Chorus2Parameter, 0.953f },
-        { Shimmer::ModulationFactorParameter, 0.3f },   { Shimmer::ModulationSpeedParameter, 0.3f },
+        { Shimmer::EarlyReflectionsParameter, 0.075f },
+        { Shimmer::BandwidthParameter, 0.214f },
+        { Shimmer::Decay1Parameter, 0.938f },
+        { Shimmer::Decay2Parameter, 0.84f },
+        { Shimmer::Decay3Parameter, 0.88f },
+        { Shimmer::DecayDiffusionParameter, 0.5f },
+        { Shimmer::DampingParameter, 0.3f },
+        { Shimmer::Diffusion1Parameter, 0.64f },
+        { Shimmer::Diffusion2Parameter, 0.6f },
+        { Shimmer::DefinitionParameter, 0.4f },
+        { Shimmer::Chorus1Parameter, 0.973f },
+        { Shimmer::Chorus2Parameter, 0.953f },
+        { Shimmer::ModulationFactorParameter, 0.3f },
+        { Shimmer::ModulationSpeedParameter, 0.3f },
         { Shimmer::OutputNodesParameter, 0.0f },
     };
     for (const auto& row : shimmer)
         EXPECT_NEAR (processor.spaceReverb.getParameterPlainValue (row.index), row.value, 1e-5f) << row.index;
-
 
     // Blocks fresh from their tuning: the tuned values are their saved state.
     Norvex::NoiseGate gate ("Noise Gate");

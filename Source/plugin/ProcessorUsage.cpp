@@ -1,0 +1,68 @@
+#include "CorvaneProfilerAudioProcessor.h"
+
+#include "ProcessorStateKeys.h"
+#include "online/session/AutoLoginManager.h"
+
+namespace
+{
+std::string textOf (const Norvex::Program& program, const Norvex::String& key)
+{
+    if (! program.hasMetadata (key))
+        return {};
+    const Norvex::Variant& value = program.getMetadataEntry (key).value;
+    return value.isString() ? value.getString().toStdString() : std::string();
+}
+} // namespace
+
+void CorvaneProfilerAudioProcessor::noteUsageBlock (int numSamples) noexcept
+{
+    UsageRecords::Block block;
+    block.timestampMs = juce::Time::currentTimeMillis();
+    block.sampleRate = static_cast<int32_t> (getSampleRate());
+    block.sampleCount = numSamples;
+    block.tracerOpen = tracerOpen;
+    block.ampStatus = hostParameterValue (ampStatusIndex);
+    for (int k = 0; k < 3; ++k)
+        block.stompStatus[k] = hostParameterValue (stompTraceStatusIndices[k]);
+    usageBlocks.push (block);
+}
+
+UsageRecords::Context CorvaneProfilerAudioProcessor::collectUsageContext()
+{
+    UsageRecords::Context context;
+    if (const Norvex::Program* program = getCurrentProgramObject())
+    {
+        context.profilePack = textOf (*program, profilePackKey);
+        context.profileName = textOf (*program, profileNameKey);
+        context.ampType = textOf (*program, ampTypeKey);
+        context.traceQxId = textOf (*program, traceQxIdKey);
+        const Norvex::String* slotKeys[] = { &tracerAmpTraceKey, &tracerStomp1TraceKey, &tracerStomp2TraceKey,
+                                             &tracerStomp3TraceKey };
+        for (int k = 0; k < 4; ++k)
+            context.slotTexts[k] = textOf (*program, *slotKeys[k]);
+    }
+    const Norvex::Program* slotPrograms[] = { &ampTraceProgram, &stompTraceProgram1, &stompTraceProgram2,
+                                              &stompTraceProgram3 };
+    for (int k = 0; k < 4; ++k)
+        context.slots[k] = { slotPrograms[k]->getName().toStdString(), textOf (*slotPrograms[k], traceTypeKey),
+                             textOf (*slotPrograms[k], traceQxIdKey) };
+    // The pack list names no pack identifiers or amplifier-pack flags, and the product has no
+    // identifier of its own yet: the report's main entity is the product's empty name.
+    context.accountId = getCurrentServiceUserId();
+    context.usageId = usageId;
+    context.wrapperType = usageWrapperType;
+    context.osType = usageOsType;
+    context.hostType = usageHostType;
+    return context;
+}
+
+void CorvaneProfilerAudioProcessor::reportUsageBlocks()
+{
+    UsageRecords::Block block;
+    if (! usageBlocks.pop (block))
+        return;
+    const UsageRecords::Context context = collectUsageContext();
+    do
+        usageReporter.handler->pushReport (UsageRecords::buildReport (block, context));
+    while (usageBlocks.pop (block));
+}
