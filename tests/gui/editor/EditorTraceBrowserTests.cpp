@@ -43,11 +43,7 @@ TEST_F (EditorTraceBrowser, ShowsTheBrowserInTheAskedModeAndKeepsItsSearch)
     EXPECT_EQ (browser->mode, 2);
     EXPECT_EQ (browser->getBounds().getTopLeft(), editor->traceBrowser.getBounds().getTopLeft());
 
-    // The editor's ticks build the rows once the trace folders are read.
-    processor.traceManager.setRegistrationState (NeuralTraceManager::registering);
-    editor->timerCallback();
-    EXPECT_EQ (browser->allRows, nullptr);
-    processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+    // The instance read its trace folders when it was built: the editor's tick builds the rows.
     editor->timerCallback();
     EXPECT_NE (browser->allRows, nullptr);
 
