@@ -201,6 +201,9 @@ void CorvaneProfilerAudioProcessor::recordPendingMirrorValues()
 
 void CorvaneProfilerAudioProcessor::recordInTrace (int index, float value)
 {
+    // The registration rebuilds the trace list on its own thread: nothing is recorded meanwhile.
+    if (traceManager.isRegistrationRunning())
+        return;
     Norvex::Program* const trace = traceManager.getCurrentProgramOfCurrentBank();
     if (trace != nullptr && index < trace->getNumParameters())
         trace->setParameterValue (index, value);

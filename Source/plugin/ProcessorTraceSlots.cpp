@@ -139,6 +139,8 @@ void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const 
 // The current trace keeps the slot's export text, as every reader of the slot keys expects it.
 void CorvaneProfilerAudioProcessor::recordTraceText (const Norvex::String& slotKey, const Norvex::String& text)
 {
+    if (traceManager.isRegistrationRunning())
+        return;
     if (Norvex::Program* trace = traceManager.getCurrentProgramOfCurrentBank())
         trace->setMetadata (slotKey, Norvex::Variant (text));
 }

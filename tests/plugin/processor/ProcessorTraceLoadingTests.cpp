@@ -1,5 +1,6 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorStateKeys.h"
+#include "support/TraceRegistrationWait.h"
 
 #include "common/TraceVocabulary.h"
 #include "framework/core/Base64.h"
@@ -40,6 +41,9 @@ class ProcessorTraceLoading : public ::testing::Test
 {
 protected:
     Processor processor;
+
+    // The tests fill the trace list themselves once the instance has read its trace folders.
+    void SetUp() override { ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor)); }
 
     float host (int index) { return processor.getParameters()[index]->getValue(); }
     void setHost (int index, float value) { processor.getParameters()[index]->setValueNotifyingHost (value); }
