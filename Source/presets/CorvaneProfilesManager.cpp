@@ -9,8 +9,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace
 {
@@ -386,18 +388,30 @@ Norvex::Result CorvaneProfilesManager::loadPack (int position)
 
 const Norvex::ProgramBank& CorvaneProfilesManager::getPackProgramBank (int position)
 {
-    const std::lock_guard<std::recursive_mutex> guard (lock);
-    ProgramBankReference* pack = getPack (position);
-    if (pack == nullptr)
-        return defaultBank;
-    if (pack->getLoadState() != ArtistPackInterface::loaded && loadPack (position).failed())
-        return defaultBank;
-    if (pack->name.isEmpty())
-        return defaultBank;
-    for (const auto& bank : packBanks)
-        if (bank->getName().equalsIgnoreCase (pack->name))
-            return *bank;
-    return defaultBank;
+    // A pack that another thread (the all-packs loader) is reading is waited for, outside the lock
+    // under which that thread publishes it, up to a limit.
+    for (int waitedMs = 0;; ++waitedMs)
+    {
+        {
+            const std::lock_guard<std::recursive_mutex> guard (lock);
+            ProgramBankReference* pack = getPack (position);
+            if (pack == nullptr)
+                return defaultBank;
+            const bool loaded = pack->getLoadState() == ArtistPackInterface::loaded || loadPack (position).wasOk();
+            if (loaded)
+            {
+                if (pack->name.isEmpty())
+                    return defaultBank;
+                for (const auto& bank : packBanks)
+                    if (bank->getName().equalsIgnoreCase (pack->name))
+                        return *bank;
+                return defaultBank;
+            }
+            if (pack->getLoadState() != ArtistPackInterface::loading || waitedMs >= maximumPackWaitMs)
+                return defaultBank;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
 }
 
 void CorvaneProfilesManager::updateSearchIndex (const SearchIndexEntry& entry)

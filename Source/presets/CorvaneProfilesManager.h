@@ -179,6 +179,8 @@ public:
     const Norvex::ProgramBank& getDefaultBank() const noexcept { return defaultBank; }
     int32_t getIndexesState() const { return indexesState.load(); }
     int32_t getLoadAllState() const { return loadAllState.load(); }
+    // How long a caller of getPackProgramBank waits for a pack another thread is reading.
+    static constexpr int maximumPackWaitMs = 10000;
     const Norvex::Result& getFolderScanResult() const noexcept { return folderScanResult; }
     const Norvex::File& getUserPacksFolder() const noexcept { return userPacksFolder; }
     const Norvex::File& getSystemPacksFolder() const noexcept { return systemPacksFolder; }
