@@ -432,6 +432,8 @@ TEST_F (AssistantViewTest, WithoutAnAnswerTheSessionTimedOutBubbleShowsAndTheSta
 {
     auto closed = configuration();
     closed["endpointURL"] = "http://127.0.0.1:" + std::to_string (unusedLocalPort()) + "/chat";
+    // The sign-in's own fetch may store the published configuration after this one.
+    publishConfiguration (closed);
     openReadyView (closed);
     testing::internal::CaptureStdout();
     const bool answered = ask ("Anyone there?");
