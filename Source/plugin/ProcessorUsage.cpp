@@ -1,5 +1,6 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "PluginProperties.h"
 #include "ProcessorStateKeys.h"
 #include "online/session/AutoLoginManager.h"
 
@@ -46,8 +47,13 @@ UsageRecords::Context CorvaneProfilerAudioProcessor::collectUsageContext()
     for (int k = 0; k < 4; ++k)
         context.slots[k] = { slotPrograms[k]->getName().toStdString(), textOf (*slotPrograms[k], traceTypeKey),
                              textOf (*slotPrograms[k], traceQxIdKey) };
-    // The pack list names no pack identifiers or amplifier-pack flags, and the product has no
-    // identifier of its own yet: the report's main entity is the product's empty name.
+    // A pack is known to the service by its name, the registry's identity; the product by its own
+    // name. Only the pack the program names can be the main entity.
+    if (profilesManager != nullptr && ! context.profilePack.empty())
+        if (const ProgramBankReference* pack =
+                profilesManager->getPack (profilesManager->findPack (Norvex::String (context.profilePack))))
+            context.packs.push_back ({ context.profilePack, context.profilePack, pack->isAmpExpansion() });
+    context.productIdentifier = PluginProperties::getInstance().getName().toStdString();
     context.accountId = getCurrentServiceUserId();
     context.usageId = usageId;
     context.wrapperType = usageWrapperType;

@@ -83,6 +83,17 @@ TEST (ProcessorUsage, TheReportReadsTheProgramTheSlotsAndTheInstance)
     EXPECT_EQ (context.usageId, processor.usageId);
     EXPECT_EQ (context.hostType, processor.usageHostType);
     EXPECT_TRUE (context.accountId.empty()) << "nobody is signed in";
+    // The installed core pack names the main entity, an artist pack under its name; the product
+    // is named for the other programs.
+    ASSERT_EQ (context.packs.size(), 1u);
+    EXPECT_EQ (context.packs[0].name, "Corvane Core Vol 01");
+    EXPECT_EQ (context.packs[0].identifier, "Corvane Core Vol 01");
+    EXPECT_EQ (context.packs[0].isAmpPack, processor.getProfilesManager().getPack (0)->isAmpExpansion());
+    EXPECT_EQ (context.productIdentifier, "Tolvaris Corvane");
+    UsageRecords::Block block;
+    const auto report = UsageRecords::buildReport (block, context);
+    ASSERT_FALSE (report.mUsageEntities.empty());
+    EXPECT_EQ (report.mUsageEntities[0].mId, "Corvane Core Vol 01\x1f" + context.profileName);
 }
 
 // Favourite packs of the settings file wait for a signed-in account: only an exact
