@@ -57,6 +57,7 @@ void BM_ConstructWithPopulatedUserFolder (benchmark::State& state)
         {
             Norvex::Program preset (first->getTemplateProgram());
             preset.setName (Norvex::String ("Preset " + std::to_string (p)));
+            preset.setBank (Norvex::String ("Bank " + std::to_string (b)));
             Norvex::Variant object;
             preset.toVariant (object);
             std::ofstream (folder / ("Preset " + std::to_string (p) + ".cvup"))
