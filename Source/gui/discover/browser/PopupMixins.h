@@ -95,7 +95,8 @@ public:
                          static_cast<int> (baseHeight * f));
         window.addChildComponent (this, -1);
 
-        const auto mouse = window.getLocalPoint (nullptr, juce::Desktop::getMousePositionFloat());
+        const auto mouse =
+            window.getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition());
         int x = juce::roundToInt (mouse.x);
         int y = juce::roundToInt (mouse.y);
         const double margin = -10.0 * f;
@@ -110,7 +111,7 @@ public:
         this->setLookAndFeel (&PopupAlertsLookAndFeel::getInstance());
         if (this->dropShadower == nullptr)
         {
-            this->dropShadower.reset (this->getLookAndFeel().createDropShadowerForComponent (*this));
+            this->dropShadower = this->getLookAndFeel().createDropShadowerForComponent (*this);
             if (this->dropShadower != nullptr)
                 this->dropShadower->setOwner (this);
         }

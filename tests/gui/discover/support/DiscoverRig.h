@@ -34,12 +34,42 @@ public:
         return TraceExchange::entityTypeName (item.entityType);
     }
     bool canAudition (const std::string& entityType) override { return entityType != "entity_type_2"; }
-    std::string getEntityDescription (const juce::var&, const std::string& entityType) override
+    std::string getEntityDescription (const juce::var& metadata, const std::string& entityType) override
     {
-        return "About " + entityType;
+        return product != nullptr ? product->getEntityDescription (metadata, entityType) : "About " + entityType;
+    }
+
+    // With a product set, programs are made, checked, saved and auditioned by it (the real adapter of
+    // the tests that download and audition).
+    std::shared_ptr<ProgramInterface> createProgramFromData (const juce::MemoryBlock& data,
+                                                             std::string entityType) override
+    {
+        return product != nullptr ? product->createProgramFromData (data, entityType)
+                                  : FakeAdapter::createProgramFromData (data, entityType);
+    }
+    juce::Result saveProgramIntoFolder (const ProgramInterface& program, std::string folder, std::string name,
+                                        std::string entityType, PluginProcessorInterface* processor) override
+    {
+        return product != nullptr ? product->saveProgramIntoFolder (program, folder, name, entityType, processor)
+                                  : FakeAdapter::saveProgramIntoFolder (program, folder, name, entityType, processor);
+    }
+    juce::Result checkProgramNameAvailable (std::string folder, std::string name, std::string entityType) override
+    {
+        return product != nullptr ? product->checkProgramNameAvailable (folder, name, entityType)
+                                  : FakeAdapter::checkProgramNameAvailable (folder, name, entityType);
+    }
+    juce::StringArray getFolderNames (std::string entityType) override
+    {
+        return product != nullptr ? product->getFolderNames (entityType) : FakeAdapter::getFolderNames (entityType);
+    }
+    juce::Result auditionProgram (const ProgramInterface& program, PluginProcessorInterface& processor) override
+    {
+        return product != nullptr ? product->auditionProgram (program, processor)
+                                  : FakeAdapter::auditionProgram (program, processor);
     }
 
     std::vector<std::pair<std::string, std::string>> entityTypes = TraceExchange::entityTypeNames();
+    TavrelPluginInterface* product = nullptr;
 };
 
 // The editor's pack browser operations, recorded as texts ("hide", "pack:<name>", "all:<text or ->",

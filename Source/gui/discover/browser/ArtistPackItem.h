@@ -1,0 +1,113 @@
+#pragma once
+
+#include "gui/discover/DiscoverButtons.h"
+#include "gui/discover/browser/UserImageHelper.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class ArtistPackInterface;
+class PresetListBrowserInterface;
+class SyncConfigManager;
+class TavrelMainComponent;
+class TavrelManager;
+
+// One installed profile pack in the Discover window: its cover, name, artist and caption, its preset
+// count (read once, at construction) and a folder button that opens the pack in the editor's pack
+// browser. Shared by the tile and the pack's details popup. Message thread only.
+class ArtistPackItemBase : public UserImageHelperButton, public juce::ChangeListener
+{
+public:
+    // `syncConfig` may be null (nobody signed in); it is kept for the pack's owner, not used here.
+    ArtistPackItemBase (TavrelMainComponent& window, TavrelManager& managerToUse, PresetListBrowserInterface& browser,
+                        ArtistPackInterface& packToShow, SyncConfigManager* syncConfig);
+    ~ArtistPackItemBase() override;
+
+    // The tile does not follow the pack after construction.
+    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+    // Called once at the end of construction; empty here.
+    virtual void updateFromPack (ArtistPackInterface&) {}
+    // Closes the details popup; empty on the tile.
+    virtual void dismiss() {}
+
+    // The folder button: nothing while the pack loads; a failed pack offers to reload it; a loaded pack
+    // with presets closes the Discover window and opens in the pack browser.
+    void openPack();
+
+    static constexpr const char* reloadQuestion =
+        "An error has occurred when trying to load the selected Expansion Pack.\nDo you want to try to reload it?";
+
+    PresetListBrowserInterface& presetListBrowser;
+    ArtistPackInterface& pack;
+    SyncConfigManager* syncConfigManager;
+    TavrelMainComponent& main;
+    juce::ProgressBar progressBar;
+    std::unique_ptr<juce::Drawable> popupComponent;
+    juce::Label nameLabel;
+    juce::Label artistLabel;
+    juce::Label subtitleLabel;
+    std::unique_ptr<ExchangeWidget> folderButton;
+    juce::Label presetsLabel { "Presets" };
+    const bool isAmpPack;
+
+private:
+    void showPackInBrowser();
+
+    JUCE_DECLARE_NON_COPYABLE (ArtistPackItemBase)
+};
+
+// The pack tile of the landing page's expansion rows, the popular packs page and the artist's profile:
+// a rounded card (a little brighter under the mouse) with the round cover at the left, three text
+// rows and the folder button with the preset count at the right. The artist's name and the cover open
+// the artist's profile; a click anywhere else opens the pack's details popup.
+class ArtistPackItemV2 : public ArtistPackItemBase
+{
+public:
+    ArtistPackItemV2 (TavrelMainComponent& window, TavrelManager& managerToUse, PresetListBrowserInterface& browser,
+                      ArtistPackInterface& packToShow, SyncConfigManager* syncConfig);
+    ~ArtistPackItemV2() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    static constexpr juce::uint32 tileColour = 0xff1a1a1a;
+    static constexpr juce::uint32 artistColour = 0xffaeaeae;
+    static constexpr juce::uint32 artistHoverColour = 0xff00e000;
+
+    // Hover colour and click of the artist's name.
+    class MyLabelMouseListener : public juce::MouseListener
+    {
+    public:
+        explicit MyLabelMouseListener (ArtistPackItemV2& tileToUse) : tile (tileToUse) {}
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+    private:
+        ArtistPackItemV2& tile;
+    };
+
+    // Hover colour of the artist's name while over the cover.
+    class UserImageMouseListener : public juce::MouseListener
+    {
+    public:
+        explicit UserImageMouseListener (ArtistPackItemV2& tileToUse) : tile (tileToUse) {}
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+
+    private:
+        ArtistPackItemV2& tile;
+    };
+
+    MyLabelMouseListener artistLabelListener { *this };
+    std::unique_ptr<UserImageMouseListener> pictureListener;
+    juce::ImageButton pictureButton;
+
+private:
+    void openArtistProfile();
+    // The square of the cover (and of pictureButton).
+    juce::Rectangle<double> pictureArea() const;
+
+    JUCE_DECLARE_NON_COPYABLE (ArtistPackItemV2)
+};

@@ -1,0 +1,320 @@
+#include "gui/discover/browser/FeatureCardBase.h"
+#include "online/product/ProductAdapterFixture.h"
+#include "support/DiscoverRig.h"
+#include "support/gui/AlertAnswerer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using corvane::test::AlertAnswerer;
+using corvane::test::DiscoverRig;
+using corvane::test::makeEntity;
+using corvane::test::StandInReply;
+
+// A processor the Discover views can audition into.
+class AuditionProcessor : public corvane::test::SilentProcessor, public TavrelPluginInterface::PluginProcessorInterface
+{
+public:
+    bool isPackPresetAvailable (const std::string&, const std::string&) override { return false; }
+    bool isPackAvailable (const std::string&) override { return false; }
+    void loadPackPresetByName (const std::string&, const std::string&, bool) override {}
+};
+
+// The Discover window over the real product adapter and trace manager in a temporary home; the
+// stand-in service answers the download and bookmark paths and serves trace files made by the adapter.
+class FeatureCardActionsTest : public corvane::test::ProductAdapterTest
+{
+protected:
+    FeatureCardActionsTest() { rig.adapter->product = adapter.get(); }
+    ~FeatureCardActionsTest() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        DiscoverRig::pump (50);
+    }
+
+    std::unique_ptr<FeatureCardBase> card (const TavrelClient::TavrelEntity& preset, juce::Component* parent = nullptr)
+    {
+        TavrelClient::DiscoverItemEntity item;
+        item.title = preset.name;
+        item.preset = preset;
+        auto made = std::make_unique<FeatureCardBase> (*rig.window, *rig.manager, item);
+        made->setBounds (0, 0, 300, 120);
+        (parent != nullptr ? *parent : static_cast<juce::Component&> (*rig.window)).addAndMakeVisible (*made);
+        return made;
+    }
+
+    std::string url (const std::string& path) const { return rig.server.baseUrl() + path; }
+
+    // The download path of an item answers with these addresses.
+    void serveAddresses (const std::string& id, const std::string& json)
+    {
+        rig.server.reply ("/v1/actions/download/" + id, StandInReply (200, json));
+    }
+
+    void serveTrace (const std::string& path, const char* name)
+    {
+        const auto bytes = adapter->serializeProgram (CorvaneTavrelProgram (makeTrace (name)));
+        rig.server.reply (
+            path, StandInReply (200, std::string (static_cast<const char*> (bytes->getData()), bytes->getSize()),
+                                "application/octet-stream"));
+    }
+
+    static juce::Button* findButton (juce::Component& parent, const juce::String& text)
+    {
+        for (auto* child : parent.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child);
+                button != nullptr && button->getButtonText() == text)
+                return button;
+        return nullptr;
+    }
+
+    // Types the folder name into the open save dialog and presses one of its buttons.
+    static void answerDialog (FeatureCardBase& item, const juce::String& folder, const juce::String& button = "Save")
+    {
+        ASSERT_NE (item.saveDialog, nullptr);
+        DiscoverRig::pump(); // the dialog's first change notice arrives before the user types
+        item.saveDialog->getTextEditor ("BankName")->setText (folder, false);
+        findButton (*item.saveDialog, button)->triggerClick();
+    }
+
+    size_t downloadRequests (const std::string& id) const
+    {
+        return rig.server.requestsTo ("/v1/actions/download/" + id).size();
+    }
+
+    DiscoverRig rig;
+};
+
+TEST_F (FeatureCardActionsTest, UnusableFolderNamesBringTheDialogBack)
+{
+    const auto item = card (makeEntity ("t1"));
+    for (const char* typed : { "...", "  ", "<>|" })
+    {
+        item->initiateSave (nullptr);
+        ASSERT_NE (item->saveDialog, nullptr);
+        EXPECT_EQ (item->saveDialog->getName(), "Download Trace");
+        AlertAnswerer ok ("OK");
+        answerDialog (*item, typed);
+        ASSERT_TRUE (ok.wait()) << typed;
+        EXPECT_EQ (ok.title, "Error");
+        EXPECT_EQ (ok.message, "Please enter folder name");
+        ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return item->saveDialog->isCurrentlyModal(); })) << typed;
+        answerDialog (*item, typed, "Cancel");
+        ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return item->saveDialog == nullptr; })) << typed;
+    }
+    EXPECT_EQ (downloadRequests ("t1"), 0u);
+}
+
+TEST_F (FeatureCardActionsTest, ExistingFoldersFillTheNameAndTakenNamesAreRefused)
+{
+    addFolder ("Default", { "CLEAN" });
+    addFolder ("Live", {});
+    auto entity = makeEntity ("t1");
+    entity.name = "CLEAN";
+    const auto item = card (entity);
+    item->initiateSave (nullptr);
+    auto* choice = item->saveDialog->getComboBoxComponent ("BankNameChoice");
+    auto* name = item->saveDialog->getTextEditor ("BankName");
+    ASSERT_EQ (choice->getNumItems(), 2);
+    EXPECT_EQ (choice->getItemText (0), "Create new");
+    EXPECT_EQ (choice->getItemText (1), "Live");
+    EXPECT_EQ (choice->getSelectedId(), 1);
+    EXPECT_EQ (name->getText(), "");
+    DiscoverRig::pump();
+    choice->setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (name->getText(), "Live");
+    EXPECT_FALSE (name->isEnabled());
+    choice->setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (name->getText(), "");
+    EXPECT_TRUE (name->isEnabled());
+
+    AlertAnswerer ok ("OK");
+    answerDialog (*item, "default");
+    ASSERT_TRUE (ok.wait());
+    EXPECT_EQ (ok.message, "A Trace named 'CLEAN' already exists in 'default'. Please remove it and try again or "
+                           "choose another name or folder.");
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return item->saveDialog->isCurrentlyModal(); }));
+    answerDialog (*item, "default", "Cancel");
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return item->saveDialog == nullptr; }));
+    DiscoverRig::pump (100);
+    EXPECT_EQ (downloadRequests ("t1"), 0u);
+}
+
+TEST_F (FeatureCardActionsTest, DownloadSavesIntoTheCleanedFolderAndOffersTheLibrary)
+{
+    serveAddresses ("t1", R"({"url": ")" + url ("/files/t1") + R"("})");
+    serveTrace ("/files/t1", "Served");
+    int redirects = 0;
+    rig.window->onRedirectToUserBanks = [&redirects] { ++redirects; };
+    const auto item = card (makeEntity ("t1"));
+
+    item->initiateSave (nullptr);
+    AlertAnswerer yes ("Yes");
+    answerDialog (*item, " ..My Folder");
+    ASSERT_TRUE (yes.wait (10000));
+    EXPECT_EQ (yes.title, "Download successful!");
+    EXPECT_EQ (yes.message, "Open in My Library?");
+    EXPECT_EQ (redirects, 1);
+    EXPECT_EQ (item->saveDialog, nullptr);
+    EXPECT_TRUE (item->item.preset->downloaded);
+    EXPECT_TRUE (item->downloadButton->getToggleState());
+    ASSERT_EQ (rig.server.requestsTo ("/v1/actions/download/t1").size(), 1u);
+    EXPECT_EQ (rig.server.requestsTo ("/v1/actions/download/t1")[0].method, "POST");
+    EXPECT_TRUE (tracesFolder().getChildFile ("My Folder").getChildFile ("Item t1.tolvaristrc").existsAsFile());
+}
+
+TEST_F (FeatureCardActionsTest, FolderDownloadsNeedOneAddressPerChild)
+{
+    auto pack = makeEntity ("p1", "folder_type");
+    pack.childrenPresets = { { "c1", "One", "entity_type_1" }, { "c2", "Two", "entity_type_1" } };
+    serveAddresses ("p1", R"({"urls": [")" + url ("/files/c1") + R"("]})");
+    serveTrace ("/files/c1", "One");
+    const auto item = card (pack);
+    item->initiateSave (nullptr);
+    EXPECT_EQ (item->saveDialog->getTextEditorContents ("BankName"), "Item p1");
+    AlertAnswerer ok ("OK");
+    answerDialog (*item, "Pack");
+    ASSERT_TRUE (ok.wait (10000));
+    EXPECT_EQ (ok.title, "Error");
+    EXPECT_EQ (ok.message, "Invalid response");
+    EXPECT_FALSE (tracesFolder().getChildFile ("Pack").exists());
+    EXPECT_TRUE (rig.server.requestsTo ("/files/c1").empty());
+
+    auto empty = makeEntity ("p2", "folder_type");
+    serveAddresses ("p2", R"({"urls": []})");
+    int redirects = 0;
+    rig.window->onRedirectToUserBanks = [&redirects] { ++redirects; };
+    const auto emptyItem = card (empty);
+    emptyItem->initiateSave (nullptr);
+    AlertAnswerer no ("No");
+    answerDialog (*emptyItem, "Empty");
+    ASSERT_TRUE (no.wait (10000));
+    EXPECT_EQ (no.title, "Download successful!");
+    EXPECT_EQ (redirects, 0);
+    EXPECT_FALSE (tracesFolder().getChildFile ("Empty").exists());
+}
+
+TEST_F (FeatureCardActionsTest, AFailedReadStillMarksTheCardAndItsLinkedCard)
+{
+    serveAddresses ("t1", R"({"url": ")" + url ("/files/t1") + R"("})");
+    rig.server.reply ("/files/t1", StandInReply (500, R"({"detail": "broken"})"));
+    const auto owner = card (makeEntity ("t1"));
+    const auto linked = card (makeEntity ("t1"));
+    linked->linkedCard = owner.get();
+    linked->initiateSave (nullptr);
+    AlertAnswerer ok ("OK");
+    answerDialog (*linked, "Live");
+    ASSERT_TRUE (ok.wait (10000));
+    EXPECT_EQ (ok.message, "Error while downloading Trace.");
+    for (const auto* marked : { linked.get(), owner.get() })
+    {
+        EXPECT_TRUE (marked->item.preset->downloaded);
+        EXPECT_TRUE (marked->downloadButton->getToggleState());
+    }
+    EXPECT_FALSE (tracesFolder().getChildFile ("Live").exists());
+}
+
+TEST_F (FeatureCardActionsTest, AuditionLightsOnlyTheAuditionedCard)
+{
+    AuditionProcessor processor;
+    corvane::test::DiscoverTestEditor host (processor);
+    host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    host.setVisible (true);
+    serveAddresses ("t1", R"({"url": ")" + url ("/files/t1") + R"("})");
+    serveTrace ("/files/t1", "Served");
+    const auto first = card (makeEntity ("t1"), &host);
+    const auto second = card (makeEntity ("t2"), &host);
+    second->auditionButton->setToggleState (true, juce::dontSendNotification);
+
+    first->auditionButton->triggerClick();
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return first->auditionButton->getToggleState(); }, 10000));
+    EXPECT_FALSE (second->auditionButton->getToggleState());
+    EXPECT_FALSE (first->auditionButton->getClickingTogglesState());
+    ASSERT_EQ (rig.server.requestsTo ("/v1/actions/download/t1").size(), 1u);
+    EXPECT_EQ (rig.server.requestsTo ("/v1/actions/download/t1")[0].method, "GET");
+    ASSERT_EQ (this->processor.loads.size(), 1u);
+    // An audition stores nothing.
+    EXPECT_EQ (manager.getBanks().getNumBanks(), 1);
+    host.removeFromDesktop();
+}
+
+TEST_F (FeatureCardActionsTest, AuditionRefusals)
+{
+    auto pack = makeEntity ("p1", "folder_type");
+    serveAddresses ("p1", R"({"url": ")" + url ("/files/p1") + R"("})");
+    serveAddresses ("t1", R"({"url": ")" + url ("/files/t1") + R"("})");
+    serveTrace ("/files/t1", "Served");
+    serveAddresses ("t2", R"({"url": "file:///etc/hostname"})");
+    const struct
+    {
+        TavrelClient::TavrelEntity entity;
+        const char* message;
+    } cases[] = {
+        { pack, "Invalid response" },
+        { makeEntity ("t2"), "Invalid response" },
+        // The window's editor holds no processor the views can audition into.
+        { makeEntity ("t1"), "No plugin processor found to audition the program." },
+    };
+    for (const auto& c : cases)
+    {
+        const auto item = card (c.entity);
+        AlertAnswerer ok ("OK");
+        item->performAudition();
+        ASSERT_TRUE (ok.wait (10000)) << c.entity.id;
+        EXPECT_EQ (ok.title, "Error");
+        EXPECT_EQ (ok.message, c.message) << c.entity.id;
+        EXPECT_FALSE (item->auditionButton->getToggleState());
+    }
+    EXPECT_TRUE (rig.server.requestsTo ("/files/p1").empty());
+    EXPECT_TRUE (processor.loads.empty());
+}
+
+TEST_F (FeatureCardActionsTest, BookmarkFollowsTheServiceAndItsLinkedCards)
+{
+    rig.server.reply ("/v1/actions/bookmark/t1", StandInReply (200, "{}"));
+    rig.server.reply ("/v1/actions/bookmark/t9", StandInReply (403, R"({"detail": "Bookmarks are full"})"));
+    const auto owner = card (makeEntity ("t1"));
+    const auto linked = card (makeEntity ("t1"));
+    linked->linkedCard = owner.get();
+
+    linked->bookmarkButton->triggerClick();
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return owner->bookmarkButton->getToggleState(); }, 10000));
+    EXPECT_TRUE (linked->bookmarkButton->getToggleState());
+    EXPECT_TRUE (owner->item.preset->bookmarked);
+    linked->performBookmarkOrUnbookmark();
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! owner->item.preset->bookmarked; }, 10000));
+    const auto requests = rig.server.requestsTo ("/v1/actions/bookmark/t1");
+    ASSERT_EQ (requests.size(), 2u);
+    EXPECT_EQ (requests[0].method, "POST");
+    EXPECT_EQ (requests[1].method, "DELETE");
+
+    const auto refused = card (makeEntity ("t9"));
+    AlertAnswerer ok ("OK");
+    refused->performBookmarkOrUnbookmark();
+    ASSERT_TRUE (ok.wait (10000));
+    EXPECT_EQ (ok.title, "Item Bookmark Failed");
+    EXPECT_EQ (ok.message, "Bookmarks are full");
+    EXPECT_FALSE (refused->item.preset->bookmarked);
+}
+
+TEST_F (FeatureCardActionsTest, ACardGoneBeforeItsAnswerIsLeftAlone)
+{
+    corvane::test::AnswerGate gate;
+    gate.close();
+    rig.server.reply ("/v1/actions/bookmark/t1",
+                      [&gate] (const corvane::test::RecordedRequest&)
+                      {
+                          gate.pass();
+                          return StandInReply (200, "{}");
+                      });
+    auto item = card (makeEntity ("t1"));
+    item->performBookmarkOrUnbookmark();
+    ASSERT_TRUE (
+        DiscoverRig::waitUntil ([&] { return rig.server.requestsTo ("/v1/actions/bookmark/t1").size() == 1; }));
+    item.reset();
+    gate.open();
+    DiscoverRig::pump (300);
+    EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
+}
+} // namespace
