@@ -123,6 +123,8 @@ TEST_F (BackgroundManagersTest, AnnouncementChecksCountTheUnseenAndEmptyTheListO
         answer (announcementsPath, threeAnnouncements);
         announcements().triggerCheck();
         ASSERT_TRUE (waitForMessage (NUM_NOTIFICATIONS_UPDATED, ++expectedMessages));
+        // The check broadcasts before it ends: a trigger meanwhile would join the running one.
+        settle();
         ASSERT_EQ (announcements().numUnseenNotifications, 2);
 
         answer (announcementsPath, body, status);
