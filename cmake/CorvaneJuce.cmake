@@ -265,5 +265,7 @@ function(corvane_use_product_adapter target)
     corvane_use_presets(${target})
     corvane_use_gui(${target})
     corvane_use_discover(${target})
+    # The creator programme's texts on the Discover pages are markup.
+    corvane_use_gui_markup(${target})
     corvane_use_juce_ext(${target})
 endfunction()

@@ -73,6 +73,19 @@ void AlertManager::showAlert (juce::AlertWindow* window, juce::ModalComponentMan
         ! keepWindow);
 }
 
+void AlertManager::showPopupMessage (juce::MessageBoxIconType icon, const juce::String& title,
+                                     const juce::String& message, juce::Component* parent,
+                                     const juce::String& buttonText, std::function<void (int)> onResult)
+{
+    auto* window = createAlertWindow (icon, title, message, parent, &PopupAlertsLookAndFeel::getInstance());
+    if (window == nullptr)
+        return;
+    window->addButton (buttonText, 0, juce::KeyPress (juce::KeyPress::escapeKey),
+                       juce::KeyPress (juce::KeyPress::returnKey));
+    showAlert (window, onResult ? juce::ModalCallbackFunction::create (std::move (onResult)) : nullptr, false, nullptr,
+               8);
+}
+
 MyThreadWithProgressWindowSelfDestruct::MyThreadWithProgressWindowSelfDestruct (const juce::String& title,
                                                                                 std::function<void()> jobToRun,
                                                                                 juce::Component* parent)
@@ -89,6 +102,15 @@ MyThreadWithProgressWindowSelfDestruct::MyThreadWithProgressWindowSelfDestruct (
     alertWindow->addCustomComponent (progressBar.get());
     progressBar->setCentrePosition (static_cast<int> (alertWindow->getWidth() * 0.5),
                                     progressBar->getY() + progressBar->getHeight() / 2);
+}
+
+void MyThreadWithProgressWindowSelfDestruct::launch (const juce::String& title, std::function<void()> job,
+                                                     juce::Component* parent)
+{
+    auto* thread = new MyThreadWithProgressWindowSelfDestruct (title, std::move (job), parent);
+    thread->startThread();
+    thread->startTimer (100);
+    AlertManager::showAlert (thread->alertWindow.get(), nullptr, true, nullptr, 4);
 }
 
 MyThreadWithProgressWindowSelfDestruct::~MyThreadWithProgressWindowSelfDestruct()

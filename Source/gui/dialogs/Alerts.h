@@ -23,6 +23,13 @@ struct AlertManager
     // otherwise it is deleted. A null window only deletes the callback and the owned component.
     static void showAlert (juce::AlertWindow* window, juce::ModalComponentManager::Callback* callback, bool keepWindow,
                            juce::Component* ownedComponent, int extraHeight);
+
+    // A message in the shared popup alert style over the parent with one button (result 0, Escape
+    // and Return); the callback, when given, gets the result while the parent exists. Nothing
+    // without a parent.
+    static void showPopupMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                                  juce::Component* parent, const juce::String& buttonText,
+                                  std::function<void (int)> onResult = {});
 };
 
 // Runs one blocking job on a worker thread behind a modal busy alert (the title and a spinner, no
@@ -36,6 +43,10 @@ public:
     MyThreadWithProgressWindowSelfDestruct (const juce::String& title, std::function<void()> job,
                                             juce::Component* parent);
     ~MyThreadWithProgressWindowSelfDestruct() override;
+
+    // Makes one as its creators do (thread started, 100 ms timer, alert shown) and leaves it to
+    // delete itself.
+    static void launch (const juce::String& title, std::function<void()> job, juce::Component* parent);
 
     void run() override;
     // Deletes the object once its thread has ended.

@@ -1,6 +1,7 @@
 #include "gui/discover/browser/TavrelItem.h"
 
 #include "gui/controls/CustomImageCache.h"
+#include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "online/service/flows/TavrelManager.h"
@@ -19,19 +20,8 @@ CachedResampledImage& strip (const char* name)
     return *CustomImageCache::getImage (name);
 }
 
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
-}
-
-void setFontIfDifferent (juce::Label& label, const juce::Font& font)
-{
-    if (label.getFont() != font)
-    {
-        label.setFont (font);
-        label.repaint();
-    }
-}
+using DiscoverText::fromUtf8;
+using DiscoverText::setFontIfDifferent;
 
 // The smallest integer rectangle holding the float one, moved by (offset, offset).
 juce::Rectangle<int> container (double x, double y, double w, double h, int offset)

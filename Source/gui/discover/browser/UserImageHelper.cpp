@@ -73,6 +73,14 @@ void UserImageHelperBase::setImageOnce (const juce::Image& picture)
     imageLoaded = true;
 }
 
+void UserImageHelperBase::replaceUserImage (const juce::Image& picture)
+{
+    stopListening();
+    imageKey.clear();
+    holdPicture (&picture);
+    imageLoaded = true;
+}
+
 void UserImageHelperBase::actionListenerCallback (const juce::String& message)
 {
     if (imageKey.empty())

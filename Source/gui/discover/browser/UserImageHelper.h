@@ -24,6 +24,8 @@ public:
     void requestUserImage (const std::string& key, const std::string& url);
     // A picture supplied by the owner, taken only while the helper has not settled.
     void setImageOnce (const juce::Image& picture);
+    // A picture the user chose: shown from now on, whatever the cache announces later.
+    void replaceUserImage (const juce::Image& picture);
     // The circle inscribed in the area: dark ground, the picture or the default drawing, then an
     // outline 0.75 pixels thick in the given colour (transparent: no ring).
     void drawUserImage (juce::Graphics& g, juce::Colour outlineColour, juce::Rectangle<float> area);
@@ -37,6 +39,8 @@ public:
     bool isImageLoaded() const noexcept { return imageLoaded.load(); }
     bool hasPicture() const noexcept { return image != nullptr && image->getSourceImage().isValid(); }
     const std::string& getImageKey() const noexcept { return imageKey; }
+    // The picture shown, or null while the default drawing shows.
+    CachedResampledImage* getUserImage() const noexcept { return hasPicture() ? image.get() : nullptr; }
 
     static constexpr juce::uint32 backgroundColour = 0xff222222;
     static constexpr const char* defaultPictureName = "Artist Pack Icon.svg";
