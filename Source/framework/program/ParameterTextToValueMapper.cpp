@@ -35,4 +35,15 @@ ParameterTextToValueMapper::ParameterTextToValueMapper (const Array<String>& lab
     }
 }
 
+ParameterTextToValueMapper::ParameterTextToValueMapper (const String& unitText,
+                                                        std::vector<std::unique_ptr<ParameterRangeSlice<float>>> pieces)
+{
+    name = "ParameterTextToValueMapper";
+    unit = unitText;
+    labelled = false;
+    for (auto& piece : pieces)
+        if (piece != nullptr)
+            slices.add (piece.release());
+}
+
 } // namespace Norvex

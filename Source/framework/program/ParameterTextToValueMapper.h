@@ -3,6 +3,9 @@
 #include "framework/core/Array.h"
 #include "framework/program/GenericParameter.h"
 
+#include <memory>
+#include <vector>
+
 namespace Norvex
 {
 
@@ -16,6 +19,9 @@ public:
     ParameterTextToValueMapper (int curve, int decimals, const String& unit, float minimum, float maximum);
     // One labelled slice per label, each 1/n wide; the last ends at exactly 1 and includes it.
     explicit ParameterTextToValueMapper (const Array<String>& labels);
+    // The given slices in normalised order (null ones are dropped), read back as numbers with the unit;
+    // for a parameter whose range mixes named and numeric pieces.
+    ParameterTextToValueMapper (const String& unit, std::vector<std::unique_ptr<ParameterRangeSlice<float>>> pieces);
 
     ParameterTextToValueMapper (const ParameterTextToValueMapper& other) = default;
     ParameterTextToValueMapper& operator= (const ParameterTextToValueMapper& other) = default;

@@ -32,6 +32,13 @@ FilmStripToggleButton::FilmStripToggleButton (const juce::Image& filmStrip, bool
     setSize (strip.frameWidth, strip.frameHeight);
 }
 
+void FilmStripToggleButton::setFilmStrip (const juce::Image& filmStrip)
+{
+    strip = TwoFrameStrip (filmStrip);
+    setSize (strip.frameWidth, strip.frameHeight);
+    repaint();
+}
+
 void FilmStripToggleButton::paintButton (juce::Graphics& g, bool, bool)
 {
     strip.drawFrame (g, *this, (getToggleState() != onFrameOnTop) ? strip.frameHeight : 0);

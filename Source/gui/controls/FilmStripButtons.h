@@ -15,9 +15,9 @@ public:
     // The frame starting at that row, stretched over the component; nothing for a null strip.
     void drawFrame (juce::Graphics&, const juce::Component&, int sourceY) const;
 
-    const juce::Image filmStrip;
-    const int frameWidth;
-    const int frameHeight;
+    juce::Image filmStrip;
+    int frameWidth;
+    int frameHeight;
 };
 
 // A momentary footswitch: the pressed frame (on top) while held down, the other one otherwise.
@@ -42,6 +42,8 @@ public:
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
+    // Replaces the strip (a colour scheme's artwork) and sizes the button to one frame of it.
+    void setFilmStrip (const juce::Image& filmStrip);
     const juce::Image& getFilmStrip() const noexcept { return strip.filmStrip; }
 
 private:

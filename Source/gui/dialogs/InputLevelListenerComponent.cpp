@@ -12,10 +12,11 @@ namespace
 const char* const inputLevelKey = "InputLevel";
 } // namespace
 
-InputLevelListenerComponent::InputLevelListenerComponent (Norvex::juce_ext::AudioApplication& application)
+InputLevelListenerComponent::InputLevelListenerComponent (Norvex::juce_ext::AudioApplication& application,
+                                                          InputLevelSource* source)
     : Norvex::juce_ext::AudioApplicationEditor (application, "InputLevelListenerView"),
       levelKnob (CorvaneResourceLoader::getImage ("KnobFooterDarkMode.png"), 111, false, {}),
-      levels (dynamic_cast<InputLevelSource*> (&application))
+      levels (source != nullptr ? source : dynamic_cast<InputLevelSource*> (&application))
 {
     pickupTypeBox.addItem ("Low Output", 1);
     pickupTypeBox.addItem ("Medium Output", 2);

@@ -8,15 +8,17 @@
 // The input-level calibration view: the user picks the pickup type and plays; whenever a new highest
 // input peak arrives while the view is shown, the session value "InputLevel" (the input gain, 0 to 1
 // for -24 to +24 dB) is set so that the peak lands at the pickup's reference level. Each opening and
-// each pickup change start the measurement afresh. Reads the measurements through the application's
-// InputLevelSource (none: silence). Message thread only.
+// each pickup change start the measurement afresh. Reads the measurements through the given
+// InputLevelSource or the application's own (none: silence). Message thread only.
 class InputLevelListenerComponent : public Norvex::juce_ext::AudioApplicationEditor
 {
 public:
     static constexpr int designWidth = 798;
     static constexpr int designHeight = 360;
 
-    explicit InputLevelListenerComponent (Norvex::juce_ext::AudioApplication& application);
+    // Without a source the application itself is asked for one.
+    explicit InputLevelListenerComponent (Norvex::juce_ext::AudioApplication& application,
+                                          InputLevelSource* source = nullptr);
 
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override {}

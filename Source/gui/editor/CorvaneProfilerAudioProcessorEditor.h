@@ -11,6 +11,7 @@
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/editor/EditorViews.h"
 #include "gui/editor/EffectsComponent.h"
+#include "gui/editor/FooterComponent.h"
 #include "gui/editor/MainPanels.h"
 #include "gui/editor/PostEqComponent.h"
 #include "gui/editor/StompsComponent.h"

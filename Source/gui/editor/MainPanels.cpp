@@ -14,11 +14,6 @@ EditorPanel::~EditorPanel() = default;
 
 void EditorPanel::applyColourScheme() {}
 
-FooterComponent::FooterComponent (CorvaneProfilerAudioProcessor& owner)
-    : EditorPanel (owner, "Footer", 1093, 104, false)
-{
-}
-
 ScaledEditorView::ScaledEditorView (const juce::String& name, int designWidth, int designHeight)
     : AutoScalingMixin<juce::Component> (name)
 {

@@ -6,7 +6,7 @@
 class CorvaneProfilerAudioProcessor;
 
 // A panel of the editor at its design size (the size at the Medium window size), ticked by the
-// editor. The main panels and the footer start from it; each grows its own controls.
+// editor. The main panels and the footer (FooterComponent.h) start from it; each grows its own controls.
 class EditorPanel : public Norvex::juce_ext::AudioApplicationEditor
 {
 public:
@@ -18,14 +18,6 @@ public:
     virtual void applyColourScheme();
 
     CorvaneProfilerAudioProcessor& processor;
-};
-
-// The bar under the main area; mainAreaCovered is set while the wizard or the library covers it.
-class FooterComponent : public EditorPanel
-{
-public:
-    explicit FooterComponent (CorvaneProfilerAudioProcessor& processor);
-    bool mainAreaCovered = false;
 };
 
 // A view that the editor places by its scaling helper (design rectangle times the editor's scale)

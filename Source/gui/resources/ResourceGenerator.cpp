@@ -434,6 +434,12 @@ const char* iconPath (Recipe recipe)
         case Recipe::iconSpeakerMuted:
             return "M2 9h4l6-5v16l-6-5H2zM15.5 8.1l2.5 2.5 2.5-2.5 1.4 1.4-2.5 2.5 2.5 2.5-1.4 1.4-2.5-2.5-2.5 "
                    "2.5-1.4-1.4 2.5-2.5-2.5-2.5z";
+        // Three vertical tracks, each with its knob at another height.
+        case Recipe::iconLevelSliders:
+            return "M5 3h2v18H5zM11 3h2v18h-2zM17 3h2v18h-2zM3 13h6v4H3zM9 6h6v4H9zM15 10h6v4h-6z";
+        // A padlock body under a shackle, raised and open on the right, or closed.
+        case Recipe::iconLockOpen: return "M5 11h14v11H5zM7 2h10v4h-2V4H9v7H7z";
+        case Recipe::iconLockClosed: return "M5 11h14v11H5zM7 4h10v7h-2V6H9v5H7z";
         default: return "";
     }
 }

@@ -58,6 +58,9 @@ enum class Recipe
     iconDropDown,     // the effects rack's options: a downward triangle
     iconSpeaker,      // the tuner's mute button: a loudspeaker sounding (mute off)
     iconSpeakerMuted, // and crossed out (mute on)
+    iconLevelSliders, // the footer's dialog buttons: three level sliders
+    iconLockOpen,     // the footer's section locks: a padlock with its shackle raised,
+    iconLockClosed,   // and closed
     actionBookmark,   // the online views' action icons: white glyphs on a transparent ground, frame 0
     actionDownload,   // (off) an outline, frame 1 (on) filled
     actionAudition,
@@ -247,6 +250,10 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconDropDown.svg", true, 24, 24, 1, Recipe::iconDropDown, black, black },
     { "IconTunerMuteOff.svg", true, 24, 24, 1, Recipe::iconSpeaker, black, black },
     { "IconTunerMuteOn.svg", true, 24, 24, 1, Recipe::iconSpeakerMuted, black, black },
+    { "IconInputLevelListener.svg", true, 24, 24, 1, Recipe::iconLevelSliders, black, black },
+    { "IconLock2Open.svg", true, 24, 24, 1, Recipe::iconLockOpen, black, black },
+    { "IconLock2Closed.svg", true, 24, 24, 1, Recipe::iconLockClosed, black, black },
+    { "IconPowerButton.svg", true, 24, 24, 1, Recipe::iconPower, black, black },
     { "IconTraceTypeAmp.svg", true, 24, 24, 1, Recipe::iconTraceTypeAmp, black, black },
     { "IconTraceTypeAmpCab.svg", true, 24, 24, 1, Recipe::iconTraceTypeAmpCab, black, black },
     { "IconTraceTypeStomp.svg", true, 24, 24, 1, Recipe::iconTraceTypeStomp, black, black },

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace Norvex;
 
@@ -246,6 +248,35 @@ TEST (ParameterTextToValueMapper, CopyTakesTheDefaultAndClonesSlices)
 
     assigned = assigned;
     EXPECT_EQ (1, assigned.slices.size());
+}
+
+TEST (ParameterTextToValueMapper, GivenSlicesAreKeptInOrderAndReadAsNumbers)
+{
+    std::vector<std::unique_ptr<ParameterRangeSlice<float>>> pieces;
+    pieces.push_back (std::make_unique<LabeledParameterRangeSlice<float>> (
+        0.0f, 0.25f, false, ParameterRange (-1.0f, -1.0f), String ("OFF")));
+    pieces.push_back (nullptr);
+    pieces.push_back (std::make_unique<NumericParameterRangeSlice<float>> (
+        0.25f, 1.0f, true, ParameterRange (0.0f, 300.0f), String ("ms"), String ("%.0f")));
+    const ParameterTextToValueMapper mapper (String ("ms"), std::move (pieces));
+    EXPECT_EQ (String ("ParameterTextToValueMapper"), mapper.name);
+    EXPECT_FALSE (mapper.labelled);
+    ASSERT_EQ (2, mapper.slices.size());
+
+    const ParameterTextToValueMapper copy (mapper);
+    ASSERT_EQ (2, copy.slices.size());
+    EXPECT_NE (mapper.slices[0], copy.slices[0]);
+    struct Shown
+    {
+        float value;
+        const char* text;
+    };
+    for (const auto& c : { Shown { 0.0f, "OFF" }, Shown { 0.2f, "OFF" }, Shown { 0.25f, "0 ms" },
+                           Shown { 0.625f, "150 ms" }, Shown { 1.0f, "300 ms" } })
+        EXPECT_EQ (String (c.text), copy.getTextWithUnitFor (c.value)) << c.value;
+    for (const auto& c :
+         { TypedCase { "150 ms", true, 0.625f }, TypedCase { "300", true, 1.0f }, TypedCase { "off", false, 0.0f } })
+        checkTyped (copy, c);
 }
 
 TEST (ParameterRangeSlice, EqualityIgnoresTexts)
