@@ -359,7 +359,8 @@ void FooterComponent::tunerButtonClicked()
 void FooterComponent::openDialog (DialogWindowHolder& window, const juce::String& title, juce::Component& content)
 {
     juce::Component* centre = findParentComponentOfClass<CorvaneProfilerAudioProcessorEditor>();
-    window.showDialog (title, &content, centre, juce::Colour (0xff000000), true, false, false, false);
+    // Escape closes it; a fixed size with the system's title bar.
+    window.showDialog (title, &content, centre, juce::Colour (0xff000000), true, false, false, true);
     if (content.isVisible())
         if (auto* panel = dynamic_cast<Norvex::juce_ext::AudioApplicationEditor*> (&content))
             panel->refresh();

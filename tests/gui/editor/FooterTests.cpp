@@ -1,5 +1,6 @@
 #include "gui/editor/FooterComponent.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "plugin/ProcessorStateKeys.h"
 #include "support/gui/ComponentProbes.h"
 
@@ -325,15 +326,17 @@ TEST_F (FooterInEditor, TheDialogsShowTheirContentAndTheirButtonsFollowThem)
                                   footer->transposeSettings, "Transpose Settings", 260 } })
     {
         SCOPED_TRACE (c.title);
+        // The content follows the footer's scale; the dialog opens at the content's size (a window
+        // manager's frame may still adjust it afterwards).
+        const double scale = footer->getWidth() / 1093.0;
+        EXPECT_NEAR (c.content.getWidth(), 798 * scale, 1.0);
+        EXPECT_NEAR (c.content.getHeight(), c.designHeight * scale, 1.0);
         click (c.button);
         auto* dialog = c.window.getDialog();
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (dialog->getName(), c.title);
         EXPECT_TRUE (c.content.isShowing());
         EXPECT_TRUE (c.button.getToggleState());
-        const double scale = footer->getWidth() / 1093.0;
-        EXPECT_NEAR (c.content.getWidth(), 798 * scale, 1.0);
-        EXPECT_NEAR (c.content.getHeight(), c.designHeight * scale, 1.0);
 
         dialog->exitModalState (0);
         pump (50);
@@ -529,6 +532,28 @@ TEST_F (Footer, TheLitSelectorShowsTheUpperFrameOfItsStrip)
     EXPECT_FALSE (selector.getToggleState());
     EXPECT_EQ (snapshotPixel (selector, x, y), strip.getPixelAt (x, y + strip.getHeight() / 2));
     EXPECT_TRUE (footer->buttonViewAmpCab.getToggleState());
+}
+
+TEST_F (Footer, AColourSchemeSwitchRefetchesTheArtworkAndRecoloursTheCaptions)
+{
+    auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
+    const int scheme = lookAndFeel.getColourScheme();
+    const auto stompsBounds = footer->buttonViewStomps.getBounds();
+    for (const auto& [each, text] : { std::pair { 1, juce::Colours::black }, std::pair { 0, juce::Colours::white } })
+    {
+        SCOPED_TRACE (each);
+        lookAndFeel.setColourScheme (each);
+        footer->applyColourScheme();
+        EXPECT_TRUE (footer->buttonViewStomps.getFilmStrip() == getButtonStompsViewSelectorImage());
+        EXPECT_TRUE (footer->buttonTuner.getFilmStrip() == getButtonTunerImage());
+        EXPECT_TRUE (footer->knobGate.getFilmStrip() == getKnobFooterImage());
+        EXPECT_EQ (footer->buttonViewStomps.getBounds(), stompsBounds);
+        for (auto* caption : footer->sectionLabels)
+            EXPECT_EQ (caption->findColour (juce::Label::textColourId), text);
+        EXPECT_NE (footer->buttonLockStomps.getNormalImage(), nullptr);
+        EXPECT_NE (footer->buttonEnableMiniTuner.getNormalImage(), nullptr);
+    }
+    lookAndFeel.setColourScheme (scheme);
 }
 
 TEST (TunerDisplayZones, SinglePrecisionBoundsComparedInDoublePrecision)
