@@ -1,6 +1,5 @@
 #include "gui/discover/browser/FeatureCardBase.h"
-#include "online/product/ProductAdapterFixture.h"
-#include "support/DiscoverRig.h"
+#include "support/ItemActionsFixture.h"
 #include "support/gui/AlertAnswerer.h"
 
 #include <gtest/gtest.h>
@@ -12,27 +11,11 @@ using corvane::test::DiscoverRig;
 using corvane::test::makeEntity;
 using corvane::test::StandInReply;
 
-// A processor the Discover views can audition into.
-class AuditionProcessor : public corvane::test::SilentProcessor, public TavrelPluginInterface::PluginProcessorInterface
-{
-public:
-    bool isPackPresetAvailable (const std::string&, const std::string&) override { return false; }
-    bool isPackAvailable (const std::string&) override { return false; }
-    void loadPackPresetByName (const std::string&, const std::string&, bool) override {}
-};
+using corvane::test::AuditionProcessor;
 
-// The Discover window over the real product adapter and trace manager in a temporary home; the
-// stand-in service answers the download and bookmark paths and serves trace files made by the adapter.
-class FeatureCardActionsTest : public corvane::test::ProductAdapterTest
+class FeatureCardActionsTest : public corvane::test::ItemActionsTest
 {
 protected:
-    FeatureCardActionsTest() { rig.adapter->product = adapter.get(); }
-    ~FeatureCardActionsTest() override
-    {
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        DiscoverRig::pump (50);
-    }
-
     std::unique_ptr<FeatureCardBase> card (const TavrelClient::TavrelEntity& preset, juce::Component* parent = nullptr)
     {
         TavrelClient::DiscoverItemEntity item;
@@ -43,47 +26,6 @@ protected:
         (parent != nullptr ? *parent : static_cast<juce::Component&> (*rig.window)).addAndMakeVisible (*made);
         return made;
     }
-
-    std::string url (const std::string& path) const { return rig.server.baseUrl() + path; }
-
-    // The download path of an item answers with these addresses.
-    void serveAddresses (const std::string& id, const std::string& json)
-    {
-        rig.server.reply ("/v1/actions/download/" + id, StandInReply (200, json));
-    }
-
-    void serveTrace (const std::string& path, const char* name)
-    {
-        const auto bytes = adapter->serializeProgram (CorvaneTavrelProgram (makeTrace (name)));
-        rig.server.reply (
-            path, StandInReply (200, std::string (static_cast<const char*> (bytes->getData()), bytes->getSize()),
-                                "application/octet-stream"));
-    }
-
-    static juce::Button* findButton (juce::Component& parent, const juce::String& text)
-    {
-        for (auto* child : parent.getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child);
-                button != nullptr && button->getButtonText() == text)
-                return button;
-        return nullptr;
-    }
-
-    // Types the folder name into the open save dialog and presses one of its buttons.
-    static void answerDialog (FeatureCardBase& item, const juce::String& folder, const juce::String& button = "Save")
-    {
-        ASSERT_NE (item.saveDialog, nullptr);
-        DiscoverRig::pump(); // the dialog's first change notice arrives before the user types
-        item.saveDialog->getTextEditor ("BankName")->setText (folder, false);
-        findButton (*item.saveDialog, button)->triggerClick();
-    }
-
-    size_t downloadRequests (const std::string& id) const
-    {
-        return rig.server.requestsTo ("/v1/actions/download/" + id).size();
-    }
-
-    DiscoverRig rig;
 };
 
 TEST_F (FeatureCardActionsTest, UnusableFolderNamesBringTheDialogBack)

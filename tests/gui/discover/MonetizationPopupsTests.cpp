@@ -237,9 +237,8 @@ TEST_F (MonetizationTermsTest, WheelAloneKeepsAcceptHiddenUntilTheMouseMovesAtTh
     window.hover (overText.translated (1.0f, 0.0f));
     EXPECT_FALSE (acceptOffered());
 
-    // The wheel as the viewport receives it, with the pointer resting beside the popup (JUCE follows a
-    // scroll with a pointer move where the pointer is).
-    window.hover ({ 400.0f, 370.0f });
+    // The wheel as the viewport receives it; checked before the message loop runs again, since JUCE
+    // follows a scroll with a pointer move of its own where the pointer rests.
     auto& viewport = *popup.termsDisplay.getViewport();
     const auto at = viewport.getLocalBounds().getCentre().toFloat();
     const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f, 0.0f,
@@ -249,7 +248,6 @@ TEST_F (MonetizationTermsTest, WheelAloneKeepsAcceptHiddenUntilTheMouseMovesAtTh
     wheel.deltaY = -50.0f;
     for (int i = 0; i < 20; ++i)
         viewport.mouseWheelMove (event, wheel);
-    corvane::test::PeerMouseWindow::pump();
     EXPECT_EQ (viewY(), popup.getTextHeight() - popup.getVisibleHeight());
     EXPECT_FALSE (acceptOffered());
 

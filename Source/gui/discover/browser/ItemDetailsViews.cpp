@@ -94,6 +94,46 @@ void placeBadge (juce::Drawable* badge, const juce::Label& firstRow, double s)
                               juce::RectanglePlacement::centred);
 }
 
+// The parts of an item's details popup, laid out alike in every kind of popup.
+struct DetailsParts
+{
+    juce::Component& closeButton;
+    juce::Label& creator;
+    juce::Label& name;
+    juce::Component& bookmark;
+    juce::Component& download;
+    juce::Label& heading;
+    juce::TextEditor& text;
+    double textHeight;
+};
+
+// Fonts first (each only when it differs), then the bounds in design units of s pixels.
+void layOutDetails (const DetailsParts& parts, double s)
+{
+    setFontIfDifferent (parts.creator, CorvaneFonts::interBold (static_cast<float> (52.0 * s)));
+    setFontIfDifferent (parts.name, CorvaneFonts::interBold (static_cast<float> (32.0 * s)));
+    setFontIfDifferent (parts.heading, headingFont (static_cast<float> (30.0 * s)));
+    applyEditorFont (parts.text, static_cast<float> (28.0 * s));
+
+    place (parts.closeButton, 810, 13, 29, 29, s);
+    place (parts.creator, 305, 30, 485, 55, s);
+    place (parts.name, 305, below (parts.creator.getHeight(), 40, s), 485, 35, s);
+    const int nameBottom = parts.name.getBottom();
+    place (parts.bookmark, 310, below (nameBottom, 10, s), 49, 49, s);
+    place (parts.download, 369, below (nameBottom, 10, s), 49, 49, s);
+    place (parts.heading, 305, below (nameBottom, 94, s), 485, 35, s);
+    place (parts.text, 315, below (parts.heading.getBottom(), 10, s), 475, parts.textHeight, s);
+}
+
+// The separator under the name's row and the creator's picture, over the popup's ground.
+void paintDetails (juce::Graphics& g, UserImageHelperBase& picture, const juce::Label& name, float s)
+{
+    const auto y = static_cast<float> (name.getBottom()) + 79.0f * s;
+    g.setColour (juce::Colour (separatorColour));
+    g.drawLine (305.0f * s, y, 790.0f * s, y, 1.0f);
+    picture.drawUserImage (g, juce::Colour (separatorColour), { 30.0f * s, 30.0f * s, 245.0f * s, 245.0f * s });
+}
+
 SyncConfigManager* syncConfigOf (TavrelManager& manager)
 {
     return manager.autoLoginManager != nullptr ? manager.autoLoginManager->getSyncConfigManager() : nullptr;
@@ -153,11 +193,7 @@ void FeatureCardDetailsViewBase::onItemDownloaded()
 void FeatureCardDetailsViewBase::paint (juce::Graphics& g)
 {
     AdvancedPopupMixin<FeatureCardBase>::paint (g);
-    const auto s = static_cast<float> (getWidth() / designWidth);
-    const auto y = static_cast<float> (subtitleLabel.getBottom()) + 79.0f * s;
-    g.setColour (juce::Colour (separatorColour));
-    g.drawLine (305.0f * s, y, 790.0f * s, y, 1.0f);
-    drawUserImage (g, juce::Colour (separatorColour), { 30.0f * s, 30.0f * s, 245.0f * s, 245.0f * s });
+    paintDetails (g, *this, subtitleLabel, static_cast<float> (getWidth() / designWidth));
 }
 
 void FeatureCardDetailsViewBase::resized()
@@ -165,19 +201,9 @@ void FeatureCardDetailsViewBase::resized()
     const double s = getWidth() / designWidth;
     if (s <= 0.0)
         return;
-    setFontIfDifferent (titleLabel, CorvaneFonts::interBold (static_cast<float> (52.0 * s)));
-    setFontIfDifferent (subtitleLabel, CorvaneFonts::interBold (static_cast<float> (32.0 * s)));
-    setFontIfDifferent (detailsLabel, headingFont (static_cast<float> (30.0 * s)));
-    applyEditorFont (detailsEditor, static_cast<float> (28.0 * s));
-
-    place (closeButton, 810, 13, 29, 29, s);
-    place (titleLabel, 305, 30, 485, 55, s);
-    place (subtitleLabel, 305, below (titleLabel.getHeight(), 40, s), 485, 35, s);
-    const int subtitleBottom = subtitleLabel.getBottom();
-    place (*bookmarkButton, 310, below (subtitleBottom, 10, s), 49, 49, s);
-    place (*downloadButton, 369, below (subtitleBottom, 10, s), 49, 49, s);
-    place (detailsLabel, 305, below (subtitleBottom, 94, s), 485, 35, s);
-    place (detailsEditor, 315, below (detailsLabel.getBottom(), 10, s), 475, editorHeight(), s);
+    layOutDetails ({ closeButton, titleLabel, subtitleLabel, *bookmarkButton, *downloadButton, detailsLabel,
+                     detailsEditor, editorHeight() },
+                   s);
     placeBadge (popupComponent.get(), titleLabel, s);
 }
 
@@ -280,4 +306,84 @@ void ArtistPackDetailsView::resized()
     place (descriptionEditor, 315, below (descriptionLabel.getBottom(), 10, s), 475, 350, s);
     place (closeButton, 810, 13, 29, 29, s);
     placeBadge (popupComponent.get(), authorLabel, s);
+}
+
+TavrelItemDetailsBase::TavrelItemDetailsBase (TavrelItemBase* owner, TavrelMainComponent& window,
+                                              const TavrelClient::TavrelEntity& item, TavrelManager& managerToUse,
+                                              double textFieldHeight)
+    : AdvancedPopupMixin<TavrelItemBase> (item, managerToUse, window, true), textHeight (textFieldHeight)
+{
+    linkedItem = owner;
+    closeButton.onClick = [this] { itemActionCompleted(); };
+    setUpTextEditor (detailsTextEditor, false);
+}
+
+void TavrelItemDetailsBase::finishChildren (const juce::String& heading)
+{
+    detailsHeadingLabel.setText (heading, juce::dontSendNotification);
+    detailsHeadingLabel.setJustificationType (juce::Justification::centredLeft);
+    addAndMakeVisible (detailsHeadingLabel);
+    for (auto* label : { &authorLabel, &nameLabel })
+        label->setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+    addAndMakeVisible (detailsTextEditor);
+    addAndMakeVisible (closeButton);
+    for (auto* hidden :
+         { static_cast<juce::Component*> (&auditionButton), static_cast<juce::Component*> (folderButton.get()) })
+        if (hidden != nullptr)
+        {
+            hidden->setEnabled (false);
+            hidden->setVisible (false);
+        }
+}
+
+void TavrelItemDetailsBase::itemActionCompleted()
+{
+    exitModalState (0);
+}
+
+void TavrelItemDetailsBase::paint (juce::Graphics& g)
+{
+    AdvancedPopupMixin<TavrelItemBase>::paint (g);
+    paintDetails (g, *this, nameLabel, static_cast<float> (getWidth() / designWidth));
+}
+
+void TavrelItemDetailsBase::resized()
+{
+    const double s = getWidth() / designWidth;
+    if (s <= 0.0)
+        return;
+    setFontIfDifferent (downloadsLabel, CorvaneFonts::interRegular (static_cast<float> (25.0 * s)));
+    layOutDetails ({ closeButton, authorLabel, nameLabel, bookmarkButton, downloadButton, detailsHeadingLabel,
+                     detailsTextEditor, textHeight },
+                   s);
+}
+
+TavrelItemDetailsView::TavrelItemDetailsView (TavrelItemBase* owner, TavrelMainComponent& window,
+                                              const TavrelClient::TavrelEntity& item, TavrelManager& managerToUse)
+    : TavrelItemDetailsBase (owner, window, item, managerToUse, 259.0)
+{
+    std::string text;
+    if (auto* adapter = manager.productAdapter.get())
+        text = adapter->getEntityDescription (entity.entityMetadata, entity.entityType);
+    removeEmptyValueLines (text);
+    detailsTextEditor.setText (fromUtf8 (text), true);
+    finishChildren (text.empty() ? "No details available." : "Trace Details:");
+
+    auto counted = text;
+    const int lines = trimTrailingNewline (counted);
+    showAsPopup (window, baseWidth, baseHeightFor (lines));
+}
+
+TracePackDetailsView::TracePackDetailsView (TavrelItemBase* owner, TavrelMainComponent& window,
+                                            const TavrelClient::TavrelEntity& item, TavrelManager& managerToUse)
+    : TavrelItemDetailsBase (owner, window, item, managerToUse, 350.0)
+{
+    juce::StringArray names;
+    for (const auto& child : entity.childrenPresets)
+        names.add (fromUtf8 (child.name));
+    names.sort (true);
+    packItemCount = names.size();
+    detailsTextEditor.setText (names.joinIntoString ("\n"));
+    finishChildren ("Pack Items (" + juce::String (packItemCount) + "):");
+    showAsPopup (window, baseWidth, baseHeightFor (packItemCount));
 }

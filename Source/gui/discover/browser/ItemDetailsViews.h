@@ -3,6 +3,7 @@
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/browser/FeatureCardBase.h"
 #include "gui/discover/browser/PopupMixins.h"
+#include "gui/discover/browser/TavrelItem.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -88,4 +89,60 @@ public:
     juce::Label descriptionLabel;
     juce::Label authorLabel { "Author" };
     juce::Label kindLabel { "Name" };
+};
+
+// The details popups of the Discover lists' item cards: the card's item with its creator's picture
+// and name, its name, the card's Bookmark and Download buttons (never Audition or the pack folder), a
+// heading and a read-only text. Opened by a card, which becomes the popup's linked item, so that
+// bookmarks and downloads made here reach it. A download's end or a delete closes the popup, as do
+// its cross and clicks outside it.
+class TavrelItemDetailsBase : public AdvancedPopupMixin<TavrelItemBase>
+{
+public:
+    TavrelItemDetailsBase (TavrelItemBase* owner, TavrelMainComponent& window, const TavrelClient::TavrelEntity& item,
+                           TavrelManager& managerToUse, double textFieldHeight);
+
+    void itemActionCompleted() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    static constexpr int baseWidth = 425;
+
+    juce::TextEditor detailsTextEditor { juce::String() };
+    juce::Label detailsHeadingLabel;
+
+protected:
+    // The heading, the texts' colours, the visible children and the hidden buttons.
+    void finishChildren (const juce::String& heading);
+
+private:
+    double textHeight;
+};
+
+// A single item: its description without the entries of empty value, under "Trace Details:", or
+// "No details available." over an empty text.
+class TavrelItemDetailsView : public TavrelItemDetailsBase
+{
+public:
+    TavrelItemDetailsView (TavrelItemBase* owner, TavrelMainComponent& window, const TavrelClient::TavrelEntity& item,
+                           TavrelManager& managerToUse);
+
+    // int((35 lines + 313) / 2), the sum in single precision; no upper bound.
+    static int baseHeightFor (int lines) { return static_cast<int> (static_cast<float> (lines * 35 + 313) * 0.5f); }
+};
+
+// A pack of traces: the traces' names sorted ignoring case, under "Pack Items (n):".
+class TracePackDetailsView : public TavrelItemDetailsBase
+{
+public:
+    TracePackDetailsView (TavrelItemBase* owner, TavrelMainComponent& window, const TavrelClient::TavrelEntity& item,
+                          TavrelManager& managerToUse);
+
+    // As a single item's, with at most ten names counted; the list scrolls.
+    static int baseHeightFor (int names)
+    {
+        return static_cast<int> (static_cast<float> (juce::jmin (static_cast<int> (names * 35.0f), 350) + 313) * 0.5f);
+    }
+
+    int packItemCount = 0;
 };

@@ -1,12 +1,18 @@
 #include "gui/discover/browser/TavrelItem.h"
 
 #include "gui/controls/CustomImageCache.h"
+#include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
+#include "gui/discover/browser/ItemDetailsViews.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/lookandfeel/TavrelLookAndFeel.h"
+#include "online/client/TavrelRequests.h"
+#include "online/service/flows/OnlineFlowHost.h"
 #include "online/service/flows/TavrelManager.h"
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -82,6 +88,11 @@ TavrelItemBase::TavrelItemBase (TavrelClient::TavrelEntity item, TavrelManager& 
     if (adapter != nullptr)
         typeIcon = adapter->getEntityImage (entity);
 
+    auditionButton.onClick = [this] { performAudition(); };
+    downloadButton.onClick = [this] { initiateSave (nullptr); };
+    bookmarkButton.onClick = [this] { performBookmarkOrUnbookmark(); };
+    deleteButton.onClick = [this] { initiateDelete(); };
+
     mainComponent.addActionListener (this);
 }
 
@@ -99,6 +110,124 @@ void TavrelItemBase::actionListenerCallback (const juce::String& message)
         return;
     }
     UserImageHelperButton::actionListenerCallback (message);
+}
+
+void TavrelItemBase::performAudition()
+{
+    ItemActions::performAudition (*this);
+}
+
+void TavrelItemBase::initiateSave (TavrelPluginInterface::PluginProcessorInterface* processor)
+{
+    ItemActions::initiateSave (*this, processor);
+}
+
+void TavrelItemBase::showSaveModal()
+{
+    ItemActions::showSaveModal (*this);
+}
+
+void TavrelItemBase::performDownload (std::string folder, std::string name)
+{
+    ItemActions::performDownload (*this, folder, name);
+}
+
+void TavrelItemBase::performRedirectToUserBanks (int result)
+{
+    if (result == 1 && mainComponent.onRedirectToUserBanks)
+        mainComponent.onRedirectToUserBanks();
+}
+
+void TavrelItemBase::performBookmarkOrUnbookmark()
+{
+    ItemActions::performBookmarkOrUnbookmark (*this);
+}
+
+void TavrelItemBase::itemDownloadFinished()
+{
+    for (auto* item : { this, linkedItem.getComponent() })
+    {
+        if (item == nullptr)
+            continue;
+        ++item->entity.downloadCount;
+        item->downloadsLabel.setText (fromUtf8 (formatCount (item->entity.downloadCount)), juce::dontSendNotification);
+        item->entity.downloaded = true;
+        item->downloadButton.setToggleState (true, juce::dontSendNotification);
+    }
+    itemActionCompleted();
+}
+
+void TavrelItemBase::itemBookmarkChanged (bool bookmarked)
+{
+    // A chain of links is walked once even if it loops.
+    std::set<TavrelItemBase*> visited;
+    for (auto* item = this; item != nullptr && visited.insert (item).second; item = item->linkedItem.getComponent())
+    {
+        item->entity.bookmarked = bookmarked;
+        item->bookmarkButton.setToggleState (bookmarked, juce::dontSendNotification);
+    }
+}
+
+void TavrelItemBase::initiateDelete()
+{
+    auto* alert =
+        AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, "Warning",
+                                         "Are you sure you want to delete item from " + juce::String (sourceName) + "?",
+                                         &OnlineFlowHost::findEditor (*this), &PopupAlertsLookAndFeel::getInstance());
+    alert->addButton ("Yes", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    alert->addButton ("No", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    AlertManager::showAlert (alert,
+                             juce::ModalCallbackFunction::create (
+                                 [safe = juce::Component::SafePointer<TavrelItemBase> (this)] (int result)
+                                 {
+                                     if (result == 1 && safe != nullptr)
+                                         safe->manager.ensureUserIsLogged (
+                                             *safe,
+                                             [safe]
+                                             {
+                                                 if (safe != nullptr)
+                                                     safe->runDelete();
+                                             },
+                                             true);
+                                 }),
+                             false, nullptr, 8);
+}
+
+void TavrelItemBase::runDelete()
+{
+    // The worker copies the id and the request context; the completion reaches the item, the editor
+    // captured now and the manager only through weak references.
+    const juce::Component::SafePointer<TavrelItemBase> safe (this);
+    const juce::Component::SafePointer<juce::Component> editor (&OnlineFlowHost::findEditor (*this));
+    const juce::WeakReference<TavrelManager> weakManager (&manager);
+    MyThreadWithProgressWindowSelfDestruct::launch (
+        "Loading",
+        [safe, editor, weakManager, id = fromUtf8 (entity.id), context = manager.serviceContext]
+        {
+            juce::String error;
+            int status = 0;
+            const auto url = juce::URL (context.config.presetsUrl).getChildURL (TavrelClient::escapePathSegment (id));
+            const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                     .withHttpRequestCmd ("DELETE")
+                                     .withStatusCode (&status);
+            TavrelClient::performRequest (error, context, url, options, nullptr, TavrelClient::userCredentials);
+            juce::MessageManager::callAsync (
+                [safe, editor, weakManager, error]
+                {
+                    if (error.isNotEmpty())
+                    {
+                        if (auto* anchor = safe != nullptr ? static_cast<juce::Component*> (safe.getComponent())
+                                                           : editor.getComponent())
+                            ItemActions::showMessage (*anchor, "Item Delete Failed", error);
+                        return;
+                    }
+                    if (safe != nullptr)
+                        safe->itemActionCompleted();
+                    if (auto* live = weakManager.get())
+                        live->sendActionMessage (TavrelMainComponent::listNeedsUpdateMessage);
+                });
+        },
+        &mainComponent);
 }
 
 std::string TavrelItemBase::formatCount (int count)
@@ -273,6 +402,15 @@ void TavrelItem::resized()
 void TavrelItem::buttonStateChanged()
 {
     repaint();
+}
+
+void TavrelItem::clicked()
+{
+    // The popup belongs to the modal component manager, which deletes it when it closes.
+    if (entity.entityType == packEntityType)
+        new TracePackDetailsView (this, mainComponent, entity, manager);
+    else
+        new TavrelItemDetailsView (this, mainComponent, entity, manager);
 }
 
 void TavrelItem::MyLabelMouseListener::mouseEnter (const juce::MouseEvent&)

@@ -36,6 +36,8 @@ public:
     bool canAudition (const std::string& entityType) override { return entityType != "entity_type_2"; }
     std::string getEntityDescription (const juce::var& metadata, const std::string& entityType) override
     {
+        if (description)
+            return *description;
         return product != nullptr ? product->getEntityDescription (metadata, entityType) : "About " + entityType;
     }
 
@@ -70,6 +72,8 @@ public:
 
     std::vector<std::pair<std::string, std::string>> entityTypes = TraceExchange::entityTypeNames();
     TavrelPluginInterface* product = nullptr;
+    // When set, every item's description.
+    std::optional<std::string> description;
 };
 
 // The editor's pack browser operations, recorded as texts ("hide", "pack:<name>", "all:<text or ->",
