@@ -1,3 +1,4 @@
+#include "framework/core/File.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "support/ItemActionsFixture.h"
@@ -89,12 +90,33 @@ TEST_F (TavrelItemActionsTest, PackWhoseSecondFileIsNoTraceSavesNothing)
 
 TEST_F (TavrelItemActionsTest, PackWhoseSecondSaveFailsKeepsTheFirst)
 {
-    const auto item = card (packOfThree ("Bad/Name"));
+    // Two traces of one name: both are free when asked, the second save finds the first.
+    const auto item = card (packOfThree ("One"));
     const auto shown = downloadInto (*item, "Pack");
+    EXPECT_NE (shown.find ("already exists"), std::string::npos) << shown;
     EXPECT_EQ (shown.rfind ("Error / ", 0), 0u) << shown;
-    EXPECT_NE (shown, "Error / ");
     EXPECT_TRUE (savedTrace ("Pack", "One").existsAsFile());
     EXPECT_FALSE (savedTrace ("Pack", "Three").exists());
+}
+
+TEST_F (TavrelItemActionsTest, NamesThatLeaveTheirFolderAreRefusedBeforeTheDownload)
+{
+    for (const char* name : { "Bad/Name", ".." })
+    {
+        const auto item = card (packOfThree (name));
+        item->initiateSave (nullptr);
+        AlertAnswerer ok ("OK");
+        answerDialog (*item, "Pack");
+        ASSERT_TRUE (ok.wait()) << name;
+        EXPECT_EQ (ok.title, "Error");
+        EXPECT_EQ (ok.message,
+                   juce::String (Norvex::File::checkChildName (Norvex::String (name)).getMessage().toStdString()));
+        // The dialog comes back for another folder.
+        ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return item->saveWindow->isCurrentlyModal(); })) << name;
+        answerDialog (*item, "Pack", "Cancel");
+        ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return item->saveWindow == nullptr; })) << name;
+    }
+    EXPECT_EQ (downloadRequests ("p1"), 0u);
 }
 
 TEST_F (TavrelItemActionsTest, PackDownloadSavesEveryTraceAndOffersTheLibrary)

@@ -1,5 +1,6 @@
 #include "gui/discover/browser/ItemActions.h"
 
+#include "framework/core/File.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/MetadataText.h"
 #include "gui/discover/PluginProcessorLookup.h"
@@ -276,18 +277,25 @@ void saveDialogFinished (ItemActionCard& card, int result)
     if (folder.empty())
         return refuse (emptyFolderName);
 
+    std::vector<std::pair<std::string, std::string>> targets;
+    if (item->entityType == ItemDownloadRecord::folderEntityType)
+        for (const auto& child : item->childrenPresets)
+            targets.emplace_back (child.name, child.entityType);
+    else
+        targets.emplace_back (item->name, item->entityType);
+
+    // The folder and every name become files: each must stay inside its folder before anything is
+    // fetched.
+    if (const auto check = Norvex::File::checkChildName (Norvex::String (folder)); check.failed())
+        return refuse (toJuce (check.getMessage().toStdString()));
+    for (const auto& target : targets)
+        if (const auto check = Norvex::File::checkChildName (Norvex::String (target.first)); check.failed())
+            return refuse (toJuce (check.getMessage().toStdString()));
+
     if (auto* adapter = card.getActionManager().productAdapter.get())
-    {
-        std::vector<std::pair<std::string, std::string>> targets;
-        if (item->entityType == ItemDownloadRecord::folderEntityType)
-            for (const auto& child : item->childrenPresets)
-                targets.emplace_back (child.name, child.entityType);
-        else
-            targets.emplace_back (item->name, item->entityType);
         for (const auto& [name, entityType] : targets)
             if (const auto free = adapter->checkProgramNameAvailable (folder, name, entityType); free.failed())
                 return refuse (free.getErrorMessage());
-    }
 
     const auto job = makeDownloadJob (card, *item, folder, item->name);
     card.getActionManager().ensureUserIsLogged (
