@@ -27,7 +27,7 @@ inline void deliverPostedMessages()
     }
 }
 
-struct RecordingEditor : CorvaneTavrelImpl::EditorHooks
+struct RecordingEditorHooks : CorvaneTavrelImpl::EditorHooks
 {
     void loadTraceAt (int folderIndex, int programIndex) override { loads.push_back ({ folderIndex, programIndex }); }
     void clearPresetInfo() override { ++clears; }
@@ -58,7 +58,7 @@ struct RecordingProcessor : CorvaneTavrelImpl::ProcessorHooks, TavrelPluginInter
     void loadPackPresetByName (const std::string&, const std::string&, bool) override {}
 
     std::vector<Load> loads;
-    RecordingEditor editor;
+    RecordingEditorHooks editor;
     bool editorOpen = true;
 };
 
