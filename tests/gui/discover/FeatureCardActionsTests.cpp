@@ -260,3 +260,31 @@ TEST_F (FeatureCardActionsTest, ACardGoneBeforeItsAnswerIsLeftAlone)
     EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F (FeatureCardActionsTest, ADownloadWhoseCardHasGoneStillSaves)
+{
+    serveAddresses ("t1", R"({"url": ")" + url ("/files/t1") + R"("})");
+    const auto bytes = adapter->serializeProgram (CorvaneTavrelProgram (makeTrace ("Served")));
+    const std::string body (static_cast<const char*> (bytes->getData()), bytes->getSize());
+    corvane::test::AnswerGate gate;
+    gate.close();
+    rig.server.reply ("/files/t1",
+                      [&gate, body] (const corvane::test::RecordedRequest&)
+                      {
+                          gate.pass();
+                          return StandInReply (200, body, "application/octet-stream");
+                      });
+    auto item = card (makeEntity ("t1"));
+    item->initiateSave (nullptr);
+    answerDialog (*item, "Live");
+    ASSERT_TRUE (DiscoverRig::waitUntil ([this] { return rig.server.requestsTo ("/files/t1").size() == 1; }));
+    item.reset();
+    AlertAnswerer no ("No");
+    gate.open();
+    ASSERT_TRUE (no.wait (10000));
+    EXPECT_EQ (no.title, "Download successful!");
+    EXPECT_TRUE (tracesFolder().getChildFile ("Live").getChildFile ("Item t1.tolvaristrc").existsAsFile());
+}
+} // namespace
