@@ -1,4 +1,5 @@
 #include "gui/discover/browser/FeatureCardBase.h"
+#include "support/DetailsFixtures.h"
 #include "support/ItemActionsFixture.h"
 #include "support/gui/AlertAnswerer.h"
 
@@ -243,13 +244,7 @@ TEST_F (FeatureCardActionsTest, BookmarkFollowsTheServiceAndItsLinkedCards)
 TEST_F (FeatureCardActionsTest, ACardGoneBeforeItsAnswerIsLeftAlone)
 {
     corvane::test::AnswerGate gate;
-    gate.close();
-    rig.server.reply ("/v1/actions/bookmark/t1",
-                      [&gate] (const corvane::test::RecordedRequest&)
-                      {
-                          gate.pass();
-                          return StandInReply (200, "{}");
-                      });
+    corvane::test::replyBehindGate (rig.server, "/v1/actions/bookmark/t1", gate, StandInReply (200, "{}"));
     auto item = card (makeEntity ("t1"));
     item->performBookmarkOrUnbookmark();
     ASSERT_TRUE (
@@ -269,13 +264,8 @@ TEST_F (FeatureCardActionsTest, ADownloadWhoseCardHasGoneStillSaves)
     const auto bytes = adapter->serializeProgram (CorvaneTavrelProgram (makeTrace ("Served")));
     const std::string body (static_cast<const char*> (bytes->getData()), bytes->getSize());
     corvane::test::AnswerGate gate;
-    gate.close();
-    rig.server.reply ("/files/t1",
-                      [&gate, body] (const corvane::test::RecordedRequest&)
-                      {
-                          gate.pass();
-                          return StandInReply (200, body, "application/octet-stream");
-                      });
+    corvane::test::replyBehindGate (rig.server, "/files/t1", gate,
+                                    StandInReply (200, body, "application/octet-stream"));
     auto item = card (makeEntity ("t1"));
     item->initiateSave (nullptr);
     answerDialog (*item, "Live");

@@ -272,13 +272,7 @@ TEST_F (ItemDetailsViewTest, BookmarkInAPopupLightsItsOwnerWhileTheOwnerExists)
 
     // The owner deleted while the answer is on its way: only the popup follows.
     corvane::test::AnswerGate gate;
-    gate.close();
-    rig.server.reply ("/v1/actions/bookmark/t1",
-                      [&gate] (const corvane::test::RecordedRequest&)
-                      {
-                          gate.pass();
-                          return StandInReply (200, "{}");
-                      });
+    corvane::test::replyBehindGate (rig.server, "/v1/actions/bookmark/t1", gate, StandInReply (200, "{}"));
     popup->bookmarkButton->triggerClick();
     ASSERT_TRUE (
         DiscoverRig::waitUntil ([this] { return rig.server.requestsTo ("/v1/actions/bookmark/t1").size() == 2; }));

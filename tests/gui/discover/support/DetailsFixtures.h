@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StandInServer.h"
 #include "gui/controls/CachedResampledImage.h"
 #include "presets/ArtistPackInterface.h"
 
@@ -57,4 +58,15 @@ public:
     double progress = 0.0;
     int reloads = 0;
 };
+// The path answers with the reply only once the gate is open; the gate starts closed.
+inline void replyBehindGate (StandInServer& server, const std::string& path, AnswerGate& gate, StandInReply reply)
+{
+    gate.close();
+    server.reply (path,
+                  [&gate, reply] (const RecordedRequest&)
+                  {
+                      gate.pass();
+                      return reply;
+                  });
+}
 } // namespace corvane::test
