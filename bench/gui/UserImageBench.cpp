@@ -2,8 +2,8 @@
 // pixels, at a display scale of 1.25): with a picture (a 256 x 256 photo resampled once, then drawn
 // from the wrapper's store) and without one (the default drawing, parsed once per process).
 
+#include "BenchProduct.h"
 #include "gui/discover/browser/UserImageHelper.h"
-#include "online/adapter/ProductAdapterStub.h"
 #include "online/service/flows/TavrelManager.h"
 
 #include <benchmark/benchmark.h>
@@ -12,17 +12,6 @@
 
 namespace
 {
-struct BenchProduct : corvane::test::ProductAdapterStub
-{
-    TavrelClient::ServiceConfig getServiceConfig() override
-    {
-        const auto folder = juce::String (std::filesystem::temp_directory_path().string());
-        return TavrelClient::buildServiceConfig ("corvane", "http://127.0.0.1:9", "Tolvaris Corvane", "1", "1",
-                                                 folder + "/.qx", folder + "/.dbqx", folder + "/img");
-    }
-    AccountSessionManager* getAccountSession() override { return nullptr; }
-};
-
 struct PictureButton : UserImageHelperButton
 {
     explicit PictureButton (TavrelManager& manager) : UserImageHelperButton (manager, "picture") {}

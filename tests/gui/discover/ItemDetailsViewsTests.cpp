@@ -300,3 +300,19 @@ TEST_F (ItemDetailsViewTest, AFinishedDownloadClosesThePopupEvenWhenItFailed)
     EXPECT_TRUE (card->downloadButton->getToggleState());
 }
 } // namespace
+
+namespace
+{
+TEST_F (ItemDetailsViewTest, APackPopupOpensWhenTheConfigurationStoreCannot)
+{
+    // A folder where the database file belongs: the store cannot be opened (nor the folder removed).
+    rig.cacheFolder.getChildFile (".dbqx").getChildFile ("keep").create();
+    TestPack pack;
+    const juce::Component::SafePointer<ArtistPackDetailsView> popup (
+        new ArtistPackDetailsView (nullptr, *rig.window, *rig.manager, rig.browser, pack));
+    ASSERT_NE (popup, nullptr);
+    EXPECT_TRUE (popup->isCurrentlyModal());
+    popup->dismiss();
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&popup] { return popup == nullptr; }));
+}
+} // namespace

@@ -8,6 +8,7 @@
 #include "presets/ArtistPackInterface.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace
@@ -134,9 +135,20 @@ void paintDetails (juce::Graphics& g, UserImageHelperBase& picture, const juce::
     picture.drawUserImage (g, juce::Colour (separatorColour), { 30.0f * s, 30.0f * s, 245.0f * s, 245.0f * s });
 }
 
+// The signed-in user's configuration store; none when it cannot be opened (the popup does not use it,
+// and a click must not fail on the database).
 SyncConfigManager* syncConfigOf (TavrelManager& manager)
 {
-    return manager.autoLoginManager != nullptr ? manager.autoLoginManager->getSyncConfigManager() : nullptr;
+    if (manager.autoLoginManager == nullptr)
+        return nullptr;
+    try
+    {
+        return manager.autoLoginManager->getSyncConfigManager();
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
 }
 } // namespace
 

@@ -1,0 +1,92 @@
+// The Discover window's pack tiles and details popup repainted as the window shows them: eight tiles
+// (342 x 75 each, two columns) and the artist pack popup over them, painted whole at display scales of
+// 1.0 and 1.25. Goal: 8 ms for the lot.
+
+#include "BenchProduct.h"
+#include "gui/discover/browser/ArtistPackItem.h"
+#include "gui/discover/browser/ItemDetailsViews.h"
+#include "gui/discover/browser/PresetListBrowserInterface.h"
+#include "gui/discover/browser/TavrelMainComponent.h"
+#include "online/service/flows/TavrelManager.h"
+#include "presets/ArtistPackInterface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace
+{
+struct BenchBrowser : PresetListBrowserInterface
+{
+    void hidePackBrowser() override {}
+    void showPackInBrowser (const std::string&) override {}
+    void showAllPacksInBrowser (std::optional<std::string>) override {}
+    void prepareForItemKind (int) override {}
+};
+
+struct BenchPack : ArtistPackInterface
+{
+    std::string getName() const override { return "Velvet Drive"; }
+    CachedResampledImage* getCoverImage() const override { return nullptr; }
+    juce::Image getDefaultImage() const override { return {}; }
+    int32_t getLoadState() const override { return loaded; }
+    std::string getAuthor() const override { return "Mara Quill"; }
+    std::string getCaption() const override { return "Twelve amps for long nights"; }
+    std::string getDescription() const override
+    {
+        return "Warm and loud amplifiers, captured through their own cabinets, with a few pedals in front.";
+    }
+    void waitUntilLoaded() const override {}
+    int32_t getNumPresets() const override { return 24; }
+    std::vector<std::unique_ptr<PresetInterface>> getPresets() const override { return {}; }
+    bool isAmpExpansion() const override { return false; }
+    std::string getReleaseDate() const override { return {}; }
+    double& getProgress() override { return progress; }
+    void reload() override {}
+    double progress = 0.0;
+};
+
+void repaintTilesAndPopup (benchmark::State& state, float scale)
+{
+    TavrelManager manager (std::make_unique<BenchProduct>());
+    BenchBrowser browser;
+    BenchPack pack;
+    TavrelMainComponent window (nullptr, manager, browser, nullptr, {});
+    window.setSizeFromBase();
+    std::vector<std::unique_ptr<ArtistPackItemV2>> tiles;
+    for (int i = 0; i < 8; ++i)
+    {
+        tiles.push_back (std::make_unique<ArtistPackItemV2> (window, manager, browser, pack, nullptr));
+        tiles.back()->setBounds (20 + (i % 2) * 350, 60 + (i / 2) * 80, 342, 75);
+        window.addAndMakeVisible (*tiles.back());
+    }
+    const juce::Component::SafePointer<ArtistPackDetailsView> popup (
+        new ArtistPackDetailsView (tiles.front().get(), window, manager, browser, pack));
+
+    juce::Image canvas (juce::Image::ARGB, static_cast<int> (window.getWidth() * scale) + 1,
+                        static_cast<int> (window.getHeight() * scale) + 1, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (canvas);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        for (auto& tile : tiles)
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (tile->getPosition());
+            tile->paintEntireComponent (g, false);
+        }
+        g.setOrigin (popup->getPosition());
+        popup->paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+    if (popup != nullptr)
+        popup->exitModalState (0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+void ArtistPackTilesAndPopupRepaint (benchmark::State& state)
+{
+    repaintTilesAndPopup (state, static_cast<float> (state.range (0)) / 100.0f);
+}
+BENCHMARK (ArtistPackTilesAndPopupRepaint)->Arg (100)->Arg (125)->Unit (benchmark::kMillisecond);
+} // namespace
