@@ -89,6 +89,8 @@ void ArtistPackItemBase::openPack()
         auto* alert = AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, "Warning", reloadQuestion,
                                                        &OnlineFlowHost::findEditor (*this),
                                                        &PopupAlertsLookAndFeel::getInstance());
+        if (alert == nullptr)
+            return;
         alert->addButton ("Yes", 1, juce::KeyPress (juce::KeyPress::returnKey));
         alert->addButton ("No", 0, juce::KeyPress (juce::KeyPress::escapeKey));
         AlertManager::showAlert (alert,

@@ -310,6 +310,8 @@ void showMessage (juce::Component& anchor, const juce::String& title, const juce
     auto* window =
         AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, title, message,
                                          &OnlineFlowHost::findEditor (anchor), &PopupAlertsLookAndFeel::getInstance());
+    if (window == nullptr)
+        return;
     window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
     AlertManager::showAlert (
         window, onDismiss ? juce::ModalCallbackFunction::create ([onDismiss] (int) { onDismiss(); }) : nullptr, false,
@@ -410,6 +412,8 @@ void performRedirectToUserBanks (juce::Component& anchor, TavrelMainComponent& w
     auto* alert = AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, "Download successful!",
                                                    "Open in My Library?", &OnlineFlowHost::findEditor (anchor),
                                                    &PopupAlertsLookAndFeel::getInstance());
+    if (alert == nullptr)
+        return;
     alert->addButton ("Yes", 1, juce::KeyPress (juce::KeyPress::returnKey));
     alert->addButton ("No", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     AlertManager::showAlert (alert,
