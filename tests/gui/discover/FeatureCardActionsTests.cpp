@@ -278,3 +278,84 @@ TEST_F (FeatureCardActionsTest, ADownloadWhoseCardHasGoneStillSaves)
     EXPECT_TRUE (tracesFolder().getChildFile ("Live").getChildFile ("Item t1.tolvaristrc").existsAsFile());
 }
 } // namespace
+
+namespace
+{
+TEST_F (FeatureCardActionsTest, ButtonsFollowTheItem)
+{
+    auto preset = makeEntity ("t1");
+    preset.bookmarked = true;
+    preset.downloaded = true;
+    const auto item = card (preset);
+    EXPECT_EQ (item->getName(), "Item t1");
+    const std::tuple<ExchangeWidget*, const char*, bool, bool> buttons[] = {
+        { item->downloadButton.get(), "Download", true, true },
+        { item->auditionButton.get(), "Audition", false, false },
+        { item->bookmarkButton.get(), "Bookmark", false, false },
+    };
+    for (const auto& [button, name, green, visible] : buttons)
+    {
+        EXPECT_EQ (button->getName(), name);
+        EXPECT_EQ (button->greenWhenOn, green) << name;
+        EXPECT_EQ (button->isVisible(), visible) << name;
+        EXPECT_EQ (button->getParentComponent(), item.get()) << name;
+        EXPECT_FALSE (button->getClickingTogglesState()) << name;
+    }
+    EXPECT_EQ (item->extraButton, nullptr);
+    EXPECT_TRUE (item->bookmarkButton->getToggleState());
+    EXPECT_TRUE (item->downloadButton->getToggleState());
+    EXPECT_EQ (item->auditionButton->getTooltip(), FeatureCardBase::auditionTooltip);
+
+    // The audition marker names one item; other messages leave the button alone.
+    rig.window->notifyTraceLoaded ("t1");
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&item] { return item->auditionButton->getToggleState(); }));
+    rig.window->notifyTraceLoaded ("t10");
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&item] { return ! item->auditionButton->getToggleState(); }));
+    rig.window->sendActionMessage ("t1");
+    DiscoverRig::pump();
+    EXPECT_FALSE (item->auditionButton->getToggleState());
+
+    // Without a preset no button acts.
+    TavrelClient::DiscoverItemEntity empty;
+    FeatureCardBase bare (*rig.window, *rig.manager, empty);
+    rig.window->addChildComponent (bare);
+    EXPECT_EQ (bare.getName(), "");
+    EXPECT_EQ (bare.getActionItem(), nullptr);
+    bare.downloadButton->triggerClick();
+    bare.bookmarkButton->triggerClick();
+    bare.auditionButton->triggerClick();
+    DiscoverRig::pump (100);
+    EXPECT_EQ (bare.saveDialog, nullptr);
+    for (const auto& request : rig.server.requests())
+        EXPECT_NE (request.path.rfind ("/v1/actions/", 0), 0u) << request.path;
+}
+
+TEST_F (FeatureCardActionsTest, AnAuditionWhoseCardHasGoneDoesNothing)
+{
+    serveAddresses ("t1", R"({"url": ")" + url ("/files/t1") + R"("})");
+    const auto bytes = adapter->serializeProgram (CorvaneTavrelProgram (makeTrace ("Served")));
+    corvane::test::AnswerGate gate;
+    corvane::test::replyBehindGate (
+        rig.server, "/files/t1", gate,
+        StandInReply (200, std::string (static_cast<const char*> (bytes->getData()), bytes->getSize()),
+                      "application/octet-stream"));
+    auto item = card (makeEntity ("t1"));
+    int markers = 0;
+    struct Listener : juce::ActionListener
+    {
+        explicit Listener (int& countTo) : count (countTo) {}
+        void actionListenerCallback (const juce::String&) override { ++count; }
+        int& count;
+    } listener (markers);
+    rig.window->addActionListener (&listener);
+    item->performAudition();
+    ASSERT_TRUE (DiscoverRig::waitUntil ([this] { return rig.server.requestsTo ("/files/t1").size() == 1; }));
+    item.reset();
+    gate.open();
+    DiscoverRig::pump (500);
+    rig.window->removeActionListener (&listener);
+    EXPECT_EQ (markers, 0);
+    EXPECT_TRUE (processor.loads.empty());
+    EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
+}
+} // namespace
