@@ -1,17 +1,16 @@
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 
 #include "framework/juce_ext/JuceText.h"
-#include "gui/lookandfeel/CorvaneButtonStyles.h"
-#include "gui/tracer/CallOutBoxLabelComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "gui/tracer/TracingCaptions.h"
+#include "gui/tracer/TracingRunControls.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
 namespace
 {
 using namespace TracerPageStyle;
 
-const juce::String cancellingCaption { "Cancel In Progress..." };
+using TracingRunControls::cancellingCaption;
 const juce::String tracingErrorText {
     "A Tracing error has occurred - please try again or check the processed audio file"
 };
@@ -97,58 +96,25 @@ NeuralTracerPageTracingComponent::NeuralTracerPageTracingComponent (CorvaneProfi
     modeDescription.setText ({}, false);
 
     addAndMakeVisible (backendInfoButton);
-    backendInfoButton.onClick = [this] { showBackendHint(); };
-    backendInfoButton.setSize (20, 20);
-    backendInfoButton.setEdgeIndent (0);
-    if (auto normal = tintedDrawable ("IconInfo.svg", juce::Colours::white))
-    {
-        auto over = tintedDrawable ("IconInfo.svg", juce::Colours::white.withAlpha (static_cast<juce::uint8> (0xb2)));
-        backendInfoButton.setImages (normal.get(), over.get());
-    }
+    TracingRunControls::setUpBackendChoice (backendComboBox, backendInfoButton, tracingManager, *this, backendHint);
 
     styleLabel (runLabel, "2. Run the Tracer:", 400, 30, true, 18.0f, centred);
     addAndMakeVisible (runLabel);
 
-    startButton.setButtonText ({});
-    startButton.setSize (270, 36);
-    startButton.onClick = [this] { startButtonClicked(); };
+    TracingRunControls::setUpRunButtonAndIcons (startButton, busyIndicator, finishedIcon,
+                                                [this] { startButtonClicked(); });
     addAndMakeVisible (startButton);
-    startButton.setLookAndFeel (&CorvaneBoldTextButtonLookAndFeel::getInstance());
 
     styleLabel (statusLabel, {}, 500, 50, false, 14.0f, juce::Justification::centredTop);
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible (statusLabel);
     addChildComponent (busyIndicator);
-    busyIndicator.setSize (16, 16);
     addAndMakeVisible (progressBar);
     progressBar.setSize (550, 20);
-    for (auto* bar : { &busyIndicator, &progressBar })
-    {
-        bar->setColour (juce::ProgressBar::backgroundColourId, field);
-        bar->setColour (juce::ProgressBar::foregroundColourId, accent);
-    }
-
+    progressBar.setColour (juce::ProgressBar::backgroundColourId, field);
+    progressBar.setColour (juce::ProgressBar::foregroundColourId, accent);
     addAndMakeVisible (backendComboBox);
-    backendComboBox.addItem ("CPU", 1);
-    backendComboBox.addItem ("GPU", 2);
-    backendComboBox.setSize (270, 25);
-    backendComboBox.onChange = [this]
-    {
-        const int index = backendComboBox.getSelectedItemIndex();
-        if (index >= 0)
-            tracingManager.trainingBackend = static_cast<GlobalTrainingWrapper::TrainingBackend> (index);
-    };
-    backendComboBox.setColour (juce::ComboBox::backgroundColourId, field);
-    for (const int id :
-         { juce::ComboBox::textColourId, juce::ComboBox::arrowColourId, juce::ComboBox::focusedOutlineColourId })
-        backendComboBox.setColour (id, juce::Colours::white);
-    backendComboBox.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
-
     addChildComponent (finishedIcon);
-    finishedIcon.setEdgeIndent (0);
-    finishedIcon.setSize (16, 16);
-    if (auto tick = tintedDrawable ("checked.svg", accent))
-        finishedIcon.setImages (tick.get());
 
     setOpaque (true);
     enableResizing (NeuralTracerComponentCommons::pageDesignWidth, NeuralTracerComponentCommons::pageDesignHeight);
@@ -245,8 +211,7 @@ void NeuralTracerPageTracingComponent::onVisibilityChanged()
 {
     if (! isVisible())
         return;
-    backendComboBox.setSelectedItemIndex (static_cast<int> (tracingManager.trainingBackend),
-                                          juce::dontSendNotification);
+    TracingRunControls::showBackend (backendComboBox, tracingManager);
     if (auto* button = modeButtons[tracingManager.stoppingMode])
         button->setToggleState (true, juce::dontSendNotification);
     highlightModeCaption (tracingManager.stoppingMode);
@@ -301,31 +266,10 @@ void NeuralTracerPageTracingComponent::updateTrainingModeDescription()
                     height);
 }
 
-void NeuralTracerPageTracingComponent::showBackendHint()
-{
-    CallOutBoxLabelComponent::launch (backendHint, 0.15, *this, backendInfoButton, 0.6f, 0.2f);
-}
-
 void NeuralTracerPageTracingComponent::startButtonClicked()
 {
-    // The caption says what the button stands for; "Cancel In Progress..." stands for nothing.
-    const juce::String caption = startButton.getButtonText();
-    juce::Component::SafePointer<NeuralTracerPageTracingComponent> self (this);
-    if (caption == startTracingCaption)
-    {
-        if (checkTracerTone (*this))
-            startTracing();
-    }
-    else if (caption == restartTracingCaption)
-    {
-        if (confirm (*this, "This will reset the current Trace. Do you wish to continue?") && self != nullptr)
-            startTracing();
-    }
-    else if (caption == cancelTracingCaption)
-    {
-        cancelTracing();
-    }
-    if (self != nullptr)
+    if (TracingRunControls::clickRunButton (
+            *this, startButton.getButtonText(), [this] { startTracing(); }, [this] { cancelTracing(); }))
         refresh();
 }
 
@@ -338,13 +282,7 @@ void NeuralTracerPageTracingComponent::startTracing()
 
 void NeuralTracerPageTracingComponent::cancelTracing()
 {
-    juce::Component::SafePointer<NeuralTracerPageTracingComponent> self (this);
-    showingAlert = true;
-    const bool confirmed = confirm (*this, "This will reset the current Tracing session. Do you wish to continue?");
-    if (self == nullptr)
-        return;
     // The run may have ended while the question was open; a stop then finds nothing to do.
-    if (confirmed && tracingManager.trainingWrapper.run->running.load())
+    if (TracingRunControls::askToCancel (*this, showingAlert) && tracingManager.trainingWrapper.run->running.load())
         tracingManager.trainingWrapper.requestStop();
-    showingAlert = false;
 }

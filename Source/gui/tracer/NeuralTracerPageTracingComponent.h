@@ -56,7 +56,6 @@ private:
 
     void updateTrainingModeDescription();
     void highlightModeCaption (int index);
-    void showBackendHint();
     void startButtonClicked();
     // Starts a run on the session's recording; tells the user why not.
     void startTracing();

@@ -71,6 +71,24 @@ void setToggleIcon (juce::DrawableButton& button, const juce::String& icon)
     button.setImages (normal.get(), nullptr, nullptr, nullptr, on.get());
 }
 
+void styleComboBox (juce::ComboBox& box, juce::Colour background)
+{
+    box.setColour (juce::ComboBox::backgroundColourId, background);
+    for (const int id :
+         { juce::ComboBox::textColourId, juce::ComboBox::arrowColourId, juce::ComboBox::focusedOutlineColourId })
+        box.setColour (id, juce::Colours::white);
+    box.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
+}
+
+void setInfoIcon (juce::DrawableButton& button, const juce::String& icon)
+{
+    auto normal = tintedDrawable (icon, juce::Colours::white);
+    if (normal == nullptr)
+        return;
+    auto over = tintedDrawable (icon, juce::Colours::white.withAlpha (static_cast<juce::uint8> (0xb2)));
+    button.setImages (normal.get(), over.get());
+}
+
 void paintPanels (juce::Graphics& g, juce::Component& page, std::initializer_list<std::pair<float, float>> bands)
 {
     const auto w = static_cast<float> (page.getWidth());
@@ -79,6 +97,13 @@ void paintPanels (juce::Graphics& g, juce::Component& page, std::initializer_lis
     g.setColour (panel);
     for (const auto& [top, height] : bands)
         g.fillRoundedRectangle (0.2f * w, top * h, 0.6f * w, height * h, 10.0f);
+}
+
+juce::String recordingName (const juce::String& path)
+{
+    const juce::String name = path.fromLastOccurrenceOf ("/", false, false);
+    const int dot = name.lastIndexOfChar ('.');
+    return dot > 0 ? name.substring (0, dot) : name;
 }
 
 bool hasTrainedModel (const nlohmann::json& model)

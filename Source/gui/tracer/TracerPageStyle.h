@@ -40,9 +40,19 @@ std::unique_ptr<juce::Drawable> tintedDrawable (const juce::String& name, juce::
 // A toggle icon: white when off, the accent when on; no images when the archive lacks the icon.
 void setToggleIcon (juce::DrawableButton& button, const juce::String& icon);
 
+// A combo box in white on the background, with a white outline only while it has the focus.
+void styleComboBox (juce::ComboBox& box, juce::Colour background);
+// An information button: the icon in white, dimmed while the mouse is over it; no images when the archive
+// lacks the icon.
+void setInfoIcon (juce::DrawableButton& button, const juce::String& icon);
+
 // The wizard's panels: rounded rectangles over the page's middle 60 %, from y with height h (fractions
 // of the page's height), on black.
 void paintPanels (juce::Graphics& g, juce::Component& page, std::initializer_list<std::pair<float, float>> bands);
+
+// A recording's name as the pages show it: the file name after the path's last '/', without its
+// extension (a name whose only dot is its first character is kept whole).
+juce::String recordingName (const juce::String& path);
 
 // A trained model is one that is not null, not an empty object and not an empty array.
 bool hasTrainedModel (const nlohmann::json& model);

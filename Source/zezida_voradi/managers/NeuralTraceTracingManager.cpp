@@ -250,8 +250,8 @@ void NeuralTraceTracingManager::reset()
     trainingWrapper.run->cancel();
     wizardFlag = true;
     state.store (Idle);
-    progress = 0.0;
-    batchProgress = 0.0;
+    progress.store (0.0);
+    batchProgress.store (0.0);
     sendAllSettings();
 }
 
@@ -428,8 +428,9 @@ bool NeuralTraceTracingManager::waitForTraining (int count)
             record.cancel();
             return true;
         }
-        progress = 0.99 * record.progress.load();
-        batchProgress = progress / count + static_cast<double> (currentIndex.load()) / count;
+        const double current = 0.99 * record.progress.load();
+        progress.store (current);
+        batchProgress.store (current / count + static_cast<double> (currentIndex.load()) / count);
         if (threadShouldExit())
             return false;
         wait (1000);
@@ -443,8 +444,8 @@ void NeuralTraceTracingManager::traceRecordingOfBatch (TracingRecordingEntry& en
 {
     const int index = currentIndex.load();
     setModelData (trainingWrapper.run->modelJson());
-    progress = 0.99;
-    batchProgress = static_cast<double> (index) / count + 0.99 / count;
+    progress.store (0.99);
+    batchProgress.store (static_cast<double> (index) / count + 0.99 / count);
 
     using Norvex::TracePlayerKeys;
     Norvex::NeuralTracePlayer player (Norvex::String ("Neural Trace Player"));
@@ -466,8 +467,8 @@ void NeuralTraceTracingManager::traceRecordingOfBatch (TracingRecordingEntry& en
         entry.errorText = matched.getMessage();
         return;
     }
-    progress = 1.0;
-    batchProgress = static_cast<double> (index + 1) / count;
+    progress.store (1.0);
+    batchProgress.store (static_cast<double> (index + 1) / count);
     for (const auto* key :
          { &TracePlayerKeys::CompensationSpectrum, &TracePlayerKeys::ProcessedTracerAudioFileSpectrum })
         setProgramEntry (toJuce (*key), player.getMetadata (*key));

@@ -145,9 +145,9 @@ public:
     // the thread may be setting up).
     std::atomic<int32_t> state { Idle };
     std::atomic<int32_t> currentIndex { 0 };
-    // The pages' progress bars hold references to these.
-    alignas (8) double progress = 0.0;
-    alignas (8) double batchProgress = 0.0;
+    // Written by the batch thread; the pages copy them into the figures their progress bars show.
+    std::atomic<double> progress { 0.0 };
+    std::atomic<double> batchProgress { 0.0 };
     void* batchListener = nullptr;
     NeuralTraceManager* traceManager = nullptr;
 

@@ -11,6 +11,7 @@
 namespace
 {
 using corvane::test::AlertAnswerer;
+using corvane::test::MessageThreadWatch;
 using corvane::test::pumpMessages;
 using corvane::test::TracerFixtures;
 using corvane::test::TracerWizard;
@@ -89,25 +90,6 @@ protected:
     }
 
     juce::TemporaryFile folder;
-};
-
-// Counts the longest time between the calls of a 10 ms message-thread timer.
-class MessageThreadWatch : private juce::Timer
-{
-public:
-    MessageThreadWatch() { startTimer (10); }
-    ~MessageThreadWatch() override { stopTimer(); }
-    double longestGapMs = 0.0;
-
-private:
-    void timerCallback() override
-    {
-        const double now = juce::Time::getMillisecondCounterHiRes();
-        if (last > 0.0)
-            longestGapMs = juce::jmax (longestGapMs, now - last);
-        last = now;
-    }
-    double last = 0.0;
 };
 } // namespace
 

@@ -31,6 +31,27 @@ inline int rememberedTracerPage (CorvaneProfilerAudioProcessor& processor)
         processor.editorState.values[CorvaneProfilerAudioProcessor::EditorState::tracerPageIndexValue]);
 }
 
+// Counts the longest time between the calls of a 10 ms message-thread timer.
+class MessageThreadWatch : private juce::Timer
+{
+public:
+    MessageThreadWatch() { startTimer (10); }
+    ~MessageThreadWatch() override { stopTimer(); }
+    double longestGapMs = 0.0;
+    int calls = 0;
+
+private:
+    void timerCallback() override
+    {
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        if (last > 0.0)
+            longestGapMs = juce::jmax (longestGapMs, now - last);
+        last = now;
+        ++calls;
+    }
+    double last = 0.0;
+};
+
 // A processor and a wizard host in a window of its own at the host's design size.
 class TracerWizard : public ::testing::Test
 {

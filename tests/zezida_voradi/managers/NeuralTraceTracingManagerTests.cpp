@@ -361,8 +361,8 @@ TEST_F (TracingSession, ResetEndsTheSession)
     manager->recordingsValid = true;
     manager->wizardFlag = false;
     manager->state.store (FinishedWithErrors);
-    manager->progress = 0.5;
-    manager->batchProgress = 0.5;
+    manager->progress.store (0.5);
+    manager->batchProgress.store (0.5);
     manager->trainingWrapper.run->progress.store (0.7);
     manager->trainingWrapper.run->setErrorText ("failed");
     entries.clear();
@@ -383,8 +383,8 @@ TEST_F (TracingSession, ResetEndsTheSession)
     EXPECT_FALSE (manager->recordingsValid);
     EXPECT_TRUE (manager->wizardFlag);
     EXPECT_EQ (manager->state.load(), Idle);
-    EXPECT_EQ (manager->progress, 0.0);
-    EXPECT_EQ (manager->batchProgress, 0.0);
+    EXPECT_EQ (manager->progress.load(), 0.0);
+    EXPECT_EQ (manager->batchProgress.load(), 0.0);
     EXPECT_EQ (manager->trainingWrapper.run->progress.load(), 0.0);
     EXPECT_EQ (manager->trainingWrapper.run->errorText(), "");
     EXPECT_EQ (entries.size(), 22u) << "and reports the session";
@@ -617,8 +617,8 @@ TEST_F (TracingSession, ABatchTracesEveryRecordingAndReportsTheFailures)
     ASSERT_EQ (requests.size(), 3u);
     for (const Request& request : requests)
         EXPECT_EQ (request.stoppingScenario, "ESC_SCENARIO_ALWAYS_170");
-    EXPECT_EQ (manager->progress, 1.0);
-    EXPECT_EQ (manager->batchProgress, 1.0);
+    EXPECT_EQ (manager->progress.load(), 1.0);
+    EXPECT_EQ (manager->batchProgress.load(), 1.0);
     EXPECT_EQ (textOf (manager->recordings[0].errorText), "");
     EXPECT_EQ (textOf (manager->recordings[1].errorText), "Training failed: the loss is not finite");
     EXPECT_EQ (textOf (manager->recordings[2].errorText), "");
@@ -681,9 +681,10 @@ TEST_F (TracingSession, ACancelledBatchKeepsItsTracesAndWritesNoReport)
 
     ASSERT_EQ (textOf (manager->startBatchTracing (nullptr)), "");
     auto& record = *manager->trainingWrapper.run;
-    ASSERT_TRUE (runMessagesUntil ([&] { return manager->currentIndex.load() == 2 && manager->progress < 0.9; }));
-    EXPECT_NEAR (manager->progress, 0.495, 1e-12);
-    EXPECT_NEAR (manager->batchProgress, 0.495 / 3 + 2.0 / 3, 1e-12);
+    ASSERT_TRUE (
+        runMessagesUntil ([&] { return manager->currentIndex.load() == 2 && manager->progress.load() < 0.9; }));
+    EXPECT_NEAR (manager->progress.load(), 0.495, 1e-12);
+    EXPECT_NEAR (manager->batchProgress.load(), 0.495 / 3 + 2.0 / 3, 1e-12);
     // The pages' cancel: the state, then the run.
     manager->state.store (CancelRequested);
     record.cancel();
@@ -751,9 +752,9 @@ TEST_F (TracingSession, ClosingDuringABatchEndsItsThreadAndTraining)
     manager->setClock ([] { return batchStart + juce::RelativeTime::seconds (1.0); });
     ASSERT_EQ (textOf (manager->startBatchTracing (nullptr)), "");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-    while (manager->progress < 1.0 && std::chrono::steady_clock::now() < deadline)
+    while (manager->progress.load() < 1.0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    ASSERT_EQ (manager->progress, 1.0);
+    ASSERT_EQ (manager->progress.load(), 1.0);
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
     manager.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);

@@ -1,0 +1,222 @@
+#include "gui/tracer/NeuralTracerPageBatchTracingComponent.h"
+
+#include "framework/juce_ext/JuceText.h"
+#include "gui/tracer/NeuralTracerPageTracingComponent.h"
+#include "gui/tracer/TracerPageStyle.h"
+#include "gui/tracer/TracingCaptions.h"
+#include "gui/tracer/TracingRunControls.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/PluginProperties.h"
+
+namespace
+{
+using Norvex::juce_ext::toJuce;
+using namespace TracerPageStyle;
+
+using TracingRunControls::cancellingCaption;
+
+// The design layout's columns: the middle, the back-end's information button right of its box and the
+// finished icon left of the status text.
+constexpr int middleX = 544;
+constexpr int infoX = 699;
+constexpr int finishedIconX = 474;
+
+struct BatchFlags
+{
+    bool busy = false;
+    bool cancelling = false;
+    bool finished = false;
+};
+
+BatchFlags batchFlags (int state)
+{
+    return { state == TracingState::Running || state == TracingState::CancelRequested,
+             state == TracingState::CancelRequested,
+             state == TracingState::Finished || state == TracingState::FinishedWithErrors };
+}
+} // namespace
+
+NeuralTracerPageBatchTracingComponent::NeuralTracerPageBatchTracingComponent (CorvaneProfilerAudioProcessor& owner,
+                                                                              DisplayMode mode)
+    : NeuralTracerPageBase (owner, mode)
+{
+    const auto centred = juce::Justification::centred;
+    styleLabel (titleLabel, "Tracing", 400, 30, true, 24.0f, centred);
+    addAndMakeVisible (titleLabel);
+    styleLabel (configureLabel, "1. Configure the Tracer:", 400, 30, true, 18.0f, centred);
+    addAndMakeVisible (configureLabel);
+
+    addAndMakeVisible (backendComboBox);
+    addAndMakeVisible (backendInfoButton);
+    TracingRunControls::setUpBackendChoice (backendComboBox, backendInfoButton, tracingManager, *this,
+                                            NeuralTracerPageTracingComponent::backendHint);
+
+    styleLabel (runLabel, "2. Run the Tracer:", 400, 30, true, 18.0f, centred);
+    addAndMakeVisible (runLabel);
+
+    TracingRunControls::setUpRunButtonAndIcons (startButton, busyIndicator, finishedIcon,
+                                                [this] { startButtonClicked(); });
+    addAndMakeVisible (startButton);
+
+    styleLabel (statusLabel, {}, 550, 100, false, 14.0f, juce::Justification::centredTop);
+    statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    addAndMakeVisible (statusLabel);
+
+    addChildComponent (busyIndicator);
+    for (auto* bar : { &fileProgressBar, &batchProgressBar })
+    {
+        addAndMakeVisible (bar);
+        bar->setSize (550, 20);
+        bar->setColour (juce::ProgressBar::backgroundColourId, field);
+        bar->setColour (juce::ProgressBar::foregroundColourId, accent);
+    }
+    addChildComponent (finishedIcon);
+
+    styleLabel (errorReportLabel, "Error: One or more files failed to Trace - see the Tracing error report file ", 550,
+                50, false, 14.0f, juce::Justification::centredTop);
+    errorReportLabel.setColour (juce::Label::textColourId, errorText);
+    addChildComponent (errorReportLabel);
+    errorReportLink.setButtonText ("here");
+    errorReportLink.setSize (50, 20);
+    errorReportLink.setColour (juce::HyperlinkButton::textColourId, errorText);
+    errorReportLink.onClick = [this] { fileActions.reveal (errorReportFile()); };
+    addChildComponent (errorReportLink);
+
+    enableResizing (NeuralTracerComponentCommons::pageDesignWidth, NeuralTracerComponentCommons::pageDesignHeight);
+    setOpaque (true);
+}
+
+NeuralTracerPageBatchTracingComponent::~NeuralTracerPageBatchTracingComponent()
+{
+    startButton.setLookAndFeel (nullptr);
+}
+
+void NeuralTracerPageBatchTracingComponent::paint (juce::Graphics& g)
+{
+    paintPanels (g, *this, { { 0.0f, 0.075f }, { 0.1f, 0.16f }, { 0.285f, 0.715f } });
+}
+
+void NeuralTracerPageBatchTracingComponent::layoutComponents()
+{
+    auto* helper = getResizeHelper();
+    if (helper == nullptr)
+        return;
+    helper->setScaledCentre (&titleLabel, middleX, 17);
+    helper->setScaledCentre (&configureLabel, middleX, 70);
+    helper->setScaledCentre (&backendComboBox, middleX, 104);
+    helper->setScaledCentre (&backendInfoButton, infoX, 104);
+    helper->setScaledCentre (&runLabel, middleX, 165);
+    helper->setScaledCentre (&startButton, middleX, 220);
+    helper->setScaledCentre (&statusLabel, middleX, 396);
+    helper->setScaledCentre (&busyIndicator, middleX, 328);
+    helper->setScaledCentre (&fileProgressBar, middleX, 265);
+    helper->setScaledCentre (&batchProgressBar, middleX, 295);
+    helper->setScaledCentre (&finishedIcon, finishedIconX, 354);
+    helper->setScaledCentre (&errorReportLabel, middleX, 485);
+    helper->setScaledCentre (&errorReportLink, middleX, 483);
+}
+
+juce::String NeuralTracerPageBatchTracingComponent::progressStatus (int index) const
+{
+    const auto& recordings = tracingManager.recordings;
+    const bool listed = index >= 0 && static_cast<size_t> (index) < recordings.size();
+    const juce::String name = listed ? recordingName (toJuce (recordings[static_cast<size_t> (index)].path)) : "";
+    return "Tracing file " + juce::String (index + 1) + " / " + juce::String (recordings.size()) + ": \"" + name + "\"";
+}
+
+juce::String NeuralTracerPageBatchTracingComponent::completionStatus() const
+{
+    return "Tracing is complete.\n\nTraces have been saved into the following folder: \""
+           + toJuce (tracingManager.folderName)
+           + "\".\n\nPlease select 'Finish' and then use the Trace Editor to apply the required settings and "
+             "information for each Trace.";
+}
+
+juce::File NeuralTracerPageBatchTracingComponent::errorReportFile() const
+{
+    return juce::File (toJuce (getTracerTracesFolder().getFullPathName()))
+        .getChildFile (toJuce (tracingManager.folderName))
+        .getChildFile (tracingErrorReportFileName);
+}
+
+void NeuralTracerPageBatchTracingComponent::refresh()
+{
+    const int state = tracingManager.state.load();
+    const BatchFlags flags = batchFlags (state);
+    startButton.setEnabled (tracingManager.recordingsValid && ! flags.cancelling);
+    backendComboBox.setEnabled (! flags.busy);
+    backendInfoButton.setEnabled (! flags.busy);
+    statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+
+    juce::String caption = startTracingCaption;
+    juce::String status;
+    if (flags.cancelling)
+    {
+        caption = cancellingCaption;
+        status = "Cancel in progress...";
+    }
+    else if (flags.busy)
+    {
+        caption = cancelTracingCaption;
+        status = progressStatus (tracingManager.currentIndex.load());
+    }
+    else if (flags.finished)
+    {
+        caption = restartTracingCaption;
+        status = completionStatus();
+    }
+    startButton.setButtonText (caption);
+    statusLabel.setText (status, juce::dontSendNotification);
+    finishedIcon.setVisible (flags.finished);
+    const bool failures = state == TracingState::FinishedWithErrors;
+    errorReportLabel.setVisible (failures);
+    errorReportLink.setVisible (failures);
+    busyIndicator.setVisible (flags.busy);
+
+    // The bars repaint themselves on their own timers; the page only hands them the batch's latest figures.
+    shownFileProgress = tracingManager.progress.load();
+    shownBatchProgress = tracingManager.batchProgress.load();
+}
+
+void NeuralTracerPageBatchTracingComponent::onVisibilityChanged()
+{
+    if (isVisible())
+        TracingRunControls::showBackend (backendComboBox, tracingManager);
+}
+
+bool NeuralTracerPageBatchTracingComponent::batchUnderWay() const
+{
+    return batchFlags (tracingManager.state.load()).busy || tracingManager.isThreadRunning();
+}
+
+bool NeuralTracerPageBatchTracingComponent::canProceed()
+{
+    // The batch thread writes the model while it runs; it is read only once the thread has ended.
+    if (batchUnderWay())
+        return false;
+    return tracingManager.trainingWrapper.run->succeeded.load() || hasTrainedModel (tracingManager.modelData);
+}
+
+void NeuralTracerPageBatchTracingComponent::startButtonClicked()
+{
+    if (TracingRunControls::clickRunButton (
+            *this, startButton.getButtonText(), [this] { startBatch(); }, [this] { cancelBatch(); }))
+        refresh();
+}
+
+void NeuralTracerPageBatchTracingComponent::startBatch()
+{
+    const Norvex::String error = tracingManager.startBatchTracing (findPluginWindow (*this));
+    if (! error.isEmpty())
+        showError (*this, toJuce (error));
+}
+
+void NeuralTracerPageBatchTracingComponent::cancelBatch()
+{
+    if (! TracingRunControls::askToCancel (*this, showingAlert))
+        return;
+    // Only a running batch is asked to stop: a batch that ended while the question was open keeps its end.
+    int32_t running = TracingState::Running;
+    if (tracingManager.state.compare_exchange_strong (running, TracingState::CancelRequested))
+        tracingManager.trainingWrapper.requestStop(); // nothing to stop between two recordings
+}
