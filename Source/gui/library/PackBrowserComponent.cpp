@@ -10,6 +10,7 @@
 #include "presets/core/PackRatings.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -226,6 +227,10 @@ void PackBrowserComponent::buildAllPacksCache()
     auto& packs = libraryProcessor.getProfilesManager();
     allPacksCache = std::make_unique<juce::XmlElement> ("data");
     std::vector<std::unique_ptr<juce::XmlElement>> rows;
+    // Equal texts share one string: the rows take less memory, and a filter pass recognises a
+    // repeated value by its address.
+    std::unordered_set<juce::String, BrowserFilterListComponent::TextHash, BrowserFilterListComponent::TextEqual> texts;
+    const auto shared = [&texts] (juce::String text) { return *texts.insert (std::move (text)).first; };
     int indexed = 0;
     for (int p = 0; p < packs.getNumPacks(); ++p)
     {
@@ -240,7 +245,7 @@ void PackBrowserComponent::buildAllPacksCache()
             auto* row = rows.emplace_back (std::make_unique<juce::XmlElement> ("item")).get();
             for (int v = 0; v < (int) std::size (indexAttributes); ++v)
                 if (v < values.size())
-                    row->setAttribute (indexAttributes[v], fromNorvex (values[v]));
+                    row->setAttribute (indexAttributes[v], shared (fromNorvex (values[v])));
                 else if (v < alwaysReadIndexValues)
                     row->setAttribute (indexAttributes[v], juce::String());
             addRatingAndFavourite (*row, row->getStringAttribute ("Pack"), row->getStringAttribute ("Preset"));

@@ -9,8 +9,38 @@
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/managers/XmlRowAttributeComparator.h"
 
+#include <unordered_set>
+
 namespace
 {
+// Reads one attribute of many rows by its pooled name (a pointer comparison). Rows built alike keep
+// their attributes in one order, so the position found in the row before is tried first.
+class RowAttributeReader
+{
+public:
+    explicit RowAttributeReader (const juce::Identifier& attributeName) : name (attributeName) {}
+
+    const juce::String& read (const juce::XmlElement& row)
+    {
+        const auto isNamed = [this, &row] (int i)
+        { return row.getAttributeName (i).getCharPointer() == name.getCharPointer(); };
+        const int count = row.getNumAttributes();
+        if (position < 0 || position >= count || ! isNamed (position))
+        {
+            position = -1;
+            for (int i = 0; i < count && position < 0; ++i)
+                if (isNamed (i))
+                    position = i;
+        }
+        return position >= 0 ? row.getAttributeValue (position) : missing;
+    }
+
+private:
+    juce::Identifier name;
+    int position = -1;
+    const juce::String missing;
+};
+
 // The columns in factory order: the heart first, "Gain Type" after "Instrument".
 const juce::Array<int> presetBrowserColumnIds { 15, 1, 2, 3, 4, 5, 6, 11, 7, 8, 9, 10, 12, 13, 14 };
 
@@ -270,15 +300,24 @@ void PresetBrowserBase::applyFilters (int refillFlags)
     const bool selecting = hasFilterSelection();
     const bool byKind = narrowsRowsByKind();
     const int columnCount = columnTitles.size();
+    auto earlierCopies = takeBackShownCopies();
+    std::vector<std::unique_ptr<juce::XmlElement>> passing;
     if (! searching && ! selecting && ! byKind)
-        visibleRows = std::make_unique<juce::XmlElement> (*allRows);
+    {
+        // The whole list: allRows' own element with a copy of each row.
+        visibleRows = std::make_unique<juce::XmlElement> (allRows->getTagName());
+        for (int i = 0; i < allRows->getNumAttributes(); ++i)
+            visibleRows->setAttribute (allRows->getAttributeName (i), allRows->getAttributeValue (i));
+        for (auto* row : allRows->getChildIterator())
+            passing.push_back (copyForShowing (*row, earlierCopies));
+        appendRows (*visibleRows, passing);
+    }
     else
     {
         visibleRows = std::make_unique<juce::XmlElement> ("data");
-        std::vector<std::unique_ptr<juce::XmlElement>> passing;
-        std::vector<juce::Identifier> attributes;
+        std::vector<RowAttributeReader> attributes;
         for (int c = 1; c <= columnCount; ++c)
-            attributes.emplace_back (getColumnAttributeName (c));
+            attributes.emplace_back (juce::Identifier (getColumnAttributeName (c)));
         for (auto* row : allRows->getChildIterator())
         {
             bool passes = ! byKind || keepsRow (*row);
@@ -286,7 +325,7 @@ void PresetBrowserBase::applyFilters (int refillFlags)
             {
                 passes = false;
                 for (int c = 1; c <= columnCount && ! passes; ++c)
-                    passes = row->getStringAttribute (attributes[(size_t) c - 1]).containsIgnoreCase (searchText);
+                    passes = attributes[(size_t) c - 1].read (*row).containsIgnoreCase (searchText);
             }
             for (int c = 1; c <= columnCount && passes && selecting; ++c)
             {
@@ -300,8 +339,7 @@ void PresetBrowserBase::applyFilters (int refillFlags)
                 if (list == nullptr || list->selectedValues.isEmpty())
                     continue;
                 juce::StringArray values;
-                values.addTokens (row->getStringAttribute (attributes[(size_t) c - 1]).trim(), FilterValueSeparator,
-                                  {});
+                values.addTokens (attributes[(size_t) c - 1].read (*row).trim(), FilterValueSeparator, {});
                 values.trim();
                 bool met = false;
                 for (const auto& value : values)
@@ -309,7 +347,7 @@ void PresetBrowserBase::applyFilters (int refillFlags)
                 passes = met;
             }
             if (passes)
-                passing.push_back (std::make_unique<juce::XmlElement> (*row));
+                passing.push_back (copyForShowing (*row, earlierCopies));
         }
         appendRows (*visibleRows, passing);
     }
@@ -328,6 +366,38 @@ void PresetBrowserBase::applyFilters (int refillFlags)
     else if ((refillFlags & Filter::dropSelections) != 0 && (refillFlags & Filter::refillAllLists) != 0
              && hasFilterSelection())
         refreshFilterValues (refillFlags);
+}
+
+std::unordered_map<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>> PresetBrowserBase::takeBackShownCopies()
+{
+    std::unordered_map<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>> copies;
+    if (visibleRows != nullptr)
+        while (auto* first = visibleRows->getFirstChildElement())
+        {
+            visibleRows->removeChildElement (first, false);
+            std::unique_ptr<juce::XmlElement> copy (first);
+            // A child put in by other code has no row: it goes.
+            if (const auto found = rowOfShownCopy.find (first); found != rowOfShownCopy.end())
+                copies[found->second] = std::move (copy);
+        }
+    rowOfShownCopy.clear();
+    return copies;
+}
+
+std::unique_ptr<juce::XmlElement> PresetBrowserBase::copyForShowing (
+    const juce::XmlElement& row,
+    std::unordered_map<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>>& earlierCopies)
+{
+    std::unique_ptr<juce::XmlElement> copy;
+    // The row may have changed since (or be a new row at a freed row's address): only an equal copy
+    // is taken back.
+    if (const auto found = earlierCopies.find (&row);
+        found != earlierCopies.end() && found->second->isEquivalentTo (&row, false))
+        copy = std::move (found->second);
+    else
+        copy = std::make_unique<juce::XmlElement> (row);
+    rowOfShownCopy[copy.get()] = &row;
+    return copy;
 }
 
 void PresetBrowserBase::appendRows (juce::XmlElement& data, std::vector<std::unique_ptr<juce::XmlElement>>& rows)
@@ -393,13 +463,20 @@ void PresetBrowserBase::refreshFilterValues (int refillFlags)
     if (visibleRows == nullptr)
         return;
     // The attribute names once, not once per row.
-    std::vector<std::pair<int, juce::Identifier>> attributes;
+    std::vector<std::pair<int, RowAttributeReader>> attributes;
     for (const auto& category : filterCategories)
-        attributes.emplace_back (category.first, getColumnAttributeName (category.first));
+        attributes.emplace_back (category.first, juce::Identifier (getColumnAttributeName (category.first)));
+    // A text the list saw in this pass is passed over by its address: rows that share their texts
+    // (the pack browser's) add each value once.
+    std::vector<std::unordered_set<const void*>> seenTexts (attributes.size());
     filterPanel.beginListsUpdate (refillFlags);
     for (auto* row : visibleRows->getChildIterator())
-        for (const auto& [category, attribute] : attributes)
-            filterPanel.addListValues (category, row->getStringAttribute (attribute), refillFlags);
+        for (size_t k = 0; k < attributes.size(); ++k)
+        {
+            const juce::String& value = attributes[k].second.read (*row);
+            if (seenTexts[k].insert (value.getCharPointer().getAddress()).second)
+                filterPanel.addListValues (attributes[k].first, value, refillFlags);
+        }
     filterPanel.endListsUpdate (refillFlags);
 }
 

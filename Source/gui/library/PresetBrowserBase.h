@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,10 @@ public:
 
     // The parts, for the editor and tests. The rows come first: the table reads them while it is built.
     std::unique_ptr<juce::XmlElement> allRows, visibleRows;
+    // The row of allRows each shown copy in visibleRows was made from. The next filter pass takes a
+    // copy back for its row while the two are still equal (their texts are shared, so the check
+    // follows pointers) instead of copying every shown row again on each keystroke.
+    std::unordered_map<const juce::XmlElement*, const juce::XmlElement*> rowOfShownCopy;
     // The number of children of visibleRows, as of the last filter pass.
     int visibleRowCount = 0;
     BrowserTable browserTable;
@@ -162,6 +167,11 @@ protected:
     LibraryProcessorInterface& libraryProcessor;
 
 private:
+    std::unique_ptr<juce::XmlElement>
+    copyForShowing (const juce::XmlElement& row,
+                    std::unordered_map<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>>& earlierCopies);
+    std::unordered_map<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>> takeBackShownCopies();
+
     void buttonClicked (juce::Button*) override;
     void searchTextChanged();
     void searchFocusGained();

@@ -300,6 +300,34 @@ TEST_F (PackBrowser, SearchFiltersAndSortOrder)
     EXPECT_EQ (column ("Preset"), juce::StringArray ({ "Lead", "Crunch", "Clean Lead" }));
 }
 
+// Each keystroke shows the rows as they are now: a row changed since the last pass, in the full
+// list only, shows its new text; a row that stopped passing goes and comes back unchanged.
+TEST_F (PackBrowser, ShownRowsFollowTheFullListAcrossKeystrokes)
+{
+    makeReadyBrowser (PackBrowserComponent::allPacks);
+    type ("Lead");
+    EXPECT_EQ (column ("Preset"), juce::StringArray ({ "Clean Lead", "Lead", "Lead" }));
+    browser->allRows->getChildElement (2)->setAttribute ("Amplifier", "Amp Q");
+    type ("Lea");
+    EXPECT_EQ (column ("Amplifier").joinIntoString (","), "Amp A,Amp Q,Amp Z");
+    type ("Zed");
+    EXPECT_EQ (column ("Preset"), juce::StringArray ({ "Zed" }));
+    type ("");
+    EXPECT_EQ (column ("Preset"), juce::StringArray ({ "Clean Lead", "Crunch", "Lead", "Lead", "Zed" }));
+    EXPECT_EQ (column ("Amplifier").joinIntoString (","), "Amp A,Amp B,Amp Q,Amp Z,");
+    for (int i = 0; i < browser->allRows->getNumChildElements(); ++i)
+        EXPECT_TRUE (
+            browser->visibleRows->getChildElement (i)->isEquivalentTo (browser->allRows->getChildElement (i), false))
+            << i;
+
+    // Every pack once in its list, however many rows share its name.
+    browser->filterPanelShown = true;
+    browser->refreshFilterValues (BrowserFilterComponent::refillAllLists);
+    const auto& packs = corvane::test::filterListOf (*browser, 2);
+    EXPECT_EQ (std::vector<juce::String> (packs.values.begin(), packs.values.end()),
+               std::vector<juce::String> ({ "Alpha", "beta" }));
+}
+
 TEST_F (PackBrowser, TheTableStartsFromTheFactoryTheSavedDefaultOrTheInstance)
 {
     makeBrowser (PackBrowserComponent::currentPack);
