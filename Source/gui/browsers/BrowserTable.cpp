@@ -419,6 +419,12 @@ void BrowserTable::listWasScrolled()
     showHeartOf (hoveredRow, true);
 }
 
+void BrowserTable::refreshHookRan()
+{
+    if (refreshesBeforeHeartShows > 0 && --refreshesBeforeHeartShows == 0)
+        showHeartOf (hoveredRow, true);
+}
+
 void BrowserTable::mouseMove (const juce::MouseEvent& e)
 {
     const auto position = e.getEventRelativeTo (&table).getPosition();

@@ -141,8 +141,14 @@ public:
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
 
+    // After a row was loaded the cells are refreshed again: the hovered row's heart comes back once
+    // the browser's refresh hook has run twice more.
+    void rowLoaded() { refreshesBeforeHeartShows = 2; }
+    void refreshHookRan();
+
     juce::TableListBox table;
     int hoveredRow = -1;
+    int refreshesBeforeHeartShows = 0;
     juce::Colour rowColours[2];
 
 private:

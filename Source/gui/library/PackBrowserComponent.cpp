@@ -371,7 +371,10 @@ void PackBrowserComponent::loadRow (int row)
     // A pack or preset that went away loads nothing; the browser stays as it is.
     (void) libraryProcessor.loadPackPreset (toNorvex (pack), toNorvex (preset), false, true);
     if (self != nullptr)
+    {
         refreshTableAfterLoad();
+        browserTable.rowLoaded();
+    }
 }
 
 void PackBrowserComponent::selectAdjacentPreset (bool next)

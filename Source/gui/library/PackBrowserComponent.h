@@ -91,7 +91,11 @@ public:
 
     // "NextProfile" and "PreviousProfile" step to the neighbouring preset.
     void actionListenerCallback (const juce::String& message) override;
-    void refresh() override { refreshLoadState(); }
+    void refresh() override
+    {
+        browserTable.refreshHookRan();
+        refreshLoadState();
+    }
     void onVisibilityChanged() override;
     void layoutComponents() override;
     void updateColourScheme() override;

@@ -475,6 +475,33 @@ TEST_F (PackBrowser, HeartsStoreFavouritesAndTheTextFollowsAfterASort)
     browser->removeActionListener (&messages);
 }
 
+// Loading a row refreshes the cells; the heart under the pointer shows again on the second refresh
+// of the browser after the load, not before.
+TEST_F (PackBrowser, TheHoveredHeartShowsAgainTwoRefreshesAfterALoad)
+{
+    makeReadyBrowser (PackBrowserComponent::currentPack);
+    auto& rows = browser->browserTable;
+    const auto heartOf = [this] (int row)
+    {
+        return dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*> (
+            browser->table.getCellComponent (browser->getFavouriteColumnId(), row));
+    };
+    rows.hoveredRow = 0;
+    browser->loadRow (2);
+    BrowserWindow::pump();
+    auto* heart = heartOf (0);
+    ASSERT_NE (heart, nullptr);
+    heart->heartButton.setVisible (false);
+    browser->refresh();
+    EXPECT_FALSE (heart->heartButton.isVisible());
+    browser->refresh();
+    EXPECT_TRUE (heart->heartButton.isVisible());
+    heart->heartButton.setVisible (false);
+    browser->refresh();
+    browser->refresh();
+    EXPECT_FALSE (heart->heartButton.isVisible()) << "once per load";
+}
+
 TEST_F (PackBrowser, SaveToMyPresetsLoadsShowsTheLibraryAndProposesAName)
 {
     corvane::test::ScopedPrompts prompts;
