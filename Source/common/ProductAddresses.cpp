@@ -20,6 +20,18 @@
 #define CORVANE_WEB_SHOP_URL "https://www.tolvaris.com"
 #endif
 
+#ifndef CORVANE_UPDATE_SERVICE_URL
+#define CORVANE_UPDATE_SERVICE_URL "https://updates.tolvaris.com"
+#endif
+
+#ifndef CORVANE_MAC_INSTALLER_URL
+#define CORVANE_MAC_INSTALLER_URL "https://mac.downloads.tolvaris.com"
+#endif
+
+#ifndef CORVANE_WINDOWS_INSTALLER_URL
+#define CORVANE_WINDOWS_INSTALLER_URL "https://windows.downloads.tolvaris.com"
+#endif
+
 namespace ProductAddresses
 {
 juce::String serviceProductionUrl()
@@ -45,5 +57,20 @@ juce::String accountVerifyUrl()
 juce::String webShopUrl()
 {
     return CORVANE_WEB_SHOP_URL;
+}
+
+juce::String updateServiceUrl()
+{
+    return CORVANE_UPDATE_SERVICE_URL;
+}
+
+juce::String macInstallerUrl()
+{
+    return CORVANE_MAC_INSTALLER_URL;
+}
+
+juce::String windowsInstallerUrl()
+{
+    return CORVANE_WINDOWS_INSTALLER_URL;
 }
 } // namespace ProductAddresses

@@ -18,4 +18,11 @@ juce::String accountVerifyUrl();
 
 // The maker's web shop, in front of the account pages' paths (CORVANE_WEB_SHOP_URL).
 juce::String webShopUrl();
+
+// The update service the software update check asks (CORVANE_UPDATE_SERVICE_URL), and the hosts of
+// the macOS and Windows installers it links to (CORVANE_MAC_INSTALLER_URL,
+// CORVANE_WINDOWS_INSTALLER_URL): host only, no path.
+juce::String updateServiceUrl();
+juce::String macInstallerUrl();
+juce::String windowsInstallerUrl();
 } // namespace ProductAddresses

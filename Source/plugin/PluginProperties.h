@@ -12,6 +12,9 @@ class PluginProperties : public Norvex::AudioApplicationDescriptor
 public:
     static const PluginProperties& getInstance();
 
+    // The product's short name, "Corvane", as the texts that speak of the product use it.
+    static const char* getProductName() noexcept { return "Corvane"; }
+
     // "<documents>/Tolvaris/Corvane/Banks", fixed for the process (not built from maker and name).
     const Norvex::File& getBanksFolder() const override;
 

@@ -2,6 +2,7 @@
 
 #include "common/ProductAddresses.h"
 #include "common/ProductFolders.h"
+#include "common/ProductVersion.h"
 
 juce::String resolveServiceBaseUrl()
 {
@@ -19,7 +20,8 @@ juce::String resolveServiceBaseUrl()
 TavrelClient::ServiceConfig getProductServiceConfig()
 {
     static const TavrelClient::ServiceConfig& config = TavrelClient::initServiceConfig (
-        "corvane", resolveServiceBaseUrl(), "Tolvaris Corvane", "2.7.4 2025.12", "2.7.4 2025.12",
-        ProductFolders::credentialFilePath(), ProductFolders::databaseFilePath(), ProductFolders::imageCacheFolder());
+        "corvane", resolveServiceBaseUrl(), "Tolvaris Corvane", ProductVersion::releaseText(),
+        ProductVersion::releaseText(), ProductFolders::credentialFilePath(), ProductFolders::databaseFilePath(),
+        ProductFolders::imageCacheFolder());
     return config;
 }

@@ -57,7 +57,8 @@ TEST (ServiceAddressTest, ProductAddressesAreHttpsWithoutTrailingSlash)
 {
     for (const auto& address : { ProductAddresses::serviceProductionUrl(), ProductAddresses::serviceDevelopmentUrl(),
                                  ProductAddresses::accountAuthenticateUrl(), ProductAddresses::accountVerifyUrl(),
-                                 ProductAddresses::webShopUrl() })
+                                 ProductAddresses::webShopUrl(), ProductAddresses::updateServiceUrl(),
+                                 ProductAddresses::macInstallerUrl(), ProductAddresses::windowsInstallerUrl() })
     {
         EXPECT_TRUE (address.startsWith ("https://")) << address;
         EXPECT_FALSE (address.endsWithChar ('/')) << address;
