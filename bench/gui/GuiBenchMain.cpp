@@ -1,4 +1,5 @@
 #include "framework/core/File.h"
+#include "gui/views/PluginVersionChecker.h"
 #include "support/ResourceArchiveInstall.h"
 
 #include <juce_events/juce_events.h>
@@ -6,11 +7,12 @@
 #include <benchmark/benchmark.h>
 
 // The GUI benchmarks run inside a JUCE initialiser with the generated resource archive installed in
-// a temporary common-data folder.
+// a temporary common-data folder. The editors' update checks ask a closed local port.
 int main (int argc, char** argv)
 {
     corvane::test::InstalledResourceArchive resources (CORVANE_RESOURCE_ARCHIVE);
     Norvex::File::setCommonApplicationDataFolder (Norvex::String (resources.commonDataFolder().string()));
+    PluginVersionChecker::setServiceAddress ("http://127.0.0.1:1");
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -1,5 +1,6 @@
 #include "StandInServer.h"
 #include "framework/core/File.h"
+#include "gui/views/PluginVersionChecker.h"
 #include "support/ResourceArchiveInstall.h"
 #include "support/TempHome.h"
 #include "support/gui/TracerSignalFiles.h"
@@ -33,12 +34,14 @@ void ignoreXErrors()
 // resource archive and the tracer's two signal files are installed in a temporary common-data folder
 // before any image is asked for. The
 // processors of the panel tests settle their data folders with the first one of the process: they lie
-// in a temporary home for the whole run, and their online session talks to a closed port on
-// 127.0.0.1 named in the home's service address override.
+// in a temporary home for the whole run, and their online session and update checks talk to closed
+// ports on 127.0.0.1.
 int main (int argc, char** argv)
 {
     corvane::test::TempHome home;
     home.pointServiceAt ("http://127.0.0.1:" + std::to_string (corvane::test::unusedLocalPort()));
+    // Every editor checks for updates: at a closed port too, unless a test names its own stand-in.
+    PluginVersionChecker::setServiceAddress ("http://127.0.0.1:" + juce::String (corvane::test::unusedLocalPort()));
     corvane::test::InstalledResourceArchive resources (CORVANE_RESOURCE_ARCHIVE);
     Norvex::File::setCommonApplicationDataFolder (Norvex::String (resources.commonDataFolder().string()));
     // A tracer wizard shown without its signal files would report them missing.

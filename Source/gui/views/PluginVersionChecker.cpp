@@ -1,0 +1,215 @@
+#include "gui/views/PluginVersionChecker.h"
+
+#include "common/ProductAddresses.h"
+#include "common/ProductVersion.h"
+#include "gui/assistant/AssistantChatProtocol.h"
+#include "plugin/PluginProperties.h"
+
+#include <optional>
+#include <utility>
+
+// What the checker shares with its running check.
+struct PluginVersionChecker::State
+{
+    State (juce::String addressToUse, juce::String productNumberToUse)
+        : address (std::move (addressToUse)), productNumber (std::move (productNumberToUse))
+    {
+    }
+
+    const juce::String address;
+    const juce::String productNumber;
+    const juce::String installedVersion = ProductVersion::releaseText();
+
+    // Guards everything below.
+    juce::CriticalSection lock;
+    juce::String latestVersion = installedVersion;
+    juce::String lastUpdateSummary;
+    juce::String changelog;
+    juce::Array<juce::AsyncUpdater*> listeners;
+    // Set when the checker closes: no request starts after it.
+    bool closed = false;
+    // The request in flight, cancelled when the checker closes.
+    juce::WebInputStream* activeStream = nullptr;
+
+    std::atomic<bool> refreshing { false };
+};
+
+class PluginVersionChecker::CheckJob : public juce::ThreadPoolJob
+{
+public:
+    explicit CheckJob (std::shared_ptr<State> stateToUse)
+        : juce::ThreadPoolJob ("Version check"), state (std::move (stateToUse))
+    {
+    }
+
+    JobStatus runJob() override
+    {
+        auto& s = *state;
+        const auto version = fetch (VersionCheck::versionRequestPath (s.productNumber));
+        const auto latest = version ? VersionCheck::readVersionAnswer (version->status, version->body) : juce::String();
+        {
+            const juce::ScopedLock lock (s.lock);
+            // A failed request empties it: the views then show the connection error.
+            s.latestVersion = latest;
+        }
+
+        const auto changelog = fetch (VersionCheck::changelogRequestPath());
+        const auto texts = changelog ? VersionCheck::readChangelogAnswer (changelog->status, changelog->body)
+                                     : VersionCheck::ChangelogTexts { VersionCheck::changelogErrorText(),
+                                                                      VersionCheck::changelogErrorText() };
+
+        const juce::ScopedLock lock (s.lock);
+        s.lastUpdateSummary = texts.summary;
+        s.changelog = texts.changelog;
+        // Triggered under the lock, so a listener that has removed itself is never reached; the check
+        // counts as over before the lock is left, so a listener added later is triggered at once.
+        for (auto* listener : s.listeners)
+            listener->triggerAsyncUpdate();
+        s.refreshing = false;
+        return jobHasFinished;
+    }
+
+private:
+    struct Answer
+    {
+        int status = 0;
+        juce::String body;
+    };
+
+    // GET of a path on the update service; nothing when no answer could be read.
+    std::optional<Answer> fetch (const juce::String& path)
+    {
+        auto& s = *state;
+        juce::WebInputStream stream (juce::URL (s.address + path), false);
+        stream.withExtraHeaders ("Content-Type: application/json")
+            .withConnectionTimeout (connectionTimeoutMs)
+            .withNumRedirectsToFollow (redirectsFollowed);
+        {
+            const juce::ScopedLock lock (s.lock);
+            if (s.closed)
+                return std::nullopt;
+            s.activeStream = &stream;
+        }
+
+        std::optional<Answer> answer;
+        if (stream.connect (nullptr) && ! shouldExit())
+        {
+            const int status = stream.getStatusCode();
+            // Bounded: a longer body is a failed request.
+            if (auto body = AssistantChatProtocol::readReplyBody (stream))
+                answer = Answer { status, std::move (*body) };
+        }
+
+        const juce::ScopedLock lock (s.lock);
+        s.activeStream = nullptr;
+        if (s.closed)
+            return std::nullopt;
+        return answer;
+    }
+
+    std::shared_ptr<State> state;
+};
+
+namespace
+{
+juce::SpinLock instanceLock;
+std::weak_ptr<PluginVersionChecker> sharedChecker;
+PluginVersionChecker* sharedCheckerPointer = nullptr;
+juce::String serviceAddressOverride;
+} // namespace
+
+std::shared_ptr<PluginVersionChecker> PluginVersionChecker::getInstance()
+{
+    const juce::SpinLock::ScopedLockType lock (instanceLock);
+    if (auto live = sharedChecker.lock())
+        return live;
+    std::shared_ptr<PluginVersionChecker> created (new PluginVersionChecker());
+    sharedCheckerPointer = created.get();
+    sharedChecker = created;
+    return created;
+}
+
+void PluginVersionChecker::setServiceAddress (const juce::String& address)
+{
+    const juce::SpinLock::ScopedLockType lock (instanceLock);
+    serviceAddressOverride = address;
+}
+
+PluginVersionChecker::PluginVersionChecker()
+    : state (std::make_shared<State> (serviceAddressOverride.isNotEmpty() ? serviceAddressOverride
+                                                                          : ProductAddresses::updateServiceUrl(),
+                                      juce::String (PluginProperties::getInstance().getExtraText().toStdString())))
+{
+    asyncRefresh();
+}
+
+PluginVersionChecker::~PluginVersionChecker()
+{
+    {
+        const juce::ScopedLock lock (state->lock);
+        state->listeners.clear();
+        state->closed = true;
+        if (state->activeStream != nullptr)
+            state->activeStream->cancel();
+    }
+    pool.removeAllJobs (true, shutdownWaitMs);
+
+    const juce::SpinLock::ScopedLockType lock (instanceLock);
+    if (sharedCheckerPointer == this)
+        sharedCheckerPointer = nullptr;
+}
+
+void PluginVersionChecker::asyncRefresh()
+{
+    if (! state->refreshing.exchange (true))
+        pool.addJob (new CheckJob (state), true);
+}
+
+bool PluginVersionChecker::isRefreshing() const noexcept
+{
+    return state->refreshing.load();
+}
+
+void PluginVersionChecker::addListener (juce::AsyncUpdater* listener)
+{
+    if (listener == nullptr)
+        return;
+    const juce::ScopedLock lock (state->lock);
+    state->listeners.addIfNotAlreadyThere (listener);
+    if (! state->refreshing.load())
+        listener->triggerAsyncUpdate();
+}
+
+void PluginVersionChecker::removeListener (juce::AsyncUpdater* listener)
+{
+    const juce::ScopedLock lock (state->lock);
+    state->listeners.removeAllInstancesOf (listener);
+}
+
+juce::String PluginVersionChecker::getLatestVersion() const
+{
+    const juce::ScopedLock lock (state->lock);
+    return state->latestVersion;
+}
+
+juce::String PluginVersionChecker::getInstalledVersion() const
+{
+    return state->installedVersion;
+}
+
+juce::String PluginVersionChecker::getLastUpdateSummary() const
+{
+    const juce::ScopedLock lock (state->lock);
+    return state->lastUpdateSummary;
+}
+
+juce::String PluginVersionChecker::getChangelog() const
+{
+    const juce::ScopedLock lock (state->lock);
+    return state->changelog;
+}
+
+UpdateState PluginVersionChecker::getUpdateState() const
+{
+    return VersionCheck::updateStateFor (getInstalledVersion(), getLatestVersion());
+}
