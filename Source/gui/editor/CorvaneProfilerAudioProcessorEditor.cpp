@@ -85,8 +85,7 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
                               : PackBrowserComponent::currentPack),
       traceBrowser (owner), userPresetBrowser (owner), favouritesBrowser (owner), sidebar (owner), presetInfo (owner),
       footer (owner), mainView (static_cast<int> (owner.editorState.values[mainViewValue])),
-      resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight),
-      softwareUpdateView ("SoftwareUpdateView", 520, 300), neuralTracer (owner),
+      resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight), neuralTracer (owner),
       discoverWindow (&owner, owner.tavrelManager, *this, &packBrowser, [this] { returnToMainView(); }),
       assistantPopup (owner, modalOverlay, owner.tavrelManager), quickSearch (640, "GlobalSearchComponent")
 {
@@ -104,6 +103,13 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     addChildComponent (softwareUpdateView);
     softwareUpdateView.setAlwaysOnTop (true);
     softwareUpdateView.setLookAndFeel (&DialogLookAndFeel::getInstance());
+    sidebar.onUpdateChosen = [this]
+    {
+        libraryTabs.setVisible (false);
+        favouritesBrowser.setVisible (false);
+        assistantPopup.setVisible (false);
+        softwareUpdateView.enterModalState (true, nullptr, false);
+    };
 
     presetInfo.addActionListener (&packBrowser);
     presetInfo.addActionListener (&traceBrowser);

@@ -17,6 +17,7 @@
 #include "gui/editor/StompsComponent.h"
 #include "gui/editor/TunerComponent.h"
 #include "gui/tracer/NeuralTracerComponent.h"
+#include "gui/views/SoftwareUpdateViewComponent.h"
 #include "online/service/flows/OnlineFlowHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -162,7 +163,8 @@ public:
     // Made when the first learn starts: an alert window needs a display, which a host describing the
     // plug-in without showing it may not have.
     std::unique_ptr<MidiLearnAlertWindow> midiLearnAlert;
-    ScaledEditorView softwareUpdateView;
+    // Shown modally when the sidebar's "Update" entry is chosen; hidden, always on top, otherwise.
+    SoftwareUpdateViewComponent softwareUpdateView;
     NeuralTracerComponent neuralTracer;
     TavrelMainComponent discoverWindow;
     int discoverPage = 0;

@@ -6,7 +6,9 @@
 #include "gui/library/NeuralTraceBrowserComponent.h"
 #include "gui/library/PackBrowserComponent.h"
 #include "gui/library/UserPresetBrowserComponent.h"
+#include "gui/views/CustomConcertinaPanel.h"
 #include "gui/views/MidiSettingsComponent.h"
+#include "gui/views/SoftwareUpdateSidebarComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -104,12 +106,20 @@ using FavouritesBrowserView = RecordedPresetBrowser<FavouritesBrowserComponent>;
 // The MIDI settings view (main view 4).
 using MidiSettingsView = MidiSettingsComponent;
 
-// The sidebar on the left.
+// The sidebar on the left: its entry list holds the "Update" entry (which builds the shared version
+// checker and starts the first check) over the filler.
 class SidebarView : public EditorPanel, public ColourUpdateRecord
 {
 public:
     explicit SidebarView (CorvaneProfilerAudioProcessor& processor);
     void updateIcons();
+    void layoutComponents() override;
+
+    CustomConcertinaPanel entries;
+    // Owned by its panel of the entry list.
+    SoftwareUpdateSidebarComponent* updateEntry = nullptr;
+    // Choosing the "Update" entry.
+    std::function<void()> onUpdateChosen;
 };
 
 // The strip above the main area with the current preset's details.

@@ -168,6 +168,12 @@ inline constexpr ResourceRow resourceTable[] = {
     { "ButtonThreeWayToggleDarkMode.png", false, 90, 36, 3, Recipe::selector, darkFace, orange },
     { "ButtonThreeWayToggleLightMode.png", false, 90, 36, 3, Recipe::selector, lightFace, orange },
 
+    // The sidebar's update entry by colour scheme, off and on (selected): one flat tint each.
+    { "IconSidebarUpdateOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff303030, 0xff959595 },
+    { "IconSidebarUpdateOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff1f3f27, 0xff43fe65 },
+    { "IconSidebarUpdateOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd4d4d4, 0xff6b6b6b },
+    { "IconSidebarUpdateOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffe2cdea, 0xffba4fec },
+
     // Switches, faders and animations.
     { "ButtonFootswitchV3.png", false, 110, 110, 2, Recipe::footswitch, 0xff8c8c8c, white },
     { "ButtonEqV2.png", false, 80, 80, 2, Recipe::button, 0xff3a3a3a, orange, 0, 0, true },

@@ -308,7 +308,7 @@ TEST (GeneratedResources, PedalBodiesAndLampsDrawTheirRoles)
 TEST (GeneratedResources, DarkAndLightVariantsDifferAtTheCentre)
 {
     for (const char* stem : { "KnobFooter", "KnobTranspose", "ButtonTuner", "ButtonMidi", "ButtonThreeWayToggle",
-                              "ButtonAmpCabViewSelector" })
+                              "ButtonAmpCabViewSelector", "IconSidebarUpdateOff", "IconSidebarUpdateOn" })
     {
         const auto dark = CorvaneResourceLoader::getImage (juce::String (stem) + "DarkMode.png");
         const auto light = CorvaneResourceLoader::getImage (juce::String (stem) + "LightMode.png");
