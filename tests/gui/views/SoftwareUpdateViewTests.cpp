@@ -31,11 +31,7 @@ protected:
     std::unique_ptr<HostEditor> host;
     std::unique_ptr<SoftwareUpdateViewComponent> view;
 
-    void SetUp() override
-    {
-        UpdateCheckTest::SetUp();
-        host = std::make_unique<HostEditor> (processor);
-    }
+    void SetUp() override { host = std::make_unique<HostEditor> (processor); }
 
     void TearDown() override
     {
@@ -44,7 +40,6 @@ protected:
         view.reset();
         host.reset();
         ExternalLinkOpener::setProgramStarter ({});
-        UpdateCheckTest::TearDown();
     }
 
     // Builds the view as the editor does (hidden, always on top, in the dialog style).
@@ -300,11 +295,7 @@ TEST_F (UpdateView, TwoViewsShareOneCheckerAndAViewMadeWhileIdleShowsTheLastResu
 class UpdateEntry : public UpdateCheckTest
 {
 protected:
-    void TearDown() override
-    {
-        CorvaneLookAndFeel::getInstance().setColourScheme (0);
-        UpdateCheckTest::TearDown();
-    }
+    void TearDown() override { CorvaneLookAndFeel::getInstance().setColourScheme (0); }
 
     static juce::Image snapshot (SoftwareUpdateSidebarComponent& entry)
     {

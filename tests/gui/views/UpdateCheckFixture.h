@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace corvane::test
@@ -35,16 +36,17 @@ inline void pumpFor (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-// An update service stand-in on 127.0.0.1 that the checkers made during the test ask: by default a
+// An update service stand-in on 127.0.0.1 that the checkers made while it lives ask: by default a
 // newer release with its changelog. Its answers can be held back by the gate. Afterwards checkers ask
 // a closed port again, as the rest of the test program does.
-class UpdateCheckTest : public ::testing::Test
+class UpdateServiceStandIn
 {
-protected:
-    StandInServer server;
+public:
+    // The gate outlives the server, whose handlers may still be waiting at it when it stops.
     AnswerGate gate;
+    StandInServer server;
 
-    void SetUp() override
+    UpdateServiceStandIn()
     {
         answerVersion (StandInReply (200, R"({"version":"2.7.5 2026.01"})"));
         answerChangelog (
@@ -52,7 +54,7 @@ protected:
         PluginVersionChecker::setServiceAddress (server.baseUrl());
     }
 
-    void TearDown() override
+    ~UpdateServiceStandIn()
     {
         gate.open();
         PluginVersionChecker::setServiceAddress ("http://127.0.0.1:" + juce::String (unusedLocalPort()));
@@ -78,5 +80,19 @@ protected:
     {
         return pumpUntil ([&checker] { return ! checker.isRefreshing(); });
     }
+};
+
+// A test with its own update service stand-in.
+class UpdateCheckTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<UpdateServiceStandIn> service = std::make_unique<UpdateServiceStandIn>();
+    AnswerGate& gate = service->gate;
+    StandInServer& server = service->server;
+
+    void answerVersion (StandInReply reply) { service->answerVersion (std::move (reply)); }
+    void answerChangelog (StandInReply reply) { service->answerChangelog (std::move (reply)); }
+    size_t versionRequests() const { return service->versionRequests(); }
+    static bool waitUntilIdle (PluginVersionChecker& checker) { return UpdateServiceStandIn::waitUntilIdle (checker); }
 };
 } // namespace corvane::test
