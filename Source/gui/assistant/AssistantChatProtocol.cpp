@@ -1,5 +1,7 @@
 #include "gui/assistant/AssistantChatProtocol.h"
 
+#include <cstring>
+
 namespace AssistantChatProtocol
 {
 namespace
@@ -103,10 +105,17 @@ std::optional<juce::String> readReplyBody (juce::InputStream& stream)
             return std::nullopt;
     }
     const auto* data = static_cast<const char*> (bytes.getData());
-    const auto size = static_cast<int> (bytes.getSize());
+    // The text ends at a zero byte: what follows it would be kept in the string's storage unchecked
+    // (the UTF-8 check stops there), where moving through the text could step past its end.
+    const auto size = bytes.isEmpty() ? 0 : static_cast<int> (::strnlen (data, bytes.getSize()));
     if (size > 0 && ! juce::CharPointer_UTF8::isValidString (data, size))
         return std::nullopt;
-    return juce::String::fromUTF8 (data, size);
+    // Overlong forms pass that check but take fewer bytes when the text is written again, which
+    // later copies of the text (a substring, for one) do not expect: they are refused too.
+    auto text = juce::String::fromUTF8 (data, size);
+    if (text.getNumBytesAsUTF8() != static_cast<std::size_t> (size))
+        return std::nullopt;
+    return text;
 }
 
 bool isJsonNestingWithin (const juce::String& json, int maximumDepth)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -126,6 +127,21 @@ TEST (AssistantChatProtocol, RepliesAreReadUpToOneMebibyte)
     const char invalid[] = { '{', '"', 't', '"', ':', '"', '\xff', '"', '}' };
     juce::MemoryInputStream notUtf8 (invalid, sizeof (invalid), false);
     EXPECT_FALSE (readReplyBody (notUtf8).has_value());
+
+    // The text ends at a zero byte; unchecked bytes behind it are not kept.
+    const char withZero[] = { '{', '}', '\0', '\xff', '\xff', '\xff', '-', '6' };
+    juce::MemoryInputStream zeroInside (withZero, sizeof (withZero), false);
+    const auto cut = readReplyBody (zeroInside);
+    ASSERT_TRUE (cut.has_value());
+    EXPECT_EQ (*cut, "{}");
+    EXPECT_EQ (cut->getNumBytesAsUTF8(), 2u);
+
+    // Overlong forms ("/" in two bytes, a CJK letter in four) are not UTF-8.
+    for (const auto* overlong : { "{\"t\":\"\xc0\xaf\"}", "{\"t\":\"\xf0\x89\x89\x89\"}" })
+    {
+        juce::MemoryInputStream stream (overlong, std::strlen (overlong), false);
+        EXPECT_FALSE (readReplyBody (stream).has_value()) << overlong;
+    }
 }
 
 TEST (AssistantChatProtocol, TheFirstJsonBlockIsTheSuggestionList)
