@@ -1,5 +1,6 @@
 #include "gui/discover/browser/LandingPage.h"
 
+#include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "online/service/flows/TavrelManager.h"
@@ -200,20 +201,51 @@ SingleCollectionFeature* CollectionFeaturesContainer::findRow (SingleCollectionF
     return nullptr;
 }
 
-DiscoverBrowserHeaderView::DiscoverBrowserHeaderView()
+DiscoverBrowserHeaderView::DiscoverBrowserHeaderView (TavrelMainComponent& window, TavrelManager& managerToUse,
+                                                      PresetListBrowserInterface& browser)
+    : manager (&managerToUse), discoverWindow (&window), presetListBrowser (&browser)
 {
     titleLabel.setText ("New releases", juce::dontSendNotification);
     titleLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     statusLabel.setText ("Loading...", juce::dontSendNotification);
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (static_cast<juce::uint8> (0xb2)));
+    titleLabel.setJustificationType (juce::Justification::topLeft);
+    titleLabel.setAlwaysOnTop (true);
+    statusLabel.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (titleLabel);
     addAndMakeVisible (statusLabel);
+}
+
+int DiscoverBrowserHeaderView::cardX (int index)
+{
+    double x = 30.0;
+    for (int i = 0; i < index; ++i)
+        x = std::floor (x + 173.92);
+    return static_cast<int> (x);
+}
+
+void DiscoverBrowserHeaderView::resized()
+{
+    const double s = discoverWindow->scale;
+    contentWidth = 1032;
+    for (size_t i = 0; i < cards.size(); ++i)
+        cards[i]->setBounds (scaledOutward (cardX (static_cast<int> (i)), 54, 163, 231, s));
+
+    DiscoverText::setFontIfDifferent (titleLabel, CorvaneFonts::interBold (static_cast<float> (21.784 * s)));
+    const auto titleArea = scaledOutward (38, 32, 200, 28, s);
+    titleLabel.setBounds (
+        scaledOutward (titleArea.getX(), titleArea.getY(), titleArea.getWidth(), titleArea.getHeight(), 0.778));
+
+    DiscoverText::setFontIfDifferent (statusLabel, CorvaneFonts::interRegular (static_cast<float> (14.004 * s)));
+    const int widthUnits = static_cast<int> (discoverWindow->getWidth() / s);
+    statusLabel.setBounds (0, static_cast<int> (162 * s), static_cast<int> (widthUnits * s), static_cast<int> (14 * s));
 }
 
 LandingPageView::LandingPageView (TavrelMainComponent& window, TavrelManager& managerToUse,
                                   PresetListBrowserInterface& browser)
     : mainComponent (window),
-      rowsContainer (std::make_unique<CollectionFeaturesContainer> (window, managerToUse, browser))
+      rowsContainer (std::make_unique<CollectionFeaturesContainer> (window, managerToUse, browser)),
+      header (window, managerToUse, browser)
 {
     addAndMakeVisible (*rowsContainer);
     addAndMakeVisible (header);

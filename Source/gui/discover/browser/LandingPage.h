@@ -86,17 +86,27 @@ private:
     void countOnceSignedIn (int CollectionFeaturesContainer::*counter);
 };
 
-// The "New releases" strip at the top of the landing page.
+// The "New releases" strip at the top of the landing page: up to six feature cards in a row under
+// its title, and "Loading..." until the landing page has filled it.
 class DiscoverBrowserHeaderView : public juce::Component
 {
 public:
-    DiscoverBrowserHeaderView();
+    DiscoverBrowserHeaderView (TavrelMainComponent& window, TavrelManager& managerToUse,
+                               PresetListBrowserInterface& browser);
 
-    static constexpr int contentWidth = 1032;
+    void resized() override;
 
+    // Design x of card i: 30, then steps of 173.92 cut to whole units.
+    static int cardX (int index);
+
+    TavrelManager* manager;
     juce::Label titleLabel;
     juce::Label statusLabel;
+    TavrelMainComponent* discoverWindow;
+    PresetListBrowserInterface* presetListBrowser;
     std::vector<std::unique_ptr<juce::Component>> cards;
+    int contentWidth = 1032;
+    bool loading = true;
 };
 
 // The scrolled content of the landing page: the strip above the rows.
