@@ -168,7 +168,7 @@ TEST (DiscoverHistoryDetails, PopularPacksComeBackAtTheTop)
     openLanding (window);
     window.artistExpansionsView.packKind = 1;
     window.showPopularPacks();
-    window.artistExpansionsView.viewer.setSize (100, 5000);
+    window.artistExpansionsView.itemViewer.setSize (100, 5000);
     window.artistExpansionsView.viewport->setViewPosition (0, 300);
     rig.type ("x");
     window.goBack();
@@ -311,7 +311,7 @@ TEST (DiscoverPacks, SortsByBytesAndFilesEachPackOnce)
     {
         window.artistExpansionsView.packKind = kind;
         window.showPopularPacks();
-        EXPECT_EQ (window.artistExpansionsView.viewer.listedPacks, listed) << kind;
+        EXPECT_EQ (window.artistExpansionsView.itemViewer.listedPacks, listed) << kind;
     }
 }
 

@@ -27,7 +27,7 @@ TEST_P (DiscoverWindowLayout, PlacesTheControlsAndPagesAtTheScale)
     EXPECT_EQ (window.backButton->getBounds(), expected.back);
     EXPECT_EQ (window.closeButton->getBounds(), expected.close);
     EXPECT_EQ (window.browserHeader.getBounds(), expected.header);
-    EXPECT_EQ (window.browserHeader.height, 48);
+    EXPECT_EQ (window.browserHeader.fadeDistance, 48);
     EXPECT_EQ (window.filterBox.getBounds(), expected.filter);
     EXPECT_EQ (window.sortBox.getBounds(), expected.sort);
     EXPECT_EQ (window.itemList.getBounds(), expected.list);

@@ -1,16 +1,29 @@
 #include "gui/discover/browser/ArtistExpansionsViewV2.h"
 
+#include "gui/discover/browser/PresetListBrowserInterface.h"
+#include "gui/discover/browser/TavrelMainComponent.h"
+
+#include <cmath>
+
 ArtistExpansionsViewV2::ArtistExpansionsViewV2 (TavrelMainComponent& window, TavrelManager& managerToUse,
                                                 PresetListBrowserInterface& browser)
-    : buttonLookAndFeel (getTavrelDiscoverBrowserButtonLookAndFeel()), viewer (window, managerToUse, &browser, this),
-      viewport (std::make_unique<juce::Viewport>())
+    : buttonLookAndFeel (getTavrelDiscoverBrowserButtonLookAndFeel()),
+      itemViewer (window, managerToUse, &browser, this), viewport (std::make_unique<juce::Viewport>())
 {
-    viewport->setViewedComponent (&viewer, false);
-    viewport->setScrollBarsShown (true, false, false, false);
-    viewport->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff272727));
-    addAndMakeVisible (*viewport);
     showAllButton.setLookAndFeel (buttonLookAndFeel.get());
+    showAllButton.onClick = [&window, &browser]
+    {
+        if (window.onClose)
+            window.onClose();
+        browser.showAllPacksInBrowser (std::nullopt);
+    };
     addAndMakeVisible (showAllButton);
+
+    viewport->setViewedComponent (&itemViewer, false);
+    viewport->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff272727));
+    viewport->setScrollBarsShown (true, false, false, false);
+    viewport->setInterceptsMouseClicks (true, true);
+    addAndMakeVisible (*viewport);
 }
 
 ArtistExpansionsViewV2::~ArtistExpansionsViewV2()
@@ -18,13 +31,34 @@ ArtistExpansionsViewV2::~ArtistExpansionsViewV2()
     showAllButton.setLookAndFeel (nullptr);
 }
 
+void ArtistExpansionsViewV2::visibilityChanged()
+{
+    viewport->setVisible (isVisible());
+    itemViewer.reloadPacks();
+    resized();
+}
+
+int ArtistExpansionsViewV2::rowCount() const
+{
+    const auto tiles = static_cast<int> (itemViewer.cards.size());
+    if (tiles == 0)
+        return 0;
+    return (tiles + itemViewer.firstColumn + 2) / 3;
+}
+
 void ArtistExpansionsViewV2::resized()
 {
-    // The button sits at the top right of the page, the scrolled packs fill the rest.
-    auto area = getLocalBounds();
-    const int buttonHeight = juce::jmax (1, getHeight() / 32);
-    showAllButton.setBounds (area.removeFromTop (buttonHeight + 8).removeFromRight (buttonHeight * 7).reduced (0, 4));
-    viewport->setBounds (area);
-    viewer.setSize (juce::jmax (0, area.getWidth() - viewport->getScrollBarThickness()),
-                    juce::jmax (viewer.getHeight(), area.getHeight()));
+    const double s = getWidth() / static_cast<double> (TavrelMainComponent::unscaledWidth);
+    if (s <= 0.0)
+        return;
+    const auto floorOf = [] (double v) { return static_cast<int> (std::floor (v)); };
+    const auto ceilOf = [] (double v) { return static_cast<int> (std::ceil (v)); };
+
+    showAllButton.setBounds (
+        juce::Rectangle<int>::leftTopRightBottom (floorOf (939 * s), 0, ceilOf (1059 * s), ceilOf (19 * s)));
+    itemViewer.setSize (static_cast<int> (1061 * s), static_cast<int> (76 * rowCount() * s));
+    viewport->setScrollBarThickness (static_cast<int> (10 * s * 0.778));
+    const int heightUnits = static_cast<int> (getHeight() / s);
+    viewport->setBounds (juce::Rectangle<int>::leftTopRightBottom (floorOf (12 * s), floorOf (22 * s),
+                                                                   ceilOf (1092 * s), ceilOf ((heightUnits - 3) * s)));
 }

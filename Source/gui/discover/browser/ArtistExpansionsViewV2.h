@@ -8,7 +8,8 @@
 #include <memory>
 
 // The popular packs page of the Discover window (view 5): the installed expansion packs of one
-// kind in a scrolled page, with a "Show all in browser" button.
+// kind in a scrolled page, with a "Show all in browser" button that closes the window and opens the
+// editor's pack browser.
 class ArtistExpansionsViewV2 : public juce::Component
 {
 public:
@@ -16,7 +17,11 @@ public:
                             PresetListBrowserInterface& browser);
     ~ArtistExpansionsViewV2() override;
 
+    void visibilityChanged() override;
     void resized() override;
+
+    // Whole rows of three tiles for the viewer's tiles and its column offset; none without tiles.
+    int rowCount() const;
 
     enum PackKind
     {
@@ -26,7 +31,7 @@ public:
     };
 
     std::shared_ptr<TavrelDiscoverBrowserButtonLookAndFeel> buttonLookAndFeel;
-    SinglePageItemViewer viewer;
+    SinglePageItemViewer itemViewer;
     int packKind = artistExpansions;
     std::unique_ptr<juce::Viewport> viewport;
     juce::TextButton showAllButton { "Show all in browser" };

@@ -57,13 +57,22 @@ BrowserHeader::BrowserHeader (TavrelMainComponent& window) : mainComponent (wind
     setInterceptsMouseClicks (false, false);
 }
 
+juce::uint8 BrowserHeader::fadeAlpha (int scrolled, int distance)
+{
+    if (distance <= 0)
+        return scrolled > 0 ? 255 : 0;
+    const double x = static_cast<double> (juce::jmin (scrolled, distance)) / distance;
+    if (x <= 0.0)
+        return 0;
+    if (x >= 1.0)
+        return 255;
+    return static_cast<juce::uint8> (std::lround (255.0 * x));
+}
+
 void BrowserHeader::paint (juce::Graphics& g)
 {
-    if (height <= 0)
-        return;
     const int offset = mainComponent.landingPage.viewport->getViewPositionY();
-    const float alpha = static_cast<float> (juce::jmin (juce::jmax (0, offset), height)) / static_cast<float> (height);
-    g.setColour (juce::Colour (0xff000000).withAlpha (alpha));
+    g.setColour (juce::Colours::black.withAlpha (fadeAlpha (offset, fadeDistance)));
     g.fillRect (getLocalBounds());
 }
 
@@ -192,7 +201,7 @@ void TavrelMainComponent::resized()
     const int c = contentWidth + (w - contentWidth) / 2;
 
     placeChild (*closeButton, static_cast<int> (w - 17.505), 13, 13, 13);
-    browserHeader.height = 48;
+    browserHeader.fadeDistance = 48;
     placeChild (browserHeader, 0, 0, static_cast<int> (w * 0.99), 48);
     placeChild (*searchBar, c - 213, 9, 213, 24);
     backButton->setBounds (juce::Rectangle<int>::leftTopRightBottom (
@@ -255,7 +264,7 @@ void TavrelMainComponent::refreshLanding()
 
 void TavrelMainComponent::refreshPopularPacks()
 {
-    artistExpansionsView.viewer.reloadPacks();
+    artistExpansionsView.itemViewer.reloadPacks();
     artistExpansionsView.resized();
 }
 

@@ -38,8 +38,8 @@ public:
     juce::String text;
 };
 
-// The bar behind the window's top controls; it fades in while the landing page scrolls down by up
-// to its height.
+// The black band behind the window's top controls; it fades in while the landing page scrolls down
+// by up to the fade distance.
 class BrowserHeader : public juce::Component
 {
 public:
@@ -47,7 +47,11 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    int height = 48;
+    // The band's alpha after scrolling by `scrolled` pixels. A distance of 0 or less is no fade: opaque
+    // once scrolled at all.
+    static juce::uint8 fadeAlpha (int scrolled, int distance);
+
+    int fadeDistance = 48;
     TavrelMainComponent& mainComponent;
 };
 
