@@ -1,10 +1,13 @@
 // libFuzzer target: the service's sign-in and registration answers (status, "authorization" header
 // value, body) are read into outcomes and must never crash: a token only from a 201 with the exact
-// "Bearer " prefix, and a failure always with its text except for the sign-in's unknown user.
+// "Bearer " prefix, and a failure always with its text except for the sign-in's unknown user. The
+// body, as the creator programme's enable answer and as a user record, gives a link only without an
+// error, and a link is opened only as an http(s) address.
 
 #include "RoundTripChecks.h"
 
 #include "online/service/flows/ServiceSignIn.h"
+#include "online/service/flows/SignUpAnswers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,5 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         check (status == 201 && header == "Bearer " + registration.token);
     else
         check (registration.kind == ServiceSignInOutcome::Kind::failed && registration.error.isNotEmpty());
+
+    const auto parsed = juce::JSON::parse (body);
+    const auto enabled = readMonetizationAnswer (header, parsed);
+    check (enabled.error.isEmpty() || enabled.setupLink.isEmpty());
+    check (header.isEmpty() || enabled.error == header);
+    if (isWebAddress (enabled.setupLink))
+        check (enabled.setupLink.startsWithIgnoreCase ("http://")
+               || enabled.setupLink.startsWithIgnoreCase ("https://"));
+    TavrelClient::TavrelUserInfo user;
+    const auto recordError = readUserRecordAnswer ({}, parsed, user);
+    check (parsed.isObject() || recordError == "Invalid response");
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -110,6 +111,19 @@ private:
     std::condition_variable released;
     bool closed = false;
 };
+
+// The bytes of one part of a multipart body as the stand-in records it, or nothing when the part was
+// not sent.
+inline std::optional<std::string> partOf (const std::string& body, const std::string& name)
+{
+    const auto header = "\n--part name=\"" + name + "\"";
+    const auto start = body.find (header);
+    if (start == std::string::npos)
+        return std::nullopt;
+    const auto bytes = body.find ('\n', start + 1) + 1;
+    const auto end = body.find ("\n--part name=", bytes);
+    return body.substr (bytes, end == std::string::npos ? std::string::npos : end - bytes);
+}
 
 // A closed port on 127.0.0.1 (bound once, then released).
 int unusedLocalPort();

@@ -1,6 +1,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
 #include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/discover/browser/DiscoverSignUpDialogs.h"
 #include "gui/editor/LoadingWait.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
@@ -89,6 +90,9 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
       discoverWindow (&owner, owner.tavrelManager, *this, &packBrowser, [this] { returnToMainView(); }),
       assistantPopup (owner, modalOverlay, owner.tavrelManager), quickSearch (640, "GlobalSearchComponent")
 {
+    // The sign-up flows of the service open the Discover browser's profile and creator programme windows.
+    if (owner.tavrelManager.signUpDialogs == nullptr)
+        owner.tavrelManager.signUpDialogs = std::make_shared<DiscoverSignUpDialogs>();
     quickSearch.discoverWindow = &discoverWindow;
     quickSearch.onShowDiscover = [this] { discoverWindow.setVisible (true); };
     quickSearch.onSearchFieldClicked = [this]

@@ -13,6 +13,7 @@ namespace
 {
 using corvane::test::AlertAnswerer;
 using corvane::test::DiscoverRig;
+using corvane::test::partOf;
 using corvane::test::StandInReply;
 
 constexpr const char* userInfoPath = "/v1/user_info";
@@ -32,18 +33,6 @@ juce::MemoryBlock encoded (const juce::Image& image, juce::ImageFileFormat&& for
     juce::MemoryOutputStream stream;
     format.writeImageToStream (image, stream);
     return stream.getMemoryBlock();
-}
-
-// The bytes of one part of a recorded multipart body, or nothing when the part was not sent.
-std::optional<std::string> partOf (const std::string& body, const std::string& name)
-{
-    const auto header = "\n--part name=\"" + name + "\"";
-    const auto start = body.find (header);
-    if (start == std::string::npos)
-        return std::nullopt;
-    const auto bytes = body.find ('\n', start + 1) + 1;
-    const auto end = body.find ("\n--part name=", bytes);
-    return body.substr (bytes, end == std::string::npos ? std::string::npos : end - bytes);
 }
 
 class UserProfileEditorTest : public ::testing::Test

@@ -3,8 +3,10 @@
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/ProfileImageCache.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
+#include "online/client/TavrelRequests.h"
 #include "online/service/flows/OnlineFlowHost.h"
 #include "online/service/flows/ServiceSignIn.h"
+#include "online/service/flows/SignUpAnswers.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/usage/ExtendedReportHandler.h"
 
@@ -22,13 +24,44 @@ juce::AlertWindow* createAlert (juce::Component& parent, const juce::String& tit
                                             &PopupAlertsLookAndFeel::getInstance());
 }
 
-// One "OK" button (result 0, Escape and Return) in that window; the callback, when given, runs after
-// the answer.
-void showOkAlert (juce::AlertWindow* window, std::function<void (int)> onResult)
+// One button (result 0, Escape and Return) in that window; the callback, when given, runs after the
+// answer.
+void showOneButtonAlert (juce::AlertWindow* window, const juce::String& buttonText, std::function<void (int)> onResult)
 {
-    window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
+    if (window == nullptr)
+        return;
+    window->addButton (buttonText, 0, juce::KeyPress (juce::KeyPress::escapeKey),
+                       juce::KeyPress (juce::KeyPress::returnKey));
     AlertManager::showAlert (window, onResult ? juce::ModalCallbackFunction::create (std::move (onResult)) : nullptr,
                              false, nullptr, 8);
+}
+
+void showOkAlert (juce::AlertWindow* window, std::function<void (int)> onResult)
+{
+    showOneButtonAlert (window, "OK", std::move (onResult));
+}
+
+// An alert with an icon and one button over the editor that holds `parent`.
+void showIconAlert (juce::Component& parent, juce::MessageBoxIconType icon, const juce::String& title,
+                    const juce::String& message, const juce::String& buttonText,
+                    std::function<void (int)> onResult = {})
+{
+    showOneButtonAlert (AlertManager::createAlertWindow (icon, title, message, &OnlineFlowHost::findEditor (parent),
+                                                         &PopupAlertsLookAndFeel::getInstance()),
+                        buttonText, std::move (onResult));
+}
+
+// A window content shown as the only thing of an untitled alert over `parent`, which deletes it after
+// the callback.
+void showContentAlert (juce::Component& parent, std::unique_ptr<juce::Component> content,
+                       std::function<void (int)> onResult)
+{
+    auto* window = AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, {}, {}, &parent,
+                                                    &PopupAlertsLookAndFeel::getInstance());
+    if (window != nullptr)
+        window->addCustomComponent (content.get());
+    AlertManager::showAlert (window, juce::ModalCallbackFunction::create (std::move (onResult)), false,
+                             content.release(), 0);
 }
 
 // An "OK" alert over the editor that holds `parent`.
@@ -117,6 +150,7 @@ TavrelManager::TavrelManager (std::unique_ptr<TavrelPluginInterface> adapter)
       profileImageCache (ProfileImageCache::getSharedInstance()),
       autoLoginManager (AutoLoginManager::getInstance (*productAdapter)),
       accountSession (productAdapter->getAccountSession()),
+      openInBrowser ([] (const juce::URL& url) { url.launchInDefaultBrowser(); }),
       currentTimeMs ([] { return juce::Time::currentTimeMillis(); })
 {
 }
@@ -291,8 +325,7 @@ void TavrelManager::registrationFinished (int result, juce::Component* host, std
     TavrelClient::parseTokenClaims (TavrelClient::serviceCredentials, outcome.token, accountEmail, outcome.userName);
     if (autoLoginManager != nullptr)
         autoLoginManager->saveServiceCredentials();
-    // The profile completion follows here once it exists; the gate, just signed in, runs the action at once.
-    ensureUserIsLogged (*host, std::move (action), true);
+    requestUserInfoEditForSignUp (*host, std::move (action));
     closeRegisterModal();
 }
 
@@ -309,6 +342,240 @@ void TavrelManager::componentBeingDeleted (juce::Component& component)
 {
     if (registerModalWindow != nullptr && registerModalWindow->getParentComponent() == &component)
         closeRegisterModal();
+}
+
+void TavrelManager::requestUserInfoEditForSignUp (juce::Component& parent, std::function<void()> completion)
+{
+    if (signUpDialogs == nullptr)
+    {
+        ensureUserIsLogged (parent, std::move (completion), true);
+        return;
+    }
+    const SafeComponent guard (&parent);
+    const juce::WeakReference<TavrelManager> manager (this);
+    ensureUserIsLogged (
+        parent,
+        [manager, guard, completion = std::move (completion)]
+        {
+            if (auto* owner = manager.get(); owner != nullptr && guard != nullptr)
+                owner->loadProfileForSignUp (*guard, completion);
+        },
+        true);
+}
+
+void TavrelManager::loadProfileForSignUp (juce::Component& parent, std::function<void()> completion)
+{
+    const SafeComponent guard (&parent);
+    const juce::WeakReference<TavrelManager> manager (this);
+    auto job = [manager, guard, completion, dialogs = signUpDialogs, context = serviceContext]
+    {
+        int status = 0;
+        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                 .withNumRedirectsToFollow (5)
+                                 .withStatusCode (&status);
+        juce::String error;
+        juce::var response;
+        TavrelClient::performRequest (error, context, juce::URL (context.config.userInfoUrl), options, &response,
+                                      TavrelClient::userCredentials);
+        TavrelClient::TavrelUserInfo user;
+        error = readUserRecordAnswer (error, response, user);
+        if (error.isNotEmpty())
+        {
+            juce::MessageManager::callAsync (
+                [guard, error]
+                {
+                    if (guard != nullptr)
+                        showIconAlert (*guard, juce::MessageBoxIconType::WarningIcon, "Error", error, "Close");
+                });
+            return;
+        }
+
+        // The editor is a component: it is built with the message thread held, and only for a window that
+        // is still open. Whatever happens next, it is deleted on the message thread.
+        auto editor = std::make_shared<std::unique_ptr<juce::Component>>();
+        {
+            const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
+            if (! lock.lockWasGained() || guard == nullptr)
+                return;
+            auto* owner = manager.get();
+            if (owner == nullptr)
+                return;
+            *editor = dialogs->createProfileEditor (user, *owner);
+        }
+        if (*editor == nullptr)
+            return;
+
+        // The current picture's request settles on success and on failure; the service time-out bounds
+        // the wait for an answer that never comes, and a closed window ends it at once.
+        const double deadline = juce::Time::getMillisecondCounterHiRes() + context.config.timeoutMs;
+        while (! dialogs->isProfilePictureSettled (**editor) && juce::Time::getMillisecondCounterHiRes() < deadline
+               && ! juce::Thread::currentThreadShouldExit())
+        {
+            juce::Thread::sleep (10);
+            const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
+            if (! lock.lockWasGained() || guard == nullptr)
+                break;
+        }
+        juce::MessageManager::callAsync (
+            [manager, guard, editor, user, completion]
+            {
+                auto* owner = manager.get();
+                if (owner == nullptr || guard == nullptr)
+                {
+                    editor->reset();
+                    return;
+                }
+                owner->showProfileEditor (*guard, std::move (*editor), user, completion);
+            });
+    };
+    runBehindProgressWindow ("Loading", std::move (job), parent);
+}
+
+void TavrelManager::showProfileEditor (juce::Component& parent, std::shared_ptr<juce::Component> editor,
+                                       const TavrelClient::TavrelUserInfo& user, std::function<void()> completion)
+{
+    auto* window = AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, {}, {}, &parent,
+                                                    &PopupAlertsLookAndFeel::getInstance());
+    if (window == nullptr)
+        return;
+    window->addCustomComponent (editor.get());
+    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Skip", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    const SafeComponent guard (&parent);
+    const juce::WeakReference<TavrelManager> manager (this);
+    // The editor lives until the answer has been read, then goes with the callback.
+    AlertManager::showAlert (window,
+                             juce::ModalCallbackFunction::create (
+                                 [manager, guard, editor, user, completion] (int result)
+                                 {
+                                     auto* owner = manager.get();
+                                     if (owner == nullptr || guard == nullptr)
+                                         return;
+                                     if (result == 1 && owner->signUpDialogs != nullptr)
+                                         owner->signUpDialogs->saveProfileChanges (*editor);
+                                     owner->showMonetizationSignupIfEligible (*guard, user, completion);
+                                 }),
+                             false, nullptr, 0);
+}
+
+void TavrelManager::showMonetizationSignupIfEligible (juce::Component& parent, const TavrelClient::TavrelUserInfo& user,
+                                                      std::function<void()> completion)
+{
+    const bool eligible = user.accumulationStatus == TavrelClient::MonetizationStatus::eligible;
+    if (! eligible || signUpDialogs == nullptr)
+    {
+        if (completion)
+            completion();
+        return;
+    }
+    const SafeComponent guard (&parent);
+    const juce::WeakReference<TavrelManager> manager (this);
+    juce::MessageManager::callAsync (
+        [manager, guard, completion = std::move (completion)]
+        {
+            if (auto* owner = manager.get(); owner != nullptr && guard != nullptr)
+                owner->showMonetizationOffer (*guard, completion);
+        });
+}
+
+void TavrelManager::showMonetizationOffer (juce::Component& parent, const std::function<void()>& completion)
+{
+    const SafeComponent guard (&parent);
+    const juce::WeakReference<TavrelManager> manager (this);
+    showContentAlert (parent, signUpDialogs->createMonetizationOffer (*this),
+                      [manager, guard, completion, context = serviceContext] (int result)
+                      {
+                          if (result != 1 || manager.get() == nullptr || guard == nullptr)
+                              return;
+                          auto job = [manager, guard, completion, context]
+                          {
+                              TavrelClient::EulaResult terms;
+                              juce::String error;
+                              TavrelClient::requestEula (error, context, "ce_artist_agreement", terms);
+                              juce::MessageManager::callAsync (
+                                  [manager, guard, completion, error, contents = toJuce (terms.contents)]
+                                  {
+                                      auto* owner = manager.get();
+                                      if (owner == nullptr || guard == nullptr)
+                                          return;
+                                      if (error.isNotEmpty())
+                                          showIconAlert (*guard, juce::MessageBoxIconType::WarningIcon, "Error",
+                                                         "Failed to load Terms of Service. " + error, "OK");
+                                      else
+                                          owner->showMonetizationTerms (*guard, contents, completion);
+                                  });
+                          };
+                          runBehindProgressWindow ("Loading", std::move (job), *guard);
+                      });
+}
+
+void TavrelManager::showMonetizationTerms (juce::Component& parent, const juce::String& terms,
+                                           const std::function<void()>& completion)
+{
+    const SafeComponent guard (&parent);
+    const juce::WeakReference<TavrelManager> manager (this);
+    showContentAlert (parent, signUpDialogs->createMonetizationTerms (terms),
+                      [manager, guard, completion] (int result)
+                      {
+                          if (result != 1)
+                          {
+                              if (completion)
+                                  completion();
+                              return;
+                          }
+                          if (auto* owner = manager.get(); owner != nullptr && guard != nullptr)
+                              owner->enableMonetization (*guard, completion);
+                      });
+}
+
+void TavrelManager::enableMonetization (juce::Component& parent, const std::function<void()>& completion)
+{
+    const SafeComponent guard (&parent);
+    const juce::WeakReference<TavrelManager> manager (this);
+    auto job = [manager, guard, completion, context = serviceContext]
+    {
+        int status = 0;
+        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                 .withHttpRequestCmd ("POST")
+                                 .withNumRedirectsToFollow (5)
+                                 .withStatusCode (&status);
+        juce::String error;
+        juce::var response;
+        TavrelClient::performRequest (error, context, juce::URL (context.config.enableMonetizationUrl), options,
+                                      &response, TavrelClient::userCredentials);
+        juce::MessageManager::callAsync (
+            [manager, guard, completion, answer = readMonetizationAnswer (error, response)]
+            {
+                auto* owner = manager.get();
+                if (owner == nullptr || guard == nullptr)
+                    return;
+                if (answer.error.isNotEmpty())
+                    showIconAlert (*guard, juce::MessageBoxIconType::WarningIcon, "Error",
+                                   "Failed to enable monetization. " + answer.error, "Close");
+                else
+                    owner->showMonetizationResult (*guard, answer.setupLink, completion);
+            });
+    };
+    runBehindProgressWindow ("Enabling monetization...", std::move (job), parent);
+}
+
+void TavrelManager::showMonetizationResult (juce::Component& parent, const juce::String& setupLink,
+                                            std::function<void()> completion)
+{
+    const juce::WeakReference<TavrelManager> manager (this);
+    showIconAlert (parent, juce::MessageBoxIconType::InfoIcon, "Success",
+                   "Monetization is enabled! A secure web browser\nwindow will open to complete setup. Follow the "
+                   "steps to activate your account and start earning.",
+                   "Proceed",
+                   [manager, setupLink, completion = std::move (completion)] (int)
+                   {
+                       // The service's link opens only as a web page, never as a local program or file.
+                       if (auto* owner = manager.get();
+                           owner != nullptr && owner->openInBrowser && isWebAddress (setupLink))
+                           owner->openInBrowser (juce::URL (setupLink));
+                       if (completion)
+                           completion();
+                   });
 }
 
 void TavrelManager::uploadProgramToTavrel (ProgramPointer program, juce::Component& parent, bool hidden,

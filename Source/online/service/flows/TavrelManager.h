@@ -3,6 +3,7 @@
 #include "online/adapter/TavrelPluginInterface.h"
 #include "online/client/TavrelClient.h"
 #include "online/service/flows/RegisterWindow.h"
+#include "online/service/flows/SignUpDialogs.h"
 #include "online/service/flows/TavrelUploadForms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -48,6 +49,21 @@ public:
     void createRegisterModal (juce::Component& parent, std::function<void()> action);
     void showRegisterModal (std::function<void()> action);
 
+    // Invites a user who has just chosen a username to complete the profile: the user's record is
+    // fetched behind "Loading", the profile editor shows it in a "Save" / "Skip" alert once its current
+    // picture has arrived (or failed, or the service time-out passed), "Save" uploads what changed, and
+    // either answer hands the record to the creator programme's offer, which decides when the
+    // completion runs. A failed fetch shows its error; the completion never runs then. Without the
+    // windows' maker the completion goes through the gate at once.
+    void requestUserInfoEditForSignUp (juce::Component& parent, std::function<void()> completion);
+
+    // Offers the creator programme to a user eligible for it (status 1), then its terms, and enables it
+    // for one who accepts; the completion runs at once for anyone else, after the terms were closed
+    // unaccepted, or after the success was acknowledged (the setup link opened first when it is a web
+    // address). Declining, or any failure, ends the flow without the completion.
+    void showMonetizationSignupIfEligible (juce::Component& parent, const TavrelClient::TavrelUserInfo& user,
+                                           std::function<void()> completion);
+
     // Publishes one program (a copy made for the upload: its owner is stamped) behind the login gate.
     void uploadProgramToTavrel (ProgramPointer program, juce::Component& parent, bool hidden,
                                 std::optional<std::string> impersonateUserId);
@@ -84,6 +100,11 @@ public:
     std::shared_ptr<AutoLoginManager> autoLoginManager;
     AccountSessionManager* accountSession = nullptr;
 
+    // Makes the sign-up flows' windows; filled by the plug-in's window.
+    std::shared_ptr<SignUpDialogs> signUpDialogs;
+    // Opens a web page in the user's browser; replaceable for tests.
+    std::function<void (const juce::URL&)> openInBrowser;
+
     // The wall clock in milliseconds; replaceable for tests.
     std::function<juce::int64()> currentTimeMs;
 
@@ -92,6 +113,15 @@ public:
 private:
     void registrationFinished (int result, juce::Component* host, std::function<void()> action);
     void closeRegisterModal();
+    void loadProfileForSignUp (juce::Component& parent, std::function<void()> completion);
+    void showProfileEditor (juce::Component& parent, std::shared_ptr<juce::Component> editor,
+                            const TavrelClient::TavrelUserInfo& user, std::function<void()> completion);
+    void showMonetizationOffer (juce::Component& parent, const std::function<void()>& completion);
+    void showMonetizationTerms (juce::Component& parent, const juce::String& terms,
+                                const std::function<void()>& completion);
+    void enableMonetization (juce::Component& parent, const std::function<void()>& completion);
+    void showMonetizationResult (juce::Component& parent, const juce::String& setupLink,
+                                 std::function<void()> completion);
     // Checks the owner (stamping it), lets the adapter check and serialise the program and fills a
     // request; null after showing why not.
     std::shared_ptr<TavrelClient::PostPresetRequest>

@@ -1,0 +1,40 @@
+#include "SignUpAnswers.h"
+
+namespace
+{
+const char* const invalidResponse = "Invalid response";
+}
+
+juce::String readUserRecordAnswer (const juce::String& requestError, const juce::var& response,
+                                   TavrelClient::TavrelUserInfo& user)
+{
+    if (requestError.isNotEmpty())
+        return requestError;
+    const auto* object = response.getDynamicObject();
+    if (object == nullptr)
+        return invalidResponse;
+    juce::String error;
+    TavrelClient::parseUserInfo (error, *object, user);
+    return error;
+}
+
+MonetizationAnswer readMonetizationAnswer (const juce::String& requestError, const juce::var& response)
+{
+    if (requestError.isNotEmpty())
+        return { requestError, {} };
+    const auto* object = response.getDynamicObject();
+    if (object == nullptr)
+        return { invalidResponse, {} };
+    const auto& link = object->getProperty ("url");
+    return { {}, link.isVoid() ? juce::String() : link.toString() };
+}
+
+bool isWebAddress (const juce::String& link)
+{
+    const auto scheme = link.upToFirstOccurrenceOf ("://", false, false).toLowerCase();
+    if (scheme != "http" && scheme != "https")
+        return false;
+    const auto rest = link.fromFirstOccurrenceOf ("://", false, false);
+    const auto host = rest.upToFirstOccurrenceOf ("/", false, false);
+    return host.isNotEmpty() && ! link.containsAnyOf (" \t\r\n");
+}
