@@ -134,9 +134,8 @@ void paintDetails (juce::Graphics& g, UserImageHelperBase& picture, const juce::
     g.drawLine (305.0f * s, y, 790.0f * s, y, 1.0f);
     picture.drawUserImage (g, juce::Colour (separatorColour), { 30.0f * s, 30.0f * s, 245.0f * s, 245.0f * s });
 }
+} // namespace
 
-// The signed-in user's configuration store; none when it cannot be opened (the popup does not use it,
-// and a click must not fail on the database).
 SyncConfigManager* syncConfigOf (TavrelManager& manager)
 {
     if (manager.autoLoginManager == nullptr)
@@ -150,7 +149,6 @@ SyncConfigManager* syncConfigOf (TavrelManager& manager)
         return nullptr;
     }
 }
-} // namespace
 
 FeatureCardDetailsViewBase::FeatureCardDetailsViewBase (FeatureCardBase* owner, TavrelMainComponent& window,
                                                         const TavrelClient::DiscoverItemEntity& item,

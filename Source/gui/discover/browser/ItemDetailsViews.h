@@ -11,6 +11,7 @@
 #include <string>
 
 class ArtistPackInterface;
+class SyncConfigManager;
 class PresetListBrowserInterface;
 
 // The details popups opened from the Discover window's cards and tiles: the item's picture and names
@@ -70,6 +71,10 @@ public:
 protected:
     double editorHeight() const override { return 350.0; }
 };
+
+// The signed-in user's configuration store; none when it cannot be opened (the pack views keep it
+// for the pack's owner and never fail on the database).
+SyncConfigManager* syncConfigOf (TavrelManager& manager);
 
 // An installed pack: its artist, its kind and its description.
 class ArtistPackDetailsView : public AdvancedPopupMixin<ArtistPackItemBase>

@@ -1,6 +1,8 @@
 #include "gui/discover/browser/LandingPage.h"
 
 #include "gui/discover/DiscoverTextHelpers.h"
+#include "gui/discover/browser/ArtistPackItem.h"
+#include "gui/discover/browser/ItemDetailsViews.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "online/service/flows/TavrelManager.h"
@@ -191,6 +193,55 @@ void CollectionFeaturesContainer::requestItemsUpdate()
 void CollectionFeaturesContainer::requestBookmarkedItemsUpdate()
 {
     countOnceSignedIn (&CollectionFeaturesContainer::bookmarkedRequests);
+}
+
+std::vector<size_t> CollectionFeaturesContainer::dayOrder (size_t count, std::uint64_t daySeed)
+{
+    std::vector<size_t> order (count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::uint64_t e = daySeed;
+    for (size_t i = count; i-- > 1;)
+    {
+        e = e * 0x5DEECE66DULL + 11u;
+        const std::uint64_t j = (((e >> 16) & 0xffffffffULL) * static_cast<std::uint64_t> (i + 1)) >> 32;
+        std::swap (order[i], order[static_cast<size_t> (j)]);
+    }
+    return order;
+}
+
+void CollectionFeaturesContainer::fillExpansionsCollection (SingleCollectionFeature& row, bool ampPacks)
+{
+    const auto packs = ampPacks ? mainComponent.ampExpansionPacks : mainComponent.artistExpansionPacks;
+    const auto now = millisecondsNow ? millisecondsNow() : juce::Time::currentTimeMillis();
+    const auto day = static_cast<std::uint64_t> (now >= 0 ? now / 86400000 : (now - 86399999) / 86400000);
+    const auto order = dayOrder (packs.size(), day);
+
+    auto* syncConfig = syncConfigOf (manager);
+    std::vector<std::unique_ptr<juce::Component>> tiles;
+    for (size_t i = 0; i < order.size() && tiles.size() < 4; ++i)
+        if (auto* pack = packs[order[i]])
+            tiles.push_back (
+                std::make_unique<ArtistPackItemV2> (mainComponent, manager, presetBrowser, *pack, syncConfig));
+    row.setItems (std::move (tiles));
+}
+
+void CollectionFeaturesContainer::resized()
+{
+    const int w = mainComponent.baseWidth;
+    const double s = mainComponent.scale;
+    const int gap = static_cast<int> (w * 0.005);
+    const int x0 = static_cast<int> (0.45 * (w - static_cast<int> (w * 0.01) - 1026));
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const int index = static_cast<int> (i);
+        const int x = x0 + (index % 3) * (342 + gap);
+        const int y = (index / 3) * 342;
+        const int left = static_cast<int> (std::floor (x * s));
+        const int top = static_cast<int> (std::floor (y * s));
+        rows[i]->setBounds (left, top, static_cast<int> (std::ceil ((x + 342) * s)) - left,
+                            static_cast<int> (std::ceil ((y + 332) * s)) - top);
+    }
 }
 
 SingleCollectionFeature* CollectionFeaturesContainer::findRow (SingleCollectionFeature::RowKey key) const

@@ -72,6 +72,17 @@ public:
     void requestBookmarkedItemsUpdate();
     // The first row of that key, or null.
     SingleCollectionFeature* findRow (SingleCollectionFeature::RowKey key) const;
+    // Up to four tiles of the installed artist packs (or amp packs), in the order of the day.
+    void fillExpansionsCollection (SingleCollectionFeature& row, bool ampPacks);
+    // The rows in a grid of three columns, placed a little left of the centre.
+    void resized() override;
+
+    // The positions 0..count-1 shuffled by the day's seed (whole days since 1970-01-01 UTC): the same
+    // order all day, another after midnight UTC.
+    static std::vector<size_t> dayOrder (size_t count, std::uint64_t daySeed);
+
+    // Milliseconds since 1970-01-01 UTC; the system clock unless a test sets another.
+    std::function<std::int64_t()> millisecondsNow;
 
     TavrelMainComponent& mainComponent;
     TavrelManager& manager;
