@@ -2,6 +2,7 @@
 
 #include "framework/program/ProgramBankAggregator.h"
 #include "gui/controls/AutoScalingHelper.h"
+#include "gui/managers/ItemNames.h"
 #include "gui/managers/ProgramManagerTreeView.h"
 #include "presets/ProgramManager.h"
 
@@ -10,12 +11,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-
-// A name typed into a name dialog as it becomes a folder or file name: white space around it and
-// trailing dots go (removeTrailingDotsAndSpaces), and leading dots too, since the folder reader
-// skips folders whose names start with a dot.
-juce::String removeTrailingDotsAndSpaces (const juce::String& text);
-juce::String cleanItemName (const juce::String& text);
 
 // The base of the manager views: four icon buttons over the program tree of one program manager,
 // whose folders open onto tables of their programs. It keeps the tree in step with the manager's

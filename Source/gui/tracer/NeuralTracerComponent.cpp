@@ -298,7 +298,7 @@ void NeuralTracerComponent::refresh()
 {
     using namespace NeuralTracerComponentCommons;
     closeTracerButton.setVisible (displayMode == newTracingSession);
-    if (displayMode == saveOneTrace || displayMode == saveSelectedTraces)
+    if (displayMode == saveOneTrace || displayMode == NeuralTracerComponentCommons::saveSelectedTraces)
     {
         backButton.setVisible (false);
         forwardButton.setEnabled (true);
@@ -368,7 +368,10 @@ void NeuralTracerComponent::goForward()
     using namespace NeuralTracerComponentCommons;
     const bool single = ! isBatchSession();
     if (displayMode == newTracingSession && single && currentPageIndex == singleSaveIndex)
-        return; // Saving a new trace comes with the save page.
+    {
+        saveNewTrace();
+        return;
+    }
     if (displayMode == newTracingSession && single && currentPageIndex == singleTracingIndex)
     {
         leaveTracingPage();
@@ -380,9 +383,16 @@ void NeuralTracerComponent::goForward()
         resetTracer();
         return;
     }
-    if ((displayMode == traceEditor && currentPageIndex == 2)
-        || (displayMode != newTracingSession && displayMode != traceEditor))
-        return; // Saving an edited trace or the selected traces comes with the save page.
+    if ((displayMode == traceEditor && currentPageIndex == 2) || displayMode == saveOneTrace)
+    {
+        saveEditedTrace();
+        return;
+    }
+    if (displayMode == NeuralTracerComponentCommons::saveSelectedTraces)
+    {
+        saveSelectedTraces();
+        return;
+    }
     showPage (currentPageIndex + 1);
 }
 
@@ -493,6 +503,7 @@ void NeuralTracerComponent::resetTracer()
     processor.tracerOpen = tracingManager.wizardFlag;
     traceReferences.clear();
     traceReferences.minimiseStorageOverheads();
+    traceIdentities.clear();
 }
 
 void NeuralTracerComponent::runMatchJob (const juce::String& title)

@@ -13,6 +13,10 @@
 
 class CorvaneProfilerAudioProcessor;
 class NeuralTraceManager;
+namespace Norvex
+{
+class Program;
+}
 class NeuralTraceTracingManager;
 
 // The Neural Tracer view of the plug-in window: the pages of the current display mode under a step
@@ -64,7 +68,9 @@ public:
     // program, or reports the matcher's error. Returns when the matching has ended.
     void runMatchJob (const juce::String& title);
 
-    void setTraceReferences (const juce::Array<TraceReference>& references) { traceReferences = references; }
+    // The traces the wizard works on in modes 1 to 3. Each one's name and "TraceUuid" are remembered, so
+    // that a save refuses a reference that has come to name another trace (or none) meanwhile.
+    void setTraceReferences (const juce::Array<TraceReference>& references);
     const juce::Array<TraceReference>& getTraceReferences() const noexcept { return traceReferences; }
     DisplayMode getDisplayMode() const noexcept { return displayMode; }
     int getCurrentPageIndex() const noexcept { return currentPageIndex; }
@@ -83,6 +89,15 @@ public:
     void onVisibilityChanged() override;
     void actionListenerCallback (const juce::String& message) override;
 
+    // "Save" on a save page. A new trace: stored through the tracing manager into the chosen folder,
+    // loaded for playing, then the wizard hides and resets. One existing trace (modes 1 and 2): renamed,
+    // moved and rewritten with the session's program and descriptive data. Several traces (mode 3): the
+    // non-empty descriptive fields copied into each, every trace saved on its own. Errors are shown in
+    // "Error" boxes and keep the wizard open.
+    void saveNewTrace();
+    void saveEditedTrace();
+    void saveSelectedTraces();
+
     CloseButtonX closeTracerButton;
     juce::TextButton backButton;
     juce::TextButton forwardButton;
@@ -100,6 +115,14 @@ private:
     int32_t currentPageIndex = 0;
     DisplayMode displayMode = NeuralTracerComponentCommons::newTracingSession;
     juce::Array<TraceReference> traceReferences;
+    // What each reference named when it was set; `found` is false for one that named no trace.
+    struct TraceIdentity
+    {
+        bool found = false;
+        juce::String name;
+        juce::String uuid;
+    };
+    juce::Array<TraceIdentity> traceIdentities;
 
     bool isBatchSession() const;
     int tracingPageIndex() const;
@@ -115,6 +138,18 @@ private:
     void closeTracer();
     void answerCloseQuestion (int result);
     void leaveTracingPage();
+
+    // The stored trace at the reference, or null when the pair is outside the trace folders.
+    Norvex::Program* findStoredTrace (TraceReference reference) const;
+    // The stored trace at the reference at `index` when it is still the trace remembered for it.
+    Norvex::Program* findReferencedTrace (int index) const;
+    TraceIdentity identityOf (TraceReference reference) const;
+    // The instrument and gain type a single save needs; false (with its error shown) when one is empty.
+    bool checkSelections();
+    void showSaveError (const juce::String& message);
+    // Plays the trace just stored under the traced program's name in the chosen folder.
+    void loadSavedTrace();
+    void closeAfterSaving();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NeuralTracerComponent)
 };

@@ -156,6 +156,16 @@ TEST_F (TracerWizard, BackAndForwardStayInsideThePageList)
         host->forwardButton.triggerClick();
     pumpMessages();
     EXPECT_EQ (host->getCurrentPageIndex(), 2);
+    // "Save" on the last page asks for the instrument type the session lacks, and stays.
+    int alerts = 0;
+    for (auto* alert = AlertAnswerer::findAlert(); alert != nullptr; alert = AlertAnswerer::findAlert())
+    {
+        EXPECT_EQ (AlertAnswerer::messageOf (*alert), "Please select a Trace instrument type");
+        alert->exitModalState (0);
+        pumpMessages();
+        ++alerts;
+    }
+    EXPECT_EQ (alerts, 2);
     host->exitModalState (0);
 }
 

@@ -1,7 +1,5 @@
 #include "TracerWizardFixture.h"
 
-#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
-
 namespace
 {
 using corvane::test::AlertAnswerer;
@@ -9,25 +7,8 @@ using corvane::test::pumpMessages;
 using Mode = NeuralTracerComponentCommons::DisplayMode;
 using Reference = NeuralTracerComponent::TraceReference;
 
-// The plug-in window of a processor, on the desktop as a host shows it.
-class TracerInEditor : public ::testing::Test
+class TracerInEditor : public corvane::test::TracerEditorWindow
 {
-protected:
-    void TearDown() override { window.reset(); }
-
-    CorvaneProfilerAudioProcessorEditor& open()
-    {
-        window.reset (processor.createEditorIfNeeded());
-        auto* editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (window.get());
-        editor->setTopLeftPosition (20, 20);
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
-        pumpMessages();
-        return *editor;
-    }
-
-    CorvaneProfilerAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> window;
 };
 } // namespace
 

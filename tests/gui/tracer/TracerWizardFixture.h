@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/juce_ext/JuceText.h"
+#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/PluginProperties.h"
@@ -81,5 +82,26 @@ protected:
     NeuralTraceTracingManager& tracing = processor.tracingManager;
     juce::Component window;
     std::unique_ptr<NeuralTracerComponent> host;
+};
+
+// The plug-in window of a processor, on the desktop as a host shows it.
+class TracerEditorWindow : public ::testing::Test
+{
+protected:
+    void TearDown() override { window.reset(); }
+
+    CorvaneProfilerAudioProcessorEditor& open()
+    {
+        window.reset (processor.createEditorIfNeeded());
+        auto* editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (window.get());
+        editor->setTopLeftPosition (20, 20);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        pumpMessages();
+        return *editor;
+    }
+
+    CorvaneProfilerAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> window;
 };
 } // namespace corvane::test
