@@ -78,12 +78,12 @@ juce::Image ProfilePictureChoice::centredSquare (const juce::Image& picture)
     return picture.getClippedImage (area).createCopy();
 }
 
-juce::MemoryBlock ProfilePictureChoice::encodeForUpload (CachedResampledImage& picture)
+juce::MemoryBlock ProfilePictureChoice::encodeForUpload (CachedResampledImage& picture, int side)
 {
     const auto& source = picture.getSourceImage();
     if (! source.isValid())
         return {};
-    const auto small = picture.resampleImageHighQuality (source.getBounds(), uploadSide, uploadSide);
+    const auto small = picture.resampleImageHighQuality (source.getBounds(), side, side);
     if (! small.isValid())
         return {};
     juce::MemoryOutputStream stream;

@@ -40,9 +40,9 @@ public:
     static juce::Image loadPicture (const juce::File& file);
     // The centred square of side min(width, height) (integer halves of the excess are cut).
     static juce::Image centredSquare (const juce::Image& picture);
-    // The picture resampled to uploadSide square with the high-quality resampler, as JPEG at
-    // quality 85; empty for an invalid picture.
-    static juce::MemoryBlock encodeForUpload (CachedResampledImage& picture);
+    // The picture resampled to a square of the given side with the high-quality resampler, as JPEG
+    // at quality 85; empty for an invalid picture.
+    static juce::MemoryBlock encodeForUpload (CachedResampledImage& picture, int side = uploadSide);
 
     // Replaces the system dialog (an empty function restores it).
     static void setChooserForTesting (ChooserFunction chooser);

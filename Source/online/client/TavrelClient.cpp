@@ -198,6 +198,8 @@ void performRequest (juce::String& error, const ServiceContext& context, const j
 juce::String escapePathSegment (const juce::String& segment)
 {
     static constexpr char hexDigits[] = "0123456789ABCDEF";
+    if (segment == "." || segment == "..")
+        return segment.replace (".", "%2E");
     juce::String escaped;
     for (const auto* c = segment.toRawUTF8(); *c != 0; ++c)
     {

@@ -109,6 +109,7 @@ void parseTokenClaims (ServiceCredentials& credentials, const juce::String& toke
 unsigned char* base64Decode (const char* text, size_t length, size_t* decodedLength);
 
 // Escapes a URL path segment: letters, digits and , $ _ - . * ! ' ( ) stay, every other byte of
-// the UTF-8 text becomes %XX.
+// the UTF-8 text becomes %XX. A segment of only dots ("." or "..") has its dots escaped too, so it
+// stays one named segment instead of a step within the path.
 juce::String escapePathSegment (const juce::String& segment);
 } // namespace TavrelClient

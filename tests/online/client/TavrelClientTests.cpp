@@ -282,5 +282,10 @@ TEST (PathSegmentTest, OnlyTheUnreservedCharactersStay)
     EXPECT_EQ (escapePathSegment ("a b#c"), "a%20b%23c");
     EXPECT_EQ (escapePathSegment ("Az09,$_-.*!'()"), "Az09,$_-.*!'()");
     EXPECT_EQ (escapePathSegment ("../x?y=1"), "..%2Fx%3Fy%3D1");
+    // Dot segments would step within the path; other names with dots keep them.
+    EXPECT_EQ (escapePathSegment ("."), "%2E");
+    EXPECT_EQ (escapePathSegment (".."), "%2E%2E");
+    EXPECT_EQ (escapePathSegment ("..."), "...");
+    EXPECT_EQ (escapePathSegment ("a.b"), "a.b");
     EXPECT_EQ (escapePathSegment (juce::String::fromUTF8 ("\xc3\xa9")), "%C3%A9");
 }
