@@ -3,7 +3,6 @@
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
-#include "gui/discover/browser/MonetizationPopups.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/links/ExternalLinkOpener.h"
@@ -304,20 +303,13 @@ void UserProfileComponent::openDashboard()
 
 void UserProfileComponent::openCreatorProgramme()
 {
-    auto* window = AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, {}, {}, &main,
-                                                    &PopupAlertsLookAndFeel::getInstance());
-    if (window == nullptr)
-        return;
-    auto* offer = new MonetizationSignupPopup (manager);
-    window->addCustomComponent (offer);
-    AlertManager::showAlert (window,
-                             juce::ModalCallbackFunction::create (
-                                 [self = juce::Component::SafePointer<UserProfileComponent> (this)] (int)
-                                 {
-                                     if (self != nullptr)
-                                         self->main.requestMyProfileScreen();
-                                 }),
-                             false, offer, 0);
+    // The finished flow rebuilds the page, which shows the new status.
+    manager.showMonetizationSignupIfEligible (main, user,
+                                              [self = juce::Component::SafePointer<UserProfileComponent> (this)]
+                                              {
+                                                  if (self != nullptr)
+                                                      self->main.requestMyProfileScreen();
+                                              });
 }
 
 void UserProfileComponent::paint (juce::Graphics& g)

@@ -142,19 +142,6 @@ inline TavrelClient::TavrelEntity makeEntity (const std::string& id, const std::
     return entity;
 }
 
-// The bytes of one part of a multipart body as the stand-in records it, or nothing when the part was
-// not sent.
-inline std::optional<std::string> partOf (const std::string& body, const std::string& name)
-{
-    const auto header = "\n--part name=\"" + name + "\"";
-    const auto start = body.find (header);
-    if (start == std::string::npos)
-        return std::nullopt;
-    const auto bytes = body.find ('\n', start + 1) + 1;
-    const auto end = body.find ("\n--part name=", bytes);
-    return body.substr (bytes, end == std::string::npos ? std::string::npos : end - bytes);
-}
-
 // The Discover window of issue-free tests: a manager over the stand-in service with both sessions
 // of "alice" valid for an hour, a test editor on the desktop holding the window (its pack browser
 // beside it, hidden), the recorded pack browser and the close actions counted. The window is shown
