@@ -53,6 +53,7 @@ TempHome::TempHome()
 void TempHome::pointServiceAt (const std::string& address) const
 {
     writeFileBytes (root / "Documents/Tolvaris/Tolvaris Corvane/tavrel_service_url.txt", address);
+    writeFileBytes (root / "Documents/Tolvaris/Tolvaris Corvane/update_service_url.txt", address);
 }
 
 TempHome::~TempHome()

@@ -21,9 +21,10 @@ public:
 
     const std::filesystem::path& path() const { return root; }
 
-    // Points the exchange service of the processes started from here at `address` (for example a
-    // stand-in on 127.0.0.1, or a closed local port) through the user's address override file. The
-    // product reads it once per process, with the first service configuration it builds.
+    // Points the exchange service and the update check of the processes started from here at
+    // `address` (for example a stand-in on 127.0.0.1, or a closed local port) through the user's
+    // address override files. The product reads them once per process, with the first service
+    // configuration and the first version checker it builds.
     void pointServiceAt (const std::string& address) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "gui/views/PluginVersionChecker.h"
 
 #include "common/ProductAddresses.h"
+#include "common/ProductFolders.h"
 #include "common/ProductVersion.h"
 #include "gui/assistant/AssistantChatProtocol.h"
 #include "plugin/PluginProperties.h"
@@ -135,9 +136,23 @@ void PluginVersionChecker::setServiceAddress (const juce::String& address)
     serviceAddressOverride = address;
 }
 
+namespace
+{
+// The update service: the build's, unless the user's address override file
+// (".../Tolvaris/Tolvaris Corvane/update_service_url.txt" under the documents) names a web address.
+juce::String resolveUpdateServiceUrl()
+{
+    const auto overrideFile = ProductFolders::getUserDocumentsProductFolder().getChildFile ("update_service_url.txt");
+    if (overrideFile.existsAsFile())
+        if (const auto text = overrideFile.loadFileAsString().trim(); juce::URL::isProbablyAWebsiteURL (text))
+            return text;
+    return ProductAddresses::updateServiceUrl();
+}
+} // namespace
+
 PluginVersionChecker::PluginVersionChecker()
     : state (std::make_shared<State> (serviceAddressOverride.isNotEmpty() ? serviceAddressOverride
-                                                                          : ProductAddresses::updateServiceUrl(),
+                                                                          : resolveUpdateServiceUrl(),
                                       juce::String (PluginProperties::getInstance().getExtraText().toStdString())))
 {
     asyncRefresh();

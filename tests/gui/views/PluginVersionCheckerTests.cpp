@@ -1,4 +1,5 @@
 #include "UpdateCheckFixture.h"
+#include "common/ProductFolders.h"
 #include "common/ProductVersion.h"
 
 namespace
@@ -31,6 +32,26 @@ TEST_F (VersionChecker, AChecksAnswersBecomeItsTextsAndItsListenersHearOfIt)
         EXPECT_EQ (requests[0].header ("Content-Type"), "application/json");
     }
     checker->removeListener (&listener);
+}
+
+// Without an address set in the program, the user's override file names the update service (the
+// test program's home points it at a closed port; here it names the stand-in).
+TEST_F (VersionChecker, TheOverrideFileNamesTheServiceWhenNoAddressIsSet)
+{
+    const auto file = ProductFolders::getUserDocumentsProductFolder().getChildFile ("update_service_url.txt");
+    const auto before = file.loadFileAsString();
+    ASSERT_TRUE (file.replaceWithText (juce::String (server.baseUrl()) + "\n"));
+    PluginVersionChecker::setServiceAddress ({});
+    CountingListener listener;
+    {
+        auto checker = PluginVersionChecker::getInstance();
+        checker->addListener (&listener);
+        EXPECT_TRUE (pumpUntil ([&] { return listener.updates == 1; }));
+        EXPECT_EQ (checker->getLatestVersion(), "2.7.5 2026.01");
+        checker->removeListener (&listener);
+    }
+    EXPECT_EQ (versionRequests(), 1u);
+    file.replaceWithText (before);
 }
 
 TEST_F (VersionChecker, FailedAnswersEmptyTheVersionAndPutTheErrorTextInBothChangelogFields)
