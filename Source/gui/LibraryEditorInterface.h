@@ -4,6 +4,7 @@
 
 class BrowserInterface;
 class FavouritesBrowserComponent;
+class NeuralTraceBrowserComponent;
 class ProgramManagerComponent;
 class UserPresetBrowserComponent;
 
@@ -61,4 +62,24 @@ public:
     // change; null while the editor has none.
     virtual UserPresetBrowserComponent* getUserPresetBrowser() { return nullptr; }
     virtual FavouritesBrowserComponent* getFavouritesBrowser() { return nullptr; }
+    // The My Traces browser, whose rows the traces view rebuilds after a change; null without one.
+    virtual NeuralTraceBrowserComponent* getTraceBrowser() { return nullptr; }
+    // Opens the Neural Tracer in a display mode (0 a new capture, 1 the trace editor, 2 the Save page,
+    // 3 the Save page over the listed traces) on traces of the trace manager, each entry the folder
+    // index in its low 32 bits and the trace index in its high 32 bits (makeTraceListEntry).
+    virtual void showNeuralTracerOnTraces (int displayMode, const juce::Array<juce::int64>& traceList) = 0;
+
+    static juce::int64 makeTraceListEntry (int folderIndex, int traceIndex)
+    {
+        return static_cast<juce::int64> ((static_cast<juce::uint64> (static_cast<juce::uint32> (traceIndex)) << 32)
+                                         | static_cast<juce::uint32> (folderIndex));
+    }
+    static int folderOfTraceListEntry (juce::int64 entry)
+    {
+        return static_cast<int> (static_cast<juce::uint32> (entry));
+    }
+    static int traceOfTraceListEntry (juce::int64 entry)
+    {
+        return static_cast<int> (static_cast<juce::uint32> (static_cast<juce::uint64> (entry) >> 32));
+    }
 };

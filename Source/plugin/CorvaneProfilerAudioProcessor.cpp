@@ -260,6 +260,31 @@ LibraryEditorInterface* CorvaneProfilerAudioProcessor::getActiveLibraryEditor()
     return dynamic_cast<LibraryEditorInterface*> (getActiveEditor());
 }
 
+const Norvex::Program& CorvaneProfilerAudioProcessor::getLoadedTraceProgram (int slot)
+{
+    switch (slot)
+    {
+        case 0: return ampTraceProgram;
+        case 1: return stompTraceProgram1;
+        case 2: return stompTraceProgram2;
+        default: return stompTraceProgram3;
+    }
+}
+
+void CorvaneProfilerAudioProcessor::uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
+                                                           std::optional<std::string> impersonateUserId)
+{
+    tavrelManager.uploadProgramToTavrel (std::move (program), parent, hidden, std::move (impersonateUserId));
+}
+
+void CorvaneProfilerAudioProcessor::uploadFolderToTavrel (std::string folderName, std::vector<UploadProgram> programs,
+                                                          juce::Component& parent, bool hidden,
+                                                          std::optional<std::string> impersonateUserId)
+{
+    tavrelManager.uploadFolderToTavrel (std::move (folderName), std::move (programs), parent, hidden,
+                                        std::move (impersonateUserId));
+}
+
 const Norvex::Program& CorvaneProfilerAudioProcessor::getTraceProgram (const Norvex::String& slotKey) const
 {
     if (slotKey == tracerAmpTraceKey)

@@ -184,6 +184,15 @@ public:
     bool setFavouritePackPreset (const juce::String& key, bool favourite) override;
     // "Copy Settings" of the preset views copies into the processor's own clipboard.
     SettingsClipboard& getSettingsClipboard() override;
+    // The traces view reaches the trace store, the tracing session, the trace slots and the uploads
+    // of the instance's exchange manager through these.
+    NeuralTraceManager* getNeuralTraceManager() override { return &traceManager; }
+    NeuralTraceTracingManager* getTracingManager() override { return &tracingManager; }
+    const Norvex::Program& getLoadedTraceProgram (int slot) override;
+    void uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
+                                std::optional<std::string> impersonateUserId) override;
+    void uploadFolderToTavrel (std::string folderName, std::vector<UploadProgram> programs, juce::Component& parent,
+                               bool hidden, std::optional<std::string> impersonateUserId) override;
 
     // The exchange service's product adapter reaches the chain and the open editor through these; a
     // trace it passes is loaded as loadNeuralTrace loads it.

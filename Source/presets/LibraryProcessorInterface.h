@@ -3,15 +3,27 @@
 #include "framework/core/LinkedHashMap.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/ProgramBankAggregator.h"
+#include "online/adapter/TavrelPluginInterface.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/ProgramManager.h"
 #include "presets/core/SettingsSections.h"
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 class LibraryEditorInterface;
+class NeuralTraceManager;
+class NeuralTraceTracingManager;
+
+namespace juce
+{
+class Component;
+}
 
 // The plug-in's processor as the library views (preset browsers and manager views) reach it: the
 // user's preset banks and their manager, the profile packs, preset loading, the open editor, and
@@ -70,4 +82,20 @@ public:
     // "Preset not found in selected Pack" (preset names ignore case) when there is none.
     virtual Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,
                                            bool keepTraceMetadata, bool notifyHost) = 0;
+
+    // The trace side of the traces view: the trace manager (its file template and default trace
+    // program) and the tracing session of the Neural Tracer; null where the processor has none.
+    virtual NeuralTraceManager* getNeuralTraceManager() = 0;
+    virtual NeuralTraceTracingManager* getTracingManager() = 0;
+    // The trace program a trace slot holds now: 0 the amplifier, 1 to 3 the stomps.
+    virtual const Norvex::Program& getLoadedTraceProgram (int slot) = 0;
+
+    // Publishing on the exchange service, behind its sign-in; both return at once and report
+    // progress and errors over `parent` themselves.
+    using UploadProgram = std::shared_ptr<TavrelPluginInterface::ProgramInterface>;
+    virtual void uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
+                                        std::optional<std::string> impersonateUserId) = 0;
+    virtual void uploadFolderToTavrel (std::string folderName, std::vector<UploadProgram> programs,
+                                       juce::Component& parent, bool hidden,
+                                       std::optional<std::string> impersonateUserId) = 0;
 };

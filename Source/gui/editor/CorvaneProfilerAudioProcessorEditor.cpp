@@ -40,10 +40,6 @@ constexpr double smallestScale = 0.75;
 constexpr double largestRestoredScale = 4.0;
 constexpr float menuScales[] = { 0.75f, 1.0f, 1.25f };
 
-// The library's tab bar.
-const juce::Colour EditorTabTextColour (0xffafafaf);
-const juce::Colour EditorTabFrontOutlineColour (0xff4d4d4d);
-
 // Load states of a pack from which it cannot be loaded: missing files, failed, needs a newer plug-in.
 bool isFailedPackState (int32_t state)
 {
@@ -88,6 +84,7 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
       footer (owner), mainView (static_cast<int> (owner.editorState.values[mainViewValue])),
       resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight), neuralTracer (owner),
       discoverWindow (&owner, owner.tavrelManager, *this, &packBrowser, [this] { returnToMainView(); }),
+      libraryTabs (*this, owner.tavrelManager, {}, juce::Colour (0xff43fe65)),
       assistantPopup (owner, modalOverlay, owner.tavrelManager), quickSearch (640, "GlobalSearchComponent")
 {
     // The sign-up flows of the service open the Discover browser's profile and creator programme windows.
@@ -134,10 +131,20 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     libraryTabs.baseWidth = 1092;
     libraryTabs.baseHeight = 640;
     libraryTabs.setSizeFromBase();
-    libraryTabs.setColour (juce::TabbedButtonBar::tabOutlineColourId, juce::Colours::transparentBlack);
-    libraryTabs.setColour (juce::TabbedButtonBar::tabTextColourId, EditorTabTextColour);
-    libraryTabs.setColour (juce::TabbedButtonBar::frontOutlineColourId, EditorTabFrontOutlineColour);
     addChildComponent (libraryTabs);
+    auto& presetsView = libraryTabs.userPresetsManager;
+    presetsView.processor = &owner;
+    presetsView.editor = this;
+    auto& presets = owner.getUserPresetManager();
+    presetsView.initialise (presets, owner.getUserPresetBanks(), presets.getRootFolder().getFullPathName(), "cvup",
+                            "Preset");
+    auto& tracesView = libraryTabs.tracesManager;
+    tracesView.processor = &owner;
+    tracesView.editor = this;
+    auto& traces = owner.traceManager;
+    tracesView.initialise (traces, traces.getBanks(), traces.getRootFolder().getFullPathName(),
+                           traces.getFileExtension(), "Trace");
+    tracesView.getTreeView()->setMultiSelectEnabled (true);
 
     {
         auto packs = collectArtistPacks();
@@ -329,8 +336,8 @@ void CorvaneProfilerAudioProcessorEditor::refresh()
                                                                                          &neuralTracer })
         view->relayTick (false);
 
-    libraryTabs.userPresetsView.updateButtonStates();
-    libraryTabs.tracesView.updateButtonStates();
+    libraryTabs.userPresetsManager.updateButtonStates();
+    libraryTabs.tracesManager.updateButtonStates();
 
     if (! neuralTracer.isVisible() && processor.tracerOpen)
         processor.tracerOpen = false;
@@ -377,7 +384,8 @@ std::array<Norvex::juce_ext::AudioApplicationEditor*, 4> CorvaneProfilerAudioPro
 
 std::array<juce::ActionBroadcaster*, 5> CorvaneProfilerAudioProcessorEditor::favouritesSources()
 {
-    return { &packBrowser, &traceBrowser, &userPresetBrowser, &libraryTabs.tracesView, &libraryTabs.userPresetsView };
+    return { &packBrowser, &traceBrowser, &userPresetBrowser, &libraryTabs.tracesManager,
+             &libraryTabs.userPresetsManager };
 }
 
 bool CorvaneProfilerAudioProcessorEditor::isTracerBusy() const
@@ -740,7 +748,36 @@ void CorvaneProfilerAudioProcessorEditor::cancelMidiLearn()
 
 ProgramManagerComponent* CorvaneProfilerAudioProcessorEditor::getUserPresetsView()
 {
-    return nullptr;
+    return &libraryTabs.userPresetsManager;
+}
+
+ProgramManagerComponent* CorvaneProfilerAudioProcessorEditor::getTracesView()
+{
+    return &libraryTabs.tracesManager;
+}
+
+NeuralTraceBrowserComponent* CorvaneProfilerAudioProcessorEditor::getTraceBrowser()
+{
+    return &traceBrowser;
+}
+
+void CorvaneProfilerAudioProcessorEditor::showNeuralTracerOnTraces (int displayMode,
+                                                                    const juce::Array<juce::int64>& traceList)
+{
+    juce::Array<NeuralTracerComponent::TraceReference> references;
+    for (const auto entry : traceList)
+        references.add ({ folderOfTraceListEntry (entry), traceOfTraceListEntry (entry) });
+    showNeuralTracer (displayMode, references);
+}
+
+void CorvaneProfilerAudioProcessorEditor::loadTraceAt (int folderIndex, int programIndex)
+{
+    libraryTabs.tracesManager.loadTraceAt (folderIndex, programIndex);
+}
+
+void CorvaneProfilerAudioProcessorEditor::clearPresetInfo()
+{
+    presetInfo.clearInfo();
 }
 
 PresetBrowserBase* CorvaneProfilerAudioProcessorEditor::libraryBrowser (int kind)

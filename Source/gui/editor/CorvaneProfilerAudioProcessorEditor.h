@@ -16,8 +16,10 @@
 #include "gui/editor/PostEqComponent.h"
 #include "gui/editor/StompsComponent.h"
 #include "gui/editor/TunerComponent.h"
+#include "gui/library/PresetTabsComponent.h"
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "gui/views/SoftwareUpdateViewComponent.h"
+#include "online/product/CorvaneTavrelImpl.h"
 #include "online/service/flows/OnlineFlowHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,7 +57,8 @@ class CorvaneProfilerAudioProcessorEditor : public Norvex::juce_ext::AudioApplic
                                             public juce::ChangeListener,
                                             public OnlineFlowHost,
                                             public LibraryEditorInterface,
-                                            public MainViewHost
+                                            public MainViewHost,
+                                            public CorvaneTavrelImpl::EditorHooks
 {
 public:
     static constexpr int designWidth = 1308;
@@ -95,6 +98,15 @@ public:
     void hideLibraryTabs() override;
     UserPresetBrowserComponent* getUserPresetBrowser() override;
     FavouritesBrowserComponent* getFavouritesBrowser() override;
+    ProgramManagerComponent* getTracesView() override;
+    NeuralTraceBrowserComponent* getTraceBrowser() override;
+    // The tracer wizard on traces listed as the library views list them (folder index in the low 32
+    // bits, trace index in the high 32 bits).
+    void showNeuralTracerOnTraces (int displayMode, const juce::Array<juce::int64>& traceList) override;
+
+    // The exchange service's adapter: a trace it stored loads through the traces view.
+    void loadTraceAt (int folderIndex, int programIndex) override;
+    void clearPresetInfo() override;
 
     // Navigation: the main view (0 stomps, 1 amplifier, 2 post equaliser, 3 effects, 4 MIDI settings,
     // 5 tuner), the browsers (showing one hides the other three), the Neural Tracer, the library and
@@ -168,7 +180,8 @@ public:
     NeuralTracerComponent neuralTracer;
     TavrelMainComponent discoverWindow;
     int discoverPage = 0;
-    LibraryTabsView libraryTabs;
+    // The library: My Presets and My Traces.
+    PresetTabsComponent libraryTabs;
     ModalOverlayComponent modalOverlay;
     MixAssistantPopup assistantPopup;
     QuickSearchView quickSearch;

@@ -102,31 +102,6 @@ void PresetInfoView::updateColourScheme()
     recordColourUpdate();
 }
 
-ManagerView::ManagerView (const juce::String& name) : juce::Component (name) {}
-
-LibraryTabsView::LibraryTabsView()
-    : AutoScalingMixin<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop),
-      userPresetsView ("UserPresetsManagerComponent"), tracesView ("TracesManagerComponent"),
-      exitButton ("Exit Presets")
-{
-    setName ("PresetTabsComponent");
-    addTab ("My Presets", juce::Colours::transparentBlack, &userPresetsView, false);
-    addTab ("My Traces", juce::Colours::transparentBlack, &tracesView, false);
-    addAndMakeVisible (exitButton);
-}
-
-LibraryTabsView::~LibraryTabsView()
-{
-    clearTabs();
-}
-
-void LibraryTabsView::resized()
-{
-    juce::TabbedComponent::resized();
-    const int side = getTabBarDepth();
-    exitButton.setBounds (getWidth() - side, 0, side, side);
-}
-
 QuickSearchView::QuickSearchView (int designWidth, const juce::String& name)
     : ScaledEditorView (name, designWidth, 30), fieldHeight (30)
 {

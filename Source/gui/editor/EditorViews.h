@@ -133,31 +133,6 @@ public:
     int clears = 0;
 };
 
-// One of the two manager views of the library tabs.
-class ManagerView : public juce::Component, public juce::ActionBroadcaster
-{
-public:
-    explicit ManagerView (const juce::String& name);
-    // Enables the view's buttons for the current program.
-    void updateButtonStates() { ++buttonUpdates; }
-    int buttonUpdates = 0;
-};
-
-// The library: "My Presets" (tab 0) and "My Traces" (tab 1), with its close button.
-class LibraryTabsView : public AutoScalingMixin<juce::TabbedComponent>
-{
-public:
-    LibraryTabsView();
-    ~LibraryTabsView() override;
-
-    ManagerView userPresetsView;
-    ManagerView tracesView;
-    juce::TextButton exitButton;
-
-private:
-    void resized() override;
-};
-
 // The quick search in the top bar.
 class QuickSearchView : public ScaledEditorView, public ColourUpdateRecord
 {

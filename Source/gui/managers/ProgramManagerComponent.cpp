@@ -58,8 +58,10 @@ void ProgramManagerComponent::initialise (ProgramManager& manager, Norvex::Progr
     rootFolderPath = rootFolder;
     programFileExtension = fileExtension;
     itemKindName = kindName;
-    buttons[addProgramButton]->setTooltip ("Save as new " + itemKindName + " in current folder");
-    buttons[saveProgramButton]->setTooltip ("Save current " + itemKindName);
+    // The saving buttons name what they store: a view that makes its own new programs names their kind.
+    const auto savedKind = newProgramKindName.isNotEmpty() ? newProgramKindName : itemKindName;
+    buttons[addProgramButton]->setTooltip ("Save as new " + savedKind + " in current folder");
+    buttons[saveProgramButton]->setTooltip ("Save current " + savedKind);
     buttons[currentProgramOptionsButton]->setTooltip ("View current " + itemKindName + " info / options");
 
     treeView = std::make_unique<ProgramManagerTreeView> (bankAggregator, this, this, this);

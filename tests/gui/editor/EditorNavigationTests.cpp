@@ -442,9 +442,14 @@ TEST_F (EditorNavigation, ASchemeSwitchRecoloursInOrder)
     lookAndFeel.setColourScheme (0);
     editor.changeListenerCallback (&lookAndFeel);
 
-    EXPECT_EQ (editor.libraryTabs.findColour (juce::TabbedButtonBar::tabTextColourId), juce::Colour (0xffafafaf));
-    EXPECT_EQ (editor.libraryTabs.findColour (juce::TabbedButtonBar::frontOutlineColourId), juce::Colour (0xff4d4d4d));
-    EXPECT_EQ (editor.libraryTabs.findColour (juce::TabbedButtonBar::tabOutlineColourId), juce::Colour (0x00000000));
+    EXPECT_EQ (editor.libraryTabs.getTabbedButtonBar().findColour (juce::TabbedButtonBar::tabTextColourId),
+               juce::Colour (0xffafafaf));
+    EXPECT_EQ (editor.libraryTabs.getTabbedButtonBar().findColour (juce::TabbedButtonBar::frontOutlineColourId),
+               juce::Colour (0xff4d4d4d));
+    EXPECT_EQ (editor.libraryTabs.getTabbedButtonBar().findColour (juce::TabbedButtonBar::tabOutlineColourId),
+               juce::Colour (0x00000000));
+    EXPECT_EQ (editor.libraryTabs.getTabbedButtonBar().findColour (juce::TabbedButtonBar::frontTextColourId),
+               juce::Colour (0xff43fe65));
     EXPECT_EQ (editor.libraryTabs.getTabNames(), (juce::StringArray { "My Presets", "My Traces" }));
 }
 
@@ -474,8 +479,8 @@ TEST_F (EditorNavigation, TheFavouritesHearOfTheOtherBrowsersAndTheLibrary)
     editor.packBrowser.sendActionMessage ("pack");
     editor.traceBrowser.sendActionMessage ("trace");
     editor.userPresetBrowser.sendActionMessage ("preset");
-    editor.libraryTabs.tracesView.sendActionMessage ("traces view");
-    editor.libraryTabs.userPresetsView.sendActionMessage ("presets view");
+    editor.libraryTabs.tracesManager.sendActionMessage ("traces view");
+    editor.libraryTabs.userPresetsManager.sendActionMessage ("presets view");
     deliver();
     EXPECT_EQ (editor.favouritesBrowser.messages,
                (juce::StringArray { "pack", "trace", "preset", "traces view", "presets view" }));

@@ -8,7 +8,10 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace corvane::test
 {
@@ -73,6 +76,31 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
         return Norvex::Result::ok();
     }
 
+    NeuralTraceManager* getNeuralTraceManager() override { return neuralTraces; }
+    NeuralTraceTracingManager* getTracingManager() override { return tracing; }
+    const Norvex::Program& getLoadedTraceProgram (int slot) override { return loadedTraces[juce::jlimit (0, 3, slot)]; }
+    void uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
+                                std::optional<std::string> impersonateUserId) override
+    {
+        uploads.push_back ({ {}, { std::move (program) }, &parent, hidden, std::move (impersonateUserId) });
+    }
+    void uploadFolderToTavrel (std::string folderName, std::vector<UploadProgram> programs, juce::Component& parent,
+                               bool hidden, std::optional<std::string> impersonateUserId) override
+    {
+        uploads.push_back (
+            { std::move (folderName), std::move (programs), &parent, hidden, std::move (impersonateUserId) });
+    }
+
+    // One upload asked for: a folder's name (none for one program) and its programs.
+    struct Upload
+    {
+        std::optional<std::string> folderName;
+        std::vector<UploadProgram> programs;
+        juce::Component* parent = nullptr;
+        bool hidden = false;
+        std::optional<std::string> impersonateUserId;
+    };
+
     struct State
     {
         juce::var searchText { "" }, previousSearchText { "" }, filterPanelShown { false };
@@ -100,6 +128,13 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
     bool tracesLoaded = true;
     juce::StringArray favouritePackPresetKeys;
     juce::StringArray loads;
+    // The trace side, set by the tests that need one.
+    NeuralTraceManager* neuralTraces = nullptr;
+    NeuralTraceTracingManager* tracing = nullptr;
+    Norvex::Program loadedTraces[4] {
+        { "Amp Slot", 0, "" }, { "Stomp 1", 0, "" }, { "Stomp 2", 0, "" }, { "Stomp 3", 0, "" }
+    };
+    std::vector<Upload> uploads;
 };
 
 // Installs the pack "Pack A" into the home's "Packs": "Lead Tone", described in every column, and

@@ -33,20 +33,8 @@ struct DroppingProcessor : corvane::test::LibraryProcessorStandIn
     }
 };
 
-struct ActionRecorder : juce::ActionListener
-{
-    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
-    juce::StringArray messages;
-};
-
-juce::StringArray menuLines (const juce::PopupMenu& menu)
-{
-    juce::StringArray lines;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (const auto& item = it.getItem(); ! item.isSeparator && item.itemID > 0 && item.itemID < 16)
-            lines.add (juce::String (item.itemID) + " " + item.text + (item.isEnabled ? "" : " [off]"));
-    return lines;
-}
+using corvane::test::ActionRecorder;
+using corvane::test::menuLines;
 
 // "Pack A" of writeLibraryTestPack. User banks: "Live" (current) with artist presets (one on a
 // missing pack), trace presets, a seed "Default" and a "default"; the test application's "Default".

@@ -184,13 +184,25 @@ struct RecordingEditor : juce::Component, LibraryEditorInterface
     void hideLibraryTabs() override { calls.add ("hide library"); }
     UserPresetBrowserComponent* getUserPresetBrowser() override { return userPresetBrowser; }
     FavouritesBrowserComponent* getFavouritesBrowser() override { return favouritesBrowser; }
+    NeuralTraceBrowserComponent* getTraceBrowser() override { return traceBrowser; }
+    // Recorded as "tracer <mode>" and the entries (folder/trace).
+    void showNeuralTracerOnTraces (int displayMode, const juce::Array<juce::int64>& traceList) override
+    {
+        juce::String call ("tracer " + juce::String (displayMode));
+        for (const auto entry : traceList)
+            call << " " << folderOfTraceListEntry (entry) << "/" << traceOfTraceListEntry (entry);
+        calls.add (call);
+        tracerLists.add (traceList);
+    }
 
     juce::StringArray calls;
+    juce::Array<juce::Array<juce::int64>> tracerLists;
     ProgramManagerComponent* userPresetsView = nullptr;
     // The pack, user-preset and trace browsers, by kind; null where the test has none.
     BrowserInterface* browsers[3] = { nullptr, nullptr, nullptr };
     UserPresetBrowserComponent* userPresetBrowser = nullptr;
     FavouritesBrowserComponent* favouritesBrowser = nullptr;
+    NeuralTraceBrowserComponent* traceBrowser = nullptr;
 };
 
 // Puts recording prompts in place of the views' boxes for a test: error texts and questions are
@@ -231,6 +243,23 @@ struct ScopedPrompts
     juce::Array<juce::File> revealed;
     juce::Component* lastEditor = nullptr;
 };
+
+// Records the action messages it hears.
+struct ActionRecorder : juce::ActionListener
+{
+    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+    juce::StringArray messages;
+};
+
+// The entries of a manager view's own ids (below 16) in a menu: "id text", " [off]" when disabled.
+inline juce::StringArray menuLines (const juce::PopupMenu& menu)
+{
+    juce::StringArray lines;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (const auto& item = it.getItem(); ! item.isSeparator && item.itemID > 0 && item.itemID < 16)
+            lines.add (juce::String (item.itemID) + " " + item.text + (item.isEnabled ? "" : " [off]"));
+    return lines;
+}
 
 // A temporary home whose folder "Presets" holds the bank folders of "cvup" programs made from a
 // three-parameter seed "Default", the program manager of those banks and a recording view on them.

@@ -28,6 +28,7 @@ struct RecordingPluginEditor : juce::AudioProcessorEditor, LibraryEditorInterfac
     void hideLibraryTabs() override {}
     void showPackBrowser (bool) override {}
     void showLibraryTabs() override {}
+    void showNeuralTracerOnTraces (int, const juce::Array<juce::int64>&) override {}
 
     juce::StringArray calls;
 };
