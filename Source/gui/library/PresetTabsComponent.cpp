@@ -35,11 +35,9 @@ void MyTabBarButton::paintButton (juce::Graphics& g, bool isMouseOver, bool isMo
     auto textColour = brightness >= 0.5 ? juce::Colours::black : juce::Colours::white;
     const bool front = isFrontTab();
     const int colourId = front ? juce::TabbedButtonBar::frontTextColourId : juce::TabbedButtonBar::tabTextColourId;
-    if (auto* bar = findParentComponentOfClass<juce::TabbedButtonBar>();
-        bar != nullptr && bar->isColourSpecified (colourId))
+    // The tab bar's own colour, else the look-and-feel's (which names both tab text colours).
+    if (auto* bar = findParentComponentOfClass<juce::TabbedButtonBar>())
         textColour = bar->findColour (colourId);
-    else if (getLookAndFeel().isColourSpecified (colourId))
-        textColour = getLookAndFeel().findColour (colourId);
     textColour = textColour.withAlpha (static_cast<juce::uint8> (
         juce::jmin (255, juce::roundToInt (static_cast<float> (textColour.getAlpha()) * alpha))));
 
