@@ -138,6 +138,8 @@ TEST_F (FolderTable, RowColoursHeartsAndHover)
 
     auto* heart = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*> (table->table.getCellComponent (1, 2));
     ASSERT_NE (heart, nullptr);
+    // The display's pointer may rest over the new window: start from a pointer outside the table.
+    window.move ({ 390.0f, 300.0f });
     EXPECT_FALSE (heart->heartButton.isVisible());
     window.move ({ (float) nameX, (float) rowY (2) });
     EXPECT_TRUE (heart->heartButton.isVisible());
