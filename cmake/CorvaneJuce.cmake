@@ -149,12 +149,14 @@ file(GLOB_RECURSE CORVANE_DISCOVER_SOURCES CONFIGURE_DEPENDS
 set(CORVANE_DISCOVER_BROWSER_SOURCES ${CORVANE_DISCOVER_SOURCES})
 list(FILTER CORVANE_DISCOVER_BROWSER_SOURCES INCLUDE REGEX "/gui/discover/browser/[^/]*$")
 list(FILTER CORVANE_DISCOVER_SOURCES EXCLUDE REGEX "/gui/discover/browser/[^/]*$")
+# The local search's matching is the library corvane_search_matching.
+list(FILTER CORVANE_DISCOVER_SOURCES EXCLUDE REGEX "/gui/discover/search/(PartialRatio|SearchIndexMatching)\\.(cpp|h)$")
 
 function(corvane_use_discover target)
     corvane_link_app_unless_compiled_here(${target})
     corvane_use_gui_controls(${target})
     target_sources(${target} PRIVATE ${CORVANE_DISCOVER_SOURCES})
-    target_link_libraries(${target} PRIVATE corvane_presets_core norvex_core)
+    target_link_libraries(${target} PRIVATE corvane_search_matching corvane_presets_core norvex_core)
 endfunction()
 
 # The resource archive that the generator (Source/gui/resources) draws and packs in the build tree.
