@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/controls/AutoScalingHelper.h"
-#include "gui/discover/DiscoverClickableLabel.h"
 #include "gui/lookandfeel/DiscoverLookAndFeels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -118,36 +117,4 @@ public:
     std::vector<std::unique_ptr<juce::Component>> cards;
     int contentWidth = 1032;
     bool loading = true;
-};
-
-// The scrolled content of the landing page: the strip above the rows.
-class LandingPageView : public juce::Component
-{
-public:
-    LandingPageView (TavrelMainComponent& window, TavrelManager& managerToUse, PresetListBrowserInterface& browser);
-
-    void resized() override;
-
-    TavrelMainComponent& mainComponent;
-    std::unique_ptr<CollectionFeaturesContainer> rowsContainer;
-    DiscoverBrowserHeaderView header;
-};
-
-// The landing page (view 0): the scrolled page, or, after a landing request that brought no items,
-// a message that offers the installed expansions instead.
-class LandingPageViewportWrapper : public juce::Component
-{
-public:
-    LandingPageViewportWrapper (TavrelMainComponent& window, TavrelManager& managerToUse,
-                                PresetListBrowserInterface& browser);
-
-    void visibilityChanged() override;
-    void resized() override;
-
-    TavrelMainComponent& mainComponent;
-    PresetListBrowserInterface& presetBrowser;
-    LandingPageView landingView;
-    std::unique_ptr<juce::Viewport> viewport;
-    DiscoverClickableLabel offlineLabel;
-    bool offline = false;
 };

@@ -6,6 +6,7 @@
 #include "gui/discover/browser/ArtistExpansionsViewV2.h"
 #include "gui/discover/browser/ItemListViewerWithNav.h"
 #include "gui/discover/browser/LandingPage.h"
+#include "gui/discover/browser/LandingPageView.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/SearchResultsView.h"
 #include "gui/lookandfeel/DiscoverLookAndFeels.h"
