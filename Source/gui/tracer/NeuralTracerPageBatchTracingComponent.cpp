@@ -3,7 +3,6 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "gui/tracer/TracingCaptions.h"
 #include "gui/tracer/TracingRunControls.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/PluginProperties.h"
@@ -13,64 +12,24 @@ namespace
 using Norvex::juce_ext::toJuce;
 using namespace TracerPageStyle;
 
-using TracingRunControls::cancellingCaption;
-
 // The design layout's columns: the middle, the back-end's information button right of its box and the
 // finished icon left of the status text.
 constexpr int middleX = 544;
 constexpr int infoX = 699;
 constexpr int finishedIconX = 474;
-
-struct BatchFlags
-{
-    bool busy = false;
-    bool cancelling = false;
-    bool finished = false;
-};
-
-BatchFlags batchFlags (int state)
-{
-    return { state == TracingState::Running || state == TracingState::CancelRequested,
-             state == TracingState::CancelRequested,
-             state == TracingState::Finished || state == TracingState::FinishedWithErrors };
-}
 } // namespace
 
 NeuralTracerPageBatchTracingComponent::NeuralTracerPageBatchTracingComponent (CorvaneProfilerAudioProcessor& owner,
                                                                               DisplayMode mode)
     : NeuralTracerPageBase (owner, mode)
 {
-    const auto centred = juce::Justification::centred;
-    styleLabel (titleLabel, "Tracing", 400, 30, true, 24.0f, centred);
-    addAndMakeVisible (titleLabel);
-    styleLabel (configureLabel, "1. Configure the Tracer:", 400, 30, true, 18.0f, centred);
-    addAndMakeVisible (configureLabel);
-
-    addAndMakeVisible (backendComboBox);
-    addAndMakeVisible (backendInfoButton);
+    TracingRunControls::addHeadings (*this, titleLabel, configureLabel);
     TracingRunControls::setUpBackendChoice (backendComboBox, backendInfoButton, tracingManager, *this,
                                             NeuralTracerPageTracingComponent::backendHint);
-
-    styleLabel (runLabel, "2. Run the Tracer:", 400, 30, true, 18.0f, centred);
-    addAndMakeVisible (runLabel);
-
-    TracingRunControls::setUpRunButtonAndIcons (startButton, busyIndicator, finishedIcon,
-                                                [this] { startButtonClicked(); });
-    addAndMakeVisible (startButton);
-
-    styleLabel (statusLabel, {}, 550, 100, false, 14.0f, juce::Justification::centredTop);
-    statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-    addAndMakeVisible (statusLabel);
-
-    addChildComponent (busyIndicator);
-    for (auto* bar : { &fileProgressBar, &batchProgressBar })
-    {
-        addAndMakeVisible (bar);
-        bar->setSize (550, 20);
-        bar->setColour (juce::ProgressBar::backgroundColourId, field);
-        bar->setColour (juce::ProgressBar::foregroundColourId, accent);
-    }
-    addChildComponent (finishedIcon);
+    TracingRunControls::addRunSection (*this, runLabel, startButton, statusLabel, { 550, 100 }, busyIndicator,
+                                       finishedIcon, [this] { startButtonClicked(); });
+    TracingRunControls::addProgressBar (*this, fileProgressBar);
+    TracingRunControls::addProgressBar (*this, batchProgressBar);
 
     styleLabel (errorReportLabel, "Error: One or more files failed to Trace - see the Tracing error report file ", 550,
                 50, false, 14.0f, juce::Justification::centredTop);
@@ -142,36 +101,26 @@ juce::File NeuralTracerPageBatchTracingComponent::errorReportFile() const
 void NeuralTracerPageBatchTracingComponent::refresh()
 {
     const int state = tracingManager.state.load();
-    const BatchFlags flags = batchFlags (state);
+    const auto flags = TracingRunControls::flagsOfState (state);
     startButton.setEnabled (tracingManager.recordingsValid && ! flags.cancelling);
-    backendComboBox.setEnabled (! flags.busy);
-    backendInfoButton.setEnabled (! flags.busy);
+    backendComboBox.setEnabled (! flags.running);
+    backendInfoButton.setEnabled (! flags.running);
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
 
-    juce::String caption = startTracingCaption;
     juce::String status;
     if (flags.cancelling)
-    {
-        caption = cancellingCaption;
-        status = "Cancel in progress...";
-    }
-    else if (flags.busy)
-    {
-        caption = cancelTracingCaption;
+        status = TracingRunControls::cancellingStatus;
+    else if (flags.running)
         status = progressStatus (tracingManager.currentIndex.load());
-    }
     else if (flags.finished)
-    {
-        caption = restartTracingCaption;
         status = completionStatus();
-    }
-    startButton.setButtonText (caption);
+    startButton.setButtonText (TracingRunControls::runCaption (flags));
     statusLabel.setText (status, juce::dontSendNotification);
     finishedIcon.setVisible (flags.finished);
     const bool failures = state == TracingState::FinishedWithErrors;
     errorReportLabel.setVisible (failures);
     errorReportLink.setVisible (failures);
-    busyIndicator.setVisible (flags.busy);
+    busyIndicator.setVisible (flags.running);
 
     // The bars repaint themselves on their own timers; the page only hands them the batch's latest figures.
     shownFileProgress = tracingManager.progress.load();
@@ -186,7 +135,7 @@ void NeuralTracerPageBatchTracingComponent::onVisibilityChanged()
 
 bool NeuralTracerPageBatchTracingComponent::batchUnderWay() const
 {
-    return batchFlags (tracingManager.state.load()).busy || tracingManager.isThreadRunning();
+    return TracingRunControls::flagsOfState (tracingManager.state.load()).running || tracingManager.isThreadRunning();
 }
 
 bool NeuralTracerPageBatchTracingComponent::canProceed()

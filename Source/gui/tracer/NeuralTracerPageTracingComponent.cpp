@@ -2,7 +2,6 @@
 
 #include "framework/juce_ext/JuceText.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "gui/tracer/TracingCaptions.h"
 #include "gui/tracer/TracingRunControls.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
@@ -10,7 +9,6 @@ namespace
 {
 using namespace TracerPageStyle;
 
-using TracingRunControls::cancellingCaption;
 const juce::String tracingErrorText {
     "A Tracing error has occurred - please try again or check the processed audio file"
 };
@@ -28,14 +26,7 @@ constexpr int infoX = 699;
 constexpr int statusIconX = 474;
 
 // The run's state as the page shows it.
-struct RunFlags
-{
-    bool running = false;
-    bool cancelling = false;
-    bool finished = false;
-};
-
-RunFlags runFlags (const NeuralTraceTracingManager& tracing)
+TracingRunControls::RunFlags runFlags (const NeuralTraceTracingManager& tracing)
 {
     if (tracing.sessionKind == 0)
     {
@@ -43,12 +34,7 @@ RunFlags runFlags (const NeuralTraceTracingManager& tracing)
         return { run.running.load(), run.cancelling.load(), run.succeeded.load() };
     }
     if (tracing.sessionKind == 1)
-    {
-        const int state = tracing.state.load();
-        return { state == TracingState::Running || state == TracingState::CancelRequested,
-                 state == TracingState::CancelRequested,
-                 state == TracingState::Finished || state == TracingState::FinishedWithErrors };
-    }
+        return TracingRunControls::flagsOfState (tracing.state.load());
     return {};
 }
 } // namespace
@@ -64,11 +50,7 @@ NeuralTracerPageTracingComponent::NeuralTracerPageTracingComponent (CorvaneProfi
                                                                     DisplayMode mode)
     : NeuralTracerPageBase (owner, mode)
 {
-    const auto centred = juce::Justification::centred;
-    styleLabel (titleLabel, "Tracing", 400, 30, true, 24.0f, centred);
-    addAndMakeVisible (titleLabel);
-    styleLabel (configureLabel, "1. Configure the Tracer:", 400, 30, true, 18.0f, centred);
-    addAndMakeVisible (configureLabel);
+    TracingRunControls::addHeadings (*this, titleLabel, configureLabel);
 
     for (int i = 0; i < modeCount; ++i)
         setToggleIcon (
@@ -87,7 +69,7 @@ NeuralTracerPageTracingComponent::NeuralTracerPageTracingComponent (CorvaneProfi
     {
         auto* label = modeLabels.add (new AutoResizableLabel());
         addAndMakeVisible (label);
-        styleLabel (*label, caption, 200, 25, true, 15.0f, centred);
+        styleLabel (*label, caption, 200, 25, true, 15.0f, juce::Justification::centred);
         label->setColour (juce::Label::textColourId, juce::Colours::white);
     }
 
@@ -95,26 +77,10 @@ NeuralTracerPageTracingComponent::NeuralTracerPageTracingComponent (CorvaneProfi
     styleDescription (modeDescription, 580, 120);
     modeDescription.setText ({}, false);
 
-    addAndMakeVisible (backendInfoButton);
     TracingRunControls::setUpBackendChoice (backendComboBox, backendInfoButton, tracingManager, *this, backendHint);
-
-    styleLabel (runLabel, "2. Run the Tracer:", 400, 30, true, 18.0f, centred);
-    addAndMakeVisible (runLabel);
-
-    TracingRunControls::setUpRunButtonAndIcons (startButton, busyIndicator, finishedIcon,
-                                                [this] { startButtonClicked(); });
-    addAndMakeVisible (startButton);
-
-    styleLabel (statusLabel, {}, 500, 50, false, 14.0f, juce::Justification::centredTop);
-    statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-    addAndMakeVisible (statusLabel);
-    addChildComponent (busyIndicator);
-    addAndMakeVisible (progressBar);
-    progressBar.setSize (550, 20);
-    progressBar.setColour (juce::ProgressBar::backgroundColourId, field);
-    progressBar.setColour (juce::ProgressBar::foregroundColourId, accent);
-    addAndMakeVisible (backendComboBox);
-    addChildComponent (finishedIcon);
+    TracingRunControls::addRunSection (*this, runLabel, startButton, statusLabel, { 500, 50 }, busyIndicator,
+                                       finishedIcon, [this] { startButtonClicked(); });
+    TracingRunControls::addProgressBar (*this, progressBar);
 
     setOpaque (true);
     enableResizing (NeuralTracerComponentCommons::pageDesignWidth, NeuralTracerComponentCommons::pageDesignHeight);
@@ -160,7 +126,7 @@ void NeuralTracerPageTracingComponent::layoutComponents()
 
 void NeuralTracerPageTracingComponent::refresh()
 {
-    const RunFlags flags = runFlags (tracingManager);
+    const auto flags = runFlags (tracingManager);
     const auto& run = *tracingManager.trainingWrapper.run;
     startButton.setEnabled (tracingManager.recordingsValid && ! flags.cancelling);
     for (juce::Component* control :
@@ -174,30 +140,20 @@ void NeuralTracerPageTracingComponent::refresh()
         modeLabels[i]->setAlpha (modeAlpha);
     }
 
-    juce::String caption = startTracingCaption;
     juce::String status;
     juce::Colour statusColour = juce::Colours::white;
     if (flags.cancelling)
-    {
-        caption = cancellingCaption;
-        status = "Cancel in progress...";
-    }
+        status = TracingRunControls::cancellingStatus;
     else if (flags.running)
-    {
-        caption = cancelTracingCaption;
         status = "Tracing in progress...";
-    }
     else if (flags.finished)
-    {
-        caption = restartTracingCaption;
         status = "Tracing is complete";
-    }
     else if (run.errorText() == TrainingWrapper::numericalErrorText)
     {
         status = tracingErrorText;
         statusColour = errorText;
     }
-    startButton.setButtonText (caption);
+    startButton.setButtonText (TracingRunControls::runCaption (flags));
     statusLabel.setText (status, juce::dontSendNotification);
     statusLabel.setColour (juce::Label::textColourId, statusColour);
     finishedIcon.setVisible (flags.finished && ! flags.running && ! flags.cancelling);

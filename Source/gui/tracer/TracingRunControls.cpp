@@ -11,6 +11,34 @@ namespace TracingRunControls
 using namespace TracerPageStyle;
 
 const juce::String cancellingCaption { "Cancel In Progress..." };
+const juce::String cancellingStatus { "Cancel in progress..." };
+
+RunFlags flagsOfState (int state)
+{
+    return { state == TracingState::Running || state == TracingState::CancelRequested,
+             state == TracingState::CancelRequested,
+             state == TracingState::Finished || state == TracingState::FinishedWithErrors };
+}
+
+juce::String runCaption (const RunFlags& flags)
+{
+    if (flags.cancelling)
+        return cancellingCaption;
+    if (flags.running)
+        return cancelTracingCaption;
+    if (flags.finished)
+        return restartTracingCaption;
+    return startTracingCaption;
+}
+
+void addHeadings (juce::Component& page, AutoResizableLabel& title, AutoResizableLabel& configure)
+{
+    const auto centred = juce::Justification::centred;
+    styleLabel (title, "Tracing", 400, 30, true, 24.0f, centred);
+    page.addAndMakeVisible (title);
+    styleLabel (configure, "1. Configure the Tracer:", 400, 30, true, 18.0f, centred);
+    page.addAndMakeVisible (configure);
+}
 
 void setUpBackendChoice (juce::ComboBox& box, juce::DrawableButton& info, NeuralTraceTracingManager& tracing,
                          juce::Component& page, const char* hint)
@@ -30,6 +58,8 @@ void setUpBackendChoice (juce::ComboBox& box, juce::DrawableButton& info, Neural
             tracing.trainingBackend = static_cast<GlobalTrainingWrapper::TrainingBackend> (index);
     };
     styleComboBox (box, field);
+    page.addAndMakeVisible (box);
+    page.addAndMakeVisible (info);
 }
 
 void showBackend (juce::ComboBox& box, const NeuralTraceTracingManager& tracing)
@@ -37,13 +67,22 @@ void showBackend (juce::ComboBox& box, const NeuralTraceTracingManager& tracing)
     box.setSelectedItemIndex (static_cast<int> (tracing.trainingBackend), juce::dontSendNotification);
 }
 
-void setUpRunButtonAndIcons (juce::TextButton& button, juce::ProgressBar& busy, juce::DrawableButton& finished,
-                             std::function<void()> onClick)
+void addRunSection (juce::Component& page, AutoResizableLabel& caption, juce::TextButton& button,
+                    AutoResizableLabel& status, juce::Point<int> statusSize, juce::ProgressBar& busy,
+                    juce::DrawableButton& finished, std::function<void()> onClick)
 {
+    styleLabel (caption, "2. Run the Tracer:", 400, 30, true, 18.0f, juce::Justification::centred);
+    page.addAndMakeVisible (caption);
+
     button.setButtonText ({});
     button.setSize (270, 36);
     button.onClick = std::move (onClick);
     button.setLookAndFeel (&CorvaneBoldTextButtonLookAndFeel::getInstance());
+    page.addAndMakeVisible (button);
+
+    styleLabel (status, {}, statusSize.x, statusSize.y, false, 14.0f, juce::Justification::centredTop);
+    status.setColour (juce::Label::textColourId, juce::Colours::white);
+    page.addAndMakeVisible (status);
 
     busy.setSize (16, 16);
     busy.setColour (juce::ProgressBar::backgroundColourId, field);
@@ -53,6 +92,16 @@ void setUpRunButtonAndIcons (juce::TextButton& button, juce::ProgressBar& busy, 
     finished.setSize (16, 16);
     if (auto tick = tintedDrawable ("checked.svg", accent))
         finished.setImages (tick.get());
+    page.addChildComponent (busy);
+    page.addChildComponent (finished);
+}
+
+void addProgressBar (juce::Component& page, juce::ProgressBar& bar)
+{
+    page.addAndMakeVisible (bar);
+    bar.setSize (550, 20);
+    bar.setColour (juce::ProgressBar::backgroundColourId, field);
+    bar.setColour (juce::ProgressBar::foregroundColourId, accent);
 }
 
 bool clickRunButton (juce::Component& page, const juce::String& caption, const std::function<void()>& start,
