@@ -34,43 +34,21 @@
 
 namespace ProductAddresses
 {
-juce::String serviceProductionUrl()
-{
-    return CORVANE_SERVICE_PRODUCTION_URL;
-}
+// Each accessor hands out the build setting of its name (or the default above) as the text it is.
+#define CORVANE_ADDRESS_ACCESSOR(accessor, setting) \
+    juce::String accessor()                         \
+    {                                               \
+        return setting;                             \
+    }
 
-juce::String serviceDevelopmentUrl()
-{
-    return CORVANE_SERVICE_DEVELOPMENT_URL;
-}
+CORVANE_ADDRESS_ACCESSOR (serviceProductionUrl, CORVANE_SERVICE_PRODUCTION_URL)
+CORVANE_ADDRESS_ACCESSOR (serviceDevelopmentUrl, CORVANE_SERVICE_DEVELOPMENT_URL)
+CORVANE_ADDRESS_ACCESSOR (accountAuthenticateUrl, CORVANE_ACCOUNT_AUTHENTICATE_URL)
+CORVANE_ADDRESS_ACCESSOR (accountVerifyUrl, CORVANE_ACCOUNT_VERIFY_URL)
+CORVANE_ADDRESS_ACCESSOR (webShopUrl, CORVANE_WEB_SHOP_URL)
+CORVANE_ADDRESS_ACCESSOR (updateServiceUrl, CORVANE_UPDATE_SERVICE_URL)
+CORVANE_ADDRESS_ACCESSOR (macInstallerUrl, CORVANE_MAC_INSTALLER_URL)
+CORVANE_ADDRESS_ACCESSOR (windowsInstallerUrl, CORVANE_WINDOWS_INSTALLER_URL)
 
-juce::String accountAuthenticateUrl()
-{
-    return CORVANE_ACCOUNT_AUTHENTICATE_URL;
-}
-
-juce::String accountVerifyUrl()
-{
-    return CORVANE_ACCOUNT_VERIFY_URL;
-}
-
-juce::String webShopUrl()
-{
-    return CORVANE_WEB_SHOP_URL;
-}
-
-juce::String updateServiceUrl()
-{
-    return CORVANE_UPDATE_SERVICE_URL;
-}
-
-juce::String macInstallerUrl()
-{
-    return CORVANE_MAC_INSTALLER_URL;
-}
-
-juce::String windowsInstallerUrl()
-{
-    return CORVANE_WINDOWS_INSTALLER_URL;
-}
+#undef CORVANE_ADDRESS_ACCESSOR
 } // namespace ProductAddresses
