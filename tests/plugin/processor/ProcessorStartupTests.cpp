@@ -259,41 +259,41 @@ TEST (ProcessorStartup, EmbeddedAmplifierTracesBecomeTheirPresetsDescription)
 TEST (ProcessorStartup, ASessionStartsOnItsDefaults)
 {
     CorvaneProfilerAudioProcessor processor;
-    const Variant off (false);
-    const Variant empty (Norvex::String {});
-    const std::pair<const Norvex::String*, Variant> defaults[] = {
+    // The session's settings as a new instance holds them, by value: the locks and tuner switches off,
+    // the loaded trace's descriptive fields empty, and the rest each with its own value.
+    const Norvex::String* const offKeys[] = {
+        &sectionLockStompsKey, &sectionLockEqKey, &sectionLockEffectsKey, &tunerMuteKey, &miniTunerStatusKey,
+    };
+    const Norvex::String* const emptyKeys[] = {
+        &currentlyLoadedNeuralTraceUuidKey,  &currentlyLoadedNeuralTraceUserNameKey,
+        &currentlyLoadedNeuralTraceAmpKey,   &currentlyLoadedNeuralTraceCabKey,
+        &currentlyLoadedNeuralTraceMicKey,   &currentlyLoadedNeuralTraceStompKey,
+        &currentlyLoadedNeuralTraceNotesKey,
+    };
+    // The program applied at the end of construction records the trace registry's "Default" as the
+    // loaded trace.
+    const Variant loadedTrace (Norvex::String ("Default"));
+    std::vector<std::pair<const Norvex::String*, Variant>> defaults = {
         { &inputLevelKey, Variant (0.5) },
         { &guiScalingFactorKey, Variant (0.9300000071525574) },
         { &lockedRoutingKey, Variant (Norvex::String ("LockedRoutingNone")) },
-        { &sectionLockStompsKey, off },
-        { &sectionLockEqKey, off },
-        { &sectionLockEffectsKey, off },
-        { &tunerMuteKey, off },
         { &tunerFrequencyKey, Variant (440.0) },
         { &tunerSensitivityKey, Variant (0.5) },
-        { &miniTunerStatusKey, off },
-        { &currentlyLoadedTraceBankNameKey, empty },
-        { &currentlyLoadedTraceProgramNameKey, empty },
-        { &currentlyLoadedNeuralTraceUuidKey, empty },
-        { &currentlyLoadedNeuralTraceUserNameKey, empty },
-        { &currentlyLoadedNeuralTraceAmpKey, empty },
-        { &currentlyLoadedNeuralTraceCabKey, empty },
-        { &currentlyLoadedNeuralTraceMicKey, empty },
-        { &currentlyLoadedNeuralTraceStompKey, empty },
-        { &currentlyLoadedNeuralTraceNotesKey, empty },
+        { &currentlyLoadedTraceBankNameKey, loadedTrace },
+        { &currentlyLoadedTraceProgramNameKey, loadedTrace },
         { &tavrelViewInListModeKey, Variant (true) },
         { &transposeShiftKey, Variant (0.5) },
         { &transposeSemitoneModeKey, Variant (true) },
         { &transposeAlgorithmKey, Variant (Norvex::String ("ZoruDiridu LQ / LL")) },
     };
-    // The program applied at the end of construction records the trace registry's "Default" as the
-    // loaded trace.
-    const Variant loadedTrace (Norvex::String ("Default"));
-    for (const auto& [key, value] : defaults)
+    for (const auto* key : offKeys)
+        defaults.emplace_back (key, Variant (false));
+    for (const auto* key : emptyKeys)
+        defaults.emplace_back (key, Variant (Norvex::String {}));
+
+    for (const auto& [key, expected] : defaults)
     {
         SCOPED_TRACE (key->toStdString());
-        const Variant& expected =
-            key == &currentlyLoadedTraceBankNameKey || key == &currentlyLoadedTraceProgramNameKey ? loadedTrace : value;
         const Variant& stored = processor.getSessionMetadata (*key);
         ASSERT_EQ (stored.getType(), expected.getType());
         if (expected.isString())
