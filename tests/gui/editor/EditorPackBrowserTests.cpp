@@ -1,10 +1,7 @@
 #include "../browsers/BrowserWindow.h"
-#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "EditorFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace
 {
@@ -12,22 +9,8 @@ using corvane::test::BrowserWindow;
 
 // The pack browser inside a real processor's window: the mode its scope chooses, what it keeps in
 // the processor between windows and how the editor reaches and closes it.
-class EditorPackBrowser : public ::testing::Test
+class EditorPackBrowser : public EditorWindow
 {
-protected:
-    CorvaneProfilerAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> window;
-
-    CorvaneProfilerAudioProcessorEditor& open()
-    {
-        window.reset (processor.createEditorIfNeeded());
-        auto* editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (window.get());
-        EXPECT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        return *editor;
-    }
-    void TearDown() override { window.reset(); }
 };
 
 TEST_F (EditorPackBrowser, TheScopeChoosesTheModeAndTheSearchOutlivesTheWindow)
@@ -52,7 +35,7 @@ TEST_F (EditorPackBrowser, TheScopeChoosesTheModeAndTheSearchOutlivesTheWindow)
     EXPECT_EQ (browser->selectedFolder, "Some Pack");
     EXPECT_EQ (browser->selectedName, "Solo");
     editor->showPackBrowser (false);
-    window.reset();
+    close();
     EXPECT_EQ (processor.editorState.values[3].toString(), "lead");
 
     processor.editorState.values[1] = "All packs";

@@ -1,10 +1,7 @@
 #include "../browsers/BrowserWindow.h"
-#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "EditorFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace
 {
@@ -12,22 +9,8 @@ using corvane::test::BrowserWindow;
 
 // The trace browser inside a real processor's window: how the editor shows it, what it keeps in the
 // processor between windows, and the editor's ticks that build its rows.
-class EditorTraceBrowser : public ::testing::Test
+class EditorTraceBrowser : public EditorWindow
 {
-protected:
-    CorvaneProfilerAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> window;
-
-    CorvaneProfilerAudioProcessorEditor& open()
-    {
-        window.reset (processor.createEditorIfNeeded());
-        auto* editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (window.get());
-        EXPECT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        return *editor;
-    }
-    void TearDown() override { window.reset(); }
 };
 
 TEST_F (EditorTraceBrowser, ShowsTheBrowserInTheAskedModeAndKeepsItsSearch)
@@ -51,7 +34,7 @@ TEST_F (EditorTraceBrowser, ShowsTheBrowserInTheAskedModeAndKeepsItsSearch)
     BrowserWindow::pump();
     EXPECT_EQ (browser->searchText, "lead");
     editor->showNeuralTraceBrowser (false, 2, false); // a window reopens a shown browser with a reset
-    window.reset();
+    close();
     EXPECT_EQ (processor.editorState.values[11].toString(), "lead");
 
     editor = &open();
