@@ -22,10 +22,7 @@ protected:
         TavrelClient::DiscoverItemEntity item;
         item.title = preset.name;
         item.preset = preset;
-        auto made = std::make_unique<FeatureCardBase> (*rig.window, *rig.manager, item);
-        made->setBounds (0, 0, 300, 120);
-        (parent != nullptr ? *parent : static_cast<juce::Component&> (*rig.window)).addAndMakeVisible (*made);
-        return made;
+        return place (std::make_unique<FeatureCardBase> (*rig.window, *rig.manager, item), 300, 120, parent);
     }
 };
 

@@ -19,10 +19,7 @@ class TavrelItemActionsTest : public corvane::test::ItemActionsTest
 protected:
     std::unique_ptr<TavrelItem> card (const TavrelClient::TavrelEntity& entity, juce::Component* parent = nullptr)
     {
-        auto made = std::make_unique<TavrelItem> (entity, *rig.manager, *rig.window);
-        made->setBounds (0, 0, 684, 150);
-        (parent != nullptr ? *parent : static_cast<juce::Component&> (*rig.window)).addAndMakeVisible (*made);
-        return made;
+        return place (std::make_unique<TavrelItem> (entity, *rig.manager, *rig.window), 684, 150, parent);
     }
 
     // A pack "p1" of three traces served at /files/c1 ... /files/c3 (the adapter's trace files unless

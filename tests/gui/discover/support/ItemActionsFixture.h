@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace corvane::test
@@ -32,6 +33,15 @@ protected:
     }
 
     std::string url (const std::string& path) const { return rig.server.baseUrl() + path; }
+
+    // Shows the item at the top left of the parent (the Discover window when there is none) at the size.
+    template <typename Item>
+    std::unique_ptr<Item> place (std::unique_ptr<Item> item, int width, int height, juce::Component* parent)
+    {
+        item->setBounds (0, 0, width, height);
+        (parent != nullptr ? *parent : static_cast<juce::Component&> (*rig.window)).addAndMakeVisible (*item);
+        return item;
+    }
 
     // The download path of an item answers with these addresses.
     void serveAddresses (const std::string& id, const std::string& json)
