@@ -9,6 +9,7 @@
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/managers/XmlRowAttributeComparator.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace
@@ -22,13 +23,14 @@ public:
 
     const juce::String& read (const juce::XmlElement& row)
     {
+        // Attributes are a linked list: every lookup by position walks it, so the row is not counted
+        // first. Past the last attribute the name read is empty, which ends the search.
         const auto isNamed = [this, &row] (int i)
         { return row.getAttributeName (i).getCharPointer() == name.getCharPointer(); };
-        const int count = row.getNumAttributes();
-        if (position < 0 || position >= count || ! isNamed (position))
+        if (position < 0 || ! isNamed (position))
         {
             position = -1;
-            for (int i = 0; i < count && position < 0; ++i)
+            for (int i = 0; position < 0 && row.getAttributeName (i).isNotEmpty(); ++i)
                 if (isNamed (i))
                     position = i;
         }
@@ -318,6 +320,19 @@ void PresetBrowserBase::applyFilters (int refillFlags)
         std::vector<RowAttributeReader> attributes;
         for (int c = 1; c <= columnCount; ++c)
             attributes.emplace_back (juce::Identifier (getColumnAttributeName (c)));
+        // Rows of one pack share their texts and mostly follow each other: a text the row before
+        // had in the same column gives the same answer without searching it again.
+        std::vector<std::pair<const void*, bool>> searchedBefore ((size_t) columnCount, { nullptr, false });
+        const auto containsSearchText = [&] (size_t column, const juce::String& value)
+        {
+            auto& [text, found] = searchedBefore[column];
+            if (text != value.getCharPointer().getAddress())
+            {
+                text = value.getCharPointer().getAddress();
+                found = value.containsIgnoreCase (searchText);
+            }
+            return found;
+        };
         for (auto* row : allRows->getChildIterator())
         {
             bool passes = ! byKind || keepsRow (*row);
@@ -325,7 +340,7 @@ void PresetBrowserBase::applyFilters (int refillFlags)
             {
                 passes = false;
                 for (int c = 1; c <= columnCount && ! passes; ++c)
-                    passes = attributes[(size_t) c - 1].read (*row).containsIgnoreCase (searchText);
+                    passes = containsSearchText ((size_t) c - 1, attributes[(size_t) c - 1].read (*row));
             }
             for (int c = 1; c <= columnCount && passes && selecting; ++c)
             {
@@ -368,35 +383,51 @@ void PresetBrowserBase::applyFilters (int refillFlags)
         refreshFilterValues (refillFlags);
 }
 
-std::unordered_map<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>> PresetBrowserBase::takeBackShownCopies()
+PresetBrowserBase::ShownCopies PresetBrowserBase::takeBackShownCopies()
 {
-    std::unordered_map<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>> copies;
+    std::vector<juce::XmlElement*> children;
     if (visibleRows != nullptr)
+    {
+        children.reserve ((size_t) visibleRowCount);
         while (auto* first = visibleRows->getFirstChildElement())
         {
             visibleRows->removeChildElement (first, false);
-            std::unique_ptr<juce::XmlElement> copy (first);
-            // A child put in by other code has no row: it goes.
-            if (const auto found = rowOfShownCopy.find (first); found != rowOfShownCopy.end())
-                copies[found->second] = std::move (copy);
+            children.push_back (first);
+        }
+    }
+    std::sort (children.begin(), children.end());
+    ShownCopies copies;
+    copies.reserve (children.size());
+    for (const auto& [copy, row] : rowOfShownCopy)
+        if (const auto found = std::lower_bound (children.begin(), children.end(), copy);
+            found != children.end() && *found == copy)
+        {
+            copies.emplace_back (row, *found);
+            *found = nullptr;
         }
     rowOfShownCopy.clear();
+    // A child put in by other code has no row: it goes.
+    for (auto* child : children)
+        delete child;
+    std::sort (copies.begin(), copies.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
     return copies;
 }
 
-std::unique_ptr<juce::XmlElement> PresetBrowserBase::copyForShowing (
-    const juce::XmlElement& row,
-    std::unordered_map<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>>& earlierCopies)
+std::unique_ptr<juce::XmlElement> PresetBrowserBase::copyForShowing (const juce::XmlElement& row,
+                                                                     ShownCopies& earlierCopies)
 {
     std::unique_ptr<juce::XmlElement> copy;
     // The row may have changed since (or be a new row at a freed row's address): only an equal copy
     // is taken back.
-    if (const auto found = earlierCopies.find (&row);
-        found != earlierCopies.end() && found->second->isEquivalentTo (&row, false))
+    const auto found =
+        std::lower_bound (earlierCopies.begin(), earlierCopies.end(), &row,
+                          [] (const auto& entry, const juce::XmlElement* key) { return entry.first < key; });
+    if (found != earlierCopies.end() && found->first == &row && found->second != nullptr
+        && found->second->isEquivalentTo (&row, false))
         copy = std::move (found->second);
     else
         copy = std::make_unique<juce::XmlElement> (row);
-    rowOfShownCopy[copy.get()] = &row;
+    rowOfShownCopy.emplace_back (copy.get(), &row);
     return copy;
 }
 
@@ -468,13 +499,19 @@ void PresetBrowserBase::refreshFilterValues (int refillFlags)
         attributes.emplace_back (category.first, juce::Identifier (getColumnAttributeName (category.first)));
     // A text the list saw in this pass is passed over by its address: rows that share their texts
     // (the pack browser's) add each value once.
+    // Neighbouring rows mostly come from one pack, so the text of the row before is checked first.
     std::vector<std::unordered_set<const void*>> seenTexts (attributes.size());
+    std::vector<const void*> textBefore (attributes.size(), nullptr);
     filterPanel.beginListsUpdate (refillFlags);
     for (auto* row : visibleRows->getChildIterator())
         for (size_t k = 0; k < attributes.size(); ++k)
         {
             const juce::String& value = attributes[k].second.read (*row);
-            if (seenTexts[k].insert (value.getCharPointer().getAddress()).second)
+            const void* text = value.getCharPointer().getAddress();
+            if (text == textBefore[k])
+                continue;
+            textBefore[k] = text;
+            if (seenTexts[k].insert (text).second)
                 filterPanel.addListValues (attributes[k].first, value, refillFlags);
         }
     filterPanel.endListsUpdate (refillFlags);

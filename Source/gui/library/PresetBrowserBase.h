@@ -11,7 +11,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -87,10 +86,11 @@ public:
 
     // The parts, for the editor and tests. The rows come first: the table reads them while it is built.
     std::unique_ptr<juce::XmlElement> allRows, visibleRows;
-    // The row of allRows each shown copy in visibleRows was made from. The next filter pass takes a
-    // copy back for its row while the two are still equal (their texts are shared, so the check
-    // follows pointers) instead of copying every shown row again on each keystroke.
-    std::unordered_map<const juce::XmlElement*, const juce::XmlElement*> rowOfShownCopy;
+    // Each shown copy in visibleRows with the row of allRows it was made from, in the order they were
+    // made. The next filter pass takes a copy back for its row while the two are still equal (their
+    // texts are shared, so the check follows pointers) instead of copying every shown row again on
+    // each keystroke. Flat pairs rather than a hash map: no allocation per row.
+    std::vector<std::pair<const juce::XmlElement*, const juce::XmlElement*>> rowOfShownCopy;
     // The number of children of visibleRows, as of the last filter pass.
     int visibleRowCount = 0;
     BrowserTable browserTable;
@@ -167,10 +167,10 @@ protected:
     LibraryProcessorInterface& libraryProcessor;
 
 private:
-    std::unique_ptr<juce::XmlElement>
-    copyForShowing (const juce::XmlElement& row,
-                    std::unordered_map<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>>& earlierCopies);
-    std::unordered_map<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>> takeBackShownCopies();
+    // Copies taken back from visibleRows with their rows, ordered by row for a binary search.
+    using ShownCopies = std::vector<std::pair<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>>>;
+    std::unique_ptr<juce::XmlElement> copyForShowing (const juce::XmlElement& row, ShownCopies& earlierCopies);
+    ShownCopies takeBackShownCopies();
 
     void buttonClicked (juce::Button*) override;
     void searchTextChanged();
