@@ -148,72 +148,38 @@ void NeuralTracePlayer::applyPendingProcessingState()
 
 using PlayerBase = ProgrammableSpecializedAudioProcessor<double>;
 
-void NeuralTracePlayer::process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
-                                 int numSamples)
-{
-    applyPendingProcessingState();
-    PlayerBase::process (inputs, outputs, numInputs, numOutputs, numSamples);
-}
-void NeuralTracePlayer::processFloatLayout0 (const float* input, float* output, int n)
-{
-    applyPendingProcessingState();
-    PlayerBase::processFloatLayout0 (input, output, n);
-}
-void NeuralTracePlayer::processFloatLayout1 (const float* input, float* left, float* right, int n)
-{
-    applyPendingProcessingState();
-    PlayerBase::processFloatLayout1 (input, left, right, n);
-}
-void NeuralTracePlayer::processFloatLayout2 (const float* input, float* left, float* right, int n)
-{
-    applyPendingProcessingState();
-    PlayerBase::processFloatLayout2 (input, left, right, n);
-}
-void NeuralTracePlayer::processFloatLayout3 (const float* inLeft, const float* inRight, float* left, float* right,
-                                             int n)
-{
-    applyPendingProcessingState();
-    PlayerBase::processFloatLayout3 (inLeft, inRight, left, right, n);
-}
-void NeuralTracePlayer::processFloatLayout4 (const float* inLeft, const float* inRight, float* left, float* right,
-                                             int n)
-{
-    applyPendingProcessingState();
-    PlayerBase::processFloatLayout4 (inLeft, inRight, left, right, n);
-}
-void NeuralTracePlayer::process (const double* const* inputs, double* const* outputs, int numInputs, int numOutputs,
-                                 int numSamples)
-{
-    applyPendingProcessingState();
-    PlayerBase::process (inputs, outputs, numInputs, numOutputs, numSamples);
-}
-void NeuralTracePlayer::processDoubleLayout0 (const double* input, double* output, int n)
-{
-    applyPendingProcessingState();
-    PlayerBase::processDoubleLayout0 (input, output, n);
-}
-void NeuralTracePlayer::processDoubleLayout1 (const double* input, double* left, double* right, int n)
-{
-    applyPendingProcessingState();
-    PlayerBase::processDoubleLayout1 (input, left, right, n);
-}
-void NeuralTracePlayer::processDoubleLayout2 (const double* input, double* left, double* right, int n)
-{
-    applyPendingProcessingState();
-    PlayerBase::processDoubleLayout2 (input, left, right, n);
-}
-void NeuralTracePlayer::processDoubleLayout3 (const double* inLeft, const double* inRight, double* left, double* right,
-                                              int n)
-{
-    applyPendingProcessingState();
-    PlayerBase::processDoubleLayout3 (inLeft, inRight, left, right, n);
-}
-void NeuralTracePlayer::processDoubleLayout4 (const double* inLeft, const double* inRight, double* left, double* right,
-                                              int n)
-{
-    applyPendingProcessingState();
-    PlayerBase::processDoubleLayout4 (inLeft, inRight, left, right, n);
-}
+// Every processing entry takes over the requested playing state at the start of its block, then runs the
+// block as the base class does.
+#define CORVANE_PLAYER_ENTRY(entry, parameters, arguments) \
+    void NeuralTracePlayer::entry parameters               \
+    {                                                      \
+        applyPendingProcessingState();                     \
+        PlayerBase::entry arguments;                       \
+    }
+
+// The six entries of one precision: the channel-array entry and the five layouts.
+#define CORVANE_PLAYER_ENTRIES(Sample, Precision)                                                                      \
+    CORVANE_PLAYER_ENTRY (process,                                                                                     \
+                          (const Sample* const* inputs, Sample* const* outputs, int numInputs, int numOutputs, int n), \
+                          (inputs, outputs, numInputs, numOutputs, n))                                                 \
+    CORVANE_PLAYER_ENTRY (process##Precision##Layout0, (const Sample* input, Sample* output, int n),                   \
+                          (input, output, n))                                                                          \
+    CORVANE_PLAYER_ENTRY (process##Precision##Layout1, (const Sample* input, Sample* left, Sample* right, int n),      \
+                          (input, left, right, n))                                                                     \
+    CORVANE_PLAYER_ENTRY (process##Precision##Layout2, (const Sample* input, Sample* left, Sample* right, int n),      \
+                          (input, left, right, n))                                                                     \
+    CORVANE_PLAYER_ENTRY (process##Precision##Layout3,                                                                 \
+                          (const Sample* inLeft, const Sample* inRight, Sample* left, Sample* right, int n),           \
+                          (inLeft, inRight, left, right, n))                                                           \
+    CORVANE_PLAYER_ENTRY (process##Precision##Layout4,                                                                 \
+                          (const Sample* inLeft, const Sample* inRight, Sample* left, Sample* right, int n),           \
+                          (inLeft, inRight, left, right, n))
+
+CORVANE_PLAYER_ENTRIES (float, Float)
+CORVANE_PLAYER_ENTRIES (double, Double)
+
+#undef CORVANE_PLAYER_ENTRIES
+#undef CORVANE_PLAYER_ENTRY
 
 void NeuralTracePlayer::updateInputGain()
 {
