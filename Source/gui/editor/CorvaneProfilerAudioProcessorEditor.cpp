@@ -80,8 +80,8 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
       packBrowser (owner, owner.editorState.values[packBrowserTextValue].toString() == "All packs"
                               ? PackBrowserComponent::allPacks
                               : PackBrowserComponent::currentPack),
-      traceBrowser (owner), userPresetBrowser (owner), favouritesBrowser (owner), sidebar (owner), presetInfo (owner),
-      footer (owner), mainView (static_cast<int> (owner.editorState.values[mainViewValue])),
+      traceBrowser (owner), userPresetBrowser (owner), favouritesBrowser (owner), sidebar (owner, *this),
+      presetInfo (owner), footer (owner), mainView (static_cast<int> (owner.editorState.values[mainViewValue])),
       resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight), neuralTracer (owner),
       discoverWindow (&owner, owner.tavrelManager, *this, &packBrowser, [this] { returnToMainView(); }),
       libraryTabs (*this, owner.tavrelManager, {}, juce::Colour (0xff43fe65)),
@@ -104,13 +104,6 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     addChildComponent (softwareUpdateView);
     softwareUpdateView.setAlwaysOnTop (true);
     softwareUpdateView.setLookAndFeel (&DialogLookAndFeel::getInstance());
-    sidebar.onUpdateChosen = [this]
-    {
-        libraryTabs.setVisible (false);
-        favouritesBrowser.setVisible (false);
-        assistantPopup.setVisible (false);
-        softwareUpdateView.enterModalState (true, nullptr, false);
-    };
 
     presetInfo.addActionListener (&packBrowser);
     presetInfo.addActionListener (&traceBrowser);

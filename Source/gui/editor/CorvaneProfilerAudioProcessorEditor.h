@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/juce_ext/AudioApplicationEditor.h"
-#include "gui/LibraryEditorInterface.h"
 #include "gui/MainViewHost.h"
 #include "gui/assistant/MixAssistantPopup.h"
 #include "gui/controls/ModalOverlayComponent.h"
@@ -18,6 +17,7 @@
 #include "gui/editor/TunerComponent.h"
 #include "gui/library/PresetTabsComponent.h"
 #include "gui/tracer/NeuralTracerComponent.h"
+#include "gui/views/SideViewsHost.h"
 #include "gui/views/SoftwareUpdateViewComponent.h"
 #include "online/product/CorvaneTavrelImpl.h"
 #include "online/service/flows/OnlineFlowHost.h"
@@ -56,7 +56,7 @@ class CorvaneProfilerAudioProcessorEditor : public Norvex::juce_ext::AudioApplic
                                             public PresetListBrowserInterface,
                                             public juce::ChangeListener,
                                             public OnlineFlowHost,
-                                            public LibraryEditorInterface,
+                                            public SideViewsHost,
                                             public MainViewHost,
                                             public CorvaneTavrelImpl::EditorHooks
 {
@@ -125,13 +125,21 @@ public:
     // Opens the library on "My Presets", or closes it when it is already open there.
     void showLibraryTabs() override;
     // 0 closes Discover, 1 its landing page (closing it when that page is open), 2 the user's profile.
-    void showDiscover (int page);
+    void showDiscover (int page) override;
     // Closes Discover, the Neural Tracer and the library and shows the amplifier.
-    void returnToMainView();
+    void returnToMainView() override;
     // After a program was loaded: the open views, and the browser that fits the program.
     void refreshAfterProgramChange() override;
     // Sizes the main area for whether a browser is open and lays the editor out again.
-    void updateMainAreaLayout();
+    void updateMainAreaLayout() override;
+
+    // SideViewsHost: what the sidebar and the preset details strip show, hide and ask for.
+    juce::Component& getSideView (View view) override;
+    Norvex::juce_ext::AudioApplicationEditor& getHostEditor() override { return *this; }
+    int getDiscoverPage() const override { return discoverPage; }
+    void setDiscoverPage (int page) override { discoverPage = page; }
+    void requestMyProfileScreen() override;
+    int getLibraryTabIndex() const override;
 
     // Wait in a modal loop, behind a small window, until the user's traces are registered or every
     // installed pack is loaded; they return at once when that is done already. Message thread.

@@ -58,47 +58,31 @@ void TraceBrowserView::actionListenerCallback (const juce::String& message)
     NeuralTraceBrowserComponent::actionListenerCallback (message);
 }
 
-SidebarView::SidebarView (CorvaneProfilerAudioProcessor& owner) : EditorPanel (owner, "Sidebar", 182, 758, false)
+SidebarView::SidebarView (CorvaneProfilerAudioProcessor& owner, SideViewsHost& editor)
+    : SidebarComponent (owner, editor, "Sidebar")
 {
-    entries.addPanel (0,
-                      [this]
-                      {
-                          if (onUpdateChosen)
-                              onUpdateChosen();
-                      });
-    entries.addFoldPanel (1, new juce::Component ("Dummy"), true);
-    updateEntry = new SoftwareUpdateSidebarComponent();
-    entries.setCustomPanelHeader (entries.getPanelContent (0), updateEntry);
-    addAndMakeVisible (entries);
-    layoutComponents();
-    updateIcons();
 }
 
 void SidebarView::updateIcons()
 {
-    updateEntry->updateIcons();
+    SidebarComponent::updateIcons();
     recordColourUpdate();
 }
 
-void SidebarView::layoutComponents()
-{
-    entries.setBounds (getLocalBounds());
-    // 35 design pixels high at the sidebar's design width.
-    entries.setPanelHeaderSize (entries.getPanelContent (0), static_cast<int> (35.0 * getWidth() / 182.0));
-}
-
 PresetInfoView::PresetInfoView (CorvaneProfilerAudioProcessor& owner)
-    : EditorPanel (owner, "PresetInfoComponent", 865, 62, false)
+    : PresetInfoComponent (owner, "PresetInfoComponent")
 {
 }
 
 void PresetInfoView::clearInfo()
 {
     ++clears;
+    PresetInfoComponent::clearInfo();
 }
 
 void PresetInfoView::updateColourScheme()
 {
+    PresetInfoComponent::updateColourScheme();
     recordColourUpdate();
 }
 

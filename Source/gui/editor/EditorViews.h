@@ -6,9 +6,9 @@
 #include "gui/library/NeuralTraceBrowserComponent.h"
 #include "gui/library/PackBrowserComponent.h"
 #include "gui/library/UserPresetBrowserComponent.h"
-#include "gui/views/CustomConcertinaPanel.h"
 #include "gui/views/MidiSettingsComponent.h"
-#include "gui/views/SoftwareUpdateSidebarComponent.h"
+#include "gui/views/PresetInfoComponent.h"
+#include "gui/views/SidebarComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -106,28 +106,20 @@ using FavouritesBrowserView = RecordedPresetBrowser<FavouritesBrowserComponent>;
 // The MIDI settings view (main view 4).
 using MidiSettingsView = MidiSettingsComponent;
 
-// The sidebar on the left: its entry list holds the "Update" entry (which builds the shared version
-// checker and starts the first check) over the filler.
-class SidebarView : public EditorPanel, public ColourUpdateRecord
+// The sidebar on the left, with the editor's record of its icon updates.
+class SidebarView : public SidebarComponent, public ColourUpdateRecord
 {
 public:
-    explicit SidebarView (CorvaneProfilerAudioProcessor& processor);
+    SidebarView (CorvaneProfilerAudioProcessor& processor, SideViewsHost& editor);
     void updateIcons();
-    void layoutComponents() override;
-
-    CustomConcertinaPanel entries;
-    // Owned by its panel of the entry list.
-    SoftwareUpdateSidebarComponent* updateEntry = nullptr;
-    // Choosing the "Update" entry.
-    std::function<void()> onUpdateChosen;
 };
 
-// The strip above the main area with the current preset's details.
-class PresetInfoView : public EditorPanel, public ColourUpdateRecord, public juce::ActionBroadcaster
+// The strip above the main area with the current preset's details, with the editor's records of its
+// colour updates and of the times it was told the program changed.
+class PresetInfoView : public PresetInfoComponent, public ColourUpdateRecord
 {
 public:
     explicit PresetInfoView (CorvaneProfilerAudioProcessor& processor);
-    // Empties the three text fields.
     void clearInfo();
     void updateColourScheme();
     int clears = 0;

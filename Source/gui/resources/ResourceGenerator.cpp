@@ -440,6 +440,11 @@ const char* iconPath (Recipe recipe)
         // A padlock body under a shackle, raised and open on the right, or closed.
         case Recipe::iconLockOpen: return "M5 11h14v11H5zM7 2h10v4h-2V4H9v7H7z";
         case Recipe::iconLockClosed: return "M5 11h14v11H5zM7 4h10v7h-2V6H9v5H7z";
+        // An arrow head on a shaft that bends back round, pointing left or right.
+        case Recipe::iconUndo: return "M9 4L2 10l7 6v-4h5a4 4 0 0 1 0 8h-3v3h3a7 7 0 0 0 0-14H9z";
+        case Recipe::iconRedo: return "M15 4l7 6-7 6v-4h-5a4 4 0 0 0 0 8h3v3h-3a7 7 0 0 1 0-14h5z";
+        // A disk with its shutter and label cut out (drawn the other way round, so they stay open).
+        case Recipe::iconSave2: return "M4 3h13l3 3v15H4zM7 5v5h9V5zM8 14v5h8v-5z";
         default: return "";
     }
 }

@@ -61,6 +61,9 @@ enum class Recipe
     iconLevelSliders, // the footer's dialog buttons: three level sliders
     iconLockOpen,     // the footer's section locks: a padlock with its shackle raised,
     iconLockClosed,   // and closed
+    iconUndo,         // the sidebar's history buttons: a hooked arrow pointing left,
+    iconRedo,         // and right
+    iconSave2,        // the sidebar's save button: a disk with its label cut out
     actionBookmark,   // the online views' action icons: white glyphs on a transparent ground, frame 0
     actionDownload,   // (off) an outline, frame 1 (on) filled
     actionAudition,
@@ -174,6 +177,33 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconSidebarUpdateOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd4d4d4, 0xff6b6b6b },
     { "IconSidebarUpdateOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffe2cdea, 0xffba4fec },
 
+    // The sidebar's six navigation entries by colour scheme, off and on: a tint of their own each,
+    // so a probe at the centre tells every picture apart.
+    { "IconSidebarDiscoverOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff34302c, 0xff959595 },
+    { "IconSidebarDiscoverOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff1f3f2b, 0xff43fe65 },
+    { "IconSidebarDiscoverOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd8d4d0, 0xff6b6b6b },
+    { "IconSidebarDiscoverOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffe6cdea, 0xffba4fec },
+    { "IconSidebarPresetsOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff2c3034, 0xff959595 },
+    { "IconSidebarPresetsOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff1f3f33, 0xff43fe65 },
+    { "IconSidebarPresetsOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd0d4d8, 0xff6b6b6b },
+    { "IconSidebarPresetsOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffdecdea, 0xffba4fec },
+    { "IconSidebarFavoritesOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff342c30, 0xff959595 },
+    { "IconSidebarFavoritesOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff273f1f, 0xff43fe65 },
+    { "IconSidebarFavoritesOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd8d0d4, 0xff6b6b6b },
+    { "IconSidebarFavoritesOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffe2d1ea, 0xffba4fec },
+    { "IconSidebarTracerOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff2c3430, 0xff959595 },
+    { "IconSidebarTracerOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff1f3f3b, 0xff43fe65 },
+    { "IconSidebarTracerOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd0d8d4, 0xff6b6b6b },
+    { "IconSidebarTracerOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffe2c9ea, 0xffba4fec },
+    { "IconSidebarAccountOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff30342c, 0xff959595 },
+    { "IconSidebarAccountOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff2b3f1f, 0xff43fe65 },
+    { "IconSidebarAccountOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd4d8d0, 0xff6b6b6b },
+    { "IconSidebarAccountOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffeacde6, 0xffba4fec },
+    { "IconSidebarMixAssistantOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff302c34, 0xff959595 },
+    { "IconSidebarMixAssistantOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff1f3a3f, 0xff43fe65 },
+    { "IconSidebarMixAssistantOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd4d0d8, 0xff6b6b6b },
+    { "IconSidebarMixAssistantOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffdacdea, 0xffba4fec },
+
     // Switches, faders and animations.
     { "ButtonFootswitchV3.png", false, 110, 110, 2, Recipe::footswitch, 0xff8c8c8c, white },
     { "ButtonEqV2.png", false, 80, 80, 2, Recipe::button, 0xff3a3a3a, orange, 0, 0, true },
@@ -257,6 +287,9 @@ inline constexpr ResourceRow resourceTable[] = {
     { "IconTunerMuteOff.svg", true, 24, 24, 1, Recipe::iconSpeaker, black, black },
     { "IconTunerMuteOn.svg", true, 24, 24, 1, Recipe::iconSpeakerMuted, black, black },
     { "IconInputLevelListener.svg", true, 24, 24, 1, Recipe::iconLevelSliders, black, black },
+    { "IconUndo.svg", true, 24, 24, 1, Recipe::iconUndo, black, black },
+    { "IconRedo.svg", true, 24, 24, 1, Recipe::iconRedo, black, black },
+    { "IconSave2.svg", true, 24, 24, 1, Recipe::iconSave2, black, black },
     { "IconLock2Open.svg", true, 24, 24, 1, Recipe::iconLockOpen, black, black },
     { "IconLock2Closed.svg", true, 24, 24, 1, Recipe::iconLockClosed, black, black },
     { "IconPowerButton.svg", true, 24, 24, 1, Recipe::iconPower, black, black },

@@ -1,8 +1,291 @@
 #include "gui/views/PresetInfoComponent.h"
 
+#include "framework/juce_ext/JuceText.h"
+#include "gui/fonts/CorvaneFonts.h"
+#include "gui/lookandfeel/CorvaneButtonStyles.h"
+#include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "gui/views/SideViewsHost.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorStateKeys.h"
+
 const juce::String nextProfileMessage { "NextProfile" };
 const juce::String previousProfileMessage { "PreviousProfile" };
 const juce::String nextNeuralAmpTraceMessage { "NextNeuralAmpTrace" };
 const juce::String previousNeuralAmpTraceMessage { "PreviousNeuralAmpTrace" };
 const juce::String notAvailableText { "NA" };
 const juce::String noneText { "None" };
+
+namespace
+{
+using Norvex::juce_ext::toJuce;
+
+const juce::String packMarker { "CorvaneAmp" };
+const juce::String traceMarker { "TracerAmp" };
+const juce::String defaultName { "Default" };
+constexpr const char* fixedTitles[] = { "Amplifier", "Cabinet", "Microphone", "Stomp", "Notes" };
+
+// Layout in design pixels: six columns of 144 from a margin of 72, labels 129 x 31.
+constexpr int columnPitch = PresetInfoComponent::designWidth / PresetInfoComponent::numColumns;
+constexpr int leftMargin = PresetInfoComponent::designWidth / 12;
+constexpr int labelWidth = static_cast<int> (columnPitch * 0.9);
+constexpr int labelHeight = PresetInfoComponent::designHeight / 2;
+constexpr int titleCentreY = PresetInfoComponent::designHeight / 4;
+constexpr int valueCentreY = titleCentreY * 3;
+constexpr int arrowCentreY = 37;
+
+juce::String textOf (const Norvex::Variant& value)
+{
+    return value.isString() ? toJuce (value.getString()) : juce::String();
+}
+
+juce::String metadataOf (const Norvex::Program& program, const Norvex::String& key)
+{
+    return program.hasMetadata (key) ? textOf (program.getMetadataEntry (key).value) : juce::String();
+}
+
+bool isLightScheme()
+{
+    return CorvaneLookAndFeel::getInstance().getColourScheme() != 0;
+}
+} // namespace
+
+PresetInfoComponent::PresetInfoComponent (CorvaneProfilerAudioProcessor& owner, const std::string& name)
+    : AudioApplicationEditor (owner, name), processor (owner)
+{
+    refreshDivisor = 4;
+    for (auto* arrow : { &previousButton, &nextButton })
+    {
+        arrow->setLookAndFeel (&CorvaneBoldAltTextButtonLookAndFeel::getInstance());
+        arrow->setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
+        arrow->setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
+        arrow->setSize (20, 28);
+    }
+    nameAreaButton.setLookAndFeel (&CorvaneAltTextButtonLookAndFeel::getInstance());
+    for (const int id :
+         std::initializer_list<int> { juce::TextButton::buttonOnColourId, juce::TextButton::textColourOnId,
+                                      juce::TextButton::textColourOffId, juce::ComboBox::outlineColourId })
+        nameAreaButton.setColour (id, juce::Colours::transparentBlack);
+    nameAreaButton.setSize (labelWidth, designHeight);
+    previousButton.onClick = [this] { step (false); };
+    nextButton.onClick = [this] { step (true); };
+    nameAreaButton.onClick = [this] { toggleBrowser(); };
+
+    for (int column = 0; column < numColumns; ++column)
+    {
+        auto& title = titleLabels[static_cast<size_t> (column)];
+        auto& value = valueLabels[static_cast<size_t> (column)];
+        if (column > 0)
+            title.setText (fixedTitles[column - 1], juce::dontSendNotification);
+        for (auto* label : { &title, &value })
+        {
+            label->setSize (labelWidth, labelHeight);
+            label->setMinimumHorizontalScale (1.0f);
+            addAndMakeVisible (*label);
+        }
+        title.setFontHeightProportion (CorvaneFonts::interBold (1.0f), 0.48f);
+        title.setJustificationType (juce::Justification::bottomLeft);
+        value.setFontHeightProportion (CorvaneFonts::interRegular (1.0f), 0.45f);
+        value.setJustificationType (juce::Justification::topLeft);
+    }
+    // Over the first column's labels, so a click on the names reaches it; the arrows lie over it.
+    addAndMakeVisible (nameAreaButton);
+    addAndMakeVisible (previousButton);
+    addAndMakeVisible (nextButton);
+
+    updateInfo();
+    enableResizing (designWidth, designHeight);
+    updateColourScheme();
+}
+
+PresetInfoComponent::~PresetInfoComponent()
+{
+    for (auto* button : { &previousButton, &nextButton, &nameAreaButton })
+        button->setLookAndFeel (nullptr);
+}
+
+juce::String PresetInfoComponent::detailText (const juce::String& value)
+{
+    const auto trimmed = value.trim();
+    return trimmed.isEmpty() || trimmed.equalsIgnoreCase (notAvailableText) ? noneText : trimmed;
+}
+
+bool PresetInfoComponent::showsTrace() const
+{
+    return processor.profileAmpKind > 1;
+}
+
+void PresetInfoComponent::clearInfo()
+{
+    shownMarker.clear();
+    shownPack.clear();
+    shownTrace.clear();
+}
+
+void PresetInfoComponent::updateInfo()
+{
+    if (showsTrace())
+        showTrace();
+    else
+        showPackPreset();
+}
+
+void PresetInfoComponent::setButtonsEnabled (bool enabled)
+{
+    for (auto* button : { &previousButton, &nextButton, &nameAreaButton })
+        button->setEnabled (enabled);
+}
+
+void PresetInfoComponent::showDetails (const std::array<juce::String, 5>& details)
+{
+    for (size_t i = 0; i < details.size(); ++i)
+    {
+        auto& value = valueLabels[i + 1];
+        value.setText (detailText (details[i]), juce::dontSendNotification);
+        value.setTooltip (value.getText());
+    }
+    titleLabels[0].setTooltip (titleLabels[0].getText());
+    valueLabels[0].setTooltip (valueLabels[0].getText());
+    setButtonsEnabled (true);
+}
+
+void PresetInfoComponent::showPackPreset()
+{
+    const auto packName = textOf (processor.getProgramMetadata (profilePackKey));
+    const auto presetName = textOf (processor.getProgramMetadata (profileNameKey));
+    if (packName == shownPack && presetName == shownPreset && shownMarker == packMarker)
+        return;
+    shownPack = packName;
+    shownPreset = presetName;
+    shownMarker = packMarker;
+    titleLabels[0].setText (packName, juce::dontSendNotification);
+    valueLabels[0].setText (presetName, juce::dontSendNotification);
+
+    const auto showPlaceholders = [this] (const juce::String& text)
+    {
+        for (size_t i = 1; i < valueLabels.size(); ++i)
+            valueLabels[i].setText (text, juce::dontSendNotification);
+        setButtonsEnabled (false);
+    };
+    if (packName == defaultName && presetName == defaultName)
+    {
+        showPlaceholders (defaultName);
+        return;
+    }
+    auto& packs = processor.getProfilesManager();
+    const int pack = packs.findPack (Norvex::juce_ext::fromJuce (packName));
+    const Norvex::Program* preset = nullptr;
+    if (pack >= 0)
+    {
+        const auto& presets = packs.getPackProgramBank (pack);
+        const int index = presets.indexOfProgram (Norvex::juce_ext::fromJuce (presetName));
+        if (index >= 0)
+            preset = &presets.getProgram (index);
+    }
+    if (preset == nullptr)
+    {
+        showPlaceholders (notAvailableText);
+        return;
+    }
+    showDetails ({ metadataOf (*preset, traceAmplifierKey), metadataOf (*preset, traceCabinetKey),
+                   metadataOf (*preset, traceMicrophoneKey), metadataOf (*preset, "TracePedals"),
+                   metadataOf (*preset, traceNotesKey) });
+}
+
+void PresetInfoComponent::showTrace()
+{
+    juce::String identifier, author, name;
+    std::array<juce::String, 5> details;
+    auto& traces = processor.traceManager;
+    const auto* program = traces.getRegistrationState() == NeuralTraceManager::registered
+                              ? traces.getCurrentProgramOfCurrentBank()
+                              : nullptr;
+    if (program != nullptr && ! program->getName().equals ("Default"))
+    {
+        identifier = metadataOf (*program, traceUuidKey);
+        author = metadataOf (*program, traceUserNameKey);
+        name = toJuce (program->getName());
+        details = { metadataOf (*program, traceAmplifierKey), metadataOf (*program, traceCabinetKey),
+                    metadataOf (*program, traceMicrophoneKey), metadataOf (*program, traceStompKey),
+                    metadataOf (*program, traceNotesKey) };
+    }
+    else
+    {
+        const auto session = [this] (const Norvex::String& key) { return textOf (processor.getSessionMetadata (key)); };
+        identifier = session (currentlyLoadedNeuralTraceUuidKey);
+        author = session (currentlyLoadedNeuralTraceUserNameKey);
+        name = session (currentlyLoadedTraceProgramNameKey);
+        details = { session (currentlyLoadedNeuralTraceAmpKey), session (currentlyLoadedNeuralTraceCabKey),
+                    session (currentlyLoadedNeuralTraceMicKey), session (currentlyLoadedNeuralTraceStompKey),
+                    session (currentlyLoadedNeuralTraceNotesKey) };
+    }
+    if (identifier == shownTrace && shownMarker == traceMarker)
+        return;
+    shownTrace = identifier;
+    shownMarker = traceMarker;
+    titleLabels[0].setText (author.isEmpty() ? juce::String ("Unknown Username") : author, juce::dontSendNotification);
+    valueLabels[0].setText (name, juce::dontSendNotification);
+    showDetails (details);
+}
+
+void PresetInfoComponent::step (bool forward)
+{
+    if (showsTrace())
+        sendActionMessage (forward ? nextNeuralAmpTraceMessage : previousNeuralAmpTraceMessage);
+    else
+        sendActionMessage (forward ? nextProfileMessage : previousProfileMessage);
+}
+
+void PresetInfoComponent::toggleBrowser()
+{
+    auto* editor = dynamic_cast<SideViewsHost*> (processor.getActiveEditor());
+    if (editor == nullptr)
+        return;
+    if (showsTrace())
+        editor->showNeuralTraceBrowser (! editor->getSideView (SideViewsHost::View::traceBrowser).isVisible(), 5, true);
+    else
+        editor->showPackBrowser (! editor->getSideView (SideViewsHost::View::packBrowser).isVisible());
+}
+
+void PresetInfoComponent::refresh()
+{
+    updateInfo();
+}
+
+void PresetInfoComponent::updateColourScheme()
+{
+    const bool light = isLightScheme();
+    const auto ink = light ? juce::Colours::black : juce::Colours::white;
+    const auto ground = light ? juce::Colour (0x00ffffffu) : juce::Colours::transparentBlack;
+    for (auto* arrow : { &previousButton, &nextButton })
+    {
+        arrow->setColour (juce::TextButton::textColourOnId, ink);
+        arrow->setColour (juce::TextButton::textColourOffId, ink);
+    }
+    for (auto* button : { &previousButton, &nextButton, &nameAreaButton })
+        button->setColour (juce::TextButton::buttonColourId, ground);
+}
+
+void PresetInfoComponent::paint (juce::Graphics&)
+{
+    // The labels follow the scheme at their next paint; a colour that does not change repaints nothing.
+    const auto ink = isLightScheme() ? juce::Colours::black : juce::Colours::white;
+    for (auto* labels : { &titleLabels, &valueLabels })
+        for (auto& label : *labels)
+            label.setColour (juce::Label::textColourId, ink);
+}
+
+void PresetInfoComponent::layoutComponents()
+{
+    auto* helper = getResizeHelper();
+    if (helper == nullptr)
+        return;
+    for (int column = 0; column < numColumns; ++column)
+    {
+        const int x = leftMargin + column * columnPitch;
+        helper->setScaledCentre (&titleLabels[static_cast<size_t> (column)], x, titleCentreY);
+        helper->setScaledCentre (&valueLabels[static_cast<size_t> (column)], x, valueCentreY);
+    }
+    helper->setScaledCentre (&previousButton, 6, arrowCentreY);
+    helper->setScaledCentre (&nextButton, columnPitch - 7, arrowCentreY);
+    helper->setScaledCentre (&nameAreaButton, leftMargin, designHeight / 2);
+}

@@ -1,6 +1,14 @@
 #pragma once
 
+#include "framework/juce_ext/AudioApplicationEditor.h"
+#include "gui/controls/ValueLabels.h"
+
 #include <juce_core/juce_core.h>
+
+#include <array>
+#include <string>
+
+class CorvaneProfilerAudioProcessor;
 
 // What the preset details panel shares with the browsers: the messages its "<" and ">" buttons
 // broadcast (the pack browser steps on the first pair, the trace browser on the second; texts are
@@ -13,3 +21,57 @@ extern const juce::String previousNeuralAmpTraceMessage;
 extern const juce::String notAvailableText;
 // Shown for a detail without a value.
 extern const juce::String noneText;
+
+// The strip that tells what is loaded: for a pack preset its pack and preset names and its amplifier,
+// cabinet, microphone, stomp and notes; for a trace loaded as the amplifier its author, its name and
+// the same five details. "<" and ">" ask the browser of the loaded kind to step (by broadcast), and
+// the name area opens or closes that browser. It rewrites its labels only when what is loaded changed
+// (or after clearInfo). Message thread only.
+class PresetInfoComponent : public Norvex::juce_ext::AudioApplicationEditor, public juce::ActionBroadcaster
+{
+public:
+    static constexpr int designWidth = 865;
+    static constexpr int designHeight = 62;
+    static constexpr int numColumns = 6;
+
+    PresetInfoComponent (CorvaneProfilerAudioProcessor& processor, const std::string& name);
+    ~PresetInfoComponent() override;
+
+    // Rewrites the labels when the loaded pack preset or trace is not the one shown.
+    void updateInfo();
+    // Forgets what is shown, so the next updateInfo rewrites the labels.
+    void clearInfo();
+    // The buttons' colours for the main look-and-feel's scheme.
+    void updateColourScheme();
+    // A detail as shown: trimmed, and "None" for an empty one or one that reads "NA" in any case.
+    static juce::String detailText (const juce::String& value);
+
+    void refresh() override;
+    void layoutComponents() override;
+    void paint (juce::Graphics& g) override;
+
+    CorvaneProfilerAudioProcessor& processor;
+    // What is shown: "CorvaneAmp" (a pack preset) or "TracerAmp" (a trace), and its names.
+    juce::String shownMarker;
+    juce::String shownPack;
+    juce::String shownPreset;
+    juce::String shownTrace;
+    juce::TextButton nameAreaButton;
+    // Column 0 the names, then amplifier, cabinet, microphone, stomp and notes.
+    std::array<AutoResizableLabel, numColumns> titleLabels;
+    std::array<AutoResizableLabel, numColumns> valueLabels;
+    juce::TextButton previousButton { "<" };
+    juce::TextButton nextButton { ">" };
+
+private:
+    bool showsTrace() const;
+    void showPackPreset();
+    void showTrace();
+    // The five detail values, their tooltips and the buttons for complete details.
+    void showDetails (const std::array<juce::String, 5>& details);
+    void setButtonsEnabled (bool enabled);
+    void step (bool forward);
+    void toggleBrowser();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetInfoComponent)
+};

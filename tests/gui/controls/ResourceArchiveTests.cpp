@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace
@@ -307,8 +308,26 @@ TEST (GeneratedResources, PedalBodiesAndLampsDrawTheirRoles)
 
 TEST (GeneratedResources, DarkAndLightVariantsDifferAtTheCentre)
 {
-    for (const char* stem : { "KnobFooter", "KnobTranspose", "ButtonTuner", "ButtonMidi", "ButtonThreeWayToggle",
-                              "ButtonAmpCabViewSelector", "IconSidebarUpdateOff", "IconSidebarUpdateOn" })
+    for (const char* stem : { "KnobFooter",
+                              "KnobTranspose",
+                              "ButtonTuner",
+                              "ButtonMidi",
+                              "ButtonThreeWayToggle",
+                              "ButtonAmpCabViewSelector",
+                              "IconSidebarUpdateOff",
+                              "IconSidebarUpdateOn",
+                              "IconSidebarDiscoverOff",
+                              "IconSidebarDiscoverOn",
+                              "IconSidebarPresetsOff",
+                              "IconSidebarPresetsOn",
+                              "IconSidebarFavoritesOff",
+                              "IconSidebarFavoritesOn",
+                              "IconSidebarTracerOff",
+                              "IconSidebarTracerOn",
+                              "IconSidebarAccountOff",
+                              "IconSidebarAccountOn",
+                              "IconSidebarMixAssistantOff",
+                              "IconSidebarMixAssistantOn" })
     {
         const auto dark = CorvaneResourceLoader::getImage (juce::String (stem) + "DarkMode.png");
         const auto light = CorvaneResourceLoader::getImage (juce::String (stem) + "LightMode.png");
@@ -322,6 +341,27 @@ TEST (GeneratedResources, DarkAndLightVariantsDifferAtTheCentre)
         EXPECT_LT (centreDark.getPerceivedBrightness(), 0.3f) << stem;
         EXPECT_GT (centreLight.getPerceivedBrightness(), 0.7f) << stem;
     }
+}
+
+TEST (GeneratedResources, EverySidebarEntryPictureHasItsOwnCentre)
+{
+    // The sidebar swaps these by entry, state and scheme: a mix-up shows as a repeated centre.
+    std::map<juce::uint32, juce::String> seen;
+    int pictures = 0;
+    for (const char* stem : { "Discover", "Presets", "Favorites", "Tracer", "Account", "MixAssistant", "Update" })
+        for (const char* state : { "Off", "On" })
+            for (const char* scheme : { "DarkMode", "LightMode" })
+            {
+                const auto name = juce::String ("IconSidebar") + stem + state + scheme + ".png";
+                const auto image = CorvaneResourceLoader::getImage (name);
+                ASSERT_TRUE (image.isValid()) << name;
+                EXPECT_EQ (image.getWidth(), 80) << name;
+                EXPECT_EQ (image.getHeight(), 80) << name;
+                const auto [where, fresh] = seen.emplace (image.getPixelAt (40, 40).getARGB(), name);
+                EXPECT_TRUE (fresh) << name << " looks like " << where->second;
+                ++pictures;
+            }
+    EXPECT_EQ (pictures, 28);
 }
 
 TEST (GeneratedResources, RunsAreByteIdentical)

@@ -26,8 +26,8 @@ TEST_F (EditorUpdate, TheSidebarsUpdateEntryFollowsTheCheckTheWindowStarted)
     auto* entry = editor.sidebar.updateEntry;
     ASSERT_NE (entry, nullptr);
     EXPECT_EQ (entry->getText(), "Update");
-    EXPECT_EQ (editor.sidebar.entries.getHolder (0)->getCustomHeader(), entry);
-    EXPECT_EQ (editor.sidebar.entries.getPanelContent (1)->getName(), "Dummy");
+    EXPECT_EQ (editor.sidebar.entries.getHolder (SidebarComponent::update)->getCustomHeader(), entry);
+    EXPECT_EQ (editor.sidebar.entries.getPanelContent (SidebarComponent::numEntries)->getName(), "Dummy");
     EXPECT_EQ (entry->getHeight(), static_cast<int> (35.0 * editor.sidebar.getWidth() / 182.0));
 
     ASSERT_TRUE (pumpUntil ([entry] { return entry->getBadgeText() == "Update\navailable!"; }));
@@ -47,7 +47,7 @@ TEST_F (EditorUpdate, ChoosingTheEntryOpensTheViewModallyOverTheDimmedWindow)
     editor.libraryTabs.setVisible (true);
     editor.assistantPopup.setVisible (true);
 
-    editor.sidebar.onUpdateChosen();
+    editor.sidebar.runEntryAction (SidebarComponent::update);
     EXPECT_FALSE (editor.favouritesBrowser.isVisible() || editor.libraryTabs.isVisible()
                   || editor.assistantPopup.isVisible());
     EXPECT_TRUE (editor.softwareUpdateView.isVisible());

@@ -1,0 +1,495 @@
+#include "../editor/EditorFixture.h"
+#include "UpdateCheckFixture.h"
+#include "framework/core/File.h"
+#include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "gui/views/PresetConcertinaPanelHeader.h"
+#include "presets/core/PluginGlobalSettings.h"
+#include "support/gui/AlertAnswerer.h"
+
+#include <functional>
+
+namespace
+{
+using namespace corvane::test;
+using View = SideViewsHost::View;
+
+// A press on the middle of the entry's holder, as the mouse gives it (clicks 2 for the second press
+// of a double click).
+juce::MouseEvent pressOn (juce::Component& target, juce::ModifierKeys mods, int clicks)
+{
+    const auto at = target.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             at,
+             mods,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &target,
+             &target,
+             now,
+             at,
+             now,
+             clicks,
+             false };
+}
+
+class Sidebar : public EditorWindow
+{
+protected:
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        EditorWindow::TearDown();
+        CorvaneLookAndFeel::getInstance().setColourScheme (0);
+    }
+
+    static void click (Editor& editor, int entry, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        auto* holder = editor.sidebar.entries.getHolder (entry);
+        holder->mouseDown (pressOn (*holder, mods, 1));
+    }
+
+    static void doubleClick (Editor& editor, int entry)
+    {
+        auto* holder = editor.sidebar.entries.getHolder (entry);
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        holder->mouseDown (pressOn (*holder, left, 1));
+        holder->mouseDown (pressOn (*holder, left, 2));
+        holder->mouseDoubleClick (pressOn (*holder, left, 2));
+    }
+
+    static bool shows (Editor& editor, View view) { return editor.getSideView (view).isVisible(); }
+
+    static juce::StringArray menuTexts (const juce::PopupMenu& menu)
+    {
+        juce::StringArray texts;
+        for (juce::PopupMenu::MenuItemIterator item (menu, true); item.next();)
+            texts.add (item.getItem().text);
+        return texts;
+    }
+
+    static const juce::PopupMenu::Item* findItem (const juce::PopupMenu& menu, const juce::String& text)
+    {
+        for (juce::PopupMenu::MenuItemIterator item (menu, true); item.next();)
+            if (item.getItem().text == text)
+                return &item.getItem();
+        return nullptr;
+    }
+};
+
+TEST_F (Sidebar, HoldsSevenEntriesOverTheFillerAndFourButtonsOnTheBottomRow)
+{
+    auto& editor = open();
+    auto& sidebar = editor.sidebar;
+    EXPECT_EQ (sidebar.getName(), "Sidebar");
+    EXPECT_EQ (sidebar.getRefreshDivisor(), 4);
+    ASSERT_EQ (sidebar.entries.getNumPanels(), 8);
+    const char* titles[] = { "Discover",       "My Library", "My Favorites", "Capture My Gear",
+                             "Tone Assistant", "My Profile", "Update" };
+    for (int entry = 0; entry < SidebarComponent::numEntries; ++entry)
+    {
+        auto* header =
+            dynamic_cast<CustomConcertinaPanel::PanelHeader*> (sidebar.entries.getHolder (entry)->getCustomHeader());
+        ASSERT_NE (header, nullptr) << entry;
+        EXPECT_EQ (header->getText(), titles[entry]);
+        EXPECT_TRUE (sidebar.entries.getHolder (entry)->isInCallbackMode());
+    }
+    EXPECT_NE (dynamic_cast<PresetConcertinaPanelHeader*> (
+                   sidebar.entries.getHolder (SidebarComponent::myLibrary)->getCustomHeader()),
+               nullptr);
+    EXPECT_EQ (sidebar.entries.getHolder (SidebarComponent::update)->getCustomHeader(), sidebar.updateEntry);
+    EXPECT_EQ (sidebar.entries.getPanelContent (7)->getName(), "Dummy");
+    EXPECT_FALSE (sidebar.entries.getHolder (7)->isInCallbackMode());
+
+    // At the Medium size the sidebar is at its design size.
+    sidebar.handleSettingsMenuResult (SidebarComponent::mediumSizeItem);
+    ASSERT_EQ (sidebar.getWidth(), 182);
+    const std::pair<juce::DrawableButton*, int> buttons[] = { { &sidebar.buttonSettings, 31 },
+                                                              { &sidebar.buttonSave, 72 },
+                                                              { &sidebar.buttonUndo, 109 },
+                                                              { &sidebar.buttonRedo, 150 } };
+    for (auto [button, x] : buttons)
+    {
+        EXPECT_EQ (button->getBounds().getCentre(), juce::Point<int> (x, 732)) << button->getName();
+        EXPECT_EQ (button->getBounds().getWidth(), 20);
+        EXPECT_EQ (button->getBounds().getHeight(), 20);
+        EXPECT_EQ (button->getEdgeIndent(), 0);
+        EXPECT_NE (button->getNormalImage(), nullptr) << button->getName();
+    }
+    EXPECT_EQ (sidebar.buttonSettings.getTooltip(), "Global Settings");
+    EXPECT_EQ (sidebar.buttonSave.getTooltip(), "Save Preset");
+    EXPECT_EQ (sidebar.buttonUndo.getTooltip(), "Undo");
+    EXPECT_EQ (sidebar.buttonRedo.getTooltip(), "Redo");
+}
+
+TEST_F (Sidebar, TheSizeMenuSizesTheWindowAndTheEntriesFollowTheWidth)
+{
+    auto& editor = open();
+    struct Case
+    {
+        int item;
+        int width, height, sidebarWidth, headerHeight;
+    };
+    for (const auto& c : { Case { SidebarComponent::smallSizeItem, 981, 632, 136, 26 },
+                           Case { SidebarComponent::largeSizeItem, 1635, 1053, 228, 43 },
+                           Case { SidebarComponent::mediumSizeItem, 1308, 843, 182, 35 } })
+    {
+        const auto topLeft = editor.getPosition();
+        editor.sidebar.handleSettingsMenuResult (c.item);
+        EXPECT_EQ (editor.getWidth(), c.width);
+        EXPECT_EQ (editor.getHeight(), c.height);
+        EXPECT_EQ (editor.getPosition(), topLeft);
+        EXPECT_EQ (editor.sidebar.getWidth(), c.sidebarWidth);
+        for (int entry = 0; entry < SidebarComponent::numEntries; ++entry)
+            EXPECT_EQ (editor.sidebar.entries.getHolder (entry)->getCustomHeader()->getHeight(), c.headerHeight)
+                << c.width << " " << entry;
+        EXPECT_EQ (editor.sidebar.getMenuItemHeight(), static_cast<int> (22.0 * c.sidebarWidth / 182.0));
+    }
+}
+
+TEST_F (Sidebar, EntriesShowTheirViewsAndTheFrontmostIsHighlighted)
+{
+    struct Case
+    {
+        const char* name;
+        int entry;
+        std::function<void (Editor&)> before;
+        std::vector<View> shown;
+        std::vector<View> hidden;
+        int selected;
+    };
+    const std::vector<Case> cases = {
+        { "library",
+          SidebarComponent::myLibrary,
+          [] (Editor& e) { e.showFavouritesBrowser (true); },
+          { View::libraryTabs },
+          { View::favouritesBrowser, View::discoverWindow },
+          SidebarComponent::myLibrary },
+        { "library again",
+          SidebarComponent::myLibrary,
+          [] (Editor& e) { e.libraryTabs.setVisible (true); },
+          {},
+          { View::libraryTabs },
+          -1 },
+        { "favourites",
+          SidebarComponent::myFavorites,
+          [] (Editor& e) { e.libraryTabs.setVisible (true); },
+          { View::favouritesBrowser },
+          { View::libraryTabs },
+          SidebarComponent::myFavorites },
+        { "favourites again",
+          SidebarComponent::myFavorites,
+          [] (Editor& e) { e.showFavouritesBrowser (true); },
+          {},
+          { View::favouritesBrowser },
+          -1 },
+        { "assistant",
+          SidebarComponent::toneAssistant,
+          [] (Editor& e) { e.libraryTabs.setVisible (true); },
+          { View::assistantPopup },
+          { View::libraryTabs },
+          SidebarComponent::toneAssistant },
+        { "assistant again",
+          SidebarComponent::toneAssistant,
+          [] (Editor& e) { e.assistantPopup.setVisible (true); },
+          {},
+          { View::assistantPopup },
+          -1 },
+        { "tracer",
+          SidebarComponent::captureMyGear,
+          [] (Editor& e) { e.assistantPopup.setVisible (true); },
+          { View::neuralTracer },
+          { View::assistantPopup },
+          SidebarComponent::captureMyGear },
+        { "tracer again",
+          SidebarComponent::captureMyGear,
+          [] (Editor& e) { e.neuralTracer.setVisible (true); },
+          {},
+          { View::neuralTracer },
+          -1 },
+        { "discover",
+          SidebarComponent::discover,
+          [] (Editor& e) { e.showPackBrowser (true); },
+          { View::discoverWindow },
+          { View::packBrowser, View::libraryTabs },
+          SidebarComponent::discover },
+        { "profile shown",
+          SidebarComponent::myProfile,
+          [] (Editor& e)
+          {
+              e.discoverWindow.setVisible (true);
+              e.discoverPage = 2;
+              e.assistantPopup.setVisible (true);
+          },
+          {},
+          { View::discoverWindow, View::assistantPopup },
+          -1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& editor = reopen();
+        c.before (editor);
+        click (editor, c.entry);
+        for (auto view : c.shown)
+            EXPECT_TRUE (shows (editor, view)) << static_cast<int> (view);
+        for (auto view : c.hidden)
+            EXPECT_FALSE (shows (editor, view)) << static_cast<int> (view);
+        EXPECT_EQ (editor.sidebar.getSelectedEntry(), c.selected);
+        for (int entry = 0; entry < SidebarComponent::numEntries; ++entry)
+            EXPECT_EQ (dynamic_cast<CustomConcertinaPanel::PanelHeader*> (
+                           editor.sidebar.entries.getHolder (entry)->getCustomHeader())
+                           ->isSelected(),
+                       entry == c.selected)
+                << entry;
+        if (c.entry == SidebarComponent::discover)
+        {
+            EXPECT_EQ (editor.discoverPage, 1);
+        }
+        if (c.entry == SidebarComponent::myProfile)
+        {
+            EXPECT_EQ (editor.discoverPage, 0);
+        }
+    }
+}
+
+TEST_F (Sidebar, TheUpdateViewOutranksTheAssistantInTheHighlight)
+{
+    auto& editor = open();
+    editor.assistantPopup.setVisible (true);
+    editor.libraryTabs.setVisible (true);
+    editor.sidebar.updateSelectedEntry();
+    EXPECT_EQ (editor.sidebar.getSelectedEntry(), SidebarComponent::toneAssistant);
+    editor.softwareUpdateView.setVisible (true);
+    editor.sidebar.updateSelectedEntry();
+    EXPECT_EQ (editor.sidebar.getSelectedEntry(), SidebarComponent::update);
+    int highlighted = 0;
+    for (int entry = 0; entry < SidebarComponent::numEntries; ++entry)
+        highlighted += dynamic_cast<CustomConcertinaPanel::PanelHeader*> (
+                           editor.sidebar.entries.getHolder (entry)->getCustomHeader())
+                               ->isSelected()
+                           ? 1
+                           : 0;
+    EXPECT_EQ (highlighted, 1);
+    editor.softwareUpdateView.setVisible (false);
+}
+
+TEST_F (Sidebar, ADoubleClickRunsTheActionThreeTimesAndShiftOnlyStopsMyProfile)
+{
+    auto& editor = open();
+    doubleClick (editor, SidebarComponent::myLibrary);
+    EXPECT_TRUE (editor.libraryTabs.isVisible());
+
+    // Shift-click on "My Profile" changes nothing; on "My Library" it runs the action.
+    editor.discoverWindow.setVisible (true);
+    editor.discoverPage = 2;
+    click (editor, SidebarComponent::myProfile,
+           juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (editor.discoverPage, 2);
+    EXPECT_TRUE (editor.discoverWindow.isVisible());
+    click (editor, SidebarComponent::myLibrary,
+           juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (editor.discoverPage, 0);
+    EXPECT_FALSE (editor.libraryTabs.isVisible());
+}
+
+TEST_F (Sidebar, UpdateEntryOpensTheViewModallyAfterHidingTheOthers)
+{
+    UpdateServiceStandIn service;
+    auto& editor = open();
+    ASSERT_TRUE (pumpUntil ([&editor] { return ! editor.softwareUpdateView.checker->isRefreshing(); }));
+    editor.libraryTabs.setVisible (true);
+    editor.assistantPopup.setVisible (true);
+    click (editor, SidebarComponent::update);
+    EXPECT_FALSE (editor.libraryTabs.isVisible() || editor.assistantPopup.isVisible());
+    EXPECT_TRUE (editor.softwareUpdateView.isCurrentlyModal());
+    EXPECT_EQ (editor.sidebar.getSelectedEntry(), SidebarComponent::update);
+    ASSERT_TRUE (pumpUntil ([&service] { return service.versionRequests() == 2; }));
+    ASSERT_TRUE (pumpUntil ([&editor] { return editor.softwareUpdateView.closeButton.isVisible(); }));
+    editor.softwareUpdateView.closeButton.onClick();
+    EXPECT_FALSE (editor.softwareUpdateView.isVisible());
+}
+
+TEST_F (Sidebar, TheSaveItemIsOnlyForChangedWritableNamedPrograms)
+{
+    auto& editor = open();
+    auto* program = processor.getCurrentProgramObject();
+    ASSERT_NE (program, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool modified, readOnly;
+        bool enabled;
+    };
+    for (const auto& c : { Case { "Default", true, false, false }, Case { "Mine", true, true, false },
+                           Case { "Mine", false, false, false }, Case { "Mine", true, false, true } })
+    {
+        program->setReadOnly (false);
+        program->setName (c.name);
+        program->setModified (c.modified);
+        program->setUnsaved (false);
+        program->setReadOnly (c.readOnly);
+        const auto menu = editor.sidebar.createSaveMenu();
+        EXPECT_EQ (menuTexts (menu), juce::StringArray ("Save", "Save As New Preset", "Create Preset Folder"));
+        EXPECT_EQ (findItem (menu, "Save")->isEnabled, c.enabled) << c.name << c.modified << c.readOnly;
+        EXPECT_EQ (findItem (menu, "Save")->itemID, SidebarComponent::saveItem);
+        EXPECT_TRUE (findItem (menu, "Save As New Preset")->isEnabled);
+        EXPECT_TRUE (findItem (menu, "Create Preset Folder")->isEnabled);
+    }
+    // The second changed flag counts as well.
+    program->setReadOnly (false);
+    program->setModified (false);
+    program->setUnsaved (true);
+    EXPECT_TRUE (editor.sidebar.canSaveOverCurrentProgram());
+}
+
+TEST_F (Sidebar, SaveAsNewAndNewFolderOpenTheLibraryOnMyPresets)
+{
+    auto& editor = open();
+    for (const int item : { int (SidebarComponent::saveAsNewItem), int (SidebarComponent::createFolderItem) })
+    {
+        editor.libraryTabs.setVisible (true);
+        editor.libraryTabs.getTabbedButtonBar().setCurrentTabIndex (1, true);
+        editor.sidebar.handleSaveMenuResult (item);
+        EXPECT_TRUE (editor.libraryTabs.isVisible()) << item;
+        EXPECT_EQ (editor.libraryTabs.getCurrentTabIndex(), 0) << item;
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pumpFor (30);
+    }
+}
+
+TEST_F (Sidebar, TheReplaceQuestionsAnswerIsDroppedOnceTheWindowClosed)
+{
+    auto& editor = open();
+    editor.sidebar.handleSaveMenuResult (SidebarComponent::saveItem);
+    auto* alert = AlertAnswerer::findAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Save");
+    EXPECT_EQ (AlertAnswerer::messageOf (*alert), "Would you like to replace your currently saved preset?");
+    EXPECT_EQ (alert->getNumButtons(), 3);
+    juce::Component::SafePointer<juce::AlertWindow> open (alert);
+    close();
+    // The alert went with its window; nothing ran on the deleted sidebar.
+    pumpFor (50);
+    EXPECT_TRUE (open == nullptr || ! open->isCurrentlyModal());
+}
+
+TEST_F (Sidebar, TheAppearanceItemsStoreTheThemeAndTickIt)
+{
+    auto& editor = open();
+    auto& settings = PluginGlobalSettings::getInstance();
+    const auto storedTheme = [&settings]
+    {
+        const juce::File file (juce::String (settings.getSettingsFile().getFullPathName().toUTF8()));
+        return static_cast<int> (juce::JSON::parse (file.loadFileAsString()).getProperty ("GUI Theme", -1));
+    };
+    editor.sidebar.handleSettingsMenuResult (SidebarComponent::lightItem);
+    EXPECT_EQ (storedTheme(), 1);
+    EXPECT_EQ (CorvaneLookAndFeel::getInstance().getColourScheme(), 1);
+    auto menu = editor.sidebar.createSettingsMenu();
+    EXPECT_TRUE (findItem (menu, "Light")->isTicked);
+    EXPECT_FALSE (findItem (menu, "Dark")->isTicked);
+    // The version line, greyed in the light scheme.
+    auto* version = findItem (menu, "2.7.4 2025.12 x86_64");
+    ASSERT_NE (version, nullptr);
+    EXPECT_FALSE (version->isEnabled);
+    EXPECT_EQ (version->colour, juce::Colour (0xff6b6b6b));
+
+    editor.sidebar.handleSettingsMenuResult (SidebarComponent::darkItem);
+    EXPECT_EQ (storedTheme(), 0);
+    EXPECT_EQ (CorvaneLookAndFeel::getInstance().getColourScheme(), 0);
+    menu = editor.sidebar.createSettingsMenu();
+    EXPECT_FALSE (findItem (menu, "Light")->isTicked);
+    EXPECT_TRUE (findItem (menu, "Dark")->isTicked);
+    EXPECT_EQ (findItem (menu, "2.7.4 2025.12 x86_64")->colour, juce::Colour (0xff959595));
+    for (const char* text : { "Small", "Medium", "Large", "User Manual" })
+        EXPECT_NE (findItem (menu, text), nullptr) << text;
+}
+
+TEST_F (Sidebar, TheManualOpensWhenInstalledAndIsReportedMissingOtherwise)
+{
+    auto& editor = open();
+    auto manual = editor.sidebar.getUserManualFile();
+    EXPECT_TRUE (manual.getFullPathName().endsWith ("/Tolvaris/Corvane/Manual/Tolvaris Corvane User Manual.pdf"));
+    EXPECT_TRUE (manual.getFullPathName().startsWith (juce::String (
+        Norvex::File::getSpecialLocation (Norvex::File::commonApplicationDataDirectory).getFullPathName().toUTF8())));
+    juce::Array<juce::File> opened;
+    editor.sidebar.openFile = [&opened] (const juce::File& file)
+    {
+        opened.add (file);
+        return true;
+    };
+
+    manual.deleteFile();
+    {
+        AlertAnswerer answerer ("OK");
+        editor.sidebar.handleSettingsMenuResult (SidebarComponent::userManualItem);
+        ASSERT_TRUE (answerer.wait());
+        EXPECT_EQ (answerer.title, "Error");
+        EXPECT_EQ (answerer.message, "Manual not found - please reinstall the application");
+    }
+    EXPECT_TRUE (opened.isEmpty());
+
+    ASSERT_TRUE (manual.create().wasOk());
+    editor.sidebar.handleSettingsMenuResult (SidebarComponent::userManualItem);
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0], manual);
+    EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
+    manual.deleteFile();
+}
+
+TEST_F (Sidebar, UndoAndRedoFollowTheHistory)
+{
+    auto& editor = open();
+    auto& history = processor.getUndoHandler();
+    history.clear();
+    editor.sidebar.refresh();
+    EXPECT_FALSE (editor.sidebar.buttonUndo.isEnabled());
+    EXPECT_FALSE (editor.sidebar.buttonRedo.isEnabled());
+
+    const auto edit = [this] (float value)
+    {
+        processor.getUndoHandler().addAction ({ Norvex::Variant ("Parameter"), Norvex::Variant (0),
+                                                Norvex::Variant (0.0), Norvex::Variant (static_cast<double> (value)) });
+    };
+    edit (0.5f);
+    editor.sidebar.refresh();
+    EXPECT_TRUE (editor.sidebar.buttonUndo.isEnabled());
+    EXPECT_FALSE (editor.sidebar.buttonRedo.isEnabled());
+    editor.sidebar.buttonUndo.triggerClick();
+    pumpFor (30);
+    editor.sidebar.refresh();
+    EXPECT_TRUE (editor.sidebar.buttonRedo.isEnabled());
+    edit (0.25f);
+    editor.sidebar.refresh();
+    EXPECT_FALSE (editor.sidebar.buttonRedo.isEnabled());
+}
+
+TEST_F (Sidebar, IconsFollowTheSchemeInEverySlot)
+{
+    auto& editor = open();
+    const auto centres = [&editor]
+    {
+        std::vector<juce::Colour> colours;
+        for (const auto& slot : editor.sidebar.iconSlots)
+        {
+            EXPECT_NE (slot, nullptr);
+            colours.push_back (slot != nullptr ? slot->getSourceImage().getPixelAt (40, 40) : juce::Colour());
+        }
+        return colours;
+    };
+    const auto dark = centres();
+    EXPECT_EQ (dark[0], juce::Colour (0xff34302c));
+    CorvaneLookAndFeel::getInstance().setColourScheme (1);
+    pumpFor (50);
+    const auto light = centres();
+    for (size_t i = 0; i < dark.size(); ++i)
+    {
+        EXPECT_LT (dark[i].getPerceivedBrightness(), 0.3f) << i;
+        EXPECT_GT (light[i].getPerceivedBrightness(), 0.7f) << i;
+    }
+}
+} // namespace
