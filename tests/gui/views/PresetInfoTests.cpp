@@ -164,6 +164,38 @@ TEST_F (PresetInfo, TracesShowTheirSessionDetailsAndAnUnknownAuthor)
     EXPECT_EQ (panel.shownMarker, "TracerAmp");
 }
 
+TEST_F (PresetInfo, TheTraceManagersCurrentTraceWinsOverTheSessionOnceRegistered)
+{
+    auto& editor = open();
+    auto& panel = editor.presetInfo;
+    auto& traces = processor.traceManager;
+    Norvex::ProgramBank folder ("Amps", traces.fullProgramTemplate, processor.getApplicationDescriptor());
+    Norvex::Program trace (traces.fullProgramTemplate);
+    trace.setName ("Plexi Trace");
+    for (const auto& [key, value] : { std::pair { &traceUuidKey, "uuid-plexi" }, std::pair { &traceUserNameKey, "Kim" },
+                                      std::pair { &traceAmplifierKey, " Plexi" }, std::pair { &traceCabinetKey, "NA" },
+                                      std::pair { &traceMicrophoneKey, "" }, std::pair { &traceStompKey, "Fuzz" },
+                                      std::pair { &traceNotesKey, "warm" } })
+        trace.setMetadata (*key, text (value));
+    trace.setMetadata ("TracePedals", text ("Not this one"));
+    folder.addOrReplaceProgram (trace, false);
+    folder.setCurrentProgramIndex (folder.indexOfProgram ("Plexi Trace"));
+    traces.getBanks().addOrReplaceBank (folder, false);
+    loadSessionTrace ("uuid-session", "Ann", "Session Trace");
+    traces.selectBankByName ("Amps", false);
+    ASSERT_NE (traces.getCurrentProgramOfCurrentBank(), nullptr);
+    ASSERT_EQ (traces.getCurrentProgramOfCurrentBank()->getName(), Norvex::String ("Plexi Trace"));
+    panel.updateInfo();
+    EXPECT_EQ (shown (panel).joinIntoString ("|"), "Kim|Plexi Trace|Plexi|None|None|Fuzz|warm");
+    EXPECT_EQ (panel.shownTrace, "uuid-plexi");
+
+    // Until the traces are registered the session's record is what is loaded.
+    traces.setRegistrationState (NeuralTraceManager::notRegistered);
+    panel.updateInfo();
+    EXPECT_EQ (shown (panel).joinIntoString ("|"), "Ann|Session Trace|Plexi|None|SM57|Tube Screamer|None");
+    traces.setRegistrationState (NeuralTraceManager::registered);
+}
+
 TEST_F (PresetInfo, OnlyAChangeOrAClearRewritesTheLabels)
 {
     auto& editor = open();

@@ -444,8 +444,7 @@ TEST_F (Sidebar, TheManualOpensWhenInstalledAndIsReportedMissingOtherwise)
 TEST_F (Sidebar, UndoAndRedoFollowTheHistory)
 {
     auto& editor = open();
-    auto& history = processor.getUndoHandler();
-    history.clear();
+    // Nothing to undo or redo right after the plug-in is loaded.
     editor.sidebar.refresh();
     EXPECT_FALSE (editor.sidebar.buttonUndo.isEnabled());
     EXPECT_FALSE (editor.sidebar.buttonRedo.isEnabled());
