@@ -2,6 +2,7 @@
 
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/discover/browser/DiscoverSignUpDialogs.h"
+#include "gui/discover/search/LocalSearchResults.h"
 #include "gui/editor/LoadingWait.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
@@ -100,6 +101,9 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
             ensureNeuralTracesAreRegistered();
     };
     discoverWindow.searchResultsView->onShowDiscover = [this] { discoverWindow.setVisible (true); };
+    // The Discover search shows the installed packs only; the quick search lists the user's items too.
+    discoverWindow.searchResultsView->searchProvider = [this] (std::string query, SearchSectionCallback callback)
+    { getLocalSearchResults (*this, query, callback, true); };
 
     addChildComponent (softwareUpdateView);
     softwareUpdateView.setAlwaysOnTop (true);

@@ -7,6 +7,7 @@
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/discover/search/LocalSearchContext.h"
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/editor/EditorViews.h"
 #include "gui/editor/EffectsComponent.h"
@@ -58,7 +59,8 @@ class CorvaneProfilerAudioProcessorEditor : public Norvex::juce_ext::AudioApplic
                                             public OnlineFlowHost,
                                             public SideViewsHost,
                                             public MainViewHost,
-                                            public CorvaneTavrelImpl::EditorHooks
+                                            public CorvaneTavrelImpl::EditorHooks,
+                                            public LocalSearchContext
 {
 public:
     static constexpr int designWidth = 1308;
@@ -107,6 +109,16 @@ public:
     // The exchange service's adapter: a trace it stored loads through the traces view.
     void loadTraceAt (int folderIndex, int programIndex) override;
     void clearPresetInfo() override;
+
+    // LocalSearchContext: the processor's folders, packs and loads (EditorLocalSearch.cpp); the
+    // browsers and the trace load are the editor's own operations above and below.
+    Norvex::ProgramBankAggregator& getUserPresetBanks() override;
+    Norvex::ProgramBankAggregator& getTraceBanks() override;
+    CorvaneProfilesManager& getProfilesManager() override;
+    Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,
+                                   bool keepTraceMetadata, bool notifyHost) override;
+    void loadUserPreset (int bankIndex, int programIndex) override;
+    juce::Component* getSearchPromptParent() override { return this; }
 
     // Navigation: the main view (0 stomps, 1 amplifier, 2 post equaliser, 3 effects, 4 MIDI settings,
     // 5 tuner), the browsers (showing one hides the other three), the Neural Tracer, the library and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/GlobalSearchResultRow.h"
 #include "gui/discover/browser/LandingPage.h"
 #include "online/adapter/TavrelPluginInterface.h"
 
@@ -46,6 +47,8 @@ public:
     juce::Label noResultsLabel;
     // Called before a result of the service's search is shown in the window, which may be hidden.
     std::function<void()> onShowDiscover;
+    // The local search: answers synchronously, one call of the callback per section.
+    std::function<void (std::string query, SearchSectionCallback callback)> searchProvider;
 
     // Searches started with and without the service's part, and local updates asked for.
     int localSearches = 0;

@@ -1,0 +1,32 @@
+#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
+
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+// What the local search reads and loads through the window: the processor's.
+
+Norvex::ProgramBankAggregator& CorvaneProfilerAudioProcessorEditor::getUserPresetBanks()
+{
+    return processor.getUserPresetBanks();
+}
+
+Norvex::ProgramBankAggregator& CorvaneProfilerAudioProcessorEditor::getTraceBanks()
+{
+    return processor.getTraceBanks();
+}
+
+CorvaneProfilesManager& CorvaneProfilerAudioProcessorEditor::getProfilesManager()
+{
+    return processor.getProfilesManager();
+}
+
+Norvex::Result CorvaneProfilerAudioProcessorEditor::loadPackPreset (const Norvex::String& packName,
+                                                                    const Norvex::String& presetName,
+                                                                    bool keepTraceMetadata, bool notifyHost)
+{
+    return processor.loadPackPreset (packName, presetName, keepTraceMetadata, notifyHost);
+}
+
+void CorvaneProfilerAudioProcessorEditor::loadUserPreset (int bankIndex, int programIndex)
+{
+    processor.loadUserPreset (bankIndex, programIndex);
+}
