@@ -117,7 +117,38 @@ TEST_F (ArtistPackItemTest, FolderClickFollowsTheLoadState)
     }
 }
 
-TEST_F (ArtistPackItemTest, AFailedPackOffersToReload)
+TEST_F (ArtistPackItemTest, ReloadQuestionRunsItsActionOnlyOnYesWhileTheAskerLives)
+{
+    // The one question of every failed pack (tiles, details popup, New releases cards).
+    struct Case
+    {
+        const char* answer;
+        bool askerGone;
+        int reloads;
+    };
+    const Case cases[] = { { "No", false, 0 }, { "Yes", false, 1 }, { "Yes", true, 0 } };
+    for (const auto& c : cases)
+    {
+        auto asker = std::make_unique<juce::Component>();
+        rig.window->addAndMakeVisible (*asker);
+        int reloads = 0;
+        AlertAnswerer answerer (c.answer,
+                                [&] (juce::AlertWindow& alert)
+                                {
+                                    EXPECT_EQ (alert.getNumButtons(), 2);
+                                    EXPECT_TRUE (rig.editor->isParentOf (&alert));
+                                    if (c.askerGone)
+                                        asker.reset();
+                                });
+        ArtistPackItemBase::askToReload (*asker, [&reloads] { ++reloads; });
+        ASSERT_TRUE (answerer.wait()) << c.answer;
+        EXPECT_EQ (answerer.title, "Warning");
+        EXPECT_EQ (answerer.message, ArtistPackItemBase::reloadQuestion);
+        EXPECT_EQ (reloads, c.reloads) << c.answer << c.askerGone;
+    }
+}
+
+TEST_F (ArtistPackItemTest, AFailedPackReloadsAndOpensOnYes)
 {
     pack.state = ArtistPackInterface::failed;
     const auto item = tile();
@@ -125,8 +156,6 @@ TEST_F (ArtistPackItemTest, AFailedPackOffersToReload)
         AlertAnswerer no ("No");
         item->folderButton->triggerClick();
         ASSERT_TRUE (no.wait());
-        EXPECT_EQ (no.title, "Warning");
-        EXPECT_EQ (no.message, ArtistPackItemBase::reloadQuestion);
         EXPECT_EQ (pack.reloads, 0);
         EXPECT_TRUE (rig.browser.calls.empty());
     }

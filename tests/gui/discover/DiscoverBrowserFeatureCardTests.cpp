@@ -224,7 +224,7 @@ TEST_F (DiscoverBrowserFeatureCardTest, ExpansionClickFollowsThePackLoadState)
     EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
 }
 
-TEST_F (DiscoverBrowserFeatureCardTest, AFailedExpansionOffersToReload)
+TEST_F (DiscoverBrowserFeatureCardTest, AFailedExpansionReloadsAndOpensOnYes)
 {
     installPack();
     pack.state = ArtistPackInterface::failed;
@@ -233,9 +233,9 @@ TEST_F (DiscoverBrowserFeatureCardTest, AFailedExpansionOffersToReload)
         AlertAnswerer no ("No");
         clickOn (*made, { 80, 100 });
         ASSERT_TRUE (no.wait());
-        EXPECT_EQ (no.title, "Warning");
         EXPECT_EQ (no.message, ArtistPackItemBase::reloadQuestion);
         EXPECT_EQ (pack.reloads, 0);
+        EXPECT_TRUE (rig.browser.calls.empty());
     }
     AlertAnswerer yes ("Yes");
     clickOn (*made, { 80, 100 });

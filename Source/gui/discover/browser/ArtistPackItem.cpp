@@ -79,32 +79,38 @@ void ArtistPackItemBase::showPackInBrowser()
     presetListBrowser.showPackInBrowser (pack.getName());
 }
 
+void ArtistPackItemBase::askToReload (juce::Component& asker, std::function<void()> reload)
+{
+    auto* alert =
+        AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, "Warning", reloadQuestion,
+                                         &OnlineFlowHost::findEditor (asker), &PopupAlertsLookAndFeel::getInstance());
+    if (alert == nullptr)
+        return;
+    alert->addButton ("Yes", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    alert->addButton ("No", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    AlertManager::showAlert (
+        alert,
+        juce::ModalCallbackFunction::create (
+            [safe = juce::Component::SafePointer<juce::Component> (&asker), reload = std::move (reload)] (int result)
+            {
+                if (result == 1 && safe != nullptr && reload)
+                    reload();
+            }),
+        false, nullptr, 8);
+}
+
 void ArtistPackItemBase::openPack()
 {
     const auto state = pack.getLoadState();
     if (state == ArtistPackInterface::loading)
         return;
     if (state == ArtistPackInterface::failed)
-    {
-        auto* alert = AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, "Warning", reloadQuestion,
-                                                       &OnlineFlowHost::findEditor (*this),
-                                                       &PopupAlertsLookAndFeel::getInstance());
-        if (alert == nullptr)
-            return;
-        alert->addButton ("Yes", 1, juce::KeyPress (juce::KeyPress::returnKey));
-        alert->addButton ("No", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-        AlertManager::showAlert (alert,
-                                 juce::ModalCallbackFunction::create (
-                                     [safe = juce::Component::SafePointer<ArtistPackItemBase> (this)] (int result)
-                                     {
-                                         if (result != 1 || safe == nullptr)
-                                             return;
-                                         safe->pack.reload();
-                                         safe->showPackInBrowser();
-                                     }),
-                                 false, nullptr, 8);
-        return;
-    }
+        return askToReload (*this,
+                            [this]
+                            {
+                                pack.reload();
+                                showPackInBrowser();
+                            });
     if (state != ArtistPackInterface::loaded || pack.getNumPresets() < 1)
         return;
     if (main.onClose)

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class ArtistPackInterface;
@@ -34,6 +35,11 @@ public:
     // The folder button: nothing while the pack loads; a failed pack offers to reload it; a loaded pack
     // with presets closes the Discover window and opens in the pack browser.
     void openPack();
+
+    // The question a pack that failed to load asks, "Warning" with "Yes" (Return) and "No" (Escape),
+    // over the editor above `asker`; `reload` runs on "Yes" while `asker` still exists. The tiles, the
+    // details popup and the New releases cards of an installed pack all ask it.
+    static void askToReload (juce::Component& asker, std::function<void()> reload);
 
     static constexpr const char* reloadQuestion =
         "An error has occurred when trying to load the selected Expansion Pack.\nDo you want to try to reload it?";

@@ -2,7 +2,6 @@
 
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/CustomImageCache.h"
-#include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
@@ -10,8 +9,6 @@
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "gui/lookandfeel/TavrelLookAndFeel.h"
-#include "online/service/flows/OnlineFlowHost.h"
 #include "online/service/flows/TavrelManager.h"
 #include "presets/ArtistPackInterface.h"
 
@@ -247,26 +244,16 @@ void DiscoverBrowserFeatureCard::openInstalledPack()
     if (state != ArtistPackInterface::failed)
         return;
 
-    auto* alert = AlertManager::createAlertWindow (
-        juce::MessageBoxIconType::NoIcon, "Warning", ArtistPackItemBase::reloadQuestion,
-        &OnlineFlowHost::findEditor (*this), &PopupAlertsLookAndFeel::getInstance());
-    if (alert == nullptr)
-        return;
-    alert->addButton ("Yes", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    alert->addButton ("No", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    AlertManager::showAlert (alert,
-                             juce::ModalCallbackFunction::create (
-                                 [safe = juce::Component::SafePointer<DiscoverBrowserFeatureCard> (this)] (int result)
-                                 {
-                                     if (result != 1 || safe == nullptr)
-                                         return;
-                                     auto* reloaded = safe->installedPack();
-                                     if (reloaded == nullptr)
-                                         return;
-                                     reloaded->reload();
-                                     safe->showInstalledPack (*reloaded);
-                                 }),
-                             false, nullptr, 8);
+    ArtistPackItemBase::askToReload (*this,
+                                     [this]
+                                     {
+                                         // Looked up again: the packs may have changed while the question was open.
+                                         if (auto* reloaded = installedPack())
+                                         {
+                                             reloaded->reload();
+                                             showInstalledPack (*reloaded);
+                                         }
+                                     });
 }
 
 void DiscoverBrowserFeatureCard::FeatureCardMouseListener::mouseEnter (const juce::MouseEvent&)
