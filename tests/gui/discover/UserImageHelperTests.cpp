@@ -38,6 +38,22 @@ public:
     int repaintRequests = 0;
 };
 
+// A picture button on screen that records its paints and the area each one covered.
+class PaintProbe : public UserImageHelperButton
+{
+public:
+    explicit PaintProbe (TavrelManager& manager) : UserImageHelperButton (manager, "paint probe") {}
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        painted = g.getClipBounds();
+    }
+
+    int paints = 0;
+    juce::Rectangle<int> painted;
+};
+
 // The helper's circle drawn on a transparent square canvas.
 juce::Image drawn (UserImageHelperBase& helper, int side, juce::Colour outline, juce::Rectangle<float> area)
 {
@@ -169,5 +185,36 @@ TEST_F (UserImageHelperTest, OutlineIsDrawnInTheGivenColour)
     const auto canvas = drawn (probe, 40, juce::Colours::white, { 2.0f, 2.0f, 36.0f, 36.0f });
     EXPECT_GT (canvas.getPixelAt (20, 2).getRed(), 0x60);
     EXPECT_EQ (canvas.getPixelAt (20, 2).getRed(), canvas.getPixelAt (20, 2).getBlue());
+}
+
+TEST_F (UserImageHelperTest, RepaintIsPostedForTheWholeButtonWhileItLives)
+{
+    std::unique_ptr<PaintProbe> probes[2];
+    rig.server.reply ("/late.png", StandInReply (404, "missing", "text/plain"));
+    for (auto& probe : probes)
+    {
+        probe = std::make_unique<PaintProbe> (*rig.manager);
+        rig.window->addAndMakeVisible (*probe);
+        probe->toFront (false);
+    }
+    probes[0]->setBounds (10, 10, 60, 40);
+    probes[1]->setBounds (100, 10, 60, 40);
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return probes[0]->paints > 0 && probes[1]->paints > 0; }));
+    DiscoverRig::pump (100);
+    probes[0]->paints = 0;
+
+    // The arrival's repaint is posted, not made during the notice, and covers the whole button.
+    probes[0]->requestUserImage ("late.png", url ("/late.png"));
+    probes[0]->actionListenerCallback ("late.png");
+    EXPECT_EQ (probes[0]->paints, 0);
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return probes[0]->paints > 0; }));
+    DiscoverRig::pump (100);
+    EXPECT_EQ (probes[0]->painted, probes[0]->getLocalBounds());
+
+    // A button deleted before the posted call runs is left alone (the call holds a weak reference).
+    probes[1]->asyncRepaintInternalRedirect();
+    probes[1].reset();
+    DiscoverRig::pump (200);
+    EXPECT_EQ (probes[1], nullptr);
 }
 } // namespace
