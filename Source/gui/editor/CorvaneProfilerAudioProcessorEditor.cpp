@@ -2,6 +2,7 @@
 
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/discover/browser/DiscoverSignUpDialogs.h"
+#include "gui/discover/profiles/UserProfileItem.h"
 #include "gui/discover/search/LocalSearchResults.h"
 #include "gui/editor/LoadingWait.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
@@ -91,6 +92,8 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     // The sign-up flows of the service open the Discover browser's profile and creator programme windows.
     if (owner.tavrelManager.signUpDialogs == nullptr)
         owner.tavrelManager.signUpDialogs = std::make_shared<DiscoverSignUpDialogs>();
+    // The landing page's Top Artists row shows the profile views' creator tiles.
+    CollectionFeaturesContainer::creatorTileMaker = &UserProfileItem::makeLandingTile;
     quickSearch.discoverWindow = &discoverWindow;
     quickSearch.onShowDiscover = [this] { discoverWindow.setVisible (true); };
     quickSearch.onSearchFieldClicked = [this]

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "gui/discover/profiles/UserProfileItem.h"
 #include "gui/editor/EditorNames.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
@@ -152,6 +153,14 @@ TEST_F (EditorWindow, StacksItsChildrenWithTheOverlayBelowTheQuickSearch)
     for (int i = 0; i < editor.getNumChildComponents(); ++i)
         EXPECT_EQ (editor.getChildComponent (i), expected[i]) << i;
     EXPECT_FALSE (editor.modalOverlay.isVisible());
+}
+
+TEST_F (EditorWindow, InstallsTheDiscoverWindowsTileMaker)
+{
+    // The landing page's Top Artists tiles come from the profile views, which the window reaches.
+    CollectionFeaturesContainer::creatorTileMaker = nullptr;
+    open();
+    EXPECT_EQ (CollectionFeaturesContainer::creatorTileMaker, &UserProfileItem::makeLandingTile);
 }
 
 TEST_F (EditorWindow, TheAssistantPopupBringsTheOverlayWithItAndItsCrossTakesBothAway)

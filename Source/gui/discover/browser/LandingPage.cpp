@@ -1,10 +1,14 @@
 #include "gui/discover/browser/LandingPage.h"
 
+#include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/ArtistPackItem.h"
+#include "gui/discover/browser/DiscoverBrowserFeatureCard.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
+#include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "online/service/flows/OnlineFlowHost.h"
 #include "online/service/flows/TavrelManager.h"
 
 #include <cmath>
@@ -173,26 +177,174 @@ CollectionFeaturesContainer::CollectionFeaturesContainer (TavrelMainComponent& w
     }
 }
 
-void CollectionFeaturesContainer::countOnceSignedIn (int CollectionFeaturesContainer::*counter)
+CollectionFeaturesContainer::CreatorTileMaker CollectionFeaturesContainer::creatorTileMaker = nullptr;
+
+TavrelClient::PresetsFilter CollectionFeaturesContainer::rowQuery (std::int32_t kind)
+{
+    TavrelClient::PresetsFilter query;
+    query.page = 1;
+    query.pageSize = kind == bookmarkedKind ? 8 : 4;
+    switch (kind)
+    {
+        case 2: query.sortOrder = 3; break;
+        case 4: query.sortOrder = 6; break;
+        case 5: query.sortOrder = 10; break;
+        case 6: query.sortOrder = 9; break;
+        case 7: query.sortOrder = 7; break;
+        default: query.sortOrder = 0; break;
+    }
+    return query;
+}
+
+std::vector<TavrelClient::PresetsFilter> CollectionFeaturesContainer::landingQueries() const
+{
+    std::vector<TavrelClient::PresetsFilter> queries;
+    for (const auto& row : rows)
+        if (row->rowKey.flag == 1 && row->rowKey.kind != topArtistsKind)
+            queries.push_back (rowQuery (row->rowKey.kind));
+    return queries;
+}
+
+void CollectionFeaturesContainer::runSignedIn (int CollectionFeaturesContainer::*counter, std::function<void()> job)
 {
     manager.ensureUserIsLogged (
         *this,
-        [safe = juce::Component::SafePointer<CollectionFeaturesContainer> (this), counter]
+        [safe = juce::Component::SafePointer<CollectionFeaturesContainer> (this), counter, job = std::move (job)]
         {
-            if (safe != nullptr)
-                ++((*safe).*counter);
+            if (safe == nullptr)
+                return;
+            ++((*safe).*counter);
+            // Over the editor: the container is a tall page inside a scrolled view.
+            MyThreadWithProgressWindowSelfDestruct::launch ("Loading", job, &OnlineFlowHost::findEditor (*safe));
         },
-        false);
+        true);
 }
 
 void CollectionFeaturesContainer::requestItemsUpdate()
 {
-    countOnceSignedIn (&CollectionFeaturesContainer::landingRequests);
+    runSignedIn (&CollectionFeaturesContainer::landingRequests,
+                 [safe = juce::Component::SafePointer<CollectionFeaturesContainer> (this), queries = landingQueries(),
+                  context = manager.serviceContext]
+                 {
+                     juce::String error;
+                     auto answer = std::make_shared<TavrelClient::DiscoverResult>();
+                     TavrelClient::requestDiscover (error, context, queries.data(), queries.size(), *answer);
+                     juce::MessageManager::callAsync (
+                         [safe, error, answer]
+                         {
+                             if (safe != nullptr)
+                                 safe->landingAnswered (error, *answer);
+                         });
+                 });
 }
 
 void CollectionFeaturesContainer::requestBookmarkedItemsUpdate()
 {
-    countOnceSignedIn (&CollectionFeaturesContainer::bookmarkedRequests);
+    runSignedIn (
+        &CollectionFeaturesContainer::bookmarkedRequests,
+        [safe = juce::Component::SafePointer<CollectionFeaturesContainer> (this), context = manager.serviceContext]
+        {
+            juce::String error;
+            auto answer = std::make_shared<TavrelClient::PresetsPageResult>();
+            TavrelClient::requestPresets (error, context, rowQuery (bookmarkedKind), *answer, false);
+            juce::MessageManager::callAsync (
+                [safe, error, answer]
+                {
+                    if (safe == nullptr)
+                        return;
+                    if (error.isNotEmpty())
+                        safe->showRequestError (error);
+                    else
+                        safe->applyBookmarkedPage (answer->page);
+                });
+        });
+}
+
+void CollectionFeaturesContainer::landingAnswered (const juce::String& error,
+                                                   const TavrelClient::DiscoverResult& response)
+{
+    if (error.isNotEmpty())
+        showRequestError (error);
+    else
+        applyDiscoverResponse (response);
+    updateLandingFrame();
+}
+
+void CollectionFeaturesContainer::showRequestError (const juce::String& error)
+{
+    AlertManager::showPopupMessage (juce::MessageBoxIconType::WarningIcon, "Error", error,
+                                    &OnlineFlowHost::findEditor (*this), "Close");
+}
+
+void CollectionFeaturesContainer::updateLandingFrame()
+{
+    auto& page = mainComponent.landingPage;
+    const bool hasCards = ! page.landingView.header.cards.empty();
+    page.viewport->setVisible (hasCards);
+    page.offlineLabel.setVisible (! hasCards);
+    page.offline = ! hasCards;
+    page.resized();
+}
+
+std::vector<std::unique_ptr<juce::Component>>
+CollectionFeaturesContainer::itemTiles (const TavrelClient::TavrelPresetsPage& page)
+{
+    std::vector<std::unique_ptr<juce::Component>> tiles;
+    for (const auto& entity : page.items)
+        tiles.push_back (std::make_unique<TavrelItem> (entity, manager, mainComponent));
+    return tiles;
+}
+
+void CollectionFeaturesContainer::applyDiscoverResponse (const TavrelClient::DiscoverResult& response)
+{
+    if (! response.discoverItems.empty())
+    {
+        auto& strip = mainComponent.landingPage.landingView.header;
+        strip.cards.clear();
+        for (size_t i = 0; i < response.discoverItems.size() && i < maxNewReleases; ++i)
+        {
+            auto card = std::make_unique<DiscoverBrowserFeatureCard> (mainComponent, presetBrowser, manager,
+                                                                      response.discoverItems[i]);
+            strip.addChildComponent (*card);
+            strip.cards.push_back (std::move (card));
+        }
+        strip.loading = false;
+        strip.statusLabel.setVisible (false);
+        for (auto& card : strip.cards)
+            card->setVisible (true);
+        strip.resized();
+    }
+
+    for (size_t i = 0; i < rows.size() && i < 2; ++i)
+        if (rows[i]->rowKey.flag != 1)
+            fillExpansionsCollection (*rows[i], i == 1);
+
+    int page = 0;
+    for (auto& row : rows)
+    {
+        if (row->rowKey.flag != 1)
+            continue;
+        std::vector<std::unique_ptr<juce::Component>> tiles;
+        if (row->rowKey.kind == topArtistsKind)
+        {
+            const size_t count = creatorTileMaker != nullptr ? response.topCreators.size() : 0;
+            for (size_t i = 0; i < count && i < maxTopArtists; ++i)
+                tiles.push_back (creatorTileMaker (mainComponent, manager, response.topCreators[i]));
+        }
+        else
+        {
+            if (page < response.presetResults.size())
+                tiles = itemTiles (response.presetResults.getReference (page));
+            ++page;
+        }
+        row->setItems (std::move (tiles));
+    }
+}
+
+void CollectionFeaturesContainer::applyBookmarkedPage (const TavrelClient::TavrelPresetsPage& page)
+{
+    if (auto* bookmarked = findRow ({ bookmarkedKind, 1 }))
+        bookmarked->setItems (itemTiles (page));
 }
 
 std::vector<size_t> CollectionFeaturesContainer::dayOrder (size_t count, std::uint64_t daySeed)

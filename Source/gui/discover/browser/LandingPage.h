@@ -2,6 +2,7 @@
 
 #include "gui/controls/AutoScalingHelper.h"
 #include "gui/lookandfeel/DiscoverLookAndFeels.h"
+#include "online/client/TavrelRequests.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -56,19 +57,27 @@ public:
     const RowKey rowKey;
 };
 
-// The landing page's band of eight titled rows. The landing request that fills them, and their
-// layout, belong to the landing page's data side; here the rows exist with their keys and links,
-// and the requests pass the sign-in.
+// The landing page's band of eight titled rows. One landing request fills them, with the New releases
+// cards above them; every answer replaces the tiles of every row. Requests pass the sign-in and run on
+// the worker thread of a "Loading" window; answers come back to the message thread and are dropped
+// once the container has gone.
 class CollectionFeaturesContainer : public AutoScalingMixin<juce::Component>
 {
 public:
     CollectionFeaturesContainer (TavrelMainComponent& window, TavrelManager& managerToUse,
                                  PresetListBrowserInterface& browser);
 
-    // Reloads every row once the user is signed in.
+    // Reloads the New releases cards and every row once the user is signed in. A failure shows
+    // "Error" with the service's text and changes no tiles; after any answer the landing page shows
+    // its scrolled page when it holds New releases cards, else its offline message.
     void requestItemsUpdate();
-    // Reloads the "Bookmarked" row alone once the user is signed in.
+    // Reloads the "Bookmarked" row alone (one page of 8) once the user is signed in.
     void requestBookmarkedItemsUpdate();
+    // A landing answer: at most six New releases cards (the old cards stay when it has none), the
+    // expansion rows, up to four Top Artists tiles and one tile per item of each row's page.
+    void applyDiscoverResponse (const TavrelClient::DiscoverResult& response);
+    // The landing request's queries, one per row of items (all but Top Artists), in row order.
+    std::vector<TavrelClient::PresetsFilter> landingQueries() const;
     // The first row of that key, or null.
     SingleCollectionFeature* findRow (SingleCollectionFeature::RowKey key) const;
     // Up to four tiles of the installed artist packs (or amp packs), in the order of the day.
@@ -79,6 +88,21 @@ public:
     // The positions 0..count-1 shuffled by the day's seed (whole days since 1970-01-01 UTC): the same
     // order all day, another after midnight UTC.
     static std::vector<size_t> dayOrder (size_t count, std::uint64_t daySeed);
+
+    // The query of a row of that kind: page 1 of 8 items for Bookmarked, of 4 otherwise, in the sort of
+    // the row's "Show all" list.
+    static TavrelClient::PresetsFilter rowQuery (std::int32_t kind);
+
+    // Makes a Top Artists tile. The creator tiles belong to the profile views, which build on this
+    // window, so the plug-in window installs the maker; without one the row stays empty.
+    using CreatorTileMaker = std::unique_ptr<juce::Component> (*) (TavrelMainComponent&, TavrelManager&,
+                                                                   const TavrelClient::TavrelUserInfo&);
+    static CreatorTileMaker creatorTileMaker;
+
+    static constexpr size_t maxNewReleases = 6;
+    static constexpr size_t maxTopArtists = 4;
+    static constexpr std::int32_t topArtistsKind = 3;
+    static constexpr std::int32_t bookmarkedKind = 6;
 
     // Milliseconds since 1970-01-01 UTC; the system clock unless a test sets another.
     std::function<std::int64_t()> millisecondsNow;
@@ -93,7 +117,16 @@ public:
     int bookmarkedRequests = 0;
 
 private:
-    void countOnceSignedIn (int CollectionFeaturesContainer::*counter);
+    // Counts the request once the user is signed in, then runs `job` on the worker thread of a
+    // "Loading" window over the editor.
+    void runSignedIn (int CollectionFeaturesContainer::*counter, std::function<void()> job);
+    void landingAnswered (const juce::String& error, const TavrelClient::DiscoverResult& response);
+    void applyBookmarkedPage (const TavrelClient::TavrelPresetsPage& page);
+    // One item tile per entity of the page, in page order.
+    std::vector<std::unique_ptr<juce::Component>> itemTiles (const TavrelClient::TavrelPresetsPage& page);
+    void showRequestError (const juce::String& error);
+    // The scrolled page while the New releases row holds cards, the offline message otherwise.
+    void updateLandingFrame();
 };
 
 // The "New releases" strip at the top of the landing page: up to six feature cards in a row under

@@ -66,6 +66,13 @@ UserProfileItem::UserProfileItem (TavrelMainComponent& mainWindow, TavrelManager
     setBufferedToImage (true);
 }
 
+std::unique_ptr<juce::Component> UserProfileItem::makeLandingTile (TavrelMainComponent& mainWindow,
+                                                                   TavrelManager& managerToUse,
+                                                                   const TavrelClient::TavrelUserInfo& user)
+{
+    return std::make_unique<UserProfileItem> (mainWindow, managerToUse, user);
+}
+
 void UserProfileItem::paint (juce::Graphics& g)
 {
     const float w = static_cast<float> (getWidth());

@@ -42,6 +42,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // The tile as the landing page's Top Artists row takes it.
+    static std::unique_ptr<juce::Component> makeLandingTile (TavrelMainComponent& mainWindow,
+                                                             TavrelManager& managerToUse,
+                                                             const TavrelClient::TavrelUserInfo& user);
+
     static constexpr juce::uint32 backgroundColour = 0xff1a1a1a;
 
     TavrelMainComponent& main;

@@ -3,6 +3,7 @@
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/discover/profiles/UserProfileItem.h"
 #include "online/product/TraceExchange.h"
 #include "online/service/flows/OnlineFlowHost.h"
 #include "online/service/flows/TavrelManager.h"
@@ -150,6 +151,7 @@ class DiscoverRig
 {
 public:
     static constexpr const char* signedInUser = "alice";
+    static constexpr const char* emptyLandingAnswer = R"({"preset_results": [], "discover_items": []})";
 
     explicit DiscoverRig (double scale = 1.0)
     {
@@ -159,6 +161,10 @@ public:
         for (auto* record : { &TavrelClient::userCredentials, &TavrelClient::serviceCredentials })
             TavrelClient::parseTokenClaims (*record, juce::String (tokenExpiringIn (3600, "u-alice")),
                                             "alice@example.com", signedInUser);
+
+        // The landing page asks as soon as it shows: an answer without content unless a test sets one.
+        server.reply ("/v1/presets/multiple_with_discover", StandInReply (200, emptyLandingAnswer));
+        CollectionFeaturesContainer::creatorTileMaker = &UserProfileItem::makeLandingTile;
 
         editor = std::make_unique<DiscoverTestEditor> (processor);
         editor->addChildComponent (packBrowser);
