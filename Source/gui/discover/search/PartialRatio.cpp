@@ -126,9 +126,12 @@ size_t CachedPartialRatio::commonLength (std::string_view text) const
 
 double CachedPartialRatio::alignedSimilarity (std::string_view text) const
 {
-    // A run that ends with a byte the word lacks is never better than the same run without that
-    // byte, which the run starting one byte earlier (or the shorter prefix) holds, so such runs are
-    // skipped; so are end runs that begin or end with such a byte.
+    // The word itself inside the text is the best alignment there is. Otherwise a run that ends
+    // with a byte the word lacks is never better than the same run without that byte, which the run
+    // starting one byte earlier (or the shorter prefix) holds, so such runs are skipped; so are end
+    // runs that begin or end with such a byte.
+    if (text.find (word) != std::string_view::npos)
+        return 100.0;
     const size_t n = word.size();
     double best = 0.0;
     const auto consider = [&] (std::string_view part)
@@ -139,10 +142,33 @@ double CachedPartialRatio::alignedSimilarity (std::string_view text) const
     for (size_t length = 1; length < n; ++length)
         if (inWord (text[length - 1]) && consider (text.substr (0, length)))
             return best;
+    // A run's common subsequence is at most the number of its bytes that the word holds: runs whose
+    // count cannot beat the best so far are not scored. The count slides along with the run.
     const size_t lastStart = text.size() - n;
+    size_t pairable = 0;
+    const auto enter = [&] (char c) { pairable += inWord (c) ? 1 : 0; };
+    const auto leave = [&] (char c) { pairable -= inWord (c) ? 1 : 0; };
+    // The smallest common length of a full run that beats the best so far.
+    size_t needed = 0;
+    const auto updateNeeded = [&]
+    {
+        while (needed <= n && indelRatio (needed, n, n) <= best)
+            ++needed;
+    };
+    updateNeeded();
+    for (size_t i = 0; i + 1 < n; ++i)
+        enter (text[i]);
     for (size_t start = 0; start <= lastStart; ++start)
-        if (inWord (text[start + n - 1]) && consider (text.substr (start, n)))
+    {
+        enter (text[start + n - 1]);
+        if (start > 0)
+            leave (text[start - 1]);
+        if (pairable < needed || ! inWord (text[start + n - 1]))
+            continue;
+        if (consider (text.substr (start, n)))
             return best;
+        updateNeeded();
+    }
     for (size_t length = n - 1; length >= 1; --length)
         if (inWord (text[text.size() - length]) && consider (text.substr (text.size() - length)))
             return best;

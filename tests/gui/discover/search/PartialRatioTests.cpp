@@ -1,4 +1,5 @@
 #include "gui/discover/search/PartialRatio.h"
+#include "support/PlainPartialRatio.h"
 
 #include <gtest/gtest.h>
 
@@ -28,43 +29,8 @@ const KnownRatio knownRatios[] = {
     { "xyz", "abc", 0.0 },
 };
 
-// The plain definition: every alignment tried, the common subsequence by the quadratic table.
-size_t plainCommon (const std::string& a, const std::string& b)
-{
-    std::vector<std::vector<size_t>> table (a.size() + 1, std::vector<size_t> (b.size() + 1, 0));
-    for (size_t i = 1; i <= a.size(); ++i)
-        for (size_t j = 1; j <= b.size(); ++j)
-            table[i][j] = a[i - 1] == b[j - 1] ? table[i - 1][j - 1] + 1 : std::max (table[i - 1][j], table[i][j - 1]);
-    return table[a.size()][b.size()];
-}
-
-double plainAligned (const std::string& shorter, const std::string& longer)
-{
-    double best = 0.0;
-    const size_t n = shorter.size();
-    const auto consider = [&] (const std::string& part)
-    { best = std::max (best, indelRatio (plainCommon (shorter, part), n, part.size())); };
-    for (size_t length = 1; length < n; ++length)
-    {
-        consider (longer.substr (0, length));
-        consider (longer.substr (longer.size() - length));
-    }
-    for (size_t start = 0; start + n <= longer.size(); ++start)
-        consider (longer.substr (start, n));
-    return best;
-}
-
-double plainPartialRatio (std::string a, std::string b)
-{
-    if (a.empty() || b.empty())
-        return a.size() == b.size() ? 100.0 : 0.0;
-    if (a.size() > b.size())
-        std::swap (a, b);
-    double best = plainAligned (a, b);
-    if (a.size() == b.size())
-        best = std::max (best, plainAligned (b, a));
-    return best;
-}
+using corvane::test::plainCommonLength;
+using corvane::test::plainPartialRatio;
 
 std::string randomText (std::mt19937& random, size_t maximumLength, char lastLetter)
 {
@@ -103,7 +69,7 @@ TEST (PartialRatio, CommonSubsequenceAcrossWordBlocks)
     {
         const auto x = randomText (random, 200, 'd');
         const auto y = randomText (random, 200, 'd');
-        ASSERT_EQ (longestCommonSubsequence (x, y), plainCommon (x, y)) << x << " | " << y;
+        ASSERT_EQ (longestCommonSubsequence (x, y), plainCommonLength (x, y)) << x << " | " << y;
     }
 }
 
