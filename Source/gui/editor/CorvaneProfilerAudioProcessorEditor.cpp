@@ -87,16 +87,19 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
       resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight), neuralTracer (owner),
       discoverWindow (&owner, owner.tavrelManager, *this, &packBrowser, [this] { returnToMainView(); }),
       libraryTabs (*this, owner.tavrelManager, {}, juce::Colour (0xff43fe65)),
-      assistantPopup (owner, modalOverlay, owner.tavrelManager), quickSearch (640, "GlobalSearchComponent")
+      assistantPopup (owner, modalOverlay, owner.tavrelManager),
+      quickSearch (std::make_unique<QuickSearchView> (640, owner.tavrelManager, &owner, &assistantPopup,
+                                                      "GlobalSearchComponent")),
+      userSearchPopup (std::make_unique<UserSearchPopup> (owner.tavrelManager))
 {
     // The sign-up flows of the service open the Discover browser's profile and creator programme windows.
     if (owner.tavrelManager.signUpDialogs == nullptr)
         owner.tavrelManager.signUpDialogs = std::make_shared<DiscoverSignUpDialogs>();
     // The landing page's Top Artists row shows the profile views' creator tiles.
     CollectionFeaturesContainer::creatorTileMaker = &UserProfileItem::makeLandingTile;
-    quickSearch.discoverWindow = &discoverWindow;
-    quickSearch.onShowDiscover = [this] { discoverWindow.setVisible (true); };
-    quickSearch.onSearchFieldClicked = [this]
+    quickSearch->discoverWindow = &discoverWindow;
+    quickSearch->showDiscoverWindow = [this] { discoverWindow.setVisible (true); };
+    quickSearch->onSearchFieldClicked = [this]
     {
         juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);
         ensureAllProfilePacksAreLoaded();
@@ -170,11 +173,11 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     addChildComponent (assistantPopup);
     assistantPopup.setAlwaysOnTop (true);
 
-    addAndMakeVisible (quickSearch);
-    quickSearch.setSearchFieldWidth (0.375f);
-    quickSearch.setSearchFieldLeft (0.625f);
-    quickSearch.setSearchFieldHeight (34);
-    quickSearch.resetSearch();
+    addAndMakeVisible (*quickSearch);
+    quickSearch->setFieldWidthProportion (0.375f);
+    quickSearch->setFieldPositionProportion (0.625f);
+    quickSearch->setFieldHeight (34);
+    quickSearch->resetSearch();
     addAndMakeVisible (tooltipWindow);
     addAndMakeVisible (resizableCorner);
     for (auto* broadcaster : favouritesSources())
@@ -311,7 +314,7 @@ void CorvaneProfilerAudioProcessorEditor::layoutComponents()
         helper->setScaledBoundsStretched (browser, mainAreaX, mainAreaTop);
     helper->setScaledBoundsStretched (&sidebar, 0, 85);
     helper->setScaledBoundsStretched (&presetInfo, 185, 22);
-    placeScaled (quickSearch, 652, 38, quickSearch.baseWidth, quickSearch.baseHeight);
+    placeScaled (*quickSearch, 652, 38, quickSearch->baseWidth, quickSearch->baseHeight);
     placeScaled (modalOverlay, 0, 0, designWidth, designHeight);
     placeScaled (assistantPopup, (designWidth - 900) / 2, (designHeight - 720) / 2, 900, 720);
     const int top = isAnyBrowserVisible() ? mainAreaTopBelowBrowser : mainAreaTop;
@@ -892,11 +895,11 @@ void CorvaneProfilerAudioProcessorEditor::applyColourScheme()
 
     const bool dark = CorvaneLookAndFeel::getInstance().getColourScheme() == 0;
     if (dark)
-        quickSearch.setColourScheme (juce::Colour (0xff43fe65), juce::Colour (0xff161616), juce::Colour (0xff2f2f2f),
-                                     juce::Colour (0xffffffff), juce::Colour (0xff959595), true);
+        quickSearch->setColourScheme (juce::Colour (0xff43fe65), juce::Colour (0xff161616), juce::Colour (0xff2f2f2f),
+                                      juce::Colour (0xffffffff), juce::Colour (0xff959595), true);
     else
-        quickSearch.setColourScheme (juce::Colour (0xff8216b1), juce::Colour (0xffb6b6b6), juce::Colour (0xffdddcdc),
-                                     juce::Colour (0xff000000), juce::Colour (0xff6b6b6b), true);
+        quickSearch->setColourScheme (juce::Colour (0xff8216b1), juce::Colour (0xffb6b6b6), juce::Colour (0xffdddcdc),
+                                      juce::Colour (0xff000000), juce::Colour (0xff6b6b6b), true);
 
     amplifierView.applyColourScheme();
     footer.applyColourScheme();

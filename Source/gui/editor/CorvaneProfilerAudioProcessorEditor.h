@@ -7,6 +7,7 @@
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/discover/profiles/UserSearchPopup.h"
 #include "gui/discover/search/LocalSearchContext.h"
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/editor/EditorViews.h"
@@ -204,7 +205,10 @@ public:
     PresetTabsComponent libraryTabs;
     ModalOverlayComponent modalOverlay;
     MixAssistantPopup assistantPopup;
-    QuickSearchView quickSearch;
+    // The quick search in the top bar; shows the Discover window for profiles found by its web search.
+    std::unique_ptr<QuickSearchView> quickSearch;
+    // The user search form: built and kept, shown by no view.
+    std::unique_ptr<UserSearchPopup> userSearchPopup;
     // The question before an amplifier trace replaces a pack preset's amplifier, and its "Don't ask
     // again" toggle: made anew for each question, kept hidden after it until the next one.
     std::unique_ptr<juce::AlertWindow> traceLoadAlert;

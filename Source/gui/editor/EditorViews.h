@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/controls/IconTextEditor.h"
+#include "gui/discover/quicksearch/GlobalSearchComponent.h"
 #include "gui/editor/MainPanels.h"
 #include "gui/library/FavouritesBrowserComponent.h"
 #include "gui/library/NeuralTraceBrowserComponent.h"
@@ -125,33 +125,16 @@ public:
     int clears = 0;
 };
 
-// The quick search in the top bar.
-class QuickSearchView : public ScaledEditorView, public ColourUpdateRecord
+// The quick search in the top bar, with the editor's record of its colour updates.
+class QuickSearchView : public GlobalSearchComponent, public ColourUpdateRecord
 {
 public:
-    QuickSearchView (int designWidth, const juce::String& name);
+    using GlobalSearchComponent::GlobalSearchComponent;
 
-    // Accent, body, field, text and placeholder colours.
-    void setColourScheme (juce::Colour accent, juce::Colour body, juce::Colour field, juce::Colour text,
-                          juce::Colour placeholder, bool repaintNow);
-    // Hides the results and clears the suggestions, the results and the text field.
-    void resetSearch();
-    // The search field's width and left edge as fractions of the design width, and its height.
-    void setSearchFieldWidth (float fraction);
-    void setSearchFieldLeft (float fraction);
-    void setSearchFieldHeight (int height);
-
-    std::array<juce::Colour, 5> colours;
-    TavrelMainComponent* discoverWindow = nullptr;
-    std::function<void()> onShowDiscover;
-    // Called when the search field gains focus through a mouse click (not by Tab or directly).
-    std::function<void()> onSearchFieldClicked;
-    IconTextEditor searchField;
-
-private:
-    void resized() override;
-
-    float fieldWidth = 1.0f;
-    float fieldLeft = 0.0f;
-    int fieldHeight;
+    void setColourScheme (juce::Colour accent, juce::Colour background, juce::Colour selection, juce::Colour text,
+                          juce::Colour secondaryText, bool repaintNow)
+    {
+        GlobalSearchComponent::setColourScheme (accent, background, selection, text, secondaryText, repaintNow);
+        recordColourUpdate();
+    }
 };

@@ -274,12 +274,12 @@ TEST_F (EditorNavigation, TheDiscoverAndQuickSearchCallbacksOpenTheirViews)
     EXPECT_TRUE (editor.libraryTabs.isVisible());
     EXPECT_EQ (editor.libraryTabs.getCurrentTabIndex(), 1);
 
-    editor.quickSearch.onShowDiscover();
+    editor.quickSearch->showDiscoverWindow();
     EXPECT_TRUE (editor.discoverWindow.isVisible());
     editor.discoverWindow.setVisible (false);
     editor.discoverWindow.searchResultsView->onShowDiscover();
     EXPECT_TRUE (editor.discoverWindow.isVisible());
-    EXPECT_EQ (editor.quickSearch.discoverWindow, &editor.discoverWindow);
+    EXPECT_EQ (editor.quickSearch->discoverWindow, &editor.discoverWindow);
 
     editor.showMainView (3);
     editor.discoverWindow.onClose();
@@ -424,15 +424,15 @@ TEST_F (EditorNavigation, ASchemeSwitchRecoloursInOrder)
 {
     auto& editor = open();
     auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
-    EXPECT_EQ (editor.quickSearch.colours[0], juce::Colour (0xff43fe65));
+    EXPECT_EQ (editor.quickSearch->accentColour, juce::Colour (0xff43fe65));
     lookAndFeel.setColourScheme (1);
     editor.changeListenerCallback (&lookAndFeel);
-    EXPECT_EQ (editor.quickSearch.colours[0], juce::Colour (0xff8216b1));
-    EXPECT_EQ (editor.quickSearch.colours[4], juce::Colour (0xff6b6b6b));
+    EXPECT_EQ (editor.quickSearch->accentColour, juce::Colour (0xff8216b1));
+    EXPECT_EQ (editor.quickSearch->secondaryTextColour, juce::Colour (0xff6b6b6b));
     EXPECT_EQ (editor.mainViewport.getHorizontalScrollBar().findColour (juce::ScrollBar::thumbColourId),
                juce::Colour (0xff959595));
     const int order[] = {
-        editor.quickSearch.getColourUpdateOrder(),      editor.sidebar.getColourUpdateOrder(),
+        editor.quickSearch->getColourUpdateOrder(),     editor.sidebar.getColourUpdateOrder(),
         editor.presetInfo.getColourUpdateOrder(),       editor.packBrowser.getColourUpdateOrder(),
         editor.traceBrowser.getColourUpdateOrder(),     editor.userPresetBrowser.getColourUpdateOrder(),
         editor.favouritesBrowser.getColourUpdateOrder()
@@ -496,14 +496,14 @@ TEST_F (EditorNavigation, TheOverlayDimsThePanelsButNotTheQuickSearch)
     };
     const juce::Point<int> inSidebar (60, 400);
     const auto inSearchField =
-        editor.quickSearch.getPosition() + editor.quickSearch.searchField.getBounds().getCentre();
+        editor.quickSearch->getPosition() + editor.quickSearch->textField->getBounds().getCentre();
     const auto sidebarBefore = pixel (inSidebar);
     editor.modalOverlay.setVisible (true);
     EXPECT_NEAR (pixel (inSidebar).getRed(), sidebarBefore.getRed() * 0.6, 2.0);
     // Clicks on the panels go to the overlay; the quick search, above it, still takes them.
     EXPECT_EQ (editor.getComponentAt (inSidebar), &editor.modalOverlay);
-    EXPECT_TRUE (editor.quickSearch.searchField.isParentOf (editor.getComponentAt (inSearchField))
-                 || editor.getComponentAt (inSearchField) == &editor.quickSearch.searchField);
+    EXPECT_TRUE (editor.quickSearch->textField->isParentOf (editor.getComponentAt (inSearchField))
+                 || editor.getComponentAt (inSearchField) == editor.quickSearch->textField.get());
 }
 } // namespace
 
@@ -519,7 +519,7 @@ TEST_F (EditorNavigation, TheDiscoverWindowWorksThroughTheProcessorAndTheEditor)
     EXPECT_EQ (discover.getParentComponent(), &editor);
     EXPECT_FALSE (discover.isVisible());
     EXPECT_EQ (discover.kind, OnlineFlowHost::Kind::discoverWindow);
-    EXPECT_EQ (editor.quickSearch.discoverWindow, &discover);
+    EXPECT_EQ (editor.quickSearch->discoverWindow, &discover);
 
     // Laid out over the main area at the editor's scale: 1092 x 640 at (202, 96) on the design canvas.
     const double scale = static_cast<double> (editor.getWidth()) / Editor::designWidth;

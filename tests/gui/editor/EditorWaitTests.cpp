@@ -206,7 +206,7 @@ TEST_F (EditorWaits, AClickIntoTheQuickSearchWaitsForPacksThenTraces)
 {
     auto& editor = open();
     processor.traceManager.setRegistrationState (NeuralTraceManager::registering);
-    auto& field = editor.quickSearch.searchField;
+    auto& field = *editor.quickSearch->textField;
 
     WaitWindowWatcher watcher (processor.traceManager);
     // Focus by the Tab key runs no wait.

@@ -108,7 +108,8 @@ TEST_F (EditorWindow, LaysItsChildrenOutOnTheScaledDesign)
     auto& editor = open();
     EXPECT_EQ (editor.mainViewport.getBounds(), juce::Rectangle<int> (187, 89, 1012, 592));
     EXPECT_EQ (editor.footer.getBounds(), juce::Rectangle<int> (185, 686, 1016, 97));
-    EXPECT_EQ (editor.quickSearch.getBounds(), juce::Rectangle<int> (606, 35, 594, 27));
+    // Collapsed: 640 x 34 design units.
+    EXPECT_EQ (editor.quickSearch->getBounds(), juce::Rectangle<int> (606, 35, 594, 31));
     EXPECT_EQ (editor.modalOverlay.getBounds(), juce::Rectangle<int> (0, 0, 1216, 783));
     EXPECT_EQ (editor.resizableCorner.getBounds(), juce::Rectangle<int> (1200, 767, 16, 16));
     EXPECT_FALSE (editor.tunerView.compactLayout);
@@ -144,7 +145,7 @@ TEST_F (EditorWindow, StacksItsChildrenWithTheOverlayBelowTheQuickSearch)
                                           &editor.libraryTabs,
                                           &editor.discoverWindow,
                                           &editor.modalOverlay,
-                                          &editor.quickSearch,
+                                          editor.quickSearch.get(),
                                           &editor.resizableCorner,
                                           &editor.tooltipWindow,
                                           &editor.softwareUpdateView,

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <string>
+
+class GlobalSearchComponent;
+
+// One row of the quick search's result tree: the hidden root, a section header, a result row, a
+// child row or a "Show n more" row. It keeps the owner's colours of the moment it was made, so a
+// scheme change reaches the rows at the next rebuild. Message thread only.
+class MyTreeViewItem : public juce::TreeViewItem
+{
+public:
+    enum ItemType
+    {
+        rootItem = 0,
+        sectionHeader = 1,
+        resultRow = 2,
+        childRow = 3,
+        showMoreRow = 4
+    };
+
+    MyTreeViewItem (int type, std::string titleText, std::string subtitleText, std::function<void()> rowAction,
+                    GlobalSearchComponent* ownerComponent, double sortScore);
+
+    bool mightContainSubItems() override;
+    juce::String getUniqueName() const override;
+    int getItemHeight() const override;
+    void paintItem (juce::Graphics& g, int width, int height) override;
+    void paintOpenCloseButton (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
+                               bool isMouseOver) override;
+    void itemClicked (const juce::MouseEvent& event) override;
+
+    // Activation by a click or Return: an action closes the search and runs; a row without one opens
+    // or closes; a "Show n more" row asks the owner, one message later, to show all its parent's rows.
+    void myItemClicked();
+
+    // The text drawn for the row at that height, with the current query marked.
+    juce::AttributedString makeText (int height) const;
+    // Where the text starts.
+    float textLeft() const;
+
+    int itemType;
+    std::string title;
+    std::string subtitle;
+    std::function<void()> action;
+    GlobalSearchComponent* owner;
+    double score;
+    juce::Colour accent;
+    juce::Colour selectionFill;
+    juce::Colour textColour;
+    juce::Colour secondaryTextColour;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (MyTreeViewItem)
+};
+
+// Sibling order: the higher score first, then the unique name by code points.
+struct SearchItemComparator
+{
+    static int compareElements (juce::TreeViewItem* first, juce::TreeViewItem* second);
+};
+
+// The result tree: a resting pointer does not select the row that scrolls under it, a moving one
+// selects the row it is over, and Return activates the selected row.
+class MyTreeView : public juce::TreeView
+{
+public:
+    // Stops the tree from hearing its own mouse events while it exists, so rows rebuilt under the
+    // pointer are not selected by it.
+    class MouseListenerSuspender
+    {
+    public:
+        explicit MouseListenerSuspender (MyTreeView& treeToSuspend);
+        ~MouseListenerSuspender();
+
+    private:
+        juce::Component::SafePointer<MyTreeView> tree;
+        JUCE_DECLARE_NON_COPYABLE (MouseListenerSuspender)
+    };
+
+    using juce::TreeView::TreeView;
+
+    void mouseMove (const juce::MouseEvent& event) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // The pointer's last vertical screen position seen.
+    int lastPointerY = 0;
+};
