@@ -174,6 +174,8 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     assistantPopup.setAlwaysOnTop (true);
 
     addAndMakeVisible (*quickSearch);
+    quickSearch->searchProvider = [this] (std::string query, SearchSectionCallback callback)
+    { getLocalSearchResults (*this, query, callback, false); };
     quickSearch->setFieldWidthProportion (0.375f);
     quickSearch->setFieldPositionProportion (0.625f);
     quickSearch->setFieldHeight (34);
