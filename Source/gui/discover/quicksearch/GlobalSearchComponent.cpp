@@ -489,9 +489,14 @@ GlobalSearchComponent::makeWebRows (const juce::Array<TavrelClient::TavrelEntity
 void GlobalSearchComponent::performWebSearch (std::string query)
 {
     juce::Component::SafePointer<GlobalSearchComponent> self (this);
-    auto session = manager.autoLoginManager;
+    auto* session = manager.autoLoginManager.get();
     if (session == nullptr)
+    {
+        webSearchInFlight = false;
         return;
+    }
+    // The job runs on the session's own pool, whose owner waits for it before going: a plain pointer
+    // is enough, and a shared one could be the last and end the session on the pool's own thread.
     session->postJob (
         [self, query, session, context = manager.serviceContext]
         {
