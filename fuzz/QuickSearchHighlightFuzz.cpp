@@ -3,6 +3,7 @@
 // lower-cased; text that is not valid UTF-8 is never marked.
 #include "gui/discover/quicksearch/QuickSearchText.h"
 
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,13 @@ juce::String fromUtf8 (const std::string& text)
     return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
 }
 } // namespace
+
+// Lower-casing beyond ASCII, as a host's locale may have it, so characters change length.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    std::setlocale (LC_CTYPE, "C.UTF-8");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
