@@ -11,10 +11,7 @@ MidiSettingsSpecialBindingsTableListBox::MidiSettingsSpecialBindingsTableListBox
     Norvex::juce_ext::AudioApplication& owner, uint8_t tableScope, int height)
     : BindingsTable ("MidiSettingsSpecialBindingsTableListBox", owner, tableScope, height)
 {
-    addColumn (*this, 1, "Feature", 200, 40, true);
-    addColumn (*this, 2, "Message", 80, 40, true);
-    addColumn (*this, 3, "Content", 320, 120, false);
-    addColumn (*this, 4, "Action", 54, 40, false);
+    addColumns ("Feature", { { "Content", 320, 120, 0.4 } });
     completeConstruction();
 }
 
@@ -74,26 +71,9 @@ void MidiSettingsSpecialBindingsTableListBox::collectRows (const Norvex::MidiLea
     }
 }
 
-int MidiSettingsSpecialBindingsTableListBox::getColumnAutoSizeWidth (int columnId)
+juce::Component* MidiSettingsSpecialBindingsTableListBox::makeOwnCell (const DataEntry& row, int, int)
 {
-    return autoSizeWidth (columnId, { 0.3, 0.2, 0.4, 0.1 });
-}
-
-juce::Component* MidiSettingsSpecialBindingsTableListBox::refreshComponentForCell (int rowNumber, int columnId, bool,
-                                                                                   juce::Component* existing)
-{
-    const DataEntry* cellRow = rowForNewCell (rowNumber, existing);
-    if (cellRow == nullptr)
-        return nullptr;
-    const DataEntry& row = *cellRow;
-    switch (columnId)
-    {
-        case 1: return makeTextCell (Norvex::juce_ext::toJuce (row.name));
-        case 2: return makeActionButton (row, rowNumber, learnAction, *this);
-        case 3: return makeTextCell (getContentText (row.data));
-        case 4: return makeActionButton (row, rowNumber, removeAction, *this);
-        default: return nullptr;
-    }
+    return makeTextCell (getContentText (row.data));
 }
 
 void MidiSettingsSpecialBindingsTableListBox::learnClicked (Norvex::MidiLearnHandler&,

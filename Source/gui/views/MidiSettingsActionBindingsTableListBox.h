@@ -12,10 +12,6 @@ public:
                                              int height);
     ~MidiSettingsSpecialBindingsTableListBox() override;
 
-    juce::Component* refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected,
-                                              juce::Component* existingComponentToUpdate) override;
-    int getColumnAutoSizeWidth (int columnId) override;
-
     // The action name of an action target, empty for a parameter target.
     static juce::String getActionName (int target);
     // The Content text of a row's data: "<bank> : <preset>" for a preset choice, else " -".
@@ -25,4 +21,6 @@ protected:
     void collectRows (const Norvex::MidiLearnHandler& handler) override;
     void learnClicked (Norvex::MidiLearnHandler& handler,
                        const MidiSettingsTableCommons::MidiBindingActionButton& button) override;
+    // The Content column.
+    juce::Component* makeOwnCell (const MidiSettingsTableCommons::DataEntry& row, int rowNumber, int columnId) override;
 };

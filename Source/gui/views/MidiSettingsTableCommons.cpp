@@ -1,6 +1,7 @@
 #include "gui/views/MidiSettingsTableCommons.h"
 
 #include "framework/juce_ext/AudioApplication.h"
+#include "framework/juce_ext/JuceText.h"
 #include "framework/program/MidiLearnHandler.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 
@@ -217,17 +218,48 @@ void BindingsTable::completeConstruction()
     setSize (designWidth, designHeight);
 }
 
-const DataEntry* BindingsTable::rowForNewCell (int rowNumber, juce::Component* existingComponent)
+void BindingsTable::addColumns (const juce::String& nameTitle, std::initializer_list<Column> ownColumns)
 {
-    delete existingComponent; // every refresh builds a new cell
-    return rowNumber >= 0 && rowNumber < rows.size() ? &rows[rowNumber] : nullptr;
+    addColumn (*this, 1, nameTitle, 200, 40, true);
+    addColumn (*this, 2, "Message", 80, 40, true);
+    columnShares = { 0.3, 0.2 };
+    for (const auto& column : ownColumns)
+    {
+        columnShares.push_back (column.share);
+        addColumn (*this, static_cast<int> (columnShares.size()), column.title, column.width, column.minimumWidth,
+                   false);
+    }
+    columnShares.push_back (0.1);
+    addColumn (*this, static_cast<int> (columnShares.size()), "Action", 54, 40, false);
 }
 
-int BindingsTable::autoSizeWidth (int columnId, std::initializer_list<double> shares) const
+juce::String BindingsTable::nameText (const DataEntry& row) const
 {
-    if (columnId < 1 || columnId > static_cast<int> (shares.size()))
+    return Norvex::juce_ext::toJuce (row.name);
+}
+
+juce::Component* BindingsTable::refreshComponentForCell (int rowNumber, int columnId, bool, juce::Component* existing)
+{
+    delete existing; // every refresh builds a new cell
+    if (rowNumber < 0 || rowNumber >= rows.size())
+        return nullptr;
+    const DataEntry& row = rows[rowNumber];
+    if (columnId == 1)
+        return makeTextCell (nameText (row));
+    if (columnId == 2)
+        return makeActionButton (row, rowNumber, learnAction, *this);
+    if (columnId == static_cast<int> (columnShares.size()))
+        return makeActionButton (row, rowNumber, removeAction, *this);
+    if (columnId > 2 && columnId < static_cast<int> (columnShares.size()))
+        return makeOwnCell (row, rowNumber, columnId);
+    return nullptr;
+}
+
+int BindingsTable::getColumnAutoSizeWidth (int columnId)
+{
+    if (columnId < 1 || columnId > static_cast<int> (columnShares.size()))
         return 0;
-    return shareOfWidth (*this, shares.begin()[columnId - 1]);
+    return shareOfWidth (*this, columnShares[static_cast<size_t> (columnId - 1)]);
 }
 
 void BindingsTable::refreshRows()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 namespace Norvex
 {
@@ -143,6 +144,13 @@ public:
     const Rows& getRows() const noexcept { return rows; }
     uint8_t getScope() const noexcept { return scope; }
 
+    // Column 1 is the binding's name, 2 its Message (learn) button and the last its Remove button; the
+    // table's own columns stand between them.
+    juce::Component* refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected,
+                                              juce::Component* existingComponentToUpdate) override;
+    // The column's share of the table width; 0 past the columns.
+    int getColumnAutoSizeWidth (int columnId) override;
+
     int getNumRows() override { return rows.size(); }
     void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected) override;
     void paintCell (juce::Graphics&, int, int, int, int, bool) override {}
@@ -160,14 +168,26 @@ public:
     int rowRefreshes = 0;
 
 protected:
+    // One of the table's own columns (not sortable) and its share of the auto-size width.
+    struct Column
+    {
+        const char* title;
+        int width;
+        int minimumWidth;
+        double share;
+    };
+    // Adds the columns: the name (sortable, 200 wide, a share of 0.3) and "Message" (sortable, 80 wide,
+    // 0.2), the table's own, then "Action" (54 wide, 0.1).
+    void addColumns (const juce::String& nameTitle, std::initializer_list<Column> ownColumns);
+    // The text of the name cell.
+    virtual juce::String nameText (const DataEntry& row) const;
+    // A cell of one of the table's own columns (ids 3 on); the row's old cell is already gone.
+    virtual juce::Component* makeOwnCell (const DataEntry& row, int rowNumber, int columnId) = 0;
+
     // The table's rows of the handler, unsorted.
     virtual void collectRows (const Norvex::MidiLearnHandler& handler) = 0;
     // Arms the learn of a Message button.
     virtual void learnClicked (Norvex::MidiLearnHandler& handler, const MidiBindingActionButton& button) = 0;
-    // The row of a cell being rebuilt, after the cell's old component is deleted; null past the rows.
-    const DataEntry* rowForNewCell (int rowNumber, juce::Component* existingComponent);
-    // The auto-size width of a column from its share of the table width; 0 past the shares.
-    int autoSizeWidth (int columnId, std::initializer_list<double> shares) const;
     // Finishes construction: first rows, opaque, design size.
     void completeConstruction();
 
@@ -178,5 +198,8 @@ protected:
     const uint8_t scope;
     const Comparator* comparator = &MidiBindingsParameterNameComparator::getInstance();
     bool ascending = true;
+
+private:
+    std::vector<double> columnShares;
 };
 } // namespace MidiSettingsTableCommons

@@ -10,11 +10,7 @@ MidiSettingsTableListBox::MidiSettingsTableListBox (Norvex::juce_ext::AudioAppli
                                                     int height)
     : BindingsTable ("MidiSettingsTableListBox", owner, tableScope, height)
 {
-    addColumn (*this, 1, "Parameter", 200, 40, true);
-    addColumn (*this, 2, "Message", 80, 40, true);
-    addColumn (*this, 3, "Min", 160, 60, false);
-    addColumn (*this, 4, "Max", 160, 60, false);
-    addColumn (*this, 5, "Action", 54, 40, false);
+    addColumns ("Parameter", { { "Min", 160, 60, 0.2 }, { "Max", 160, 60, 0.2 } });
     completeConstruction();
 }
 
@@ -32,45 +28,26 @@ void MidiSettingsTableListBox::collectRows (const Norvex::MidiLearnHandler& hand
     }
 }
 
-int MidiSettingsTableListBox::getColumnAutoSizeWidth (int columnId)
+juce::String MidiSettingsTableListBox::nameText (const DataEntry& row) const
 {
-    return autoSizeWidth (columnId, { 0.3, 0.2, 0.2, 0.2, 0.1 });
+    auto name = Norvex::juce_ext::toJuce (row.name);
+    return row.tap ? name + " [TAP]" : name;
 }
 
-juce::Component* MidiSettingsTableListBox::refreshComponentForCell (int rowNumber, int columnId, bool,
-                                                                    juce::Component* existing)
+juce::Component* MidiSettingsTableListBox::makeOwnCell (const DataEntry& row, int rowNumber, int columnId)
 {
-    const DataEntry* cellRow = rowForNewCell (rowNumber, existing);
-    if (cellRow == nullptr)
-        return nullptr;
-    const DataEntry& row = *cellRow;
-    switch (columnId)
-    {
-        case 1:
-        {
-            auto name = Norvex::juce_ext::toJuce (row.name);
-            return makeTextCell (row.tap ? name + " [TAP]" : name);
-        }
-        case 2: return makeActionButton (row, rowNumber, learnAction, *this);
-        case 3:
-        case 4:
-        {
-            if (row.tap || Norvex::MidiBinding::isSpecialTarget (row.target))
-                return makeTextCell ("-");
-            auto* slider = new MidiValueSlider();
-            slider->row = rowNumber;
-            slider->target = row.target;
-            slider->isMax = columnId == 4;
-            slider->setRange (0.0, 1.0, 0.01);
-            slider->setSliderStyle (juce::Slider::LinearHorizontal);
-            slider->setTextBoxStyle (juce::Slider::TextBoxRight, false, 40, 16);
-            slider->setValue (slider->isMax ? row.maximum : row.minimum, juce::dontSendNotification);
-            slider->addListener (this);
-            return slider;
-        }
-        case 5: return makeActionButton (row, rowNumber, removeAction, *this);
-        default: return nullptr;
-    }
+    if (row.tap || Norvex::MidiBinding::isSpecialTarget (row.target))
+        return makeTextCell ("-");
+    auto* slider = new MidiValueSlider();
+    slider->row = rowNumber;
+    slider->target = row.target;
+    slider->isMax = columnId == 4;
+    slider->setRange (0.0, 1.0, 0.01);
+    slider->setSliderStyle (juce::Slider::LinearHorizontal);
+    slider->setTextBoxStyle (juce::Slider::TextBoxRight, false, 40, 16);
+    slider->setValue (slider->isMax ? row.maximum : row.minimum, juce::dontSendNotification);
+    slider->addListener (this);
+    return slider;
 }
 
 void MidiSettingsTableListBox::sliderDragEnded (juce::Slider* changed)

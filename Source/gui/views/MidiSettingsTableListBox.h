@@ -10,9 +10,6 @@ public:
     MidiSettingsTableListBox (Norvex::juce_ext::AudioApplication& application, uint8_t scope, int height);
     ~MidiSettingsTableListBox() override;
 
-    juce::Component* refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected,
-                                              juce::Component* existingComponentToUpdate) override;
-    int getColumnAutoSizeWidth (int columnId) override;
     // Commits a Min or Max when the gesture on its slider ends.
     void sliderDragEnded (juce::Slider* slider) override;
 
@@ -20,4 +17,8 @@ protected:
     void collectRows (const Norvex::MidiLearnHandler& handler) override;
     void learnClicked (Norvex::MidiLearnHandler& handler,
                        const MidiSettingsTableCommons::MidiBindingActionButton& button) override;
+    // The parameter's name, marked " [TAP]" for a tap binding.
+    juce::String nameText (const MidiSettingsTableCommons::DataEntry& row) const override;
+    // The Min and Max sliders ("-" for a tap or action binding).
+    juce::Component* makeOwnCell (const MidiSettingsTableCommons::DataEntry& row, int rowNumber, int columnId) override;
 };
