@@ -16,39 +16,24 @@ using namespace CabinetMicPad;
 
 namespace
 {
-// Cabinet c's parameters start at 41 + 10 c: X, Y, distance, angle, resonance, high-pass,
-// low-pass, level, phase, status.
-constexpr int firstIndex (int c)
+// Cabinet c's parameters start at 41 + 10 c, in this order.
+enum CabinetParameter
 {
-    return 41 + 10 * c;
-}
-constexpr int xIndex (int c)
+    xParameter,
+    yParameter,
+    distanceParameter, // the first of the five knobs
+    angleParameter,
+    resonanceParameter,
+    highPassParameter,
+    lowPassParameter,
+    levelParameter,
+    phaseParameter,
+    statusParameter
+};
+
+constexpr int parameterIndex (int c, CabinetParameter parameter)
 {
-    return firstIndex (c);
-}
-constexpr int yIndex (int c)
-{
-    return firstIndex (c) + 1;
-}
-constexpr int distanceIndex (int c)
-{
-    return firstIndex (c) + 2;
-}
-constexpr int angleIndex (int c)
-{
-    return firstIndex (c) + 3;
-}
-constexpr int levelIndex (int c)
-{
-    return firstIndex (c) + 7;
-}
-constexpr int phaseIndex (int c)
-{
-    return firstIndex (c) + 8;
-}
-constexpr int statusIndex (int c)
-{
-    return firstIndex (c) + 9;
+    return 41 + 10 * c + parameter;
 }
 
 const char* const modeKeys[] = { "TracerAmpCabIRMode1", "TracerAmpCabIRMode2" };
@@ -152,8 +137,8 @@ CabinetV2View::CabinetV2View (CorvaneProfilerAudioProcessor& owner)
     for (int c = 0; c < 2; ++c)
     {
         for (int k = 0; k < 5; ++k)
-            addMakeVisibleAndBind (*knobs[(size_t) (5 * c + k)], distanceIndex (c) + k, -1);
-        addMakeVisibleAndBind (*levels[c], levelIndex (c), -1);
+            addMakeVisibleAndBind (*knobs[(size_t) (5 * c + k)], parameterIndex (c, distanceParameter) + k, -1);
+        addMakeVisibleAndBind (*levels[c], parameterIndex (c, levelParameter), -1);
     }
     addMakeVisibleAndBind (balanceSlider, balanceIndex, -1);
     for (auto& readout : readouts)
@@ -174,9 +159,9 @@ CabinetV2View::CabinetV2View (CorvaneProfilerAudioProcessor& owner)
         button.setSize (20, 20);
         button.setLookAndFeel (&buttonStyle);
     };
-    addMakeVisibleAndBind (phaseButton1, phaseIndex (0), -1);
+    addMakeVisibleAndBind (phaseButton1, parameterIndex (0, phaseParameter), -1);
     styleSmallButton (phaseButton1);
-    addMakeVisibleAndBind (phaseButton2, phaseIndex (1), -1);
+    addMakeVisibleAndBind (phaseButton2, parameterIndex (1, phaseParameter), -1);
     styleSmallButton (phaseButton2);
 
     for (auto& marker : markers)
@@ -192,12 +177,16 @@ CabinetV2View::CabinetV2View (CorvaneProfilerAudioProcessor& owner)
     for (int c = 0; c < 2; ++c)
     {
         for (int k = 0; k < 5; ++k)
-            knobs[(size_t) (5 * c + k)]->setMidiLearnListener (&listener,
-                                                               PedalPanelFrame::learnTargetFor (distanceIndex (c) + k));
-        levels[c]->setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (levelIndex (c)));
-        phases[c]->setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (phaseIndex (c)));
-        statuses[2 * c]->setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (statusIndex (c)));
-        statuses[2 * c + 1]->setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (statusIndex (c)));
+            knobs[(size_t) (5 * c + k)]->setMidiLearnListener (
+                &listener, PedalPanelFrame::learnTargetFor (parameterIndex (c, distanceParameter) + k));
+        levels[c]->setMidiLearnListener (&listener,
+                                         PedalPanelFrame::learnTargetFor (parameterIndex (c, levelParameter)));
+        phases[c]->setMidiLearnListener (&listener,
+                                         PedalPanelFrame::learnTargetFor (parameterIndex (c, phaseParameter)));
+        statuses[2 * c]->setMidiLearnListener (&listener,
+                                               PedalPanelFrame::learnTargetFor (parameterIndex (c, statusParameter)));
+        statuses[2 * c + 1]->setMidiLearnListener (
+            &listener, PedalPanelFrame::learnTargetFor (parameterIndex (c, statusParameter)));
     }
     balanceSlider.setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (balanceIndex));
 
@@ -406,8 +395,9 @@ void CabinetV2View::placeMarker (int c, bool remember)
     auto* helper = getResizeHelper();
     if (helper == nullptr)
         return;
-    const auto shown = shownPosition ({ valueOf (xIndex (c)), valueOf (yIndex (c)) });
-    const float distance = valueOf (distanceIndex (c));
+    const auto shown =
+        shownPosition ({ valueOf (parameterIndex (c, xParameter)), valueOf (parameterIndex (c, yParameter)) });
+    const float distance = valueOf (parameterIndex (c, distanceParameter));
     auto& state = padStates[c];
     if (remember)
     {
@@ -426,7 +416,7 @@ void CabinetV2View::refresh()
     bool on[2], internal[2];
     for (int c = 0; c < 2; ++c)
     {
-        on[c] = PedalPanelFrame::isOn (valueOf (statusIndex (c)));
+        on[c] = PedalPanelFrame::isOn (valueOf (parameterIndex (c, statusParameter)));
         internal[c] = metadataText (modeKeys[c]) == internalMode;
     }
 
@@ -435,14 +425,16 @@ void CabinetV2View::refresh()
     for (int c = 0; c < 2; ++c)
     {
         for (int k = 0; k < 5; ++k)
-            knobs[(size_t) (5 * c + k)]->setValue (valueOf (distanceIndex (c) + k), juce::dontSendNotification);
-        levels[c]->setValue (valueOf (levelIndex (c)), juce::dontSendNotification);
-        phases[c]->setToggleState (PedalPanelFrame::isOn (valueOf (phaseIndex (c))), juce::dontSendNotification);
+            knobs[(size_t) (5 * c + k)]->setValue (valueOf (parameterIndex (c, distanceParameter) + k),
+                                                   juce::dontSendNotification);
+        levels[c]->setValue (valueOf (parameterIndex (c, levelParameter)), juce::dontSendNotification);
+        phases[c]->setToggleState (PedalPanelFrame::isOn (valueOf (parameterIndex (c, phaseParameter))),
+                                   juce::dontSendNotification);
     }
     balanceSlider.setValue (valueOf (balanceIndex), juce::dontSendNotification);
 
     for (int c = 0; c < 2; ++c)
-        if (auto* parameter = getHostParameter (levelIndex (c)))
+        if (auto* parameter = getHostParameter (parameterIndex (c, levelParameter)))
             levelLabels[c].setText (parameter->getCurrentValueAsText().replaceCharacter (' ', '\n'),
                                     juce::dontSendNotification);
     const float balance = valueOf (balanceIndex);
@@ -465,10 +457,11 @@ void CabinetV2View::refresh()
     }
 
     for (int c = 0; c < 2; ++c)
-        markers[(size_t) c]->setTransform (juce::AffineTransform::scale (0.45f + 0.05f * valueOf (distanceIndex (c))));
+        markers[(size_t) c]->setTransform (
+            juce::AffineTransform::scale (0.45f + 0.05f * valueOf (parameterIndex (c, distanceParameter))));
     for (int c = 0; c < 2; ++c)
     {
-        markers[(size_t) c]->setValue (valueOf (angleIndex (c)) * 0.4f, juce::dontSendNotification);
+        markers[(size_t) c]->setValue (valueOf (parameterIndex (c, angleParameter)) * 0.4f, juce::dontSendNotification);
         placeMarker (c, true);
     }
 
@@ -520,14 +513,14 @@ void CabinetV2View::onStatusClicked (int c, bool internal)
     auto* other = internal ? parts.externalStatus : parts.internalStatus;
     if (! clicked->getToggleState())
     {
-        writeInOwnGesture (*this, statusIndex (c), 0.0f);
+        writeInOwnGesture (*this, parameterIndex (c, statusParameter), 0.0f);
         return;
     }
     const juce::String mode (internal ? internalMode : externalMode);
     if (metadataText (modeKeys[c]) != mode)
         writeMetadata (modeKeys[c], mode);
-    if (valueOf (statusIndex (c)) < 0.5f)
-        writeInOwnGesture (*this, statusIndex (c), 1.0f);
+    if (valueOf (parameterIndex (c, statusParameter)) < 0.5f)
+        writeInOwnGesture (*this, parameterIndex (c, statusParameter), 1.0f);
     other->setToggleState (false, juce::dontSendNotification);
 }
 
@@ -678,7 +671,7 @@ void CabinetV2View::mouseDown (const juce::MouseEvent& event)
     if (c < 0)
         return;
     auto& state = padStates[c];
-    state.angleAtPress = valueOf (angleIndex (c));
+    state.angleAtPress = valueOf (parameterIndex (c, angleParameter));
     if (event.mods.isLeftButtonDown())
         state.positionDrag = true;
     else if (event.mods.isRightButtonDown())
@@ -693,15 +686,15 @@ void CabinetV2View::mouseDrag (const juce::MouseEvent& event)
         auto& state = padStates[c];
         if (state.angleDrag)
         {
-            gestures.write (angleIndex (c),
+            gestures.write (parameterIndex (c, angleParameter),
                             state.angleAtPress - dragShare ((float) event.getDistanceFromDragStartY(), 71.0f, r));
             state.angleChanged = true;
         }
         else if (state.positionDrag)
         {
             const auto position = positionAt (pads[c], event.getPosition(), r);
-            gestures.write (xIndex (c), position.x);
-            gestures.write (yIndex (c), position.y);
+            gestures.write (parameterIndex (c, xParameter), position.x);
+            gestures.write (parameterIndex (c, yParameter), position.y);
         }
     }
 }
@@ -726,10 +719,10 @@ void CabinetV2View::mouseDoubleClick (const juce::MouseEvent& event)
     const int c = markerUnder (event.getPosition());
     if (c < 0)
         return;
-    writeInOwnGesture (*this, xIndex (c), 0.5f);
-    writeInOwnGesture (*this, yIndex (c), 0.5f);
-    writeInOwnGesture (*this, distanceIndex (c), 0.0f);
-    writeInOwnGesture (*this, angleIndex (c), 0.0f);
+    writeInOwnGesture (*this, parameterIndex (c, xParameter), 0.5f);
+    writeInOwnGesture (*this, parameterIndex (c, yParameter), 0.5f);
+    writeInOwnGesture (*this, parameterIndex (c, distanceParameter), 0.0f);
+    writeInOwnGesture (*this, parameterIndex (c, angleParameter), 0.0f);
 }
 
 void CabinetV2View::showLearnMenu (int c)
@@ -740,7 +733,8 @@ void CabinetV2View::showLearnMenu (int c)
               {
                   if (safeThis == nullptr)
                       return;
-                  if (const auto request = learnRequestFor (result, xIndex (c), yIndex (c)))
+                  if (const auto request =
+                          learnRequestFor (result, parameterIndex (c, xParameter), parameterIndex (c, yParameter)))
                       static_cast<MidiLearnListener&> (safeThis->processor).midiLearnRequested (*request);
               });
 }
