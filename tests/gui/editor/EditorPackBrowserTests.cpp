@@ -9,9 +9,7 @@ using corvane::test::BrowserWindow;
 
 // The pack browser inside a real processor's window: the mode its scope chooses, what it keeps in
 // the processor between windows and how the editor reaches and closes it.
-class EditorPackBrowser : public EditorWindow
-{
-};
+using EditorPackBrowser = EditorWindow;
 
 TEST_F (EditorPackBrowser, TheScopeChoosesTheModeAndTheSearchOutlivesTheWindow)
 {

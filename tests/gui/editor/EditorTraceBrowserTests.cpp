@@ -9,9 +9,7 @@ using corvane::test::BrowserWindow;
 
 // The trace browser inside a real processor's window: how the editor shows it, what it keeps in the
 // processor between windows, and the editor's ticks that build its rows.
-class EditorTraceBrowser : public EditorWindow
-{
-};
+using EditorTraceBrowser = EditorWindow;
 
 TEST_F (EditorTraceBrowser, ShowsTheBrowserInTheAskedModeAndKeepsItsSearch)
 {
