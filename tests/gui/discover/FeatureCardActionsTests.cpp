@@ -7,14 +7,9 @@
 
 namespace
 {
-using corvane::test::AlertAnswerer;
-using corvane::test::DiscoverRig;
-using corvane::test::makeEntity;
-using corvane::test::StandInReply;
+using namespace corvane::test;
 
-using corvane::test::AuditionProcessor;
-
-class FeatureCardActionsTest : public corvane::test::ItemActionsTest
+class FeatureCardActionsTest : public ItemActionsTest
 {
 protected:
     std::unique_ptr<FeatureCardBase> card (const TavrelClient::TavrelEntity& preset, juce::Component* parent = nullptr)
@@ -157,14 +152,11 @@ TEST_F (FeatureCardActionsTest, AFailedReadStillMarksTheCardAndItsLinkedCard)
 
 TEST_F (FeatureCardActionsTest, AuditionLightsOnlyTheAuditionedCard)
 {
-    AuditionProcessor processor;
-    corvane::test::DiscoverTestEditor host (processor);
-    host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    host.setVisible (true);
+    AuditionHost host;
     serveAddresses ("t1", R"({"url": ")" + url ("/files/t1") + R"("})");
     serveTrace ("/files/t1", "Served");
-    const auto first = card (makeEntity ("t1"), &host);
-    const auto second = card (makeEntity ("t2"), &host);
+    const auto first = card (makeEntity ("t1"), &host.window);
+    const auto second = card (makeEntity ("t2"), &host.window);
     second->auditionButton->setToggleState (true, juce::dontSendNotification);
 
     first->auditionButton->triggerClick();
@@ -173,10 +165,10 @@ TEST_F (FeatureCardActionsTest, AuditionLightsOnlyTheAuditionedCard)
     EXPECT_FALSE (first->auditionButton->getClickingTogglesState());
     ASSERT_EQ (rig.server.requestsTo ("/v1/actions/download/t1").size(), 1u);
     EXPECT_EQ (rig.server.requestsTo ("/v1/actions/download/t1")[0].method, "GET");
-    ASSERT_EQ (this->processor.loads.size(), 1u);
+    ASSERT_EQ (processor.loads.size(), 1u);
     // An audition stores nothing.
     EXPECT_EQ (manager.getBanks().getNumBanks(), 1);
-    host.removeFromDesktop();
+    host.window.removeFromDesktop();
 }
 
 TEST_F (FeatureCardActionsTest, AuditionRefusals)

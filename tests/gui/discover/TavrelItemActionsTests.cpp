@@ -8,13 +8,9 @@
 
 namespace
 {
-using corvane::test::AlertAnswerer;
-using corvane::test::AuditionProcessor;
-using corvane::test::DiscoverRig;
-using corvane::test::makeEntity;
-using corvane::test::StandInReply;
+using namespace corvane::test;
 
-class TavrelItemActionsTest : public corvane::test::ItemActionsTest
+class TavrelItemActionsTest : public ItemActionsTest
 {
 protected:
     std::unique_ptr<TavrelItem> card (const TavrelClient::TavrelEntity& entity, juce::Component* parent = nullptr)
@@ -143,18 +139,15 @@ TEST_F (TavrelItemActionsTest, AddressesOutsideTheWebAreRefused)
 
 TEST_F (TavrelItemActionsTest, AuditionFromTheCardButtons)
 {
-    AuditionProcessor auditioner;
-    corvane::test::DiscoverTestEditor host (auditioner);
-    host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    host.setVisible (true);
+    AuditionHost host;
     serveAddresses ("t1", R"({"url": ")" + url ("/files/t1") + R"("})");
     serveAddresses ("t2", R"({"url": ")" + url ("/files/t2") + R"("})");
     serveAddresses ("t3", R"({"url": ")" + url ("/files/t3") + R"("})");
     serveTrace ("/files/t1", "First");
     serveTrace ("/files/t2", "Second");
     rig.server.reply ("/files/t3", StandInReply (200, "junk", "application/octet-stream"));
-    const auto first = card (makeEntity ("t1"), &host);
-    const auto second = card (makeEntity ("t2"), &host);
+    const auto first = card (makeEntity ("t1"), &host.window);
+    const auto second = card (makeEntity ("t2"), &host.window);
     const auto elsewhere = card (makeEntity ("t1"));
 
     first->auditionButton.triggerClick();
@@ -166,13 +159,13 @@ TEST_F (TavrelItemActionsTest, AuditionFromTheCardButtons)
     EXPECT_FALSE (elsewhere->auditionButton.getToggleState());
     EXPECT_EQ (processor.loads.size(), 2u);
 
-    const auto junk = card (makeEntity ("t3"), &host);
+    const auto junk = card (makeEntity ("t3"), &host.window);
     AlertAnswerer ok ("OK");
     junk->performAudition();
     ASSERT_TRUE (ok.wait (10000));
     EXPECT_EQ (ok.message, "Error while parsing downloaded Trace.");
     EXPECT_TRUE (second->auditionButton.getToggleState());
-    host.removeFromDesktop();
+    host.window.removeFromDesktop();
 }
 
 TEST_F (TavrelItemActionsTest, AuditionRefusals)

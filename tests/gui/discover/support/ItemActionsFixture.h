@@ -20,6 +20,19 @@ public:
     void loadPackPresetByName (const std::string&, const std::string&, bool) override {}
 };
 
+// A plug-in window on the desktop over a processor the Discover views can audition into.
+struct AuditionHost
+{
+    AuditionProcessor processor;
+    DiscoverTestEditor window { processor };
+
+    AuditionHost()
+    {
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+    }
+};
+
 // The Discover window over the real product adapter and trace manager in a temporary home; the
 // stand-in service answers the download and bookmark paths and serves trace files made by the adapter.
 class ItemActionsTest : public ProductAdapterTest
