@@ -3,12 +3,11 @@
 // 1.0 and 1.25. Goal: 8 ms for the lot.
 
 #include "BenchProduct.h"
+#include "DiscoverBenchStandIns.h"
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
-#include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "online/service/flows/TavrelManager.h"
-#include "presets/ArtistPackInterface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,41 +15,12 @@
 
 namespace
 {
-struct BenchBrowser : PresetListBrowserInterface
-{
-    void hidePackBrowser() override {}
-    void showPackInBrowser (const std::string&) override {}
-    void showAllPacksInBrowser (std::optional<std::string>) override {}
-    void prepareForItemKind (int) override {}
-};
-
-struct BenchPack : ArtistPackInterface
-{
-    std::string getName() const override { return "Velvet Drive"; }
-    CachedResampledImage* getCoverImage() const override { return nullptr; }
-    juce::Image getDefaultImage() const override { return {}; }
-    int32_t getLoadState() const override { return loaded; }
-    std::string getAuthor() const override { return "Mara Quill"; }
-    std::string getCaption() const override { return "Twelve amps for long nights"; }
-    std::string getDescription() const override
-    {
-        return "Warm and loud amplifiers, captured through their own cabinets, with a few pedals in front.";
-    }
-    void waitUntilLoaded() const override {}
-    int32_t getNumPresets() const override { return 24; }
-    std::vector<std::unique_ptr<PresetInterface>> getPresets() const override { return {}; }
-    bool isAmpExpansion() const override { return false; }
-    std::string getReleaseDate() const override { return {}; }
-    double& getProgress() override { return progress; }
-    void reload() override {}
-    double progress = 0.0;
-};
-
 void repaintTilesAndPopup (benchmark::State& state, float scale)
 {
     TavrelManager manager (std::make_unique<BenchProduct>());
-    BenchBrowser browser;
-    BenchPack pack;
+    BenchPresetBrowser browser;
+    BenchArtistPack pack ("Velvet Drive", false,
+                          "Warm and loud amplifiers, captured through their own cabinets, with a few pedals in front.");
     TavrelMainComponent window (nullptr, manager, browser, nullptr, {});
     window.setSizeFromBase();
     std::vector<std::unique_ptr<ArtistPackItemV2>> tiles;

@@ -4,49 +4,16 @@
 // display scales of 1.0 and 1.25. Goal: 8 ms for the repaint.
 
 #include "BenchProduct.h"
+#include "DiscoverBenchStandIns.h"
 #include "gui/discover/browser/LandingPage.h"
-#include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/discover/profiles/UserProfileItem.h"
 #include "online/service/flows/TavrelManager.h"
-#include "presets/ArtistPackInterface.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-struct LandingBrowser : PresetListBrowserInterface
-{
-    void hidePackBrowser() override {}
-    void showPackInBrowser (const std::string&) override {}
-    void showAllPacksInBrowser (std::optional<std::string>) override {}
-    void prepareForItemKind (int) override {}
-};
-
-struct LandingPack : ArtistPackInterface
-{
-    LandingPack (std::string packName, bool amp) : name (std::move (packName)), ampPack (amp) {}
-
-    std::string getName() const override { return name; }
-    CachedResampledImage* getCoverImage() const override { return nullptr; }
-    juce::Image getDefaultImage() const override { return {}; }
-    int32_t getLoadState() const override { return loaded; }
-    std::string getAuthor() const override { return "Mara Quill"; }
-    std::string getCaption() const override { return "Twelve amps for long nights"; }
-    std::string getDescription() const override { return {}; }
-    void waitUntilLoaded() const override {}
-    int32_t getNumPresets() const override { return 24; }
-    std::vector<std::unique_ptr<PresetInterface>> getPresets() const override { return {}; }
-    bool isAmpExpansion() const override { return ampPack; }
-    std::string getReleaseDate() const override { return {}; }
-    double& getProgress() override { return progress; }
-    void reload() override {}
-
-    std::string name;
-    bool ampPack;
-    double progress = 0.0;
-};
-
 TavrelClient::TavrelEntity benchEntity (const std::string& id)
 {
     TavrelClient::TavrelEntity entity;
@@ -96,7 +63,7 @@ struct LandingWindow
     {
         CollectionFeaturesContainer::creatorTileMaker = &UserProfileItem::makeLandingTile;
         for (int i = 0; i < 8; ++i)
-            packs.push_back (std::make_unique<LandingPack> ("Pack " + std::to_string (i), i >= 4));
+            packs.push_back (std::make_unique<BenchArtistPack> ("Pack " + std::to_string (i), i >= 4));
         std::vector<ArtistPackInterface*> installed;
         for (auto& pack : packs)
             installed.push_back (pack.get());
@@ -109,8 +76,8 @@ struct LandingWindow
     CollectionFeaturesContainer& container() { return *window.landingPage.landingView.rowsContainer; }
 
     TavrelManager manager { std::make_unique<BenchProduct>() };
-    LandingBrowser browser;
-    std::vector<std::unique_ptr<LandingPack>> packs;
+    BenchPresetBrowser browser;
+    std::vector<std::unique_ptr<BenchArtistPack>> packs;
     TavrelMainComponent window { nullptr, manager, browser, nullptr, {} };
 };
 
