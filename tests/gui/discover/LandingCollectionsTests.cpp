@@ -293,6 +293,23 @@ TEST_F (LandingRequest, BookmarkedRowReloadsOnePageOfEight)
     EXPECT_EQ (container().bookmarkedRequests, 1);
 }
 
+TEST_F (LandingRequest, PagesLongerThanAskedForGiveNoMoreTilesThanTheQuery)
+{
+    // The service's pages are read as they come; a row takes no more tiles than its query asked for.
+    rig.server.reply (landingPath, StandInReply (200, landingAnswer (1, 0, { 60, 0, 5, 40 })));
+    requestAndWait();
+    EXPECT_EQ (container().findRow ({ 2, 1 })->cards.size(), 4u);
+    EXPECT_EQ (container().findRow ({ 5, 1 })->cards.size(), 4u);
+    const auto& bookmarked = *container().findRow ({ 6, 1 });
+    EXPECT_EQ (tileIds (bookmarked), (std::vector<std::string> { "B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7" }));
+
+    rig.server.reply ("/v1/presets", StandInReply (200, itemsPage ("Q", 30)));
+    container().requestBookmarkedItemsUpdate();
+    ASSERT_TRUE (
+        DiscoverRig::waitUntil ([&] { return ! bookmarked.cards.empty() && tileIds (bookmarked)[0] == "Q0"; }));
+    EXPECT_EQ (bookmarked.cards.size(), 8u);
+}
+
 TEST_F (LandingRequest, UnbookmarkingInAFullRowOfFourRefetchesIt)
 {
     rig.server.reply (landingPath, StandInReply (200, landingAnswer (1, 0, { 0, 0, 0, 4 })));

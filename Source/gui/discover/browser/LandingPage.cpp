@@ -11,6 +11,7 @@
 #include "online/service/flows/OnlineFlowHost.h"
 #include "online/service/flows/TavrelManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -287,11 +288,13 @@ void CollectionFeaturesContainer::updateLandingFrame()
 }
 
 std::vector<std::unique_ptr<juce::Component>>
-CollectionFeaturesContainer::itemTiles (const TavrelClient::TavrelPresetsPage& page)
+CollectionFeaturesContainer::itemTiles (const TavrelClient::TavrelPresetsPage& page, std::int32_t kind)
 {
+    // No more tiles than the row's query asked for, whatever the page holds.
+    const int count = std::min (page.items.size(), rowQuery (kind).pageSize);
     std::vector<std::unique_ptr<juce::Component>> tiles;
-    for (const auto& entity : page.items)
-        tiles.push_back (std::make_unique<TavrelItem> (entity, manager, mainComponent));
+    for (int i = 0; i < count; ++i)
+        tiles.push_back (std::make_unique<TavrelItem> (page.items.getReference (i), manager, mainComponent));
     return tiles;
 }
 
@@ -334,7 +337,7 @@ void CollectionFeaturesContainer::applyDiscoverResponse (const TavrelClient::Dis
         else
         {
             if (page < response.presetResults.size())
-                tiles = itemTiles (response.presetResults.getReference (page));
+                tiles = itemTiles (response.presetResults.getReference (page), row->rowKey.kind);
             ++page;
         }
         row->setItems (std::move (tiles));
@@ -344,7 +347,7 @@ void CollectionFeaturesContainer::applyDiscoverResponse (const TavrelClient::Dis
 void CollectionFeaturesContainer::applyBookmarkedPage (const TavrelClient::TavrelPresetsPage& page)
 {
     if (auto* bookmarked = findRow ({ bookmarkedKind, 1 }))
-        bookmarked->setItems (itemTiles (page));
+        bookmarked->setItems (itemTiles (page, bookmarkedKind));
 }
 
 std::vector<size_t> CollectionFeaturesContainer::dayOrder (size_t count, std::uint64_t daySeed)

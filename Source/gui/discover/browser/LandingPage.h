@@ -122,8 +122,9 @@ private:
     void runSignedIn (int CollectionFeaturesContainer::*counter, std::function<void()> job);
     void landingAnswered (const juce::String& error, const TavrelClient::DiscoverResult& response);
     void applyBookmarkedPage (const TavrelClient::TavrelPresetsPage& page);
-    // One item tile per entity of the page, in page order.
-    std::vector<std::unique_ptr<juce::Component>> itemTiles (const TavrelClient::TavrelPresetsPage& page);
+    // One item tile per entity of the page, in page order, up to the page size of the row kind's query.
+    std::vector<std::unique_ptr<juce::Component>> itemTiles (const TavrelClient::TavrelPresetsPage& page,
+                                                             std::int32_t kind);
     void showRequestError (const juce::String& error);
     // The scrolled page while the New releases row holds cards, the offline message otherwise.
     void updateLandingFrame();
