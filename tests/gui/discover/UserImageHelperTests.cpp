@@ -211,10 +211,11 @@ TEST_F (UserImageHelperTest, RepaintIsPostedForTheWholeButtonWhileItLives)
     DiscoverRig::pump (100);
     EXPECT_EQ (probes[0]->painted, probes[0]->getLocalBounds());
 
-    // A button deleted before the posted call runs is left alone (the call holds a weak reference).
+    // A button deleted before the posted call runs is left alone (the call holds a weak reference):
+    // the posted call must not touch the freed button (a use after free crashes here or shows under
+    // a memory checker such as valgrind).
     probes[1]->asyncRepaintInternalRedirect();
     probes[1].reset();
     DiscoverRig::pump (200);
-    EXPECT_EQ (probes[1], nullptr);
 }
 } // namespace

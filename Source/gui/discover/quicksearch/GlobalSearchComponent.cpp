@@ -437,8 +437,11 @@ GlobalSearchComponent::makeWebRows (const juce::Array<TavrelClient::TavrelEntity
 {
     std::vector<std::string> creators;
     std::map<std::string, std::vector<const TavrelClient::TavrelEntity*>> groups;
-    for (const auto& item : items)
+    // Only the items asked for: a longer page would build rows nobody asked to see.
+    const int count = std::min (items.size(), webPageSize);
+    for (int i = 0; i < count; ++i)
     {
+        const auto& item = items.getReference (i);
         auto& group = groups[item.userName];
         if (group.empty())
             creators.push_back (item.userName);

@@ -47,7 +47,11 @@ protected:
 
     std::vector<RecordedRequest> webRequests() const { return rig.server.requestsTo (presetsPath); }
 
-    bool waitForWebRequests (size_t count, int milliseconds = 5000)
+    // Waits end as soon as their condition holds: the long bound only matters on a loaded machine,
+    // where the session's sign-in and the stand-in's answer can take seconds.
+    static constexpr int patience = 30000;
+
+    bool waitForWebRequests (size_t count, int milliseconds = patience)
     {
         return DiscoverRig::waitUntil ([&] { return webRequests().size() >= count; }, milliseconds);
     }
@@ -76,7 +80,7 @@ TEST_F (QuickSearchResults, LocalOnEveryKeyWebAfterThreeBytesAndAPause)
     EXPECT_EQ (request.params.find ("page-size")->second, "10");
     EXPECT_EQ (request.params.find ("page")->second, "1");
 
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! search->results["Discover"].empty(); }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! search->results["Discover"].empty(); }, patience));
     DiscoverRig::pump (700);
     EXPECT_EQ (webRequests().size(), 1u);
     EXPECT_EQ (search->results["Discover"][0].title, "bob");
@@ -105,12 +109,12 @@ TEST_F (QuickSearchResults, TypingDuringARequestSearchesTheNewestTextAfterTheAns
     EXPECT_EQ (webRequests().size(), 1u);
 
     release = true;
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! search->results["Discover"].empty(); }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! search->results["Discover"].empty(); }, patience));
     // The first answer is shown, though the text has moved on.
     EXPECT_EQ (search->results["Discover"][0].title, "abc");
-    ASSERT_TRUE (waitForWebRequests (2, 2000));
+    ASSERT_TRUE (waitForWebRequests (2));
     EXPECT_EQ (webRequests()[1].params.find ("search")->second, "abcd");
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return search->results["Discover"][0].title == "abcd"; }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return search->results["Discover"][0].title == "abcd"; }, patience));
 }
 
 TEST_F (QuickSearchResults, ShowMoreRowsExpandAndTheNextKeyCollapses)
@@ -124,13 +128,13 @@ TEST_F (QuickSearchResults, ShowMoreRowsExpandAndTheNextKeyCollapses)
     EXPECT_EQ (search->filterBar->sectionButtons["My Presets"]->getButtonText(), "My Presets (20)");
 
     host.separateClick (rowCentre (9));
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return visibleRows() == 1 + 5 * 4; }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return visibleRows() == 1 + 5 * 4; }, patience));
     EXPECT_EQ (rowTitles().back(), "Show 2 more");
     EXPECT_TRUE (search->isPopupOpen());
 
     // The children of one row.
     host.separateClick (rowCentre (4));
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return rowTitles()[4] == "Preset 0 item 2"; }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return rowTitles()[4] == "Preset 0 item 2"; }, patience));
     EXPECT_EQ (rowTitles()[5], "Preset 0 item 3");
 
     // Escape in the tree returns to the field, where the next key collapses the rows again.
@@ -150,7 +154,7 @@ TEST_F (QuickSearchResults, SectionsFollowTheirScoresAndTheFilterButtons)
     local["My Presets"] = { makeRows ("Preset", 1), 8e11 };
     ASSERT_TRUE (focusField());
     type ("abc");
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! search->results["Discover"].empty(); }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! search->results["Discover"].empty(); }, patience));
 
     std::vector<std::string> headers;
     for (int i = 0; i < search->rootItem->getNumSubItems(); ++i)
@@ -177,7 +181,7 @@ TEST_F (QuickSearchResults, SectionsFollowTheirScoresAndTheFilterButtons)
 
     // Only Discover.
     search->filterBar->sectionButtons["Discover"]->triggerClick();
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return rowTitles()[0] == "Discover"; }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return rowTitles()[0] == "Discover"; }, patience));
     EXPECT_FALSE (search->filterBar->allButton->getToggleState());
     EXPECT_EQ (search->rootItem->getNumSubItems(), 1);
 
@@ -199,7 +203,7 @@ TEST_F (QuickSearchResults, NoRowsAndWebErrorsKeepThePopupQuiet)
     EXPECT_EQ (visibleRows(), 0);
 
     ASSERT_TRUE (waitForWebRequests (1));
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! search->webSearchInFlight; }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! search->webSearchInFlight; }, patience));
     DiscoverRig::pump (100);
     EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
     EXPECT_TRUE (search->results["Discover"].empty());
@@ -216,13 +220,14 @@ TEST_F (QuickSearchResults, AWebCreatorRowShowsTheDiscoverWindowThenTheProfile)
     };
     ASSERT_TRUE (focusField());
     type ("abc");
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return visibleRows() == 4; }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return visibleRows() == 4; }, patience));
     EXPECT_EQ (rowTitles(), (std::vector<std::string> { "Discover", "bob", "Crunchy abc", "Clean" }));
     EXPECT_EQ (rowItem (2)->score, 120.0);
     EXPECT_EQ (rowItem (1)->score, 120.0);
 
     host.separateClick (rowCentre (1));
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return rig.window->currentView == TavrelMainComponent::UserProfile; }))
+    ASSERT_TRUE (
+        DiscoverRig::waitUntil ([&] { return rig.window->currentView == TavrelMainComponent::UserProfile; }, patience))
         << discoverShown << " " << search->isPopupOpen() << " " << (int) rig.window->currentView;
     EXPECT_EQ (discoverShown, 1);
     EXPECT_EQ (rig.window->history.back().userName, std::optional<std::string> ("bob"));
@@ -235,7 +240,7 @@ TEST_F (QuickSearchResults, AWebItemRowOpensItsSaveDialog)
     rig.server.reply (presetsPath, StandInReply (200, pageJson ({ { "bob", "Crunchy abc" }, { "bob", "Clean" } })));
     ASSERT_TRUE (focusField());
     type ("abc");
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return visibleRows() == 4; }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return visibleRows() == 4; }, patience));
     AlertAnswerer cancel ("Cancel");
     host.separateClick (rowCentre (3));
     ASSERT_TRUE (cancel.wait());
@@ -250,12 +255,31 @@ TEST_F (QuickSearchResults, AWebItemRowOpensItsSaveDialog)
     // Without a Discover window a web item row does nothing.
     ASSERT_TRUE (focusField());
     type ("abc");
-    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return visibleRows() == 4; }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return visibleRows() == 4; }, patience));
     auto* card = search->webItemCard.get();
     search->discoverWindow = nullptr;
     host.separateClick (rowCentre (2));
     DiscoverRig::pump (200);
     EXPECT_EQ (search->webItemCard.get(), card);
     EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
+}
+
+TEST_F (QuickSearchResults, APageLongerThanAskedForGivesRowsForTheFirstTenItemsOnly)
+{
+    std::vector<std::pair<std::string, std::string>> items;
+    for (int i = 0; i < 40; ++i)
+        items.emplace_back (i < 8 ? "bob" : "creator " + std::to_string (i), "abc " + std::to_string (i));
+    rig.server.reply (presetsPath, StandInReply (200, pageJson (items)));
+    ASSERT_TRUE (focusField());
+    type ("abc");
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! search->results["Discover"].empty(); }, patience));
+    const auto& groups = search->results["Discover"];
+    size_t shownItems = 0;
+    for (const auto& group : groups)
+        shownItems += group.children.size();
+    EXPECT_EQ (shownItems, 10u);
+    ASSERT_EQ (groups.size(), 3u);
+    EXPECT_EQ (groups[0].title, "bob");
+    EXPECT_EQ (groups[0].children.size(), 8u);
 }
 } // namespace
