@@ -61,24 +61,16 @@ bool isDefault (const Norvex::String& name)
     return name == "Default";
 }
 
-// The first bank whose name equals the name ignoring case, -1 when none does.
+// Bank and program names are identities ignoring case (a bank replaces a program of the same name in
+// any case), so the framework's own look-ups find the one folder or preset a row names.
 int findBank (Norvex::ProgramBankAggregator& banks, const std::string& name)
 {
-    const Norvex::String wanted (name.data(), name.size());
-    for (int i = 0; i < banks.getNumBanks(); ++i)
-        if (banks.getBank (i).getName().equalsIgnoreCase (wanted))
-            return i;
-    return -1;
+    return banks.indexOfBank (Norvex::String (name.data(), name.size()));
 }
 
-// The first program of the bank whose name equals the name ignoring case, -1 when none does.
 int findProgram (const Norvex::ProgramBank& bank, const std::string& name)
 {
-    const Norvex::String wanted (name.data(), name.size());
-    for (int i = 0; i < bank.getNumPrograms(); ++i)
-        if (bank.getProgram (i).getName().equalsIgnoreCase (wanted))
-            return i;
-    return -1;
+    return bank.indexOfProgram (Norvex::String (name.data(), name.size()));
 }
 
 // The user preset of that folder and name, found again (the banks may have changed since the search).
