@@ -2,6 +2,7 @@
 
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/discover/browser/DiscoverSignUpDialogs.h"
+#include "gui/discover/profiles/UserProfileComponent.h"
 #include "gui/discover/profiles/UserProfileItem.h"
 #include "gui/discover/search/LocalSearchResults.h"
 #include "gui/editor/LoadingWait.h"
@@ -97,6 +98,8 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
         owner.tavrelManager.signUpDialogs = std::make_shared<DiscoverSignUpDialogs>();
     // The landing page's Top Artists row shows the profile views' creator tiles.
     CollectionFeaturesContainer::creatorTileMaker = &UserProfileItem::makeLandingTile;
+    // A user's listing in the Discover window shows the profile views' page header.
+    ItemListViewerWithNav::profileHeaderMaker = &UserProfileComponent::makeListingHeader;
     quickSearch->discoverWindow = &discoverWindow;
     quickSearch->showDiscoverWindow = [this] { discoverWindow.setVisible (true); };
     quickSearch->onSearchFieldClicked = [this]

@@ -26,10 +26,12 @@ public:
 
     void restartPopularPacksIfActive();
 
+    // Whether the stored packs are at most seven days old (exactly seven days still counts).
+    bool storedPacksAreFresh();
+
     std::atomic<bool> requestRunning { false };
 
 private:
-    bool storedPacksAreFresh();
     void runFetch();
 };
 

@@ -179,6 +179,12 @@ TEST_F (TavrelItemTest, AuthorNameAndPictureOpenTheProfile)
     window.click (author);
     EXPECT_EQ (rig.window->currentView, TavrelMainComponent::UserProfile);
     EXPECT_EQ (rig.window->pendingUserName, std::optional<std::string> ("bob"));
+    // The profile's listing loads behind a modal "Loading" window, which brings the Discover window to
+    // the front; the pointer reaches the card again once it has gone and the card's window is in front.
+    ASSERT_TRUE (DiscoverRig::waitUntil (
+        [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    window.toFront (false);
+    DiscoverRig::pump (50);
 
     rig.window->pendingUserName.reset();
     const auto picture = item->userImageButton.getBounds().getCentre().toFloat();

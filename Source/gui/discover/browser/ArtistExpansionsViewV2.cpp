@@ -1,5 +1,6 @@
 #include "gui/discover/browser/ArtistExpansionsViewV2.h"
 
+#include "gui/discover/browser/PagedListArithmetic.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 
@@ -40,10 +41,8 @@ void ArtistExpansionsViewV2::visibilityChanged()
 
 int ArtistExpansionsViewV2::rowCount() const
 {
-    const auto tiles = static_cast<int> (itemViewer.cards.size());
-    if (tiles == 0)
-        return 0;
-    return (tiles + itemViewer.firstColumn + 2) / 3;
+    return PagedListArithmetic::packPageRows (static_cast<int> (itemViewer.cards.size()), itemViewer.firstColumn,
+                                              itemViewer.separatorColumn);
 }
 
 void ArtistExpansionsViewV2::resized()

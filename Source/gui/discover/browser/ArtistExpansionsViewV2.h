@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/discover/browser/ItemListViewerWithNav.h"
+#include "gui/discover/browser/SinglePageItemViewer.h"
 #include "gui/lookandfeel/DiscoverLookAndFeels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,7 +20,8 @@ public:
     void visibilityChanged() override;
     void resized() override;
 
-    // Whole rows of three tiles for the viewer's tiles and its column offset; none without tiles.
+    // Rows of three tiles for the page's tiles, its column offset and the slots its separator row
+    // leaves empty; none without tiles.
     int rowCount() const;
 
     enum PackKind
@@ -31,8 +32,9 @@ public:
     };
 
     std::shared_ptr<TavrelDiscoverBrowserButtonLookAndFeel> buttonLookAndFeel;
-    SinglePageItemViewer itemViewer;
+    // Before the page, which reads it while it is built.
     int packKind = artistExpansions;
+    SinglePageItemViewer itemViewer;
     std::unique_ptr<juce::Viewport> viewport;
     juce::TextButton showAllButton { "Show all in browser" };
 };

@@ -1,65 +1,90 @@
 #pragma once
 
+#include "gui/discover/browser/SinglePageItemViewer.h"
+#include "online/client/TavrelRecords.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class ArtistExpansionsViewV2;
-class ArtistPackInterface;
-class PresetListBrowserInterface;
-class TavrelMainComponent;
-class TavrelManager;
+class ArtistPacksSection;
+class ItemListViewerWithNav;
 
-// One page of a Discover listing, or, owned by the popular packs view with a preset browser, the
-// popular packs page listing the window's expansion packs by the view's kind.
-class SinglePageItemViewer : public juce::Component
+// The listing's viewport: every scroll moves the page buttons along and asks for the page that
+// came into view.
+class CustomViewport : public juce::Viewport
 {
 public:
-    SinglePageItemViewer (TavrelMainComponent& window, TavrelManager& managerToUse, PresetListBrowserInterface* browser,
-                          ArtistExpansionsViewV2* popularPacksView);
+    explicit CustomViewport (ItemListViewerWithNav& list);
 
-    // Popular packs page only: the packs of the window's lists for the owner's kind, artist packs
-    // before amp packs for kind 2.
-    void reloadPacks();
+    void visibleAreaChanged (const juce::Rectangle<int>& newVisibleArea) override;
 
-    TavrelMainComponent& mainComponent;
-    TavrelManager& manager;
-    PresetListBrowserInterface* presetBrowser;
-    ArtistExpansionsViewV2* owner;
-    std::vector<std::unique_ptr<juce::Component>> cards;
-    juce::DropShadowEffect shadow;
-    const bool packsMode;
-    int pageState = 0; // 0 not requested, 1 requested, 2 filled
-    int firstColumn = 0;
-    // The packs the last reload listed, in order.
-    std::vector<ArtistPackInterface*> listedPacks;
-    int packReloads = 0;
+    ItemListViewerWithNav* owner;
+    bool tracksPages = true;
 };
 
-// The Discover window's paged listing (browse list and user profiles): the window writes the
-// listing's sort, search text, user and entity-type filter, clears the pages and asks for page 1.
+// A row of page buttons: "<", the first and last three pages and the pages around the current one,
+// ellipses for the pages between, and ">".
+class PageNavigator : public juce::Component
+{
+public:
+    PageNavigator();
+
+    // Rebuilds the buttons for the current page (from 1) of that many pages.
+    void setNewPageValues (int currentPage, int pageCount);
+    void resized() override;
+
+    std::function<void (int page)> onPageSelected;
+    std::vector<std::unique_ptr<juce::TextButton>> buttons;
+};
+
+// The Discover window's paged listing (browse lists and user pages): every page of the listing,
+// stacked in one scrolled content, each requested from the service when it scrolls into view and
+// until then as high as a full page. A user's listing shows the user's profile header above the
+// cards and, for verified artists and admins, their installed packs. The window writes the sort,
+// search text, user and entity-type filter, clears the pages and asks for page 1.
 class ItemListViewerWithNav : public juce::Component
 {
 public:
     ItemListViewerWithNav (TavrelMainComponent& window, TavrelManager& managerToUse,
                            PresetListBrowserInterface* browser);
+    ~ItemListViewerWithNav() override;
 
     // Asks for one page (from 1) of the current listing once the user is signed in to the service.
     void requestItemsUpdate (int page);
+    // One page of the listing has arrived.
+    void applyPage (const TavrelClient::TavrelPresetsPage& record);
+    void resized() override;
+
+    // The page (from 1) brought to the top of the view; other numbers do nothing.
+    void scrollToPage (int page);
+
+    // Builds the profile header of a user's listing: the profile views' page header, which this
+    // folder does not see; the editor sets it. Without it a user's listing has no header.
+    using ProfileHeaderMaker = std::unique_ptr<juce::Component> (*) (const TavrelClient::TavrelUserInfo& user,
+                                                                     TavrelMainComponent& window,
+                                                                     TavrelManager& manager);
+    static inline ProfileHeaderMaker profileHeaderMaker = nullptr;
 
     TavrelMainComponent& mainComponent;
     TavrelManager& manager;
     PresetListBrowserInterface* presetBrowser;
     std::vector<std::unique_ptr<SinglePageItemViewer>> pages;
+    PageNavigator navigator;
     int pageSize = 36;
     int numPages = 0;
     int sortId = 5;
     juce::String searchText;
     std::optional<std::string> userName;
     std::optional<std::string> entityType;
+    juce::Component content;
+    std::unique_ptr<CustomViewport> viewport;
+    std::unique_ptr<juce::Component> profileHeader;
+    std::unique_ptr<ArtistPacksSection> artistPacksSection;
 
     // The listing requests that passed the sign-in, and the page of the last one.
     int listingRequests = 0;

@@ -318,6 +318,13 @@ void UserProfileComponent::paint (juce::Graphics& g)
     drawUserImage (g, juce::Colour (ringColour), { 109.346f * k, 31.898f * k, 85.0f * k, 85.0f * k });
 }
 
+std::unique_ptr<juce::Component> UserProfileComponent::makeListingHeader (const TavrelClient::TavrelUserInfo& user,
+                                                                          TavrelMainComponent& mainWindow,
+                                                                          TavrelManager& managerToUse)
+{
+    return std::make_unique<UserProfileComponent> (user, mainWindow, managerToUse);
+}
+
 void UserProfileComponent::resized()
 {
     const double s = main.scale;

@@ -48,6 +48,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // The header as a user's listing in the Discover window takes it.
+    static std::unique_ptr<juce::Component> makeListingHeader (const TavrelClient::TavrelUserInfo& user,
+                                                               TavrelMainComponent& mainWindow,
+                                                               TavrelManager& managerToUse);
+
     bool isEditing() const noexcept { return editing; }
     bool isOwnProfile() const noexcept { return ownProfile; }
 

@@ -3,6 +3,7 @@
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/discover/profiles/UserProfileComponent.h"
 #include "gui/discover/profiles/UserProfileItem.h"
 #include "online/product/TraceExchange.h"
 #include "online/service/flows/OnlineFlowHost.h"
@@ -143,8 +144,8 @@ inline TavrelClient::TavrelEntity makeEntity (const std::string& id, const std::
     return entity;
 }
 
-// The Discover window of issue-free tests: a manager over the stand-in service with both sessions
-// of "alice" valid for an hour, a test editor on the desktop holding the window (its pack browser
+// The Discover window of issue-free tests: a manager over the stand-in service (empty listings) with
+// both sessions of "alice" valid for an hour, a test editor on the desktop holding the window (its pack browser
 // beside it, hidden), the recorded pack browser and the close actions counted. The window is shown
 // at the given scale.
 class DiscoverRig
@@ -157,6 +158,9 @@ public:
     {
         TavrelClient::serviceCredentials.clear();
         TavrelClient::userCredentials.clear();
+        // Listings are empty unless a test serves its own pages.
+        server.reply ("/v1/presets",
+                      StandInReply (200, R"({"items": [], "current_page": 1, "page_size": 36, "total_pages": 0})"));
         account.setSession ("alice@example.com", "account-token");
         for (auto* record : { &TavrelClient::userCredentials, &TavrelClient::serviceCredentials })
             TavrelClient::parseTokenClaims (*record, juce::String (tokenExpiringIn (3600, "u-alice")),
@@ -165,6 +169,8 @@ public:
         // The landing page asks as soon as it shows: an answer without content unless a test sets one.
         server.reply ("/v1/presets/multiple_with_discover", StandInReply (200, emptyLandingAnswer));
         CollectionFeaturesContainer::creatorTileMaker = &UserProfileItem::makeLandingTile;
+        // As the product's editor does.
+        ItemListViewerWithNav::profileHeaderMaker = &UserProfileComponent::makeListingHeader;
 
         editor = std::make_unique<DiscoverTestEditor> (processor);
         editor->addChildComponent (packBrowser);
