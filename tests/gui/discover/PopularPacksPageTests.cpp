@@ -122,6 +122,16 @@ TEST_F (PopularPacksPageTest, AnnouncementReloadsOnlyThePopularPacksPage)
     installPacks (1, 0);
     DiscoverRig::pump (60);
     EXPECT_EQ (view.itemViewer.cards.size(), 3u);
+
+    // A hidden page is rebuilt when it shows again, not on the announcement.
+    rig.window->showView (TavrelMainComponent::LandingPage, false);
+    const auto hiddenCards = view.itemViewer.cards.size();
+    installPacks (2, 0);
+    session().sendActionMessage (POPULAR_PACKS_UPDATED);
+    DiscoverRig::pump (60);
+    EXPECT_EQ (view.itemViewer.cards.size(), hiddenCards);
+    rig.window->showPopularPacks();
+    EXPECT_EQ (view.itemViewer.cards.size(), 2u);
 }
 
 TEST_F (PopularPacksPageTest, AllExpansionsStartTheAmpPacksOnANewRow)

@@ -144,7 +144,8 @@ void SinglePageItemViewer::visibilityChanged()
 
 void SinglePageItemViewer::actionListenerCallback (const juce::String& message)
 {
-    if (packsMode && message == juce::String (POPULAR_PACKS_UPDATED))
+    // A hidden page reloads when it is shown; until then its cards are not rebuilt for nobody.
+    if (packsMode && message == juce::String (POPULAR_PACKS_UPDATED) && isShowing())
         reloadPacks();
 }
 

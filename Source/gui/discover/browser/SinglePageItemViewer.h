@@ -16,7 +16,8 @@ class TavrelManager;
 
 // One page of a Discover listing: a grid of item cards three columns wide. Owned by the popular
 // packs view with a preset browser, it is instead the popular packs page, listing the window's
-// expansion packs of the view's kind and reloading them when the popular packs are updated.
+// expansion packs of the view's kind and reloading them when the popular packs are updated while it
+// shows.
 class SinglePageItemViewer : public juce::Component, public juce::ActionListener
 {
 public:
