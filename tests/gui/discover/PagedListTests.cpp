@@ -96,6 +96,8 @@ protected:
     std::string userType = "user";
     std::atomic<int> failingPage { 0 };
     AnswerGate gate;
+    // Installed packs outlive the window, whose cards show them.
+    std::vector<std::unique_ptr<TestPack>> packs;
     DiscoverRig rig;
 };
 
@@ -246,7 +248,6 @@ TEST_F (PagedListTest, ProfileListingsShowTheUsersHeaderAboveTheCards)
 
 TEST_F (PagedListTest, VerifiedArtistsAndAdminsGetTheirPacksBeforeTheCards)
 {
-    std::vector<std::unique_ptr<TestPack>> packs;
     std::vector<ArtistPackInterface*> installed;
     for (int i = 0; i < 5; ++i)
     {

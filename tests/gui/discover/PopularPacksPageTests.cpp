@@ -54,10 +54,11 @@ protected:
 
     size_t popularRequests() const { return rig.server.requestsTo ("/v1/usage_reports/popular").size(); }
 
-    DiscoverRig rig;
-    AnnouncementCounter announcements;
+    // The packs outlive the window, whose cards show them.
     std::vector<std::unique_ptr<TestPack>> packs;
     std::vector<ArtistPackInterface*> installed;
+    DiscoverRig rig;
+    AnnouncementCounter announcements;
 };
 
 TEST_F (PopularPacksPageTest, StoredPacksUpToSevenDaysOldAreAnnouncedWithoutARequest)
