@@ -177,6 +177,16 @@ TEST_F (PagedListTest, CardsFollowTheGridAtTheListScale)
     }
 }
 
+TEST_F (PagedListTest, CardsOfOneOutlineShareOneShadowAcrossFrames)
+{
+    openBrowseList();
+    auto& page = *list().pages[0];
+    list().setSize (1092, 579); // scale 1: every card has the same pixel size and outline
+    for (int frame = 0; frame < 2; ++frame)
+        page.createComponentSnapshot (page.getLocalBounds());
+    EXPECT_EQ (page.shadow.getNumShadowsMade(), 1);
+}
+
 TEST_F (PagedListTest, ServiceTotalsAndPageSizesAreBounded)
 {
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/controls/CachedDropShadowEffect.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -33,5 +35,5 @@ public:
     TavrelManager& manager;
     PresetListBrowserInterface& presetListBrowser;
     std::vector<std::unique_ptr<ArtistPackItemV2>> tiles;
-    juce::DropShadowEffect tileShadow;
+    CachedDropShadowEffect tileShadow;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/controls/CachedDropShadowEffect.h"
 #include "gui/discover/browser/PagedListArithmetic.h"
 #include "online/client/TavrelRecords.h"
 
@@ -40,7 +41,7 @@ public:
     TavrelManager& manager;
     PresetListBrowserInterface* presetBrowser;
     ArtistExpansionsViewV2* owner;
-    juce::DropShadowEffect shadow;
+    CachedDropShadowEffect shadow;
     std::vector<std::unique_ptr<juce::Component>> cards;
     const bool packsMode;
     int pageState = 0; // 0 not requested, 1 requested, 2 filled
