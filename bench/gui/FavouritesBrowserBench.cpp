@@ -60,11 +60,7 @@ struct FavouritesFixture
             std::vector<std::string> names;
             for (int p = 0; p < 20; ++p)
                 names.push_back ("Preset " + std::to_string (p));
-            std::vector<const char*> pointers;
-            for (const auto& name : names)
-                pointers.push_back (name.c_str());
-            app.addBank (folderName.c_str(), pointers, false);
-            auto& bank = app.getProgramBanks().getBank (app.getProgramBanks().indexOfBank (folderName.c_str()));
+            auto& bank = app.addBank (folderName, names);
             for (int p = 0; p < bank.getNumPrograms(); ++p)
             {
                 auto& program = bank.getProgram (p);

@@ -42,11 +42,7 @@ struct SearchFixture
             std::vector<std::string> names;
             for (int p = 0; p < 50; ++p)
                 names.push_back (numbered ("Preset ", folder * 100 + p));
-            std::vector<const char*> pointers;
-            for (const auto& name : names)
-                pointers.push_back (name.c_str());
-            app.addBank (folderName.c_str(), pointers, false);
-            auto& bank = app.getProgramBanks().getBank (app.getProgramBanks().indexOfBank (folderName.c_str()));
+            auto& bank = app.addBank (folderName, names);
             for (int p = 0; p < bank.getNumPrograms(); ++p)
             {
                 auto& program = bank.getProgram (p);

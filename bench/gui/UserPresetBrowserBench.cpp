@@ -51,11 +51,7 @@ struct BrowserFixture
             std::vector<std::string> names;
             for (int p = 0; p < 50; ++p)
                 names.push_back ("Preset " + std::to_string (folder) + "-" + std::to_string (p));
-            std::vector<const char*> pointers;
-            for (const auto& name : names)
-                pointers.push_back (name.c_str());
-            app.addBank (folderName.c_str(), pointers, false);
-            auto& bank = app.getProgramBanks().getBank (app.getProgramBanks().indexOfBank (folderName.c_str()));
+            auto& bank = app.addBank (folderName, names);
             for (int p = 1; p < bank.getNumPrograms(); ++p)
             {
                 auto& program = bank.getProgram (p);

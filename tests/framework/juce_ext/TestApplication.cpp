@@ -129,4 +129,13 @@ void TestApplication::addBank (const char* bankName, const std::vector<const cha
     getProgramBanks().addOrReplaceBank (bank, makeCurrent);
 }
 
+ProgramBank& TestApplication::addBank (const std::string& bankName, const std::vector<std::string>& programNames)
+{
+    std::vector<const char*> pointers;
+    for (const auto& name : programNames)
+        pointers.push_back (name.c_str());
+    addBank (bankName.c_str(), pointers, false);
+    return getProgramBanks().getBank (getProgramBanks().indexOfBank (bankName.c_str()));
+}
+
 } // namespace corvane::test

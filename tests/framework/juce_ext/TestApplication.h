@@ -44,6 +44,8 @@ public:
     // Adds a bank holding programs of these names (made from the template), inside a program
     // change; it becomes current when makeCurrent is set.
     void addBank (const char* bankName, const std::vector<const char*>& programNames, bool makeCurrent);
+    // The same for names held as strings, not made current; returns the bank as stored.
+    Norvex::ProgramBank& addBank (const std::string& bankName, const std::vector<std::string>& programNames);
 
     // Routes the block's MIDI the way the plug-in does (learn completion or bindings).
     void routeAll (const juce::MidiBuffer& midi);

@@ -267,6 +267,9 @@ TEST_F (AssistantViewTest, TheCounterAndTheSendRules)
     holdAnswers (R"({"text": "Sure."})");
     chat.addToDesktop (0);
     chat.setVisible (true);
+    // The window manager's focus can come late; when it comes the window gives it back to the field
+    // that had it last, so the test waits for it before the send takes the focus away.
+    pumpMessagesUntil ([&chat] { return chat.getPeer() != nullptr && chat.getPeer()->isFocused(); }, 5000);
     chat.inputEditor.grabKeyboardFocus();
     type ("First question");
     pressReturn();
