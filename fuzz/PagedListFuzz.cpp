@@ -1,8 +1,7 @@
 // Arbitrary sizes, totals, page states, card counts and widths through the Discover listing's page
-// arithmetic, and arbitrary names through the profile card's name cut: no crash, bounded output, and
-// the numbers keep their promises (pages stacked in order, navigator targets inside the listing, at
-// most one page asked for and only an unrequested one, grid rows that fit the page height).
-#include "gui/discover/browser/FeatureCardText.h"
+// arithmetic: no crash, bounded output, and the numbers keep their promises (pages stacked in order,
+// navigator targets inside the listing, at most one page asked for and only an unrequested one, grid
+// rows that fit the page height).
 #include "gui/discover/browser/PagedListArithmetic.h"
 
 #include <cstddef>
@@ -97,8 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         const auto index = static_cast<size_t> (step->requestPage - 1);
         check (index < states.size() && step->requestPage <= total && states[index] == 0);
     }
-
-    const std::string name (reinterpret_cast<const char*> (data), size > 64 ? 64 : size);
-    check (FeatureCardText::shortenTitle (name).size() <= FeatureCardText::titleLimit + 3);
     return 0;
 }

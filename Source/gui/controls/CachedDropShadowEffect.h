@@ -16,7 +16,6 @@ public:
     static constexpr size_t maxStoredShadows = 8;
 
     void setShadowProperties (const juce::DropShadow& newShadow);
-    const juce::DropShadow& getShadowProperties() const { return shadow; }
 
     void applyEffect (juce::Image& sourceImage, juce::Graphics& destContext, float scaleFactor, float alpha) override;
 

@@ -38,6 +38,11 @@ PageNavigator::PageNavigator()
 
 void PageNavigator::setNewPageValues (int currentPage, int pageCount)
 {
+    // Every scroll event reports the page in view: the buttons are rebuilt only when it changed.
+    if (! buttons.empty() && currentPage == shownPage && pageCount == shownPageCount)
+        return;
+    shownPage = currentPage;
+    shownPageCount = pageCount;
     for (auto& button : buttons)
         removeChildComponent (button.get());
     buttons.clear();

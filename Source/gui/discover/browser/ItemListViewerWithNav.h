@@ -40,6 +40,7 @@ public:
 
     std::function<void (int page)> onPageSelected;
     std::vector<std::unique_ptr<juce::TextButton>> buttons;
+    int shownPage = 0, shownPageCount = 0; // what the buttons show
 };
 
 // The Discover window's paged listing (browse lists and user pages): every page of the listing,

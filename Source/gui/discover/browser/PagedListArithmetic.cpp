@@ -48,22 +48,8 @@ ListBands listBands (bool hasProfileHeader, int packCards, const std::vector<int
 
 std::vector<GridPoint> listGrid (int firstColumn, int count)
 {
-    const int column = ((firstColumn % 3) + 3) % 3;
-    std::vector<GridPoint> cells;
-    cells.reserve (static_cast<size_t> (std::max (count, 0)));
-    int x = column * columnPitch + gridLeft;
-    int y = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        cells.push_back ({ x, y });
-        x += columnPitch;
-        if ((i + column + 1) % 3 == 0)
-        {
-            y += rowPitch;
-            x = gridLeft;
-        }
-    }
-    return cells;
+    // A list page is a pack page without amp packs.
+    return packGrid (firstColumn, std::vector<bool> (static_cast<size_t> (std::max (count, 0)), false), false).cells;
 }
 
 PackGrid packGrid (int firstColumn, const std::vector<bool>& ampFlags, bool splitKinds)

@@ -166,7 +166,7 @@ void ProfileSearchResultsView::resized()
     }
 
     const int side = static_cast<int> (34 * s);
+    busyIndicator.setSize (side, side);
     busyIndicator.setTopLeftPosition ((getWidth() - busyIndicator.getWidth()) / 2,
                                       (getHeight() - busyIndicator.getHeight() - 100) / 2);
-    busyIndicator.setSize (side, side);
 }

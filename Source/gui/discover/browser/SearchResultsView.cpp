@@ -1,6 +1,7 @@
 #include "gui/discover/browser/SearchResultsView.h"
 
 #include "common/SearchSectionNames.h"
+#include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
 #include "gui/discover/browser/TavrelItem.h"
@@ -21,10 +22,7 @@ constexpr double cardRowHeight = 76.0;
 constexpr double rowTitleHeight = 28.0;
 constexpr float labelHeight = 20.0f;
 
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
-}
+using DiscoverText::fromUtf8;
 
 // Left and top edges round down, right and bottom edges up.
 juce::Rectangle<int> scaledOutward (double x, double y, double w, double h, double s)

@@ -36,13 +36,14 @@ SinglePageItemViewer::SinglePageItemViewer (TavrelMainComponent& window, TavrelM
     checkPopularPacks();
     if (packsMode)
         rebuildPackCards();
-    if (manager.autoLoginManager != nullptr)
+    // Only the popular packs page follows the announcements; list pages would ignore them.
+    if (packsMode && manager.autoLoginManager != nullptr)
         manager.autoLoginManager->addActionListener (this);
 }
 
 SinglePageItemViewer::~SinglePageItemViewer()
 {
-    if (manager.autoLoginManager != nullptr)
+    if (packsMode && manager.autoLoginManager != nullptr)
         manager.autoLoginManager->removeActionListener (this);
     clearCards();
 }

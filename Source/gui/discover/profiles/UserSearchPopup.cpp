@@ -88,13 +88,8 @@ void UserSearchPopup::applyReply (const UserSearchReply::Result& reply)
 {
     if (reply.error.isNotEmpty())
     {
-        auto* window = AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, "Error", reply.error,
-                                                        OnlineFlowHost::findHost (*this, OnlineFlowHost::Kind::editor),
-                                                        &PopupAlertsLookAndFeel::getInstance());
-        if (window != nullptr)
-            window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::escapeKey),
-                               juce::KeyPress (juce::KeyPress::returnKey));
-        AlertManager::showAlert (window, nullptr, false, nullptr, 8);
+        AlertManager::showPopupMessage (juce::MessageBoxIconType::NoIcon, "Error", reply.error,
+                                        OnlineFlowHost::findHost (*this, OnlineFlowHost::Kind::editor), "OK");
         return;
     }
     results = reply.users;

@@ -2,6 +2,7 @@
 
 #include "common/SearchSectionNames.h"
 #include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/discover/browser/SearchResultsView.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/discover/quicksearch/QuickSearchText.h"
@@ -40,11 +41,6 @@ size_t countChildren (const std::vector<GlobalSearchResultRow>& rows)
     for (const auto& row : rows)
         count += row.children.size();
     return count;
-}
-
-void sortRows (std::vector<GlobalSearchResultRow>& rows)
-{
-    std::sort (rows.begin(), rows.end(), GlobalSearchComponent::compareResultRows);
 }
 } // namespace
 
@@ -265,6 +261,8 @@ void GlobalSearchComponent::resetSearch()
     treeView->setRootItem (nullptr);
     expandedItems.clear();
     textField->juce::TextEditor::clear();
+    // Emptied without a change message, so the field's clear button is told here.
+    textField->updateClearButtonVisibility();
     textField->repaint();
     results.clear();
     sectionScores.clear();
@@ -525,19 +523,10 @@ void GlobalSearchComponent::performWebSearch (std::string query)
         });
 }
 
-bool GlobalSearchComponent::compareResultRows (const GlobalSearchResultRow& a, const GlobalSearchResultRow& b)
-{
-    if (a.score != b.score)
-        return a.score > b.score;
-    return fromUtf8 (a.title).toLowerCase().toStdString() < fromUtf8 (b.title).toLowerCase().toStdString();
-}
-
 void GlobalSearchComponent::setSectionResults (std::string section, std::vector<GlobalSearchResultRow> rows,
                                                double sectionScore)
 {
-    sortRows (rows);
-    for (auto& row : rows)
-        sortRows (row.children);
+    SearchResultsView::sortRows (rows);
     results[section] = std::move (rows);
     sectionScores[section] = sectionScore;
     rebuildResultTree();

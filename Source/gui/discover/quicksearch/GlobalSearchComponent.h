@@ -118,8 +118,6 @@ public:
     // One search of the exchange service for the query on the session's job queue.
     void performWebSearch (std::string query);
     std::string getNormalisedQuery() const;
-    // Higher score first; equal scores by lower-cased title, byte by byte.
-    static bool compareResultRows (const GlobalSearchResultRow& a, const GlobalSearchResultRow& b);
     // The show-more step: all rows of the item at that identifier path, the scroll position and the
     // other items' openness kept.
     void expandItem (const juce::String& identifierPath);

@@ -135,9 +135,11 @@ TEST_F (QuickSearchView, KeysMoveBetweenTheFieldAndTheTree)
         key (juce::KeyPress::escapeKey);
         EXPECT_TRUE (search->textField->hasKeyboardFocus (false));
         EXPECT_TRUE (search->isPopupOpen());
+        EXPECT_TRUE (search->textField->getClearButton()->isVisible());
         key (juce::KeyPress::escapeKey);
         EXPECT_FALSE (search->isPopupOpen());
         EXPECT_TRUE (search->textField->isEmpty());
+        EXPECT_FALSE (search->textField->getClearButton()->isVisible()) << "nothing left to clear";
         EXPECT_EQ (search->getHeight(), 34);
     }
 }
