@@ -193,38 +193,34 @@ void PresetInfoComponent::showPackPreset()
 
 void PresetInfoComponent::showTrace()
 {
-    juce::String identifier, author, name;
-    std::array<juce::String, 5> details;
     auto& traces = processor.traceManager;
     const auto* program = traces.getRegistrationState() == NeuralTraceManager::registered
                               ? traces.getCurrentProgramOfCurrentBank()
                               : nullptr;
-    if (program != nullptr && ! program->getName().equals ("Default"))
-    {
-        identifier = metadataOf (*program, traceUuidKey);
-        author = metadataOf (*program, traceUserNameKey);
-        name = toJuce (program->getName());
-        details = { metadataOf (*program, traceAmplifierKey), metadataOf (*program, traceCabinetKey),
-                    metadataOf (*program, traceMicrophoneKey), metadataOf (*program, traceStompKey),
-                    metadataOf (*program, traceNotesKey) };
-    }
-    else
-    {
-        const auto session = [this] (const Norvex::String& key) { return textOf (processor.getSessionMetadata (key)); };
-        identifier = session (currentlyLoadedNeuralTraceUuidKey);
-        author = session (currentlyLoadedNeuralTraceUserNameKey);
-        name = session (currentlyLoadedTraceProgramNameKey);
-        details = { session (currentlyLoadedNeuralTraceAmpKey), session (currentlyLoadedNeuralTraceCabKey),
-                    session (currentlyLoadedNeuralTraceMicKey), session (currentlyLoadedNeuralTraceStompKey),
-                    session (currentlyLoadedNeuralTraceNotesKey) };
-    }
+    if (program != nullptr && program->getName().equals ("Default"))
+        program = nullptr;
+    // A field of the trace manager's current trace, or else of the session's record of the loaded trace.
+    const auto field = [this, program] (const auto& programKey, const auto& sessionKey) {
+        return program != nullptr ? metadataOf (*program, programKey)
+                                  : textOf (processor.getSessionMetadata (sessionKey));
+    };
+
+    // The rest is read only when another trace shows.
+    const auto identifier = field (traceUuidKey, currentlyLoadedNeuralTraceUuidKey);
     if (identifier == shownTrace && shownMarker == traceMarker)
         return;
     shownTrace = identifier;
     shownMarker = traceMarker;
+    const auto author = field (traceUserNameKey, currentlyLoadedNeuralTraceUserNameKey);
+    const auto name = program != nullptr ? toJuce (program->getName())
+                                         : textOf (processor.getSessionMetadata (currentlyLoadedTraceProgramNameKey));
     titleLabels[0].setText (author.isEmpty() ? juce::String ("Unknown Username") : author, juce::dontSendNotification);
     valueLabels[0].setText (name, juce::dontSendNotification);
-    showDetails (details);
+    showDetails ({ field (traceAmplifierKey, currentlyLoadedNeuralTraceAmpKey),
+                   field (traceCabinetKey, currentlyLoadedNeuralTraceCabKey),
+                   field (traceMicrophoneKey, currentlyLoadedNeuralTraceMicKey),
+                   field (traceStompKey, currentlyLoadedNeuralTraceStompKey),
+                   field (traceNotesKey, currentlyLoadedNeuralTraceNotesKey) });
 }
 
 void PresetInfoComponent::step (bool forward)

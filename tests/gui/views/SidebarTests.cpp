@@ -361,7 +361,7 @@ TEST_F (Sidebar, SaveAsNewAndNewFolderOpenTheLibraryOnMyPresets)
     }
 }
 
-TEST_F (Sidebar, TheReplaceQuestionsAnswerIsDroppedOnceTheWindowClosed)
+TEST_F (Sidebar, TheReplaceQuestionGoesWithItsWindow)
 {
     auto& editor = open();
     editor.sidebar.handleSaveMenuResult (SidebarComponent::saveItem);
@@ -372,7 +372,7 @@ TEST_F (Sidebar, TheReplaceQuestionsAnswerIsDroppedOnceTheWindowClosed)
     EXPECT_EQ (alert->getNumButtons(), 3);
     juce::Component::SafePointer<juce::AlertWindow> open (alert);
     close();
-    // The alert went with its window; nothing ran on the deleted sidebar.
+    // The question is a child of the window: closing the window ends it without an answer.
     pumpFor (50);
     EXPECT_TRUE (open == nullptr || ! open->isCurrentlyModal());
 }

@@ -73,10 +73,10 @@ int findProgram (const Norvex::ProgramBank& bank, const std::string& name)
     return bank.indexOfProgram (Norvex::String (name.data(), name.size()));
 }
 
-// The user preset of that folder and name, found again (the banks may have changed since the search).
-std::pair<int, int> findUserPreset (LocalSearchContext& context, const std::string& folder, const std::string& name)
+// The preset or trace of that folder and name, found again (the banks may have changed since the search).
+std::pair<int, int> findInBanks (Norvex::ProgramBankAggregator& banks, const std::string& folder,
+                                 const std::string& name)
 {
-    auto& banks = context.getUserPresetBanks();
     const int bank = findBank (banks, folder);
     const int program = bank >= 0 ? findProgram (banks.getBank (bank), name) : -1;
     return { bank, program };
@@ -94,11 +94,11 @@ bool currentUserPresetIsUnsaved (LocalSearchContext& context)
 
 void loadUserPresetRow (LocalSearchContext* context, const std::string& folder, const std::string& name)
 {
-    if (findUserPreset (*context, folder, name).second < 0)
+    if (findInBanks (context->getUserPresetBanks(), folder, name).second < 0)
         return;
     const auto load = [context, folder, name]
     {
-        if (const auto [bank, program] = findUserPreset (*context, folder, name); program >= 0)
+        if (const auto [bank, program] = findInBanks (context->getUserPresetBanks(), folder, name); program >= 0)
         {
             context->loadUserPreset (bank, program);
             context->refreshAfterProgramChange();
@@ -129,8 +129,7 @@ void loadUserPresetRow (LocalSearchContext* context, const std::string& folder, 
 void loadTraceRow (LocalSearchContext& context, const std::string& folder, const std::string& name)
 {
     auto& banks = context.getTraceBanks();
-    const int bank = findBank (banks, folder);
-    const int program = bank >= 0 ? findProgram (banks.getBank (bank), name) : -1;
+    const auto [bank, program] = findInBanks (banks, folder, name);
     if (program < 0)
         return;
     const bool stomp = metadataText (banks.getBank (bank).getProgram (program), "TraceType") == "Stomp";
