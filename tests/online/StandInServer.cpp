@@ -185,15 +185,18 @@ void StandInServer::handle (const httplib::Request& request, httplib::Response& 
 
 int unusedLocalPort()
 {
-    const int socketId = ::socket (AF_INET, SOCK_STREAM, 0);
+    // The socket stays bound (never listening) until the process ends: connecting to it is refused,
+    // and no other program running beside this one (another test's stand-in server) can take the port
+    // and receive what was meant to fail. It is left without SO_REUSEADDR, so no bind can share it.
+    const int socketId = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
     address.sin_port = 0;
-    ::bind (socketId, reinterpret_cast<sockaddr*> (&address), sizeof (address));
+    if (socketId < 0 || ::bind (socketId, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
+        throw std::runtime_error ("cannot reserve a local port");
     socklen_t length = sizeof (address);
     ::getsockname (socketId, reinterpret_cast<sockaddr*> (&address), &length);
-    ::close (socketId);
     return ntohs (address.sin_port);
 }
 

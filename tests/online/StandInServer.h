@@ -1,7 +1,10 @@
 #pragma once
 
+#include "support/HoldGate.h"
+
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -82,35 +85,8 @@ private:
     std::vector<RecordedRequest> received;
 };
 
-// Keeps the stand-in's answers waiting until released (handlers call pass), so a request stays
-// pending.
-class AnswerGate
-{
-public:
-    void close()
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        closed = true;
-    }
-    void open()
-    {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            closed = false;
-        }
-        released.notify_all();
-    }
-    void pass()
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        released.wait (lock, [this] { return ! closed; });
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable released;
-    bool closed = false;
-};
+// Keeps the stand-in's answers waiting while closed (see HoldGate): handlers call pass.
+using AnswerGate = HoldGate;
 
 // The bytes of one part of a multipart body as the stand-in records it, or nothing when the part was
 // not sent.
@@ -125,7 +101,7 @@ inline std::optional<std::string> partOf (const std::string& body, const std::st
     return body.substr (bytes, end == std::string::npos ? std::string::npos : end - bytes);
 }
 
-// A closed port on 127.0.0.1 (bound once, then released).
+// A closed port on 127.0.0.1, kept for this process alone until it ends (connections are refused).
 int unusedLocalPort();
 
 // A JSON Web Token with this payload text (header and signature are placeholders).

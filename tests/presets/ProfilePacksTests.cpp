@@ -33,12 +33,18 @@ Norvex::File toFile (const fs::path& path)
     return Norvex::File (Norvex::String (path.string()));
 }
 
+// Waits until the condition holds, for at most 30 s (a loaded machine may be slow to load packs).
 template <typename Condition>
 bool waitFor (Condition condition)
 {
-    for (int i = 0; i < 500 && ! condition(); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    return condition();
+    }
+    return true;
 }
 
 std::vector<std::string> packNames (const CorvaneProfilesManager& manager)

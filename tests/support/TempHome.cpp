@@ -25,19 +25,20 @@ const char* const variables[TempHome::variableCount] = { "HOME",
                                                          "NORVEX_SHARED_DATA_DIR" };
 }
 
-TempHome::TempHome()
+std::filesystem::path makeUniqueTempFolder (const std::string& prefix)
 {
     std::random_device device;
-    auto base = std::filesystem::temp_directory_path();
-    for (int attempt = 0; attempt < 100 && root.empty(); ++attempt)
-    {
-        auto candidate = base / ("corvane-home-" + std::to_string (device()));
-        if (std::filesystem::create_directory (candidate))
-            root = candidate;
-    }
-    if (root.empty())
-        throw std::runtime_error ("cannot create a temporary home folder");
+    const auto base = std::filesystem::temp_directory_path();
+    // create_directory is false when the folder already exists: another program took that name.
+    for (int attempt = 0; attempt < 100; ++attempt)
+        if (auto candidate = base / (prefix + "-" + std::to_string (device()));
+            std::filesystem::create_directory (candidate))
+            return candidate;
+    throw std::runtime_error ("cannot create a temporary folder");
+}
 
+TempHome::TempHome() : root (makeUniqueTempFolder ("corvane-home"))
+{
     const std::filesystem::path values[4] = { root, root / ".local/share", root / ".config", root / "Documents" };
     for (int i = 0; i < variableCount; ++i)
     {

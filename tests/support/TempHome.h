@@ -38,6 +38,11 @@ private:
     Saved saved[variableCount];
 };
 
+// Creates a new, empty folder of this process alone in the temporary folder, named from the prefix
+// and a random number: test programs running side by side (other builds on the machine too) never
+// share one. The caller removes it.
+std::filesystem::path makeUniqueTempFolder (const std::string& prefix);
+
 // Reads a whole file as bytes (empty when missing).
 std::string readFileBytes (const std::filesystem::path& file);
 // Writes bytes to a file, creating parent folders.

@@ -324,7 +324,9 @@ TEST (RadialIR4DCabinetProcessor, TheAudioThreadOnlyPostsWhileAWorkerPrepares)
         });
     EXPECT_EQ (allocations, 0);
 
-    for (int wait = 0; wait < 2000 && worker.isBusy(); ++wait)
+    // Bounded generously: a loaded machine may give the worker little time.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+         worker.isBusy() && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     EXPECT_FALSE (worker.isBusy());
     EXPECT_FALSE (processor.isPreparationPending());
@@ -379,7 +381,8 @@ TEST (IRPreparationWorker, PreparesEveryAttachedCabinetHoweverMany)
         place (*cabinet, 0.5f, 0.0f, 1.0f);
     cabinets.erase (cabinets.begin(), cabinets.begin() + 10); // detached with a request pending
 
-    for (int wait = 0; wait < 5000 && worker.isBusy(); ++wait)
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+         worker.isBusy() && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     EXPECT_FALSE (worker.isBusy());
     for (auto& cabinet : cabinets)

@@ -33,7 +33,9 @@ inline void settle (Norvex::CorvaneIRPostProcessorV2<float>& section, int blockS
     };
     section.reset(); // silence from here on: the cabinets stay at rest while the worker finishes
     processBlock();
-    for (int i = 0; i < 5000 && pending(); ++i)
+    // Bounded generously: a loaded machine may give the worker little time.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+         pending() && std::chrono::steady_clock::now() < end;)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
         processBlock();

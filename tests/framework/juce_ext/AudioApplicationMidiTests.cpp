@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -94,15 +95,19 @@ protected:
     {
         std::promise<void> entered;
         std::promise<void> release;
+        auto released = release.get_future();
         std::thread holder (
             [&]
             {
                 TestApplication::ScopedProgramChange change (app);
                 entered.set_value();
-                release.get_future().wait();
+                // Bounded, should the test never get to let it go.
+                released.wait_for (std::chrono::seconds (60));
             });
-        entered.get_future().wait();
-        whileHeld();
+        if (entered.get_future().wait_for (std::chrono::seconds (60)) == std::future_status::ready)
+            whileHeld();
+        else
+            ADD_FAILURE() << "the holding thread never took the program change";
         release.set_value();
         holder.join();
     }

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace
 {
+using corvane::test::AnswerGate;
 using corvane::test::RecordedRequest;
 using corvane::test::StandInReply;
 using corvane::test::StandInServer;
@@ -146,12 +146,13 @@ TEST (AssistantChatRequest, ARedirectToAnotherPortNeverCarriesTheCredential)
 TEST (AssistantChatRequest, DestroyingAPendingRequestCancelsItAndEndsItsWorker)
 {
     StandInServer service;
-    std::promise<void> release;
-    const auto released = release.get_future().share();
+    // Holds the answer until the test ends, by any way.
+    AnswerGate gate;
+    gate.close();
     service.reply ("/chat",
-                   [released] (const RecordedRequest&)
+                   [passage = gate.passage()] (const RecordedRequest&)
                    {
-                       released.wait();
+                       passage.pass();
                        return StandInReply (200, R"({"text": "too late"})");
                    });
     Continuations seen;
@@ -164,6 +165,5 @@ TEST (AssistantChatRequest, DestroyingAPendingRequestCancelsItAndEndsItsWorker)
     EXPECT_EQ (AssistantChatRequest::getNumRunningWorkers(), 0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_TRUE (seen.order.empty()) << "nothing reaches a closed view";
-    release.set_value();
 }
 } // namespace

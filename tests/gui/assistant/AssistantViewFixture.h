@@ -160,9 +160,9 @@ protected:
     {
         gate.close();
         server.reply (chatPath,
-                      [this, body] (const RecordedRequest&)
+                      [passage = gate.passage(), body] (const RecordedRequest&)
                       {
-                          gate.pass();
+                          passage.pass();
                           return StandInReply (200, body);
                       });
     }

@@ -269,7 +269,7 @@ TEST_F (AssistantViewTest, TheCounterAndTheSendRules)
     chat.setVisible (true);
     // The window manager's focus can come late; when it comes the window gives it back to the field
     // that had it last, so the test waits for it before the send takes the focus away.
-    pumpMessagesUntil ([&chat] { return chat.getPeer() != nullptr && chat.getPeer()->isFocused(); }, 5000);
+    pumpMessagesUntil ([&chat] { return chat.getPeer() != nullptr && chat.getPeer()->isFocused(); }, 30000);
     chat.inputEditor.grabKeyboardFocus();
     type ("First question");
     pressReturn();

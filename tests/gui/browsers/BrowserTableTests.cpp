@@ -172,19 +172,18 @@ TEST_F (BrowserTables, HeaderMenuAndSortClicks)
 
     // Ascending, descending, then the build order; a popup click never sorts.
     const juce::ModifierKeys plain, popup (juce::ModifierKeys::rightButtonModifier);
-    const auto click = [this] (const juce::ModifierKeys& mods)
+    // The table hears of sort changes asynchronously: each click waits for the order it expects.
+    const auto click = [this] (const juce::ModifierKeys& mods, const juce::StringArray& expected)
     {
         header().columnClicked (1, mods);
-        BrowserWindow::pump(); // the table hears of sort changes asynchronously
+        BrowserWindow::pump();
+        BrowserWindow::pumpUntil ([&] { return rows.names() == expected; });
+        EXPECT_EQ (rows.names(), expected);
     };
-    click (popup);
-    EXPECT_EQ (rows.names(), juce::StringArray ({ "Alpha", "Crunch", "beta" }));
-    click (plain);
-    EXPECT_EQ (rows.names(), juce::StringArray ({ "Alpha", "beta", "Crunch" }));
-    click (plain);
-    EXPECT_EQ (rows.names(), juce::StringArray ({ "Crunch", "beta", "Alpha" }));
-    click (plain);
-    EXPECT_EQ (rows.names(), juce::StringArray ({ "Alpha", "Crunch", "beta" }));
+    click (popup, { "Alpha", "Crunch", "beta" });
+    click (plain, { "Alpha", "beta", "Crunch" });
+    click (plain, { "Crunch", "beta", "Alpha" });
+    click (plain, { "Alpha", "Crunch", "beta" });
     EXPECT_EQ (header().getSortColumnId(), 0);
     EXPECT_TRUE (rows.calls.contains ("reselect"));
 

@@ -37,12 +37,18 @@ public:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
-    // Runs the message loop until the condition holds or about two seconds passed.
-    static bool pumpUntil (const std::function<bool()>& condition)
+    // Runs the message loop until the condition holds, for at most `milliseconds` (generous: on a
+    // loaded machine the message loop may fall far behind).
+    static bool pumpUntil (const std::function<bool()>& condition, int milliseconds = 30000)
     {
-        for (int i = 0; i < 100 && ! condition(); ++i)
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
             pump();
-        return condition();
+        }
+        return true;
     }
 
     juce::ComponentPeer& peer() { return *window.getPeer(); }
@@ -50,16 +56,17 @@ public:
     // Gives the component the keyboard focus, asking again while other windows of a parallel test
     // run hold the display's focus. Keys then reach it through the peer even if the window loses
     // the display's focus later.
-    bool focus (juce::Component& target)
+    bool focus (juce::Component& target, int milliseconds = 30000)
     {
-        for (int attempt = 0; attempt < 100; ++attempt)
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+        do
         {
             window.toFront (true);
             target.grabKeyboardFocus();
             pump (10);
             if (target.hasKeyboardFocus (true))
                 return true;
-        }
+        } while (juce::Time::getMillisecondCounter() < end);
         return false;
     }
 

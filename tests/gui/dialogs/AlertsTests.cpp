@@ -6,8 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <stdexcept>
-#include <thread>
+#include <utility>
 
 namespace
 {
@@ -41,7 +42,7 @@ struct AlertParent : ::testing::Test
     PeerMouseWindow window { { 100, 100, 600, 400 } };
 
     // Runs the message loop until the condition holds or the time is up.
-    static bool waitFor (const std::function<bool()>& condition, int milliseconds = 2000)
+    static bool waitFor (const std::function<bool()>& condition, int milliseconds = 30000)
     {
         const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
         while (! condition() && juce::Time::getMillisecondCounter() < end)
@@ -132,19 +133,36 @@ TEST_F (AlertParent, AParentDeletedWhileOpenNeverHearsTheResult)
 
 namespace
 {
-// A busy window's job and what the test can see of it from the message thread.
+// A busy window's job and what the test can see of it from the message thread. The job runs until
+// the test lets it return (or, at the latest, until the test ends): what the window does meanwhile
+// depends on no timing. The job's thread keeps what it touches alive itself.
 struct Job
 {
     std::shared_ptr<int> token = std::make_shared<int> (0);
     std::weak_ptr<int> alive = token;
-    std::atomic<bool> finished { false };
+    std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>> (false);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool letGo = false;
 
-    std::function<void()> sleeping (int milliseconds, bool throws = false)
+    ~Job() { letReturn(); }
+
+    bool finished() const { return done->load(); }
+
+    // Lets a held job return.
+    void letReturn()
     {
-        return [this, keep = token, milliseconds, throws]
+        if (! std::exchange (letGo, true))
+            release.set_value();
+    }
+
+    // Waits until the test lets it return (a minute at most), then ends, throwing if asked.
+    std::function<void()> held (bool throws = false)
+    {
+        return [keep = token, ended = done, go = released, throws]
         {
-            std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
-            finished = true;
+            go.wait_for (std::chrono::seconds (60));
+            *ended = true;
             if (throws)
                 throw std::runtime_error ("unreachable service");
         };
@@ -168,7 +186,7 @@ juce::Component::SafePointer<juce::AlertWindow> launchBusyWindow (Job& job, std:
 TEST_F (AlertParent, BusyWindowStaysUntilTheJobReturnsThenGoes)
 {
     Job job;
-    auto alert = launchBusyWindow (job, job.sleeping (300), &window);
+    auto alert = launchBusyWindow (job, job.held(), &window);
     ASSERT_NE (alert, nullptr);
     PeerMouseWindow::pump (50);
     EXPECT_TRUE (alert->isCurrentlyModal());
@@ -178,13 +196,15 @@ TEST_F (AlertParent, BusyWindowStaysUntilTheJobReturnsThenGoes)
     window.click ({ 5.0f, 5.0f });
     PeerMouseWindow::pump (20);
     EXPECT_NE (alert, nullptr);
-    EXPECT_FALSE (job.finished);
+    EXPECT_FALSE (job.finished());
 
+    job.letReturn();
     ASSERT_TRUE (waitFor ([&] { return alert == nullptr; }));
-    EXPECT_TRUE (job.finished);
+    EXPECT_TRUE (job.finished());
+    // The window's owner goes at one of its 100 ms timer's next ticks (a loaded machine may delay them).
     const auto closed = juce::Time::getMillisecondCounter();
     ASSERT_TRUE (waitFor ([&] { return job.alive.expired(); }));
-    EXPECT_LE (juce::Time::getMillisecondCounter() - closed, 100u + 150u);
+    EXPECT_LE (juce::Time::getMillisecondCounter() - closed, 5000u);
 }
 
 TEST_F (AlertParent, EmptyAndThrowingJobsCloseTheWindowToo)
@@ -192,9 +212,10 @@ TEST_F (AlertParent, EmptyAndThrowingJobsCloseTheWindowToo)
     for (const bool throws : { false, true })
     {
         Job job;
-        auto alert = launchBusyWindow (job, throws ? job.sleeping (0, true) : std::function<void()> {}, &window);
-        EXPECT_TRUE (waitFor ([&] { return alert == nullptr; }, 500)) << throws;
-        EXPECT_TRUE (waitFor ([&] { return job.alive.expired(); }, 500)) << throws;
+        job.letReturn();
+        auto alert = launchBusyWindow (job, throws ? job.held (true) : std::function<void()> {}, &window);
+        EXPECT_TRUE (waitFor ([&] { return alert == nullptr; })) << throws;
+        EXPECT_TRUE (waitFor ([&] { return job.alive.expired(); })) << throws;
     }
 }
 
@@ -204,12 +225,13 @@ TEST_F (AlertParent, BusyWindowOutlivesItsParent)
     auto parent = std::make_unique<juce::Component>();
     window.addAndMakeVisible (*parent);
     parent->setBounds (0, 0, 600, 400);
-    auto alert = launchBusyWindow (job, job.sleeping (200), parent.get());
+    auto alert = launchBusyWindow (job, job.held(), parent.get());
     PeerMouseWindow::pump (30);
     parent.reset();
-    EXPECT_FALSE (job.finished);
+    EXPECT_FALSE (job.finished());
+    job.letReturn();
     ASSERT_TRUE (waitFor ([&] { return job.alive.expired(); }));
-    EXPECT_TRUE (job.finished);
+    EXPECT_TRUE (job.finished());
     EXPECT_EQ (alert, nullptr);
 }
 

@@ -160,10 +160,13 @@ TEST_F (MonetizationSignupTest, FailedQuestionsFetchIsShownOverTheEditor)
 TEST (MonetizationFaqReply, ArrivingAfterThePopupClosedIsDropped)
 {
     DiscoverRig rig;
+    // The answer waits until the popup has gone.
+    corvane::test::AnswerGate gate;
+    gate.close();
     rig.server.reply ("/v1/eula",
-                      [] (const corvane::test::RecordedRequest&)
+                      [passage = gate.passage()] (const corvane::test::RecordedRequest&)
                       {
-                          juce::Thread::sleep (200);
+                          passage.pass();
                           return StandInReply (200, R"({"contents":"text"})");
                       });
     auto popup = std::make_unique<MonetizationSignupPopup> (*rig.manager);
@@ -172,7 +175,10 @@ TEST (MonetizationFaqReply, ArrivingAfterThePopupClosedIsDropped)
     DiscoverRig::pump (20);
     popup.reset();
     ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return rig.server.requestsTo ("/v1/eula").size() == 1; }));
-    DiscoverRig::pump (400);
+    gate.open();
+    // The busy window closes after its job has posted the answer, which has then been handled.
+    ASSERT_TRUE (DiscoverRig::waitUntil ([] { return AlertAnswerer::findAlert() == nullptr; }));
+    DiscoverRig::pump (100);
     EXPECT_EQ (findCallOutBox(), nullptr);
 }
 
@@ -184,6 +190,10 @@ protected:
 
     void SetUp() override
     {
+        // A modal window still open from before (a busy window whose job has not returned yet) would
+        // block the pointer moves these tests make.
+        ASSERT_TRUE (DiscoverRig::waitUntil (
+            [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
         window.addAndMakeVisible (popup);
         corvane::test::PeerMouseWindow::pump();
     }

@@ -1,12 +1,12 @@
 #include "StandInServer.h"
 #include "gui/discover/ProfileImageCache.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 namespace
 {
@@ -35,8 +35,8 @@ std::string jpegOf (int width, int height)
     return encode (image, jpeg);
 }
 
-// Runs the message loop until the condition holds, for at most ten seconds.
-bool waitFor (const std::function<bool()>& condition, int milliseconds = 10000)
+// Runs the message loop until the condition holds, for at most `milliseconds`.
+bool waitFor (const std::function<bool()>& condition, int milliseconds = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
     while (! condition())
@@ -71,8 +71,8 @@ class PictureCache : public ::testing::Test
 protected:
     PictureCache()
     {
-        folder = juce::File (juce::String (std::filesystem::temp_directory_path().string()))
-                     .getNonexistentChildFile ("corvane-pictures", {}, false);
+        // A folder the cache makes itself, inside one that no other test program shares.
+        folder = parent.getChildFile ("pictures");
         server.reply ("/alice.png", StandInReply (200, pngOf (8, 6), "image/png"));
     }
 
@@ -81,7 +81,7 @@ protected:
         for (auto* listener : { &first, &second })
             cache->removeActionListener (listener);
         cache.reset();
-        folder.deleteRecursively();
+        parent.deleteRecursively();
     }
 
     std::string address (const std::string& path) const { return server.baseUrl() + path; }
@@ -90,6 +90,7 @@ protected:
     int filesInFolder() const { return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"); }
 
     StandInServer server;
+    juce::File parent { juce::String (corvane::test::makeUniqueTempFolder ("corvane-pictures").string()) };
     juce::File folder;
     std::unique_ptr<ProfileImageCache> cache = std::make_unique<ProfileImageCache>();
     RecordingListener first, second;
@@ -285,24 +286,28 @@ TEST_F (PictureCache, OnlyBoundedPngAndJpegFilesAreDecoded)
 
 TEST_F (PictureCache, TheCacheCanDieMidDownload)
 {
-    std::atomic<bool> answered { false };
+    // The answer waits at the gate until the cache has gone (or the test ends).
+    corvane::test::AnswerGate gate;
+    gate.close();
+    const auto answered = std::make_shared<std::atomic<bool>> (false);
     server.reply ("/slow.png",
-                  [&answered] (const corvane::test::RecordedRequest&)
+                  [passage = gate.passage(), answered] (const corvane::test::RecordedRequest&)
                   {
-                      std::this_thread::sleep_for (std::chrono::milliseconds (1500));
-                      answered = true;
+                      passage.pass();
+                      *answered = true;
                       return StandInReply (200, pngOf (3, 3), "image/png");
                   });
     EXPECT_EQ (cache->requestImage ("slow.png", address ("/slow.png"), &first, folder), nullptr);
     ASSERT_TRUE (waitFor ([this] { return gets ("/slow.png") == 1; }));
     cache.reset();
-    EXPECT_FALSE (answered.load());
+    EXPECT_FALSE (answered->load());
+    gate.open();
+    // Let the stand-in finish its answer before it goes.
+    ASSERT_TRUE (waitFor ([&answered] { return answered->load(); }));
     settle (300);
     EXPECT_TRUE (first.messages.isEmpty());
     EXPECT_FALSE (ProfileImageCache::cacheFileFor (folder, "slow.png").exists());
     cache = std::make_unique<ProfileImageCache>();
-    // Let the stand-in finish its answer before it goes.
-    waitFor ([&answered] { return answered.load(); });
 }
 
 TEST (ProfileImageCacheInstance, OneWhileHeldAFreshOneAfterwards)

@@ -106,6 +106,10 @@ protected:
 
     void loadEverything()
     {
+        // The manager reads the packs' indexes on its own thread from the start: loading them here
+        // as well while it still does would make what the browser shows depend on which came first.
+        ASSERT_TRUE (BrowserWindow::pumpUntil (
+            [this] { return packs().getIndexesState() >= CorvaneProfilesManager::indexesLoaded; }));
         for (int p = 0; p < packs().getNumPacks(); ++p)
         {
             ASSERT_TRUE (packs().loadPack (p).wasOk());

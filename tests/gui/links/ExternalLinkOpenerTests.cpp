@@ -59,7 +59,9 @@ TEST (ExternalLinkOpener, SystemStarterPassesTheTargetWithoutAShell)
     setenv ("PATH", oldPath.toRawUTF8(), 1);
     ASSERT_TRUE (opened);
 
-    for (int i = 0; i < 500 && ! received.existsAsFile(); ++i)
+    // The viewer runs on its own; a loaded machine may start it late.
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    while (! received.existsAsFile() && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (10);
     EXPECT_EQ (received.loadFileAsString(), target);
     folder.deleteRecursively();

@@ -2,10 +2,12 @@
 
 #include "common/TraceVocabulary.h"
 #include "gui/tracer/NeuralTracerPageWelcomeComponent.h"
+#include "support/HoldGate.h"
 #include "support/TraceRegistrationWait.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 
-#include <thread>
+#include <atomic>
+#include <memory>
 
 namespace
 {
@@ -327,25 +329,24 @@ TEST_F (TracerBatchTracingPage, ACancelBetweenRecordingsStartsNoFurtherTraining)
     writeRecording ("One.wav");
     writeRecording ("Two.wav");
     listRecordings ({ "One.wav", "Two.wav" });
-    // The batch thread stops when it stores the first trained model, until the test lets it go on.
-    std::atomic<bool> held { false };
-    std::atomic<bool> release { false };
+    // The batch thread stops when it stores the first trained model, until the test lets it go on
+    // (at the latest when the test ends: the gate opens as it goes, and the thread keeps only copies).
+    corvane::test::HoldGate gate;
+    gate.close();
+    const auto held = std::make_shared<std::atomic<bool>> (false);
     auto report = tracing.onMetadataChanged;
-    tracing.onMetadataChanged = [&, report] (const Norvex::String& key, const Norvex::Variant& value)
+    tracing.onMetadataChanged =
+        [held, passage = gate.passage(), report] (const Norvex::String& key, const Norvex::Variant& value)
     {
-        if (juce::String (TraceMetadata::TraceData) == toJuce (key) && ! value.isNull() && ! held.exchange (true))
-        {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-            while (! release && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
+        if (juce::String (TraceMetadata::TraceData) == toJuce (key) && ! value.isNull() && ! held->exchange (true))
+            passage.pass();
         if (report)
             report (key, value);
     };
     auto& page = showTracingPage();
     tick();
     page.startButton.triggerClick();
-    ASSERT_TRUE (tickUntil ([&] { return held.load(); }));
+    ASSERT_TRUE (tickUntil ([&] { return held->load(); }));
     tick();
     ASSERT_EQ (page.startButton.getButtonText(), "Cancel Tracing");
     {
@@ -354,7 +355,7 @@ TEST_F (TracerBatchTracingPage, ACancelBetweenRecordingsStartsNoFurtherTraining)
         ASSERT_TRUE (answer.wait());
     }
     EXPECT_EQ (tracing.state.load(), TracingState::CancelRequested);
-    release = true;
+    gate.open();
     ASSERT_TRUE (tickUntil ([&] { return ! tracing.isThreadRunning(); }));
     tracing.onMetadataChanged = report;
     EXPECT_EQ (trainingsStarted.load(), 1);

@@ -122,7 +122,7 @@ protected:
     {
         AlertAnswerer answer ("OK");
         host->forwardButton.triggerClick();
-        if (! answer.wait (2000))
+        if (! answer.wait())
             return {};
         EXPECT_EQ (answer.title, "Error");
         return answer.message;

@@ -23,7 +23,7 @@ struct CountingListener : juce::AsyncUpdater
 };
 
 // Runs the message loop until the condition holds or the time is up; returns the condition.
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 15000)
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
     while (! condition() && juce::Time::getMillisecondCounter() < end)
@@ -67,9 +67,9 @@ public:
     void answer (const std::string& path, StandInReply reply)
     {
         server.reply (path,
-                      [this, reply] (const RecordedRequest&)
+                      [passage = gate.passage(), reply] (const RecordedRequest&)
                       {
-                          gate.pass();
+                          passage.pass();
                           return reply;
                       });
     }

@@ -94,13 +94,15 @@ TEST (AccountNotifierTest, DestroyingAListenerWaitsForAnotherThreadsDelivery)
     listener->onMessage = [&]
     {
         entered.set_value();
-        releaseFuture.wait();
+        // Bounded, should the test never get to let it go.
+        releaseFuture.wait_for (std::chrono::seconds (60));
         callbackDone = true;
     };
     notifier.addListener (listener.get());
 
     std::thread sender ([&] { notifier.sendAccountMessage ({ AccountNotifier::accountSignedIn, {} }); });
-    entered.get_future().wait();
+    const bool delivering = entered.get_future().wait_for (std::chrono::seconds (60)) == std::future_status::ready;
+    EXPECT_TRUE (delivering) << "the sender's delivery never began";
 
     std::atomic<bool> destroyed { false };
     std::thread destroyer (

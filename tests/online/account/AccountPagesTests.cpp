@@ -373,7 +373,7 @@ TEST_F (AccountPagesTest, TheDefaultAlertIsAWarningWindowWithOneCloseButton)
         GTEST_SKIP() << "no display";
     AccountPageActions::setAlertFunction ({});
     AccountPageActions::showErrorAlert ("Wrong password", nullptr);
-    ASSERT_TRUE (pumpMessagesUntil ([] { return findAlertWindow() != nullptr; }, 5000));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findAlertWindow() != nullptr; }));
 
     auto* window = findAlertWindow();
     EXPECT_EQ (window->getName(), "Error");
@@ -385,7 +385,7 @@ TEST_F (AccountPagesTest, TheDefaultAlertIsAWarningWindowWithOneCloseButton)
             buttonTexts.add (closeButton->getButtonText());
     EXPECT_EQ (buttonTexts.joinIntoString (","), "Close");
     window->exitModalState (0);
-    EXPECT_TRUE (pumpMessagesUntil ([] { return findAlertWindow() == nullptr; }, 5000));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return findAlertWindow() == nullptr; }));
 }
 } // namespace
 } // namespace corvane::test

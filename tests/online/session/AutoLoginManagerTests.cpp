@@ -208,7 +208,7 @@ TEST_F (SessionTest, SigningOutEndsBothSessionsAndRemovesTheFile)
     account.setSession ({}, {});
     account.sendAccountMessage ({ AccountNotifier::accountSignedOut, {} });
     EXPECT_FALSE (userCredentials.holdsSession()) << "cleared at once, before the job runs";
-    ASSERT_TRUE (manager->waitForJobs (5000));
+    ASSERT_TRUE (manager->waitForJobs (30000));
     EXPECT_FALSE (serviceCredentials.holdsSession());
     EXPECT_FALSE (credentialFile().exists());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return userIdListener.changes > changesBefore; }));
@@ -223,7 +223,7 @@ TEST_F (SessionTest, OtherAccountMessagesChangeNothing)
 
     account.sendAccountMessage ({ 12345, {} });
     account.sendAccountMessage ({ AccountNotifier::accountSignedIn, {} });
-    ASSERT_TRUE (manager->waitForJobs (5000));
+    ASSERT_TRUE (manager->waitForJobs (30000));
     pumpMessagesUntil ([] { return false; }, 200);
     EXPECT_EQ (server.requests().size(), requestsBefore);
     EXPECT_EQ (userIdListener.changes, changesBefore);

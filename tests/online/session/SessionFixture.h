@@ -19,7 +19,7 @@ namespace corvane::test
 {
 // Runs the message loop until `done` or the time-out.
 template <typename Done>
-bool pumpMessagesUntil (Done&& done, int timeoutMs = 3000)
+bool pumpMessagesUntil (Done&& done, int timeoutMs = 30000)
 {
     const auto deadline = juce::Time::currentTimeMillis() + timeoutMs;
     while (! done())

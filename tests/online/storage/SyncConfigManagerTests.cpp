@@ -44,7 +44,8 @@ protected:
                       [this] (const RecordedRequest& request)
                       {
                           std::unique_lock<std::mutex> lock (answerMutex);
-                          answerReleased.wait (lock, [this] { return ! holdAnswers; });
+                          // Bounded: the fixture releases at its end, whatever happened before.
+                          answerReleased.wait_for (lock, std::chrono::seconds (60), [this] { return ! holdAnswers; });
                           sentBodies.push_back (request.body);
                           return StandInReply { 200, answer };
                       });
@@ -68,20 +69,21 @@ protected:
     // Waits until the store has finished `count` exchanges in all.
     void waitForExchanges (uint64_t count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
         while (store->getCompletedExchanges() < count && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         ASSERT_GE (store->getCompletedExchanges(), count);
     }
 
-    // Lets 120 s pass and reports whether the store then sends something.
-    bool sendsAgain()
+    // Lets 120 s pass and reports whether the store then sends something within `patience`. The
+    // worker looks every 2 ms: a request it sends reaches the stand-in well within a second, but a
+    // loaded machine may take longer, so a send that is expected is waited for much longer.
+    bool sendsAgain (std::chrono::milliseconds patience = std::chrono::seconds (30))
     {
         const auto before = store->getCompletedExchanges();
         const auto requests = server.requestsTo (syncPath).size();
         clock.advance (std::chrono::seconds (121));
-        // The worker looks every 2 ms; a request reaches the stand-in well within the second.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (1);
+        const auto deadline = std::chrono::steady_clock::now() + patience;
         while (server.requestsTo (syncPath).size() == requests)
         {
             if (std::chrono::steady_clock::now() > deadline)
@@ -89,6 +91,19 @@ protected:
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
         waitForExchanges (before + 1);
+        return true;
+    }
+
+    // Waits (bounded) until the stand-in has received a request.
+    bool waitForRequest()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (server.requestsTo (syncPath).empty())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
         return true;
     }
 
@@ -213,7 +228,7 @@ TEST_F (SyncConfigTest, TheFirstExchangeSendsEverySynchronisedNamespaceAtOnce)
 
     // Sent and absent from the answer: clean. A local-only change is never sent.
     store->setItem (SyncConfigManager::localNamespace, "qx_popular_packs", { { "packs", 3 } });
-    EXPECT_FALSE (sendsAgain());
+    EXPECT_FALSE (sendsAgain (std::chrono::seconds (1)));
     EXPECT_EQ (lastBody().find ("local_def"), std::string::npos);
 }
 
@@ -252,7 +267,7 @@ TEST_F (SyncConfigTest, TheServersNewerItemsReplaceLocalOnesAndAreSentAgain)
     ASSERT_TRUE (sendsAgain());
     EXPECT_NE (lastBody().find (R"("replaced":{"timestamp":)"), std::string::npos);
     EXPECT_EQ (lastBody().find (packs), std::string::npos) << "the pack namespace was clean";
-    EXPECT_FALSE (sendsAgain());
+    EXPECT_FALSE (sendsAgain (std::chrono::seconds (1)));
 }
 
 TEST_F (SyncConfigTest, InvalidAnswersChangeNothing)
@@ -268,15 +283,14 @@ TEST_F (SyncConfigTest, InvalidAnswersChangeNothing)
     }
     answer = "[]";
     ASSERT_TRUE (sendsAgain()) << "still dirty after every invalid answer";
-    EXPECT_FALSE (sendsAgain());
+    EXPECT_FALSE (sendsAgain (std::chrono::seconds (1)));
 }
 
 TEST_F (SyncConfigTest, AChangeDuringTheExchangeStaysForTheNextOne)
 {
     hold();
     startStore();
-    while (server.requestsTo (syncPath).empty())
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    ASSERT_TRUE (waitForRequest());
     store->setItem (packs, "late", true);
     release();
     waitForExchanges (1);
@@ -288,8 +302,7 @@ TEST_F (SyncConfigTest, AUserChangeDuringTheExchangeDropsTheAnswer)
 {
     hold();
     startStore();
-    while (server.requestsTo (syncPath).empty())
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    ASSERT_TRUE (waitForRequest());
     answer = R"([{"name":")" + packs + R"(","items":{"p":{"timestamp":1,"value":true}}}])";
     store->reloadForUser ("someone-else", {}, {});
     release();

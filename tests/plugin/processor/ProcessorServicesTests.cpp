@@ -83,9 +83,9 @@ TEST (ProcessorServices, TheFirstInstanceStartsTheAnnouncementCheckWithoutWaitin
     corvane::test::AnswerGate gate;
     gate.close();
     processorTestService().reply (announcementsPath,
-                                  [&gate] (const corvane::test::RecordedRequest&)
+                                  [passage = gate.passage()] (const corvane::test::RecordedRequest&)
                                   {
-                                      gate.pass();
+                                      passage.pass();
                                       return corvane::test::StandInReply (200, "[]");
                                   });
     const size_t before = announcementChecks();

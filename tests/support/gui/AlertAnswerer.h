@@ -21,7 +21,7 @@ public:
     ~AlertAnswerer() override { stopTimer(); }
 
     // True when an alert was answered within the time; it has then left its modal state as well.
-    bool wait (int milliseconds = 5000)
+    bool wait (int milliseconds = 30000)
     {
         const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
         const auto pending = [this]

@@ -61,7 +61,7 @@ public:
     }
 
     // Gives the component the keyboard focus, waiting while another program on the same display holds it.
-    bool focus (juce::Component& component, int milliseconds = 3000)
+    bool focus (juce::Component& component, int milliseconds = 30000)
     {
         const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
         for (int attempt = 0; ! component.hasKeyboardFocus (false) && juce::Time::getMillisecondCounter() < end;

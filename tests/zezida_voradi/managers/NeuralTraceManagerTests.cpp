@@ -430,7 +430,8 @@ TEST_F (TraceRegistrationTest, TheThreadRegistersOnceAndAppliesTheRememberedSele
     manager.selectProgramByName (String ("LEAD"), false);
 
     manager.startRegistration();
-    for (int i = 0; i < 500 && manager.getRegistrationState() != NeuralTraceManager::registered; ++i)
+    for (const auto end = juce::Time::getMillisecondCounter() + 30000;
+         manager.getRegistrationState() != NeuralTraceManager::registered && juce::Time::getMillisecondCounter() < end;)
     {
         deliverPostedCalls();
         juce::Thread::sleep (10);

@@ -534,6 +534,8 @@ void GlobalSearchComponent::setSectionResults (std::string section, std::vector<
 
 void GlobalSearchComponent::rebuildResultTree()
 {
+    // The popup opens or its rows change under a pointer that may rest there while the user types.
+    treeView->notePointerAtRest();
     treeView->setRootItem (nullptr);
     rootItem =
         std::make_unique<MyTreeViewItem> (MyTreeViewItem::rootItem, std::string(), std::string(), nullptr, this, 0.0);

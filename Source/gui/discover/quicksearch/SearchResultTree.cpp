@@ -198,12 +198,45 @@ MyTreeView::MouseListenerSuspender::~MouseListenerSuspender()
         tree->addMouseListener (tree.getComponent(), true);
 }
 
+namespace
+{
+// The event's position on the screen, unrounded.
+juce::Point<float> screenPositionOf (const juce::MouseEvent& event)
+{
+    return event.eventComponent != nullptr ? event.eventComponent->localPointToGlobal (event.position) : event.position;
+}
+} // namespace
+
+MyTreeView::MyTreeView (const juce::String& componentName) : juce::TreeView (componentName)
+{
+    juce::Desktop::getInstance().addGlobalMouseListener (&pointerWatcher);
+}
+
+MyTreeView::~MyTreeView()
+{
+    juce::Desktop::getInstance().removeGlobalMouseListener (&pointerWatcher);
+}
+
+void MyTreeView::PointerWatcher::note (const juce::MouseEvent& event)
+{
+    last = screenPositionOf (event);
+}
+
+void MyTreeView::notePointerAtRest()
+{
+    restingPointer = pointerWatcher.last;
+}
+
 void MyTreeView::mouseMove (const juce::MouseEvent& event)
 {
     const auto screenY = event.getScreenPosition().y;
     if (screenY == lastPointerY)
         return;
     lastPointerY = screenY;
+    // The pointer has not moved since the rows changed under it.
+    if (restingPointer.has_value() && screenPositionOf (event) == *restingPointer)
+        return;
+    restingPointer.reset();
     grabKeyboardFocus();
     const auto local = event.getEventRelativeTo (this).getPosition();
     if (auto* item = getItemAt (local.y); item != nullptr && ! item->isSelected())

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class GlobalSearchComponent;
@@ -81,11 +82,35 @@ public:
         JUCE_DECLARE_NON_COPYABLE (MouseListenerSuspender)
     };
 
-    using juce::TreeView::TreeView;
+    explicit MyTreeView (const juce::String& componentName = {});
+    ~MyTreeView() override;
 
     void mouseMove (const juce::MouseEvent& event) override;
     bool keyPressed (const juce::KeyPress& key) override;
 
+    // Notes where the pointer rests as the rows change or the tree appears under it: JUCE's
+    // synthetic move at that spot is no user's movement, and must not take the keyboard focus from
+    // the search field while the user types. Message thread.
+    void notePointerAtRest();
+
     // The pointer's last vertical screen position seen.
     int lastPointerY = 0;
+    // Where the pointer rested when the tree last changed, until the pointer moves.
+    std::optional<juce::Point<float>> restingPointer;
+
+private:
+    // Where the last mouse event anywhere in the application happened (a global listener of the
+    // desktop, while the tree exists; message thread): the position of a resting pointer, as its
+    // events gave it.
+    struct PointerWatcher : juce::MouseListener
+    {
+        void mouseMove (const juce::MouseEvent& event) override { note (event); }
+        void mouseDrag (const juce::MouseEvent& event) override { note (event); }
+        void mouseDown (const juce::MouseEvent& event) override { note (event); }
+        void mouseUp (const juce::MouseEvent& event) override { note (event); }
+        void note (const juce::MouseEvent& event);
+
+        std::optional<juce::Point<float>> last;
+    };
+    PointerWatcher pointerWatcher;
 };

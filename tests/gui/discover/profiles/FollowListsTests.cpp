@@ -144,9 +144,9 @@ TEST_F (FollowListTest, TileFollowToggleFollowsTheReply)
     corvane::test::AnswerGate gate;
     gate.close();
     rig.server.reply ("/v1/user_actions/follow/carol",
-                      [&gate] (const corvane::test::RecordedRequest&)
+                      [passage = gate.passage()] (const corvane::test::RecordedRequest&)
                       {
-                          gate.pass();
+                          passage.pass();
                           return StandInReply (400, R"({"detail":"No"})");
                       });
     AlertAnswerer answerer ("OK");

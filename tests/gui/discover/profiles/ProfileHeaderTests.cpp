@@ -111,9 +111,9 @@ TEST_F (ProfileHeaderTest, FailureAfterTheHeaderClosedIsShownOverTheEditor)
     corvane::test::AnswerGate gate;
     gate.close();
     rig.server.reply ("/v1/user_actions/follow/bob",
-                      [&gate] (const corvane::test::RecordedRequest&)
+                      [passage = gate.passage()] (const corvane::test::RecordedRequest&)
                       {
-                          gate.pass();
+                          passage.pass();
                           return StandInReply (400, R"({"detail":"Gone"})");
                       });
     auto header = page (makeUser ("bob"));

@@ -57,11 +57,14 @@ protected:
                                  juce::Colour (0xffffffff), juce::Colour (0xff959595), true);
         host.addAndMakeVisible (*search);
         host.addChildComponent (assistant);
+        // Added after the quick search's own listener, so it hears each change after the search did.
+        search->textField->addListener (&fieldChanges);
         PeerMouseWindow::pump();
     }
 
     ~QuickSearchFixture() override
     {
+        search->textField->removeListener (&fieldChanges);
         search.reset();
         PeerMouseWindow::pump();
     }
@@ -88,11 +91,17 @@ protected:
     }
     void key (int code) { key (juce::KeyPress (code)); }
 
-    // Types each character through the peer; the field reports the change one message later.
+    // Types each character through the peer. The field reports each change one message later, behind
+    // whatever else is queued: each key waits until its change has been heard (a key that changes
+    // nothing, say with the focus elsewhere, waits out the bound, and the test's checks then fail).
     void type (const juce::String& text)
     {
         for (auto character : text)
+        {
+            const int before = fieldChanges.count;
             key (juce::KeyPress (static_cast<int> (character), 0, character));
+            DiscoverRig::waitUntil ([&] { return fieldChanges.count > before; }, 30000);
+        }
         PeerMouseWindow::pump (20);
     }
 
@@ -120,6 +129,13 @@ protected:
         return host.getLocalPoint (search->treeView.get(), inTree).toFloat();
     }
 
+    // Counts the field's change notices (message thread).
+    struct ChangeCounter : juce::TextEditor::Listener
+    {
+        void textEditorTextChanged (juce::TextEditor&) override { ++count; }
+        int count = 0;
+    };
+
     DiscoverRig rig;
     PeerMouseWindow host { { 40, 40, 700, 560 } };
     juce::Component assistant;
@@ -128,5 +144,6 @@ protected:
     std::map<std::string, std::pair<std::vector<GlobalSearchResultRow>, double>> local;
     int discoverShown = 0;
     int fieldClicks = 0;
+    ChangeCounter fieldChanges;
 };
 } // namespace corvane::test

@@ -4,12 +4,10 @@
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "support/gui/AlertAnswerer.h"
 
-#include <atomic>
-#include <thread>
-
 namespace
 {
 using corvane::test::AlertAnswerer;
+using corvane::test::AnswerGate;
 using corvane::test::DiscoverRig;
 using corvane::test::makeRows;
 using corvane::test::PeerMouseWindow;
@@ -90,13 +88,16 @@ TEST_F (QuickSearchResults, LocalOnEveryKeyWebAfterThreeBytesAndAPause)
 
 TEST_F (QuickSearchResults, TypingDuringARequestSearchesTheNewestTextAfterTheAnswer)
 {
-    std::atomic<bool> release { false };
+    // The answer for "abc" waits at the gate; leaving the test by any way opens it.
+    AnswerGate gate;
+    gate.close();
     rig.server.reply (presetsPath,
-                      [&release] (const RecordedRequest& request)
+                      [passage = gate.passage()] (const RecordedRequest& request)
                       {
-                          while (request.params.find ("search")->second == "abc" && ! release)
-                              std::this_thread::sleep_for (std::chrono::milliseconds (5));
-                          return StandInReply (200, pageJson ({ { request.params.find ("search")->second, "x" } }));
+                          const auto text = request.params.find ("search")->second;
+                          if (text == "abc")
+                              passage.pass();
+                          return StandInReply (200, pageJson ({ { text, "x" } }));
                       });
     ASSERT_TRUE (focusField());
     type ("abc");
@@ -108,7 +109,7 @@ TEST_F (QuickSearchResults, TypingDuringARequestSearchesTheNewestTextAfterTheAns
     DiscoverRig::pump (1200);
     EXPECT_EQ (webRequests().size(), 1u);
 
-    release = true;
+    gate.open();
     ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! search->results["Discover"].empty(); }, patience));
     // The first answer is shown, though the text has moved on.
     EXPECT_EQ (search->results["Discover"][0].title, "abc");

@@ -169,6 +169,34 @@ TEST_F (QuickSearchView, ARestingPointerSelectsNothingWhileTheTreeScrolls)
     EXPECT_TRUE (rowItem (5)->isSelected());
 }
 
+TEST_F (QuickSearchView, ThePopupOpeningUnderARestingPointerLeavesTheKeysInTheField)
+{
+    local["My Presets"] = { makeRows ("Preset", 5), 8e11 };
+    ASSERT_TRUE (focusField());
+    // The pointer rests where the popup's rows will drop down, as a user's may while typing.
+    const auto field = search->textField->getBounds();
+    const auto resting =
+        host.getLocalPoint (search.get(), juce::Point<int> (field.getCentreX(), field.getBottom() + 120)).toFloat();
+    host.move (resting);
+    PeerMouseWindow::pump();
+
+    type ("p");
+    ASSERT_TRUE (search->isPopupOpen());
+    ASSERT_TRUE (search->treeView->getBounds().contains (
+        search->treeView->getParentComponent()->getLocalPoint (&host, resting.roundToInt())));
+    // The popup's appearance under the pointer moved nothing: every key still reaches the field.
+    EXPECT_TRUE (search->textField->hasKeyboardFocus (false));
+    type ("re");
+    EXPECT_EQ (search->textField->getText(), "pre");
+    EXPECT_EQ (queries, (std::vector<std::string> { "p", "pr", "pre" }));
+    EXPECT_EQ (search->treeView->getNumSelectedItems(), 0);
+
+    // Moving the pointer over the rows takes the focus into the tree and selects the row under it.
+    host.move (resting.translated (0.0f, 1.0f));
+    EXPECT_TRUE (search->treeView->hasKeyboardFocus (true));
+    EXPECT_EQ (search->treeView->getNumSelectedItems(), 1);
+}
+
 TEST_F (QuickSearchView, ClicksOutsideAndFocusElsewhereClose)
 {
     local["My Presets"] = { makeRows ("Preset", 1), 8e11 };

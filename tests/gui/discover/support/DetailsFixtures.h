@@ -63,9 +63,9 @@ inline void replyBehindGate (StandInServer& server, const std::string& path, Ans
 {
     gate.close();
     server.reply (path,
-                  [&gate, reply] (const RecordedRequest&)
+                  [passage = gate.passage(), reply] (const RecordedRequest&)
                   {
-                      gate.pass();
+                      passage.pass();
                       return reply;
                   });
 }

@@ -10,6 +10,7 @@
 #include "online/service/flows/TavrelManager.h"
 #include "presets/ArtistPackInterface.h"
 #include "session/SessionFixture.h"
+#include "support/TempHome.h"
 #include "support/gui/SilentProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -144,7 +145,7 @@ inline TavrelClient::TavrelEntity makeEntity (const std::string& id, const std::
     return entity;
 }
 
-// The Discover window of issue-free tests: a manager over the stand-in service (empty listings) with
+// The Discover window most tests use: a manager over the stand-in service (empty listings) with
 // both sessions of "alice" valid for an hour, a test editor on the desktop holding the window (its pack browser
 // beside it, hidden), the recorded pack browser and the close actions counted. The window is shown
 // at the given scale.
@@ -193,7 +194,7 @@ public:
         pump();
         TavrelClient::serviceCredentials.clear();
         TavrelClient::userCredentials.clear();
-        cacheFolder.deleteRecursively();
+        cacheParent.deleteRecursively();
     }
 
     DiscoverRig (const DiscoverRig&) = delete;
@@ -205,7 +206,7 @@ public:
     }
 
     // Runs the message loop until the condition holds, for at most `milliseconds`.
-    static bool waitUntil (const std::function<bool()>& condition, int milliseconds = 5000)
+    static bool waitUntil (const std::function<bool()>& condition, int milliseconds = 30000)
     {
         const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
         while (! condition())
@@ -230,8 +231,9 @@ public:
 
     StandInServer server;
     FakeAccountSession account;
-    juce::File cacheFolder = juce::File (juce::String (std::filesystem::temp_directory_path().string()))
-                                 .getNonexistentChildFile ("corvane-discover", {}, false);
+    // Inside a folder no other test program shares; the cache folder itself is the product's to make.
+    juce::File cacheParent { juce::String (makeUniqueTempFolder ("corvane-discover").string()) };
+    juce::File cacheFolder = cacheParent.getChildFile ("cache");
     DiscoverAdapter* adapter =
         new DiscoverAdapter (makeTestConfig (server.baseUrl(), cacheFolder.getFullPathName()), account);
     std::unique_ptr<TavrelManager> manager =

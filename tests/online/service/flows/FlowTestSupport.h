@@ -166,7 +166,7 @@ protected:
     }
 
     // Runs the message loop until the condition holds (and a little more, so posted steps land).
-    bool settle (std::function<bool()> done, int timeoutMs = 8000)
+    bool settle (std::function<bool()> done, int timeoutMs = 30000)
     {
         const bool ok = pumpMessagesUntil (std::move (done), timeoutMs);
         pumpMessagesUntil ([] { return false; }, 100);

@@ -144,10 +144,13 @@ TEST_F (LoginGateTest, AClosedPortGivesTheConnectionText)
 TEST_F (LoginGateTest, ACallerClosedMidRequestIsNeverReached)
 {
     signInAccount();
+    // The answer waits until the caller has gone.
+    AnswerGate gate;
+    gate.close();
     server.reply ("/v1/login",
-                  [] (const RecordedRequest&)
+                  [passage = gate.passage()] (const RecordedRequest&)
                   {
-                      std::this_thread::sleep_for (std::chrono::milliseconds (300));
+                      passage.pass();
                       return StandInReply (201, "{}", "application/json",
                                            { { "Authorization", "Bearer " + tokenExpiringIn (3600, "late") } });
                   });
@@ -156,6 +159,7 @@ TEST_F (LoginGateTest, ACallerClosedMidRequestIsNeverReached)
     manager->ensureUserIsLogged (
         *closing, [this] { ++actions; }, true);
     closing.reset();
+    gate.open();
     ASSERT_TRUE (settle ([] { return TavrelClient::userCredentials.userId == "late"; }));
     settle ([this] { return alerts().empty(); }, 2000);
     EXPECT_EQ (actions, 0);

@@ -136,17 +136,23 @@ TEST_F (ProgramUploadTest, OneBroadcastPerSuccessAndNothingForAClosedCaller)
     EXPECT_EQ (listener.count, 1);
 
     press ("OK");
+    // The answer waits until the caller has gone.
+    AnswerGate gate;
+    gate.close();
     server.reply ("/v1/presets",
-                  [] (const RecordedRequest&)
+                  [passage = gate.passage()] (const RecordedRequest&)
                   {
-                      std::this_thread::sleep_for (std::chrono::milliseconds (300));
+                      passage.pass();
                       return StandInReply (201, "{}");
                   });
     auto closing = std::make_unique<juce::Component>();
     host.addAndMakeVisible (*closing);
     manager->uploadProgramToTavrel (std::make_shared<FakeProgram>(), *closing, false, std::nullopt);
     closing.reset();
+    gate.open();
     ASSERT_TRUE (settle ([this] { return server.requestsTo ("/v1/presets").size() == 2; }));
+    // The upload has ended (its answer handled) before anything is checked.
+    ASSERT_TRUE (manager->autoLoginManager->waitForJobs (30000));
     settle ([] { return false; }, 500);
     EXPECT_EQ (alertTexts(), "");
     EXPECT_EQ (listener.count, 1);
