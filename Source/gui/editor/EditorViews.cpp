@@ -1,6 +1,5 @@
 #include "gui/editor/EditorViews.h"
-
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 namespace
 {
@@ -10,7 +9,7 @@ constexpr int mainAreaHeight = 637;
 } // namespace
 
 PackBrowserView::PackBrowserView (CorvaneProfilerAudioProcessor& owner, BrowserMode browserMode)
-    : PackBrowserComponent (owner, browserMode)
+    : PackBrowserComponent (ProcessorAccess::library (owner), browserMode)
 {
 }
 
@@ -32,7 +31,10 @@ void PackBrowserView::actionListenerCallback (const juce::String& message)
     PackBrowserComponent::actionListenerCallback (message);
 }
 
-TraceBrowserView::TraceBrowserView (CorvaneProfilerAudioProcessor& owner) : NeuralTraceBrowserComponent (owner) {}
+TraceBrowserView::TraceBrowserView (CorvaneProfilerAudioProcessor& owner)
+    : NeuralTraceBrowserComponent (ProcessorAccess::library (owner))
+{
+}
 
 void TraceBrowserView::resetSearchAndFilters (bool resetMode)
 {

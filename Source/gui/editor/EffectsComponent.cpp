@@ -1,7 +1,8 @@
 #include "gui/editor/EffectsComponent.h"
 
+#include "framework/juce_ext/AudioApplication.h"
 #include "gui/controls/CorvaneResourceLoader.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 namespace
 {
@@ -10,11 +11,12 @@ constexpr int menuItemDesignHeight = 22;
 } // namespace
 
 EffectsComponent::EffectsComponent (CorvaneProfilerAudioProcessor& owner, const juce::String& componentName)
-    : AudioApplicationEditor (owner, componentName), processor (owner), pedalDelay (owner, "PedalDelayComponent"),
-      pedalReverb (owner, "PedalReverbComponent"), pedalChorus (owner, "PedalChorusComponent"),
-      pedalFlanger (owner, "PedalFlangerComponent"), pedalPhaser (owner, "PedalPhaserComponent"),
-      pedalTremolo (owner, "PedalTremoloComponent"), pedalSpaceverb (owner, "PedalSpaceverbComponent"),
-      pedalDoubler (owner, "PedalDoublerComponent"), buttonOptions ("buttonOptions", juce::DrawableButton::ImageFitted)
+    : AudioApplicationEditor (ProcessorAccess::application (owner), componentName), processor (owner),
+      pedalDelay (owner, "PedalDelayComponent"), pedalReverb (owner, "PedalReverbComponent"),
+      pedalChorus (owner, "PedalChorusComponent"), pedalFlanger (owner, "PedalFlangerComponent"),
+      pedalPhaser (owner, "PedalPhaserComponent"), pedalTremolo (owner, "PedalTremoloComponent"),
+      pedalSpaceverb (owner, "PedalSpaceverbComponent"), pedalDoubler (owner, "PedalDoublerComponent"),
+      buttonOptions ("buttonOptions", juce::DrawableButton::ImageFitted)
 {
     for (auto* pedal :
          std::initializer_list<juce::Component*> { &pedalDelay, &pedalReverb, &pedalChorus, &pedalFlanger, &pedalPhaser,
@@ -100,7 +102,7 @@ void EffectsComponent::applyOptionsChoice (CorvaneProfilerAudioProcessor& proces
 {
     if (result != tailSpilloverItem)
         return;
-    auto* parameter = processor.getParameters()[tailSpilloverIndex];
+    auto* parameter = ProcessorAccess::application (processor).getParameters()[tailSpilloverIndex];
     if (parameter == nullptr)
         return;
     parameter->beginChangeGesture();

@@ -1,10 +1,10 @@
 #include "gui/editor/MainPanels.h"
 
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 EditorPanel::EditorPanel (CorvaneProfilerAudioProcessor& owner, const juce::String& name, int designWidth,
                           int designHeight, bool opaque)
-    : AudioApplicationEditor (owner, name), processor (owner)
+    : AudioApplicationEditor (ProcessorAccess::application (owner), name), processor (owner)
 {
     setOpaque (opaque);
     setSize (designWidth, designHeight);

@@ -3,7 +3,7 @@
 #include "framework/juce_ext/MidiLearnListener.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 namespace
 {
@@ -59,7 +59,7 @@ PostEqComponent::PostEqComponent (CorvaneProfilerAudioProcessor& owner, const ju
     addMakeVisibleAndBind (onOffSwitch, statusIndex, -1);
     // The picture follows the switch at once, not only at the next tick.
     onOffSwitch.onStateChange = [this] { repaint(); };
-    MidiLearnListener& listener = processor;
+    MidiLearnListener& listener = ProcessorAccess::learnListener (processor);
     onOffSwitch.setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (statusIndex));
 
     setOpaque (false);
@@ -74,7 +74,7 @@ void PostEqComponent::bindKnob (FilmStripKnob& knob, int parameterIndex, KnobLis
     knob.setValueLabel (&label, mapper);
     addMakeVisibleAndBind (knob, parameterIndex, -1);
     addChildComponent (label, -1);
-    MidiLearnListener& listener = processor;
+    MidiLearnListener& listener = ProcessorAccess::learnListener (processor);
     knob.setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (parameterIndex));
 }
 

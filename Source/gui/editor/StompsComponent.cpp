@@ -1,10 +1,10 @@
 #include "gui/editor/StompsComponent.h"
 
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 StompsComponent::StompsComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName)
-    : AudioApplicationEditor (processor, componentName), pedalCompressor (processor, "PedalCompressorView"),
-      pedalNeuralTracer1 (processor, 0, "pedalNeuralTracer1View"),
+    : AudioApplicationEditor (ProcessorAccess::application (processor), componentName),
+      pedalCompressor (processor, "PedalCompressorView"), pedalNeuralTracer1 (processor, 0, "pedalNeuralTracer1View"),
       pedalNeuralTracer2 (processor, 1, "pedalNeuralTracer2View"),
       pedalNeuralTracer3 (processor, 2, "pedalNeuralTracer3View"), pedalOd1 (processor, "PedalOd1Component"),
       pedalOd2 (processor, "PedalOd2Component"), pedalOd3 (processor, "PedalOd3Component"),

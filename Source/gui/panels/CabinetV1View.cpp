@@ -2,7 +2,7 @@
 
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 #include <algorithm>
 
@@ -74,7 +74,7 @@ CabinetV1View::CabinetV1View (CorvaneProfilerAudioProcessor& owner)
         picture->setInterceptsMouseClicks (false, false);
     }
 
-    MidiLearnListener& listener = owner;
+    MidiLearnListener& listener = ProcessorAccess::learnListener (owner);
     for (size_t k = 0; k < knobs.size(); ++k)
         knobs[k]->setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (knobPlaces[k].parameter));
 
@@ -227,6 +227,6 @@ void CabinetV1View::showLearnMenu()
                   if (safeThis == nullptr)
                       return;
                   if (const auto request = learnRequestFor (result, xIndex, yIndex))
-                      static_cast<MidiLearnListener&> (safeThis->processor).midiLearnRequested (*request);
+                      ProcessorAccess::learnListener (safeThis->processor).midiLearnRequested (*request);
               });
 }

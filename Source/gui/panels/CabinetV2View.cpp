@@ -1,5 +1,6 @@
 #include "gui/panels/CabinetV2View.h"
 
+#include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
@@ -7,7 +8,7 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,7 +172,7 @@ CabinetV2View::CabinetV2View (CorvaneProfilerAudioProcessor& owner)
         marker->setInterceptsMouseClicks (false, false);
     }
 
-    MidiLearnListener& listener = owner;
+    MidiLearnListener& listener = ProcessorAccess::learnListener (owner);
     DrawableButtonMidiAware* phases[] = { &phaseButton1, &phaseButton2 };
     DrawableButtonMidiAware* statuses[] = { &internalStatus1, &externalStatus1, &internalStatus2, &externalStatus2 };
     for (int c = 0; c < 2; ++c)
@@ -283,12 +284,14 @@ double CabinetV2View::ratio() const
 
 juce::String CabinetV2View::metadataText (const char* key) const
 {
-    return Norvex::juce_ext::toJuce (processor.getProgramMetadata (Norvex::String (key)).getString());
+    return Norvex::juce_ext::toJuce (
+        ProcessorAccess::application (processor).getProgramMetadata (Norvex::String (key)).getString());
 }
 
 void CabinetV2View::writeMetadata (const char* key, const juce::String& text)
 {
-    processor.setProgramMetadata (Norvex::String (key), Norvex::Variant (Norvex::juce_ext::fromJuce (text)));
+    ProcessorAccess::application (processor).setProgramMetadata (Norvex::String (key),
+                                                                 Norvex::Variant (Norvex::juce_ext::fromJuce (text)));
 }
 
 void CabinetV2View::applyColourScheme()
@@ -735,6 +738,6 @@ void CabinetV2View::showLearnMenu (int c)
                       return;
                   if (const auto request =
                           learnRequestFor (result, parameterIndex (c, xParameter), parameterIndex (c, yParameter)))
-                      static_cast<MidiLearnListener&> (safeThis->processor).midiLearnRequested (*request);
+                      ProcessorAccess::learnListener (safeThis->processor).midiLearnRequested (*request);
               });
 }

@@ -1,6 +1,6 @@
 #include "gui/panels/PedalChorusComponent.h"
 
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 using namespace PedalPanelFrame;
 
@@ -104,8 +104,8 @@ PedalChorusComponent::PedalChorusComponent (CorvaneProfilerAudioProcessor& proce
     models.applyStyle (juce::Colour (0xffc6aa57), ChorusPanelTextColour, juce::Colour (0xff806523));
     attachValueLabels (parts);
     addValueLabels (*this, parts);
-    learnFootswitch (parts, processor);
-    learnKnobs (parts, processor);
+    learnFootswitch (parts, ProcessorAccess::learnListener (processor));
+    learnKnobs (parts, ProcessorAccess::learnListener (processor));
     PedalPanelFrame::enableResizing (*this, parts);
 }
 

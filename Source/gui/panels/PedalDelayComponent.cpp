@@ -4,7 +4,7 @@
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/TempoDivisionNames.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 using namespace PedalPanelFrame;
 
@@ -198,12 +198,13 @@ PedalDelayComponent::PedalDelayComponent (CorvaneProfilerAudioProcessor& process
                                        [this] (float position) { return getTempoValueText (position); });
     addValueLabels (*this, parts);
 
-    learnFootswitch (parts, processor);
-    bpmSyncSwitch.setMidiLearnListener (&processor, learnTargetFor (bpmSyncIndex));
-    positionSwitch.setMidiLearnListener (&processor, learnTargetFor (positionIndex));
-    learnKnobs (parts, processor);
+    learnFootswitch (parts, ProcessorAccess::learnListener (processor));
+    bpmSyncSwitch.setMidiLearnListener (&ProcessorAccess::learnListener (processor), learnTargetFor (bpmSyncIndex));
+    positionSwitch.setMidiLearnListener (&ProcessorAccess::learnListener (processor), learnTargetFor (positionIndex));
+    learnKnobs (parts, ProcessorAccess::learnListener (processor));
     // A control learned on the tap button becomes a tap binding of the delay time.
-    tapButton.setMidiLearnListener (&processor, tapTargetFor (timeIndex, 1.0f, 2000.0f));
+    tapButton.setMidiLearnListener (&ProcessorAccess::learnListener (processor),
+                                    tapTargetFor (timeIndex, 1.0f, 2000.0f));
 
     PedalPanelFrame::enableResizing (*this, parts);
 }

@@ -1,7 +1,7 @@
 #include "gui/panels/PedalGraphicEqComponent.h"
 
 #include "gui/controls/CorvaneResourceLoader.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 using namespace PedalPanelFrame;
 
@@ -40,9 +40,10 @@ PedalGraphicEqComponent::PedalGraphicEqComponent (CorvaneProfilerAudioProcessor&
     // Hidden until a drag of their fader shows them.
     for (auto& label : faderLabels)
         addChildComponent (label, -1);
-    learnFootswitch (parts, processor);
+    learnFootswitch (parts, ProcessorAccess::learnListener (processor));
     for (int band = 0; band < bandCount; ++band)
-        faders[(size_t) band]->setMidiLearnListener (&processor, learnTargetFor (firstBandIndex + band));
+        faders[(size_t) band]->setMidiLearnListener (&ProcessorAccess::learnListener (processor),
+                                                     learnTargetFor (firstBandIndex + band));
     PedalPanelFrame::enableResizing (*this, parts);
 }
 

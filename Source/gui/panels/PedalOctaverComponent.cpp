@@ -1,6 +1,6 @@
 #include "gui/panels/PedalOctaverComponent.h"
 
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 using namespace PedalPanelFrame;
 
@@ -64,9 +64,9 @@ PedalOctaverComponent::PedalOctaverComponent (CorvaneProfilerAudioProcessor& pro
     // The stepped readout keeps the readouts' own 0 to 1 reading for typed values.
     attachValueLabels (parts);
     addValueLabels (*this, parts);
-    learnFootswitch (parts, processor);
-    learnSwitches (parts, processor);
-    learnKnobs (parts, processor);
+    learnFootswitch (parts, ProcessorAccess::learnListener (processor));
+    learnSwitches (parts, ProcessorAccess::learnListener (processor));
+    learnKnobs (parts, ProcessorAccess::learnListener (processor));
     PedalPanelFrame::enableResizing (*this, parts);
 }
 

@@ -4,7 +4,7 @@
 #include "framework/program/ParameterTextToValueMapper.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 #include <cmath>
 
@@ -103,7 +103,7 @@ int DesignX::resolve (float centre) const
 
 Norvex::juce_ext::AudioApplication& applicationOf (CorvaneProfilerAudioProcessor& processor)
 {
-    return processor;
+    return ProcessorAccess::application (processor);
 }
 
 bool isOn (float normalised)
@@ -259,7 +259,7 @@ void enableResizing (AudioApplicationEditor& panel, const Parts& parts)
 
 void construct (AudioApplicationEditor& panel, Parts& parts, CorvaneProfilerAudioProcessor& processor)
 {
-    MidiLearnListener& listener = processor;
+    MidiLearnListener& listener = ProcessorAccess::learnListener (processor);
     buildCaptions (panel, parts);
     addLed (panel, parts);
     bindFootswitch (panel, parts);

@@ -3,7 +3,7 @@
 #include "framework/core/Variant.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "gui/controls/CorvaneResourceLoader.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 using namespace PedalPanelFrame;
 
@@ -43,9 +43,9 @@ PedalReverbComponent::PedalReverbComponent (CorvaneProfilerAudioProcessor& proce
     attachValueLabels (parts);
     addValueLabels (*this, parts);
     algorithmKnob.setMouseDragSensitivity (40);
-    learnFootswitch (parts, processor);
-    positionSwitch.setMidiLearnListener (&processor, learnTargetFor (positionIndex));
-    learnKnobs (parts, processor);
+    learnFootswitch (parts, ProcessorAccess::learnListener (processor));
+    positionSwitch.setMidiLearnListener (&ProcessorAccess::learnListener (processor), learnTargetFor (positionIndex));
+    learnKnobs (parts, ProcessorAccess::learnListener (processor));
     PedalPanelFrame::enableResizing (*this, parts);
 }
 

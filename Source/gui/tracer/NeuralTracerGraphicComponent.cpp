@@ -2,7 +2,7 @@
 
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/tracer/NeuralTracerComponentCommons.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 void NeuralTracerGraphicComponent::BackgroundDimmer::paint (juce::Graphics& g)
 {
@@ -11,7 +11,7 @@ void NeuralTracerGraphicComponent::BackgroundDimmer::paint (juce::Graphics& g)
 
 NeuralTracerGraphicComponent::NeuralTracerGraphicComponent (CorvaneProfilerAudioProcessor& owner,
                                                             const juce::String& componentName)
-    : AudioApplicationEditor (owner, componentName), closeButton ("Close Diagram")
+    : AudioApplicationEditor (ProcessorAccess::application (owner), componentName), closeButton ("Close Diagram")
 {
     addAndMakeVisible (closeButton);
     closeButton.onClick = [this] { setVisible (false); };

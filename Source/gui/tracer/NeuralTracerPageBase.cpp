@@ -1,10 +1,10 @@
 #include "gui/tracer/NeuralTracerPageBase.h"
 
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 
 NeuralTracerPageBase::NeuralTracerPageBase (CorvaneProfilerAudioProcessor& owner, DisplayMode mode)
-    : AudioApplicationEditor (owner, "NeuralTracerPageBase"), displayMode (mode), processor (owner),
-      tracingManager (owner.tracingManager)
+    : AudioApplicationEditor (ProcessorAccess::application (owner), "NeuralTracerPageBase"), displayMode (mode),
+      processor (owner), tracingManager (ProcessorAccess::tracingManager (owner))
 {
 }
 

@@ -6,7 +6,7 @@
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/tracer/AddFilesToBatchTracingJob.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 
 #include <algorithm>
 

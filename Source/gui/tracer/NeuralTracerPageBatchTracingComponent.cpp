@@ -4,8 +4,8 @@
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "gui/tracer/TracingRunControls.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/PluginProperties.h"
+#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 
 namespace
 {

@@ -7,7 +7,9 @@
 #include "gui/tracer/TraceProgramEntries.h"
 #include "gui/tracer/TracerPageStyle.h"
 
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
+#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 #include <vector>
 
 namespace
@@ -119,8 +121,8 @@ const char* const NeuralTracerPageSaveComponent::infoText =
     "Trace Browser.";
 
 NeuralTracerPageSaveComponent::NeuralTracerPageSaveComponent (CorvaneProfilerAudioProcessor& owner, DisplayMode mode)
-    : NeuralTracerPageBase (owner, mode), traceManager (owner.traceManager),
-      tracedProgram (owner.tracingManager.tracingProgram)
+    : NeuralTracerPageBase (owner, mode), traceManager (ProcessorAccess::traceManager (owner)),
+      tracedProgram (ProcessorAccess::tracingManager (owner).tracingProgram)
 {
     using TracerPageStyle::styleLabel;
     styleLabel (titleLabel, {}, 400, 30, true, 24.0f, juce::Justification::centred);

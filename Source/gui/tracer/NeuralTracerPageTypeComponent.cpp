@@ -5,8 +5,10 @@
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorAccess.h"
 #include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 
 #include <vector>
 
@@ -79,7 +81,8 @@ const NeuralTracerPageTypeComponent::TraceTypeRow NeuralTracerPageTypeComponent:
 
 NeuralTracerPageTypeComponent::NeuralTracerPageTypeComponent (CorvaneProfilerAudioProcessor& owner, DisplayMode mode)
     : NeuralTracerPageBase (owner, mode), routingDiagramPopup (owner, "routingDiagramPopup"),
-      traceManager (owner.traceManager), tracedProgram (owner.tracingManager.tracingProgram)
+      traceManager (ProcessorAccess::traceManager (owner)),
+      tracedProgram (ProcessorAccess::tracingManager (owner).tracingProgram)
 {
     const auto centred = juce::Justification::centred;
     TracerPageStyle::styleLabel (titleLabel, "Trace Type", 400, 30, true, 24.0f, centred);

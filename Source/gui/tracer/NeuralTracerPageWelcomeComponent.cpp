@@ -3,7 +3,7 @@
 #include "common/HeaderConstants.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 
 namespace
 {
