@@ -4,6 +4,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace corvane::test
 {
@@ -13,8 +14,14 @@ InstalledResourceArchive::InstalledResourceArchive (const std::filesystem::path&
     root = std::filesystem::temp_directory_path() / ("corvane-resources-" + std::to_string (random()));
     const auto folder = resourcesFolder();
     std::filesystem::create_directories (folder);
-    // The copy keeps tests independent of later rebuilds of the archive.
-    std::filesystem::copy_file (archive, folder / "Corvane.rsc");
+    // A hard link instead of a copy of the 6 MB archive in every test process: the product only reads
+    // it, and the generator replaces the build's archive by renaming a new file over it, so the link
+    // keeps this process's archive through later rebuilds as a copy would. A copy where no link can be
+    // made (another file system).
+    std::error_code linkError;
+    std::filesystem::create_hard_link (archive, folder / "Corvane.rsc", linkError);
+    if (linkError)
+        std::filesystem::copy_file (archive, folder / "Corvane.rsc");
 
     if (const char* value = std::getenv ("NORVEX_COMMON_DATA_DIR"))
     {

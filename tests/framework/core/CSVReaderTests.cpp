@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ Rows longRows()
     return { values, values };
 }
 
+// A case too large to build in every test process (GoogleTest builds and prints every case when the
+// program starts, even for one test) gives functions that make its text and rows when it runs.
 struct ParseCase
 {
     const char* name;
@@ -60,7 +63,15 @@ struct ParseCase
     bool ok;
     std::string message;
     Rows rows;
+    std::string (*makeText)() = nullptr;
+    Rows (*makeRows)() = nullptr;
 };
+
+// Names a case in GoogleTest's output instead of dumping its bytes.
+void PrintTo (const ParseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CSVReaderParsing : public ::testing::TestWithParam<ParseCase>
 {
@@ -70,14 +81,14 @@ TEST_P (CSVReaderParsing, GivesRowsAndMessage)
 {
     const auto& c = GetParam();
     Norvex::HeapBlock<unsigned char> block;
-    assign (block, c.text);
+    assign (block, c.makeText != nullptr ? c.makeText() : c.text);
     Norvex::CSVReader reader;
     const Norvex::Result result = reader.parse (block);
     EXPECT_EQ (result.wasOk(), c.ok);
     EXPECT_EQ (result.getCode(), 0);
     EXPECT_EQ (result.getMessage().toStdString(), c.message);
     EXPECT_EQ (reader.getStatus().getMessage().toStdString(), c.message);
-    EXPECT_EQ (rowsOf (reader), c.rows);
+    EXPECT_EQ (rowsOf (reader), c.makeRows != nullptr ? c.makeRows() : c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -101,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P (
         ParseCase { "Utf8Values", "é;ü\nß;x", true, "OK", { { "é", "ü" }, { "ß", "x" } } },
         ParseCase {
             "Utf8AroundSeparators", ";é;;\xF0\x9F\x8E\xB8;", true, "OK", { { "", "é", "", "\xF0\x9F\x8E\xB8", "" } } },
-        ParseCase { "LongLines", longLines(), true, "OK", longRows() }),
+        ParseCase { "LongLines", {}, true, "OK", {}, longLines, longRows }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (CSVReader, IsReadyToReadBeforeParsing)
