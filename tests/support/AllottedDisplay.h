@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace corvane::test
+{
+// ctest hands each test that asks for "displays:1" one X display of its resource pool
+// (scripts/with-display-pool starts the pool) through the variables CTEST_RESOURCE_GROUP_COUNT and
+// CTEST_RESOURCE_GROUP_<n>_DISPLAYS, whose value reads "id:<display number>,slots:1". Returns the
+// allotted display's name (":<number>"), or nothing when no display was allotted, the variables are
+// malformed or the id is no number (such as "inherited", the display ctest itself runs in:
+// cmake/CtestInheritedDisplay.json). `variable` reads one variable (nullptr when unset).
+std::optional<std::string> allottedDisplay (const std::function<const char*(const char*)>& variable);
+
+// Points DISPLAY at the display ctest allotted to this process, before JUCE opens it. Run by hand,
+// without ctest's variables, the process keeps the DISPLAY it has. Call at the start of main.
+void useAllottedDisplay();
+} // namespace corvane::test
