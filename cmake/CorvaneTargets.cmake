@@ -3,6 +3,9 @@
 
 set(CORVANE_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/Source)
 
+# The one source of the small libraries that only carry a shared precompiled header.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/corvane_pch_anchor.cpp CONTENT "// The object that carries a precompiled header.\n")
+
 # corvane_library(<name> DIR <folder under Source> [DEPS <targets>...] [EXCLUDE <folders under DIR>...])
 # EXCLUDE leaves out subfolders that are libraries of their own.
 function(corvane_library name)
@@ -25,11 +28,15 @@ function(corvane_library name)
 endfunction()
 
 # corvane_tests(<name> DIR <folder under tests> [DEPS <targets>...] [EXCLUDE <folders under DIR>...]
-#               [ENVIRONMENT <NAME=value>...])
-# One executable per folder tree; each test case is registered with ctest. EXCLUDE leaves out
-# subfolders that are test executables of their own.
+#               [ENVIRONMENT <NAME=value>...] [TIMEOUT <seconds>])
+# One executable per folder tree; each test case is registered with ctest, and fails when it runs
+# longer than TIMEOUT (120 s unless told). EXCLUDE leaves out subfolders that are test executables
+# of their own.
 function(corvane_tests name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "DEPS;EXCLUDE;ENVIRONMENT" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
     foreach(excluded IN LISTS ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/${excluded}/")
@@ -44,7 +51,7 @@ function(corvane_tests name)
         set(environment ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS ${ARG_DIR} ${environment})
+                         PROPERTIES LABELS ${ARG_DIR} TIMEOUT ${ARG_TIMEOUT} ${environment})
 endfunction()
 
 # corvane_embed_file(<target> <file> <namespace> <symbol>): compiles the file's bytes into <target>

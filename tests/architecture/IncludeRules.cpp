@@ -8,6 +8,14 @@
 
 namespace corvane::test
 {
+std::string joinedLines (const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    return text;
+}
+
 namespace
 {
 std::string trim (const std::string& text)

@@ -11,14 +11,6 @@ using corvane::test::IncludeRules;
 
 namespace
 {
-std::string joined (const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const auto& line : lines)
-        text += line + "\n";
-    return text;
-}
-
 IncludeRules projectRules()
 {
     IncludeRules rules;
@@ -32,13 +24,13 @@ IncludeRules projectRules()
 TEST (IncludeRules, EveryIncludeUnderSourceFollowsTheAllowedEdges)
 {
     const auto violations = projectRules().findViolations (CORVANE_SOURCE_DIR);
-    EXPECT_TRUE (violations.empty()) << joined (violations);
+    EXPECT_TRUE (violations.empty()) << corvane::test::joinedLines (violations);
 }
 
 TEST (IncludeRules, TheLayersPointOneWay)
 {
     const auto cycle = projectRules().findCycle();
-    EXPECT_TRUE (cycle.empty()) << joined (cycle);
+    EXPECT_TRUE (cycle.empty()) << corvane::test::joinedLines (cycle);
 }
 
 TEST (IncludeRules, TheFrameworkBelowTheHostAdapterNeitherReachesUpNorUsesJuce)

@@ -1,0 +1,135 @@
+#include "LibraryLayers.h"
+
+#include <functional>
+#include <sstream>
+
+namespace corvane::test
+{
+namespace
+{
+std::vector<std::string> words (const std::string& text)
+{
+    std::istringstream stream (text);
+    std::vector<std::string> result;
+    for (std::string word; stream >> word;)
+        result.push_back (word);
+    return result;
+}
+} // namespace
+
+bool LibraryLayers::parse (const std::string& text, std::string& error)
+{
+    folders.clear();
+    links.clear();
+    std::map<std::string, std::vector<std::string>> named;
+    std::istringstream lines (text);
+    int number = 0;
+    for (std::string line; std::getline (lines, line);)
+    {
+        ++number;
+        if (words (line).empty())
+            continue;
+        const auto colon = line.find (':');
+        const auto bar = line.find ('|');
+        const auto name = words (line.substr (0, colon));
+        if (colon == std::string::npos || bar == std::string::npos || bar < colon || name.size() != 1)
+        {
+            error = "line " + std::to_string (number) + ": expected \"name: folders | links\"";
+            return false;
+        }
+        if (folders.count (name[0]) != 0)
+        {
+            error = "line " + std::to_string (number) + ": a second line for " + name[0];
+            return false;
+        }
+        folders[name[0]] = words (line.substr (colon + 1, bar - colon - 1));
+        named[name[0]] = words (line.substr (bar + 1));
+    }
+    // Only the links between the libraries listed count: the rest are libraries without JUCE.
+    for (const auto& [library, linked] : named)
+        for (const auto& other : linked)
+            if (folders.count (other) != 0)
+                links[library].insert (other);
+    return true;
+}
+
+std::vector<std::string> LibraryLayers::findCycle() const
+{
+    std::map<std::string, int> state; // 1 on the path, 2 finished
+    std::vector<std::string> path;
+    std::vector<std::string> cycle;
+    std::function<bool (const std::string&)> visit = [&] (const std::string& library)
+    {
+        state[library] = 1;
+        path.push_back (library);
+        if (const auto found = links.find (library); found != links.end())
+            for (const auto& next : found->second)
+            {
+                if (state[next] == 1)
+                {
+                    auto start = path.begin();
+                    while (*start != next)
+                        ++start;
+                    cycle.assign (start, path.end());
+                    cycle.push_back (next);
+                    return true;
+                }
+                if (state[next] == 0 && visit (next))
+                    return true;
+            }
+        path.pop_back();
+        state[library] = 2;
+        return false;
+    };
+    for (const auto& entry : folders)
+        if (state[entry.first] == 0 && visit (entry.first))
+            return cycle;
+    return {};
+}
+
+bool LibraryLayers::reaches (const std::string& from, const std::string& to) const
+{
+    std::set<std::string> seen;
+    std::vector<std::string> open { from };
+    while (! open.empty())
+    {
+        const auto library = open.back();
+        open.pop_back();
+        if (library == to)
+            return true;
+        if (! seen.insert (library).second)
+            continue;
+        if (const auto found = links.find (library); found != links.end())
+            open.insert (open.end(), found->second.begin(), found->second.end());
+    }
+    return false;
+}
+
+std::vector<std::string> LibraryLayers::findViolations (const IncludeRules& rules) const
+{
+    std::vector<std::string> violations;
+    // The row of the include rules that holds each library's folder, and the libraries of each row.
+    std::map<std::string, std::string> libraryOfFolder;
+    std::map<std::string, std::set<std::string>> librariesOfRow;
+    for (const auto& [library, list] : folders)
+        for (const auto& folder : list)
+        {
+            const auto [entry, added] = libraryOfFolder.emplace (folder, library);
+            if (! added)
+                violations.push_back (folder + ": compiled by both " + entry->second + " and " + library);
+            librariesOfRow[rules.folderOf (folder + "/File.cpp")].insert (library);
+        }
+    for (const auto& [library, list] : folders)
+        for (const auto& folder : list)
+        {
+            const auto row = rules.folderOf (folder + "/File.cpp");
+            for (const auto& [targetRow, targets] : librariesOfRow)
+                if (targetRow != row && rules.allows (row, targetRow))
+                    for (const auto& target : targets)
+                        if (target != library && ! reaches (library, target))
+                            violations.push_back (library + " (" + folder + ") may include " + targetRow + " of "
+                                                  + target + " but does not link it");
+        }
+    return violations;
+}
+} // namespace corvane::test

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "IncludeRules.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace corvane::test
+{
+// The product's JUCE libraries as the build configures them, one line each:
+// "name: folder folder ... | linked linked ...". A library's folders are folders of Source/; of what it
+// links, only the other libraries of the text count.
+class LibraryLayers
+{
+public:
+    // Reads the lines; on a malformed text returns false and says why in `error`.
+    bool parse (const std::string& text, std::string& error);
+
+    // The libraries of one cycle of links (the first repeated at the end), or empty.
+    std::vector<std::string> findCycle() const;
+
+    // Every folder that two libraries compile, and every include the rules allow from a library's folder
+    // into another library's folder while the first does not link the second (directly or through the
+    // libraries it links), one line each.
+    std::vector<std::string> findViolations (const IncludeRules& rules) const;
+
+private:
+    bool reaches (const std::string& from, const std::string& to) const;
+
+    std::map<std::string, std::vector<std::string>> folders;
+    std::map<std::string, std::set<std::string>> links;
+};
+} // namespace corvane::test

@@ -1,0 +1,93 @@
+#include "IncludeRules.h"
+#include "LibraryLayers.h"
+
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using corvane::test::IncludeRules;
+using corvane::test::LibraryLayers;
+
+namespace
+{
+IncludeRules parsedRules (const std::string& text)
+{
+    IncludeRules rules;
+    std::string error;
+    EXPECT_TRUE (rules.parse (text, error)) << error;
+    return rules;
+}
+
+LibraryLayers parsedLayers (const std::string& text)
+{
+    LibraryLayers layers;
+    std::string error;
+    EXPECT_TRUE (layers.parse (text, error)) << error;
+    return layers;
+}
+} // namespace
+
+// The JUCE libraries the build configures link one way, and each links every library whose folders its
+// own folders may include.
+TEST (LibraryLayers, TheProductsJuceLibrariesPointOneWayAndLinkWhatTheyInclude)
+{
+    const auto rules = parsedRules (corvane::test::readFileBytes (CORVANE_ALLOWED_INCLUDES));
+    const auto layers = parsedLayers (corvane::test::readFileBytes (CORVANE_JUCE_LAYERS));
+    EXPECT_TRUE (layers.findCycle().empty()) << corvane::test::joinedLines (layers.findCycle());
+    EXPECT_TRUE (layers.findViolations (rules).empty()) << corvane::test::joinedLines (layers.findViolations (rules));
+}
+
+// A small set of libraries with one fault of each kind shows what the checker reports.
+TEST (LibraryLayers, TheCheckerReportsUpwardLinksMissingLinksAndSharedFolders)
+{
+    const auto rules = parsedRules ("low:\n"
+                                    "low/side: low\n"
+                                    "mid: low juce\n"
+                                    "top: mid low\n");
+
+    auto layers = parsedLayers ("base: low low/side | zlib\n"
+                                "middle: mid | base Threads::Threads\n"
+                                "upper: top | middle\n");
+    EXPECT_TRUE (layers.findCycle().empty());
+    EXPECT_TRUE (layers.findViolations (rules).empty()) << corvane::test::joinedLines (layers.findViolations (rules));
+
+    // A link up from a lower layer closes a cycle.
+    layers = parsedLayers ("base: low | upper\n"
+                           "middle: mid | base\n"
+                           "upper: top | middle\n");
+    EXPECT_EQ (layers.findCycle(), (std::vector<std::string> { "base", "upper", "middle", "base" }));
+
+    // A library that may include a layer it does not link, and a folder in two libraries.
+    layers = parsedLayers ("base: low |\n"
+                           "middle: mid low |\n"
+                           "upper: top | middle\n");
+    EXPECT_EQ (layers.findViolations (rules), (std::vector<std::string> {
+                                                  "low: compiled by both base and middle",
+                                                  "middle (mid) may include low of base but does not link it",
+                                                  "upper (top) may include low of base but does not link it",
+                                              }));
+}
+
+TEST (LibraryLayers, MalformedLinesAreRefused)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        { "base low\n", "line 1: expected \"name: folders | links\"" },
+        { "base: low\n", "line 1: expected \"name: folders | links\"" },
+        { "a b: low |\n", "line 1: expected \"name: folders | links\"" },
+        { "base: low |\n\nbase: mid |\n", "line 3: a second line for base" },
+    };
+    for (const auto& c : cases)
+    {
+        LibraryLayers layers;
+        std::string error;
+        EXPECT_FALSE (layers.parse (c.text, error)) << c.text;
+        EXPECT_EQ (error, c.error) << c.text;
+    }
+}
