@@ -268,8 +268,10 @@ TEST_F (AssistantViewTest, TheCounterAndTheSendRules)
     chat.addToDesktop (0);
     chat.setVisible (true);
     // The window manager's focus can come late; when it comes the window gives it back to the field
-    // that had it last, so the test waits for it before the send takes the focus away.
+    // that had it last, so the test waits for it, and for the window to handle the display's focus
+    // events that announced it, before the send takes the focus away.
     pumpMessagesUntil ([&chat] { return chat.getPeer() != nullptr && chat.getPeer()->isFocused(); }, 30000);
+    settle (200);
     chat.inputEditor.grabKeyboardFocus();
     type ("First question");
     pressReturn();
