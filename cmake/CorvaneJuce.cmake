@@ -12,9 +12,6 @@ set(CORVANE_JUCE_DEFINITIONS
     # HTTP(S) through libcurl: JUCE's socket fallback has no TLS. curl keeps certificate and host
     # checks on.
     JUCE_USE_CURL=1
-    # libcurl (and the TLS and directory libraries it brings) is opened on the first request, not when
-    # a host loads the plug-in or a program starts.
-    JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_USE_MP3AUDIOFORMAT=0
