@@ -268,16 +268,17 @@ TEST_F (AssistantViewTest, TheCounterAndTheSendRules)
     chat.addToDesktop (0);
     chat.setVisible (true);
     // The window manager's focus can come late; when it comes the window gives it back to the field
-    // that had it last, so the test waits for it, and for the window to handle the display's focus
-    // events that announced it, before the send takes the focus away.
+    // that had it last, so the test waits for it, and checks the focus as the send leaves it, before
+    // a late focus event of the display can hand it back.
     pumpMessagesUntil ([&chat] { return chat.getPeer() != nullptr && chat.getPeer()->isFocused(); }, 30000);
-    settle (200);
     chat.inputEditor.grabKeyboardFocus();
     type ("First question");
-    pressReturn();
-    EXPECT_EQ (chat.getLastUserMessage(), "First question");
-    EXPECT_EQ (chat.inputEditor.getText(), "");
+    // Return reaches the view as a posted message; the focus is checked as soon as the send ran.
+    chat.inputEditor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpMessagesUntil ([&chat] { return chat.getLastUserMessage() == "First question"; }, 10000));
     EXPECT_FALSE (chat.inputEditor.hasKeyboardFocus (true));
+    settle();
+    EXPECT_EQ (chat.inputEditor.getText(), "");
     EXPECT_EQ (chat.charCounter.label.getText(), "0/100");
     EXPECT_FALSE (chat.sendButton.isEnabled());
     EXPECT_TRUE (chat.getChatStack().isShowingLoadingAnimation());
