@@ -29,8 +29,8 @@ endfunction()
 
 # corvane_tests(<name> DIR <folder under tests> [DEPS <targets>...] [EXCLUDE <folders under DIR>...]
 #               [ENVIRONMENT <NAME=value>...] [TIMEOUT <seconds>])
-# One executable per folder tree; each test case is registered with ctest, and fails when it runs
-# longer than TIMEOUT (120 s unless told). EXCLUDE leaves out subfolders that are test executables
+# One executable per folder tree, registered with ctest in chunks of tests (cmake/TestChunks.cmake);
+# a test fails when it runs longer than TIMEOUT (120 s unless told). EXCLUDE leaves out subfolders that are test executables
 # of their own.
 function(corvane_tests name)
     cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "DEPS;EXCLUDE;ENVIRONMENT" ${ARGN})
@@ -50,8 +50,7 @@ function(corvane_tests name)
     if(ARG_ENVIRONMENT)
         set(environment ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS ${ARG_DIR} TIMEOUT ${ARG_TIMEOUT} ${environment})
+    corvane_add_test_chunks(${name} TIMEOUT ${ARG_TIMEOUT} PROPERTIES LABELS ${ARG_DIR} ${environment})
 endfunction()
 
 # corvane_embed_file(<target> <file> <namespace> <symbol>): compiles the file's bytes into <target>
