@@ -302,7 +302,7 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
         const int64_t span = stage.span();
         stage.histories.resize (stage.layers.size());
         for (FloatTensor& history : stage.histories)
-            history.resize (channels, uint64_t (historyFrames + span), 1);
+            history.resize (channels, uint64_t (span + historyRoom (span, defaultCapacity)), 1);
         stage.writePosition = span;
         stages.push_back (std::move (stage));
         stageOutputs.emplace_back (channels, defaultCapacity, 1);
@@ -381,8 +381,16 @@ void WaveNetModel::prepare (uint64_t maxBlock)
     for (FloatTensor* t : { &input, &dryInput, &postIrOutput })
         t->setZero();
     for (WaveNetStage& stage : stages)
+    {
         for (WaveNetLayer& layer : stage.layers)
             layer.z.resize (layer.z.rows, maxBlock, 1);
+        // Growing keeps every column where it is (the write position and the past stay valid); the
+        // new columns are zeroed here, so the audio thread never touches fresh pages.
+        const auto columns = uint64_t (stage.span() + historyRoom (stage.span(), maxBlock));
+        for (FloatTensor& history : stage.histories)
+            if (history.cols < columns)
+                history.resize (history.rows, columns, 1);
+    }
     capacity = maxBlock;
     blockSize = maxBlock;
 }

@@ -3,6 +3,7 @@
 #include "framework/dsp/FFTConvolver.h"
 #include "zezida_voradi/FloatTensor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,7 +56,7 @@ struct WaveNetStage
 {
     int64_t writePosition = 0; // history column where the current block starts
     PointwiseConv inputProjection;
-    std::vector<FloatTensor> histories; // per layer, (channels, historyFrames + span)
+    std::vector<FloatTensor> histories; // per layer, (channels, span + historyRoom)
     std::vector<WaveNetLayer> layers;
     PointwiseConv headProjection;
 
@@ -80,8 +81,15 @@ struct GainRamp
 class WaveNetModel
 {
 public:
-    // Columns of history beyond each stage's span: the histories rewind about this often.
+    // The longest block plus span a stage accepts (documents are checked against it).
     static constexpr int64_t historyFrames = 65536;
+    // Columns of history a stage keeps beyond its span for blocks of up to `capacity` frames: a few
+    // receptive fields, and at least two blocks, so the histories rewind (copy back one span) at most
+    // every other block while a model costs memory in proportion to what it plays.
+    static int64_t historyRoom (int64_t span, uint64_t capacity)
+    {
+        return std::max<int64_t> (2 * span, 2 * int64_t (capacity));
+    }
     // Buffers are shaped for blocks of this many frames when the model is built.
     static constexpr uint64_t defaultCapacity = 512;
 
@@ -92,8 +100,9 @@ public:
     WaveNetModel (const WaveNetModel&) = delete;
     WaveNetModel& operator= (const WaveNetModel&) = delete;
 
-    // Shapes the buffers for blocks of up to maxBlock frames (off the audio thread). Throws
-    // "Asked to accept a buffer that is too large" when a stage's history cannot hold such a block.
+    // Shapes the buffers for blocks of up to maxBlock frames (off the audio thread), growing the
+    // histories with their contents kept. Throws "Asked to accept a buffer that is too large" when
+    // maxBlock plus a stage's span exceeds historyFrames.
     void prepare (uint64_t maxBlock);
     uint64_t getCapacity() const { return capacity; }
 

@@ -154,8 +154,9 @@ TEST (TraceModelLoader, HistoriesHoldTheSpanAndDefaultsApply)
     ASSERT_NE (model, nullptr);
     EXPECT_EQ (model->stages[0].span(), 30);
     EXPECT_EQ (model->stages[0].writePosition, 30);
+    // The span and room for two blocks of the default capacity (more than a few spans here).
     for (const FloatTensor& history : model->stages[0].histories)
-        EXPECT_EQ (history.cols, 65566u);
+        EXPECT_EQ (history.cols, 30u + 2 * WaveNetModel::defaultCapacity);
     EXPECT_EQ (model->inputGainRamp.stepsPerRamp, 2400) << "no samplerate: 48 kHz";
     EXPECT_EQ (model->preIr, nullptr);
     EXPECT_EQ (model->postIr, nullptr);

@@ -272,6 +272,52 @@ TEST (WaveNetForward, RewindingTheHistoriesChangesNothing)
     EXPECT_LE (largestRelativeError (small, { 64 }, 65536 + 64 * 40), 1e-5);
 }
 
+TEST (WaveNetForward, HistoriesKeepAFewReceptiveFieldsAndRewindWithoutChangingABit)
+{
+    // The standard network's histories hold its span and room for a few more, not a second of
+    // frames: they rewind every few blocks. A model prepared for blocks so long that its histories
+    // never rewind over the signal plays the same bits in the same blocks of 64.
+    const nlohmann::json document = writeTraceDocument (standardTraceStages());
+    std::unique_ptr<WaveNetModel> rewinding, spacious;
+    loadTraceModel (rewinding, document);
+    loadTraceModel (spacious, document);
+    for (const WaveNetStage& stage : rewinding->stages)
+        for (const FloatTensor& history : stage.histories)
+            EXPECT_LE (history.cols, uint64_t (3 * stage.span()) + 2 * WaveNetModel::defaultCapacity);
+    const std::vector<double> signal = testSignal (20000);
+    spacious->prepare (signal.size());
+    ASSERT_GE (spacious->stages.front().histories.front().cols, spacious->stages.front().span() + signal.size());
+
+    std::vector<double> rewound (signal.size()), straight (signal.size());
+    for (size_t done = 0; done < signal.size(); done += 64)
+    {
+        const size_t n = std::min<size_t> (64, signal.size() - done);
+        rewinding->process (signal.data() + done, rewound.data() + done, n, true, 1.0f, 0.8f, -92.0f);
+        spacious->process (signal.data() + done, straight.data() + done, n, true, 1.0f, 0.8f, -92.0f);
+    }
+    EXPECT_EQ (std::memcmp (rewound.data(), straight.data(), signal.size() * sizeof (double)), 0);
+}
+
+TEST (WaveNetForward, PreparingALongerBlockKeepsThePastBitForBit)
+{
+    // Growing the histories for longer blocks keeps every column: the same blocks of 64 played with
+    // a prepare (2048) in the middle give the bits of a model that was never prepared again.
+    const nlohmann::json document = writeTraceDocument (standardTraceStages());
+    std::unique_ptr<WaveNetModel> grown, kept;
+    loadTraceModel (grown, document);
+    loadTraceModel (kept, document);
+    const std::vector<double> signal = testSignal (8192);
+    std::vector<double> a (signal.size()), b (signal.size());
+    for (size_t done = 0; done < signal.size(); done += 64)
+    {
+        if (done == 3008)
+            grown->prepare (2048);
+        grown->process (signal.data() + done, a.data() + done, 64, false, 1.0f, 1.0f, -92.0f);
+        kept->process (signal.data() + done, b.data() + done, 64, false, 1.0f, 1.0f, -92.0f);
+    }
+    EXPECT_EQ (std::memcmp (a.data(), b.data(), signal.size() * sizeof (double)), 0);
+}
+
 std::unique_ptr<WaveNetModel> smallModel (const TraceDocumentOptions& options = {})
 {
     std::unique_ptr<WaveNetModel> model;

@@ -35,10 +35,25 @@ void BaseMultichannelDelayEffect<T, NumChannels, Line>::reserveForLongestDelay (
     longestDelayMarginMs = std::max (longestDelayMarginMs, marginMs);
     // The longest "Delay Time" the range allows, even when an owner narrows the range later, and the
     // longest tempo division at 120 BPM.
-    const double longest = std::max (longestTempoDelayMs, (double) this->getParameterRange (DelayTimeParameter).maximum)
-                           + longestDelayMarginMs;
+    double longest = std::max (longestTempoDelayMs, (double) this->getParameterRange (DelayTimeParameter).maximum)
+                     + longestDelayMarginMs;
+    if (longestDelayLimitMs > 0.0)
+        longest = std::min (longest, longestDelayLimitMs);
     for (auto& line : lines)
         reserveDelaySamples (line, delaySamplesForMs (longest, line.sampleRate));
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::limitLongestDelay (double ms)
+{
+    longestDelayLimitMs = ms;
+    for (auto& line : lines)
+    {
+        if (! line.rebuildFor (delaySamplesForMs (ms, line.sampleRate)))
+            continue;
+        line.initialDelayMs = std::max (0.0, (double) line.initialDelay / (double) line.sampleRate * 1000.0);
+    }
+    updateTailLength();
 }
 
 template <typename T, int NumChannels, template <typename> class Line>

@@ -52,6 +52,12 @@ public:
     virtual bool interceptParameter (int index, float value);
     virtual void delaySamplesChanged (int samples);
 
+    /** For an owner that only ever asks for short delays (no tempo sync, a narrow "Delay Time"):
+        rebuilds the lines to hold delays up to `ms`, now and at every later rate, instead of the
+        seconds the ranges allow; longer requests are limited to what the lines hold. The lines are
+        silent afterwards. Allocates: call while setting the block up, not while it plays. */
+    void limitLongestDelay (double ms);
+
     static constexpr double longestTempoDelayMs = 6000.0;
 
     /** One delay line per channel, built for 44100 Hz and one second. Derived delays write with
@@ -83,6 +89,20 @@ public:
             const T y0 = full || isFresh (j) ? this->buffer[j] : T (0);
             const T y1 = full || isFresh (previous) ? this->buffer[previous] : T (0);
             return static_cast<T> (y0 + (y1 - y0) * (position - k));
+        }
+
+        /** Replaces the buffer by one for delays up to `samples` (twice that length, as a new line
+            has) and keeps the delay inside it; the line is silent afterwards. Allocates: set-up
+            only. False, with the line unchanged, when the buffer cannot be allocated. */
+        bool rebuildFor (int samples)
+        {
+            if (! this->replaceBuffer (std::max (1, 2 * std::max (0, samples))))
+                return false;
+            this->readIndex = 0;
+            this->writeIndex = 0;
+            this->initialDelay = std::min (this->initialDelay, this->length - 1);
+            restart();
+            return true;
         }
 
         /** Silences the line in constant time: positions as after a reset, earlier samples unread. */
@@ -137,10 +157,12 @@ protected:
         wet level, four times over, at most 120 s, then bypass. */
     void setTailForFeedback (float normalisedFeedback);
 
-    /** Makes room in every line for the longest delay the ranges reach, plus `marginMs`. */
+    /** Makes room in every line for the longest delay the ranges reach, plus `marginMs`, at most
+        the limit set by limitLongestDelay. */
     void reserveForLongestDelay (double marginMs = 0.0);
 
     double longestDelayMarginMs = 0.0;
+    double longestDelayLimitMs = 0.0; // 0: the ranges decide
 
 private:
     void applyTempoDelay (float position);

@@ -7,6 +7,8 @@ namespace Norvex::ReverbStages
 
 void setUpPreStage (PreStage& stage)
 {
+    // The lines hold the pre-stage's few milliseconds, not the seconds a delay effect allows.
+    stage.limitLongestDelay (preStageLongestDelayMs);
     stage.setParameterRange (PreStage::DelayTimeParameter, ParameterRange (1.0f, 2.0f));
     stage.setParameter (PreStage::DryLevelParameter, 0.0f);
     stage.setParameter (PreStage::WetLevelParameter, 1.0f);

@@ -15,6 +15,10 @@ using PreStage = FilteredPingPongDelayEffect<double, DelayLine>;
 /** Swing of the pre-stage's modulated read, in milliseconds. */
 constexpr double preStageExcursionMs = 0.2;
 
+/** The longest delay the pre-stage's lines hold, in milliseconds: its 2 ms and its swing with room
+    to spare, so a read never reaches the end of a line. */
+constexpr double preStageLongestDelayMs = 10.0;
+
 /** A 1 ms delay heard alone, without feedback: "Delay Time" spans 1 to 2 ms and sits at 1 ms, the
     dry level is 0 and the wet level 1; its modulation sweeps 0.2 ms. */
 void setUpPreStage (PreStage& stage);
