@@ -412,6 +412,9 @@ void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, j
     const int n = buffer.getNumSamples();
     float* const left = buffer.getWritePointer (0);
     float* const right = chain == 0 ? nullptr : buffer.getWritePointer (1);
+    // A mono input bus feeds both sides of the stereo chain.
+    if (chain == 2 && getTotalNumInputChannels() == 1)
+        juce::FloatVectorOperations::copy (right, left, n);
 
     if (n > 0)
     {
@@ -458,6 +461,15 @@ void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, j
         juce::FloatVectorOperations::copy (buffer.getWritePointer (1), left, n);
 
     updateLatency();
+}
+
+bool CorvaneProfilerAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.inputBuses.size() != 1 || layouts.outputBuses.size() != 1)
+        return false;
+    const auto input = layouts.getMainInputChannelSet();
+    return (input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo())
+           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 // The host tempo reaches the delays and tremolos only while they follow it.

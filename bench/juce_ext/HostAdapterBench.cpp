@@ -119,6 +119,44 @@ BENCHMARK (RepeatedRestoreIntoTheDefaultBank)
     ->Iterations (10)
     ->Unit (benchmark::kMicrosecond);
 
+// A/B compare, undo, recalling a preset after a tweak: the host changes a parameter before each
+// restore of one state. Time of the restore numbered by the argument; the counters give the state's
+// size and the program name's length after it.
+static void RepeatedRestoreAfterATweak (benchmark::State& state)
+{
+    const auto restoreNumber = state.range (0);
+    size_t stateBytes = 0, nameLength = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            Fixture fixture;
+            juce::MemoryBlock block;
+            fixture.app.getStateInformation (block);
+            auto* tweaked = fixture.app.getParameters()[2];
+            const auto restore = [&]
+            { fixture.app.setStateInformation (block.getData(), static_cast<int> (block.getSize())); };
+            for (int64_t i = 1; i < restoreNumber; ++i)
+            {
+                tweaked->setValueNotifyingHost (static_cast<float> (i % 10) / 10.0f);
+                restore();
+            }
+            tweaked->setValueNotifyingHost (0.95f);
+            state.ResumeTiming();
+            restore();
+            state.PauseTiming();
+            juce::MemoryBlock after;
+            fixture.app.getStateInformation (after);
+            stateBytes = after.getSize();
+            nameLength = static_cast<size_t> (fixture.app.getCurrentProgramObject()->getName().length());
+        }
+        state.ResumeTiming();
+    }
+    state.counters["state_bytes"] = static_cast<double> (stateBytes);
+    state.counters["name_length"] = static_cast<double> (nameLength);
+}
+BENCHMARK (RepeatedRestoreAfterATweak)->Arg (1)->Arg (100)->Arg (400)->Iterations (5)->Unit (benchmark::kMicrosecond);
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;

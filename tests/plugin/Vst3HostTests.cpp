@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -99,6 +101,43 @@ void expectRigPlays (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& 
     }
     EXPECT_TRUE (changed);
     plugin.releaseResources();
+}
+
+// A riff of plucked strings in E minor (Karplus-Strong, each note faded out), peaking at `peak`.
+juce::AudioBuffer<float> pluckedPhrase (float peak)
+{
+    const struct
+    {
+        double frequency, seconds;
+    } notes[] = { { 82.41, 0.5 },   { 82.41, 0.25 },  { 98.0, 0.25 },  { 110.0, 0.5 },
+                  { 82.41, 0.25 },  { 123.47, 0.25 }, { 110.0, 0.5 },  { 98.0, 0.5 },
+                  { 164.81, 0.25 }, { 146.83, 0.25 }, { 123.47, 0.5 }, { 82.41, 1.0 } };
+    std::vector<float> samples;
+    juce::Random random (130);
+    for (const auto& note : notes)
+    {
+        std::vector<float> line (static_cast<size_t> (testSampleRate / note.frequency));
+        for (auto& value : line)
+            value = random.nextFloat() * 2.0f - 1.0f;
+        const auto length = static_cast<size_t> (note.seconds * testSampleRate);
+        const auto fade = static_cast<size_t> (0.02 * testSampleRate);
+        for (size_t i = 0; i < length; ++i)
+        {
+            const size_t at = i % line.size();
+            const float next = line[(at + 1) % line.size()];
+            line[at] = 0.996f * 0.5f * (line[at] + next);
+            const float gain = i + fade > length ? static_cast<float> (length - i) / static_cast<float> (fade) : 1.0f;
+            samples.push_back (line[at] * gain);
+        }
+    }
+    float largest = 0.0f;
+    for (float value : samples)
+        largest = std::max (largest, std::abs (value));
+    juce::AudioBuffer<float> phrase (2, static_cast<int> (samples.size()));
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < phrase.getNumSamples(); ++i)
+            phrase.setSample (channel, i, samples[static_cast<size_t> (i)] * peak / largest);
+    return phrase;
 }
 
 // What the host stores: JUCE's VST3 host keeps the plug-in component's state (base64, under
@@ -253,6 +292,50 @@ TEST_F (Vst3HostTest, HasStereoInputAndOutputBuses)
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 }
 
+// A guitar or bass rig: mono or stereo in, stereo out; the host is refused every other layout.
+TEST_F (Vst3HostTest, TakesAMonoOrStereoInputAndGivesAStereoOutputOnly)
+{
+    using Set = juce::AudioChannelSet;
+    const struct
+    {
+        Set input, output;
+        bool supported;
+    } cases[] = {
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::stereo(), false },
+        { Set::stereo(), Set::disabled(), false },
+        { Set::createLCR(), Set::stereo(), false },
+        { Set::stereo(), Set::createLCR(), false },
+        { Set::quadraphonic(), Set::quadraphonic(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::create7point1(), Set::create7point1(), false },
+        { Set::stereo(), Set::create7point1(), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((c.input.getDescription() + " in, " + c.output.getDescription() + " out").toStdString());
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.input);
+        layout.outputBuses.add (c.output);
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.supported);
+        EXPECT_EQ (plugin->setBusesLayout (layout), c.supported);
+        const auto applied = plugin->getBusesLayout();
+        EXPECT_EQ (applied.getMainInputChannelSet(), c.supported ? c.input : Set::stereo());
+        EXPECT_EQ (applied.getMainOutputChannelSet(), Set::stereo());
+        plugin->setBusesLayout ({ { Set::stereo() }, { Set::stereo() } });
+    }
+
+    // A mono input plays the rig into both output channels.
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (Set::mono());
+    mono.outputBuses.add (Set::stereo());
+    ASSERT_TRUE (plugin->setBusesLayout (mono));
+    expectRigPlays (*plugin);
+}
+
 TEST_F (Vst3HostTest, ExposesItsParameterList)
 {
     const auto names = productParameterNames (*plugin);
@@ -288,6 +371,37 @@ TEST_F (Vst3HostTest, ParametersStartAtTheBuiltInProgramAndShowTheirValueAsText)
 TEST_F (Vst3HostTest, TheRigPlaysBlocksOfEverySize)
 {
     expectRigPlays (*plugin);
+}
+
+// Gain staging of the built-in program: a guitar phrase peaking at -6 dBFS comes out below -1 dBFS,
+// so no sample ever reaches the rail of a fixed-point host or file.
+TEST_F (Vst3HostTest, TheBuiltInProgramPlaysAHotGuitarBelowTheRail)
+{
+    auto phrase = pluckedPhrase (juce::Decibels::decibelsToGain (-6.0f));
+    plugin->prepareToPlay (testSampleRate, largestBlock);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < phrase.getNumSamples(); start += 512)
+    {
+        juce::AudioBuffer<float> block (phrase.getArrayOfWritePointers(), 2, start,
+                                        std::min (512, phrase.getNumSamples() - start));
+        plugin->processBlock (block, midi);
+    }
+    plugin->releaseResources();
+
+    int atTheRail = 0;
+    float peak = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < phrase.getNumSamples(); ++i)
+        {
+            const float sample = std::abs (phrase.getSample (channel, i));
+            ASSERT_TRUE (std::isfinite (sample));
+            atTheRail += sample >= 1.0f ? 1 : 0;
+            peak = std::max (peak, sample);
+        }
+    EXPECT_EQ (atTheRail, 0);
+    EXPECT_LT (juce::Decibels::gainToDecibels (peak), -1.0f);
+    // The rig plays: the phrase is not silenced on the way.
+    EXPECT_GT (juce::Decibels::gainToDecibels (peak), -30.0f);
 }
 
 TEST_F (Vst3HostTest, StateIsOneLineOfProgramJsonAndAZeroByte)
@@ -404,6 +518,37 @@ TEST_F (Vst3HostTest, RepeatedRestoresIntoOneInstanceReachAFixedPoint)
         plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
         EXPECT_EQ (pluginStateBytes (hostState (*plugin)), second);
     }
+}
+
+// A/B compare, undo and recalling a preset after a tweak: the host changes a parameter before each
+// restore. The program placed by the first restore is selected again and takes the restored values;
+// no program is added, the name never grows and the state keeps its size.
+TEST_F (Vst3HostTest, RestoresAfterATweakKeepOneProgramOfOneName)
+{
+    productParameter (*plugin, 3).setValueNotifyingHost (0.75f);
+    const auto original = hostState (*plugin);
+    plugin->setStateInformation (original.getData(), static_cast<int> (original.getSize()));
+    const auto placed = pluginStateBytes (hostState (*plugin));
+    ASSERT_EQ (parseProgram (placed)["Name"].toString(), "User Preset 1");
+
+    constexpr int restores = 50;
+    for (int round = 1; round <= restores; ++round)
+    {
+        SCOPED_TRACE (round);
+        productParameter (*plugin, 3).setValueNotifyingHost (round % 2 == 0 ? 0.25f : 0.5f);
+        productParameter (*plugin, 57).setValueNotifyingHost (static_cast<float> (round) / restores);
+        // Half the restores bring back the first state, half the one the instance saved itself.
+        const auto state = round % 2 == 0 ? original : hostStateHolding (placed);
+        plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        ASSERT_FLOAT_EQ (productParameter (*plugin, 3).getValue(), 0.75f);
+    }
+
+    const auto last = pluginStateBytes (hostState (*plugin));
+    EXPECT_EQ (last, placed);
+    EXPECT_EQ (last.size(), placed.size());
+    EXPECT_EQ (parseProgram (last)["Name"].toString(), "User Preset 1");
+    EXPECT_FLOAT_EQ (productParameter (*plugin, 57).getValue(),
+                     static_cast<float> (storedParameterValue (parseProgram (placed), 57)));
 }
 
 TEST_F (Vst3HostTest, StateNamingAUserPresetSelectsItInItsBank)

@@ -623,24 +623,27 @@ void AudioApplication::adoptProgram (Program& program)
     program.setReadOnly (false);
     program.setUnsaved (true);
 
-    // Hosts restore the same state again and again (undo, A/B compare, chunk recall, validators),
-    // and a program stamped "Default" never finds its bank again once renamed. A program is
-    // therefore recognised as this instance's own earlier adoption, and selected instead of
-    // being added once more, when it is
-    //   - in the bank the restored program goes to (it carries that bank's stamp),
-    //   - named like the restored program, or like it with " 2" appended one or more times (the
-    //     names this placement gives),
-    //   - still marked unsaved: it came in from a host state in this instance and has not been
-    //     saved since (programs read from files never carry the mark), and
-    //   - holding the same contents (holdsSameContents).
+    // Hosts restore states into one instance again and again (undo, A/B compare, recalling a preset
+    // after a tweak, validators), and a program stamped "Default" never finds its bank again once
+    // renamed. A program of the bank the restored program goes to, named like it or like it with
+    // " 2" appended one or more times (the names this placement gives), is therefore selected
+    // instead of a new one being added when
+    //   - it is still marked unsaved: this instance placed it from a host state earlier and it has
+    //     not been saved since (programs read from files never carry the mark). Whatever was
+    //     tweaked since, it takes the restored program's values, as a program found by name in
+    //     its bank does; or
+    //   - it already holds the same contents (holdsSameContents).
     // Anything else is placed as before: " 2" appended while the name is taken, then added.
     for (int index = bank->indexOfProgram (program.getName()); index >= 0;
          index = bank->indexOfProgram (program.getName()))
     {
-        const Program& existing = bank->getProgram (index);
-        if (existing.isUnsaved() && holdsSameContents (existing, program))
+        Program& existing = bank->getProgram (index);
+        const bool placedEarlier = existing.isUnsaved();
+        if (placedEarlier || holdsSameContents (existing, program))
         {
             bank->setCurrentProgramIndex (index);
+            if (placedEarlier)
+                existing.copyValuesFrom (program);
             return;
         }
         program.setName (program.getName().concatenate (" 2"));

@@ -546,6 +546,44 @@ TEST (AudioApplicationState, RepeatedRestoresOfOneStateAdoptItOnce)
     EXPECT_EQ (stateText (stateOf (fresh)), second);
 }
 
+// A/B compare, undo and recalling a preset after a tweak: the host changes a parameter, then
+// restores a state. The program placed by the first restore is selected again and takes the
+// restored values; nothing is added and the name never grows.
+TEST (AudioApplicationState, RestoresAfterATweakSelectTheProgramPlacedBefore)
+{
+    TestApplication source;
+    source.getParameters()[1]->setValueNotifyingHost (0.75f);
+    const std::string fromElsewhere = stateText (stateOf (source));
+
+    TestApplication app;
+    const int programsBefore = totalPrograms (app);
+    restore (app, fromElsewhere);
+    const std::string own = stateText (stateOf (app));
+
+    app.getParameters()[2]->setValueNotifyingHost (0.125f);
+    const std::string ownTweaked = stateText (stateOf (app));
+    ASSERT_NE (ownTweaked, own);
+
+    const std::string* const states[] = { &fromElsewhere, &own, &ownTweaked };
+    for (int round = 1; round <= 60; ++round)
+    {
+        SCOPED_TRACE (round);
+        app.getParameters()[1]->setValueNotifyingHost (round % 2 == 0 ? 0.25f : 0.5f);
+        app.getParameters()[3]->setValueNotifyingHost (round / 60.0f);
+        const std::string& state = *states[round % 3];
+        restore (app, state);
+        EXPECT_EQ (totalPrograms (app), programsBefore + 1);
+        EXPECT_EQ (currentBankName (app), "Default");
+        EXPECT_EQ (currentProgramName (app), "User Preset 1");
+        EXPECT_EQ (storedValue (app, 1), 0.75f);
+        EXPECT_EQ (storedValue (app, 2), &state == &ownTweaked ? 0.125f : storedValue (source, 2));
+        if (&state != &fromElsewhere)
+            EXPECT_EQ (stateText (stateOf (app)), state);
+        else
+            EXPECT_EQ (stateText (stateOf (app)), own);
+    }
+}
+
 // The first restore of an old session keeps the placement rules; restoring it again finds the
 // program it placed instead of adding another.
 TEST (AudioApplicationState, OldSessionsArePlacedOnceWhateverTheBanksHold)
@@ -578,7 +616,7 @@ TEST (AudioApplicationState, OldSessionsArePlacedOnceWhateverTheBanksHold)
               TestApplication::ScopedProgramChange change (app);
               app.getCurrentBank()->getProgram (1).setParameterValue (1, 0.875f);
           },
-          "Default", "Default", 0.875f, "Default", "User Preset 1 2", 1 },
+          "Default", "Default", 0.875f, "Default", "User Preset 1", 0 },
         { "from an unknown bank", noBanks, "Lead", "Elsewhere", 0.5f, "Default", "Lead", 1 },
         { "with a value outside the range", noBanks, "Default", "Default", 1.5f, "Default", "User Preset 1", 1 },
     };
