@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/DefaultCabinetName.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -62,3 +64,7 @@ inline const juce::String BackendModeInfoText {
 // Texts that make a cabinet name a bass cabinet's (found anywhere in the name, case significant);
 // every other cabinet is a guitar cabinet.
 inline const juce::StringArray bassCabinetNameMarkers { "4x10 Ampere Classic -", "8x10 Origin OBC -" };
+
+// The installed cabinet of both cabinet slots of a new setting; listed as a guitar cabinet (it holds
+// no bass marker).
+inline const juce::String defaultInternalCabinetName { defaultInternalCabinetNameText };

@@ -2,17 +2,14 @@
 
 #include "EmbeddedResources.h"
 #include "ProcessorStateKeys.h"
+#include "common/HeaderConstants.h"
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
+#include "framework/juce_ext/JuceText.h"
 
 namespace ProcessorMetadata
 {
 const char* const builtInPackName = "Corvane Core Vol 01";
-
-namespace
-{
-const char* const defaultCabinet = "4x12 Cali V30 - Dyn 57";
-} // namespace
 
 void declareProgramKeys (Norvex::Program& program)
 {
@@ -27,6 +24,7 @@ void declareProgramKeys (Norvex::Program& program)
         program.addMetadata (*key, empty);
     program.addMetadata (tracerAmpCabIRMode1Key, tracerAmpCabIRModeInternal);
     program.addMetadata (tracerAmpCabIRMode2Key, tracerAmpCabIRModeInternal);
+    const Norvex::String defaultCabinet = Norvex::juce_ext::fromJuce (defaultInternalCabinetName);
     program.addMetadata (tracerAmpInternalCabIR1Key, defaultCabinet);
     program.addMetadata (tracerAmpInternalCabIR2Key, defaultCabinet);
     program.addMetadata (tracerAmpExternalCabIR1Key, empty);

@@ -5,6 +5,7 @@
 #include "dsp/amps/tonestacks/FMVTonestack.h"
 #include "dsp/cabinets/Azimut.h"
 #include "dsp/cabinets/Azimut4.h"
+#include "dsp/cabinets/ExternalIRPathKey.h"
 #include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "framework/core/AudioFile.h"
 #include "framework/dsp/OversamplerStages.h"
@@ -632,9 +633,7 @@ void CorvaneTracer::updateCabinetStates()
 
 void CorvaneTracer::setExternalCabinetIR (CorvaneIRPostProcessorV2<float>& section, int cabinet, const String& path)
 {
-    char name[16];
-    std::snprintf (name, sizeof (name), "IRPath%i", 0);
-    section.getExternalIRProcessor (cabinet).setMetadata (String (name), Variant (path));
+    section.getExternalIRProcessor (cabinet).setMetadata (irPathMetadataName (0), Variant (path));
 }
 
 void CorvaneTracer::loadRecording (bool direct, const String& path)

@@ -5,9 +5,10 @@
 
 namespace corvane::test
 {
-// A valid cabinet pack in memory: "Config.json" and one 32-bit float WAV response per grid point
-// (the centre once per z and w, letter "C"; other radii at angle letters "R" and "L"). Response
-// samples: sample 0 holds responseValue (r, a, z, w), the rest zeros, so a test can tell them apart.
+// A valid cabinet pack in memory, made by the product's cabinet pack writer: "Config.json" and one
+// 32-bit float WAV response per grid point (the centre once per z and w, letter "C"; other radii at
+// angle letters "R" and "L"). Response samples: sample 0 holds responseValue (r, a, z, w), the rest
+// zeros, so a test can tell them apart.
 struct CabinetPackLayout
 {
     int radiusCount = 2;

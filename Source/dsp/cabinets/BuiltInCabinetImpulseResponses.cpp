@@ -115,8 +115,8 @@ Target targetFor (const GridPoint& point)
 class TailNoise
 {
 public:
-    explicit TailNoise (const GridPoint& point)
-        : state (0x9e3779b9u * static_cast<uint32_t> (1 + 50 * point.layer + 8 * point.radius + point.angle))
+    TailNoise (const GridPoint& point, uint32_t seed)
+        : state (seed * static_cast<uint32_t> (1 + 50 * point.layer + 8 * point.radius + point.angle))
     {
     }
 
@@ -131,7 +131,7 @@ private:
 };
 
 // The unscaled response of a grid point with the diffuse tail at the given level.
-std::vector<double> shape (const GridPoint& point, double tailLevel)
+std::vector<double> shape (const SpeakerVoicing& v, const GridPoint& point, double tailLevel)
 {
     const double r = point.radius / 3.0;
     const double turn = point.angle / 8.0;
@@ -141,7 +141,7 @@ std::vector<double> shape (const GridPoint& point, double tailLevel)
     // The diffuse tail starts after the direct sound and dies away later towards the rim.
     constexpr std::array<double, 4> tailSamples { 110.0, 320.0, 520.0, 700.0 };
     constexpr size_t tailStart = 16;
-    TailNoise noise (point);
+    TailNoise noise (point, v.noiseSeed);
     for (size_t n = tailStart; n < x.size(); ++n)
         x[n] = tailLevel * noise.next()
                * std::exp (-static_cast<double> (n - tailStart) / tailSamples[static_cast<size_t> (point.radius)]);
@@ -149,15 +149,15 @@ std::vector<double> shape (const GridPoint& point, double tailLevel)
     // The box closes the low end off; the speaker's resonance rings longer towards the rim.
     constexpr std::array<double, 4> resonanceQ { 1.2, 2.0, 3.0, 4.0 };
     highPass (75.0, 0.8).run (x);
-    peak (105.0 - 10.0 * r, resonanceQ[static_cast<size_t> (point.radius)], 3.0).run (x);
-    peak (500.0, 0.8, -1.5).run (x);
+    peak (v.resonanceHz - v.resonanceFallHz * r, resonanceQ[static_cast<size_t> (point.radius)], v.resonanceDb).run (x);
+    peak (v.lowMidDipHz, 0.8, v.lowMidDipDb).run (x);
     // Cone break-up, moving with the angle and fading off axis.
-    const double breakUp = 2200.0 + 250.0 * std::sin (2.0 * pi * turn) - 300.0 * r;
+    const double breakUp = v.breakUpHz + 250.0 * std::sin (2.0 * pi * turn) - 300.0 * r;
     const double breakUpQ = 2.0 * (1.0 - 0.5 * r);
-    peak (breakUp, breakUpQ, 5.0 - 3.0 * r).run (x);
-    peak (std::min (breakUp * 1.7, 4500.0), 1.2 * breakUpQ, 4.0 - 3.0 * r).run (x);
+    peak (breakUp, breakUpQ, v.breakUpDb - 3.0 * r).run (x);
+    peak (std::min (breakUp * 1.7, 4500.0), 1.2 * breakUpQ, v.upperBreakUpDb - 3.0 * r).run (x);
     // The roll-off: a fourth-order Butterworth low-pass, lower off axis.
-    const double cutoff = 6000.0 - 2000.0 * r * r;
+    const double cutoff = v.rollOffHz - v.rollOffFallHz * r * r;
     lowPass (cutoff, 0.5412).run (x);
     lowPass (cutoff, 1.3066).run (x);
 
@@ -205,7 +205,7 @@ double scaledEnergy (const std::vector<double>& x, double peakTarget)
     return energy * (peakTarget / peakValue) * (peakTarget / peakValue);
 }
 
-void synthesise (const GridPoint& point, float* out)
+void synthesise (const SpeakerVoicing& voicing, const GridPoint& point, float* out)
 {
     const Target target = targetFor (point);
     // The energy grows with the tail's level: bisection on the level.
@@ -213,9 +213,9 @@ void synthesise (const GridPoint& point, float* out)
     for (int step = 0; step < 40; ++step)
     {
         const double middle = 0.5 * (low + high);
-        (scaledEnergy (shape (point, middle), target.peak) < target.energy ? low : high) = middle;
+        (scaledEnergy (shape (voicing, point, middle), target.peak) < target.energy ? low : high) = middle;
     }
-    const std::vector<double> x = shape (point, 0.5 * (low + high));
+    const std::vector<double> x = shape (voicing, point, 0.5 * (low + high));
     double peakValue = 0.0;
     for (double v : x)
         peakValue = std::max (peakValue, std::abs (v));
@@ -226,17 +226,48 @@ void synthesise (const GridPoint& point, float* out)
 std::vector<float> buildSet()
 {
     std::vector<float> set (static_cast<size_t> (BuiltInCabinet::responseCount * length));
+    const SpeakerVoicing builtIn;
     for (int layer = 0; layer < BuiltInCabinet::layers; ++layer)
     {
-        synthesise ({ layer, 0, 0 }, set.data() + BuiltInCabinet::responseNumber (layer, 0, 0) * length);
+        synthesise (builtIn, { layer, 0, 0 }, set.data() + BuiltInCabinet::responseNumber (layer, 0, 0) * length);
         for (int angle = 0; angle < BuiltInCabinet::angleSteps; ++angle)
             for (int radius = 1; radius < BuiltInCabinet::radiusSteps; ++radius)
-                synthesise ({ layer, radius, angle },
+                synthesise (builtIn, { layer, radius, angle },
                             set.data() + BuiltInCabinet::responseNumber (layer, radius, angle) * length);
     }
     return set;
 }
 } // namespace
+
+void synthesiseCabinetResponse (const SpeakerVoicing& speaker, int layer, int radius, int angle, float* out)
+{
+    synthesise (speaker,
+                { std::clamp (layer, 0, BuiltInCabinet::layers - 1),
+                  std::clamp (radius, 0, BuiltInCabinet::radiusSteps - 1),
+                  std::clamp (angle, 0, BuiltInCabinet::angleSteps - 1) },
+                out);
+}
+
+void synthesiseMicrophoneResponse (const MicrophoneVoicing& microphone, float* out, int length)
+{
+    std::vector<double> x (static_cast<size_t> (std::max (length, 1)), 0.0);
+    x[0] = 1.0;
+    highPass (microphone.lowCutHz, 0.7071).run (x);
+    peak (microphone.proximityHz, 0.7, microphone.proximityDb).run (x);
+    peak (microphone.presenceHz, 1.2, microphone.presenceDb).run (x);
+    lowPass (microphone.rollOffHz, 0.7071).run (x);
+
+    // Unit gain at 1 kHz, where none of the sections acts much.
+    double re = 0.0, im = 0.0;
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        re += x[n] * std::cos (2.0 * pi * 1000.0 * static_cast<double> (n) / rate);
+        im -= x[n] * std::sin (2.0 * pi * 1000.0 * static_cast<double> (n) / rate);
+    }
+    const double gain = std::hypot (re, im);
+    for (int n = 0; n < length; ++n)
+        out[n] = static_cast<float> (x[static_cast<size_t> (n)] / gain);
+}
 
 const float* builtInCabinetImpulseResponses()
 {

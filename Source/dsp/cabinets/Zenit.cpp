@@ -1,5 +1,6 @@
 #include "dsp/cabinets/Zenit.h"
 
+#include "dsp/cabinets/ExternalIRPathKey.h"
 #include "framework/core/AudioFile.h"
 #include "framework/core/File.h"
 #include "framework/dsp/ImpulseResponseResampling.h"
@@ -15,7 +16,7 @@ namespace Norvex
 
 namespace
 {
-const char* const pathPrefix = "IRPath";
+const String& pathPrefix = irPathMetadataPrefix;
 
 String resolveResponsePath (const String& text)
 {
@@ -64,7 +65,7 @@ Zenit<T, NumChannels, Set>::Zenit()
     this->addParameter (PhaseParameter, "Phase0", unit, 0.0f);
     this->addParameter (SoloParameter, "Solo0", unit, 0.0f);
     this->addParameter (ConsolidateParameter, "Consolidate", unit, 0.0f);
-    this->addMetadata ("IRPath0", Variant (String()));
+    this->addMetadata (irPathMetadataName (0), Variant (String()));
     updateChannelState();
 }
 
@@ -283,8 +284,8 @@ void Zenit<T, NumChannels, Set>::onSampleRateChanged (float newRate)
     renderProcessor.setSampleRate (newRate);
     // The file is read again for the new rate; a failure resets the channel rather than playing
     // the old response at the wrong rate.
-    const Variant path = this->getMetadata ("IRPath0");
-    if (this->setMetadata ("IRPath0", path).failed())
+    const Variant path = this->getMetadata (irPathMetadataName (0));
+    if (this->setMetadata (irPathMetadataName (0), path).failed())
         loadIntoChannel (nullptr, 0);
 }
 

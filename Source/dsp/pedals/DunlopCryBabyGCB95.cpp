@@ -47,10 +47,12 @@ constexpr double outputFactor = 0.9;
 
 float DunlopCryBabyGCB95CompleteCircuitFilter::potShare (float x)
 {
-    float y = 1.0f;
-    if (x == 1.0f)
-        y = 0.0f;
-    else if (x != 0.0f)
+    const TaperPoint& first = wahTaper[0];
+    const TaperPoint& last = wahTaper[std::size (wahTaper) - 1];
+    float y = first.share;
+    if (x == last.position + static_cast<float> (wahTaperCurveBounds.lastPointOffset))
+        y = last.share;
+    else if (x != first.position + static_cast<float> (wahTaperCurveBounds.firstPointOffset))
     {
         // Bisection for the segment holding x; positions outside 0..1 extend the end segments.
         int low = 0;

@@ -4,8 +4,21 @@
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 #include "framework/dsp/IIRFilter.h"
 
+#include <cstdint>
+
 namespace Norvex
 {
+
+/** Offsets from the first and the last point of a pedal curve at which the curve gives that point's
+    own value rather than an interpolated one. */
+struct CurveBounds
+{
+    int32_t firstPointOffset;
+    int32_t lastPointOffset;
+};
+
+/** The wah taper's bounds: its end values hold exactly at the end positions. */
+inline constexpr CurveBounds wahTaperCurveBounds { 0, 0 };
 
 /** The whole wah circuit as one fourth-order transfer function of the pedal position (parameter 0:
     0 heel, 1 toe); inverting, with no gain at DC. */

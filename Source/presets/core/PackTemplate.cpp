@@ -1,5 +1,6 @@
 #include "presets/core/PackTemplate.h"
 
+#include "common/core/DefaultCabinetName.h"
 #include "framework/core/Variant.h"
 
 const Norvex::String packPreampModelKey ("PreampModel");
@@ -326,8 +327,8 @@ Norvex::Program makePackTemplateProgram()
         { &packTracerStomp3TraceKey, "" },
         { &packTracerAmpCabIRMode1Key, "TracerAmpCabIRModeInternal" },
         { &packTracerAmpCabIRMode2Key, "TracerAmpCabIRModeInternal" },
-        { &packTracerAmpInternalCabIR1Key, "4x12 Cali V30 - Dyn 57" },
-        { &packTracerAmpInternalCabIR2Key, "4x12 Cali V30 - Dyn 57" },
+        { &packTracerAmpInternalCabIR1Key, defaultInternalCabinetNameText },
+        { &packTracerAmpInternalCabIR2Key, defaultInternalCabinetNameText },
         { &packTracerAmpExternalCabIR1Key, "" },
         { &packTracerAmpExternalCabIR2Key, "" },
     };

@@ -1,5 +1,6 @@
 #include "SettledSection.h"
 #include "dsp/cabinets/CorvaneIRPostProcessorV2.h"
+#include "dsp/cabinets/ExternalIRPathKey.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +157,20 @@ TEST_F (SectionTest, EmptyBlockTouchesNothing)
     float in = 1.0f, out = 7.0f;
     section.processFloatLayout0 (&in, &out, 0);
     EXPECT_EQ (out, 7.0f);
+}
+
+TEST (Section, EachSlotDeclaresItsExternalResponsePathEmpty)
+{
+    Section section;
+    for (int slot = 0; slot < Section::numSlots; ++slot)
+    {
+        auto& external = section.getExternalIRProcessor (slot);
+        // The entry is the shared prefix and the convolver's number, the one name the tracer sets.
+        ASSERT_TRUE (external.hasMetadata (irPathMetadataName (0))) << slot;
+        EXPECT_EQ (irPathMetadataName (0), String ("IRPath0"));
+        const Variant& path = external.getMetadata (irPathMetadataName (0));
+        EXPECT_TRUE (path.isString()) << slot;
+        EXPECT_TRUE (path.getString().isEmpty()) << slot;
+        EXPECT_FALSE (external.hasMetadata (irPathMetadataPrefix)) << slot;
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Norvex;
 using namespace corvane::test;
 
@@ -16,6 +18,24 @@ TEST (DunlopCryBabyGCB95, PedalTaper)
     for (const Row& row : { Row { 0.0f, 0.995f }, Row { 1.0f, 0.005f }, Row { 0.5f, 0.10895f },
                             Row { 0.8f, 0.99f * 0.010f + 0.005f }, Row { 0.125f, 0.99f * 0.981f + 0.005f } })
         EXPECT_NEAR (DunlopCryBabyGCB95CompleteCircuitFilter::potShare (row.position), row.share, 1e-6) << row.position;
+}
+
+TEST (DunlopCryBabyGCB95, TaperEndsGiveTheirOwnValuesExactly)
+{
+    // At the curve's bounds the end values come out unrounded by any interpolation: the whole pot on
+    // one side of the wiper at the heel, none at the toe (then scaled into 0.005 .. 0.995).
+    const float heel = 0.0f + static_cast<float> (wahTaperCurveBounds.firstPointOffset);
+    const float toe = 1.0f + static_cast<float> (wahTaperCurveBounds.lastPointOffset);
+    EXPECT_EQ (heel, 0.0f);
+    EXPECT_EQ (toe, 1.0f);
+    EXPECT_EQ (DunlopCryBabyGCB95CompleteCircuitFilter::potShare (heel), 0.99f * 1.0f + 0.005f);
+    EXPECT_EQ (DunlopCryBabyGCB95CompleteCircuitFilter::potShare (-0.0f), 0.99f * 1.0f + 0.005f);
+    EXPECT_EQ (DunlopCryBabyGCB95CompleteCircuitFilter::potShare (toe), 0.99f * 0.0f + 0.005f);
+    // Just inside the ends the segments lead continuously to those values.
+    EXPECT_NEAR (DunlopCryBabyGCB95CompleteCircuitFilter::potShare (std::nextafter (heel, 1.0f)), 0.99f * 1.0f + 0.005f,
+                 1e-6f);
+    EXPECT_NEAR (DunlopCryBabyGCB95CompleteCircuitFilter::potShare (std::nextafter (toe, 0.0f)), 0.99f * 0.0f + 0.005f,
+                 1e-6f);
 }
 
 TEST (DunlopCryBabyGCB95, NoGainAtDcAndAnInvertingPeakThatMovesUpWithThePedal)

@@ -1,9 +1,9 @@
-#include "ZipWriter.h"
+#include "framework/core/ZipWriter.h"
 
 #include <stdexcept>
 #include <zlib.h>
 
-namespace corvane::test
+namespace Norvex
 {
 namespace
 {
@@ -121,4 +121,4 @@ std::string ZipWriter::finish() const
     put16 (archive, 0);
     return archive;
 }
-} // namespace corvane::test
+} // namespace Norvex
