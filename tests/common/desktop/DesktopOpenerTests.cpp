@@ -66,7 +66,9 @@ TEST (DesktopOpener, OpensOnlyWebAddressesThatParse)
         const auto result = DesktopOpener::openWebLink (juce::String::fromUTF8 (target));
         EXPECT_EQ (result.wasOk(), openable) << target;
         if (! openable)
+        {
             EXPECT_TRUE (result.getErrorMessage().startsWith ("The link was not opened: ")) << target;
+        }
         opened += openable ? 1 : 0;
     }
     ASSERT_EQ (recorded.commands.size(), (size_t) opened);

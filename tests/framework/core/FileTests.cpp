@@ -157,7 +157,9 @@ TEST (FileTests, NewChildNamesAreStricter)
         const Result check = checkNewFileName (String (name));
         EXPECT_EQ (check.wasOk(), accepted) << name;
         if (! accepted)
+        {
             EXPECT_TRUE (check.getMessage().toStdString().rfind ("Invalid file name", 0) == 0) << name;
+        }
     }
     for (const char* existing : { "-rf", "a\\b", "a\nb" })
         EXPECT_TRUE (File::checkChildName (String (existing)).wasOk()) << existing;
