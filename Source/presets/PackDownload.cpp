@@ -4,6 +4,7 @@
 
 #include "framework/core/FileOutputStream.h"
 #include "framework/core/Log.h"
+#include "framework/core/NewFileNames.h"
 #include "online/session/AutoLoginManager.h"
 #include "presets/PackInstaller.h"
 
@@ -23,10 +24,10 @@ Norvex::String toNorvex (const juce::String& text)
     return Norvex::String (text.toRawUTF8());
 }
 
-// The file name the pack file of this title has, when the title is a plain file name.
+// The file name the pack file of this title has, when the title is a plain name for a new file.
 bool isPlainFileName (const std::string& title)
 {
-    return ! title.empty() && Norvex::File::checkChildName (Norvex::String (title)).wasOk();
+    return ! title.empty() && Norvex::checkNewFileName (Norvex::String (title)).wasOk();
 }
 
 // Extracts into one folder without ever writing outside it: every folder between the target folder

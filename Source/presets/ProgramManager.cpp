@@ -2,6 +2,7 @@
 
 #include "framework/core/File.h"
 #include "framework/core/JSON.h"
+#include "framework/core/NewFileNames.h"
 #include "framework/juce_ext/JuceText.h"
 
 #include <algorithm>
@@ -26,6 +27,14 @@ const char* const defaultProgramName = "Default";
 juce::Result checkName (const Norvex::String& name)
 {
     const Norvex::Result check = Norvex::File::checkChildName (name);
+    return check.wasOk() ? juce::Result::ok() : juce::Result::fail (toJuce (check.getMessage()));
+}
+
+// A name about to become a new folder or file is held to the stricter rule; names already stored
+// keep the plain one, so every existing folder and file stays usable.
+juce::Result checkNewName (const Norvex::String& name)
+{
+    const Norvex::Result check = Norvex::checkNewFileName (name);
     return check.wasOk() ? juce::Result::ok() : juce::Result::fail (toJuce (check.getMessage()));
 }
 
@@ -184,7 +193,7 @@ juce::Result ProgramManager::createBankNow (const Norvex::String& name, int noti
 {
     if (name.isEmpty())
         return juce::Result::fail ("Folder name cannot be empty");
-    if (const auto check = checkName (name); check.failed())
+    if (const auto check = checkNewName (name); check.failed())
         return check;
     if (banks.indexOfBank (name) >= 0)
         return juce::Result::fail ("A folder named " + quoted (name)
@@ -218,7 +227,7 @@ juce::Result ProgramManager::saveProgramAsNow (const Program& program, const Nor
 
     if (name.isEmpty())
         return juce::Result::fail (itemKind + " name cannot be empty");
-    if (const auto check = checkName (name); check.failed())
+    if (const auto check = checkNewName (name); check.failed())
         return check;
     if (const auto check = checkName (bankName); check.failed())
         return check;
@@ -346,7 +355,7 @@ juce::Result ProgramManager::renameProgramNow (int bankIndex, int programIndex, 
         return juce::Result::fail (itemKind + " is read-only");
     if (newName.isEmpty())
         return juce::Result::fail (itemKind + " name cannot be empty");
-    if (const auto check = checkName (newName); check.failed())
+    if (const auto check = checkNewName (newName); check.failed())
         return check;
     if (const auto check = checkName (bank.getName()); check.failed())
         return check;
@@ -532,9 +541,10 @@ juce::Result ProgramManager::renameBankNow (int bankIndex, const Norvex::String&
         return juce::Result::fail ("Bank is read-only");
     if (newName.isEmpty())
         return juce::Result::fail ("Folder name cannot be empty");
-    for (const Norvex::String& checked : { newName, bank.getName() })
-        if (const auto check = checkName (checked); check.failed())
-            return check;
+    if (const auto check = checkNewName (newName); check.failed())
+        return check;
+    if (const auto check = checkName (bank.getName()); check.failed())
+        return check;
 
     // A folder of that name that the list does not hold (another instance's) is not replaced.
     const juce::File folder = getFile (bankIndex, -1);

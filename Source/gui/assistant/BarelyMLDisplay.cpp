@@ -1,7 +1,7 @@
 #include "gui/assistant/BarelyMLDisplay.h"
 
+#include "common/desktop/DesktopOpener.h"
 #include "gui/assistant/MarkupText.h"
-#include "gui/links/ExternalLinkOpener.h"
 
 namespace
 {
@@ -50,7 +50,7 @@ void BarelyMLDisplay::Block::mouseDown (const juce::MouseEvent& e)
 void BarelyMLDisplay::Block::mouseUp (const juce::MouseEvent& e)
 {
     if (linkTarget.isNotEmpty() && e.position.getDistanceFrom (mouseDownPosition) < maximumClickTravel)
-        ExternalLinkOpener::open (linkTarget);
+        DesktopOpener::openWebLink (linkTarget);
 }
 
 juce::String BarelyMLDisplay::Block::extractLink (const juce::String& line, juce::String* target)

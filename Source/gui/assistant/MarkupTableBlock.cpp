@@ -1,7 +1,7 @@
 #include "gui/assistant/BarelyMLDisplay.h"
 
+#include "common/desktop/DesktopOpener.h"
 #include "gui/assistant/MarkupText.h"
-#include "gui/links/ExternalLinkOpener.h"
 
 namespace
 {
@@ -179,7 +179,7 @@ void BarelyMLDisplay::TableBlock::Table::mouseUp (const juce::MouseEvent& e)
             if (getCellArea ((int) i, (int) j).contains (mouseDownPosition))
             {
                 if (rows[i][j]->linkTarget.isNotEmpty())
-                    ExternalLinkOpener::open (rows[i][j]->linkTarget);
+                    DesktopOpener::openWebLink (rows[i][j]->linkTarget);
                 return;
             }
         }

@@ -37,8 +37,15 @@ int32_t trimTrailingNewline (std::string& text)
 
 juce::String cleanFolderName (const juce::String& typed)
 {
-    auto name = juce::File::createLegalFileName (typed).trim();
-    while (name.startsWithChar ('.'))
-        name = name.trimCharactersAtStart (".").trim();
+    juce::String printable;
+    for (auto p = typed.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        const bool control = c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0);
+        printable += control ? juce::juce_wchar (' ') : c;
+    }
+    auto name = juce::File::createLegalFileName (printable).trim();
+    while (name.startsWithChar ('.') || name.startsWithChar ('-'))
+        name = name.trimCharactersAtStart (".-").trim();
     return name;
 }

@@ -17,7 +17,8 @@ void removeEmptyValueLines (std::string& text);
 // newline, 0 for a single character, else the newlines left plus one.
 int32_t trimTrailingNewline (std::string& text);
 
-// A folder name made of the user's text: characters that file names may not hold removed, cut to 128
-// characters, white space trimmed and leading dots removed (it never starts with "." nor holds "/").
-// Empty when nothing usable is left.
+// A folder name made of the user's text: characters that file names may not hold removed, control
+// characters read as spaces, cut to 128 characters, white space trimmed and leading dots and dashes
+// removed (it never starts with "." or "-" nor holds "/" or "\\"). Characters that are only odd to a
+// shell ("$", quotes, brackets) stay: no shell ever reads the name. Empty when nothing usable is left.
 juce::String cleanFolderName (const juce::String& typed);

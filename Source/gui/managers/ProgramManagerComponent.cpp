@@ -1,5 +1,6 @@
 #include "gui/managers/ProgramManagerComponent.h"
 
+#include "common/desktop/DesktopOpener.h"
 #include "gui/LibraryEditorInterface.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
@@ -178,7 +179,7 @@ ProgramManagerComponent::UserPrompts ProgramManagerComponent::UserPrompts::stand
         return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, "OK", "Cancel",
                                                    editor, nullptr);
     };
-    prompts.reveal = [] (const juce::File& item) { item.revealToUser(); };
+    prompts.reveal = [] (const juce::File& item) { DesktopOpener::showInFolder (item); };
     return prompts;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/panels/CabinetV2View.h"
 
+#include "common/desktop/DesktopOpener.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/controls/CorvaneResourceLoader.h"
@@ -97,7 +98,7 @@ CabinetV2View::CabinetV2View (CorvaneProfilerAudioProcessor& owner)
         juce::FileChooser chooser ("Select an Impulse Response .wav file to load...", juce::File(), "*.wav");
         return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
     };
-    revealFile = [] (const juce::File& file) { file.revealToUser(); };
+    revealFile = [] (const juce::File& file) { DesktopOpener::showInFolder (file); };
 
     for (auto& speaker : speakers)
     {

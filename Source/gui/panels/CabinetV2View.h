@@ -91,7 +91,7 @@ public:
     CabinetMicPad::MenuPresenter showMenu = CabinetMicPad::asynchronousMenus();
     // Asks for a .wav file to load (an invalid file when cancelled); a modal chooser by default.
     std::function<juce::File()> chooseImpulseResponse;
-    // Shows a file in the system's file browser; revealToUser by default.
+    // Shows a file in the system's file browser; the desktop opener by default.
     std::function<void (const juce::File&)> revealFile;
 
 private:

@@ -1,5 +1,7 @@
 #include "gui/tracer/TracerFileActions.h"
 
+#include "common/desktop/DesktopOpener.h"
+
 juce::Array<juce::File> TracerFileActions::chooseWithDialog (const juce::String& title, const juce::String& pattern,
                                                              int flags)
 {
@@ -11,5 +13,5 @@ juce::Array<juce::File> TracerFileActions::chooseWithDialog (const juce::String&
 
 void TracerFileActions::revealInFileBrowser (const juce::File& file)
 {
-    file.revealToUser();
+    DesktopOpener::showInFolder (file);
 }

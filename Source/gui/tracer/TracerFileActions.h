@@ -5,7 +5,7 @@
 #include <functional>
 
 // How the tracer pages ask the user for files and show a file in the system's file browser. Tests
-// replace them; by default a modal file chooser and juce::File::revealToUser.
+// replace them; by default a modal file chooser and the desktop opener.
 struct TracerFileActions
 {
     // (title, file pattern, juce::FileBrowserComponent flags) → the chosen files, none when dismissed.

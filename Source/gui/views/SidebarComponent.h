@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/desktop/DesktopOpener.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "gui/views/CustomConcertinaPanel.h"
 #include "gui/views/SideViewsHost.h"
@@ -89,7 +90,8 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override {}
 
     // Opens a file with the system's application for it; false when that failed. Tests replace it.
-    std::function<bool (const juce::File&)> openFile = [] (const juce::File& file) { return file.startAsProcess(); };
+    std::function<bool (const juce::File&)> openFile = [] (const juce::File& file)
+    { return DesktopOpener::openFile (file).wasOk(); };
 
     CustomConcertinaPanel entries;
     SideViewsHost& editor;

@@ -1,7 +1,7 @@
 #include "gui/views/SoftwareUpdateViewComponent.h"
 
 #include "common/ProductAddresses.h"
-#include "gui/links/ExternalLinkOpener.h"
+#include "common/desktop/DesktopOpener.h"
 #include "plugin/PluginProperties.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -240,7 +240,7 @@ juce::String SoftwareUpdateViewComponent::getInstallerLink() const
 void SoftwareUpdateViewComponent::openInstallerLink()
 {
     // The browser downloads the installer; the plug-in itself never fetches or runs one.
-    ExternalLinkOpener::open (getInstallerLink());
+    DesktopOpener::openWebLink (getInstallerLink());
 }
 
 void SoftwareUpdateViewComponent::visibilityChanged()

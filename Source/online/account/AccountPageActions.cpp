@@ -1,5 +1,7 @@
 #include "online/account/AccountPageActions.h"
 
+#include "common/desktop/DesktopOpener.h"
+
 namespace AccountPageActions
 {
 namespace
@@ -7,12 +9,6 @@ namespace
 AlertFunction& alertFunction()
 {
     static AlertFunction function;
-    return function;
-}
-
-LinkFunction& linkFunction()
-{
-    static LinkFunction function;
     return function;
 }
 } // namespace
@@ -26,21 +22,14 @@ void showErrorAlert (const juce::String& message, juce::Component* associatedCom
                                                 associatedComponent);
 }
 
-void openLink (const juce::URL& url)
+void openLink (const juce::String& address, juce::Component* associatedComponent)
 {
-    if (linkFunction())
-        linkFunction() (url);
-    else
-        url.launchInDefaultBrowser();
+    if (const auto opened = DesktopOpener::openWebLink (address); opened.failed())
+        showErrorAlert (opened.getErrorMessage(), associatedComponent);
 }
 
 void setAlertFunction (AlertFunction function)
 {
     alertFunction() = std::move (function);
-}
-
-void setLinkFunction (LinkFunction function)
-{
-    linkFunction() = std::move (function);
 }
 } // namespace AccountPageActions

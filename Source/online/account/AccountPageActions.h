@@ -4,21 +4,19 @@
 
 #include <functional>
 
-// What the account pages hand to the system: their error alerts and the web pages they open. Each
-// goes through one replaceable function, so tests see them without windows or a browser.
+// What the account pages hand to the system: their error alerts and the web pages they open. The
+// alerts go through one replaceable function, so tests see them without windows.
 namespace AccountPageActions
 {
 using AlertFunction =
     std::function<void (const juce::String& title, const juce::String& message, juce::Component* associatedComponent)>;
-using LinkFunction = std::function<void (const juce::URL& url)>;
 
 // A warning alert with one "Close" button (juce::AlertWindow::showMessageBoxAsync by default).
 void showErrorAlert (const juce::String& message, juce::Component* associatedComponent);
-// Opens the page in the default browser (juce::URL::launchInDefaultBrowser by default); a page
-// that cannot be opened is ignored.
-void openLink (const juce::URL& url);
+// Opens the web page in the default browser through the desktop opener; a link it refuses or cannot
+// open shows the error alert with the reason.
+void openLink (const juce::String& address, juce::Component* associatedComponent);
 
-// Replace the system's ways (an empty function restores them). Message thread only.
+// Replaces the system's alert (an empty function restores it). Message thread only.
 void setAlertFunction (AlertFunction function);
-void setLinkFunction (LinkFunction function);
 } // namespace AccountPageActions

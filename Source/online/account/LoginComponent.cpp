@@ -137,10 +137,10 @@ void LoginComponent::buttonClicked (juce::Button* button)
     if (button == buttonLogin.get())
         validateAndAttemptLogin();
     else if (button == forgotPasswordLink.get())
-        AccountPageActions::openLink (
-            juce::URL (ProductAddresses::webShopUrl() + "/account/login?return_url=%2Faccount#recover"));
+        AccountPageActions::openLink (ProductAddresses::webShopUrl() + "/account/login?return_url=%2Faccount#recover",
+                                      this);
     else if (button == createAccountLink.get())
-        AccountPageActions::openLink (juce::URL (ProductAddresses::webShopUrl() + "/account/register"));
+        AccountPageActions::openLink (ProductAddresses::webShopUrl() + "/account/register", this);
 }
 
 void LoginComponent::setControlsEnabled (bool enabled)

@@ -5,6 +5,7 @@
 #include "TraceExchange.h"
 #include "framework/core/File.h"
 #include "framework/core/JSON.h"
+#include "framework/core/NewFileNames.h"
 #include "framework/juce_ext/JuceText.h"
 
 #include <juce_events/juce_events.h>
@@ -120,9 +121,11 @@ juce::Result CorvaneTavrelImpl::saveProgramIntoFolder (const ProgramInterface& p
     const juce::String folder = toJuceText (folderName);
     const juce::String name = toJuceText (programName);
     const juce::String cannotCreateFolder ("Cannot create folder. Please try a different folder.");
-    if (Norvex::File::checkChildName (fromJuce (folder)).failed())
+    // A folder that does not exist yet and the trace's name become new files: the stricter rule.
+    if (Norvex::File::checkChildName (fromJuce (folder)).failed()
+        || (findFolder (folder) < 0 && Norvex::checkNewFileName (fromJuce (folder)).failed()))
         return juce::Result::fail (cannotCreateFolder);
-    if (const auto check = Norvex::File::checkChildName (fromJuce (name)); check.failed())
+    if (const auto check = Norvex::checkNewFileName (fromJuce (name)); check.failed())
         return juce::Result::fail (toJuce (check.getMessage()));
 
     if (findFolder (folder) < 0

@@ -1,5 +1,6 @@
 #include "framework/core/File.h"
 #include "framework/core/FileInputStream.h"
+#include "framework/core/NewFileNames.h"
 
 #include "support/TempHome.h"
 
@@ -138,6 +139,30 @@ TEST (FileTests, ChildNamesThatLeaveTheFolderAreRefused)
         EXPECT_TRUE (check.getMessage().toStdString().rfind ("Invalid file name", 0) == 0) << name;
     }
     EXPECT_TRUE (File::checkChildName (String ("My Preset.cvup")).wasOk());
+}
+
+// New names also keep out backslashes, control characters and a leading "-"; names that are only odd
+// stay, and names of existing files keep passing the plain check.
+TEST (FileTests, NewChildNamesAreStricter)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "My Preset", true }, { "$(touch x)", true }, { "`id` 'a' \"b\" (c) [d] ;e & f", true },
+        { "a-b", true },       { "..a", true },        { "..", false },
+        { "a/b", false },      { "a\\b", false },      { "a\nb", false },
+        { "a\tb", false },     { "a\x7f", false },     { "a\xc2\x85", false },
+        { "-rf", false },      { "~x", false },        { "", false },
+    };
+    for (const auto& [name, accepted] : cases)
+    {
+        const Result check = checkNewFileName (String (name));
+        EXPECT_EQ (check.wasOk(), accepted) << name;
+        if (! accepted)
+        {
+            EXPECT_TRUE (check.getMessage().toStdString().rfind ("Invalid file name", 0) == 0) << name;
+        }
+    }
+    for (const char* existing : { "-rf", "a\\b", "a\nb" })
+        EXPECT_TRUE (File::checkChildName (String (existing)).wasOk()) << existing;
 }
 
 TEST (FileTests, NamesAndExtensionsTable)

@@ -1,5 +1,5 @@
+#include "common/desktop/DesktopOpener.h"
 #include "gui/assistant/BarelyMLDisplay.h"
-#include "gui/links/ExternalLinkOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +37,14 @@ struct DisplayFixture : ::testing::Test
     DisplayFixture()
     {
         display.setSize (400, 300);
-        ExternalLinkOpener::setProgramStarter (
+        DesktopOpener::setProgramStarter (
             [this] (const juce::StringArray& command)
             {
                 started.push_back (command);
                 return true;
             });
     }
-    ~DisplayFixture() override { ExternalLinkOpener::setProgramStarter ({}); }
+    ~DisplayFixture() override { DesktopOpener::setProgramStarter ({}); }
 
     Display::Block& block (int index) { return *display.getBlocks()[index]; }
     template <typename Kind>
@@ -275,10 +275,10 @@ TEST_F (DisplayFixture, ClickOpensALinkUnlessThePressMoved)
     EXPECT_EQ (started.size(), 2u);
 }
 
-TEST_F (DisplayFixture, LinksOtherThanWebAndMailRenderButNeverOpen)
+TEST_F (DisplayFixture, LinksOtherThanWebAddressesRenderButNeverOpen)
 {
-    display.buildBlocksFromMarkup ("[[file:///bin/sh]]\n[[/usr/bin/xterm|term]]\n[[javascript:x]]");
-    ASSERT_EQ (display.getBlocks().size(), 3);
+    display.buildBlocksFromMarkup ("[[file:///bin/sh]]\n[[/usr/bin/xterm|term]]\n[[javascript:x]]\n[[mailto:a@b]]");
+    ASSERT_EQ (display.getBlocks().size(), 4);
     for (auto* shown : display.getBlocks())
     {
         EXPECT_TRUE (shown->getLinkTarget().isNotEmpty());

@@ -1,6 +1,8 @@
 #include "../browsers/BrowserWindow.h"
 #include "ManagerTestDoubles.h"
+#include "common/desktop/DesktopOpener.h"
 #include "framework/core/JSON.h"
+#include "support/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -406,6 +408,41 @@ TEST_F (ManagerActions, MoveListsFoldersInTreeOrderAndMovesTheFile)
     EXPECT_TRUE (fileOf ("B2", "Tune").existsAsFile());
     EXPECT_TRUE (view.calls.contains ("result 0 -1 -1")) << "the moved program is gone from its folder";
 }
+
+#if JUCE_LINUX
+// "Show in Folder" hands a folder whose name a shell would read as commands to the opener program as
+// one whole argument: one program starts per click, with the folder's full path, and no file
+// appears, neither where the payloads point (the working folder) nor anywhere in the record's folder.
+TEST_F (ManagerActions, ShowInFolderHandsHostileFolderNamesWholeToTheOpener)
+{
+    ProgramManagerComponent::getUserPrompts().reveal = ProgramManagerComponent::UserPrompts::standard().reveal;
+    corvane::test::RecordingOpener opener;
+    const auto previousFolder = juce::File::getCurrentWorkingDirectory();
+    const juce::File workFolder (juce::String (opener.folder().string()));
+    ASSERT_TRUE (workFolder.setAsCurrentWorkingDirectory());
+
+    // Folders already stored under such names stay usable: they are only shown, never refused.
+    const char* names[] = { "$(touch pwned)",   "`touch pwned`",     "a\"b'c;touch pwned;'",
+                            "x; touch pwned &", "line\ntouch pwned", "-rf" };
+    std::vector<std::string> expected;
+    for (const char* name : names)
+    {
+        banks.addOrReplaceBank (Norvex::ProgramBank (name, seed, &application), false);
+        const auto folder = root.getChildFile (juce::String::fromUTF8 (name));
+        ASSERT_TRUE (folder.createDirectory().wasOk()) << name;
+        complete (Id::showInFolderItemId, banks.indexOfBank (name), -1);
+        ASSERT_TRUE (DesktopOpener::waitForStartedPrograms (30000)) << name;
+        expected.push_back (folder.getFullPathName().toStdString());
+        const auto calls = opener.calls();
+        ASSERT_EQ (calls.size(), expected.size()) << name;
+        EXPECT_EQ (calls.back(), std::vector<std::string> { expected.back() }) << name;
+    }
+    EXPECT_TRUE (opener.strayFiles().empty());
+    EXPECT_FALSE (workFolder.getChildFile ("pwned").exists());
+    EXPECT_TRUE (prompts.errors.isEmpty()) << prompts.errors.joinIntoString ("|");
+    previousFolder.setAsCurrentWorkingDirectory();
+}
+#endif
 
 TEST_F (ManagerActions, SmallActionsAndStaleTargets)
 {

@@ -1,5 +1,5 @@
 #include "UpdateCheckFixture.h"
-#include "gui/links/ExternalLinkOpener.h"
+#include "common/desktop/DesktopOpener.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
 #include "gui/views/SoftwareUpdateSidebarComponent.h"
@@ -39,7 +39,7 @@ protected:
             view->setLookAndFeel (nullptr);
         view.reset();
         host.reset();
-        ExternalLinkOpener::setProgramStarter ({});
+        DesktopOpener::setProgramStarter ({});
     }
 
     // Builds the view as the editor does (hidden, always on top, in the dialog style).
@@ -260,7 +260,7 @@ TEST_F (UpdateView, TheDimmerLiesUnderTheViewOnlyWhileItShows)
 TEST_F (UpdateView, TheUpdateButtonHandsTheProductPageToTheBrowserHere)
 {
     juce::StringArray opened;
-    ExternalLinkOpener::setProgramStarter (
+    DesktopOpener::setProgramStarter (
         [&opened] (const juce::StringArray& command)
         {
             opened = command;

@@ -1,10 +1,12 @@
 #include "../session/SessionFixture.h"
 #include "AccountServiceStandIn.h"
 #include "common/ProductAddresses.h"
+#include "common/desktop/DesktopOpener.h"
 #include "framework/core/Aes128.h"
 #include "online/account/AccountCredentials.h"
 #include "online/account/AccountDialog.h"
 #include "online/account/AccountPageActions.h"
+#include "support/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,12 @@ protected:
             [this] (const juce::String& title, const juce::String& message, juce::Component*) {
                 alerts.push_back ({ title, message });
             });
-        AccountPageActions::setLinkFunction ([this] (const juce::URL& url) { links.add (url.toString (true)); });
+        DesktopOpener::setProgramStarter (
+            [this] (const juce::StringArray& command)
+            {
+                links.add (command[command.size() - 1]);
+                return true;
+            });
         service.server.reply ("/verify", [this] (const RecordedRequest& request) { return answerVerify (request); });
         manager = std::make_unique<AccountSessionManager> (service.settings (credentials));
     }
@@ -46,7 +53,7 @@ protected:
     ~AccountPagesTest() override
     {
         AccountPageActions::setAlertFunction ({});
-        AccountPageActions::setLinkFunction ({});
+        DesktopOpener::setProgramStarter ({});
     }
 
     StandInReply answerVerify (const RecordedRequest& request)
@@ -213,6 +220,41 @@ TEST_F (AccountPagesTest, TheLinksOpenTheShopsAccountPages)
     EXPECT_EQ (links.joinIntoString (" "),
                shop + "/account/login?return_url=%2Faccount#recover " + shop + "/account/register");
 }
+
+#if JUCE_LINUX
+// The account pages' links reach the browser as one whole argument of the opener program, never
+// through a shell: a link that would run commands in one starts exactly one program and creates
+// nothing; a link that is no web address starts none and says why.
+TEST_F (AccountPagesTest, ServiceLinksReachTheOpenerWholeAndWithoutAShell)
+{
+    DesktopOpener::setProgramStarter ({});
+    RecordingOpener opener;
+    const auto stray = juce::String (opener.folder().string()) + "/pwned";
+    const juce::String hostile[] = {
+        "https://x/$(touch${IFS}" + stray + ")",
+        "https://x/x\";touch${IFS}" + stray + ";\"",
+        "https://x/`touch${IFS}" + stray + "`'",
+    };
+    for (const auto& link : hostile)
+    {
+        AccountPageActions::openLink (link, nullptr);
+        ASSERT_TRUE (DesktopOpener::waitForStartedPrograms (30000));
+        const auto calls = opener.calls();
+        ASSERT_FALSE (calls.empty());
+        EXPECT_EQ (calls.back(), std::vector<std::string> { link.toStdString() });
+    }
+    EXPECT_EQ (opener.calls().size(), std::size (hostile));
+
+    AccountPageActions::openLink ("file:///bin/sh", nullptr);
+    AccountPageActions::openLink ("https://x y/$(touch " + stray + ")", nullptr);
+    ASSERT_TRUE (DesktopOpener::waitForStartedPrograms (30000));
+    EXPECT_EQ (opener.calls().size(), std::size (hostile));
+    ASSERT_EQ (alerts.size(), 2u);
+    EXPECT_EQ (alerts[0].message, "The link was not opened: only web addresses (http or https) are opened.");
+    EXPECT_EQ (alerts[1].message, "The link was not opened: the address holds a space or a control character.");
+    EXPECT_TRUE (opener.strayFiles().empty());
+}
+#endif
 
 // Clicks Verify with the code and waits for the job's end.
 juce::StringArray verifyWith (AccountVerificationComponent& page, const juce::String& code)

@@ -1,6 +1,7 @@
 #include "gui/discover/browser/ItemActions.h"
 
 #include "framework/core/File.h"
+#include "framework/core/NewFileNames.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/MetadataText.h"
 #include "gui/discover/PluginProcessorLookup.h"
@@ -289,7 +290,7 @@ void saveDialogFinished (ItemActionCard& card, int result)
     if (const auto check = Norvex::File::checkChildName (Norvex::String (folder)); check.failed())
         return refuse (toJuce (check.getMessage().toStdString()));
     for (const auto& target : targets)
-        if (const auto check = Norvex::File::checkChildName (Norvex::String (target.first)); check.failed())
+        if (const auto check = Norvex::checkNewFileName (Norvex::String (target.first)); check.failed())
             return refuse (toJuce (check.getMessage().toStdString()));
 
     if (auto* adapter = card.getActionManager().productAdapter.get())

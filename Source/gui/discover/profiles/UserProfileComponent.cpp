@@ -1,11 +1,11 @@
 #include "gui/discover/profiles/UserProfileComponent.h"
 
+#include "common/desktop/DesktopOpener.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "gui/links/ExternalLinkOpener.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "gui/lookandfeel/UserProfileLookAndFeels.h"
 #include "online/client/TavrelAnnouncements.h"
@@ -30,13 +30,6 @@ juce::Rectangle<int> scaledArea (double x, double y, double w, double h, double 
     const auto top = static_cast<int> (std::floor (y * s));
     return { left, top, static_cast<int> (std::ceil ((x + w) * s)) - left,
              static_cast<int> (std::ceil ((y + h) * s)) - top };
-}
-
-// Only web pages open: the link comes from the service.
-bool isWebAddress (const juce::String& link)
-{
-    return (link.startsWithIgnoreCase ("https://") || link.startsWithIgnoreCase ("http://"))
-           && ExternalLinkOpener::isOpenable (link);
 }
 
 void showError (juce::Component* parent, const juce::String& message)
@@ -292,10 +285,10 @@ void UserProfileComponent::openDashboard()
                 {
                     if (self == nullptr)
                         return;
-                    if (error.isNotEmpty())
-                        showError (&OnlineFlowHost::findEditor (*self), error);
-                    else if (isWebAddress (link))
-                        ExternalLinkOpener::open (link);
+                    // Only a web page opens: the link comes from the service. A refused one is said.
+                    const auto shown = error.isNotEmpty() ? error : DesktopOpener::openWebLink (link).getErrorMessage();
+                    if (shown.isNotEmpty())
+                        showError (&OnlineFlowHost::findEditor (*self), shown);
                 });
         },
         this);

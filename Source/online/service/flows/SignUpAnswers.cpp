@@ -28,13 +28,3 @@ MonetizationAnswer readMonetizationAnswer (const juce::String& requestError, con
     const auto& link = object->getProperty ("url");
     return { {}, link.isVoid() ? juce::String() : link.toString() };
 }
-
-bool isWebAddress (const juce::String& link)
-{
-    const auto scheme = link.upToFirstOccurrenceOf ("://", false, false).toLowerCase();
-    if (scheme != "http" && scheme != "https")
-        return false;
-    const auto rest = link.fromFirstOccurrenceOf ("://", false, false);
-    const auto host = rest.upToFirstOccurrenceOf ("/", false, false);
-    return host.isNotEmpty() && ! link.containsAnyOf (" \t\r\n");
-}

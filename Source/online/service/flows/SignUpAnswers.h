@@ -20,7 +20,3 @@ struct MonetizationAnswer
     juce::String setupLink;
 };
 MonetizationAnswer readMonetizationAnswer (const juce::String& requestError, const juce::var& response);
-
-// Whether a link the service sent may be opened in the browser: only http and https addresses with
-// a host, so an answer can never make the computer start a local program or open a file.
-bool isWebAddress (const juce::String& link);

@@ -1,5 +1,6 @@
 #include "TavrelManager.h"
 
+#include "common/desktop/DesktopOpener.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/ProfileImageCache.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
@@ -150,7 +151,6 @@ TavrelManager::TavrelManager (std::unique_ptr<TavrelPluginInterface> adapter)
       profileImageCache (ProfileImageCache::getSharedInstance()),
       autoLoginManager (AutoLoginManager::getInstance (*productAdapter)),
       accountSession (productAdapter->getAccountSession()),
-      openInBrowser ([] (const juce::URL& url) { url.launchInDefaultBrowser(); }),
       currentTimeMs ([] { return juce::Time::currentTimeMillis(); })
 {
 }
@@ -562,17 +562,20 @@ void TavrelManager::enableMonetization (juce::Component& parent, const std::func
 void TavrelManager::showMonetizationResult (juce::Component& parent, const juce::String& setupLink,
                                             std::function<void()> completion)
 {
-    const juce::WeakReference<TavrelManager> manager (this);
+    const SafeComponent guard (&parent);
     showIconAlert (parent, juce::MessageBoxIconType::InfoIcon, "Success",
                    "Monetization is enabled! A secure web browser\nwindow will open to complete setup. Follow the "
                    "steps to activate your account and start earning.",
                    "Proceed",
-                   [manager, setupLink, completion = std::move (completion)] (int)
+                   [guard, setupLink, completion = std::move (completion)] (int)
                    {
-                       // The service's link opens only as a web page, never as a local program or file.
-                       if (auto* owner = manager.get();
-                           owner != nullptr && owner->openInBrowser && isWebAddress (setupLink))
-                           owner->openInBrowser (juce::URL (setupLink));
+                       // The service's link opens only as a web page, never as a local program or file; a
+                       // link refused or not opened is said over the editor.
+                       if (setupLink.isNotEmpty())
+                           if (const auto opened = DesktopOpener::openWebLink (setupLink);
+                               opened.failed() && guard != nullptr)
+                               showIconAlert (*guard, juce::MessageBoxIconType::WarningIcon, "Error",
+                                              opened.getErrorMessage(), "Close");
                        if (completion)
                            completion();
                    });

@@ -102,9 +102,6 @@ public:
 
     // Makes the sign-up flows' windows; filled by the plug-in's window.
     std::shared_ptr<SignUpDialogs> signUpDialogs;
-    // Opens a web page in the user's browser; replaceable for tests.
-    std::function<void (const juce::URL&)> openInBrowser;
-
     // The wall clock in milliseconds; replaceable for tests.
     std::function<juce::int64()> currentTimeMs;
 

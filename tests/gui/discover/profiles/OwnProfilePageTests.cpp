@@ -1,8 +1,10 @@
 #include "ProfileFixture.h"
 
+#include "common/desktop/DesktopOpener.h"
 #include "gui/discover/ProfilePictureChoice.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "gui/links/ExternalLinkOpener.h"
+
+#include <optional>
 
 namespace
 {
@@ -47,7 +49,7 @@ protected:
         ProfilePictureChoice::setChooserForTesting ([this] (const juce::String&, const juce::File&, const juce::String&,
                                                             std::function<void (const juce::File&)> onChosen)
                                                     { onChosen (chosenFile); });
-        ExternalLinkOpener::setProgramStarter (
+        DesktopOpener::setProgramStarter (
             [this] (const juce::StringArray& command)
             {
                 opened.add (command[command.size() - 1]);
@@ -57,7 +59,7 @@ protected:
 
     ~OwnProfilePageTest() override
     {
-        ExternalLinkOpener::setProgramStarter ({});
+        DesktopOpener::setProgramStarter ({});
         ProfilePictureChoice::setChooserForTesting ({});
         folder.deleteRecursively();
     }
@@ -295,23 +297,38 @@ TEST_F (OwnProfilePageTest, DashboardOpensOnlyWebAddresses)
     auto user = makeUser (DiscoverRig::signedInUser);
     user.accumulationStatus = MS::enabled;
     const auto header = page (user);
-    const std::pair<const char*, bool> cases[] = {
-        { "https://example.com/dash?t=1", true },
-        { "javascript:x", false },
-        { "file:///etc/passwd", false },
+    const std::pair<const char*, const char*> cases[] = {
+        { "https://example.com/dash?t=1", "" },
+        { "https://x/$(touch${IFS}pwned)`id`'", "" },
+        { "javascript:x", "The link was not opened: only web addresses (http or https) are opened." },
+        { "file:///etc/passwd", "The link was not opened: only web addresses (http or https) are opened." },
+        { "https://", "The link was not opened: the address has no valid host." },
     };
-    for (const auto& [link, opens] : cases)
+    for (const auto& [link, refusal] : cases)
     {
         opened.clear();
-        rig.server.reply ("/v1/magic_link", StandInReply (200, std::string (R"({"url":")") + link + "\"}"));
+        auto* answer = new juce::DynamicObject();
+        answer->setProperty ("url", juce::String (link));
+        rig.server.reply ("/v1/magic_link",
+                          StandInReply (200, juce::JSON::toString (juce::var (answer), true).toStdString()));
         const auto before = rig.server.requestsTo ("/v1/magic_link").size();
+        const bool refused = *refusal != 0;
+        std::optional<AlertAnswerer> answerer;
+        if (refused)
+            answerer.emplace ("Close");
         press (header->myDashboardButton);
         ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return rig.server.requestsTo ("/v1/magic_link").size() > before; }));
-        DiscoverRig::pump (200);
-        EXPECT_EQ (opened.size(), opens ? 1 : 0) << link;
-        if (opens)
+        if (refused)
         {
-            EXPECT_EQ (opened[0], link);
+            ASSERT_TRUE (answerer->wait()) << link;
+            EXPECT_EQ (answerer->title, "Error");
+            EXPECT_EQ (answerer->message, refusal);
+            EXPECT_TRUE (opened.isEmpty()) << link;
+        }
+        else
+        {
+            ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return ! opened.isEmpty(); })) << link;
+            EXPECT_EQ (opened, juce::StringArray (link));
         }
     }
 

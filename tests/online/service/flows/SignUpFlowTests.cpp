@@ -1,9 +1,11 @@
 #include "FlowTestSupport.h"
+#include "common/desktop/DesktopOpener.h"
 #include "gui/discover/ProfilePictureChoice.h"
 #include "gui/discover/browser/DiscoverSignUpDialogs.h"
 #include "gui/discover/browser/MonetizationPopups.h"
 #include "gui/discover/browser/UserProfileEditor.h"
 #include "online/service/flows/SignUpAnswers.h"
+#include "support/RecordingOpener.h"
 
 using namespace corvane::test;
 
@@ -33,6 +35,12 @@ protected:
             TavrelClient::serviceCredentials.productVersion = adapter->config.productVersion;
         }
         prepare (*manager);
+        DesktopOpener::setProgramStarter (
+            [this] (const juce::StringArray& command)
+            {
+                opened.add (command[command.size() - 1]);
+                return true;
+            });
         server.reply (userInfoPath,
                       [this] (const RecordedRequest& request)
                       {
@@ -47,13 +55,13 @@ protected:
     {
         userRecordGate.open();
         ProfilePictureChoice::setChooserForTesting ({});
+        DesktopOpener::setProgramStarter ({});
     }
 
     void prepare (TavrelManager& toPrepare)
     {
         toPrepare.currentTimeMs = [this] { return now; };
         toPrepare.signUpDialogs = std::make_shared<DiscoverSignUpDialogs>();
-        toPrepare.openInBrowser = [this] (const juce::URL& url) { opened.add (url.toString (true)); };
     }
 
     void startProfileCompletion (juce::Component& from) { manager->requestUserInfoEditForSignUp (from, completion()); }
@@ -404,6 +412,7 @@ TEST_F (SignUpFlowTest, AcceptedTermsEnableTheProgrammeAndOnlyAWebLinkIsOpened)
         juce::String message;
         juce::StringArray opened;
         int completions;
+        juce::String refusal = {};
     };
     const Case cases[] = {
         { { 200, "[]" }, "Error. Failed to enable monetization. Invalid response", {}, 0 },
@@ -412,7 +421,16 @@ TEST_F (SignUpFlowTest, AcceptedTermsEnableTheProgrammeAndOnlyAWebLinkIsOpened)
           successText,
           { "https://pay.example.com/setup?id=7" },
           1 },
-        { { 200, R"({"url": "file:///bin/sh"})" }, successText, {}, 1 },
+        { { 200, R"({"url": "file:///bin/sh"})" },
+          successText,
+          {},
+          1,
+          "Error. The link was not opened: only web addresses (http or https) are opened." },
+        { { 200, R"({"url": "https://pay example/"})" },
+          successText,
+          {},
+          1,
+          "Error. The link was not opened: the address holds a space or a control character." },
     };
     for (const auto& c : cases)
     {
@@ -434,13 +452,59 @@ TEST_F (SignUpFlowTest, AcceptedTermsEnableTheProgrammeAndOnlyAWebLinkIsOpened)
         click (c.completions == 0 ? "Close" : "Proceed");
         EXPECT_EQ (completions, c.completions) << c.message;
         EXPECT_EQ (opened, c.opened) << c.message;
+        if (c.refusal.isNotEmpty())
+        {
+            ASSERT_TRUE (waitForMessage()) << c.refusal;
+            EXPECT_EQ (messages(), c.refusal);
+            click ("Close");
+        }
         EXPECT_TRUE (shownAlerts().empty());
     }
     const auto requests = server.requestsTo (enablePath);
-    ASSERT_EQ (requests.size(), 4u);
+    ASSERT_EQ (requests.size(), std::size (cases));
     EXPECT_EQ (requests[0].method, "POST");
     EXPECT_EQ (requests[0].header ("authorization"), "Bearer " + TavrelClient::userCredentials.token.toStdString());
 }
+
+#if JUCE_LINUX
+// A setup link that a shell would run commands from reaches the opener program as one whole argument:
+// exactly one program starts for it and no file appears.
+TEST_F (SignUpFlowTest, HostileSetupLinksReachTheOpenerWholeAndWithoutAShell)
+{
+    DesktopOpener::setProgramStarter ({});
+    RecordingOpener opener;
+    const auto stray = opener.folder().string() + "/pwned";
+    const std::string links[] = {
+        "https://x/$(touch${IFS}" + stray + ")",
+        "https://x/x\";touch${IFS}" + stray + ";\"",
+        "https://x/`touch${IFS}" + stray + "`'$(id)",
+    };
+    for (const auto& link : links)
+    {
+        completions = 0;
+        auto* answer = new juce::DynamicObject();
+        answer->setProperty ("url", juce::String (link));
+        server.reply (enablePath, StandInReply (200, juce::JSON::toString (juce::var (answer), true).toStdString()));
+        openOffer();
+        ASSERT_NE (waitFor<MonetizationSignupPopup>(), nullptr);
+        click ("Start earning");
+        ASSERT_NE (waitFor<MonetizationTermsPopup>(), nullptr);
+        click ("Scroll to Bottom");
+        click ("Accept & Continue");
+        ASSERT_TRUE (waitForMessage()) << link;
+        EXPECT_EQ (messages(), successText);
+        click ("Proceed");
+        EXPECT_EQ (completions, 1);
+        ASSERT_TRUE (DesktopOpener::waitForStartedPrograms (30000));
+        const auto calls = opener.calls();
+        ASSERT_FALSE (calls.empty());
+        EXPECT_EQ (calls.back(), std::vector<std::string> { link });
+        EXPECT_TRUE (shownAlerts().empty());
+    }
+    EXPECT_EQ (opener.calls().size(), std::size (links));
+    EXPECT_TRUE (opener.strayFiles().empty());
+}
+#endif
 
 TEST (SignUpAnswers, ReadTheUserRecordAndTheEnableAnswer)
 {
@@ -489,5 +553,5 @@ TEST (SignUpAnswers, OnlyWebAddressesWithAHostAreOpened)
         { "", false },
     };
     for (const auto& [link, web] : cases)
-        EXPECT_EQ (isWebAddress (link), web) << link;
+        EXPECT_EQ (DesktopOpener::isWebLink (link), web) << link;
 }

@@ -1,0 +1,57 @@
+#include "ForbiddenCalls.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+namespace corvane::test
+{
+const std::vector<std::string> shellBuildingCalls = { "revealToUser", "startAsProcess", "launchInDefaultBrowser",
+                                                      "openDocument" };
+
+namespace
+{
+bool isWordCharacter (char c)
+{
+    return std::isalnum (static_cast<unsigned char> (c)) != 0 || c == '_';
+}
+
+bool holdsWord (const std::string& line, const std::string& word)
+{
+    for (auto at = line.find (word); at != std::string::npos; at = line.find (word, at + 1))
+    {
+        const bool startsWord = at == 0 || ! isWordCharacter (line[at - 1]);
+        const auto end = at + word.size();
+        const bool endsWord = end == line.size() || ! isWordCharacter (line[end]);
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+std::vector<std::string> findCalls (const std::filesystem::path& sourceRoot, const std::vector<std::string>& names)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator (sourceRoot))
+    {
+        const auto extension = entry.path().extension();
+        if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h" || extension == ".mm"))
+            files.push_back (entry.path());
+    }
+    std::sort (files.begin(), files.end());
+
+    std::vector<std::string> found;
+    for (const auto& file : files)
+    {
+        std::ifstream in (file);
+        std::string line;
+        for (int number = 1; std::getline (in, line); ++number)
+            for (const auto& name : names)
+                if (holdsWord (line, name))
+                    found.push_back (std::filesystem::relative (file, sourceRoot).generic_string() + ":"
+                                     + std::to_string (number) + ": " + name);
+    }
+    return found;
+}
+} // namespace corvane::test

@@ -1,0 +1,40 @@
+#include "ForbiddenCalls.h"
+#include "IncludeRules.h"
+
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Links, files and folders reach the desktop only through the product's desktop opener: none of
+// JUCE's calls that build a shell command line from a path or an address is used anywhere in Source/.
+TEST (ForbiddenCalls, NoSourceFileUsesJucesShellBuildingOpeners)
+{
+    const auto found = corvane::test::findCalls (CORVANE_SOURCE_DIR, corvane::test::shellBuildingCalls);
+    EXPECT_TRUE (found.empty()) << corvane::test::joinedLines (found);
+}
+
+// A small tree shows what the scan reports: whole words in any source file, comments included.
+TEST (ForbiddenCalls, TheScanReportsEveryWholeWordUse)
+{
+    corvane::test::TempHome home;
+    const auto root = home.path() / "Source";
+    const std::pair<const char*, const char*> files[] = {
+        { "a/A.cpp", "void f (juce::File f)\n{\n    f.revealToUser();\n}\n" },
+        { "a/B.h", "// launchInDefaultBrowser would run a shell\nint startAsProcessCount;\n" },
+        { "b/C.mm", "juce::Process::openDocument (x, {});\n" },
+        { "b/notes.txt", "revealToUser\n" },
+        { "b/D.cpp", "void myrevealToUser();\n" },
+    };
+    for (const auto& [path, text] : files)
+        corvane::test::writeFileBytes (root / path, text);
+
+    const std::vector<std::string> expected = {
+        "a/A.cpp:3: revealToUser",
+        "a/B.h:1: launchInDefaultBrowser",
+        "b/C.mm:1: openDocument",
+    };
+    EXPECT_EQ (corvane::test::findCalls (root, corvane::test::shellBuildingCalls), expected);
+}
