@@ -204,6 +204,7 @@ void NeuralTraceModelSlot::processLeft (const double* in, double* out, int n)
         std::fill (out, out + n, 0.0);
         return;
     }
+    clearIfAsked (leftChannel, conversion->left, modelLeft.get());
     processChannel (conversion->left, modelLeft.get(), in, out, n);
 }
 
@@ -215,7 +216,21 @@ void NeuralTraceModelSlot::processRight (const double* in, double* out, int n)
         std::fill (out, out + n, 0.0);
         return;
     }
+    clearIfAsked (rightChannel, conversion->right, modelRight.get());
     processChannel (conversion->right, modelRight.get(), in, out, n);
+}
+
+void NeuralTraceModelSlot::clearIfAsked (int side, Channel& channel, WaveNetModel* model)
+{
+    if ((clearPending.load (std::memory_order_acquire) & side) == 0)
+        return;
+    clearPending.fetch_and (~side, std::memory_order_acq_rel);
+    if (model != nullptr)
+        model->clearState();
+    for (LanczosResampler* converter : { channel.input.get(), channel.output.get() })
+        if (converter != nullptr)
+            converter->clear();
+    std::fill (channel.queue.begin(), channel.queue.end(), 0.0);
 }
 
 void NeuralTraceModelSlot::processChannel (Channel& channel, WaveNetModel* model, const double* in, double* out, int n)

@@ -2,6 +2,7 @@
 #include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/NeuralTraceModelSlot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -292,6 +293,44 @@ TEST (NeuralTraceModelSlot, FailedLoadsAreReportedAndKeepThePreviousTrace)
         EXPECT_TRUE (slot.hasModel()) << c.what;
         EXPECT_EQ (slot.getModelSampleRate(), 48000.0) << c.what;
         EXPECT_NE (slot.getConversion().left.input, nullptr) << c.what;
+    }
+}
+
+// After non-finite samples went through, a requested clearing lets each channel play finite samples
+// from its very next block, converting or not, without allocating.
+TEST (NeuralTraceModelSlot, RequestedClearingForgetsNonFiniteMemories)
+{
+    for (double hostRate : { 48000.0, 44100.0 })
+    {
+        SCOPED_TRACE (hostRate);
+        NeuralTraceModelSlot slot;
+        slot.setHostSampleRate (hostRate);
+        ASSERT_EQ (slot.load (smallTrace()), NeuralTraceModelSlot::LoadOutcome::loaded);
+        std::vector<double> poisoned (512, std::numeric_limits<double>::quiet_NaN()), out (512);
+        std::vector<double> in (512);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.5 * std::sin (0.05 * static_cast<double> (i));
+        const auto allFinite = [&]
+        { return std::all_of (out.begin(), out.end(), [] (double v) { return std::isfinite (v); }); };
+
+        slot.processLeft (poisoned.data(), out.data(), 512);
+        slot.processRight (poisoned.data(), out.data(), 512);
+
+        slot.requestClear();
+        const int allocations = AllocationCounter::countOnThisThread (
+            [&]
+            {
+                slot.processLeft (in.data(), out.data(), 512);
+                slot.processRight (in.data(), out.data(), 512);
+            });
+        EXPECT_EQ (allocations, 0);
+        EXPECT_TRUE (allFinite());
+        slot.processLeft (in.data(), out.data(), 512);
+        EXPECT_TRUE (allFinite());
+        double energy = 0.0;
+        for (double v : out)
+            energy += v * v;
+        EXPECT_GT (energy, 0.0);
     }
 }
 
