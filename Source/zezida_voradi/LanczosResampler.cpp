@@ -1,5 +1,7 @@
 #include "zezida_voradi/LanczosResampler.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <iostream>
 #include <mutex>
@@ -100,6 +102,11 @@ void LanczosResampler::push (const double* samples, int n)
         writeIndex = (writeIndex + 1) % ringLength;
     }
     inputPosition += static_cast<int64_t> (n) * inputStep;
+}
+
+void LanczosResampler::clear()
+{
+    std::fill (ring.get(), ring.get() + 2 * ringLength, 0.0);
 }
 
 int LanczosResampler::pull (double* out, int maxCount)

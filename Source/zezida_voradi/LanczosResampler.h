@@ -31,6 +31,9 @@ public:
 
     void push (const double* samples, int n);
 
+    // Zeroes the stored input, as if only silence had been pushed; positions stay. Allocates nothing.
+    void clear();
+
     // Appends interpolated output samples to out, at most maxCount, while the input reaches far enough
     // ahead of the read point. Returns how many were written.
     int pull (double* out, int maxCount);

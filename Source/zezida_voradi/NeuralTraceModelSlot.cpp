@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -19,6 +20,24 @@ constexpr uint64_t largestModelBlock = 16384;
 void reportFailure (const char* message)
 {
     writeLogLine (String ("Caught exception \"") + String (message) + String ("\""));
+}
+
+// The network plays in single precision: a weight or head scale beyond its range plays as infinity.
+bool weightsAreFinite (const nlohmann::json& document)
+{
+    // Halfway between the largest float and the next power of two: from there on, rounding gives infinity.
+    const double overflow = static_cast<double> (std::numeric_limits<float>::max()) + std::ldexp (1.0, 103);
+    const auto isFiniteAsPlayed = [overflow] (const nlohmann::json& value)
+    { return ! value.is_number() || std::abs (value.get<double>()) < overflow; };
+    if (! document.is_object())
+        return true;
+    if (document.contains ("weights") && document["weights"].is_array())
+        for (const auto& weight : document["weights"])
+            if (! isFiniteAsPlayed (weight))
+                return false;
+    if (document.contains ("config") && document["config"].is_object() && document["config"].contains ("head_scale"))
+        return isFiniteAsPlayed (document["config"]["head_scale"]);
+    return true;
 }
 } // namespace
 
@@ -146,8 +165,11 @@ NeuralTraceModelSlot::LoadOutcome NeuralTraceModelSlot::load (const Variant& val
         const auto document = nlohmann::json::parse (text);
         if (document.is_object() && document.contains ("samplerate"))
             rate = document.at ("samplerate").get<double>();
-        if (! (rate > 0.0 && rate <= maximumModelSampleRate))
-            throw std::runtime_error ("Trace model sample rate out of range");
+        // The converters run on whole rates: a fraction or a rate below 1 Hz would play as noise or NaN.
+        if (! (rate >= 1.0 && rate <= maximumModelSampleRate && std::floor (rate) == rate))
+            throw std::runtime_error ("Trace model sample rate must be a whole number of Hz from 1 to 768000");
+        if (! weightsAreFinite (document))
+            throw std::runtime_error ("Trace model weights must be finite numbers in single precision");
 
         loadTraceModel (left, document);
         loadTraceModel (right, document);
@@ -182,6 +204,7 @@ void NeuralTraceModelSlot::processLeft (const double* in, double* out, int n)
         std::fill (out, out + n, 0.0);
         return;
     }
+    clearIfAsked (leftChannel, conversion->left, modelLeft.get());
     processChannel (conversion->left, modelLeft.get(), in, out, n);
 }
 
@@ -193,7 +216,21 @@ void NeuralTraceModelSlot::processRight (const double* in, double* out, int n)
         std::fill (out, out + n, 0.0);
         return;
     }
+    clearIfAsked (rightChannel, conversion->right, modelRight.get());
     processChannel (conversion->right, modelRight.get(), in, out, n);
+}
+
+void NeuralTraceModelSlot::clearIfAsked (int side, Channel& channel, WaveNetModel* model)
+{
+    if ((clearPending.load (std::memory_order_acquire) & side) == 0)
+        return;
+    clearPending.fetch_and (~side, std::memory_order_acq_rel);
+    if (model != nullptr)
+        model->clearState();
+    for (LanczosResampler* converter : { channel.input.get(), channel.output.get() })
+        if (converter != nullptr)
+            converter->clear();
+    std::fill (channel.queue.begin(), channel.queue.end(), 0.0);
 }
 
 void NeuralTraceModelSlot::processChannel (Channel& channel, WaveNetModel* model, const double* in, double* out, int n)

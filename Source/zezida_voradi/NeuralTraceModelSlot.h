@@ -64,6 +64,10 @@ public:
     void processLeft (const double* in, double* out, int n);
     void processRight (const double* in, double* out, int n);
 
+    // From any thread, without waiting: each channel forgets what it played (the model's histories,
+    // the converters' input, the queue) at the start of its next block, on the audio thread.
+    void requestClear() { clearPending.store (leftChannel | rightChannel, std::memory_order_release); }
+
     // Settings every model call receives; written by the player from any thread.
     std::atomic<bool> gateEnabled { true };
     std::atomic<float> inputGain { 1.0f };
@@ -103,6 +107,11 @@ private:
     int modelCapacity (const Conversion& c) const;
     void processChannel (Channel& channel, WaveNetModel* model, const double* in, double* out, int n);
     void runStage (Channel& channel, WaveNetModel* model, const double* in, double* out, int n);
+    // Clears the channel's state when a clearing is pending for it (audio thread, under the mutex).
+    void clearIfAsked (int side, Channel& channel, WaveNetModel* model);
+
+    static constexpr int leftChannel = 1, rightChannel = 2;
+    std::atomic<int> clearPending { 0 };
 
     std::unique_ptr<WaveNetModel> modelLeft, modelRight;
     std::unique_ptr<Conversion> conversion;

@@ -445,6 +445,8 @@ void NeuralTracePlayer::onBlockSizeChanged (int newSize)
 
 void NeuralTracePlayer::onReset()
 {
+    // The trace's own memories are cleared by the audio thread at its next block.
+    modelSlot->requestClear();
     toneStacksLeft->reset();
     toneStacksRight->reset();
     for (auto& filter : equaliser)

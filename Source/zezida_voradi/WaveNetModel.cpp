@@ -395,6 +395,18 @@ void WaveNetModel::prepare (uint64_t maxBlock)
     blockSize = maxBlock;
 }
 
+void WaveNetModel::clearState()
+{
+    for (WaveNetStage& stage : stages)
+        for (FloatTensor& history : stage.histories)
+            history.setZero();
+    for (auto* convolver : { postIr.get(), preIr.get() })
+        if (convolver != nullptr)
+            convolver->reset();
+    gateGain = 1.0f;
+    s1 = s2 = 0.0;
+}
+
 void WaveNetModel::process (const double* in, double* out, uint64_t n, bool gateOn, float inputGain, float outputGain,
                             float thresholdDb)
 {

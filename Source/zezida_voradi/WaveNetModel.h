@@ -111,6 +111,10 @@ public:
     void process (const double* in, double* out, uint64_t n, bool gateOn, float inputGain, float outputGain,
                   float thresholdDb);
 
+    // Forgets what was played (histories, impulse-response tails, gate and high-pass memories), as after
+    // non-finite samples went through; weights and gains stay. Allocates nothing.
+    void clearState();
+
     uint64_t blockSize = 0;
     int64_t postIrSize = 0, preIrSize = 0;
     std::vector<WaveNetStage> stages;

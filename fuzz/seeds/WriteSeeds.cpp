@@ -1,6 +1,7 @@
-// Writes the seed corpora of the zip and audio-file fuzz targets with the test support writers:
-// valid archives and WAV/AIFF/AIFC files of every sample format the loader reads, plus a few
-// near-valid ones. Run from the repository: corvane_fuzz_seed_writer fuzz/corpus
+// Writes the seed corpora of the fuzz targets that read audio files or archives with the test
+// support writers: valid archives and WAV/AIFF/AIFC files of every sample format the loader reads,
+// plus a few near-valid ones and responses without a level to normalise. Each target has its own
+// folder, named like the target. Run from the repository: corvane_fuzz_seed_writer fuzz/corpus
 
 #include "support/AudioFixtureWriter.h"
 #include "support/TempHome.h"
@@ -148,6 +149,50 @@ void writeArchives (const std::filesystem::path& folder)
 
     writeFileBytes (folder / "no-entries.zip", ZipWriter().finish());
 }
+
+// Float responses a stranger may hand over: subnormal only, silent, with a NaN and an infinity.
+void writeHostileResponses (const std::filesystem::path& folder)
+{
+    WaveLayout layout;
+    layout.format = 3;
+    layout.bitsPerSample = 32;
+    const auto floats = [] (int frameCount, float level, float odd)
+    {
+        std::string data;
+        for (int f = 0; f < frameCount; ++f)
+            data += floatLittleEndian (f == 3 ? odd : level * std::exp (-0.01f * static_cast<float> (f)));
+        return data;
+    };
+    writeFileBytes (folder / "subnormal-decay.wav", makeWave (layout, floats (64, 1.0e-42f, 1.0e-42f)));
+    writeFileBytes (folder / "silent.wav", makeWave (layout, floats (64, 0.0f, 0.0f)));
+    writeFileBytes (folder / "nan-sample.wav", makeWave (layout, floats (64, 0.5f, std::nanf (""))));
+    writeFileBytes (folder / "infinite-sample.wav", makeWave (layout, floats (64, 0.5f, HUGE_VALF)));
+}
+
+// The cabinet pack target reads a mode byte first: 0 for a whole archive, 1 for a "Config.json".
+void writeCabinetPacks (const std::filesystem::path& archives, const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories (folder);
+    for (const auto& entry : std::filesystem::directory_iterator (archives))
+    {
+        std::string input = readFileBytes (entry.path());
+        input.insert (input.begin(), '\0');
+        writeFileBytes (folder / ("archive-" + entry.path().filename().string()), input);
+    }
+    // The target's archive holds a centre response at z 0, w 0 and one at radius 1, z 1, w 1, of 4 frames.
+    const char* configs[] = {
+        R"({ "IRs" : { "nc" : 2, "na" : 1, "nd" : 2, "nr" : 2, "ns" : 4, "sr" : 48000 }, "Load" : {}, "Render" : {} })",
+        R"({ "IRs" : { "nc" : 1, "na" : 1, "nd" : 1, "nr" : 1, "ns" : 4, "sr" : 48000 }, "Load" : {}, "Render" : {} })",
+        R"({ "IRs" : { "nc" : 2, "na" : 2, "nd" : 2, "nr" : 2, "ns" : 0, "sr" : 0 }, "Load" : 1, "Render" : [] })",
+    };
+    int index = 0;
+    for (const char* config : configs)
+    {
+        std::string input (1, '\1');
+        input += config;
+        writeFileBytes (folder / ("config-" + std::to_string (index++) + ".json"), input);
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -158,8 +203,16 @@ int main (int argc, char** argv)
         return 2;
     }
     const std::filesystem::path root (argv[1]);
-    writeWaves (root / "AudioFileFuzz");
-    writeAiffs (root / "AudioFileFuzz");
-    writeArchives (root / "ZipFuzz");
+    // Users' impulse responses are audio files too.
+    for (const char* target : { "AudioFileFuzz", "ExternalIRFuzz" })
+    {
+        writeWaves (root / target);
+        writeAiffs (root / target);
+    }
+    writeHostileResponses (root / "ExternalIRFuzz");
+    // Downloaded packs are archives.
+    for (const char* target : { "ZipFuzz", "PackArchiveFuzz" })
+        writeArchives (root / target);
+    writeCabinetPacks (root / "ZipFuzz", root / "CabinetPackFuzz");
     return 0;
 }

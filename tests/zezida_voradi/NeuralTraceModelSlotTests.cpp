@@ -2,7 +2,9 @@
 #include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/NeuralTraceModelSlot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -179,21 +181,89 @@ TEST (NeuralTraceModelSlot, DocumentRateDecidesWhetherToConvert)
     EXPECT_EQ (slot.load (Variant (3.0)), NeuralTraceModelSlot::LoadOutcome::ignored);
 }
 
-TEST (NeuralTraceModelSlot, FractionalDocumentRateIsTruncatedOncePerConverter)
+// Documents give whole rates (a fraction is refused below); a host may still run at a fractional one.
+TEST (NeuralTraceModelSlot, FractionalHostRateIsTruncatedOncePerConverter)
 {
     NeuralTraceModelSlot slot;
-    slot.setHostSampleRate (48000.0);
+    slot.setHostSampleRate (44100.5);
     testing::internal::CaptureStderr();
-    ASSERT_EQ (slot.load (smallTrace (44100.5)), NeuralTraceModelSlot::LoadOutcome::loaded);
+    ASSERT_EQ (slot.load (smallTrace()), NeuralTraceModelSlot::LoadOutcome::loaded);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ (countOccurrences (err, "Expected long-like sample rate; got 44100.5 instead! Truncating...\n"), 4)
         << err;
-    EXPECT_EQ (slot.getConversion().left.input->getOutputStep(), 160);
+    EXPECT_EQ (slot.getConversion().left.input->getOutputStep(), 147);
 
     testing::internal::CaptureStderr();
     slot.prepare();
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ (countOccurrences (err, "Truncating..."), 4);
+}
+
+// Documents a stranger may hand over: each is either refused with a message naming the reason,
+// keeping the previous trace, or loads and plays finite samples only.
+TEST (NeuralTraceModelSlot, HostileDocumentsAreRefusedOrPlayFinite)
+{
+    using Edit = std::function<void (nlohmann::json&)>;
+    const auto rate = [] (double r) -> Edit { return [r] (nlohmann::json& d) { d["samplerate"] = r; }; };
+    const auto firstWeight = [] (double w) -> Edit { return [w] (nlohmann::json& d) { d["weights"][0] = w; }; };
+    struct Case
+    {
+        const char* what;
+        Edit edit;
+        const char* refusal; // empty: loads
+    };
+    const Case cases[] = {
+        { "rate 1e-30", rate (1.0e-30), "sample rate" },
+        { "rate 1e-25", rate (1.0e-25), "sample rate" },
+        { "rate 1e-40", rate (1.0e-40), "sample rate" },
+        { "rate below 1 Hz", rate (0.5), "sample rate" },
+        { "fractional rate", rate (44100.5), "sample rate" },
+        { "rate above the range", rate (1.0e9), "sample rate" },
+        { "every weight beyond float range",
+          [] (nlohmann::json& d)
+          {
+              for (auto& w : d["weights"])
+                  w = 1.0e39;
+          },
+          "weights" },
+        { "one weight beyond float range", firstWeight (-3.5e38), "weights" },
+        { "head scale beyond float range", [] (nlohmann::json& d) { d["config"]["head_scale"] = 1.0e39; }, "weights" },
+        { "lowest rate", rate (1.0), "" },
+        { "highest rate", rate (NeuralTraceModelSlot::maximumModelSampleRate), "" },
+        { "whole rate written as a fraction", [] (nlohmann::json& d) { d["samplerate"] = 44100.0; }, "" },
+        { "subnormal weight", firstWeight (1.0e-45), "" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        NeuralTraceModelSlot slot;
+        slot.setHostSampleRate (44100.0);
+        ASSERT_EQ (slot.load (smallTrace()), NeuralTraceModelSlot::LoadOutcome::loaded);
+
+        TraceDocumentOptions options;
+        options.sampleRate = 48000.0;
+        auto document = writeTraceDocument ({ TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }, options);
+        c.edit (document);
+        testing::internal::CaptureStdout();
+        const auto outcome = slot.load (Variant (String (document.dump().c_str())));
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (std::string (c.refusal).empty())
+        {
+            ASSERT_EQ (outcome, NeuralTraceModelSlot::LoadOutcome::loaded) << out;
+            std::vector<double> in (4096), played (4096);
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = 0.5 * std::sin (0.05 * static_cast<double> (i));
+            for (size_t done = 0; done < in.size(); done += 512)
+                slot.processLeft (in.data() + done, played.data() + done, 512);
+            for (double v : played)
+                ASSERT_TRUE (std::isfinite (v));
+            continue;
+        }
+        EXPECT_EQ (outcome, NeuralTraceModelSlot::LoadOutcome::failed);
+        EXPECT_NE (out.find (c.refusal), std::string::npos) << out;
+        EXPECT_TRUE (slot.hasModel());
+        EXPECT_EQ (slot.getModelSampleRate(), 48000.0);
+    }
 }
 
 TEST (NeuralTraceModelSlot, FailedLoadsAreReportedAndKeepThePreviousTrace)
@@ -223,6 +293,44 @@ TEST (NeuralTraceModelSlot, FailedLoadsAreReportedAndKeepThePreviousTrace)
         EXPECT_TRUE (slot.hasModel()) << c.what;
         EXPECT_EQ (slot.getModelSampleRate(), 48000.0) << c.what;
         EXPECT_NE (slot.getConversion().left.input, nullptr) << c.what;
+    }
+}
+
+// After non-finite samples went through, a requested clearing lets each channel play finite samples
+// from its very next block, converting or not, without allocating.
+TEST (NeuralTraceModelSlot, RequestedClearingForgetsNonFiniteMemories)
+{
+    for (double hostRate : { 48000.0, 44100.0 })
+    {
+        SCOPED_TRACE (hostRate);
+        NeuralTraceModelSlot slot;
+        slot.setHostSampleRate (hostRate);
+        ASSERT_EQ (slot.load (smallTrace()), NeuralTraceModelSlot::LoadOutcome::loaded);
+        std::vector<double> poisoned (512, std::numeric_limits<double>::quiet_NaN()), out (512);
+        std::vector<double> in (512);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.5 * std::sin (0.05 * static_cast<double> (i));
+        const auto allFinite = [&]
+        { return std::all_of (out.begin(), out.end(), [] (double v) { return std::isfinite (v); }); };
+
+        slot.processLeft (poisoned.data(), out.data(), 512);
+        slot.processRight (poisoned.data(), out.data(), 512);
+
+        slot.requestClear();
+        const int allocations = AllocationCounter::countOnThisThread (
+            [&]
+            {
+                slot.processLeft (in.data(), out.data(), 512);
+                slot.processRight (in.data(), out.data(), 512);
+            });
+        EXPECT_EQ (allocations, 0);
+        EXPECT_TRUE (allFinite());
+        slot.processLeft (in.data(), out.data(), 512);
+        EXPECT_TRUE (allFinite());
+        double energy = 0.0;
+        for (double v : out)
+            energy += v * v;
+        EXPECT_GT (energy, 0.0);
     }
 }
 

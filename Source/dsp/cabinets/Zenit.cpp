@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace Norvex
 {
@@ -160,6 +161,9 @@ Result Zenit<T, NumChannels, Set>::validateMetadata (const String& name, const V
         return Result::fail (String ("File: ") + path + " is not a valid audio format");
     if (header.getNumChannels() < 1 || header.getNumFrames() < 1)
         return Result::fail (String ("File: ") + path + " is empty");
+    // A response without a level to normalise is refused like one without frames.
+    if (loadResponse (path, this->getSampleRate()).empty())
+        return Result::fail (String ("File: ") + path + " is empty");
     return Result::ok();
 }
 
@@ -199,13 +203,17 @@ std::vector<float> Zenit<T, NumChannels, Set>::loadResponse (const String& path,
         iMax = static_cast<size_t> (std::max_element (h.begin(), h.end()) - h.begin());
         iMin = static_cast<size_t> (std::min_element (h.begin(), h.end()) - h.begin());
     }
-    float sum = 0.0f;
+    float sum = 0.0f, peak = 0.0f;
     for (float sample : h)
+    {
         sum += std::abs (sample);
-    // A silent or broken response has no level to normalise: the caller plays the unit impulse.
-    if (! (sum > 0.0f) || ! std::isfinite (sum))
-        return {};
+        peak = std::max (peak, std::abs (sample));
+    }
+    // A silent or broken response has no level to normalise: the caller plays the unit impulse. A
+    // response of subnormal samples only counts as silent too, as its scale would overflow.
     const float scale = 1.0f / sum;
+    if (! (peak >= std::numeric_limits<float>::min()) || ! std::isfinite (sum) || ! std::isfinite (scale))
+        return {};
     const float sign = iMin < iMax ? -4.0f : 4.0f;
     for (float& sample : h)
         sample = sample * scale * sign;

@@ -73,6 +73,7 @@ NorvexSpaceReverbV1<T>::NorvexSpaceReverbV1()
     buildModulatedChain (chain3, 2528, 1632, 2424, 242, 0.219, 0.781);
     buildModulatedChain (chain4, 2680, 1376, 2904, 10, 0.812, 0.188);
     updateTaps();
+    updateLevelControlRate();
 }
 
 template <typename T>
@@ -114,10 +115,51 @@ void NorvexSpaceReverbV1<T>::processSample (T left, T right)
         end.buffer[end.writeIndex] = x;
         advanceDelayLine (end);
     };
-    runHalf (limitCrossFeed (static_cast<T> (endRight * regeneration)), inLeft, feedbackLowPassLeft, dampingLeft,
-             dcBlockerLeft, shifterLeft, allPass1, lineL1, allPass2, lineL2, chain1, lineL3, chain3, lineL4);
-    runHalf (limitCrossFeed (static_cast<T> (-endLeft * regeneration)), inRight, feedbackLowPassRight, dampingRight,
-             dcBlockerRight, shifterRight, allPass3, lineR1, allPass4, lineR2, chain2, lineR3, chain4, lineR4);
+    T feedLeft = static_cast<T> (endRight * regeneration);
+    T feedRight = static_cast<T> (-endLeft * regeneration);
+    loopGain = levelControlGain (left, right, feedLeft, feedRight);
+    if (loopGain != 1.0)
+    {
+        feedLeft = static_cast<T> (feedLeft * loopGain);
+        feedRight = static_cast<T> (feedRight * loopGain);
+    }
+    runHalf (limitCrossFeed (feedLeft), inLeft, feedbackLowPassLeft, dampingLeft, dcBlockerLeft, shifterLeft, allPass1,
+             lineL1, allPass2, lineL2, chain1, lineL3, chain3, lineL4);
+    runHalf (limitCrossFeed (feedRight), inRight, feedbackLowPassRight, dampingRight, dcBlockerRight, shifterRight,
+             allPass3, lineR1, allPass4, lineR2, chain2, lineR3, chain4, lineR4);
+}
+
+template <typename T>
+double NorvexSpaceReverbV1<T>::levelControlGain (T left, T right, T feedLeft, T feedRight)
+{
+    // Peaks jump up at once and fall back slowly; far below any sound they are let go to zero.
+    constexpr double negligible = 1.0e-30;
+    const double inputNow = std::max (std::abs (static_cast<double> (left)), std::abs (static_cast<double> (right)));
+    inputPeak = std::max (inputNow, sustaining ? inputPeak : inputPeak * inputPeakFall);
+    if (inputPeak < negligible)
+        inputPeak = 0.0;
+    const double feedNow =
+        std::max (std::abs (static_cast<double> (feedLeft)), std::abs (static_cast<double> (feedRight)));
+    loopPeak = std::max (feedNow, loopPeak * loopPeakFall);
+    if (loopPeak < negligible)
+        loopPeak = 0.0;
+    // The gain glides towards what the ceiling asks, so that it rides the level without shaping the wave;
+    // once it is back within a hair of 1 it is exactly 1 again.
+    const double ceiling = loopLevelPerInput * inputPeak;
+    const double wanted = loopPeak > ceiling ? ceiling / loopPeak : 1.0;
+    if (wanted == 1.0 && loopGain == 1.0)
+        return 1.0;
+    const double glided = wanted + (loopGain - wanted) * loopGainGlide;
+    return glided > 1.0 - 1.0e-9 ? 1.0 : glided;
+}
+
+template <typename T>
+void NorvexSpaceReverbV1<T>::updateLevelControlRate()
+{
+    const double rate = static_cast<double> (sampleRate);
+    inputPeakFall = std::pow (10.0, -inputPeakFallDbPerSecond / (20.0 * rate));
+    loopPeakFall = std::exp (-1.0 / (loopPeakRelease * rate));
+    loopGainGlide = std::exp (-1.0 / (loopGainGlideSeconds * rate));
 }
 
 template <typename T>
@@ -162,6 +204,9 @@ void NorvexSpaceReverbV1<T>::reset()
         chain->reset();
     shifterLeft.reset();
     shifterRight.reset();
+    inputPeak = 0.0;
+    loopPeak = 0.0;
+    loopGain = 1.0;
 }
 
 template <typename T>
@@ -187,6 +232,7 @@ void NorvexSpaceReverbV1<T>::setSampleRate (float newRate)
     setModulationSpeed (modulationSpeed);
     sampleRate = newRate;
     updateTaps();
+    updateLevelControlRate();
     shifterLeft.setSampleRate (newRate);
     shifterRight.setSampleRate (newRate);
     reset();

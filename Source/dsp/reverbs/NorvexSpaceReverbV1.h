@@ -17,10 +17,16 @@ namespace Norvex
     all-pass chains, with a pitch shifter whose output re-enters the half beside the unshifted
     signal. The design is given at 34125 Hz and kept in milliseconds.
 
-    Each cross-feed value passes a soft limit that is the identity up to 4 and bounded by 8: with a
-    short shimmer window, strong shimmer and high regeneration the loop gain exceeds 1, and the limit
-    keeps those settings finite while every stable setting (whose cross-feed stays far below 4) sounds
-    unchanged.
+    With a short shimmer window, strong shimmer and high regeneration the loop gain exceeds 1. A level
+    control on the cross-feed keeps those settings bounded without clipping the tone: it follows the
+    peak of the network's input and the peak of the cross-feed, and when the cross-feed would rise
+    above `loopLevelPerInput` times the input's peak, both halves are turned down by the same slowly
+    moving gain. Below the longest time the input's peak falls by 3 dB per second after the input
+    stops, so a tail that would grow dies away all the same; at the longest time it holds, so the tail
+    may sustain, at a bounded level. Where the cross-feed stays below that level (every setting whose
+    loop gain is below 1, from an impulse) the gain is exactly 1 and the network sounds as without it.
+    After the control, each value still passes a soft limit that is the identity up to 4 and bounded
+    by 8, for inputs far beyond full scale.
 
     The owner runs the early reflections, then processSample, then reads the two outputs. Buffers are
     allocated when the network is built or the rate changes (pre-delays with room for 200 ms, shifters
@@ -38,6 +44,13 @@ public:
     static constexpr int numOutputTaps = TankDesign::numOutputTaps;
     static constexpr double crossFeedLinearLimit = 4.0;
     static constexpr double crossFeedBound = 8.0;
+    // Highest cross-feed peak per unit of input peak before the level control turns the loop down.
+    static constexpr double loopLevelPerInput = 1.0;
+    // How fast the input's peak falls once the input stops, below the longest time (dB per second).
+    static constexpr double inputPeakFallDbPerSecond = 3.0;
+    // Time constants of the cross-feed's peak falling back and of the gain gliding, in seconds.
+    static constexpr double loopPeakRelease = 0.1;
+    static constexpr double loopGainGlideSeconds = 0.01;
 
     NorvexSpaceReverbV1();
 
@@ -78,6 +91,9 @@ public:
     /** The identity up to |4|, then smoothly bounded by |8|. */
     static T limitCrossFeed (T x);
 
+    /** At the longest time the input's peak holds, and the tail may sustain at a bounded level. */
+    void setSustaining (bool shouldSustain) { sustaining = shouldSustain; }
+
     FractionalTappedDelayLine<T> earlyLeft, earlyRight;
     InputFilter inputFilterLeft, inputFilterRight;
     DelayLine<T> afterInputLeft, afterInputRight;
@@ -101,9 +117,21 @@ public:
     int outputTapSet = 0;
     double modulationSpeed = 0.1;
     float sampleRate = 44100.0f;
+    // The level control's state: the peaks of the input and of the cross-feed, and the gain it sets.
+    double inputPeak = 0.0;
+    double loopPeak = 0.0;
+    double loopGain = 1.0;
 
 private:
     void updateTaps();
+    void updateLevelControlRate();
+    /** The gain that keeps the cross-feed pair within the input-relative ceiling. */
+    double levelControlGain (T left, T right, T feedLeft, T feedRight);
+
+    bool sustaining = false;
+    double inputPeakFall = 1.0; // per-sample factors at the running rate
+    double loopPeakFall = 1.0;
+    double loopGainGlide = 0.0;
 
     DelayLine<T>* const rateLines[10] = { &preDelayLeft, &preDelayRight, &lineL1, &lineL2, &lineL3,
                                           &lineL4,       &lineR1,        &lineR2, &lineR3, &lineR4 };

@@ -78,6 +78,7 @@ SpaceReverbV1::SpaceReverbV1 (const String& name)
     for (int i = 0; i < numParameters; ++i)
         addParameter (i, String (declarations[i].name), declarations[i].range, declarations[i].defaultValue);
 
+    longestRegeneration = static_cast<double> (getParameterRange (RegenerationParameter).toPlainValue (1.0f));
     applyProgram();
     takeSettings();
 }
@@ -153,6 +154,7 @@ void SpaceReverbV1::applySettings (const Settings& s)
     n.earlyReflectionLevel = s.earlyReflectionLevel;
     n.setBandwidth (s.bandwidth);
     n.regeneration = s.regeneration;
+    n.setSustaining (s.regeneration >= longestRegeneration);
     n.setDecay1 (s.decay1);
     n.setDecay2 (s.decay2);
     n.setDecay3 (s.decay3);

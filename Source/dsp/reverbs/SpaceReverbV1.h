@@ -116,6 +116,9 @@ protected:
     void runStereo (const double* inLeft, const double* inRight, double* left, double* right, int n) override;
 
 private:
+    // "Regeneration" at the top of its range: the tail may sustain there (bounded by the network).
+    double longestRegeneration = 0.0;
+
     /** The network over the pre-stage outputs in left (and right for a stereo input), into left and
         right, each with its early reflections. */
     void runNetwork (bool stereoInput, double* left, double* right, int n);

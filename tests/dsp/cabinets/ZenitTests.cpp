@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -155,11 +156,76 @@ TEST_F (ZenitTest, SilentResponseFallsBackToTheUnitImpulse)
 {
     const std::string silent = write ("silent.wav", floatWave (std::vector<float> (100, 0.0f), 44100));
     EXPECT_TRUE (ExternalIRProcessor::loadResponse (String (silent.c_str()), 44100.0f).empty());
-    ASSERT_TRUE (processor.setMetadata ("IRPath0", Variant (String (silent.c_str()))).wasOk());
+    EXPECT_EQ (processor.setMetadata ("IRPath0", Variant (String (silent.c_str()))).getMessage().toStdString(),
+               "File: " + silent + " is empty");
     const auto h = impulseResponse();
     EXPECT_NEAR (h[0], 1.0f, 1e-3f);
     for (float s : h)
         EXPECT_TRUE (std::isfinite (s));
+}
+
+// Files a stranger may hand over: each is either refused as silent, keeping the previous response,
+// or loads as a finite response normalised to an absolute sum of 4.
+TEST_F (ZenitTest, HostileResponsesAreRefusedAsSilentOrLoadFinite)
+{
+    const std::string good = write ("good.wav", floatWave ({ 0.0f, 1.0f, 0.5f }, 44100));
+    ASSERT_TRUE (processor.setMetadata ("IRPath0", Variant (String (good.c_str()))).wasOk());
+    const auto before = impulseResponse();
+
+    const auto decay = [] (float level, size_t n)
+    {
+        std::vector<float> x (n);
+        for (size_t i = 0; i < n; ++i)
+            x[i] = level * std::exp (-0.002f * static_cast<float> (i));
+        return x;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float largest = std::numeric_limits<float>::max();
+    const float smallestNormal = std::numeric_limits<float>::min();
+    struct Case
+    {
+        const char* what;
+        std::vector<float> samples;
+        uint32_t fileRate;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "subnormal decay", decay (1.0e-42f, 2048), 44100, true },
+        { "subnormal decay, resampled", decay (1.0e-42f, 2048), 48000, true },
+        { "all zeros", std::vector<float> (2048, 0.0f), 44100, true },
+        { "an infinite sample", { 0.5f, inf, 0.25f }, 44100, true },
+        { "a NaN sample", { 0.5f, nan, 0.25f }, 44100, true },
+        { "a NaN sample, resampled", { 0.5f, nan, 0.25f }, 48000, true },
+        { "sum beyond float range", std::vector<float> (64, largest), 44100, true },
+        { "tiny but normal decay", decay (1.0e-30f, 2048), 44100, false },
+        { "tiny but normal decay, resampled", decay (1.0e-30f, 2048), 48000, false },
+        { "one smallest normal sample", { 0.0f, smallestNormal, 0.0f }, 44100, false },
+        { "near the float limit", { 0.5f * largest, -0.25f * largest }, 44100, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const std::string path = write ("hostile.wav", floatWave (c.samples, c.fileRate));
+        const auto h = ExternalIRProcessor::loadResponse (String (path.c_str()), 44100.0f);
+        const Result result = processor.setMetadata ("IRPath0", Variant (String (path.c_str())));
+        if (c.refused)
+        {
+            EXPECT_TRUE (h.empty());
+            EXPECT_EQ (result.getMessage().toStdString(), "File: " + path + " is empty");
+            EXPECT_EQ (processor.getMetadata ("IRPath0").toString().toStdString(), good);
+            EXPECT_EQ (impulseResponse(), before);
+            continue;
+        }
+        ASSERT_FALSE (h.empty());
+        EXPECT_TRUE (result.wasOk());
+        for (float s : h)
+            ASSERT_TRUE (std::isfinite (s));
+        EXPECT_NEAR (absoluteSum (h), 4.0f, 1e-3f);
+        for (float s : impulseResponse())
+            ASSERT_TRUE (std::isfinite (s));
+        ASSERT_TRUE (processor.setMetadata ("IRPath0", Variant (String (good.c_str()))).wasOk());
+    }
 }
 
 TEST_F (ZenitTest, LengthAndLevelFollowTheRateConversion)

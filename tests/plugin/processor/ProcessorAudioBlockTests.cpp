@@ -373,6 +373,55 @@ TEST_F (ProcessorAudioBlock, NonFiniteOutputIsSilencedAndResets)
     }
 }
 
+// One block of NaN into a rig with every block on: the guard silences it, the blocks whose state
+// it reached are cleared on the audio thread without allocating, and the very next block sounds
+// again, finite, in every routing.
+TEST_F (ProcessorAudioBlock, OneNaNBlockWithEveryEffectOnRecoversWithinOneBlock)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int routing : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (routing);
+        processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+        processor->routing = routing;
+        prepare (2, 2);
+        forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Active); });
+        processor->tracerOpen = false;
+        for (int b = 0; b < 4; ++b)
+        {
+            auto warm = sine (2, blockSize, { 0.2f, 0.3f });
+            run (warm);
+        }
+
+        auto poisoned = sine (2, blockSize, { 0.2f, 0.3f });
+        for (int i = 0; i < blockSize; ++i)
+            for (int c = 0; c < 2; ++c)
+                poisoned.setSample (c, i, nan);
+        juce::MidiBuffer midi;
+        auto next = sine (2, blockSize, { 0.2f, 0.3f });
+        const int allocations = AllocationCounter::countOnNewThread (
+            [&]
+            {
+                processor->processBlock (poisoned, midi);
+                processor->processBlock (next, midi);
+            });
+        EXPECT_EQ (allocations, 0);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_TRUE (std::isfinite (poisoned.getSample (c, i)) && std::isfinite (next.getSample (c, i)));
+        EXPECT_GT (next.getMagnitude (0, 0, blockSize), 1.0e-3f);
+        for (int b = 0; b < 8; ++b)
+        {
+            auto later = sine (2, blockSize, { 0.2f, 0.3f });
+            run (later);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_TRUE (std::isfinite (later.getSample (c, i))) << b;
+            EXPECT_GT (later.getMagnitude (0, 0, blockSize), 1.0e-3f) << b;
+        }
+    }
+}
+
 // While the Neural Tracer is open only the tuner, transposer, gate and preview player run: with
 // those passing through, the input arrives unchanged, where the whole rig changes it.
 TEST_F (ProcessorAudioBlock, TracerOpenRunsOnlyThePreviewChain)

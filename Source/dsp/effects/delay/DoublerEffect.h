@@ -113,6 +113,13 @@ public:
         tightness.reset();
         leftFilter.structureState.reset();
         rightFilter.structureState.reset();
+        // The pitch modulator's line and the quadrature sections remember samples too: a NaN that went
+        // through must not stay in them.
+        modulator.delay.reset();
+        for (auto* sections : { &branchA, &branchB })
+            for (Section& section : *sections)
+                section = Section();
+        delayedA = T (0);
     }
 
     T spread = T (0.5);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 namespace
@@ -121,6 +122,21 @@ TEST (GuitarDoubler, SplitterOutputsStayInQuadratureAcrossTheGuitarRange)
         worst = std::max (worst, std::abs (std::abs (difference) - 90.0));
     }
     EXPECT_LE (worst, 0.05);
+}
+
+// A reset forgets what the doubler played: after a block of NaN it sounds again, finite.
+TEST (GuitarDoubler, ResetForgetsANonFiniteBlock)
+{
+    const auto x = noise (2048, 3);
+    const std::vector<double> poisoned (512, std::numeric_limits<double>::quiet_NaN());
+    GuitarDoubler doubler;
+    std::vector<double> l (x.size()), r (x.size());
+    doubler.processDoubleLayout3 (poisoned.data(), poisoned.data(), l.data(), r.data(), 512);
+    doubler.reset();
+    doubler.processDoubleLayout3 (x.data(), x.data(), l.data(), r.data(), (int) x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i])) << i;
+    EXPECT_GT (std::abs (r[1500]), 0.0);
 }
 
 TEST (GuitarDoubler, AutomationOnTheAudioThreadAllocatesNothing)
