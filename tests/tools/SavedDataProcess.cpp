@@ -80,7 +80,7 @@ void insertRow (DbStorage& storage, const std::string& name)
 
 int hold (const std::string& database)
 {
-    const auto storage = DbStorage::getInstance (database);
+    const auto storage = DbStorage::getInstance (database, SavedDataRounds::databaseOptions());
     {
         DbStorage::ExclusiveTransaction transaction (*storage);
         DbStorage::Connection connection (*storage);
@@ -98,7 +98,7 @@ int insert (const std::string& database, const std::string& name, int busyMs, in
 {
     try
     {
-        DbStorage::Options options;
+        auto options = SavedDataRounds::databaseOptions();
         options.busyTimeout = std::chrono::milliseconds (busyMs);
         options.lockTimeout = std::chrono::milliseconds (lockMs);
         const auto storage = DbStorage::getInstance (database, options);
@@ -117,7 +117,7 @@ int writeForever (const std::string& folderText, int firstRound)
 {
     const SavedDataRounds::Files files (folderText);
     std::filesystem::create_directories (std::filesystem::path (files.preset).parent_path());
-    const auto storage = DbStorage::getInstance (files.database);
+    const auto storage = DbStorage::getInstance (files.database, SavedDataRounds::databaseOptions());
     PluginGlobalSettings settings (Norvex::File (files.settings.c_str()));
     auto* theme = dynamic_cast<GlobalIntegerSettings*> (settings.getSubSettings (PluginGlobalSettings::guiTheme));
     for (int round = firstRound;; ++round)

@@ -2,6 +2,7 @@
 
 #include "framework/core/String.h"
 #include "framework/core/Variant.h"
+#include "online/storage/DbStorage.h"
 
 #include <cstdio>
 #include <string>
@@ -22,6 +23,16 @@ struct Files
 
     std::string folder, database, settings, bindings, credential, preset;
 };
+
+// The database as the tests open it: with a raw 32-byte key in the cipher's "x'<hex>'" form, which
+// skips the passphrase's key derivation that every connection would otherwise pay (these tests open
+// many). Locking, journal and recovery are the same as under the product's passphrase.
+inline DbStorage::Options databaseOptions()
+{
+    DbStorage::Options options;
+    options.key = "x'" + std::string (64, 'c') + "'";
+    return options;
+}
 
 // Large enough that a write takes several system calls.
 inline constexpr int paddingLength = 64 * 1024;

@@ -137,7 +137,7 @@ Clock::time_point inSeconds (int seconds)
 
 std::vector<std::string> rowNames (const std::string& database)
 {
-    const auto storage = DbStorage::getInstance (database);
+    const auto storage = DbStorage::getInstance (database, SavedDataRounds::databaseOptions());
     DbStorage::Connection connection (*storage);
     DbStorage::Statement select (connection, "SELECT mNamespace FROM config_namespaces ORDER BY mNamespace");
     std::vector<std::string> names;
@@ -148,7 +148,7 @@ std::vector<std::string> rowNames (const std::string& database)
 
 void insertRows (const std::string& database, const std::vector<std::string>& names)
 {
-    const auto storage = DbStorage::getInstance (database);
+    const auto storage = DbStorage::getInstance (database, SavedDataRounds::databaseOptions());
     for (const auto& name : names)
     {
         DbStorage::ExclusiveTransaction transaction (*storage);
