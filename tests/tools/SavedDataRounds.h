@@ -54,7 +54,8 @@ inline Norvex::Variant bindingsDocument (int round)
 
 inline std::string credentialText (int round)
 {
-    return "token-" + std::to_string (round) + "|user@example.com|1.0.0|user|false";
+    // The round goes in the product version field, which is restored as it is.
+    return "token|user@example.com|" + std::to_string (round) + "|user|false";
 }
 
 inline std::string presetText (int round)

@@ -99,6 +99,18 @@ public:
         }
     }
 
+    // The next line that is not one of the database's own log lines (the helper's standard output
+    // carries both).
+    std::optional<std::string> readReport (Clock::time_point deadline)
+    {
+        for (;;)
+        {
+            auto line = readLine (deadline);
+            if (! line || line->find (" - Waiting for the database") == std::string::npos)
+                return line;
+        }
+    }
+
     void send (const std::string& line) { ::send (channel, line.data(), line.size(), MSG_NOSIGNAL); }
 
     void kill() { ::kill (pid, SIGKILL); }
@@ -190,7 +202,7 @@ TEST_F (SavedDataProcessTest, AnOpeningDuringAnotherProcesssTransactionLosesNoRo
 
     // Short limits: the file stays busy for longer, so the opening gives up with a clear error.
     HelperProcess impatient ({ "insert", files.database, "impatient", "100", "500" });
-    const auto impatientSaid = impatient.readLine (inSeconds (60));
+    const auto impatientSaid = impatient.readReport (inSeconds (60));
     ASSERT_TRUE (impatientSaid.has_value());
     EXPECT_EQ (impatientSaid->rfind ("failed: The database stayed busy: ", 0), 0u) << *impatientSaid;
     EXPECT_EQ (impatient.waitForExit (inSeconds (30)), 3);
@@ -198,9 +210,9 @@ TEST_F (SavedDataProcessTest, AnOpeningDuringAnotherProcesssTransactionLosesNoRo
     // The product's limits: the opening waits for the transaction and then writes its row.
     HelperProcess patient ({ "insert", files.database, "patient", "5000", "20000" });
     holder.send ("commit\n");
-    EXPECT_EQ (holder.readLine (inSeconds (60)), "committed");
+    EXPECT_EQ (holder.readReport (inSeconds (60)), "committed");
     EXPECT_EQ (holder.waitForExit (inSeconds (30)), 0);
-    EXPECT_EQ (patient.readLine (inSeconds (60)), "inserted");
+    EXPECT_EQ (patient.readReport (inSeconds (60)), "inserted");
     EXPECT_EQ (patient.waitForExit (inSeconds (30)), 0);
 
     EXPECT_EQ (rowNames (files.database), (std::vector<std::string> { "a", "b", "c", "held", "patient" }));
@@ -287,8 +299,7 @@ TEST_F (SavedDataProcessTest, AKilledWriterLeavesTheDatabaseAndEveryFileWhole)
         readFileToBlock (juce::File (juce::String (files.credential)), cipher);
         TavrelClient::ServiceCredentials service, user;
         ASSERT_TRUE (CredentialFile::restore (cipher, juce::String (files.credential), service, user));
-        ASSERT_TRUE (service.token.startsWith ("token-")) << service.token;
-        expectRound (service.token.fromFirstOccurrenceOf ("token-", false, false).getIntValue(), "credential");
+        expectRound (service.productVersion.getIntValue(), "credential");
     }
     EXPECT_FALSE (anythingSetAside (files.folder));
 }
