@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -364,6 +365,37 @@ Result File::replaceWithData (const void* data, std::int64_t size) const
 {
     return replaceAtomically (*this, [data, size] (FileOutputStream& stream)
                               { return size <= 0 || stream.write (data, size); });
+}
+
+int File::removeLeftoverReplacements (int minimumAgeSeconds) const
+{
+    const std::string name = toStd (getFileName (true));
+    const std::string folder = toStd (getParentDirectory().getFullPathName());
+    if (name.empty())
+        return 0;
+    const std::string prefix = "." + name + ".";
+    constexpr size_t randomLength = 6; // the XXXXXX of mkstemp
+
+    DIR* listing = ::opendir (folder.c_str());
+    if (listing == nullptr)
+        return 0;
+    const auto oldest = std::time (nullptr) - minimumAgeSeconds;
+    int removed = 0;
+    while (const dirent* entry = ::readdir (listing))
+    {
+        const std::string entryName = entry->d_name;
+        if (entryName.size() != prefix.size() + randomLength || entryName.compare (0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string leftover = folder + "/" + entryName;
+        struct stat info
+        {
+        };
+        if (::lstat (leftover.c_str(), &info) == 0 && S_ISREG (info.st_mode) && info.st_mtime <= oldest
+            && ::unlink (leftover.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir (listing);
+    return removed;
 }
 
 void File::setRenameFunctionForTesting (RenameFunction function)

@@ -92,6 +92,11 @@ public:
     Result replaceWithText (const String& text) const; // line feeds written as the streams do
     Result replaceWithData (const void* data, std::int64_t size) const;
 
+    // Removes the temporaries that replacements of this file left beside it when their process
+    // was killed (".<name>.XXXXXX"), if they are at least `minimumAgeSeconds` old: a younger one
+    // may belong to a save that another process is making. Returns how many went.
+    int removeLeftoverReplacements (int minimumAgeSeconds = 60) const;
+
     // The separator "/" (a fresh String each call) and the shared one built at load time.
     static String separatorString();
     static const String& separator();

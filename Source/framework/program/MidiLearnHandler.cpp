@@ -90,6 +90,8 @@ bool addToMap (MidiLearnHandler::BindingMap& map, unsigned char number, const Mi
 MidiLearnHandler::MidiLearnHandler (const ParametricComponent& parametersToUse, const File& file, const String& key)
     : parameters (parametersToUse), bindingsFile (file), metadataKey (key)
 {
+    // Saves replace the file whole through a temporary; one left by a killed process goes now.
+    bindingsFile.removeLeftoverReplacements();
 }
 
 MidiLearnHandler::BindingMap& MidiLearnHandler::getBindings (bool global, bool isPC)

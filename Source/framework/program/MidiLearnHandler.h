@@ -21,6 +21,7 @@ public:
     using BindingMap = HashMap<unsigned char, BindingSet>;
 
     // `parameters` is copied: its parameter names are the target names of parameter bindings.
+    // Temporaries that interrupted saves left beside the bindings file are removed.
     MidiLearnHandler (const ParametricComponent& parameters, const File& bindingsFile, const String& metadataKey);
     ~MidiLearnHandler() override = default;
 

@@ -10,6 +10,7 @@
 #include "gui/lookandfeel/DialogLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorStateKeys.h"
+#include "presets/core/PluginGlobalSettings.h"
 
 #include <array>
 #include <cmath>
@@ -47,6 +48,27 @@ constexpr float menuScales[] = { 0.75f, 1.0f, 1.25f };
 bool isFailedPackState (int32_t state)
 {
     return state >= 3 && state <= 5;
+}
+
+// A settings file that could not be read was set aside when the settings were loaded: the first
+// window of the process to open says once where it went, after it has shown itself.
+void tellAboutSetAsideSettings (juce::Component& editor)
+{
+    const auto aside = PluginGlobalSettings::getInstance().takeSetAsideFile();
+    if (aside.isNull())
+        return;
+    const juce::String path = juce::String::fromUTF8 (aside.getFullPathName().toUTF8());
+    juce::Component::SafePointer<juce::Component> window (&editor);
+    juce::MessageManager::callAsync (
+        [window, path]
+        {
+            if (window != nullptr)
+                AlertManager::showPopupMessage (juce::MessageBoxIconType::WarningIcon, "Settings",
+                                                "Your settings file could not be read, so the default settings are "
+                                                "used. The old file was kept as:\n"
+                                                    + path,
+                                                window.getComponent(), "OK");
+        });
 }
 } // namespace
 
@@ -209,6 +231,7 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     setOpaque (true);
     processor.getProfilesManager().addChangeListener (this);
     CorvaneLookAndFeel::getInstance().addChangeListener (this);
+    tellAboutSetAsideSettings (*this);
 }
 
 CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()

@@ -2,6 +2,7 @@
 
 #include "common/BlockFiles.h"
 #include "common/SharedInstance.h"
+#include "framework/core/File.h"
 #include "framework/core/Log.h"
 #include "online/account/AccountSessionManager.h"
 #include "online/service/SessionIdentity.h"
@@ -104,7 +105,11 @@ bool AutoLoginManager::waitForJobs (int timeoutMs)
 void AutoLoginManager::restoreServiceCredentials()
 {
     const juce::File file (context.config.credentialFilePath);
-    if (context.config.credentialFilePath.isEmpty() || ! file.existsAsFile())
+    if (context.config.credentialFilePath.isEmpty())
+        return;
+    // Saves replace the file whole through a temporary; one left by a killed process goes now.
+    Norvex::File (context.config.credentialFilePath.toRawUTF8()).removeLeftoverReplacements();
+    if (! file.existsAsFile())
         return;
     Norvex::HeapBlock<unsigned char> bytes;
     readFileToBlock (file, bytes);

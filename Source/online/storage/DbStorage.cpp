@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,8 +29,40 @@ void logLine (const std::string& line)
 
 [[noreturn]] void throwDatabaseError (sqlite3* database, const char* what)
 {
-    throw std::runtime_error (std::string (what) + ": "
-                              + (database != nullptr ? sqlite3_errmsg (database) : "no connection"));
+    if (database == nullptr)
+        throw DatabaseError (std::string (what) + ": no connection", SQLITE_ERROR);
+    throw DatabaseError (std::string (what) + ": " + sqlite3_errmsg (database), sqlite3_extended_errcode (database));
+}
+
+// Only these answers prove that the file itself cannot be read (another key gives "not a
+// database"); busy, locked, missing folder, full disk or permission say nothing about the file.
+bool provesUnreadable (int resultCode)
+{
+    const auto primary = resultCode & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool isBusy (int resultCode)
+{
+    const auto primary = resultCode & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// "<path>.unreadable-<yyyymmdd-hhmmss>", with a counter when that name is taken.
+std::string setAsidePath (const std::string& path)
+{
+    const auto now = std::chrono::system_clock::to_time_t (std::chrono::system_clock::now());
+    std::tm local {};
+    ::localtime_r (&now, &local);
+    char stamp[32];
+    std::strftime (stamp, sizeof (stamp), "%Y%m%d-%H%M%S", &local);
+    const auto base = path + ".unreadable-" + stamp;
+    auto candidate = base;
+    for (int counter = 2; std::filesystem::exists (std::filesystem::path (candidate))
+                          || std::filesystem::exists (std::filesystem::path (candidate + "-journal"));
+         ++counter)
+        candidate = base + "-" + std::to_string (counter);
+    return candidate;
 }
 
 // The declared schema. Every column is NOT NULL without a default; `key` is the column's place in
@@ -156,19 +190,7 @@ void DbFileLock::acquire()
         descriptor = ::open (path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
         if (descriptor >= 0)
         {
-            struct flock lock
-            {
-            };
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            lock.l_start = 0;
-            lock.l_len = 0;
-#ifdef F_OFD_SETLK
-            const auto locked = ::fcntl (descriptor, F_OFD_SETLK, &lock) == 0;
-#else
-            const auto locked = ::fcntl (descriptor, F_SETLK, &lock) == 0;
-#endif
-            if (locked)
+            if (lockDescription (descriptor, true))
             {
                 held = true;
                 return;
@@ -186,20 +208,30 @@ void DbFileLock::release()
 {
     if (descriptor < 0)
         return;
-    struct flock unlock
-    {
-    };
-    unlock.l_type = F_UNLCK;
-    unlock.l_whence = SEEK_SET;
-#ifdef F_OFD_SETLK
-    ::fcntl (descriptor, F_OFD_SETLK, &unlock);
-#else
-    ::fcntl (descriptor, F_SETLK, &unlock);
-#endif
+    lockDescription (descriptor, false);
+    // The lock file stays: removing it would let a process that opened it before the removal and
+    // one that creates a new file both hold "the" lock.
     ::close (descriptor);
     descriptor = -1;
-    ::unlink (path.c_str());
     held = false;
+}
+
+bool DbFileLock::lockDescription (int openDescriptor, bool lock)
+{
+    // Locks that belong to the open file description, not the process, so that two threads of
+    // one process exclude each other as two processes do.
+#ifdef F_OFD_SETLK
+    struct flock request
+    {
+    };
+    request.l_type = lock ? F_WRLCK : F_UNLCK;
+    request.l_whence = SEEK_SET;
+    request.l_start = 0;
+    request.l_len = 0; // to the end of the file
+    return ::fcntl (openDescriptor, F_OFD_SETLK, &request) == 0;
+#else
+    return ::flock (openDescriptor, lock ? (LOCK_EX | LOCK_NB) : LOCK_UN) == 0;
+#endif
 }
 
 //==============================================================================
@@ -337,7 +369,12 @@ void DbStorage::open()
 
     DbFileLock lock (path + ".tolvarislock", options.lockTimeout, options.lockRetryStep);
     lock.acquire();
-    for (int pass = 0; pass < options.openingPasses; ++pass)
+
+    // A file that another process holds is waited for (each attempt already waits the busy
+    // timeout) up to the lock's time limit; only a file proven unreadable is set aside, and every
+    // other failure leaves the file as it is.
+    const auto busyDeadline = std::chrono::steady_clock::now() + options.lockTimeout;
+    for (int pass = 0; pass < options.openingPasses;)
     {
         try
         {
@@ -346,14 +383,40 @@ void DbStorage::open()
             ::chmod (path.c_str(), 0600);
             return;
         }
-        catch (const std::exception& failure)
+        catch (const DatabaseError& failure)
         {
-            logLine (std::string (failure.what()) + " - Trying to delete database file");
-            if (::unlink (path.c_str()) != 0 && errno != ENOENT)
-                logLine ("Failed to remove db file: " + path);
+            if (isBusy (failure.getResultCode()))
+            {
+                if (std::chrono::steady_clock::now() >= busyDeadline)
+                    throw std::runtime_error (std::string ("The database stayed busy: ") + failure.what());
+                logLine (std::string (failure.what()) + " - Waiting for the database");
+                std::this_thread::sleep_for (options.lockRetryStep);
+                continue;
+            }
+            if (! provesUnreadable (failure.getResultCode()))
+            {
+                logLine (std::string (failure.what()) + " - The database file is kept");
+                throw;
+            }
+            setAsideUnreadableFile (failure.what());
+            ++pass;
         }
     }
     throw std::runtime_error ("Failed to open database");
+}
+
+void DbStorage::setAsideUnreadableFile (const std::string& reason)
+{
+    // The journal goes with the file: a hot journal of the old file must never be played back
+    // into the new one.
+    const auto aside = setAsidePath (path);
+    logLine (reason + " - Setting the unreadable database file aside as " + aside);
+    for (const char* suffix : { "", "-journal" })
+        if (::rename ((path + suffix).c_str(), (aside + suffix).c_str()) != 0 && errno != ENOENT)
+        {
+            logLine ("Failed to set the db file aside: " + path + suffix);
+            throw std::runtime_error ("Failed to open database");
+        }
 }
 
 sqlite3* DbStorage::openConnection()
@@ -369,14 +432,18 @@ sqlite3* DbStorage::openConnection()
         != SQLITE_OK)
     {
         const std::string message = handle != nullptr ? sqlite3_errmsg (handle) : "out of memory";
+        const auto code = handle != nullptr ? sqlite3_extended_errcode (handle) : SQLITE_NOMEM;
         sqlite3_close (handle);
-        throw std::runtime_error ("open: " + message);
+        throw DatabaseError ("open: " + message, code);
     }
-    if (sqlite3_key_v2 (handle, "main", options.key.data(), static_cast<int> (options.key.size())) != SQLITE_OK)
+    if (const auto keyed = sqlite3_key_v2 (handle, "main", options.key.data(), static_cast<int> (options.key.size()));
+        keyed != SQLITE_OK)
     {
         sqlite3_close (handle);
-        throw std::runtime_error ("The database key was not accepted");
+        throw DatabaseError ("The database key was not accepted", keyed);
     }
+    // Another connection's lock (in this process or another) is waited for, not answered at once.
+    sqlite3_busy_timeout (handle, static_cast<int> (options.busyTimeout.count()));
     return handle;
 }
 
@@ -418,9 +485,10 @@ void DbStorage::beginExclusiveTransaction()
     auto* handle = acquireConnection();
     if (sqlite3_exec (handle, "BEGIN EXCLUSIVE TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK)
     {
-        const std::string message = sqlite3_errmsg (handle);
+        const DatabaseError failure (std::string ("BEGIN EXCLUSIVE TRANSACTION: ") + sqlite3_errmsg (handle),
+                                     sqlite3_extended_errcode (handle));
         releaseConnection();
-        throw std::runtime_error ("BEGIN EXCLUSIVE TRANSACTION: " + message);
+        throw failure;
     }
 }
 
@@ -520,7 +588,7 @@ void DbStorage::checkIntegrity()
     logLine ("Integrity check results: " + std::to_string (rows.size()));
     for (const auto& row : rows)
         logLine (row);
-    throw std::runtime_error ("Integrity check failed");
+    throw DatabaseError ("Integrity check failed", SQLITE_CORRUPT);
 }
 
 //==============================================================================

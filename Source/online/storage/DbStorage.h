@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -15,9 +16,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 class AutoLoginManager;
 
-// The lock taken while a database file is opened (and possibly deleted and recreated), so that
-// processes open one after the other: an open-file-description write lock on the database path
-// + ".tolvarislock", tried every `retryStep` until `timeout`.
+// The lock taken while a database file is opened (and possibly set aside and recreated), so that
+// processes and threads open one after the other: an open-file-description write lock (flock where
+// there is none) on the database path + ".tolvarislock", tried every `retryStep` until `timeout`.
+// The lock file is created on first use and stays in place.
 class DbFileLock
 {
 public:
@@ -28,15 +30,33 @@ public:
 
     // Throws std::runtime_error "Failed to acquire file lock" when the time runs out.
     void acquire();
-    // Unlocks, closes and deletes the lock file.
+    // Unlocks and closes the lock file (which stays).
     void release();
 
 private:
+    static bool lockDescription (int openDescriptor, bool lock);
+
     int descriptor = -1;
     std::string path;
     bool held = false;
     std::chrono::milliseconds timeout;
     std::chrono::milliseconds retryStep;
+};
+
+// A failure SQLite reported, with its (extended) result code, so that callers can tell a file that
+// cannot be read from a file that is busy or cannot be reached.
+class DatabaseError : public std::runtime_error
+{
+public:
+    DatabaseError (const std::string& message, int resultCodeToUse)
+        : std::runtime_error (message), resultCode (resultCodeToUse)
+    {
+    }
+
+    int getResultCode() const noexcept { return resultCode; }
+
+private:
+    int resultCode;
 };
 
 // How a database file is opened; the defaults are the product's.
@@ -45,7 +65,9 @@ struct DbStorageOptions
     std::string key;                                 // empty: the product's database key
     std::chrono::milliseconds lockTimeout { 20000 }; // giving up on the lock file
     std::chrono::milliseconds lockRetryStep { 100 }; // between attempts
-    int openingPasses = 3;                           // delete-and-recreate passes before giving up
+    int openingPasses = 3;                           // set-aside-and-recreate passes before giving up
+    // How long a connection waits for another connection's lock before it answers "busy".
+    std::chrono::milliseconds busyTimeout { 5000 };
     // Replaces "PRAGMA integrity_check" (rows as texts); unset in the product.
     std::function<std::vector<std::string>()> integrityCheck;
 };
@@ -142,6 +164,8 @@ private:
     void releaseConnection();
     sqlite3* openConnection();
     void open();
+    // Renames the unreadable database file (and its journal) to a time-stamped name beside it.
+    void setAsideUnreadableFile (const std::string& reason);
     void synchroniseSchema();
     void checkIntegrity();
 

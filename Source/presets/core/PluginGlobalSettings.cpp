@@ -2,8 +2,12 @@
 
 #include "framework/core/FileInputStream.h"
 #include "framework/core/JSON.h"
+#include "framework/core/Log.h"
 #include "presets/core/JsonFileReading.h"
 #include "presets/core/SettingsSections.h"
+
+#include <cstdio>
+#include <ctime>
 
 using Norvex::File;
 using Norvex::Result;
@@ -38,8 +42,7 @@ PluginGlobalSettings::SubSettings::SubSettings (PluginGlobalSettings& ownerToUse
 //==============================================================================
 PluginGlobalSettings::PluginGlobalSettings (const File& file) : settingsFile (file)
 {
-    if (settingsFile.isEmpty() || ! settingsFile.exists())
-        settingsFile.create(); // a failure shows as a failed load below
+    settingsFile.removeLeftoverReplacements();
 
     addSubSettings (favoritePacks, std::make_unique<FavoritePackSettings> (*this));
     addSubSettings (presetTable, std::make_unique<TableSettings> (*this, "Preset Table Settings"));
@@ -60,19 +63,71 @@ PluginGlobalSettings::PluginGlobalSettings (const File& file) : settingsFile (fi
     addSubSettings (favoritePresetsFilterPanel, std::make_unique<BrowserFilterComponentSettings> (
                                                     *this, "Favorite Presets Filter Component Settings"));
 
-    // The file is read once here; every section is loaded from that root, in number order.
+    // The file is read once here; every section is loaded from that root, in number order. A
+    // file that holds no JSON object would make every later save fail: it is set aside, kept for
+    // the user, and the defaults take over. A file that cannot be opened is left alone.
     Variant root;
-    const bool parsed = settingsFile.existsAsFile() && readRoot (root).wasOk();
-    bool loaded = parsed;
-    if (parsed)
-        for (SubSettings* section : subSettings)
-            if (loadSectionFrom (root, *section).failed())
-                loaded = false;
+    bool readable = true;
+    if (! settingsFile.existsAsFile())
+        root = Variant::makeObject();
+    else if (const Result read = readRoot (root); read.failed())
+        readable = read.getMessage() == String (parseError) && setAsideUnreadableFile();
+    else if (! root.isObject())
+        readable = setAsideUnreadableFile();
+    if (! readable)
+        return;
+    if (! root.isObject())
+        root = Variant::makeObject();
 
-    // Missing or rejected sections are written with their defaults, the others with what they hold.
+    bool loaded = true;
+    for (SubSettings* section : subSettings)
+        if (loadSectionFrom (root, *section).failed())
+            loaded = false;
+
+    // Missing or rejected sections are written with their defaults, the others with what they
+    // hold, all in one write.
     if (! loaded)
+    {
         for (SubSettings* section : subSettings)
-            saveSubSettings (*section);
+            setSectionMember (root, *section);
+        settingsFile.replaceWithText (Norvex::JSON::write (root));
+    }
+}
+
+bool PluginGlobalSettings::setAsideUnreadableFile()
+{
+    // "Settings_unreadable_<yyyymmdd-hhmmss>.json" beside the file, with a counter when taken.
+    const auto now = std::time (nullptr);
+    std::tm local {};
+    ::localtime_r (&now, &local);
+    char stamp[32];
+    std::strftime (stamp, sizeof (stamp), "%Y%m%d-%H%M%S", &local);
+    const File folder = settingsFile.getParentDirectory();
+    const String base = settingsFile.getFileName (false) + "_unreadable_" + stamp;
+    const String extension = settingsFile.getFileExtension (true);
+    File aside = folder.getChildFile (base + extension);
+    for (int counter = 2; aside.exists(); ++counter)
+        aside = folder.getChildFile (base + "-" + String (std::to_string (counter)) + extension);
+
+    if (std::rename (settingsFile.getFullPathName().toUTF8(), aside.getFullPathName().toUTF8()) != 0)
+        return false;
+    setAsideFile = aside;
+    Norvex::writeLogLine (String ("Unreadable settings file set aside as ") + aside.getFullPathName());
+    return true;
+}
+
+File PluginGlobalSettings::takeSetAsideFile()
+{
+    File taken = setAsideFile;
+    setAsideFile = File();
+    return taken;
+}
+
+void PluginGlobalSettings::setSectionMember (Variant& root, const SubSettings& section)
+{
+    Variant value = emptyValueOf (section.getVariantType());
+    if (section.toVariant (value).wasOk())
+        root.setProperty (section.getName(), value);
 }
 
 PluginGlobalSettings& PluginGlobalSettings::getInstance()
@@ -129,10 +184,7 @@ Result PluginGlobalSettings::saveSubSettings (const SubSettings& section)
     if (! root.isObject())
         return Result::fail (rootNotObject);
 
-    Variant value = emptyValueOf (section.getVariantType());
-    if (section.toVariant (value).wasOk())
-        root.setProperty (section.getName(), value);
-
+    setSectionMember (root, section);
     if (settingsFile.replaceWithText (Norvex::JSON::write (root)).failed())
         return Result::fail ("KO");
     return Result::ok();

@@ -56,9 +56,11 @@ public:
         numSections = 12
     };
 
-    // Creates the file (and its folders) when nothing is there, registers every section with its
-    // default and loads them; when the file is missing, unreadable, unparsable or lacks a valid
-    // section, every section is saved once, so the file ends up holding all of them.
+    // Registers every section with its default and loads them. Temporaries that interrupted saves
+    // left beside the file are removed first. A file that is not a JSON object is set aside under
+    // a time-stamped name (see takeSetAsideFile) and the defaults take over. When the file is
+    // missing, set aside or lacks a valid section, the whole file is written once, holding every
+    // section. A file that cannot be opened is left alone.
     explicit PluginGlobalSettings (const Norvex::File& settingsFile);
     PluginGlobalSettings (const PluginGlobalSettings&) = delete;
     PluginGlobalSettings& operator= (const PluginGlobalSettings&) = delete;
@@ -79,7 +81,15 @@ public:
 
     const Norvex::File& getSettingsFile() const noexcept { return settingsFile; }
 
+    // Where the unreadable file went, the first time it is asked after the file was set aside; the
+    // null File otherwise. The editor tells the user once.
+    Norvex::File takeSetAsideFile();
+
 private:
+    // Renames the file to "<name>_unreadable_<yyyymmdd-hhmmss><extension>" beside it; false when
+    // the rename fails.
+    bool setAsideUnreadableFile();
+    static void setSectionMember (Norvex::Variant& root, const SubSettings& section);
     void addSubSettings (int number, std::unique_ptr<SubSettings> section);
     // The parsed root of the file: the stream's status when it cannot be opened, "Error parsing
     // global settings file" when it does not parse; empty or blank text is an empty object.
@@ -91,4 +101,5 @@ private:
     Norvex::OwnedPointersArray<SubSettings> subSettings;
     Norvex::HashMap<int, SubSettings*> subSettingsById;
     Norvex::File settingsFile;
+    Norvex::File setAsideFile;
 };

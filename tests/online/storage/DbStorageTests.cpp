@@ -1,3 +1,4 @@
+#include "common/ProductKeys.h"
 #include "online/storage/DbStorage.h"
 #include "support/TempHome.h"
 
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -33,6 +36,21 @@ public:
         ASSERT_EQ (sqlite3_exec (handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg (handle);
     }
 
+    // The first column of the first row, -1 when the query fails.
+    int count (const std::string& sql)
+    {
+        int value = -1;
+        sqlite3_exec (
+            handle, sql.c_str(),
+            [] (void* into, int, char** values, char**)
+            {
+                *static_cast<int*> (into) = values[0] != nullptr ? std::atoi (values[0]) : -1;
+                return 0;
+            },
+            &value, nullptr);
+        return value;
+    }
+
 private:
     sqlite3* handle = nullptr;
 };
@@ -53,6 +71,18 @@ protected:
     ~DbStorageTest() override { EXPECT_TRUE (DbStorage::weakInstance.expired()); }
 
     std::shared_ptr<DbStorage> open (DbStorage::Options options = {}) { return DbStorage::getInstance (path, options); }
+
+    // The files that openings have set aside, by name.
+    std::vector<std::string> setAsideFiles() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator (folder))
+            if (entry.path().filename().string().rfind (".dbqx.unreadable-", 0) == 0
+                && entry.path().string().find ("-journal") == std::string::npos)
+                found.push_back (entry.path().string());
+        std::sort (found.begin(), found.end());
+        return found;
+    }
 
     TempHome home;
     std::string folder = (home.path() / "shared" / "Tolvaris Corvane").string();
@@ -80,7 +110,8 @@ TEST_F (DbStorageTest, AMissingFileGivesTheThreeTablesOwnerOnly)
     EXPECT_EQ (status.st_mode & 0777, 0600u);
     ASSERT_EQ (::stat (folder.c_str(), &status), 0);
     EXPECT_EQ (status.st_mode & 0777, 0700u);
-    EXPECT_FALSE (std::filesystem::exists (path + ".tolvarislock"));
+    // The lock file stays, so that every opener locks the same file.
+    EXPECT_TRUE (std::filesystem::exists (path + ".tolvarislock"));
 }
 
 TEST_F (DbStorageTest, OneStorageWhileHeldAndAReopenAfterRelease)
@@ -100,7 +131,7 @@ TEST_F (DbStorageTest, OneStorageWhileHeldAndAReopenAfterRelease)
     EXPECT_EQ (checks, 2);
 }
 
-TEST_F (DbStorageTest, AFileUnderAnotherKeyIsRecreatedEmpty)
+TEST_F (DbStorageTest, AFileUnderAnotherKeyIsSetAsideAndRecreatedEmpty)
 {
     std::filesystem::create_directories (folder);
     {
@@ -110,10 +141,56 @@ TEST_F (DbStorageTest, AFileUnderAnotherKeyIsRecreatedEmpty)
     testing::internal::CaptureStdout();
     const auto storage = open();
     const auto output = testing::internal::GetCapturedStdout();
-    EXPECT_NE (output.find (" - Trying to delete database file\n"), std::string::npos) << output;
     EXPECT_EQ (queryColumn (*storage, "SELECT count(*) FROM sqlite_master WHERE name = 'keep'"),
                (std::vector<std::string> { "0" }));
     EXPECT_EQ (queryColumn (*storage, "SELECT count(*) FROM config_namespaces"), (std::vector<std::string> { "0" }));
+
+    // The old file keeps its bytes under a time-stamped name, and the log says where it went.
+    const auto aside = setAsideFiles();
+    ASSERT_EQ (aside.size(), 1u);
+    EXPECT_NE (output.find (" - Setting the unreadable database file aside as " + aside[0] + "\n"), std::string::npos)
+        << output;
+    RawDatabase old (aside[0], otherKey);
+    EXPECT_EQ (old.count ("SELECT count(*) FROM sqlite_master WHERE name = 'keep'"), 1);
+}
+
+// Answers that say nothing about the file itself never cost it: the opening fails clearly instead.
+TEST_F (DbStorageTest, ABusyOrUnreachableFileIsKept)
+{
+    {
+        const auto storage = open();
+        DbStorage::Connection connection (*storage);
+        connection.execute ("INSERT INTO config_namespaces VALUES ('n', '{}', 'u', 0)");
+    }
+    DbStorage::Options quick;
+    quick.lockTimeout = std::chrono::milliseconds (300);
+    quick.busyTimeout = std::chrono::milliseconds (50);
+    {
+        RawDatabase holder (path, ProductKeys::databaseKey());
+        holder.execute ("BEGIN EXCLUSIVE TRANSACTION");
+        testing::internal::CaptureStdout();
+        try
+        {
+            open (quick);
+            ADD_FAILURE() << "opened while another connection held the file";
+        }
+        catch (const std::runtime_error& failure)
+        {
+            EXPECT_EQ (std::string (failure.what()).rfind ("The database stayed busy: ", 0), 0u) << failure.what();
+        }
+        EXPECT_NE (testing::internal::GetCapturedStdout().find (" - Waiting for the database\n"), std::string::npos);
+        holder.execute ("COMMIT");
+    }
+    EXPECT_EQ (queryColumn (*open(), "SELECT count(*) FROM config_namespaces"), (std::vector<std::string> { "1" }));
+
+    // A database path that is a folder cannot be opened: the folder stays as it was.
+    path = folder + "/taken";
+    std::filesystem::create_directories (path + "/inside");
+    testing::internal::CaptureStdout();
+    EXPECT_THROW (open (quick), std::runtime_error);
+    EXPECT_NE (testing::internal::GetCapturedStdout().find (" - The database file is kept\n"), std::string::npos);
+    EXPECT_TRUE (std::filesystem::is_directory (path + "/inside"));
+    EXPECT_TRUE (setAsideFiles().empty());
 }
 
 TEST_F (DbStorageTest, ExtraColumnsKeepTheRowsAndMissingOnesEmptyTheTable)
@@ -166,11 +243,12 @@ TEST_F (DbStorageTest, AFailingIntegrityCheckIsWrittenAndTheOpeningGivesUp)
         std::runtime_error);
     const auto output = testing::internal::GetCapturedStdout();
     EXPECT_NE (output.find ("Integrity check results: 2\nrow 1 missing from index\npage 4 never used\n"
-                            "Integrity check failed - Trying to delete database file\n"),
+                            "Integrity check failed - Setting the unreadable database file aside as "),
                std::string::npos)
         << output;
     EXPECT_EQ (checks, 3);
-    EXPECT_FALSE (std::filesystem::exists (path + ".tolvarislock"));
+    EXPECT_EQ (setAsideFiles().size(), 3u);
+    EXPECT_TRUE (std::filesystem::exists (path + ".tolvarislock"));
 }
 
 TEST_F (DbStorageTest, AHeldLockFileEndsTheOpeningAfterTheTimeLimit)
@@ -270,7 +348,9 @@ TEST (DbRetriesTest, FiveFailuresAreWrittenThenReported)
 
 TEST_F (DbStorageTest, TransactionsCommitWhateverTheWorkDidAndBelongToTheirThread)
 {
-    const auto storage = open();
+    DbStorage::Options options;
+    options.busyTimeout = std::chrono::milliseconds (100); // the other thread's write waits this long
+    const auto storage = open (options);
     testing::internal::CaptureStdout();
     closeTransactionIfOpen (*storage);
     EXPECT_EQ (testing::internal::GetCapturedStdout(), "");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -74,6 +75,7 @@ TEST_F (GlobalSettingsFile, AFirstStartWritesEverySectionAndASecondOnlyReads)
     {
         const PluginGlobalSettings settings (settingsFile());
         EXPECT_EQ (text(), defaults);
+        EXPECT_EQ (renames, 1) << "the whole file is written once";
         for (int number = 0; number < PluginGlobalSettings::numSections; ++number)
             EXPECT_NE (settings.getSubSettings (number), nullptr) << number;
         EXPECT_EQ (settings.getSubSettings (12), nullptr);
@@ -121,22 +123,60 @@ TEST_F (GlobalSettingsFile, StartingRepairsWhatIsMissingOrWrongAndKeepsTheRest)
     }
 }
 
-TEST_F (GlobalSettingsFile, TextThatIsNoObjectIsNeverOverwritten)
+// Text that is no JSON object would make every later save fail: it is kept under another name, the
+// defaults take over, and the place of the old file is told once.
+TEST_F (GlobalSettingsFile, TextThatIsNoObjectIsSetAsideAndTheDefaultsTakeOver)
 {
     const char* const stored[] = { "{ \"GUI Theme\" : ", "[ 1, 2 ]", "not json", "\"text\"" };
     for (const char* bytes : stored)
     {
+        fs::remove_all (path.parent_path());
         writeFileBytes (path, bytes);
+        renames = 0;
         PluginGlobalSettings settings (settingsFile());
-        EXPECT_EQ (text(), bytes);
+        EXPECT_EQ (text(), defaults) << bytes;
+        EXPECT_EQ (renames, 1) << bytes;
         EXPECT_EQ (themeOf (settings), 0);
+
+        const File aside = settings.takeSetAsideFile();
+        const std::string asideName = aside.getFileName (true).toStdString();
+        EXPECT_EQ (asideName.rfind ("Settings_unreadable_", 0), 0u) << asideName;
+        EXPECT_EQ (fs::path (asideName).extension(), ".json");
+        EXPECT_EQ (aside.getParentDirectory().getFullPathName().toStdString(), path.parent_path().string());
+        EXPECT_EQ (readFileBytes (aside.getFullPathName().toStdString()), bytes);
+        EXPECT_TRUE (settings.takeSetAsideFile().isNull()) << "told once";
 
         auto* theme = static_cast<GlobalIntegerSettings*> (settings.getSubSettings (PluginGlobalSettings::guiTheme));
         theme->value = 1;
-        EXPECT_FALSE (settings.saveSubSettings (*theme).wasOk()) << bytes;
-        EXPECT_EQ (text(), bytes);
-        EXPECT_EQ (theme->value, 1) << "the program goes on with what it holds";
+        EXPECT_TRUE (settings.saveSubSettings (*theme).wasOk()) << bytes;
+        EXPECT_EQ (text(), defaultsWith ("GUI Theme", "1"));
     }
+}
+
+// A save interrupted by a kill leaves its hidden temporary; the next start removes those old enough
+// that no save in progress can own them, and nothing else.
+TEST_F (GlobalSettingsFile, LeftoverTemporariesOfKilledSavesGoAtTheNextStart)
+{
+    const fs::path folder = path.parent_path();
+    const char* const old[] = { ".Settings.json.a1B2c3", ".Settings.json.XXXXXX" };
+    const char* const kept[] = { ".Settings.json.young1", ".Settings.json.toolong", "Settings.json.a1B2c3",
+                                 ".Other.json.a1B2c3" };
+    for (const char* name : old)
+        writeFileBytes (folder / name, "{");
+    for (const char* name : kept)
+        writeFileBytes (folder / name, "{");
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours (1);
+    for (const char* name : old)
+        fs::last_write_time (folder / name, anHourAgo);
+    for (const char* name : { ".Settings.json.toolong", "Settings.json.a1B2c3", ".Other.json.a1B2c3" })
+        fs::last_write_time (folder / name, anHourAgo);
+
+    const PluginGlobalSettings settings (settingsFile());
+    for (const char* name : old)
+        EXPECT_FALSE (fs::exists (folder / name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE (fs::exists (folder / name)) << name;
+    EXPECT_EQ (text(), defaults);
 }
 
 TEST_F (GlobalSettingsFile, SavingASectionChangesOnlyItsMember)

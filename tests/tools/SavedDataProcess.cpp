@@ -1,0 +1,172 @@
+// A second process for the saved-data tests: it drives the local database, the open-time lock and
+// the product's saved files the way another plug-in host would, and reports on standard output,
+// one line per step, so the test can follow it through a pipe. It never starts JUCE's message
+// thread, and the test starts it with posix_spawn (never a fork of the test program).
+//
+//   lock <lock path> <marker path> <rounds> <threads>   prints "overlaps <n>"
+//   hold <database>                                      prints "held", commits when stdin has a line
+//   insert <database> <name> <busy ms> <lock ms>         prints "inserted" or "failed: <reason>"
+//   write <folder> <first round>                         prints "<round>" after every whole round
+#include "common/BlockFiles.h"
+#include "framework/core/File.h"
+#include "framework/core/JSON.h"
+#include "online/client/ServiceCredentials.h"
+#include "online/session/CredentialFile.h"
+#include "online/storage/DbStorage.h"
+#include "presets/core/PluginGlobalSettings.h"
+#include "presets/core/ProgramFileCodec.h"
+#include "presets/core/SettingsSections.h"
+#include "tools/SavedDataRounds.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <iostream>
+#include <sched.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+void say (const std::string& line)
+{
+    std::cout << line << std::endl; // flushed: the test reads it as it comes
+}
+
+int lockRounds (const std::string& lockPath, const std::string& markerPath, int rounds, int threads)
+{
+    // Inside the lock each holder creates the marker exclusively and removes it before leaving: a
+    // marker that already exists means two holders at once.
+    std::atomic<int> overlaps { 0 };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back (
+            [&]
+            {
+                for (int round = 0; round < rounds; ++round)
+                {
+                    DbFileLock lock (lockPath, std::chrono::seconds (60), std::chrono::milliseconds (1));
+                    lock.acquire();
+                    const int marker = ::open (markerPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+                    if (marker < 0)
+                    {
+                        ++overlaps;
+                        continue;
+                    }
+                    for (int i = 0; i < 20; ++i)
+                        ::sched_yield(); // a wider window for another holder to show itself
+                    ::close (marker);
+                    ::unlink (markerPath.c_str());
+                }
+            });
+    for (auto& worker : workers)
+        worker.join();
+    say ("overlaps " + std::to_string (overlaps.load()));
+    return 0;
+}
+
+void insertRow (DbStorage& storage, const std::string& name)
+{
+    DbStorage::ExclusiveTransaction transaction (storage);
+    DbStorage::Connection connection (storage);
+    DbStorage::Statement insert (connection, "INSERT INTO config_namespaces VALUES (?, '{}', 'u', 0)");
+    insert.bind (1, name);
+    insert.step();
+}
+
+int hold (const std::string& database)
+{
+    const auto storage = DbStorage::getInstance (database, SavedDataRounds::databaseOptions());
+    {
+        DbStorage::ExclusiveTransaction transaction (*storage);
+        DbStorage::Connection connection (*storage);
+        DbStorage::Statement insert (connection, "INSERT INTO config_namespaces VALUES ('held', '{}', 'u', 0)");
+        insert.step();
+        say ("held");
+        std::string line;
+        std::getline (std::cin, line); // the test's word, or the end of its pipe
+    }
+    say ("committed");
+    return 0;
+}
+
+int insert (const std::string& database, const std::string& name, int busyMs, int lockMs)
+{
+    try
+    {
+        auto options = SavedDataRounds::databaseOptions();
+        options.busyTimeout = std::chrono::milliseconds (busyMs);
+        options.lockTimeout = std::chrono::milliseconds (lockMs);
+        const auto storage = DbStorage::getInstance (database, options);
+        insertRow (*storage, name);
+        say ("inserted");
+        return 0;
+    }
+    catch (const std::exception& failure)
+    {
+        say (std::string ("failed: ") + failure.what());
+        return 3;
+    }
+}
+
+int writeForever (const std::string& folderText, int firstRound)
+{
+    const SavedDataRounds::Files files (folderText);
+    std::filesystem::create_directories (std::filesystem::path (files.preset).parent_path());
+    const auto storage = DbStorage::getInstance (files.database, SavedDataRounds::databaseOptions());
+    PluginGlobalSettings settings (Norvex::File (files.settings.c_str()));
+    auto* theme = dynamic_cast<GlobalIntegerSettings*> (settings.getSubSettings (PluginGlobalSettings::guiTheme));
+    for (int round = firstRound;; ++round)
+    {
+        insertRow (*storage, SavedDataRounds::rowName (round));
+
+        theme->value = round;
+        if (settings.saveSubSettings (*theme).failed())
+            return 4;
+
+        if (Norvex::File (files.bindings.c_str())
+                .replaceWithText (Norvex::JSON::write (SavedDataRounds::bindingsDocument (round)))
+                .failed())
+            return 5;
+
+        Norvex::HeapBlock<unsigned char> cipher;
+        const juce::String credentialPath (files.credential);
+        CredentialFile::encipher (juce::String (SavedDataRounds::credentialText (round)), credentialPath, cipher);
+        if (writeBlockToFile (juce::File (credentialPath), cipher).failed())
+            return 6;
+
+        if (writeProgramDataToFile (Norvex::File (files.preset.c_str()), SavedDataRounds::presetText (round)).failed())
+            return 7;
+
+        say (std::to_string (round));
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const std::vector<std::string> arguments (argv + 1, argv + argc);
+    const auto mode = arguments.empty() ? std::string() : arguments[0];
+    try
+    {
+        if (mode == "lock" && arguments.size() == 5)
+            return lockRounds (arguments[1], arguments[2], std::stoi (arguments[3]), std::stoi (arguments[4]));
+        if (mode == "hold" && arguments.size() == 2)
+            return hold (arguments[1]);
+        if (mode == "insert" && arguments.size() == 5)
+            return insert (arguments[1], arguments[2], std::stoi (arguments[3]), std::stoi (arguments[4]));
+        if (mode == "write" && arguments.size() == 3)
+            return writeForever (arguments[1], std::stoi (arguments[2]));
+    }
+    catch (const std::exception& failure)
+    {
+        say (std::string ("failed: ") + failure.what());
+        return 2;
+    }
+    std::cerr << "usage: lock|hold|insert|write ..." << std::endl;
+    return 1;
+}
