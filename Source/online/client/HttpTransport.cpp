@@ -281,9 +281,11 @@ HttpResponse performOnce (const HttpRequest& request, Exchange& exchange, long r
         return response;
     }
 
+    // The absolute Location of a redirect, read by the caller; empty when the answer names none.
+    response.finalUrl.clear();
     char* redirectTarget = nullptr;
     if (curl_easy_getinfo (curl, CURLINFO_REDIRECT_URL, &redirectTarget) == CURLE_OK && redirectTarget != nullptr)
-        response.finalUrl = redirectTarget; // the absolute Location, read by the caller for a redirect
+        response.finalUrl = redirectTarget;
     return response;
 }
 
@@ -313,7 +315,7 @@ HttpResponse performFollowing (const HttpRequest& original, const std::function<
         exchange.request = &request;
         exchange.sink = makeSink();
         auto response = performOnce (request, exchange, remainingMs);
-        if (! response.succeeded() || ! isRedirectStatus (response.status) || response.finalUrl == request.url)
+        if (! response.succeeded() || ! isRedirectStatus (response.status) || response.finalUrl.empty())
         {
             response.finalUrl = request.url; // a redirect without a Location is the final answer
             return response;
