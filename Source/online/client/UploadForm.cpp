@@ -19,6 +19,22 @@ UploadForm UploadForm::withFile (const juce::String& name, const juce::String& f
 
 std::string UploadForm::encode (std::string& contentType) const
 {
+    // Without a file part the fields go URL-encoded, as a plain form.
+    if (files.empty())
+    {
+        contentType = "application/x-www-form-urlencoded";
+        juce::String text;
+        for (const auto& [name, value] : fields)
+        {
+            if (text.isNotEmpty())
+                text << '&';
+            text << juce::URL::addEscapeChars (name, true);
+            if (value.isNotEmpty())
+                text << '=' << juce::URL::addEscapeChars (value, true);
+        }
+        return text.toStdString();
+    }
+
     const auto boundary = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).toStdString();
     contentType = "multipart/form-data; boundary=" + boundary;
 

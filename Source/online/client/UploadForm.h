@@ -22,7 +22,8 @@ public:
     // The text fields as name and value, in order.
     const std::vector<std::pair<juce::String, juce::String>>& getFields() const { return fields; }
 
-    // The multipart body with a fresh boundary; `contentType` receives its content type.
+    // The multipart body with a fresh boundary (a URL-encoded form when there is no file part);
+    // `contentType` receives its content type.
     std::string encode (std::string& contentType) const;
 
 private:
