@@ -1,13 +1,11 @@
 #include "online/account/AccountReplies.h"
 
-#include "online/client/BoundedJson.h"
-
 namespace AccountReplies
 {
 juce::Result parseObject (const std::optional<juce::String>& text, juce::var& reply)
 {
     reply = juce::var();
-    if (! text || ! TavrelClient::readJsonAnswer (*text, reply) || reply.getDynamicObject() == nullptr)
+    if (! text || juce::JSON::parse (*text, reply).failed() || reply.getDynamicObject() == nullptr)
     {
         reply = juce::var();
         return juce::Result::fail (unexpectedResponseMessage);

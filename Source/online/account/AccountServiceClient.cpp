@@ -1,7 +1,5 @@
 #include "online/account/AccountServiceClient.h"
 
-#include "online/client/UrlRequest.h"
-
 #include "online/client/TavrelClient.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -34,10 +32,8 @@ bool AccountServiceClient::isResponseSignatureValid (const juce::String& signatu
     return signature == signRequest ({ requestId, machineFingerprint }, Suffix::reply);
 }
 
-std::optional<AccountServiceClient::AnswerText> AccountServiceClient::postJson (const juce::String& url,
-                                                                                const juce::String& body,
-                                                                                const juce::String& extraHeaders,
-                                                                                int& status) const
+std::unique_ptr<juce::InputStream> AccountServiceClient::postJson (const juce::String& url, const juce::String& body,
+                                                                   const juce::String& extraHeaders, int& status) const
 {
     auto headers = juce::String ("Content-Type: application/json");
     if (extraHeaders.isNotEmpty())
@@ -46,11 +42,7 @@ std::optional<AccountServiceClient::AnswerText> AccountServiceClient::postJson (
                              .withConnectionTimeoutMs (connectionTimeoutMs)
                              .withExtraHeaders (headers)
                              .withStatusCode (&status);
-    const auto response = TavrelClient::performWithOptions (
-        TavrelClient::makeHttpRequest (juce::URL (url).withPOSTData (body), options), options);
-    if (! TavrelClient::gotAnswer (response))
-        return std::nullopt;
-    return TavrelClient::responseText (response);
+    return juce::URL (url).withPOSTData (body).createInputStream (options);
 }
 
 juce::Result AccountServiceClient::authenticate (const AuthenticateRequest& request, AuthenticateResponse& response)
@@ -68,12 +60,12 @@ juce::Result AccountServiceClient::authenticate (const AuthenticateRequest& requ
     body->setProperty ("userPassword", request.userPassword);
     body->setProperty ("preVerified", request.preVerified);
 
-    const auto answer = postJson (authenticateUrl, juce::JSON::toString (bodyHolder), {}, response.statusCode);
-    if (! answer)
+    auto stream = postJson (authenticateUrl, juce::JSON::toString (bodyHolder), {}, response.statusCode);
+    if (stream == nullptr)
         return juce::Result::fail (connectionErrorMessage);
 
     juce::var reply;
-    const auto parsed = AccountReplies::parseObject (*answer, reply);
+    const auto parsed = AccountReplies::parseObject (TavrelClient::readResponseText (*stream), reply);
     if (parsed.failed())
         return parsed;
     AccountReplies::readAuthenticate (reply, response);

@@ -1,7 +1,5 @@
 #include "online/client/TavrelClient.h"
 
-#include "online/client/BoundedJson.h"
-
 #include "framework/core/Base64.h"
 
 #include <cstdlib>
@@ -106,7 +104,7 @@ juce::var decodeTokenPayload (const juce::String& token)
     std::free (bytes);
 
     juce::var value;
-    if (! json || ! readJsonAnswer (*json, value))
+    if (! json || juce::JSON::parse (*json, value).failed())
         return {};
     return value;
 }

@@ -5,7 +5,6 @@
 #include "gui/discover/ProfileImageCache.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "online/client/TavrelRequests.h"
-#include "online/client/UrlRequest.h"
 #include "online/service/flows/OnlineFlowHost.h"
 #include "online/service/flows/ServiceSignIn.h"
 #include "online/service/flows/SignUpAnswers.h"
@@ -129,16 +128,16 @@ ServiceSignInOutcome signInToService (const TavrelClient::ServiceContext& contex
                              .withConnectionTimeoutMs (context.config.timeoutMs)
                              .withStatusCode (&status)
                              .withResponseHeaders (&headers);
-    const auto response = TavrelClient::performWithOptions (TavrelClient::makeHttpRequest (url, options), options);
-    if (! TavrelClient::gotAnswer (response))
+    const auto stream = url.createInputStream (options);
+    if (stream == nullptr)
         return {
             ServiceSignInOutcome::Kind::failed, {}, {}, serviceConnectionError (toJuce (context.serviceDisplayName))
         };
-    const auto body = TavrelClient::responseText (response);
+    const auto body = TavrelClient::readResponseText (*stream);
     return readServiceSignInAnswer (status, headers["authorization"], body.value_or (juce::String()));
 }
 
-void sendRequest (const TavrelClient::ServiceContext& context, const TavrelClient::UploadForm& form, const char* method,
+void sendRequest (const TavrelClient::ServiceContext& context, const juce::URL& form, const char* method,
                   juce::String& error)
 {
     const auto options =
@@ -303,10 +302,9 @@ void TavrelManager::registrationFinished (int result, juce::Component* host, std
                              .withStatusCode (&status)
                              .withResponseHeaders (&headers);
     ServiceSignInOutcome outcome;
-    if (const auto response = TavrelClient::performWithOptions (TavrelClient::makeHttpRequest (url, options), options);
-        TavrelClient::gotAnswer (response))
+    if (const auto stream = url.createInputStream (options))
         outcome = readRegistrationAnswer (status, headers["authorization"],
-                                          TavrelClient::responseText (response).value_or (juce::String()));
+                                          TavrelClient::readResponseText (*stream).value_or (juce::String()));
     else
         outcome.error = serviceConnectionError (toJuce (serviceContext.serviceDisplayName));
 
