@@ -463,15 +463,6 @@ void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, j
     updateLatency();
 }
 
-bool CorvaneProfilerAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    if (layouts.inputBuses.size() != 1 || layouts.outputBuses.size() != 1)
-        return false;
-    const auto input = layouts.getMainInputChannelSet();
-    return (input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo())
-           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
-}
-
 // The host tempo reaches the delays and tremolos only while they follow it.
 void CorvaneProfilerAudioProcessor::forwardHostTempo()
 {

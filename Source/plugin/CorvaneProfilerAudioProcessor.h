@@ -129,8 +129,6 @@ public:
 
     bool isMidiEffect() const override { return false; }
     bool supportsMPE() const override { return false; }
-    // A guitar or bass rig: a mono or stereo input and a stereo output, nothing else.
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Opens the plug-in's window and starts its 33 ms timer; the window clears editorOpened when it goes.
     juce::AudioProcessorEditor* createEditor() override;

@@ -292,50 +292,6 @@ TEST_F (Vst3HostTest, HasStereoInputAndOutputBuses)
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 }
 
-// A guitar or bass rig: mono or stereo in, stereo out; the host is refused every other layout.
-TEST_F (Vst3HostTest, TakesAMonoOrStereoInputAndGivesAStereoOutputOnly)
-{
-    using Set = juce::AudioChannelSet;
-    const struct
-    {
-        Set input, output;
-        bool supported;
-    } cases[] = {
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), true },
-        { Set::mono(), Set::mono(), false },
-        { Set::stereo(), Set::mono(), false },
-        { Set::disabled(), Set::stereo(), false },
-        { Set::stereo(), Set::disabled(), false },
-        { Set::createLCR(), Set::stereo(), false },
-        { Set::stereo(), Set::createLCR(), false },
-        { Set::quadraphonic(), Set::quadraphonic(), false },
-        { Set::create5point1(), Set::create5point1(), false },
-        { Set::create7point1(), Set::create7point1(), false },
-        { Set::stereo(), Set::create7point1(), false },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE ((c.input.getDescription() + " in, " + c.output.getDescription() + " out").toStdString());
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.input);
-        layout.outputBuses.add (c.output);
-        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.supported);
-        EXPECT_EQ (plugin->setBusesLayout (layout), c.supported);
-        const auto applied = plugin->getBusesLayout();
-        EXPECT_EQ (applied.getMainInputChannelSet(), c.supported ? c.input : Set::stereo());
-        EXPECT_EQ (applied.getMainOutputChannelSet(), Set::stereo());
-        plugin->setBusesLayout ({ { Set::stereo() }, { Set::stereo() } });
-    }
-
-    // A mono input plays the rig into both output channels.
-    juce::AudioProcessor::BusesLayout mono;
-    mono.inputBuses.add (Set::mono());
-    mono.outputBuses.add (Set::stereo());
-    ASSERT_TRUE (plugin->setBusesLayout (mono));
-    expectRigPlays (*plugin);
-}
-
 TEST_F (Vst3HostTest, ExposesItsParameterList)
 {
     const auto names = productParameterNames (*plugin);

@@ -23,12 +23,9 @@ struct MainView
     int index;
     const char* name;
 };
-constexpr std::array<MainView, 6> mainViews { { { 0, "stomps" },
-                                                { 1, "amp-and-cab" },
-                                                { 2, "eq" },
-                                                { 3, "effects" },
-                                                { 4, "midi" },
-                                                { 5, "tuner" } } };
+constexpr std::array<MainView, 6> mainViews {
+    { { 0, "stomps" }, { 1, "amp-and-cab" }, { 2, "eq" }, { 3, "effects" }, { 4, "midi" }, { 5, "tuner" } }
+};
 
 struct SizeChoice
 {
