@@ -68,12 +68,10 @@ void ZipWriter::addFolder (const std::string& name)
 std::string ZipWriter::finish() const
 {
     std::string archive;
-    std::vector<uint32_t> offsets;
-    for (const auto& item : items)
+    // The fields a local header and its central directory entry share, from the flags to the extra
+    // field's length (none).
+    const auto putEntryFields = [&archive] (const Item& item)
     {
-        offsets.push_back (static_cast<uint32_t> (archive.size()));
-        put32 (archive, 0x04034b50);
-        put16 (archive, 20);
         put16 (archive, item.flags);
         put16 (archive, item.method);
         put16 (archive, item.dosTime);
@@ -83,6 +81,14 @@ std::string ZipWriter::finish() const
         put32 (archive, item.uncompressedSize);
         put16 (archive, static_cast<uint32_t> (item.name.size()));
         put16 (archive, 0);
+    };
+    std::vector<uint32_t> offsets;
+    for (const auto& item : items)
+    {
+        offsets.push_back (static_cast<uint32_t> (archive.size()));
+        put32 (archive, 0x04034b50);
+        put16 (archive, 20);
+        putEntryFields (item);
         archive += item.name;
         archive += item.data;
     }
@@ -93,15 +99,7 @@ std::string ZipWriter::finish() const
         put32 (archive, 0x02014b50);
         put16 (archive, 20);
         put16 (archive, 20);
-        put16 (archive, item.flags);
-        put16 (archive, item.method);
-        put16 (archive, item.dosTime);
-        put16 (archive, item.dosDate);
-        put32 (archive, item.crc);
-        put32 (archive, item.compressedSize);
-        put32 (archive, item.uncompressedSize);
-        put16 (archive, static_cast<uint32_t> (item.name.size()));
-        put16 (archive, 0);
+        putEntryFields (item);
         put16 (archive, static_cast<uint32_t> (item.comment.size()));
         put16 (archive, 0);
         put16 (archive, 0);
