@@ -2,12 +2,14 @@
 // into the resource archive. Runs are byte-identical.
 //   corvane_resource_generator <archive path>
 
+#include "gui/resources/PanelArt.h"
 #include "gui/resources/ResourceTable.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 using namespace CorvaneResources;
@@ -331,6 +333,151 @@ void drawBands (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float
                                         static_cast<float> (row.frameHeight / 2)));
 }
 
+// The sidebar's and footer's symbols, stroked on a 24 by 24 grid.
+const char* symbolPath (Recipe recipe)
+{
+    switch (recipe)
+    {
+        case Recipe::sidebarDiscover:
+            return "M12 3a9 9 0 1 1 0 18a9 9 0 1 1 0-18zM12 3a4 9 0 1 1 0 18a4 9 0 1 1 0-18zM3.5 9h17M3.5 15h17";
+        case Recipe::sidebarLibrary: return "M4 4h16v4H4zM4 10h16v4H4zM4 16h16v4H4z";
+        case Recipe::sidebarFavorites: return "M12 20.5L4.2 12.7A4.6 4.6 0 0 1 12 6.2A4.6 4.6 0 0 1 19.8 12.7z";
+        case Recipe::sidebarTracer: return "M9 3h6v9a3 3 0 0 1-6 0zM6 11a6 6 0 0 0 12 0M12 17v4M8 21h8";
+        case Recipe::sidebarAccount: return "M12 3a3 3 0 1 1 0 6a3 3 0 1 1 0-6zM5 21a7 7 0 0 1 14 0";
+        case Recipe::sidebarAssistant: return "M4 5h16v11h-9l-4 4v-4H4z";
+        case Recipe::sidebarUpdate: return "M19 12a7 7 0 1 1-2.05-4.95M19 3.5v4h-4";
+        case Recipe::footerStomps:
+            return "M6 3h12v18H6zM9 6.5a1.5 1.5 0 1 1 0 3a1.5 1.5 0 1 1 0-3zM15 6.5a1.5 1.5 0 1 1 0 3a1.5 1.5 0 1 1 "
+                   "0-3zM12 14a2.5 2.5 0 1 1 0 5a2.5 2.5 0 1 1 0-5z";
+        case Recipe::footerAmpCab: return "M3 3h18v6H3zM3 11h18v10H3zM12 12.5a3.5 3.5 0 1 1 0 7a3.5 3.5 0 1 1 0-7z";
+        case Recipe::footerEq: return "M6 3v18M12 3v18M18 3v18M4 15h4M10 7h4M16 11h4";
+        case Recipe::footerEffects: return "M2 12c2.5-7 5-7 7.5 0s5 7 7.5 0 3.5-4 5-2.5";
+        case Recipe::footerTuner: return "M3 18a9 9 0 0 1 18 0M12 18l4-7M3 18h18";
+        case Recipe::footerMidi:
+            return "M12 3a9 9 0 1 1 0 18a9 9 0 1 1 0-18zM7 12.5h.1M17 12.5h.1M8.5 8.5h.1M15.5 8.5h.1M12 7h.1M10 "
+                   "17h4";
+        default: return "";
+    }
+}
+
+void strokeSymbol (juce::Graphics& g, Recipe recipe, juce::Rectangle<float> box, juce::Colour ink)
+{
+    auto symbol = juce::Drawable::parseSVGPath (symbolPath (recipe));
+    symbol.applyTransform (juce::AffineTransform::scale (box.getWidth() / 24.0f, box.getHeight() / 24.0f)
+                               .translated (box.getX(), box.getY()));
+    g.setColour (ink);
+    g.strokePath (symbol, juce::PathStrokeType (box.getWidth() / 12.0f, juce::PathStrokeType::curved,
+                                                juce::PathStrokeType::rounded));
+}
+
+// A sidebar entry: the face over the frame, the symbol on its middle 60 %.
+void drawSidebarEntry (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area)
+{
+    g.setColour (colour (row.face));
+    g.fillRoundedRectangle (area.reduced (2.0f), area.getWidth() * 0.18f);
+    strokeSymbol (g, row.recipe, area.withSizeKeepingCentre (area.getWidth() * 0.6f, area.getHeight() * 0.6f),
+                  colour (row.accent));
+}
+
+// A footer button: the button's body with the symbol in a square at its left end, clear of the centre.
+void drawFooterButton (juce::Graphics& g, const ResourceRow& row, juce::Rectangle<float> area, bool lit)
+{
+    const auto body = area.reduced (2.0f);
+    g.setColour (colour (row.face));
+    g.fillRoundedRectangle (body, body.getHeight() * 0.25f);
+    const auto edge = lit ? colour (row.accent) : colour (row.face).contrasting (0.3f);
+    g.setColour (edge);
+    g.drawRoundedRectangle (body, body.getHeight() * 0.25f, 2.0f);
+    const float side = body.getHeight() * 0.62f;
+    const auto box =
+        juce::Rectangle<float> (side, side).withCentre ({ body.getX() + body.getHeight() * 0.55f, body.getCentreY() });
+    strokeSymbol (g, row.recipe, box, lit ? colour (row.accent) : colour (row.face).contrasting (0.55f));
+}
+
+// The amplifier's head behind its knobs: tolex around a control plate, in tones of the view's face.
+void drawAmplifierFace (juce::Graphics& g, const ResourceRow& row)
+{
+    const auto face = colour (row.face);
+    const bool dark = face.getPerceivedBrightness() < 0.5f;
+    const auto tolex = dark ? face.brighter (0.35f) : face.darker (0.25f);
+    const auto plate = dark ? face.brighter (0.8f) : face.darker (0.5f);
+    const juce::Rectangle<float> head (205.0f, 96.0f, 740.0f, 172.0f);
+    g.setColour (tolex);
+    g.fillRoundedRectangle (head, 14.0f);
+    g.setColour (plate);
+    g.fillRoundedRectangle (head.reduced (12.0f).withTrimmedTop (36.0f), 8.0f);
+    g.setColour (plate.contrasting (0.2f));
+    g.drawRoundedRectangle (head.reduced (12.0f).withTrimmedTop (36.0f), 8.0f, 2.0f);
+}
+
+// A caption's text colour: the pedal's accent on a pedal body, otherwise black or white against the face.
+juce::Colour textColour (const ResourceRow& row)
+{
+    if (row.recipe == Recipe::pedalBody)
+        return colour (row.accent);
+    if (juce::String (row.name).startsWith ("Amp&CabView"))
+        return colour (row.face).getPerceivedBrightness() < 0.5f ? juce::Colours::black : juce::Colours::white;
+    return colour (row.face).getPerceivedBrightness() < 0.5f ? juce::Colour (0xffd8d8d8) : juce::Colour (0xff202020);
+}
+
+// Inter Bold, the editor's caption face, at a height in pixels.
+juce::Font captionFont (float height)
+{
+    static const juce::Typeface::Ptr typeface = []
+    {
+        juce::MemoryBlock data;
+        if (! juce::File (CORVANE_CAPTION_FONT).loadFileAsData (data))
+        {
+            std::cerr << "corvane_resource_generator: cannot read " << CORVANE_CAPTION_FONT << "\n";
+            std::exit (1);
+        }
+        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+    }();
+    juce::Font font (typeface);
+    font.setHeight (height);
+    return font;
+}
+
+void drawText (juce::Graphics& g, const std::string& text, juce::Font font, juce::Point<float> centre)
+{
+    const auto words = juce::String::fromUTF8 (text.c_str());
+    const float width = font.getStringWidthFloat (words) + font.getHeight();
+    g.setFont (font);
+    g.drawText (words, juce::Rectangle<float> (width, font.getHeight() * 1.2f).withCentre (centre),
+                juce::Justification::centred, false);
+}
+
+// The model's name and the captions of its controls, where the panel places the controls.
+void drawPanelArt (juce::Graphics& g, const ResourceRow& row, const PanelArt& panel, juce::Rectangle<float> area)
+{
+    if (panel.panelPrintsCaptions)
+        return;
+    if (juce::String (row.name).startsWith ("Amp&CabView"))
+        drawAmplifierFace (g, row);
+    const float toPixels = 1.0f / panel.designScale;
+    const float centre = area.getCentreX();
+    const auto text = textColour (row);
+    for (const auto& spot : panel.spots)
+    {
+        const float x = spot.fromCentre ? centre + spot.x * toPixels : spot.x * toPixels;
+        if (spot.slot)
+        {
+            g.setColour (text.withAlpha (0.45f));
+            g.fillRoundedRectangle (juce::Rectangle<float> (3.0f * toPixels, 2.0f * spot.reach * toPixels)
+                                        .withCentre ({ x, static_cast<float> (spot.y) * toPixels }),
+                                    1.5f * toPixels);
+        }
+        const float offset = spot.reach + 2.0f + panel.captionHeight * 0.5f;
+        const float y = static_cast<float> (spot.y) + (spot.above ? -offset : offset);
+        g.setColour (text);
+        drawText (g, captionOf (panel, spot), captionFont (panel.captionHeight * toPixels),
+                  { x, area.getY() + y * toPixels });
+    }
+    g.setColour (text);
+    drawText (g, titleOf (panel), captionFont (panel.titleHeight * toPixels),
+              { centre + panel.titleX * toPixels, area.getY() + static_cast<float> (panel.titleY) * toPixels });
+}
+
 juce::Image drawStrip (const ResourceRow& row)
 {
     juce::Image strip (juce::Image::ARGB, row.frameWidth, row.frameHeight * row.frames, true);
@@ -371,8 +518,23 @@ juce::Image drawStrip (const ResourceRow& row)
             case Recipe::background: g.fillAll (juce::Colour (row.face)); break;
             case Recipe::bands: drawBands (g, row, area); break;
             case Recipe::cabinetFront: drawCabinetFront (g, row, area); break;
+            case Recipe::sidebarDiscover:
+            case Recipe::sidebarLibrary:
+            case Recipe::sidebarFavorites:
+            case Recipe::sidebarTracer:
+            case Recipe::sidebarAccount:
+            case Recipe::sidebarAssistant:
+            case Recipe::sidebarUpdate: drawSidebarEntry (g, row, area); break;
+            case Recipe::footerStomps:
+            case Recipe::footerAmpCab:
+            case Recipe::footerEq:
+            case Recipe::footerEffects:
+            case Recipe::footerTuner:
+            case Recipe::footerMidi: drawFooterButton (g, row, area, litFrame); break;
             default: break;
         }
+        if (const auto* panel = panelArtFor (row.name))
+            drawPanelArt (g, row, *panel, area);
     }
     return strip;
 }
@@ -408,11 +570,19 @@ const char* iconPath (Recipe recipe)
         case Recipe::iconChecked:
             return "M12 2a10 10 0 1 1 0 20 10 10 0 1 1 0-20zM10.5 16.2L6 11.7l1.4-1.4 3.1 3.1 6.1-6.1 1.4 1.4z";
         case Recipe::iconArtistPack: return "M12 3a4.5 4.5 0 1 1 0 9 4.5 4.5 0 1 1 0-9zM3 21a9 8 0 0 1 18 0z";
-        case Recipe::iconTraceTypeAmp: return "M3 8h18v9H3zM9 5h6v2H9z";
-        case Recipe::iconTraceTypeAmpCab: return "M4 2h16v6H4zM4 9h16v13H4z";
-        case Recipe::iconTraceTypeStomp: return "M7 4h10v16H7z";
-        case Recipe::iconTraceTypeStompAmp: return "M1 10h7v10H1zM10 8h13v8H10z";
-        case Recipe::iconTraceTypeStompAmpCab: return "M1 13h6v8H1zM9 2h14v6H9zM9 9h14v12H9z";
+        // The trace types, their knobs, speakers and footswitches cut out.
+        case Recipe::iconTraceTypeAmp:
+            return "M2 7h20v11H2zM5 12h2v2H5zM9 12h2v2H9zM13 12h2v2h-2zM17 12h2v2h-2zM9 4h6v2H9z";
+        case Recipe::iconTraceTypeAmpCab:
+            return "M3 2h18v6H3zM6 4h2v2H6zM10 4h2v2h-2zM3 9h18v13H3zM12 11a4.5 4.5 0 1 1 0 9a4.5 4.5 0 1 1 0-9z";
+        case Recipe::iconTraceTypeStomp:
+            return "M6 3h12v18H6zM8.5 6h2v2h-2zM13.5 6h2v2h-2zM12 13a2.5 2.5 0 1 1 0 5a2.5 2.5 0 1 1 0-5z";
+        case Recipe::iconTraceTypeStompAmp:
+            return "M1 9h7v12H1zM3.5 11h2v2h-2zM4.5 16a1.5 1.5 0 1 1 0 3a1.5 1.5 0 1 1 0-3zM10 8h13v9H10zM12 11.5h2v2h-"
+                   "2zM15.5 11.5h2v2h-2zM19 11.5h2v2h-2z";
+        case Recipe::iconTraceTypeStompAmpCab:
+            return "M1 13h6v8H1zM3 15h2v2H3zM9 2h14v6H9zM11 4h2v2h-2zM15 4h2v2h-2zM9 9h14v12H9zM16 11a4 4 0 1 1 0 8a4 4 0 "
+                   "1 1 0-8z";
         case Recipe::iconWarning: return "M12 2L23 21H1zM11 9h2v6h-2zM11 16.5h2v2h-2z";
         case Recipe::iconInfo: return "M12 2a10 10 0 1 1 0 20 10 10 0 1 1 0-20zM11 10h2v7h-2zM11 6.5h2v2h-2z";
         case Recipe::iconTraceModeDefault: return "M12 4a8 8 0 1 1 0 16 8 8 0 1 1 0-16z";
@@ -451,9 +621,11 @@ const char* iconPath (Recipe recipe)
 
 juce::String svgText (const ResourceRow& row)
 {
-    const bool evenOdd = row.recipe == Recipe::iconHeart || row.recipe == Recipe::iconDice
-                         || row.recipe == Recipe::iconChecked || row.recipe == Recipe::iconWarning
-                         || row.recipe == Recipe::iconInfo;
+    const bool evenOdd =
+        row.recipe == Recipe::iconHeart || row.recipe == Recipe::iconDice || row.recipe == Recipe::iconChecked
+        || row.recipe == Recipe::iconWarning || row.recipe == Recipe::iconInfo || row.recipe == Recipe::iconTraceTypeAmp
+        || row.recipe == Recipe::iconTraceTypeAmpCab || row.recipe == Recipe::iconTraceTypeStomp
+        || row.recipe == Recipe::iconTraceTypeStompAmp || row.recipe == Recipe::iconTraceTypeStompAmpCab;
     const auto fill = "#" + juce::String::toHexString (static_cast<int> (row.face & 0xffffff)).paddedLeft ('0', 6);
     return juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") + juce::String (row.frameWidth)
            + "\" height=\"" + juce::String (row.frameHeight) + "\" viewBox=\"0 0 24 24\">\n  <path fill=\"" + fill

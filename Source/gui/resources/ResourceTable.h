@@ -76,8 +76,24 @@ enum class Recipe
     routingDiagram, // the tracer's wiring: guitar, interface out, bodyWidth gear boxes in the face colour,
                     // interface in, joined by arrows in the accent colour on a dark ground
     bands,          // the face colour over the middle half, the accent over the top and bottom quarters
-    cabinetFront    // a cabinet seen from the front, its speaker (as speakerCone, edged in the accent colour) of
+    cabinetFront,   // a cabinet seen from the front, its speaker (as speakerCone, edged in the accent colour) of
                     // radius 357 around (364, 526), cut by the picture's bottom edge
+    // The sidebar's entries: the face colour over the whole frame and a symbol drawn in the accent
+    // colour around the centre, which keeps the face colour.
+    sidebarDiscover,  // a globe
+    sidebarLibrary,   // a list of three rows
+    sidebarFavorites, // a heart
+    sidebarTracer,    // a microphone
+    sidebarAccount,   // a person
+    sidebarAssistant, // a speech bubble
+    sidebarUpdate,    // a circling arrow
+    // The footer's buttons: a button as above with a symbol left of the centre instead of its dot.
+    footerStomps,  // a pedal
+    footerAmpCab,  // a head on its cabinet
+    footerEq,      // three level sliders
+    footerEffects, // a wave
+    footerTuner,   // a needle over its scale
+    footerMidi     // a five-pin socket
 };
 
 struct ResourceRow
@@ -156,53 +172,53 @@ inline constexpr ResourceRow resourceTable[] = {
     { "KnobTuner.png", false, 100, 100, 129, Recipe::knob, 0xff262626, 0xffc78bd5 },
 
     // Footer buttons and selectors by colour scheme.
-    { "ButtonAmpCabViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::button, darkFace, orange },
-    { "ButtonAmpCabViewSelectorLightMode.png", false, 120, 40, 2, Recipe::button, lightFace, orange },
-    { "ButtonEqViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::button, darkFace, orange },
-    { "ButtonEqViewSelectorLightMode.png", false, 120, 40, 2, Recipe::button, lightFace, orange },
-    { "ButtonFxViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::button, darkFace, orange },
-    { "ButtonFxViewSelectorLightMode.png", false, 120, 40, 2, Recipe::button, lightFace, orange },
-    { "ButtonStompsViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::button, darkFace, orange },
-    { "ButtonStompsViewSelectorLightMode.png", false, 120, 40, 2, Recipe::button, lightFace, orange },
-    { "ButtonTunerDarkMode.png", false, 80, 40, 2, Recipe::button, darkFace, orange },
-    { "ButtonTunerLightMode.png", false, 80, 40, 2, Recipe::button, lightFace, orange },
-    { "ButtonMidiDarkMode.png", false, 80, 40, 2, Recipe::button, darkFace, orange },
-    { "ButtonMidiLightMode.png", false, 80, 40, 2, Recipe::button, lightFace, orange },
+    { "ButtonAmpCabViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::footerAmpCab, darkFace, orange },
+    { "ButtonAmpCabViewSelectorLightMode.png", false, 120, 40, 2, Recipe::footerAmpCab, lightFace, orange },
+    { "ButtonEqViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::footerEq, darkFace, orange },
+    { "ButtonEqViewSelectorLightMode.png", false, 120, 40, 2, Recipe::footerEq, lightFace, orange },
+    { "ButtonFxViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::footerEffects, darkFace, orange },
+    { "ButtonFxViewSelectorLightMode.png", false, 120, 40, 2, Recipe::footerEffects, lightFace, orange },
+    { "ButtonStompsViewSelectorDarkMode.png", false, 120, 40, 2, Recipe::footerStomps, darkFace, orange },
+    { "ButtonStompsViewSelectorLightMode.png", false, 120, 40, 2, Recipe::footerStomps, lightFace, orange },
+    { "ButtonTunerDarkMode.png", false, 80, 40, 2, Recipe::footerTuner, darkFace, orange },
+    { "ButtonTunerLightMode.png", false, 80, 40, 2, Recipe::footerTuner, lightFace, orange },
+    { "ButtonMidiDarkMode.png", false, 80, 40, 2, Recipe::footerMidi, darkFace, orange },
+    { "ButtonMidiLightMode.png", false, 80, 40, 2, Recipe::footerMidi, lightFace, orange },
     { "ButtonThreeWayToggleDarkMode.png", false, 90, 36, 3, Recipe::selector, darkFace, orange },
     { "ButtonThreeWayToggleLightMode.png", false, 90, 36, 3, Recipe::selector, lightFace, orange },
 
     // The sidebar's update entry by colour scheme, off and on (selected): one flat tint each.
-    { "IconSidebarUpdateOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff303030, 0xff959595 },
-    { "IconSidebarUpdateOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff1f3f27, 0xff43fe65 },
-    { "IconSidebarUpdateOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd4d4d4, 0xff6b6b6b },
-    { "IconSidebarUpdateOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffe2cdea, 0xffba4fec },
+    { "IconSidebarUpdateOffDarkMode.png", false, 80, 80, 1, Recipe::sidebarUpdate, 0xff303030, 0xff959595 },
+    { "IconSidebarUpdateOnDarkMode.png", false, 80, 80, 1, Recipe::sidebarUpdate, 0xff1f3f27, 0xff43fe65 },
+    { "IconSidebarUpdateOffLightMode.png", false, 80, 80, 1, Recipe::sidebarUpdate, 0xffd4d4d4, 0xff6b6b6b },
+    { "IconSidebarUpdateOnLightMode.png", false, 80, 80, 1, Recipe::sidebarUpdate, 0xffe2cdea, 0xffba4fec },
 
     // The sidebar's six navigation entries by colour scheme, off and on: a tint of their own each,
     // so a probe at the centre tells every picture apart.
-    { "IconSidebarDiscoverOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff34302c, 0xff959595 },
-    { "IconSidebarDiscoverOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff1f3f2b, 0xff43fe65 },
-    { "IconSidebarDiscoverOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd8d4d0, 0xff6b6b6b },
-    { "IconSidebarDiscoverOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffe6cdea, 0xffba4fec },
-    { "IconSidebarPresetsOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff2c3034, 0xff959595 },
-    { "IconSidebarPresetsOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff1f3f33, 0xff43fe65 },
-    { "IconSidebarPresetsOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd0d4d8, 0xff6b6b6b },
-    { "IconSidebarPresetsOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffdecdea, 0xffba4fec },
-    { "IconSidebarFavoritesOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff342c30, 0xff959595 },
-    { "IconSidebarFavoritesOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff273f1f, 0xff43fe65 },
-    { "IconSidebarFavoritesOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd8d0d4, 0xff6b6b6b },
-    { "IconSidebarFavoritesOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffe2d1ea, 0xffba4fec },
-    { "IconSidebarTracerOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff2c3430, 0xff959595 },
-    { "IconSidebarTracerOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff1f3f3b, 0xff43fe65 },
-    { "IconSidebarTracerOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd0d8d4, 0xff6b6b6b },
-    { "IconSidebarTracerOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffe2c9ea, 0xffba4fec },
-    { "IconSidebarAccountOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff30342c, 0xff959595 },
-    { "IconSidebarAccountOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff2b3f1f, 0xff43fe65 },
-    { "IconSidebarAccountOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd4d8d0, 0xff6b6b6b },
-    { "IconSidebarAccountOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffeacde6, 0xffba4fec },
-    { "IconSidebarMixAssistantOffDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff302c34, 0xff959595 },
-    { "IconSidebarMixAssistantOnDarkMode.png", false, 80, 80, 1, Recipe::button, 0xff1f3a3f, 0xff43fe65 },
-    { "IconSidebarMixAssistantOffLightMode.png", false, 80, 80, 1, Recipe::button, 0xffd4d0d8, 0xff6b6b6b },
-    { "IconSidebarMixAssistantOnLightMode.png", false, 80, 80, 1, Recipe::button, 0xffdacdea, 0xffba4fec },
+    { "IconSidebarDiscoverOffDarkMode.png", false, 80, 80, 1, Recipe::sidebarDiscover, 0xff34302c, 0xff959595 },
+    { "IconSidebarDiscoverOnDarkMode.png", false, 80, 80, 1, Recipe::sidebarDiscover, 0xff1f3f2b, 0xff43fe65 },
+    { "IconSidebarDiscoverOffLightMode.png", false, 80, 80, 1, Recipe::sidebarDiscover, 0xffd8d4d0, 0xff6b6b6b },
+    { "IconSidebarDiscoverOnLightMode.png", false, 80, 80, 1, Recipe::sidebarDiscover, 0xffe6cdea, 0xffba4fec },
+    { "IconSidebarPresetsOffDarkMode.png", false, 80, 80, 1, Recipe::sidebarLibrary, 0xff2c3034, 0xff959595 },
+    { "IconSidebarPresetsOnDarkMode.png", false, 80, 80, 1, Recipe::sidebarLibrary, 0xff1f3f33, 0xff43fe65 },
+    { "IconSidebarPresetsOffLightMode.png", false, 80, 80, 1, Recipe::sidebarLibrary, 0xffd0d4d8, 0xff6b6b6b },
+    { "IconSidebarPresetsOnLightMode.png", false, 80, 80, 1, Recipe::sidebarLibrary, 0xffdecdea, 0xffba4fec },
+    { "IconSidebarFavoritesOffDarkMode.png", false, 80, 80, 1, Recipe::sidebarFavorites, 0xff342c30, 0xff959595 },
+    { "IconSidebarFavoritesOnDarkMode.png", false, 80, 80, 1, Recipe::sidebarFavorites, 0xff273f1f, 0xff43fe65 },
+    { "IconSidebarFavoritesOffLightMode.png", false, 80, 80, 1, Recipe::sidebarFavorites, 0xffd8d0d4, 0xff6b6b6b },
+    { "IconSidebarFavoritesOnLightMode.png", false, 80, 80, 1, Recipe::sidebarFavorites, 0xffe2d1ea, 0xffba4fec },
+    { "IconSidebarTracerOffDarkMode.png", false, 80, 80, 1, Recipe::sidebarTracer, 0xff2c3430, 0xff959595 },
+    { "IconSidebarTracerOnDarkMode.png", false, 80, 80, 1, Recipe::sidebarTracer, 0xff1f3f3b, 0xff43fe65 },
+    { "IconSidebarTracerOffLightMode.png", false, 80, 80, 1, Recipe::sidebarTracer, 0xffd0d8d4, 0xff6b6b6b },
+    { "IconSidebarTracerOnLightMode.png", false, 80, 80, 1, Recipe::sidebarTracer, 0xffe2c9ea, 0xffba4fec },
+    { "IconSidebarAccountOffDarkMode.png", false, 80, 80, 1, Recipe::sidebarAccount, 0xff30342c, 0xff959595 },
+    { "IconSidebarAccountOnDarkMode.png", false, 80, 80, 1, Recipe::sidebarAccount, 0xff2b3f1f, 0xff43fe65 },
+    { "IconSidebarAccountOffLightMode.png", false, 80, 80, 1, Recipe::sidebarAccount, 0xffd4d8d0, 0xff6b6b6b },
+    { "IconSidebarAccountOnLightMode.png", false, 80, 80, 1, Recipe::sidebarAccount, 0xffeacde6, 0xffba4fec },
+    { "IconSidebarMixAssistantOffDarkMode.png", false, 80, 80, 1, Recipe::sidebarAssistant, 0xff302c34, 0xff959595 },
+    { "IconSidebarMixAssistantOnDarkMode.png", false, 80, 80, 1, Recipe::sidebarAssistant, 0xff1f3a3f, 0xff43fe65 },
+    { "IconSidebarMixAssistantOffLightMode.png", false, 80, 80, 1, Recipe::sidebarAssistant, 0xffd4d0d8, 0xff6b6b6b },
+    { "IconSidebarMixAssistantOnLightMode.png", false, 80, 80, 1, Recipe::sidebarAssistant, 0xffdacdea, 0xffba4fec },
 
     // Switches, faders and animations.
     { "ButtonFootswitchV3.png", false, 110, 110, 2, Recipe::footswitch, 0xff8c8c8c, white },
