@@ -25,6 +25,8 @@ struct CaptionSpot
     bool fromCentre = true; // x counts from c
     bool above = false;     // the caption stands above the control instead of below it
     bool slot = false;      // a fader: its slot is drawn reach above and below the centre
+    float height = 0.0f;    // the caption's height (0: the panel's)
+    int status = -1;        // the status parameter of the control's own model (-1: the panel's)
 };
 
 struct PanelArt
@@ -79,7 +81,7 @@ inline std::string captionOf (const PanelArt& panel, const CaptionSpot& spot)
 {
     if (spot.text[0] != '\0' || spot.parameter < 0)
         return spot.text;
-    return captionFor (spot.parameter, panel.statusParameter);
+    return captionFor (spot.parameter, spot.status >= 0 ? spot.status : panel.statusParameter);
 }
 
 inline std::string titleOf (const PanelArt& panel)
@@ -164,7 +166,26 @@ constexpr CaptionSpot ampKnob (int parameter, float x)
 {
     return { .parameter = parameter, .x = x, .y = 194, .reach = knobReach (0.46f), .fromCentre = false };
 }
+// The single cabinet's knobs under it (0.36 of the strip), named as the cabinet's ("Cab1 ...") and
+// smaller for the close columns.
+constexpr CaptionSpot cabinetKnob (int parameter, float x, int y)
+{
+    return { .parameter = parameter,
+             .x = x,
+             .y = y,
+             .reach = knobReach (0.36f),
+             .fromCentre = false,
+             .height = 9,
+             .status = 50 };
+}
+// The single cabinet's five knobs, the amplifier's eight, then Bias and Sag: a traced amplifier hides
+// Bias and Sag, and one traced without its cabinet shows the dual cabinet view, which names its own.
 inline constexpr CaptionSpot circuitAmp[] = {
+    cabinetKnob (43, 759, 451),
+    cabinetKnob (44, 693, 451),
+    cabinetKnob (45, 726, 580),
+    cabinetKnob (46, 693, 516),
+    cabinetKnob (47, 759, 516),
     ampKnob (30, 261),
     ampKnob (31, 341),
     ampKnob (32, 422),
@@ -176,8 +197,8 @@ inline constexpr CaptionSpot circuitAmp[] = {
     { .parameter = 37, .x = 895, .y = 176, .reach = knobReach (0.26f), .fromCentre = false },
     { .parameter = 38, .x = 895, .y = 223, .reach = knobReach (0.26f), .fromCentre = false },
 };
-// A traced amplifier hides Bias and Sag, the last two.
-inline constexpr auto tracedAmp = std::span (circuitAmp).first (8);
+inline constexpr auto tracedAmpWithCabinet = std::span (circuitAmp).first (13);
+inline constexpr auto tracedAmpAlone = std::span (circuitAmp).subspan (5, 8);
 
 // The EQ view's knobs (0.55 of the strip) in two rows, the normal layout's y 260 and 368.
 constexpr CaptionSpot eqKnob (int parameter, float x, int row)
@@ -238,10 +259,14 @@ inline constexpr PanelArt panelArt[] = {
     { "PedalTremoloBlank.png", 110, "", 0.35f, 0, 0, 0, 0, {}, true },
     { "Amp&CabViewDarkMode.png", 40, "AMPLIFIER", 1.0f, -210, 118, 20, 13, PanelSpots::circuitAmp },
     { "Amp&CabViewLightMode.png", 40, "AMPLIFIER", 1.0f, -210, 118, 20, 13, PanelSpots::circuitAmp },
-    { "Amp&CabViewDarkModeNeuralTracer.png", 40, "NEURAL TRACER", 1.0f, -210, 118, 20, 13, PanelSpots::tracedAmp },
-    { "Amp&CabViewLightModeNeuralTracer.png", 40, "NEURAL TRACER", 1.0f, -210, 118, 20, 13, PanelSpots::tracedAmp },
-    { "Amp&CabViewDarkModeNeuralTracer2.png", 40, "NEURAL TRACER", 1.0f, -210, 118, 20, 13, PanelSpots::tracedAmp },
-    { "Amp&CabViewLightModeNeuralTracer2.png", 40, "NEURAL TRACER", 1.0f, -210, 118, 20, 13, PanelSpots::tracedAmp },
+    { "Amp&CabViewDarkModeNeuralTracer.png", 40, "NEURAL TRACER", 1.0f, -210, 118, 20, 13,
+      PanelSpots::tracedAmpWithCabinet },
+    { "Amp&CabViewLightModeNeuralTracer.png", 40, "NEURAL TRACER", 1.0f, -210, 118, 20, 13,
+      PanelSpots::tracedAmpWithCabinet },
+    { "Amp&CabViewDarkModeNeuralTracer2.png", 40, "NEURAL TRACER", 1.0f, -210, 118, 20, 13,
+      PanelSpots::tracedAmpAlone },
+    { "Amp&CabViewLightModeNeuralTracer2.png", 40, "NEURAL TRACER", 1.0f, -210, 118, 20, 13,
+      PanelSpots::tracedAmpAlone },
     { "PostEqViewOn.png", 9, "EQUALIZER", 1.0f, 0, 176, 20, 13, PanelSpots::postEq },
     { "PostEqViewOff.png", 9, "EQUALIZER", 1.0f, 0, 176, 20, 13, PanelSpots::postEq },
     { "TunerView.png", 1, "TUNER", 1.0f, 0, 176, 20, 13, PanelSpots::tuner },

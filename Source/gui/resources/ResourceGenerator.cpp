@@ -394,6 +394,9 @@ void drawFooterButton (juce::Graphics& g, const ResourceRow& row, juce::Rectangl
     strokeSymbol (g, row.recipe, box, lit ? colour (row.accent) : colour (row.face).contrasting (0.55f));
 }
 
+// The amplifier's head on its view: captions above its lower edge stand on its plate.
+const juce::Rectangle<float> amplifierHead (205.0f, 96.0f, 740.0f, 172.0f);
+
 // The amplifier's head behind its knobs: tolex around a control plate, in tones of the view's face.
 void drawAmplifierFace (juce::Graphics& g, const ResourceRow& row)
 {
@@ -401,23 +404,29 @@ void drawAmplifierFace (juce::Graphics& g, const ResourceRow& row)
     const bool dark = face.getPerceivedBrightness() < 0.5f;
     const auto tolex = dark ? face.brighter (0.35f) : face.darker (0.25f);
     const auto plate = dark ? face.brighter (0.8f) : face.darker (0.5f);
-    const juce::Rectangle<float> head (205.0f, 96.0f, 740.0f, 172.0f);
     g.setColour (tolex);
-    g.fillRoundedRectangle (head, 14.0f);
+    g.fillRoundedRectangle (amplifierHead, 14.0f);
     g.setColour (plate);
-    g.fillRoundedRectangle (head.reduced (12.0f).withTrimmedTop (36.0f), 8.0f);
+    g.fillRoundedRectangle (amplifierHead.reduced (12.0f).withTrimmedTop (36.0f), 8.0f);
     g.setColour (plate.contrasting (0.2f));
-    g.drawRoundedRectangle (head.reduced (12.0f).withTrimmedTop (36.0f), 8.0f, 2.0f);
+    g.drawRoundedRectangle (amplifierHead.reduced (12.0f).withTrimmedTop (36.0f), 8.0f, 2.0f);
 }
 
-// A caption's text colour: the pedal's accent on a pedal body, otherwise black or white against the face.
-juce::Colour textColour (const ResourceRow& row)
+bool isAmplifierView (const ResourceRow& row)
 {
+    return juce::String (row.name).startsWith ("Amp&CabView");
+}
+
+// A caption's text colour: the pedal's accent on a pedal body, black or white against the amplifier's
+// plate (the head's tones are the face's turned lighter or darker), otherwise against the face.
+juce::Colour textColour (const ResourceRow& row, float designY)
+{
+    const bool darkFace = colour (row.face).getPerceivedBrightness() < 0.5f;
     if (row.recipe == Recipe::pedalBody)
         return colour (row.accent);
-    if (juce::String (row.name).startsWith ("Amp&CabView"))
-        return colour (row.face).getPerceivedBrightness() < 0.5f ? juce::Colours::black : juce::Colours::white;
-    return colour (row.face).getPerceivedBrightness() < 0.5f ? juce::Colour (0xffd8d8d8) : juce::Colour (0xff202020);
+    if (isAmplifierView (row) && designY < amplifierHead.getBottom())
+        return darkFace ? juce::Colours::black : juce::Colours::white;
+    return darkFace ? juce::Colour (0xffd8d8d8) : juce::Colour (0xff202020);
 }
 
 // Inter Bold, the editor's caption face, at a height in pixels.
@@ -452,14 +461,14 @@ void drawPanelArt (juce::Graphics& g, const ResourceRow& row, const PanelArt& pa
 {
     if (panel.panelPrintsCaptions)
         return;
-    if (juce::String (row.name).startsWith ("Amp&CabView"))
+    if (isAmplifierView (row))
         drawAmplifierFace (g, row);
     const float toPixels = 1.0f / panel.designScale;
     const float centre = area.getCentreX();
-    const auto text = textColour (row);
     for (const auto& spot : panel.spots)
     {
         const float x = spot.fromCentre ? centre + spot.x * toPixels : spot.x * toPixels;
+        const auto text = textColour (row, static_cast<float> (spot.y));
         if (spot.slot)
         {
             g.setColour (text.withAlpha (0.45f));
@@ -467,13 +476,13 @@ void drawPanelArt (juce::Graphics& g, const ResourceRow& row, const PanelArt& pa
                                         .withCentre ({ x, static_cast<float> (spot.y) * toPixels }),
                                     1.5f * toPixels);
         }
-        const float offset = spot.reach + 2.0f + panel.captionHeight * 0.5f;
+        const float height = spot.height > 0.0f ? spot.height : panel.captionHeight;
+        const float offset = spot.reach + 2.0f + height * 0.5f;
         const float y = static_cast<float> (spot.y) + (spot.above ? -offset : offset);
         g.setColour (text);
-        drawText (g, captionOf (panel, spot), captionFont (panel.captionHeight * toPixels),
-                  { x, area.getY() + y * toPixels });
+        drawText (g, captionOf (panel, spot), captionFont (height * toPixels), { x, area.getY() + y * toPixels });
     }
-    g.setColour (text);
+    g.setColour (textColour (row, static_cast<float> (panel.titleY)));
     drawText (g, titleOf (panel), captionFont (panel.titleHeight * toPixels),
               { centre + panel.titleX * toPixels, area.getY() + static_cast<float> (panel.titleY) * toPixels });
 }

@@ -198,7 +198,19 @@ TEST (PanelArt, TheAmplifierAndEqViewsCaptionEveryKnob)
             EXPECT_EQ (found, ! hidden) << place.parameter;
             expected += hidden ? 0 : 1;
         }
-        EXPECT_EQ (art->spots.size(), expected);
+        size_t amplifierSpots = 0;
+        for (const auto& spot : art->spots)
+            amplifierSpots += spot.parameter >= 30 && spot.parameter <= 39 ? 1 : 0;
+        EXPECT_EQ (amplifierSpots, expected);
+        // The single cabinet's knobs are named wherever its view stands on the picture.
+        const bool singleCabinet = ! juce::String (picture).contains ("NeuralTracer2");
+        for (int parameter = 43; parameter <= 47; ++parameter)
+        {
+            int found = 0;
+            for (const auto& spot : art->spots)
+                found += spot.parameter == parameter ? 1 : 0;
+            EXPECT_EQ (found, singleCabinet ? 1 : 0) << parameter;
+        }
     }
     for (const char* picture : { "PostEqViewOn.png", "PostEqViewOff.png" })
     {
