@@ -236,8 +236,10 @@ TEST (GeneratedResources, EveryRowIsInTheProductArchive)
         EXPECT_EQ (image.getWidth(), row.frameWidth);
         EXPECT_EQ (image.getHeight(), row.frames * row.frameHeight);
         using CorvaneResources::Recipe;
+        // The sidebar's and footer's symbols leave the centre in the face colour too.
+        const bool symbol = row.recipe >= Recipe::sidebarDiscover && row.recipe <= Recipe::footerMidi;
         if (row.recipe == Recipe::knob || row.recipe == Recipe::button || row.recipe == Recipe::selector
-            || row.recipe == Recipe::speakerCone)
+            || row.recipe == Recipe::speakerCone || symbol)
         {
             EXPECT_EQ (centreOfFrame (image, row.frameHeight, 0), juce::Colour (row.face));
         }
