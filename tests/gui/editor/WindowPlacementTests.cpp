@@ -66,11 +66,14 @@ TEST (MainAreaViewport, AWheelNotchMovesAUsablePartOfTheView)
     juce::MouseWheelDetails notch {};
     notch.deltaY = -50.0f / 256.0f; // one notch down, as the X11 peer reports it
     notch.isSmooth = false;
-    EXPECT_GE (viewport.wheelDistance (notch), static_cast<int> (637 * MainAreaViewport::notchShareOfView));
+    EXPECT_GE (viewport.wheelDistance (notch),
+               static_cast<int> (viewport.getViewHeight() * MainAreaViewport::notchShareOfView));
     notch.deltaY = -0.01f; // a tiny notch still moves a usable amount
-    EXPECT_GE (viewport.wheelDistance (notch), static_cast<int> (637 * MainAreaViewport::notchShareOfView));
+    EXPECT_GE (viewport.wheelDistance (notch),
+               static_cast<int> (viewport.getViewHeight() * MainAreaViewport::notchShareOfView));
     notch.deltaY = 0.01f;
-    EXPECT_LE (viewport.wheelDistance (notch), -static_cast<int> (637 * MainAreaViewport::notchShareOfView));
+    EXPECT_LE (viewport.wheelDistance (notch),
+               -static_cast<int> (viewport.getViewHeight() * MainAreaViewport::notchShareOfView));
     // A touch pad's fine steps stay fine.
     juce::MouseWheelDetails smooth {};
     smooth.deltaY = -0.01f;
