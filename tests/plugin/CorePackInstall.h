@@ -17,7 +17,7 @@ inline std::filesystem::path installCorePack (const std::filesystem::path& home,
     ::setenv ("NORVEX_COMMON_DATA_DIR", commonData.c_str(), 1);
     const fs::path packs = commonData / "Tolvaris" / "Corvane" / "Traces";
     fs::create_directories (packs);
-    for (const std::string extension : { ".cvt", ".cvpn", ".cvi" })
+    for (const std::string extension : { ".cvt", ".cvpn", ".cvi", ".cvidx" })
         fs::copy_file (packsBuildFolder / ("Corvane Core Vol 01" + extension),
                        packs / ("Corvane Core Vol 01" + extension), fs::copy_options::overwrite_existing);
     return packs;

@@ -359,7 +359,7 @@ TEST (ExtendedProgram, OnlyPackPresetLoadersLoadIt)
 
 TEST_F (ProfilePacks, TheCorePackHoldsTheBuiltInProgram)
 {
-    for (const char* extension : { ".cvt", ".cvpn", ".cvi" })
+    for (const char* extension : { ".cvt", ".cvpn", ".cvi", ".cvidx" })
         fs::copy_file (fs::path (CORVANE_CORE_PACK_DIR) / (std::string ("Corvane Core Vol 01") + extension),
                        systemFolder / (std::string ("Corvane Core Vol 01") + extension));
     completePackFiles ("A").writeTo (userFolder);
@@ -379,6 +379,21 @@ TEST_F (ProfilePacks, TheCorePackHoldsTheBuiltInProgram)
     const int threshold = preset.getParameterIndex ("Comp Threshold");
     ASSERT_GE (threshold, 0);
     EXPECT_NEAR (preset.getParameter (threshold).value, 0.271181f, 1.0e-6f);
+
+    // What it plays, for the preset strip and the pack browser: the circuit amplifier, two cabinets.
+    const auto said = [&preset] (const char* key)
+    { return preset.getMetadataEntry (key).value.toString().toStdString(); };
+    EXPECT_EQ (said ("TraceAmplifier"), "Corvane Amp");
+    EXPECT_EQ (said ("TraceCabinet"), "4x12 Brit 1960A");
+    EXPECT_EQ (said ("TraceMicrophone"), "Dyn 57 / Rib 121");
+    EXPECT_EQ (said ("TracePedals"), "Compressor");
+    EXPECT_EQ (said ("TraceInstrumentType"), "Guitar");
+    ASSERT_TRUE (manager->loadPackIndex (0).wasOk());
+    const auto index = core.getIndexReader();
+    ASSERT_EQ (index.getRows().size(), 1);
+    EXPECT_EQ (index.getRows()[0][0].toStdString(), "00 Welcome to Corvane");
+    EXPECT_EQ (index.getRows()[0][2].toStdString(), "Corvane Amp");
+    EXPECT_EQ (index.getRows()[0][11].toStdString(), "Compressor");
 }
 
 TEST_F (ProfilePacks, APackBeingLoadedElsewhereGivesTheDefaultBank)

@@ -95,8 +95,29 @@ void SliderMidiAware::mouseDoubleClick (const juce::MouseEvent& event)
         juce::Slider::mouseDoubleClick (event);
 }
 
+void SliderMidiAware::mouseEnter (const juce::MouseEvent& event)
+{
+    pointerArrivedMs = clock();
+    juce::Slider::mouseEnter (event);
+}
+
+bool SliderMidiAware::insideScrollableView() const
+{
+    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (auto* viewport = dynamic_cast<juce::Viewport*> (parent))
+            if (auto* content = viewport->getViewedComponent())
+                return content->getHeight() > viewport->getViewHeight();
+    return false;
+}
+
 void SliderMidiAware::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
+    if (insideScrollableView() && clock() - pointerArrivedMs < restMs)
+    {
+        // Not rested yet: the view scrolls (the base passes the wheel on to the parents).
+        juce::Component::mouseWheelMove (event, wheel);
+        return;
+    }
     juce::Slider::mouseWheelMove (event, wheel);
     auto* label = valueLabel.getComponent();
     if (! isEnabled() || label == nullptr || label->isVisible())

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // The editor's knob base: a slider with the MIDI learn menu and the defaults every knob shares
 // (range 0 to 1, no text box, 250 pixels of drag for the whole range, double click or alt-click
 // back to 0.5), which shows and hides its value readout. A plain right click opens the menu, a
@@ -28,7 +30,15 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    // Inside a view that can scroll, the wheel turns the knob only once the pointer has rested on it
+    // for `restMs`; before that it scrolls the view, so scrolling never turns the knobs that pass
+    // under the pointer.
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    static constexpr juce::uint32 restMs = 500;
+    // Milliseconds of a monotonic clock; replaceable for tests.
+    std::function<juce::uint32()> clock { [] { return juce::Time::getMillisecondCounter(); } };
 
 protected:
     // Whether a press with these modifiers opens the readout's editor: exactly right button and ctrl.
@@ -36,6 +46,10 @@ protected:
 
 private:
     juce::Component::SafePointer<KnobListeningValueLabel> valueLabel;
+    juce::uint32 pointerArrivedMs = 0;
+
+    // Whether an enclosing viewport could scroll vertically.
+    bool insideScrollableView() const;
 
     void attachLabel (KnobListeningValueLabel* label);
 };

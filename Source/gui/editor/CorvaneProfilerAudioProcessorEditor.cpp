@@ -6,12 +6,14 @@
 #include "gui/discover/profiles/UserProfileItem.h"
 #include "gui/discover/search/LocalSearchResults.h"
 #include "gui/editor/LoadingWait.h"
+#include "gui/editor/WindowPlacement.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorStateKeys.h"
 #include "presets/core/PluginGlobalSettings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -354,6 +356,27 @@ void CorvaneProfilerAudioProcessorEditor::layoutComponents()
     placeScaled (discoverWindow, mainAreaX, mainAreaTop, 1092, 640);
     softwareUpdateView.setCentrePosition (getWidth() / 2, getHeight() / 2);
     resizableCorner.setBounds (getWidth() - 16, getHeight() - 16, 16, 16);
+    if (laidOutSize != getLocalBounds())
+    {
+        laidOutSize = getLocalBounds();
+        repaintTicksLeft = repaintTicksAfterSizeChange;
+        placementPending = true;
+    }
+}
+
+void CorvaneProfilerAudioProcessorEditor::followSizeChange()
+{
+    if (repaintTicksLeft <= 0)
+        return;
+    auto* window = getTopLevelComponent();
+    // A host places its own window; only the standalone application's window is this product's.
+    if (placementPending && window != this && processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        keepWindowOnItsScreen (*window);
+    placementPending = false;
+    // A window manager may grow the native window, or take a closed menu away, some ticks after the
+    // request: the whole window is repainted on each of the ticks that follow.
+    window->repaint();
+    --repaintTicksLeft;
 }
 
 void CorvaneProfilerAudioProcessorEditor::refresh()
@@ -376,6 +399,7 @@ void CorvaneProfilerAudioProcessorEditor::refresh()
     if (footer.mainAreaCovered != covered)
         footer.mainAreaCovered = covered;
     storeScale();
+    followSizeChange();
     followMidiLearn();
 }
 
@@ -753,6 +777,8 @@ void CorvaneProfilerAudioProcessorEditor::followMidiLearn()
             return;
         // The timer keeps ticking inside the loop, and a later tick ends it once the learn is over.
         juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);
+        // The learn menu that started this has just closed over the knobs: paint its place again.
+        repaintTicksLeft = std::max (repaintTicksLeft, repaintTicksAfterMenu);
         const int result = alert.runModalLoop();
         if (self == nullptr)
             return;

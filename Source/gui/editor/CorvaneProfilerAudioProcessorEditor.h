@@ -13,6 +13,7 @@
 #include "gui/editor/EditorViews.h"
 #include "gui/editor/EffectsComponent.h"
 #include "gui/editor/FooterComponent.h"
+#include "gui/editor/MainAreaViewport.h"
 #include "gui/editor/MainPanels.h"
 #include "gui/editor/PostEqComponent.h"
 #include "gui/editor/StompsComponent.h"
@@ -152,6 +153,7 @@ public:
     int getDiscoverPage() const override { return discoverPage; }
     void setDiscoverPage (int page) override { discoverPage = page; }
     void requestMyProfileScreen() override;
+    void showAccountDialog() override;
     int getLibraryTabIndex() const override;
 
     // Wait in a modal loop, behind a small window, until the user's traces are registered or every
@@ -172,6 +174,10 @@ public:
     bool isAnyBrowserVisible() const;
     // Whether the Neural Tracer is the foremost modal component.
     bool isTracerBusy() const;
+    // Refresh ticks after a change of size on which the whole window is repainted again.
+    int getRepaintTicksLeft() const noexcept { return repaintTicksLeft; }
+    static constexpr int repaintTicksAfterSizeChange = 15;
+    static constexpr int repaintTicksAfterMenu = 5;
     int getTraceBrowserMode() const noexcept { return traceBrowser.mode; }
 
     CorvaneProfilerAudioProcessor& processor;
@@ -182,7 +188,7 @@ public:
     PostEqComponent postEqView;
     EffectsComponent effectsView;
     MidiSettingsView midiSettingsView;
-    juce::Viewport mainViewport;
+    MainAreaViewport mainViewport;
     PackBrowserView packBrowser;
     TraceBrowserView traceBrowser;
     UserPresetBrowserView userPresetBrowser;
@@ -241,9 +247,19 @@ private:
     bool waitForPacks();
     void askBeforeLoadingAmpTrace (const juce::String& folder, const juce::String& name, int playerType);
 
+    // After a change of size: keeps the standalone's window on its screen and repaints the whole
+    // window once the window system has had time to grow it (a repaint made at once can reach only
+    // the area of the former size); the same repaints follow a learn menu. Runs on the refresh ticks;
+    // message thread.
+    void followSizeChange();
+
     // The background picture and its copy at the window's size in physical pixels.
     juce::Image backgroundSource;
     juce::Image scaledBackground;
+    // The size the children were last laid out for, and the size change still to follow.
+    juce::Rectangle<int> laidOutSize;
+    int repaintTicksLeft = 0;
+    bool placementPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessorEditor)
 };

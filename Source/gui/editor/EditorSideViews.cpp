@@ -1,5 +1,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
 // The editor as the sidebar and the preset details strip reach it.
 
 juce::Component& CorvaneProfilerAudioProcessorEditor::getSideView (View view)
@@ -21,6 +23,11 @@ juce::Component& CorvaneProfilerAudioProcessorEditor::getSideView (View view)
 void CorvaneProfilerAudioProcessorEditor::requestMyProfileScreen()
 {
     discoverWindow.requestMyProfileScreen();
+}
+
+void CorvaneProfilerAudioProcessorEditor::showAccountDialog()
+{
+    processor.tavrelManager.showAccountDialog (*this);
 }
 
 int CorvaneProfilerAudioProcessorEditor::getLibraryTabIndex() const

@@ -2,6 +2,51 @@
 
 #include "plugin/ProcessorAccess.h"
 
+#include <algorithm>
+
+namespace
+{
+// Design units kept free between neighbouring pedals.
+constexpr int roomGap = 4;
+
+// A pedal whose picture is larger than the room left by the pedals before it (above it, or left of it
+// in its row) or by the board's edges shrinks, keeping its proportions and its centre, so no pedal
+// covers another or leaves the board. Rows top to bottom, each left to right.
+void fitPedalsInTheirRoom (const std::array<StompsComponent::Placement, StompsComponent::pedalCount>& all,
+                           int boardWidth, int boardHeight, int gap)
+{
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        auto* pedal = all[i].pedal;
+        const auto bounds = pedal->getBounds();
+        const auto centre = bounds.getCentre();
+        int left = 0, top = 0, right = boardWidth, bottom = boardHeight;
+        for (size_t j = 0; j < i; ++j)
+        {
+            const auto other = all[j].pedal->getBounds();
+            const bool sharesColumns = other.getX() < bounds.getRight() && other.getRight() > bounds.getX();
+            const bool sharesRows = other.getY() < bounds.getBottom() && other.getBottom() > bounds.getY();
+            if (sharesColumns && other.getCentreY() < centre.y)
+                top = std::max (top, other.getBottom() + gap);
+            else if (sharesRows && other.getCentreX() < centre.x)
+                left = std::max (left, other.getRight() + gap);
+        }
+        // The largest size of the pedal's proportions centred where it stands.
+        const double roomWidth = 2.0 * std::min (centre.x - left, right - centre.x);
+        const double roomHeight = 2.0 * std::min (centre.y - top, bottom - centre.y);
+        if (bounds.getWidth() <= 0 || bounds.getHeight() <= 0 || roomWidth <= 0.0 || roomHeight <= 0.0)
+            continue;
+        const double factor = std::min ({ 1.0, roomWidth / bounds.getWidth(), roomHeight / bounds.getHeight() });
+        if (factor >= 1.0)
+            continue;
+        // Centred as the placement centres it (half sizes by integer division), so the centre stays.
+        const int width = static_cast<int> (bounds.getWidth() * factor);
+        const int height = static_cast<int> (bounds.getHeight() * factor);
+        pedal->setBounds (centre.x - width / 2, centre.y - height / 2, width, height);
+    }
+}
+} // namespace
+
 StompsComponent::StompsComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName)
     : AudioApplicationEditor (ProcessorAccess::application (processor), componentName),
       pedalCompressor (processor, "PedalCompressorView"), pedalNeuralTracer1 (processor, 0, "pedalNeuralTracer1View"),
@@ -66,4 +111,6 @@ void StompsComponent::layoutComponents()
         return;
     for (const auto& placement : placements())
         helper->setScaledCentre (placement.pedal, placement.x, placement.y);
+    fitPedalsInTheirRoom (placements(), getWidth(), getHeight(),
+                          juce::roundToInt (roomGap * getWidth() / static_cast<double> (designWidth)));
 }

@@ -13,6 +13,8 @@ namespace
 constexpr float knobScale = 0.3f;
 constexpr float noteHeightShare = 0.8f;
 constexpr float referenceHeightShare = 0.65f;
+// Pixels the reference field keeps free beside its text for the caret.
+constexpr int caretRoom = 4;
 const juce::Colour lilac (0xffc78bd5);
 const juce::Colour clear (0x00000000);
 
@@ -174,8 +176,13 @@ void TunerComponent::layoutComponents()
     helper->setScaledCentre (&noteLabel, centres.note.x, centres.note.y);
     helper->setScaledCentre (&muteButton, centres.mute.x, centres.mute.y);
     helper->setScaledCentre (&referenceEditor, centres.reference.x, centres.reference.y);
-    const auto font =
-        CorvaneFonts::alarmClock (static_cast<float> (referenceEditor.getHeight()) * referenceHeightShare);
+    auto font = CorvaneFonts::alarmClock (static_cast<float> (referenceEditor.getHeight()) * referenceHeightShare);
+    // Three digits must show whole: a wider text would scroll the field and hide its first digit.
+    const auto border = referenceEditor.getBorder();
+    const float room = static_cast<float> (referenceEditor.getWidth() - border.getLeftAndRight() - caretRoom);
+    const float widest = font.getStringWidthFloat ("888");
+    if (widest > room && widest > 0.0f)
+        font = font.withHeight (font.getHeight() * room / widest);
     referenceEditor.setFont (font);
     referenceEditor.applyFontToAllText (font);
 }

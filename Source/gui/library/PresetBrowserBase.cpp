@@ -542,19 +542,10 @@ bool PresetBrowserBase::loadUserPresetAfterQuestion (const juce::String& folder,
 {
     if (findUserPreset (folder, name).second < 0)
         return true;
-    auto& banks = libraryProcessor.getUserPresetBanks();
-    const int current = banks.getDefaultBankIndex();
-    auto* program = current >= 0 ? banks.getBank (current).getCurrentProgram() : nullptr;
-    bool proceed = true;
     juce::Component::SafePointer<PresetBrowserBase> self (this);
-    if (program != nullptr && program->isUnsaved())
-    {
-        auto& ask = ProgramManagerComponent::getUserPrompts().askOkCancel;
-        proceed =
-            ask != nullptr
-            && ask ("Warning", "The current My Preset is not saved and will be discarded, do you wish to continue?",
-                    dynamic_cast<juce::Component*> (findParentComponentOfClass<LibraryEditorInterface>()));
-    }
+    const bool proceed = ProgramManagerComponent::confirmDroppingUnsavedPreset (
+        libraryProcessor.getUserPresetBanks(),
+        dynamic_cast<juce::Component*> (findParentComponentOfClass<LibraryEditorInterface>()));
     if (self == nullptr)
         return false;
     if (const auto [bank, preset] = findUserPreset (folder, name); proceed && preset >= 0)

@@ -189,6 +189,19 @@ ProgramManagerComponent::UserPrompts& ProgramManagerComponent::getUserPrompts()
     return prompts;
 }
 
+bool ProgramManagerComponent::confirmDroppingUnsavedPreset (Norvex::ProgramBankAggregator& userPresets,
+                                                            juce::Component* editor)
+{
+    const int current = userPresets.getDefaultBankIndex();
+    const auto* program = current >= 0 ? userPresets.getBank (current).getCurrentProgram() : nullptr;
+    if (program == nullptr || ! program->isUnsaved())
+        return true;
+    auto& ask = getUserPrompts().askOkCancel;
+    return ask != nullptr
+           && ask ("Warning", "The current My Preset is not saved and will be discarded, do you wish to continue?",
+                   editor);
+}
+
 juce::Component* ProgramManagerComponent::getEditorComponent() const
 {
     return dynamic_cast<juce::Component*> (findParentComponentOfClass<LibraryEditorInterface>());

@@ -50,6 +50,9 @@ public:
     };
     // The prompts in use by every view (the standard ones at first). Message thread only.
     static UserPrompts& getUserPrompts();
+    // Before something replaces the current My Preset: true when it is saved, or when the user agrees
+    // to discard it (asked over `editor`). Runs a modal question; message thread.
+    static bool confirmDroppingUnsavedPreset (Norvex::ProgramBankAggregator& userPresets, juce::Component* editor);
 
     // How addProgram's program was made; CreateNew names it with newProgramKindName.
     struct AddProgramEventType

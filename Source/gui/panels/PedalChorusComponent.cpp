@@ -183,4 +183,5 @@ void PedalChorusComponent::layoutForCurrentModel()
     captioned (assignable1, face.assignableX, face.assignableY);
     captioned (assignable2, origin, 0);
     captioned (assignable3, origin, 0);
+    narrowCaptionsToText (parts);
 }

@@ -6,6 +6,8 @@
 #include "gui/fonts/CorvaneFonts.h"
 #include "plugin/ProcessorAccess.h"
 
+#include <algorithm>
+
 using namespace PedalPanelFrame;
 
 // The text on the delay pedal's face: captions, displays, the selector's text, arrow and outlines.
@@ -147,10 +149,11 @@ const PedalTable& PedalDelayComponent::getTable()
                       centredCaption ("HP FILTER", DelayPanelTextColour),
                       centredCaption ("LP FILTER", DelayPanelTextColour), centredCaption ("PRM1", DelayPanelTextColour),
                       centredCaption ("PRM2", DelayPanelTextColour), centredCaption ("PRM3", DelayPanelTextColour),
-                      centredCaption ("BPM           SYNC", DelayPanelTextColour, 9),
-                      centredCaption ("PRE           POST", DelayPanelTextColour, 9),
+                      centredCaption ("BPM", DelayPanelTextColour, 9), centredCaption ("PRE", DelayPanelTextColour, 9),
                       centredCaption ("POWER", DelayPanelTextColour),
-                      centredCaption ("TAP TEMPO", DelayPanelTextColour) },
+                      centredCaption ("TAP TEMPO", DelayPanelTextColour),
+                      centredCaption ("SYNC", DelayPanelTextColour, 9),
+                      centredCaption ("POST", DelayPanelTextColour, 9) },
     };
     return table;
 }
@@ -341,8 +344,13 @@ void PedalDelayComponent::layoutForCurrentModel()
     place (tempoDisplay, fromCentre (102), 198);
     place (caption (powerCaption), fromCentre (-97), 260);
     place (caption (tapCaption), fromCentre (97), 260);
-    place (caption (bpmSyncCaption), fromCentre (67), 34);
-    place (caption (positionCaption), fromCentre (-63), 34);
+    for (auto which : { bpmSyncCaption, syncWordCaption })
+        place (caption (which), fromCentre (65), 34);
+    for (auto which : { positionCaption, postWordCaption })
+        place (caption (which), fromCentre (-65), 34);
+    // Each switch between the two words of its caption.
+    placeBeside (*this, *parts.captions[bpmSyncCaption], *parts.captions[syncWordCaption], bpmSyncSwitch);
+    placeBeside (*this, *parts.captions[positionCaption], *parts.captions[postWordCaption], positionSwitch);
     for (int i = 0; i < 4; ++i)
         place (caption (static_cast<Caption> (modDepthCaption + i)), fromCentre (lowerRow[i].second), 180);
     for (const auto& [knob, offset] : lowerRow)
@@ -369,4 +377,12 @@ void PedalDelayComponent::layoutForCurrentModel()
     };
     for (const auto& p : placed)
         placeCaptionedKnob (*this, parts, p.knob, p.knob != tempo ? &caption (p.caption) : nullptr, p.x, p.y);
+    narrowCaptionsToText (parts);
+    // The title ends before the model selector begins.
+    auto& title = caption (titleCaption);
+    const int limit = models.selector.getX()
+                      - juce::roundToInt (2.0f * static_cast<float> (getWidth())
+                                          / static_cast<float> (getResizeHelper()->getOriginalWidth()));
+    if (title.getRight() > limit)
+        title.setTopLeftPosition (std::max (0, limit - title.getWidth()), title.getY());
 }

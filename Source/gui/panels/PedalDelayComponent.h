@@ -51,7 +51,9 @@ public:
         bpmSyncCaption,
         positionCaption,
         powerCaption,
-        tapCaption
+        tapCaption,
+        syncWordCaption,
+        postWordCaption
     };
 
     PedalDelayComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);

@@ -51,8 +51,9 @@ const PedalTable& fuzzPedalTable()
     static const PedalTable table {
         .background = "PedalFuzz.png",
         .statusIndex = 192,
-        .footswitchX = fromCentre (-38),
-        .ledX = fromCentre (-8),
+        // Right of the small knobs: left of the centre they would stand on the captions.
+        .footswitchX = fromCentre (70),
+        .ledX = fromCentre (105),
         .knobs = { mainKnob (-38, 59, 193), mainKnob (38, 59, 194), mainKnob (-38, 135, 196),
                    mainKnob (0, 100, 195, 0.19f, 28), mainKnob (38, 135, 197),
                    footerKnob (210, 198, { 0, 1, "", 0, 10 }), footerKnob (234, 199, { 0, 1, "", 0, 10 }),

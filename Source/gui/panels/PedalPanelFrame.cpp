@@ -321,6 +321,49 @@ void placeAt (AudioApplicationEditor& panel, juce::Component& child, DesignX x, 
         helper->setScaledCentre (&child, x.resolve (designCentre (panel)), y);
 }
 
+void placeBeside (const AudioApplicationEditor& panel, juce::Label& before, juce::Label& after,
+                  const juce::Component& control, int gap)
+{
+    const auto* helper = panel.getResizeHelper();
+    if (helper == nullptr || helper->getOriginalWidth() <= 0)
+        return;
+    const float ratio = static_cast<float> (panel.getWidth()) / static_cast<float> (helper->getOriginalWidth());
+    const auto drawn = control.getBoundsInParent();
+    const int space = juce::roundToInt (static_cast<float> (gap) * ratio);
+    const auto widthOf = [] (juce::Label& label)
+    {
+        return static_cast<int> (std::ceil (label.getFont().getStringWidthFloat (label.getText())))
+               + label.getBorderSize().getLeftAndRight() + 1;
+    };
+    const int height = before.getHeight();
+    const int top = drawn.getCentreY() - height / 2;
+    before.setJustificationType (juce::Justification::centredRight);
+    after.setJustificationType (juce::Justification::centredLeft);
+    before.setBounds (drawn.getX() - space - widthOf (before), top, widthOf (before), height);
+    after.setBounds (drawn.getRight() + space, top, widthOf (after), after.getHeight());
+}
+
+void narrowCaptionsToText (Parts& parts)
+{
+    for (auto& caption : parts.captions)
+    {
+        // No side margins: the box is the word.
+        const auto border = caption->getBorderSize();
+        caption->setBorderSize ({ border.getTop(), 0, border.getBottom(), 0 });
+        const int width =
+            static_cast<int> (std::ceil (caption->getFont().getStringWidthFloat (caption->getText()))) + 1;
+        if (width >= caption->getWidth())
+            continue;
+        const auto bounds = caption->getBounds();
+        const auto justification = caption->getJustificationType();
+        // The text keeps its place: a right-aligned caption keeps its right edge, a left-aligned its left.
+        const int x = justification.testFlags (juce::Justification::right)  ? bounds.getRight() - width
+                      : justification.testFlags (juce::Justification::left) ? bounds.getX()
+                                                                            : bounds.getCentreX() - width / 2;
+        caption->setBounds (x, bounds.getY(), width, bounds.getHeight());
+    }
+}
+
 void centreReadout (const AudioApplicationEditor& panel, juce::Component& readout, int x, int y)
 {
     const auto* helper = panel.getResizeHelper();
@@ -338,6 +381,13 @@ void placeCaptionedKnob (AudioApplicationEditor& panel, Parts& parts, size_t k, 
     if (helper == nullptr || helper->getOriginalWidth() <= 0)
         return;
     const int designX = x.resolve (designCentre (panel));
+    // A knob the model does not offer stands at the origin: it is not shown there.
+    if (designX == 0 && y == 0)
+    {
+        parts.knobs[k]->setVisible (false);
+        if (caption != nullptr)
+            caption->setVisible (false);
+    }
     helper->setScaledCentre (parts.knobs[k].get(), designX, y);
     if (caption != nullptr)
         helper->setScaledCentre (caption, designX, y + 35);

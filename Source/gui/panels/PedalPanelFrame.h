@@ -208,6 +208,14 @@ bool hasDesign (const Norvex::juce_ext::AudioApplicationEditor& panel);
 void scaleControls (Parts& parts);
 // Centres a child on a design point (nothing before the panel has its design size).
 void placeAt (Norvex::juce_ext::AudioApplicationEditor& panel, juce::Component& child, DesignX x, int y);
+// The two words of a switch's caption on either side of it, each as narrow as its text and `gap`
+// design units from the switch's drawn edge, both on the switch's vertical centre: no word lies under
+// the switch. Call after the switch and the two captions (for their height) are placed.
+void placeBeside (const Norvex::juce_ext::AudioApplicationEditor& panel, juce::Label& before, juce::Label& after,
+                  const juce::Component& control, int gap = 3);
+// Each caption as wide as its text (where its box is wider), its text where it was: neighbouring
+// captions' boxes then cover only their words. Call after the captions are placed.
+void narrowCaptionsToText (Parts& parts);
 // The normalised value of a flat parameter (0 for an index outside the list).
 float valueOf (const Norvex::juce_ext::AudioApplicationEditor& panel, int index);
 

@@ -73,9 +73,10 @@ const PedalTable& PedalTremoloComponent::getTable()
                       centredCaption ("RATE", tremoloPanelTextColour), centredCaption ("DEPTH", tremoloPanelTextColour),
                       centredCaption ("PHASE", tremoloPanelTextColour), centredCaption ("PRM1", tremoloPanelTextColour),
                       centredCaption ("PRM2", tremoloPanelTextColour), centredCaption ("PRM3", tremoloPanelTextColour),
-                      centredCaption ("BPM           SYNC", tremoloPanelTextColour, 9),
+                      centredCaption ("BPM", tremoloPanelTextColour, 9),
                       centredCaption ("POWER", tremoloPanelTextColour),
-                      centredCaption ("TAP TEMPO", tremoloPanelTextColour) },
+                      centredCaption ("TAP TEMPO", tremoloPanelTextColour),
+                      centredCaption ("SYNC", tremoloPanelTextColour, 9) },
     };
     return table;
 }
@@ -231,7 +232,10 @@ void PedalTremoloComponent::layoutForCurrentModel()
     place (models.selector, fromCentre (0), 172);
     place (*parts.captions[titleCaption], fromCentre (0), 195);
     place (bpmSyncSwitch, fromCentre (0), 215);
-    place (*parts.captions[bpmSyncCaption], fromCentre (0), 215);
+    for (auto which : { bpmSyncCaption, syncWordCaption })
+        place (*parts.captions[which], fromCentre (0), 215);
+    // The switch between the two words of its caption.
+    placeBeside (*this, *parts.captions[bpmSyncCaption], *parts.captions[syncWordCaption], bpmSyncSwitch);
 
     const ModelFace* found = findModelFace (modelFaces, models.getProgramModel());
     const ModelFace& face = found != nullptr ? *found : unknownModel;
@@ -243,4 +247,5 @@ void PedalTremoloComponent::layoutForCurrentModel()
                         face.assignableY);
     placeCaptionedKnob (*this, parts, assignable2, parts.captions[assignable2Caption].get(), origin, 0);
     placeCaptionedKnob (*this, parts, assignable3, parts.captions[assignable3Caption].get(), origin, 0);
+    narrowCaptionsToText (parts);
 }

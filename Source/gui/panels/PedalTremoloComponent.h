@@ -40,7 +40,8 @@ public:
         assignable3Caption,
         bpmSyncCaption,
         powerCaption,
-        tapCaption
+        tapCaption,
+        syncWordCaption
     };
 
     PedalTremoloComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);

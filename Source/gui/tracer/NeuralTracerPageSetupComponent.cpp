@@ -31,20 +31,14 @@ NeuralTracerPageSetupComponent::NeuralTracerPageSetupComponent (CorvaneProfilerA
     : NeuralTracerPageBase (owner, mode)
 {
     const auto tone = tracerToneFile().getFileName();
-#if JUCE_MAC
-    const juce::String browser ("Finder");
-#else
-    const juce::String browser ("Explorer");
-#endif
     const auto centred = juce::Justification::centred;
     const auto top = juce::Justification::centredTop;
     styleLabel (titleLabel, "Setup", 400, 30, true, 24.0f, centred);
     styleLabel (locateHeadingLabel, "1. Locate the Tracer Tone", 400, 30, true, 18.0f, centred);
     styleLabel (locateTextLabel,
                 "Locate the '" + tone
-                    + "' audio file by clicking on the 'Locate' button below which will show the file selected in a "
-                      "new "
-                    + browser + " window. Import this file into your DAW.",
+                    + "' audio file by clicking on the 'Locate' button below, which shows the file in your file "
+                      "manager. Import this file into your DAW.",
                 580, 120, false, 14.0f, top);
     styleLabel (createHeadingLabel, "2. Create the processed audio file", 400, 30, true, 18.0f, centred);
     styleLabel (createTextLabel,

@@ -13,7 +13,12 @@ struct TracerFileActions
     using Reveal = std::function<void (const juce::File&)>;
 
     static juce::Array<juce::File> chooseWithDialog (const juce::String& title, const juce::String& pattern, int flags);
+    // Shows the file in the desktop's file manager; without one, says where the file is and puts its
+    // path on the clipboard.
     static void revealInFileBrowser (const juce::File& file);
+    // Where the file chooser opens: the user's Documents.
+    static juce::File startFolder();
+    static juce::String notShownMessage (const juce::File& file);
 
     Chooser choose { &TracerFileActions::chooseWithDialog };
     Reveal reveal { &TracerFileActions::revealInFileBrowser };

@@ -4,6 +4,7 @@
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "gui/managers/ProgramManagerComponent.h"
 #include "gui/views/SideViewsHost.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorStateKeys.h"
@@ -225,6 +226,12 @@ void PresetInfoComponent::showTrace()
 
 void PresetInfoComponent::step (bool forward)
 {
+    // The arrows replace the current preset as the browsers do: an unsaved My Preset is asked about.
+    juce::Component::SafePointer<PresetInfoComponent> self (this);
+    const bool proceed = ProgramManagerComponent::confirmDroppingUnsavedPreset (
+        processor.getUserPresetBanks(), dynamic_cast<juce::Component*> (processor.getActiveEditor()));
+    if (self == nullptr || ! proceed)
+        return;
     if (showsTrace())
         sendActionMessage (forward ? nextNeuralAmpTraceMessage : previousNeuralAmpTraceMessage);
     else

@@ -39,6 +39,8 @@ public:
     virtual void showDiscover (int page) = 0;
     // Asks for a signed-in user, then shows the user's own profile in the Discover window.
     virtual void requestMyProfileScreen() = 0;
+    // The account's sign-in form in a window over the editor.
+    virtual void showAccountDialog() = 0;
     // Closes Discover, the Neural Tracer and the library and shows the amplifier.
     virtual void returnToMainView() = 0;
     // Sizes the main area for whether a browser is open and lays the window out again.

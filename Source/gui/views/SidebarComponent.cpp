@@ -304,6 +304,7 @@ juce::PopupMenu SidebarComponent::createSettingsMenu() const
     juce::PopupMenu menu;
     menu.addSubMenu ("Plugin Size", sizes);
     menu.addSubMenu ("Appearance", appearance);
+    menu.addItem (accountItem, "Account");
     menu.addItem (userManualItem, "User Manual");
     juce::PopupMenu::Item version (getVersionLine());
     version.itemID = versionItemId;
@@ -340,6 +341,7 @@ void SidebarComponent::handleSettingsMenuResult (int result)
             }
             break;
         case userManualItem: openUserManual(); break;
+        case accountItem: editor.showAccountDialog(); break;
         default: break;
     }
 }

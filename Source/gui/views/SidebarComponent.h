@@ -44,7 +44,8 @@ public:
         largeSizeItem = 4,
         lightItem = 5,
         darkItem = 6,
-        userManualItem = 7
+        userManualItem = 7,
+        accountItem = 8
     };
     enum SaveMenuItem
     {

@@ -1,6 +1,8 @@
 // Writes the product's core pack, "Corvane Core Vol 01", into a folder: its pack file (the preset
 // "00 Welcome to Corvane" holding the values of the built-in program), its cover (the product logo
-// of the resource archive) and its metadata text. A new instance starts on that preset.
+// of the resource archive), its metadata text and its index. The preset carries what it plays (its
+// amplifier, cabinets, microphones and pedals), read from its own values, for the preset strip and
+// the pack browser. A new instance starts on that preset.
 //   corvane_core_pack_generator <built-in program JSON> <resource archive> <output folder>
 
 #include "framework/core/File.h"
@@ -9,6 +11,7 @@
 #include "framework/core/MemoryOutputStream.h"
 #include "framework/core/ZipFile.h"
 #include "presets/core/PackBankWriter.h"
+#include "presets/core/PackPresetDescription.h"
 #include "presets/core/PackTemplate.h"
 
 #include <cstdio>
@@ -66,6 +69,7 @@ int main (int argc, char** argv)
         return fail ("the built-in program is not a program");
     preset.setName (presetName);
     preset.commitChanges();
+    PackPresetDescription::describe (preset, "Guitar");
 
     std::string archive;
     if (! readFile (argv[2], archive))
@@ -86,6 +90,7 @@ int main (int argc, char** argv)
                          && writeFile (folder, "cvpn",
                                        std::string (reinterpret_cast<const char*> (cover.getData()),
                                                     static_cast<size_t> (coverStream.getPosition())))
-                         && writeFile (folder, "cvi", metadataText);
+                         && writeFile (folder, "cvi", metadataText)
+                         && writeFile (folder, "cvidx", PackPresetDescription::indexLine (preset, packName) + "\n");
     return written ? 0 : 1;
 }

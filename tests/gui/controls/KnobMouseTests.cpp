@@ -240,3 +240,61 @@ TEST_F (KnobLearnMenu, GlobalOnlyControlsOfferOnlyTheGlobalItem)
     EXPECT_TRUE (handler->learning);
     EXPECT_EQ (handler->learnBinding.scope, 1);
 }
+
+namespace
+{
+// The knob on a tall board inside a viewport that can scroll, in a real window.
+class KnobOnScrolledBoard : public ::testing::Test
+{
+protected:
+    juce::Viewport viewport;
+    juce::Component board;
+    SliderMidiAware knob { juce::Slider::RotaryVerticalDrag, "knob" };
+    juce::uint32 now = 100000;
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const juce::Point<float> centre { 100.0f, 100.0f };
+
+    void SetUp() override
+    {
+        knob.clock = [this] { return now; };
+        board.setSize (300, 1200);
+        board.addAndMakeVisible (knob);
+        knob.setBounds (50, 50, 100, 100);
+        viewport.setViewedComponent (&board, false);
+        viewport.setBounds (100, 100, 300, 300);
+        viewport.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        viewport.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    }
+
+    void TearDown() override { viewport.removeFromDesktop(); }
+
+    void wheel (float deltaY)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        viewport.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, centre, time += 20,
+                                              details);
+    }
+};
+} // namespace
+
+TEST_F (KnobOnScrolledBoard, TheWheelScrollsUntilThePointerHasRestedOnTheKnob)
+{
+    knob.setValue (0.5, juce::dontSendNotification);
+    viewport.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, {}, 0.0f, 0.0f,
+                                          time += 20);
+    // Just arrived: the board scrolls and the knob keeps its value.
+    wheel (-0.2f);
+    EXPECT_EQ (knob.getValue(), 0.5);
+    EXPECT_GT (viewport.getViewPositionY(), 0);
+
+    // Rested on the knob (now under the pointer again after scrolling back): the wheel turns it.
+    viewport.setViewPosition (0, 0);
+    viewport.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre.translated (1, 0), {},
+                                          0.0f, 0.0f, time += 20);
+    now += SliderMidiAware::restMs;
+    wheel (0.2f);
+    EXPECT_GT (knob.getValue(), 0.5);
+    EXPECT_EQ (viewport.getViewPositionY(), 0);
+}

@@ -393,3 +393,37 @@ TEST (LandingCollections, RowsStandInAGridOfThree)
     }
 }
 } // namespace
+
+TEST_F (LandingRequest, SignedOutTheLandingPageSaysSoAndOffersToTryAgain)
+{
+    auto& page = rig.window->landingPage;
+    TavrelClient::userCredentials.clear();
+    rig.account.setSession ({}, {});
+    {
+        AlertAnswerer answerer ("OK");
+        container().requestItemsUpdate();
+        ASSERT_TRUE (answerer.wait());
+        EXPECT_EQ (answerer.message, "Please log-in through the account section first.");
+    }
+    DiscoverRig::pump (50);
+    EXPECT_TRUE (page.offline);
+    EXPECT_TRUE (page.offlineLabel.isVisible());
+    EXPECT_EQ (page.offlineLabel.getText(), LandingPageViewportWrapper::signedOutText);
+    EXPECT_TRUE (page.retryButton.isVisible());
+    EXPECT_FALSE (page.viewport->isVisible());
+    EXPECT_TRUE (page.getLocalBounds().contains (page.retryButton.getBounds()));
+    EXPECT_FALSE (page.retryButton.getBounds().intersects (page.offlineLabel.getBounds()));
+
+    // Signed in again, "Try Again" asks the service; an answer without items is the service's fault.
+    rig.account.setSession ("alice@example.com", "account-token");
+    TavrelClient::parseTokenClaims (TavrelClient::userCredentials,
+                                    juce::String (corvane::test::tokenExpiringIn (3600, "u-alice")),
+                                    "alice@example.com", DiscoverRig::signedInUser);
+    const auto before = landingPosts();
+    page.retryButton.triggerClick();
+    ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return landingPosts() > before; }));
+    ASSERT_TRUE (DiscoverRig::waitUntil ([] { return AlertAnswerer::findAlert() == nullptr; }));
+    DiscoverRig::pump (50);
+    EXPECT_TRUE (page.offline);
+    EXPECT_EQ (page.offlineLabel.getText(), LandingPageViewportWrapper::noServiceText);
+}

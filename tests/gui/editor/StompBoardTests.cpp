@@ -190,4 +190,24 @@ TEST_F (EditorWindow, BoardPedalsRefreshOnlyWhileTheBoardIsTheMainView)
     editor.timerCallback();
     EXPECT_EQ (counts(), plusOne (before));
 }
+TEST (StompBoard, NoPedalCoversAnotherOrLeavesTheBoardAtAnySize)
+{
+    CorvaneProfilerAudioProcessor processor;
+    StompsComponent board (processor);
+    for (int width : { 817, 1089, 1361 })
+    {
+        sizeBoard (board, width);
+        const auto all = board.placements();
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            const auto bounds = all[i].pedal->getBounds();
+            EXPECT_TRUE (board.getLocalBounds().contains (bounds)) << all[i].pedal->getName() << " at " << width;
+            for (size_t j = i + 1; j < all.size(); ++j)
+                EXPECT_FALSE (bounds.intersects (all[j].pedal->getBounds()))
+                    << all[i].pedal->getName() << " " << bounds.toString() << " and " << all[j].pedal->getName() << " "
+                    << all[j].pedal->getBounds().toString() << " at " << width;
+        }
+    }
+}
+
 } // namespace corvane::test

@@ -85,6 +85,23 @@ TEST_F (TunerPanel, TheReferenceFieldTakesThreeDigitsAndNothingElse)
     EXPECT_EQ (field().getText(), "44");
 }
 
+TEST_F (TunerPanel, TheReferenceShowsItsThreeDigitsWholeAtEverySize)
+{
+    for (int width : { 817, 1089, 1361 })
+    {
+        sizeTo (width);
+        for (const char* text : { "440", "888" })
+        {
+            field().setText (text, false);
+            const auto border = field().getBorder();
+            // The text and the caret fit the field, so it never scrolls its first digit out of sight.
+            EXPECT_LE (field().getFont().getStringWidthFloat (text) + 4.0f,
+                       static_cast<float> (field().getWidth() - border.getLeftAndRight()))
+                << width << " " << text;
+        }
+    }
+}
+
 TEST_F (TunerPanel, ReturnStoresTheReferenceWithinTheTunersRange)
 {
     struct Case
@@ -254,8 +271,15 @@ TEST_F (TunerPanel, LayoutScalesWithTheWidthAndKeepsTheKnobAtAThird)
         EXPECT_FLOAT_EQ (knob.getTransform().mat00, 0.3f);
         EXPECT_NEAR (knob.getBoundsInParent().getCentreX(), 912 * ratio, 2.0);
         EXPECT_NEAR (knob.getBoundsInParent().getCentreY(), 318 * ratio, 2.0);
-        EXPECT_NEAR (tuner->getReferenceEditor().getFont().getHeight(), 0.65 * tuner->getReferenceEditor().getHeight(),
-                     0.01);
+        // The reference's digits at 0.65 of the field height, or smaller where three would not fit whole.
+        auto& field = tuner->getReferenceEditor();
+        const auto font = field.getFont();
+        const float room = static_cast<float> (field.getWidth() - field.getBorder().getLeftAndRight() - 4);
+        EXPECT_LE (font.getHeight(), 0.65 * field.getHeight() + 0.01);
+        if (font.getHeight() < 0.65 * field.getHeight() - 0.01)
+        {
+            EXPECT_NEAR (font.getStringWidthFloat ("888"), room, 0.5);
+        }
     }
 }
 

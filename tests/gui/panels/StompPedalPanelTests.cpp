@@ -363,8 +363,13 @@ TEST_F (StompPedalPanels, FuzzPlacesItsFooterKnobsAndCaptions)
     auto& panel = show<PedalFuzzComponent>();
     auto& parts = panel.getParts();
     const auto centre = [] (juce::Component& c) { return c.getBoundsInParent().toFloat().getCentre(); };
-    EXPECT_NEAR (centre (parts.footswitch).x, 112.0f, 0.75f);
-    EXPECT_NEAR (centre (parts.led).x, 142.0f, 0.75f);
+    // Footswitch and lamp right of the small knobs, clear of the captions left of them.
+    EXPECT_NEAR (centre (parts.footswitch).x, 220.0f, 0.75f);
+    EXPECT_NEAR (centre (parts.led).x, 255.0f, 0.75f);
+    for (auto& caption : parts.captions)
+        for (auto* control :
+             { static_cast<juce::Component*> (&parts.footswitch), static_cast<juce::Component*> (&parts.led) })
+            EXPECT_FALSE (caption->getBounds().intersects (control->getBoundsInParent())) << caption->getText();
 
     panel.setSize (602, 560);
     ASSERT_EQ (parts.captions.size(), 3u);

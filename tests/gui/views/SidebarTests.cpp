@@ -492,3 +492,19 @@ TEST_F (Sidebar, IconsFollowTheSchemeInEverySlot)
     }
 }
 } // namespace
+
+TEST_F (Sidebar, TheSettingsMenuOpensTheAccountDialog)
+{
+    auto& editor = open();
+    const auto menu = editor.sidebar.createSettingsMenu();
+    ASSERT_NE (findItem (menu, "Account"), nullptr);
+    editor.sidebar.handleSettingsMenuResult (SidebarComponent::accountItem);
+    auto* window = AlertAnswerer::findAlert();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getComponentID(), "AccountDialogWindow");
+    EXPECT_EQ (window->getName(), "Account");
+    EXPECT_EQ (window->getParentComponent(), &editor);
+    AlertAnswerer answerer ("Close");
+    ASSERT_TRUE (answerer.wait());
+    EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
+}

@@ -206,7 +206,8 @@ std::vector<TavrelClient::PresetsFilter> CollectionFeaturesContainer::landingQue
     return queries;
 }
 
-void CollectionFeaturesContainer::runSignedIn (int CollectionFeaturesContainer::*counter, std::function<void()> job)
+void CollectionFeaturesContainer::runSignedIn (int CollectionFeaturesContainer::*counter, std::function<void()> job,
+                                               std::function<void()> onRefused)
 {
     manager.ensureUserIsLogged (
         *this,
@@ -218,25 +219,32 @@ void CollectionFeaturesContainer::runSignedIn (int CollectionFeaturesContainer::
             // Over the editor: the container is a tall page inside a scrolled view.
             MyThreadWithProgressWindowSelfDestruct::launch ("Loading", job, &OnlineFlowHost::findEditor (*safe));
         },
-        true);
+        true, std::move (onRefused));
 }
 
 void CollectionFeaturesContainer::requestItemsUpdate()
 {
-    runSignedIn (&CollectionFeaturesContainer::landingRequests,
-                 [safe = juce::Component::SafePointer<CollectionFeaturesContainer> (this), queries = landingQueries(),
-                  context = manager.serviceContext]
-                 {
-                     juce::String error;
-                     auto answer = std::make_shared<TavrelClient::DiscoverResult>();
-                     TavrelClient::requestDiscover (error, context, queries.data(), queries.size(), *answer);
-                     juce::MessageManager::callAsync (
-                         [safe, error, answer]
-                         {
-                             if (safe != nullptr)
-                                 safe->landingAnswered (error, *answer);
-                         });
-                 });
+    runSignedIn (
+        &CollectionFeaturesContainer::landingRequests,
+        [safe = juce::Component::SafePointer<CollectionFeaturesContainer> (this), queries = landingQueries(),
+         context = manager.serviceContext]
+        {
+            juce::String error;
+            auto answer = std::make_shared<TavrelClient::DiscoverResult>();
+            TavrelClient::requestDiscover (error, context, queries.data(), queries.size(), *answer);
+            juce::MessageManager::callAsync (
+                [safe, error, answer]
+                {
+                    if (safe != nullptr)
+                        safe->landingAnswered (error, *answer);
+                });
+        },
+        // Refused (not signed in, or the sign-in failed): say so rather than load forever.
+        [safe = juce::Component::SafePointer<CollectionFeaturesContainer> (this)]
+        {
+            if (safe != nullptr && safe->mainComponent.landingPage.landingView.header.cards.empty())
+                safe->mainComponent.landingPage.showOffline (true, true);
+        });
 }
 
 void CollectionFeaturesContainer::requestBookmarkedItemsUpdate()
@@ -279,12 +287,7 @@ void CollectionFeaturesContainer::showRequestError (const juce::String& error)
 
 void CollectionFeaturesContainer::updateLandingFrame()
 {
-    auto& page = mainComponent.landingPage;
-    const bool hasCards = ! page.landingView.header.cards.empty();
-    page.viewport->setVisible (hasCards);
-    page.offlineLabel.setVisible (! hasCards);
-    page.offline = ! hasCards;
-    page.resized();
+    mainComponent.landingPage.showOffline (mainComponent.landingPage.landingView.header.cards.empty());
 }
 
 std::vector<std::unique_ptr<juce::Component>>

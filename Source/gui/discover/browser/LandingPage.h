@@ -118,8 +118,9 @@ public:
 
 private:
     // Counts the request once the user is signed in, then runs `job` on the worker thread of a
-    // "Loading" window over the editor.
-    void runSignedIn (int CollectionFeaturesContainer::*counter, std::function<void()> job);
+    // "Loading" window over the editor; `onRefused` runs when the gate refuses it.
+    void runSignedIn (int CollectionFeaturesContainer::*counter, std::function<void()> job,
+                      std::function<void()> onRefused = {});
     void landingAnswered (const juce::String& error, const TavrelClient::DiscoverResult& response);
     void applyBookmarkedPage (const TavrelClient::TavrelPresetsPage& page);
     // One item tile per entity of the page, in page order, up to the page size of the row kind's query.

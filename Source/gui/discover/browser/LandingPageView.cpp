@@ -37,8 +37,7 @@ LandingPageViewportWrapper::LandingPageViewportWrapper (TavrelMainComponent& win
     viewport->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff272727));
     addAndMakeVisible (*viewport);
 
-    offlineLabel.setText ("Whoops! Discover requires internet access.\nClick here to load your expansions.",
-                          juce::dontSendNotification);
+    offlineLabel.setText (noServiceText, juce::dontSendNotification);
     offlineLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     offlineLabel.onClick = [this]
     {
@@ -47,6 +46,22 @@ LandingPageViewportWrapper::LandingPageViewportWrapper (TavrelMainComponent& win
         presetBrowser.showAllPacksInBrowser (std::nullopt);
     };
     addChildComponent (offlineLabel);
+    retryButton.onClick = [this]
+    {
+        showOffline (false);
+        landingView.rowsContainer->requestItemsUpdate();
+    };
+    addChildComponent (retryButton);
+}
+
+void LandingPageViewportWrapper::showOffline (bool isOffline, bool signedOut)
+{
+    offlineLabel.setText (signedOut ? signedOutText : noServiceText, juce::dontSendNotification);
+    viewport->setVisible (! isOffline);
+    offlineLabel.setVisible (isOffline);
+    retryButton.setVisible (isOffline);
+    offline = isOffline;
+    resized();
 }
 
 void LandingPageViewportWrapper::visibilityChanged()
@@ -72,4 +87,7 @@ void LandingPageViewportWrapper::resized()
     const int y = static_cast<int> (std::floor (f * s));
     offlineLabel.setBounds (0, y, static_cast<int> (std::ceil (wu * s)),
                             static_cast<int> (std::ceil ((f + 27) * s)) - y);
+    const int buttonWidth = static_cast<int> (120 * s);
+    retryButton.setBounds ((getWidth() - buttonWidth) / 2, offlineLabel.getBottom() + static_cast<int> (12 * s),
+                           buttonWidth, static_cast<int> (30 * s));
 }

@@ -39,6 +39,17 @@ public:
     PresetListBrowserInterface& presetBrowser;
     LandingPageView landingView;
     std::unique_ptr<juce::Viewport> viewport;
+    // Shows the page, or the offline message with "Try Again" under it; `signedOut` says that the
+    // landing page was refused for want of a signed-in account rather than for want of the service.
+    void showOffline (bool isOffline, bool signedOut = false);
+
     DiscoverClickableLabel offlineLabel;
+    // Hides the message and asks for the landing page again.
+    juce::TextButton retryButton { "Try Again" };
     bool offline = false;
+
+    static constexpr const char* noServiceText = "Whoops! Discover requires internet access.\nClick here to load "
+                                                 "your expansions.";
+    static constexpr const char* signedOutText = "Discover is offline: sign in to your account to use it.\nClick "
+                                                 "here to load your expansions.";
 };

@@ -4,6 +4,7 @@
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/ProfileImageCache.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
+#include "online/account/AccountDialog.h"
 #include "online/client/TavrelRequests.h"
 #include "online/service/flows/OnlineFlowHost.h"
 #include "online/service/flows/ServiceSignIn.h"
@@ -170,7 +171,8 @@ std::shared_ptr<ExtendedReportHandler> TavrelManager::getReportHandler()
     return reportHandler;
 }
 
-void TavrelManager::ensureUserIsLogged (juce::Component& parent, std::function<void()> action, bool offerRegistration)
+void TavrelManager::ensureUserIsLogged (juce::Component& parent, std::function<void()> action, bool offerRegistration,
+                                        std::function<void()> onRefused)
 {
     bool valid = false;
     {
@@ -188,24 +190,24 @@ void TavrelManager::ensureUserIsLogged (juce::Component& parent, std::function<v
     const juce::String accountEmail = accountSession != nullptr ? accountSession->getEmail() : juce::String();
     if (accountEmail.isEmpty())
     {
-        showAlert (parent, "Error", "Please log-in through the account section first.");
+        offerAccountSignIn (parent, std::move (action), offerRegistration, std::move (onRefused));
         return;
     }
 
     const SafeComponent guard (&parent);
     const juce::WeakReference<TavrelManager> manager (this);
     auto job = [context = serviceContext, account = accountSession, accountEmail, guard, manager,
-                action = std::move (action), offerRegistration]
+                action = std::move (action), offerRegistration, onRefused = std::move (onRefused)]
     {
         const auto outcome = signInToService (context, *account);
         if (outcome.kind == ServiceSignInOutcome::Kind::signedIn)
             TavrelClient::parseTokenClaims (TavrelClient::userCredentials, outcome.token, accountEmail,
                                             outcome.userName);
-        if (outcome.kind == ServiceSignInOutcome::Kind::unknownUser && ! offerRegistration)
+        if (outcome.kind == ServiceSignInOutcome::Kind::unknownUser && ! offerRegistration && ! onRefused)
             return;
 
         juce::MessageManager::callAsync (
-            [guard, manager, action, outcome]
+            [guard, manager, action, outcome, offerRegistration, onRefused]
             {
                 if (guard == nullptr)
                     return;
@@ -216,14 +218,79 @@ void TavrelManager::ensureUserIsLogged (juce::Component& parent, std::function<v
                             action();
                         break;
                     case ServiceSignInOutcome::Kind::unknownUser:
-                        if (auto* owner = manager.get())
+                        if (! offerRegistration)
+                            onRefused();
+                        else if (auto* owner = manager.get())
                             owner->createRegisterModal (*guard, action);
                         break;
-                    case ServiceSignInOutcome::Kind::failed: showAlert (*guard, "Error", outcome.error); break;
+                    case ServiceSignInOutcome::Kind::failed:
+                        showAlert (*guard, "Error", outcome.error);
+                        if (onRefused)
+                            onRefused();
+                        break;
                 }
             });
     };
     runBehindProgressWindow ("Authenticating", std::move (job), parent);
+}
+
+void TavrelManager::offerAccountSignIn (juce::Component& parent, std::function<void()> action, bool offerRegistration,
+                                        std::function<void()> onRefused)
+{
+    const SafeComponent guard (&parent);
+    const juce::WeakReference<TavrelManager> manager (this);
+    showPrompt (
+        parent, "Error", "Please log-in through the account section first.", "Sign In", "OK",
+        [guard, manager, action = std::move (action), offerRegistration, onRefused = std::move (onRefused)] (int result)
+        {
+            auto* owner = manager.get();
+            if (result != 1 || guard == nullptr || owner == nullptr)
+            {
+                if (onRefused)
+                    onRefused();
+                return;
+            }
+            owner->showAccountDialog (
+                *guard,
+                [guard, manager, action, offerRegistration, onRefused]
+                {
+                    if (guard != nullptr && manager != nullptr)
+                        manager->ensureUserIsLogged (*guard, action, offerRegistration, onRefused);
+                },
+                onRefused);
+        });
+}
+
+void TavrelManager::showAccountDialog (juce::Component& parent, std::function<void()> onSignedIn,
+                                       std::function<void()> onClosed)
+{
+    if (accountSession == nullptr)
+        return;
+    auto dialog = std::make_unique<AccountDialog> (*accountSession);
+    auto* window =
+        AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, "Account", {},
+                                         &OnlineFlowHost::findEditor (parent), &PopupAlertsLookAndFeel::getInstance());
+    if (window == nullptr)
+        return;
+    window->setComponentID ("AccountDialogWindow");
+    window->addCustomComponent (dialog.get());
+    window->addButton ("Close", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // Signed in on a verified machine: the window closes with the answer 1. On the message thread.
+    dialog->onDone = [safeWindow = juce::Component::SafePointer<juce::Component> (window)]
+    {
+        if (safeWindow != nullptr && safeWindow->isCurrentlyModal (false))
+            safeWindow->exitModalState (1);
+    };
+    AlertManager::showAlert (window,
+                             juce::ModalCallbackFunction::create (
+                                 [onSignedIn = std::move (onSignedIn), onClosed = std::move (onClosed)] (int result)
+                                 {
+                                     if (result == 1 && onSignedIn)
+                                         onSignedIn();
+                                     else if (result != 1 && onClosed)
+                                         onClosed();
+                                 }),
+                             false, dialog.release(), 8);
 }
 
 void TavrelManager::createRegisterModal (juce::Component& parent, std::function<void()> action)

@@ -37,7 +37,18 @@ public:
     // otherwise signs in to the service with the account's token behind a progress window and runs
     // it afterwards. A user the service does not know yet is offered the registration only when
     // `offerRegistration` is set. Errors are shown over the editor that holds `parent`.
-    void ensureUserIsLogged (juce::Component& parent, std::function<void()> action, bool offerRegistration);
+    // `onRefused`, when given, runs when the action will not: no account and the user did not sign
+    // in, or the sign-in failed (also for a user the service does not know, unless registering).
+    // Without an account the alert offers "Sign In", which opens the account dialog and, once signed
+    // in, passes the gate again.
+    void ensureUserIsLogged (juce::Component& parent, std::function<void()> action, bool offerRegistration,
+                             std::function<void()> onRefused = {});
+
+    // The account's sign-in form (and its new-device page) over the editor that holds `parent`, with
+    // "Close". `onSignedIn` runs once the account is signed in on a verified machine, `onClosed` when
+    // the user closed it without. Nothing without an account session.
+    void showAccountDialog (juce::Component& parent, std::function<void()> onSignedIn = {},
+                            std::function<void()> onClosed = {});
 
     // Deleting the component that hosts an open registration closes it at once.
     void componentBeingDeleted (juce::Component& component) override;
@@ -108,6 +119,10 @@ public:
     static constexpr juce::int64 sessionMarginMs = 180000;
 
 private:
+    // The no-account alert with "Sign In", which opens the account dialog and passes the gate again
+    // once signed in.
+    void offerAccountSignIn (juce::Component& parent, std::function<void()> action, bool offerRegistration,
+                             std::function<void()> onRefused);
     void registrationFinished (int result, juce::Component* host, std::function<void()> action);
     void closeRegisterModal();
     void loadProfileForSignUp (juce::Component& parent, std::function<void()> completion);

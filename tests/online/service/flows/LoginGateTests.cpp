@@ -1,4 +1,6 @@
 #include "FlowTestSupport.h"
+#include "online/account/AccountDialog.h"
+#include "online/account/AccountPageMessages.h"
 #include "support/AllocationCounter.h"
 
 using namespace corvane::test;
@@ -19,9 +21,77 @@ protected:
 
     void replyToSignIn (StandInReply reply) { server.reply ("/v1/login", std::move (reply)); }
 
+    // The account dialog showing in the host, or null.
+    AccountDialog* accountDialog() const
+    {
+        for (auto* window : alerts())
+            if (window->getComponentID() == "AccountDialogWindow")
+                for (auto* child : window->getChildren())
+                    if (auto* dialog = dynamic_cast<AccountDialog*> (child))
+                        return dialog;
+        return nullptr;
+    }
+
     int actions = 0;
+    int refusals = 0;
 };
 } // namespace
+
+TEST_F (LoginGateTest, WithoutAnAccountTheAlertOffersTheSignInAndPassesTheGateAfterIt)
+{
+    const auto askCounting = [this]
+    {
+        manager->ensureUserIsLogged (
+            caller, [this] { ++actions; }, true, [this] { ++refusals; });
+    };
+    // "OK": refused, nothing asked of the service.
+    askCounting();
+    EXPECT_EQ (alertTexts(), noAccount);
+    press ("OK");
+    EXPECT_EQ (refusals, 1);
+    EXPECT_EQ (accountDialog(), nullptr);
+
+    // "Sign In", then "Close" without signing in: refused.
+    askCounting();
+    press ("Sign In");
+    ASSERT_NE (accountDialog(), nullptr);
+    EXPECT_TRUE (accountDialog()->getLoginPage().isVisible());
+    press ("Close");
+    EXPECT_EQ (accountDialog(), nullptr);
+    EXPECT_EQ (refusals, 2);
+    EXPECT_EQ (actions, 0);
+
+    // "Sign In", and the account signs in: the gate signs in to the service and runs the action.
+    askCounting();
+    press ("Sign In");
+    ASSERT_NE (accountDialog(), nullptr);
+    signInAccount();
+    replyToSignIn ({ 201, "{}", "application/json", { { "authorization", "Bearer " + tokenExpiringIn (3600) } } });
+    accountDialog()->actionListenerCallback (AccountPageMessages::loginSucceeded);
+    ASSERT_TRUE (settle ([this] { return actions == 1; }));
+    EXPECT_EQ (accountDialog(), nullptr);
+    EXPECT_EQ (refusals, 2);
+    EXPECT_TRUE (server.requestsTo ("/v1/login").size() == 1);
+}
+
+TEST_F (LoginGateTest, AFailedSignInTellsTheCallerThatItWasRefused)
+{
+    signInAccount();
+    replyToSignIn ({ 401, "{}" });
+    manager->ensureUserIsLogged (
+        caller, [this] { ++actions; }, true, [this] { ++refusals; });
+    ASSERT_TRUE (settle ([this] { return refusals == 1; }));
+    EXPECT_EQ (alertTexts(), "Error. Login failed");
+    press ("OK");
+
+    // Unknown to the service and no registration offered: refused without a message.
+    replyToSignIn ({ 404, "{}" });
+    manager->ensureUserIsLogged (
+        caller, [this] { ++actions; }, false, [this] { ++refusals; });
+    ASSERT_TRUE (settle ([this] { return refusals == 2; }));
+    EXPECT_EQ (alertTexts(), "");
+    EXPECT_EQ (actions, 0);
+}
 
 TEST_F (LoginGateTest, AValidSessionRunsTheActionAtOnceWithoutARequest)
 {
@@ -38,7 +108,8 @@ TEST_F (LoginGateTest, AValidSessionRunsTheActionAtOnceWithoutARequest)
     EXPECT_EQ (actions, 1);
     EXPECT_EQ (alertTexts(), noAccount);
     ASSERT_EQ (alerts().size(), 1u);
-    EXPECT_EQ (alerts()[0]->getNumButtons(), 1);
+    // "Sign In" opens the account dialog; "OK" leaves things as they are.
+    EXPECT_EQ (alerts()[0]->getNumButtons(), 2);
     press ("OK");
     EXPECT_EQ (alertTexts(), "");
     EXPECT_TRUE (server.requests().empty());
