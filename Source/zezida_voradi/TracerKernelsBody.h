@@ -12,6 +12,8 @@ typedef float Floats8 __attribute__ ((vector_size (32)));
 typedef float Floats16 __attribute__ ((vector_size (64)));
 typedef float FloatsN __attribute__ ((vector_size (TRACER_LANES * 4)));
 typedef int32_t IntsN __attribute__ ((vector_size (TRACER_LANES * 4)));
+typedef int32_t Ints8 __attribute__ ((vector_size (32)));
+typedef int32_t Ints16 __attribute__ ((vector_size (64)));
 constexpr uint64_t lanes = TRACER_LANES;
 
 template <typename Vector>
@@ -125,22 +127,140 @@ void rowVector (uint64_t columns, const float* a, const float* b, float beta, fl
     }
 }
 
-// y = sign(x) · c · N(q) / D(q) with c = min(|x|, 7.7539053), q = c².
+// y = sign(x) · c · N(q) / D(q) with c = min(|x|, 7.7539053), q = c², for a vector of any width, in
+// place (a reference keeps vector types out of the calling convention).
+template <typename Floats, typename Ints>
+__attribute__ ((always_inline)) inline void activateVector (Floats& x)
+{
+    const Ints bits = (Ints) x;
+    const Ints signBit = bits & int32_t (0x80000000u);
+    const Floats magnitude = (Floats) (bits & int32_t (0x7FFFFFFF));
+    const Floats limit = Floats {} + 7.7539053f;
+    const Floats clamped = magnitude < limit ? magnitude : limit;
+    const Floats q = clamped * clamped;
+    const Floats numerator = ((q * 47.517712f + 12634.8535f) * q + 560564.625f) * q + 4351839.5f;
+    const Floats denominator = (((q + 1009.45343f) * q + 102790.156f) * q + 2011170.0f) * q + 4351839.5f;
+    const Floats y = (clamped * numerator) / denominator;
+    x = (Floats) ((Ints) y | signBit);
+}
+
 // One vector of floats in place (pointer arguments keep vector types out of the calling convention).
 __attribute__ ((always_inline)) inline void tanhRational (float* values)
 {
     FloatsN x;
     load (x, values);
-    const IntsN bits = (IntsN) x;
-    const IntsN signBit = bits & int32_t (0x80000000u);
-    const FloatsN magnitude = (FloatsN) (bits & int32_t (0x7FFFFFFF));
-    const FloatsN limit = FloatsN {} + 7.7539053f;
-    const FloatsN clamped = magnitude < limit ? magnitude : limit;
-    const FloatsN q = clamped * clamped;
-    const FloatsN numerator = ((q * 47.517712f + 12634.8535f) * q + 560564.625f) * q + 4351839.5f;
-    const FloatsN denominator = (((q + 1009.45343f) * q + 102790.156f) * q + 2011170.0f) * q + 4351839.5f;
-    const FloatsN y = (clamped * numerator) / denominator;
-    store (values, (FloatsN) ((IntsN) y | signBit));
+    activateVector<FloatsN, IntsN> (x);
+    store (values, x);
+}
+
+// The fused layer. A group of frames is worked on at once, as many as keep their sums and the
+// weight columns in the registers of the instruction set (about 8 of 16, or 16 of 32, vector
+// registers for the sums); the weights are loaded per tap and reused across the group.
+template <int rows>
+constexpr uint64_t framesAtOnce()
+{
+    constexpr int registersPerColumn = rows > int (lanes) ? rows / int (lanes) : 1;
+    constexpr int sumRegisters = lanes >= 16 ? 16 : 8;
+    constexpr int frames = sumRegisters / (2 * registersPerColumn);
+    return frames > 0 ? uint64_t (frames) : 1;
+}
+
+// product[g] = A · b_g for `group` dense columns b_g of `depth` floats, each summed like
+// halvesProduct: low over k < depth / 2 and high over the rest, then high + low.
+template <typename Vector, int rows, int depth, uint64_t group>
+__attribute__ ((always_inline)) inline void groupProduct (const float* a, const float* b, Vector (&product)[group])
+{
+    constexpr int half = depth / 2;
+    Vector low[group], high[group];
+    {
+        Vector a0, aHalf;
+        load (a0, a);
+        load (aHalf, a + half * rows);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < group; ++g)
+        {
+            low[g] = a0 * b[g * depth];
+            high[g] = aHalf * b[g * depth + half];
+        }
+    }
+#pragma GCC unroll 8
+    for (int k = 1; k < half; ++k)
+    {
+        Vector ak, akHalf;
+        load (ak, a + k * rows);
+        load (akHalf, a + (k + half) * rows);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < group; ++g)
+        {
+            low[g] = low[g] + ak * b[g * depth + k];
+            high[g] = high[g] + akHalf * b[g * depth + k + half];
+        }
+    }
+#pragma GCC unroll 16
+    for (uint64_t g = 0; g < group; ++g)
+        product[g] = high[g] + low[g];
+}
+
+template <typename Vector, typename Ints, int channels, uint64_t group>
+__attribute__ ((always_inline)) inline void layerFrames (const TracerLayerStep& s, uint64_t j)
+{
+    constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
+    Vector z[group];
+    {
+        Vector bias;
+        load (bias, s.convBias);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < group; ++g)
+            z[g] = bias;
+    }
+    for (uint64_t tap = 0; tap < s.taps; ++tap)
+    {
+        const uint64_t back = (s.taps - 1 - tap) * s.dilation;
+        const float* frames = s.current + (j * channels) - (back * channels);
+        Vector product[group];
+        groupProduct<Vector, channels, channels, group> (s.tapWeights + tap * square, frames, product);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < group; ++g)
+            z[g] = z[g] + product[g];
+    }
+    Vector mix;
+    load (mix, s.mixWeight);
+#pragma GCC unroll 16
+    for (uint64_t g = 0; g < group; ++g)
+    {
+        const uint64_t at = (j + g) * channels;
+        Vector activated = z[g] + mix * s.condition[j + g];
+        activateVector<Vector, Ints> (activated);
+        store (s.activated + at, activated);
+        Vector head;
+        load (head, s.headInput + at);
+        store (s.headInput + at, head + activated);
+    }
+    if (s.output == nullptr)
+        return;
+    Vector product[group];
+    groupProduct<Vector, channels, channels, group> (s.projectionWeight, s.activated + j * channels, product);
+    Vector bias;
+    load (bias, s.projectionBias);
+#pragma GCC unroll 16
+    for (uint64_t g = 0; g < group; ++g)
+    {
+        const uint64_t at = (j + g) * channels;
+        Vector residual;
+        load (residual, s.current + at);
+        store (s.output + at, (residual + product[g]) + bias);
+    }
+}
+
+template <typename Vector, typename Ints, int channels>
+void fusedLayer (const TracerLayerStep& s)
+{
+    constexpr uint64_t group = framesAtOnce<channels>();
+    uint64_t j = 0;
+    for (; j + group <= s.columns; j += group)
+        layerFrames<Vector, Ints, channels, group> (s, j);
+    for (; j < s.columns; ++j)
+        layerFrames<Vector, Ints, channels, 1> (s, j);
 }
 
 void activate (float* data, uint64_t count)
@@ -192,6 +312,8 @@ const TracerKernels kernels { outerProduct<Floats8, 8>,
                               rowVector,
                               halvesProduct<Floats8, 8, 16>,
                               halvesProduct<Floats16, 16, 16>,
+                              fusedLayer<Floats8, Ints8, 8>,
+                              fusedLayer<Floats16, Ints16, 16>,
                               activate,
                               add,
                               scale };
