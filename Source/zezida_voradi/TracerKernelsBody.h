@@ -225,16 +225,38 @@ __attribute__ ((always_inline)) inline void layerFrames (const TracerLayerStep& 
     }
     Vector mix;
     load (mix, s.mixWeight);
-#pragma GCC unroll 16
-    for (uint64_t g = 0; g < group; ++g)
+    float* activated = s.activated + j * channels;
+    float* head = s.headInput + j * channels;
+    if constexpr (channels >= int (lanes))
     {
-        const uint64_t at = (j + g) * channels;
-        Vector activated = z[g] + mix * s.condition[j + g];
-        activateVector<Vector, Ints> (activated);
-        store (s.activated + at, activated);
-        Vector head;
-        load (head, s.headInput + at);
-        store (s.headInput + at, head + activated);
+        // Vectors wider than the registers activate a register at a time: the compiler would
+        // otherwise take the clamp apart element by element.
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < group; ++g)
+            store (activated + g * channels, z[g] + mix * s.condition[j + g]);
+#pragma GCC unroll 16
+        for (uint64_t i = 0; i < group * channels; i += lanes)
+        {
+            FloatsN x, h;
+            load (x, activated + i);
+            activateVector<FloatsN, IntsN> (x);
+            store (activated + i, x);
+            load (h, head + i);
+            store (head + i, h + x);
+        }
+    }
+    else
+    {
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < group; ++g)
+        {
+            Vector x = z[g] + mix * s.condition[j + g];
+            activateVector<Vector, Ints> (x);
+            store (activated + g * channels, x);
+            Vector h;
+            load (h, head + g * channels);
+            store (head + g * channels, h + x);
+        }
     }
     if (s.output == nullptr)
         return;

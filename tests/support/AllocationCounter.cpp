@@ -39,34 +39,36 @@ bool isPowerOfTwo (std::size_t n) noexcept
     return n != 0 && (n & (n - 1)) == 0;
 }
 
-// Each C++ form is one allocation, noted here; it takes its memory straight from the C library so
-// that the C replacements below do not note it a second time.
+// The C++ forms take their memory from the program's C allocator, which notes each allocation
+// once (the replacement below, or a program's own).
 void* allocate (std::size_t size)
 {
-    noteAllocation();
-    if (void* p = __libc_malloc (size == 0 ? 1 : size))
+    if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
 
 void* allocateNoThrow (std::size_t size) noexcept
 {
-    noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
+    return std::malloc (size == 0 ? 1 : size);
+}
+
+std::size_t roundedUp (std::size_t size, std::align_val_t alignment) noexcept
+{
+    const auto a = static_cast<std::size_t> (alignment);
+    return (size + a - 1) / a * a;
 }
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    noteAllocation();
-    if (void* p = __libc_memalign (static_cast<std::size_t> (alignment), size == 0 ? 1 : size))
+    if (void* p = std::aligned_alloc (static_cast<std::size_t> (alignment), roundedUp (size, alignment)))
         return p;
     throw std::bad_alloc();
 }
 
 void* allocateAlignedNoThrow (std::size_t size, std::align_val_t alignment) noexcept
 {
-    noteAllocation();
-    return __libc_memalign (static_cast<std::size_t> (alignment), size == 0 ? 1 : size);
+    return std::aligned_alloc (static_cast<std::size_t> (alignment), roundedUp (size, alignment));
 }
 } // namespace
 
@@ -87,23 +89,24 @@ int AllocationCounter::end() noexcept
 
 // The C allocator, replaced for the whole program: code that allocates through malloc and its
 // relatives (containers built on them, the C library's own helpers) is counted like operator new.
+// Weak, so that a program with a replacement of its own (the benchmarks' heap peak) keeps that one.
 // clang-format off
 extern "C"
 {
-void* malloc (std::size_t size) noexcept { noteAllocation(); return __libc_malloc (size); }
-void* calloc (std::size_t count, std::size_t size) noexcept { noteAllocation(); return __libc_calloc (count, size); }
-void* realloc (void* p, std::size_t size) noexcept
+__attribute__ ((weak)) void* malloc (std::size_t size) noexcept { noteAllocation(); return __libc_malloc (size); }
+__attribute__ ((weak)) void* calloc (std::size_t count, std::size_t size) noexcept { noteAllocation(); return __libc_calloc (count, size); }
+__attribute__ ((weak)) void* realloc (void* p, std::size_t size) noexcept
 {
     // Shrinking to nothing only frees; growing or moving a block is an allocation.
     if (size != 0 || p == nullptr)
         noteAllocation();
     return __libc_realloc (p, size);
 }
-void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return __libc_memalign (alignment, size); }
-void* memalign (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return __libc_memalign (alignment, size); }
-void* valloc (std::size_t size) noexcept { noteAllocation(); return __libc_valloc (size); }
-void* pvalloc (std::size_t size) noexcept { noteAllocation(); return __libc_pvalloc (size); }
-int posix_memalign (void** out, std::size_t alignment, std::size_t size) noexcept
+__attribute__ ((weak)) void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return __libc_memalign (alignment, size); }
+__attribute__ ((weak)) void* memalign (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return __libc_memalign (alignment, size); }
+__attribute__ ((weak)) void* valloc (std::size_t size) noexcept { noteAllocation(); return __libc_valloc (size); }
+__attribute__ ((weak)) void* pvalloc (std::size_t size) noexcept { noteAllocation(); return __libc_pvalloc (size); }
+__attribute__ ((weak)) int posix_memalign (void** out, std::size_t alignment, std::size_t size) noexcept
 {
     noteAllocation();
     if (! isPowerOfTwo (alignment) || alignment % sizeof (void*) != 0)
