@@ -13,7 +13,6 @@ typedef float Floats16 __attribute__ ((vector_size (64)));
 typedef float FloatsN __attribute__ ((vector_size (TRACER_LANES * 4)));
 typedef int32_t IntsN __attribute__ ((vector_size (TRACER_LANES * 4)));
 typedef int32_t Ints8 __attribute__ ((vector_size (32)));
-typedef int32_t Ints16 __attribute__ ((vector_size (64)));
 constexpr uint64_t lanes = TRACER_LANES;
 
 template <typename Vector>
@@ -153,29 +152,36 @@ __attribute__ ((always_inline)) inline void tanhRational (float* values)
     store (values, x);
 }
 
-// The fused layer. A group of frames is worked on at once, as many as keep their sums and the
-// weight columns in the registers of the instruction set (about 8 of 16, or 16 of 32, vector
-// registers for the sums); the weights are loaded per tap and reused across the group.
-template <int rows>
+// The fused layer. Rows go in blocks (the 16 rows of the wide layers are two blocks of 8 with
+// registers of 8 floats, one block otherwise) and frames in groups of as many as keep the block's
+// sums in 8 vector registers; the weights are loaded per tap and block and reused across the group.
+// These shapes measured fastest for each instruction set.
+#if TRACER_LANES == 8
+typedef Floats8 WideBlock;
+#else
+typedef Floats16 WideBlock;
+#endif
+
+template <typename Block>
 constexpr uint64_t framesAtOnce()
 {
+    constexpr int rows = int (sizeof (Block) / sizeof (float));
     constexpr int registersPerColumn = rows > int (lanes) ? rows / int (lanes) : 1;
-    constexpr int sumRegisters = lanes >= 16 ? 16 : 8;
-    constexpr int frames = sumRegisters / (2 * registersPerColumn);
+    constexpr int frames = 8 / (2 * registersPerColumn);
     return frames > 0 ? uint64_t (frames) : 1;
 }
 
-// product[g] = A · b_g for `group` dense columns b_g of `depth` floats, each summed like
-// halvesProduct: low over k < depth / 2 and high over the rest, then high + low.
-template <typename Vector, int rows, int depth, uint64_t group>
-__attribute__ ((always_inline)) inline void groupProduct (const float* a, const float* b, Vector (&product)[group])
+// product[g] = A · b_g for `group` dense columns b_g of `depth` floats, A's rows `stride` floats
+// apart, each summed like halvesProduct: low over k < depth / 2 and high over the rest, then high + low.
+template <typename Block, int stride, int depth, uint64_t group>
+__attribute__ ((always_inline)) inline void groupProduct (const float* a, const float* b, Block (&product)[group])
 {
     constexpr int half = depth / 2;
-    Vector low[group], high[group];
+    Block low[group], high[group];
     {
-        Vector a0, aHalf;
+        Block a0, aHalf;
         load (a0, a);
-        load (aHalf, a + half * rows);
+        load (aHalf, a + half * stride);
 #pragma GCC unroll 16
         for (uint64_t g = 0; g < group; ++g)
         {
@@ -186,9 +192,9 @@ __attribute__ ((always_inline)) inline void groupProduct (const float* a, const 
 #pragma GCC unroll 8
     for (int k = 1; k < half; ++k)
     {
-        Vector ak, akHalf;
-        load (ak, a + k * rows);
-        load (akHalf, a + (k + half) * rows);
+        Block ak, akHalf;
+        load (ak, a + k * stride);
+        load (akHalf, a + (k + half) * stride);
 #pragma GCC unroll 16
         for (uint64_t g = 0; g < group; ++g)
         {
@@ -201,88 +207,97 @@ __attribute__ ((always_inline)) inline void groupProduct (const float* a, const 
         product[g] = high[g] + low[g];
 }
 
-template <typename Vector, typename Ints, int channels, uint64_t group>
+template <typename Block, int channels, uint64_t group>
 __attribute__ ((always_inline)) inline void layerFrames (const TracerLayerStep& s, uint64_t j)
 {
+    constexpr int rows = int (sizeof (Block) / sizeof (float));
     constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
-    Vector z[group];
-    {
-        Vector bias;
-        load (bias, s.convBias);
-#pragma GCC unroll 16
-        for (uint64_t g = 0; g < group; ++g)
-            z[g] = bias;
-    }
-    for (uint64_t tap = 0; tap < s.taps; ++tap)
-    {
-        const uint64_t back = (s.taps - 1 - tap) * s.dilation;
-        const float* frames = s.current + (j * channels) - (back * channels);
-        Vector product[group];
-        groupProduct<Vector, channels, channels, group> (s.tapWeights + tap * square, frames, product);
-#pragma GCC unroll 16
-        for (uint64_t g = 0; g < group; ++g)
-            z[g] = z[g] + product[g];
-    }
-    Vector mix;
-    load (mix, s.mixWeight);
     float* activated = s.activated + j * channels;
     float* head = s.headInput + j * channels;
-    if constexpr (channels >= int (lanes))
+
+    // Pre-activations, a block of rows at a time: bias, the taps in order, the mix-in.
+#pragma GCC unroll 2
+    for (int r0 = 0; r0 < channels; r0 += rows)
     {
-        // Vectors wider than the registers activate a register at a time: the compiler would
-        // otherwise take the clamp apart element by element.
+        Block z[group];
+        {
+            Block bias;
+            load (bias, s.convBias + r0);
+#pragma GCC unroll 16
+            for (uint64_t g = 0; g < group; ++g)
+                z[g] = bias;
+        }
+        for (uint64_t tap = 0; tap < s.taps; ++tap)
+        {
+            const uint64_t back = (s.taps - 1 - tap) * s.dilation;
+            const float* frames = s.current + (j * channels) - (back * channels);
+            Block product[group];
+            groupProduct<Block, channels, channels, group> (s.tapWeights + tap * square + r0, frames, product);
+#pragma GCC unroll 16
+            for (uint64_t g = 0; g < group; ++g)
+                z[g] = z[g] + product[g];
+        }
+        Block mix;
+        load (mix, s.mixWeight + r0);
 #pragma GCC unroll 16
         for (uint64_t g = 0; g < group; ++g)
-            store (activated + g * channels, z[g] + mix * s.condition[j + g]);
-#pragma GCC unroll 16
-        for (uint64_t i = 0; i < group * channels; i += lanes)
-        {
-            FloatsN x, h;
-            load (x, activated + i);
-            activateVector<FloatsN, IntsN> (x);
-            store (activated + i, x);
-            load (h, head + i);
-            store (head + i, h + x);
-        }
+            store (activated + g * channels + r0, z[g] + mix * s.condition[j + g]);
     }
-    else
+
+    // Activated a register at a time (a wider vector would have its clamp taken apart element by
+    // element), and added to the head input.
+    constexpr uint64_t count = group * uint64_t (channels);
+    uint64_t i = 0;
+#pragma GCC unroll 16
+    for (; i + lanes <= count; i += lanes)
     {
-#pragma GCC unroll 16
-        for (uint64_t g = 0; g < group; ++g)
-        {
-            Vector x = z[g] + mix * s.condition[j + g];
-            activateVector<Vector, Ints> (x);
-            store (activated + g * channels, x);
-            Vector h;
-            load (h, head + g * channels);
-            store (head + g * channels, h + x);
-        }
+        FloatsN x, h;
+        load (x, activated + i);
+        activateVector<FloatsN, IntsN> (x);
+        store (activated + i, x);
+        load (h, head + i);
+        store (head + i, h + x);
     }
+    if constexpr (count % lanes != 0)
+    {
+        Floats8 x, h;
+        load (x, activated + i);
+        activateVector<Floats8, Ints8> (x);
+        store (activated + i, x);
+        load (h, head + i);
+        store (head + i, h + x);
+    }
+
     if (s.output == nullptr)
         return;
-    Vector product[group];
-    groupProduct<Vector, channels, channels, group> (s.projectionWeight, s.activated + j * channels, product);
-    Vector bias;
-    load (bias, s.projectionBias);
-#pragma GCC unroll 16
-    for (uint64_t g = 0; g < group; ++g)
+        // The projection onto the residual, a block of rows at a time: (residual + product) + bias.
+#pragma GCC unroll 2
+    for (int r0 = 0; r0 < channels; r0 += rows)
     {
-        const uint64_t at = (j + g) * channels;
-        Vector residual;
-        load (residual, s.current + at);
-        store (s.output + at, (residual + product[g]) + bias);
+        Block product[group];
+        groupProduct<Block, channels, channels, group> (s.projectionWeight + r0, activated, product);
+        Block bias;
+        load (bias, s.projectionBias + r0);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < group; ++g)
+        {
+            const uint64_t at = (j + g) * channels + uint64_t (r0);
+            Block residual;
+            load (residual, s.current + at);
+            store (s.output + at, (residual + product[g]) + bias);
+        }
     }
 }
 
-template <typename Vector, typename Ints, int channels>
+template <typename Block, int channels>
 void fusedLayer (const TracerLayerStep& s)
 {
-    constexpr uint64_t group = framesAtOnce<channels>();
+    constexpr uint64_t group = framesAtOnce<Block>();
     uint64_t j = 0;
     for (; j + group <= s.columns; j += group)
-        layerFrames<Vector, Ints, channels, group> (s, j);
+        layerFrames<Block, channels, group> (s, j);
     for (; j < s.columns; ++j)
-        layerFrames<Vector, Ints, channels, 1> (s, j);
+        layerFrames<Block, channels, 1> (s, j);
 }
 
 void activate (float* data, uint64_t count)
@@ -334,8 +349,8 @@ const TracerKernels kernels { outerProduct<Floats8, 8>,
                               rowVector,
                               halvesProduct<Floats8, 8, 16>,
                               halvesProduct<Floats16, 16, 16>,
-                              fusedLayer<Floats8, Ints8, 8>,
-                              fusedLayer<Floats16, Ints16, 16>,
+                              fusedLayer<Floats8, 8>,
+                              fusedLayer<WideBlock, 16>,
                               activate,
                               add,
                               scale };
