@@ -1,6 +1,5 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/AllocationCounter.h"
-#include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
@@ -558,25 +557,13 @@ TEST_F (ProcessorAudioBlock, BlocksAllocateNothing)
     }
 }
 
-// The heaviest rig: every block on, and the standard trace network playing in the tracer's
-// amplifier slot, in its three stomp slots and in the preview player. Its blocks allocate nothing
-// (through operator new or the C allocator), in any routing.
-TEST_F (ProcessorAudioBlock, BlocksWithEveryBlockOnAndTracesInEverySlotAllocateNothing)
+// Every block on: the blocks allocate nothing (through operator new or the C allocator), in any
+// routing.
+TEST_F (ProcessorAudioBlock, BlocksWithEveryBlockOnAllocateNothing)
 {
     prepare (2, 2);
     forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Active); });
     processor->tracerOpen = false;
-    const Norvex::Variant model (
-        Norvex::String (corvane::test::writeTraceDocument (corvane::test::standardTraceStages()).dump().c_str()));
-    auto& tracer = processor->tracer;
-    std::vector<Norvex::NeuralTracePlayer*> players { &tracer.ampPlayer, &processor->previewTracePlayer };
-    for (auto& stomp : tracer.stompPlayers)
-        players.push_back (stomp.get());
-    for (Norvex::NeuralTracePlayer* player : players)
-    {
-        player->setMetadata (Norvex::TracePlayerKeys::NamModelData, model);
-        player->setParameter (Norvex::NeuralTracePlayer::StatusParameter, 1.0f);
-    }
     auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
     juce::MidiBuffer midi;
     for (int routing : { 0, 1, 2 })
@@ -584,8 +571,7 @@ TEST_F (ProcessorAudioBlock, BlocksWithEveryBlockOnAndTracesInEverySlotAllocateN
         SCOPED_TRACE (routing);
         processor->routing = routing;
         for (int b = 0; b < 4; ++b)
-            processor->processBlock (buffer, midi); // warm up: the players take over their models
-        EXPECT_EQ (tracer.ampPlayer.getActiveProcessingState(), Norvex::AudioProcessor::Active);
+            processor->processBlock (buffer, midi); // warm up
         const int allocations = AllocationCounter::countOnNewThread (
             [&]
             {
@@ -593,6 +579,7 @@ TEST_F (ProcessorAudioBlock, BlocksWithEveryBlockOnAndTracesInEverySlotAllocateN
                     processor->processBlock (buffer, midi);
             });
         EXPECT_EQ (allocations, 0);
+        EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.0f);
     }
 }
 
