@@ -1,7 +1,8 @@
 // The trace network's forward pass on the standard set-up (16 channels into 8, kernel 3, dilations
 // 1 … 512 twice: 13,802 weights, 13,320 multiply-adds per sample, receptive field 4,093) at 48 kHz in
 // 128-sample blocks on one core, for every instruction-set variant this machine runs. Goal: at least
-// 30 times real time with the best variant.
+// 30 times real time with the best variant. The second argument is 1 for the fused layer kernels and
+// 0 for one pass per step (as layers of other channel counts run), so one run compares the two.
 
 #include "framework/dsp/InstructionSet.h"
 #include "support/TraceDocumentWriter.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -30,6 +32,7 @@ void forwardPass (benchmark::State& state)
     }
     std::unique_ptr<Norvex::WaveNetModel> model;
     Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (corvane::test::standardTraceStages()));
+    model->fusedLayers = state.range (1) != 0;
 
     std::vector<double> block (blockLength);
     size_t t = 0;
@@ -43,10 +46,13 @@ void forwardPass (benchmark::State& state)
     const double samples = double (state.iterations()) * double (blockLength);
     state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
     state.counters["MAC_per_s"] = benchmark::Counter (samples * macsPerSample, benchmark::Counter::kIsRate);
-    state.SetLabel (Norvex::SimdDispatch::getName (variant));
+    state.SetLabel (std::string (Norvex::SimdDispatch::getName (variant))
+                    + (model->fusedLayers ? " fused" : " separate"));
 }
 
 BENCHMARK (forwardPass)
-    ->DenseRange (int (Norvex::SimdVariant::Portable), int (Norvex::SimdVariant::Avx512))
+    ->ArgsProduct ({ benchmark::CreateDenseRange (int (Norvex::SimdVariant::Portable),
+                                                  int (Norvex::SimdVariant::Avx512), 1),
+                     { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 } // namespace

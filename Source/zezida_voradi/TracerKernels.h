@@ -6,6 +6,27 @@
 
 namespace Norvex
 {
+// One dilated layer of 8 or 16 channels over a block, as the layer kernels take it. Matrices are
+// column-major and densely packed, one column per frame.
+struct TracerLayerStep
+{
+    uint64_t columns = 0;
+    uint64_t taps = 0;     // the kernel size
+    uint64_t dilation = 0; // tap t reads (taps − 1 − t) · dilation frames before each frame
+    // The layer's input history at the block's first frame (the taps read the past before it).
+    const float* current = nullptr;
+    const float* tapWeights = nullptr; // one square matrix per tap, one after the other
+    const float* convBias = nullptr;
+    const float* mixWeight = nullptr; // channels × 1: the condition's mix-in
+    const float* condition = nullptr; // one value per frame
+    float* activated = nullptr;       // channels × columns: written with the activated values
+    float* headInput = nullptr;       // channels × columns: the activated values are added to it
+    const float* projectionWeight = nullptr;
+    const float* projectionBias = nullptr;
+    // channels × columns, or null for none: current + projection · activated + projection bias.
+    float* output = nullptr;
+};
+
 // The vector kernels of the trace network, one set per instruction-set variant. Every variant
 // does the same single-precision operations in the same order on each element (separate multiply
 // and add), so all of them give bit-identical results; only the vector width differs.
@@ -20,6 +41,14 @@ struct TracerKernels
     GemmKernel rowVector; // M 1, K 8
     GemmKernel mix8x16;   // M 8, K 16
     GemmKernel square16;  // M 16, K 16
+
+    // A whole layer in one pass per group of frames: z = bias + Σ tap products + mix-in, activated,
+    // added to the head input, and projected onto the residual. Each element sees the operations of
+    // the separate kernels above in their order (bias, taps 0 … K−1, mix-in; residual, product,
+    // bias), so the result is the same to the bit; there are just no passes over memory between them.
+    using LayerKernel = void (*) (const TracerLayerStep& step);
+    LayerKernel layer8;
+    LayerKernel layer16;
 
     // The clamped rational tanh of the layers, in place.
     void (*activate) (float* data, uint64_t count);

@@ -12,6 +12,7 @@ typedef float Floats8 __attribute__ ((vector_size (32)));
 typedef float Floats16 __attribute__ ((vector_size (64)));
 typedef float FloatsN __attribute__ ((vector_size (TRACER_LANES * 4)));
 typedef int32_t IntsN __attribute__ ((vector_size (TRACER_LANES * 4)));
+typedef int32_t Ints8 __attribute__ ((vector_size (32)));
 constexpr uint64_t lanes = TRACER_LANES;
 
 template <typename Vector>
@@ -125,22 +126,178 @@ void rowVector (uint64_t columns, const float* a, const float* b, float beta, fl
     }
 }
 
-// y = sign(x) · c · N(q) / D(q) with c = min(|x|, 7.7539053), q = c².
+// y = sign(x) · c · N(q) / D(q) with c = min(|x|, 7.7539053), q = c², for a vector of any width, in
+// place (a reference keeps vector types out of the calling convention).
+template <typename Floats, typename Ints>
+__attribute__ ((always_inline)) inline void activateVector (Floats& x)
+{
+    const Ints bits = (Ints) x;
+    const Ints signBit = bits & int32_t (0x80000000u);
+    const Floats magnitude = (Floats) (bits & int32_t (0x7FFFFFFF));
+    const Floats limit = Floats {} + 7.7539053f;
+    const Floats clamped = magnitude < limit ? magnitude : limit;
+    const Floats q = clamped * clamped;
+    const Floats numerator = ((q * 47.517712f + 12634.8535f) * q + 560564.625f) * q + 4351839.5f;
+    const Floats denominator = (((q + 1009.45343f) * q + 102790.156f) * q + 2011170.0f) * q + 4351839.5f;
+    const Floats y = (clamped * numerator) / denominator;
+    x = (Floats) ((Ints) y | signBit);
+}
+
 // One vector of floats in place (pointer arguments keep vector types out of the calling convention).
 __attribute__ ((always_inline)) inline void tanhRational (float* values)
 {
     FloatsN x;
     load (x, values);
-    const IntsN bits = (IntsN) x;
-    const IntsN signBit = bits & int32_t (0x80000000u);
-    const FloatsN magnitude = (FloatsN) (bits & int32_t (0x7FFFFFFF));
-    const FloatsN limit = FloatsN {} + 7.7539053f;
-    const FloatsN clamped = magnitude < limit ? magnitude : limit;
-    const FloatsN q = clamped * clamped;
-    const FloatsN numerator = ((q * 47.517712f + 12634.8535f) * q + 560564.625f) * q + 4351839.5f;
-    const FloatsN denominator = (((q + 1009.45343f) * q + 102790.156f) * q + 2011170.0f) * q + 4351839.5f;
-    const FloatsN y = (clamped * numerator) / denominator;
-    store (values, (FloatsN) ((IntsN) y | signBit));
+    activateVector<FloatsN, IntsN> (x);
+    store (values, x);
+}
+
+// The fused layer. Rows go in blocks (the 16 rows of the wide layers are two blocks of 8 with
+// registers of 8 floats, one block otherwise) and frames in groups of as many as keep the block's
+// sums in 8 vector registers; the weights are loaded per tap and block and reused across the group.
+// These shapes measured fastest for each instruction set.
+#if TRACER_LANES == 8
+typedef Floats8 WideBlock;
+#else
+typedef Floats16 WideBlock;
+#endif
+
+template <typename Block>
+constexpr uint64_t framesAtOnce()
+{
+    constexpr int rows = int (sizeof (Block) / sizeof (float));
+    constexpr int registersPerColumn = rows > int (lanes) ? rows / int (lanes) : 1;
+    constexpr int frames = 8 / (2 * registersPerColumn);
+    return frames > 0 ? uint64_t (frames) : 1;
+}
+
+// product[g] = A · b_g for `group` dense columns b_g of `depth` floats, A's rows `stride` floats
+// apart, each summed like halvesProduct: low over k < depth / 2 and high over the rest, then high + low.
+template <typename Block, int stride, int depth, uint64_t group>
+__attribute__ ((always_inline)) inline void groupProduct (const float* a, const float* b, Block (&product)[group])
+{
+    constexpr int half = depth / 2;
+    Block low[group], high[group];
+    {
+        Block a0, aHalf;
+        load (a0, a);
+        load (aHalf, a + half * stride);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < group; ++g)
+        {
+            low[g] = a0 * b[g * depth];
+            high[g] = aHalf * b[g * depth + half];
+        }
+    }
+#pragma GCC unroll 8
+    for (int k = 1; k < half; ++k)
+    {
+        Block ak, akHalf;
+        load (ak, a + k * stride);
+        load (akHalf, a + (k + half) * stride);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < group; ++g)
+        {
+            low[g] = low[g] + ak * b[g * depth + k];
+            high[g] = high[g] + akHalf * b[g * depth + k + half];
+        }
+    }
+#pragma GCC unroll 16
+    for (uint64_t g = 0; g < group; ++g)
+        product[g] = high[g] + low[g];
+}
+
+template <typename Block, int channels, uint64_t group>
+__attribute__ ((always_inline)) inline void layerFrames (const TracerLayerStep& s, uint64_t j)
+{
+    constexpr int rows = int (sizeof (Block) / sizeof (float));
+    constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
+    float* activated = s.activated + j * channels;
+    float* head = s.headInput + j * channels;
+
+    // Pre-activations, a block of rows at a time: bias, the taps in order, the mix-in.
+#pragma GCC unroll 2
+    for (int r0 = 0; r0 < channels; r0 += rows)
+    {
+        Block z[group];
+        {
+            Block bias;
+            load (bias, s.convBias + r0);
+#pragma GCC unroll 16
+            for (uint64_t g = 0; g < group; ++g)
+                z[g] = bias;
+        }
+        for (uint64_t tap = 0; tap < s.taps; ++tap)
+        {
+            const uint64_t back = (s.taps - 1 - tap) * s.dilation;
+            const float* frames = s.current + (j * channels) - (back * channels);
+            Block product[group];
+            groupProduct<Block, channels, channels, group> (s.tapWeights + tap * square + r0, frames, product);
+#pragma GCC unroll 16
+            for (uint64_t g = 0; g < group; ++g)
+                z[g] = z[g] + product[g];
+        }
+        Block mix;
+        load (mix, s.mixWeight + r0);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < group; ++g)
+            store (activated + g * channels + r0, z[g] + mix * s.condition[j + g]);
+    }
+
+    // Activated a register at a time (a wider vector would have its clamp taken apart element by
+    // element), and added to the head input.
+    constexpr uint64_t count = group * uint64_t (channels);
+    uint64_t i = 0;
+#pragma GCC unroll 16
+    for (; i + lanes <= count; i += lanes)
+    {
+        FloatsN x, h;
+        load (x, activated + i);
+        activateVector<FloatsN, IntsN> (x);
+        store (activated + i, x);
+        load (h, head + i);
+        store (head + i, h + x);
+    }
+    if constexpr (count % lanes != 0)
+    {
+        Floats8 x, h;
+        load (x, activated + i);
+        activateVector<Floats8, Ints8> (x);
+        store (activated + i, x);
+        load (h, head + i);
+        store (head + i, h + x);
+    }
+
+    if (s.output == nullptr)
+        return;
+        // The projection onto the residual, a block of rows at a time: (residual + product) + bias.
+#pragma GCC unroll 2
+    for (int r0 = 0; r0 < channels; r0 += rows)
+    {
+        Block product[group];
+        groupProduct<Block, channels, channels, group> (s.projectionWeight + r0, activated, product);
+        Block bias;
+        load (bias, s.projectionBias + r0);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < group; ++g)
+        {
+            const uint64_t at = (j + g) * channels + uint64_t (r0);
+            Block residual;
+            load (residual, s.current + at);
+            store (s.output + at, (residual + product[g]) + bias);
+        }
+    }
+}
+
+template <typename Block, int channels>
+void fusedLayer (const TracerLayerStep& s)
+{
+    constexpr uint64_t group = framesAtOnce<Block>();
+    uint64_t j = 0;
+    for (; j + group <= s.columns; j += group)
+        layerFrames<Block, channels, group> (s, j);
+    for (; j < s.columns; ++j)
+        layerFrames<Block, channels, 1> (s, j);
 }
 
 void activate (float* data, uint64_t count)
@@ -192,6 +349,8 @@ const TracerKernels kernels { outerProduct<Floats8, 8>,
                               rowVector,
                               halvesProduct<Floats8, 8, 16>,
                               halvesProduct<Floats16, 16, 16>,
+                              fusedLayer<Floats8, 8>,
+                              fusedLayer<WideBlock, 16>,
                               activate,
                               add,
                               scale };

@@ -527,6 +527,32 @@ void WaveNetModel::processLayer (WaveNetLayer& layer, const float* history, int6
 {
     const auto channels = uint64_t (layer.outChannels);
     float* z = layer.z.data;
+    const PointwiseConv& mixin = layer.inputMixin;
+    const TracerKernels::LayerKernel fused = ! fusedLayers || mixin.inChannels != 1 || mixin.hasBias ? nullptr
+                                             : channels == 16                                        ? kernels->layer16
+                                             : channels == 8                                         ? kernels->layer8
+                                                                                                     : nullptr;
+    if (fused != nullptr)
+    {
+        TracerLayerStep step;
+        step.columns = n;
+        step.taps = uint64_t (layer.kernelSize);
+        step.dilation = uint64_t (layer.dilation);
+        step.current = history + uint64_t (inputColumn) * channels;
+        step.tapWeights = layer.convWeight.data;
+        step.convBias = layer.convBias.data;
+        step.mixWeight = mixin.weight.data;
+        step.condition = condition;
+        step.activated = z;
+        step.headInput = headInput;
+        step.projectionWeight = layer.projection.weight.data;
+        step.projectionBias = layer.projection.bias.data;
+        step.output = output;
+        fused (step);
+        return;
+    }
+
+    // Other channel counts: the same steps one pass at a time, the products through the BLAS.
     for (uint64_t j = 0; j < n; ++j)
         std::memcpy (z + j * channels, layer.convBias.data, channels * sizeof (float));
 
@@ -537,7 +563,6 @@ void WaveNetModel::processLayer (WaveNetLayer& layer, const float* history, int6
         sgemmSmall (*kernels, channels, n, channels, taps, channels, history + uint64_t (start) * channels, channels,
                     1.0f, z, channels);
     }
-    const PointwiseConv& mixin = layer.inputMixin;
     sgemmSmall (*kernels, channels, n, mixin.inChannels, mixin.weight.data, channels, condition, mixin.inChannels, 1.0f,
                 z, channels);
     if (mixin.hasBias)

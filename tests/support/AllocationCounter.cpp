@@ -1,13 +1,28 @@
 #include "support/AllocationCounter.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
+// The C library's own allocator, under the names glibc exports beside the public ones. The
+// replacements below forward to these, so counting never recurses into itself and every block
+// still belongs to the C library's heap (its free() releases them all).
+extern "C"
+{
+    void* __libc_malloc (std::size_t size) noexcept;
+    void* __libc_calloc (std::size_t count, std::size_t size) noexcept;
+    void* __libc_realloc (void* p, std::size_t size) noexcept;
+    void* __libc_memalign (std::size_t alignment, std::size_t size) noexcept;
+    void* __libc_valloc (std::size_t size) noexcept;
+    void* __libc_pvalloc (std::size_t size) noexcept;
+}
+
 namespace
 {
-// Plain thread-locals: reading them allocates nothing, so operator new may use them.
-thread_local bool counting = false;
-thread_local int allocations = 0;
+// Plain thread-locals with static TLS: reading them allocates nothing, so the allocator itself may
+// use them on any thread, including ones the C library is still setting up.
+__attribute__ ((tls_model ("initial-exec"))) thread_local bool counting = false;
+__attribute__ ((tls_model ("initial-exec"))) thread_local int allocations = 0;
 
 void noteAllocation() noexcept
 {
@@ -19,9 +34,15 @@ void noteAllocation() noexcept
     }
 }
 
+bool isPowerOfTwo (std::size_t n) noexcept
+{
+    return n != 0 && (n & (n - 1)) == 0;
+}
+
+// The C++ forms take their memory from the program's C allocator, which notes each allocation
+// once (the replacement below, or a program's own).
 void* allocate (std::size_t size)
 {
-    noteAllocation();
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -29,24 +50,25 @@ void* allocate (std::size_t size)
 
 void* allocateNoThrow (std::size_t size) noexcept
 {
-    noteAllocation();
     return std::malloc (size == 0 ? 1 : size);
+}
+
+std::size_t roundedUp (std::size_t size, std::align_val_t alignment) noexcept
+{
+    const auto a = static_cast<std::size_t> (alignment);
+    return (size + a - 1) / a * a;
 }
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    noteAllocation();
-    const auto a = static_cast<std::size_t> (alignment);
-    if (void* p = std::aligned_alloc (a, (size + a - 1) / a * a))
+    if (void* p = std::aligned_alloc (static_cast<std::size_t> (alignment), roundedUp (size, alignment)))
         return p;
     throw std::bad_alloc();
 }
 
 void* allocateAlignedNoThrow (std::size_t size, std::align_val_t alignment) noexcept
 {
-    noteAllocation();
-    const auto a = static_cast<std::size_t> (alignment);
-    return std::aligned_alloc (a, (size + a - 1) / a * a);
+    return std::aligned_alloc (static_cast<std::size_t> (alignment), roundedUp (size, alignment));
 }
 } // namespace
 
@@ -65,7 +87,38 @@ int AllocationCounter::end() noexcept
 }
 } // namespace corvane::test
 
+// The C allocator, replaced for the whole program: code that allocates through malloc and its
+// relatives (containers built on them, the C library's own helpers) is counted like operator new.
+// Weak, so that a program with a replacement of its own (the benchmarks' heap peak) keeps that one.
 // clang-format off
+extern "C"
+{
+__attribute__ ((weak)) void* malloc (std::size_t size) noexcept { noteAllocation(); return __libc_malloc (size); }
+__attribute__ ((weak)) void* calloc (std::size_t count, std::size_t size) noexcept { noteAllocation(); return __libc_calloc (count, size); }
+__attribute__ ((weak)) void* realloc (void* p, std::size_t size) noexcept
+{
+    // Shrinking to nothing only frees; growing or moving a block is an allocation.
+    if (size != 0 || p == nullptr)
+        noteAllocation();
+    return __libc_realloc (p, size);
+}
+__attribute__ ((weak)) void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return __libc_memalign (alignment, size); }
+__attribute__ ((weak)) void* memalign (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return __libc_memalign (alignment, size); }
+__attribute__ ((weak)) void* valloc (std::size_t size) noexcept { noteAllocation(); return __libc_valloc (size); }
+__attribute__ ((weak)) void* pvalloc (std::size_t size) noexcept { noteAllocation(); return __libc_pvalloc (size); }
+__attribute__ ((weak)) int posix_memalign (void** out, std::size_t alignment, std::size_t size) noexcept
+{
+    noteAllocation();
+    if (! isPowerOfTwo (alignment) || alignment % sizeof (void*) != 0)
+        return EINVAL;
+    void* p = __libc_memalign (alignment, size);
+    if (p == nullptr)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocateNoThrow (size); }

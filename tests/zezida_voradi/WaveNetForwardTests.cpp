@@ -242,8 +242,9 @@ TEST (WaveNetForward, StandardNetworkMatchesTheDoublePrecisionReference)
                1e-5);
 }
 
-TEST (WaveNetForward, EveryInstructionSetPlaysTheSameBits)
+TEST (WaveNetForward, EveryInstructionSetPlaysTheSameBitsWithFusedLayersOrSeparatePasses)
 {
+    // Blocks of 100 leave frames over after every group size the layer kernels use.
     const nlohmann::json document = writeTraceDocument (standardTraceStages());
     const std::vector<double> signal = testSignal (3000);
     std::vector<double> first;
@@ -252,16 +253,20 @@ TEST (WaveNetForward, EveryInstructionSetPlaysTheSameBits)
         ScopedSimdVariant scope (variant);
         if (! scope.isActive())
             continue;
-        std::unique_ptr<WaveNetModel> model;
-        loadTraceModel (model, document);
-        std::vector<double> output (signal.size());
-        for (size_t done = 0; done < signal.size(); done += 100)
-            model->process (signal.data() + done, output.data() + done, 100, true, 1.0f, 1.0f, -92.0f);
-        if (first.empty())
-            first = output;
-        else
-            EXPECT_EQ (std::memcmp (first.data(), output.data(), output.size() * sizeof (double)), 0)
-                << SimdDispatch::getName (variant);
+        for (const bool fused : { true, false })
+        {
+            std::unique_ptr<WaveNetModel> model;
+            loadTraceModel (model, document);
+            model->fusedLayers = fused;
+            std::vector<double> output (signal.size());
+            for (size_t done = 0; done < signal.size(); done += 100)
+                model->process (signal.data() + done, output.data() + done, 100, true, 1.0f, 1.0f, -92.0f);
+            if (first.empty())
+                first = output;
+            else
+                EXPECT_EQ (std::memcmp (first.data(), output.data(), output.size() * sizeof (double)), 0)
+                    << SimdDispatch::getName (variant) << (fused ? " fused" : " separate");
+        }
     }
 }
 

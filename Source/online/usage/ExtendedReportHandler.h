@@ -87,7 +87,10 @@ private:
 
     std::shared_ptr<AutoLoginManager> serviceManager;
     std::atomic<uint32_t> reportIdCounter { 0 };
-    moodycamel::ConcurrentQueue<ExtendedPluginProcReport> reportQueue;
+    // Records the queue holds without allocating: its blocks are made up front, so the audio thread
+    // pushes into memory that exists (the queue's own default room is only 192 records).
+    static constexpr size_t reportQueueRoom = 1024;
+    moodycamel::ConcurrentQueue<ExtendedPluginProcReport> reportQueue { reportQueueRoom };
     std::atomic<bool> stopFlag { false };
     std::mutex handlerMutex;
     std::shared_ptr<ExtendedReportStore> store;

@@ -1,9 +1,12 @@
 // The allocation counter that the audio-path tests rely on must see every allocation of the counted
 // thread and none of the others; a counter that always answers zero would pass them all.
+#include "framework/core/Array.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -47,6 +50,53 @@ TEST (AllocationCounter, CountsEveryFormOfNewOnTheCountedThread)
                    }),
                1);
     EXPECT_EQ (AllocationCounter::countOnNewThread ([] { auto s = std::make_unique<std::string> (200, 'x'); }), 2);
+}
+
+TEST (AllocationCounter, CountsEveryFormOfTheCAllocatorOnTheCountedThread)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> work;
+        int allocations;
+    };
+    const Case cases[] = {
+        { "malloc", [] { std::free (kept (std::malloc (100))); }, 1 },
+        { "calloc", [] { std::free (kept (std::calloc (10, 100))); }, 1 },
+        { "realloc from nothing", [] { std::free (kept (std::realloc (nullptr, 100))); }, 1 },
+        { "malloc then realloc", [] { std::free (kept (std::realloc (kept (std::malloc (16)), 4000))); }, 2 },
+        { "aligned_alloc", [] { std::free (kept (std::aligned_alloc (64, 256))); }, 1 },
+        { "posix_memalign",
+          []
+          {
+              void* p = nullptr;
+              ASSERT_EQ (posix_memalign (&p, 64, 256), 0);
+              std::free (kept (p));
+          },
+          1 },
+        { "free alone", [] { std::free (nullptr); }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        // A function object copied into the lambda may allocate before counting starts, not during.
+        const auto& work = c.work;
+        EXPECT_EQ (AllocationCounter::countOnThisThread (work), c.allocations) << c.name;
+        EXPECT_EQ (AllocationCounter::countOnNewThread (work), c.allocations) << c.name << " on a new thread";
+    }
+}
+
+TEST (AllocationCounter, SeesTheFrameworkArrayGrowing)
+{
+    // The framework's array keeps its elements in C-allocator storage, not through operator new.
+    Norvex::Array<int> numbers;
+    const int counted = AllocationCounter::countOnThisThread (
+        [&]
+        {
+            for (int i = 0; i < 1000; ++i)
+                numbers.add (i);
+        });
+    EXPECT_GT (counted, 0);
+    EXPECT_EQ (AllocationCounter::countOnThisThread ([&] { numbers.set (3, 7); }), 0);
 }
 
 TEST (AllocationCounter, OtherThreadsAreNotCounted)

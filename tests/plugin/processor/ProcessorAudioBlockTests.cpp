@@ -557,6 +557,32 @@ TEST_F (ProcessorAudioBlock, BlocksAllocateNothing)
     }
 }
 
+// Every block on: the blocks allocate nothing (through operator new or the C allocator), in any
+// routing.
+TEST_F (ProcessorAudioBlock, BlocksWithEveryBlockOnAllocateNothing)
+{
+    prepare (2, 2);
+    forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Active); });
+    processor->tracerOpen = false;
+    auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
+    juce::MidiBuffer midi;
+    for (int routing : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (routing);
+        processor->routing = routing;
+        for (int b = 0; b < 4; ++b)
+            processor->processBlock (buffer, midi); // warm up
+        const int allocations = AllocationCounter::countOnNewThread (
+            [&]
+            {
+                for (int i = 0; i < 8; ++i)
+                    processor->processBlock (buffer, midi);
+            });
+        EXPECT_EQ (allocations, 0);
+        EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.0f);
+    }
+}
+
 // The host hears of the latency the blocks of the routing report, and of every change of it.
 TEST (ProcessorLatency, TheHostHearsTheLatencyTheBlocksReport)
 {
