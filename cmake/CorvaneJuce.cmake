@@ -82,6 +82,7 @@ function(corvane_juce_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE corvane_juce)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_precompile_headers(${name} REUSE_FROM corvane_juce_pch)
+    corvane_unity_build(${name})
     # The layers as built, for the include-rules test: the library, its folders and what it links.
     string(REPLACE ";" " " dirs_text "${ARG_DIRS}")
     string(REPLACE ";" " " deps_text "${ARG_DEPS}")
@@ -89,12 +90,14 @@ function(corvane_juce_library name)
 endfunction()
 
 # corvane_juce_program(<target> [GTEST]): a test program or benchmark on JUCE. With GTEST (a test
-# program) it compiles without a precompiled header: through one, GCC 12 reports its false array-bounds
-# and restrict warnings inside the standard library's string code, which -Werror makes errors.
+# program) its precompiled header holds GoogleTest's header too.
 function(corvane_juce_program target)
     cmake_parse_arguments(ARG "GTEST" "" "" ${ARGN})
     target_link_libraries(${target} PRIVATE corvane_juce)
-    if(NOT ARG_GTEST)
+    if(ARG_GTEST)
+        target_precompile_headers(${target} REUSE_FROM corvane_juce_test_pch)
+        corvane_test_pch_warnings(${target})
+    else()
         target_precompile_headers(${target} REUSE_FROM corvane_juce_program_pch)
     endif()
 endfunction()
@@ -105,6 +108,12 @@ target_link_libraries(corvane_juce_program_pch PRIVATE corvane_juce)
 # header serves only files compiled with the same code model.
 target_compile_options(corvane_juce_program_pch PRIVATE -fPIE)
 target_precompile_headers(corvane_juce_program_pch PRIVATE ${CORVANE_JUCE_PCH_HEADERS})
+if(CORVANE_BUILD_TESTS)
+    add_library(corvane_juce_test_pch STATIC ${CMAKE_BINARY_DIR}/corvane_pch_anchor.cpp)
+    target_link_libraries(corvane_juce_test_pch PRIVATE corvane_juce GTest::gtest)
+    target_compile_options(corvane_juce_test_pch PRIVATE -fPIE)
+    target_precompile_headers(corvane_juce_test_pch PRIVATE ${CORVANE_JUCE_PCH_HEADERS} <gtest/gtest.h>)
+endif()
 
 # The resource archive that the generator (Source/gui/resources) draws and packs in the build tree.
 set(CORVANE_RESOURCE_ARCHIVE ${CMAKE_BINARY_DIR}/resources/Corvane.rsc)

@@ -6,6 +6,16 @@ set(CORVANE_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/Source)
 # The one source of the small libraries that only carry a shared precompiled header.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/corvane_pch_anchor.cpp CONTENT "// The object that carries a precompiled header.\n")
 
+# Files compiled in batches (CMake's unity build): the product's headers and JUCE's are parsed, and their
+# inline code is compiled, once per batch instead of once per file, which halves the build's CPU time.
+# Every file still compiles on its own (-DCORVANE_UNITY_BUILD=OFF checks that).
+option(CORVANE_UNITY_BUILD "Compile each library's and test program's files in batches" ON)
+set(CORVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of the unity build")
+function(corvane_unity_build target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${CORVANE_UNITY_BUILD}
+                                               UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BATCH_SIZE})
+endfunction()
+
 # corvane_library(<name> DIR <folder under Source> [DEPS <targets>...] [EXCLUDE <folders under DIR>...])
 # EXCLUDE leaves out subfolders that are libraries of their own.
 function(corvane_library name)
@@ -24,6 +34,26 @@ function(corvane_library name)
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${CORVANE_SOURCE_ROOT})
         target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    endif()
+endfunction()
+
+# GoogleTest's header and the standard library's most used ones, precompiled once for every test
+# program without JUCE. Made as the programs are compiled, for executables (-fPIE after the library's
+# -fPIC): a precompiled header serves only files compiled with the same code model.
+if(CORVANE_BUILD_TESTS)
+    add_library(corvane_gtest_pch STATIC ${CMAKE_BINARY_DIR}/corvane_pch_anchor.cpp)
+    target_link_libraries(corvane_gtest_pch PRIVATE GTest::gtest)
+    target_compile_options(corvane_gtest_pch PRIVATE -fPIE)
+    target_precompile_headers(corvane_gtest_pch PRIVATE <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstring>
+                              <filesystem> <functional> <map> <memory> <numeric> <optional> <string> <vector>)
+endif()
+
+# Through a precompiled header, GCC 12 reports false array-bounds and restrict warnings inside the
+# standard library's string code (its inlined copies of short strings); -Werror would make them errors.
+# Test programs only: the product's own code keeps both warnings.
+function(corvane_test_pch_warnings target)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-restrict)
     endif()
 endfunction()
 
@@ -46,6 +76,8 @@ function(corvane_tests name)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE corvane_test_support ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    target_precompile_headers(${name} REUSE_FROM corvane_gtest_pch)
+    corvane_test_pch_warnings(${name})
     set(environment)
     if(ARG_ENVIRONMENT)
         set(environment ENVIRONMENT "${ARG_ENVIRONMENT}")

@@ -450,6 +450,9 @@ public:
     static constexpr int doublerStatusIndex = 156;
     static constexpr int effectsStatusIndex = 10;
     static constexpr int delayStatusIndex = 75;
+    static constexpr int chorusRateIndex = 97;
+    // Every effect block's own parameter 0 switches it on and off.
+    static constexpr int blockStatusParameter = 0;
     static constexpr int delayPositionIndex = 85;
     static constexpr int chorusStatusIndex = 96;
     static constexpr int tremoloStatusIndex = 110;

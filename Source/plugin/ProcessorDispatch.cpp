@@ -8,7 +8,6 @@
 // write metadata, run at once on the message thread and are posted there from any other thread.
 namespace
 {
-constexpr int statusParameter = 0;
 constexpr int gateThresholdParameter = 1;
 constexpr int tracerGateThresholdParameter = 150;
 constexpr int previewGateThresholdParameter = 16;
@@ -84,7 +83,7 @@ void CorvaneProfilerAudioProcessor::dispatchToBlocks (int index, float value)
             for (auto* gate : { &noiseGateLeft, &noiseGateRight })
             {
                 gate->setParameter (gateThresholdParameter, value);
-                gate->setParameter (statusParameter, value > 0.0f ? 1.0f : 0.0f);
+                gate->setParameter (blockStatusParameter, value > 0.0f ? 1.0f : 0.0f);
             }
             tracer.setParameter (tracerGateThresholdParameter, value);
             previewTracePlayer.setParameter (previewGateThresholdParameter, value);
@@ -112,7 +111,7 @@ void CorvaneProfilerAudioProcessor::dispatchToBlocks (int index, float value)
             else
             {
                 for (auto* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
-                    reverb->setParameter (statusParameter, value);
+                    reverb->setParameter (blockStatusParameter, value);
             }
             ensureEffectsSectionOn (value);
             return;
@@ -167,9 +166,9 @@ void CorvaneProfilerAudioProcessor::applyReverbPlaces (bool on)
     const bool afterAmplifier = hostParameterValue (reverbPositionIndex) >= 0.5f;
     const float pre = on && ! afterAmplifier ? 1.0f : 0.0f;
     const float post = on && afterAmplifier ? 1.0f : 0.0f;
-    reverbPreLeft.setParameter (statusParameter, pre);
-    reverbPreRight.setParameter (statusParameter, pre);
-    reverbPost.setParameter (statusParameter, post);
+    reverbPreLeft.setParameter (blockStatusParameter, pre);
+    reverbPreRight.setParameter (blockStatusParameter, pre);
+    reverbPost.setParameter (blockStatusParameter, post);
 }
 
 // The current trace records what the user changes while it plays, so saving the trace keeps it.

@@ -55,7 +55,6 @@ bool isModel (const Norvex::Variant& model, const char* name)
     return model.isString() && model.getString() == name;
 }
 
-constexpr int statusParameter = 0;
 } // namespace
 
 float CorvaneProfilerAudioProcessor::hostParameterValue (int index)
@@ -77,14 +76,14 @@ void CorvaneProfilerAudioProcessor::applyModulationModel (const char* programKey
     const float status = hostParameterValue (statusIndex);
     if (isModel (model, digitalModel))
     {
-        multimode.setParameter (statusParameter, 0.0f);
-        left.setParameter (statusParameter, status);
-        right.setParameter (statusParameter, status);
+        multimode.setParameter (blockStatusParameter, 0.0f);
+        left.setParameter (blockStatusParameter, status);
+        right.setParameter (blockStatusParameter, status);
         return;
     }
-    left.setParameter (statusParameter, 0.0f);
-    right.setParameter (statusParameter, 0.0f);
-    multimode.setParameter (statusParameter, status);
+    left.setParameter (blockStatusParameter, 0.0f);
+    right.setParameter (blockStatusParameter, 0.0f);
+    multimode.setParameter (blockStatusParameter, status);
     if (const char* blockModel = blockModelOf (model, models))
         multimode.setMetadata (modelKey, Norvex::Variant (blockModel));
 }
@@ -117,10 +116,10 @@ void CorvaneProfilerAudioProcessor::applyDelayModel()
     auto* const silent = digital ? multimode : pingPong;
     auto* const playing = digital ? pingPong : multimode;
     for (int i = 0; i < 3; ++i)
-        silent[i]->setParameter (statusParameter, 0.0f);
-    playing[0]->setParameter (statusParameter, pre);
-    playing[1]->setParameter (statusParameter, pre);
-    playing[2]->setParameter (statusParameter, post);
+        silent[i]->setParameter (blockStatusParameter, 0.0f);
+    playing[0]->setParameter (blockStatusParameter, pre);
+    playing[1]->setParameter (blockStatusParameter, pre);
+    playing[2]->setParameter (blockStatusParameter, post);
     if (! digital)
         if (const char* blockModel = blockModelOf (model, delayModels))
             for (auto* block : multimode)

@@ -14,7 +14,6 @@ using ProcessorParameterRouting::Section;
 
 constexpr int cabMicXIndex = 41;
 constexpr int reverbDryLevelIndex = 88;
-constexpr int chorusRateIndex = 97;
 constexpr int micXPosition = 53;
 constexpr int micAnglePosition = 54;
 constexpr int chorusRatePosition = 112;

@@ -17,7 +17,6 @@ using Norvex::String;
 using Norvex::Variant;
 
 constexpr int oldLevelParameter = 0;
-constexpr int chorusRateIndex = 97;
 constexpr int reverbAlgorithmParameter = 1;
 constexpr int tunerMuteParameter = 1;
 constexpr int tunerSensitivityParameter = 2;

@@ -39,15 +39,14 @@ const Variant& metadataOf (const Norvex::Program& program, const String& key)
 }
 
 // A missing or non-text entry reads as the empty text.
-String textOf (const Norvex::Program& program, const String& key)
+String traceTextOf (const Norvex::Program& program, const String& key)
 {
-    const Variant& value = metadataOf (program, key);
-    return value.isString() ? value.getString() : String();
+    return program.getMetadataText (key);
 }
 
-String textOf (const Norvex::Program& program, const juce::String& key)
+String traceTextOf (const Norvex::Program& program, const juce::String& key)
 {
-    return textOf (program, Norvex::juce_ext::fromJuce (key));
+    return program.getMetadataText (Norvex::juce_ext::fromJuce (key));
 }
 
 // An external impulse response must be a regular file on this machine: no network share, no URL,
@@ -136,7 +135,7 @@ void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& item
     // The item may be the trace manager's current trace, which records the changes the load makes:
     // the load reads it as it was handed over.
     const Norvex::Program traceItem (itemToLoad);
-    const String traceType = textOf (traceItem, traceTypeKey);
+    const String traceType = traceTextOf (traceItem, traceTypeKey);
     if (recordAsLoaded && traceType != "Stomp")
     {
         setSessionMetadata (currentlyLoadedTraceBankNameKey, Variant (sessionRecordBankName));
@@ -151,7 +150,7 @@ void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& item
             { &currentlyLoadedNeuralTraceNotesKey, &traceNotesKey },
         };
         for (const auto& [sessionKey, itemKey] : record)
-            setSessionMetadata (*sessionKey, Variant (textOf (traceItem, *itemKey)));
+            setSessionMetadata (*sessionKey, Variant (traceTextOf (traceItem, *itemKey)));
     }
 
     const SectionLocks locks = ignoreSectionLocks ? SectionLocks() : readSectionLocks();
@@ -230,7 +229,7 @@ void CorvaneProfilerAudioProcessor::loadAmpSlot (const Norvex::Program& traceIte
         if (const int index = binders.ampTraceBinder.getBoundIndex (k, -1); index >= 0)
             setHostParameterChecked (index, slotProgram.getParameter (k).value);
     for (const String* key : descriptiveTraceKeys)
-        setProgramMetadata (*key, Variant (textOf (traceItem, *key)));
+        setProgramMetadata (*key, Variant (traceTextOf (traceItem, *key)));
     setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
 
     // A cab-less amplifier after a cab-less one plays through the cabinet settings kept before.
@@ -315,7 +314,7 @@ void CorvaneProfilerAudioProcessor::refreshLoadedTraceRecord()
         { &currentlyLoadedNeuralTraceNotesKey, &TraceMetadata::Notes },
     };
     for (const auto& [sessionKey, traceKey] : record)
-        setSessionMetadata (*sessionKey, Variant (textOf (trace, *traceKey)));
+        setSessionMetadata (*sessionKey, Variant (traceTextOf (trace, *traceKey)));
 }
 
 void CorvaneProfilerAudioProcessor::loadTraceProgram (const Norvex::Program& trace,

@@ -28,14 +28,6 @@ constexpr double swapSilenceMs = 150.0;
 // the order its settings are written back.
 constexpr int cabinetOneIndexes[] = { 41, 42, 43, 44, 46, 47, 45 };
 
-String textOf (const Norvex::Program& program, const String& key)
-{
-    if (! program.hasMetadata (key))
-        return {};
-    const Norvex::Variant& value = program.getMetadataEntry (key).value;
-    return value.isString() ? value.getString() : String();
-}
-
 // The model JSON a trace carries in base64; nothing for a text that is not base64.
 String decodeTraceData (const String& encoded)
 {
@@ -124,13 +116,13 @@ void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const 
     }
 
     muteTracerBriefly();
-    tracer.setMetadata (slot.modelKey, Norvex::Variant (decodeTraceData (textOf (trace, traceDataKey))));
+    tracer.setMetadata (slot.modelKey, Norvex::Variant (decodeTraceData (trace.getMetadataText (traceDataKey))));
     if (slot.carriesTraceType)
-        if (const String* type = tracerTraceTypeOf (textOf (trace, traceProgramTypeKey)))
+        if (const String* type = tracerTraceTypeOf (trace.getMetadataText (traceProgramTypeKey)))
             tracer.setMetadata (TracerKeys::NeuralTracerAmpTraceType, Norvex::Variant (*type));
     tracer.setMetadata (slot.tonestackKey,
-                        Norvex::Variant (mapTraceTonestackModel (textOf (trace, tonestackModelKey))));
-    tracer.setMetadata (slot.compensationKey, Norvex::Variant (textOf (trace, compensationKey)));
+                        Norvex::Variant (mapTraceTonestackModel (trace.getMetadataText (tonestackModelKey))));
+    tracer.setMetadata (slot.compensationKey, Norvex::Variant (trace.getMetadataText (compensationKey)));
     this->*slot.program = trace;
     if (! doNotRecord && ! loadingTrace)
         recordTraceText (slot.slotKey, text);
@@ -222,7 +214,7 @@ bool CorvaneProfilerAudioProcessor::isCurrentTraceTypeOtherThanAmp()
     const Norvex::Variant& ampType = getProgramMetadata (ampTypeKey);
     if (! ampType.isString() || ampType.getString() != ampTypeTracerAmp)
         return false;
-    const String type = textOf (ampTraceProgram, traceProgramTypeKey);
+    const String type = ampTraceProgram.getMetadataText (traceProgramTypeKey);
     return type == "Amp" || type == "Stomp + Amp";
 }
 

@@ -4,17 +4,6 @@
 #include "ProcessorStateKeys.h"
 #include "online/session/AutoLoginManager.h"
 
-namespace
-{
-std::string textOf (const Norvex::Program& program, const Norvex::String& key)
-{
-    if (! program.hasMetadata (key))
-        return {};
-    const Norvex::Variant& value = program.getMetadataEntry (key).value;
-    return value.isString() ? value.getString().toStdString() : std::string();
-}
-} // namespace
-
 void CorvaneProfilerAudioProcessor::noteUsageBlock (int numSamples) noexcept
 {
     UsageRecords::Block block;
@@ -33,20 +22,21 @@ UsageRecords::Context CorvaneProfilerAudioProcessor::collectUsageContext()
     UsageRecords::Context context;
     if (const Norvex::Program* program = getCurrentProgramObject())
     {
-        context.profilePack = textOf (*program, profilePackKey);
-        context.profileName = textOf (*program, profileNameKey);
-        context.ampType = textOf (*program, ampTypeKey);
-        context.traceQxId = textOf (*program, traceQxIdKey);
+        context.profilePack = program->getMetadataText (profilePackKey).toStdString();
+        context.profileName = program->getMetadataText (profileNameKey).toStdString();
+        context.ampType = program->getMetadataText (ampTypeKey).toStdString();
+        context.traceQxId = program->getMetadataText (traceQxIdKey).toStdString();
         const Norvex::String* slotKeys[] = { &tracerAmpTraceKey, &tracerStomp1TraceKey, &tracerStomp2TraceKey,
                                              &tracerStomp3TraceKey };
         for (int k = 0; k < 4; ++k)
-            context.slotTexts[k] = textOf (*program, *slotKeys[k]);
+            context.slotTexts[k] = program->getMetadataText (*slotKeys[k]).toStdString();
     }
     const Norvex::Program* slotPrograms[] = { &ampTraceProgram, &stompTraceProgram1, &stompTraceProgram2,
                                               &stompTraceProgram3 };
     for (int k = 0; k < 4; ++k)
-        context.slots[k] = { slotPrograms[k]->getName().toStdString(), textOf (*slotPrograms[k], traceTypeKey),
-                             textOf (*slotPrograms[k], traceQxIdKey) };
+        context.slots[k] = { slotPrograms[k]->getName().toStdString(),
+                             slotPrograms[k]->getMetadataText (traceTypeKey).toStdString(),
+                             slotPrograms[k]->getMetadataText (traceQxIdKey).toStdString() };
     // A pack is known to the service by its name, the registry's identity; the product by its own
     // name. Only the pack the program names can be the main entity.
     if (profilesManager != nullptr && ! context.profilePack.empty())

@@ -5,6 +5,7 @@
 #include "framework/core/FileOutputStream.h"
 #include "framework/core/Log.h"
 #include "framework/core/NewFileNames.h"
+#include "framework/juce_ext/JuceText.h"
 #include "online/session/AutoLoginManager.h"
 #include "presets/PackInstaller.h"
 
@@ -14,15 +15,8 @@ const char* const downloadFailure = "Failed to download pack: ";
 constexpr int onlineSessionChecks = 20; // every 500 ms: ten seconds in all
 constexpr size_t downloadChunkBytes = 64 * 1024;
 
-juce::String toJuce (const Norvex::String& text)
-{
-    return juce::String::fromUTF8 (text.toUTF8());
-}
-
-Norvex::String toNorvex (const juce::String& text)
-{
-    return Norvex::String (text.toRawUTF8());
-}
+using Norvex::juce_ext::fromJuce;
+using Norvex::juce_ext::toJuce;
 
 // The file name the pack file of this title has, when the title is a plain name for a new file.
 bool isPlainFileName (const std::string& title)
@@ -41,9 +35,9 @@ public:
     {
         const auto target = folder.getChildFile (toJuce (path));
         if (const auto failure = checkParents (target, target); failure.isNotEmpty())
-            return toNorvex (failure);
+            return fromJuce (failure);
         if (target.isSymbolicLink() || ! target.createDirectory())
-            return toNorvex ("Failed to create target folder: " + target.getFullPathName());
+            return fromJuce ("Failed to create target folder: " + target.getFullPathName());
         return {};
     }
 
@@ -53,18 +47,18 @@ public:
         const auto target = folder.getChildFile (toJuce (path));
         const auto parent = target.getParentDirectory();
         if (const auto failure = checkParents (parent, target); failure.isNotEmpty())
-            return toNorvex (failure);
+            return fromJuce (failure);
         if (parent.isSymbolicLink() || ! parent.createDirectory())
-            return toNorvex ("Failed to create target folder: " + parent.getFullPathName());
+            return fromJuce ("Failed to create target folder: " + parent.getFullPathName());
         // An existing file or link goes first: the entry never writes through it.
         if ((target.exists() || target.isSymbolicLink()) && ! target.deleteFile())
-            return toNorvex ("Failed to write to target file: " + target.getFullPathName());
+            return fromJuce ("Failed to write to target file: " + target.getFullPathName());
 
         auto written = false;
         auto opened = false;
         auto extracted = false;
         {
-            Norvex::FileOutputStream stream (Norvex::File (toNorvex (target.getFullPathName())), 0);
+            Norvex::FileOutputStream stream (Norvex::File (fromJuce (target.getFullPathName())), 0);
             opened = stream.isOpen();
             if (opened)
             {
@@ -74,11 +68,11 @@ public:
             }
         }
         if (! opened)
-            return toNorvex ("Failed to write to target file: " + target.getFullPathName());
+            return fromJuce ("Failed to write to target file: " + target.getFullPathName());
         if (! written)
         {
             target.deleteFile();
-            return extracted ? toNorvex ("Failed to write to target file: " + target.getFullPathName())
+            return extracted ? fromJuce ("Failed to write to target file: " + target.getFullPathName())
                              : Norvex::String ("Failed to open the zip file for reading");
         }
         target.setLastModificationTime (juce::Time (step.modificationTime * 1000));
@@ -224,7 +218,7 @@ bool CorvaneProfilesManager::processDownloadbleContentNotifications (
     const auto result = downloadPack (announcement.id, shouldStop);
     if (result.failed())
     {
-        Norvex::writeLogLine (toNorvex ("An announced pack was not installed. " + result.getErrorMessage()));
+        Norvex::writeLogLine (fromJuce ("An announced pack was not installed. " + result.getErrorMessage()));
         return false;
     }
     return true;

@@ -212,6 +212,14 @@ void ParametricComponent::commitChanges()
 }
 
 //==============================================================================
+String ParametricComponent::getMetadataText (const String& name) const
+{
+    if (! metadata.contains (name))
+        return {};
+    const Variant& value = metadata.get (name).value;
+    return value.isString() ? value.getString() : String();
+}
+
 void ParametricComponent::addMetadata (const String& name, const Variant& value)
 {
     metadata.set (name, Metadata (name, value, value, 0));

@@ -143,6 +143,8 @@ public:
     // Inserts or replaces the entry: value and saved value equal, flags 0.
     void addMetadata (const String& name, const Variant& value);
     bool hasMetadata (const String& name) const { return metadata.contains (name); }
+    // The entry's text: empty when there is no such entry or it holds no text.
+    String getMetadataText (const String& name) const;
     Metadata& getMetadataEntry (const String& name) { return metadata.get (name); }
     const Metadata& getMetadataEntry (const String& name) const { return metadata.get (name); }
     MetadataMap& getMetadataMap() { return metadata; }

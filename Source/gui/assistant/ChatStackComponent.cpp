@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr int stackBaseWidth = 768;
 constexpr int minimumStackBaseHeight = 500;
 constexpr double bubbleGap = 10.0;
 constexpr double animationAllowance = 40.0;
@@ -107,14 +106,14 @@ void ChatStackComponent::resized()
 
         const double x = bubble->getMessageType() == ChatBubbleComponent::MessageType::assistant
                              ? gap
-                             : stackBaseWidth * s - bubble->getBubbleWidth() - gap;
+                             : ChatStackComponent::designWidth * s - bubble->getBubbleWidth() - gap;
         bubble->setTopLeftPosition (static_cast<int> (x), y);
         y = static_cast<int> (y + bubble->getHeight() + gap);
     }
 
     const double content = y / s;
     const double allowance = loadingAnimation != nullptr ? animationAllowance : 0.0;
-    baseWidth = stackBaseWidth;
+    baseWidth = ChatStackComponent::designWidth;
     baseHeight = std::max (minimumStackBaseHeight, static_cast<int> (content + allowance));
     setSizeFromBase();
 

@@ -43,6 +43,9 @@ private:
 class ChatStackComponent : public AutoScalingMixin<juce::Component>
 {
 public:
+    // The stack's design width, which its chat view gives it too.
+    static constexpr int designWidth = 768;
+
     explicit ChatStackComponent (TavrelPluginInterface::PluginProcessorInterface& processor);
     ~ChatStackComponent() override;
 

@@ -21,7 +21,6 @@ const juce::Colour placeholderColour (0x99ffffff);
 constexpr float cornerSize = 12.0f;
 constexpr int viewBaseWidth = 800;
 constexpr int viewBaseHeight = 680;
-constexpr int stackBaseWidth = 768;
 constexpr int stackBaseHeight = 500;
 
 const char* const greeting = "Hi! What can I help you with?";
@@ -64,7 +63,7 @@ ChatbotComponent::ChatbotComponent (TavrelPluginInterface::PluginProcessorInterf
       chatStack (std::make_unique<ChatStackComponent> (processorToUse))
 {
     chatStack->addMessage (greeting, MessageType::assistant, nullptr, nullptr, true);
-    chatStack->baseWidth = stackBaseWidth;
+    chatStack->baseWidth = ChatStackComponent::designWidth;
     chatStack->baseHeight = stackBaseHeight;
     chatStack->setSizeFromBase();
 

@@ -1,13 +1,6 @@
 #include "gui/editor/EditorViews.h"
 #include "plugin/ProcessorAccess.h"
 
-namespace
-{
-constexpr int browserWidth = 1089;
-constexpr int browserHeight = 318;
-constexpr int mainAreaHeight = 637;
-} // namespace
-
 PackBrowserView::PackBrowserView (CorvaneProfilerAudioProcessor& owner, BrowserMode browserMode)
     : PackBrowserComponent (ProcessorAccess::library (owner), browserMode)
 {

@@ -10,7 +10,7 @@ namespace
 constexpr int designWidth = 1089;
 constexpr int designHeight = 637;
 constexpr int labelRise = 50;
-constexpr float knobScale = 0.55f;
+constexpr float bandKnobScale = 0.55f;
 constexpr float switchScale = 0.5f;
 constexpr int switchX = 904;
 constexpr int switchRow = 1;
@@ -109,7 +109,7 @@ void PostEqComponent::layoutComponents()
     if (helper == nullptr || helper->getOriginalWidth() <= 0)
         return;
     for (auto& knob : knobs)
-        knob->setTransform (juce::AffineTransform::scale (knobScale));
+        knob->setTransform (juce::AffineTransform::scale (bandKnobScale));
     onOffSwitch.setTransform (juce::AffineTransform::scale (switchScale));
 
     const auto& places = getKnobPlaces();

@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr float knobScale = 0.3f;
-constexpr float noteHeightShare = 0.8f;
+constexpr float sensitivityKnobScale = 0.3f;
+constexpr float tunerNoteHeightShare = 0.8f;
 constexpr float referenceHeightShare = 0.65f;
 // Pixels the reference field keeps free beside its text for the caret.
 constexpr int caretRoom = 4;
@@ -46,7 +46,7 @@ TunerComponent::TunerComponent (CorvaneProfilerAudioProcessor& owner, const juce
 
     noteLabel.setText ({}, juce::dontSendNotification);
     noteLabel.setSize (86, 86);
-    noteLabel.setFontHeightProportion (CorvaneFonts::alarmClock (86.0f), noteHeightShare);
+    noteLabel.setFontHeightProportion (CorvaneFonts::alarmClock (86.0f), tunerNoteHeightShare);
     noteLabel.setJustificationType (juce::Justification::centred);
     noteLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     noteLabel.setColour (juce::Label::outlineColourId, clear);
@@ -169,7 +169,7 @@ void TunerComponent::layoutComponents()
     auto* helper = getResizeHelper();
     if (helper == nullptr || helper->getOriginalWidth() <= 0)
         return;
-    sensitivityKnob.setTransform (juce::AffineTransform::scale (knobScale));
+    sensitivityKnob.setTransform (juce::AffineTransform::scale (sensitivityKnobScale));
     const auto& centres = compactLayout ? compactCentres : normalCentres;
     helper->setScaledCentre (&tunerMeter, centres.meter.x, centres.meter.y);
     helper->setScaledCentre (&sensitivityKnob, centres.knob.x, centres.knob.y);

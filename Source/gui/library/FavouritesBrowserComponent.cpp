@@ -14,7 +14,6 @@ const std::vector<std::pair<int, juce::String>> favouritesFilterCategories {
     { 9, "Microphone" },    { 10, "Stomp" },      { 12, "Guitar" },       { 13, "Pickup" },
 };
 
-const char* const defaultName = "Default";
 const char* const emptyMessage = "No presets have been favorited";
 } // namespace
 
@@ -86,12 +85,12 @@ void FavouritesBrowserComponent::addTraceRows()
     for (int b = 0; b < banks.getNumBanks(); ++b)
     {
         const auto& bank = banks.getBank (b);
-        if (toJuce (bank.getName()) == defaultName)
+        if (toJuce (bank.getName()) == PresetBrowserBase::defaultName)
             continue;
         for (int p = 0; p < bank.getNumPrograms(); ++p)
         {
             const auto& trace = bank.getProgram (p);
-            if (! trace.isFavourited() || toJuce (trace.getName()) == defaultName)
+            if (! trace.isFavourited() || toJuce (trace.getName()) == PresetBrowserBase::defaultName)
                 continue;
             auto* row = allRows->createNewChildElement ("item");
             row->setAttribute ("PresetName", toJuce (trace.getName()));
@@ -109,12 +108,12 @@ void FavouritesBrowserComponent::addUserPresetRows()
     for (int b = 0; b < banks.getNumBanks(); ++b)
     {
         const auto& bank = banks.getBank (b);
-        if (toJuce (bank.getName()) == defaultName)
+        if (toJuce (bank.getName()) == PresetBrowserBase::defaultName)
             continue;
         for (int p = 0; p < bank.getNumPrograms(); ++p)
         {
             const auto& program = bank.getProgram (p);
-            if (! program.isFavourited() || toJuce (program.getName()) == defaultName)
+            if (! program.isFavourited() || toJuce (program.getName()) == PresetBrowserBase::defaultName)
                 continue;
             auto* row = allRows->createNewChildElement ("item");
             row->setAttribute ("PresetName", toJuce (program.getName()));

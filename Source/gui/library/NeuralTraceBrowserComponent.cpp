@@ -31,8 +31,6 @@ const std::pair<int, const char*> metadataColumns[] = {
     { 9, "TraceStomp" },     { 10, "TraceGainType" }, { 11, "TraceNotes" },
 };
 
-const char* const defaultName = "Default";
-
 bool isAmpTraceType (const juce::String& type)
 {
     return type == TraceTypes::Amp || type == TraceTypes::AmpCab || type == TraceTypes::StompAmp
@@ -82,12 +80,12 @@ void NeuralTraceBrowserComponent::buildRows()
     for (int b = 0; b < traceBanks.getNumBanks(); ++b)
     {
         const auto& bank = traceBanks.getBank (b);
-        if (toJuce (bank.getName()) == defaultName)
+        if (toJuce (bank.getName()) == PresetBrowserBase::defaultName)
             continue;
         for (int p = 0; p < bank.getNumPrograms(); ++p)
         {
             const auto& trace = bank.getProgram (p);
-            if (toJuce (trace.getName()) == defaultName)
+            if (toJuce (trace.getName()) == PresetBrowserBase::defaultName)
                 continue;
             auto* row = allRows->createNewChildElement ("item");
             row->setAttribute (nameAttribute, toJuce (trace.getName()));

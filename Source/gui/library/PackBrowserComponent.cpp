@@ -33,7 +33,7 @@ const char* const indexAttributes[] = { "Preset", "Pack",  "Amplifier",  "Cabine
                                         "Pickup", "Notes", "Instrument", "GainType", "GainLevel",  "Stomp" };
 constexpr int alwaysReadIndexValues = 8;
 
-const char* const productName = "Corvane";
+const char* const shortProductName = "Corvane";
 const char* const favouriteKeySeparator = ";";
 
 constexpr int loadingFrameCount = 24;
@@ -66,14 +66,14 @@ const char* const PackBrowserComponent::indexesErrorText =
 
 juce::String PackBrowserComponent::packVersionText()
 {
-    return juce::String ("This Preset Pack needs an updated ") + productName
+    return juce::String ("This Preset Pack needs an updated ") + shortProductName
            + " version to be loaded.\nPlease update to the latest version and reload your project.\nIf the problem "
              "persists, contact the support.";
 }
 
 juce::String PackBrowserComponent::indexesVersionText()
 {
-    return juce::String ("This operation requires an updated ") + productName
+    return juce::String ("This operation requires an updated ") + shortProductName
            + " version.\nPlease update to the latest version and reload your project.\nIf the problem persists, "
              "contact the support.";
 }

@@ -26,6 +26,8 @@ class PresetBrowserBase : public Norvex::juce_ext::AudioApplicationEditor,
                           public juce::ActionBroadcaster
 {
 public:
+    // The name of the template bank and program every library holds, which the browsers leave out.
+    static constexpr const char* defaultName = "Default";
     static constexpr int designWidth = 1089;
     static constexpr int designHeight = 318;
 

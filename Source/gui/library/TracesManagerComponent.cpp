@@ -17,7 +17,6 @@
 
 namespace
 {
-const char* const defaultName = "Default";
 const char* const mergedTraceKindName = "Merged Trace";
 
 // Base type and merged type, one to one ("Stomp" has no merged counterpart).
@@ -54,7 +53,7 @@ juce::String textOf (const Norvex::Program& program, const char* key)
 
 bool isDefaultName (const Norvex::String& name)
 {
-    return Norvex::juce_ext::toJuce (name) == defaultName;
+    return Norvex::juce_ext::toJuce (name) == PresetBrowserBase::defaultName;
 }
 
 // Sets an entry, adding it when the program does not declare it.
@@ -74,7 +73,7 @@ void setText (Norvex::Program& program, const char* key, const juce::String& val
 
 // The attribute of a column: its title, or the title without spaces and slashes when the title is
 // not a valid XML name (as the folder tables read it).
-juce::String attributeFor (int columnId)
+juce::String traceAttributeFor (int columnId)
 {
     const auto& title = TracesManagerComponent::getColumnTitles()[columnId - 1];
     return juce::XmlElement::isValidXmlName (title) ? title : title.removeCharacters (" /");
@@ -227,12 +226,12 @@ void TracesManagerComponent::fillRows (int bankIndex, juce::XmlElement& data)
         if (isDefaultName (trace.getName()))
             continue;
         auto* row = data.createNewChildElement ("item");
-        row->setAttribute (attributeFor (nameColumnId), toJuce (trace.getName()));
+        row->setAttribute (traceAttributeFor (nameColumnId), toJuce (trace.getName()));
         for (int column = 3; column <= 11; ++column)
-            row->setAttribute (attributeFor (column), textOf (trace, columnKeys[column - 2]));
-        row->setAttribute (attributeFor (1), trace.isFavourited() ? 1 : 0);
-        if (row->getStringAttribute (attributeFor (3)).isEmpty())
-            row->setAttribute (attributeFor (3), "Unknown Username");
+            row->setAttribute (traceAttributeFor (column), textOf (trace, columnKeys[column - 2]));
+        row->setAttribute (traceAttributeFor (1), trace.isFavourited() ? 1 : 0);
+        if (row->getStringAttribute (traceAttributeFor (3)).isEmpty())
+            row->setAttribute (traceAttributeFor (3), "Unknown Username");
     }
 }
 

@@ -15,7 +15,6 @@ const std::vector<std::pair<int, juce::String>> userPresetBrowserFilterCategorie
     { 9, "Microphone" }, { 10, "Stomp" },      { 12, "Guitar" },       { 13, "Pickup" },
 };
 
-const char* const defaultName = "Default";
 } // namespace
 
 //==============================================================================
@@ -35,12 +34,12 @@ void UserPresetBrowserComponent::buildRows()
     for (int b = 0; b < userPresetBanks.getNumBanks(); ++b)
     {
         const auto& bank = userPresetBanks.getBank (b);
-        if (toJuce (bank.getName()) == defaultName)
+        if (toJuce (bank.getName()) == PresetBrowserBase::defaultName)
             continue;
         for (int p = 0; p < bank.getNumPrograms(); ++p)
         {
             const auto& program = bank.getProgram (p);
-            if (toJuce (program.getName()) == defaultName)
+            if (toJuce (program.getName()) == PresetBrowserBase::defaultName)
                 continue;
             auto* row = allRows->createNewChildElement ("item");
             row->setAttribute ("PresetName", toJuce (program.getName()));

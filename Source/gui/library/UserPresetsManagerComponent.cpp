@@ -10,11 +10,10 @@
 
 namespace
 {
-const char* const defaultName = "Default";
 
 // The attribute of a column: its title, or the title without spaces and slashes when the title is
 // not a valid XML name (as the folder tables read it).
-juce::String attributeFor (int columnId)
+juce::String presetAttributeFor (int columnId)
 {
     const auto& title = UserPresetsManagerComponent::getColumnTitles()[columnId - 1];
     return juce::XmlElement::isValidXmlName (title) ? title : title.removeCharacters (" /");
@@ -191,23 +190,23 @@ void UserPresetsManagerComponent::fillRows (int bankIndex, juce::XmlElement& dat
     if (bankAggregator == nullptr || bankIndex < 0 || bankIndex >= bankAggregator->getNumBanks())
         return;
     const auto& bank = bankAggregator->getBank (bankIndex);
-    if (toJuce (bank.getName()) == defaultName)
+    if (toJuce (bank.getName()) == PresetBrowserBase::defaultName)
         return;
     for (int p = 0; p < bank.getNumPrograms(); ++p)
     {
         const auto& preset = bank.getProgram (p);
-        if (toJuce (preset.getName()) == defaultName)
+        if (toJuce (preset.getName()) == PresetBrowserBase::defaultName)
             continue;
         auto* row = data.createNewChildElement ("item");
-        row->setAttribute (attributeFor (2), toJuce (preset.getName()));
+        row->setAttribute (presetAttributeFor (2), toJuce (preset.getName()));
         if (PresetBrowserBase::metadataText (preset, "ProfileReference").isNotEmpty())
         {
             // Saved from a pack preset: described by that preset while its pack is installed.
             const auto packName = PresetBrowserBase::metadataText (preset, "ProfilePack");
             const auto profileName = PresetBrowserBase::metadataText (preset, "ProfileName");
-            row->setAttribute (attributeFor (3), "Artist Preset");
-            row->setAttribute (attributeFor (4), packName);
-            row->setAttribute (attributeFor (5), profileName);
+            row->setAttribute (presetAttributeFor (3), "Artist Preset");
+            row->setAttribute (presetAttributeFor (4), packName);
+            row->setAttribute (presetAttributeFor (5), profileName);
             if (processor != nullptr)
                 if (const auto* packPreset =
                         PresetBrowserBase::findPackPreset (processor->getProfilesManager(), packName, profileName))
@@ -215,10 +214,11 @@ void UserPresetsManagerComponent::fillRows (int bankIndex, juce::XmlElement& dat
         }
         else
         {
-            row->setAttribute (attributeFor (3), "Trace: " + PresetBrowserBase::metadataText (preset, "TraceType"));
-            row->setAttribute (attributeFor (5), PresetBrowserBase::metadataText (preset, "TraceName"));
+            row->setAttribute (presetAttributeFor (3),
+                               "Trace: " + PresetBrowserBase::metadataText (preset, "TraceType"));
+            row->setAttribute (presetAttributeFor (5), PresetBrowserBase::metadataText (preset, "TraceName"));
             PresetBrowserBase::setTraceColumns (*row, preset);
         }
-        row->setAttribute (attributeFor (1), preset.isFavourited() ? 1 : 0);
+        row->setAttribute (presetAttributeFor (1), preset.isFavourited() ? 1 : 0);
     }
 }

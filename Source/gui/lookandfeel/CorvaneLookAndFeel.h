@@ -26,6 +26,7 @@ public:
     static int getSharedColourScheme();
 
     int getColourScheme() const noexcept { return colourScheme; }
+    bool isLightScheme() const noexcept { return colourScheme != 0; }
     // Stores the scheme, rewrites the 38 colours of the scheme and posts one change message (several
     // calls before delivery give one callback). Message thread only: callers on other threads post
     // the call there.

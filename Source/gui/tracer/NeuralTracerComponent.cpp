@@ -25,7 +25,6 @@ namespace
 using Norvex::juce_ext::toJuce;
 using EditorState = CorvaneProfilerAudioProcessor::EditorState;
 
-const juce::Colour accent (0xff43fe65);
 constexpr int singleSaveIndex = 5;
 constexpr int singleTracingIndex = 3;
 constexpr int batchTracingIndex = 2;
@@ -244,10 +243,10 @@ void NeuralTracerComponent::paint (juce::Graphics& g)
     for (int i = 0; i < n; ++i)
     {
         const float x = x0 + static_cast<float> (i) * spacing;
-        g.setColour (i < currentPageIndex ? accent : juce::Colours::white);
+        g.setColour (i < currentPageIndex ? TracerPageStyle::accent : juce::Colours::white);
         if (i < n - 1)
             g.drawLine (x, y, x + spacing, y, thickness);
-        const auto dotColour = i <= currentPageIndex ? accent : juce::Colours::white;
+        const auto dotColour = i <= currentPageIndex ? TracerPageStyle::accent : juce::Colours::white;
         g.setColour (dotColour);
         g.fillEllipse (x - 0.5f * diameter, y - 0.5f * diameter, diameter, diameter);
         g.drawFittedText (i < names.size() ? names[i] : juce::String(), static_cast<int> (x - 0.05f * w), 0,

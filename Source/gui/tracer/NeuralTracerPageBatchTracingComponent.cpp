@@ -14,8 +14,6 @@ using namespace TracerPageStyle;
 
 // The design layout's columns: the middle, the back-end's information button right of its box and the
 // finished icon left of the status text.
-constexpr int middleX = 544;
-constexpr int infoX = 699;
 constexpr int finishedIconX = 474;
 } // namespace
 

@@ -21,9 +21,7 @@ const char* const modeCaptions[modeCount] = { "Default", "Advanced" };
 
 // The design layout's columns: the middle, the two modes either side of it, the back-end's information
 // button right of the box, and the busy and finished icons left of the status text.
-constexpr int middleX = 544;
 const int modeX[modeCount] = { 489, 599 };
-constexpr int infoX = 699;
 constexpr int statusIconX = 474;
 
 // The run's state as the page shows it.

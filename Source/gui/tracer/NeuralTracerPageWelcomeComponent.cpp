@@ -1,4 +1,5 @@
 #include "gui/tracer/NeuralTracerPageWelcomeComponent.h"
+#include "gui/tracer/TracerPageStyle.h"
 
 #include "common/HeaderConstants.h"
 #include "gui/controls/CorvaneResourceLoader.h"
@@ -7,7 +8,6 @@
 
 namespace
 {
-const juce::Colour accent (0xff43fe65);
 const juce::Colour panel (0xff2f2f2f);
 
 struct LabelRow
@@ -65,7 +65,7 @@ NeuralTracerPageWelcomeComponent::NeuralTracerPageWelcomeComponent (CorvaneProfi
         {
             auto on = normal->createCopy();
             normal->replaceColour (juce::Colours::black, juce::Colours::white);
-            on->replaceColour (juce::Colours::black, accent);
+            on->replaceColour (juce::Colours::black, TracerPageStyle::accent);
             button->setImages (normal.get(), nullptr, nullptr, nullptr, on.get());
         }
         addAndMakeVisibleAndListen (button, -1);
@@ -133,7 +133,7 @@ void NeuralTracerPageWelcomeComponent::showSelectedMode (int mode)
 {
     for (auto* caption : modeCaptions)
         caption->setColour (juce::Label::textColourId, juce::Colours::white);
-    modeCaptions[mode]->setColour (juce::Label::textColourId, accent);
+    modeCaptions[mode]->setColour (juce::Label::textColourId, TracerPageStyle::accent);
 }
 
 void NeuralTracerPageWelcomeComponent::onVisibilityChanged()

@@ -16,6 +16,9 @@ const juce::Colour accent (0xff43fe65);
 const juce::Colour panel (0xff2f2f2f);
 const juce::Colour field (0xff161616);
 const juce::Colour errorText (0xffff0000);
+// The design's centre line of the run pages, and the column of their info buttons.
+constexpr int middleX = 544;
+constexpr int infoX = 699;
 
 // A label of the given design size whose font (Inter Bold or Regular, fontHeight at that size) follows
 // its height and is never squeezed sideways.

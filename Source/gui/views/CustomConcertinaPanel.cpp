@@ -14,10 +14,6 @@ int sumOf (const std::vector<CustomConcertinaPanel::PanelSize>& sizes, int Custo
     return std::accumulate (sizes.begin(), sizes.end(), 0, [field] (int sum, const auto& s) { return sum + s.*field; });
 }
 
-bool isLightScheme()
-{
-    return CorvaneLookAndFeel::getInstance().getColourScheme() != 0;
-}
 } // namespace
 
 //==============================================================================
@@ -119,7 +115,7 @@ void CustomConcertinaPanel::PanelHeader::setHovered (bool shouldBeHovered)
 
 void CustomConcertinaPanel::PanelHeader::paint (juce::Graphics& g)
 {
-    const bool light = isLightScheme();
+    const bool light = CorvaneLookAndFeel::getInstance().isLightScheme();
     const float c = static_cast<float> (getWidth()) / 196.0f;
 
     if (hovered)

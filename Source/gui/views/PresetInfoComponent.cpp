@@ -44,10 +44,6 @@ juce::String metadataOf (const Norvex::Program& program, const Norvex::String& k
     return program.hasMetadata (key) ? textOf (program.getMetadataEntry (key).value) : juce::String();
 }
 
-bool isLightScheme()
-{
-    return CorvaneLookAndFeel::getInstance().getColourScheme() != 0;
-}
 } // namespace
 
 PresetInfoComponent::PresetInfoComponent (CorvaneProfilerAudioProcessor& owner, const std::string& name)
@@ -256,7 +252,7 @@ void PresetInfoComponent::refresh()
 
 void PresetInfoComponent::updateColourScheme()
 {
-    const bool light = isLightScheme();
+    const bool light = CorvaneLookAndFeel::getInstance().isLightScheme();
     const auto ink = light ? juce::Colours::black : juce::Colours::white;
     const auto ground = light ? juce::Colour (0x00ffffffu) : juce::Colours::transparentBlack;
     for (auto* arrow : { &previousButton, &nextButton })
@@ -271,7 +267,7 @@ void PresetInfoComponent::updateColourScheme()
 void PresetInfoComponent::paint (juce::Graphics&)
 {
     // The labels follow the scheme at their next paint; a colour that does not change repaints nothing.
-    const auto ink = isLightScheme() ? juce::Colours::black : juce::Colours::white;
+    const auto ink = CorvaneLookAndFeel::getInstance().isLightScheme() ? juce::Colours::black : juce::Colours::white;
     for (auto* labels : { &titleLabels, &valueLabels })
         for (auto& label : *labels)
             label.setColour (juce::Label::textColourId, ink);

@@ -45,11 +45,6 @@ constexpr int buttonSize = 20;
 constexpr int versionItemId = 8;
 constexpr float sizeFactors[] = { 0.75f, 1.0f, 1.25f };
 
-bool isLightScheme()
-{
-    return CorvaneLookAndFeel::getInstance().getColourScheme() != 0;
-}
-
 GlobalIntegerSettings* themeSetting()
 {
     return dynamic_cast<GlobalIntegerSettings*> (
@@ -126,7 +121,7 @@ SidebarComponent::~SidebarComponent()
 
 void SidebarComponent::updateIcons()
 {
-    const juce::String scheme = isLightScheme() ? "LightMode.png" : "DarkMode.png";
+    const juce::String scheme = CorvaneLookAndFeel::getInstance().isLightScheme() ? "LightMode.png" : "DarkMode.png";
     for (int entry = 0; entry < update; ++entry)
     {
         const juce::String stem (entryLooks[entry].iconStem);
@@ -136,7 +131,7 @@ void SidebarComponent::updateIcons()
             CachedResampledImage::create (CorvaneResourceLoader::getImage (stem + "On" + scheme));
     }
 
-    const auto ink = isLightScheme() ? juce::Colours::black : juce::Colours::white;
+    const auto ink = CorvaneLookAndFeel::getInstance().isLightScheme() ? juce::Colours::black : juce::Colours::white;
     for (auto [button, drawing] :
          { std::pair { &buttonSettings, "IconInputLevelListener.svg" }, std::pair { &buttonUndo, "IconUndo.svg" },
            std::pair { &buttonRedo, "IconRedo.svg" }, std::pair { &buttonSave, "IconSave2.svg" } })
@@ -309,7 +304,7 @@ juce::PopupMenu SidebarComponent::createSettingsMenu() const
     juce::PopupMenu::Item version (getVersionLine());
     version.itemID = versionItemId;
     version.isEnabled = false;
-    version.colour = juce::Colour (isLightScheme() ? 0xff6b6b6bu : 0xff959595u);
+    version.colour = juce::Colour (CorvaneLookAndFeel::getInstance().isLightScheme() ? 0xff6b6b6bu : 0xff959595u);
     menu.addItem (std::move (version));
     return menu;
 }

@@ -7,7 +7,6 @@ namespace TavrelClient
 {
 namespace
 {
-const char* const invalidResponse = "Invalid response";
 
 juce::URL::InputStreamOptions getOptions (int32_t* status)
 {

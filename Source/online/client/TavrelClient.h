@@ -14,6 +14,9 @@
 // an error text and a parsed answer, and the bearer-token reader.
 namespace TavrelClient
 {
+// The error of an answer the client cannot read.
+inline constexpr const char* invalidResponse = "Invalid response";
+
 struct ServiceConfig
 {
     juce::String productType;

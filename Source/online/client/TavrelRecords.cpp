@@ -14,7 +14,6 @@ int32_t readInt (const juce::DynamicObject& object, const char* key)
 
 namespace
 {
-const char* const invalidResponse = "Invalid response";
 
 bool readFlag (const juce::DynamicObject& object, const char* key)
 {

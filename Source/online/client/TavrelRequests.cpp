@@ -4,7 +4,6 @@ namespace TavrelClient
 {
 namespace
 {
-const char* const invalidResponse = "Invalid response";
 
 juce::String boolText (bool value)
 {

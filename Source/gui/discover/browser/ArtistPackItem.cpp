@@ -1,4 +1,5 @@
 #include "gui/discover/browser/ArtistPackItem.h"
+#include "gui/discover/DiscoverTextHelpers.h"
 
 #include "gui/controls/CachedResampledImage.h"
 #include "gui/controls/CustomImageCache.h"
@@ -15,19 +16,9 @@
 
 namespace
 {
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
-}
+using DiscoverText::fromUtf8;
 
-void setFontIfDifferent (juce::Label& label, const juce::Font& font)
-{
-    if (label.getFont() != font)
-    {
-        label.setFont (font);
-        label.repaint();
-    }
-}
+using DiscoverText::setFontIfDifferent;
 
 int floorOf (double value)
 {

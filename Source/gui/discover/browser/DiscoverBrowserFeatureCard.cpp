@@ -1,4 +1,5 @@
 #include "gui/discover/browser/DiscoverBrowserFeatureCard.h"
+#include "gui/discover/DesignUnits.h"
 
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/CustomImageCache.h"
@@ -19,11 +20,7 @@ using DiscoverText::setFontIfDifferent;
 
 namespace
 {
-// Design units times the scale, left and top edges rounded down, right and bottom edges up.
-juce::Rectangle<int> scaledOutward (double x, double y, double w, double h, double s)
-{
-    return juce::Rectangle<double> (x * s, y * s, w * s, h * s).getSmallestIntegerContainer();
-}
+using DesignUnits::scaledOutward;
 
 // Each channel moved 2 % of the way to white, as the card looks under the mouse.
 juce::Colour brightenedByTwoPercent (juce::Colour colour)

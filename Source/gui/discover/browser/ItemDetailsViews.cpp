@@ -1,4 +1,5 @@
 #include "gui/discover/browser/ItemDetailsViews.h"
+#include "gui/discover/DiscoverTextHelpers.h"
 
 #include "gui/discover/MetadataText.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
@@ -17,10 +18,7 @@ constexpr double designWidth = 850.0;
 constexpr juce::uint32 separatorColour = 0xff454545;
 constexpr juce::uint32 detailsTextColour = 0xd1ffffff;
 
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
-}
+using DiscoverText::fromUtf8;
 
 int toPixel (double value)
 {
@@ -43,14 +41,7 @@ double below (int pixelEdge, double gap, double s)
     return std::trunc (pixelEdge / s + gap);
 }
 
-void setFontIfDifferent (juce::Label& label, const juce::Font& font)
-{
-    if (label.getFont() != font)
-    {
-        label.setFont (font);
-        label.repaint();
-    }
-}
+using DiscoverText::setFontIfDifferent;
 
 // The headings' font: the italic face restyled bold, as the design has it.
 juce::Font headingFont (float height)

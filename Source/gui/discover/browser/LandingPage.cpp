@@ -1,4 +1,5 @@
 #include "gui/discover/browser/LandingPage.h"
+#include "gui/discover/DesignUnits.h"
 
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
@@ -16,11 +17,7 @@
 
 namespace
 {
-// Unscaled units times the scale, each edge rounded outward.
-juce::Rectangle<int> scaledOutward (double x, double y, double w, double h, double s)
-{
-    return juce::Rectangle<double> (x * s, y * s, w * s, h * s).getSmallestIntegerContainer();
-}
+using DesignUnits::scaledOutward;
 } // namespace
 
 SingleCollectionFeature::SingleCollectionFeature (TavrelMainComponent& window, const std::string& title, int rowCount,

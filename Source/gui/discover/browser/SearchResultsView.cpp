@@ -25,7 +25,7 @@ constexpr float labelHeight = 20.0f;
 using DiscoverText::fromUtf8;
 
 // Left and top edges round down, right and bottom edges up.
-juce::Rectangle<int> scaledOutward (double x, double y, double w, double h, double s)
+juce::Rectangle<int> scaledOutwardFromEdges (double x, double y, double w, double h, double s)
 {
     return juce::Rectangle<int>::leftTopRightBottom (
         static_cast<int> (std::floor (x * s)), static_cast<int> (std::floor (y * s)),
@@ -37,7 +37,7 @@ void placeRow (SingleCollectionFeature& row, double x, double y, double w, doubl
     row.baseWidth = static_cast<int> (w);
     row.baseHeight = static_cast<int> (h);
     row.scale = s;
-    row.setBounds (scaledOutward (x, y, w, h, s));
+    row.setBounds (scaledOutwardFromEdges (x, y, w, h, s));
 }
 
 // The service's items as rows: one per creator in the order of their first item, each creator's
@@ -332,7 +332,8 @@ void SearchResultsView::resized()
     {
         placeRow (*sections[1], x, communityTop, blockWidth, rowHeight, s);
         const double stripTop = communityTop + rowHeight - 5.0;
-        artistsView.setBounds (scaledOutward (0.0, stripTop, unscaledWidth, (unscaledHeight - 5.0) - stripTop, s));
+        artistsView.setBounds (
+            scaledOutwardFromEdges (0.0, stripTop, unscaledWidth, (unscaledHeight - 5.0) - stripTop, s));
     }
 
     const auto font = CorvaneFonts::interRegular (static_cast<float> (labelHeight * s));
@@ -342,5 +343,5 @@ void SearchResultsView::resized()
         noResultsLabel.repaint();
     }
     const double labelTop = static_cast<int> (getHeight() / s * 0.5 - 56.0 - 15.0);
-    noResultsLabel.setBounds (scaledOutward (0.0, labelTop, unscaledWidth, 22.0, s));
+    noResultsLabel.setBounds (scaledOutwardFromEdges (0.0, labelTop, unscaledWidth, 22.0, s));
 }

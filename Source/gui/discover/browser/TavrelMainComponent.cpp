@@ -1,4 +1,5 @@
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/discover/DiscoverTextHelpers.h"
 
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/discover/browser/TavrelItem.h"
@@ -16,10 +17,7 @@ namespace
 constexpr juce::uint32 backButtonColour = 0xff1a1a1a;
 constexpr double channelScale = 0.98039216; // 250 / 255
 
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
-}
+using DiscoverText::fromUtf8;
 
 juce::uint8 scaledChannel (juce::uint8 channel, bool pressed)
 {

@@ -1,4 +1,5 @@
 #include "gui/discover/quicksearch/GlobalSearchComponent.h"
+#include "gui/discover/DiscoverTextHelpers.h"
 
 #include "common/SearchSectionNames.h"
 #include "gui/controls/CorvaneResourceLoader.h"
@@ -25,10 +26,7 @@ constexpr int filterButtonMargin = 4;
 constexpr int filterButtonPadding = 20;
 constexpr int filterBarLeft = 10;
 
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
-}
+using DiscoverText::fromUtf8;
 
 juce::String showMoreTitle (size_t total)
 {

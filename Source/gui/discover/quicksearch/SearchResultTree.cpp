@@ -1,4 +1,5 @@
 #include "gui/discover/quicksearch/SearchResultTree.h"
+#include "gui/discover/DiscoverTextHelpers.h"
 
 #include "gui/discover/quicksearch/GlobalSearchComponent.h"
 #include "gui/discover/quicksearch/QuickSearchText.h"
@@ -9,10 +10,7 @@ namespace
 constexpr float headerFontProportion = 0.6818182f;
 constexpr double rowFontHeight = 18.666666666666668;
 
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
-}
+using DiscoverText::fromUtf8;
 
 // The text in its colour, the first match of the query in the accent colour.
 void appendMarked (juce::AttributedString& target, const std::string& text, const std::string& query,
