@@ -8,8 +8,6 @@
 
 namespace
 {
-const juce::Colour panel (0xff2f2f2f);
-
 struct LabelRow
 {
     const char* text;
@@ -104,7 +102,7 @@ void NeuralTracerPageWelcomeComponent::paint (juce::Graphics& g)
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     g.fillAll (juce::Colours::black);
-    g.setColour (panel);
+    g.setColour (TracerPageStyle::panel);
     g.fillRoundedRectangle (0.2f * w, 0.0f, 0.6f * w, 0.175f * h, 10.0f);
     g.fillRoundedRectangle (0.2f * w, 0.2f * h, 0.6f * w, 0.8f * h, 10.0f);
 }
