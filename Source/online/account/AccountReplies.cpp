@@ -1,11 +1,13 @@
 #include "online/account/AccountReplies.h"
 
+#include "online/client/BoundedJson.h"
+
 namespace AccountReplies
 {
 juce::Result parseObject (const std::optional<juce::String>& text, juce::var& reply)
 {
     reply = juce::var();
-    if (! text || juce::JSON::parse (*text, reply).failed() || reply.getDynamicObject() == nullptr)
+    if (! text || ! TavrelClient::readJsonAnswer (*text, reply) || reply.getDynamicObject() == nullptr)
     {
         reply = juce::var();
         return juce::Result::fail (unexpectedResponseMessage);
