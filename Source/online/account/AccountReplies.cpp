@@ -19,7 +19,7 @@ void readAuthenticate (const juce::var& reply, AuthenticateResponse& response)
 {
     // A missing member reads as void: an empty text, 0 or false.
     response.errorCode = reply["errorCode"].toString();
-    response.errorMessage = reply["errorMessage"].toString();
+    response.errorMessage = TavrelClient::textMember (reply, "errorMessage");
     response.internalErrorCode = static_cast<int> (reply["internalErrorCode"]);
     response.signature = reply["signature"].toString();
     response.sessionToken = reply["sessionToken"].toString();
@@ -29,7 +29,7 @@ void readAuthenticate (const juce::var& reply, AuthenticateResponse& response)
 void readVerify (const juce::var& reply, VerifyResponse& response)
 {
     response.errorCode = reply["errorCode"].toString();
-    response.errorMessage = reply["errorMessage"].toString();
+    response.errorMessage = TavrelClient::textMember (reply, "errorMessage");
     response.internalErrorCode = static_cast<int> (reply["internalErrorCode"]);
     response.signature = reply["signature"].toString();
 }

@@ -119,4 +119,10 @@ bool readJsonAnswer (const juce::String& text, juce::var& result)
     result = parsed ? std::move (*parsed) : juce::var();
     return parsed.has_value();
 }
+
+juce::String textMember (const juce::var& object, const char* name)
+{
+    const auto& member = object[name];
+    return member.isString() ? member.toString() : juce::String();
+}
 } // namespace TavrelClient

@@ -20,4 +20,8 @@ std::optional<juce::var> parseBoundedJson (const std::string& text, size_t maxBy
 // An answer's text read with the bounds above (at most 32 MB): true and the value in `result`, or
 // false and a void `result`. Every answer that arrives over the network is read this way.
 bool readJsonAnswer (const juce::String& text, juce::var& result);
+
+// The member `name` of an answer's object when it is a text; empty otherwise. A message shown to
+// the user comes from here: an object or a list would read as "Object 0x..." or as JSON.
+juce::String textMember (const juce::var& object, const char* name);
 } // namespace TavrelClient

@@ -163,13 +163,8 @@ void performServiceRequest (juce::String& error, const ServiceContext& context, 
 
     // Only a text "detail" is shown; any other value gives the general message.
     error = "Unexpected response from server";
-    if (parsed)
-        if (const auto* object = value.getDynamicObject())
-        {
-            const auto detail = object->getProperty ("detail");
-            if (detail.isString() && detail.toString().isNotEmpty())
-                error = detail.toString();
-        }
+    if (const auto detail = textMember (value, "detail"); detail.isNotEmpty())
+        error = detail;
 }
 
 juce::URL::InputStreamOptions withServiceHeaders (const ServiceContext& context, const juce::URL& url,

@@ -48,10 +48,10 @@ ServiceSignInOutcome readRegistrationAnswer (int status, const juce::String& aut
     }
     outcome.error = "Unexpected response from server";
     juce::var parsed;
+    // Only a text "detail" is shown; any other value leaves the general message.
     if (TavrelClient::readJsonAnswer (body, parsed))
-        if (const auto* object = parsed.getDynamicObject())
-            if (const auto detail = object->getProperty ("detail").toString(); detail.isNotEmpty())
-                outcome.error = detail;
+        if (const auto detail = TavrelClient::textMember (parsed, "detail"); detail.isNotEmpty())
+            outcome.error = detail;
     return outcome;
 }
 
