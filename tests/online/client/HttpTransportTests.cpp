@@ -19,12 +19,13 @@ using namespace TavrelClient;
 namespace
 {
 // A server on 127.0.0.1 that answers every connection with the same raw bytes, exactly as given,
-// after the request's header block; then closes the connection, or holds it open without a word
-// when `answer` is empty (until the server ends).
+// after the request's header block; then closes the connection, or holds it open without another
+// word when `holdOpen` is set or `answer` is empty (until the server ends).
 class RawServer
 {
 public:
-    explicit RawServer (std::string answerToSend) : answer (std::move (answerToSend))
+    explicit RawServer (std::string answerToSend, bool holdOpen = false)
+        : answer (std::move (answerToSend)), keepConnections (holdOpen || answer.empty())
     {
         listener = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address {};
@@ -62,12 +63,13 @@ private:
             if (connection < 0)
                 continue;
             readRequestHead (connection);
-            if (answer.empty())
+            if (! answer.empty())
+                ::send (connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+            if (keepConnections)
             {
                 heldConnections.push_back (connection);
                 continue;
             }
-            ::send (connection, answer.data(), answer.size(), MSG_NOSIGNAL);
             ::shutdown (connection, SHUT_RDWR);
             ::close (connection);
         }
@@ -89,6 +91,7 @@ private:
     }
 
     std::string answer;
+    bool keepConnections = false;
     int listener = -1;
     int port = 0;
     std::atomic<bool> stopping { false };
@@ -263,6 +266,31 @@ TEST (HttpTransportTest, TheTotalTimeOutEndsASilentServerWithinItsBound)
     EXPECT_EQ (response.status, 0);
     // Only an upper bound, generous for a busy machine.
     EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (20));
+}
+
+TEST (HttpTransportTest, AnAnswerThatStallsHalfwayTimesOutAsAnError)
+{
+    RawServer stalling ("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string (10, 'x'), true);
+    auto request = getRequest (stalling.url ("/"));
+    request.totalTimeoutMs = 300;
+    const auto started = std::chrono::steady_clock::now();
+    const auto response = performHttp (request);
+    EXPECT_FALSE (response.succeeded());
+    EXPECT_EQ (response.failure, HttpFailure::timeout);
+    EXPECT_NE (response.errorText.find ("time-out"), std::string::npos);
+    EXPECT_TRUE (response.body.empty());
+    // Only an upper bound, generous for a busy machine.
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (20));
+}
+
+TEST (HttpTransportTest, AnUntrustedCertificateIsRefusedAtTheTlsStage)
+{
+    StandInServer server (true);
+    server.reply ("/h", StandInReply { 200, "{}" });
+    const auto response = performHttp (getRequest (server.baseUrl() + "/h"));
+    EXPECT_EQ (response.failure, HttpFailure::tls) << response.errorText;
+    EXPECT_EQ (response.errorText.rfind ("TLS: ", 0), 0u) << response.errorText;
+    EXPECT_TRUE (server.requestsTo ("/h").empty());
 }
 
 TEST (HttpDownloadTest, AWholeAnswerIsMovedIntoPlaceWithProgress)
