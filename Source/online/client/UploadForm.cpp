@@ -2,6 +2,20 @@
 
 namespace TavrelClient
 {
+std::string urlEncodedForm (const std::vector<std::pair<juce::String, juce::String>>& fields)
+{
+    juce::String text;
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        if (i > 0)
+            text << '&';
+        text << juce::URL::addEscapeChars (fields[i].first, true);
+        if (fields[i].second.isNotEmpty())
+            text << '=' << juce::URL::addEscapeChars (fields[i].second, true);
+    }
+    return text.toStdString();
+}
+
 UploadForm UploadForm::withField (const juce::String& name, const juce::String& value) const
 {
     auto copy = *this;
@@ -23,16 +37,7 @@ std::string UploadForm::encode (std::string& contentType) const
     if (files.empty())
     {
         contentType = "application/x-www-form-urlencoded";
-        juce::String text;
-        for (const auto& [name, value] : fields)
-        {
-            if (text.isNotEmpty())
-                text << '&';
-            text << juce::URL::addEscapeChars (name, true);
-            if (value.isNotEmpty())
-                text << '=' << juce::URL::addEscapeChars (value, true);
-        }
-        return text.toStdString();
+        return urlEncodedForm (fields);
     }
 
     const auto boundary = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).toStdString();

@@ -7,6 +7,10 @@
 
 namespace TavrelClient
 {
+// Fields as a URL-encoded form body, "name=value" pairs joined by '&' (a field without a value is
+// sent as its name alone), the way JUCE encodes a URL's parameters.
+std::string urlEncodedForm (const std::vector<std::pair<juce::String, juce::String>>& fields);
+
 // A multipart form for the service's upload endpoints: its address, its text fields and its file
 // parts. The body carries every text field before the file parts, in the order added.
 class UploadForm

@@ -8,18 +8,12 @@ namespace
 {
 std::string formEncodedParameters (const juce::URL& url)
 {
-    juce::String text;
+    std::vector<std::pair<juce::String, juce::String>> fields;
     const auto& names = url.getParameterNames();
     const auto& values = url.getParameterValues();
     for (int i = 0; i < names.size(); ++i)
-    {
-        if (i > 0)
-            text << '&';
-        text << juce::URL::addEscapeChars (names[i], true);
-        if (values[i].isNotEmpty())
-            text << '=' << juce::URL::addEscapeChars (values[i], true);
-    }
-    return text.toStdString();
+        fields.emplace_back (names[i], values[i]);
+    return urlEncodedForm (fields);
 }
 
 bool hasHeader (const HttpHeaders& headers, const char* name)
