@@ -6,14 +6,20 @@
 #include "framework/core/Log.h"
 #include "framework/core/NewFileNames.h"
 #include "framework/juce_ext/JuceText.h"
+#include "online/client/UrlRequest.h"
 #include "online/session/AutoLoginManager.h"
 #include "presets/PackInstaller.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 
 namespace
 {
 const char* const downloadFailure = "Failed to download pack: ";
 constexpr int onlineSessionChecks = 20; // every 500 ms: ten seconds in all
-constexpr size_t downloadChunkBytes = 64 * 1024;
+// A pack archive may be large: the whole transfer may take this long.
+constexpr int archiveDownloadTimeoutMs = 30 * 60 * 1000;
 
 using Norvex::juce_ext::fromJuce;
 using Norvex::juce_ext::toJuce;
@@ -93,41 +99,32 @@ private:
     juce::File folder;
 };
 
-// Downloads the archive into the file: empty on success, else what follows "Failed to download
-// pack: " (the HTTP status of an error answer, in decimal).
+// Downloads the archive into the file (streamed beside it and moved into place only when whole):
+// empty on success, else what follows "Failed to download pack: " (the HTTP status of an error
+// answer or of a transfer that broke off, in decimal).
 juce::String downloadArchive (const juce::URL& url, const juce::File& file, int timeoutMs, uint64_t limit,
                               const std::function<bool()>& shouldStop)
 {
-    int status = 0;
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                             .withConnectionTimeoutMs (timeoutMs)
-                             .withStatusCode (&status);
-    const auto stream = url.createInputStream (options);
-    if (stream == nullptr && status == 0)
-        return "No connection to the download address";
-    if (stream == nullptr || status < 200 || status > 299)
-        return juce::String (status);
-
-    juce::FileOutputStream output (file);
-    if (! output.openedOk())
-        return "Could not write the temporary file";
-    juce::HeapBlock<char> chunk (downloadChunkBytes);
-    uint64_t total = 0;
-    for (;;)
+    const auto options =
+        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress).withConnectionTimeoutMs (timeoutMs);
+    auto request = TavrelClient::makeHttpRequest (url, options);
+    request.totalTimeoutMs = archiveDownloadTimeoutMs;
+    request.maxAnswerBytes = static_cast<int64_t> (std::min<uint64_t> (limit, INT64_MAX));
+    request.keepGoing = [&shouldStop] (int64_t, int64_t) { return ! (shouldStop && shouldStop()); };
+    const auto response =
+        TavrelClient::downloadHttpToFile (request, std::filesystem::path (file.getFullPathName().toStdString()));
+    using TavrelClient::HttpFailure;
+    switch (response.failure)
     {
-        if (shouldStop && shouldStop())
-            return "Stopped";
-        const auto read = stream->read (chunk.get(), static_cast<int> (downloadChunkBytes));
-        if (read <= 0)
-            break;
-        total += static_cast<uint64_t> (read);
-        if (total > limit)
-            return "The archive is too large";
-        if (! output.write (chunk.get(), static_cast<size_t> (read)))
-            return "Could not write the temporary file";
+        case HttpFailure::none:
+            return response.status >= 200 && response.status <= 299 ? juce::String() : juce::String (response.status);
+        case HttpFailure::cancelled: return "Stopped";
+        case HttpFailure::tooLarge: return "The archive is too large";
+        case HttpFailure::file: return "Could not write the temporary file";
+        default:
+            return response.status == 0 ? juce::String ("No connection to the download address")
+                                        : juce::String (response.status);
     }
-    output.flush();
-    return output.getStatus().wasOk() ? juce::String() : juce::String ("Could not write the temporary file");
 }
 } // namespace
 

@@ -174,9 +174,6 @@ void StandInServer::handle (const httplib::Request& request, httplib::Response& 
     if (handler)
         answer = handler (recorded);
     response.status = answer.status;
-    // Real servers open their header block with Server or Date; the stand-in's headers go out in
-    // name order, and JUCE 7's libcurl back-end loses the first header line after the status line.
-    response.set_header ("Age", "0");
     for (const auto& [name, value] : answer.headers)
         response.set_header (name, value);
     if (! answer.body.empty())

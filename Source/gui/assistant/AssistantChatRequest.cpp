@@ -1,11 +1,14 @@
 #include "gui/assistant/AssistantChatRequest.h"
 
+#include "online/client/UrlRequest.h"
+
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <future>
-#include <mutex>
 #include <thread>
 
 using namespace AssistantChatProtocol;
@@ -17,9 +20,8 @@ struct AssistantChatRequest::Shared
     // Read and written on the message thread only: false once the request object is gone.
     bool alive = true;
 
-    std::mutex lock;
-    bool cancelled = false;
-    juce::WebInputStream* openStream = nullptr;
+    // Set when the request object goes: the transfer in flight stops at its next check.
+    std::atomic<bool> cancelled { false };
 
     std::thread worker;
     std::promise<void> ended;
@@ -40,22 +42,24 @@ Outcome post (AssistantChatRequest::Shared& shared, const AssistantConfig& confi
         return outcome;
 
     const auto url = juce::URL (config.endpointURL).withPOSTData (createRequestBody (config, question, conversationId));
-    juce::WebInputStream stream (url, true);
-    stream.withExtraHeaders (createRequestHeaders (config))
-        .withConnectionTimeout (config.timeoutMs)
-        .withNumRedirectsToFollow (maximumRedirects);
+    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
+                             .withExtraHeaders (createRequestHeaders (config))
+                             .withConnectionTimeoutMs (config.timeoutMs)
+                             .withNumRedirectsToFollow (maximumRedirects);
+    auto request = TavrelClient::makeHttpRequest (url, options);
+    request.maxAnswerBytes = static_cast<std::int64_t> (maximumReplyBytes);
+    request.keepGoing = [&shared] (std::int64_t, std::int64_t) { return ! shared.cancelled; };
+    if (shared.cancelled)
+        return outcome;
+    const auto response = TavrelClient::performHttp (request);
+    // Without an answer no status arrived (a refused or closed port, a broken or timed-out transfer).
+    if (TavrelClient::gotAnswer (response) && response.status > 0)
     {
-        const std::scoped_lock held (shared.lock);
-        if (shared.cancelled)
-            return outcome;
-        shared.openStream = &stream;
-    }
-    const bool connected = stream.connect (nullptr);
-    outcome.statusCode = stream.getStatusCode();
-    // Without a status no response arrived (a refused or closed port).
-    if (connected && outcome.statusCode > 0)
-    {
-        if (const auto body = readReplyBody (stream); ! body.has_value())
+        outcome.statusCode = response.status;
+        juce::MemoryInputStream bodyStream (response.body.data(), response.body.size(), false);
+        if (! response.succeeded())
+            outcome.kind = Outcome::Kind::replyFailed; // longer than the reply limit
+        else if (const auto body = readReplyBody (bodyStream); ! body.has_value())
             outcome.kind = Outcome::Kind::replyFailed;
         else if (const auto answer = parseReplyBody (*body); ! answer.has_value())
             outcome.kind = Outcome::Kind::replyFailed;
@@ -66,8 +70,6 @@ Outcome post (AssistantChatRequest::Shared& shared, const AssistantConfig& confi
             outcome.suggestionJson = extractSuggestionJson (*answer);
         }
     }
-    const std::scoped_lock held (shared.lock);
-    shared.openStream = nullptr;
     if (shared.cancelled)
         outcome = Outcome {};
     return outcome;
@@ -112,12 +114,7 @@ AssistantChatRequest::~AssistantChatRequest()
     shared->alive = false;
     shared->onOutcome = nullptr;
     shared->onFinished = nullptr;
-    {
-        const std::scoped_lock held (shared->lock);
-        shared->cancelled = true;
-        if (shared->openStream != nullptr)
-            shared->openStream->cancel();
-    }
+    shared->cancelled = true;
     if (shared->endedFuture.wait_for (std::chrono::milliseconds (stopTimeoutMs)) == std::future_status::ready)
         shared->worker.join();
     else

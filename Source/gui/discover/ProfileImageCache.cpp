@@ -2,11 +2,13 @@
 
 #include "common/SharedInstance.h"
 #include "framework/core/File.h"
+#include "online/client/HttpTransport.h"
 #include "presets/core/PackFileReading.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -19,27 +21,6 @@ bool isWebAddress (const juce::String& address)
 {
     const auto scheme = juce::URL (address).getScheme().toLowerCase();
     return (scheme == "http" || scheme == "https") && address.contains ("://");
-}
-
-// Reads the whole answer, failing past the limit, on a cancelled stream or a broken transfer.
-bool readBounded (juce::WebInputStream& stream, const juce::ThreadPoolJob& job, juce::MemoryBlock& body)
-{
-    const auto declared = stream.getTotalLength();
-    if (declared > ProfileImageCache::maximumDownloadBytes)
-        return false;
-    char chunk[16384];
-    while (! stream.isExhausted())
-    {
-        if (job.shouldExit())
-            return false;
-        const int read = stream.read (chunk, static_cast<int> (sizeof (chunk)));
-        if (read <= 0)
-            break;
-        if (static_cast<std::int64_t> (body.getSize()) + read > ProfileImageCache::maximumDownloadBytes)
-            return false;
-        body.append (chunk, static_cast<size_t> (read));
-    }
-    return ! stream.isError();
 }
 } // namespace
 
@@ -86,11 +67,8 @@ ProfileImageCache::~ProfileImageCache()
     {
         const std::lock_guard<std::mutex> lock (mutex);
         shuttingDown = true;
-        for (auto& entry : downloads)
-            if (entry.second.stream != nullptr)
-                entry.second.stream->cancel();
     }
-    // Cancelled transfers end within one network poll (under a second).
+    // Running jobs are asked to exit; their transfers notice within a second.
     pool->removeAllJobs (true, 60000);
     pool.reset();
     const std::lock_guard<std::mutex> lock (lifetime->mutex);
@@ -165,43 +143,32 @@ juce::Image* ProfileImageCache::requestImage (const std::string& key, const std:
         return nullptr;
     }
     const auto id = ++lastDownloadId;
-    downloads[key] = PendingDownload { id, false, nullptr };
+    downloads[key] = PendingDownload { id, false };
     pool->addJob (new DownloadJob (*this, key, address, file, id), true);
     return nullptr;
 }
 
 bool ProfileImageCache::fetchInto (DownloadJob& job)
 {
-    juce::WebInputStream stream (juce::URL (job.address), false);
-    stream.withConnectionTimeout (connectionTimeoutMs).withNumRedirectsToFollow (0);
     {
         const std::lock_guard<std::mutex> lock (mutex);
         const auto pending = downloads.find (job.key);
         if (shuttingDown || pending == downloads.end() || pending->second.id != job.id)
             return false;
-        pending->second.stream = &stream;
     }
 
-    juce::MemoryBlock body;
-    bool received = stream.connect (nullptr);
-    if (received)
-    {
-        const int status = stream.getStatusCode();
-        received = status >= 200 && status <= 299 && readBounded (stream, job, body);
-    }
-
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (const auto pending = downloads.find (job.key); pending != downloads.end() && pending->second.id == job.id)
-            pending->second.stream = nullptr;
-    }
-    if (! received || job.shouldExit())
-        return false;
-
-    // A temporary sibling renamed over the target: a reader never sees half a picture.
-    juce::TemporaryFile temporary (job.target);
-    return temporary.getFile().replaceWithData (body.getData(), body.getSize())
-           && temporary.overwriteTargetFileWithTemporary();
+    // Streamed to a temporary sibling renamed over the target: a reader never sees half a picture.
+    // The pool asks a running job to exit when the cache goes; the transfer stops at its next check.
+    TavrelClient::HttpRequest request;
+    request.url = job.address.toStdString();
+    request.connectTimeoutMs = connectionTimeoutMs;
+    request.totalTimeoutMs = downloadTimeoutMs;
+    request.maxAnswerBytes = maximumDownloadBytes;
+    request.maxRedirects = 0;
+    request.keepGoing = [&job] (std::int64_t, std::int64_t) { return ! job.shouldExit(); };
+    const auto response =
+        TavrelClient::downloadHttpToFile (request, std::filesystem::path (job.target.getFullPathName().toStdString()));
+    return response.succeeded() && response.status >= 200 && response.status <= 299 && ! job.shouldExit();
 }
 
 void ProfileImageCache::finished (const std::string& key, std::uint64_t id, bool success)

@@ -30,6 +30,7 @@ public:
     static constexpr int maximumImageSide = 4096;
     static constexpr int downloadThreads = 2;
     static constexpr int connectionTimeoutMs = 10000;
+    static constexpr int downloadTimeoutMs = 60000;
     static constexpr const char* failureNoticePrefix = "imageDownloadFailed:";
 
     ProfileImageCache();
@@ -62,7 +63,6 @@ private:
     {
         std::uint64_t id = 0;
         bool finished = false;
-        juce::WebInputStream* stream = nullptr; // set while the job reads, so that it can be cancelled
     };
 
     bool fetchInto (DownloadJob& job);

@@ -4,8 +4,11 @@
 #include "common/ProductFolders.h"
 #include "common/ProductVersion.h"
 #include "gui/assistant/AssistantChatProtocol.h"
+#include "online/client/HttpTransport.h"
 #include "plugin/PluginProperties.h"
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -27,10 +30,8 @@ struct PluginVersionChecker::State
     juce::String lastUpdateSummary;
     juce::String changelog;
     juce::Array<juce::AsyncUpdater*> listeners;
-    // Set when the checker closes: no request starts after it.
-    bool closed = false;
-    // The request in flight, cancelled when the checker closes.
-    juce::WebInputStream* activeStream = nullptr;
+    // Set when the checker closes: no request starts after it, and the one in flight is cancelled.
+    std::atomic<bool> closed { false };
 
     std::atomic<bool> refreshing { false };
 };
@@ -81,31 +82,25 @@ private:
     std::optional<Answer> fetch (const juce::String& path)
     {
         auto& s = *state;
-        juce::WebInputStream stream (juce::URL (s.address + path), false);
-        stream.withExtraHeaders ("Content-Type: application/json")
-            .withConnectionTimeout (connectionTimeoutMs)
-            .withNumRedirectsToFollow (redirectsFollowed);
-        {
-            const juce::ScopedLock lock (s.lock);
-            if (s.closed)
-                return std::nullopt;
-            s.activeStream = &stream;
-        }
-
-        std::optional<Answer> answer;
-        if (stream.connect (nullptr) && ! shouldExit())
-        {
-            const int status = stream.getStatusCode();
-            // Bounded: a longer body is a failed request.
-            if (auto body = AssistantChatProtocol::readReplyBody (stream))
-                answer = Answer { status, std::move (*body) };
-        }
-
-        const juce::ScopedLock lock (s.lock);
-        s.activeStream = nullptr;
         if (s.closed)
             return std::nullopt;
-        return answer;
+        TavrelClient::HttpRequest request;
+        request.url = (s.address + path).toStdString();
+        request.headers = { { "Content-Type", "application/json" } };
+        request.connectTimeoutMs = connectionTimeoutMs;
+        request.totalTimeoutMs = totalTimeoutMs;
+        request.maxRedirects = redirectsFollowed;
+        // Bounded: a longer body is a failed request.
+        request.maxAnswerBytes = static_cast<std::int64_t> (AssistantChatProtocol::maximumReplyBytes);
+        request.keepGoing = [this, &s] (std::int64_t, std::int64_t) { return ! s.closed && ! shouldExit(); };
+        const auto response = TavrelClient::performHttp (request);
+        if (! response.succeeded() || s.closed || shouldExit())
+            return std::nullopt;
+
+        juce::MemoryInputStream body (response.body.data(), response.body.size(), false);
+        if (auto text = AssistantChatProtocol::readReplyBody (body))
+            return Answer { response.status, std::move (*text) };
+        return std::nullopt;
     }
 
     std::shared_ptr<State> state;
@@ -164,8 +159,6 @@ PluginVersionChecker::~PluginVersionChecker()
         const juce::ScopedLock lock (state->lock);
         state->listeners.clear();
         state->closed = true;
-        if (state->activeStream != nullptr)
-            state->activeStream->cancel();
     }
     pool.removeAllJobs (true, shutdownWaitMs);
 

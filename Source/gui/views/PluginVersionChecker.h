@@ -45,6 +45,7 @@ public:
     static constexpr int shutdownWaitMs = 5000;
     // Both requests: connection time-out and redirects followed.
     static constexpr int connectionTimeoutMs = 5000;
+    static constexpr int totalTimeoutMs = 30000;
     static constexpr int redirectsFollowed = 5;
 
 private:

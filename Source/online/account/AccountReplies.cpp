@@ -1,11 +1,13 @@
 #include "online/account/AccountReplies.h"
 
+#include "online/client/BoundedJson.h"
+
 namespace AccountReplies
 {
 juce::Result parseObject (const std::optional<juce::String>& text, juce::var& reply)
 {
     reply = juce::var();
-    if (! text || juce::JSON::parse (*text, reply).failed() || reply.getDynamicObject() == nullptr)
+    if (! text || ! TavrelClient::readJsonAnswer (*text, reply) || reply.getDynamicObject() == nullptr)
     {
         reply = juce::var();
         return juce::Result::fail (unexpectedResponseMessage);
@@ -17,7 +19,7 @@ void readAuthenticate (const juce::var& reply, AuthenticateResponse& response)
 {
     // A missing member reads as void: an empty text, 0 or false.
     response.errorCode = reply["errorCode"].toString();
-    response.errorMessage = reply["errorMessage"].toString();
+    response.errorMessage = TavrelClient::textMember (reply, "errorMessage");
     response.internalErrorCode = static_cast<int> (reply["internalErrorCode"]);
     response.signature = reply["signature"].toString();
     response.sessionToken = reply["sessionToken"].toString();
@@ -27,7 +29,7 @@ void readAuthenticate (const juce::var& reply, AuthenticateResponse& response)
 void readVerify (const juce::var& reply, VerifyResponse& response)
 {
     response.errorCode = reply["errorCode"].toString();
-    response.errorMessage = reply["errorMessage"].toString();
+    response.errorMessage = TavrelClient::textMember (reply, "errorMessage");
     response.internalErrorCode = static_cast<int> (reply["internalErrorCode"]);
     response.signature = reply["signature"].toString();
 }

@@ -1,5 +1,7 @@
 #include "online/account/AccountServiceClient.h"
 
+#include "online/client/UrlRequest.h"
+
 #include "online/client/TavrelClient.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -32,8 +34,10 @@ bool AccountServiceClient::isResponseSignatureValid (const juce::String& signatu
     return signature == signRequest ({ requestId, machineFingerprint }, Suffix::reply);
 }
 
-std::unique_ptr<juce::InputStream> AccountServiceClient::postJson (const juce::String& url, const juce::String& body,
-                                                                   const juce::String& extraHeaders, int& status) const
+std::optional<AccountServiceClient::AnswerText> AccountServiceClient::postJson (const juce::String& url,
+                                                                                const juce::String& body,
+                                                                                const juce::String& extraHeaders,
+                                                                                int& status) const
 {
     auto headers = juce::String ("Content-Type: application/json");
     if (extraHeaders.isNotEmpty())
@@ -42,7 +46,11 @@ std::unique_ptr<juce::InputStream> AccountServiceClient::postJson (const juce::S
                              .withConnectionTimeoutMs (connectionTimeoutMs)
                              .withExtraHeaders (headers)
                              .withStatusCode (&status);
-    return juce::URL (url).withPOSTData (body).createInputStream (options);
+    const auto response = TavrelClient::performWithOptions (
+        TavrelClient::makeHttpRequest (juce::URL (url).withPOSTData (body), options), options);
+    if (! TavrelClient::gotAnswer (response))
+        return std::nullopt;
+    return TavrelClient::responseText (response);
 }
 
 juce::Result AccountServiceClient::authenticate (const AuthenticateRequest& request, AuthenticateResponse& response)
@@ -60,12 +68,12 @@ juce::Result AccountServiceClient::authenticate (const AuthenticateRequest& requ
     body->setProperty ("userPassword", request.userPassword);
     body->setProperty ("preVerified", request.preVerified);
 
-    auto stream = postJson (authenticateUrl, juce::JSON::toString (bodyHolder), {}, response.statusCode);
-    if (stream == nullptr)
+    const auto answer = postJson (authenticateUrl, juce::JSON::toString (bodyHolder), {}, response.statusCode);
+    if (! answer)
         return juce::Result::fail (connectionErrorMessage);
 
     juce::var reply;
-    const auto parsed = AccountReplies::parseObject (TavrelClient::readResponseText (*stream), reply);
+    const auto parsed = AccountReplies::parseObject (*answer, reply);
     if (parsed.failed())
         return parsed;
     AccountReplies::readAuthenticate (reply, response);

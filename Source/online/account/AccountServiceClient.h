@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 
 struct AuthenticateRequest
 {
@@ -56,10 +57,14 @@ public:
     const juce::String& getVerifyUrl() const noexcept { return verifyUrl; }
     int getConnectionTimeoutMs() const noexcept { return connectionTimeoutMs; }
 
-    // POSTs a JSON body with the extra headers (after the content type); null when no reply stream
-    // came. Blocks for up to the connection time-out.
-    std::unique_ptr<juce::InputStream> postJson (const juce::String& url, const juce::String& body,
-                                                 const juce::String& extraHeaders, int& status) const;
+    // An answer's body as text; nothing when it is not UTF-8 or too large to read.
+    using AnswerText = std::optional<juce::String>;
+
+    // POSTs a JSON body with the extra headers (after the content type); the answer's text, or
+    // nothing when no answer came (the status is then 0). Blocks for up to the connection time-out
+    // plus the transfer.
+    std::optional<AnswerText> postJson (const juce::String& url, const juce::String& body,
+                                        const juce::String& extraHeaders, int& status) const;
 
 private:
     const juce::String serviceConstant;

@@ -132,9 +132,9 @@ juce::String AccountVerificationComponent::verify (const juce::String& code)
     body->setProperty ("verificationCode", code);
 
     int status = 0;
-    auto stream = client.postJson (client.getVerifyUrl(), juce::JSON::toString (bodyHolder),
-                                   "session-token: " + session.token, status);
-    if (stream == nullptr)
+    const auto answer = client.postJson (client.getVerifyUrl(), juce::JSON::toString (bodyHolder),
+                                         "session-token: " + session.token, status);
+    if (! answer)
         return AccountServiceClient::connectionErrorMessage;
     if (status == 401)
     {
@@ -143,7 +143,7 @@ juce::String AccountVerificationComponent::verify (const juce::String& code)
     }
 
     juce::var reply;
-    const auto parsed = AccountReplies::parseObject (TavrelClient::readResponseText (*stream), reply);
+    const auto parsed = AccountReplies::parseObject (*answer, reply);
     if (parsed.failed())
         return parsed.getErrorMessage();
     VerifyResponse response;

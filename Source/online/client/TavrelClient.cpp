@@ -1,5 +1,8 @@
 #include "online/client/TavrelClient.h"
 
+#include "online/client/BoundedJson.h"
+#include "online/client/UrlRequest.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstring>
@@ -44,22 +47,6 @@ bool isLegalInPathSegment (unsigned char c)
     return c != 0 && std::strchr (",$_-.*!'()", c) != nullptr;
 }
 } // namespace
-
-std::optional<juce::String> readResponseText (juce::InputStream& stream)
-{
-    juce::MemoryBlock body;
-    char chunk[16384];
-    for (;;)
-    {
-        const auto read = stream.read (chunk, sizeof (chunk));
-        if (read <= 0)
-            break;
-        if (static_cast<int64_t> (body.getSize()) + read > maxResponseBodyBytes)
-            return std::nullopt;
-        body.append (chunk, static_cast<size_t> (read));
-    }
-    return textFromUtf8 (body.getData(), body.getSize());
-}
 
 ServiceConfig buildServiceConfig (const juce::String& productType, const juce::String& baseUrl,
                                   const juce::String& productName, const juce::String& productVersion,
@@ -136,63 +123,79 @@ juce::String buildRequestHeaders (const juce::String& productHeaders, const juce
     return headers;
 }
 
-void performRequest (juce::String& error, const ServiceContext& context, const juce::URL& url,
-                     const juce::URL::InputStreamOptions& options, juce::var* answer, ServiceCredentials& credentials)
+namespace
 {
-    error.clear();
+void performServiceRequest (juce::String& error, const ServiceContext& context, const HttpRequest& request,
+                            const juce::URL::InputStreamOptions& options, juce::var* answer,
+                            ServiceCredentials& credentials)
+{
     int localStatus = 0;
-    auto* status = options.getStatusCode() != nullptr ? options.getStatusCode() : &localStatus;
-
-    juce::String token;
-    {
-        const juce::ScopedLock lock (credentials.mutex);
-        token = credentials.token;
-    }
-
-    const auto jsonBody = options.getParameterHandling() != juce::URL::ParameterHandling::inPostData;
-    const auto requestOptions =
-        options.withStatusCode (status)
-            .withConnectionTimeoutMs (context.config.timeoutMs)
-            .withExtraHeaders (buildRequestHeaders (context.productHeaders, url, token, jsonBody));
-
-    auto stream = url.createInputStream (requestOptions);
-    if (stream == nullptr)
+    const auto statusOptions =
+        options.withStatusCode (options.getStatusCode() != nullptr ? options.getStatusCode() : &localStatus);
+    const auto response = performWithOptions (request, statusOptions);
+    // An answer too large to read is judged like one that is not JSON; any other failure is no answer.
+    if (! response.succeeded() && response.failure != HttpFailure::tooLarge)
     {
         error = "An error has occurred while trying to connect to the " + juce::String (context.serviceDisplayName)
                 + " server.\nPlease check your internet connection and try again.";
         return;
     }
+    const auto status = response.status;
 
     juce::var localAnswer;
-    auto& response = answer != nullptr ? *answer : localAnswer;
-    response = juce::var();
-    auto parsed = false;
-    if (const auto body = readResponseText (*stream))
-    {
-        juce::var value;
-        parsed = juce::JSON::parse (*body, value).wasOk();
-        if (parsed)
-            response = value;
-    }
+    auto& value = answer != nullptr ? *answer : localAnswer;
+    value = juce::var();
+    std::optional<juce::var> parsed;
+    if (response.succeeded() && textFromUtf8 (response.body.data(), response.body.size()))
+        parsed = parseBoundedJson (response.body, static_cast<size_t> (maxResponseBodyBytes));
+    if (parsed)
+        value = *parsed;
 
-    if (*status >= 200 && *status <= 299)
+    if (status >= 200 && status <= 299)
         return;
-    if (*status == 500)
+    if (status == 500)
     {
         error = "Unexpected server error. Please try again later.";
         return;
     }
-    if (*status == 401)
+    if (status == 401)
         credentials.clear();
 
+    // Only a text "detail" is shown; any other value gives the general message.
     error = "Unexpected response from server";
-    if (parsed)
-        if (const auto* object = response.getDynamicObject())
-        {
-            const auto detail = object->getProperty ("detail").toString();
-            if (detail.isNotEmpty())
-                error = detail;
-        }
+    if (const auto detail = textMember (value, "detail"); detail.isNotEmpty())
+        error = detail;
+}
+
+juce::URL::InputStreamOptions withServiceHeaders (const ServiceContext& context, const juce::URL& url,
+                                                  const juce::URL::InputStreamOptions& options,
+                                                  ServiceCredentials& credentials)
+{
+    juce::String token;
+    {
+        const juce::ScopedLock lock (credentials.mutex);
+        token = credentials.token;
+    }
+    const auto jsonBody = options.getParameterHandling() != juce::URL::ParameterHandling::inPostData;
+    return options.withConnectionTimeoutMs (context.config.timeoutMs)
+        .withExtraHeaders (buildRequestHeaders (context.productHeaders, url, token, jsonBody));
+}
+} // namespace
+
+void performRequest (juce::String& error, const ServiceContext& context, const juce::URL& url,
+                     const juce::URL::InputStreamOptions& options, juce::var* answer, ServiceCredentials& credentials)
+{
+    error.clear();
+    const auto requestOptions = withServiceHeaders (context, url, options, credentials);
+    performServiceRequest (error, context, makeHttpRequest (url, requestOptions), requestOptions, answer, credentials);
+}
+
+void performRequest (juce::String& error, const ServiceContext& context, const UploadForm& form,
+                     const juce::URL::InputStreamOptions& options, juce::var* answer, ServiceCredentials& credentials)
+{
+    error.clear();
+    const auto requestOptions = withServiceHeaders (context, form.getAddress(), options, credentials);
+    performServiceRequest (error, context, makeHttpRequest (form, requestOptions), requestOptions, answer, credentials);
 }
 
 juce::String escapePathSegment (const juce::String& segment)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/client/ServiceCredentials.h"
+#include "online/client/UploadForm.h"
 
 #include <juce_core/juce_core.h>
 
@@ -89,14 +90,15 @@ constexpr int64_t maxResponseBodyBytes = 32 * 1024 * 1024;
 // malformed sequences).
 std::optional<juce::String> textFromUtf8 (const void* data, size_t length);
 
-// A whole response body as text: nothing when it is longer than maxResponseBodyBytes or not UTF-8.
-std::optional<juce::String> readResponseText (juce::InputStream& stream);
-
 // Performs one request with the token of `credentials`. Afterwards `error` is empty on success and
 // a user-facing text otherwise; `answer`, when given, holds the parsed body; the HTTP status goes to
 // the options' status target. A 401 answer clears `credentials`. Never throws on network or server
 // failure.
 void performRequest (juce::String& error, const ServiceContext& context, const juce::URL& url,
+                     const juce::URL::InputStreamOptions& options, juce::var* answer, ServiceCredentials& credentials);
+
+// The same for a multipart upload form (the options put no JSON content type on it).
+void performRequest (juce::String& error, const ServiceContext& context, const UploadForm& form,
                      const juce::URL::InputStreamOptions& options, juce::var* answer, ServiceCredentials& credentials);
 
 // The JSON payload of a JSON Web Token (base64url, padding optional), or void.

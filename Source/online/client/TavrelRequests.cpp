@@ -186,17 +186,17 @@ void requestDownloadUrls (juce::String& error, const ServiceContext& context, co
 
 void updateUserInfo (juce::String& error, const ServiceContext& context, const UserInfoUpdate& update, int* status)
 {
-    auto url = juce::URL (context.config.userInfoUrl)
-                   .withDataToUpload ("placeholder", "placeholder", juce::MemoryBlock(), "application/octet-stream");
+    auto form = UploadForm (juce::URL (context.config.userInfoUrl))
+                    .withFile ("placeholder", "placeholder", juce::MemoryBlock(), "application/octet-stream");
     if (update.bio)
-        url = url.withParameter ("bio", *update.bio);
+        form = form.withField ("bio", *update.bio);
     if (update.profilePicture)
-        url = url.withDataToUpload ("profile_pic", "profile_pic", *update.profilePicture, "application/octet-stream");
+        form = form.withFile ("profile_pic", "profile_pic", *update.profilePicture, "application/octet-stream");
 
     const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
                              .withHttpRequestCmd ("POST")
                              .withStatusCode (status);
-    performRequest (error, context, url, options, nullptr, userCredentials);
+    performRequest (error, context, form, options, nullptr, userCredentials);
 }
 
 void requestEula (juce::String& error, const ServiceContext& context, const juce::String& name, EulaResult& result)

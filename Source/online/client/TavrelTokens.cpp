@@ -1,5 +1,7 @@
 #include "online/client/TavrelClient.h"
 
+#include "online/client/BoundedJson.h"
+
 #include "framework/core/Base64.h"
 
 #include <cstdlib>
@@ -104,7 +106,7 @@ juce::var decodeTokenPayload (const juce::String& token)
     std::free (bytes);
 
     juce::var value;
-    if (! json || juce::JSON::parse (*json, value).failed())
+    if (! json || ! readJsonAnswer (*json, value))
         return {};
     return value;
 }

@@ -1,5 +1,9 @@
 #include "online/session/AutoLoginManager.h"
 
+#include "online/client/UrlRequest.h"
+
+#include "online/client/BoundedJson.h"
+
 #include "common/BlockFiles.h"
 #include "common/SharedInstance.h"
 #include "framework/core/File.h"
@@ -180,8 +184,8 @@ void AutoLoginManager::signIn (const juce::String& email, const juce::String& ac
             .withStatusCode (&status)
             .withResponseHeaders (&responseHeaders);
 
-    auto stream = url.createInputStream (options);
-    if (stream == nullptr || status != 201)
+    const auto response = TavrelClient::performWithOptions (TavrelClient::makeHttpRequest (url, options), options);
+    if (! response.succeeded() || status != 201)
         return;
 
     const auto authorization = findHeader (responseHeaders, "authorization");
@@ -190,8 +194,8 @@ void AutoLoginManager::signIn (const juce::String& email, const juce::String& ac
     const auto token = authorization.substring (7);
 
     juce::var body;
-    const auto text = TavrelClient::readResponseText (*stream);
-    if (! text || juce::JSON::parse (*text, body).failed())
+    const auto text = TavrelClient::responseText (response);
+    if (! text || ! TavrelClient::readJsonAnswer (*text, body))
         body = juce::var();
 
     juce::String userName;

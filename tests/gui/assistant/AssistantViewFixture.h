@@ -132,12 +132,14 @@ protected:
         settle();
     }
 
-    // Types and sends a question, then waits until its reply is shown.
+    // Types and sends a question, then waits until its reply is shown. Return reaches the view as a
+    // posted message, which a loaded machine may deliver late: the send, which empties the field, is
+    // waited for first.
     bool ask (const juce::String& question)
     {
         type (question);
         pressReturn();
-        return waitForReply();
+        return pumpMessagesUntil ([this] { return view->inputEditor.isEmpty(); }, 10000) && waitForReply();
     }
 
     bool waitForReply()

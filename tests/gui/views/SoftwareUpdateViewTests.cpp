@@ -52,11 +52,16 @@ protected:
         return *view;
     }
 
-    // Shows the view, which starts a check, and waits for that check's result to show.
+    // Shows the view, which starts a check, and waits for that check's result to show. The answers
+    // are held until the busy indicator shows: a quick local answer could otherwise come and go
+    // between two looks at the view.
     void openAndWait()
     {
+        gate.close();
         view->setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return view->progressIndicator.isVisible(); }));
+        const auto busyShown = pumpUntil ([this] { return view->progressIndicator.isVisible(); });
+        gate.open();
+        ASSERT_TRUE (busyShown);
         ASSERT_TRUE (pumpUntil ([this] { return ! view->progressIndicator.isVisible(); }));
     }
 

@@ -179,6 +179,22 @@ TEST_F (AccountSessionTest, ANumericErrorCodeReadsAsItsDecimalText)
     EXPECT_TRUE (response.sessionToken.isEmpty());
 }
 
+TEST_F (AccountSessionTest, AnErrorMessageThatIsNotTextIsLeftEmpty)
+{
+    const char* const replies[] = { R"({"errorMessage": {"x": [1]}})", R"({"errorMessage": [1]})",
+                                    R"({"errorMessage": 5})" };
+    for (const auto* reply : replies)
+    {
+        SCOPED_TRACE (reply);
+        AuthenticateResponse authenticate;
+        AccountReplies::readAuthenticate (juce::JSON::parse (reply), authenticate);
+        EXPECT_TRUE (authenticate.errorMessage.isEmpty());
+        VerifyResponse verify;
+        AccountReplies::readVerify (juce::JSON::parse (reply), verify);
+        EXPECT_TRUE (verify.errorMessage.isEmpty());
+    }
+}
+
 TEST_F (AccountSessionTest, AClosedPortGivesTheConnectionText)
 {
     auto settings = service.settings (credentials);

@@ -1,5 +1,7 @@
 #include "gui/discover/browser/ItemDownloadRecord.h"
 
+#include "online/client/UrlRequest.h"
+
 namespace
 {
 ItemDownloadRecord makeRecord (const std::string& id, const juce::String& address, const std::string& name,
@@ -26,29 +28,16 @@ bool ItemDownloadRecord::fetch (int timeoutMs, juce::int64 limit)
     if (! isAcceptedAddress (url.toString (true)))
         return false;
 
-    int status = 0;
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                             .withConnectionTimeoutMs (timeoutMs)
-                             .withStatusCode (&status);
-    const auto stream = url.createInputStream (options);
-    if (stream == nullptr || status < 200 || status > 299)
+    // A broken, timed-out or too long transfer is a failed read.
+    const auto options =
+        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress).withConnectionTimeoutMs (timeoutMs);
+    auto request = TavrelClient::makeHttpRequest (url, options);
+    request.maxAnswerBytes = limit;
+    const auto response = TavrelClient::performHttp (request);
+    if (! response.succeeded() || response.status < 200 || response.status > 299)
         return false;
-
     juce::MemoryOutputStream bytes;
-    char buffer[65536];
-    for (;;)
-    {
-        const int read = stream->read (buffer, static_cast<int> (sizeof (buffer)));
-        if (read <= 0)
-            break;
-        if (static_cast<juce::int64> (bytes.getDataSize()) + read > limit)
-            return false;
-        bytes.write (buffer, static_cast<size_t> (read));
-    }
-    // A connection that ended before the announced length is a failed read.
-    const auto announced = stream->getTotalLength();
-    if (announced >= 0 && static_cast<juce::int64> (bytes.getDataSize()) != announced)
-        return false;
+    bytes.write (response.body.data(), response.body.size());
     data = bytes.getMemoryBlock();
     succeeded = true;
     return true;

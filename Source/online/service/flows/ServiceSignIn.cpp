@@ -1,5 +1,7 @@
 #include "ServiceSignIn.h"
 
+#include "online/client/BoundedJson.h"
+
 namespace
 {
 // A 201 answer: the token after exactly "Bearer ", the user name from the body's "username".
@@ -15,7 +17,7 @@ ServiceSignInOutcome readSignedIn (const juce::String& authorization, const juce
     outcome.kind = ServiceSignInOutcome::Kind::signedIn;
     outcome.token = authorization.substring (prefix.length());
     juce::var parsed;
-    if (juce::JSON::parse (body, parsed).wasOk())
+    if (TavrelClient::readJsonAnswer (body, parsed))
         if (const auto* object = parsed.getDynamicObject(); object != nullptr && object->hasProperty ("username"))
             outcome.userName = object->getProperty ("username").toString();
     return outcome;
@@ -46,10 +48,10 @@ ServiceSignInOutcome readRegistrationAnswer (int status, const juce::String& aut
     }
     outcome.error = "Unexpected response from server";
     juce::var parsed;
-    if (juce::JSON::parse (body, parsed).wasOk())
-        if (const auto* object = parsed.getDynamicObject())
-            if (const auto detail = object->getProperty ("detail").toString(); detail.isNotEmpty())
-                outcome.error = detail;
+    // Only a text "detail" is shown; any other value leaves the general message.
+    if (TavrelClient::readJsonAnswer (body, parsed))
+        if (const auto detail = TavrelClient::textMember (parsed, "detail"); detail.isNotEmpty())
+            outcome.error = detail;
     return outcome;
 }
 

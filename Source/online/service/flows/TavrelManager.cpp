@@ -6,6 +6,7 @@
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "online/account/AccountDialog.h"
 #include "online/client/TavrelRequests.h"
+#include "online/client/UrlRequest.h"
 #include "online/service/flows/OnlineFlowHost.h"
 #include "online/service/flows/ServiceSignIn.h"
 #include "online/service/flows/SignUpAnswers.h"
@@ -129,16 +130,16 @@ ServiceSignInOutcome signInToService (const TavrelClient::ServiceContext& contex
                              .withConnectionTimeoutMs (context.config.timeoutMs)
                              .withStatusCode (&status)
                              .withResponseHeaders (&headers);
-    const auto stream = url.createInputStream (options);
-    if (stream == nullptr)
+    const auto response = TavrelClient::performWithOptions (TavrelClient::makeHttpRequest (url, options), options);
+    if (! TavrelClient::gotAnswer (response))
         return {
             ServiceSignInOutcome::Kind::failed, {}, {}, serviceConnectionError (toJuce (context.serviceDisplayName))
         };
-    const auto body = TavrelClient::readResponseText (*stream);
+    const auto body = TavrelClient::responseText (response);
     return readServiceSignInAnswer (status, headers["authorization"], body.value_or (juce::String()));
 }
 
-void sendRequest (const TavrelClient::ServiceContext& context, const juce::URL& form, const char* method,
+void sendRequest (const TavrelClient::ServiceContext& context, const TavrelClient::UploadForm& form, const char* method,
                   juce::String& error)
 {
     const auto options =
@@ -369,9 +370,10 @@ void TavrelManager::registrationFinished (int result, juce::Component* host, std
                              .withStatusCode (&status)
                              .withResponseHeaders (&headers);
     ServiceSignInOutcome outcome;
-    if (const auto stream = url.createInputStream (options))
+    if (const auto response = TavrelClient::performWithOptions (TavrelClient::makeHttpRequest (url, options), options);
+        TavrelClient::gotAnswer (response))
         outcome = readRegistrationAnswer (status, headers["authorization"],
-                                          TavrelClient::readResponseText (*stream).value_or (juce::String()));
+                                          TavrelClient::responseText (response).value_or (juce::String()));
     else
         outcome.error = serviceConnectionError (toJuce (serviceContext.serviceDisplayName));
 

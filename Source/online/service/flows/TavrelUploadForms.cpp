@@ -17,36 +17,38 @@ juce::String formFileName (const juce::String& fileName)
     return fileName.replace ("\"", "%22").replace ("\r", "%0D").replace ("\n", "%0A");
 }
 
-juce::URL PostPresetRequest::makeForm (const juce::URL& presetsEndpoint, const juce::String& productType) const
+UploadForm PostPresetRequest::makeForm (const juce::URL& presetsEndpoint, const juce::String& productType) const
 {
-    auto form = presetsEndpoint.withParameter ("product_type", productType)
-                    .withParameter ("entity_type", entityType)
-                    .withParameter ("name", name)
-                    .withParameter ("hidden", hidden.value_or (false) ? "true" : "false")
-                    .withParameter ("entity_metadata", juce::JSON::toString (entityMetadata));
+    auto form = UploadForm (presetsEndpoint)
+                    .withField ("product_type", productType)
+                    .withField ("entity_type", entityType)
+                    .withField ("name", name)
+                    .withField ("hidden", hidden.value_or (false) ? "true" : "false")
+                    .withField ("entity_metadata", juce::JSON::toString (entityMetadata));
     if (impersonateUserId)
-        form = form.withParameter ("impersonate_user_id", fromStd (*impersonateUserId));
+        form = form.withField ("impersonate_user_id", fromStd (*impersonateUserId));
     if (presetFolderId.isNotEmpty())
-        form = form.withParameter ("preset_folder_id", presetFolderId);
-    return form.withDataToUpload ("preset_file", formFileName (fileName), fileData, binaryType);
+        form = form.withField ("preset_folder_id", presetFolderId);
+    return form.withFile ("preset_file", formFileName (fileName), fileData, binaryType);
 }
 
-juce::URL PostFolderRequest::makeForm (const juce::URL& foldersEndpoint, const juce::String& productType) const
+UploadForm PostFolderRequest::makeForm (const juce::URL& foldersEndpoint, const juce::String& productType) const
 {
-    auto form = foldersEndpoint.withParameter ("product_type", productType)
-                    .withParameter ("name", name)
-                    .withParameter ("hidden", hidden.value_or (false) ? "true" : "false")
-                    .withParameter ("entity_metadata", juce::JSON::toString (entityMetadata));
+    auto form = UploadForm (foldersEndpoint)
+                    .withField ("product_type", productType)
+                    .withField ("name", name)
+                    .withField ("hidden", hidden.value_or (false) ? "true" : "false")
+                    .withField ("entity_metadata", juce::JSON::toString (entityMetadata));
     if (impersonateUserId)
-        form = form.withParameter ("impersonate_user_id", fromStd (*impersonateUserId));
+        form = form.withField ("impersonate_user_id", fromStd (*impersonateUserId));
 
-    // JUCE writes every text field before the file parts, whatever the order they were added in.
+    // The body carries every text field before the file parts, whatever the order they were added in.
     juce::Array<juce::var> entries;
     for (int i = 0; i < presets.size(); ++i)
     {
         const auto& preset = presets.getReference (i);
         const juce::String part = "fpn_" + juce::String (i);
-        form = form.withDataToUpload (part, formFileName (preset.fileName), preset.fileData, binaryType);
+        form = form.withFile (part, formFileName (preset.fileName), preset.fileData, binaryType);
         auto* entry = new juce::DynamicObject();
         entry->setProperty ("name", preset.name);
         entry->setProperty ("entity_type", preset.entityType);
@@ -54,6 +56,6 @@ juce::URL PostFolderRequest::makeForm (const juce::URL& foldersEndpoint, const j
         entry->setProperty ("file_parameter_name", part);
         entries.add (juce::var (entry));
     }
-    return form.withParameter ("presets", juce::JSON::toString (juce::var (entries)));
+    return form.withField ("presets", juce::JSON::toString (juce::var (entries)));
 }
 } // namespace TavrelClient

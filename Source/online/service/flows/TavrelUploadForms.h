@@ -1,14 +1,16 @@
 #pragma once
 
+#include "online/client/UploadForm.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
 #include <string>
 
-// The service's upload forms: multipart bodies as juce::URL writes them, text fields first.
+// The service's upload forms: multipart bodies, text fields first.
 namespace TavrelClient
 {
-// A multipart file name as JUCE writes it, raw between quotes: '"', CR and LF are percent-encoded so
+// A multipart file name, written raw between quotes: '"', CR and LF are percent-encoded so
 // the form stays well formed.
 juce::String formFileName (const juce::String& fileName);
 
@@ -26,7 +28,7 @@ struct PostPresetRequest
 
     // "product_type", "entity_type", "name", "hidden", "entity_metadata", then "impersonate_user_id"
     // and "preset_folder_id" when set, and the file part "preset_file".
-    juce::URL makeForm (const juce::URL& presetsEndpoint, const juce::String& productType) const;
+    UploadForm makeForm (const juce::URL& presetsEndpoint, const juce::String& productType) const;
 };
 
 // One program of a folder upload.
@@ -49,6 +51,6 @@ struct PostFolderRequest
 
     // "product_type", "name", "hidden", "entity_metadata", "impersonate_user_id" when set, "presets"
     // (each program's name, entity type, metadata and file part name), then the parts "fpn_0", ...
-    juce::URL makeForm (const juce::URL& foldersEndpoint, const juce::String& productType) const;
+    UploadForm makeForm (const juce::URL& foldersEndpoint, const juce::String& productType) const;
 };
 } // namespace TavrelClient

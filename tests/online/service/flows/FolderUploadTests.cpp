@@ -86,7 +86,7 @@ TEST_F (FolderUploadTest, AnEmptyFolderSendsAnEmptyListAndNoFilePart)
 {
     uploadFolder ({});
     submitForm ("Empty", "nothing yet");
-    // Without a file part JUCE sends the fields URL-encoded instead of as a multipart form.
+    // Without a file part the fields go URL-encoded instead of as a multipart form.
     EXPECT_EQ (sentBody(), "product_type=corvane&name=Empty&hidden=false&entity_metadata="
                            "%7B%0D%0A%20%20%22Notes%22%3A%20%22nothing%20yet%22%0D%0A%7D&presets=%5B%5D");
 }

@@ -142,6 +142,7 @@ TEST_F (RegistrationTest, RefusedNamesBringTheFormBackOtherFailuresCloseIt)
         { { 409, R"({"detail": "Username taken"})" }, "Error. Username taken", true },
         { { 400, R"({"detail": "Too short"})" }, "Error. Too short", true },
         { { 409, "{}" }, "Error. Unexpected response from server", true },
+        { { 400, R"({"detail": {"x": [1]}})" }, "Error. Unexpected response from server", true },
         { { 500, "{}" }, "Error. Unexpected server error. Please try again later.", false },
         { { 201, "{}" }, "Error. Couldn't parse authorization header.", false },
         { { 403, R"({"detail": "Blocked"})" }, "Error. Blocked", false },

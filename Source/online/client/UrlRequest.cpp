@@ -1,0 +1,104 @@
+#include "online/client/UrlRequest.h"
+
+#include "online/client/TavrelClient.h"
+
+namespace TavrelClient
+{
+namespace
+{
+std::string formEncodedParameters (const juce::URL& url)
+{
+    std::vector<std::pair<juce::String, juce::String>> fields;
+    const auto& names = url.getParameterNames();
+    const auto& values = url.getParameterValues();
+    for (int i = 0; i < names.size(); ++i)
+        fields.emplace_back (names[i], values[i]);
+    return urlEncodedForm (fields);
+}
+
+bool hasHeader (const HttpHeaders& headers, const char* name)
+{
+    for (const auto& header : headers)
+        if (juce::String (header.first).equalsIgnoreCase (name))
+            return true;
+    return false;
+}
+
+HttpRequest baseRequest (const juce::URL::InputStreamOptions& options)
+{
+    HttpRequest request;
+    request.headers = parseHeaderLines (options.getExtraHeaders().toStdString());
+    if (options.getConnectionTimeoutMs() > 0)
+        request.connectTimeoutMs = options.getConnectionTimeoutMs();
+    request.totalTimeoutMs = request.connectTimeoutMs + serviceTransferTimeoutMs;
+    request.maxAnswerBytes = maxResponseBodyBytes;
+    if (options.getNumRedirectsToFollow() >= 0)
+        request.maxRedirects = options.getNumRedirectsToFollow();
+    return request;
+}
+} // namespace
+
+HttpRequest makeHttpRequest (const juce::URL& url, const juce::URL::InputStreamOptions& options)
+{
+    auto request = baseRequest (options);
+    const auto parametersInBody = options.getParameterHandling() == juce::URL::ParameterHandling::inPostData;
+    request.url = url.toString (! parametersInBody).toStdString();
+    const auto hasBody = parametersInBody || url.getPostDataAsMemoryBlock().getSize() > 0;
+    if (hasBody)
+    {
+        if (parametersInBody)
+            request.body = formEncodedParameters (url);
+        const auto& postData = url.getPostDataAsMemoryBlock();
+        request.body.append (static_cast<const char*> (postData.getData()), postData.getSize());
+        if (! hasHeader (request.headers, "Content-Type"))
+            request.headers.emplace_back ("Content-Type", "application/x-www-form-urlencoded");
+    }
+    const auto command = options.getHttpRequestCmd();
+    request.method = command.isNotEmpty() ? command.toStdString() : (hasBody ? "POST" : "GET");
+    return request;
+}
+
+HttpRequest makeHttpRequest (const UploadForm& form, const juce::URL::InputStreamOptions& options)
+{
+    auto request = baseRequest (options);
+    request.url = form.getAddress().toString (false).toStdString();
+    std::string contentType;
+    request.body = form.encode (contentType);
+    request.headers.emplace_back ("Content-Type", contentType);
+    const auto command = options.getHttpRequestCmd();
+    request.method = command.isNotEmpty() ? command.toStdString() : "POST";
+    return request;
+}
+
+HttpResponse performWithOptions (const HttpRequest& request, const juce::URL::InputStreamOptions& options)
+{
+    auto response = performHttp (request);
+    if (auto* status = options.getStatusCode())
+        *status = response.succeeded() || response.failure == HttpFailure::tooLarge ? response.status : 0;
+    if (auto* headers = options.getResponseHeaders())
+    {
+        // Repeated headers are joined with commas, as JUCE's streams give them.
+        headers->clear();
+        for (const auto& [name, value] : response.headers)
+        {
+            const auto key = juce::String::fromUTF8 (name.data(), static_cast<int> (name.size()));
+            const auto text = juce::String::fromUTF8 (value.data(), static_cast<int> (value.size()));
+            const auto existing = headers->getValue (key, {});
+            headers->set (key, existing.isEmpty() ? text : existing + "," + text);
+        }
+    }
+    return response;
+}
+
+bool gotAnswer (const HttpResponse& response)
+{
+    return response.succeeded() || response.failure == HttpFailure::tooLarge;
+}
+
+std::optional<juce::String> responseText (const HttpResponse& response)
+{
+    if (! response.succeeded())
+        return std::nullopt;
+    return textFromUtf8 (response.body.data(), response.body.size());
+}
+} // namespace TavrelClient

@@ -1,0 +1,391 @@
+#include "../OnlineTestContext.h"
+#include "online/client/HttpTransport.h"
+#include "online/client/TavrelRequests.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using namespace corvane::test;
+using namespace TavrelClient;
+
+namespace
+{
+// A server on 127.0.0.1 that answers every connection with the same raw bytes, exactly as given,
+// after the request's header block; then closes the connection, or holds it open without another
+// word when `holdOpen` is set or `answer` is empty (until the server ends).
+class RawServer
+{
+public:
+    explicit RawServer (std::string answerToSend, bool holdOpen = false)
+        : answer (std::move (answerToSend)), keepConnections (holdOpen || answer.empty())
+    {
+        listener = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        if (listener < 0 || ::bind (listener, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
+            || ::listen (listener, 8) != 0)
+            throw std::runtime_error ("the raw server cannot listen");
+        socklen_t length = sizeof (address);
+        ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length);
+        port = ntohs (address.sin_port);
+        thread = std::thread ([this] { serve(); });
+    }
+
+    ~RawServer()
+    {
+        stopping = true;
+        thread.join();
+        for (const auto held : heldConnections)
+            ::close (held);
+        ::close (listener);
+    }
+
+    std::string url (const std::string& path) const { return "http://127.0.0.1:" + std::to_string (port) + path; }
+
+private:
+    void serve()
+    {
+        while (! stopping)
+        {
+            pollfd waiting { listener, POLLIN, 0 };
+            if (::poll (&waiting, 1, 20) <= 0)
+                continue;
+            const auto connection = ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0)
+                continue;
+            readRequestHead (connection);
+            if (! answer.empty())
+                ::send (connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+            if (keepConnections)
+            {
+                heldConnections.push_back (connection);
+                continue;
+            }
+            ::shutdown (connection, SHUT_RDWR);
+            ::close (connection);
+        }
+    }
+
+    void readRequestHead (int connection) const
+    {
+        std::string head;
+        char byte = 0;
+        while (head.find ("\r\n\r\n") == std::string::npos && ! stopping)
+        {
+            pollfd waiting { connection, POLLIN, 0 };
+            if (::poll (&waiting, 1, 20) <= 0)
+                continue;
+            if (::recv (connection, &byte, 1, 0) != 1)
+                return;
+            head += byte;
+        }
+    }
+
+    std::string answer;
+    bool keepConnections = false;
+    int listener = -1;
+    int port = 0;
+    std::atomic<bool> stopping { false };
+    std::vector<int> heldConnections;
+    std::thread thread;
+};
+
+HttpRequest getRequest (const std::string& url)
+{
+    HttpRequest request;
+    request.url = url;
+    return request;
+}
+
+std::filesystem::path freshFolder()
+{
+    static std::atomic<int> counter { 0 };
+    const auto folder = std::filesystem::temp_directory_path()
+                        / ("corvane-download-" + std::to_string (::getpid()) + "-" + std::to_string (counter++));
+    std::filesystem::remove_all (folder);
+    std::filesystem::create_directories (folder);
+    return folder;
+}
+
+size_t filesIn (const std::filesystem::path& folder)
+{
+    return static_cast<size_t> (std::distance (std::filesystem::directory_iterator (folder), {}));
+}
+} // namespace
+
+TEST (HttpTransportTest, EveryHeaderIsReadInOrderFromTheFirstLineAfterTheStatus)
+{
+    RawServer server ("HTTP/1.1 201 Created\r\nLocation: /items/7\r\nContent-Type: application/json\r\n"
+                      "X-Rate-Limit: 10\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\nContent-Length: 2\r\n\r\n{}");
+    const auto response = performHttp (getRequest (server.url ("/")));
+    ASSERT_TRUE (response.succeeded()) << response.errorText;
+    EXPECT_EQ (response.status, 201);
+    const HttpHeaders expected = { { "Location", "/items/7" }, { "Content-Type", "application/json" },
+                                   { "X-Rate-Limit", "10" },   { "Set-Cookie", "a=1" },
+                                   { "Set-Cookie", "b=2" },    { "Content-Length", "2" } };
+    EXPECT_EQ (response.headers, expected);
+    EXPECT_EQ (response.header ("content-type"), "application/json");
+    EXPECT_EQ (response.body, "{}");
+}
+
+TEST (HttpTransportTest, TheStandInServersFirstHeaderIsRead)
+{
+    StandInServer server;
+    server.reply ("/h", StandInReply { 201, R"({"username": "u"})", "application/json", { { "A-First", "1" } } });
+    const auto response = performHttp (getRequest (server.baseUrl() + "/h"));
+    ASSERT_TRUE (response.succeeded()) << response.errorText;
+    ASSERT_FALSE (response.headers.empty());
+    EXPECT_EQ (response.headers.front(), (std::pair<std::string, std::string> ("A-First", "1")));
+}
+
+TEST (HttpTransportTest, RedirectsKeepOrDropTheMethodAndBodyByStatus)
+{
+    struct Case
+    {
+        int status;
+        const char* method;
+        const char* arrivingMethod;
+        const char* arrivingBody;
+    };
+    const Case cases[] = {
+        { 307, "POST", "POST", "question" }, { 308, "POST", "POST", "question" }, { 307, "PUT", "PUT", "question" },
+        { 303, "POST", "GET", "" },          { 302, "POST", "GET", "" },          { 301, "POST", "GET", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.status);
+        StandInServer server;
+        server.reply ("/from", StandInReply { c.status, "", "text/plain", { { "Location", "/to" } } });
+        server.reply ("/to", StandInReply { 200, R"({"ok": true})" });
+        auto request = getRequest (server.baseUrl() + "/from");
+        request.method = c.method;
+        request.body = "question";
+        request.headers = { { "Content-Type", "text/plain" } };
+        const auto response = performHttp (request);
+        ASSERT_TRUE (response.succeeded()) << response.errorText;
+        EXPECT_EQ (response.status, 200);
+        EXPECT_EQ (response.body, R"({"ok": true})");
+        EXPECT_EQ (response.finalUrl, server.baseUrl() + "/to");
+        const auto arrived = server.requestsTo ("/to");
+        ASSERT_EQ (arrived.size(), 1u);
+        EXPECT_EQ (arrived[0].method, c.arrivingMethod);
+        EXPECT_EQ (arrived[0].body, c.arrivingBody);
+    }
+}
+
+TEST (HttpTransportTest, RedirectHopsAreRefusedFromHttpsToHttpAndToOtherSchemes)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool followed;
+    };
+    const Case cases[] = {
+        { "https://a.test/x", "http://a.test/y", false },    { "https://a.test/x", "http://b.test/y", false },
+        { "http://a.test/x", "ftp://a.test/y", false },      { "http://a.test/x", "file:///etc/passwd", false },
+        { "http://a.test/x", "https://a.test/y", true },     { "https://a.test/x", "https://b.test/y", true },
+        { "http://a.test/x", "http://a.test:8080/y", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.from) + " -> " + c.to);
+        std::string refusal;
+        const auto next = nextRedirect (getRequest (c.from), 307, c.to, refusal);
+        EXPECT_EQ (next.has_value(), c.followed);
+        EXPECT_EQ (refusal.empty(), c.followed);
+    }
+}
+
+TEST (HttpTransportTest, TheAuthorizationHeaderStaysWithItsOrigin)
+{
+    auto request = getRequest ("https://a.test/x");
+    request.headers = { { "authorization", "Bearer t" }, { "Tolvaris-Product-Name", "P" } };
+    std::string refusal;
+    const auto sameOrigin = nextRedirect (request, 302, "https://a.test/y", refusal);
+    const auto otherOrigin = nextRedirect (request, 302, "https://b.test/y", refusal);
+    ASSERT_TRUE (sameOrigin && otherOrigin);
+    EXPECT_EQ (sameOrigin->headers, request.headers);
+    EXPECT_EQ (otherOrigin->headers, (HttpHeaders { { "Tolvaris-Product-Name", "P" } }));
+}
+
+TEST (HttpTransportTest, ARedirectLoopEndsAfterTheHopLimit)
+{
+    StandInServer server;
+    server.reply ("/loop", StandInReply { 302, "", "text/plain", { { "Location", "/loop" } } });
+    const auto response = performHttp (getRequest (server.baseUrl() + "/loop"));
+    EXPECT_EQ (response.failure, HttpFailure::redirect);
+    EXPECT_EQ (server.requestsTo ("/loop").size(), 6u);
+}
+
+TEST (HttpTransportTest, FailuresNameTheirStage)
+{
+    auto refused = getRequest ("http://127.0.0.1:" + std::to_string (unusedLocalPort()) + "/");
+    EXPECT_EQ (performHttp (refused).failure, HttpFailure::connect);
+
+    StandInServer server;
+    server.reply ("/big", StandInReply { 200, std::string (5000, 'x'), "text/plain" });
+    auto big = getRequest (server.baseUrl() + "/big");
+    big.maxAnswerBytes = 1000;
+    const auto tooLarge = performHttp (big);
+    EXPECT_EQ (tooLarge.failure, HttpFailure::tooLarge);
+    EXPECT_NE (tooLarge.errorText.find ("too large"), std::string::npos);
+
+    auto cancelled = getRequest (server.baseUrl() + "/big");
+    cancelled.keepGoing = [] (int64_t, int64_t) { return false; };
+    EXPECT_EQ (performHttp (cancelled).failure, HttpFailure::cancelled);
+
+    EXPECT_EQ (performHttp (getRequest ("ftp://127.0.0.1/")).failure, HttpFailure::badRequest);
+}
+
+TEST (HttpTransportTest, AnAnswerCutShortIsAnError)
+{
+    RawServer server ("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string (500, 'x'));
+    const auto response = performHttp (getRequest (server.url ("/")));
+    EXPECT_EQ (response.failure, HttpFailure::receive);
+    EXPECT_TRUE (response.body.empty());
+}
+
+TEST (HttpTransportTest, TheTotalTimeOutEndsASilentServerWithinItsBound)
+{
+    RawServer silent ("");
+    auto request = getRequest (silent.url ("/"));
+    request.totalTimeoutMs = 300;
+    const auto started = std::chrono::steady_clock::now();
+    const auto response = performHttp (request);
+    EXPECT_EQ (response.failure, HttpFailure::timeout);
+    EXPECT_EQ (response.status, 0);
+    // Only an upper bound, generous for a busy machine.
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (20));
+}
+
+TEST (HttpTransportTest, AnAnswerThatStallsHalfwayTimesOutAsAnError)
+{
+    RawServer stalling ("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string (10, 'x'), true);
+    auto request = getRequest (stalling.url ("/"));
+    request.totalTimeoutMs = 300;
+    const auto started = std::chrono::steady_clock::now();
+    const auto response = performHttp (request);
+    EXPECT_FALSE (response.succeeded());
+    EXPECT_EQ (response.failure, HttpFailure::timeout);
+    EXPECT_NE (response.errorText.find ("time-out"), std::string::npos);
+    EXPECT_TRUE (response.body.empty());
+    // Only an upper bound, generous for a busy machine.
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (20));
+}
+
+TEST (HttpTransportTest, AnUntrustedCertificateIsRefusedAtTheTlsStage)
+{
+    StandInServer server (true);
+    server.reply ("/h", StandInReply { 200, "{}" });
+    const auto response = performHttp (getRequest (server.baseUrl() + "/h"));
+    EXPECT_EQ (response.failure, HttpFailure::tls) << response.errorText;
+    EXPECT_EQ (response.errorText.rfind ("TLS: ", 0), 0u) << response.errorText;
+    EXPECT_TRUE (server.requestsTo ("/h").empty());
+}
+
+TEST (HttpDownloadTest, AWholeAnswerIsMovedIntoPlaceWithProgress)
+{
+    StandInServer server;
+    const std::string content (200000, 'p');
+    server.reply ("/pack", StandInReply { 200, content, "application/octet-stream" });
+    const auto folder = freshFolder();
+    auto request = getRequest (server.baseUrl() + "/pack");
+    int64_t lastReceived = 0;
+    request.keepGoing = [&lastReceived] (int64_t received, int64_t)
+    {
+        lastReceived = received;
+        return true;
+    };
+    const auto response = downloadHttpToFile (request, folder / "pack.zip");
+    ASSERT_TRUE (response.succeeded()) << response.errorText;
+    EXPECT_EQ (lastReceived, static_cast<int64_t> (content.size()));
+    EXPECT_EQ (std::filesystem::file_size (folder / "pack.zip"), content.size());
+    EXPECT_EQ (filesIn (folder), 1u);
+    std::filesystem::remove_all (folder);
+}
+
+TEST (HttpDownloadTest, AFailedOrCancelledDownloadLeavesNoFile)
+{
+    RawServer cutShort ("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string (50000, 'x'));
+    StandInServer server;
+    server.reply ("/missing", StandInReply { 404, R"({"detail": "Not found"})" });
+    server.reply ("/pack", StandInReply { 200, std::string (100000, 'p'), "application/octet-stream" });
+
+    auto cancelled = getRequest (server.baseUrl() + "/pack");
+    cancelled.keepGoing = [] (int64_t received, int64_t) { return received == 0; };
+    const HttpRequest requests[] = { getRequest (cutShort.url ("/pack")), getRequest (server.baseUrl() + "/missing"),
+                                     cancelled };
+    for (const auto& request : requests)
+    {
+        SCOPED_TRACE (request.url);
+        const auto folder = freshFolder();
+        const auto response = downloadHttpToFile (request, folder / "pack.zip");
+        EXPECT_TRUE (! response.succeeded() || response.status == 404);
+        EXPECT_EQ (filesIn (folder), 0u);
+        std::filesystem::remove_all (folder);
+    }
+}
+
+TEST_F (StandInServiceTest, DeepOrHugeAnswersAreRefusedWithTheUsualError)
+{
+    const auto deep = std::string (40000, '[') + std::string (40000, ']');
+    const std::string huge = "[" + std::string (33 * 1024 * 1024, ' ') + "]";
+    struct Case
+    {
+        int status;
+        const std::string* body;
+        const char* error;
+    };
+    const Case cases[] = {
+        { 200, &deep, "Invalid response" },
+        { 200, &huge, "Invalid response" },
+        { 400, &deep, "Unexpected response from server" },
+        { 400, &huge, "Unexpected response from server" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.status);
+        server.reply ("/v1/actions/download/7", StandInReply { c.status, *c.body });
+        juce::String error;
+        DownloadUrlsResult result;
+        requestDownloadUrls (error, context, DownloadRequest { "7", false }, result);
+        EXPECT_EQ (error, c.error);
+    }
+}
+
+TEST_F (StandInServiceTest, ADetailThatIsNotTextGivesTheGeneralMessage)
+{
+    struct Case
+    {
+        int status;
+        const char* body;
+        const char* error;
+    };
+    const Case cases[] = {
+        { 400, R"({"detail": {"x": [1]}})", "Unexpected response from server" },
+        { 422, R"({"detail": [{"msg": "bad"}]})", "Unexpected response from server" },
+        { 409, R"({"detail": 5})", "Unexpected response from server" },
+        { 409, R"({"detail": "Name taken"})", "Name taken" },
+        { 500, R"({"detail": {"x": 1}})", "Unexpected server error. Please try again later." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.body);
+        server.reply ("/v1/x", StandInReply { c.status, c.body });
+        juce::String error;
+        performRequest (error, context, juce::URL (server.baseUrl() + "/v1/x"),
+                        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress), nullptr,
+                        serviceCredentials);
+        EXPECT_EQ (error, c.error);
+    }
+}
