@@ -32,7 +32,7 @@ void setUpLabel (AutoResizableLabel& label, const LabelRow& row)
 constexpr int buttonSize = 65;
 const char* const buttonNames[] = { "buttonsTraceQuantityModeSingle", "buttonsTraceQuantityModeBatch" };
 const char* const buttonImages[] = { "IconTraceModeDefault.svg", "IconTraceModeAdvanced.svg" };
-const char* const captionTexts[] = { "Single", "Batch" };
+const char* const runCaptionTexts[] = { "Single", "Batch" };
 } // namespace
 
 const juce::String NeuralTracerPageWelcomeComponent::singleDescription {
@@ -76,7 +76,7 @@ NeuralTracerPageWelcomeComponent::NeuralTracerPageWelcomeComponent (CorvaneProfi
     for (int i = 0; i < 2; ++i)
     {
         auto* caption = modeCaptions.add (new AutoResizableLabel());
-        setUpLabel (*caption, { captionTexts[i], 200, 25, true, 15.0f, centred });
+        setUpLabel (*caption, { runCaptionTexts[i], 200, 25, true, 15.0f, centred });
         addAndMakeVisible (caption);
     }
 
