@@ -48,12 +48,12 @@ if(CORVANE_BUILD_TESTS)
                               <filesystem> <functional> <map> <memory> <numeric> <optional> <string> <vector>)
 endif()
 
-# Through a precompiled header, GCC 12 reports false array-bounds and restrict warnings inside the
-# standard library's string code (its inlined copies of short strings); -Werror would make them errors.
-# Test programs only: the product's own code keeps both warnings.
+# Through a precompiled header, GCC 12 reports false array-bounds, restrict and string-overflow
+# warnings inside the standard library's string code (its inlined copies of short strings); -Werror
+# would make them errors. Test programs only: the product's own code keeps these warnings.
 function(corvane_test_pch_warnings target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-restrict)
+        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
     endif()
 endfunction()
 

@@ -9,7 +9,7 @@ namespace
 using corvane::test::RecordingProcessorInterface;
 using MessageType = ChatBubbleComponent::MessageType;
 
-constexpr double scales[] = { 0.75, 1.0, 1.25 };
+constexpr double chatScales[] = { 0.75, 1.0, 1.25 };
 
 // A stack as the chat view opens it: the greeting, then the design size 768 x 500.
 struct Stack
@@ -45,7 +45,7 @@ struct Stack
 
 TEST (ChatStack, TheGreetingAloneFillsTheDesignArea)
 {
-    for (const double s : scales)
+    for (const double s : chatScales)
     {
         SCOPED_TRACE (s);
         Stack chat (s);
@@ -62,7 +62,7 @@ TEST (ChatStack, TheGreetingAloneFillsTheDesignArea)
 
 TEST (ChatStack, UserBoxesEndTenUnitsFromTheRightEdge)
 {
-    for (const double s : scales)
+    for (const double s : chatScales)
     {
         SCOPED_TRACE (s);
         Stack chat (s);
@@ -82,7 +82,7 @@ TEST (ChatStack, UserBoxesEndTenUnitsFromTheRightEdge)
 
 TEST (ChatStack, GrowsWithItsContentAndReservesRoomForTheAnimation)
 {
-    for (const double s : scales)
+    for (const double s : chatScales)
     {
         SCOPED_TRACE (s);
         Stack chat (s);

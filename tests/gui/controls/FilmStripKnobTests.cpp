@@ -16,7 +16,7 @@ juce::Colour frameColour (int frame)
                          static_cast<juce::uint8> (0x80), static_cast<juce::uint8> (0xff));
 }
 
-juce::Image makeStrip (int frames, int side = 8)
+juce::Image makeKnobStrip (int frames, int side = 8)
 {
     juce::Image strip (juce::Image::ARGB, side, side * frames, true);
     for (int frame = 0; frame < frames; ++frame)
@@ -53,7 +53,7 @@ TEST (FilmStripKnob, ValuesSelectFrames)
     };
     for (const auto& c : cases)
     {
-        FilmStripKnob knob (makeStrip (c.frames), c.frames, c.reverse, "knob");
+        FilmStripKnob knob (makeKnobStrip (c.frames), c.frames, c.reverse, "knob");
         knob.setNumberOfSteps (c.steps);
         knob.setValue (c.value, juce::dontSendNotification);
         EXPECT_EQ (shownFrame (knob), c.frame) << c.frames << " frames, " << c.steps << " steps, value " << c.value;
@@ -62,7 +62,7 @@ TEST (FilmStripKnob, ValuesSelectFrames)
 
 TEST (FilmStripKnob, LimitsStepsFramesAndOddValues)
 {
-    FilmStripKnob knob (makeStrip (20), 20, true, "knob");
+    FilmStripKnob knob (makeKnobStrip (20), 20, true, "knob");
     EXPECT_EQ (knob.getWidth(), 8);
     EXPECT_EQ (knob.getHeight(), 8);
     knob.setNumberOfSteps (-3);
@@ -72,7 +72,7 @@ TEST (FilmStripKnob, LimitsStepsFramesAndOddValues)
     knob.setNumberOfSteps (0);
 
     // A new strip clears the reverse flag and sizes the knob to one of its frames.
-    knob.setFilmStrip (makeStrip (10, 6), 10);
+    knob.setFilmStrip (makeKnobStrip (10, 6), 10);
     EXPECT_EQ (knob.getWidth(), 6);
     EXPECT_EQ (knob.getHeight(), 6);
     knob.setValue (0.0, juce::dontSendNotification);
@@ -84,11 +84,11 @@ TEST (FilmStripKnob, LimitsStepsFramesAndOddValues)
     EXPECT_EQ (shownFrame (knob), 5);
 
     // A frame count below 1 is one frame; a range without width shows frame 0.
-    FilmStripKnob single (makeStrip (1), 0, false, "single");
+    FilmStripKnob single (makeKnobStrip (1), 0, false, "single");
     EXPECT_EQ (single.getFrameCount(), 1);
     EXPECT_EQ (single.getHeight(), 8);
     EXPECT_EQ (shownFrame (single), 0);
-    FilmStripKnob flat (makeStrip (5), 5, false, "flat");
+    FilmStripKnob flat (makeKnobStrip (5), 5, false, "flat");
     flat.setRange (0.3, 0.3, 0.0);
     EXPECT_EQ (flat.getCurrentFrameIndex(), 0);
 

@@ -21,9 +21,9 @@ namespace
 {
 using corvane::test::BrowserWindow;
 namespace fs = std::filesystem;
-using Metadata = std::map<std::string, std::string>;
+using PackRowMetadata = std::map<std::string, std::string>;
 
-Norvex::File toFile (const fs::path& path)
+Norvex::File packFileOf (const fs::path& path)
 {
     return Norvex::File (Norvex::String (path.string()));
 }
@@ -76,7 +76,7 @@ class PackBrowser : public ::testing::Test
 {
 protected:
     corvane::test::TempHome home;
-    PluginGlobalSettings settings { toFile (home.path() / "Settings.json") };
+    PluginGlobalSettings settings { packFileOf (home.path() / "Settings.json") };
     std::unique_ptr<corvane::test::LibraryProcessorStandIn> processor;
     // Declared before the browser: it hears the browser's filter lists while they live.
     corvane::test::RecordingFilterListener filterListener;

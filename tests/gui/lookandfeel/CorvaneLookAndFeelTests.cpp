@@ -10,7 +10,7 @@ namespace
 {
 using corvane::test::Backdrop;
 using corvane::test::RecordingGraphicsContext;
-const auto pixel = corvane::test::snapshotPixel;
+const auto lookPixel = corvane::test::snapshotPixel;
 
 // Each test leaves the shared instance in the dark scheme.
 class MainLookAndFeel : public ::testing::Test
@@ -115,20 +115,20 @@ TEST_F (MainLookAndFeel, TextButtonsArePillsThatClearUnderTheMouse)
         button.setLookAndFeel (&laf);
         button.setBounds (0, 0, 100, 30);
         Backdrop parent (button, juce::Colours::darkblue);
-        EXPECT_EQ (pixel (parent, 50, 15), juce::Colours::white);
-        EXPECT_EQ (pixel (parent, 0, 0), juce::Colours::darkblue); // rounded corner, radius 15
+        EXPECT_EQ (lookPixel (parent, 50, 15), juce::Colours::white);
+        EXPECT_EQ (lookPixel (parent, 0, 0), juce::Colours::darkblue); // rounded corner, radius 15
 
         button.setState (juce::Button::buttonOver);
-        EXPECT_EQ (pixel (parent, 50, 15), juce::Colours::darkblue);
-        EXPECT_EQ (pixel (parent, 50, 0), juce::Colour (0xff959595));
+        EXPECT_EQ (lookPixel (parent, 50, 15), juce::Colours::darkblue);
+        EXPECT_EQ (lookPixel (parent, 50, 0), juce::Colour (0xff959595));
 
         button.setState (juce::Button::buttonNormal);
         button.setConnectedEdges (juce::Button::ConnectedOnLeft);
-        EXPECT_NE (pixel (parent, 0, 15), juce::Colours::darkblue);
-        EXPECT_EQ (pixel (parent, 1, 1), juce::Colours::white); // square left corner
-        EXPECT_EQ (pixel (parent, 99, 0), juce::Colours::darkblue);
+        EXPECT_NE (lookPixel (parent, 0, 15), juce::Colours::darkblue);
+        EXPECT_EQ (lookPixel (parent, 1, 1), juce::Colours::white); // square left corner
+        EXPECT_EQ (lookPixel (parent, 99, 0), juce::Colours::darkblue);
         button.setConnectedEdges (juce::Button::ConnectedOnTop);
-        EXPECT_EQ (pixel (parent, 1, 1), juce::Colours::darkblue);
+        EXPECT_EQ (lookPixel (parent, 1, 1), juce::Colours::darkblue);
         button.setLookAndFeel (nullptr);
     }
 }

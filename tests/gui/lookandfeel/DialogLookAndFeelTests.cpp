@@ -14,7 +14,7 @@ namespace
 {
 using corvane::test::Canvas;
 using corvane::test::PeerMouseWindow;
-const auto pixel = corvane::test::snapshotPixel;
+const auto dialogPixel = corvane::test::snapshotPixel;
 
 // Every case runs with the main look-and-feel in the dark and in the light scheme: the dialog style
 // must look the same under both.
@@ -224,7 +224,7 @@ TEST_P (DialogStyle, AlertIconsShareOneColourAndTheMessageStaysCentred)
         const int size = juce::jmin (alert->getHeight() - 2, 110) + 20;
         const int left = size / -10;
         // Inside the triangle and the circle, left of the glyph.
-        EXPECT_EQ (pixel (*alert, left + size / 5, left + size * 85 / 100), juce::Colour (0xff434343));
+        EXPECT_EQ (dialogPixel (*alert, left + size / 5, left + size * 85 / 100), juce::Colour (0xff434343));
 
         const auto snapshot = alert->createComponentSnapshot (alert->getLocalBounds());
         int minX = alert->getWidth(), maxX = -1;
@@ -350,9 +350,9 @@ TEST_P (DialogStyle, ComboBoxesLightUpUnderTheMouse)
     window.addAndMakeVisible (box);
     box.setBounds (10, 10, 150, 30);
     window.hover ({ 250.0f, 80.0f });
-    EXPECT_EQ (pixel (box, 6, 15), juce::Colour (0xff2f2f2f));
+    EXPECT_EQ (dialogPixel (box, 6, 15), juce::Colour (0xff2f2f2f));
     window.hover ({ 60.0f, 25.0f });
-    EXPECT_EQ (pixel (box, 6, 15), juce::Colour (0xffcbcbcb));
+    EXPECT_EQ (dialogPixel (box, 6, 15), juce::Colour (0xffcbcbcb));
     window.hover ({ 250.0f, 80.0f });
     box.setLookAndFeel (nullptr);
 }
@@ -366,7 +366,7 @@ TEST_P (DialogStyle, TitleBarButtonsOnTheWindowsWidgetBackground)
     auto* close = dynamic_cast<DialogLookAndFeelImplDocumentWindowButton*> (window.getCloseButton());
     ASSERT_NE (close, nullptr);
     EXPECT_EQ (close->getName(), "close");
-    EXPECT_EQ (pixel (*close, 0, 0), juce::Colour (0xff000000));
+    EXPECT_EQ (dialogPixel (*close, 0, 0), juce::Colour (0xff000000));
 
     auto* maximise = window.getMaximiseButton();
     ASSERT_NE (maximise, nullptr);

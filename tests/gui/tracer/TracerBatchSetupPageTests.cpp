@@ -18,7 +18,7 @@ using Row = NeuralTracerPageBatchSetupComponent::AudioFileListItem;
 
 const juce::Colour red (0xffff0000);
 const juce::Colour yellow (0xffffff00);
-const juce::Colour accent (0xff43fe65);
+const juce::Colour setupAccent (0xff43fe65);
 
 const juce::String chooserCall =
     "Select your processed Tracer WAV audio files, or folders containing these files...|*.wav|"
@@ -204,7 +204,7 @@ TEST_F (TracerBatchSetupPage, RowsShowTheirRecordingsCheck)
         { entry ("/takes/take1.final.wav", true,
                  "Tracing levels are good!\n\nImported audio file has 8.1dB of headroom."),
           "take1.final", "Tracing levels are good!  Imported audio file has 8.1dB of headroom.", juce::Colours::white,
-          accent },
+          setupAccent },
         { entry ("/takes/.wav", true, "We recommended to INCREASE the level", 1), ".wav",
           "We recommended to INCREASE the level", juce::Colours::white, yellow },
         { entry ("/takes/loud.wav", true, "Imported audio file has clipping.\n\nWe recommend", 2), "loud",

@@ -16,7 +16,7 @@ using corvane::test::ProfileFixture;
 using corvane::test::StandInReply;
 using MS = TavrelClient::MonetizationStatus;
 
-constexpr const char* userInfoPath = "/v1/user_info";
+constexpr const char* ownUserInfoPath = "/v1/user_info";
 
 juce::MemoryBlock png (const juce::Image& image)
 {
@@ -78,7 +78,7 @@ protected:
         return shown != nullptr ? shown->getSourceImage().getPixelAt (0, 0).getARGB() : 0u;
     }
 
-    std::vector<corvane::test::RecordedRequest> uploads() const { return rig.server.requestsTo (userInfoPath); }
+    std::vector<corvane::test::RecordedRequest> uploads() const { return rig.server.requestsTo (ownUserInfoPath); }
 
     juce::File folder = rig.cacheFolder.getSiblingFile ("corvane-own-profile-" + juce::Uuid().toString());
     juce::File chosenFile;
@@ -174,7 +174,7 @@ TEST_F (OwnProfilePageTest, EditModeLayoutAtScaleOne)
 
 TEST_F (OwnProfilePageTest, SaveSendsOnlyWhatChanged)
 {
-    rig.server.reply (userInfoPath, StandInReply (200, "{}"));
+    rig.server.reply (ownUserInfoPath, StandInReply (200, "{}"));
     auto user = makeUser (DiscoverRig::signedInUser);
     user.bio = "old";
     const auto header = page (user);
@@ -212,7 +212,7 @@ TEST_F (OwnProfilePageTest, SaveSendsOnlyWhatChanged)
 
 TEST_F (OwnProfilePageTest, DiscardRestoresThePictureAndBioFromBeforeTheEdit)
 {
-    rig.server.reply (userInfoPath, StandInReply (200, "{}"));
+    rig.server.reply (ownUserInfoPath, StandInReply (200, "{}"));
     const auto header = page (makeUser (DiscoverRig::signedInUser));
     header->replaceUserImage (filled (10, 10, juce::Colours::red));
     for (int choices : { 1, 2 })
@@ -240,7 +240,7 @@ TEST_F (OwnProfilePageTest, DiscardRestoresThePictureAndBioFromBeforeTheEdit)
 
 TEST_F (OwnProfilePageTest, FailedUploadRevertsAfterItsAlert)
 {
-    rig.server.reply (userInfoPath, StandInReply (400, R"({"detail":"Bio is too long"})"));
+    rig.server.reply (ownUserInfoPath, StandInReply (400, R"({"detail":"Bio is too long"})"));
     auto user = makeUser (DiscoverRig::signedInUser);
     user.bio = "kept";
     const auto header = page (user);
