@@ -16,6 +16,15 @@ function(corvane_unity_build target)
                                                UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BATCH_SIZE})
 endfunction()
 
+# A test program compiled in batches. A batch includes its files as headers, and GCC then warns
+# about a file's own fixtures (in anonymous namespaces) that the tests' classes derive from.
+function(corvane_unity_test_build target)
+    corvane_unity_build(${target})
+    if(CORVANE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 # corvane_library(<name> DIR <folder under Source> [DEPS <targets>...] [EXCLUDE <folders under DIR>...])
 # EXCLUDE leaves out subfolders that are libraries of their own.
 function(corvane_library name)
@@ -48,12 +57,12 @@ if(CORVANE_BUILD_TESTS)
                               <filesystem> <functional> <map> <memory> <numeric> <optional> <string> <vector>)
 endif()
 
-# Through a precompiled header, GCC 12 reports false array-bounds, restrict and string-overflow
+# Through a precompiled header, GCC 12 reports false array-bounds, restrict and string-overflow and -overread
 # warnings inside the standard library's string code (its inlined copies of short strings); -Werror
 # would make them errors. Test programs only: the product's own code keeps these warnings.
 function(corvane_test_pch_warnings target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
+        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
     endif()
 endfunction()
 

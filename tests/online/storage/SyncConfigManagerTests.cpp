@@ -13,7 +13,7 @@ const std::string packs = "corvane_artist_pack_favourites";
 const std::string presets = "corvane_artist_preset_favourites";
 
 // A clock the test moves by hand.
-struct ManualClock
+struct HandMovedClock
 {
     std::atomic<int64_t> offsetMs { 0 };
     std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
@@ -128,7 +128,7 @@ protected:
         return sentBodies.empty() ? std::string() : sentBodies.back();
     }
 
-    ManualClock clock;
+    HandMovedClock clock;
     std::string answer = "[]";
     std::mutex answerMutex;
     std::condition_variable answerReleased;
