@@ -267,6 +267,7 @@ TEST_F (AssistantViewTest, TheCounterAndTheSendRules)
     holdAnswers (R"({"text": "Sure."})");
     chat.addToDesktop (0);
     chat.setVisible (true);
+    chat.toFront (true);
     // The window manager's focus can come late; when it comes the window gives it back to the field
     // that had it last, so the test waits for it, and checks the focus as the send leaves it, before
     // a late focus event of the display can hand it back.

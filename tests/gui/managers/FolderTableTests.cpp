@@ -100,7 +100,7 @@ TEST_F (FolderTable, OneSelectionAcrossTablesAndReopeningReselects)
     auto live = makeTable (0);
     auto rock = makeTable (1);
     live->table.selectRow (1); // song 2, program 1
-    BrowserWindow::pumpUntil ([] { return false; });
+    EXPECT_TRUE (BrowserWindow::pumpUntil ([&] { return manager.selectedProgram == 1; }));
     EXPECT_EQ (manager.selectedBank, 0);
     EXPECT_EQ (manager.selectedProgram, 1);
     rock->table.selectRow (0); // Lead
