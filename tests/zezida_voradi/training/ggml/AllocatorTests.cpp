@@ -4,6 +4,7 @@
 #include "zezida_voradi/training/ggml/ggml-backend.h"
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 using namespace ggml_test;
@@ -362,6 +363,34 @@ TEST_F (GraphPlacementTest, ForwardResultsSurviveTheForwardPassAndTheHighWaterMa
             sum += ggml_nbytes (gb->nodes[i]);
     EXPECT_LT (high, sum * 3 / 4);
     EXPECT_EQ (ggml_allocr_alloc_graph (graphAlloc, graphs), high);
+}
+
+TEST_F (GraphPlacementTest, ForwardResultsNoGradientReadsAreReusedWithinTheForwardPass)
+{
+    ggml_tensor* x = leaf (256);
+    ggml_set_param (ctx, x);
+    ggml_allocr_alloc (fixedAlloc, x->grad);
+    ggml_tensor* y = x;
+    std::vector<ggml_tensor*> forward;
+    // The gradient of a sum reads neither summand.
+    for (int i = 0; i < 12; ++i)
+        forward.push_back (y = ggml_add (ctx, y, x));
+    auto gf = std::make_unique<ggml_cgraph> (ggml_build_forward (ggml_sum (ctx, y)));
+    auto gb = std::make_unique<ggml_cgraph> (*gf);
+    ggml_build_backward_expand (ctx, gf.get(), gb.get());
+    ggml_cgraph* const graphs[2] = { gf.get(), gb.get() };
+    ggml_allocr_alloc_graph (graphAlloc, graphs);
+    std::set<const void*> places;
+    for (size_t i = 0; i < forward.size(); ++i)
+    {
+        places.insert (forward[i]->data);
+        if (i > 0)
+        {
+            EXPECT_FALSE (overlap (forward[i], forward[i - 1])) << "a result in its source's memory at " << i;
+        }
+    }
+    // Two sums alive at a time, each in one of two places.
+    EXPECT_EQ (places.size(), size_t (2));
 }
 
 TEST (GraphPlacement, MeasureAndRealPassesOfTheTrainingGraphAgreeAndMeasuringWritesNothing)
