@@ -2,7 +2,8 @@
 // 16 segments of 8,192 samples on the CPU back-end, one thread. Each iteration builds a fresh engine, then
 // times its first training step (which touches the graph buffer for the first time) and the next one in
 // CPU time of the process. Counters: the graph buffer in MB, both steps in seconds, their ratio, and the
-// loss of the first step (the same input and weights every time, to compare builds).
+// losses of both steps (the same input and weights every time, to compare builds; the JSON output has them
+// in full).
 
 #include "zezida_voradi/training/TrainingConfigurations.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
@@ -25,7 +26,8 @@ double processSeconds()
 
 void BM_TrainerFirstStep (benchmark::State& state)
 {
-    double first = 0.0, next = 0.0, megabytes = 0.0, loss = 0.0;
+    double first = 0.0, next = 0.0, megabytes = 0.0;
+    double losses[2] {};
     for (auto _ : state)
     {
         std::srand (1);
@@ -43,11 +45,8 @@ void BM_TrainerFirstStep (benchmark::State& state)
             const double start = processSeconds();
             graph.trainBatch();
             times[step] = processSeconds() - start;
-            if (step == 0)
-            {
-                ggml_backend_tensor_download (graph.mBackend, graph.mLoss);
-                loss = double (ggml_get_f32_1d (graph.mLoss, 0));
-            }
+            ggml_backend_tensor_download (graph.mBackend, graph.mLoss);
+            losses[step] = double (ggml_get_f32_1d (graph.mLoss, 0));
         }
         first += times[0];
         next += times[1];
@@ -58,7 +57,8 @@ void BM_TrainerFirstStep (benchmark::State& state)
     state.counters["first_step_s"] = first / n;
     state.counters["next_step_s"] = next / n;
     state.counters["first_over_next"] = first / next;
-    state.counters["first_loss"] = loss;
+    state.counters["first_loss"] = losses[0];
+    state.counters["second_loss"] = losses[1];
 }
 } // namespace
 
