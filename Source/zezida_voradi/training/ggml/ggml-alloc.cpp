@@ -118,11 +118,19 @@ void placeAdamState (ggml_allocr* alloc, ggml_tensor* node)
     }
 }
 
-void countGraph (ggml_allocr* alloc, const ggml_cgraph* graph)
+// Nodes [first, end) of a graph.
+struct NodeRange
 {
-    for (int i = 0; i < graph->n_nodes; ++i)
+    const ggml_cgraph* graph;
+    int first;
+    int end;
+};
+
+void countGraph (ggml_allocr* alloc, NodeRange range)
+{
+    for (int i = range.first; i < range.end; ++i)
     {
-        ggml_tensor* node = graph->nodes[i];
+        ggml_tensor* node = range.graph->nodes[i];
         if (node->op == GGML_OP_SPECIAL_ADAM_STEP)
             placeAdamState (alloc, node);
         if (ggml_is_view (node))
@@ -141,11 +149,11 @@ void countGraph (ggml_allocr* alloc, const ggml_cgraph* graph)
     }
 }
 
-void placeGraph (ggml_allocr* alloc, const ggml_cgraph* graph)
+void placeGraph (ggml_allocr* alloc, NodeRange range)
 {
-    for (int i = 0; i < graph->n_nodes; ++i)
+    for (int i = range.first; i < range.end; ++i)
     {
-        ggml_tensor* node = graph->nodes[i];
+        ggml_tensor* node = range.graph->nodes[i];
         for (int s = 0; s < GGML_MAX_SRC && node->src[s] != nullptr; ++s)
             allocateNode (alloc, node->src[s]);
         // Every result gets fresh memory, never a source's.
@@ -170,6 +178,18 @@ void placeGraph (ggml_allocr* alloc, const ggml_cgraph* graph)
                 ggml_allocr_free_tensor (alloc, parent);
         }
     }
+}
+
+// Whether the second graph runs the first one's nodes first, in the same order (a backward graph built
+// from its forward graph does): then both can share one placement in which every node counts once.
+bool backwardRepeatsForward (const ggml_cgraph* forward, const ggml_cgraph* backward)
+{
+    if (backward->n_nodes < forward->n_nodes)
+        return false;
+    for (int i = 0; i < forward->n_nodes; ++i)
+        if (backward->nodes[i] != forward->nodes[i])
+            return false;
+    return true;
 }
 } // namespace
 
@@ -330,9 +350,15 @@ void ggml_allocr_free_tensor (ggml_allocr* alloc, ggml_tensor* tensor)
 size_t ggml_allocr_alloc_graph (ggml_allocr* alloc, ggml_cgraph* const graphs[2])
 {
     std::memset (alloc->hash_table, 0, sizeof (alloc->hash_table));
-    for (int g = 0; g < 2; ++g)
-        countGraph (alloc, graphs[g]);
-    for (int g = 0; g < 2; ++g)
-        placeGraph (alloc, graphs[g]);
+    const ggml_cgraph* forward = graphs[0];
+    const ggml_cgraph* backward = graphs[1];
+    // With the forward nodes counted once, a forward result the backward nodes do not read is freed after
+    // its last forward consumer: the forward pass keeps only what the gradients need.
+    const int backwardFirst = backwardRepeatsForward (forward, backward) ? forward->n_nodes : 0;
+    const NodeRange ranges[2] = { { forward, 0, forward->n_nodes }, { backward, backwardFirst, backward->n_nodes } };
+    for (const NodeRange& range : ranges)
+        countGraph (alloc, range);
+    for (const NodeRange& range : ranges)
+        placeGraph (alloc, range);
     return alloc->max_size;
 }

@@ -56,7 +56,9 @@ void ggml_allocr_alloc (ggml_allocr* alloc, ggml_tensor* tensor);
 void ggml_allocr_free_tensor (ggml_allocr* alloc, ggml_tensor* tensor);
 // Places every tensor two graphs need: graphs[0] the forward graph, graphs[1] its backward graph. Adam
 // step nodes get their moments (zeroed) and single-precision copies (filled from the parameter) first;
-// nothing is written in measure mode. Returns the high-water mark.
+// nothing is written in measure mode. When the backward graph begins with the forward graph's nodes, those
+// count once, so a forward result only forward nodes read is reused within the forward pass. Returns the
+// high-water mark.
 size_t ggml_allocr_alloc_graph (ggml_allocr* alloc, ggml_cgraph* const graphs[2]);
 // The largest end offset handed out so far, and the largest single rounded size.
 size_t ggml_allocr_max_size (const ggml_allocr* alloc);

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 // Assertion lines of this file name the back-end layer.
 #undef GGML_FAMILY_PATH
 #define GGML_FAMILY_PATH "Source/zezida_voradi/training/ggml/ggml-backend"
@@ -246,12 +250,31 @@ void cpuFree (ggml_backend* backend)
     delete backend;
 }
 
+// A block for a host buffer. A large one (the trainer's graph buffer runs to hundreds of MB) starts on a
+// huge-page boundary with the kernel asked for huge pages, so the first pass over it faults in 2 MB pages
+// rather than 4 KB ones; the advice is only advice, and without it the pages are ordinary ones.
+void* allocateHostBlock (size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t hugePage = size_t (2) << 20;
+    if (bytes >= 16 * hugePage && bytes <= SIZE_MAX - hugePage)
+    {
+        const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+        void* block = std::aligned_alloc (hugePage, rounded);
+        if (block != nullptr)
+            madvise (block, rounded, MADV_HUGEPAGE);
+        return block;
+    }
+#endif
+    return std::malloc (bytes);
+}
+
 ggml_backend_buffer* cpuAllocBuffer (ggml_backend* backend, size_t size)
 {
     // The extra bytes keep the requested size usable behind the rounded-up base.
     if (size > SIZE_MAX - hostAlignment)
         return nullptr;
-    void* block = std::malloc (size + hostAlignment);
+    void* block = allocateHostBlock (size + hostAlignment);
     if (block == nullptr)
         return nullptr;
     ggml_backend_buffer* buffer = ggml_backend_buffer_init (backend, hostBufferInterface, block, size);

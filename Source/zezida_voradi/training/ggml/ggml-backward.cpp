@@ -418,7 +418,9 @@ void ggml_build_backward_expand (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph
                 GGML_ASSERT(ggml_are_same_shape(tensor->src[k], tensor->src[k]->grad));
     }
 
-    for (int i = 0; i < gf->n_nodes; ++i)
+    // The last parameters first: each gradient's new nodes then follow the flow back from the loss, and a
+    // layer's intermediate gradients are consumed (and their memory reusable) before the next layer's.
+    for (int i = gf->n_nodes - 1; i >= 0; --i)
     {
         ggml_tensor* node = gf->nodes[i];
         if (node->is_param)

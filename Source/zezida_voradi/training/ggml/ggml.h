@@ -418,7 +418,7 @@ struct ggml_cgraph
 
 ggml_cgraph ggml_build_forward (ggml_tensor* tensor);
 // Appends to gb, a whole copy of gf, the nodes computing the gradient of every parameter of gf's scalar
-// result; each parameter's grad then refers to its gradient's node.
+// result, the last parameter's first; each parameter's grad then refers to its gradient's node.
 void ggml_build_backward_expand (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb);
 // A one-element F32 constant with memory in the context pool even in a no-alloc context.
 ggml_tensor* ggml_new_f32 (ggml_context* ctx, float value);

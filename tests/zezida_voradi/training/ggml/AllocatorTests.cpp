@@ -4,6 +4,7 @@
 #include "zezida_voradi/training/ggml/ggml-backend.h"
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 using namespace ggml_test;
@@ -268,6 +269,25 @@ protected:
         return t;
     }
 
+    // A parameter in the fixed buffer, its gradient there too.
+    ggml_tensor* parameter (int64_t n)
+    {
+        ggml_tensor* t = leaf (n);
+        ggml_set_param (ctx, t);
+        ggml_allocr_alloc (fixedAlloc, t->grad);
+        return t;
+    }
+
+    // Builds gf of the loss and gb from it, places both and returns the high-water mark.
+    size_t placeWithGradients (ggml_tensor* loss)
+    {
+        gf = std::make_unique<ggml_cgraph> (ggml_build_forward (loss));
+        gb = std::make_unique<ggml_cgraph> (*gf);
+        ggml_build_backward_expand (ctx, gf.get(), gb.get());
+        ggml_cgraph* const graphs[2] = { gf.get(), gb.get() };
+        return ggml_allocr_alloc_graph (graphAlloc, graphs);
+    }
+
     size_t placeAlone (ggml_cgraph* graph)
     {
         ggml_cgraph* const graphs[2] = { graph, empty.get() };
@@ -293,6 +313,7 @@ protected:
     ggml_backend_buffer* graphBuffer = nullptr;
     ggml_allocr* graphAlloc = nullptr;
     std::unique_ptr<ggml_cgraph> empty;
+    std::unique_ptr<ggml_cgraph> gf, gb;
 };
 } // namespace
 
@@ -338,20 +359,15 @@ TEST_F (GraphPlacementTest, AViewKeepsItsSourceAliveUntilItsOwnConsumersArePlace
 
 TEST_F (GraphPlacementTest, ForwardResultsSurviveTheForwardPassAndTheHighWaterMarkNeverShrinks)
 {
-    ggml_tensor* x = leaf (256);
-    ggml_set_param (ctx, x);
-    ggml_allocr_alloc (fixedAlloc, x->grad);
+    ggml_tensor* x = parameter (256);
     ggml_tensor* y = x;
     std::vector<ggml_tensor*> forward;
     for (int i = 0; i < 12; ++i)
         forward.push_back (y = ggml_sqr (ctx, y));
     ggml_tensor* loss = ggml_sum (ctx, y);
     forward.push_back (loss);
-    auto gf = std::make_unique<ggml_cgraph> (ggml_build_forward (loss));
-    auto gb = std::make_unique<ggml_cgraph> (*gf);
-    ggml_build_backward_expand (ctx, gf.get(), gb.get());
+    const size_t high = placeWithGradients (loss);
     ggml_cgraph* const graphs[2] = { gf.get(), gb.get() };
-    const size_t high = ggml_allocr_alloc_graph (graphAlloc, graphs);
     for (size_t i = 0; i < forward.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             EXPECT_FALSE (overlap (forward[i], forward[j])) << i << " and " << j;
@@ -362,6 +378,28 @@ TEST_F (GraphPlacementTest, ForwardResultsSurviveTheForwardPassAndTheHighWaterMa
             sum += ggml_nbytes (gb->nodes[i]);
     EXPECT_LT (high, sum * 3 / 4);
     EXPECT_EQ (ggml_allocr_alloc_graph (graphAlloc, graphs), high);
+}
+
+TEST_F (GraphPlacementTest, ForwardResultsNoGradientReadsAreReusedWithinTheForwardPass)
+{
+    ggml_tensor* x = parameter (256);
+    ggml_tensor* y = x;
+    std::vector<ggml_tensor*> forward;
+    // The gradient of a sum reads neither summand.
+    for (int i = 0; i < 12; ++i)
+        forward.push_back (y = ggml_add (ctx, y, x));
+    placeWithGradients (ggml_sum (ctx, y));
+    std::set<const void*> places;
+    for (size_t i = 0; i < forward.size(); ++i)
+    {
+        places.insert (forward[i]->data);
+        if (i > 0)
+        {
+            EXPECT_FALSE (overlap (forward[i], forward[i - 1])) << "a result in its source's memory at " << i;
+        }
+    }
+    // Two sums alive at a time, each in one of two places.
+    EXPECT_EQ (places.size(), size_t (2));
 }
 
 TEST (GraphPlacement, MeasureAndRealPassesOfTheTrainingGraphAgreeAndMeasuringWritesNothing)

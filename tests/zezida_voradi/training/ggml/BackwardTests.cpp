@@ -272,6 +272,18 @@ TEST_F (BackwardTest, AParameterWithoutContributionKeepsItsZeroGradientAsALeaf)
         EXPECT_NE (gb->nodes[i], zero);
 }
 
+TEST_F (BackwardTest, TheLastParametersGradientIsBuiltFirst)
+{
+    ggml_tensor* early = param (4);
+    ggml_tensor* late = param (4);
+    ASSERT_EQ (differentiate (ggml_mul (ctx, ggml_sqr (ctx, early), late)), "");
+    const auto position = [this] (const ggml_tensor* node)
+    { return std::find (gb->nodes, gb->nodes + gb->n_nodes, node) - gb->nodes; };
+    // The gradient flows back from the loss: a later parameter's gradient nodes never wait behind an earlier one's.
+    EXPECT_LT (position (late->grad), position (early->grad));
+    EXPECT_EQ (gb->nodes[gb->n_nodes - 1], early->grad);
+}
+
 TEST_F (BackwardTest, ScaledSquaredErrorLossChainNodeByNode)
 {
     ggml_tensor* y = param (8, 2);
