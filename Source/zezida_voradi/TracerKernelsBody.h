@@ -394,6 +394,36 @@ __attribute__ ((always_inline)) inline void transpose (Vector (&rows)[sizeof (Ve
         }
         return;
     }
+    if constexpr (width == 8)
+    {
+        // Interleaving within the 128-bit halves, pairs of pairs, then the halves: one instruction
+        // each with 256-bit registers.
+        typedef typename IntsOf<Vector>::Type Ints;
+        Vector pairs[8], quads[8];
+#pragma GCC unroll 4
+        for (int i = 0; i < 8; i += 2)
+        {
+            pairs[i] = __builtin_shuffle (rows[i], rows[i + 1], Ints { 0, 8, 1, 9, 4, 12, 5, 13 });
+            pairs[i + 1] = __builtin_shuffle (rows[i], rows[i + 1], Ints { 2, 10, 3, 11, 6, 14, 7, 15 });
+        }
+#pragma GCC unroll 2
+        for (int i = 0; i < 8; i += 4)
+#pragma GCC unroll 2
+            for (int k = 0; k < 2; ++k)
+            {
+                quads[i + 2 * k] =
+                    __builtin_shuffle (pairs[i + k], pairs[i + k + 2], Ints { 0, 1, 8, 9, 4, 5, 12, 13 });
+                quads[i + 2 * k + 1] =
+                    __builtin_shuffle (pairs[i + k], pairs[i + k + 2], Ints { 2, 3, 10, 11, 6, 7, 14, 15 });
+            }
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i)
+        {
+            rows[i] = __builtin_shuffle (quads[i], quads[i + 4], Ints { 0, 1, 2, 3, 8, 9, 10, 11 });
+            rows[i + 4] = __builtin_shuffle (quads[i], quads[i + 4], Ints { 4, 5, 6, 7, 12, 13, 14, 15 });
+        }
+        return;
+    }
     transposeStage<Vector, width, 8> (rows);
     transposeStage<Vector, width, 4> (rows);
     transposeStage<Vector, width, 2> (rows);
