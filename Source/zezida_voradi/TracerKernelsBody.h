@@ -1,6 +1,7 @@
 // The trace network's kernels, included once per instruction set inside its own namespace by
 // TracerKernels*.cpp. Vectors of 8 and 16 floats hold a whole matrix column; the compiler splits them
-// into the registers the instruction set has. Each element sees the same operations in the same order
+// into the registers the instruction set has. The layer kernels of 128- and 256-bit registers instead
+// put consecutive frames across the lanes. Each element sees the same operations in the same order
 // in every variant (the build keeps multiplies and adds separate), so the results are bit-identical.
 //
 // The including file has included TracerKernels.h, <cstdint> and <cstring>, and set TRACER_LANES to
@@ -350,31 +351,7 @@ __attribute__ ((always_inline)) inline Vector splat (float value)
     return v;
 }
 
-// One step of a square transpose in registers: rows i and i + h swap their lanes whose index has
-// bit h set with the other row's lanes without it. After every power of two h below the width, rows
-// have become columns.
-template <typename Vector, int width, int h, size_t... lane>
-__attribute__ ((always_inline)) inline void swapLanes (Vector& a, Vector& b, std::index_sequence<lane...>)
-{
-    typedef typename IntsOf<Vector>::Type Ints;
-    const Vector first = __builtin_shuffle (a, b, Ints { int32_t ((lane & h) == 0 ? lane : width + lane - h)... });
-    const Vector second = __builtin_shuffle (a, b, Ints { int32_t ((lane & h) == 0 ? lane + h : width + lane)... });
-    a = first;
-    b = second;
-}
-
-template <typename Vector, int width, int h>
-__attribute__ ((always_inline)) inline void transposeStage (Vector (&rows)[width])
-{
-    if constexpr (h < width)
-    {
-#pragma GCC unroll 16
-        for (int i = 0; i < width; ++i)
-            if ((i & h) == 0)
-                swapLanes<Vector, width, h> (rows[i], rows[i + h], std::make_index_sequence<width> {});
-    }
-}
-
+// A square of rows of floats becomes its transpose, in registers.
 template <typename Vector>
 __attribute__ ((always_inline)) inline void transpose (Vector (&rows)[sizeof (Vector) / sizeof (float)])
 {
@@ -424,10 +401,7 @@ __attribute__ ((always_inline)) inline void transpose (Vector (&rows)[sizeof (Ve
         }
         return;
     }
-    transposeStage<Vector, width, 8> (rows);
-    transposeStage<Vector, width, 4> (rows);
-    transposeStage<Vector, width, 2> (rows);
-    transposeStage<Vector, width, 1> (rows);
+    static_assert (width == 4 || width == 8, "no transpose for this width");
 }
 
 // The fused layer with frames across the vector lanes: each vector holds one channel of `width`
