@@ -19,10 +19,14 @@ struct TracerLayerStep
     const float* convBias = nullptr;
     const float* mixWeight = nullptr; // channels × 1: the condition's mix-in
     const float* condition = nullptr; // one value per frame
-    float* activated = nullptr;       // channels × columns: written with the activated values
+    float* activated = nullptr;       // channels × columns: room for the activated values
     float* headInput = nullptr;       // channels × columns: the activated values are added to it
     const float* projectionWeight = nullptr;
     const float* projectionBias = nullptr;
+    // tapWeights and projectionWeight with every weight repeated TracerKernels::layerWeightCopies
+    // times in a row (the same arrays where that is 1).
+    const float* tapWeightCopies = nullptr;
+    const float* projectionWeightCopies = nullptr;
     // channels × columns, or null for none: current + projection · activated + projection bias.
     float* output = nullptr;
 };
@@ -49,6 +53,10 @@ struct TracerKernels
     using LayerKernel = void (*) (const TracerLayerStep& step);
     LayerKernel layer8;
     LayerKernel layer16;
+
+    // How many times in a row the layer kernels want each tap and projection weight: a vector's
+    // worth where the instruction set cannot load one float into every lane at once, else 1.
+    uint64_t layerWeightCopies;
 
     // The clamped rational tanh of the layers, in place.
     void (*activate) (float* data, uint64_t count);

@@ -1,6 +1,7 @@
 // The trace network's kernels, included once per instruction set inside its own namespace by
 // TracerKernels*.cpp. Vectors of 8 and 16 floats hold a whole matrix column; the compiler splits them
-// into the registers the instruction set has. Each element sees the same operations in the same order
+// into the registers the instruction set has. The layer kernels of 128- and 256-bit registers instead
+// put consecutive frames across the lanes. Each element sees the same operations in the same order
 // in every variant (the build keeps multiplies and adds separate), so the results are bit-identical.
 //
 // The including file has included TracerKernels.h, <cstdint> and <cstring>, and set TRACER_LANES to
@@ -13,6 +14,9 @@ typedef float Floats16 __attribute__ ((vector_size (64)));
 typedef float FloatsN __attribute__ ((vector_size (TRACER_LANES * 4)));
 typedef int32_t IntsN __attribute__ ((vector_size (TRACER_LANES * 4)));
 typedef int32_t Ints8 __attribute__ ((vector_size (32)));
+typedef float Floats4 __attribute__ ((vector_size (16)));
+typedef int32_t Ints4 __attribute__ ((vector_size (16)));
+typedef int32_t Ints16 __attribute__ ((vector_size (64)));
 constexpr uint64_t lanes = TRACER_LANES;
 
 template <typename Vector>
@@ -126,6 +130,25 @@ void rowVector (uint64_t columns, const float* a, const float* b, float beta, fl
     }
 }
 
+// a < b ? a : b, one instruction where the processor has it (its minimum is exactly that, NaNs too).
+template <typename Floats>
+__attribute__ ((always_inline)) inline Floats minimum (const Floats& a, const Floats& b)
+{
+#if defined(__x86_64__)
+    if constexpr (sizeof (Floats) == 16)
+        return __builtin_ia32_minps (a, b);
+#if TRACER_LANES >= 8
+    if constexpr (sizeof (Floats) == 32)
+        return __builtin_ia32_minps256 (a, b);
+#endif
+#if TRACER_LANES >= 16
+    if constexpr (sizeof (Floats) == 64)
+        return __builtin_ia32_minps512_mask (a, b, a, uint16_t (0xFFFF), 4);
+#endif
+#endif
+    return a < b ? a : b;
+}
+
 // y = sign(x) · c · N(q) / D(q) with c = min(|x|, 7.7539053), q = c², for a vector of any width, in
 // place (a reference keeps vector types out of the calling convention).
 template <typename Floats, typename Ints>
@@ -135,7 +158,7 @@ __attribute__ ((always_inline)) inline void activateVector (Floats& x)
     const Ints signBit = bits & int32_t (0x80000000u);
     const Floats magnitude = (Floats) (bits & int32_t (0x7FFFFFFF));
     const Floats limit = Floats {} + 7.7539053f;
-    const Floats clamped = magnitude < limit ? magnitude : limit;
+    const Floats clamped = minimum (magnitude, limit);
     const Floats q = clamped * clamped;
     const Floats numerator = ((q * 47.517712f + 12634.8535f) * q + 560564.625f) * q + 4351839.5f;
     const Floats denominator = (((q + 1009.45343f) * q + 102790.156f) * q + 2011170.0f) * q + 4351839.5f;
@@ -300,6 +323,294 @@ void fusedLayer (const TracerLayerStep& s)
         layerFrames<Block, channels, 1> (s, j);
 }
 
+// The integer vector of a float vector's width, for masks and the activation's sign bits.
+template <typename Floats>
+struct IntsOf;
+template <>
+struct IntsOf<Floats4>
+{
+    typedef Ints4 Type;
+};
+template <>
+struct IntsOf<Floats8>
+{
+    typedef Ints8 Type;
+};
+template <>
+struct IntsOf<Floats16>
+{
+    typedef Ints16 Type;
+};
+
+template <typename Vector>
+__attribute__ ((always_inline)) inline Vector splat (float value)
+{
+    Vector v;
+    for (size_t i = 0; i < sizeof (Vector) / sizeof (float); ++i)
+        v[i] = value;
+    return v;
+}
+
+// A square of rows of floats becomes its transpose, in registers.
+template <typename Vector>
+__attribute__ ((always_inline)) inline void transpose (Vector (&rows)[sizeof (Vector) / sizeof (float)])
+{
+    constexpr int width = int (sizeof (Vector) / sizeof (float));
+    if constexpr (width == 4)
+    {
+        // Two rounds of interleaving, the unpack instructions of 128-bit registers.
+        typedef typename IntsOf<Vector>::Type Ints;
+#pragma GCC unroll 2
+        for (int round = 0; round < 2; ++round)
+        {
+            const Vector a = rows[0], b = rows[1], c = rows[2], d = rows[3];
+            rows[0] = __builtin_shuffle (a, c, Ints { 0, 4, 1, 5 });
+            rows[1] = __builtin_shuffle (a, c, Ints { 2, 6, 3, 7 });
+            rows[2] = __builtin_shuffle (b, d, Ints { 0, 4, 1, 5 });
+            rows[3] = __builtin_shuffle (b, d, Ints { 2, 6, 3, 7 });
+        }
+        return;
+    }
+    if constexpr (width == 8)
+    {
+        // Interleaving within the 128-bit halves, pairs of pairs, then the halves: one instruction
+        // each with 256-bit registers.
+        typedef typename IntsOf<Vector>::Type Ints;
+        Vector pairs[8], quads[8];
+#pragma GCC unroll 4
+        for (int i = 0; i < 8; i += 2)
+        {
+            pairs[i] = __builtin_shuffle (rows[i], rows[i + 1], Ints { 0, 8, 1, 9, 4, 12, 5, 13 });
+            pairs[i + 1] = __builtin_shuffle (rows[i], rows[i + 1], Ints { 2, 10, 3, 11, 6, 14, 7, 15 });
+        }
+#pragma GCC unroll 2
+        for (int i = 0; i < 8; i += 4)
+#pragma GCC unroll 2
+            for (int k = 0; k < 2; ++k)
+            {
+                quads[i + 2 * k] =
+                    __builtin_shuffle (pairs[i + k], pairs[i + k + 2], Ints { 0, 1, 8, 9, 4, 5, 12, 13 });
+                quads[i + 2 * k + 1] =
+                    __builtin_shuffle (pairs[i + k], pairs[i + k + 2], Ints { 2, 3, 10, 11, 6, 7, 14, 15 });
+            }
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i)
+        {
+            rows[i] = __builtin_shuffle (quads[i], quads[i + 4], Ints { 0, 1, 2, 3, 8, 9, 10, 11 });
+            rows[i + 4] = __builtin_shuffle (quads[i], quads[i + 4], Ints { 4, 5, 6, 7, 12, 13, 14, 15 });
+        }
+        return;
+    }
+    static_assert (width == 4 || width == 8, "no transpose for this width");
+}
+
+// The fused layer with frames across the vector lanes: each vector holds one channel of `width`
+// consecutive frames, so the weights are the broadcast operand and the history is loaded a vector at
+// a time (transposed in registers from its frame-by-frame storage). A group of frames takes the
+// taps one after the other into z, then the mix-in, the activation, the head input and the
+// projection, without a pass over memory in between. Each element still sees bias, taps 0 … K−1
+// (each product summed as halvesProduct does), mix-in; residual, product, bias: the same bits as the
+// kernels above. `rowsAtOnce` output rows of `vectorsAtOnce` vectors of frames share the loads.
+template <typename Vector, int channels, int rowsAtOnce, int vectorsAtOnce, uint64_t copies>
+struct FramesAcrossLanes
+{
+    static_assert (copies == 1 || copies == sizeof (Vector) / sizeof (float));
+
+    // Weight `index` of a matrix in every lane.
+    __attribute__ ((always_inline)) static Vector weight (const float* a, int index)
+    {
+        if constexpr (copies == 1)
+            return splat<Vector> (a[index]);
+        Vector w;
+        load (w, a + uint64_t (index) * copies);
+        return w;
+    }
+
+    static constexpr int width = int (sizeof (Vector) / sizeof (float));
+    static constexpr uint64_t frames = uint64_t (width) * uint64_t (vectorsAtOnce);
+    static_assert (channels % width == 0 && channels % rowsAtOnce == 0);
+    typedef Vector Channels[channels][vectorsAtOnce];
+
+    // visit (v, c0) for every square of the group: frames v · width … by channels c0 … .
+    template <typename Visit>
+    __attribute__ ((always_inline)) static void forEachSquare (Visit&& visit)
+    {
+#pragma GCC unroll 4
+        for (int v = 0; v < vectorsAtOnce; ++v)
+#pragma GCC unroll 4
+            for (int c0 = 0; c0 < channels; c0 += width)
+                visit (v, c0);
+    }
+
+    template <typename Pointer>
+    __attribute__ ((always_inline)) static Pointer frameAt (Pointer columns, int v, int i, int c0)
+    {
+        return columns + uint64_t (v * width + i) * channels + uint64_t (c0);
+    }
+
+    // values[c][v] = channel c of the group's frames v · width … from the columns at `columns`.
+    __attribute__ ((always_inline)) static void gather (const float* columns, Channels& values)
+    {
+        forEachSquare ([&](int v, int c0) __attribute__ ((always_inline)) {
+            Vector rows[width];
+#pragma GCC unroll 16
+            for (int i = 0; i < width; ++i)
+                load (rows[i], frameAt (columns, v, i, c0));
+            transpose (rows);
+#pragma GCC unroll 16
+            for (int i = 0; i < width; ++i)
+                values[c0 + i][v] = rows[i];
+        });
+    }
+
+    // The columns at `columns` become values (or have them added), frame by frame.
+    template <bool add>
+    __attribute__ ((always_inline)) static void scatter (float* columns, const Channels& values)
+    {
+        forEachSquare ([&](int v, int c0) __attribute__ ((always_inline)) {
+            Vector rows[width];
+#pragma GCC unroll 16
+            for (int i = 0; i < width; ++i)
+                rows[i] = values[c0 + i][v];
+            transpose (rows);
+#pragma GCC unroll 16
+            for (int i = 0; i < width; ++i)
+            {
+                Vector old {};
+                if constexpr (add)
+                    load (old, frameAt (columns, v, i, c0));
+                store (frameAt (columns, v, i, c0), add ? old + rows[i] : rows[i]);
+            }
+        });
+    }
+
+    // product[r][v] = row r0 + r of A (column-major, `channels` rows) times the inputs, low over
+    // k < channels / 2 and high over the rest, then high + low.
+    __attribute__ ((always_inline)) static void rowsProduct (const float* a, const Channels& inputs,
+                                                             Vector (&product)[rowsAtOnce][vectorsAtOnce])
+    {
+        constexpr int half = channels / 2;
+        Vector low[rowsAtOnce][vectorsAtOnce], high[rowsAtOnce][vectorsAtOnce];
+#pragma GCC unroll 8
+        for (int r = 0; r < rowsAtOnce; ++r)
+        {
+            const Vector w0 = weight (a, r), wHalf = weight (a, half * channels + r);
+#pragma GCC unroll 4
+            for (int v = 0; v < vectorsAtOnce; ++v)
+            {
+                low[r][v] = inputs[0][v] * w0;
+                high[r][v] = inputs[half][v] * wHalf;
+            }
+        }
+#pragma GCC unroll 8
+        for (int k = 1; k < half; ++k)
+#pragma GCC unroll 8
+            for (int r = 0; r < rowsAtOnce; ++r)
+            {
+                const Vector wk = weight (a, k * channels + r), wkHalf = weight (a, (k + half) * channels + r);
+#pragma GCC unroll 4
+                for (int v = 0; v < vectorsAtOnce; ++v)
+                {
+                    low[r][v] = low[r][v] + inputs[k][v] * wk;
+                    high[r][v] = high[r][v] + inputs[k + half][v] * wkHalf;
+                }
+            }
+#pragma GCC unroll 8
+        for (int r = 0; r < rowsAtOnce; ++r)
+#pragma GCC unroll 4
+            for (int v = 0; v < vectorsAtOnce; ++v)
+                product[r][v] = high[r][v] + low[r][v];
+    }
+
+    static void group (const TracerLayerStep& s, uint64_t j)
+    {
+        typedef typename IntsOf<Vector>::Type Ints;
+        constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
+        Channels inputs, z;
+#pragma GCC unroll 16
+        for (int r = 0; r < channels; ++r)
+#pragma GCC unroll 4
+            for (int v = 0; v < vectorsAtOnce; ++v)
+                z[r][v] = splat<Vector> (s.convBias[r]);
+
+        // The last tap reads the group's own frames: its inputs stay for the residual. There is at
+        // least one tap (layerAcrossLanes sees to it).
+        uint64_t tap = 0;
+        do
+        {
+            const uint64_t back = (s.taps - 1 - tap) * s.dilation;
+            gather (s.current + (j * channels) - (back * channels), inputs);
+            for (int r0 = 0; r0 < channels; r0 += rowsAtOnce)
+            {
+                Vector product[rowsAtOnce][vectorsAtOnce];
+                rowsProduct (s.tapWeightCopies + (tap * square + uint64_t (r0)) * copies, inputs, product);
+#pragma GCC unroll 8
+                for (int r = 0; r < rowsAtOnce; ++r)
+#pragma GCC unroll 4
+                    for (int v = 0; v < vectorsAtOnce; ++v)
+                        z[r0 + r][v] = z[r0 + r][v] + product[r][v];
+            }
+        } while (++tap < s.taps);
+
+        Vector condition[vectorsAtOnce];
+#pragma GCC unroll 4
+        for (int v = 0; v < vectorsAtOnce; ++v)
+            load (condition[v], s.condition + j + uint64_t (v * width));
+#pragma GCC unroll 16
+        for (int r = 0; r < channels; ++r)
+#pragma GCC unroll 4
+            for (int v = 0; v < vectorsAtOnce; ++v)
+            {
+                z[r][v] = z[r][v] + condition[v] * s.mixWeight[r];
+                activateVector<Vector, Ints> (z[r][v]);
+            }
+        scatter<true> (s.headInput + j * channels, z);
+
+        if (s.output == nullptr)
+            return;
+        // The projection onto the residual, which takes the residual's place: (residual + product) + bias.
+        for (int r0 = 0; r0 < channels; r0 += rowsAtOnce)
+        {
+            Vector product[rowsAtOnce][vectorsAtOnce];
+            rowsProduct (s.projectionWeightCopies + uint64_t (r0) * copies, z, product);
+#pragma GCC unroll 8
+            for (int r = 0; r < rowsAtOnce; ++r)
+#pragma GCC unroll 4
+                for (int v = 0; v < vectorsAtOnce; ++v)
+                    inputs[r0 + r][v] = (inputs[r0 + r][v] + product[r][v]) + s.projectionBias[r0 + r];
+        }
+        scatter<false> (s.output + j * channels, inputs);
+    }
+};
+
+// The shapes that measured fastest: registers of 4 floats take 4 rows of one vector of frames and
+// read their weights as whole vectors; registers of 8, 8 rows of one vector. With registers of 16
+// floats the fused layer above (channels across the lanes) stays faster: a 16 × 16 transpose costs
+// more there than the broadcasts it saves.
+#if TRACER_LANES == 4
+constexpr uint64_t weightCopies = 4;
+typedef FramesAcrossLanes<Floats4, 16, 4, 1, weightCopies> WideAcross;
+typedef FramesAcrossLanes<Floats4, 8, 4, 1, weightCopies> NarrowAcross;
+#elif TRACER_LANES == 8
+constexpr uint64_t weightCopies = 1;
+typedef FramesAcrossLanes<Floats8, 16, 8, 1, weightCopies> WideAcross;
+typedef FramesAcrossLanes<Floats8, 8, 8, 1, weightCopies> NarrowAcross;
+#else
+constexpr uint64_t weightCopies = 1;
+#endif
+
+// Groups of frames across the lanes, the frames left over one at a time through layerFrames.
+template <typename Across, typename Block, int channels>
+void layerAcrossLanes (const TracerLayerStep& s)
+{
+    uint64_t j = 0;
+    if (s.taps > 0)
+        for (; j + Across::frames <= s.columns; j += Across::frames)
+            Across::group (s, j);
+    for (; j < s.columns; ++j)
+        layerFrames<Block, channels, 1> (s, j);
+}
+
 void activate (float* data, uint64_t count)
 {
     uint64_t i = 0;
@@ -343,14 +654,14 @@ void scale (float* data, uint64_t count, float gain)
 }
 } // namespace
 
-const TracerKernels kernels { outerProduct<Floats8, 8>,
-                              outerProduct<Floats16, 16>,
-                              halvesProduct<Floats8, 8, 8>,
-                              rowVector,
-                              halvesProduct<Floats8, 8, 16>,
-                              halvesProduct<Floats16, 16, 16>,
-                              fusedLayer<Floats8, 8>,
-                              fusedLayer<WideBlock, 16>,
-                              activate,
-                              add,
-                              scale };
+const TracerKernels kernels
+{
+    outerProduct<Floats8, 8>, outerProduct<Floats16, 16>, halvesProduct<Floats8, 8, 8>, rowVector,
+        halvesProduct<Floats8, 8, 16>, halvesProduct<Floats16, 16, 16>,
+#if TRACER_LANES == 16
+        fusedLayer<Floats8, 8>, fusedLayer<WideBlock, 16>,
+#else
+        layerAcrossLanes<NarrowAcross, Floats8, 8>, layerAcrossLanes<WideAcross, WideBlock, 16>,
+#endif
+        weightCopies, activate, add, scale
+};

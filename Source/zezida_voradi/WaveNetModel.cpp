@@ -170,6 +170,15 @@ void addBiasToColumns (const FloatTensor& bias, float* matrix, uint64_t rows, ui
             matrix[r + j * rows] += bias.data[r];
 }
 
+// Every value of `values` `copies` times in a row.
+void repeatEach (const std::vector<float>& values, uint64_t copies, std::vector<float>& repeated)
+{
+    repeated.clear();
+    repeated.reserve (values.size() * copies);
+    for (float value : values)
+        repeated.insert (repeated.end(), copies, value);
+}
+
 // The approximate equality of gain targets: exact for infinities and NaN, else relative.
 bool sameGain (float a, float b)
 {
@@ -353,6 +362,14 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
         postIr->init (taps, int32_t (postIrSize), irBlockSize (postIrSize), 0.0f);
     }
     assert (reader.position == weights.size());
+
+    if (kernels->layerWeightCopies > 1)
+        for (WaveNetStage& stage : stages)
+            for (WaveNetLayer& layer : stage.layers)
+            {
+                repeatEach (layer.convWeight.storage, kernels->layerWeightCopies, layer.tapWeightCopies);
+                repeatEach (layer.projection.weight.storage, kernels->layerWeightCopies, layer.projectionWeightCopies);
+            }
 
     // 9: gate coefficients for the rate.
     gateAttack = 1.0f - std::exp (-1000.0f / (4.0f * sampleRate));
@@ -547,6 +564,9 @@ void WaveNetModel::processLayer (WaveNetLayer& layer, const float* history, int6
         step.headInput = headInput;
         step.projectionWeight = layer.projection.weight.data;
         step.projectionBias = layer.projection.bias.data;
+        const bool copied = ! layer.tapWeightCopies.empty();
+        step.tapWeightCopies = copied ? layer.tapWeightCopies.data() : step.tapWeights;
+        step.projectionWeightCopies = copied ? layer.projectionWeightCopies.data() : step.projectionWeight;
         step.output = output;
         fused (step);
         return;

@@ -47,6 +47,9 @@ struct WaveNetLayer
     PointwiseConv inputMixin;
     PointwiseConv projection;
     FloatTensor z; // (channels, block): pre-activation, then activated values
+    // convWeight and projection.weight as the fused layer kernels read them (each weight repeated
+    // TracerKernels::layerWeightCopies times); empty where the kernels read the weights themselves.
+    std::vector<float> tapWeightCopies, projectionWeightCopies;
 
     // Frames of the past this layer reads: dilation × (kernelSize − 1).
     int64_t gap() const { return dilation * (kernelSize - 1); }

@@ -244,28 +244,38 @@ TEST (WaveNetForward, StandardNetworkMatchesTheDoublePrecisionReference)
 
 TEST (WaveNetForward, EveryInstructionSetPlaysTheSameBitsWithFusedLayersOrSeparatePasses)
 {
-    // Blocks of 100 leave frames over after every group size the layer kernels use.
-    const nlohmann::json document = writeTraceDocument (standardTraceStages());
-    const std::vector<double> signal = testSignal (3000);
-    std::vector<double> first;
-    for (SimdVariant variant : allSimdVariants)
+    // Blocks of 101 leave frames over after every group size the layer kernels use. Besides the
+    // standard network, layers of one and two taps (the fused kernels keep the last tap's frames for
+    // the residual).
+    const std::vector<std::vector<TraceStage>> networks {
+        standardTraceStages(),
+        { TraceStage { 1, 1, 8, 16, 2, { 1, 3, 9 }, false }, TraceStage { 16, 1, 1, 8, 1, { 1, 1 }, true } },
+    };
+    const std::vector<double> signal = testSignal (3030);
+    for (size_t network = 0; network < networks.size(); ++network)
     {
-        ScopedSimdVariant scope (variant);
-        if (! scope.isActive())
-            continue;
-        for (const bool fused : { true, false })
+        const nlohmann::json document = writeTraceDocument (networks[network]);
+        std::vector<double> first;
+        for (SimdVariant variant : allSimdVariants)
         {
-            std::unique_ptr<WaveNetModel> model;
-            loadTraceModel (model, document);
-            model->fusedLayers = fused;
-            std::vector<double> output (signal.size());
-            for (size_t done = 0; done < signal.size(); done += 100)
-                model->process (signal.data() + done, output.data() + done, 100, true, 1.0f, 1.0f, -92.0f);
-            if (first.empty())
-                first = output;
-            else
-                EXPECT_EQ (std::memcmp (first.data(), output.data(), output.size() * sizeof (double)), 0)
-                    << SimdDispatch::getName (variant) << (fused ? " fused" : " separate");
+            ScopedSimdVariant scope (variant);
+            if (! scope.isActive())
+                continue;
+            for (const bool fused : { true, false })
+            {
+                std::unique_ptr<WaveNetModel> model;
+                loadTraceModel (model, document);
+                model->fusedLayers = fused;
+                std::vector<double> output (signal.size());
+                for (size_t done = 0; done < signal.size(); done += 101)
+                    model->process (signal.data() + done, output.data() + done, 101, true, 1.0f, 1.0f, -92.0f);
+                if (first.empty())
+                    first = output;
+                else
+                    EXPECT_EQ (std::memcmp (first.data(), output.data(), output.size() * sizeof (double)), 0)
+                        << "network " << network << ", " << SimdDispatch::getName (variant)
+                        << (fused ? " fused" : " separate");
+            }
         }
     }
 }
