@@ -19,7 +19,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr double macsPerSample = 13320.0;
-constexpr size_t blockLength = 128;
 
 void forwardPass (benchmark::State& state)
 {
@@ -34,6 +33,7 @@ void forwardPass (benchmark::State& state)
     Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (corvane::test::standardTraceStages()));
     model->fusedLayers = state.range (1) != 0;
 
+    const auto blockLength = size_t (state.range (2));
     std::vector<double> block (blockLength);
     size_t t = 0;
     for (auto _ : state)
@@ -47,12 +47,13 @@ void forwardPass (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
     state.counters["MAC_per_s"] = benchmark::Counter (samples * macsPerSample, benchmark::Counter::kIsRate);
     state.SetLabel (std::string (Norvex::SimdDispatch::getName (variant))
-                    + (model->fusedLayers ? " fused" : " separate"));
+                    + (model->fusedLayers ? " fused" : " separate") + " " + std::to_string (blockLength));
 }
 
 BENCHMARK (forwardPass)
     ->ArgsProduct ({ benchmark::CreateDenseRange (int (Norvex::SimdVariant::Portable),
                                                   int (Norvex::SimdVariant::Avx512), 1),
-                     { 0, 1 } })
+                     { 0, 1 },
+                     { 64, 128 } })
     ->Unit (benchmark::kMicrosecond);
 } // namespace
