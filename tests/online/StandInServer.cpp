@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
@@ -176,7 +177,22 @@ void StandInServer::handle (const httplib::Request& request, httplib::Response& 
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers)
         response.set_header (name, value);
-    if (! answer.body.empty())
+    if (answer.cutAfter)
+    {
+        const auto body = std::make_shared<std::string> (std::move (answer.body));
+        const auto sent = std::min (*answer.cutAfter, body->size());
+        response.set_content_provider (
+            body->size(), answer.contentType,
+            [body, sent, hold = answer.holdAfterCut] (size_t offset, size_t, httplib::DataSink& sink)
+            {
+                if (offset == 0 && sent > 0)
+                    sink.write (body->data(), sent);
+                if (hold)
+                    hold->pass();
+                return false; // the connection closes with the body unfinished
+            });
+    }
+    else if (! answer.body.empty())
         response.set_content (answer.body, answer.contentType);
 }
 

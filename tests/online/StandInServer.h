@@ -47,6 +47,10 @@ struct StandInReply
     std::string body;
     std::string contentType = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
+    // When set, the answer announces the whole body's length but sends only this many of its bytes,
+    // then waits at `holdAfterCut` (when given) and closes the connection.
+    std::optional<size_t> cutAfter;
+    std::optional<HoldGate::Passage> holdAfterCut;
 };
 
 // A stand-in for the exchange service on 127.0.0.1 at a free port, on its own thread. Each path

@@ -1,13 +1,39 @@
+#include "StandInDownloads.h"
 #include "gui/discover/browser/ItemDownloadRecord.h"
 #include "support/DiscoverRig.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace
 {
 using corvane::test::makeEntity;
 using corvane::test::StandInReply;
 using corvane::test::StandInServer;
+
+// A download folder of this test alone, removed with it.
+struct DownloadFolder
+{
+    DownloadFolder() : path (corvane::test::makeUniqueTempFolder ("corvane-item-download")) {}
+    ~DownloadFolder() { std::filesystem::remove_all (path); }
+
+    juce::File file (const char* name) const { return juce::File (juce::String ((path / name).string())); }
+    size_t count() const
+    {
+        return static_cast<size_t> (std::distance (std::filesystem::directory_iterator (path), {}));
+    }
+
+    std::filesystem::path path;
+};
+
+ItemDownloadRecord recordFor (const std::string& address)
+{
+    ItemDownloadRecord record;
+    record.url = juce::URL (juce::String (address));
+    return record;
+}
 
 TavrelClient::TavrelEntity folderOf (int children)
 {
@@ -112,5 +138,81 @@ TEST (ItemDownloadRecord, ReadsOnlyWholeSuccessfulAnswersWithinTheLimit)
 
     std::vector<ItemDownloadRecord> none;
     EXPECT_TRUE (ItemDownloadRecord::fetchAll (none, 5000));
+}
+
+TEST (ItemDownloadRecord, ATraceDownloadLandsWholeUnderItsNameWithProgress)
+{
+    StandInServer server;
+    std::string trace (300000, 't');
+    trace[150000] = 'u';
+    server.reply ("/trace", StandInReply (200, trace, "application/octet-stream"));
+    const DownloadFolder folder;
+
+    std::int64_t lastReceived = 0;
+    std::int64_t lastTotal = 0;
+    const auto target = folder.file ("Clean Tone.trace");
+    ASSERT_TRUE (recordFor (server.baseUrl() + "/trace")
+                     .downloadTo (target, 5000, ItemDownloadRecord::maxBytes,
+                                  [&] (std::int64_t received, std::int64_t total)
+                                  {
+                                      lastReceived = received;
+                                      lastTotal = total;
+                                      return true;
+                                  }));
+    EXPECT_EQ (corvane::test::readFileBytes (folder.path / "Clean Tone.trace"), trace);
+    EXPECT_EQ (folder.count(), 1u);
+    EXPECT_EQ (lastReceived, static_cast<std::int64_t> (trace.size()));
+    EXPECT_EQ (lastTotal, static_cast<std::int64_t> (trace.size()));
+
+    // Read through a temporary file, the same bytes arrive in memory.
+    auto record = recordFor (server.baseUrl() + "/trace");
+    ASSERT_TRUE (record.fetch (5000));
+    EXPECT_EQ (record.data.getSize(), trace.size());
+    EXPECT_EQ (std::string (static_cast<const char*> (record.data.getData()), record.data.getSize()), trace);
+}
+
+TEST (ItemDownloadRecord, AFailedOrCancelledTraceDownloadLeavesNothingBehind)
+{
+    StandInServer server;
+    corvane::test::HoldGate held;
+    held.close();
+    replyWithDownloads (server, std::string (100000, 't'), held);
+
+    const auto always = [] (std::int64_t, std::int64_t) { return true; };
+    const struct
+    {
+        const char* path;
+        ItemDownloadRecord::KeepGoing keepGoing;
+        juce::int64 limit;
+    } cases[] = {
+        { "/closed", always, ItemDownloadRecord::maxBytes },
+        { "/missing", always, ItemDownloadRecord::maxBytes },
+        { "/whole", always, 99999 },
+        { "/whole", [] (std::int64_t, std::int64_t) { return false; }, ItemDownloadRecord::maxBytes },
+        // The rest of the body is held back until the download has returned.
+        { "/held", [] (std::int64_t received, std::int64_t) { return received == 0; }, ItemDownloadRecord::maxBytes },
+    };
+    for (const bool targetExisted : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.path) + (targetExisted ? " over an existing file" : ""));
+            const DownloadFolder folder;
+            const auto target = folder.file ("Clean Tone.trace");
+            if (targetExisted)
+                corvane::test::writeFileBytes (folder.path / "Clean Tone.trace", "old");
+            EXPECT_FALSE (recordFor (server.baseUrl() + c.path).downloadTo (target, 5000, c.limit, c.keepGoing));
+            EXPECT_EQ (folder.count(), targetExisted ? 1u : 0u);
+            if (targetExisted)
+            {
+                EXPECT_EQ (corvane::test::readFileBytes (folder.path / "Clean Tone.trace"), "old");
+            }
+        }
+    held.open();
+
+    auto cancelled = recordFor (server.baseUrl() + "/whole");
+    EXPECT_FALSE (
+        cancelled.fetch (5000, ItemDownloadRecord::maxBytes, [] (std::int64_t, std::int64_t) { return false; }));
+    EXPECT_FALSE (cancelled.succeeded);
+    EXPECT_EQ (cancelled.data.getSize(), 0u);
 }
 } // namespace

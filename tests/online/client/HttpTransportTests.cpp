@@ -1,6 +1,8 @@
 #include "../OnlineTestContext.h"
+#include "../StandInDownloads.h"
 #include "online/client/HttpTransport.h"
 #include "online/client/TavrelRequests.h"
+#include "support/TempHome.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -296,20 +298,27 @@ TEST (HttpTransportTest, AnUntrustedCertificateIsRefusedAtTheTlsStage)
 TEST (HttpDownloadTest, AWholeAnswerIsMovedIntoPlaceWithProgress)
 {
     StandInServer server;
-    const std::string content (200000, 'p');
+    std::string content (200000, 'p');
+    content[12345] = 'q';
     server.reply ("/pack", StandInReply { 200, content, "application/octet-stream" });
     const auto folder = freshFolder();
     auto request = getRequest (server.baseUrl() + "/pack");
     int64_t lastReceived = 0;
-    request.keepGoing = [&lastReceived] (int64_t received, int64_t)
+    int64_t lastTotal = 0;
+    bool ordered = true;
+    request.keepGoing = [&] (int64_t received, int64_t total)
     {
+        ordered = ordered && received >= lastReceived && (total < 0 || received <= total);
         lastReceived = received;
+        lastTotal = total;
         return true;
     };
     const auto response = downloadHttpToFile (request, folder / "pack.zip");
     ASSERT_TRUE (response.succeeded()) << response.errorText;
+    EXPECT_TRUE (ordered);
     EXPECT_EQ (lastReceived, static_cast<int64_t> (content.size()));
-    EXPECT_EQ (std::filesystem::file_size (folder / "pack.zip"), content.size());
+    EXPECT_EQ (lastTotal, static_cast<int64_t> (content.size()));
+    EXPECT_EQ (readFileBytes (folder / "pack.zip"), content);
     EXPECT_EQ (filesIn (folder), 1u);
     std::filesystem::remove_all (folder);
 }
@@ -318,22 +327,53 @@ TEST (HttpDownloadTest, AFailedOrCancelledDownloadLeavesNoFile)
 {
     RawServer cutShort ("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string (50000, 'x'));
     StandInServer server;
+    HoldGate held;
+    held.close();
+    replyWithDownloads (server, std::string (100000, 'p'), held);
     server.reply ("/missing", StandInReply { 404, R"({"detail": "Not found"})" });
-    server.reply ("/pack", StandInReply { 200, std::string (100000, 'p'), "application/octet-stream" });
 
-    auto cancelled = getRequest (server.baseUrl() + "/pack");
-    cancelled.keepGoing = [] (int64_t received, int64_t) { return received == 0; };
-    const HttpRequest requests[] = { getRequest (cutShort.url ("/pack")), getRequest (server.baseUrl() + "/missing"),
-                                     cancelled };
-    for (const auto& request : requests)
+    auto cancelledAtOnce = getRequest (server.baseUrl() + "/whole");
+    cancelledAtOnce.keepGoing = [] (int64_t, int64_t) { return false; };
+    // The rest of the body is held back until the download has returned.
+    auto cancelledMidBody = getRequest (server.baseUrl() + "/held");
+    cancelledMidBody.keepGoing = [] (int64_t received, int64_t) { return received == 0; };
+    const struct
     {
-        SCOPED_TRACE (request.url);
-        const auto folder = freshFolder();
-        const auto response = downloadHttpToFile (request, folder / "pack.zip");
-        EXPECT_TRUE (! response.succeeded() || response.status == 404);
-        EXPECT_EQ (filesIn (folder), 0u);
-        std::filesystem::remove_all (folder);
-    }
+        HttpRequest request;
+        HttpFailure failure;
+        int status;
+    } cases[] = {
+        { getRequest (cutShort.url ("/pack")), HttpFailure::receive, 200 },
+        { getRequest (server.baseUrl() + "/closed"), HttpFailure::receive, 200 },
+        { getRequest (server.baseUrl() + "/missing"), HttpFailure::none, 404 },
+        { cancelledAtOnce, HttpFailure::cancelled, -1 },
+        { cancelledMidBody, HttpFailure::cancelled, 200 },
+    };
+    for (const bool targetExisted : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.request.url + (targetExisted ? " over an existing file" : ""));
+            const auto folder = freshFolder();
+            if (targetExisted)
+                writeFileBytes (folder / "pack.zip", "old");
+            const auto response = downloadHttpToFile (c.request, folder / "pack.zip");
+            EXPECT_EQ (response.failure, c.failure) << response.errorText;
+            if (c.status >= 0)
+            {
+                EXPECT_EQ (response.status, c.status);
+            }
+            if (c.failure == HttpFailure::cancelled)
+            {
+                EXPECT_EQ (response.errorText.rfind ("cancelled: ", 0), 0u) << response.errorText;
+            }
+            EXPECT_EQ (filesIn (folder), targetExisted ? 1u : 0u);
+            if (targetExisted)
+            {
+                EXPECT_EQ (readFileBytes (folder / "pack.zip"), "old");
+            }
+            std::filesystem::remove_all (folder);
+        }
+    held.open();
 }
 
 TEST_F (StandInServiceTest, DeepOrHugeAnswersAreRefusedWithTheUsualError)

@@ -38,6 +38,12 @@ void runBehindProgressWindow (const juce::String& title, std::function<void()> j
     AlertManager::showAlert (thread->alertWindow.get(), nullptr, true, nullptr, 4);
 }
 
+// An item transfer runs on its progress window's own thread and stops once that thread is asked to exit.
+bool itemTransferStillWanted (std::int64_t, std::int64_t)
+{
+    return ! juce::Thread::currentThreadShouldExit();
+}
+
 void post (std::function<void()> completion)
 {
     juce::MessageManager::callAsync (std::move (completion));
@@ -151,7 +157,8 @@ void runDownload (const DownloadJob& job, const TavrelClient::ServiceContext& co
         post ([job] { showDownloadMessage (job, invalidResponse); });
         return;
     }
-    const bool allSucceeded = ItemDownloadRecord::fetchAll (*records, context.config.timeoutMs);
+    const bool allSucceeded =
+        ItemDownloadRecord::fetchAll (*records, context.config.timeoutMs, itemTransferStillWanted);
     auto shared = std::make_shared<std::vector<ItemDownloadRecord>> (std::move (*records));
     post ([job, allSucceeded, shared] { finishDownload (job, allSucceeded, *shared); });
 }
@@ -212,7 +219,7 @@ void runAudition (const SafeComponent& card, const TavrelClient::TavrelEntity& i
     auto record = ItemDownloadRecord::forAudition (item, answer);
     if (! record)
         return report (invalidResponse);
-    record->fetch (context.config.timeoutMs);
+    record->fetch (context.config.timeoutMs, ItemDownloadRecord::maxBytes, itemTransferStillWanted);
     auto shared = std::make_shared<ItemDownloadRecord> (std::move (*record));
     post ([card, shared] { finishAudition (card, *shared); });
 }

@@ -2,6 +2,8 @@
 
 #include "online/client/UrlRequest.h"
 
+#include <filesystem>
+
 namespace
 {
 ItemDownloadRecord makeRecord (const std::string& id, const juce::String& address, const std::string& name,
@@ -21,26 +23,36 @@ bool ItemDownloadRecord::isAcceptedAddress (const juce::String& address)
     return address.startsWithIgnoreCase ("http://") || address.startsWithIgnoreCase ("https://");
 }
 
-bool ItemDownloadRecord::fetch (int timeoutMs, juce::int64 limit)
+bool ItemDownloadRecord::fetch (int timeoutMs, juce::int64 limit, const KeepGoing& keepGoing)
 {
     data.reset();
     succeeded = false;
+    // Deleted with this object on every path; the download writes beside it and renames onto it.
+    const juce::TemporaryFile file (".download");
+    if (! downloadTo (file.getFile(), timeoutMs, limit, keepGoing) || ! file.getFile().loadFileAsData (data))
+    {
+        data.reset();
+        return false;
+    }
+    succeeded = true;
+    return true;
+}
+
+bool ItemDownloadRecord::downloadTo (const juce::File& target, int timeoutMs, juce::int64 limit,
+                                     const KeepGoing& keepGoing) const
+{
     if (! isAcceptedAddress (url.toString (true)))
         return false;
 
-    // A broken, timed-out or too long transfer is a failed read.
+    // A broken, timed-out, cancelled or too long transfer is a failed read.
     const auto options =
         juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress).withConnectionTimeoutMs (timeoutMs);
     auto request = TavrelClient::makeHttpRequest (url, options);
     request.maxAnswerBytes = limit;
-    const auto response = TavrelClient::performHttp (request);
-    if (! response.succeeded() || response.status < 200 || response.status > 299)
-        return false;
-    juce::MemoryOutputStream bytes;
-    bytes.write (response.body.data(), response.body.size());
-    data = bytes.getMemoryBlock();
-    succeeded = true;
-    return true;
+    request.keepGoing = keepGoing;
+    const auto response =
+        TavrelClient::downloadHttpToFile (request, std::filesystem::path (target.getFullPathName().toStdString()));
+    return response.succeeded() && response.status >= 200 && response.status <= 299;
 }
 
 std::optional<std::vector<ItemDownloadRecord>>
@@ -75,10 +87,10 @@ std::optional<ItemDownloadRecord> ItemDownloadRecord::forAudition (const TavrelC
     return makeRecord (item.id, answer.url, item.name, item.entityType);
 }
 
-bool ItemDownloadRecord::fetchAll (std::vector<ItemDownloadRecord>& records, int timeoutMs)
+bool ItemDownloadRecord::fetchAll (std::vector<ItemDownloadRecord>& records, int timeoutMs, const KeepGoing& keepGoing)
 {
     for (auto& record : records)
-        if (! record.fetch (timeoutMs))
+        if (! record.fetch (timeoutMs, maxBytes, keepGoing))
             return false;
     return true;
 }
