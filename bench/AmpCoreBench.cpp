@@ -1,15 +1,16 @@
 #include "dsp/amps/core/CorvaneCore.h"
 
+#include "CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
 // One amplifier core with its default models at the oversampled rate the tracer chain runs it at,
 // with its board and all eight stomps on, or the board off. Items are samples, so the report reads
 // as time per sample; "stereoChainCoreShare" is the share of one core that the two cores of a
-// stereo chain at 48 kHz (run at four times that) would take at this speed.
+// stereo chain at 48 kHz (run at four times that) would take at this speed, in CPU time.
 static void runCore (benchmark::State& state, bool stompsOn)
 {
     const int blockSize = static_cast<int> (state.range (0));
@@ -25,14 +26,14 @@ static void runCore (benchmark::State& state, bool stompsOn)
     for (int i = 0; i < blockSize; ++i)
         input[i] = 0.2 * std::sin (2.0 * 3.14159265358979323846 * 220.0 * i / 176400.0);
 
-    const auto start = std::chrono::steady_clock::now();
+    const double start = corvane::bench::threadCpuSeconds();
     for (auto _ : state)
     {
         core.processDoubleLayout0 (input.data(), output.data(), blockSize);
         benchmark::DoNotOptimize (output.data());
         benchmark::ClobberMemory();
     }
-    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const double seconds = corvane::bench::threadCpuSeconds() - start;
     const double samples = static_cast<double> (state.iterations()) * blockSize;
     state.SetItemsProcessed (state.iterations() * blockSize);
     state.counters["stereoChainCoreShare"] = 2.0 * (seconds / samples) * 4.0 * 48000.0;

@@ -1,10 +1,11 @@
 #include "framework/dsp/OouraFFTProcessor.h"
 #include "framework/dsp/RealFFT.h"
 
+#include "CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,16 +17,15 @@
 // Forward real transforms of 64 .. 16384 points into split real/imaginary arrays and the inverse
 // transforms back, in double and in float, once per kernel family this processor runs. When the
 // bench is built with FFTW, each row also times FFTW's measured plan for the same transform in the
-// same process and reports vs_fftw = our time / FFTW's time (below 1: faster).
+// same run, both sides in CPU time, and reports vs_fftw = our time / FFTW's time (below 1: faster).
 namespace
 {
+using corvane::bench::PairedCpuTiming;
 using Norvex::AlignedBuffer;
 using Norvex::RealFFT;
 using Norvex::ScopedSimdVariant;
 using Norvex::SimdDispatch;
 using Norvex::SimdVariant;
-
-using Clock = std::chrono::steady_clock;
 
 template <typename T>
 std::vector<T> benchSignal (size_t n)
@@ -47,43 +47,24 @@ AlignedBuffer<T> alignedSignal (size_t n)
     return aligned;
 }
 
-// Nanoseconds per call of `work`, timed over at least `seconds`.
-template <typename Work>
-double nanosecondsPerCall (Work&& work, double seconds)
-{
-    size_t calls = 0;
-    const auto start = Clock::now();
-    auto now = start;
-    do
-    {
-        for (int i = 0; i < 64; ++i)
-            work();
-        calls += 64;
-        now = Clock::now();
-    } while (std::chrono::duration<double> (now - start).count() < seconds);
-    return std::chrono::duration<double, std::nano> (now - start).count() / double (calls);
-}
-
 #if CORVANE_BENCH_HAVE_FFTW
-// FFTW's best time for the forward or inverse transform: the faster of its split-array plan (the
-// form ours uses) and its interleaved plan (its usual form), both measured plans.
+// FFTW's measured plans for one transform, forward or inverse: its split-array plan (the form ours
+// uses) and its interleaved plan (its usual form). `execute` runs whichever of the two is faster.
 template <typename T>
-struct Fftw;
+struct FftwPlans;
 
 template <>
-struct Fftw<double>
+struct FftwPlans<double>
 {
-    static double time (size_t n, double seconds, bool inverse)
+    FftwPlans (size_t n, bool inverse)
+        : in (fftw_alloc_real (n)), re (fftw_alloc_real (n / 2 + 1)), im (fftw_alloc_real (n / 2 + 1)),
+          out (fftw_alloc_complex (n / 2 + 1))
     {
-        double* in = fftw_alloc_real (n);
-        double* re = fftw_alloc_real (n / 2 + 1);
-        double* im = fftw_alloc_real (n / 2 + 1);
-        fftw_complex* out = fftw_alloc_complex (n / 2 + 1);
         fftw_iodim dim { int (n), 1, 1 };
-        fftw_plan split = inverse ? fftw_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, FFTW_MEASURE)
-                                  : fftw_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, FFTW_MEASURE);
-        fftw_plan interleaved = inverse ? fftw_plan_dft_c2r_1d (int (n), out, in, FFTW_MEASURE)
-                                        : fftw_plan_dft_r2c_1d (int (n), in, out, FFTW_MEASURE);
+        split = inverse ? fftw_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, FFTW_MEASURE)
+                        : fftw_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, FFTW_MEASURE);
+        interleaved = inverse ? fftw_plan_dft_c2r_1d (int (n), out, in, FFTW_MEASURE)
+                              : fftw_plan_dft_r2c_1d (int (n), in, out, FFTW_MEASURE);
         // Planning overwrote the arrays. The inverse plans may overwrite their input: the values do
         // not change the time.
         const auto x = benchSignal<double> (n);
@@ -91,60 +72,77 @@ struct Fftw<double>
         std::copy (x.begin(), x.begin() + long (n / 2 + 1), re);
         std::copy (x.begin(), x.begin() + long (n / 2 + 1), im);
         std::copy (x.begin(), x.begin() + long (n / 2 + 1), &out[0][0]);
-        const double splitNs = nanosecondsPerCall ([&] { fftw_execute (split); }, seconds);
-        const double interleavedNs = nanosecondsPerCall ([&] { fftw_execute (interleaved); }, seconds);
+    }
+    ~FftwPlans()
+    {
         fftw_destroy_plan (split);
         fftw_destroy_plan (interleaved);
         fftw_free (in);
         fftw_free (re);
         fftw_free (im);
         fftw_free (out);
-        return std::min (splitNs, interleavedNs);
     }
+    void executeSplit() { fftw_execute (split); }
+    void executeInterleaved() { fftw_execute (interleaved); }
+
+    double *in, *re, *im;
+    fftw_complex* out;
+    fftw_plan split, interleaved;
 };
 
 template <>
-struct Fftw<float>
+struct FftwPlans<float>
 {
-    static double time (size_t n, double seconds, bool inverse)
+    FftwPlans (size_t n, bool inverse)
+        : in (fftwf_alloc_real (n)), re (fftwf_alloc_real (n / 2 + 1)), im (fftwf_alloc_real (n / 2 + 1)),
+          out (fftwf_alloc_complex (n / 2 + 1))
     {
-        float* in = fftwf_alloc_real (n);
-        float* re = fftwf_alloc_real (n / 2 + 1);
-        float* im = fftwf_alloc_real (n / 2 + 1);
-        fftwf_complex* out = fftwf_alloc_complex (n / 2 + 1);
         fftwf_iodim dim { int (n), 1, 1 };
-        fftwf_plan split = inverse ? fftwf_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, FFTW_MEASURE)
-                                   : fftwf_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, FFTW_MEASURE);
-        fftwf_plan interleaved = inverse ? fftwf_plan_dft_c2r_1d (int (n), out, in, FFTW_MEASURE)
-                                         : fftwf_plan_dft_r2c_1d (int (n), in, out, FFTW_MEASURE);
-        // Planning overwrote the arrays. The inverse plans may overwrite their input: the values do
-        // not change the time.
+        split = inverse ? fftwf_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, FFTW_MEASURE)
+                        : fftwf_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, FFTW_MEASURE);
+        interleaved = inverse ? fftwf_plan_dft_c2r_1d (int (n), out, in, FFTW_MEASURE)
+                              : fftwf_plan_dft_r2c_1d (int (n), in, out, FFTW_MEASURE);
         const auto x = benchSignal<float> (n);
         std::copy (x.begin(), x.end(), in);
         std::copy (x.begin(), x.begin() + long (n / 2 + 1), re);
         std::copy (x.begin(), x.begin() + long (n / 2 + 1), im);
         std::copy (x.begin(), x.begin() + long (n / 2 + 1), &out[0][0]);
-        const double splitNs = nanosecondsPerCall ([&] { fftwf_execute (split); }, seconds);
-        const double interleavedNs = nanosecondsPerCall ([&] { fftwf_execute (interleaved); }, seconds);
+    }
+    ~FftwPlans()
+    {
         fftwf_destroy_plan (split);
         fftwf_destroy_plan (interleaved);
         fftwf_free (in);
         fftwf_free (re);
         fftwf_free (im);
         fftwf_free (out);
-        return std::min (splitNs, interleavedNs);
     }
+    void executeSplit() { fftwf_execute (split); }
+    void executeInterleaved() { fftwf_execute (interleaved); }
+
+    float *in, *re, *im;
+    fftwf_complex* out;
+    fftwf_plan split, interleaved;
 };
 #endif
 
-template <typename T>
+// After the row's own loop: our transform against FFTW's faster plan for the same transform, both
+// in thread CPU time, alternating within this run and each the fastest of its rounds. Reports
+// ours_ns, fftw_ns and vs_fftw = ours / FFTW's (below 1: faster).
+template <typename T, typename Ours>
 void reportAgainstFftw ([[maybe_unused]] benchmark::State& state, [[maybe_unused]] size_t n,
-                        [[maybe_unused]] double ourNs, [[maybe_unused]] bool inverse)
+                        [[maybe_unused]] Ours&& ours, [[maybe_unused]] bool inverse)
 {
 #if CORVANE_BENCH_HAVE_FFTW
-    const double fftwNs = Fftw<T>::time (n, 0.1, inverse);
-    state.counters["fftw_ns"] = fftwNs;
-    state.counters["vs_fftw"] = ourNs / fftwNs;
+    FftwPlans<T> fftw (n, inverse);
+    auto split = [&] { fftw.executeSplit(); };
+    auto interleaved = [&] { fftw.executeInterleaved(); };
+    const auto plans = PairedCpuTiming::measure (split, interleaved, 1e-3, 3);
+    const auto timing = plans.firstNs <= plans.secondNs ? PairedCpuTiming::measure (ours, split)
+                                                        : PairedCpuTiming::measure (ours, interleaved);
+    state.counters["ours_ns"] = timing.firstNs;
+    state.counters["fftw_ns"] = timing.secondNs;
+    state.counters["vs_fftw"] = timing.ratio();
 #endif
 }
 
@@ -157,16 +155,15 @@ void forwardSplit (benchmark::State& state, SimdVariant variant)
     fft.setSize (n);
     const AlignedBuffer<T> x = alignedSignal<T> (n);
     AlignedBuffer<T> re { int (n / 2 + 1) }, im { int (n / 2 + 1) };
-    const auto start = Clock::now();
-    for (auto _ : state)
+    auto transform = [&]
     {
         fft.forward (x.data(), re.data(), im.data());
         benchmark::DoNotOptimize (re.data());
         benchmark::ClobberMemory();
-    }
-    const double ns =
-        std::chrono::duration<double, std::nano> (Clock::now() - start).count() / double (state.iterations());
-    reportAgainstFftw<T> (state, n, ns, false);
+    };
+    for (auto _ : state)
+        transform();
+    reportAgainstFftw<T> (state, n, transform, false);
     state.SetItemsProcessed (state.iterations() * int64_t (n));
 }
 
@@ -180,16 +177,15 @@ void inverseSplit (benchmark::State& state, SimdVariant variant)
     const AlignedBuffer<T> x = alignedSignal<T> (n);
     AlignedBuffer<T> re { int (n / 2 + 1) }, im { int (n / 2 + 1) }, y { int (n) };
     fft.forward (x.data(), re.data(), im.data());
-    const auto start = Clock::now();
-    for (auto _ : state)
+    auto transform = [&]
     {
         fft.inverse (re.data(), im.data(), y.data(), T (2.0 / double (n)));
         benchmark::DoNotOptimize (y.data());
         benchmark::ClobberMemory();
-    }
-    const double ns =
-        std::chrono::duration<double, std::nano> (Clock::now() - start).count() / double (state.iterations());
-    reportAgainstFftw<T> (state, n, ns, true);
+    };
+    for (auto _ : state)
+        transform();
+    reportAgainstFftw<T> (state, n, transform, true);
     state.SetItemsProcessed (state.iterations() * int64_t (n));
 }
 

@@ -4,10 +4,11 @@
 #include "dsp/pedals/lib/WayHugeSwollenPickleMKII.h"
 #include "framework/dsp/ScopedFlushDenormals.h"
 
+#include "CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -74,9 +75,9 @@ void BM_FuzzToneRebuildBlock (benchmark::State& state)
                            WayHugeSwollenPickleMKII::ScoopParameter, WayHugeSwollenPickleMKII::LoudnessParameter })
             model.applyParameter (index, knob (random));
 
-        const auto start = std::chrono::steady_clock::now();
+        const double start = corvane::bench::threadCpuSeconds();
         model.processMono (input.data(), output.data(), blockSize);
-        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const double seconds = corvane::bench::threadCpuSeconds() - start;
         state.SetIterationTime (seconds);
         slowest = std::max (slowest, seconds);
         benchmark::DoNotOptimize (output.data());

@@ -124,6 +124,6 @@ void BM_Azimut4MoveToFadeStart (benchmark::State& state)
     }
     state.counters["blocks_to_fade"] = blocksWaited / static_cast<double> (state.iterations());
 }
-BENCHMARK (BM_Azimut4MoveToFadeStart)->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (BM_Azimut4MoveToFadeStart)->Unit (benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace

@@ -4,9 +4,10 @@
 
 #include "zezida_voradi/training/ggml/ggml-impl.h"
 
+#include "CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -87,9 +88,9 @@ double corePeak()
         double best = 0.0;
         for (int run = 0; run < 5; ++run)
         {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = corvane::bench::threadCpuSeconds();
             const double flops = wide ? fmaPeakAvx512 (20'000'000) : fmaPeakAvx2 (20'000'000);
-            const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            const double seconds = corvane::bench::threadCpuSeconds() - start;
             best = std::max (best, flops / seconds);
         }
         return best;

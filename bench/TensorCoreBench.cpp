@@ -173,7 +173,7 @@ void graphNodeOverhead (benchmark::State& state)
     state.counters["time_per_node"] = benchmark::Counter (double (nodes), benchmark::Counter::kIsIterationInvariantRate
                                                                               | benchmark::Counter::kInvert);
 }
-BENCHMARK (graphNodeOverhead)->Name ("GgmlGraph/node_overhead")->Arg (1)->Arg (4)->UseRealTime();
+BENCHMARK (graphNodeOverhead)->Name ("GgmlGraph/node_overhead")->Arg (1)->Arg (4)->MeasureProcessCPUTime();
 
 const bool registered = []
 {

@@ -8,9 +8,10 @@
 #include "zezida_voradi/training/ggml/ggml-alloc.h"
 #include "zezida_voradi/training/ggml/ggml-backend.h"
 
+#include "CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,11 +113,11 @@ void BM_TrainingStepByOperation (benchmark::State& state)
             ggml_tensor* node = graph.gb->nodes[i];
             single->n_nodes = 1;
             single->nodes[0] = node;
-            const auto start = std::chrono::steady_clock::now();
+            const double start = corvane::bench::processCpuSeconds();
             ggml_backend_graph_compute (graph.backend, single.get());
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            const double took = corvane::bench::processCpuSeconds() - start;
             std::string name = operationName (node->op);
-            seconds[name] += took.count();
+            seconds[name] += took;
         }
         ++steps;
     }
@@ -125,6 +126,15 @@ void BM_TrainingStepByOperation (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_TrainingStep)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (3.0);
-BENCHMARK (BM_ValidationForward)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
-BENCHMARK (BM_TrainingStepByOperation)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
+BENCHMARK (BM_TrainingStep)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime (3.0);
+BENCHMARK (BM_ValidationForward)
+    ->Arg (1)
+    ->Arg (4)
+    ->Unit (benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinTime (2.0);
+BENCHMARK (BM_TrainingStepByOperation)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations (2);

@@ -77,5 +77,5 @@ void BM_TrainingConvergence (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_TrainingEpoch)->Unit (benchmark::kSecond)->UseRealTime()->Iterations (3);
-BENCHMARK (BM_TrainingConvergence)->Unit (benchmark::kSecond)->UseRealTime()->Iterations (1);
+BENCHMARK (BM_TrainingEpoch)->Unit (benchmark::kSecond)->MeasureProcessCPUTime()->Iterations (3);
+BENCHMARK (BM_TrainingConvergence)->Unit (benchmark::kSecond)->MeasureProcessCPUTime()->Iterations (1);

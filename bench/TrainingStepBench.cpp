@@ -76,5 +76,10 @@ void BM_TrainerStepWebGpu (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_TrainerStep)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (3.0);
-BENCHMARK (BM_TrainerStepWebGpu)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
+BENCHMARK (BM_TrainerStep)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime (3.0);
+BENCHMARK (BM_TrainerStepWebGpu)
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinTime (2.0);

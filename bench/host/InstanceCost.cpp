@@ -9,13 +9,13 @@
 // Usage: corvane_instance_cost [bundle.vst3 [folder of the core pack]], by default the bundle and
 // core pack of this build.
 #include "CorePackInstall.h"
+#include "CpuTime.h"
 #include "support/TempHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -45,11 +45,6 @@ long minorFaults()
     return usage.ru_minflt;
 }
 
-double secondsSince (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-}
-
 struct InstanceFigures
 {
     double openSeconds = 0.0, prepareSeconds = 0.0;
@@ -63,10 +58,10 @@ bool measureInstance (juce::VST3PluginFormat& format, const juce::PluginDescript
                       std::vector<std::unique_ptr<juce::AudioPluginInstance>>& instances, InstanceFigures& figures)
 {
     const double before = residentMb();
-    auto start = std::chrono::steady_clock::now();
+    double start = corvane::bench::processCpuSeconds();
     juce::String error;
     auto plugin = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
-    figures.openSeconds = secondsSince (start);
+    figures.openSeconds = corvane::bench::processCpuSeconds() - start;
     if (plugin == nullptr)
     {
         std::fprintf (stderr, "could not open the plug-in: %s\n", error.toRawUTF8());
@@ -74,9 +69,9 @@ bool measureInstance (juce::VST3PluginFormat& format, const juce::PluginDescript
     }
     figures.openedMb = residentMb() - before;
 
-    start = std::chrono::steady_clock::now();
+    start = corvane::bench::processCpuSeconds();
     plugin->prepareToPlay (sampleRate, blockSize);
-    figures.prepareSeconds = secondsSince (start);
+    figures.prepareSeconds = corvane::bench::processCpuSeconds() - start;
     figures.preparedMb = residentMb() - before;
 
     const long faultsBefore = minorFaults();
@@ -101,7 +96,7 @@ bool measureInstance (juce::VST3PluginFormat& format, const juce::PluginDescript
 
 void print (const char* which, const InstanceFigures& f)
 {
-    std::printf ("%s instance: open %.3f s, prepare %.3f s; resident +%.1f MB opened, +%.1f MB prepared, "
+    std::printf ("%s instance: open %.3f s, prepare %.3f s (CPU time); resident +%.1f MB opened, +%.1f MB prepared, "
                  "+%.1f MB after %.0f s of playing (%ld page faults while playing)\n",
                  which, f.openSeconds, f.prepareSeconds, f.openedMb, f.preparedMb, f.playedMb, playSeconds,
                  f.playFaults);

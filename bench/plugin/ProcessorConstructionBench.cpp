@@ -33,14 +33,14 @@ void BM_ConstructFirstInstance (benchmark::State& state)
 {
     timeConstruction (state);
 }
-BENCHMARK (BM_ConstructFirstInstance)->UseRealTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ConstructFirstInstance)->MeasureProcessCPUTime()->Unit (benchmark::kMillisecond);
 
 void BM_ConstructSecondInstance (benchmark::State& state)
 {
     const auto first = std::make_unique<CorvaneProfilerAudioProcessor>();
     timeConstruction (state);
 }
-BENCHMARK (BM_ConstructSecondInstance)->UseRealTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ConstructSecondInstance)->MeasureProcessCPUTime()->Unit (benchmark::kMillisecond);
 
 void BM_ConstructWithPopulatedUserFolder (benchmark::State& state)
 {
@@ -69,5 +69,5 @@ void BM_ConstructWithPopulatedUserFolder (benchmark::State& state)
     for (int b = 0; b < banks; ++b)
         fs::remove_all (presets / ("Bank " + std::to_string (b)));
 }
-BENCHMARK (BM_ConstructWithPopulatedUserFolder)->UseRealTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ConstructWithPopulatedUserFolder)->MeasureProcessCPUTime()->Unit (benchmark::kMillisecond);
 } // namespace

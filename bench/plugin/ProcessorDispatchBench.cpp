@@ -44,5 +44,5 @@ void BM_HostAutomationOfEveryParameter (benchmark::State& state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocations"] = allocations;
 }
-BENCHMARK (BM_HostAutomationOfEveryParameter)->UseRealTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_HostAutomationOfEveryParameter)->MeasureProcessCPUTime()->Unit (benchmark::kMicrosecond);
 } // namespace

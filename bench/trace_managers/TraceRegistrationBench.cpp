@@ -65,6 +65,6 @@ void TraceRegistration100StandardTraces (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (TraceRegistration100StandardTraces)->Unit (benchmark::kSecond)->Iterations (3)->UseRealTime();
+BENCHMARK (TraceRegistration100StandardTraces)->Unit (benchmark::kSecond)->Iterations (3)->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

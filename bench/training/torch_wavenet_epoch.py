@@ -5,19 +5,25 @@ head scale; 13,802 weights, receptive field 4,093), its mean squared error and A
 batches of 16 segments of 8,192 output samples.
 
 Prints seconds per training step (forward, loss, backward, Adam), per validation forward batch and per
-epoch of the given numbers of training and validation batches. Run by hand, pinned to one core:
+epoch of the given numbers of training and validation batches: process CPU time, the fastest of the
+timed repetitions. Run by hand, pinned to one core:
 
     apt-get install python3-torch
     taskset -c 0 /usr/bin/python3 bench/training/torch_wavenet_epoch.py --threads 1
 
-Not part of the build or the tests.
+Not part of the build or the tests. Without python3-torch it says so and exits successfully.
 """
 
 import argparse
+import sys
 import time
 
-import torch
-import torch.nn as nn
+try:
+    import torch
+    import torch.nn as nn
+except ImportError:
+    print("python3-torch is not installed: the PyTorch yardstick is skipped")
+    sys.exit(0)
 
 DILATIONS = [1, 2, 4, 8, 16, 32, 64, 128, 256, 512]
 
@@ -102,16 +108,18 @@ def main():
         with torch.no_grad():
             return torch.mean((model(x) - y) ** 2).item()
 
+    def fastest(work):
+        best = float("inf")
+        for _ in range(args.steps):
+            start = time.process_time()
+            work()
+            best = min(best, time.process_time() - start)
+        return best
+
     step()
     forward()
-    start = time.perf_counter()
-    for _ in range(args.steps):
-        step()
-    per_step = (time.perf_counter() - start) / args.steps
-    start = time.perf_counter()
-    for _ in range(args.steps):
-        forward()
-    per_forward = (time.perf_counter() - start) / args.steps
+    per_step = fastest(step)
+    per_forward = fastest(forward)
     print(f"seconds per training step {per_step:.3f}")
     print(f"seconds per validation forward batch {per_forward:.3f}")
     print(f"seconds per epoch of {args.train_batches} + {args.valid_batches} batches "

@@ -1,5 +1,9 @@
+#include "ExportTextWriter.h"
+#include "framework/core/Base64.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorStateKeys.h"
 #include "support/AllocationCounter.h"
+#include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +129,17 @@ struct ProcessorAudioBlock : ::testing::Test
     {
         juce::MidiBuffer midi;
         processor->processBlock (buffer, midi);
+    }
+
+    // How many allocations eight blocks make on a thread of their own, as a host's audio thread.
+    int allocationsOfEightBlocks (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        return AllocationCounter::countOnNewThread (
+            [&]
+            {
+                for (int i = 0; i < 8; ++i)
+                    processor->processBlock (buffer, midi);
+            });
     }
 
     void setTempoSync (bool on)
@@ -547,12 +562,7 @@ TEST_F (ProcessorAudioBlock, BlocksAllocateNothing)
         SCOPED_TRACE (routing);
         processor->routing = routing;
         processor->processBlock (buffer, midi); // warm up
-        const int allocations = AllocationCounter::countOnNewThread (
-            [&]
-            {
-                for (int i = 0; i < 8; ++i)
-                    processor->processBlock (buffer, midi);
-            });
+        const int allocations = allocationsOfEightBlocks (buffer, midi);
         EXPECT_EQ (allocations, 0);
     }
 }
@@ -572,15 +582,88 @@ TEST_F (ProcessorAudioBlock, BlocksWithEveryBlockOnAllocateNothing)
         processor->routing = routing;
         for (int b = 0; b < 4; ++b)
             processor->processBlock (buffer, midi); // warm up
-        const int allocations = AllocationCounter::countOnNewThread (
-            [&]
-            {
-                for (int i = 0; i < 8; ++i)
-                    processor->processBlock (buffer, midi);
-            });
+        const int allocations = allocationsOfEightBlocks (buffer, midi);
         EXPECT_EQ (allocations, 0);
         EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.0f);
     }
+}
+
+// A rig at its fullest: every switch of the program on (every effect, the stomps, the equalisers,
+// the cabinets), a traced amplifier in the amplifier slot and traced pedals in the three stomp slots,
+// each a real network that plays rather than passes, and the Neural Tracer's preview player with
+// a trace of its own. After a warm-up no block allocates, in any routing, with the tracer closed
+// (the rig plays) or open (the preview chain plays).
+TEST_F (ProcessorAudioBlock, BlocksWithTracesInEverySlotAndEveryEffectOnAllocateNothing)
+{
+    using State = Norvex::AudioProcessor::ProcessingState;
+    auto& p = *processor;
+    prepare (2, 2);
+    for (auto* parameter : p.getParameters())
+        if (parameter->getName (64).endsWith ("Status"))
+            parameter->setValueNotifyingHost (1.0f);
+    forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Active); });
+
+    const std::string model =
+        corvane::test::writeTraceDocument ({ corvane::test::TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }).dump();
+    // A compensation response (its rate, then its taps) of a few short taps: an amplifier trace
+    // without one stays muted, and with one its tone chain runs too.
+    const float response[] = { 48000.0f, 0.9f, 0.05f, 0.02f };
+    const Norvex::String compensation (Norvex::base64Encode (response, sizeof (response)).c_str());
+    const auto traceText = [&] (const char* traceType)
+    {
+        Norvex::Program trace (p.traceManager.defaultTraceProgram);
+        trace.setName ("Full Rig");
+        trace.setMetadata ("TraceData",
+                           Norvex::Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
+        trace.setMetadata ("TraceType", Norvex::Variant (traceType));
+        trace.setMetadata ("TonestackModel", Norvex::Variant ("TonestackModelJCM800"));
+        trace.setMetadata ("CompensationSpectrum", Norvex::Variant (compensation));
+        return corvane::test::writeExportText (trace, p.exportKey);
+    };
+    p.setProgramMetadata (ampTypeKey, Norvex::Variant (ampTypeTracerAmp));
+    p.loadAmpTrace (traceText ("Amp"), true);
+    for (const auto* key : { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey })
+        p.loadStompTrace (*key, traceText ("Stomp"), true);
+    p.onTracingMetadataChanged ("TraceData", Norvex::Variant (Norvex::String (model.c_str())));
+    p.onTracingMetadataChanged ("CompensationSpectrum", Norvex::Variant (compensation));
+
+    // Every block plays the same input, so that what comes out is the rig's answer to it.
+    const auto input = sine (2, blockSize, { 0.1f, 0.2f });
+    auto buffer = input;
+    juce::MidiBuffer midi;
+    const auto playInput = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input, c, 0, blockSize);
+        processor->processBlock (buffer, midi);
+    };
+    for (bool tracerOpen : { false, true })
+        for (int routing : { 0, 1, 2 })
+        {
+            SCOPED_TRACE (testing::Message() << "routing " << routing << (tracerOpen ? ", tracer open" : ""));
+            p.routing = routing;
+            p.tracerOpen = tracerOpen;
+            // Past the muted starts of the swaps (150 ms), so that every player runs its network.
+            for (int b = 0; b < 40; ++b)
+                playInput();
+            if (tracerOpen)
+                ASSERT_EQ (p.previewTracePlayer.getActiveProcessingState(), State::Active);
+            else
+            {
+                ASSERT_EQ (p.tracer.getActiveProcessingState(), State::Active);
+                ASSERT_EQ (p.tracer.ampPlayer.getActiveProcessingState(), State::Active);
+                for (const auto& stomp : p.tracer.stompPlayers)
+                    ASSERT_EQ (stomp->getActiveProcessingState(), State::Active);
+            }
+            const int allocations = AllocationCounter::countOnNewThread (
+                [&]
+                {
+                    for (int i = 0; i < 8; ++i)
+                        playInput();
+                });
+            EXPECT_EQ (allocations, 0);
+            EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.0f);
+        }
 }
 
 // The host hears of the latency the blocks of the routing report, and of every change of it.
