@@ -618,6 +618,20 @@ bool CorvaneProfilerAudioProcessor::silenceNonFiniteSamples (float* samples, int
     return true;
 }
 
+bool CorvaneProfilerAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.inputBuses.size() != 1 || layouts.outputBuses.size() != 1)
+        return false;
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+    const bool inputPlays = input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo();
+    // One output: the mono chain whatever the routing. Three: a mono end leaves the third as the
+    // adapter cleared it, and the stereo chains fill the first two.
+    const bool outputPlays = output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo()
+                             || output == juce::AudioChannelSet::createLCR();
+    return inputPlays && outputPlays;
+}
+
 float CorvaneProfilerAudioProcessor::measureLatency() const
 {
     const int outputs = getTotalNumOutputChannels();

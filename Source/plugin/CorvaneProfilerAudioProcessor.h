@@ -130,6 +130,11 @@ public:
     bool isMidiEffect() const override { return false; }
     bool supportsMPE() const override { return false; }
 
+    /** The layouts the audio block plays: a mono or stereo input; a stereo output, a mono one (the
+        whole rig then plays mono) or three outputs (a mono end, the third left as cleared). Every
+        other layout (quad, surround, a disabled main bus, extra buses) is refused. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
     // Opens the plug-in's window and starts its 33 ms timer; the window clears editorOpened when it goes.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }

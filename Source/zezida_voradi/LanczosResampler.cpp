@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -79,8 +80,10 @@ const double* LanczosResampler::kernelDelta()
 }
 
 LanczosResampler::LanczosResampler (float inRate, float outRate)
-    : ring (new double[2 * ringLength]()), inputRate (inRate), outputRate (outRate)
+    : ring (2 * ringLength), inputRate (inRate), outputRate (outRate)
 {
+    if (ring.empty())
+        throw std::bad_alloc();
     const int64_t in = toIntegerSampleRate (inRate);
     const int64_t out = toIntegerSampleRate (outRate);
     const int64_t g = std::gcd (in, out);
@@ -95,10 +98,11 @@ LanczosResampler::LanczosResampler (float inRate, float outRate)
 
 void LanczosResampler::push (const double* samples, int n)
 {
+    ringWritten = ringWritten || n > 0;
     for (int i = 0; i < n; ++i)
     {
-        ring[static_cast<size_t> (writeIndex)] = samples[i];
-        ring[static_cast<size_t> (writeIndex + ringLength)] = samples[i];
+        ring[writeIndex] = samples[i];
+        ring[writeIndex + ringLength] = samples[i];
         writeIndex = (writeIndex + 1) % ringLength;
     }
     inputPosition += static_cast<int64_t> (n) * inputStep;
@@ -106,7 +110,9 @@ void LanczosResampler::push (const double* samples, int n)
 
 void LanczosResampler::clear()
 {
-    std::fill (ring.get(), ring.get() + 2 * ringLength, 0.0);
+    if (ringWritten) // a ring nothing was pushed into still reads as zeros, untouched
+        ring.clear();
+    ringWritten = false;
 }
 
 int LanczosResampler::pull (double* out, int maxCount)
@@ -135,7 +141,7 @@ double LanczosResampler::interpolate (double d) const
     if (base < guardSamples)
         base += ringLength;
 
-    const double* samples = ring.get() + base - taps / 2;
+    const double* samples = ring.data() + base - taps / 2;
     const double* k = table + row * taps;
     const double* dk = delta + row * taps;
     double sum = 0.0;

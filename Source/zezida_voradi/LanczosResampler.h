@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/dsp/AlignedBuffer.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -16,7 +18,8 @@ int64_t toIntegerSampleRate (double rate);
     ratio of the two integer rates, so the two position counters never drift apart.
 
     The kernel is tabulated at 8192 phases (with per-phase differences for a linear blend) once per
-    process and shared by every converter. Construction allocates the 2 MiB ring; push and pull do not.
+    process and shared by every converter. Construction allocates the 2 MiB ring (zero pages that take
+    memory as the input reaches them); push and pull do not.
 */
 class LanczosResampler
 {
@@ -61,7 +64,8 @@ public:
     static const double* kernelDelta();
 
 private:
-    std::unique_ptr<double[]> ring; // each sample twice, ringLength apart
+    AlignedBuffer<double> ring; // each sample twice, ringLength apart
+    bool ringWritten = false;   // anything pushed since construction or the last clear
     int32_t writeIndex = 0;
     float inputRate;
     float outputRate;

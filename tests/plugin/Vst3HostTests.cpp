@@ -292,6 +292,38 @@ TEST_F (Vst3HostTest, HasStereoInputAndOutputBuses)
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 }
 
+// Through the VST3 speaker arrangements a host may ask for a mono input or a mono output; surround
+// and quad are refused, and a refused request leaves the buses as they were.
+TEST_F (Vst3HostTest, NegotiatesMonoOrStereoBusesAndRefusesSurround)
+{
+    using Set = juce::AudioChannelSet;
+    const struct
+    {
+        const char* name;
+        Set input;
+        Set output;
+        bool supported;
+    } cases[] = {
+        { "mono in, stereo out", Set::mono(), Set::stereo(), true },
+        { "stereo in, 5.1 out", Set::stereo(), Set::create5point1(), false },
+        { "mono in, mono out", Set::mono(), Set::mono(), true },
+        { "7.1 in, stereo out", Set::create7point1(), Set::stereo(), false },
+        { "stereo in, quad out", Set::stereo(), Set::quadraphonic(), false },
+        { "stereo in, stereo out", Set::stereo(), Set::stereo(), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = plugin->getBusesLayout();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.input);
+        layout.outputBuses.add (c.output);
+        EXPECT_EQ (plugin->setBusesLayout (layout), c.supported);
+        EXPECT_TRUE (plugin->getBusesLayout() == (c.supported ? layout : before));
+    }
+    expectRigPlays (*plugin);
+}
+
 TEST_F (Vst3HostTest, ExposesItsParameterList)
 {
     const auto names = productParameterNames (*plugin);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <type_traits>
 #include <utility>
 
@@ -107,7 +108,7 @@ public:
     void deallocate() noexcept
     {
         if (elements != nullptr)
-            ::operator delete (static_cast<void*> (elements), std::align_val_t (Alignment));
+            release (elements, count);
         elements = nullptr;
         count = 0;
     }
@@ -140,15 +141,39 @@ public:
     }
 
 private:
+    // Blocks from this size on are mapped straight from the system, whose fresh pages read as zero:
+    // they are not cleared by hand, so a page costs memory only once something is written to it
+    // (seconds of delay line that a block never reaches stay free). Smaller blocks come from the heap.
+    static constexpr std::size_t pageMappedBytes = std::size_t (256) * 1024;
+
+    static constexpr bool mappedInPages (std::size_t bytes) noexcept
+    {
+        return Alignment <= 4096 && bytes >= pageMappedBytes; // pages start on 4096-byte boundaries
+    }
+
     static T* allocateZeroed (int numElements) noexcept
     {
         const std::size_t bytes = allocationBytes (numElements);
         if (bytes == 0)
             return nullptr;
+        if (mappedInPages (bytes))
+        {
+            void* pages = ::mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            return pages == MAP_FAILED ? nullptr : static_cast<T*> (pages);
+        }
         void* block = ::operator new (bytes, std::align_val_t (Alignment), std::nothrow);
         if (block != nullptr)
             std::memset (block, 0, bytes);
         return static_cast<T*> (block);
+    }
+
+    static void release (T* block, int numElements) noexcept
+    {
+        const std::size_t bytes = allocationBytes (numElements);
+        if (mappedInPages (bytes))
+            ::munmap (static_cast<void*> (block), bytes);
+        else
+            ::operator delete (static_cast<void*> (block), std::align_val_t (Alignment));
     }
 
     T* elements = nullptr;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 using namespace Norvex;
 
@@ -180,6 +184,46 @@ TEST (AlignedBuffer, FailedAllocationKeepsTheOldStorage)
     EXPECT_EQ (buffer.data(), before);
     EXPECT_EQ (buffer.size(), 1);
     EXPECT_EQ (buffer[0].bytes[0], 42);
+}
+
+// Pages of [begin, begin + bytes) that hold memory now.
+int residentPages (const void* begin, std::size_t bytes)
+{
+    const auto page = (std::uintptr_t) sysconf (_SC_PAGESIZE);
+    const auto first = reinterpret_cast<std::uintptr_t> (begin) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t> (begin) + bytes;
+    std::vector<unsigned char> states ((end - first + page - 1) / page);
+    if (mincore (reinterpret_cast<void*> (first), end - first, states.data()) != 0)
+        return -1;
+    int resident = 0;
+    for (const auto state : states)
+        resident += state & 1;
+    return resident;
+}
+
+// Seconds of delay line that a block never reaches cost no memory: a large buffer reads as zeros
+// without being written, and only the pages written to become resident.
+TEST (AlignedBuffer, LargeBuffersHoldMemoryOnlyWhereWritten)
+{
+    constexpr int samples = 8 * 1024 * 1024; // 64 MB of doubles
+    AlignedBuffer<double> buffer (samples);
+    ASSERT_EQ (buffer.size(), samples);
+    EXPECT_TRUE (isAligned (buffer.data(), AlignedBuffer<double>::alignment));
+    const std::size_t bytes = (std::size_t) samples * sizeof (double);
+    EXPECT_EQ (residentPages (buffer.data(), bytes), 0);
+
+    buffer[samples / 2] = 1.0;
+    EXPECT_GE (residentPages (buffer.data(), bytes), 1);
+    EXPECT_LT (residentPages (buffer.data(), bytes), 1024) << "one write, not the whole buffer";
+    EXPECT_EQ (buffer[0], 0.0);
+    EXPECT_EQ (buffer[samples - 1], 0.0);
+
+    // Growth keeps the values and zero-fills the rest; a fresh clear reads as zeros too.
+    ASSERT_TRUE (buffer.resize (samples + 1));
+    EXPECT_EQ (buffer[samples / 2], 1.0);
+    EXPECT_EQ (buffer[samples], 0.0);
+    ASSERT_TRUE (buffer.resizeAndClear (samples / 2));
+    EXPECT_TRUE (allZero (buffer));
 }
 
 //==============================================================================

@@ -773,3 +773,57 @@ TEST (ProcessorLatency, AnImpulseThroughTheGuitarChainArrivesAsLateAsReported)
         EXPECT_NEAR (response.loudest, processor.getLatencySamples(), 1);
     }
 }
+
+// The buses take a mono or stereo input and a mono, stereo or three-channel output; the host is
+// refused every other layout, also a missing or disabled main bus and any extra bus.
+TEST (ProcessorBusLayouts, AcceptOnlyTheLayoutsTheAudioBlockPlays)
+{
+    using Set = juce::AudioChannelSet;
+    const struct
+    {
+        const char* name;
+        Set input;
+        Set output;
+        bool supported;
+    } cases[] = {
+        { "mono in, stereo out", Set::mono(), Set::stereo(), true },
+        { "stereo in, stereo out", Set::stereo(), Set::stereo(), true },
+        { "mono in, mono out", Set::mono(), Set::mono(), true },
+        { "stereo in, mono out", Set::stereo(), Set::mono(), true },
+        { "mono in, three outputs", Set::mono(), Set::createLCR(), true },
+        { "stereo in, three outputs", Set::stereo(), Set::createLCR(), true },
+        { "no input", Set::disabled(), Set::stereo(), false },
+        { "no output", Set::stereo(), Set::disabled(), false },
+        { "left, right and surround out", Set::stereo(), Set::createLRS(), false },
+        { "three discrete outputs", Set::stereo(), Set::discreteChannels (3), false },
+        { "quadraphonic out", Set::stereo(), Set::quadraphonic(), false },
+        { "5.1 out", Set::stereo(), Set::create5point1(), false },
+        { "7.1 out", Set::stereo(), Set::create7point1(), false },
+        { "5.1 in", Set::create5point1(), Set::stereo(), false },
+        { "7.1 in", Set::create7point1(), Set::stereo(), false },
+        { "three inputs", Set::createLCR(), Set::stereo(), false },
+        { "two discrete outputs", Set::stereo(), Set::discreteChannels (2), false },
+        { "ambisonic in", Set::ambisonic (1), Set::stereo(), false },
+    };
+    CorvaneProfilerAudioProcessor processor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.input);
+        layout.outputBuses.add (c.output);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.supported);
+    }
+
+    juce::AudioProcessor::BusesLayout sidechain;
+    sidechain.inputBuses.add (Set::stereo());
+    sidechain.inputBuses.add (Set::mono());
+    sidechain.outputBuses.add (Set::stereo());
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (sidechain)) << "no second input bus";
+
+    // The refused layouts leave the buses as they were; an accepted one takes effect.
+    EXPECT_FALSE (processor.setChannelLayoutOfBus (false, 0, Set::create5point1()));
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+    EXPECT_TRUE (processor.setChannelLayoutOfBus (true, 0, Set::mono()));
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 1);
+}
