@@ -1,5 +1,6 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "BackgroundProcessorBuilder.h"
 #include "PluginProperties.h"
 #include "ProcessorMetadata.h"
 #include "ProcessorMidiLearn.h"
@@ -731,5 +732,8 @@ CorvaneTavrelImpl::EditorHooks* CorvaneProfilerAudioProcessor::getEditorHooks()
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    // The standalone application builds its processor ahead, off the message thread.
+    if (auto* prebuilt = ProcessorHandover::takeOffered())
+        return prebuilt;
     return new CorvaneProfilerAudioProcessor();
 }

@@ -205,10 +205,29 @@ void AudioApplicationEditor::timerCallback()
     relayTick (false);
 }
 
+void AudioApplicationEditor::relayTickWithin (const juce::Component& showingAncestor)
+{
+    for (const juce::Component* component = this; component != &showingAncestor;
+         component = component->getParentComponent())
+    {
+        // Not below that ancestor after all: ask the window system as relayTick does.
+        if (component == nullptr)
+            return relayTick (false);
+        if (! component->isVisible())
+            return;
+    }
+    countTick();
+}
+
 void AudioApplicationEditor::relayTick (bool evenWhenHidden)
 {
     if (! evenWhenHidden && ! isShowing())
         return;
+    countTick();
+}
+
+void AudioApplicationEditor::countTick()
+{
     onTimerTick();
     ++tickCount;
     // A divisor below 1 would divide by zero; treat it as refreshing on every tick.

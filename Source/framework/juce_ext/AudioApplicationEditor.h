@@ -77,6 +77,11 @@ public:
     // window relays its own ticks to its panels this way, so no panel runs a timer of its own; a
     // hidden panel keeps its count unless evenWhenHidden is set.
     void relayTick (bool evenWhenHidden);
+    // relayTick (false) from a window that has just found itself showing (`showingAncestor`, an
+    // ancestor of this panel): the panel shows when it and its parents up to that ancestor are
+    // visible. isShowing would ask the window system whether the window is minimised, a round trip
+    // per panel and tick.
+    void relayTickWithin (const juce::Component& showingAncestor);
 
     AudioApplication& getApplication() const noexcept;
     uint64_t getTickCount() const noexcept { return tickCount; }
@@ -92,6 +97,9 @@ protected:
     uint64_t tickCount = 0;
 
 private:
+    // onTimerTick, and refresh on every refreshDivisor-th tick.
+    void countTick();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioApplicationEditor)
 };
 

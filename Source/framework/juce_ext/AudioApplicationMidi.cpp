@@ -112,7 +112,17 @@ void AudioApplication::PostedActionQueue::close()
 
 void AudioApplication::PostedActionQueue::timerCallback()
 {
+    poll();
+}
+
+void AudioApplication::PostedActionQueue::poll()
+{
+    const bool waiting = fifo.getNumReady() > 0;
     application.dispatchPostedActions();
+    emptyPolls = waiting ? 0 : std::min (emptyPolls + 1, emptyPollsBeforeIdle);
+    const int interval = emptyPolls < emptyPollsBeforeIdle ? timerIntervalMs : idleTimerIntervalMs;
+    if (! closed.load() && isTimerRunning() && getTimerInterval() != interval)
+        startTimer (interval);
 }
 
 //==============================================================================

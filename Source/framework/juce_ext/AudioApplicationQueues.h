@@ -48,7 +48,11 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
     };
 
     static constexpr int capacity = 256;
+    // Polled every 10 ms while actions come; after a second without any, every 40 ms, so that an
+    // idle instance wakes the message thread 25 times a second rather than 100.
     static constexpr int timerIntervalMs = 10;
+    static constexpr int idleTimerIntervalMs = 40;
+    static constexpr int emptyPollsBeforeIdle = 100;
 
     explicit PostedActionQueue (AudioApplication& owner);
     ~PostedActionQueue() override;
@@ -59,6 +63,8 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
     bool pop (Action& out);
     // Message thread. Stops the delivery for good: pending actions are dropped, later pushes fail.
     void close();
+    // Message thread. Delivers what waits and sets the polling pace (the timer's tick).
+    void poll();
 
 private:
     void timerCallback() override;
@@ -67,6 +73,7 @@ private:
     juce::AbstractFifo fifo { capacity };
     std::atomic<bool> closed { false };
     std::array<Action, capacity> slots;
+    int emptyPolls = 0;
 };
 
 // MIDI messages that arrived while a program change held off the audio thread's reads; they

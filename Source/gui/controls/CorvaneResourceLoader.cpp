@@ -6,6 +6,7 @@
 #include "framework/core/ZipFile.h"
 #include "framework/juce_ext/JuceText.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -116,6 +117,35 @@ std::unique_ptr<juce::Drawable> CorvaneResourceLoader::loadDrawableFromArchive (
     if (block == nullptr || block->getCapacity() == 0)
         return nullptr;
     return juce::Drawable::createFromImageData (block->getData(), static_cast<size_t> (block->getCapacity()));
+}
+
+int CorvaneResourceLoader::decodeArchiveImages (const Norvex::String& archiveName)
+{
+    const Archive& archive = ensureArchiveLoaded (archiveName);
+    static const unsigned char pngSignature[] = { 0x89, 'P', 'N', 'G' };
+    static const unsigned char jpegSignature[] = { 0xff, 0xd8, 0xff };
+    const auto startsWith = [] (const Block& block, const unsigned char* signature, std::size_t length)
+    {
+        return block.getCapacity() >= static_cast<std::int64_t> (length)
+               && std::memcmp (block.getData(), signature, length) == 0;
+    };
+    int decoded = 0;
+    // The archive's blocks never change once it is registered, so they are read without the lock.
+    for (int i = 0; i < archive.ownedBlocks.size(); ++i)
+    {
+        const Block& block = *archive.ownedBlocks[i];
+        if (! startsWith (block, pngSignature, sizeof (pngSignature))
+            && ! startsWith (block, jpegSignature, sizeof (jpegSignature)))
+            continue;
+        if (juce::ImageCache::getFromMemory (block.getData(), static_cast<int> (block.getCapacity())).isValid())
+            ++decoded;
+    }
+    return decoded;
+}
+
+int CorvaneResourceLoader::decodeProductImages()
+{
+    return decodeArchiveImages (productArchiveName);
 }
 
 juce::Image CorvaneResourceLoader::getImage (const juce::String& entryName)

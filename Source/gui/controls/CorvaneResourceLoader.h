@@ -40,6 +40,13 @@ public:
     // A new drawable (bitmap or SVG) of an entry of the product archive, or null.
     static std::unique_ptr<juce::Drawable> getDrawable (const juce::String& entryName);
 
+    // Reads the product archive and decodes each of its PNG and JPEG entries into JUCE's image cache,
+    // so that an editor built soon after finds its bitmaps decoded. Any thread (the standalone
+    // application runs it on a worker while its processor is built); the images stay cached as long
+    // as JUCE's cache keeps them. Returns the number of images decoded.
+    static int decodeArchiveImages (const Norvex::String& archiveName);
+    static int decodeProductImages();
+
     static juce::Image loadImageFromArchive (const Norvex::String& archiveName, const Norvex::String& entryName);
     static std::unique_ptr<juce::Drawable> loadDrawableFromArchive (const Norvex::String& archiveName,
                                                                     const Norvex::String& entryName);

@@ -381,14 +381,18 @@ void CorvaneProfilerAudioProcessorEditor::followSizeChange()
 
 void CorvaneProfilerAudioProcessorEditor::refresh()
 {
+    // The window system is asked once per tick whether the window shows, not once per panel.
+    const bool showing = isShowing();
     for (auto* panel : std::initializer_list<Norvex::juce_ext::AudioApplicationEditor*> {
              &tunerView, &stompsView, &amplifierView, &postEqView, &effectsView })
-        panel->relayTick (false);
+        if (showing)
+            panel->relayTickWithin (*this);
     for (auto* browser : browsers())
         browser->relayTick (true);
     for (auto* view : std::initializer_list<Norvex::juce_ext::AudioApplicationEditor*> { &sidebar, &presetInfo, &footer,
                                                                                          &neuralTracer })
-        view->relayTick (false);
+        if (showing)
+            view->relayTickWithin (*this);
 
     libraryTabs.userPresetsManager.updateButtonStates();
     libraryTabs.tracesManager.updateButtonStates();

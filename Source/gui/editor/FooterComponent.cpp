@@ -359,8 +359,10 @@ void FooterComponent::tunerButtonClicked()
 void FooterComponent::openDialog (DialogWindowHolder& window, const juce::String& title, juce::Component& content)
 {
     juce::Component* centre = findParentComponentOfClass<CorvaneProfilerAudioProcessorEditor>();
-    // Escape closes it; a fixed size with the system's title bar.
-    window.showDialog (title, &content, centre, juce::Colour (0xff000000), true, false, false, true);
+    // Escape closes it; a fixed size with the dialog's own title bar. A window manager's frame would
+    // move the dialog down by its title bar once mapped, and the editor's window below kept a copy
+    // of that first title bar painted above the dialog.
+    window.showDialog (title, &content, centre, juce::Colour (0xff000000), true, false, false, false);
     if (content.isVisible())
         if (auto* panel = dynamic_cast<Norvex::juce_ext::AudioApplicationEditor*> (&content))
             panel->refresh();

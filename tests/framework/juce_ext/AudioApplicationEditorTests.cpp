@@ -151,6 +151,37 @@ TEST (AudioApplicationEditor, TicksAndRefreshesOnlyWhileShowing)
     window.removeChildComponent (&editor);
 }
 
+TEST (AudioApplicationEditor, TickWithinAShowingAncestorAsksOnlyForVisibility)
+{
+    TestApplication application;
+    juce::Component window;
+    juce::Component holder;
+    ProbeEditor panel (application);
+    holder.addAndMakeVisible (panel);
+    window.addAndMakeVisible (holder);
+
+    // Below the ancestor, visibility alone decides: the window is on no desktop here, and isShowing
+    // would say no.
+    ASSERT_FALSE (panel.isShowing());
+    panel.relayTickWithin (window);
+    EXPECT_EQ (1u, panel.getTickCount());
+    holder.setVisible (false);
+    panel.relayTickWithin (window);
+    EXPECT_EQ (1u, panel.getTickCount());
+    holder.setVisible (true);
+    panel.setVisible (false);
+    panel.relayTickWithin (window);
+    EXPECT_EQ (1u, panel.getTickCount());
+
+    // Not below that ancestor: isShowing decides, as for relayTick.
+    panel.setVisible (true);
+    juce::Component stranger;
+    panel.relayTickWithin (stranger);
+    EXPECT_EQ (1u, panel.getTickCount());
+    holder.removeChildComponent (&panel);
+    window.removeChildComponent (&holder);
+}
+
 TEST (AudioApplicationEditor, BecomingVisibleRefreshesAtOnce)
 {
     TestApplication application;

@@ -335,6 +335,9 @@ TEST_F (FooterInEditor, TheDialogsShowTheirContentAndTheirButtonsFollowThem)
         auto* dialog = c.window.getDialog();
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (dialog->getName(), c.title);
+        // One title bar: the dialog draws its own, the window manager adds none.
+        EXPECT_FALSE (dialog->isUsingNativeTitleBar());
+        EXPECT_GT (dialog->getTitleBarHeight(), 0);
         EXPECT_TRUE (c.content.isShowing());
         EXPECT_TRUE (c.button.getToggleState());
 
