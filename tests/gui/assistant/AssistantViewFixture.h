@@ -91,8 +91,12 @@ protected:
     }
 
     // Opens the view over a fresh stored configuration and waits until it took it.
+    // The sign-in under way ends first, with its messages delivered: a sign-in that ended after the
+    // view opened would fetch the configuration again, and on a loaded machine that fetch can fail.
     ChatbotComponent& openReadyView (const nlohmann::json& value)
     {
+        EXPECT_TRUE (session().waitForJobs (15000));
+        settle();
         storeConfiguration (value);
         openView();
         EXPECT_TRUE (pumpMessagesUntil ([this] { return view->getState() != 0; }, 10000));
