@@ -5,6 +5,7 @@
 #include "gui/assistant/CharCounterComponent.h"
 #include "gui/assistant/ChatStackComponent.h"
 #include "gui/controls/AutoScalingHelper.h"
+#include "gui/controls/ShownProgressBar.h"
 #include "gui/discover/DiscoverButtons.h"
 #include "online/adapter/TavrelPluginInterface.h"
 
@@ -98,7 +99,7 @@ public:
     juce::Label subtitleLabel;
     // Negative: the bar runs as an indeterminate animation.
     double progressValue = -1.0;
-    juce::ProgressBar progressBar { progressValue };
+    ShownProgressBar progressBar { progressValue };
     juce::Label errorLabel { "Error" };
 
 private:

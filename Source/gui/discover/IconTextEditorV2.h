@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/controls/ShownProgressBar.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -85,5 +86,5 @@ private:
     double busyProgress = -1.0; // below zero: the bar animates without a value
 
 public:
-    juce::ProgressBar busyIndicator { busyProgress };
+    ShownProgressBar busyIndicator { busyProgress };
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/controls/CloseButtonX.h"
+#include "gui/controls/ShownProgressBar.h"
 #include "gui/views/PluginVersionChecker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,7 +55,7 @@ public:
     juce::HyperlinkButton changelogLink;
     juce::TextEditor changelogEditor;
     double busyProgress = 100.0; // outside 0 to 1: the endless busy animation
-    juce::ProgressBar progressIndicator { busyProgress };
+    ShownProgressBar progressIndicator { busyProgress };
     juce::Label installedCaption;
     juce::Label latestCaption;
     juce::Label installedValue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/controls/ShownProgressBar.h"
 #include "gui/discover/DiscoverButtons.h"
 #include "gui/discover/browser/UserImageHelper.h"
 
@@ -48,7 +49,7 @@ public:
     ArtistPackInterface& pack;
     SyncConfigManager* syncConfigManager;
     TavrelMainComponent& main;
-    juce::ProgressBar progressBar;
+    ShownProgressBar progressBar;
     std::unique_ptr<juce::Drawable> popupComponent;
     juce::Label nameLabel;
     juce::Label artistLabel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/controls/AutoScalingHelper.h"
+#include "gui/controls/ShownProgressBar.h"
 #include "gui/lookandfeel/DiscoverLookAndFeels.h"
 #include "online/client/TavrelRequests.h"
 
@@ -50,7 +51,7 @@ public:
     std::unique_ptr<juce::TextButton> showAllButton;
     std::unique_ptr<juce::TextButton> openInBrowserButton;
     double busyProgress = 1.1; // outside 0..1: the bar animates without a value
-    juce::ProgressBar busyIndicator { busyProgress };
+    ShownProgressBar busyIndicator { busyProgress };
     const int rows;
     const int columns;
     const int maxItems;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/controls/ShownProgressBar.h"
 #include "gui/discover/browser/UserImageHelper.h"
 #include "online/client/TavrelRecords.h"
 
@@ -74,7 +75,7 @@ public:
     TavrelManager& manager;
     juce::Label titleLabel { {}, "Artists" };
     double busyProgress = 1.1; // outside 0..1: the bar animates without a value
-    juce::ProgressBar busyIndicator { busyProgress };
+    ShownProgressBar busyIndicator { busyProgress };
     std::vector<std::unique_ptr<ProfileCard>> cards;
     int rowWidth = 0;
 };
