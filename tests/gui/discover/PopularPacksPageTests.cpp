@@ -107,6 +107,9 @@ TEST_F (PopularPacksPageTest, AnnouncementReloadsOnlyThePopularPacksPage)
     auto& view = rig.window->artistExpansionsView;
     view.packKind = ArtistExpansionsViewV2::artistExpansions;
     rig.window->showPopularPacks();
+    // Showing the page may start a fetch of the popular packs: its announcement arrives first.
+    ASSERT_TRUE (session().waitForJobs (10000));
+    DiscoverRig::pump (60);
     ASSERT_EQ (view.itemViewer.cards.size(), 2u);
 
     SinglePageItemViewer listPage (*rig.window, *rig.manager, &rig.browser, nullptr);
