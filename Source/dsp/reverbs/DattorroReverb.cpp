@@ -133,9 +133,10 @@ void DattorroReverb<T>::onSampleRateChangedFrom (float, float newRate)
 template <typename T>
 void DattorroReverb<T>::onReset()
 {
-    Parts::clearParts();
+    // The stages' lines are written by the same steps as the tank's.
+    const bool written = Parts::clearParts();
     for (auto& stage : stages)
-        stage.line.reset();
+        written ? stage.line.reset() : stage.line.resetPositions();
 }
 
 template <typename T>

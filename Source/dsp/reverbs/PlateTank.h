@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace Norvex
 {
@@ -158,20 +159,28 @@ struct SharedParts
             filter->setSampleRate (newRate);
     }
 
-    void clearParts()
+    /** Clears the parts; returns whether the tank's lines were written since their last clear. Lines
+        that were not hold only zeros and keep them, with their positions reset: a program load
+        clears every reverb, and clearing a silent tank's megabytes again would touch (and so take
+        memory for) every page of its lines. */
+    bool clearParts()
     {
         modulator.reset();
         earlyLeft.reset();
         earlyRight.reset();
+        const bool written = linesWritten.exchange (false, std::memory_order_relaxed);
         for (auto* line : { &preDelay, &lineA, &lineB, &lineC, &lineD })
-            line->reset();
+            written ? line->reset() : line->resetPositions();
         for (auto* filter : { &bandwidthFilter, &dampingLeft, &dampingRight, &earlyFilterLeft, &earlyFilterRight })
             filter->reset();
+        return written;
     }
 
-    /** Writes the input mean into the pre-delay and returns what leaves it. */
+    /** Writes the input mean into the pre-delay and returns what leaves it. Every step of the tank
+        starts here, so this is where its lines are marked written. */
     T pushPreDelay (T left, T right)
     {
+        linesWritten.store (true, std::memory_order_relaxed);
         const T delayed = preDelay.buffer[preDelay.readIndex];
         preDelay.buffer[preDelay.writeIndex] = static_cast<T> (0.5 * (left + right));
         advanceDelayLine (preDelay);
@@ -186,6 +195,9 @@ struct SharedParts
     OnePoleLowPass<T> dampingLeft, dampingRight;
     OnePoleLowPass<T> earlyFilterLeft = OnePoleLowPass<T>::withCorner (earlyFilterCorner);
     OnePoleLowPass<T> earlyFilterRight = OnePoleLowPass<T>::withCorner (earlyFilterCorner);
+
+    // Set by the audio thread's steps, taken back by a clear (which may run on the message thread).
+    std::atomic<bool> linesWritten { false };
 };
 
 } // namespace PlateTank

@@ -85,6 +85,12 @@ public:
     virtual void reset()
     {
         std::fill (buffer.data(), buffer.data() + length, T (0));
+        resetPositions();
+    }
+
+    /** The positions of a reset, for a line its owner knows to hold only zeros. */
+    void resetPositions()
+    {
         readIndex = 0;
         writeIndex = initialDelay % length;
     }

@@ -256,6 +256,34 @@ TEST (DattorroReverb, ResetLeavesExactSilenceAndProcessingAllocatesNothing)
     }
 }
 
+// A program load resets every reverb; a plate that has not run since its last reset skips clearing
+// its lines again, and must still play exactly as a fresh one.
+TEST (DattorroReverb, ResetsWithoutPlayingInBetweenPlayAsAFreshPlate)
+{
+    std::vector<double> input (30000, 0.0);
+    for (size_t i = 0; i < input.size(); i += 89)
+        input[i] = 1.0;
+    const auto play = [&input] (DattorroReverb<double>& reverb)
+    {
+        std::vector<double> left (input.size()), right (input.size());
+        runMonoToStereo (reverb, input, left, right);
+        left.insert (left.end(), right.begin(), right.end());
+        return left;
+    };
+    const auto fresh = play (*wetLongPlate (48000.0f));
+
+    auto resetOnly = wetLongPlate (48000.0f);
+    resetOnly->reset();
+    resetOnly->reset();
+    EXPECT_EQ (play (*resetOnly), fresh);
+
+    auto played = wetLongPlate (48000.0f);
+    play (*played);
+    played->reset();
+    played->reset();
+    EXPECT_EQ (play (*played), fresh);
+}
+
 TEST (DattorroReverb, RateChangesKeepTheMillisecondsAndTheTail)
 {
     LongPlate reverb;
