@@ -127,6 +127,9 @@ void DattorroReverb<T>::onSampleRateChangedFrom (float, float newRate)
     }
     taps.update (values[SizeKind], newRate, tankLines);
     excursion = PlateTank::excursionSamples (values[SizeKind], newRate);
+    // A rate change (the host's prepare) clears the lines for real: their pages are touched here,
+    // off the audio thread, rather than at the audio thread's first writes.
+    this->linesWritten.store (true, std::memory_order_relaxed);
     onReset();
 }
 
