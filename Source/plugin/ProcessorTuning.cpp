@@ -24,13 +24,24 @@ ParameterRange skewed (float minimum, float maximum)
     return ParameterRange (minimum, maximum, 1, 9.0f, 0.0f);
 }
 
+// The default look-and-feel is the desktop's: setting it tells every window on screen. The
+// standalone builds its processor on a worker thread while its start window shows, so from there
+// the install waits its turn on the message thread (before the editor, which is made after the
+// processor's hand-over, posted later).
 void installLookAndFeel()
 {
-    auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    auto* theme = dynamic_cast<GlobalIntegerSettings*> (
-        PluginGlobalSettings::getInstance().getSubSettings (PluginGlobalSettings::guiTheme));
-    lookAndFeel.setColourScheme (theme != nullptr ? theme->value : 0);
+    const auto install = []
+    {
+        auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        auto* theme = dynamic_cast<GlobalIntegerSettings*> (
+            PluginGlobalSettings::getInstance().getSubSettings (PluginGlobalSettings::guiTheme));
+        lookAndFeel.setColourScheme (theme != nullptr ? theme->value : 0);
+    };
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        install();
+    else
+        juce::MessageManager::callAsync (install);
 }
 
 // The hall's fixed voicing; the elements not named keep the values they were built with.
