@@ -118,13 +118,7 @@ void DattorroReverb<T>::onSampleRateChangedFrom (float, float newRate)
 {
     Parts::changePartsRate (newRate);
     for (auto& stage : stages)
-    {
-        // Room for the largest size and for the delay the line keeps in milliseconds (rounded up at
-        // the old rate, it can be a sample longer); the reset below clears the line anyway.
-        const int kept = delaySamplesForStoredMs (stage.line.initialDelayMs, newRate);
-        stage.line.fitCapacity (std::max (stage.longestSamples (newRate), kept));
-        changeDelayLineRate (stage.line, newRate);
-    }
+        changeDelayLineRate (stage.line, newRate, static_cast<double> (stage.baseLength) * maximumSize);
     taps.update (values[SizeKind], newRate, tankLines);
     excursion = PlateTank::excursionSamples (values[SizeKind], newRate);
     // A rate change (the host's prepare) clears the lines for real: their pages are touched here,

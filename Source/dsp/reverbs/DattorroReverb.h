@@ -12,8 +12,7 @@ namespace Norvex
     all-pass lengths are the design's sample counts taken as milliseconds times a size factor, so the
     tail is long. Settings change by kind (setParameter), the way its crossfading owner hands them
     over. Every buffer is allocated for size 1 and a 200 ms pre-delay when the reverb is built or the
-    rate changes, the all-pass lines exactly that long at the rate (seconds each, so no doubling
-    room); settings only move read positions inside that room.
+    rate changes; settings only move read positions inside that room.
 */
 template <typename T>
 class DattorroReverb : public SpecializedAudioProcessor<T>, public PlateTank::SharedParts<T>
@@ -73,13 +72,6 @@ public:
         Stage (float base, double k) : line (delaySamplesForMs (base, 44100.0)), coefficient (k), baseLength (base)
         {
             prepareDelayLineMs (line);
-            line.fitCapacity (longestSamples (line.sampleRate));
-        }
-
-        /** The stage's delay at the largest size: all its line ever holds at `rate`. */
-        int longestSamples (float rate) const
-        {
-            return delaySamplesForMs (static_cast<double> (baseLength) * maximumSize, rate);
         }
 
         /** y = k x + d, w = x - k y goes into the line: (k + z^-N) / (1 + k z^-N). */

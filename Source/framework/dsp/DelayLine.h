@@ -121,23 +121,6 @@ public:
         writeIndex = initialDelay % length;
     }
 
-    /** Replaces the buffer by a zeroed one that holds delays up to `samples` and no longer, for a
-        line whose longest delay is known (the doubling room of ensureCapacity would never be read).
-        The contents are lost and the delay is kept inside the new length. Allocates unless the
-        length is already right: set-up only. */
-    bool fitCapacity (int samples)
-    {
-        const int newLength = std::max (1, samples + 1);
-        if (newLength == length || newLength > maximumLength)
-            return newLength == length;
-        if (! replaceBuffer (newLength))
-            return false;
-        initialDelay = std::min (initialDelay, length - 1);
-        readIndex = 0;
-        writeIndex = initialDelay % length;
-        return true;
-    }
-
     virtual void setDelay (int delay)
     {
         readIndex = writeIndex - delay;

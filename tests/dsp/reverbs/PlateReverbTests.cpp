@@ -301,28 +301,6 @@ TEST (DattorroReverb, RateChangesKeepTheMillisecondsAndTheTail)
     EXPECT_NEAR (reverb.bandwidthFilter.a, 0.9995, 1e-6);
 }
 
-// The all-pass lines hold the stage's delay at size 1 at the running rate (a sample more where the
-// kept milliseconds round up), not twice that, also after the rate moves down again; the largest
-// size still fits.
-TEST (DattorroReverb, StageLinesHoldTheirLongestDelayAtTheRate)
-{
-    LongPlate reverb;
-    for (const float rate : { 44100.0f, 48000.0f, 96000.0f, 44100.0f })
-    {
-        SCOPED_TRACE (rate);
-        reverb.setSampleRate (rate);
-        for (const auto& stage : reverb.stages)
-        {
-            const int longest = delaySamplesForMs (stage.baseLength, rate);
-            EXPECT_GE (stage.line.length, longest + 1);
-            EXPECT_LE (stage.line.length, longest + 2);
-        }
-        reverb.setSize (1.0);
-        for (const auto& stage : reverb.stages)
-            EXPECT_EQ (stage.line.initialDelay, delaySamplesForMs (stage.baseLength, rate));
-    }
-}
-
 TEST (PlateReverb, BuiltLengthsFollowTheSettingsBlock)
 {
     PlateReverb plate;

@@ -234,28 +234,6 @@ TYPED_TEST (DelayLineTyped, ReverseLineCapacityIsTwiceTheRequest)
     EXPECT_EQ (line.processSample (TypeParam (1)), TypeParam (0)); // read meets write: silent
 }
 
-TYPED_TEST (DelayLineTyped, FittedCapacityHoldsTheLongestDelayAndNoMore)
-{
-    DelayLine<TypeParam> line (5); // length 10
-    line.processSample (TypeParam (1));
-    ASSERT_TRUE (line.fitCapacity (7));
-    EXPECT_EQ (line.length, 8);
-    EXPECT_EQ (line.initialDelay, 5);
-    EXPECT_EQ (line.writeIndex, 5);
-    EXPECT_EQ (line.readIndex, 0);
-    for (int i = 1; i <= 5; ++i)
-        EXPECT_EQ (line.processSample (static_cast<TypeParam> (i)), TypeParam (0)) << "the contents are gone";
-    EXPECT_EQ (line.processSample (TypeParam (6)), TypeParam (1)) << "five samples late";
-
-    line.setDelay (7); // the longest delay it was fitted for
-    line.initialDelay = 7;
-    ASSERT_TRUE (line.fitCapacity (3)); // shrinking keeps the delay inside
-    EXPECT_EQ (line.length, 4);
-    EXPECT_EQ (line.initialDelay, 3);
-    EXPECT_TRUE (line.fitCapacity (3));
-    EXPECT_EQ (line.length, 4);
-}
-
 TYPED_TEST (DelayLineTyped, ReverseLineDelayedSampleIsTheForwardTap)
 {
     ReverseDelayLine<TypeParam> line (3); // length 6
