@@ -5,6 +5,7 @@
 // losses of both steps (the same input and weights every time, to compare builds; the JSON output has them
 // in full).
 
+#include "TrainingBenchInputs.h"
 #include "zezida_voradi/training/TrainingConfigurations.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 
@@ -32,12 +33,7 @@ void BM_TrainerFirstStep (benchmark::State& state)
     {
         std::srand (1);
         TrainingGraphGGML graph (training_test::standardConfiguration(), 8192, 16, false, 1);
-        std::mt19937 rng (3);
-        std::normal_distribution<float> noise (0.0f, 0.5f);
-        for (int64_t i = 0; i < ggml_nelements (graph.mInput); ++i)
-            ggml_set_f32_1d (graph.mInput, int (i), noise (rng));
-        for (int64_t i = 0; i < ggml_nelements (graph.mTarget); ++i)
-            ggml_set_f32_1d (graph.mTarget, int (i), std::tanh (noise (rng)));
+        corvane::bench::fillNoiseBatch (graph);
         double times[2] {};
         for (int step = 0; step < 2; ++step)
         {

@@ -6,6 +6,7 @@
 // single and in half precision (on Linux: the OpenGL ES device of Mesa's software rasteriser, which needs
 // EGL_PLATFORM=surfaceless without a display).
 
+#include "TrainingBenchInputs.h"
 #include "zezida_voradi/training/TrainingConfigurations.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 #include "zezida_voradi/training/ggml/ggml-wgpu.h"
@@ -33,12 +34,7 @@ double stepMultiplyAdds (const ggml_cgraph* graph)
 
 void runSteps (benchmark::State& state, TrainingGraphGGML& graph)
 {
-    std::mt19937 rng (3);
-    std::normal_distribution<float> noise (0.0f, 0.5f);
-    for (int64_t i = 0; i < ggml_nelements (graph.mInput); ++i)
-        ggml_set_f32_1d (graph.mInput, int (i), noise (rng));
-    for (int64_t i = 0; i < ggml_nelements (graph.mTarget); ++i)
-        ggml_set_f32_1d (graph.mTarget, int (i), std::tanh (noise (rng)));
+    corvane::bench::fillNoiseBatch (graph);
     const double macs = stepMultiplyAdds (graph.mGb.get());
     for (auto _ : state)
     {

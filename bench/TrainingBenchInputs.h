@@ -1,0 +1,20 @@
+#pragma once
+
+#include "zezida_voradi/training/TrainingGraphGGML.h"
+
+#include <cmath>
+#include <random>
+
+namespace corvane::bench
+{
+// The training benches' batch: noise in, its tanh as the target, from a fixed seed.
+inline void fillNoiseBatch (TrainingGraphGGML& graph)
+{
+    std::mt19937 rng (3);
+    std::normal_distribution<float> noise (0.0f, 0.5f);
+    for (int64_t i = 0; i < ggml_nelements (graph.mInput); ++i)
+        ggml_set_f32_1d (graph.mInput, int (i), noise (rng));
+    for (int64_t i = 0; i < ggml_nelements (graph.mTarget); ++i)
+        ggml_set_f32_1d (graph.mTarget, int (i), std::tanh (noise (rng)));
+}
+} // namespace corvane::bench
