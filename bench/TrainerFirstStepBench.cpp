@@ -1,7 +1,7 @@
 // The weight of the trainer's engine: the standard trace network set up by TrainingGraphGGML for a batch of
 // 16 segments of 8,192 samples on the CPU back-end, one thread. Each iteration builds a fresh engine, then
-// times its first training step (which touches the graph buffer for the first time) and the next one in
-// CPU time of the process. Counters: the graph buffer in MB, both steps in seconds, their ratio, and the
+// times its set-up, its first training step and the next one in CPU time of the process. Counters: the
+// graph buffer in MB, the set-up and both steps in seconds, the ratio of the steps, and the
 // losses of both steps (the same input and weights every time, to compare builds; the JSON output has them
 // in full).
 
@@ -27,12 +27,14 @@ double processSeconds()
 
 void BM_TrainerFirstStep (benchmark::State& state)
 {
-    double first = 0.0, next = 0.0, megabytes = 0.0;
+    double setUp = 0.0, first = 0.0, next = 0.0, megabytes = 0.0;
     double losses[2] {};
     for (auto _ : state)
     {
         std::srand (1);
+        const double setUpStart = processSeconds();
         TrainingGraphGGML graph (training_test::standardConfiguration(), 8192, 16, false, 1);
+        setUp += processSeconds() - setUpStart;
         corvane::bench::fillNoiseBatch (graph);
         double times[2] {};
         for (int step = 0; step < 2; ++step)
@@ -50,6 +52,7 @@ void BM_TrainerFirstStep (benchmark::State& state)
     }
     const double n = double (state.iterations());
     state.counters["graph_MB"] = megabytes;
+    state.counters["set_up_s"] = setUp / n;
     state.counters["first_step_s"] = first / n;
     state.counters["next_step_s"] = next / n;
     state.counters["first_over_next"] = first / next;

@@ -10,6 +10,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 // Assertion lines of this file name the back-end layer.
@@ -251,8 +252,10 @@ void cpuFree (ggml_backend* backend)
 }
 
 // A block for a host buffer. A large one (the trainer's graph buffer runs to hundreds of MB) starts on a
-// huge-page boundary with the kernel asked for huge pages, so the first pass over it faults in 2 MB pages
-// rather than 4 KB ones; the advice is only advice, and without it the pages are ordinary ones.
+// huge-page boundary with the kernel asked for huge pages, so its pages are 2 MB rather than 4 KB ones; the
+// advice is only advice, and without it the pages are ordinary ones. Its pages are then faulted in here, on
+// the thread that makes the buffer, so that the first computation over it (a training step) does not pay
+// for them: a large buffer is made to be used whole.
 void* allocateHostBlock (size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -262,7 +265,13 @@ void* allocateHostBlock (size_t bytes)
         const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
         void* block = std::aligned_alloc (hugePage, rounded);
         if (block != nullptr)
+        {
             madvise (block, rounded, MADV_HUGEPAGE);
+            const long pageSize = sysconf (_SC_PAGESIZE);
+            const size_t step = pageSize > 0 ? size_t (pageSize) : size_t (4096);
+            for (size_t offset = 0; offset < rounded; offset += step)
+                static_cast<volatile char*> (block)[offset] = 0;
+        }
         return block;
     }
 #endif
