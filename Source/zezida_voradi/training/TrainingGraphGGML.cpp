@@ -304,7 +304,11 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
 
 void TrainingGraphGGML::buildLossAndGraphs (const WaveNetGGML& network, uint64_t T, uint64_t B)
 {
-    ggml_tensor* y = network.forward (mInput);
+    // On the processor the layers' inputs are rebuilt for the gradients instead of kept (the GPU back-ends
+    // have no kernel for the rebuilding node).
+    WaveNetRebuild rebuild;
+    const bool rebuildInputs = mBackend == mBackendCpu;
+    ggml_tensor* y = network.forward (mInput, rebuildInputs ? &rebuild : nullptr);
     if (y->ne[0] != int64_t (T) || y->ne[1] != 1 || y->ne[2] != int64_t (B))
         throw std::runtime_error ("The network's output does not match the target");
     // The sum runs over the tensor through its strides, so the padding of rows never enters the loss.
@@ -314,9 +318,14 @@ void TrainingGraphGGML::buildLossAndGraphs (const WaveNetGGML& network, uint64_t
     ggml_allocr_alloc (mAllocFixed, mLoss);
     ggml_allocr_alloc (mAllocFixed, mLoss->grad);
 
-    mGf = std::make_unique<ggml_cgraph> (ggml_build_forward (mLoss));
+    // The copied samples of each layer input are made right after it (so the input can go once its layer is
+    // done), then the rest of the loss.
+    mGf = std::make_unique<ggml_cgraph>();
+    for (ggml_tensor* tensor : rebuild.forwardOrder)
+        ggml_build_forward_expand (mGf.get(), tensor);
+    ggml_build_forward_expand (mGf.get(), mLoss);
     mGb = std::make_unique<ggml_cgraph> (*mGf);
-    ggml_build_backward_expand (mCtx, mGf.get(), mGb.get());
+    ggml_build_backward_expand_rebuilt (mCtx, mGf.get(), mGb.get(), rebuild.inputs.data(), int (rebuild.inputs.size()));
     addAdamSteps (mCtx, mGb.get());
 }
 

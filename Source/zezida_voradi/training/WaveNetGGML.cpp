@@ -122,23 +122,59 @@ LayerArrayGGML::LayerArrayGGML (ggml_type type, ggml_context* ctx, ggml_allocr* 
                                                        keys.dilations[i]));
 }
 
+namespace
+{
+// A copy of x's first samples, not differentiable, made as a forward node.
+ggml_tensor* firstSamples (ggml_context* ctx, ggml_tensor* x, int64_t count)
+{
+    ggml_tensor* window = ggml_view_4d (ctx, x, count, x->ne[1], x->ne[2], x->ne[3], x->nb[1], x->nb[2], x->nb[3], 0);
+    window->grad = nullptr;
+    ggml_tensor* copy = ggml_cont (ctx, window);
+    copy->grad = nullptr;
+    return copy;
+}
+} // namespace
+
 std::pair<ggml_tensor*, ggml_tensor*> LayerArrayGGML::forward (ggml_tensor* x, ggml_tensor* c, ggml_tensor* headIn,
-                                                               bool hasHeadIn) const
+                                                               bool hasHeadIn, WaveNetRebuild* rebuild,
+                                                               bool residualUsed) const
 {
     x = rechannel.forward (x, nullptr, false, -1);
     const int64_t n = x->ne[0] - (receptiveField() - 1);
     ggml_tensor* head = nullptr;
+    // Layers [0, rebuilt) have their inputs rebuilt from their residual outputs.
+    const size_t rebuilt = rebuild == nullptr ? 0 : residualUsed ? layers.size() : layers.size() - 1;
+    std::vector<ggml_tensor*> inputs, residuals, leads;
     for (size_t l = 0; l < layers.size(); ++l)
     {
         const LayerGGML& layer = *layers[l];
         const auto m = int32_t (x->ne[0] - int64_t (layer.conv.kernelSize - 1) * layer.conv.dilation);
+        if (l < rebuilt)
+        {
+            leads.push_back (firstSamples (context, x, x->ne[0] - m));
+            rebuild->forwardOrder.push_back (leads.back());
+        }
+        inputs.push_back (x);
         ggml_tensor* mix = layer.inputMixer.forward (c, nullptr, false, m);
         ggml_tensor* z = layer.conv.forward (x, mix, true, -1);
         x = layer.oneByOne.forward (z, x, false, m);
+        residuals.push_back (x);
         if (l == 0)
             head = hasHeadIn ? ggml_add_and_trim (context, headIn, z, n) : z;
         else
             head = ggml_add_and_trim (context, head, z, n);
+        if (rebuild != nullptr)
+            rebuild->forwardOrder.push_back (head);
+    }
+    if (rebuilt > 0)
+    {
+        // From the top down, each input from the one above it, rebuilt or (at the top) kept.
+        ggml_tensor* above = rebuilt == layers.size() ? x : inputs[rebuilt];
+        for (size_t l = rebuilt; l-- > 0;)
+        {
+            above = ggml_conv_1d_small_kern_rebuild_inject (context, residuals[l], above, leads[l]);
+            rebuild->inputs.push_back ({ inputs[l], above });
+        }
     }
     return { headRechannel.forward (head, nullptr, false, -1), x };
 }
@@ -191,13 +227,13 @@ std::unique_ptr<WaveNetGGML> WaveNetGGML::create (ggml_type type, ggml_context* 
     return net;
 }
 
-ggml_tensor* WaveNetGGML::forward (ggml_tensor* input) const
+ggml_tensor* WaveNetGGML::forward (ggml_tensor* input, WaveNetRebuild* rebuild) const
 {
     ggml_tensor* c = preStage != nullptr ? preStage->forward (input, nullptr, false, -1) : input;
     ggml_tensor* x = c;
     ggml_tensor* head = nullptr;
     for (size_t i = 0; i < layerArrays.size(); ++i)
-        std::tie (head, x) = layerArrays[i]->forward (x, c, head, i != 0);
+        std::tie (head, x) = layerArrays[i]->forward (x, c, head, i != 0, rebuild, i + 1 < layerArrays.size());
     ggml_tensor* y = ggml_scale_impl (context, head, headScale, false);
     return postStage != nullptr ? postStage->forward (y, nullptr, false, -1) : y;
 }

@@ -21,6 +21,16 @@
 // dimension 3 innermost, and erases them from the list. Throws std::runtime_error when the list is short.
 void loadTensorFromRawData (std::vector<float>& rawData, ggml_tensor* tensor);
 
+// What lets a trainer drop the layers' inputs after the forward pass: each input's first samples, copied
+// when the layer is made, and every input rebuilt backwards from the next one (through the layer's 1x1
+// convolution) for the filter gradients, which then read the rebuilt values in place of the kept ones.
+struct WaveNetRebuild
+{
+    // Tensors in the order the forward pass should make them: each layer's copied samples, then its head.
+    std::vector<ggml_tensor*> forwardOrder;
+    std::vector<ggml_rebuilt_source> inputs;
+};
+
 // One convolution and its trainable weight (output, input, kernel) and bias (1, output, 1).
 class Conv1dGGML
 {
@@ -58,9 +68,11 @@ public:
     LayerArrayGGML (ggml_type type, ggml_context* ctx, ggml_allocr* alloc, std::string name,
                     const nlohmann::json& configuration);
 
-    // (head output, residual output) for input x, conditioning c and the head of the arrays before.
-    std::pair<ggml_tensor*, ggml_tensor*> forward (ggml_tensor* x, ggml_tensor* c, ggml_tensor* headIn,
-                                                   bool hasHeadIn) const;
+    // (head output, residual output) for input x, conditioning c and the head of the arrays before. With a
+    // rebuild, its layers' inputs are added to it; residualUsed tells whether the residual output is read
+    // (else the last layer's input has nothing to be rebuilt from).
+    std::pair<ggml_tensor*, ggml_tensor*> forward (ggml_tensor* x, ggml_tensor* c, ggml_tensor* headIn, bool hasHeadIn,
+                                                   WaveNetRebuild* rebuild = nullptr, bool residualUsed = true) const;
     // 1 + (kernel_size - 1) * sum of the dilations, from the stored configuration.
     int32_t receptiveField() const;
 
@@ -92,8 +104,9 @@ public:
     static std::unique_ptr<WaveNetGGML> create (ggml_type type, ggml_context* ctx, ggml_allocr* alloc,
                                                 const nlohmann::json& configuration);
 
-    // Output (time, head size of the last array, batch) of an input (time, 1, batch).
-    ggml_tensor* forward (ggml_tensor* input) const;
+    // Output (time, head size of the last array, batch) of an input (time, 1, batch); with a rebuild, every
+    // layer input that can be rebuilt is added to it.
+    ggml_tensor* forward (ggml_tensor* input, WaveNetRebuild* rebuild = nullptr) const;
     // Input samples beyond the output's: an input of T + R - 1 samples gives T outputs.
     int32_t receptiveField() const;
     // Every tensor of the weight list in its order (the head scale included).

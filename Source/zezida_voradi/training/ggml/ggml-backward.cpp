@@ -48,6 +48,17 @@ struct Backward
 {
     ggml_context* ctx;
     ggml_tensor* const* zeroTable;
+    const ggml_rebuilt_source* rebuilt = nullptr;
+    int rebuiltCount = 0;
+
+    // The node whose values the gradients read for a forward result: its rebuilt stand-in, if it has one.
+    ggml_tensor* valuesOf (ggml_tensor* source) const
+    {
+        for (int i = 0; i < rebuiltCount; ++i)
+            if (rebuilt[i].source == source)
+                return rebuilt[i].rebuilt;
+        return source;
+    }
 
     void accumulate (ggml_tensor* source, ggml_tensor* contribution) const
     {
@@ -135,7 +146,7 @@ void Backward::applyConv (ggml_tensor* tensor, ggml_tensor* G) const
     if (tensor->op_params[3] != 0)
         G = ggml_add_and_tanh_back (ctx, tensor, G);
     if (filter->grad != nullptr)
-        accumulate (filter, ggml_conv_1d_small_kern_back_filter (ctx, signal, G, filter->ne[2], dilation));
+        accumulate (filter, ggml_conv_1d_small_kern_back_filter (ctx, valuesOf (signal), G, filter->ne[2], dilation));
     if (signal->grad != nullptr)
         accumulateRightAligned (signal, ggml_conv_1d_small_kern_back_input (ctx, filter, G, dilation));
     if (bias != nullptr && bias->grad != nullptr)
@@ -396,6 +407,12 @@ struct FreeTable
 
 void ggml_build_backward_expand (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb)
 {
+    ggml_build_backward_expand_rebuilt (ctx, gf, gb, nullptr, 0);
+}
+
+void ggml_build_backward_expand_rebuilt (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb,
+                                         const ggml_rebuilt_source* rebuilt, int n_rebuilt)
+{
     GGML_ASSERT(gf->n_nodes > 0);
 
     // The zero gradients of gf: a gradient still found here has had no contribution.
@@ -406,7 +423,7 @@ void ggml_build_backward_expand (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph
         if (gf->grads[i] != nullptr)
             ggml_hash_insert (zeroTable.get(), gf->grads[i]);
 
-    const Backward builder { ctx, zeroTable.get() };
+    const Backward builder { ctx, zeroTable.get(), rebuilt, n_rebuilt };
     for (int i = gf->n_nodes - 1; i >= 0; --i)
     {
         ggml_tensor* tensor = gf->nodes[i];

@@ -95,6 +95,7 @@ size_t planNode (const ggml_tensor* node, int n, int& n_tasks)
         case GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT:
         case GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER:
         case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
+        case GGML_OP_CONV_1D_SMALL_KERN_REBUILD_INJECT:
         case GGML_OP_CONV_2D_STAGE_0:
         case GGML_OP_CONV_2D_STAGE_1:
         case GGML_OP_ADD_AND_TANH:
@@ -243,6 +244,9 @@ void ggml_compute_forward (ggml_compute_params* params, ggml_tensor* tensor)
             break;
         case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
             ggml_compute_forward_conv_1d_small_kern_back_bias (params, s0, tensor);
+            break;
+        case GGML_OP_CONV_1D_SMALL_KERN_REBUILD_INJECT:
+            ggml_compute_forward_conv_1d_small_kern_rebuild_inject (params, tensor->src, tensor);
             break;
         case GGML_OP_SPECIAL_ADAM_STEP:
             ggml_compute_forward_special_adam_step (params, s0, s1, tensor->src[2], tensor->src[3], tensor);

@@ -8,6 +8,7 @@
 #include "zezida_voradi/training/ggml/ggml-vector.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -139,6 +140,76 @@ void ggml_compute_forward_conv_1d_small_kern (const ggml_compute_params* params,
                 const int count = int (OL);
                 ggml_vtanhf (y, y, &count);
             }
+    }
+}
+
+void ggml_compute_forward_conv_1d_small_kern_rebuild_inject (const ggml_compute_params* params,
+                                                             const ggml_tensor* const src[5], ggml_tensor* dst)
+{
+    const ggml_tensor* filter = src[0];
+    const ggml_tensor* signal = src[1];
+    const ggml_tensor* result = src[2];
+    const ggml_tensor* lead = src[3];
+    const ggml_tensor* bias = src[4];
+    checkTypes (filter, signal, dst);
+    GGML_ASSERT(result->type == GGML_TYPE_F32 && lead->type == GGML_TYPE_F32);
+    if (bias != nullptr)
+        GGML_ASSERT(bias->type == GGML_TYPE_F32);
+    checkLayout (filter, signal, dst);
+    const size_t resultStride = result->nb[0], leadStride = lead->nb[0];
+    GGML_ASSERT(resultStride == sizeof(float));
+    GGML_ASSERT(leadStride == sizeof(float));
+    const int32_t d0 = convParams (dst).d0;
+    if (! ggml_is_compute_phase (params))
+        return;
+    const int64_t output_channels = filter->ne[0], input_channels = filter->ne[1], K = filter->ne[2];
+    const int64_t OL = result->ne[0], skip = lead->ne[0], nr = signal->ne[2];
+    GGML_ASSERT(dst->ne[0] == skip + OL);
+    GGML_ASSERT(dst->ne[1] == output_channels && result->ne[1] == output_channels && lead->ne[1] == output_channels);
+    GGML_ASSERT(signal->ne[1] == input_channels);
+    GGML_ASSERT(dst->ne[2] == nr && result->ne[2] == nr && lead->ne[2] == nr);
+    const int64_t S = signal->ne[0] - OL - int64_t (d0) * (K - 1);
+    GGML_ASSERT(S >= 0);
+
+    // The convolution with the filter and bias negated, starting from the result: result - bias - filter *
+    // signal, each tap in the forward order. Negation is exact, so the sums are the forward ones negated.
+    std::vector<float> weights (size_t (output_channels * input_channels * K));
+    for (int64_t k = 0; k < K; ++k)
+        for (int64_t c = 0; c < input_channels; ++c)
+            for (int64_t o = 0; o < output_channels; ++o)
+                weights[size_t ((k * input_channels + c) * output_channels + o)] = -*floatsAt (
+                    filter, size_t (o) * filter->nb[0] + size_t (c) * filter->nb[1] + size_t (k) * filter->nb[2]);
+    std::vector<float> negatedBias (bias != nullptr ? size_t (output_channels) : 0);
+    for (int64_t o = 0; o < int64_t (negatedBias.size()); ++o)
+        negatedBias[size_t (o)] = -*floatsAt (bias, size_t (o) * bias->nb[1]);
+
+    const ConvFamily family = activeFamily();
+    ggml_conv_small_args args { weights.data(),
+                                1,
+                                output_channels,
+                                output_channels * input_channels,
+                                floatStride (signal->nb[1]),
+                                floatStride (dst->nb[1]),
+                                output_channels,
+                                input_channels,
+                                K,
+                                d0,
+                                OL,
+                                bias != nullptr ? negatedBias.data() : nullptr,
+                                1,
+                                nullptr,
+                                floatStride (result->nb[1]) };
+    const auto range = ggml_split_rows (int (nr), params->ith, params->nth);
+    for (int64_t b = range.ir0; b < range.ir1; ++b)
+    {
+        for (int64_t o = 0; o < output_channels; ++o)
+        {
+            const float* first = floatsAt (lead, size_t (b) * lead->nb[2] + size_t (o) * lead->nb[1]);
+            std::copy (first, first + skip, floatsAt (dst, size_t (b) * dst->nb[2] + size_t (o) * dst->nb[1]));
+        }
+        args.inject = floatsAt (result, size_t (b) * result->nb[2]);
+        const float* x = floatsAt (signal, size_t (b) * signal->nb[2] + size_t (S) * sizeof (float));
+        family.convolve (args, floatsAt (dst, size_t (b) * dst->nb[2] + size_t (skip) * sizeof (float)), x);
     }
 }
 

@@ -107,6 +107,28 @@ ggml_tensor* ggml_conv_1d_small_kern (ggml_context* ctx, ggml_tensor* filter, gg
     return tensor;
 }
 
+ggml_tensor* ggml_conv_1d_small_kern_rebuild_inject (ggml_context* ctx, const ggml_tensor* conv, ggml_tensor* result,
+                                                     ggml_tensor* lead)
+{
+    GGML_ASSERT(conv->op == GGML_OP_CONV_1D_SMALL_KERN);
+    GGML_ASSERT(conv->op_params[3] == 0);
+    ggml_tensor* inject = conv->src[3];
+    GGML_ASSERT(inject != NULL);
+    GGML_ASSERT(ggml_are_same_shape(result, conv));
+    GGML_ASSERT(lead->ne[0] == inject->ne[0] - conv->ne[0]);
+    GGML_ASSERT(lead->ne[1] == inject->ne[1] && lead->ne[2] == inject->ne[2] && lead->ne[3] == 1);
+
+    ggml_tensor* tensor = ggml_new_tensor (ctx, inject->type, inject->n_dims, inject->ne);
+    std::memcpy (tensor->op_params, conv->op_params, sizeof (tensor->op_params));
+    // Not differentiable: the node only stands in for a forward result in gradient nodes. A missing bias
+    // goes last, as sources end at the first null one.
+    withSources (ctx, tensor, GGML_OP_CONV_1D_SMALL_KERN_REBUILD_INJECT, false, conv->src[0], conv->src[1]);
+    tensor->src[2] = result;
+    tensor->src[3] = lead;
+    tensor->src[4] = conv->src[2];
+    return tensor;
+}
+
 namespace
 {
 // The stride and padding of the gradient nodes are those of the forward node, which are fixed.

@@ -124,6 +124,7 @@ enum ggml_op
     GGML_OP_MAP_CUSTOM3,
     GGML_OP_CROSS_ENTROPY_LOSS,
     GGML_OP_CROSS_ENTROPY_LOSS_BACK,
+    GGML_OP_CONV_1D_SMALL_KERN_REBUILD_INJECT,
     GGML_OP_COUNT
 };
 
@@ -371,6 +372,14 @@ void ggml_set_adam_step_params (ggml_tensor* node, const float slots[6]);
 ggml_tensor* ggml_conv_1d_small_kern (ggml_context* ctx, ggml_tensor* filter, ggml_tensor* signal, ggml_tensor* bias,
                                       ggml_tensor* inject_signal, bool apply_tanh, int32_t dilation,
                                       int32_t output_len);
+// The injected signal of `conv` (a small-kernel convolution made with one and without tanh) rebuilt from
+// `result`, a tensor of conv's shape holding conv's values, and `lead`, the injected signal's first samples
+// that the result does not reach ({injected length - result length, OC, B}): the other samples are
+// result - bias - filter * signal, summed like the convolution itself, so they equal the injected signal up
+// to the rounding of that subtraction. conv lends its filter, signal, bias, dilation and the injected
+// signal's shape; it is not a source of the new node, so conv's own memory need not outlive its consumers.
+ggml_tensor* ggml_conv_1d_small_kern_rebuild_inject (ggml_context* ctx, const ggml_tensor* conv, ggml_tensor* result,
+                                                     ggml_tensor* lead);
 // The function value of a GGML_OP_UNARY node.
 ggml_unary_op ggml_get_unary_op (const ggml_tensor* tensor);
 
@@ -420,6 +429,16 @@ ggml_cgraph ggml_build_forward (ggml_tensor* tensor);
 // Appends to gb, a whole copy of gf, the nodes computing the gradient of every parameter of gf's scalar
 // result, the last parameter's first; each parameter's grad then refers to its gradient's node.
 void ggml_build_backward_expand (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb);
+// A forward result and a node of the same values (within rounding) made from tensors that live anyway.
+struct ggml_rebuilt_source
+{
+    ggml_tensor* source;
+    ggml_tensor* rebuilt;
+};
+// As ggml_build_backward_expand, with the small-kernel convolutions' filter gradients reading each rebuilt
+// node in place of its forward result: such a result is then freed after its last forward consumer.
+void ggml_build_backward_expand_rebuilt (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb,
+                                         const ggml_rebuilt_source* rebuilt, int n_rebuilt);
 // A one-element F32 constant with memory in the context pool even in a no-alloc context.
 ggml_tensor* ggml_new_f32 (ggml_context* ctx, float value);
 // Gradient accumulation: a is the current gradient, b the contribution; a gradient found in zero_table is
@@ -587,6 +606,8 @@ void ggml_compute_forward_special_adam_step (const ggml_compute_params* params, 
 void ggml_compute_forward_conv_1d_small_kern (const ggml_compute_params* params, const ggml_tensor* src0,
                                               const ggml_tensor* src1, const ggml_tensor* src2, const ggml_tensor* src3,
                                               ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_small_kern_rebuild_inject (const ggml_compute_params* params,
+                                                             const ggml_tensor* const src[5], ggml_tensor* dst);
 void ggml_compute_forward_conv_1d_small_kern_back_input (const ggml_compute_params* params, const ggml_tensor* src0,
                                                          const ggml_tensor* src1, const ggml_tensor* src2,
                                                          ggml_tensor* dst);

@@ -307,6 +307,56 @@ TEST_F (BackwardTest, ScaledSquaredErrorLossChainNodeByNode)
         EXPECT_FLOAT_EQ (gv[i], 2.0f * (yv[i] - tv[i]) / 16.0f);
 }
 
+// A residual layer whose input the filter gradient reads from its rebuilt stand-in: the forward input is read
+// by no gradient node, and every gradient is the one read from the input itself, within rounding.
+TEST_F (BackwardTest, FilterGradientsReadARebuiltSourceInPlaceOfTheForwardOne)
+{
+    ggml_tensor* input = setRowOrder (f32 (12, 2, 2), { 0.5f, -0.25f, 0.75f, 0.125f, -0.625f });
+    ggml_set_param (ctx, input);
+    ggml_tensor* filter = setRowOrder (f32 (2, 2, 3), { 0.3f, -0.2f, 0.1f, 0.4f });
+    ggml_set_param (ctx, filter);
+    ggml_tensor* mixFilter = setRowOrder (f32 (2, 2, 1), { -0.5f, 0.25f, 0.75f, 0.5f });
+    ggml_set_param (ctx, mixFilter);
+    ggml_tensor* mixBias = setRowOrder (f32 (1, 2), { 0.05f, -0.1f });
+    ggml_set_param (ctx, mixBias);
+    ggml_tensor* z = ggml_conv_1d_small_kern (ctx, filter, input, nullptr, nullptr, true, 2, -1);
+    ggml_tensor* residual = ggml_conv_1d_small_kern (ctx, mixFilter, z, mixBias, input, false, 1, -1);
+    ggml_tensor* lead =
+        ggml_cont (ctx, ggml_view_4d (ctx, input, 4, 2, 2, 1, input->nb[1], input->nb[2], input->nb[3], 0));
+    lead->grad = nullptr;
+    ggml_tensor* rebuilt = ggml_conv_1d_small_kern_rebuild_inject (ctx, residual, residual, lead);
+    ggml_tensor* y = ggml_sqr (ctx, residual);
+
+    std::vector<std::vector<float>> gradients[2];
+    for (int rebuilding = 0; rebuilding < 2; ++rebuilding)
+    {
+        loss = ggml_sum (ctx, y);
+        gf = std::make_unique<ggml_cgraph>();
+        ggml_build_forward_expand (gf.get(), lead);
+        ggml_build_forward_expand (gf.get(), loss);
+        gb = std::make_unique<ggml_cgraph> (*gf);
+        const ggml_rebuilt_source stands[1] = { { input, rebuilt } };
+        ggml_build_backward_expand_rebuilt (ctx, gf.get(), gb.get(), stands, rebuilding);
+        for (int i = gf->n_nodes; i < gb->n_nodes; ++i)
+            if (gb->nodes[i]->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER && gb->nodes[i]->src[1]->ne[1] == 2
+                && gb->nodes[i]->ne[2] == 3)
+            {
+                EXPECT_EQ (gb->nodes[i]->src[0], rebuilding != 0 ? rebuilt : input);
+            }
+        runBackward (0.0f, 2);
+        for (ggml_tensor* p : { input, filter, mixFilter, mixBias })
+            gradients[rebuilding].push_back (rowOrder (p->grad));
+        // The next build starts from untouched gradients again.
+        for (ggml_tensor* p : { input, filter, mixFilter, mixBias })
+            p->grad = ggml_dup_tensor (ctx, p);
+        for (ggml_tensor* t : { z, residual, y })
+            t->grad = ggml_dup_tensor (ctx, t);
+    }
+    for (size_t p = 0; p < gradients[0].size(); ++p)
+        for (size_t i = 0; i < gradients[0][p].size(); ++i)
+            EXPECT_NEAR (gradients[1][p][i], gradients[0][p][i], 1e-6f) << "parameter " << p << " element " << i;
+}
+
 TEST_F (BackwardTest, RightAlignedGradientsZeroTheFrontOnlyWhenUntouched)
 {
     ggml_tensor* a = param (10);

@@ -39,6 +39,22 @@ protected:
     ggml_tensor* exampleSignal() { return setRowOrder (f32 (5), { 1.0f, 2.0f, 3.0f, 4.0f, 5.0f }); }
 
     void checkAgainstReference();
+    void checkRebuiltInjection();
+
+    // The check on every instruction set the processor runs.
+    template <typename Check>
+    static void onEveryInstructionSet (Check check)
+    {
+        for (Norvex::SimdVariant variant : Norvex::allSimdVariants)
+        {
+            Norvex::ScopedSimdVariant scoped (variant);
+            if (scoped.isActive())
+            {
+                SCOPED_TRACE (Norvex::SimdDispatch::getName (variant));
+                check();
+            }
+        }
+    }
 };
 
 // Plain double-precision reference of the convolution and its gradients.
@@ -149,15 +165,7 @@ TEST_F (ConvSmallKernelTest, WithoutPrefillTheFirstTapOverwritesWhateverTheResul
 // results bit-identical for every thread count.
 TEST_F (ConvSmallKernelTest, MatchesTheReferenceOnEveryShape)
 {
-    for (Norvex::SimdVariant variant : Norvex::allSimdVariants)
-    {
-        Norvex::ScopedSimdVariant scoped (variant);
-        if (scoped.isActive())
-        {
-            SCOPED_TRACE (Norvex::SimdDispatch::getName (variant));
-            checkAgainstReference();
-        }
-    }
+    onEveryInstructionSet ([this] { checkAgainstReference(); });
 }
 
 void ConvSmallKernelTest::checkAgainstReference()
@@ -272,5 +280,96 @@ void ConvSmallKernelTest::checkAgainstReference()
                     sum += gv[size_t ((b * c.OC + o) * c.OL + t)];
             ASSERT_NEAR (firstRun[3][size_t (o)], sum, 1e-5 * double (c.B * c.OL + 1));
         }
+    }
+}
+
+// The injected signal rebuilt from the result and the kept first samples: those samples exactly, the rest
+// within the rounding of the subtraction, on every instruction set and bit-identical for every thread count.
+TEST_F (ConvSmallKernelTest, RebuildsTheInjectedSignalFromTheResult)
+{
+    onEveryInstructionSet ([this] { checkRebuiltInjection(); });
+
+    // Only a convolution without tanh that was given an injected signal can be undone, with a lead that
+    // covers exactly the samples the result does not reach.
+    std::mt19937 rng (31);
+    ggml_tensor* w = randomTensor (rng, 2, 2, 1);
+    ggml_tensor* x = randomTensor (rng, 6, 2, 1);
+    ggml_tensor* inject = randomTensor (rng, 8, 2, 1);
+    ggml_tensor* plain = ggml_conv_1d_small_kern (ctx, w, x, nullptr, nullptr, false, 1, -1);
+    ggml_tensor* withTanh = ggml_conv_1d_small_kern (ctx, w, x, nullptr, inject, true, 1, -1);
+    ggml_tensor* residual = ggml_conv_1d_small_kern (ctx, w, x, nullptr, inject, false, 1, -1);
+    EXPECT_EQ (failedCondition ([&] { ggml_conv_1d_small_kern_rebuild_inject (ctx, plain, plain, f32 (2, 2)); }),
+               "inject != NULL");
+    EXPECT_EQ (failedCondition ([&] { ggml_conv_1d_small_kern_rebuild_inject (ctx, withTanh, withTanh, f32 (2, 2)); }),
+               "conv->op_params[3] == 0");
+    EXPECT_EQ (failedCondition ([&] { ggml_conv_1d_small_kern_rebuild_inject (ctx, residual, residual, f32 (3, 2)); }),
+               "lead->ne[0] == inject->ne[0] - conv->ne[0]");
+    EXPECT_EQ (
+        failedCondition ([&] { ggml_conv_1d_small_kern_rebuild_inject (ctx, residual, f32 (5, 2), f32 (2, 2)); }),
+        "ggml_are_same_shape(result, conv)");
+}
+
+void ConvSmallKernelTest::checkRebuiltInjection()
+{
+    struct Case
+    {
+        int64_t K, d, OC, IC, B, OL;
+        bool bias;
+        int64_t injectLonger;
+    };
+    const Case cases[] = {
+        { 1, 1, 16, 16, 3, 33, true, 2 },
+        { 3, 2, 8, 4, 2, 40, false, 5 },
+        { 1, 1, 24, 24, 16, 70, true, 0 },
+        { 2, 3, 5, 3, 1, 9, true, 1024 },
+    };
+    std::mt19937 rng (29);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "K " << c.K << " d " << c.d << " OC " << c.OC << " IC " << c.IC);
+        const int64_t L = c.OL + c.d * (c.K - 1);
+        const int64_t Li = c.OL + c.injectLonger;
+        ggml_tensor* w = randomTensor (rng, c.OC, c.IC, c.K);
+        ggml_tensor* x = randomTensor (rng, L, c.IC, c.B);
+        ggml_tensor* bias = c.bias ? randomTensor (rng, 1, c.OC) : nullptr;
+        ggml_tensor* inject = randomTensor (rng, Li, c.OC, c.B);
+        ggml_tensor* y = ggml_conv_1d_small_kern (ctx, w, x, bias, inject, false, int32_t (c.d), int32_t (c.OL));
+        compute (y, 2);
+        ggml_tensor* lead = f32 (c.injectLonger, c.OC, c.B);
+        const std::vector<float> injected = rowOrder (inject);
+        std::vector<float> first;
+        for (int64_t row = 0; row < c.OC * c.B; ++row)
+            first.insert (first.end(), injected.begin() + row * Li, injected.begin() + row * Li + c.injectLonger);
+        setRowOrder (lead, first);
+
+        ggml_tensor* rebuilt = ggml_conv_1d_small_kern_rebuild_inject (ctx, y, y, lead);
+        EXPECT_EQ (rebuilt->grad, nullptr);
+        ASSERT_TRUE (ggml_are_same_shape (rebuilt, inject));
+        std::vector<float> firstRun;
+        for (int threads : { 1, 3, 20 })
+        {
+            ggml_set_f32 (rebuilt, 12345.0f);
+            compute (rebuilt, threads);
+            const std::vector<float> values = rowOrder (rebuilt);
+            if (firstRun.empty())
+                firstRun = values;
+            for (size_t i = 0; i < values.size(); ++i)
+                ASSERT_EQ (bitsOf (values[i]), bitsOf (firstRun[i])) << "threads " << threads;
+        }
+        const std::vector<float> ys = rowOrder (y);
+        for (int64_t row = 0; row < c.OC * c.B; ++row)
+            for (int64_t t = 0; t < Li; ++t)
+            {
+                const size_t i = size_t (row * Li + t);
+                if (t < c.injectLonger)
+                    ASSERT_EQ (bitsOf (firstRun[i]), bitsOf (injected[i])) << "row " << row << " t " << t;
+                else
+                {
+                    // A few roundings of the result's magnitude, at most.
+                    const float scale = std::abs (ys[size_t (row * c.OL + t - c.injectLonger)]) + 1.0f;
+                    ASSERT_NEAR (firstRun[i], injected[i], 4e-7f * float (c.IC * c.K + 2) * scale)
+                        << "row " << row << " t " << t;
+                }
+            }
     }
 }
