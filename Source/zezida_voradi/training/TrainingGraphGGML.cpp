@@ -304,8 +304,8 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
 
 void TrainingGraphGGML::buildLossAndGraphs (const WaveNetGGML& network, uint64_t T, uint64_t B)
 {
-    // On the processor the layers' inputs are rebuilt for the gradients instead of kept (the GPU back-ends
-    // have no kernel for the rebuilding node).
+    // On the processor the layers' inputs are rebuilt for the gradients instead of kept, and input gradients
+    // start from the windows of earlier contributions (the GPU back-ends have kernels for neither).
     WaveNetRebuild rebuild;
     const bool rebuildInputs = mBackend == mBackendCpu;
     ggml_tensor* y = network.forward (mInput, rebuildInputs ? &rebuild : nullptr);
@@ -325,7 +325,11 @@ void TrainingGraphGGML::buildLossAndGraphs (const WaveNetGGML& network, uint64_t
         ggml_build_forward_expand (mGf.get(), tensor);
     ggml_build_forward_expand (mGf.get(), mLoss);
     mGb = std::make_unique<ggml_cgraph> (*mGf);
-    ggml_build_backward_expand_rebuilt (mCtx, mGf.get(), mGb.get(), rebuild.inputs.data(), int (rebuild.inputs.size()));
+    ggml_backward_options options;
+    options.rebuilt = rebuild.inputs.data();
+    options.n_rebuilt = int (rebuild.inputs.size());
+    options.windows_start_input_gradients = rebuildInputs;
+    ggml_build_backward_expand_with (mCtx, mGf.get(), mGb.get(), options);
     addAdamSteps (mCtx, mGb.get());
 }
 

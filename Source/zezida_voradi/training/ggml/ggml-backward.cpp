@@ -48,16 +48,30 @@ struct Backward
 {
     ggml_context* ctx;
     ggml_tensor* const* zeroTable;
-    const ggml_rebuilt_source* rebuilt = nullptr;
-    int rebuiltCount = 0;
+    ggml_backward_options options;
 
     // The node whose values the gradients read for a forward result: its rebuilt stand-in, if it has one.
     ggml_tensor* valuesOf (ggml_tensor* source) const
     {
-        for (int i = 0; i < rebuiltCount; ++i)
-            if (rebuilt[i].source == source)
-                return rebuilt[i].rebuilt;
+        for (int i = 0; i < options.n_rebuilt; ++i)
+            if (options.rebuilt[i].source == source)
+                return options.rebuilt[i].rebuilt;
         return source;
+    }
+
+    // The shorter tensor of a source's gradient that is still one right-aligned window over zeros (its first
+    // and only contribution), when the options let products start from it; else null.
+    ggml_tensor* windowOnlyGradient (const ggml_tensor* source) const
+    {
+        const ggml_tensor* g = source->grad;
+        if (! options.windows_start_input_gradients || g->op != GGML_OP_ACC || g->op_params[5] == 0)
+            return nullptr;
+        ggml_tensor* window = g->src[1];
+        const bool rightAligned = size_t (g->op_params[3]) == size_t (source->ne[0] - window->ne[0]) * source->nb[0];
+        const bool wholeRows = window->ne[1] == source->ne[1] && window->ne[2] == source->ne[2] && window->ne[3] == 1
+                               && source->ne[3] == 1;
+        const bool floats = window->type == GGML_TYPE_F32 && window->nb[0] == sizeof (float);
+        return rightAligned && wholeRows && floats ? window : nullptr;
     }
 
     void accumulate (ggml_tensor* source, ggml_tensor* contribution) const
@@ -148,7 +162,18 @@ void Backward::applyConv (ggml_tensor* tensor, ggml_tensor* G) const
     if (filter->grad != nullptr)
         accumulate (filter, ggml_conv_1d_small_kern_back_filter (ctx, valuesOf (signal), G, filter->ne[2], dilation));
     if (signal->grad != nullptr)
-        accumulateRightAligned (signal, ggml_conv_1d_small_kern_back_input (ctx, filter, G, dilation));
+    {
+        ggml_tensor* product = ggml_conv_1d_small_kern_back_input (ctx, filter, G, dilation);
+        ggml_tensor* start = product->ne[0] == signal->ne[0] ? windowOnlyGradient (signal) : nullptr;
+        if (start != nullptr)
+        {
+            product->op_params[3] = 1;
+            product->src[2] = start;
+            signal->grad = product;
+        }
+        else
+            accumulateRightAligned (signal, product);
+    }
     if (bias != nullptr && bias->grad != nullptr)
         accumulate (bias, ggml_conv_1d_small_kern_back_bias (ctx, G));
     if (inject != nullptr && inject->grad != nullptr)
@@ -407,11 +432,11 @@ struct FreeTable
 
 void ggml_build_backward_expand (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb)
 {
-    ggml_build_backward_expand_rebuilt (ctx, gf, gb, nullptr, 0);
+    ggml_build_backward_expand_with (ctx, gf, gb, ggml_backward_options {});
 }
 
-void ggml_build_backward_expand_rebuilt (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb,
-                                         const ggml_rebuilt_source* rebuilt, int n_rebuilt)
+void ggml_build_backward_expand_with (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb,
+                                      const ggml_backward_options& options)
 {
     GGML_ASSERT(gf->n_nodes > 0);
 
@@ -423,7 +448,7 @@ void ggml_build_backward_expand_rebuilt (ggml_context* ctx, ggml_cgraph* gf, ggm
         if (gf->grads[i] != nullptr)
             ggml_hash_insert (zeroTable.get(), gf->grads[i]);
 
-    const Backward builder { ctx, zeroTable.get(), rebuilt, n_rebuilt };
+    const Backward builder { ctx, zeroTable.get(), options };
     for (int i = gf->n_nodes - 1; i >= 0; --i)
     {
         ggml_tensor* tensor = gf->nodes[i];

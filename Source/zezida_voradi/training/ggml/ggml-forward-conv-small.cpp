@@ -232,6 +232,13 @@ void ggml_compute_forward_conv_1d_small_kern_back_input (const ggml_compute_para
 
     const int64_t OL = src1->ne[0];
     const int64_t span = dst->ne[0];
+    const int64_t startLength = accumulate ? src2->ne[0] : 0;
+    if (accumulate)
+    {
+        const size_t startStride = src2->nb[0];
+        GGML_ASSERT(startStride == sizeof(float) && src2->type == GGML_TYPE_F32);
+        GGML_ASSERT(startLength <= span && src2->ne[1] == ne1 && src2->ne[2] == nr);
+    }
     // Result rows are input channels, summed over output channels: filter (o, c, k) is weight (c, o, k).
     const ConvFamily family = activeFamily();
     const ggml_conv_small_args args { static_cast<const float*> (src0->data),
@@ -250,7 +257,14 @@ void ggml_compute_forward_conv_1d_small_kern_back_input (const ggml_compute_para
     {
         float* slab = floatsAt (dst, size_t (b) * dst->nb[2]);
         if (accumulate)
-            std::copy (floatsAt (src2, size_t (b) * dst->nb[2]), floatsAt (src2, size_t (b + 1) * dst->nb[2]), slab);
+            // Each row starts from the start's row, right-aligned, with zeros in front when it is shorter.
+            for (int64_t c = 0; c < ne1; ++c)
+            {
+                float* row = slab + c * floatStride (dst->nb[1]);
+                const float* start = floatsAt (src2, size_t (b) * src2->nb[2] + size_t (c) * src2->nb[1]);
+                std::fill (row, row + (span - startLength), 0.0f);
+                std::copy (start, start + startLength, row + (span - startLength));
+            }
         else
             std::fill (slab, slab + dst->nb[2] / sizeof (float), 0.0f);
         family.backInput (args, slab, floatsAt (src1, size_t (b) * src1->nb[2]), span);

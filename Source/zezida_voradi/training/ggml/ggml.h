@@ -435,10 +435,21 @@ struct ggml_rebuilt_source
     ggml_tensor* source;
     ggml_tensor* rebuilt;
 };
-// As ggml_build_backward_expand, with the small-kernel convolutions' filter gradients reading each rebuilt
-// node in place of its forward result: such a result is then freed after its last forward consumer.
-void ggml_build_backward_expand_rebuilt (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb,
-                                         const ggml_rebuilt_source* rebuilt, int n_rebuilt);
+// Choices of the backward builder beyond the plain rules.
+struct ggml_backward_options
+{
+    // The small-kernel convolutions' filter gradients read each rebuilt node in place of its forward
+    // result: such a result is then freed after its last forward consumer.
+    const ggml_rebuilt_source* rebuilt = nullptr;
+    int n_rebuilt = 0;
+    // A convolution's input gradient starts from its source's earlier contribution when that is a lone
+    // right-aligned window over zeros, instead of the window being padded and added in nodes of their own
+    // (the sum then rounds in another order). For back-ends whose input-gradient kernel takes a shorter start.
+    bool windows_start_input_gradients = false;
+};
+// As ggml_build_backward_expand, with the options.
+void ggml_build_backward_expand_with (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb,
+                                      const ggml_backward_options& options);
 // A one-element F32 constant with memory in the context pool even in a no-alloc context.
 ggml_tensor* ggml_new_f32 (ggml_context* ctx, float value);
 // Gradient accumulation: a is the current gradient, b the contribution; a gradient found in zero_table is

@@ -307,9 +307,11 @@ TEST_F (BackwardTest, ScaledSquaredErrorLossChainNodeByNode)
         EXPECT_FLOAT_EQ (gv[i], 2.0f * (yv[i] - tv[i]) / 16.0f);
 }
 
-// A residual layer whose input the filter gradient reads from its rebuilt stand-in: the forward input is read
-// by no gradient node, and every gradient is the one read from the input itself, within rounding.
-TEST_F (BackwardTest, FilterGradientsReadARebuiltSourceInPlaceOfTheForwardOne)
+// A residual layer built plainly, with its input's rebuilt stand-in for the filter gradient, and with the
+// input gradient started from the residual path's window as well: the forward input is read by no gradient
+// node when rebuilt, the window is no node of its own when it starts the product, and every gradient is the
+// plain one within rounding.
+TEST_F (BackwardTest, RebuiltSourcesAndWindowStartsKeepTheGradients)
 {
     ggml_tensor* input = setRowOrder (f32 (12, 2, 2), { 0.5f, -0.25f, 0.75f, 0.125f, -0.625f });
     ggml_set_param (ctx, input);
@@ -321,22 +323,36 @@ TEST_F (BackwardTest, FilterGradientsReadARebuiltSourceInPlaceOfTheForwardOne)
     ggml_set_param (ctx, mixBias);
     ggml_tensor* z = ggml_conv_1d_small_kern (ctx, filter, input, nullptr, nullptr, true, 2, -1);
     ggml_tensor* residual = ggml_conv_1d_small_kern (ctx, mixFilter, z, mixBias, input, false, 1, -1);
-    ggml_tensor* lead =
-        ggml_cont (ctx, ggml_view_4d (ctx, input, 4, 2, 2, 1, input->nb[1], input->nb[2], input->nb[3], 0));
+    // The copied first samples take no part in the gradients.
+    ggml_tensor* window = ggml_view_4d (ctx, input, 4, 2, 2, 1, input->nb[1], input->nb[2], input->nb[3], 0);
+    window->grad = nullptr;
+    ggml_tensor* lead = ggml_cont (ctx, window);
     lead->grad = nullptr;
     ggml_tensor* rebuilt = ggml_conv_1d_small_kern_rebuild_inject (ctx, residual, residual, lead);
     ggml_tensor* y = ggml_sqr (ctx, residual);
 
-    std::vector<std::vector<float>> gradients[2];
-    for (int rebuilding = 0; rebuilding < 2; ++rebuilding)
+    std::vector<std::vector<float>> gradients[3];
+    for (int variant = 0; variant < 3; ++variant)
     {
+        const int rebuilding = variant > 0 ? 1 : 0;
         loss = ggml_sum (ctx, y);
         gf = std::make_unique<ggml_cgraph>();
         ggml_build_forward_expand (gf.get(), lead);
         ggml_build_forward_expand (gf.get(), loss);
         gb = std::make_unique<ggml_cgraph> (*gf);
         const ggml_rebuilt_source stands[1] = { { input, rebuilt } };
-        ggml_build_backward_expand_rebuilt (ctx, gf.get(), gb.get(), stands, rebuilding);
+        ggml_backward_options options;
+        options.rebuilt = stands;
+        options.n_rebuilt = rebuilding;
+        options.windows_start_input_gradients = variant == 2;
+        ggml_build_backward_expand_with (ctx, gf.get(), gb.get(), options);
+        EXPECT_EQ (input->grad->op, variant == 2 ? GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT : GGML_OP_ADD);
+        if (variant == 2)
+        {
+            EXPECT_EQ (input->grad->src[2], residual->grad);
+        }
+        for (int i = gf->n_nodes; i < gb->n_nodes; ++i)
+            EXPECT_FALSE (variant == 2 && gb->nodes[i]->op == GGML_OP_ACC);
         for (int i = gf->n_nodes; i < gb->n_nodes; ++i)
             if (gb->nodes[i]->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER && gb->nodes[i]->src[1]->ne[1] == 2
                 && gb->nodes[i]->ne[2] == 3)
@@ -345,16 +361,18 @@ TEST_F (BackwardTest, FilterGradientsReadARebuiltSourceInPlaceOfTheForwardOne)
             }
         runBackward (0.0f, 2);
         for (ggml_tensor* p : { input, filter, mixFilter, mixBias })
-            gradients[rebuilding].push_back (rowOrder (p->grad));
+            gradients[variant].push_back (rowOrder (p->grad));
         // The next build starts from untouched gradients again.
         for (ggml_tensor* p : { input, filter, mixFilter, mixBias })
             p->grad = ggml_dup_tensor (ctx, p);
         for (ggml_tensor* t : { z, residual, y })
             t->grad = ggml_dup_tensor (ctx, t);
     }
-    for (size_t p = 0; p < gradients[0].size(); ++p)
-        for (size_t i = 0; i < gradients[0][p].size(); ++i)
-            EXPECT_NEAR (gradients[1][p][i], gradients[0][p][i], 1e-6f) << "parameter " << p << " element " << i;
+    for (int variant = 1; variant < 3; ++variant)
+        for (size_t p = 0; p < gradients[0].size(); ++p)
+            for (size_t i = 0; i < gradients[0][p].size(); ++i)
+                EXPECT_NEAR (gradients[variant][p][i], gradients[0][p][i], 1e-6f)
+                    << "variant " << variant << " parameter " << p << " element " << i;
 }
 
 TEST_F (BackwardTest, RightAlignedGradientsZeroTheFrontOnlyWhenUntouched)

@@ -127,6 +127,17 @@ TEST_F (ConvSmallKernelTest, ExampleLayerAndItsGradients)
     accumulated->src[2] = earlier;
     compute (accumulated, 2);
     EXPECT_EQ (rowOrder (accumulated), (std::vector<float> { 1.25f, 1.5f, 11.75f, 11.0f, 11.25f }));
+    // A shorter start is right-aligned, with zeros in front; a longer one stops.
+    accumulated->src[2] = setRowOrder (f32 (3, 1, 1), { 0.5f, 1.0f, 1.5f });
+    compute (accumulated, 2);
+    EXPECT_EQ (rowOrder (accumulated), (std::vector<float> { 1.0f, 1.0f, 11.5f, 11.0f, 11.5f }));
+    accumulated->src[2] = f32 (6, 1, 1);
+    EXPECT_EQ (failedCondition (
+                   [&] {
+                       ggml_compute_forward_conv_1d_small_kern_back_input (&params, w, ones, accumulated->src[2],
+                                                                           accumulated);
+                   }),
+               "startLength <= span && src2->ne[1] == ne1 && src2->ne[2] == nr");
 }
 
 TEST_F (ConvSmallKernelTest, ConstructorChecksShapesAndLengths)
