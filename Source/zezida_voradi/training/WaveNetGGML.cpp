@@ -142,8 +142,10 @@ std::pair<ggml_tensor*, ggml_tensor*> LayerArrayGGML::forward (ggml_tensor* x, g
     x = rechannel.forward (x, nullptr, false, -1);
     const int64_t n = x->ne[0] - (receptiveField() - 1);
     ggml_tensor* head = nullptr;
-    // Layers [0, rebuilt) have their inputs rebuilt from their residual outputs.
-    const size_t rebuilt = rebuild == nullptr ? 0 : residualUsed ? layers.size() : layers.size() - 1;
+    // Layers [0, rebuilt) have their inputs rebuilt from their residual outputs. With single-tap
+    // convolutions an input is no longer than its residual output and stays as it is.
+    const bool reachesBack = ! layers.empty() && layers[0]->conv.kernelSize > 1;
+    const size_t rebuilt = rebuild == nullptr || ! reachesBack ? 0 : residualUsed ? layers.size() : layers.size() - 1;
     std::vector<ggml_tensor*> inputs, residuals, leads;
     for (size_t l = 0; l < layers.size(); ++l)
     {

@@ -122,9 +122,11 @@ TEST (TrainingGraphGGML, FixedBufferAndMemoryReport)
     EXPECT_EQ (TrainingGraphGGML::ramReport (26738688), "Total RAM used: 25.5MB");
 }
 
-TEST (TrainingGraphGGML, GradientsMatchCentralDifferencesOfTheLoss)
+namespace
 {
-    TrainingGraphGGML graph (tinyConfiguration(), 32, 2, false, 1);
+void checkGradientsAgainstCentralDifferences (const nlohmann::json& configuration)
+{
+    TrainingGraphGGML graph (configuration, 32, 2, false, 1);
     fillBatch (graph, 3);
     // A zero step size leaves the parameters where they are.
     const float still[6] = { 0.9f, 0.999f, 0.0f, 1.0f, 1e-8f, 1.0f };
@@ -153,6 +155,21 @@ TEST (TrainingGraphGGML, GradientsMatchCentralDifferencesOfTheLoss)
                     EXPECT_NEAR (gradient[k], difference, 1e-2 * std::max (std::abs (difference), 1e-2))
                         << param->name << " element " << k;
                 }
+    }
+}
+} // namespace
+
+// On the processor, whose graphs rebuild the layers' inputs for the gradients: one array, two arrays (the
+// first one's inputs all rebuilt), and single-tap layers (inputs kept).
+TEST (TrainingGraphGGML, GradientsMatchCentralDifferencesOfTheLoss)
+{
+    const nlohmann::json singleTaps = {
+        { "config", { { "layers", { layerArray (1, 1, 2, 1, { 1, 2 }, true) } }, { "head_scale", 0.5 } } }
+    };
+    for (const nlohmann::json& configuration : { tinyConfiguration(), smallConfiguration(), singleTaps })
+    {
+        SCOPED_TRACE (configuration.dump());
+        checkGradientsAgainstCentralDifferences (configuration);
     }
 }
 
