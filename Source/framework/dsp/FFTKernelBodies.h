@@ -312,12 +312,57 @@ NORVEX_KERNEL void butterflyEight (Get&& get, Put&& put)
 // registers the generic butterfly overflows. The others keep the generic one and its results.
 constexpr bool registerFrugalEight = NORVEX_KERNEL_VECTOR_BYTES == 32;
 
+// radixStage of radix 8 through butterflyEight, from split arrays. In the first stage (s = 1) the
+// eight outputs of a butterfly are whole vectors side by side, addressed from one place.
+template <typename T, int W, bool FirstStage>
+void frugalStageEight (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
+{
+    using V = Vec<T, W>;
+    const std::size_t stride = FirstStage ? std::size_t (W) : s * W;
+    const std::size_t span = s * m * W;
+    for (std::size_t p = 0; p < m; ++p, twiddles += 14)
+    {
+        T* outR = yr + 8 * p * stride;
+        T* outI = yi + 8 * p * stride;
+        for (std::size_t q = 0; q < stride; q += W)
+        {
+            auto get = [&] (int k)
+            {
+                const std::size_t at = p * stride + q + std::size_t (k) * span;
+                return ComplexVec<T, W> { load<T, W> (xr + at), load<T, W> (xi + at) };
+            };
+            auto put = [&] (int r, ComplexVec<T, W> y)
+            {
+                if (r == 0)
+                {
+                    store<T, W> (outR + q, y.re);
+                    store<T, W> (outI + q, y.im);
+                    return;
+                }
+                const V wr = splat<T, W> (twiddles[2 * (r - 1)]), wi = splat<T, W> (twiddles[2 * (r - 1) + 1]);
+                store<T, W> (outR + std::size_t (r) * stride + q, wr * y.re - wi * y.im);
+                store<T, W> (outI + std::size_t (r) * stride + q, wr * y.im + wi * y.re);
+            };
+            butterflyEight<T, W> (get, put);
+        }
+    }
+}
+
 // One autosorting stage of radix R and sub-length L = R m over elements of W lanes (W values
 // apart): y[q + s (R p + r)] = w_L^(rp) * sum over k of x[q + s (p + k m)] w_R^(rk). With
 // FromInterleaved, x is read as interleaved (re, im) pairs from xr (xi is not used).
 template <typename T, int W, int R, bool FromInterleaved>
 void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
 {
+    // From interleaved pairs, reading every input twice costs more shuffles than the spills it saves.
+    if constexpr (R == 8 && registerFrugalEight && ! FromInterleaved)
+    {
+        if (s == 1)
+            frugalStageEight<T, W, true> (xr, xi, yr, yi, s, m, twiddles);
+        else
+            frugalStageEight<T, W, false> (xr, xi, yr, yi, s, m, twiddles);
+        return;
+    }
     using V = Vec<T, W>;
     const std::size_t stride = s * W;   // one step of q, in values
     const std::size_t span = s * m * W; // distance between the R inputs
@@ -325,33 +370,6 @@ void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::siz
     {
         T* outR = yr + R * p * stride;
         T* outI = yi + R * p * stride;
-        if constexpr (R == 8 && registerFrugalEight && ! FromInterleaved)
-        {
-            for (std::size_t q = 0; q < stride; q += W)
-            {
-                const std::size_t from = p * stride + q;
-                auto get = [&] (int k)
-                {
-                    ComplexVec<T, W> x;
-                    loadComplex<T, W, FromInterleaved> (xr, xi, from + std::size_t (k) * span, x.re, x.im);
-                    return x;
-                };
-                auto put = [&] (int r, ComplexVec<T, W> y)
-                {
-                    if (r == 0)
-                    {
-                        store<T, W> (outR + q, y.re);
-                        store<T, W> (outI + q, y.im);
-                        return;
-                    }
-                    const V wr = splat<T, W> (twiddles[2 * (r - 1)]), wi = splat<T, W> (twiddles[2 * (r - 1) + 1]);
-                    store<T, W> (outR + std::size_t (r) * stride + q, wr * y.re - wi * y.im);
-                    store<T, W> (outI + std::size_t (r) * stride + q, wr * y.im + wi * y.re);
-                };
-                butterflyEight<T, W> (get, put);
-            }
-            continue;
-        }
         for (std::size_t q = 0; q < stride; q += W)
         {
             V re[R], im[R];
