@@ -322,26 +322,31 @@ void frugalStageEight (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, st
     const std::size_t span = s * m * W;
     for (std::size_t p = 0; p < m; ++p, twiddles += 14)
     {
+        // Four moving addresses, the eight inputs and outputs at multiples of span and stride from
+        // them: few enough registers that none of them is kept on the stack.
+        const T* inR = xr + p * stride;
+        const T* inI = xi + p * stride;
         T* outR = yr + 8 * p * stride;
         T* outI = yi + 8 * p * stride;
-        for (std::size_t q = 0; q < stride; q += W)
+        const T* const end = inR + stride;
+        for (; inR != end; inR += W, inI += W, outR += W, outI += W)
         {
             auto get = [&] (int k)
             {
-                const std::size_t at = p * stride + q + std::size_t (k) * span;
-                return ComplexVec<T, W> { load<T, W> (xr + at), load<T, W> (xi + at) };
+                const std::size_t at = std::size_t (k) * span;
+                return ComplexVec<T, W> { load<T, W> (inR + at), load<T, W> (inI + at) };
             };
             auto put = [&] (int r, ComplexVec<T, W> y)
             {
                 if (r == 0)
                 {
-                    store<T, W> (outR + q, y.re);
-                    store<T, W> (outI + q, y.im);
+                    store<T, W> (outR, y.re);
+                    store<T, W> (outI, y.im);
                     return;
                 }
                 const V wr = splat<T, W> (twiddles[2 * (r - 1)]), wi = splat<T, W> (twiddles[2 * (r - 1) + 1]);
-                store<T, W> (outR + std::size_t (r) * stride + q, wr * y.re - wi * y.im);
-                store<T, W> (outI + std::size_t (r) * stride + q, wr * y.im + wi * y.re);
+                store<T, W> (outR + std::size_t (r) * stride, wr * y.re - wi * y.im);
+                store<T, W> (outI + std::size_t (r) * stride, wr * y.im + wi * y.re);
             };
             butterflyEight<T, W> (get, put);
         }
