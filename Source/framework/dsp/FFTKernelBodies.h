@@ -604,10 +604,12 @@ int columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, 
     }
     outRe = re0;
     outIm = im0;
-    // Fused with the lanes only while the arrays stay in the first-level cache: beyond, the fused
-    // pass's many streams a power of two apart evict each other.
+    // Fused with the lanes in the 256-bit family (where it measured faster), and only while the
+    // arrays stay in the first-level cache: beyond, the fused pass's many streams a power of two
+    // apart evict each other.
     const bool fitsFirstLevelCache = tables.size * sizeof (T) <= 32 * 1024;
-    if (W > 1 && (length == 2 || length == 4) && (rows / length) % std::size_t (W) == 0 && fitsFirstLevelCache)
+    if (registerFrugalEight && W > 1 && (length == 2 || length == 4) && (rows / length) % std::size_t (W) == 0
+        && fitsFirstLevelCache)
         return int (length);
     if (length == 8)
         lastStage<T, W, 8> (re0, im0, rows / 8);
