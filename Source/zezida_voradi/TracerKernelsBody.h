@@ -323,6 +323,144 @@ void fusedLayer (const TracerLayerStep& s)
         layerFrames<Block, channels, 1> (s, j);
 }
 
+#if TRACER_LANES == 16
+// The 8-channel layer with registers of 16 floats: two consecutive frames to a register (their
+// columns lie side by side in memory), each weight column repeated in both halves, and each
+// history value spread over its frame's half by one permutation of the two frames' columns. Each
+// element sees the operations of layerFrames in their order, so the bits are the same; the vectors
+// are just twice as wide.
+struct PairedNarrowFrames
+{
+    static constexpr int channels = 8;
+
+    // The 8 floats at `source` in both halves.
+    __attribute__ ((always_inline)) static void twice (Floats16& v, const float* source)
+    {
+        Floats8 half;
+        load (half, source);
+        v = __builtin_shufflevector (half, half, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+
+    // Value k of the first frame in the low half, of the second in the high half.
+    template <int k>
+    __attribute__ ((always_inline)) static void spread (Floats16& v, const Floats16& columns)
+    {
+        v = __builtin_shufflevector (columns, columns, k, k, k, k, k, k, k, k, 8 + k, 8 + k, 8 + k, 8 + k, 8 + k, 8 + k,
+                                     8 + k, 8 + k);
+    }
+
+    template <int k, uint64_t pairs>
+    __attribute__ ((always_inline)) static void accumulate (const float* a, const Floats16 (&columns)[pairs],
+                                                            Floats16 (&low)[pairs], Floats16 (&high)[pairs])
+    {
+        constexpr int half = channels / 2;
+        Floats16 ak, akHalf;
+        twice (ak, a + k * channels);
+        twice (akHalf, a + (k + half) * channels);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < pairs; ++g)
+        {
+            Floats16 b, bHalf;
+            spread<k> (b, columns[g]);
+            spread<k + half> (bHalf, columns[g]);
+            if constexpr (k == 0)
+            {
+                low[g] = ak * b;
+                high[g] = akHalf * bHalf;
+            }
+            else
+            {
+                low[g] = low[g] + ak * b;
+                high[g] = high[g] + akHalf * bHalf;
+            }
+        }
+    }
+
+    // product[g] = A · (the two columns at b + 16 g), summed like groupProduct.
+    template <uint64_t pairs>
+    __attribute__ ((always_inline)) static void product (const float* a, const float* b, Floats16 (&result)[pairs])
+    {
+        Floats16 columns[pairs], low[pairs], high[pairs];
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < pairs; ++g)
+            load (columns[g], b + g * 2 * channels);
+        accumulate<0> (a, columns, low, high);
+        accumulate<1> (a, columns, low, high);
+        accumulate<2> (a, columns, low, high);
+        accumulate<3> (a, columns, low, high);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < pairs; ++g)
+            result[g] = high[g] + low[g];
+    }
+
+    template <uint64_t pairs>
+    __attribute__ ((always_inline)) static void frames (const TracerLayerStep& s, uint64_t j)
+    {
+        constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
+        float* activated = s.activated + j * channels;
+        float* head = s.headInput + j * channels;
+        Floats16 z[pairs];
+        {
+            Floats16 bias;
+            twice (bias, s.convBias);
+#pragma GCC unroll 16
+            for (uint64_t g = 0; g < pairs; ++g)
+                z[g] = bias;
+        }
+        for (uint64_t tap = 0; tap < s.taps; ++tap)
+        {
+            const uint64_t back = (s.taps - 1 - tap) * s.dilation;
+            Floats16 taken[pairs];
+            product<pairs> (s.tapWeights + tap * square, s.current + (j * channels) - (back * channels), taken);
+#pragma GCC unroll 16
+            for (uint64_t g = 0; g < pairs; ++g)
+                z[g] = z[g] + taken[g];
+        }
+        Floats16 mix;
+        twice (mix, s.mixWeight);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < pairs; ++g)
+        {
+            const float first = s.condition[j + 2 * g], second = s.condition[j + 2 * g + 1];
+            const Floats16 condition { first,  first,  first,  first,  first,  first,  first,  first,
+                                       second, second, second, second, second, second, second, second };
+            Floats16 x = z[g] + mix * condition;
+            activateVector<Floats16, Ints16> (x);
+            store (activated + g * 2 * channels, x);
+            Floats16 h;
+            load (h, head + g * 2 * channels);
+            store (head + g * 2 * channels, h + x);
+        }
+
+        if (s.output == nullptr)
+            return;
+        Floats16 projected[pairs], bias;
+        product<pairs> (s.projectionWeight, activated, projected);
+        twice (bias, s.projectionBias);
+#pragma GCC unroll 16
+        for (uint64_t g = 0; g < pairs; ++g)
+        {
+            const uint64_t at = (j + 2 * g) * channels;
+            Floats16 residual;
+            load (residual, s.current + at);
+            store (s.output + at, (residual + projected[g]) + bias);
+        }
+    }
+};
+
+void pairedNarrowLayer (const TracerLayerStep& s)
+{
+    constexpr uint64_t pairs = 4;
+    uint64_t j = 0;
+    for (; j + 2 * pairs <= s.columns; j += 2 * pairs)
+        PairedNarrowFrames::frames<pairs> (s, j);
+    for (; j + 2 <= s.columns; j += 2)
+        PairedNarrowFrames::frames<1> (s, j);
+    for (; j < s.columns; ++j)
+        layerFrames<Floats8, 8, 1> (s, j);
+}
+#endif
+
 // The integer vector of a float vector's width, for masks and the activation's sign bits.
 template <typename Floats>
 struct IntsOf;
@@ -659,7 +797,7 @@ const TracerKernels kernels
     outerProduct<Floats8, 8>, outerProduct<Floats16, 16>, halvesProduct<Floats8, 8, 8>, rowVector,
         halvesProduct<Floats8, 8, 16>, halvesProduct<Floats16, 16, 16>,
 #if TRACER_LANES == 16
-        fusedLayer<Floats8, 8>, fusedLayer<WideBlock, 16>,
+        pairedNarrowLayer, fusedLayer<WideBlock, 16>,
 #else
         layerAcrossLanes<NarrowAcross, Floats8, 8>, layerAcrossLanes<WideAcross, WideBlock, 16>,
 #endif

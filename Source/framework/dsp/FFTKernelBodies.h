@@ -29,18 +29,31 @@ struct VectorOf<T, 1>
 template <typename T, int W>
 using Vec = typename VectorOf<T, W>::type;
 
+// The same vector at the alignment of one value: loads and stores through it are plain vector
+// moves that the register allocator sees as values (a memcpy into a vector can instead become a copy
+// through the stack).
+template <typename T, int W>
+struct UnalignedVectorOf
+{
+    using type [[gnu::vector_size (sizeof (T) * W), gnu::aligned (sizeof (T)), gnu::may_alias]] = T;
+};
+
+template <typename T>
+struct UnalignedVectorOf<T, 1>
+{
+    using type = T;
+};
+
 template <typename T, int W>
 NORVEX_KERNEL Vec<T, W> load (const T* p)
 {
-    Vec<T, W> v;
-    __builtin_memcpy (&v, p, sizeof (v));
-    return v;
+    return *reinterpret_cast<const typename UnalignedVectorOf<T, W>::type*> (p);
 }
 
 template <typename T, int W>
 NORVEX_KERNEL void store (T* p, Vec<T, W> v)
 {
-    __builtin_memcpy (p, &v, sizeof (v));
+    *reinterpret_cast<typename UnalignedVectorOf<T, W>::type*> (p) = v;
 }
 
 template <typename T, int W, std::size_t... I>
@@ -248,12 +261,113 @@ NORVEX_KERNEL void loadComplex (const T* re, const T* im, std::size_t index, Vec
     }
 }
 
+// One complex element of W lanes held in two registers.
+template <typename T, int W>
+struct ComplexVec
+{
+    Vec<T, W> re, im;
+};
+
+// A radix-8 butterfly that keeps few values alive at once, for vector units with sixteen registers:
+// the even outputs from the sums x[k] + x[k + 4], then the odd outputs from the differences, each
+// half reading its inputs again (cheap, from cache) instead of keeping all sixteen vectors of the
+// eight inputs alive. `get (k)` loads input k; `put (r, value)` takes output r, and must not write
+// where `get` reads: the inputs are read again after the first outputs.
+template <typename T, int W, typename Get, typename Put>
+NORVEX_KERNEL void butterflyEight (Get&& get, Put&& put)
+{
+    using C = ComplexVec<T, W>;
+    using V = Vec<T, W>;
+    auto sum = [] (C a, C b) { return C { a.re + b.re, a.im + b.im }; };
+    auto difference = [] (C a, C b) { return C { a.re - b.re, a.im - b.im }; };
+    // The 4-point transform of (a, b, c, d) given as a + c, a - c, b + d, b - d: outputs 0 .. 3.
+    auto fourPoint = [&] (C s0, C d0, C s1, C d1, int first, int step)
+    {
+        put (first, sum (s0, s1));
+        put (first + 2 * step, difference (s0, s1));
+        put (first + step, C { d0.re + d1.im, d0.im - d1.re });     // d0 - i d1
+        put (first + 3 * step, C { d0.re - d1.im, d0.im + d1.re }); // d0 + i d1
+    };
+    {
+        const C a0 = sum (get (0), get (4)), a2 = sum (get (2), get (6));
+        const C s0 = sum (a0, a2), d0 = difference (a0, a2);
+        const C a1 = sum (get (1), get (5)), a3 = sum (get (3), get (7));
+        fourPoint (s0, d0, sum (a1, a3), difference (a1, a3), 0, 2);
+    }
+    {
+        const V h = splat<T, W> (T (sixteenthCos[2]));
+        const C b0 = difference (get (0), get (4));
+        const C c2 = difference (get (2), get (6));
+        const C b2 { c2.im, -c2.re }; // times e^(-i pi / 2)
+        const C s0 = sum (b0, b2), d0 = difference (b0, b2);
+        const C c1 = difference (get (1), get (5));
+        const C b1 { (c1.re + c1.im) * h, (c1.im - c1.re) * h }; // times e^(-i pi / 4)
+        const C c3 = difference (get (3), get (7));
+        const C b3 { (c3.im - c3.re) * h, -(c3.re + c3.im) * h }; // times e^(-3 i pi / 4)
+        fourPoint (s0, d0, sum (b1, b3), difference (b1, b3), 1, 2);
+    }
+}
+
+// Whether a family's radix-8 stages use butterflyEight: the 256-bit family, whose sixteen vector
+// registers the generic butterfly overflows. The others keep the generic one and its results.
+constexpr bool registerFrugalEight = NORVEX_KERNEL_VECTOR_BYTES == 32;
+
+// radixStage of radix 8 through butterflyEight, from split arrays. In the first stage (s = 1) the
+// eight outputs of a butterfly are whole vectors side by side, addressed from one place.
+template <typename T, int W, bool FirstStage>
+void frugalStageEight (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
+{
+    using V = Vec<T, W>;
+    const std::size_t stride = FirstStage ? std::size_t (W) : s * W;
+    const std::size_t span = s * m * W;
+    for (std::size_t p = 0; p < m; ++p, twiddles += 14)
+    {
+        // Four moving addresses, the eight inputs and outputs at multiples of span and stride from
+        // them: few enough registers that none of them is kept on the stack.
+        const T* inR = xr + p * stride;
+        const T* inI = xi + p * stride;
+        T* outR = yr + 8 * p * stride;
+        T* outI = yi + 8 * p * stride;
+        const T* const end = inR + stride;
+        for (; inR != end; inR += W, inI += W, outR += W, outI += W)
+        {
+            auto get = [&] (int k)
+            {
+                const std::size_t at = std::size_t (k) * span;
+                return ComplexVec<T, W> { load<T, W> (inR + at), load<T, W> (inI + at) };
+            };
+            auto put = [&] (int r, ComplexVec<T, W> y)
+            {
+                if (r == 0)
+                {
+                    store<T, W> (outR, y.re);
+                    store<T, W> (outI, y.im);
+                    return;
+                }
+                const V wr = splat<T, W> (twiddles[2 * (r - 1)]), wi = splat<T, W> (twiddles[2 * (r - 1) + 1]);
+                store<T, W> (outR + std::size_t (r) * stride, wr * y.re - wi * y.im);
+                store<T, W> (outI + std::size_t (r) * stride, wr * y.im + wi * y.re);
+            };
+            butterflyEight<T, W> (get, put);
+        }
+    }
+}
+
 // One autosorting stage of radix R and sub-length L = R m over elements of W lanes (W values
 // apart): y[q + s (R p + r)] = w_L^(rp) * sum over k of x[q + s (p + k m)] w_R^(rk). With
 // FromInterleaved, x is read as interleaved (re, im) pairs from xr (xi is not used).
 template <typename T, int W, int R, bool FromInterleaved>
 void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
 {
+    // From interleaved pairs, reading every input twice costs more shuffles than the spills it saves.
+    if constexpr (R == 8 && registerFrugalEight && ! FromInterleaved)
+    {
+        if (s == 1)
+            frugalStageEight<T, W, true> (xr, xi, yr, yi, s, m, twiddles);
+        else
+            frugalStageEight<T, W, false> (xr, xi, yr, yi, s, m, twiddles);
+        return;
+    }
     using V = Vec<T, W>;
     const std::size_t stride = s * W;   // one step of q, in values
     const std::size_t span = s * m * W; // distance between the R inputs
@@ -305,10 +419,47 @@ void lastStage (T* xr, T* xi, std::size_t s)
     }
 }
 
-// Rows k2 of the column transforms, times the row-and-lane twiddles, transposed block by block and
-// transformed across the lanes: Z[k2 + M k1] in natural order. With ToInterleavedSwapped, Z is
-// written times `scale` as interleaved pairs (Im Z, Re Z) to zr (zi is not used): the samples of
-// an inverse transform computed with real and imaginary parts exchanged.
+// Rows block .. block + W - 1 of the column transforms (in re, im), times the row-and-lane
+// twiddles, transposed and transformed across the lanes, stored as Z[k2 + M k1] in natural order.
+// With ToInterleavedSwapped, Z is written times `factor` as interleaved pairs (Im Z, Re Z) to zr
+// (zi is not used): the samples of an inverse transform computed with real and imaginary parts
+// exchanged.
+template <typename T, int W, bool ToInterleavedSwapped>
+NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T* zr, T* zi, std::size_t rows,
+                              const T* laneCos, const T* laneSin, Vec<T, W> factor)
+{
+    using V = Vec<T, W>;
+#pragma GCC unroll 16
+    for (int t = 0; t < W; ++t)
+    {
+        const std::size_t at = (block + std::size_t (t)) * W;
+        const V a = re[t], b = im[t];
+        const V c = load<T, W> (laneCos + at), s = load<T, W> (laneSin + at);
+        re[t] = a * c - b * s;
+        im[t] = a * s + b * c;
+    }
+    transpose<T, W> (re);
+    transpose<T, W> (im);
+    smallDft<T, W, W> (re, im);
+#pragma GCC unroll 16
+    for (int k = 0; k < W; ++k)
+    {
+        const std::size_t at = std::size_t (k) * rows + block;
+        if constexpr (ToInterleavedSwapped)
+        {
+            const V first = im[k] * factor, second = re[k] * factor;
+            store<T, W> (zr + 2 * at, zipLow<T, W> (first, second));
+            store<T, W> (zr + 2 * at + W, zipHigh<T, W> (first, second));
+        }
+        else
+        {
+            store<T, W> (zr + at, re[k]);
+            store<T, W> (zi + at, im[k]);
+        }
+    }
+}
+
+// The lane transforms of the column transforms' rows (yr, yi): see laneBlock.
 template <typename T, int W, bool ToInterleavedSwapped>
 void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin, T scale)
 {
@@ -321,31 +472,70 @@ void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const 
         for (int t = 0; t < W; ++t)
         {
             const std::size_t at = (block + std::size_t (t)) * W;
-            const V a = load<T, W> (yr + at), b = load<T, W> (yi + at);
-            const V c = load<T, W> (laneCos + at), s = load<T, W> (laneSin + at);
-            re[t] = a * c - b * s;
-            im[t] = a * s + b * c;
+            re[t] = load<T, W> (yr + at);
+            im[t] = load<T, W> (yi + at);
         }
-        transpose<T, W> (re);
-        transpose<T, W> (im);
-        smallDft<T, W, W> (re, im);
-#pragma GCC unroll 16
-        for (int k = 0; k < W; ++k)
+        laneBlock<T, W, ToInterleavedSwapped> (re, im, block, zr, zi, rows, laneCos, laneSin, factor);
+    }
+}
+
+// Output r of the last column stage (radix R of 2 or 4, every twiddle 1; the same operations as
+// lastStage) for the row at `at`, its inputs `span` values apart.
+template <typename T, int W, int R>
+NORVEX_KERNEL void lastStageOutput (const T* xr, const T* xi, std::size_t at, std::size_t span, int r, Vec<T, W>& re,
+                                    Vec<T, W>& im)
+{
+    using V = Vec<T, W>;
+    const V r0 = load<T, W> (xr + at), i0 = load<T, W> (xi + at);
+    const V r1 = load<T, W> (xr + at + span), i1 = load<T, W> (xi + at + span);
+    if constexpr (R == 2)
+    {
+        re = r == 0 ? r0 + r1 : r0 - r1;
+        im = r == 0 ? i0 + i1 : i0 - i1;
+    }
+    else
+    {
+        static_assert (R == 4);
+        const V r2 = load<T, W> (xr + at + 2 * span), i2 = load<T, W> (xi + at + 2 * span);
+        const V r3 = load<T, W> (xr + at + 3 * span), i3 = load<T, W> (xi + at + 3 * span);
+        if (r % 2 == 0)
         {
-            const std::size_t at = std::size_t (k) * rows + block;
-            if constexpr (ToInterleavedSwapped)
-            {
-                const V first = im[k] * factor, second = re[k] * factor;
-                store<T, W> (zr + 2 * at, zipLow<T, W> (first, second));
-                store<T, W> (zr + 2 * at + W, zipHigh<T, W> (first, second));
-            }
-            else
-            {
-                store<T, W> (zr + at, re[k]);
-                store<T, W> (zi + at, im[k]);
-            }
+            const V sr0 = r0 + r2, si0 = i0 + i2, sr1 = r1 + r3, si1 = i1 + i3;
+            re = r == 0 ? sr0 + sr1 : sr0 - sr1;
+            im = r == 0 ? si0 + si1 : si0 - si1;
+        }
+        else
+        {
+            // (x0 - x2) and (x1 - x3) times -i, then their sum (output 1) or difference (output 3).
+            const V dr0 = r0 - r2, di0 = i0 - i2, dr1 = i1 - i3, di1 = -(r1 - r3);
+            re = r == 1 ? dr0 + dr1 : dr0 - dr1;
+            im = r == 1 ? di0 + di1 : di0 - di1;
         }
     }
+}
+
+// The last column stage (radix 2 or 4, s = M/R rows apart, s a multiple of W) and the lane stage in
+// one pass: each block of W rows of the last stage's outputs is computed where the lane stage needs
+// it, instead of being stored and read again.
+template <typename T, int W, int R, bool ToInterleavedSwapped>
+void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin,
+                       T scale)
+{
+    using V = Vec<T, W>;
+    const V factor = splat<T, W> (scale);
+    const std::size_t s = rows / R;
+    const std::size_t span = s * W;
+    for (std::size_t q = 0; q < s; q += W)
+#pragma GCC unroll 4
+        for (int r = 0; r < R; ++r)
+        {
+            V re[W], im[W];
+#pragma GCC unroll 16
+            for (int t = 0; t < W; ++t)
+                lastStageOutput<T, W, R> (yr, yi, (q + std::size_t (t)) * W, span, r, re[t], im[t]);
+            laneBlock<T, W, ToInterleavedSwapped> (re, im, q + std::size_t (r) * s, zr, zi, rows, laneCos, laneSin,
+                                                   factor);
+        }
 }
 
 template <typename T, int W>
@@ -389,10 +579,11 @@ void interleaveScaled (const T* re, const T* im, T* output, std::size_t count, T
 
 // The column transforms (M = n/2 / W points over whole vectors) of the n/2 points in (re0, im0),
 // or in `interleaved` as (re, im) pairs when it is not null; (re1, im1) is scratch. The result's
-// arrays (one of the two pairs) are returned through outRe, outIm.
+// arrays (one of the two pairs) are returned through outRe, outIm. With lanes to follow, a last
+// stage of radix 2 or 4 is left to them (laneStages), and its radix returned; otherwise 1.
 template <typename T, int W>
-void columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, T* im0, T* re1, T* im1, T*& outRe,
-                   T*& outIm)
+int columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, T* im0, T* re1, T* im1, T*& outRe,
+                  T*& outIm)
 {
     const std::size_t rows = tables.size / 2 / W;
     const T* twiddles = tables.stageTwiddles;
@@ -411,14 +602,35 @@ void columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0,
         std::swap (re0, re1);
         std::swap (im0, im1);
     }
+    outRe = re0;
+    outIm = im0;
+    // Fused with the lanes in the 256-bit family (where it measured faster), and only while the
+    // arrays stay in the first-level cache: beyond, the fused pass's many streams a power of two
+    // apart evict each other.
+    const bool fitsFirstLevelCache = tables.size * sizeof (T) <= 32 * 1024;
+    if (registerFrugalEight && W > 1 && (length == 2 || length == 4) && (rows / length) % std::size_t (W) == 0
+        && fitsFirstLevelCache)
+        return int (length);
     if (length == 8)
         lastStage<T, W, 8> (re0, im0, rows / 8);
     else if (length == 4)
         lastStage<T, W, 4> (re0, im0, rows / 4);
     else if (length == 2)
         lastStage<T, W, 2> (re0, im0, rows / 2);
-    outRe = re0;
-    outIm = im0;
+    return 1;
+}
+
+// The lane stage after columnStages, with the last column stage it left (radix `lastRadix`).
+template <typename T, int W, bool ToInterleavedSwapped>
+void laneStages (int lastRadix, const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos,
+                 const T* laneSin, T scale)
+{
+    if (lastRadix == 2)
+        lastAndLaneStage<T, W, 2, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+    else if (lastRadix == 4)
+        lastAndLaneStage<T, W, 4, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+    else
+        laneStage<T, W, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
 }
 
 // Lane 0 of `above`, then lanes W - 1 .. 1 of `below`.
@@ -520,12 +732,13 @@ void forwardReal (const RealFFTTables<T>& tables, const T* input, T* real, T* im
 {
     const std::size_t count = tables.size / 2;
     T *zr, *zi;
-    columnStages<T, W> (tables, input, tables.work[0], tables.work[1], tables.work[2], tables.work[3], zr, zi);
+    [[maybe_unused]] const int lastRadix =
+        columnStages<T, W> (tables, input, tables.work[0], tables.work[1], tables.work[2], tables.work[3], zr, zi);
     if constexpr (W > 1)
     {
         T* toRe = zr == tables.work[0] ? tables.work[2] : tables.work[0];
         T* toIm = zi == tables.work[1] ? tables.work[3] : tables.work[1];
-        laneStage<T, W, false> (zr, zi, toRe, toIm, count / W, tables.laneCos, tables.laneSin, T (1));
+        laneStages<T, W, false> (lastRadix, zr, zi, toRe, toIm, count / W, tables.laneCos, tables.laneSin, T (1));
         zr = toRe;
         zi = toIm;
     }
@@ -542,10 +755,11 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     // The inverse DFT is the forward one with real and imaginary parts exchanged on the way in
     // and out: pass the arrays swapped and read the result swapped. splitInverse left a factor 2 in.
     T *viewRe, *viewIm;
-    columnStages<T, W> (tables, nullptr, im, re, tables.work[3], tables.work[2], viewRe, viewIm);
+    [[maybe_unused]] const int lastRadix =
+        columnStages<T, W> (tables, nullptr, im, re, tables.work[3], tables.work[2], viewRe, viewIm);
     if constexpr (W > 1)
-        laneStage<T, W, true> (viewRe, viewIm, output, nullptr, count / W, tables.laneCos, tables.laneSin,
-                               scale * T (0.5));
+        laneStages<T, W, true> (lastRadix, viewRe, viewIm, output, nullptr, count / W, tables.laneCos, tables.laneSin,
+                                scale * T (0.5));
     else
         interleaveScaled<T, W> (viewIm, viewRe, output, count, scale * T (0.5));
 }
