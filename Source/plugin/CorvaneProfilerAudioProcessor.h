@@ -4,6 +4,7 @@
 #include "ProcessorParameterList.h"
 #include "ProcessorParameterRouting.h"
 #include "UsageRecords.h"
+#include "common/core/ControlMap.h"
 #include "dsp/effects/NoiseGate.h"
 #include "dsp/effects/PeakMeters.h"
 #include "dsp/effects/delay/GuitarDoubler.h"
@@ -440,27 +441,29 @@ public:
     // Meters fall back to a new lower level over this time.
     static constexpr float meterReleaseMs = 200.0f;
     // The flat parameter that lets the host tempo reach the delays and tremolos.
-    static constexpr int delayTempoSyncIndex = 78;
-    static constexpr int noiseGateThresholdIndex = 2;
-    static constexpr int stompsStatusIndex = 3;
-    static constexpr int ampStatusIndex = 40;
-    static constexpr int stompTraceStatusIndices[3] = { 162, 168, 174 };
-    static constexpr int reverbStatusIndex = 86;
-    static constexpr int reverbPositionIndex = 95;
-    static constexpr int flangerStatusIndex = 100;
-    static constexpr int phaserStatusIndex = 106;
-    static constexpr int outputLevelIndex = 113;
-    static constexpr int spaceReverbStatusIndex = 133;
-    static constexpr int tailSpilloverIndex = 150;
-    static constexpr int doublerStatusIndex = 156;
-    static constexpr int effectsStatusIndex = 10;
-    static constexpr int delayStatusIndex = 75;
-    static constexpr int chorusRateIndex = 97;
+    static constexpr int delayTempoSyncIndex = ControlMap::hostIndex ("Delay BPM Sync");
+    static constexpr int noiseGateThresholdIndex = ControlMap::hostIndex ("Noise Gate Threshold");
+    static constexpr int stompsStatusIndex = ControlMap::hostIndex ("Stomps Status");
+    static constexpr int ampStatusIndex = ControlMap::hostIndex ("AmpStatus");
+    static constexpr int stompTraceStatusIndices[3] = { ControlMap::hostIndex ("Tracer Stomp 1 Status"),
+                                                        ControlMap::hostIndex ("Tracer Stomp 2 Status"),
+                                                        ControlMap::hostIndex ("Tracer Stomp 3 Status") };
+    static constexpr int reverbStatusIndex = ControlMap::hostIndex ("Reverb Status");
+    static constexpr int reverbPositionIndex = ControlMap::hostIndex ("Reverb Position");
+    static constexpr int flangerStatusIndex = ControlMap::hostIndex ("Flanger Status");
+    static constexpr int phaserStatusIndex = ControlMap::hostIndex ("Phaser Status");
+    static constexpr int outputLevelIndex = ControlMap::hostIndex ("Output Level");
+    static constexpr int spaceReverbStatusIndex = ControlMap::hostIndex ("Spaceverb Status");
+    static constexpr int tailSpilloverIndex = ControlMap::hostIndex ("Effects Tail Spillover");
+    static constexpr int doublerStatusIndex = ControlMap::hostIndex ("Doubler Status");
+    static constexpr int effectsStatusIndex = ControlMap::hostIndex ("Effects Status");
+    static constexpr int delayStatusIndex = ControlMap::hostIndex ("Delay Status");
+    static constexpr int chorusRateIndex = ControlMap::hostIndex ("Chorus Rate");
     // Every effect block's own parameter 0 switches it on and off.
     static constexpr int blockStatusParameter = 0;
-    static constexpr int delayPositionIndex = 85;
-    static constexpr int chorusStatusIndex = 96;
-    static constexpr int tremoloStatusIndex = 110;
+    static constexpr int delayPositionIndex = ControlMap::hostIndex ("Delay Position");
+    static constexpr int chorusStatusIndex = ControlMap::hostIndex ("Chorus Status");
+    static constexpr int tremoloStatusIndex = ControlMap::hostIndex ("Tremolo Status");
 
 private:
     // Every block in declared order (without the preview player), for preparation and reset.

@@ -1,5 +1,7 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "common/core/ControlMap.h"
+
 #include <cmath>
 
 // Where a change of a flat parameter goes: the indexes that act on several blocks at once are
@@ -9,8 +11,8 @@
 namespace
 {
 constexpr int gateThresholdParameter = 1;
-constexpr int tracerGateThresholdParameter = 150;
-constexpr int previewGateThresholdParameter = 16;
+constexpr int tracerGateThresholdParameter = ControlMap::chainId ("NoiseGateThreshold");
+constexpr int previewGateThresholdParameter = Norvex::NeuralTracePlayer::NamPlayerGateThresholdParameter;
 
 // The spillover parameter of each delay and reverb block.
 constexpr int pingPongSpilloverParameter = 7;
@@ -21,44 +23,14 @@ constexpr int spaceReverbSpilloverParameter = 27;
 // Parameters of the instance rather than of the sound: a trace never records them.
 bool isKeptOutOfTraces (int index)
 {
-    switch (index)
-    {
-        case 0:
-        case 1:
-        case 2:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 104:
-        case 113:
-        case 150: return true;
-        default: return false;
-    }
+    const ControlMap::Control* control = ControlMap::atHost (index);
+    return control != nullptr && control->keptOutOfTraces;
 }
 
 bool isStompStatus (int index)
 {
-    switch (index)
-    {
-        case 11:
-        case 17:
-        case 21:
-        case 25:
-        case 114:
-        case 116:
-        case 123:
-        case 128:
-        case 145:
-        case 147:
-        case 151:
-        case 192:
-        case 162:
-        case 168:
-        case 174: return true;
-        default: return false;
-    }
+    const ControlMap::Control* control = ControlMap::atHost (index);
+    return control != nullptr && control->stompSwitch;
 }
 } // namespace
 
@@ -70,15 +42,13 @@ void CorvaneProfilerAudioProcessor::onParameterChanged (int index, float value)
 
 void CorvaneProfilerAudioProcessor::dispatchToBlocks (int index, float value)
 {
+    // The parameters that act on nothing (placeholders, the tuner's switch).
+    const ControlMap::Control* control = ControlMap::atHost (index);
+    if (control != nullptr && control->receiver == ControlMap::HostBlock::None)
+        return;
+
     switch (index)
     {
-        case 0:
-        case 1:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8: return;
         case noiseGateThresholdIndex:
             for (auto* gate : { &noiseGateLeft, &noiseGateRight })
             {

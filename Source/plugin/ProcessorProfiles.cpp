@@ -2,6 +2,7 @@
 
 #include "ProcessorMetadata.h"
 #include "ProcessorStateKeys.h"
+#include "common/core/ControlMap.h"
 #include "framework/core/JSON.h"
 
 // Pack presets: a profile rewrites the whole rig at once (host parameters, the guitar chain's own
@@ -12,8 +13,8 @@ using Norvex::String;
 using Norvex::Variant;
 using ProcessorParameterRouting::Section;
 
-constexpr int cabMicXIndex = 41;
-constexpr int reverbDryLevelIndex = 88;
+constexpr int cabMicXIndex = ControlMap::hostIndex ("Cab Mic X Position");
+constexpr int reverbDryLevelIndex = ControlMap::hostIndex ("Reverb Dry Level");
 constexpr int micXPosition = 53;
 constexpr int micAnglePosition = 54;
 constexpr int chorusRatePosition = 112;

@@ -29,7 +29,6 @@ const String* const descriptiveTraceKeys[] = { &traceQxIdKey,     &traceTypeKey,
                                                &traceCabinetKey,  &traceMicrophoneKey, &traceStompKey };
 
 const String* const stompTraceKeys[] = { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey };
-constexpr int stompStatusIndexes[] = { 162, 168, 174 };
 constexpr int ampSlot = 4;
 
 const Variant& metadataOf (const Norvex::Program& program, const String& key)
@@ -288,7 +287,7 @@ void CorvaneProfilerAudioProcessor::loadStompSlot (const Norvex::Program& slotPr
             setHostParameterChecked (index, slotProgram.getParameter (k).value);
 
     // Switching the slot on also switches the stomps section on, through the dispatch.
-    const int status = stompStatusIndexes[position];
+    const int status = stompTraceStatusIndices[position];
     if (hostParameterValue (status) < 0.5f || hostParameterValue (stompsStatusIndex) < 0.5f)
         switchOnInOneGesture (status);
 }

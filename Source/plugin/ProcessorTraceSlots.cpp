@@ -2,6 +2,7 @@
 
 #include "ProcessorStateKeys.h"
 #include "ProgramExportText.h"
+#include "common/core/ControlMap.h"
 #include "framework/core/Base64.h"
 #include "zezida_voradi/TraceMetadataNames.h"
 
@@ -26,7 +27,12 @@ constexpr double swapSilenceMs = 150.0;
 
 // Cabinet 1 of the plug-in (microphone X, Y, distance, angle, high-pass, low-pass, resonance), in
 // the order its settings are written back.
-constexpr int cabinetOneIndexes[] = { 41, 42, 43, 44, 46, 47, 45 };
+constexpr int cabinetOneIndexes[] = {
+    ControlMap::hostIndex ("Cab Mic X Position"), ControlMap::hostIndex ("Cab Mic Y Position"),
+    ControlMap::hostIndex ("Cab Mic Z Position"), ControlMap::hostIndex ("Cab Mic Angle"),
+    ControlMap::hostIndex ("Cab HPF Freq"),       ControlMap::hostIndex ("Cab LPF Freq"),
+    ControlMap::hostIndex ("Cab Resonance"),
+};
 
 // The model JSON a trace carries in base64; nothing for a text that is not base64.
 String decodeTraceData (const String& encoded)

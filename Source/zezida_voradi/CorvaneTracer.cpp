@@ -25,168 +25,6 @@ namespace Norvex
 
 namespace
 {
-struct TracerParameter
-{
-    int id;
-    const char* name;
-    float minimum;
-    float maximum;
-    float defaultValue;
-};
-
-// Every declared id (9 and 103 keep the placeholders), with its range and normalised default.
-constexpr TracerParameter tracerParameters[] = {
-    { 0, "Status", 0.0f, 1.0f, 1.0f },
-    { 1, "Stomps Status", 0.0f, 1.0f, 1.0f },
-    { 2, "PreEq Status", 0.0f, 1.0f, 1.0f },
-    { 3, "Preamp Status", 0.0f, 1.0f, 1.0f },
-    { 4, "Tonestack Status", 0.0f, 1.0f, 1.0f },
-    { 5, "Poweramp Status", 0.0f, 1.0f, 1.0f },
-    { 6, "Amplifier Status", 0.0f, 1.0f, 1.0f },
-    { 7, "Cabinet Status", 0.0f, 1.0f, 1.0f },
-    { 8, "PostEq Status", 0.0f, 1.0f, 1.0f },
-    { 10, "Octaver Status", 0.0f, 1.0f, 0.0f },
-    { 11, "Octaver Shift", 0.0f, 1.0f, 1.0f },
-    { 12, "Octaver Semitone Mode", 0.0f, 1.0f, 1.0f },
-    { 13, "Octaver Dry Level", 0.0f, 1.0f, 0.0f },
-    { 14, "Octaver Wet Level", 0.0f, 1.0f, 1.0f },
-    { 15, "Volume Pedal Status", 0.0f, 1.0f, 0.0f },
-    { 16, "Volume Pedal Level", 0.0f, 1.0f, 1.0f },
-    { 17, "Wah1 Status", 0.0f, 1.0f, 0.0f },
-    { 18, "Wah1 Level", 0.0f, 1.0f, 0.5f },
-    { 19, "Wah1 AutoBypass", 0.0f, 1.0f, 0.0f },
-    { 20, "Compressor Status", 0.0f, 1.0f, 0.0f },
-    { 21, "Compressor Threshold", 0.0f, 1.0f, 0.5f },
-    { 22, "Compressor Ratio", 0.0f, 1.0f, 1.0f },
-    { 23, "Compressor Attack", 0.0f, 1.0f, 0.5f },
-    { 24, "Compressor Release", 0.0f, 1.0f, 0.5f },
-    { 25, "Compressor Makeup Gain", 0.0f, 1.0f, 0.5f },
-    { 26, "NeuralTracerStomp1Status", 0.0f, 1.0f, 0.0f },
-    { 27, "NeuralTracerStomp1Gain", 0.0f, 1.0f, 0.5f },
-    { 28, "NeuralTracerStomp1Volume", 0.0f, 1.0f, 0.5f },
-    { 29, "NeuralTracerStomp1Tone1", 0.0f, 1.0f, 0.5f },
-    { 30, "NeuralTracerStomp1Tone2", 0.0f, 1.0f, 0.5f },
-    { 31, "NeuralTracerStomp1Tone3", 0.0f, 1.0f, 0.5f },
-    { 32, "NeuralTracerStomp2Status", 0.0f, 1.0f, 0.0f },
-    { 33, "NeuralTracerStomp2Gain", 0.0f, 1.0f, 0.5f },
-    { 34, "NeuralTracerStomp2Volume", 0.0f, 1.0f, 0.5f },
-    { 35, "NeuralTracerStomp2Tone1", 0.0f, 1.0f, 0.5f },
-    { 36, "NeuralTracerStomp2Tone2", 0.0f, 1.0f, 0.5f },
-    { 37, "NeuralTracerStomp2Tone3", 0.0f, 1.0f, 0.5f },
-    { 38, "NeuralTracerStomp3Status", 0.0f, 1.0f, 0.0f },
-    { 39, "NeuralTracerStomp3Gain", 0.0f, 1.0f, 0.5f },
-    { 40, "NeuralTracerStomp3Volume", 0.0f, 1.0f, 0.5f },
-    { 41, "NeuralTracerStomp3Tone1", 0.0f, 1.0f, 0.5f },
-    { 42, "NeuralTracerStomp3Tone2", 0.0f, 1.0f, 0.5f },
-    { 43, "NeuralTracerStomp3Tone3", 0.0f, 1.0f, 0.5f },
-    { 44, "Od1 Status", 0.0f, 1.0f, 0.0f },
-    { 45, "Od1 Gain", 0.0f, 1.0f, 0.5f },
-    { 46, "Od1 Tone", 0.0f, 1.0f, 0.5f },
-    { 47, "Od1 Level", 0.0f, 1.0f, 0.5f },
-    { 48, "Od2 Status", 0.0f, 1.0f, 0.0f },
-    { 49, "Od2 Gain", 0.0f, 1.0f, 0.5f },
-    { 50, "Od2 Tone", 0.0f, 1.0f, 0.5f },
-    { 51, "Od2 Level", 0.0f, 1.0f, 0.5f },
-    { 52, "Od3 Status", 0.0f, 1.0f, 0.0f },
-    { 53, "Od3 Gain", 0.0f, 1.0f, 0.5f },
-    { 54, "Od3 Bass", 0.0f, 1.0f, 0.5f },
-    { 55, "Od3 Treble", 0.0f, 1.0f, 0.5f },
-    { 56, "Od3 Level", 0.0f, 1.0f, 0.5f },
-    { 57, "Boost1 Status", 0.0f, 1.0f, 0.0f },
-    { 58, "Boost1 Level", 0.0f, 1.0f, 0.5f },
-    { 59, "Od4 Status", 0.0f, 1.0f, 0.0f },
-    { 60, "Od4 Gain", 0.0f, 1.0f, 0.5f },
-    { 61, "Od4 Bright", 0.0f, 1.0f, 0.5f },
-    { 62, "Od4 Attack", 0.0f, 1.0f, 0.5f },
-    { 63, "Od4 Level", 0.0f, 1.0f, 0.5f },
-    { 64, "Dist1 Status", 0.0f, 1.0f, 0.0f },
-    { 65, "Dist1 Gain", 0.0f, 1.0f, 0.5f },
-    { 66, "Dist1 Low", 0.0f, 1.0f, 0.5f },
-    { 67, "Dist1 High", 0.0f, 1.0f, 0.5f },
-    { 68, "Dist1 Level", 0.0f, 1.0f, 0.5f },
-    { 69, "FuzzStatus", 0.0f, 1.0f, 0.0f },
-    { 70, "FuzzLoudness", 0.0f, 1.0f, 0.5f },
-    { 71, "FuzzSustain", 0.0f, 1.0f, 0.5f },
-    { 72, "FuzzFilter", 0.0f, 1.0f, 0.5f },
-    { 73, "FuzzScoop", 0.0f, 1.0f, 0.5f },
-    { 74, "FuzzCrunch", 0.0f, 1.0f, 0.5f },
-    { 75, "FuzzClip", 0.0f, 1.0f, 0.0f },
-    { 76, "FuzzVoice", 0.0f, 1.0f, 0.0f },
-    { 77, "FuzzImpedance", 0.0f, 1.0f, 0.2f },
-    { 78, "Boost2 Status", 0.0f, 1.0f, 0.0f },
-    { 79, "Boost2 Band1 Level", 0.0f, 1.0f, 0.5f },
-    { 80, "Boost2 Band2 Level", 0.0f, 1.0f, 0.5f },
-    { 81, "Boost2 Band3 Level", 0.0f, 1.0f, 0.5f },
-    { 82, "Boost2 Band4 Level", 0.0f, 1.0f, 0.5f },
-    { 83, "Boost2 Band5 Level", 0.0f, 1.0f, 0.5f },
-    { 84, "Boost2 Band6 Level", 0.0f, 1.0f, 0.5f },
-    { 85, "Pre Eq Hp Freq", 0.0f, 1.0f, 0.0f },
-    { 86, "Pre Eq Ls Freq", 0.0f, 1.0f, 0.5f },
-    { 87, "Pre Eq Ls Gain", 0.0f, 1.0f, 0.5f },
-    { 88, "Pre Eq P1 Freq", 0.0f, 1.0f, 0.5f },
-    { 89, "Pre Eq P1 Gain", 0.0f, 1.0f, 0.5f },
-    { 90, "Pre Eq P1 Q", 0.0f, 1.0f, 0.5f },
-    { 91, "Pre Eq P2 Freq", 0.0f, 1.0f, 0.5f },
-    { 92, "Pre Eq P2 Gain", 0.0f, 1.0f, 0.5f },
-    { 93, "Pre Eq P2 Q", 0.0f, 1.0f, 0.5f },
-    { 94, "Pre Eq Hs Freq", 0.0f, 1.0f, 0.5f },
-    { 95, "Pre Eq Hs Gain", 0.0f, 1.0f, 0.5f },
-    { 96, "Pre Eq Lp Freq", 0.0f, 1.0f, 1.0f },
-    { 97, "Pre Eq Level", 0.0f, 1.0f, 0.5f },
-    { 98, "Preamp Gain", 0.0f, 1.0f, 0.5f },
-    { 99, "Preamp Bass", 0.0f, 1.0f, 0.5f },
-    { 100, "Preamp Mids", 0.0f, 1.0f, 0.5f },
-    { 101, "Preamp Treble", 0.0f, 1.0f, 0.5f },
-    { 102, "Preamp Volume", 0.0f, 1.0f, 0.5f },
-    { 104, "Poweramp Resonance", 0.0f, 1.0f, 0.5f },
-    { 105, "Poweramp Presence", 0.0f, 1.0f, 0.5f },
-    { 106, "Poweramp Bias", 0.0f, 1.0f, 0.5f },
-    { 107, "Poweramp Sag", 0.0f, 1.0f, 0.0f },
-    { 108, "Poweramp Level", 0.0f, 1.0f, 0.5f },
-    { 109, "Direct Dry Level", 0.0f, 1.0f, 0.0f },
-    { 110, "AmpStatus", 0.0f, 1.0f, 1.0f },
-    { 111, "Cab Mic X Position", 0.0f, 1.0f, 0.5f },
-    { 112, "Cab Mic Y Position", 0.0f, 1.0f, 0.5f },
-    { 113, "Cab Mic Z Position", 0.0f, 1.0f, 0.0f },
-    { 114, "Cab Mic Angle", 0.0f, 1.0f, 0.0f },
-    { 115, "Cab Resonance", 0.0f, 1.0f, 0.0f },
-    { 116, "Cab HPF", 0.0f, 1.0f, 0.0f },
-    { 117, "Cab LPF", 0.0f, 1.0f, 1.0f },
-    { 118, "CabLevel", 0.0f, 1.0f, 0.5f },
-    { 119, "CabPhase", 0.0f, 1.0f, 0.0f },
-    { 120, "CabStatus", 0.0f, 1.0f, 1.0f },
-    { 121, "Cab2MicXPosition", 0.0f, 1.0f, 0.5f },
-    { 122, "Cab2MicYPosition", 0.0f, 1.0f, 0.5f },
-    { 123, "Cab2MicZPosition", 0.0f, 1.0f, 0.0f },
-    { 124, "Cab2MicAngle", 0.0f, 1.0f, 0.0f },
-    { 125, "Cab2Resonance", 0.0f, 1.0f, 0.0f },
-    { 126, "Cab2HPFFrequency", 0.0f, 1.0f, 0.0f },
-    { 127, "Cab2LPFFrequency", 0.0f, 1.0f, 1.0f },
-    { 128, "Cab2Level", 0.0f, 1.0f, 0.5f },
-    { 129, "Cab2Phase", 0.0f, 1.0f, 0.0f },
-    { 130, "Cab2Status", 0.0f, 1.0f, 1.0f },
-    { 131, "CabsBalance", 0.0f, 1.0f, 0.5f },
-    { 132, "Post Eq Hp Freq", 0.0f, 1.0f, 0.0f },
-    { 133, "Post Eq Ls Freq", 0.0f, 1.0f, 0.5f },
-    { 134, "Post Eq Ls Gain", 0.0f, 1.0f, 0.5f },
-    { 135, "Post Eq P1 Freq", 0.0f, 1.0f, 0.5f },
-    { 136, "Post Eq P1 Gain", 0.0f, 1.0f, 0.5f },
-    { 137, "Post Eq P1 Q", 0.0f, 1.0f, 0.5f },
-    { 138, "Post Eq P2 Freq", 0.0f, 1.0f, 0.5f },
-    { 139, "Post Eq P2 Gain", 0.0f, 1.0f, 0.5f },
-    { 140, "Post Eq P2 Q", 0.0f, 1.0f, 0.5f },
-    { 141, "Post Eq Hs Freq", 0.0f, 1.0f, 0.5f },
-    { 142, "Post Eq Hs Gain", 0.0f, 1.0f, 0.5f },
-    { 143, "Post Eq Lp Freq", 0.0f, 1.0f, 1.0f },
-    { 144, "Post Eq Level", 0.0f, 1.0f, 0.5f },
-    { 145, "Matching Region Start", 0.0f, 1.0f, 0.0f },
-    { 146, "Matching Region End", 0.0f, 1.0f, 1.0f },
-    { 147, "Reference Level", -18.0f, 18.0f, 0.5f },
-    { 148, "Direct Input Level", 0.0f, 1.0f, 0.5f },
-    { 149, "Direct Output Level", -18.0f, 18.0f, 0.5f },
-    { 150, "NoiseGateThreshold", 0.0f, 1.0f, 0.0f },
-};
-
 float decibelsToGain (float decibels)
 {
     return std::pow (10.0f, 0.05f * decibels);
@@ -243,8 +81,15 @@ CorvaneCore& CorvaneTracer::getCore (int index) const
 
 void CorvaneTracer::declareParameters()
 {
-    for (const auto& p : tracerParameters)
-        addParameter (p.id, String (p.name), ParameterRange (p.minimum, p.maximum), p.defaultValue);
+    // In id order; the placeholders (ids without a name) are not declared.
+    for (int id = 0; id < numSlots; ++id)
+    {
+        const ControlMap::Control* control = ControlMap::atChain (id);
+        if (control == nullptr || ControlMap::chainNameOf (*control)[0] == '\0')
+            continue;
+        addParameter (id, String (ControlMap::chainNameOf (*control)),
+                      ParameterRange (control->chainMinimum, control->chainMaximum), control->chainDefault);
+    }
 }
 
 void CorvaneTracer::declareMetadata()
@@ -267,18 +112,48 @@ void CorvaneTracer::declareMetadata()
     addMetadata (TracerKeys::NeuralTracerAmpExternalCabIR2, Variant (String()));
 }
 
+// The chain's blocks each take the parameter the control map gives them.
+ParameterBinder* CorvaneTracer::binderOf (ControlMap::ChainBlock block)
+{
+    using ControlMap::ChainBlock;
+    switch (block)
+    {
+        case ChainBlock::Octaver: return &octaverBinder;
+        case ChainBlock::VolumePedal: return &volumePedalBinder;
+        case ChainBlock::Wah: return &wahBinder;
+        case ChainBlock::Compressor: return &compressorBinder;
+        case ChainBlock::StompPlayer1:
+        case ChainBlock::StompPlayer2:
+        case ChainBlock::StompPlayer3: return &stompBinders[stompSlotOf (block)];
+        case ChainBlock::PostEq: return &postEqBinder;
+        case ChainBlock::None:
+        case ChainBlock::Chain:
+        case ChainBlock::Core:
+        case ChainBlock::Cabinet1:
+        case ChainBlock::Cabinet2: break;
+    }
+    return nullptr;
+}
+
+size_t CorvaneTracer::stompSlotOf (ControlMap::ChainBlock block)
+{
+    return static_cast<size_t> (block) - static_cast<size_t> (ControlMap::ChainBlock::StompPlayer1);
+}
+
 void CorvaneTracer::fillBinders()
 {
-    for (int id = 10; id <= 14; ++id)
-        octaverBinder.bindIndex (id, id - 10);
-    for (int id = StompsStatusId; id <= AmplifierStatusId; ++id)
-        coreBinder.bindIndex (id, id);
-    volumePedalBinder.bindIndex (15, 0);
-    volumePedalBinder.bindIndex (16, 1);
-    for (int id = 17; id <= 19; ++id)
-        wahBinder.bindIndex (id, id - 17);
-    for (int id = 20; id <= 25; ++id)
-        compressorBinder.bindIndex (id, id - 20);
+    for (const ControlMap::Control& control : ControlMap::controls)
+    {
+        if (control.chain == ControlMap::none)
+            continue;
+        if (control.core != ControlMap::none)
+            coreBinder.bindIndex (control.chain, control.core);
+        if (ParameterBinder* binder = binderOf (control.chainBlock))
+            binder->bindIndex (control.chain,
+                               control.chainParameter != ControlMap::none ? control.chainParameter : control.player);
+        else if (control.player != ControlMap::none)
+            ampPlayerBinder.bindIndex (control.chain, control.player);
+    }
 
     const String* stompKeys[numStompPlayers][3] = {
         { &TracerKeys::NeuralTracerStomp1NamModelData, &TracerKeys::NeuralTracerStomp1TonestackModel,
@@ -288,42 +163,18 @@ void CorvaneTracer::fillBinders()
         { &TracerKeys::NeuralTracerStomp3NamModelData, &TracerKeys::NeuralTracerStomp3TonestackModel,
           &TracerKeys::NeuralTracerStomp3CompensationSpectrum },
     };
-    // Status, Gain, Volume, then Tone1 to Tone3 as treble, bass and middle.
-    constexpr int stompTargets[6] = {
-        NeuralTracePlayer::StatusParameter,        NeuralTracePlayer::GainParameter,
-        NeuralTracePlayer::VolumeParameter,        NeuralTracePlayer::TonestackTrebleParameter,
-        NeuralTracePlayer::TonestackBassParameter, NeuralTracePlayer::TonestackMiddleParameter
-    };
     for (int s = 0; s < numStompPlayers; ++s)
     {
         auto& binder = stompBinders[static_cast<size_t> (s)];
-        for (int k = 0; k < 6; ++k)
-            binder.bindIndex (26 + 6 * s + k, stompTargets[k]);
         binder.bindName (*stompKeys[s][0], TracePlayerKeys::NamModelData);
         binder.bindName (*stompKeys[s][1], TracePlayerKeys::TonestackModel);
         binder.bindName (*stompKeys[s][2], TracePlayerKeys::CompensationSpectrum);
     }
 
-    for (int id = 44; id <= 69; ++id)
-        coreBinder.bindIndex (id, id - 37);
-    // The fuzz: Status, Impedance, Sustain, Clip, Crunch, Voice, Filter, Scoop, Loudness.
-    const int fuzzIds[] = { 77, 71, 75, 74, 76, 72, 73, 70 };
-    for (int k = 0; k < 8; ++k)
-        coreBinder.bindIndex (fuzzIds[k], 33 + k);
-    for (int id = 78; id <= 109; ++id)
-        coreBinder.bindIndex (id, id - 37);
-
-    const int ampIds[] = { 98, 102, 99, 100, 101, 104, 105, 108, 111, 112, 113, 114, 115, 116, 117 };
-    for (int k = 0; k < 15; ++k)
-        ampPlayerBinder.bindIndex (ampIds[k], 1 + k);
     ampPlayerBinder.bindName (TracerKeys::NeuralTracerAmpNamModelData, TracePlayerKeys::NamModelData);
     ampPlayerBinder.bindName (TracerKeys::NeuralTracerAmpTraceType, TracePlayerKeys::TraceType);
     ampPlayerBinder.bindName (TracerKeys::NeuralTracerAmpTonestackModel, TracePlayerKeys::TonestackModel);
     ampPlayerBinder.bindName (TracerKeys::NeuralTracerAmpCompensationSpectrum, TracePlayerKeys::CompensationSpectrum);
-
-    postEqBinder.bindIndex (PostEqStatusId, 0);
-    for (int id = 132; id <= 144; ++id)
-        postEqBinder.bindIndex (id, id - 131);
 }
 
 float CorvaneTracer::getActiveLatency() const
@@ -387,27 +238,35 @@ void CorvaneTracer::setStompsState (float value)
 
 void CorvaneTracer::dispatchParameter (int id, float v)
 {
-    if (id < 1 || id >= numSlots || id == 9)
+    const ControlMap::Control* control = ControlMap::atChain (id);
+    if (id < 1 || control == nullptr)
         return;
 
-    if (id >= 10 && id <= 14)
-        return forwardToPair (octaverBinder, octaverLeft, octaverRight, id, v);
-    if (id == 15 || id == 16)
-        return forwardToPair (volumePedalBinder, volumePedalLeft, volumePedalRight, id, v);
-    if (id >= 17 && id <= 19)
-        return forwardToPair (wahBinder, wahLeft, wahRight, id, v);
-    if (id >= 20 && id <= 25)
-        return forwardToPair (compressorBinder, compressorLeft, compressorRight, id, v);
-    if (id >= 26 && id <= 43)
+    using ControlMap::ChainBlock;
+    switch (control->chainBlock)
     {
-        const int slot = (id - 26) / 6;
-        const int index = stompBinders[static_cast<size_t> (slot)].getBoundIndex (id, -1);
-        if (index >= 0)
-            stompPlayers[static_cast<size_t> (slot)]->setParameter (index, v);
-        return;
+        case ChainBlock::Octaver: return forwardToPair (octaverBinder, octaverLeft, octaverRight, id, v);
+        case ChainBlock::VolumePedal:
+            return forwardToPair (volumePedalBinder, volumePedalLeft, volumePedalRight, id, v);
+        case ChainBlock::Wah: return forwardToPair (wahBinder, wahLeft, wahRight, id, v);
+        case ChainBlock::Compressor: return forwardToPair (compressorBinder, compressorLeft, compressorRight, id, v);
+        case ChainBlock::StompPlayer1:
+        case ChainBlock::StompPlayer2:
+        case ChainBlock::StompPlayer3:
+        {
+            const size_t slot = stompSlotOf (control->chainBlock);
+            const int index = stompBinders[slot].getBoundIndex (id, -1);
+            if (index >= 0)
+                stompPlayers[slot]->setParameter (index, v);
+            return;
+        }
+        case ChainBlock::PostEq: return forwardToPair (postEqBinder, postEqLeft, postEqRight, id, v);
+        case ChainBlock::Cabinet1:
+        case ChainBlock::Cabinet2: return setCabinetControl (id, v);
+        case ChainBlock::Chain: return applyChainControl (id, v);
+        case ChainBlock::Core: break;
+        case ChainBlock::None: return;
     }
-    if (id == PostEqStatusId || (id >= 132 && id <= 144))
-        return forwardToPair (postEqBinder, postEqLeft, postEqRight, id, v);
 
     switch (id)
     {
@@ -416,6 +275,27 @@ void CorvaneTracer::dispatchParameter (int id, float v)
             if (neuralAmplifierSelected.load (std::memory_order_acquire))
                 return;
             break;
+        default: break;
+    }
+
+    // The circuit cores, and the amplifier's own controls the amp player too.
+    const int coreIndex = coreBinder.getBoundIndex (id, -1);
+    if (coreIndex >= 0)
+    {
+        getCore (0).setParameter (coreIndex, v);
+        getCore (1).setParameter (coreIndex, v);
+    }
+    const int playerIndex = ampPlayerBinder.getBoundIndex (id, -1);
+    if (playerIndex >= 0)
+        ampPlayer.setParameter (playerIndex, v);
+}
+
+// The controls the chain acts on itself: section switches, the cabinets' switches and balance, the
+// matching region and levels, the players' gate.
+void CorvaneTracer::applyChainControl (int id, float v)
+{
+    switch (id)
+    {
         case CabinetStatusId: requestChange (pendingCabinetStates); return;
         case AmpStatusId: requestChange (pendingAmpType); return;
         case CabStatusId:
@@ -449,32 +329,24 @@ void CorvaneTracer::dispatchParameter (int id, float v)
             for (auto& player : stompPlayers)
                 player->setParameter (NeuralTracePlayer::NamPlayerGateThresholdParameter, v);
             return;
-        default: break;
+        default: return;
     }
-
-    if ((id >= CabMicXId && id <= CabPhaseId) || (id >= Cab2MicXId && id <= 129))
-        return setCabinetControl (id, v);
-
-    // The rest reach the circuit cores, and the amplifier's own controls the amp player too.
-    const int coreIndex = coreBinder.getBoundIndex (id, -1);
-    if (coreIndex >= 0)
-    {
-        getCore (0).setParameter (coreIndex, v);
-        getCore (1).setParameter (coreIndex, v);
-    }
-    const int playerIndex = ampPlayerBinder.getBoundIndex (id, -1);
-    if (playerIndex >= 0)
-        ampPlayer.setParameter (playerIndex, v);
 }
+
+// The map numbers each cabinet's controls in this order.
+static_assert (ControlMap::atChain (ControlMap::chainId ("Cab Mic X Position"))->chainParameter
+               == CorvaneTracer::MicXControl);
+static_assert (ControlMap::atChain (ControlMap::chainId ("CabPhase"))->chainParameter == CorvaneTracer::PhaseControl);
+static_assert (ControlMap::atChain (ControlMap::chainId ("Cab2Phase"))->chainParameter == CorvaneTracer::PhaseControl);
 
 void CorvaneTracer::setCabinetControl (int id, float v)
 {
-    const bool second = id >= Cab2MicXId;
-    const int control = id - (second ? Cab2MicXId : CabMicXId); // 0 X, 1 Y, 2 Z, 3 angle, 4 resonance … 8 phase
+    const bool second = ControlMap::chainBlockOf (id) == ControlMap::ChainBlock::Cabinet2;
+    const int control = ControlMap::atChain (id)->chainParameter;
     const float currentX = pendingValues[static_cast<size_t> (second ? Cab2MicXId : CabMicXId)].load();
     const float currentY = pendingValues[static_cast<size_t> (second ? Cab2MicYId : CabMicYId)].load();
-    const float x = control == 0 ? v : currentX;
-    const float y = control == 1 ? v : currentY;
+    const float x = control == MicXControl ? v : currentX;
+    const float y = control == MicYControl ? v : currentY;
 
     if (! second)
     {
@@ -483,16 +355,16 @@ void CorvaneTracer::setCabinetControl (int id, float v)
             Azimut& azimut = cabinet->getAzimut();
             switch (control)
             {
-                case 0:
-                case 1:
+                case MicXControl:
+                case MicYControl:
                     azimut.setParameter (Azimut::XParameter, x);
                     azimut.setParameter (Azimut::YParameter, y);
                     break;
-                case 2: azimut.setParameter (Azimut::ZParameter, v); break;
-                case 3: cabinet->setMicAngle (v); break;
-                case 4: azimut.setParameter (Azimut::ResonanceParameter, v); break;
-                case 5: azimut.setParameter (Azimut::HighPassParameter, v); break;
-                case 6: azimut.setParameter (Azimut::LowPassParameter, v); break;
+                case MicZControl: azimut.setParameter (Azimut::ZParameter, v); break;
+                case MicAngleControl: cabinet->setMicAngle (v); break;
+                case ResonanceControl: azimut.setParameter (Azimut::ResonanceParameter, v); break;
+                case HighPassControl: azimut.setParameter (Azimut::HighPassParameter, v); break;
+                case LowPassControl: azimut.setParameter (Azimut::LowPassParameter, v); break;
                 default: break;
             }
         }
@@ -501,25 +373,25 @@ void CorvaneTracer::setCabinetControl (int id, float v)
             ampPlayer.setParameter (playerIndex, v);
     }
 
-    constexpr int cabinetParameters[9] = { Azimut4::XParameter,         Azimut4::YParameter,
-                                           Azimut4::ZParameter,         Azimut4::WParameter,
-                                           Azimut4::ResonanceParameter, Azimut4::HighPassParameter,
-                                           Azimut4::LowPassParameter,   Azimut4::LevelParameter,
-                                           Azimut4::PhaseParameter };
-    constexpr int externalParameters[9] = { -1,
-                                            -1,
-                                            -1,
-                                            -1,
-                                            ExternalIRProcessor::ResonanceParameter,
-                                            ExternalIRProcessor::HighPassParameter,
-                                            ExternalIRProcessor::LowPassParameter,
-                                            ExternalIRProcessor::InputLevelParameter,
-                                            ExternalIRProcessor::PhaseParameter };
+    constexpr int cabinetParameters[cabinetControlCount] = { Azimut4::XParameter,         Azimut4::YParameter,
+                                                             Azimut4::ZParameter,         Azimut4::WParameter,
+                                                             Azimut4::ResonanceParameter, Azimut4::HighPassParameter,
+                                                             Azimut4::LowPassParameter,   Azimut4::LevelParameter,
+                                                             Azimut4::PhaseParameter };
+    constexpr int externalParameters[cabinetControlCount] = { -1,
+                                                              -1,
+                                                              -1,
+                                                              -1,
+                                                              ExternalIRProcessor::ResonanceParameter,
+                                                              ExternalIRProcessor::HighPassParameter,
+                                                              ExternalIRProcessor::LowPassParameter,
+                                                              ExternalIRProcessor::InputLevelParameter,
+                                                              ExternalIRProcessor::PhaseParameter };
     const int slot = second ? 1 : 0;
     for (auto* section : { &cabinetSectionLeft, &cabinetSectionRight })
     {
         Azimut4& cabinet = section->getCabinet (slot);
-        if (control <= 1)
+        if (control == MicXControl || control == MicYControl)
         {
             cabinet.setParameter (Azimut4::XParameter, x);
             cabinet.setParameter (Azimut4::YParameter, y);
@@ -609,8 +481,8 @@ void CorvaneTracer::applyPlayerAmpType()
     const float preEq = pendingValues[PreEqStatusId].load (std::memory_order_relaxed);
     for (int i = 0; i < 2; ++i)
     {
-        getCore (i).setParameter (AmplifierStatusId, neural ? 0.0f : 1.0f);
-        getCore (i).setParameter (PreEqStatusId, neural ? 0.0f : preEq);
+        getCore (i).setParameter (CorvaneCore::amplifierStatusParameter, neural ? 0.0f : 1.0f);
+        getCore (i).setParameter (CorvaneCore::preEqStatusParameter, neural ? 0.0f : preEq);
     }
     ampPlayer.setParameter (NeuralTracePlayer::StatusParameter, neural && ampOn >= 0.5f ? 1.0f : 0.0f);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/ControlMap.h"
 #include "dsp/amps/core/CorvaneEq.h"
 #include "dsp/cabinets/CorvaneIRPostProcessorV2.h"
 #include "dsp/effects/pitch/Droptaver.h"
@@ -49,39 +50,55 @@ enum class TracerOutputMode : int32_t
 class CorvaneTracer : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
-    static constexpr int numSlots = 151;
+    static constexpr int numSlots = ControlMap::chainCount;
     static constexpr int numStompPlayers = 3;
     static constexpr int maximumOversampling = 8;
 
+    // Each cabinet's own controls, in the order of their ids.
+    enum CabinetControl
+    {
+        MicXControl,
+        MicYControl,
+        MicZControl,
+        MicAngleControl,
+        ResonanceControl,
+        HighPassControl,
+        LowPassControl,
+        LevelControl,
+        PhaseControl,
+        cabinetControlCount
+    };
+
+    // The ids the chain handles by name (common/core/ControlMap.h holds them all).
     enum Id
     {
-        StompsStatusId = 1,
-        PreEqStatusId = 2,
-        AmplifierStatusId = 6,
-        CabinetStatusId = 7,
-        PostEqStatusId = 8,
-        OctaverStatusId = 10,
-        AmpStatusId = 110,
-        CabMicXId = 111,
-        CabMicYId = 112,
-        CabMicZId = 113,
-        CabMicAngleId = 114,
-        CabResonanceId = 115,
-        CabHpfId = 116,
-        CabLpfId = 117,
-        CabLevelId = 118,
-        CabPhaseId = 119,
-        CabStatusId = 120,
-        Cab2MicXId = 121,
-        Cab2MicYId = 122,
-        Cab2StatusId = 130,
-        CabsBalanceId = 131,
-        RegionStartId = 145,
-        RegionEndId = 146,
-        ReferenceLevelId = 147,
-        DirectInputLevelId = 148,
-        DirectOutputLevelId = 149,
-        NoiseGateThresholdId = 150
+        StompsStatusId = ControlMap::chainId ("Stomps Status"),
+        PreEqStatusId = ControlMap::chainId ("PreEq Status"),
+        AmplifierStatusId = ControlMap::chainId ("Amplifier Status"),
+        CabinetStatusId = ControlMap::chainId ("Cabinet Status"),
+        PostEqStatusId = ControlMap::chainId ("PostEq Status"),
+        OctaverStatusId = ControlMap::chainId ("Octaver Status"),
+        AmpStatusId = ControlMap::chainId ("AmpStatus"),
+        CabMicXId = ControlMap::chainId ("Cab Mic X Position"),
+        CabMicYId = ControlMap::chainId ("Cab Mic Y Position"),
+        CabMicZId = ControlMap::chainId ("Cab Mic Z Position"),
+        CabMicAngleId = ControlMap::chainId ("Cab Mic Angle"),
+        CabResonanceId = ControlMap::chainId ("Cab Resonance"),
+        CabHpfId = ControlMap::chainId ("Cab HPF"),
+        CabLpfId = ControlMap::chainId ("Cab LPF"),
+        CabLevelId = ControlMap::chainId ("CabLevel"),
+        CabPhaseId = ControlMap::chainId ("CabPhase"),
+        CabStatusId = ControlMap::chainId ("CabStatus"),
+        Cab2MicXId = ControlMap::chainId ("Cab2MicXPosition"),
+        Cab2MicYId = ControlMap::chainId ("Cab2MicYPosition"),
+        Cab2StatusId = ControlMap::chainId ("Cab2Status"),
+        CabsBalanceId = ControlMap::chainId ("CabsBalance"),
+        RegionStartId = ControlMap::chainId ("Matching Region Start"),
+        RegionEndId = ControlMap::chainId ("Matching Region End"),
+        ReferenceLevelId = ControlMap::chainId ("Reference Level"),
+        DirectInputLevelId = ControlMap::chainId ("Direct Input Level"),
+        DirectOutputLevelId = ControlMap::chainId ("Direct Output Level"),
+        NoiseGateThresholdId = ControlMap::chainId ("NoiseGateThreshold")
     };
 
     CorvaneTracer();
@@ -176,7 +193,11 @@ private:
     void declareParameters();
     void declareMetadata();
     void fillBinders();
+    // The binder of a chain block that takes its own parameters; null for the others.
+    ParameterBinder* binderOf (ControlMap::ChainBlock block);
+    static size_t stompSlotOf (ControlMap::ChainBlock block);
     void dispatchParameter (int id, float value);
+    void applyChainControl (int id, float value);
     void setStompsState (float value);
     void setCabinetControl (int id, float value);
     template <typename Processor>

@@ -1,6 +1,7 @@
 #include "gui/editor/AmplifierComponent.h"
 
 #include "common/TraceVocabulary.h"
+#include "common/core/ControlMap.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/juce_ext/MidiLearnListener.h"
 #include "framework/program/ParameterTextToValueMapper.h"
@@ -37,16 +38,16 @@ const std::array<AmplifierComponent::KnobPlace, AmplifierComponent::knobCount>& 
     // Left to right the large knobs read Gain, Bass, Mids, Treble, Presence, Resonance, Master and
     // Level; Bias sits above Sag in the last column.
     static const std::array<KnobPlace, knobCount> places { {
-        { "KnobAmpGainV2.png", 30, 261, 194, 0.46f, 0.5, "", 10.0f },
-        { "KnobAmpBassV2.png", 31, 341, 194, 0.46f, 0.5, "", 10.0f },
-        { "KnobAmpMidsV2.png", 32, 422, 194, 0.46f, 0.5, "", 10.0f },
-        { "KnobAmpTrebleV2.png", 33, 503, 194, 0.46f, 0.5, "", 10.0f },
-        { "KnobAmpMasterV2.png", 34, 747, 194, 0.46f, 0.5, "", 10.0f },
-        { "KnobAmpResonanceV2.png", 35, 666, 194, 0.46f, 0.5, "", 10.0f },
-        { "KnobAmpPresenceV2.png", 36, 584, 194, 0.46f, 0.5, "", 10.0f },
-        { "KnobAmpLevelV2.png", 39, 828, 194, 0.46f, 0.5, "", 10.0f },
-        { "KnobAmpBiasV2.png", 37, 895, 176, 0.26f, 0.5, "%", 100.0f },
-        { "KnobAmpSagV2.png", 38, 895, 223, 0.26f, 0.0, "%", 100.0f },
+        { "KnobAmpGainV2.png", ControlMap::hostIndex ("Preamp Gain"), 261, 194, 0.46f, 0.5, "", 10.0f },
+        { "KnobAmpBassV2.png", ControlMap::hostIndex ("Preamp Bass"), 341, 194, 0.46f, 0.5, "", 10.0f },
+        { "KnobAmpMidsV2.png", ControlMap::hostIndex ("Preamp Mids"), 422, 194, 0.46f, 0.5, "", 10.0f },
+        { "KnobAmpTrebleV2.png", ControlMap::hostIndex ("Preamp Treble"), 503, 194, 0.46f, 0.5, "", 10.0f },
+        { "KnobAmpMasterV2.png", ControlMap::hostIndex ("Preamp Volume"), 747, 194, 0.46f, 0.5, "", 10.0f },
+        { "KnobAmpResonanceV2.png", ControlMap::hostIndex ("Poweramp Resonance"), 666, 194, 0.46f, 0.5, "", 10.0f },
+        { "KnobAmpPresenceV2.png", ControlMap::hostIndex ("Poweramp Presence"), 584, 194, 0.46f, 0.5, "", 10.0f },
+        { "KnobAmpLevelV2.png", ControlMap::hostIndex ("Poweramp Level"), 828, 194, 0.46f, 0.5, "", 10.0f },
+        { "KnobAmpBiasV2.png", ControlMap::hostIndex ("Poweramp Bias"), 895, 176, 0.26f, 0.5, "%", 100.0f },
+        { "KnobAmpSagV2.png", ControlMap::hostIndex ("Poweramp Sag"), 895, 223, 0.26f, 0.0, "%", 100.0f },
     } };
     return places;
 }

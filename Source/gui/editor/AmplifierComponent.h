@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/ControlMap.h"
 #include "gui/controls/FilmStripKnob.h"
 #include "gui/controls/MidiAwareButtons.h"
 #include "gui/controls/ValueLabels.h"
@@ -22,7 +23,7 @@ public:
     static constexpr int designWidth = 1089;
     static constexpr int designHeight = 637;
     static constexpr int knobCount = 10;
-    static constexpr int statusIndex = 40;
+    static constexpr int statusIndex = ControlMap::hostIndex ("AmpStatus");
 
     // One knob in binding order: picture, parameter, design centre and scale, double-click value
     // and readout (unit, decimals, range).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/ControlMap.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "gui/panels/CabinetMicPad.h"
 #include "gui/panels/PedalChorusComponent.h"
@@ -24,7 +25,7 @@ public:
     static constexpr int designWidth = 1089;
     static constexpr int designHeight = 927;
     static constexpr int pedalCount = 8;
-    static constexpr int tailSpilloverIndex = 150;
+    static constexpr int tailSpilloverIndex = ControlMap::hostIndex ("Effects Tail Spillover");
     static constexpr int tailSpilloverItem = 1;
 
     EffectsComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName = "EffectsView");

@@ -1,5 +1,6 @@
 #include "gui/editor/FooterComponent.h"
 
+#include "common/core/ControlMap.h"
 #include "framework/program/ParameterTextToValueMapper.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
@@ -16,11 +17,11 @@
 
 namespace
 {
-constexpr int stompsStatusIndex = 3;
-constexpr int eqStatusIndex = 9;
-constexpr int effectsStatusIndex = 10;
-constexpr int gateIndex = 2;
-constexpr int outputLevelIndex = 113;
+constexpr int stompsStatusIndex = ControlMap::hostIndex ("Stomps Status");
+constexpr int eqStatusIndex = ControlMap::hostIndex ("PostEq Status");
+constexpr int effectsStatusIndex = ControlMap::hostIndex ("Effects Status");
+constexpr int gateIndex = ControlMap::hostIndex ("Noise Gate Threshold");
+constexpr int outputLevelIndex = ControlMap::hostIndex ("Output Level");
 constexpr int tunerView = 5;
 constexpr int noEditorView = 6;
 constexpr float dimmed = 0.2f;

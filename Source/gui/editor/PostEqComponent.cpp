@@ -1,5 +1,6 @@
 #include "gui/editor/PostEqComponent.h"
 
+#include "common/core/ControlMap.h"
 #include "framework/juce_ext/MidiLearnListener.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/panels/PedalPanelFrame.h"
@@ -22,19 +23,19 @@ const std::array<PostEqComponent::KnobPlace, PostEqComponent::knobCount>& PostEq
 {
     // The low shelf's gain unit carries a leading blank, so its readout reads "9.0  dB".
     static const std::array<KnobPlace, knobCount> places { {
-        { 62, 271, 0, 0, "Hz", 10.0f, 400.0f },
-        { 63, 372, 0, 0, "Hz", 40.0f, 1000.0f },
-        { 64, 372, 1, 1, " dB", -18.0f, 18.0f },
-        { 65, 477, 0, 0, "Hz", 10.0f, 4000.0f },
-        { 66, 582, 0, 1, "dB", -18.0f, 18.0f },
-        { 67, 694, 0, 1, "", 0.1f, 5.0f },
-        { 68, 477, 1, 1, "KHz", 1.0f, 22.0f },
-        { 69, 582, 1, 1, "dB", -18.0f, 18.0f },
-        { 70, 694, 1, 1, "", 0.1f, 5.0f },
-        { 71, 798, 0, 1, "KHz", 0.8f, 22.0f },
-        { 72, 798, 1, 1, "dB", -18.0f, 18.0f },
-        { 73, 271, 1, 1, "KHz", 2.0f, 22.0f },
-        { 74, 904, 0, 1, "dB", -18.0f, 18.0f },
+        { ControlMap::hostIndex ("Post Eq Hp Freq"), 271, 0, 0, "Hz", 10.0f, 400.0f },
+        { ControlMap::hostIndex ("Post Eq Ls Freq"), 372, 0, 0, "Hz", 40.0f, 1000.0f },
+        { ControlMap::hostIndex ("Post Eq Ls Gain"), 372, 1, 1, " dB", -18.0f, 18.0f },
+        { ControlMap::hostIndex ("Post Eq P1 Freq"), 477, 0, 0, "Hz", 10.0f, 4000.0f },
+        { ControlMap::hostIndex ("Post Eq P1 Gain"), 582, 0, 1, "dB", -18.0f, 18.0f },
+        { ControlMap::hostIndex ("Post Eq P1 Q"), 694, 0, 1, "", 0.1f, 5.0f },
+        { ControlMap::hostIndex ("Post Eq P2 Freq"), 477, 1, 1, "KHz", 1.0f, 22.0f },
+        { ControlMap::hostIndex ("Post Eq P2 Gain"), 582, 1, 1, "dB", -18.0f, 18.0f },
+        { ControlMap::hostIndex ("Post Eq P2 Q"), 694, 1, 1, "", 0.1f, 5.0f },
+        { ControlMap::hostIndex ("Post Eq Hs Freq"), 798, 0, 1, "KHz", 0.8f, 22.0f },
+        { ControlMap::hostIndex ("Post Eq Hs Gain"), 798, 1, 1, "dB", -18.0f, 18.0f },
+        { ControlMap::hostIndex ("Post Eq Lp Freq"), 271, 1, 1, "KHz", 2.0f, 22.0f },
+        { ControlMap::hostIndex ("Post Eq Level"), 904, 0, 1, "dB", -18.0f, 18.0f },
     } };
     return places;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/ControlMap.h"
 #include "framework/program/ParameterTextToValueMapper.h"
 #include "gui/controls/FilmStripButtons.h"
 #include "gui/controls/FilmStripKnob.h"
@@ -16,7 +17,7 @@ class PostEqComponent : public EditorPanel
 {
 public:
     static constexpr int knobCount = 13;
-    static constexpr int statusIndex = 9;
+    static constexpr int statusIndex = ControlMap::hostIndex ("PostEq Status");
 
     // One knob: its parameter, design column and row (0 upper, 1 lower), readout mapper.
     struct KnobPlace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/ControlMap.h"
 #include "gui/controls/FilmStripKnob.h"
 #include "gui/controls/ValueLabels.h"
 #include "gui/panels/CabinetMicPad.h"
@@ -18,10 +19,10 @@ class CabinetV1View : public Norvex::juce_ext::AudioApplicationEditor
 public:
     static constexpr int designWidth = 1089;
     static constexpr int designHeight = 637;
-    static constexpr int xIndex = 41;
-    static constexpr int yIndex = 42;
-    static constexpr int distanceIndex = 43;
-    static constexpr int angleIndex = 44;
+    static constexpr int xIndex = ControlMap::hostIndex ("Cab Mic X Position");
+    static constexpr int yIndex = ControlMap::hostIndex ("Cab Mic Y Position");
+    static constexpr int distanceIndex = ControlMap::hostIndex ("Cab Mic Z Position");
+    static constexpr int angleIndex = ControlMap::hostIndex ("Cab Mic Angle");
     static constexpr CabinetMicPad::Geometry pad { 109.0f, 424.0f, 332.0f, static_cast<float> (designHeight) };
 
     explicit CabinetV1View (CorvaneProfilerAudioProcessor& processor);

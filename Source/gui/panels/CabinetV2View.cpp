@@ -1,5 +1,6 @@
 #include "gui/panels/CabinetV2View.h"
 
+#include "common/core/ControlMap.h"
 #include "common/desktop/DesktopOpener.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
@@ -18,7 +19,7 @@ using namespace CabinetMicPad;
 
 namespace
 {
-// Cabinet c's parameters start at 41 + 10 c, in this order.
+// Cabinet c's parameters start at its microphone's X position, in this order.
 enum CabinetParameter
 {
     xParameter,
@@ -33,9 +34,14 @@ enum CabinetParameter
     statusParameter
 };
 
+constexpr int firstParameter[2] = { ControlMap::hostIndex ("Cab Mic X Position"),
+                                    ControlMap::hostIndex ("Cab2MicXPosition") };
+static_assert (firstParameter[0] + statusParameter == ControlMap::hostIndex ("CabStatus"));
+static_assert (firstParameter[1] + statusParameter == ControlMap::hostIndex ("Cab2Status"));
+
 constexpr int parameterIndex (int c, CabinetParameter parameter)
 {
-    return 41 + 10 * c + parameter;
+    return firstParameter[c] + parameter;
 }
 
 const char* const modeKeys[] = { "TracerAmpCabIRMode1", "TracerAmpCabIRMode2" };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/ControlMap.h"
 #include "gui/controls/FilmStripKnob.h"
 #include "gui/controls/MidiAwareButtons.h"
 #include "gui/controls/ValueLabels.h"
@@ -25,7 +26,7 @@ class CabinetV2View : public Norvex::juce_ext::AudioApplicationEditor
 public:
     static constexpr int designWidth = 1089;
     static constexpr int designHeight = 637;
-    static constexpr int balanceIndex = 61;
+    static constexpr int balanceIndex = ControlMap::hostIndex ("CabsBalance");
     // The pads: X 0 to 1 over 250 units from x 133 (cabinet 1) or 708 (cabinet 2), Y from y 465.
     static constexpr CabinetMicPad::Geometry pads[2] { { 133.0f, 465.0f, 250.0f, static_cast<float> (designHeight) },
                                                        { 708.0f, 465.0f, 250.0f, static_cast<float> (designHeight) } };

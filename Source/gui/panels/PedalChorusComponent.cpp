@@ -1,5 +1,6 @@
 #include "gui/panels/PedalChorusComponent.h"
 
+#include "common/core/ControlMap.h"
 #include "plugin/ProcessorAccess.h"
 
 using namespace PedalPanelFrame;
@@ -72,13 +73,13 @@ const PedalTable& PedalChorusComponent::getTable()
     const NumericMapper percent { 0, 0, "%", 0, 100 };
     static const PedalTable table {
         .background = "PedalChorusBlank.png",
-        .statusIndex = 96,
-        .knobs = { { .parameter = 97, .mapper = digitalRate },
-                   { .parameter = 98, .mapper = percent },
-                   { .parameter = 99, .mapper = percent },
-                   { .parameter = 180, .mapper = percent },
-                   { .parameter = 181, .mapper = percent },
-                   { .parameter = 182, .mapper = percent } },
+        .statusIndex = ControlMap::hostIndex ("Chorus Status"),
+        .knobs = { { .parameter = ControlMap::hostIndex ("Chorus Rate"), .mapper = digitalRate },
+                   { .parameter = ControlMap::hostIndex ("Chorus Depth"), .mapper = percent },
+                   { .parameter = ControlMap::hostIndex ("Chorus Level"), .mapper = percent },
+                   { .parameter = ControlMap::hostIndex ("ChorusAssignable1"), .mapper = percent },
+                   { .parameter = ControlMap::hostIndex ("ChorusAssignable2"), .mapper = percent },
+                   { .parameter = ControlMap::hostIndex ("ChorusAssignable3"), .mapper = percent } },
         .captions = { centredCaption ("CHORUS", ChorusPanelTextColour, 24, 130),
                       centredCaption ("RATE", ChorusPanelTextColour), centredCaption ("DEPTH", ChorusPanelTextColour),
                       centredCaption ("LEVEL", ChorusPanelTextColour), centredCaption ("PRM1", ChorusPanelTextColour),

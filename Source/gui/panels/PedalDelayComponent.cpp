@@ -1,5 +1,6 @@
 #include "gui/panels/PedalDelayComponent.h"
 
+#include "common/core/ControlMap.h"
 #include "framework/program/ParameterTextToValueMapper.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/TempoDivisionNames.h"
@@ -17,11 +18,11 @@ namespace
 {
 constexpr juce::uint32 faceColour = 0xff89a7aa;      // displays and selector
 constexpr juce::uint32 highlightColour = 0xff456675; // the selector's highlighted item
-constexpr int statusIndex = 75;
-constexpr int timeIndex = 76;
-constexpr int tempoIndex = 77;
-constexpr int bpmSyncIndex = 78;
-constexpr int positionIndex = 85;
+constexpr int statusIndex = ControlMap::hostIndex ("Delay Status");
+constexpr int timeIndex = ControlMap::hostIndex ("Delay Delay Time");
+constexpr int tempoIndex = ControlMap::hostIndex ("Delay Delay Tempo");
+constexpr int bpmSyncIndex = ControlMap::hostIndex ("Delay BPM Sync");
+constexpr int positionIndex = ControlMap::hostIndex ("Delay Position");
 constexpr const char* metadataKey = "DelayModel";
 
 KnobRow delayKnob (int parameter, NumericMapper mapper)
@@ -130,17 +131,17 @@ const PedalTable& PedalDelayComponent::getTable()
     static const PedalTable table {
         .background = "PedalDelayBlank.png",
         .statusIndex = statusIndex,
-        .knobs = { delayKnob (80, percent),
+        .knobs = { delayKnob (ControlMap::hostIndex ("Delay Mix"), percent),
                    delayKnob (timeIndex, { 0, 0, "ms", 1, 2000 }),
                    { .parameter = tempoIndex, .panelText = true },
-                   delayKnob (79, percent),
-                   delayKnob (84, percent),
-                   delayKnob (83, { 0, 1, "Hz", 0.1f, 10 }),
-                   delayKnob (81, { 0, 0, "Hz", 20, 1000 }),
-                   delayKnob (82, { 0, 1, "KHz", 1, 22.05f }),
-                   delayKnob (183, percent),
-                   delayKnob (184, percent),
-                   delayKnob (185, percent) },
+                   delayKnob (ControlMap::hostIndex ("Delay Feedback"), percent),
+                   delayKnob (ControlMap::hostIndex ("Delay Mod Depth"), percent),
+                   delayKnob (ControlMap::hostIndex ("Delay Mod Rate"), { 0, 1, "Hz", 0.1f, 10 }),
+                   delayKnob (ControlMap::hostIndex ("Delay HPF"), { 0, 0, "Hz", 20, 1000 }),
+                   delayKnob (ControlMap::hostIndex ("Delay LPF"), { 0, 1, "KHz", 1, 22.05f }),
+                   delayKnob (ControlMap::hostIndex ("DelayAssignable1"), percent),
+                   delayKnob (ControlMap::hostIndex ("DelayAssignable2"), percent),
+                   delayKnob (ControlMap::hostIndex ("DelayAssignable3"), percent) },
         .captions = { centredCaption ("DELAY", DelayPanelTextColour, 24, 130),
                       centredCaption ("MIX", DelayPanelTextColour), centredCaption ("TIME", DelayPanelTextColour),
                       centredCaption ("FEEDBACK", DelayPanelTextColour),

@@ -1,5 +1,7 @@
 #include "gui/panels/PedalFlangerPhaserComponents.h"
 
+#include "common/core/ControlMap.h"
+
 using namespace PedalPanelFrame;
 
 namespace
@@ -12,9 +14,11 @@ const PedalTable& flangerPedalTable()
 {
     static const PedalTable table {
         .background = "PedalFlanger.png",
-        .statusIndex = 100,
-        .knobs = { knobBelowReadout (-38, 59, 101, { 1, 2, "Hz", 0.01f, 10 }), knobBelowReadout (38, 59, 102, percent),
-                   knobBelowReadout (-38, 135, 103, percent), knobBelowReadout (38, 135, 105, percent) },
+        .statusIndex = ControlMap::hostIndex ("Flanger Status"),
+        .knobs = { knobBelowReadout (-38, 59, ControlMap::hostIndex ("Flanger Rate"), { 1, 2, "Hz", 0.01f, 10 }),
+                   knobBelowReadout (38, 59, ControlMap::hostIndex ("Flanger Depth"), percent),
+                   knobBelowReadout (-38, 135, ControlMap::hostIndex ("Flanger Feedback"), percent),
+                   knobBelowReadout (38, 135, ControlMap::hostIndex ("Flanger Level"), percent) },
         .layoutOrder = { 1, 0, 2, 3 },
     };
     return table;
@@ -25,9 +29,10 @@ const PedalTable& phaserPedalTable()
 {
     static const PedalTable table {
         .background = "PedalPhaser.png",
-        .statusIndex = 106,
-        .knobs = { knobBelowReadout (-38, 59, 107, { 1, 2, "Hz", 0.01f, 20 }), knobBelowReadout (38, 59, 108, percent),
-                   knobBelowReadout (0, 135, 109, percent) },
+        .statusIndex = ControlMap::hostIndex ("Phaser Status"),
+        .knobs = { knobBelowReadout (-38, 59, ControlMap::hostIndex ("Phaser Rate"), { 1, 2, "Hz", 0.01f, 20 }),
+                   knobBelowReadout (38, 59, ControlMap::hostIndex ("Phaser Depth"), percent),
+                   knobBelowReadout (0, 135, ControlMap::hostIndex ("Phaser Level"), percent) },
         .layoutOrder = { 1, 0, 2 },
     };
     return table;

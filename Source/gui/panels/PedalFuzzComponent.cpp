@@ -1,5 +1,7 @@
 #include "gui/panels/PedalFuzzComponent.h"
 
+#include "common/core/ControlMap.h"
+
 using namespace PedalPanelFrame;
 
 // The captions' gold on the fuzz pedal's face.
@@ -50,14 +52,18 @@ const PedalTable& fuzzPedalTable()
 {
     static const PedalTable table {
         .background = "PedalFuzz.png",
-        .statusIndex = 192,
+        .statusIndex = ControlMap::hostIndex ("FuzzStatus"),
         // Right of the small knobs: left of the centre they would stand on the captions.
         .footswitchX = fromCentre (70),
         .ledX = fromCentre (105),
-        .knobs = { mainKnob (-38, 59, 193), mainKnob (38, 59, 194), mainKnob (-38, 135, 196),
-                   mainKnob (0, 100, 195, 0.19f, 28), mainKnob (38, 135, 197),
-                   footerKnob (210, 198, { 0, 1, "", 0, 10 }), footerKnob (234, 199, { 0, 1, "", 0, 10 }),
-                   footerKnob (258, 200, { 0, 1, "%", 0, 100 }) },
+        .knobs = { mainKnob (-38, 59, ControlMap::hostIndex ("FuzzLoudness")),
+                   mainKnob (38, 59, ControlMap::hostIndex ("FuzzSustain")),
+                   mainKnob (-38, 135, ControlMap::hostIndex ("FuzzScoop")),
+                   mainKnob (0, 100, ControlMap::hostIndex ("FuzzFilter"), 0.19f, 28),
+                   mainKnob (38, 135, ControlMap::hostIndex ("FuzzCrunch")),
+                   footerKnob (210, ControlMap::hostIndex ("FuzzClip"), { 0, 1, "", 0, 10 }),
+                   footerKnob (234, ControlMap::hostIndex ("FuzzVoice"), { 0, 1, "", 0, 10 }),
+                   footerKnob (258, ControlMap::hostIndex ("FuzzImpedance"), { 0, 1, "%", 0, 100 }) },
         .captions = { caption ("CLIP", 210), caption ("VOICE", 234), caption ("IMPEDANCE", 258) },
         .layoutOrder = { 0, 1, 3, 2, 4, 5, 6, 7 },
     };

@@ -1,5 +1,6 @@
 #include "gui/panels/PedalGraphicEqComponent.h"
 
+#include "common/core/ControlMap.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "plugin/ProcessorAccess.h"
 
@@ -19,7 +20,7 @@ const PedalTable& PedalGraphicEqComponent::getTable()
 {
     static const PedalTable table {
         .background = "PedalGraphicEQ.png",
-        .statusIndex = 116,
+        .statusIndex = ControlMap::hostIndex ("Boost2 Status"),
     };
     return table;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/ControlMap.h"
 #include "gui/controls/ImageSliders.h"
 #include "gui/panels/PedalPanelFrame.h"
 
@@ -12,7 +13,7 @@ class PedalGraphicEqComponent : public Norvex::juce_ext::AudioApplicationEditor
 {
 public:
     static constexpr int bandCount = 6;
-    static constexpr int firstBandIndex = 117;
+    static constexpr int firstBandIndex = ControlMap::hostIndex ("Boost2 Band1 Level");
 
     PedalGraphicEqComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);
     ~PedalGraphicEqComponent() override;

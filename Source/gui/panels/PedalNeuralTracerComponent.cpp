@@ -1,5 +1,6 @@
 #include "gui/panels/PedalNeuralTracerComponent.h"
 
+#include "common/core/ControlMap.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/LibraryEditorInterface.h"
 #include "gui/controls/CorvaneResourceLoader.h"
@@ -25,14 +26,32 @@ KnobRow tracerKnob (float offset, int y, int parameter, bool small)
     return row;
 }
 
+// A slot's switch and knobs: its Tone1 to Tone3 are treble, bass and middle.
+struct SlotControls
+{
+    int status, gain, volume, treble, bass, middle;
+};
+
+constexpr SlotControls slotControls[] = {
+    { ControlMap::hostIndex ("Tracer Stomp 1 Status"), ControlMap::hostIndex ("Tracer Stomp 1 Gain"),
+      ControlMap::hostIndex ("Tracer Stomp 1 Volume"), ControlMap::hostIndex ("NeuralTracerStomp1Tone1"),
+      ControlMap::hostIndex ("NeuralTracerStomp1Tone2"), ControlMap::hostIndex ("NeuralTracerStomp1Tone3") },
+    { ControlMap::hostIndex ("Tracer Stomp 2 Status"), ControlMap::hostIndex ("Tracer Stomp 2 Gain"),
+      ControlMap::hostIndex ("Tracer Stomp 2 Volume"), ControlMap::hostIndex ("NeuralTracerStomp2Tone1"),
+      ControlMap::hostIndex ("NeuralTracerStomp2Tone2"), ControlMap::hostIndex ("NeuralTracerStomp2Tone3") },
+    { ControlMap::hostIndex ("Tracer Stomp 3 Status"), ControlMap::hostIndex ("Tracer Stomp 3 Gain"),
+      ControlMap::hostIndex ("Tracer Stomp 3 Volume"), ControlMap::hostIndex ("NeuralTracerStomp3Tone1"),
+      ControlMap::hostIndex ("NeuralTracerStomp3Tone2"), ControlMap::hostIndex ("NeuralTracerStomp3Tone3") },
+};
+
 // Gain and Volume large at the top, Bass, Middle and Treble small below the name.
-PedalTable slotTable (int status)
+PedalTable slotTable (const SlotControls& slot)
 {
     return { .background = "PedalTracer5Knobs.png",
-             .statusIndex = status,
-             .knobs = { tracerKnob (38, 59, status + 1, false), tracerKnob (-38, 59, status + 2, false),
-                        tracerKnob (-48, 142, status + 4, true), tracerKnob (0, 142, status + 5, true),
-                        tracerKnob (48, 142, status + 3, true) } };
+             .statusIndex = slot.status,
+             .knobs = { tracerKnob (38, 59, slot.gain, false), tracerKnob (-38, 59, slot.volume, false),
+                        tracerKnob (-48, 142, slot.bass, true), tracerKnob (0, 142, slot.middle, true),
+                        tracerKnob (48, 142, slot.treble, true) } };
 }
 
 int clampedSlot (int slot)
@@ -48,7 +67,8 @@ constexpr int menuItemHeight = 22;
 
 const PedalTable& PedalNeuralTracerComponent::tableFor (int slot)
 {
-    static const PedalTable tables[] = { slotTable (162), slotTable (168), slotTable (174) };
+    static const PedalTable tables[] = { slotTable (slotControls[0]), slotTable (slotControls[1]),
+                                         slotTable (slotControls[2]) };
     return tables[clampedSlot (slot)];
 }
 

@@ -1,12 +1,13 @@
 #include "gui/panels/PedalOctaverComponent.h"
 
+#include "common/core/ControlMap.h"
 #include "plugin/ProcessorAccess.h"
 
 using namespace PedalPanelFrame;
 
 namespace
 {
-constexpr int modeIndex = 153;
+constexpr int modeIndex = ControlMap::hostIndex ("Octaver Semitone Mode");
 } // namespace
 
 juce::String PedalOctaverComponent::semitoneText (float position)
@@ -23,13 +24,13 @@ const PedalTable& PedalOctaverComponent::getTable()
     // Knobs in member order: Dry, Wet, continuous shift, stepped shift (the last two in one place).
     static const PedalTable table {
         .background = "PedalOctaver.png",
-        .statusIndex = 151,
-        .knobs = { knobBelowReadout (-38, 59, 154, percent),
-                   knobBelowReadout (38, 59, 155, percent),
+        .statusIndex = ControlMap::hostIndex ("Octaver Status"),
+        .knobs = { knobBelowReadout (-38, 59, ControlMap::hostIndex ("Octaver Dry Level"), percent),
+                   knobBelowReadout (38, 59, ControlMap::hostIndex ("Octaver Wet Level"), percent),
                    { .image = "KnobOctaverShiftContinuousV3.png",
                      .x = fromCentre (0),
                      .y = 135,
-                     .parameter = 152,
+                     .parameter = ControlMap::hostIndex ("Octaver Shift"),
                      .mapper = { 0, 1, "", -12, 0 },
                      .labelX = fromCentre (0),
                      .labelY = 95 },
@@ -37,7 +38,7 @@ const PedalTable& PedalOctaverComponent::getTable()
                      .frames = 13,
                      .x = fromCentre (0),
                      .y = 135,
-                     .parameter = 152,
+                     .parameter = ControlMap::hostIndex ("Octaver Shift"),
                      .labelX = fromCentre (0),
                      .labelY = 95,
                      .valueText = semitoneText } },

@@ -1,5 +1,7 @@
 #include "gui/panels/PedalOverdriveComponents.h"
 
+#include "common/core/ControlMap.h"
+
 using namespace PedalPanelFrame;
 
 namespace
@@ -25,7 +27,7 @@ juce::String attackText (float position)
 
 KnobRow attackKnob()
 {
-    auto row = overdriveKnob (-38, 135, 126);
+    auto row = overdriveKnob (-38, 135, ControlMap::hostIndex ("Od4 Attack"));
     row.steps = 6;
     row.valueText = attackText;
     return row;
@@ -37,8 +39,10 @@ const PedalTable& overdrive1PedalTable()
 {
     static const PedalTable table {
         .background = "PedalOD1.png",
-        .statusIndex = 21,
-        .knobs = { overdriveKnob (-38, 135, 22), overdriveKnob (0, 59, 23), overdriveKnob (38, 135, 24) },
+        .statusIndex = ControlMap::hostIndex ("Od2 Status"),
+        .knobs = { overdriveKnob (-38, 135, ControlMap::hostIndex ("Od2 Gain")),
+                   overdriveKnob (0, 59, ControlMap::hostIndex ("Od2 Tone")),
+                   overdriveKnob (38, 135, ControlMap::hostIndex ("Od2 Level")) },
         .bindOrder = { 1, 0, 2 },
     };
     return table;
@@ -49,9 +53,11 @@ const PedalTable& overdrive2PedalTable()
 {
     static const PedalTable table {
         .background = "PedalOD2.png",
-        .statusIndex = 25,
-        .knobs = { overdriveKnob (-38, 59, 26), overdriveKnob (38, 135, 27), overdriveKnob (38, 59, 28),
-                   overdriveKnob (-38, 135, 29) },
+        .statusIndex = ControlMap::hostIndex ("Od3 Status"),
+        .knobs = { overdriveKnob (-38, 59, ControlMap::hostIndex ("Od3 Gain")),
+                   overdriveKnob (38, 135, ControlMap::hostIndex ("Od3 Bass")),
+                   overdriveKnob (38, 59, ControlMap::hostIndex ("Od3 Treble")),
+                   overdriveKnob (-38, 135, ControlMap::hostIndex ("Od3 Level")) },
         .bindOrder = { 0, 2, 3, 1 },
         .layoutOrder = { 0, 2, 3, 1 },
     };
@@ -63,8 +69,10 @@ const PedalTable& overdrive3PedalTable()
 {
     static const PedalTable table {
         .background = "PedalOD3.png",
-        .statusIndex = 17,
-        .knobs = { overdriveKnob (38, 59, 18), overdriveKnob (-38, 59, 19), overdriveKnob (0, 135, 20) },
+        .statusIndex = ControlMap::hostIndex ("Od1 Status"),
+        .knobs = { overdriveKnob (38, 59, ControlMap::hostIndex ("Od1 Gain")),
+                   overdriveKnob (-38, 59, ControlMap::hostIndex ("Od1 Tone")),
+                   overdriveKnob (0, 135, ControlMap::hostIndex ("Od1 Level")) },
         .bindOrder = { 1, 0, 2 },
     };
     return table;
@@ -75,8 +83,8 @@ const PedalTable& overdrive4PedalTable()
 {
     static const PedalTable table {
         .background = "PedalOD4.png",
-        .statusIndex = 114,
-        .knobs = { overdriveKnob (0, 108, 115) },
+        .statusIndex = ControlMap::hostIndex ("Boost1 Status"),
+        .knobs = { overdriveKnob (0, 108, ControlMap::hostIndex ("Boost1 Level")) },
     };
     return table;
 }
@@ -86,9 +94,10 @@ const PedalTable& overdrive5PedalTable()
 {
     static const PedalTable table {
         .background = "PedalOD5.png",
-        .statusIndex = 123,
-        .knobs = { overdriveKnob (38, 135, 124), overdriveKnob (38, 59, 125), attackKnob(),
-                   overdriveKnob (-38, 59, 127) },
+        .statusIndex = ControlMap::hostIndex ("Od4 Status"),
+        .knobs = { overdriveKnob (38, 135, ControlMap::hostIndex ("Od4 Gain")),
+                   overdriveKnob (38, 59, ControlMap::hostIndex ("Od4 Bright")), attackKnob(),
+                   overdriveKnob (-38, 59, ControlMap::hostIndex ("Od4 Level")) },
         .bindOrder = { 3, 1, 0, 2 },
         .midiOrder = { 0, 2, 3, 1 },
     };
@@ -100,9 +109,11 @@ const PedalTable& overdrive6PedalTable()
 {
     static const PedalTable table {
         .background = "PedalOD6.png",
-        .statusIndex = 128,
-        .knobs = { overdriveKnob (38, 135, 129), overdriveKnob (-38, 59, 130), overdriveKnob (38, 59, 131),
-                   overdriveKnob (-38, 135, 132) },
+        .statusIndex = ControlMap::hostIndex ("Dist1 Status"),
+        .knobs = { overdriveKnob (38, 135, ControlMap::hostIndex ("Dist1 Gain")),
+                   overdriveKnob (-38, 59, ControlMap::hostIndex ("Dist1 Low")),
+                   overdriveKnob (38, 59, ControlMap::hostIndex ("Dist1 High")),
+                   overdriveKnob (-38, 135, ControlMap::hostIndex ("Dist1 Level")) },
         .bindOrder = { 1, 2, 3, 0 },
         .midiOrder = { 0, 1, 2, 3 },
         .layoutOrder = { 3, 1, 2, 0 },

@@ -1,5 +1,6 @@
 #include "gui/panels/PedalReverbComponent.h"
 
+#include "common/core/ControlMap.h"
 #include "framework/core/Variant.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "gui/controls/CorvaneResourceLoader.h"
@@ -9,7 +10,7 @@ using namespace PedalPanelFrame;
 
 namespace
 {
-constexpr int positionIndex = 95;
+constexpr int positionIndex = ControlMap::hostIndex ("Reverb Position");
 constexpr const char* algorithmKey = "ReverbAlgorithm";
 constexpr const char* longPlate = "LongPlate";
 constexpr const char* hall = "Hall";
@@ -21,8 +22,12 @@ const PedalTable& PedalReverbComponent::getTable()
     // Knobs in member order: wet, dry, pre-delay, time, modulation depth and rate, high-pass, low-pass.
     static const PedalTable table {
         .background = "PedalReverb.png",
-        .statusIndex = 86,
-        .knobs = wideReverbKnobs (87, 88, 89, 90, 94, 93, 91, 92),
+        .statusIndex = ControlMap::hostIndex ("Reverb Status"),
+        .knobs =
+            wideReverbKnobs (ControlMap::hostIndex ("Reverb Wet Level"), ControlMap::hostIndex ("Reverb Dry Level"),
+                             ControlMap::hostIndex ("Reverb Pre Delay"), ControlMap::hostIndex ("Reverb Time"),
+                             ControlMap::hostIndex ("Reverb Mod Depth"), ControlMap::hostIndex ("Reverb Mod Rate"),
+                             ControlMap::hostIndex ("Reverb HPF"), ControlMap::hostIndex ("Reverb LPF")),
         .layoutOrder = { 3, 0, 1, 2, 4, 5, 6, 7 },
     };
     return table;

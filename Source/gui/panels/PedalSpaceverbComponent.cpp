@@ -1,5 +1,7 @@
 #include "gui/panels/PedalSpaceverbComponent.h"
 
+#include "common/core/ControlMap.h"
+
 using namespace PedalPanelFrame;
 
 namespace
@@ -18,17 +20,17 @@ KnobRow shimmerKnob (float offset, int parameter)
 
 std::vector<KnobRow> withShimmerRow (std::vector<KnobRow> knobs)
 {
-    knobs.push_back (shimmerKnob (-65, 142));
+    knobs.push_back (shimmerKnob (-65, ControlMap::hostIndex ("Spaceverb Shimmer Level")));
     // Two frames: a switch that a 40-pixel drag flips.
     knobs.push_back ({ .image = "KnobPedal2StepsV3.png",
                        .frames = 2,
                        .scale = 0.19f,
                        .x = fromCentre (0),
                        .y = 105,
-                       .parameter = 144,
+                       .parameter = ControlMap::hostIndex ("Spaceverb Shimmer Mode"),
                        .showsValue = false,
                        .dragPixels = 40 });
-    knobs.push_back (shimmerKnob (65, 143));
+    knobs.push_back (shimmerKnob (65, ControlMap::hostIndex ("Spaceverb Shimmer Delay")));
     return knobs;
 }
 } // namespace
@@ -39,8 +41,12 @@ const PedalTable& spaceverbPedalTable()
 {
     static const PedalTable table {
         .background = "PedalSpaceverb.png",
-        .statusIndex = 133,
-        .knobs = withShimmerRow (wideReverbKnobs (134, 135, 136, 137, 141, 140, 138, 139)),
+        .statusIndex = ControlMap::hostIndex ("Spaceverb Status"),
+        .knobs = withShimmerRow (wideReverbKnobs (
+            ControlMap::hostIndex ("Spaceverb Wet Level"), ControlMap::hostIndex ("Spaceverb Dry Level"),
+            ControlMap::hostIndex ("Spaceverb Pre Delay"), ControlMap::hostIndex ("Spaceverb Time"),
+            ControlMap::hostIndex ("Spaceverb Mod Depth"), ControlMap::hostIndex ("Spaceverb Mod Rate"),
+            ControlMap::hostIndex ("Spaceverb HPF"), ControlMap::hostIndex ("Spaceverb LPF"))),
         .bindOrder = { 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 10 },
         .labelOrder = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 10 },
         .layoutOrder = { 3, 0, 1, 2, 4, 5, 6, 7, 8, 9, 10 },

@@ -1,5 +1,7 @@
 #include "gui/panels/PedalTreadleComponents.h"
 
+#include "common/core/ControlMap.h"
+
 using namespace PedalPanelFrame;
 
 namespace
@@ -36,7 +38,8 @@ PedalTable treadlePedal (const char* background, int status, const char* treadle
 
 const PedalTable& volumePedalTable()
 {
-    static const PedalTable table = treadlePedal ("PedalVolume.png", 145, "KnobPedalVolume.png", 146);
+    static const PedalTable table = treadlePedal ("PedalVolume.png", ControlMap::hostIndex ("Volume Pedal Status"),
+                                                  "KnobPedalVolume.png", ControlMap::hostIndex ("Volume Pedal Level"));
     return table;
 }
 
@@ -44,13 +47,14 @@ const PedalTable& wahPedalTable()
 {
     static const PedalTable table = []
     {
-        auto wah = treadlePedal ("PedalWah.png", 147, "KnobPedalWah.png", 148);
+        auto wah = treadlePedal ("PedalWah.png", ControlMap::hostIndex ("Wha1 Status"), "KnobPedalWah.png",
+                                 ControlMap::hostIndex ("Wha1 Level"));
         wah.switches = { { .image = "ButtonMetalToggleVolWahV2.png",
                            .onFrameOnTop = false,
                            .scale = 0.08f,
                            .x = fromCentre (73),
                            .y = 241,
-                           .parameter = 149 } };
+                           .parameter = ControlMap::hostIndex ("Wha1 AutoBypass") } };
         return wah;
     }();
     return table;

@@ -1,5 +1,6 @@
 #include "gui/panels/PedalTremoloComponent.h"
 
+#include "common/core/ControlMap.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
@@ -10,9 +11,12 @@ const juce::Colour tremoloPanelTextColour (0xff000000);
 
 namespace
 {
-constexpr int statusIndex = 110;
-constexpr int rateIndex = 111;
-constexpr int bpmSyncIndex = 188;
+constexpr int statusIndex = ControlMap::hostIndex ("Tremolo Status");
+constexpr int rateIndex = ControlMap::hostIndex ("Tremolo Rate");
+constexpr int bpmSyncIndex = ControlMap::hostIndex ("TremoloBpmSync");
+// The rate as the plain and the multimode tremolo take it.
+constexpr int plainRateParameter = ControlMap::hostControl ("Tremolo Rate").receiverParameter;
+constexpr int multimodeRateParameter = ControlMap::hostControl ("Tremolo Rate").twinParameter;
 constexpr const char* digitalModel = "TremoloModelDigital";
 const NumericMapper digitalRate { 0, 2, "Hz", 1, 10 };
 const NumericMapper multimodeRate { 1, 2, "Hz", 0.01f, 100 };
@@ -63,12 +67,12 @@ const PedalTable& PedalTremoloComponent::getTable()
         .background = "PedalTremoloBlank.png",
         .statusIndex = statusIndex,
         .knobs = { { .parameter = rateIndex, .mapper = digitalRate },
-                   { .parameter = 112, .mapper = percent },
-                   { .parameter = 186, .panelText = true },
-                   { .parameter = 187, .mapper = percent },
-                   { .parameter = 189, .mapper = percent },
-                   { .parameter = 190, .mapper = percent },
-                   { .parameter = 191, .mapper = percent } },
+                   { .parameter = ControlMap::hostIndex ("Tremolo Depth"), .mapper = percent },
+                   { .parameter = ControlMap::hostIndex ("TremoloTempo"), .panelText = true },
+                   { .parameter = ControlMap::hostIndex ("TremoloPhase"), .mapper = percent },
+                   { .parameter = ControlMap::hostIndex ("TremoloAssignable1"), .mapper = percent },
+                   { .parameter = ControlMap::hostIndex ("TremoloAssignable2"), .mapper = percent },
+                   { .parameter = ControlMap::hostIndex ("TremoloAssignable3"), .mapper = percent } },
         .captions = { centredCaption ("TREMOLO", tremoloPanelTextColour, 24, 130),
                       centredCaption ("RATE", tremoloPanelTextColour), centredCaption ("DEPTH", tremoloPanelTextColour),
                       centredCaption ("PHASE", tremoloPanelTextColour), centredCaption ("PRM1", tremoloPanelTextColour),
@@ -134,9 +138,9 @@ void PedalTremoloComponent::buttonClicked (juce::Button* button)
 
     // One cycle per tapped beat, into every engine; each limits it to its own range.
     const auto hertz = static_cast<float> (1000.0 / meanMs);
-    processor.multimodeTremolo.setParameterPlainValue (2, hertz);
-    processor.tremoloLeft.setParameterPlainValue (3, hertz);
-    processor.tremoloRight.setParameterPlainValue (3, hertz);
+    processor.multimodeTremolo.setParameterPlainValue (multimodeRateParameter, hertz);
+    processor.tremoloLeft.setParameterPlainValue (plainRateParameter, hertz);
+    processor.tremoloRight.setParameterPlainValue (plainRateParameter, hertz);
 
     auto* parameter = getHostParameter (rateIndex);
     if (parameter == nullptr)
@@ -144,8 +148,8 @@ void PedalTremoloComponent::buttonClicked (juce::Button* button)
     parameter->beginChangeGesture();
     // The host takes the rate as the engine that plays the program's model holds it.
     const bool digital = models.getProgramModel() == digitalModel;
-    parameter->setValueNotifyingHost (digital ? processor.tremoloLeft.getParameterValue (3)
-                                              : processor.multimodeTremolo.getParameterValue (2));
+    parameter->setValueNotifyingHost (digital ? processor.tremoloLeft.getParameterValue (plainRateParameter)
+                                              : processor.multimodeTremolo.getParameterValue (multimodeRateParameter));
     parameter->endChangeGesture();
 }
 

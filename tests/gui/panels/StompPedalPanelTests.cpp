@@ -1,4 +1,5 @@
 #include "PanelFixture.h"
+#include "common/core/ControlMap.h"
 #include "framework/program/MidiLearnHandler.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/panels/PedalCompressorComponent.h"
@@ -10,6 +11,7 @@
 #include "gui/resources/ResourceTable.h"
 
 #include <cmath>
+#include <set>
 
 using corvane::test::PanelFixture;
 using PedalPanelFrame::Parts;
@@ -120,6 +122,21 @@ TEST_F (StompPedalPanels, EachControlMovesItsIndexInOneGestureAndOneUndoStep)
             for (const auto& change : traffic.changes)
                 EXPECT_EQ (change.index, c.knobs[k]);
         }
+    }
+}
+
+// The control map names the panel that shows each of these indices: one panel per pedal, none shared.
+TEST_F (StompPedalPanels, TheControlMapNamesOnePanelPerPedal)
+{
+    std::set<ControlMap::Panel> panels;
+    for (const auto& c : cases())
+    {
+        SCOPED_TRACE (c.name);
+        const ControlMap::Panel panel = ControlMap::atHost (c.status)->gui;
+        EXPECT_NE (panel, ControlMap::Panel::None);
+        EXPECT_TRUE (panels.insert (panel).second);
+        for (int knob : c.knobs)
+            EXPECT_EQ (ControlMap::atHost (knob)->gui, panel) << knob;
     }
 }
 

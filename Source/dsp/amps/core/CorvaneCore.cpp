@@ -49,37 +49,8 @@ namespace
 constexpr int initialDryBufferSize = 512;
 constexpr int prerollChunk = 256;
 constexpr int svtPreampSlot = 9;
-
-// Stomp slot that each group of stomp ids addresses, with the first id of the group.
-struct StompIdGroup
-{
-    int firstId;
-    int lastId;
-    int slot;
-};
-
-constexpr StompIdGroup stompIdGroups[] = {
-    { 7, 10, 2 },  // DS-1
-    { 11, 14, 0 }, // OD808
-    { 15, 19, 1 }, // BB Preamp
-    { 20, 21, 3 }, // 33
-    { 22, 26, 4 }, // Precision Drive
-    { 27, 31, 5 }, // HM2
-    { 32, 40, 6 }, // Swollen Pickle
-    { 41, 47, 7 }, // MXR6Bands
-};
-
-// Child parameter index of each stomp id, in id order from 7.
-constexpr int stompChildIndexes[] = { 0,  1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 4, 0, 1, 0, 1, 2, 4, 3, 0,
-                                      10, 8, 9, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 2, 3, 4, 5, 6 };
-
-int stompSlotForId (int id)
-{
-    for (const StompIdGroup& group : stompIdGroups)
-        if (id >= group.firstId && id <= group.lastId)
-            return group.slot;
-    return -1;
-}
+// The amplifier's middle control, which the bass preamp takes as its own too.
+constexpr int middleParameter = ControlMap::coreId ("Preamp Mids");
 
 void bind (ParameterBinder& binder, int outer, int inner)
 {
@@ -134,18 +105,11 @@ void CorvaneCore::installPreampModels()
 
 void CorvaneCore::bindParameters()
 {
-    for (int id = 7; id <= 47; ++id)
-        bind (stompBinder, id, stompChildIndexes[id - 7]);
-
-    bind (eqBinder, 2, 0);
-    for (int id = 48; id <= 60; ++id)
-        bind (eqBinder, id, id - 47);
-
-    bind (preampBinder, 61, 0);
-    for (int id = 62; id <= 66; ++id)
-        bind (tonestackBinder, id, id - 62);
-    for (int id = 67; id <= 71; ++id)
-        bind (powerampBinder, id, id - 67);
+    // In id order: the stomps share their parameter numbers, and a binder's way back keeps the last id.
+    for (int id = 0; id < numParameters; ++id)
+        if (const ControlMap::Control* control = ControlMap::atCore (id))
+            if (ParameterBinder* binder = binderOf (control->coreBlock))
+                bind (*binder, id, control->coreParameter);
 
     for (int voicing : { 0, 1, 2, 3, 4, 6, 7 })
         bind (fmvVoicingBinder, voicing, voicing);
@@ -176,81 +140,99 @@ void CorvaneCore::setVoicingIndex (int index)
         voicingIndex = index;
 }
 
+ParameterBinder* CorvaneCore::binderOf (ControlMap::CoreBlock block)
+{
+    using ControlMap::CoreBlock;
+    switch (block)
+    {
+        case CoreBlock::Stomp: return &stompBinder;
+        case CoreBlock::PreEq: return &eqBinder;
+        case CoreBlock::Preamp: return &preampBinder;
+        case CoreBlock::Tonestack: return &tonestackBinder;
+        case CoreBlock::Poweramp: return &powerampBinder;
+        case CoreBlock::None:
+        case CoreBlock::Core: break;
+    }
+    return nullptr;
+}
+
 void CorvaneCore::applyParameter (int id, float value)
 {
-    if (id < 1 || id > dryLevelParameter)
+    const ControlMap::Control* control = ControlMap::atCore (id);
+    if (control == nullptr)
         return;
 
+    using ControlMap::CoreBlock;
+    switch (control->coreBlock)
+    {
+        case CoreBlock::Core: return applyCoreControl (id, value);
+        case CoreBlock::PreEq:
+        {
+            const int index = eqBinder.getBoundIndex (id, -1);
+            if (index >= 0)
+                preEq.setParameter (index, value);
+            return;
+        }
+        case CoreBlock::Stomp:
+        {
+            const int index = stompBinder.getBoundIndex (id, -1);
+            auto* stomp = stomps[control->stompSlot];
+            if (index >= 0 && stomp != nullptr)
+                stomp->setParameter (index, value);
+            return;
+        }
+        case CoreBlock::Preamp:
+        {
+            const int index = preampBinder.getBoundIndex (id, -1);
+            if (index < 0)
+                return;
+            for (auto* preamp : preampModels)
+                if (preamp != nullptr)
+                    preamp->setParameter (index, value);
+            return;
+        }
+        case CoreBlock::Tonestack:
+        {
+            const int index = tonestackBinder.getBoundIndex (id, -1);
+            if (index >= 0)
+                for (auto* tonestack : tonestacks)
+                    if (tonestack != nullptr && index < tonestack->targetCount)
+                        tonestack->setTarget (index, value);
+            if (id == middleParameter && preampModels[svtPreampSlot] != nullptr)
+                preampModels[svtPreampSlot]->setParameter (1, value); // the bass preamp's own middle control
+            return;
+        }
+        case CoreBlock::Poweramp:
+        {
+            const int index = powerampBinder.getBoundIndex (id, -1);
+            if (index < 0)
+                return;
+            for (auto* poweramp : powerampModels)
+                if (poweramp != nullptr)
+                    poweramp->setParameter (index, value);
+            return;
+        }
+        case CoreBlock::None: return; // the preamp, tonestack and power-amp switches have no action
+    }
+}
+
+// The core's own switches and level.
+void CorvaneCore::applyCoreControl (int id, float value)
+{
     const bool on = value >= 0.5f; // a value that is not a number is off
-
-    if (id == 1)
+    switch (id)
     {
-        for (auto* stomp : stomps)
-            if (stomp != nullptr)
-                stomp->setProcessingState (on ? Active : Bypassed, true);
-        return;
-    }
-    if (id == 6)
-    {
-        outputPath = on ? &CorvaneCore::processAmpPath : &CorvaneCore::copyThrough;
-        return;
-    }
-    if (id == dryLevelParameter)
-    {
-        dryLevel = static_cast<double> (4.0f * value);
-        return;
-    }
-
-    if (id == 2 || (id >= 48 && id <= 60))
-    {
-        const int index = eqBinder.getBoundIndex (id, -1);
-        if (index >= 0)
-            preEq.setParameter (index, value);
-        return;
-    }
-
-    if (id >= 7 && id <= 47)
-    {
-        const int index = stompBinder.getBoundIndex (id, -1);
-        auto* stomp = stomps[stompSlotForId (id)];
-        if (index >= 0 && stomp != nullptr)
-            stomp->setParameter (index, value);
-        return;
-    }
-
-    if (id == 61)
-    {
-        const int index = preampBinder.getBoundIndex (61, -1);
-        if (index < 0)
+        case stompsStatusParameter:
+            for (auto* stomp : stomps)
+                if (stomp != nullptr)
+                    stomp->setProcessingState (on ? Active : Bypassed, true);
             return;
-        for (auto* preamp : preampModels)
-            if (preamp != nullptr)
-                preamp->setParameter (index, value);
-        return;
-    }
-
-    if (id >= 62 && id <= 66)
-    {
-        const int index = tonestackBinder.getBoundIndex (id, -1);
-        if (index >= 0)
-            for (auto* tonestack : tonestacks)
-                if (tonestack != nullptr && index < tonestack->targetCount)
-                    tonestack->setTarget (index, value);
-        if (id == 63 && preampModels[svtPreampSlot] != nullptr)
-            preampModels[svtPreampSlot]->setParameter (1, value); // the bass preamp's own middle control
-        return;
-    }
-
-    if (id >= 67 && id <= 71)
-    {
-        const int index = powerampBinder.getBoundIndex (id, -1);
-        if (index < 0)
+        case amplifierStatusParameter:
+            outputPath = on ? &CorvaneCore::processAmpPath : &CorvaneCore::copyThrough;
             return;
-        for (auto* poweramp : powerampModels)
-            if (poweramp != nullptr)
-                poweramp->setParameter (index, value);
+        case dryLevelParameter: dryLevel = static_cast<double> (4.0f * value); return;
+        default: return;
     }
-    // Ids 3, 4 and 5 have no action.
 }
 
 int CorvaneCore::computePrerollLength (float rate)

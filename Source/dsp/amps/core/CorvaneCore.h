@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/ControlMap.h"
 #include "dsp/amps/core/CorvaneEq.h"
 #include "dsp/amps/poweramp/CorvanePowerampModel.h"
 #include "dsp/amps/preamps/CorvanePreampModel.h"
@@ -31,13 +32,17 @@ public:
     using TonestackSmoother = FilterParameterChangeSmoother<double, Tonestack>;
     using OutputPath = void (CorvaneCore::*) (const double*, double*, int);
 
-    static constexpr int numParameters = 73;
+    static constexpr int numParameters = ControlMap::coreCount;
     static constexpr int numStompSlots = 8;
     static constexpr int numPreampSlots = 11;
     static constexpr int numTonestackSlots = 3;
     static constexpr int numPowerampSlots = 1;
     static constexpr int numVoicings = 9;
-    static constexpr int dryLevelParameter = 72;
+    // The ids the core handles by name (common/core/ControlMap.h holds them all).
+    static constexpr int stompsStatusParameter = ControlMap::coreId ("Stomps Status");
+    static constexpr int preEqStatusParameter = ControlMap::coreId ("PreEq Status");
+    static constexpr int amplifierStatusParameter = ControlMap::coreId ("Amplifier Status");
+    static constexpr int dryLevelParameter = ControlMap::coreId ("Direct Dry Level");
 
     /** Level of the amplifier path by preamp (row) and tonestack voicing (column); the sign sets
         the polarity of the path. */
@@ -46,7 +51,7 @@ public:
     CorvaneCore();
     ~CorvaneCore() override;
 
-    /** Routes a normalised value by core id (1 to 72); other ids are ignored. */
+    /** Routes a normalised value by core id to the block the control map names; other ids are ignored. */
     void applyParameter (int id, float value) override;
 
     /** Selection of the models in use; values out of range are ignored. */
@@ -94,6 +99,9 @@ private:
     void copyThrough (const double* input, double* output, int numSamples);
     void preroll (int numSamples);
     void bindParameters();
+    // The binder of a core block that takes its own parameters; null for the others.
+    ParameterBinder* binderOf (ControlMap::CoreBlock block);
+    void applyCoreControl (int id, float value);
     void installPreampModels();
 
     int preampIndex = 5;

@@ -1,0 +1,491 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// Every control of the rig as one row, without JUCE: the host parameter a plug-in host sees, the
+// guitar chain's parameter it reaches, the circuit core's parameter behind that, and the block that
+// finally owns it with that block's own parameter. Binders, dispatch, trace and section sets and the
+// named indexes of the processor, the chain, the core and the GUI are all read from this table, so a
+// control added here reaches every level at once. Only read, from any thread.
+namespace ControlMap
+{
+constexpr int none = -1;
+constexpr int hostCount = 201;
+constexpr int chainCount = 151;
+constexpr int coreCount = 73;
+
+// The processor's receivers of a host parameter. None: the host parameter acts on nothing;
+// Processor: the processor handles it itself (section switches, positions, levels).
+enum class HostBlock
+{
+    None,
+    Processor,
+    Chain,
+    PingPongDelay,
+    MultimodeDelay,
+    Reverb,
+    Chorus,
+    MultimodeChorus,
+    Flanger,
+    Phaser,
+    Tremolo,
+    MultimodeTremolo,
+    SpaceReverb,
+    Doubler
+};
+
+// The guitar chain's receivers of its parameters. Chain: the chain acts on it itself; Core: the
+// circuit cores (and, with a player parameter, the amplifier's trace player beside them).
+enum class ChainBlock
+{
+    None,
+    Chain,
+    Core,
+    Octaver,
+    VolumePedal,
+    Wah,
+    Compressor,
+    StompPlayer1,
+    StompPlayer2,
+    StompPlayer3,
+    PostEq,
+    Cabinet1,
+    Cabinet2
+};
+
+// The circuit core's receivers. Core: the core's own switches and levels; Stomp: the light stomp
+// in the row's stomp slot; None: declared and acting on nothing.
+enum class CoreBlock
+{
+    None,
+    Core,
+    Stomp,
+    PreEq,
+    Preamp,
+    Tonestack,
+    Poweramp
+};
+
+// The section locks a parameter belongs to (a locked section keeps its values when a pack preset or
+// a trace is applied).
+enum class Section
+{
+    None,
+    Stomps,
+    Eq,
+    Effects
+};
+
+// The GUI's panel that shows a host parameter: the footer (section switches, gate, output), the
+// amplifier, cabinet, post equaliser and effects-rack views, and each pedal (the overdrive pedals as the
+// GUI numbers them). The footer also shows the post equaliser's switch, which belongs to its panel.
+enum class Panel
+{
+    None,
+    Footer,
+    Amplifier,
+    Cabinet,
+    PostEq,
+    EffectsRack,
+    Compressor,
+    Overdrive1,
+    Overdrive2,
+    Overdrive3,
+    Overdrive4,
+    Overdrive5,
+    Overdrive6,
+    GraphicEq,
+    Delay,
+    Reverb,
+    Chorus,
+    Flanger,
+    Phaser,
+    Tremolo,
+    Spaceverb,
+    VolumePedal,
+    Wah,
+    Octaver,
+    Doubler,
+    TracerStomp1,
+    TracerStomp2,
+    TracerStomp3,
+    Fuzz
+};
+
+struct Control
+{
+    // The host's parameter index and identifier; controls only the chain has carry its name here.
+    int host = none;
+    const char* identifier = "";
+    // The processor's block that receives the host parameter, with that block's parameter, and the
+    // multimode twin that receives the same control. A chain receiver takes the chain's id.
+    HostBlock receiver = HostBlock::None;
+    int receiverParameter = none;
+    HostBlock twin = HostBlock::None;
+    int twinParameter = none;
+    Section section = Section::None;
+    bool keptOutOfTraces = false; // a setting of the instance, not of the sound
+    bool stompSwitch = false;     // switching it on switches the stomp section on
+    Panel gui = Panel::None;
+
+    // The guitar chain's parameter: its id, its name where it differs from the identifier, its range
+    // and normalised default, the chain's block that receives it with that block's parameter.
+    int chain = none;
+    const char* chainName = "";
+    float chainMinimum = 0.0f;
+    float chainMaximum = 1.0f;
+    float chainDefault = 0.0f;
+    ChainBlock chainBlock = ChainBlock::None;
+    int chainParameter = none;
+    // The trace player's parameter: a stomp player's own, or the amplifier player's beside the core.
+    // A trace program stores it one lower (the player's parameter 0 is its switch).
+    int player = none;
+    // The pack-preset parameter that goes straight to the chain, bypassing the host's list.
+    int packTemplate = none;
+
+    // The circuit core's parameter, the core's block that receives it, its parameter there and, for
+    // a light stomp, the stomp's slot.
+    int core = none;
+    CoreBlock coreBlock = CoreBlock::None;
+    int coreParameter = none;
+    int stompSlot = none;
+};
+
+// Host rows in index order, then the chain's own controls in id order. The chain's ids 9 and 103
+// are placeholders: 9 has no row, 103 no name (it is not declared, yet its core parameter is bound).
+// clang-format off
+inline constexpr Control controls[] = {
+    { .host = 0, .identifier = "UNUSED", .keptOutOfTraces = true },
+    { .host = 1, .identifier = "Tuner Status", .keptOutOfTraces = true },
+    { .host = 2, .identifier = "Noise Gate Threshold", .receiver = HostBlock::Processor, .keptOutOfTraces = true, .gui = Panel::Footer },
+    { .host = 3, .identifier = "Stomps Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Footer, .chain = 1, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 1, .coreBlock = CoreBlock::Core },
+    { .host = 4, .identifier = "PreEq Status", .keptOutOfTraces = true },
+    { .host = 5, .identifier = "Preamp Status", .keptOutOfTraces = true },
+    { .host = 6, .identifier = "Tonestack Status", .keptOutOfTraces = true },
+    { .host = 7, .identifier = "Poweramp Status", .keptOutOfTraces = true },
+    { .host = 8, .identifier = "Cab Status", .keptOutOfTraces = true },
+    { .host = 9, .identifier = "PostEq Status", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 8, .chainDefault = 1.0f, .chainBlock = ChainBlock::PostEq, .chainParameter = 0 },
+    { .host = 10, .identifier = "Effects Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Footer },
+    { .host = 11, .identifier = "Comp Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Compressor, .chain = 20, .chainName = "Compressor Status", .chainBlock = ChainBlock::Compressor, .chainParameter = 0 },
+    { .host = 12, .identifier = "Comp Threshold", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 21, .chainName = "Compressor Threshold", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = 1 },
+    { .host = 13, .identifier = "Comp Ratio", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 22, .chainName = "Compressor Ratio", .chainDefault = 1.0f, .chainBlock = ChainBlock::Compressor, .chainParameter = 2 },
+    { .host = 14, .identifier = "Comp Attack", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 23, .chainName = "Compressor Attack", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = 3 },
+    { .host = 15, .identifier = "Comp Release", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 24, .chainName = "Compressor Release", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = 4 },
+    { .host = 16, .identifier = "Comp MakeupGain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 25, .chainName = "Compressor Makeup Gain", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = 5 },
+    { .host = 17, .identifier = "Od1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive3, .chain = 44, .chainBlock = ChainBlock::Core, .core = 7, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 2 },
+    { .host = 18, .identifier = "Od1 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive3, .chain = 45, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 8, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 2 },
+    { .host = 19, .identifier = "Od1 Tone", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive3, .chain = 46, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 9, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 2 },
+    { .host = 20, .identifier = "Od1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive3, .chain = 47, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 10, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 2 },
+    { .host = 21, .identifier = "Od2 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive1, .chain = 48, .chainBlock = ChainBlock::Core, .core = 11, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 0 },
+    { .host = 22, .identifier = "Od2 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive1, .chain = 49, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 12, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 0 },
+    { .host = 23, .identifier = "Od2 Tone", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive1, .chain = 50, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 13, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 0 },
+    { .host = 24, .identifier = "Od2 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive1, .chain = 51, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 14, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 0 },
+    { .host = 25, .identifier = "Od3 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive2, .chain = 52, .chainBlock = ChainBlock::Core, .core = 15, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 1 },
+    { .host = 26, .identifier = "Od3 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 53, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 16, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 1 },
+    { .host = 27, .identifier = "Od3 Bass", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 54, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 17, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 1 },
+    { .host = 28, .identifier = "Od3 Treble", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 55, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 18, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 1 },
+    { .host = 29, .identifier = "Od3 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 56, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 19, .coreBlock = CoreBlock::Stomp, .coreParameter = 4, .stompSlot = 1 },
+    { .host = 30, .identifier = "Preamp Gain", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 98, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 1, .core = 61, .coreBlock = CoreBlock::Preamp, .coreParameter = 0 },
+    { .host = 31, .identifier = "Preamp Bass", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 99, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 3, .core = 62, .coreBlock = CoreBlock::Tonestack, .coreParameter = 0 },
+    { .host = 32, .identifier = "Preamp Mids", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 100, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 4, .core = 63, .coreBlock = CoreBlock::Tonestack, .coreParameter = 1 },
+    { .host = 33, .identifier = "Preamp Treble", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 101, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 5, .core = 64, .coreBlock = CoreBlock::Tonestack, .coreParameter = 2 },
+    { .host = 34, .identifier = "Preamp Volume", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 102, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 2, .core = 65, .coreBlock = CoreBlock::Tonestack, .coreParameter = 3 },
+    { .host = 35, .identifier = "Poweramp Resonance", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 104, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 6, .core = 67, .coreBlock = CoreBlock::Poweramp, .coreParameter = 0 },
+    { .host = 36, .identifier = "Poweramp Presence", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 105, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 7, .core = 68, .coreBlock = CoreBlock::Poweramp, .coreParameter = 1 },
+    { .host = 37, .identifier = "Poweramp Bias", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 106, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 69, .coreBlock = CoreBlock::Poweramp, .coreParameter = 2 },
+    { .host = 38, .identifier = "Poweramp Sag", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 107, .chainBlock = ChainBlock::Core, .core = 70, .coreBlock = CoreBlock::Poweramp, .coreParameter = 3 },
+    { .host = 39, .identifier = "Poweramp Level", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 108, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 8, .core = 71, .coreBlock = CoreBlock::Poweramp, .coreParameter = 4 },
+    { .host = 40, .identifier = "AmpStatus", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 110, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
+    { .host = 41, .identifier = "Cab Mic X Position", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 111, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 0, .player = 9 },
+    { .host = 42, .identifier = "Cab Mic Y Position", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 112, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 1, .player = 10 },
+    { .host = 43, .identifier = "Cab Mic Z Position", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 113, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 2, .player = 11 },
+    { .host = 44, .identifier = "Cab Mic Angle", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 114, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 3, .player = 12 },
+    { .host = 45, .identifier = "Cab Resonance", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 115, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 4, .player = 13 },
+    { .host = 46, .identifier = "Cab HPF Freq", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 116, .chainName = "Cab HPF", .chainBlock = ChainBlock::Cabinet1, .chainParameter = 5, .player = 14 },
+    { .host = 47, .identifier = "Cab LPF Freq", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 117, .chainName = "Cab LPF", .chainDefault = 1.0f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 6, .player = 15 },
+    { .host = 48, .identifier = "CabLevel", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 118, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 7 },
+    { .host = 49, .identifier = "CabPhase", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 119, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 8 },
+    { .host = 50, .identifier = "CabStatus", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 120, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
+    { .host = 51, .identifier = "Cab2MicXPosition", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 121, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 0 },
+    { .host = 52, .identifier = "Cab2MicYPosition", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 122, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 1 },
+    { .host = 53, .identifier = "Cab2MicZPosition", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 123, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 2 },
+    { .host = 54, .identifier = "Cab2MicAngle", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 124, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 3 },
+    { .host = 55, .identifier = "Cab2Resonance", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 125, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 4 },
+    { .host = 56, .identifier = "Cab2HPFFrequency", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 126, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 5 },
+    { .host = 57, .identifier = "Cab2LPFFrequency", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 127, .chainDefault = 1.0f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 6 },
+    { .host = 58, .identifier = "Cab2Level", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 128, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 7 },
+    { .host = 59, .identifier = "Cab2Phase", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 129, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 8 },
+    { .host = 60, .identifier = "Cab2Status", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 130, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
+    { .host = 61, .identifier = "CabsBalance", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 131, .chainDefault = 0.5f, .chainBlock = ChainBlock::Chain },
+    { .host = 62, .identifier = "Post Eq Hp Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 132, .chainBlock = ChainBlock::PostEq, .chainParameter = 1 },
+    { .host = 63, .identifier = "Post Eq Ls Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 133, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 2 },
+    { .host = 64, .identifier = "Post Eq Ls Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 134, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 3 },
+    { .host = 65, .identifier = "Post Eq P1 Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 135, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 4 },
+    { .host = 66, .identifier = "Post Eq P1 Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 136, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 5 },
+    { .host = 67, .identifier = "Post Eq P1 Q", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 137, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 6 },
+    { .host = 68, .identifier = "Post Eq P2 Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 138, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 7 },
+    { .host = 69, .identifier = "Post Eq P2 Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 139, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 8 },
+    { .host = 70, .identifier = "Post Eq P2 Q", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 140, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 9 },
+    { .host = 71, .identifier = "Post Eq Hs Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 141, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 10 },
+    { .host = 72, .identifier = "Post Eq Hs Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 142, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 11 },
+    { .host = 73, .identifier = "Post Eq Lp Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 143, .chainDefault = 1.0f, .chainBlock = ChainBlock::PostEq, .chainParameter = 12 },
+    { .host = 74, .identifier = "Post Eq Level", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 144, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 13 },
+    { .host = 75, .identifier = "Delay Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 76, .identifier = "Delay Delay Time", .receiver = HostBlock::PingPongDelay, .receiverParameter = 1, .twin = HostBlock::MultimodeDelay, .twinParameter = 2, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 77, .identifier = "Delay Delay Tempo", .receiver = HostBlock::PingPongDelay, .receiverParameter = 2, .twin = HostBlock::MultimodeDelay, .twinParameter = 3, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 78, .identifier = "Delay BPM Sync", .receiver = HostBlock::PingPongDelay, .receiverParameter = 3, .twin = HostBlock::MultimodeDelay, .twinParameter = 5, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 79, .identifier = "Delay Feedback", .receiver = HostBlock::PingPongDelay, .receiverParameter = 4, .twin = HostBlock::MultimodeDelay, .twinParameter = 4, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 80, .identifier = "Delay Mix", .receiver = HostBlock::PingPongDelay, .receiverParameter = 6, .twin = HostBlock::MultimodeDelay, .twinParameter = 1, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 81, .identifier = "Delay HPF", .receiver = HostBlock::PingPongDelay, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 82, .identifier = "Delay LPF", .receiver = HostBlock::PingPongDelay, .receiverParameter = 9, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 83, .identifier = "Delay Mod Rate", .receiver = HostBlock::PingPongDelay, .receiverParameter = 11, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 84, .identifier = "Delay Mod Depth", .receiver = HostBlock::PingPongDelay, .receiverParameter = 12, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 85, .identifier = "Delay Position", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 86, .identifier = "Reverb Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 87, .identifier = "Reverb Wet Level", .receiver = HostBlock::Reverb, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 88, .identifier = "Reverb Dry Level", .receiver = HostBlock::Reverb, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 89, .identifier = "Reverb Pre Delay", .receiver = HostBlock::Reverb, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 90, .identifier = "Reverb Time", .receiver = HostBlock::Reverb, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 91, .identifier = "Reverb HPF", .receiver = HostBlock::Reverb, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 92, .identifier = "Reverb LPF", .receiver = HostBlock::Reverb, .receiverParameter = 9, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 93, .identifier = "Reverb Mod Rate", .receiver = HostBlock::Reverb, .receiverParameter = 7, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 94, .identifier = "Reverb Mod Depth", .receiver = HostBlock::Reverb, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 95, .identifier = "Reverb Position", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 96, .identifier = "Chorus Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 97, .identifier = "Chorus Rate", .receiver = HostBlock::Chorus, .receiverParameter = 3, .twin = HostBlock::MultimodeChorus, .twinParameter = 3, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 98, .identifier = "Chorus Depth", .receiver = HostBlock::Chorus, .receiverParameter = 2, .twin = HostBlock::MultimodeChorus, .twinParameter = 2, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 99, .identifier = "Chorus Level", .receiver = HostBlock::Chorus, .receiverParameter = 4, .twin = HostBlock::MultimodeChorus, .twinParameter = 1, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 100, .identifier = "Flanger Status", .receiver = HostBlock::Flanger, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 101, .identifier = "Flanger Rate", .receiver = HostBlock::Flanger, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 102, .identifier = "Flanger Depth", .receiver = HostBlock::Flanger, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 103, .identifier = "Flanger Feedback", .receiver = HostBlock::Flanger, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 104, .identifier = "Flanger Delay", .receiver = HostBlock::Flanger, .receiverParameter = 2, .section = Section::Effects, .keptOutOfTraces = true },
+    { .host = 105, .identifier = "Flanger Level", .receiver = HostBlock::Flanger, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 106, .identifier = "Phaser Status", .receiver = HostBlock::Phaser, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 107, .identifier = "Phaser Rate", .receiver = HostBlock::Phaser, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 108, .identifier = "Phaser Depth", .receiver = HostBlock::Phaser, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 109, .identifier = "Phaser Level", .receiver = HostBlock::Phaser, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 110, .identifier = "Tremolo Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 111, .identifier = "Tremolo Rate", .receiver = HostBlock::Tremolo, .receiverParameter = 3, .twin = HostBlock::MultimodeTremolo, .twinParameter = 2, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 112, .identifier = "Tremolo Depth", .receiver = HostBlock::Tremolo, .receiverParameter = 2, .twin = HostBlock::MultimodeTremolo, .twinParameter = 1, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 113, .identifier = "Output Level", .receiver = HostBlock::Processor, .keptOutOfTraces = true, .gui = Panel::Footer },
+    { .host = 114, .identifier = "Boost1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive4, .chain = 57, .chainBlock = ChainBlock::Core, .core = 20, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 3 },
+    { .host = 115, .identifier = "Boost1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive4, .chain = 58, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 21, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 3 },
+    { .host = 116, .identifier = "Boost2 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::GraphicEq, .chain = 78, .chainBlock = ChainBlock::Core, .core = 41, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 7 },
+    { .host = 117, .identifier = "Boost2 Band1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 79, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 42, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 7 },
+    { .host = 118, .identifier = "Boost2 Band2 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 80, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 43, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 7 },
+    { .host = 119, .identifier = "Boost2 Band3 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 81, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 44, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 7 },
+    { .host = 120, .identifier = "Boost2 Band4 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 82, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 45, .coreBlock = CoreBlock::Stomp, .coreParameter = 4, .stompSlot = 7 },
+    { .host = 121, .identifier = "Boost2 Band5 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 83, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 46, .coreBlock = CoreBlock::Stomp, .coreParameter = 5, .stompSlot = 7 },
+    { .host = 122, .identifier = "Boost2 Band6 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 84, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 47, .coreBlock = CoreBlock::Stomp, .coreParameter = 6, .stompSlot = 7 },
+    { .host = 123, .identifier = "Od4 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive5, .chain = 59, .chainBlock = ChainBlock::Core, .core = 22, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 4 },
+    { .host = 124, .identifier = "Od4 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 60, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 23, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 4 },
+    { .host = 125, .identifier = "Od4 Bright", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 61, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 24, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 4 },
+    { .host = 126, .identifier = "Od4 Attack", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 62, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 25, .coreBlock = CoreBlock::Stomp, .coreParameter = 4, .stompSlot = 4 },
+    { .host = 127, .identifier = "Od4 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 63, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 26, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 4 },
+    { .host = 128, .identifier = "Dist1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive6, .chain = 64, .chainBlock = ChainBlock::Core, .core = 27, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 5 },
+    { .host = 129, .identifier = "Dist1 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 65, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 28, .coreBlock = CoreBlock::Stomp, .coreParameter = 10, .stompSlot = 5 },
+    { .host = 130, .identifier = "Dist1 Low", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 66, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 29, .coreBlock = CoreBlock::Stomp, .coreParameter = 8, .stompSlot = 5 },
+    { .host = 131, .identifier = "Dist1 High", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 67, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 30, .coreBlock = CoreBlock::Stomp, .coreParameter = 9, .stompSlot = 5 },
+    { .host = 132, .identifier = "Dist1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 68, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 31, .coreBlock = CoreBlock::Stomp, .coreParameter = 7, .stompSlot = 5 },
+    { .host = 133, .identifier = "Spaceverb Status", .receiver = HostBlock::SpaceReverb, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 134, .identifier = "Spaceverb Wet Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 135, .identifier = "Spaceverb Dry Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = 1, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 136, .identifier = "Spaceverb Pre Delay", .receiver = HostBlock::SpaceReverb, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 137, .identifier = "Spaceverb Time", .receiver = HostBlock::SpaceReverb, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 138, .identifier = "Spaceverb HPF", .receiver = HostBlock::SpaceReverb, .receiverParameter = 23, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 139, .identifier = "Spaceverb LPF", .receiver = HostBlock::SpaceReverb, .receiverParameter = 24, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 140, .identifier = "Spaceverb Mod Rate", .receiver = HostBlock::SpaceReverb, .receiverParameter = 25, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 141, .identifier = "Spaceverb Mod Depth", .receiver = HostBlock::SpaceReverb, .receiverParameter = 26, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 142, .identifier = "Spaceverb Shimmer Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = 19, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 143, .identifier = "Spaceverb Shimmer Delay", .receiver = HostBlock::SpaceReverb, .receiverParameter = 20, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 144, .identifier = "Spaceverb Shimmer Mode", .receiver = HostBlock::SpaceReverb, .receiverParameter = 21, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 145, .identifier = "Volume Pedal Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::VolumePedal, .chain = 15, .chainBlock = ChainBlock::VolumePedal, .chainParameter = 0 },
+    { .host = 146, .identifier = "Volume Pedal Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::VolumePedal, .chain = 16, .chainDefault = 1.0f, .chainBlock = ChainBlock::VolumePedal, .chainParameter = 1 },
+    { .host = 147, .identifier = "Wha1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Wah, .chain = 17, .chainName = "Wah1 Status", .chainBlock = ChainBlock::Wah, .chainParameter = 0 },
+    { .host = 148, .identifier = "Wha1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Wah, .chain = 18, .chainName = "Wah1 Level", .chainDefault = 0.5f, .chainBlock = ChainBlock::Wah, .chainParameter = 1 },
+    { .host = 149, .identifier = "Wha1 AutoBypass", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Wah, .chain = 19, .chainName = "Wah1 AutoBypass", .chainBlock = ChainBlock::Wah, .chainParameter = 2 },
+    { .host = 150, .identifier = "Effects Tail Spillover", .receiver = HostBlock::Processor, .section = Section::Effects, .keptOutOfTraces = true, .gui = Panel::EffectsRack },
+    { .host = 151, .identifier = "Octaver Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Octaver, .chain = 10, .chainBlock = ChainBlock::Octaver, .chainParameter = 0 },
+    { .host = 152, .identifier = "Octaver Shift", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 11, .chainDefault = 1.0f, .chainBlock = ChainBlock::Octaver, .chainParameter = 1 },
+    { .host = 153, .identifier = "Octaver Semitone Mode", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 12, .chainDefault = 1.0f, .chainBlock = ChainBlock::Octaver, .chainParameter = 2 },
+    { .host = 154, .identifier = "Octaver Dry Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 13, .chainBlock = ChainBlock::Octaver, .chainParameter = 3 },
+    { .host = 155, .identifier = "Octaver Wet Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 14, .chainDefault = 1.0f, .chainBlock = ChainBlock::Octaver, .chainParameter = 4 },
+    { .host = 156, .identifier = "Doubler Status", .receiver = HostBlock::Doubler, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 157, .identifier = "Doubler Tightness", .receiver = HostBlock::Doubler, .receiverParameter = 1, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 158, .identifier = "Doubler Spread", .receiver = HostBlock::Doubler, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 159, .identifier = "Doubler Balance", .receiver = HostBlock::Doubler, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 160, .identifier = "Doubler Focus", .receiver = HostBlock::Doubler, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 161, .identifier = "Doubler Stability", .receiver = HostBlock::Doubler, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 162, .identifier = "Tracer Stomp 1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::TracerStomp1, .chain = 26, .chainName = "NeuralTracerStomp1Status", .chainBlock = ChainBlock::StompPlayer1, .player = 0 },
+    { .host = 163, .identifier = "Tracer Stomp 1 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp1, .chain = 27, .chainName = "NeuralTracerStomp1Gain", .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer1, .player = 1 },
+    { .host = 164, .identifier = "Tracer Stomp 1 Volume", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp1, .chain = 28, .chainName = "NeuralTracerStomp1Volume", .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer1, .player = 2 },
+    { .host = 165, .identifier = "NeuralTracerStomp1Tone1", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp1, .chain = 29, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer1, .player = 5 },
+    { .host = 166, .identifier = "NeuralTracerStomp1Tone2", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp1, .chain = 30, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer1, .player = 3 },
+    { .host = 167, .identifier = "NeuralTracerStomp1Tone3", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp1, .chain = 31, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer1, .player = 4 },
+    { .host = 168, .identifier = "Tracer Stomp 2 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::TracerStomp2, .chain = 32, .chainName = "NeuralTracerStomp2Status", .chainBlock = ChainBlock::StompPlayer2, .player = 0 },
+    { .host = 169, .identifier = "Tracer Stomp 2 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp2, .chain = 33, .chainName = "NeuralTracerStomp2Gain", .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer2, .player = 1 },
+    { .host = 170, .identifier = "Tracer Stomp 2 Volume", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp2, .chain = 34, .chainName = "NeuralTracerStomp2Volume", .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer2, .player = 2 },
+    { .host = 171, .identifier = "NeuralTracerStomp2Tone1", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp2, .chain = 35, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer2, .player = 5 },
+    { .host = 172, .identifier = "NeuralTracerStomp2Tone2", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp2, .chain = 36, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer2, .player = 3 },
+    { .host = 173, .identifier = "NeuralTracerStomp2Tone3", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp2, .chain = 37, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer2, .player = 4 },
+    { .host = 174, .identifier = "Tracer Stomp 3 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::TracerStomp3, .chain = 38, .chainName = "NeuralTracerStomp3Status", .chainBlock = ChainBlock::StompPlayer3, .player = 0 },
+    { .host = 175, .identifier = "Tracer Stomp 3 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp3, .chain = 39, .chainName = "NeuralTracerStomp3Gain", .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer3, .player = 1 },
+    { .host = 176, .identifier = "Tracer Stomp 3 Volume", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp3, .chain = 40, .chainName = "NeuralTracerStomp3Volume", .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer3, .player = 2 },
+    { .host = 177, .identifier = "NeuralTracerStomp3Tone1", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp3, .chain = 41, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer3, .player = 5 },
+    { .host = 178, .identifier = "NeuralTracerStomp3Tone2", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp3, .chain = 42, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer3, .player = 3 },
+    { .host = 179, .identifier = "NeuralTracerStomp3Tone3", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp3, .chain = 43, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer3, .player = 4 },
+    { .host = 180, .identifier = "ChorusAssignable1", .receiver = HostBlock::MultimodeChorus, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 181, .identifier = "ChorusAssignable2", .receiver = HostBlock::MultimodeChorus, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 182, .identifier = "ChorusAssignable3", .receiver = HostBlock::MultimodeChorus, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 183, .identifier = "DelayAssignable1", .receiver = HostBlock::MultimodeDelay, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 184, .identifier = "DelayAssignable2", .receiver = HostBlock::MultimodeDelay, .receiverParameter = 7, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 185, .identifier = "DelayAssignable3", .receiver = HostBlock::MultimodeDelay, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 186, .identifier = "TremoloTempo", .receiver = HostBlock::Tremolo, .receiverParameter = 4, .twin = HostBlock::MultimodeTremolo, .twinParameter = 3, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 187, .identifier = "TremoloPhase", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 188, .identifier = "TremoloBpmSync", .receiver = HostBlock::Tremolo, .receiverParameter = 5, .twin = HostBlock::MultimodeTremolo, .twinParameter = 5, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 189, .identifier = "TremoloAssignable1", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 190, .identifier = "TremoloAssignable2", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 7, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 191, .identifier = "TremoloAssignable3", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 192, .identifier = "FuzzStatus", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Fuzz, .chain = 69, .chainBlock = ChainBlock::Core, .core = 32, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 6 },
+    { .host = 193, .identifier = "FuzzLoudness", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 70, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 40, .coreBlock = CoreBlock::Stomp, .coreParameter = 8, .stompSlot = 6 },
+    { .host = 194, .identifier = "FuzzSustain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 71, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 34, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 6 },
+    { .host = 195, .identifier = "FuzzFilter", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 72, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 38, .coreBlock = CoreBlock::Stomp, .coreParameter = 6, .stompSlot = 6 },
+    { .host = 196, .identifier = "FuzzScoop", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 73, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 39, .coreBlock = CoreBlock::Stomp, .coreParameter = 7, .stompSlot = 6 },
+    { .host = 197, .identifier = "FuzzCrunch", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 74, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 36, .coreBlock = CoreBlock::Stomp, .coreParameter = 4, .stompSlot = 6 },
+    { .host = 198, .identifier = "FuzzClip", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 75, .chainBlock = ChainBlock::Core, .core = 35, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 6 },
+    { .host = 199, .identifier = "FuzzVoice", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 76, .chainBlock = ChainBlock::Core, .core = 37, .coreBlock = CoreBlock::Stomp, .coreParameter = 5, .stompSlot = 6 },
+    { .host = 200, .identifier = "FuzzImpedance", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 77, .chainDefault = 0.2f, .chainBlock = ChainBlock::Core, .core = 33, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 6 },
+    { .identifier = "Status", .chain = 0, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
+    { .identifier = "PreEq Status", .chain = 2, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 2, .coreBlock = CoreBlock::PreEq, .coreParameter = 0 },
+    { .identifier = "Preamp Status", .chain = 3, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 3, .coreBlock = CoreBlock::None },
+    { .identifier = "Tonestack Status", .chain = 4, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 4, .coreBlock = CoreBlock::None },
+    { .identifier = "Poweramp Status", .chain = 5, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 5, .coreBlock = CoreBlock::None },
+    { .identifier = "Amplifier Status", .chain = 6, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 6, .coreBlock = CoreBlock::Core },
+    { .identifier = "Cabinet Status", .chain = 7, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
+    { .identifier = "Pre Eq Hp Freq", .chain = 85, .chainBlock = ChainBlock::Core, .packTemplate = 29, .core = 48, .coreBlock = CoreBlock::PreEq, .coreParameter = 1 },
+    { .identifier = "Pre Eq Ls Freq", .chain = 86, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 30, .core = 49, .coreBlock = CoreBlock::PreEq, .coreParameter = 2 },
+    { .identifier = "Pre Eq Ls Gain", .chain = 87, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 31, .core = 50, .coreBlock = CoreBlock::PreEq, .coreParameter = 3 },
+    { .identifier = "Pre Eq P1 Freq", .chain = 88, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 32, .core = 51, .coreBlock = CoreBlock::PreEq, .coreParameter = 4 },
+    { .identifier = "Pre Eq P1 Gain", .chain = 89, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 33, .core = 52, .coreBlock = CoreBlock::PreEq, .coreParameter = 5 },
+    { .identifier = "Pre Eq P1 Q", .chain = 90, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 34, .core = 53, .coreBlock = CoreBlock::PreEq, .coreParameter = 6 },
+    { .identifier = "Pre Eq P2 Freq", .chain = 91, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 35, .core = 54, .coreBlock = CoreBlock::PreEq, .coreParameter = 7 },
+    { .identifier = "Pre Eq P2 Gain", .chain = 92, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 36, .core = 55, .coreBlock = CoreBlock::PreEq, .coreParameter = 8 },
+    { .identifier = "Pre Eq P2 Q", .chain = 93, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 37, .core = 56, .coreBlock = CoreBlock::PreEq, .coreParameter = 9 },
+    { .identifier = "Pre Eq Hs Freq", .chain = 94, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 38, .core = 57, .coreBlock = CoreBlock::PreEq, .coreParameter = 10 },
+    { .identifier = "Pre Eq Hs Gain", .chain = 95, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 39, .core = 58, .coreBlock = CoreBlock::PreEq, .coreParameter = 11 },
+    { .identifier = "Pre Eq Lp Freq", .chain = 96, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .packTemplate = 40, .core = 59, .coreBlock = CoreBlock::PreEq, .coreParameter = 12 },
+    { .identifier = "Pre Eq Level", .chain = 97, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 41, .core = 60, .coreBlock = CoreBlock::PreEq, .coreParameter = 13 },
+    { .chain = 103, .chainBlock = ChainBlock::Core, .core = 66, .coreBlock = CoreBlock::Tonestack, .coreParameter = 4 },
+    { .identifier = "Direct Dry Level", .chain = 109, .chainBlock = ChainBlock::Core, .packTemplate = 175, .core = 72, .coreBlock = CoreBlock::Core },
+    { .identifier = "Matching Region Start", .chain = 145, .chainBlock = ChainBlock::Chain },
+    { .identifier = "Matching Region End", .chain = 146, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
+    { .identifier = "Reference Level", .chain = 147, .chainMinimum = -18.0f, .chainMaximum = 18.0f, .chainDefault = 0.5f, .chainBlock = ChainBlock::Chain },
+    { .identifier = "Direct Input Level", .chain = 148, .chainDefault = 0.5f, .chainBlock = ChainBlock::Chain },
+    { .identifier = "Direct Output Level", .chain = 149, .chainMinimum = -18.0f, .chainMaximum = 18.0f, .chainDefault = 0.5f, .chainBlock = ChainBlock::Chain },
+    { .identifier = "NoiseGateThreshold", .chain = 150, .chainBlock = ChainBlock::Chain },
+};
+// clang-format on
+
+constexpr int controlCount = static_cast<int> (std::size (controls));
+
+// The chain's name of a row: its own where it has one, else the identifier.
+constexpr const char* chainNameOf (const Control& control)
+{
+    return control.chainName[0] != '\0' ? control.chainName : control.identifier;
+}
+
+constexpr bool sameText (const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+namespace detail
+{
+// Row of each number of one level, or none.
+template <int count, typename Number>
+constexpr std::array<int, count> rowsBy (Number number)
+{
+    std::array<int, count> rows {};
+    rows.fill (none);
+    for (int row = 0; row < controlCount; ++row)
+    {
+        const int n = number (controls[row]);
+        if (n >= 0 && n < count)
+            rows[static_cast<std::size_t> (n)] = row;
+    }
+    return rows;
+}
+
+inline constexpr auto rowOfHost = rowsBy<hostCount> ([] (const Control& c) { return c.host; });
+inline constexpr auto rowOfChain = rowsBy<chainCount> ([] (const Control& c) { return c.chain; });
+inline constexpr auto rowOfCore = rowsBy<coreCount> ([] (const Control& c) { return c.core; });
+
+template <std::size_t count>
+constexpr const Control* rowAt (const std::array<int, count>& rows, int number)
+{
+    if (number < 0 || number >= static_cast<int> (count) || rows[static_cast<std::size_t> (number)] < 0)
+        return nullptr;
+    return &controls[rows[static_cast<std::size_t> (number)]];
+}
+} // namespace detail
+
+// The row of a host index, chain id or core id; null where none exists.
+constexpr const Control* atHost (int index)
+{
+    return detail::rowAt (detail::rowOfHost, index);
+}
+constexpr const Control* atChain (int id)
+{
+    return detail::rowAt (detail::rowOfChain, id);
+}
+constexpr const Control* atCore (int id)
+{
+    return detail::rowAt (detail::rowOfCore, id);
+}
+
+constexpr ChainBlock chainBlockOf (int id)
+{
+    const Control* control = atChain (id);
+    return control != nullptr ? control->chainBlock : ChainBlock::None;
+}
+constexpr CoreBlock coreBlockOf (int id)
+{
+    const Control* control = atCore (id);
+    return control != nullptr ? control->coreBlock : CoreBlock::None;
+}
+
+// Named numbers, looked up while compiling: a name that is not in the table does not compile.
+consteval const Control& hostControl (const char* identifier)
+{
+    for (const Control& control : controls)
+        if (control.host != none && sameText (control.identifier, identifier))
+            return control;
+    throw "no host parameter of this identifier";
+}
+consteval const Control& chainControl (const char* name)
+{
+    for (const Control& control : controls)
+        if (control.chain != none && sameText (chainNameOf (control), name))
+            return control;
+    throw "no chain parameter of this name";
+}
+consteval int hostIndex (const char* identifier)
+{
+    return hostControl (identifier).host;
+}
+consteval int chainId (const char* name)
+{
+    return chainControl (name).chain;
+}
+consteval int coreId (const char* chainName)
+{
+    return chainControl (chainName).core;
+}
+} // namespace ControlMap
