@@ -161,12 +161,13 @@ protected:
         and summed into `mix`. */
     void mixNeighbours (const RadialIRHandlerGrid& grid, const std::array<int32_t, D>& counts, const Request& request)
     {
-        mix.assign (static_cast<size_t> (grid.irLength), 0.0f);
+        const int32_t length = grid.irLength;
+        mix.assign (static_cast<size_t> (length), 0.0f);
         for (std::size_t i = 0; i < numNeighbours; ++i)
         {
             const float weight = request.weights[i];
             const float* response = grid.irs[neighbourEntry (request.axes, counts, i)];
-            for (int32_t n = 0; n < grid.irLength; ++n)
+            for (int32_t n = 0; n < length; ++n)
                 mix[static_cast<size_t> (n)] += weight * response[n];
         }
     }
