@@ -178,10 +178,4 @@ std::string checkGoldenFolderMatchesRows (const std::string& folder, const std::
     return faults.str();
 }
 
-void processInBlocks (std::vector<double>& signal, int blockSize, const std::function<void (double*, int)>& block)
-{
-    for (size_t start = 0; start < signal.size(); start += (size_t) blockSize)
-        block (signal.data() + start, (int) std::min<size_t> ((size_t) blockSize, signal.size() - start));
-}
-
 } // namespace corvane::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/RenderInBlocks.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,8 +56,5 @@ std::string checkGoldenRow (const std::string& folder, const GoldenRenderCase& r
 // Empty when every row name is used once and every fixture in `folder` belongs to a row; otherwise
 // one line per fault.
 std::string checkGoldenFolderMatchesRows (const std::string& folder, const std::vector<GoldenRenderCase>& rows);
-
-// Runs a block function over a signal in place, in blocks of `blockSize` (the last one shorter).
-void processInBlocks (std::vector<double>& signal, int blockSize, const std::function<void (double*, int)>& block);
 
 } // namespace corvane::test

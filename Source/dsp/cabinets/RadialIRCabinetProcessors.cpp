@@ -10,21 +10,6 @@ namespace Norvex
 
 namespace
 {
-// Weighted sum of the neighbours' responses; entry(i) is the table index of neighbour i.
-template <size_t N, typename Entry>
-void mixNeighbours (std::vector<float>& mix, int32_t length, const float* const* irs,
-                    const std::array<float, N>& weights, Entry entry)
-{
-    mix.assign (static_cast<size_t> (length), 0.0f);
-    for (size_t i = 0; i < N; ++i)
-    {
-        const float weight = weights[i];
-        const float* response = irs[entry (i)];
-        for (int32_t n = 0; n < length; ++n)
-            mix[static_cast<size_t> (n)] += weight * response[n];
-    }
-}
-
 bool allPresent (const float* const* irs, int64_t count) noexcept
 {
     if (irs == nullptr)
@@ -33,11 +18,6 @@ bool allPresent (const float* const* irs, int64_t count) noexcept
         if (irs[i] == nullptr)
             return false;
     return true;
-}
-
-size_t high (const RadialGridAxis& axis, size_t i, size_t bit) noexcept
-{
-    return static_cast<size_t> (((i >> bit) & 1u) != 0 ? axis.high : axis.low);
 }
 } // namespace
 
@@ -121,12 +101,11 @@ void RadialIRCabinetBase::onReset()
 //==============================================================================
 bool RadialIR3DCabinetProcessor::IRHandler::isUsable() const noexcept
 {
-    return radiusCount >= 2 && angleCount >= 1 && zCount >= 2 && irLength >= 1 && sampleRate > 0.0f
-           && std::isfinite (sampleRate) && allPresent (irs.get(), int64_t { radiusCount } * angleCount * zCount);
+    return hasGrid (1);
 }
 
 RadialIR3DCabinetProcessor::RadialIR3DCabinetProcessor (const IRHandler* handler, IRPreparationExecutor& executorToUse)
-    : RadialIRCabinetBase (executorToUse), irHandler (handler != nullptr && handler->isUsable() ? handler : nullptr)
+    : RadialIRGridCabinet (executorToUse), irHandler (handler != nullptr && handler->isUsable() ? handler : nullptr)
 {
     executor.attach (*this);
     updateGridPosition();
@@ -143,16 +122,9 @@ void RadialIR3DCabinetProcessor::updateGridPosition() noexcept
     updatePolarPosition();
     if (irHandler == nullptr)
         return;
-    axes = { openAxis (radius, irHandler->radiusCount), angleAxis (angle, irHandler->angleCount),
-             openAxis (z, irHandler->zCount) };
-    weights = gridWeights (axes);
-    Request& request = requests.getWriteRecord();
-    request.axes = axes;
-    request.weights = weights;
-    request.rate = getSampleRate();
-    request.number = nextRequestNumber();
-    requests.publish();
-    requestPreparation();
+    postPosition ({ openAxis (radius, irHandler->radiusCount), angleAxis (angle, irHandler->angleCount),
+                    openAxis (z, irHandler->zCount) },
+                  [] (RadialGridRequest<3>&) {});
 }
 
 void RadialIR3DCabinetProcessor::prepareLatest()
@@ -160,14 +132,9 @@ void RadialIR3DCabinetProcessor::prepareLatest()
     const std::lock_guard<std::mutex> lock (preparationLock);
     if (! requests.take())
         return;
-    const Request& request = requests.getReadRecord();
+    const auto& request = requests.getReadRecord();
     const IRHandler& h = *irHandler;
-    const auto na = static_cast<size_t> (h.angleCount), nz = static_cast<size_t> (h.zCount);
-    mixNeighbours (mix, h.irLength, h.irs.get(), request.weights,
-                   [&] (size_t i) {
-                       return (high (request.axes[0], i, 0) * na + high (request.axes[1], i, 1)) * nz
-                              + high (request.axes[2], i, 2);
-                   });
+    mixNeighbours (h, { h.radiusCount, h.angleCount, h.zCount }, request);
     loadMixed (mix.data(), h.irLength, h.sampleRate, request.rate);
     markPublished (request.number);
 }
@@ -178,13 +145,13 @@ void RadialIR3DCabinetProcessor::processActiveFloat0 (const float* input, float*
 }
 
 //==============================================================================
-bool RadialIR4DCabinetProcessor::IRHandler::isUsable() const noexcept
+bool RadialIR4DHandler::isUsable() const noexcept
 {
     return wCount >= 2 && hasGrid (wCount);
 }
 
 RadialIR4DCabinetProcessor::RadialIR4DCabinetProcessor (const IRHandler* handler, IRPreparationExecutor& executorToUse)
-    : RadialIRCabinetBase (executorToUse), irHandler (handler != nullptr && handler->isUsable() ? handler : nullptr)
+    : RadialIRGridCabinet (executorToUse), irHandler (handler != nullptr && handler->isUsable() ? handler : nullptr)
 {
     executor.attach (*this);
     updateGridPosition();
@@ -222,22 +189,19 @@ void RadialIR4DCabinetProcessor::updateGridPosition() noexcept
     updatePolarPosition();
     if (irHandler == nullptr)
         return;
-    axes = { openAxis (radius, irHandler->radiusCount), angleAxis (angle, irHandler->angleCount),
-             openAxis (z, irHandler->zCount), openAxis (w, irHandler->wCount) };
-    for (RadialGridAxis& axis : axes)
+    std::array<RadialGridAxis, 4> position = { openAxis (radius, irHandler->radiusCount),
+                                               angleAxis (angle, irHandler->angleCount),
+                                               openAxis (z, irHandler->zCount), openAxis (w, irHandler->wCount) };
+    for (RadialGridAxis& axis : position)
         axis.fraction = std::clamp (axis.fraction, 0.0f, 1.0f);
-    weights = gridWeights (axes);
-    Request& request = requests.getWriteRecord();
-    request.handler = irHandler;
-    request.axes = axes;
-    request.weights = weights;
-    request.radius = radius;
-    request.z = z;
-    request.w = w;
-    request.rate = getSampleRate();
-    request.number = nextRequestNumber();
-    requests.publish();
-    requestPreparation();
+    postPosition (position,
+                  [this] (RadialIR4DRequest& request)
+                  {
+                      request.handler = irHandler;
+                      request.radius = radius;
+                      request.z = z;
+                      request.w = w;
+                  });
 }
 
 void RadialIR4DCabinetProcessor::prepareFilter (const IRHandler& handler)
@@ -254,7 +218,7 @@ void RadialIR4DCabinetProcessor::prepareLatest()
     const std::lock_guard<std::mutex> lock (preparationLock);
     if (! requests.take())
         return;
-    const Request& request = requests.getReadRecord();
+    const auto& request = requests.getReadRecord();
     const IRHandler& h = *request.handler;
     if (preparedHandler != request.handler || filterConvolver == nullptr)
     {
@@ -262,14 +226,7 @@ void RadialIR4DCabinetProcessor::prepareLatest()
         preparedHandler = request.handler;
     }
 
-    const auto na = static_cast<size_t> (h.angleCount), nz = static_cast<size_t> (h.zCount),
-               nw = static_cast<size_t> (h.wCount);
-    mixNeighbours (mix, h.irLength, h.irs.get(), request.weights,
-                   [&] (size_t i)
-                   {
-                       const size_t r = high (request.axes[0], i, 0), a = high (request.axes[1], i, 1);
-                       return ((r * na + a) * nz + high (request.axes[2], i, 2)) * nw + high (request.axes[3], i, 3);
-                   });
+    mixNeighbours (h, { h.radiusCount, h.angleCount, h.zCount, h.wCount }, request);
 
     // The first irLength samples of the linear convolution, from a cleared state.
     filtered.assign (mix.size(), 0.0f);

@@ -114,8 +114,72 @@ private:
     std::vector<float> loaded;
 };
 
+/** What a preparation request carries for a grid of D axes. */
+template <std::size_t D>
+struct RadialGridRequest
+{
+    std::array<RadialGridAxis, D> axes {};
+    std::array<float, (std::size_t { 1 } << D)> weights {};
+    float rate = 44100.0f;
+    uint32_t number = 0;
+};
+
+/**
+    The core of a cabinet recorded on a grid of D axes (radius, angle, then its own): the position
+    on the grid, its posting to the preparation side and the weighted mix of its neighbours'
+    responses there. Request is RadialGridRequest<D> or a struct that adds to it.
+*/
+template <std::size_t D, typename Request = RadialGridRequest<D>>
+class RadialIRGridCabinet : public RadialIRCabinetBase
+{
+public:
+    static constexpr std::size_t numNeighbours = std::size_t { 1 } << D;
+
+    const std::array<RadialGridAxis, D>& getAxes() const noexcept { return axes; }
+    const std::array<float, numNeighbours>& getWeights() const noexcept { return weights; }
+
+protected:
+    using RadialIRCabinetBase::RadialIRCabinetBase;
+
+    /** The position on the grid from its axes, posted for preparation with what `fill` adds. */
+    template <typename Fill>
+    void postPosition (const std::array<RadialGridAxis, D>& newAxes, Fill&& fill) noexcept
+    {
+        axes = newAxes;
+        weights = gridWeights (axes);
+        Request& request = requests.getWriteRecord();
+        request.axes = axes;
+        request.weights = weights;
+        fill (request);
+        request.rate = getSampleRate();
+        request.number = nextRequestNumber();
+        requests.publish();
+        requestPreparation();
+    }
+
+    /** Preparation side: the request's neighbours of the grid (with these step counts) weighted
+        and summed into `mix`. */
+    void mixNeighbours (const RadialIRHandlerGrid& grid, const std::array<int32_t, D>& counts, const Request& request)
+    {
+        const int32_t length = grid.irLength;
+        mix.assign (static_cast<size_t> (length), 0.0f);
+        for (std::size_t i = 0; i < numNeighbours; ++i)
+        {
+            const float weight = request.weights[i];
+            const float* response = grid.irs[neighbourEntry (request.axes, counts, i)];
+            for (int32_t n = 0; n < length; ++n)
+                mix[static_cast<size_t> (n)] += weight * response[n];
+        }
+    }
+
+    std::array<RadialGridAxis, D> axes {};
+    std::array<float, numNeighbours> weights {};
+    ConcurrentObject<Request> requests;
+    std::vector<float> mix;
+};
+
 /** A cabinet recorded on a radius × angle × z grid (the V1 cabinet's built-in set). */
-class RadialIR3DCabinetProcessor : public RadialIRCabinetBase
+class RadialIR3DCabinetProcessor : public RadialIRGridCabinet<3>
 {
 public:
     /** irs entry (r × na + a) × nz + z. */
@@ -136,26 +200,11 @@ public:
 
     void prepareLatest() override;
 
-    const std::array<RadialGridAxis, 3>& getAxes() const noexcept { return axes; }
-    const std::array<float, 8>& getWeights() const noexcept { return weights; }
-
 protected:
     void processActiveFloat0 (const float* input, float* output, int numSamples) override;
 
 private:
-    struct Request
-    {
-        std::array<RadialGridAxis, 3> axes {};
-        std::array<float, 8> weights {};
-        float rate = 44100.0f;
-        uint32_t number = 0;
-    };
-
     const IRHandler* irHandler;
-    std::array<RadialGridAxis, 3> axes {}; // radius, angle, z
-    std::array<float, 8> weights {};
-    ConcurrentObject<Request> requests;
-    std::vector<float> mix;
 };
 
 /**
@@ -163,25 +212,35 @@ private:
     interpolated result, a distance delay driven by z and a level law. A new handler is taken at a
     block start; its filter is prepared by the executor with the first response.
 */
-class RadialIR4DCabinetProcessor : public RadialIRCabinetBase
+struct RadialIR4DHandler : RadialIRHandlerGrid
+{
+    int32_t wCount = 0;
+    const float* filterResponse = nullptr;
+    bool distanceDelay = false;
+    float distanceMin = 0.0f;
+    float distanceMax = 0.0f;
+    float radiusGainDb = 0.0f;
+    float zGainDb = 0.0f;
+    float wGainDb = 0.0f;
+    float gainOffsetDb = 0.0f;
+
+    /** The grid's needs and at least 2 w steps. */
+    bool isUsable() const noexcept;
+};
+
+struct RadialIR4DRequest : RadialGridRequest<4>
+{
+    const RadialIR4DHandler* handler = nullptr;
+    float radius = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+};
+
+class RadialIR4DCabinetProcessor : public RadialIRGridCabinet<4, RadialIR4DRequest>
 {
 public:
     /** irs entry ((r × na + a) × nz + z) × nw + w; the filter response has irLength samples. */
-    struct IRHandler : RadialIRHandlerGrid
-    {
-        int32_t wCount = 0;
-        const float* filterResponse = nullptr;
-        bool distanceDelay = false;
-        float distanceMin = 0.0f;
-        float distanceMax = 0.0f;
-        float radiusGainDb = 0.0f;
-        float zGainDb = 0.0f;
-        float wGainDb = 0.0f;
-        float gainOffsetDb = 0.0f;
-
-        /** The grid's needs and at least 2 w steps. */
-        bool isUsable() const noexcept;
-    };
+    using IRHandler = RadialIR4DHandler;
 
     explicit RadialIR4DCabinetProcessor (const IRHandler* handler,
                                          IRPreparationExecutor& executor = IRPreparationWorker::getShared());
@@ -199,25 +258,11 @@ public:
     void prepareLatest() override;
 
     const IRHandler* getHandler() const noexcept { return irHandler; }
-    const std::array<RadialGridAxis, 4>& getAxes() const noexcept { return axes; }
-    const std::array<float, 16>& getWeights() const noexcept { return weights; }
 
 protected:
     void processActiveFloat0 (const float* input, float* output, int numSamples) override;
 
 private:
-    struct Request
-    {
-        const IRHandler* handler = nullptr;
-        std::array<RadialGridAxis, 4> axes {};
-        std::array<float, 16> weights {};
-        float radius = 0.0f;
-        float z = 0.0f;
-        float w = 0.0f;
-        float rate = 44100.0f;
-        uint32_t number = 0;
-    };
-
     // Published with each response; the audio thread applies it when it takes it.
     struct Settings
     {
@@ -233,16 +278,12 @@ private:
     void prepareFilter (const IRHandler& handler);
 
     const IRHandler* irHandler;
-    std::array<RadialGridAxis, 4> axes {}; // radius, angle, z, w
-    std::array<float, 16> weights {};
     ConcurrentObject<const IRHandler*> handlerUpdates { nullptr };
-    ConcurrentObject<Request> requests;
     ConcurrentObject<Settings> settings;
 
     // Preparation side
     const IRHandler* preparedHandler = nullptr;
     std::unique_ptr<FilterConvolver> filterConvolver;
-    std::vector<float> mix;
     std::vector<float> filtered;
 };
 

@@ -48,6 +48,21 @@ std::array<float, (std::size_t { 1 } << D)> gridWeights (const std::array<Radial
     return weights;
 }
 
+/** Table index of neighbour i (as numbered by gridWeights) on a grid stored with the last axis
+    varying fastest: ((i0 × n1 + i1) × n2 + i2) … for axis step counts n. */
+template <std::size_t D>
+std::size_t neighbourEntry (const std::array<RadialGridAxis, D>& axes, const std::array<int32_t, D>& counts,
+                            std::size_t i) noexcept
+{
+    std::size_t entry = 0;
+    for (std::size_t d = 0; d < D; ++d)
+    {
+        const int32_t index = ((i >> d) & 1u) != 0 ? axes[d].high : axes[d].low;
+        entry = entry * static_cast<std::size_t> (counts[d]) + static_cast<std::size_t> (index);
+    }
+    return entry;
+}
+
 /** Speaker-to-microphone delay in milliseconds for a distance in metres (343.1 m/s), measured in
     samples at 44.1 kHz and never negative. */
 float distanceDelayMilliseconds (float metres) noexcept;

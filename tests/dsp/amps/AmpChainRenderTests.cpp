@@ -3,6 +3,7 @@
 #include "dsp/amps/preamps/UberPreamp.h"
 
 #include "support/CircuitTestSignals.h"
+#include "support/RenderInBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +39,18 @@ TEST (AmpChainRender, PluckedToneThroughPreampAndPowerAmp)
         poweramp.setParameter (3, 0.6f);
 
         auto signal = pluckedTone (48000.0, 0.2);
-        const int block = 480;
-        for (size_t start = 0; start < signal.size(); start += block)
-        {
-            double* data = signal.data() + start;
-            const int n = (int) std::min<size_t> (block, signal.size() - start);
-            preamp.process (data, data, n);
-            preamp.processAfterTonestack (data, data, n); // no tonestack in between here
-            for (int i = 0; i < n; ++i)
-                data[i] *= 0.2;
-            poweramp.process (data, data, n);
-            for (int i = 0; i < n; ++i)
-                data[i] *= 0.025;
-        }
+        corvane::test::processInBlocks (signal, 480,
+                                        [&] (double* data, int n)
+                                        {
+                                            preamp.process (data, data, n);
+                                            preamp.processAfterTonestack (data, data,
+                                                                          n); // no tonestack in between here
+                                            for (int i = 0; i < n; ++i)
+                                                data[i] *= 0.2;
+                                            poweramp.process (data, data, n);
+                                            for (int i = 0; i < n; ++i)
+                                                data[i] *= 0.025;
+                                        });
 
         double energyStart = 0.0, energyEnd = 0.0, peak = 0.0;
         for (size_t i = 0; i < signal.size(); ++i)

@@ -1,6 +1,7 @@
 #include "dsp/cabinets/Azimut4.h"
 #include "dsp/cabinets/Azimut4CabinetHandler.h"
 #include "support/AllocationCounter.h"
+#include "support/RenderInBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,8 @@ std::vector<float> noise (size_t length)
 template <typename Processor>
 std::vector<float> render (Processor& processor, std::vector<float> signal, int blockSize = 256)
 {
-    for (size_t offset = 0; offset < signal.size(); offset += static_cast<size_t> (blockSize))
-        processor.processFloatLayout0 (signal.data() + offset, signal.data() + offset,
-                                       std::min (blockSize, static_cast<int> (signal.size() - offset)));
+    corvane::test::processInBlocks (signal, blockSize,
+                                    [&] (float* data, int n) { processor.processFloatLayout0 (data, data, n); });
     return signal;
 }
 } // namespace

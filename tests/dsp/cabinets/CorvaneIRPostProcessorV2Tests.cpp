@@ -1,6 +1,7 @@
 #include "SettledSection.h"
 #include "dsp/cabinets/CorvaneIRPostProcessorV2.h"
 #include "dsp/cabinets/ExternalIRPathKey.h"
+#include "support/RenderInBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,9 @@ protected:
     std::vector<float> run (int length = 1024, int block = blockSize)
     {
         corvane::test::settle (section, blockSize);
-        const std::vector<float> input = testSignal (length);
-        std::vector<float> output (input.size());
-        for (int offset = 0; offset < length; offset += block)
-            section.processFloatLayout0 (input.data() + offset, output.data() + offset,
-                                         std::min (block, length - offset));
-        return output;
+        return corvane::test::renderInBlocks (testSignal (length), block,
+                                              [&] (const float* in, float* out, int n)
+                                              { section.processFloatLayout0 (in, out, n); });
     }
 
     std::vector<float> slotAlone (int slot)
@@ -107,8 +105,8 @@ TEST_F (SectionTest, ExternalModeWithoutAFilePlaysTheProcessorsUnitImpulse)
     reference.setSampleRate (48000.0f);
     reference.setBlockSize (blockSize);
     std::vector<float> expected = testSignal (1024);
-    for (int offset = 0; offset < 1024; offset += blockSize)
-        reference.processFloatLayout0 (expected.data() + offset, expected.data() + offset, blockSize);
+    corvane::test::processInBlocks (expected, blockSize,
+                                    [&] (float* data, int n) { reference.processFloatLayout0 (data, data, n); });
     for (size_t k = 0; k < out.size(); ++k)
         ASSERT_NEAR (out[k], expected[k], 1e-6f) << k;
 }
@@ -141,10 +139,8 @@ TEST (Section, BlocksLongerThanAnnouncedAreProcessedInPieces)
         fresh.setBlockSize (256);
         fresh.setCabinetIRMode (1, 1);
         corvane::test::settle (fresh, 256);
-        std::vector<float> output (input.size());
-        for (int offset = 0; offset < 3000; offset += block)
-            fresh.processFloatLayout0 (input.data() + offset, output.data() + offset, std::min (block, 3000 - offset));
-        return output;
+        return corvane::test::renderInBlocks (
+            input, block, [&] (const float* in, float* out, int n) { fresh.processFloatLayout0 (in, out, n); });
     };
     const auto inBlocks = render (256);
     const auto inOneCall = render (3000);

@@ -1,5 +1,6 @@
 #include "dsp/cabinets/ProcessorCrossfader.h"
 #include "support/AllocationCounter.h"
+#include "support/RenderInBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -120,9 +121,8 @@ struct DelayCrossfaderFixture : ::testing::Test
 
     std::vector<float> run (std::vector<float> signal, int blockSize)
     {
-        for (size_t offset = 0; offset < signal.size(); offset += static_cast<size_t> (blockSize))
-            crossfader.process (signal.data() + offset, signal.data() + offset,
-                                std::min (blockSize, static_cast<int> (signal.size() - offset)));
+        corvane::test::processInBlocks (signal, blockSize,
+                                        [&] (float* data, int n) { crossfader.process (data, data, n); });
         return signal;
     }
 };

@@ -1,6 +1,7 @@
 #include "dsp/cabinets/IRCabinetProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/CircuitTestSignals.h"
+#include "support/RenderInBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,8 @@ void prepare (AudioProcessor& processor, float rate, int blockSize)
 // Runs the signal through layout 0 in place, in blocks.
 std::vector<float> render (Cabinet& cabinet, std::vector<float> signal, int blockSize = 512)
 {
-    for (size_t offset = 0; offset < signal.size(); offset += static_cast<size_t> (blockSize))
-        cabinet.processFloatLayout0 (signal.data() + offset, signal.data() + offset,
-                                     std::min (blockSize, static_cast<int> (signal.size() - offset)));
+    corvane::test::processInBlocks (signal, blockSize,
+                                    [&] (float* data, int n) { cabinet.processFloatLayout0 (data, data, n); });
     return signal;
 }
 

@@ -2,6 +2,7 @@
 #include "dsp/reverbs/MultiReverb.h"
 #include "dsp/reverbs/TankParts.h"
 #include "support/AllocationCounter.h"
+#include "support/RenderInBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -291,14 +292,16 @@ TEST (MultiReverb, EveryLayoutRunsEveryAlgorithm)
         reverb->setParameter (MultiReverb::DryLevelParameter, 0.0f);
         reverb->setParameter (MultiReverb::WetLevelParameter, 1.0f);
         const auto x = noise (8192, 9);
-        std::vector<double> mono (x.size()), left (x.size()), right (x.size());
+        std::vector<double> left (x.size()), right (x.size());
         reverb->setChannelLayout (AudioProcessor::Mono);
-        for (size_t s = 0; s < x.size(); s += blockSize)
-            reverb->processDoubleLayout0 (x.data() + s, mono.data() + s, blockSize);
+        const auto mono = corvane::test::renderInBlocks (
+            x, blockSize, [&] (const double* in, double* out, int n) { reverb->processDoubleLayout0 (in, out, n); });
         reverb->reset();
         reverb->setChannelLayout (AudioProcessor::MonoToStereo);
-        for (size_t s = 0; s < x.size(); s += blockSize)
-            reverb->processDoubleLayout2 (x.data() + s, left.data() + s, right.data() + s, blockSize);
+        corvane::test::forEachBlock (
+            x.size(), blockSize,
+            [&] (size_t s, int n)
+            { reverb->processDoubleLayout2 (x.data() + s, left.data() + s, right.data() + s, n); });
         const auto stats = corvane::test::stereoStatistics (left, right);
         double monoEnergy = 0.0;
         for (double v : mono)

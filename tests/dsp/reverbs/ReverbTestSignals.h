@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/RenderInBlocks.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -87,12 +89,12 @@ Stereo runStereo (Block& reverb, const Stereo& in, int block)
     if (reverb.getChannelLayout() != Block::Stereo)
         reverb.setChannelLayout (Block::Stereo);
     Stereo out { std::vector<double> (in.left.size()), std::vector<double> (in.left.size()) };
-    for (size_t start = 0; start < in.left.size(); start += (size_t) block)
-    {
-        const int n = (int) std::min<size_t> ((size_t) block, in.left.size() - start);
-        reverb.processDoubleLayout3 (in.left.data() + start, in.right.data() + start, out.left.data() + start,
-                                     out.right.data() + start, n);
-    }
+    forEachBlock (in.left.size(), block,
+                  [&] (size_t start, int n)
+                  {
+                      reverb.processDoubleLayout3 (in.left.data() + start, in.right.data() + start,
+                                                   out.left.data() + start, out.right.data() + start, n);
+                  });
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "ReverbTestSignals.h"
 #include "dsp/reverbs/SpaceReverbV1.h"
 #include "support/AllocationCounter.h"
+#include "support/RenderInBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -238,10 +239,9 @@ TEST (SpaceReverbV1, TheDryPathIsThePreStageOutput)
 
     const auto in = noise (4096, 6);
     const auto out = runStereo (*reverb, in);
-    std::vector<double> expected (in.left.size());
     reference.setChannelLayout (AudioProcessor::Mono);
-    for (size_t s = 0; s < in.left.size(); s += blockSize)
-        reference.processDoubleLayout0 (in.left.data() + s, expected.data() + s, blockSize);
+    const auto expected = corvane::test::renderInBlocks (
+        in.left, blockSize, [&] (const double* x, double* y, int n) { reference.processDoubleLayout0 (x, y, n); });
     EXPECT_EQ (out.left, expected);
 
     // Unmodulated, an impulse comes out 1 ms (44 samples) late, shaped only by the pre-stage's sections.
@@ -309,14 +309,15 @@ TEST (SpaceReverbV1, EveryLayoutRuns)
     auto reverb = makeReverb();
     reverb->setParameter (Reverb::DryLevelParameter, 0.0f);
     const auto x = corvane::test::uniformNoise (16384, 9);
-    std::vector<double> mono (x.size()), left (x.size()), right (x.size());
+    std::vector<double> left (x.size()), right (x.size());
     reverb->setChannelLayout (AudioProcessor::Mono);
-    for (size_t s = 0; s < x.size(); s += blockSize)
-        reverb->processDoubleLayout0 (x.data() + s, mono.data() + s, blockSize);
+    const auto mono = corvane::test::renderInBlocks (
+        x, blockSize, [&] (const double* in, double* out, int n) { reverb->processDoubleLayout0 (in, out, n); });
     reverb->reset();
     reverb->setChannelLayout (AudioProcessor::MonoToStereo);
-    for (size_t s = 0; s < x.size(); s += blockSize)
-        reverb->processDoubleLayout2 (x.data() + s, left.data() + s, right.data() + s, blockSize);
+    corvane::test::forEachBlock (
+        x.size(), blockSize,
+        [&] (size_t s, int n) { reverb->processDoubleLayout2 (x.data() + s, left.data() + s, right.data() + s, n); });
     double monoEnergy = 0.0;
     for (double v : mono)
     {

@@ -147,8 +147,8 @@ struct LabDelay::Channel
     ChannelLine& line;
     ReverseLine& reverse;
     Clipper& clipper;
-    VicanekFilter<double>&peak2, &peak1, &lowPass, &highPass, &pitchSmoothing, &amplitudeSmoothing;
-    LFO<double>&pitchLfo, &amplitudeLfo;
+    VicanekFilter<double>&peak2, &peak1, &lowPass, &highPass;
+    SmoothedLfo &pitch, &amplitude;
     LFOWithSampleAndHold<double>& flutter;
 
     // The unmodulated read that feeds back.
@@ -159,7 +159,7 @@ struct LabDelay::Channel
     {
         const double filtered = highPass.processSample (
             lowPass.processSample (peak1.processSample (peak2.processSample (clipper.process (v)))));
-        const double w = filtered * amplitudeSmoothing.processSample (amplitudeLfo.getNextValue());
+        const double w = filtered * amplitude.getNextValue();
         if (reversed)
             reverse.write (w);
         else
@@ -169,7 +169,7 @@ struct LabDelay::Channel
     // The modulated read heard at the output.
     double tap (bool reversed, double pitchDepth, int pitchScale)
     {
-        const double mod = pitchSmoothing.processSample (pitchLfo.getNextValue()) * pitchDepth * pitchScale;
+        const double mod = pitch.getNextValue() * pitchDepth * pitchScale;
         const double d = line.initialDelay - mod - flutter.getNextValue();
         if (reversed)
             return reverse.reversed();
@@ -180,14 +180,10 @@ struct LabDelay::Channel
 LabDelay::Channel LabDelay::channel (int index)
 {
     if (index == 0)
-        return { lines[0],     reverseLeft,        clipperLeft,
-                 peak2Left,    peak1Left,          lowPassLeft,
-                 highPassLeft, pitchSmoothingLeft, amplitudeSmoothingLeft,
-                 pitchLfoLeft, amplitudeLfoLeft,   flutterLeft };
-    return { lines[1],      reverseRight,        clipperRight,
-             peak2Right,    peak1Right,          lowPassRight,
-             highPassRight, pitchSmoothingRight, amplitudeSmoothingRight,
-             pitchLfoRight, amplitudeLfoRight,   flutterRight };
+        return { lines[0],    reverseLeft,  clipperLeft, peak2Left,     peak1Left,
+                 lowPassLeft, highPassLeft, pitchLeft,   amplitudeLeft, flutterLeft };
+    return { lines[1],     reverseRight,  clipperRight, peak2Right,     peak1Right,
+             lowPassRight, highPassRight, pitchRight,   amplitudeRight, flutterRight };
 }
 
 //==============================================================================
@@ -198,21 +194,21 @@ LabDelay::LabDelay (const String& name)
     using Filter = VicanekFilter<double>;
     for (auto* section : { &highPassLeft, &highPassRight, &sidechainHighPass })
         setUpSection (*section, Filter::HighPass);
-    for (auto* section : { &lowPassLeft, &lowPassRight, &pitchSmoothingLeft, &pitchSmoothingRight })
+    for (auto* section : { &lowPassLeft, &lowPassRight, &pitchLeft.smoothing, &pitchRight.smoothing })
         setUpSection (*section, Filter::LowPass);
     for (auto* section : { &peak1Left, &peak1Right, &peak2Left, &peak2Right })
         setUpSection (*section, Filter::PeakSymmetric);
-    setUpSection (amplitudeSmoothingLeft, Filter::LowPass, 22000.0f);
-    setUpSection (amplitudeSmoothingRight, Filter::LowPass, 22000.0f);
+    setUpSection (amplitudeLeft.smoothing, Filter::LowPass, 22000.0f);
+    setUpSection (amplitudeRight.smoothing, Filter::LowPass, 22000.0f);
 
-    setUpLfo (pitchLfoLeft, 0.0);
-    setUpLfo (pitchLfoRight, 0.5);
-    pitchLfoLeft.initialPhase[LFO<double>::Sine] = 0.75;
-    pitchLfoRight.initialPhase[LFO<double>::Sine] = 0.75;
-    pitchLfoLeft.reset();
-    pitchLfoRight.reset();
-    setUpLfo (amplitudeLfoLeft, 0.0);
-    setUpLfo (amplitudeLfoRight, 0.0);
+    setUpLfo (pitchLeft.lfo, 0.0);
+    setUpLfo (pitchRight.lfo, 0.5);
+    pitchLeft.lfo.initialPhase[LFO<double>::Sine] = 0.75;
+    pitchRight.lfo.initialPhase[LFO<double>::Sine] = 0.75;
+    pitchLeft.lfo.reset();
+    pitchRight.lfo.reset();
+    setUpLfo (amplitudeLeft.lfo, 0.0);
+    setUpLfo (amplitudeRight.lfo, 0.0);
     setUpFlutter (flutterLeft);
     setUpFlutter (flutterRight);
 
@@ -322,8 +318,8 @@ void LabDelay::applyParameter (int index, float value)
     const double plain = mapped (index, value);
     auto lfoPair = [this] (bool pitch)
     {
-        return std::array<LFO<double>*, 2> { pitch ? &pitchLfoLeft : &amplitudeLfoLeft,
-                                             pitch ? &pitchLfoRight : &amplitudeLfoRight };
+        return std::array<LFO<double>*, 2> { pitch ? &pitchLeft.lfo : &amplitudeLeft.lfo,
+                                             pitch ? &pitchRight.lfo : &amplitudeRight.lfo };
     };
     auto design = [] (VicanekFilter<double>& section, auto set)
     {
@@ -383,16 +379,16 @@ void LabDelay::applyParameter (int index, float value)
             }
             break;
         case PitchModulationDepthParameter: pitchDepth = plain; break;
-        case PitchModulationSmoothingParameter: both (pitchSmoothingLeft, pitchSmoothingRight, frequency); break;
+        case PitchModulationSmoothingParameter: both (pitchLeft.smoothing, pitchRight.smoothing, frequency); break;
         case AmplitudeModulationDepthParameter:
-            for (auto* lfo : { &amplitudeLfoLeft, &amplitudeLfoRight })
+            for (auto* lfo : { &amplitudeLeft.lfo, &amplitudeRight.lfo })
             {
                 lfo->depth = plain * 0.5;
                 lfo->offset = 1.0 - plain * 0.5;
             }
             break;
         case AmplitudeModulationSmoothingParameter:
-            both (amplitudeSmoothingLeft, amplitudeSmoothingRight,
+            both (amplitudeLeft.smoothing, amplitudeRight.smoothing,
                   [plain] (VicanekFilter<double>& s)
                   { s.frequency = std::max (1e-6f, std::min ((float) plain, s.sampleRate * 0.5f)); });
             break;
@@ -484,10 +480,10 @@ void LabDelay::onSampleRateChangedFrom (float oldRate, float newRate)
 {
     Base::onSampleRateChangedFrom (oldRate, newRate);
     for (auto* section : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight, &peak1Left, &peak1Right,
-                           &peak2Left, &peak2Right, &pitchSmoothingLeft, &pitchSmoothingRight, &amplitudeSmoothingLeft,
-                           &amplitudeSmoothingRight, &sidechainHighPass })
+                           &peak2Left, &peak2Right, &pitchLeft.smoothing, &pitchRight.smoothing,
+                           &amplitudeLeft.smoothing, &amplitudeRight.smoothing, &sidechainHighPass })
         section->setSampleRate (newRate);
-    for (auto* lfo : { &pitchLfoLeft, &pitchLfoRight, &amplitudeLfoLeft, &amplitudeLfoRight })
+    for (auto* lfo : { &pitchLeft.lfo, &pitchRight.lfo, &amplitudeLeft.lfo, &amplitudeRight.lfo })
         lfo->setSampleRate (newRate);
     flutterLeft.setSampleRate (newRate);
     flutterRight.setSampleRate (newRate);
@@ -503,9 +499,9 @@ void LabDelay::onReset()
 {
     Base::onReset();
     for (auto* section : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight, &peak1Left, &peak1Right,
-                           &peak2Left, &peak2Right, &pitchSmoothingLeft, &pitchSmoothingRight, &sidechainHighPass })
+                           &peak2Left, &peak2Right, &pitchLeft.smoothing, &pitchRight.smoothing, &sidechainHighPass })
         section->reset();
-    for (auto* lfo : { &pitchLfoLeft, &pitchLfoRight, &amplitudeLfoLeft, &amplitudeLfoRight })
+    for (auto* lfo : { &pitchLeft.lfo, &pitchRight.lfo, &amplitudeLeft.lfo, &amplitudeRight.lfo })
         lfo->reset();
     reverseLeft.restart();
     reverseRight.restart();
@@ -534,7 +530,7 @@ void LabDelay::processActiveDouble0 (const double* input, double* output, int nu
         double f = 0.0;
         feedbackProcessor.processActiveDouble0 (&r, &f, 1);
         left.feed (f * feedback + x, reverse);
-        advancePhase (pitchLfoRight); // keeps the two pitch LFOs aligned for a later stereo layout
+        advancePhase (pitchRight.lfo); // keeps the two pitch LFOs aligned for a later stereo layout
         const double y = left.tap (reverse, pitchDepth, pitchScale);
         double g = 1.0;
         const double ducked = ducker.computeGain (&g, sidechainHighPass.processSample (x), y);

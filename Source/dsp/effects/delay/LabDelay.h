@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/effects/BaseMultichannelDelayEffect.h"
+#include "dsp/effects/SmoothedLfo.h"
 #include "framework/dsp/DynamicsCores.h"
 #include "framework/dsp/Oscillator.h"
 #include "framework/dsp/VicanekFilter.h"
@@ -132,10 +133,9 @@ public:
     Clipper clipperLeft, clipperRight;
     VicanekFilter<double> highPassLeft, highPassRight, lowPassLeft, lowPassRight;
     VicanekFilter<double> peak1Left, peak1Right, peak2Left, peak2Right;
-    VicanekFilter<double> pitchSmoothingLeft, pitchSmoothingRight, sidechainHighPass;
-    LFO<double> pitchLfoLeft, pitchLfoRight;
-    LFO<double> amplitudeLfoLeft, amplitudeLfoRight;
-    VicanekFilter<double> amplitudeSmoothingLeft, amplitudeSmoothingRight;
+    VicanekFilter<double> sidechainHighPass;
+    SmoothedLfo pitchLeft, pitchRight;
+    SmoothedLfo amplitudeLeft, amplitudeRight;
     Compressor<double> ducker;
     ReverseLine reverseLeft, reverseRight;
     LFOWithSampleAndHold<double> flutterLeft, flutterRight;

@@ -3,7 +3,6 @@
 namespace Norvex
 {
 
-const String MultimodeDelay::modelKey ("Model");
 const String MultimodeDelay::modelNames[MultimodeDelay::numModels] = { String ("Analog"), String ("SlapBack"),
                                                                        String ("Cassette"), String ("50s Echo") };
 
@@ -12,13 +11,7 @@ namespace
 // The voicing of each model: lab delay parameter, then its normalised value on Analog, SlapBack,
 // Cassette and 50s Echo. The times, tempos, feedback, sync, wet level and (per model) low-pass,
 // flutter smoothing and drive are set again by the block's own parameters.
-struct PresetRow
-{
-    int parameter;
-    float values[MultimodeDelay::numModels];
-};
-
-constexpr PresetRow presets[] = {
+constexpr MultimodeDelay::Voicing presets[] = {
     { LabDelay::DelayTimeParameter, { 0.0f, 0.03f, 0.5f, 0.0f } },
     { LabDelay::DelayTempoParameter, { 0.5f, 0.064f, 0.488f, 0.363f } },
     { LabDelay::DelayTimeRightParameter, { 0.0f, 0.022f, 0.5f, 0.0f } },
@@ -71,10 +64,10 @@ constexpr float lowPassOffset[MultimodeDelay::numModels] = { 900.0f, 1500.0f, 10
 } // namespace
 
 MultimodeDelay::MultimodeDelay (const String& name)
-    : ProgrammableSpecializedAudioProcessor<double> (name, numParameters)
+    : MultimodeBlock (name, numParameters, String ("Lab Delay"), modelNames, Analog, presets,
+                      { Switching::StartsSilent, Tempo::Followed })
 {
     setTransition (tailMs, AudioProcessor::Bypassed);
-    applyModelTable (models, presets);
 
     const ParameterRange unit (0.0f, 1.0f);
     addParameter (StatusParameter, String ("Status"), unit, 1.0f);
@@ -93,11 +86,7 @@ MultimodeDelay::MultimodeDelay (const String& name)
 
 void MultimodeDelay::applyParameter (int index, float value)
 {
-    auto forAll = [this, value] (int parameter)
-    {
-        for (auto& model : models)
-            model.setParameter (parameter, value);
-    };
+    auto forAll = [this, value] (int parameter) { setOnAllModels (parameter, value); };
 
     switch (index)
     {
@@ -117,60 +106,24 @@ void MultimodeDelay::applyParameter (int index, float value)
         case FeedbackParameter:
             for (int model = 0; model < numModels; ++model)
                 if (feedbackScale[model] > 0.0f)
-                    models[model].setParameter (LabDelay::FeedbackParameter, feedbackScale[model] * value);
+                    getModel (model).setParameter (LabDelay::FeedbackParameter, feedbackScale[model] * value);
             break;
         case BpmSyncParameter: forAll (LabDelay::BpmSyncParameter); break;
         case Assignable01Parameter:
             for (int model = 0; model < numModels; ++model)
                 if (lowPassScale[model] > 0.0f)
-                    models[model].setParameterPlainValue (LabDelay::LowPassFrequencyParameter,
-                                                          lowPassScale[model] * value + lowPassOffset[model]);
+                    getModel (model).setParameterPlainValue (LabDelay::LowPassFrequencyParameter,
+                                                             lowPassScale[model] * value + lowPassOffset[model]);
             break;
         case Assignable02Parameter:
-            models[Cassette].setParameterPlainValue (LabDelay::FlutterSmoothingParameter, 499.9f * value + 0.1f);
+            getModel (Cassette).setParameterPlainValue (LabDelay::FlutterSmoothingParameter, 499.9f * value + 0.1f);
             break;
-        case Assignable03Parameter: models[Cassette].setParameter (LabDelay::ClipperDriveParameter, value); break;
+        case Assignable03Parameter: getModel (Cassette).setParameter (LabDelay::ClipperDriveParameter, value); break;
         default: break;
     }
 }
 
-void MultimodeDelay::applyMetadata (const String& key, const Variant& value)
-{
-    auto* chosen = key == modelKey ? activeModel.named (value) : nullptr;
-    if (chosen == nullptr)
-        return;
-    if (chosen == activeModel.current())
-        return;
-    chosen->reset(); // silent before it is heard; the model left keeps its state until chosen again
-    activeModel.choose (chosen);
-}
-
 //==============================================================================
-void MultimodeDelay::onSampleRateChangedFrom (float, float newRate)
-{
-    for (auto& model : models)
-        model.setSampleRate (newRate);
-}
-
-void MultimodeDelay::onBlockSizeChanged (int newSize)
-{
-    for (auto& model : models)
-        model.setBlockSize (newSize);
-}
-
-void MultimodeDelay::onReset()
-{
-    for (auto& model : models)
-        model.reset();
-}
-
-void MultimodeDelay::onTempoChanged (float newTempo)
-{
-    for (auto& model : models)
-        if (model.getTempo() != newTempo)
-            model.setTempo (newTempo);
-}
-
 void MultimodeDelay::onProcessingStateChanging (AudioProcessor::ProcessingState newState, bool force)
 {
     if (newState != AudioProcessor::Bypassed)
@@ -185,31 +138,14 @@ void MultimodeDelay::onCopyState (const AudioComponent& source)
 {
     if (const auto* other = dynamic_cast<const MultimodeDelay*> (&source))
         for (int i = 0; i < numModels; ++i)
-            models[i].copyStateFrom (other->models[i]);
+            getModel (i).copyStateFrom (other->getModel (i));
 }
 
 void MultimodeDelay::onCopyContents (const AudioComponent& source)
 {
     if (const auto* other = dynamic_cast<const MultimodeDelay*> (&source))
         for (int i = 0; i < numModels; ++i)
-            models[i].copyContentsFrom (other->models[i]);
-}
-
-//==============================================================================
-void MultimodeDelay::processActiveDouble0 (const double* input, double* output, int numSamples)
-{
-    getActiveModel().processDoubleLayout0 (input, output, numSamples);
-}
-
-void MultimodeDelay::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
-{
-    getActiveModel().processDoubleLayout2 (input, left, right, numSamples);
-}
-
-void MultimodeDelay::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
-                                           int numSamples)
-{
-    getActiveModel().processDoubleLayout3 (inLeft, inRight, left, right, numSamples);
+            getModel (i).copyContentsFrom (other->getModel (i));
 }
 
 } // namespace Norvex

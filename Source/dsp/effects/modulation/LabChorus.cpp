@@ -32,10 +32,10 @@ double tempoFrequency (float position, float tempo)
 
 LabChorus::LabChorus (const String& name) : ProgrammableSpecializedAudioProcessor<double> (name, numParameters, 2, 2)
 {
-    Modulation::setUpLfo (tremoloA, LFO<double>::Sine, 1.0, 0.0);
-    Modulation::setUpLfo (tremoloB, LFO<double>::Sine, 1.0, 0.5);
-    Modulation::setUpSection (tremoloSmoothA, Filter::LowPass, 22000.0f);
-    Modulation::setUpSection (tremoloSmoothB, Filter::LowPass, 22000.0f);
+    Modulation::setUpLfo (tremoloA.lfo, LFO<double>::Sine, 1.0, 0.0);
+    Modulation::setUpLfo (tremoloB.lfo, LFO<double>::Sine, 1.0, 0.5);
+    Modulation::setUpSection (tremoloA.smoothing, Filter::LowPass, 22000.0f);
+    Modulation::setUpSection (tremoloB.smoothing, Filter::LowPass, 22000.0f);
     for (auto* section : { &filter1Left, &filter1Right })
         Modulation::setUpSection (*section, Filter::HighPass, 1000.0f);
     for (auto* section : { &filter2Left, &filter2Right })
@@ -124,13 +124,13 @@ void LabChorus::applyRates()
 {
     if (bpmSync)
     {
-        setVoiceFrequency (voiceA, tremoloA, tempoFrequency (getParameterValue (ATempoParameter), tempo));
-        setVoiceFrequency (voiceB, tremoloB, tempoFrequency (getParameterValue (BTempoParameter), tempo));
+        setVoiceFrequency (voiceA, tremoloA.lfo, tempoFrequency (getParameterValue (ATempoParameter), tempo));
+        setVoiceFrequency (voiceB, tremoloB.lfo, tempoFrequency (getParameterValue (BTempoParameter), tempo));
     }
     else
     {
-        setVoiceFrequency (voiceA, tremoloA, mapped (ARateParameter, getParameterValue (ARateParameter)));
-        setVoiceFrequency (voiceB, tremoloB, mapped (BRateParameter, getParameterValue (BRateParameter)));
+        setVoiceFrequency (voiceA, tremoloA.lfo, mapped (ARateParameter, getParameterValue (ARateParameter)));
+        setVoiceFrequency (voiceB, tremoloB.lfo, mapped (BRateParameter, getParameterValue (BRateParameter)));
     }
 }
 
@@ -149,7 +149,7 @@ void LabChorus::applyParameter (int index, float value)
     const double x = index >= 0 && index < numParameters ? mapped (index, value) : 0.0;
     const bool isB = index >= BWaveformParameter && index <= BFeedbackLowPassParameter;
     auto& voice = isB ? voiceB : voiceA;
-    auto& tremolo = isB ? tremoloB : tremoloA;
+    auto& tremolo = isB ? tremoloB.lfo : tremoloA.lfo;
     const int voiceIndex = isB ? index - (BWaveformParameter - AWaveformParameter) : index;
 
     if (index >= AWaveformParameter && index <= BFeedbackLowPassParameter)
@@ -249,16 +249,16 @@ void LabChorus::onSampleRateChanged (float newRate)
         voice.setSampleRate (newRate);
     }
     reserveVoiceLines();
-    for (auto* lfo : { &tremoloA, &tremoloB })
+    for (auto* lfo : { &tremoloA.lfo, &tremoloB.lfo })
         lfo->setSampleRate (newRate);
-    for (auto* section : { &tremoloSmoothA, &tremoloSmoothB, &filter1Left, &filter1Right, &filter2Left, &filter2Right,
-                           &filter3Left, &filter3Right })
+    for (auto* section : { &tremoloA.smoothing, &tremoloB.smoothing, &filter1Left, &filter1Right, &filter2Left,
+                           &filter2Right, &filter3Left, &filter3Right })
         section->setSampleRate (newRate);
 }
 
 void LabChorus::onReset()
 {
-    for (auto* lfo : { &voiceA.lfo, &voiceB.lfo, &tremoloA, &tremoloB })
+    for (auto* lfo : { &voiceA.lfo, &voiceB.lfo, &tremoloA.lfo, &tremoloB.lfo })
         lfo->reset();
     for (auto* voice : { &voiceA, &voiceB })
     {
@@ -267,7 +267,7 @@ void LabChorus::onReset()
     }
     // The tremolo smoothing too: a reset leaves nothing of a damaged (non-finite) signal behind.
     for (auto* section : { &filter1Left, &filter1Right, &filter2Left, &filter2Right, &filter3Left, &filter3Right,
-                           &tremoloSmoothA, &tremoloSmoothB })
+                           &tremoloA.smoothing, &tremoloB.smoothing })
         section->reset();
 }
 
@@ -288,13 +288,13 @@ double LabChorus::equalise (bool right, double x)
 
 double LabChorus::wetA (double p)
 {
-    const double t = tremoloSmoothA.processSample (tremoloA.getNextValue());
+    const double t = tremoloA.getNextValue();
     return voiceA.processSample (p) * voiceGain * wet * t;
 }
 
 double LabChorus::wetB (double p)
 {
-    const double t = tremoloSmoothB.processSample (tremoloB.getNextValue());
+    const double t = tremoloB.getNextValue();
     return voiceB.processSample (p) * voiceGain * wet * t;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/SmoothedLfo.h"
 #include "dsp/effects/modulation/PitchModulatorWithFeedback.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
@@ -70,10 +71,7 @@ public:
     static constexpr double longestExcursionMs = 100.0;
 
     PitchModulatorWithFeedback<double> voiceA, voiceB;
-    LFO<double> tremoloA;
-    VicanekFilter<double> tremoloSmoothA;
-    LFO<double> tremoloB;
-    VicanekFilter<double> tremoloSmoothB;
+    SmoothedLfo tremoloA, tremoloB;
     VicanekFilter<double> filter1Left, filter1Right, filter2Left, filter2Right, filter3Left, filter3Right;
     double inputGain = 1.0;
     double outputGain = 1.0;

@@ -222,7 +222,7 @@ void LabTremolo::LabTremoloCore::processActiveDouble0 (const double* input, doub
     {
         const double f = a.bandLimit.processSampleCascade (input[i]);
         const double d = feedbackInto (a, f);
-        const double y = a.smoothing.processSample (a.lfo.getNextValue()) * d;
+        const double y = a.getNextValue() * d;
         a.previousOutput = y;
         output[i] = wet * y + dry * f;
         // LFO B keeps its relation to A for later stereo blocks.
@@ -257,8 +257,8 @@ void LabTremolo::LabTremoloCore::stereoSample (double fA, double fB, double& lef
 {
     const double dA = feedbackInto (a, fA);
     const double dB = feedbackInto (b, fB);
-    const double yA = a.smoothing.processSample (a.lfo.getNextValue()) * dA;
-    const double yB = b.smoothing.processSample (b.lfo.getNextValue()) * dB;
+    const double yA = a.getNextValue() * dA;
+    const double yB = b.getNextValue() * dB;
     a.previousOutput = yA;
     b.previousOutput = yB;
     const double l = wet * yA, r = wet * yB;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/SmoothedLfo.h"
 #include "framework/dsp/ButterworthFilter.h"
 #include "framework/dsp/DelayLine.h"
 #include "framework/dsp/FFTConvolutionFIROversamplerWrapper.h"
@@ -81,12 +82,10 @@ public:
     };
 
     /** One channel's feedback loop and oscillator. */
-    struct Channel
+    struct Channel : SmoothedLfo
     {
         Channel();
 
-        LFO<double> lfo;
-        VicanekFilter<double> smoothing;
         VicanekFilter<double> filter1, filter2, filter3;
         DelayLine<double> oneSample { 1 };
         ButterworthFilter bandLimit;

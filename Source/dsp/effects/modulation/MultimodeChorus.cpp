@@ -3,21 +3,13 @@
 namespace Norvex
 {
 
-const String MultimodeChorus::modelKey ("Model");
 const String MultimodeChorus::modelNames[MultimodeChorus::numModels] = { String ("Ensamble"), String ("Juno"),
                                                                          String ("Spring"), String ("Phaser Chorus") };
 
 namespace
 {
-
-struct ModelRow
-{
-    int parameter;
-    float values[MultimodeChorus::numModels];
-};
-
 // Positions each model starts from; the tempo of a voice comes before its feedback.
-const ModelRow modelValues[] = {
+const MultimodeChorus::Voicing modelValues[] = {
     { LabChorus::AWaveformParameter, { 1.0f, 1.0f, 0.0f, 1.0f } },
     { LabChorus::AExcursionParameter, { 0.008909f, 0.032032f, 0.5f, 0.003f } },
     { LabChorus::APhaseParameter, { 0.0f, 0.0f, 0.0f, 0.0f } },
@@ -55,10 +47,9 @@ const ModelRow modelValues[] = {
 } // namespace
 
 MultimodeChorus::MultimodeChorus (const String& name)
-    : ProgrammableSpecializedAudioProcessor<double> (name, numParameters)
+    : MultimodeBlock (name, numParameters, String ("LabChorus"), modelNames, Ensamble, modelValues,
+                      { Switching::Resumes, Tempo::Ignored })
 {
-    applyModelTable (models, modelValues);
-
     const ParameterRange unit (0.0f, 1.0f);
     addParameter (StatusParameter, String ("Status"), unit, 1.0f);
     addParameter (MixParameter, String ("Mix"), unit, 0.5f);
@@ -73,10 +64,10 @@ MultimodeChorus::MultimodeChorus (const String& name)
 
 void MultimodeChorus::applyParameter (int index, float t)
 {
-    auto& ensamble = models[Ensamble];
-    auto& juno = models[Juno];
-    auto& spring = models[Spring];
-    auto& phaserChorus = models[PhaserChorus];
+    auto& ensamble = getModel (Ensamble);
+    auto& juno = getModel (Juno);
+    auto& spring = getModel (Spring);
+    auto& phaserChorus = getModel (PhaserChorus);
     switch (index)
     {
         case StatusParameter: applyStatus (t); break;
@@ -118,50 +109,6 @@ void MultimodeChorus::applyParameter (int index, float t)
             break;
         default: break; // "Assignable 03" has no target in any model
     }
-}
-
-void MultimodeChorus::applyMetadata (const String& key, const Variant& value)
-{
-    auto* chosen = key == modelKey ? activeModel.named (value) : nullptr;
-    if (chosen == nullptr)
-        return;
-    // No reset: the model switched to resumes with the memories it had when it last ran.
-    activeModel.choose (chosen);
-}
-
-//==============================================================================
-void MultimodeChorus::onSampleRateChangedFrom (float, float newRate)
-{
-    for (auto& model : models)
-        model.setSampleRate (newRate);
-}
-
-void MultimodeChorus::onBlockSizeChanged (int newSize)
-{
-    for (auto& model : models)
-        model.setBlockSize (newSize);
-}
-
-void MultimodeChorus::onReset()
-{
-    for (auto& model : models)
-        model.reset();
-}
-
-void MultimodeChorus::processActiveDouble0 (const double* input, double* output, int numSamples)
-{
-    getActiveModel().processDoubleLayout0 (input, output, numSamples);
-}
-
-void MultimodeChorus::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
-{
-    getActiveModel().processDoubleLayout2 (input, left, right, numSamples);
-}
-
-void MultimodeChorus::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
-                                            int numSamples)
-{
-    getActiveModel().processDoubleLayout3 (inLeft, inRight, left, right, numSamples);
 }
 
 } // namespace Norvex

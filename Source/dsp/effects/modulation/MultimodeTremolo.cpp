@@ -8,21 +8,13 @@
 namespace Norvex
 {
 
-const String MultimodeTremolo::modelKey ("Model");
 const String MultimodeTremolo::modelNames[MultimodeTremolo::numModels] = { String ("Pump"), String ("Vintage"),
                                                                            String ("Vowel"), String ("Doppler") };
 
 namespace
 {
-
-struct ModelRow
-{
-    int parameter;
-    float values[MultimodeTremolo::numModels];
-};
-
 // Positions each model starts from; a tempo comes before its feedback, and dry and wet before host sync.
-const ModelRow modelSettings[] = {
+const MultimodeTremolo::Voicing modelSettings[] = {
     { LabTremolo::AWaveformParameter, { 0.5f, 0.0f, 0.0f, 0.0f } },
     { LabTremolo::APhaseParameter, { 0.0f, 0.0f, 0.0f, 0.0f } },
     { LabTremolo::ADepthParameter, { 1.0f, 1.0f, 1.0f, 1.0f } },
@@ -63,14 +55,14 @@ constexpr float pumpPhases[] = { 0.0f, 0.06f, 0.5f };
 } // namespace
 
 MultimodeTremolo::MultimodeTremolo (const String& name)
-    : ProgrammableSpecializedAudioProcessor<double> (name, numParameters)
+    : MultimodeBlock (name, numParameters, String ("LabTremolo"), modelNames, Pump, modelSettings,
+                      { Switching::Resumes, Tempo::Followed })
 {
-    applyModelTable (models, modelSettings);
-
     const ParameterRange unit (0.0f, 1.0f);
     addParameter (StatusParameter, String ("Status"), unit, 1.0f);
     addParameter (DepthParameter, String ("Depth"), unit, 0.5f);
-    addParameter (RateParameter, String ("Rate"), models[Pump].getParameterRange (LabTremolo::ARateParameter), 0.0825f);
+    addParameter (RateParameter, String ("Rate"), getModel (Pump).getParameterRange (LabTremolo::ARateParameter),
+                  0.0825f);
     addParameter (TempoParameter, String ("Tempo"), unit, 0.5f);
     addParameter (PhaseParameter, String ("Phase"), unit, 0.5f);
     addParameter (BpmSyncParameter, String ("Bpm Sync"), unit, 0.0f);
@@ -83,34 +75,27 @@ MultimodeTremolo::MultimodeTremolo (const String& name)
 
 float MultimodeTremolo::getActiveLatency() const
 {
-    return activeModel.current()->getActiveLatency();
+    return getActiveModel().getActiveLatency();
 }
 
 void MultimodeTremolo::applyParameter (int index, float p)
 {
-    auto forAll = [this, p] (int parameter)
-    {
-        for (auto& model : models)
-            model.setParameter (parameter, p);
-    };
+    auto forAll = [this, p] (int parameter) { setOnAllModels (parameter, p); };
 
     switch (index)
     {
         case StatusParameter: applyStatus (p); break;
         case DepthParameter:
-            for (auto& model : models)
-            {
-                model.setParameter (LabTremolo::ADepthParameter, p);
-                model.setParameter (LabTremolo::BDepthParameter, p);
-            }
+            forAll (LabTremolo::ADepthParameter);
+            forAll (LabTremolo::BDepthParameter);
             break;
         case RateParameter:
         {
             const float hz = getParameterRange (RateParameter).toPlainValue (p);
-            for (auto& model : models)
+            for (int model = 0; model < numModels; ++model)
             {
-                model.setParameterPlainValue (LabTremolo::ARateParameter, hz);
-                model.setParameterPlainValue (LabTremolo::BRateParameter, hz);
+                getModel (model).setParameterPlainValue (LabTremolo::ARateParameter, hz);
+                getModel (model).setParameterPlainValue (LabTremolo::BRateParameter, hz);
             }
             break;
         }
@@ -121,76 +106,25 @@ void MultimodeTremolo::applyParameter (int index, float p)
         case PhaseParameter:
         {
             const int step = std::min ((int) std::trunc (3.0f * Modulation::unitPosition (p)), 2);
-            models[Pump].setParameter (LabTremolo::BPhaseParameter, pumpPhases[step]);
-            models[Vowel].setParameter (LabTremolo::BPhaseParameter, p * 0.5f);
+            getModel (Pump).setParameter (LabTremolo::BPhaseParameter, pumpPhases[step]);
+            getModel (Vowel).setParameter (LabTremolo::BPhaseParameter, p * 0.5f);
             break;
         }
         case BpmSyncParameter: forAll (LabTremolo::HostSyncParameter); break;
         case Assignable01Parameter:
         {
             const bool triangle = p >= 0.5f;
-            auto& vintage = models[Vintage];
+            auto& vintage = getModel (Vintage);
             for (const int waveform : { LabTremolo::AWaveformParameter, LabTremolo::BWaveformParameter })
                 vintage.setParameter (waveform, triangle ? 0.9f : 0.1f);
             for (const int smoothing : { LabTremolo::ALfoSmoothingParameter, LabTremolo::BLfoSmoothingParameter })
                 vintage.setParameterPlainValue (smoothing, triangle ? 25.0f : 1000.0f);
-            models[Vowel].setParameter (LabTremolo::DryParameter, p * 0.5f);
-            models[Doppler].setParameter (LabTremolo::SwapOutputsParameter, p);
+            getModel (Vowel).setParameter (LabTremolo::DryParameter, p * 0.5f);
+            getModel (Doppler).setParameter (LabTremolo::SwapOutputsParameter, p);
             break;
         }
         default: break; // "Assignable 02" and "Assignable 03" have no target
     }
-}
-
-void MultimodeTremolo::applyMetadata (const String& key, const Variant& value)
-{
-    auto* chosen = key == modelKey ? activeModel.named (value) : nullptr;
-    if (chosen == nullptr)
-        return;
-    // No reset: the model switched to resumes where it stopped.
-    activeModel.choose (chosen);
-}
-
-//==============================================================================
-void MultimodeTremolo::onSampleRateChanged (float newRate)
-{
-    for (auto& model : models)
-        model.setSampleRate (newRate);
-}
-
-void MultimodeTremolo::onBlockSizeChanged (int newSize)
-{
-    for (auto& model : models)
-        model.setBlockSize (newSize);
-}
-
-void MultimodeTremolo::onReset()
-{
-    for (auto& model : models)
-        model.reset();
-}
-
-void MultimodeTremolo::onTempoChanged (float newTempo)
-{
-    for (auto& model : models)
-        if (model.getTempo() != newTempo)
-            model.setTempo (newTempo);
-}
-
-void MultimodeTremolo::processActiveDouble0 (const double* input, double* output, int numSamples)
-{
-    getActiveModel().processDoubleLayout0 (input, output, numSamples);
-}
-
-void MultimodeTremolo::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
-{
-    getActiveModel().processDoubleLayout2 (input, left, right, numSamples);
-}
-
-void MultimodeTremolo::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
-                                             int numSamples)
-{
-    getActiveModel().processDoubleLayout3 (inLeft, inRight, left, right, numSamples);
 }
 
 } // namespace Norvex

@@ -1,4 +1,5 @@
 #include "dsp/amps/core/CorvaneEq.h"
+#include "support/RenderInBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,8 @@ double processedMagnitudeDb (CorvaneEq& eq, double hz, double rate, int length =
     eq.reset();
     std::vector<double> buffer (length, 0.0);
     buffer[0] = 1.0;
-    const int block = 512;
-    for (int start = 0; start < length; start += block)
-        eq.processDoubleLayout0 (buffer.data() + start, buffer.data() + start, block);
+    corvane::test::processInBlocks (buffer, 512,
+                                    [&] (double* data, int n) { eq.processDoubleLayout0 (data, data, n); });
     std::complex<double> sum (0.0);
     const double w = 2.0 * pi * hz / rate;
     for (int n = 0; n < length; ++n)

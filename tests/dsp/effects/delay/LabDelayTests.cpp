@@ -92,9 +92,9 @@ TEST (LabDelay, KnobPositionsSelectWaveformsExponentsAndSlopes)
     {
         delay.setParameter (LabDelay::PitchModulationWaveformParameter, c.position);
         delay.setParameter (LabDelay::AmplitudeModulationWaveformParameter, c.position);
-        EXPECT_EQ (delay.pitchLfoLeft.waveform, c.waveform) << c.position;
-        EXPECT_EQ (delay.pitchLfoRight.waveform, c.waveform) << c.position;
-        EXPECT_EQ (delay.amplitudeLfoRight.waveform, c.waveform) << c.position;
+        EXPECT_EQ (delay.pitchLeft.lfo.waveform, c.waveform) << c.position;
+        EXPECT_EQ (delay.pitchRight.lfo.waveform, c.waveform) << c.position;
+        EXPECT_EQ (delay.amplitudeRight.lfo.waveform, c.waveform) << c.position;
     }
 
     const int exponents[] = { 0, 2, 2, 4, 4, 6 };
@@ -116,8 +116,8 @@ TEST (LabDelay, KnobPositionsSelectWaveformsExponentsAndSlopes)
     EXPECT_EQ (delay.getPingPongInputFactor(), 0.0);
 
     delay.setParameter (LabDelay::AmplitudeModulationDepthParameter, 0.6f);
-    EXPECT_NEAR (delay.amplitudeLfoLeft.offset - delay.amplitudeLfoLeft.depth, 0.4, 1e-7); // swings 0.4 .. 1
-    EXPECT_NEAR (delay.amplitudeLfoLeft.offset + delay.amplitudeLfoLeft.depth, 1.0, 1e-12);
+    EXPECT_NEAR (delay.amplitudeLeft.lfo.offset - delay.amplitudeLeft.lfo.depth, 0.4, 1e-7); // swings 0.4 .. 1
+    EXPECT_NEAR (delay.amplitudeLeft.lfo.offset + delay.amplitudeLeft.lfo.depth, 1.0, 1e-12);
 }
 
 TEST (LabDelay, RateChangesScaleFromTheFirstRate)
@@ -184,7 +184,7 @@ std::unique_ptr<LabDelay> plainDelay (int layout)
     delay->setParameter (LabDelay::ClipperDriveParameter, position (1.0, 0.1, 20.0));
     for (auto* section : { &delay->highPassLeft, &delay->highPassRight, &delay->lowPassLeft, &delay->lowPassRight,
                            &delay->peak1Left, &delay->peak1Right, &delay->peak2Left, &delay->peak2Right,
-                           &delay->amplitudeSmoothingLeft, &delay->amplitudeSmoothingRight })
+                           &delay->amplitudeLeft.smoothing, &delay->amplitudeRight.smoothing })
         section->mix = 0.0f;
     delay->setChannelLayout (layoutFor (layout));
     return delay;

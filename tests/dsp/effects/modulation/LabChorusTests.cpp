@@ -166,8 +166,8 @@ TEST (LabChorus, TempoSyncSetsTheVoiceAndTenTimesFasterTremolo)
         chorus.setParameter (LabChorus::BTempoParameter, c.position);
         for (const auto* lfo : { &chorus.voiceA.lfo, &chorus.voiceB.lfo })
             EXPECT_NEAR (lfo->frequency, c.voiceHz, 1e-6) << c.tempo << " " << c.position;
-        EXPECT_NEAR (chorus.tremoloA.frequency, 10.0 * c.voiceHz, 1e-5);
-        EXPECT_NEAR (chorus.tremoloB.frequency, 10.0 * c.voiceHz, 1e-5);
+        EXPECT_NEAR (chorus.tremoloA.lfo.frequency, 10.0 * c.voiceHz, 1e-5);
+        EXPECT_NEAR (chorus.tremoloB.lfo.frequency, 10.0 * c.voiceHz, 1e-5);
     }
 
     // A tempo of 0 has no note length: the voices keep their rate. Sync off returns to "Rate".
