@@ -30,10 +30,10 @@ struct PluginVersionChecker::State
     juce::String lastUpdateSummary;
     juce::String changelog;
     juce::Array<juce::AsyncUpdater*> listeners;
+    // From the ask for a check until that check has reported to the listeners.
+    bool refreshing = false;
     // Set when the checker closes: no request starts after it, and the one in flight is cancelled.
     std::atomic<bool> closed { false };
-
-    std::atomic<bool> refreshing { false };
 };
 
 class PluginVersionChecker::CheckJob : public juce::ThreadPoolJob
@@ -64,7 +64,8 @@ public:
         s.lastUpdateSummary = texts.summary;
         s.changelog = texts.changelog;
         // Triggered under the lock, so a listener that has removed itself is never reached; the check
-        // counts as over before the lock is left, so a listener added later is triggered at once.
+        // counts as over before the lock is left, so a listener added later is triggered at once, and
+        // a refresh asked later starts a new check rather than joining one that has already reported.
         for (auto* listener : s.listeners)
             listener->triggerAsyncUpdate();
         s.refreshing = false;
@@ -169,13 +170,21 @@ PluginVersionChecker::~PluginVersionChecker()
 
 void PluginVersionChecker::asyncRefresh()
 {
-    if (! state->refreshing.exchange (true))
-        pool.addJob (new CheckJob (state), true);
+    {
+        // Asked under the lock a check reports under: a check that has not reported yet answers this
+        // ask as well, and one that has reported no longer counts as running.
+        const juce::ScopedLock lock (state->lock);
+        if (state->refreshing)
+            return;
+        state->refreshing = true;
+    }
+    pool.addJob (new CheckJob (state), true);
 }
 
 bool PluginVersionChecker::isRefreshing() const noexcept
 {
-    return state->refreshing.load();
+    const juce::ScopedLock lock (state->lock);
+    return state->refreshing;
 }
 
 void PluginVersionChecker::addListener (juce::AsyncUpdater* listener)
@@ -184,7 +193,7 @@ void PluginVersionChecker::addListener (juce::AsyncUpdater* listener)
         return;
     const juce::ScopedLock lock (state->lock);
     state->listeners.addIfNotAlreadyThere (listener);
-    if (! state->refreshing.load())
+    if (! state->refreshing)
         listener->triggerAsyncUpdate();
 }
 

@@ -24,8 +24,11 @@ public:
 
     ~PluginVersionChecker();
 
-    // Queues a check unless one is queued or running, which then reports to every listener.
+    // Queues a check unless one is queued or running, which then reports to every listener. A check
+    // that has already reported to the listeners no longer counts: the ask then starts a new one.
     void asyncRefresh();
+    // Whether a check is queued or running that has not reported yet; once false, every listener has
+    // been triggered for the last check. Any thread.
     bool isRefreshing() const noexcept;
 
     // A listener added while no check runs is triggered at once, so it shows the last result without

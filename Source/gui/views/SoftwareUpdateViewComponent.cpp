@@ -134,6 +134,10 @@ void SoftwareUpdateViewComponent::setChildrenVisible (bool shouldBeVisible)
 
 void SoftwareUpdateViewComponent::handleAsyncUpdate()
 {
+    // The report of an earlier check, heard while a newer one runs: that one reports when it ends, and
+    // until then the busy indicator stays.
+    if (checker->isRefreshing())
+        return;
     updateState = checker->getUpdateState();
     setChildrenVisible (true);
     progressIndicator.setVisible (false);

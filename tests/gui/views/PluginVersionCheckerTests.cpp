@@ -2,6 +2,8 @@
 #include "common/ProductFolders.h"
 #include "common/ProductVersion.h"
 
+#include <vector>
+
 namespace
 {
 using namespace corvane::test;
@@ -141,6 +143,35 @@ TEST_F (VersionChecker, ARefreshDuringACheckIsAbsorbedByIt)
     EXPECT_EQ (versionRequests(), 2u);
     checker->removeListener (&first);
     checker->removeListener (&second);
+}
+
+// A listener that asks for another check as it first hears of one, noting whether the checker was
+// still busy each time it heard.
+struct AskingAgainListener : juce::AsyncUpdater
+{
+    explicit AskingAgainListener (PluginVersionChecker& checkerToAsk) : checker (checkerToAsk) {}
+    ~AskingAgainListener() override { cancelPendingUpdate(); }
+
+    void handleAsyncUpdate() override
+    {
+        refreshingWhenHeard.push_back (checker.isRefreshing());
+        if (refreshingWhenHeard.size() == 1)
+            checker.asyncRefresh();
+    }
+
+    PluginVersionChecker& checker;
+    std::vector<bool> refreshingWhenHeard;
+};
+
+TEST_F (VersionChecker, ACheckThatHasReportedNoLongerAbsorbsARefresh)
+{
+    auto checker = PluginVersionChecker::getInstance();
+    AskingAgainListener listener (*checker);
+    checker->addListener (&listener);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.refreshingWhenHeard.size() == 2; }));
+    EXPECT_EQ (listener.refreshingWhenHeard, (std::vector<bool> { false, false }));
+    EXPECT_EQ (versionRequests(), 2u);
+    checker->removeListener (&listener);
 }
 
 TEST_F (VersionChecker, HoldersShareOneCheckerUntilTheLastLetsGo)

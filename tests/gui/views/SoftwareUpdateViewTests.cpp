@@ -52,11 +52,13 @@ protected:
         return *view;
     }
 
-    // Shows the view, which starts a check, and waits for that check's result to show. The answers
-    // are held until the busy indicator shows: a quick local answer could otherwise come and go
-    // between two looks at the view.
+    // Shows the view, which starts a check, and waits for that check's result to show. The check the
+    // checker began when it was made ends first, so the opening's own check is the one shown; its
+    // answers are held until the busy indicator shows: a quick local answer could otherwise come and
+    // go between two looks at the view.
     void openAndWait()
     {
+        ASSERT_TRUE (waitUntilIdle (*view->checker));
         gate.close();
         view->setVisible (true);
         const auto busyShown = pumpUntil ([this] { return view->progressIndicator.isVisible(); });
@@ -234,6 +236,27 @@ TEST_F (UpdateView, OpeningDuringACheckWaitsForItBehindTheBusyIndicatorAlone)
     EXPECT_EQ (listener.updates, 1);
     EXPECT_EQ (v.titleLabel.getText(), "A new Corvane is available");
     v.checker->removeListener (&listener);
+}
+
+TEST_F (UpdateView, AnEarlierChecksLateReportLeavesTheBusyIndicatorOfTheRunningCheck)
+{
+    auto& v = build();
+    ASSERT_TRUE (waitUntilIdle (*v.checker));
+    // The opening's check hears of a beta; the earlier one found a newer release.
+    answerVersion (StandInReply (200, R"({"version":"2.7.4"})"));
+    gate.close();
+    v.setVisible (true);
+    ASSERT_TRUE (pumpUntil ([this] { return versionRequests() == 2; }));
+    ASSERT_TRUE (v.progressIndicator.isVisible());
+
+    // The earlier check's report, heard only now.
+    v.triggerAsyncUpdate();
+    ASSERT_TRUE (pumpUntil ([&v] { return ! v.isUpdatePending(); }));
+    EXPECT_EQ (visibleChildren(), std::vector<juce::Component*> { &v.progressIndicator });
+
+    gate.open();
+    ASSERT_TRUE (pumpUntil ([&v] { return ! v.progressIndicator.isVisible(); }));
+    EXPECT_EQ (v.titleLabel.getText(), "Beta Version");
 }
 
 TEST_F (UpdateView, TheDimmerLiesUnderTheViewOnlyWhileItShows)
