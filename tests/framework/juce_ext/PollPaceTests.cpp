@@ -19,9 +19,11 @@ TEST (PollPace, SlowsAfterARunOfQuietPollsAndSpeedsUpOnWork)
     };
     const Case cases[] = {
         { "three quiet polls make it idle", { false, false, false, false }, { 10, 10, 100, 100 } },
-        { "work resets the count", { false, true, false, false, true }, { 10, 10, 10, 100, 10 } },
+        { "work resets the count", { false, false, true, false, false, false, true }, { 10, 10, 10, 10, 10, 100, 10 } },
         { "busy stays active", { true, true, true, true }, { 10, 10, 10, 10 } },
-        { "one found poll in an idle run", { false, false, false, true, false, false }, { 10, 10, 100, 10, 10, 100 } },
+        { "one found poll in an idle run",
+          { false, false, false, true, false, false, false },
+          { 10, 10, 100, 10, 10, 10, 100 } },
     };
     for (const auto& c : cases)
     {
