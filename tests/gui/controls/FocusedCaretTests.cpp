@@ -39,6 +39,8 @@ TEST (FocusedCaret, BlinksOnlyWhileItsFieldHasTheFocus)
 {
     juce::Component view;
     view.setSize (300, 80);
+    // The product's main style, which its windows take as JUCE's default.
+    view.setLookAndFeel (&CorvaneLookAndFeel::getInstance());
     juce::TextEditor first;
     juce::TextEditor second;
     first.setBounds (10, 10, 200, 24);
@@ -63,5 +65,6 @@ TEST (FocusedCaret, BlinksOnlyWhileItsFieldHasTheFocus)
     ASSERT_TRUE (window.focus (second));
     EXPECT_FALSE (firstCaret->isBlinking()) << "the focus went to the other field";
     EXPECT_TRUE (secondCaret->isBlinking());
+    view.setLookAndFeel (nullptr);
 }
 } // namespace
