@@ -55,8 +55,9 @@ TEST (FocusedCaret, BlinksOnlyWhileItsFieldHasTheFocus)
     auto* secondCaret = caretOf (second);
     ASSERT_NE (firstCaret, nullptr);
     ASSERT_NE (secondCaret, nullptr);
-    EXPECT_FALSE (firstCaret->isBlinking()) << "placed in a field without the focus";
-    EXPECT_FALSE (secondCaret->isBlinking());
+    // The window may hand its focus to its first field as it comes to the front.
+    EXPECT_EQ (firstCaret->isBlinking(), first.hasKeyboardFocus (false));
+    EXPECT_FALSE (secondCaret->isBlinking()) << "placed in a field without the focus";
 
     ASSERT_TRUE (window.focus (first));
     EXPECT_TRUE (firstCaret->isBlinking());
