@@ -115,7 +115,7 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
         &doubler,
     };
     jassert (blocksInOrder[firstEffectBlock] == &pingPongDelayPreLeft && blocksInOrder.back() == &doubler);
-    latencyReporter.startTimer (latencyReportIntervalMs);
+    startPassingOnAudioThreadNotes();
 
     ProcessorTuning::tune (*this);
     declareTemplateProgram();
@@ -189,7 +189,6 @@ CorvaneProfilerAudioProcessor::~CorvaneProfilerAudioProcessor()
     tracingManager.signalThreadShouldExit();
     tracingManager.notify();
     tracingManager.stopThread (-1);
-    latencyReporter.stopTimer();
     stopPostedActions();
     cancelPendingUpdate();
 }
@@ -669,12 +668,18 @@ void CorvaneProfilerAudioProcessor::updateLatency()
     rigLatency.store (static_cast<int> (std::lround (measureLatency())), std::memory_order_relaxed);
 }
 
-void CorvaneProfilerAudioProcessor::LatencyReporter::timerCallback()
+bool CorvaneProfilerAudioProcessor::passOnAudioThreadNotes()
 {
-    owner.runPendingModelApplications();
-    owner.recordPendingMirrorValues();
-    owner.setLatencySamples (owner.getRigLatencySamples());
-    owner.reportUsageBlocks();
+    const bool modelsOrValues =
+        delayModelPending.load (std::memory_order_acquire) || chorusModelPending.load (std::memory_order_acquire)
+        || tremoloModelPending.load (std::memory_order_acquire) || anyPendingMirror.load (std::memory_order_acquire);
+    runPendingModelApplications();
+    recordPendingMirrorValues();
+    const int latency = getRigLatencySamples();
+    const bool latencyChanged = latency != getLatencySamples();
+    setLatencySamples (latency);
+    reportUsageBlocks();
+    return modelsOrValues || latencyChanged;
 }
 
 void CorvaneProfilerAudioProcessor::onSetSampleRate (float sampleRate)

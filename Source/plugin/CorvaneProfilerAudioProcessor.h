@@ -234,6 +234,10 @@ public:
     void onReleaseResources() override;
     // Sends a change of a flat parameter to the blocks that own it (see ProcessorDispatch.cpp).
     void onParameterChanged (int index, float value) override;
+    // On each poll of the posted MIDI actions (message thread): passes the latency the block function
+    // measured on to the host, runs the model routines asked for from other threads, records the
+    // mirrored values and sends the usage blocks. True when a latency, model or value was waiting.
+    bool passOnAudioThreadNotes() override;
 
     // An armed MIDI learn ends in a binding under the processor's replacement rules (message thread).
     void completeMidiLearn (int kind, unsigned char number) override;
@@ -471,16 +475,6 @@ private:
     // The effects rack ("Effects Status") follows the tuner, transposers, gates and tracer.
     static constexpr size_t firstEffectBlock = 6;
     std::atomic<int> rigLatency { 0 };
-    // On the message thread: passes the latency the block function measured on to the host and runs
-    // the model routines asked for from other threads.
-    struct LatencyReporter : juce::Timer
-    {
-        explicit LatencyReporter (CorvaneProfilerAudioProcessor& processor) : owner (processor) {}
-        void timerCallback() override;
-        CorvaneProfilerAudioProcessor& owner;
-    };
-    static constexpr int latencyReportIntervalMs = 100;
-    LatencyReporter latencyReporter { *this };
     // The host tempo last read, so the blocks hear only of a change (NaN: none read yet).
     double lastHostTempo = std::numeric_limits<double>::quiet_NaN();
 

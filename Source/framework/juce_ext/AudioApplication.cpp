@@ -186,6 +186,7 @@ AudioApplication::ScopedProgramChange::~ScopedProgramChange()
 
 void AudioApplication::finishProgramChange()
 {
+    changeCount.fetch_add (1, std::memory_order_relaxed);
     Program* const current = getCurrentProgramObject();
     if (current != audioProgram)
     {
@@ -915,6 +916,7 @@ void AudioApplication::recordParameterGesture (int index, bool starting)
 
 void AudioApplication::parameterValueChanged (int parameterIndex, float newValue)
 {
+    changeCount.fetch_add (1, std::memory_order_relaxed);
     setParameterFromHost (parameterIndex, newValue);
 }
 void AudioApplication::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)

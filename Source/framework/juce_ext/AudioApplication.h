@@ -258,6 +258,18 @@ public:
     // Message thread: runs every action the audio thread has posted so far, in arrival order
     // (the adapter's timer calls it; tests may call it directly).
     void dispatchPostedActions();
+    // The interval until that timer's next poll (milliseconds): short while actions come, longer
+    // once a second passed without any. Message thread.
+    int getPostedActionPollIntervalMs() const;
+    // Message thread, on every poll of the posted actions: passes on what else the audio thread
+    // left for the message thread (nothing here). Returns whether there was anything, which keeps
+    // the polls at their short interval.
+    virtual bool passOnAudioThreadNotes();
+
+    // Counts the changes of the state an editor shows: host parameter values (set on any thread) and
+    // the ends of program changes (program loads, metadata). An editor compares it between its ticks
+    // to tell a quiet instance from a busy one. Any thread.
+    uint64_t getChangeCount() const noexcept { return changeCount.load (std::memory_order_relaxed); }
 
     // The current bank and program (null when there is none) and the current bank index.
     int getCurrentBankIndex() const;
@@ -282,6 +294,10 @@ protected:
 
     void setStateEncryptor (std::unique_ptr<AudioApplicationStateEncryptor> encryptor);
     void setAcceptsHostState (bool shouldAccept) { acceptsHostState = shouldAccept; }
+    // The last step of a subclass's constructor when it overrides passOnAudioThreadNotes: the polls
+    // call it from then on. A processor built on a worker thread is polled by the message thread, which
+    // must not call into members that are still being made.
+    void startPassingOnAudioThreadNotes() noexcept { passesOnAudioThreadNotes.store (true, std::memory_order_release); }
 
     AudioThreadHandOver handOver;
 
@@ -322,6 +338,8 @@ private:
     Program* audioProgram = nullptr;
     std::unique_ptr<ParameterValueHandOver> parameterHandOver;
     std::unique_ptr<PostedActionQueue> postedActions;
+    std::atomic<bool> passesOnAudioThreadNotes { false };
+    std::atomic<uint64_t> changeCount { 0 };
     std::unique_ptr<DeferredMidiQueue> deferredMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioApplication)

@@ -119,8 +119,9 @@ void AudioApplication::PostedActionQueue::poll()
 {
     const bool waiting = fifo.getNumReady() > 0;
     application.dispatchPostedActions();
-    emptyPolls = waiting ? 0 : std::min (emptyPolls + 1, emptyPollsBeforeIdle);
-    const int interval = emptyPolls < emptyPollsBeforeIdle ? timerIntervalMs : idleTimerIntervalMs;
+    const bool passedOn =
+        application.passesOnAudioThreadNotes.load (std::memory_order_acquire) && application.passOnAudioThreadNotes();
+    const int interval = pace.notePoll (waiting || passedOn);
     if (! closed.load() && isTimerRunning() && getTimerInterval() != interval)
         startTimer (interval);
 }
@@ -378,6 +379,16 @@ void AudioApplication::postTap (const MidiBinding& binding)
 void AudioApplication::stopPostedActions()
 {
     postedActions->close();
+}
+
+int AudioApplication::getPostedActionPollIntervalMs() const
+{
+    return postedActions->getPollIntervalMs();
+}
+
+bool AudioApplication::passOnAudioThreadNotes()
+{
+    return false;
 }
 
 void AudioApplication::dispatchPostedActions()

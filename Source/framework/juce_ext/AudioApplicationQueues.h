@@ -4,6 +4,7 @@
 // message thread. Included by the adapter's own sources only.
 
 #include "framework/juce_ext/AudioApplication.h"
+#include "framework/juce_ext/PollPace.h"
 
 #include <array>
 #include <atomic>
@@ -48,10 +49,11 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
     };
 
     static constexpr int capacity = 256;
-    // Polled every 10 ms while actions come; after a second without any, every 40 ms, so that an
-    // idle instance wakes the message thread 25 times a second rather than 100.
+    // Polled every 10 ms while actions (or the owner's other hand-overs) come; after a second
+    // without any, every 100 ms, so that an idle instance wakes the message thread 10 times a
+    // second rather than 100. The first action after a quiet spell runs within 100 ms.
     static constexpr int timerIntervalMs = 10;
-    static constexpr int idleTimerIntervalMs = 40;
+    static constexpr int idleTimerIntervalMs = 100;
     static constexpr int emptyPollsBeforeIdle = 100;
 
     explicit PostedActionQueue (AudioApplication& owner);
@@ -63,8 +65,11 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
     bool pop (Action& out);
     // Message thread. Stops the delivery for good: pending actions are dropped, later pushes fail.
     void close();
-    // Message thread. Delivers what waits and sets the polling pace (the timer's tick).
+    // Message thread. Delivers what waits, lets the owner pass on its other hand-overs and sets
+    // the polling pace (the timer's tick).
     void poll();
+    // The interval until the next poll (milliseconds).
+    int getPollIntervalMs() const noexcept { return pace.getIntervalMs(); }
 
 private:
     void timerCallback() override;
@@ -73,7 +78,7 @@ private:
     juce::AbstractFifo fifo { capacity };
     std::atomic<bool> closed { false };
     std::array<Action, capacity> slots;
-    int emptyPolls = 0;
+    PollPace pace { timerIntervalMs, idleTimerIntervalMs, emptyPollsBeforeIdle };
 };
 
 // MIDI messages that arrived while a program change held off the audio thread's reads; they

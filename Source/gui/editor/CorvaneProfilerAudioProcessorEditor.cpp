@@ -233,6 +233,7 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     setOpaque (true);
     processor.getProfilesManager().addChangeListener (this);
     CorvaneLookAndFeel::getInstance().addChangeListener (this);
+    addMouseListener (&activityWatcher, true);
     tellAboutSetAsideSettings (*this);
 }
 
@@ -240,6 +241,7 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
 {
     // The size menu's callback refers to this window.
     juce::PopupMenu::dismissAllActiveMenus();
+    removeMouseListener (&activityWatcher);
     // A learn prompt still up ends with the window, and so does its learn.
     if (midiLearnAlert != nullptr && midiLearnAlert->isCurrentlyModal (false))
     {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "framework/juce_ext/AudioApplicationEditor.h"
+#include "framework/juce_ext/PollPace.h"
 #include "gui/MainViewHost.h"
 #include "gui/assistant/MixAssistantPopup.h"
 #include "gui/controls/ModalOverlayComponent.h"
+#include "gui/controls/PausableTooltipWindow.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
@@ -67,7 +69,14 @@ class CorvaneProfilerAudioProcessorEditor : public Norvex::juce_ext::AudioApplic
 public:
     static constexpr int designWidth = 1308;
     static constexpr int designHeight = 843;
+    // The refresh ticks every timerIntervalMs while anything the editor shows moves (a level meter,
+    // a tuner's needle or note), the user works in the window (mouse events), the processor's state
+    // changes (a parameter, a program, metadata) or a size change or learn is being followed; after
+    // quietTicksBeforeIdle ticks without any of these, every idleTimerIntervalMs, and the tooltip
+    // window stops watching the mouse until the next mouse event over the editor.
     static constexpr int timerIntervalMs = 33;
+    static constexpr int idleTimerIntervalMs = 250;
+    static constexpr int quietTicksBeforeIdle = 60;
 
     explicit CorvaneProfilerAudioProcessorEditor (CorvaneProfilerAudioProcessor& processor);
     ~CorvaneProfilerAudioProcessorEditor() override;
@@ -77,6 +86,14 @@ public:
     void paint (juce::Graphics& g) override;
     void refresh() override;
     void layoutComponents() override;
+    // A tick, then the pace of the ticks to come (followRefreshPace).
+    void timerCallback() override;
+    // After a tick's refresh: whether anything moved since the last tick, and from it the timer's
+    // interval and the tooltip window's watch. timerCallback calls it; tests call it by hand.
+    void followRefreshPace();
+    int getRefreshIntervalMs() const noexcept { return refreshPace.getIntervalMs(); }
+    // A mouse event anywhere over the editor: the ticks return to their short interval at once.
+    void noteUserActivity();
 
     void showPackInBrowser (const std::string& packName) override;
     void showAllPacksInBrowser (std::optional<std::string> discoverSearchText) override;
@@ -181,7 +198,7 @@ public:
     int getTraceBrowserMode() const noexcept { return traceBrowser.mode; }
 
     CorvaneProfilerAudioProcessor& processor;
-    juce::TooltipWindow tooltipWindow;
+    PausableTooltipWindow tooltipWindow;
     TunerComponent tunerView;
     StompsComponent stompsView;
     AmplifierComponent amplifierView;
@@ -260,6 +277,37 @@ private:
     juce::Rectangle<int> laidOutSize;
     int repaintTicksLeft = 0;
     bool placementPending = false;
+
+    // What the moving parts showed at a tick: the four level meters, the input level listener's
+    // meter, the two tuner needles and their notes.
+    struct ShownReadings
+    {
+        std::array<double, 7> values {};
+        std::array<juce::String, 2> notes;
+        bool operator== (const ShownReadings& other) const { return values == other.values && notes == other.notes; }
+        bool operator!= (const ShownReadings& other) const { return ! (*this == other); }
+    };
+    ShownReadings readShownReadings();
+    // Hears every mouse event of the editor and its children (message thread).
+    struct ActivityWatcher : juce::MouseListener
+    {
+        explicit ActivityWatcher (CorvaneProfilerAudioProcessorEditor& owner) : editor (owner) {}
+        void mouseMove (const juce::MouseEvent&) override { editor.noteUserActivity(); }
+        void mouseEnter (const juce::MouseEvent&) override { editor.noteUserActivity(); }
+        void mouseExit (const juce::MouseEvent&) override { editor.noteUserActivity(); }
+        void mouseDown (const juce::MouseEvent&) override { editor.noteUserActivity(); }
+        void mouseDrag (const juce::MouseEvent&) override { editor.noteUserActivity(); }
+        void mouseUp (const juce::MouseEvent&) override { editor.noteUserActivity(); }
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override
+        {
+            editor.noteUserActivity();
+        }
+        CorvaneProfilerAudioProcessorEditor& editor;
+    };
+    Norvex::juce_ext::PollPace refreshPace { timerIntervalMs, idleTimerIntervalMs, quietTicksBeforeIdle };
+    ShownReadings lastReadings;
+    uint64_t lastChangeCount = 0;
+    ActivityWatcher activityWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessorEditor)
 };

@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 
+#include "gui/controls/FocusedCaret.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/LookAndFeelDrawing.h"
 
@@ -495,4 +496,9 @@ void CorvaneLookAndFeelDocumentWindowButton::paintButton (juce::Graphics& g, boo
     const auto square =
         juce::Rectangle<float> (h, h).withCentre (getLocalBounds().toFloat().getCentre()).reduced (0.3f * h);
     g.fillPath (shape, shape.getTransformToScaleToFit (square, true));
+}
+
+juce::CaretComponent* CorvaneLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new FocusedCaret (keyFocusOwner);
 }

@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/DialogLookAndFeel.h"
 
+#include "gui/controls/FocusedCaret.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
@@ -409,4 +410,9 @@ void DialogLookAndFeelImplDocumentWindowButton::paintButton (juce::Graphics& g, 
     const auto target = juce::Rectangle<float> (side, side).withCentre (getLocalBounds().toFloat().getCentre());
     g.setColour (shapeColour);
     g.fillPath (shape, shape.getTransformToScaleToFit (target, true));
+}
+
+juce::CaretComponent* DialogLookAndFeelImpl::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new FocusedCaret (keyFocusOwner);
 }

@@ -35,6 +35,8 @@ public:
     juce::Font getAlertWindowMessageFont() override;
     juce::Font getAlertWindowFont() override;
 
+    // A caret that blinks only while its field has the keyboard focus.
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
     void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
                           const juce::String& textToShow) override;
 

@@ -1,6 +1,7 @@
 #include "gui/lookandfeel/UserProfileLookAndFeels.h"
 
 #include "gui/controls/AutoScalingHelper.h"
+#include "gui/controls/FocusedCaret.h"
 #include "gui/lookandfeel/SharedLookAndFeel.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 
@@ -109,4 +110,9 @@ std::shared_ptr<TavrelUserProfileFollowBtnLookAndFeel> getTavrelUserProfileFollo
     static juce::SpinLock lock;
     static std::weak_ptr<TavrelUserProfileFollowBtnLookAndFeel> cache;
     return obtainSharedLookAndFeel (cache, lock);
+}
+
+juce::CaretComponent* TavrelUserProfileLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new FocusedCaret (keyFocusOwner);
 }

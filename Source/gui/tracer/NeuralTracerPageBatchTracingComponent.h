@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/controls/ShownProgressBar.h"
 #include "gui/controls/ValueLabels.h"
 #include "gui/tracer/NeuralTracerPageBase.h"
 #include "gui/tracer/TracerFileActions.h"
@@ -50,9 +51,9 @@ public:
     AutoResizableLabel runLabel;
     juce::TextButton startButton { "buttonStartTracing" };
     AutoResizableLabel statusLabel;
-    juce::ProgressBar busyIndicator { indeterminate };
-    juce::ProgressBar fileProgressBar { shownFileProgress };
-    juce::ProgressBar batchProgressBar { shownBatchProgress };
+    ShownProgressBar busyIndicator { indeterminate };
+    ShownProgressBar fileProgressBar { shownFileProgress };
+    ShownProgressBar batchProgressBar { shownBatchProgress };
     juce::DrawableButton finishedIcon { "iconTracingFinished", juce::DrawableButton::ImageFitted };
     AutoResizableLabel errorReportLabel;
     juce::HyperlinkButton errorReportLink;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/controls/ShownProgressBar.h"
 #include "gui/controls/ValueLabels.h"
 #include "gui/tracer/NeuralTracerPageBase.h"
 
@@ -45,8 +46,8 @@ public:
     AutoResizableLabel runLabel;
     juce::TextButton startButton { "buttonStartTracing" };
     AutoResizableLabel statusLabel;
-    juce::ProgressBar busyIndicator { indeterminate };
-    juce::ProgressBar progressBar { shownProgress };
+    ShownProgressBar busyIndicator { indeterminate };
+    ShownProgressBar progressBar { shownProgress };
     juce::DrawableButton finishedIcon { "iconTracingFinished", juce::DrawableButton::ImageFitted };
 
     static const char* const backendHint;

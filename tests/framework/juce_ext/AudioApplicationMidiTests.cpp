@@ -322,6 +322,26 @@ TEST_F (PresetStepTests, StepsRunOnlyWhenThePostedActionsAreDispatched)
     EXPECT_EQ (currentProgramName(), "Charlie");
 }
 
+// Nothing dispatches by hand here: the queue's own timer, which polls every 10 ms while actions come
+// and every 100 ms after a quiet second, still runs a step posted while it polls slowly.
+TEST_F (PresetStepTests, AQuietQueuePollsSlowlyAndItsTimerStillRunsAPostedStep)
+{
+    const auto runUntil = [] (const std::function<bool()>& condition)
+    {
+        // Bounded generously: on a loaded machine the message loop may fall far behind.
+        const auto end = juce::Time::getMillisecondCounter() + 30000u;
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return condition();
+    };
+    app.selectProgram (1, true);
+    ASSERT_TRUE (runUntil ([this] { return app.getPostedActionPollIntervalMs() == 100; }));
+
+    app.routeMidiMessage (cc (20, 1));
+    ASSERT_TRUE (runUntil ([this] { return currentProgramName() == "Bravo"; }));
+    EXPECT_EQ (app.getPostedActionPollIntervalMs(), 10) << "a delivered action brings the short interval back";
+}
+
 TEST_F (PresetStepTests, SteppingDropsUnsavedEditsOfTheProgramLeft)
 {
     app.selectProgram (1, true);

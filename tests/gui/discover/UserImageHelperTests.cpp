@@ -8,7 +8,7 @@ namespace
 using corvane::test::DiscoverRig;
 using corvane::test::StandInReply;
 
-std::string pngOf (int width, int height, juce::Colour colour)
+std::string userPicturePng (int width, int height, juce::Colour colour)
 {
     juce::Image image (juce::Image::ARGB, width, height, true);
     image.clear (image.getBounds(), colour);
@@ -88,7 +88,7 @@ TEST_F (UserImageHelperTest, EmptyKeyOrAddressSettlesWithoutTheCache)
 
 TEST_F (UserImageHelperTest, DownloadedPictureIsHeldAndRepaintedOnce)
 {
-    rig.server.reply ("/alice.png", StandInReply (200, pngOf (8, 8, juce::Colours::red), "image/png"));
+    rig.server.reply ("/alice.png", StandInReply (200, userPicturePng (8, 8, juce::Colours::red), "image/png"));
     ProbeButton probe (*rig.manager);
     probe.requestUserImage ("alice.png", url ("/alice.png"));
     EXPECT_FALSE (probe.isImageLoaded());

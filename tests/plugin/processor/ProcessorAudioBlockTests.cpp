@@ -666,17 +666,29 @@ TEST_F (ProcessorAudioBlock, BlocksWithTracesInEverySlotAndEveryEffectOnAllocate
         }
 }
 
-// The host hears of the latency the blocks of the routing report, and of every change of it.
-TEST (ProcessorLatency, TheHostHearsTheLatencyTheBlocksReport)
+// A processor prepared for 128-sample blocks at 48 kHz, and a silent block to play through it.
+struct SilentBlocks
 {
-    CorvaneProfilerAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 128);
-    juce::AudioBuffer<float> buffer (2, 128);
-    juce::MidiBuffer midi;
-    const auto playAndReport = [&]
+    SilentBlocks() { processor.prepareToPlay (48000.0, 128); }
+    void play()
     {
         buffer.clear();
         processor.processBlock (buffer, midi);
+    }
+
+    CorvaneProfilerAudioProcessor processor;
+    juce::AudioBuffer<float> buffer { 2, 128 };
+    juce::MidiBuffer midi;
+};
+
+// The host hears of the latency the blocks of the routing report, and of every change of it.
+TEST (ProcessorLatency, TheHostHearsTheLatencyTheBlocksReport)
+{
+    SilentBlocks blocks;
+    auto& processor = blocks.processor;
+    const auto playAndReport = [&]
+    {
+        blocks.play();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
         return processor.getLatencySamples();
     };
@@ -738,6 +750,26 @@ TEST (ProcessorLatency, AnImpulseAroundTheGuitarChainArrivesAsLateAsReported)
     const ImpulseResponse response = playImpulse (processor, block, 0.25f);
     EXPECT_EQ (response.loudest, processor.getLatencySamples());
     EXPECT_FLOAT_EQ (response.samples[size_t (response.loudest)], 0.25f * processor.inputGain * processor.outputGain);
+}
+
+// The message thread's poll of the audio thread's notes passes a changed latency on to the host, and
+// tells its timer so (which then keeps polling often); a poll with nothing new says nothing.
+TEST (ProcessorLatency, APollPassesAChangedLatencyOnAndSaysSo)
+{
+    SilentBlocks blocks;
+    auto& processor = blocks.processor;
+    blocks.play();
+    processor.passOnAudioThreadNotes();
+    const int chain = processor.getLatencySamples();
+    EXPECT_FALSE (processor.passOnAudioThreadNotes());
+
+    processor.setSessionMetadata ("TransposeAlgorithm", Norvex::Variant ("RazodIzor LQ / LL"));
+    blocks.play();
+    ASSERT_GT (processor.getRigLatencySamples(), chain);
+    EXPECT_EQ (processor.getLatencySamples(), chain) << "the block function never tells the host itself";
+    EXPECT_TRUE (processor.passOnAudioThreadNotes());
+    EXPECT_EQ (processor.getLatencySamples(), processor.getRigLatencySamples());
+    EXPECT_FALSE (processor.passOnAudioThreadNotes());
 }
 
 // Through the guitar chain with the amplifier, the cabinets and the effects off, an impulse comes

@@ -207,12 +207,25 @@ juce::Point<float> screenPositionOf (const juce::MouseEvent& event)
 
 MyTreeView::MyTreeView (const juce::String& componentName) : juce::TreeView (componentName)
 {
-    juce::Desktop::getInstance().addGlobalMouseListener (&pointerWatcher);
+    parentHierarchyChanged();
 }
 
 MyTreeView::~MyTreeView()
 {
-    juce::Desktop::getInstance().removeGlobalMouseListener (&pointerWatcher);
+    if (watchedWindow != nullptr)
+        watchedWindow->removeMouseListener (&pointerWatcher);
+}
+
+void MyTreeView::parentHierarchyChanged()
+{
+    juce::TreeView::parentHierarchyChanged();
+    auto* window = getTopLevelComponent();
+    if (window == watchedWindow.getComponent())
+        return;
+    if (watchedWindow != nullptr)
+        watchedWindow->removeMouseListener (&pointerWatcher);
+    watchedWindow = window;
+    window->addMouseListener (&pointerWatcher, true);
 }
 
 void MyTreeView::PointerWatcher::note (const juce::MouseEvent& event)

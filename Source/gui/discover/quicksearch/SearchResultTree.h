@@ -87,6 +87,8 @@ public:
 
     void mouseMove (const juce::MouseEvent& event) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    // Watches the window the tree is now in.
+    void parentHierarchyChanged() override;
 
     // Notes where the pointer rests as the rows change or the tree appears under it: JUCE's
     // synthetic move at that spot is no user's movement, and must not take the keyboard focus from
@@ -99,9 +101,10 @@ public:
     std::optional<juce::Point<float>> restingPointer;
 
 private:
-    // Where the last mouse event anywhere in the application happened (a global listener of the
-    // desktop, while the tree exists; message thread): the position of a resting pointer, as its
-    // events gave it.
+    // Where the last mouse event in the tree's window happened (a listener of the window's top-level
+    // component and everything in it; message thread): the position of a resting pointer, as its
+    // events gave it. Not a global listener of the desktop: that would keep the desktop's timer
+    // asking the display for the pointer ten times a second.
     struct PointerWatcher : juce::MouseListener
     {
         void mouseMove (const juce::MouseEvent& event) override { note (event); }
@@ -113,4 +116,5 @@ private:
         std::optional<juce::Point<float>> last;
     };
     PointerWatcher pointerWatcher;
+    juce::Component::SafePointer<juce::Component> watchedWindow;
 };

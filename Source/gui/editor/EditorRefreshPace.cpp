@@ -1,0 +1,52 @@
+// The pace of the editor's refresh ticks: short while anything moves, long while the editor sits idle,
+// so that an idle window costs next to nothing (each tick wakes the message thread). Message thread.
+
+#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+void CorvaneProfilerAudioProcessorEditor::timerCallback()
+{
+    AudioApplicationEditor::timerCallback();
+    followRefreshPace();
+}
+
+CorvaneProfilerAudioProcessorEditor::ShownReadings CorvaneProfilerAudioProcessorEditor::readShownReadings()
+{
+    ShownReadings readings;
+    readings.values = { footer.meterInputLeft.getDisplayedLevel(),
+                        footer.meterInputRight.getDisplayedLevel(),
+                        footer.meterOutputLeft.getDisplayedLevel(),
+                        footer.meterOutputRight.getDisplayedLevel(),
+                        footer.inputLevelListener.meter.getDisplayedLevel(),
+                        footer.buttonTuner.tuningPosition,
+                        static_cast<double> (tunerView.getMeter().getValue()) };
+    readings.notes = { footer.buttonTuner.noteLabel.getText(), tunerView.getNoteLabel().getText() };
+    return readings;
+}
+
+void CorvaneProfilerAudioProcessorEditor::followRefreshPace()
+{
+    const ShownReadings readings = readShownReadings();
+    const uint64_t changes = processor.getChangeCount();
+    const bool learning = midiLearnAlert != nullptr && midiLearnAlert->isVisible();
+    const bool moving = readings != lastReadings || changes != lastChangeCount || repaintTicksLeft > 0
+                        || placementPending || learning || neuralTracer.isVisible();
+    lastReadings = readings;
+    lastChangeCount = changes;
+
+    const int interval = refreshPace.notePoll (moving);
+    if (refreshPace.isIdle())
+        tooltipWindow.pause();
+    else
+        tooltipWindow.resume();
+    if (isTimerRunning() && getTimerInterval() != interval)
+        startTimer (interval);
+}
+
+void CorvaneProfilerAudioProcessorEditor::noteUserActivity()
+{
+    refreshPace.wake();
+    tooltipWindow.resume();
+    if (isTimerRunning() && getTimerInterval() != timerIntervalMs)
+        startTimer (timerIntervalMs);
+}
