@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/reverbs/LineWrites.h"
 #include "framework/core/HeapBlock.h"
 #include "framework/dsp/DelayLineTiming.h"
 
@@ -12,7 +13,8 @@ namespace Norvex
     A one-second line read at fractional tap positions, the early reflections of the reverbs. Taps
     are kept in samples at the current rate and go through milliseconds on a rate change. Tap
     storage starts with room for 16 taps and doubles when full; taps are added while the owner is
-    built, never while processing.
+    built, never while processing. A reset clears the line only when it was written since the last
+    one (or the rate changed), see LineWrites.
 */
 template <typename T>
 class FractionalTappedDelayLine
@@ -59,11 +61,14 @@ public:
                 sum += static_cast<T> (g[i] * readDelayLine (line, p[i]));
         line.buffer[line.writeIndex] = x;
         advanceDelayLine (line);
+        writes.mark();
         return sum;
     }
 
     void setSampleRate (float newRate)
     {
+        if (newRate != sampleRate)
+            writes.mark();
         double* p = positions.getData();
         for (int i = 0; i < numTaps; ++i)
         {
@@ -78,7 +83,7 @@ public:
             allInside = allInside && liesInside (splitPositions.getData()[i], line);
     }
 
-    void reset() { line.reset(); }
+    void reset() { clearDelayLine (line, writes.take()); }
 
     int getNumTaps() const { return numTaps; }
     double getTapPosition (int index) const { return positions.getData()[index]; }
@@ -91,6 +96,7 @@ public:
     float sampleRate = 44100.0f;
 
 private:
+    LineWrites writes;
     HeapBlock<double> positions;
     HeapBlock<double> gains;
     HeapBlock<SplitTap> splitPositions; // the positions split for reading

@@ -54,6 +54,7 @@ void ShimmerShifter<T>::setSampleRate (float newRate)
         line->sampleRate = newRate;
     }
     maximum = std::min (maximum, longestMaximum());
+    headWrites.mark(); // a rate change clears the heads for real, off the audio thread
     reset();
 }
 
@@ -77,12 +78,9 @@ void ShimmerShifter<T>::setWindowSamples (int samples)
 template <typename T>
 void ShimmerShifter<T>::reset()
 {
+    const bool written = headWrites.take();
     for (auto* line : { &headA, &headB })
-    {
-        std::fill (line->buffer.data(), line->buffer.data() + line->length, T (0));
-        line->readIndex = 0;
-        line->writeIndex = line->initialDelay % line->length;
-    }
+        clearDelayLine (*line, written);
     restartSweep();
 }
 
@@ -115,6 +113,7 @@ T ShimmerShifter<T>::process (T x)
     moveHead (headB, positionB);
     gainB = std::abs ((minimum + positionA - offset) / static_cast<double> (offset + minimum));
     gainA = 1.0 - gainB;
+    headWrites.mark();
     const T yA = stepTankLine (headA, x);
     const T yB = stepTankLine (headB, x);
     return static_cast<T> (yB * gainB + yA * gainA);
