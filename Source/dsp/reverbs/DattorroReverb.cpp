@@ -124,6 +124,8 @@ void DattorroReverb<T>::onSampleRateChangedFrom (float, float newRate)
     // A rate change (the host's prepare) clears the lines for real: their pages are touched here,
     // off the audio thread, rather than at the audio thread's first writes.
     this->linesWritten.mark();
+    this->earlyLeft.markWritten();
+    this->earlyRight.markWritten();
     onReset();
 }
 

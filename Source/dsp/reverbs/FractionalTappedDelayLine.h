@@ -14,7 +14,8 @@ namespace Norvex
     are kept in samples at the current rate and go through milliseconds on a rate change. Tap
     storage starts with room for 16 taps and doubles when full; taps are added while the owner is
     built, never while processing. A reset clears the line only when it was written since the last
-    one (or the rate changed), see LineWrites.
+    one, or when an owner that plays the line asked for a real clear after a rate change (see
+    LineWrites); a line that is never played is never touched.
 */
 template <typename T>
 class FractionalTappedDelayLine
@@ -67,8 +68,6 @@ public:
 
     void setSampleRate (float newRate)
     {
-        if (newRate != sampleRate)
-            writes.mark();
         double* p = positions.getData();
         for (int i = 0; i < numTaps; ++i)
         {
@@ -84,6 +83,10 @@ public:
     }
 
     void reset() { clearDelayLine (line, writes.take()); }
+
+    /** Makes the next reset clear the line for real: an owner that plays the line calls it on a rate
+        change, so that the line's pages are touched on the preparing thread. */
+    void markWritten() { writes.mark(); }
 
     int getNumTaps() const { return numTaps; }
     double getTapPosition (int index) const { return positions.getData()[index]; }

@@ -237,7 +237,10 @@ void NorvexSpaceReverbV1<T>::setSampleRate (float newRate)
     updateLevelControlRate();
     shifterLeft.setSampleRate (newRate);
     shifterRight.setSampleRate (newRate);
-    tankWrites.mark(); // a rate change clears the lines for real, off the audio thread
+    // A rate change clears the lines for real, off the audio thread.
+    tankWrites.mark();
+    earlyLeft.markWritten();
+    earlyRight.markWritten();
     reset();
 }
 

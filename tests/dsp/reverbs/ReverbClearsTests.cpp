@@ -44,7 +44,7 @@ TEST (LineWrites, TakingTheMarkAnswersOnceAndTheLineClearsOnlyWhenWritten)
     EXPECT_EQ (line.writeIndex, 4);
 }
 
-TEST (FractionalTappedDelayLine, AResetClearsWhatWasWrittenOrReLaidByARateChangeOnly)
+TEST (FractionalTappedDelayLine, AResetClearsWhatWasWrittenOrWhatTheOwnerAskedToClear)
 {
     FractionalTappedDelayLine<double> line;
     line.addTap (1.0, 1.0);
@@ -60,11 +60,11 @@ TEST (FractionalTappedDelayLine, AResetClearsWhatWasWrittenOrReLaidByARateChange
     line.reset();
     EXPECT_EQ (buffer[last], 2.0);
 
-    line.setSampleRate (44100.0f); // the same rate: nothing re-laid
+    line.setSampleRate (48000.0f); // a rate change alone leaves a line that is never played alone
     line.reset();
     EXPECT_EQ (buffer[last], 2.0);
 
-    line.setSampleRate (48000.0f);
+    line.markWritten();
     line.reset();
     EXPECT_EQ (buffer[last], 0.0);
 }
