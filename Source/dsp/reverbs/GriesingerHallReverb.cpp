@@ -275,7 +275,6 @@ void GriesingerHallReverb<T>::setSampleRate (float newRate)
         chain->setSampleRate (newRate);
     sampleRate = newRate;
     updateTaps();
-    tankWrites.mark(); // a rate change clears the lines for real, off the audio thread
     reset();
 }
 

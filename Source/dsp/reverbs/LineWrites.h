@@ -12,9 +12,10 @@ namespace Norvex
     them; a clear (a reset, which may run on the message thread while processing is suspended) takes
     the mark back. Lines that were not written still hold the zeros of their last clear (or of their
     allocation) and only need their positions back: a program load clears every reverb, and clearing
-    megabytes of silence again would touch (and so take memory for) every page of them. A rate change
-    marks the lines written, so that the clear that follows it touches their pages on the preparing
-    thread rather than at the audio thread's first writes.
+    megabytes of silence again would touch (and so take memory for) every page of them. An owner that
+    wants its pages in memory before the audio thread's first writes marks its lines at a rate change,
+    so that the clear that follows touches them on the preparing thread (the long plate does); the
+    other reverbs take memory only for what they play.
 */
 class LineWrites
 {

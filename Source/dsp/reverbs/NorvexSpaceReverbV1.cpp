@@ -237,10 +237,6 @@ void NorvexSpaceReverbV1<T>::setSampleRate (float newRate)
     updateLevelControlRate();
     shifterLeft.setSampleRate (newRate);
     shifterRight.setSampleRate (newRate);
-    // A rate change clears the lines for real, off the audio thread.
-    tankWrites.mark();
-    earlyLeft.markWritten();
-    earlyRight.markWritten();
     reset();
 }
 

@@ -103,8 +103,6 @@ void PlateReverb::setSampleRate (float newRate)
     dcBlocker.setSampleRate (newRate);
     sampleRate = newRate;
     updateSizeDependents();
-    // A rate change (the host's prepare) clears the lines for real, off the audio thread.
-    linesWritten.mark();
     reset();
 }
 

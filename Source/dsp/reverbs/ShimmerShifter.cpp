@@ -54,7 +54,6 @@ void ShimmerShifter<T>::setSampleRate (float newRate)
         line->sampleRate = newRate;
     }
     maximum = std::min (maximum, longestMaximum());
-    headWrites.mark(); // a rate change clears the heads for real, off the audio thread
     reset();
 }
 
