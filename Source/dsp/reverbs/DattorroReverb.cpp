@@ -123,7 +123,9 @@ void DattorroReverb<T>::onSampleRateChangedFrom (float, float newRate)
     excursion = PlateTank::excursionSamples (values[SizeKind], newRate);
     // A rate change (the host's prepare) clears the lines for real: their pages are touched here,
     // off the audio thread, rather than at the audio thread's first writes.
-    this->linesWritten.store (true, std::memory_order_relaxed);
+    this->linesWritten.mark();
+    this->earlyLeft.markWritten();
+    this->earlyRight.markWritten();
     onReset();
 }
 
@@ -133,7 +135,7 @@ void DattorroReverb<T>::onReset()
     // The stages' lines are written by the same steps as the tank's.
     const bool written = Parts::clearParts();
     for (auto& stage : stages)
-        written ? stage.line.reset() : stage.line.resetPositions();
+        clearDelayLine (stage.line, written);
 }
 
 template <typename T>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/reverbs/LineWrites.h"
 #include "framework/core/HeapBlock.h"
 #include "framework/dsp/DelayLineTiming.h"
 
@@ -12,7 +13,9 @@ namespace Norvex
     A one-second line read at fractional tap positions, the early reflections of the reverbs. Taps
     are kept in samples at the current rate and go through milliseconds on a rate change. Tap
     storage starts with room for 16 taps and doubles when full; taps are added while the owner is
-    built, never while processing.
+    built, never while processing. A reset clears the line only when it was written since the last
+    one, or when an owner that plays the line asked for a real clear after a rate change (see
+    LineWrites); a line that is never played is never touched.
 */
 template <typename T>
 class FractionalTappedDelayLine
@@ -59,6 +62,7 @@ public:
                 sum += static_cast<T> (g[i] * readDelayLine (line, p[i]));
         line.buffer[line.writeIndex] = x;
         advanceDelayLine (line);
+        writes.mark();
         return sum;
     }
 
@@ -78,7 +82,11 @@ public:
             allInside = allInside && liesInside (splitPositions.getData()[i], line);
     }
 
-    void reset() { line.reset(); }
+    void reset() { clearDelayLine (line, writes.take()); }
+
+    /** Makes the next reset clear the line for real: an owner that plays the line calls it on a rate
+        change, so that the line's pages are touched on the preparing thread. */
+    void markWritten() { writes.mark(); }
 
     int getNumTaps() const { return numTaps; }
     double getTapPosition (int index) const { return positions.getData()[index]; }
@@ -91,6 +99,7 @@ public:
     float sampleRate = 44100.0f;
 
 private:
+    LineWrites writes;
     HeapBlock<double> positions;
     HeapBlock<double> gains;
     HeapBlock<SplitTap> splitPositions; // the positions split for reading

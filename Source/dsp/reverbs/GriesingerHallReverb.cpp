@@ -171,6 +171,7 @@ void GriesingerHallReverb<T>::setVoicing (const Voicing& v)
 template <typename T>
 void GriesingerHallReverb<T>::tick (T left, T right)
 {
+    tankWrites.mark();
     // The ends of both halves as they left the previous tick: the cross-feed is one tick old.
     const T feedLeft = crossFeedBlockerLeft.processSample (static_cast<T> (decayFactor * endRight));
     const T feedRight = crossFeedBlockerRight.processSample (static_cast<T> (-decayFactor * endLeft));
@@ -237,12 +238,13 @@ void GriesingerHallReverb<T>::reset()
 {
     earlyLeft.reset();
     earlyRight.reset();
+    const bool written = tankWrites.take();
     for (auto* line : lines)
-        line->reset();
+        clearDelayLine (*line, written);
     inputFilterLeft.reset();
     inputFilterRight.reset();
     for (auto* allPass : allPasses)
-        allPass->reset();
+        clearDelayLine (allPass->line, written);
     for (auto* filter :
          { &shelfLeft, &shelfRight, &mixLowPassLeft, &mixLowPassRight, &earlyFilterLeft, &earlyFilterRight })
         filter->reset();

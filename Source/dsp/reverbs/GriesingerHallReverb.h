@@ -2,6 +2,7 @@
 
 #include "dsp/reverbs/CombFilters.h"
 #include "dsp/reverbs/FractionalTappedDelayLine.h"
+#include "dsp/reverbs/LineWrites.h"
 #include "dsp/reverbs/NestedAllPassFilterChain.h"
 #include "dsp/reverbs/OnePoleFilters.h"
 #include "dsp/reverbs/TankParts.h"
@@ -114,6 +115,7 @@ private:
     AllPassFilter<T>* const allPasses[4] = { &allPassLeft1, &allPassLeft2, &allPassRight1, &allPassRight2 };
     NestedAllPassFilterChain<T>* const chains[4] = { &chainA, &chainB, &chainC, &chainD };
     T endLeft = T (0), endRight = T (0);
+    LineWrites tankWrites; // of the lines and all-passes above
 };
 
 } // namespace Norvex

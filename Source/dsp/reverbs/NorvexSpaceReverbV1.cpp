@@ -90,6 +90,7 @@ T NorvexSpaceReverbV1<T>::limitCrossFeed (T x)
 template <typename T>
 void NorvexSpaceReverbV1<T>::processSample (T left, T right)
 {
+    tankWrites.mark();
     // Both tank ends as they left the previous step: the cross-feed is one step old.
     const T endLeft = lineL4.buffer[lineL4.readIndex];
     const T endRight = lineR4.buffer[lineR4.readIndex];
@@ -196,10 +197,11 @@ void NorvexSpaceReverbV1<T>::reset()
         filter->reset();
     dcBlockerLeft.reset();
     dcBlockerRight.reset();
+    const bool written = tankWrites.take();
     for (auto* line : rateLines)
-        line->reset();
+        clearDelayLine (*line, written);
     for (auto* allPass : allPasses)
-        allPass->reset();
+        clearDelayLine (allPass->line, written);
     for (auto* chain : chains)
         chain->reset();
     shifterLeft.reset();

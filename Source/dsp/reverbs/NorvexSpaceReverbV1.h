@@ -2,6 +2,7 @@
 
 #include "dsp/reverbs/CombFilters.h"
 #include "dsp/reverbs/FractionalTappedDelayLine.h"
+#include "dsp/reverbs/LineWrites.h"
 #include "dsp/reverbs/NestedAllPassFilterChain.h"
 #include "dsp/reverbs/OnePoleFilters.h"
 #include "dsp/reverbs/ShimmerShifter.h"
@@ -136,6 +137,7 @@ private:
     DelayLine<T>* const rateLines[10] = { &preDelayLeft, &preDelayRight, &lineL1, &lineL2, &lineL3,
                                           &lineL4,       &lineR1,        &lineR2, &lineR3, &lineR4 };
     AllPassFilter<T>* const allPasses[4] = { &allPass1, &allPass2, &allPass3, &allPass4 };
+    LineWrites tankWrites; // of the rate lines and all-passes above
     NestedAllPassFilterChain<T>* const chains[4] = { &chain1, &chain2, &chain3, &chain4 };
     OnePoleLowPass<T>* const onePoles[6] = { &dampingLeft,          &dampingRight,    &feedbackLowPassLeft,
                                              &feedbackLowPassRight, &earlyFilterLeft, &earlyFilterRight };

@@ -71,9 +71,10 @@ void PlateReverb::tick (double left, double right)
 
 void PlateReverb::reset()
 {
-    SharedParts<double>::clearParts();
+    // The all-passes' lines are written by the same steps as the tank's.
+    const bool written = SharedParts<double>::clearParts();
     for (auto* allPass : allPasses)
-        allPass->reset();
+        clearDelayLine (allPass->line, written);
     dcBlocker.reset();
 }
 

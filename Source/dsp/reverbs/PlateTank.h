@@ -1,13 +1,13 @@
 #pragma once
 
 #include "dsp/reverbs/FractionalTappedDelayLine.h"
+#include "dsp/reverbs/LineWrites.h"
 #include "dsp/reverbs/OnePoleFilters.h"
 #include "framework/dsp/DelayLineTiming.h"
 #include "framework/dsp/Oscillator.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 
 namespace Norvex
 {
@@ -159,18 +159,17 @@ struct SharedParts
             filter->setSampleRate (newRate);
     }
 
-    /** Clears the parts; returns whether the tank's lines were written since their last clear. Lines
-        that were not hold only zeros and keep them, with their positions reset: a program load
-        clears every reverb, and clearing a silent tank's megabytes again would touch (and so take
-        memory for) every page of its lines. */
+    /** Clears the parts; returns whether the tank's lines were written since their last clear
+        (LineWrites): lines that were not keep their zeros and only take their positions back. The
+        early-reflection lines keep their own account. */
     bool clearParts()
     {
         modulator.reset();
         earlyLeft.reset();
         earlyRight.reset();
-        const bool written = linesWritten.exchange (false, std::memory_order_relaxed);
+        const bool written = linesWritten.take();
         for (auto* line : { &preDelay, &lineA, &lineB, &lineC, &lineD })
-            written ? line->reset() : line->resetPositions();
+            clearDelayLine (*line, written);
         for (auto* filter : { &bandwidthFilter, &dampingLeft, &dampingRight, &earlyFilterLeft, &earlyFilterRight })
             filter->reset();
         return written;
@@ -180,7 +179,7 @@ struct SharedParts
         starts here, so this is where its lines are marked written. */
     T pushPreDelay (T left, T right)
     {
-        linesWritten.store (true, std::memory_order_relaxed);
+        linesWritten.mark();
         const T delayed = preDelay.buffer[preDelay.readIndex];
         preDelay.buffer[preDelay.writeIndex] = static_cast<T> (0.5 * (left + right));
         advanceDelayLine (preDelay);
@@ -196,8 +195,8 @@ struct SharedParts
     OnePoleLowPass<T> earlyFilterLeft = OnePoleLowPass<T>::withCorner (earlyFilterCorner);
     OnePoleLowPass<T> earlyFilterRight = OnePoleLowPass<T>::withCorner (earlyFilterCorner);
 
-    // Set by the audio thread's steps, taken back by a clear (which may run on the message thread).
-    std::atomic<bool> linesWritten { false };
+    // Marked by the audio thread's steps, taken back by a clear (which may run on the message thread).
+    LineWrites linesWritten;
 };
 
 } // namespace PlateTank

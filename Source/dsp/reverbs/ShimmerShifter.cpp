@@ -77,12 +77,9 @@ void ShimmerShifter<T>::setWindowSamples (int samples)
 template <typename T>
 void ShimmerShifter<T>::reset()
 {
+    const bool written = headWrites.take();
     for (auto* line : { &headA, &headB })
-    {
-        std::fill (line->buffer.data(), line->buffer.data() + line->length, T (0));
-        line->readIndex = 0;
-        line->writeIndex = line->initialDelay % line->length;
-    }
+        clearDelayLine (*line, written);
     restartSweep();
 }
 
@@ -115,6 +112,7 @@ T ShimmerShifter<T>::process (T x)
     moveHead (headB, positionB);
     gainB = std::abs ((minimum + positionA - offset) / static_cast<double> (offset + minimum));
     gainA = 1.0 - gainB;
+    headWrites.mark();
     const T yA = stepTankLine (headA, x);
     const T yB = stepTankLine (headB, x);
     return static_cast<T> (yB * gainB + yA * gainA);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/reverbs/LineWrites.h"
 #include "framework/dsp/DelayLineTiming.h"
 
 namespace Norvex
@@ -33,7 +34,8 @@ public:
 
     T process (T x);
 
-    /** Clears both heads and starts the sweep again; the window and rate stay. */
+    /** Clears both heads (their samples only when written since the last clear or a rate change,
+        see LineWrites) and starts the sweep again; the window and rate stay. */
     void reset();
 
     DelayLine<T> headA, headB;
@@ -50,6 +52,8 @@ public:
 
 private:
     void restartSweep();
+
+    LineWrites headWrites;
     int longestMaximum() const;
 };
 

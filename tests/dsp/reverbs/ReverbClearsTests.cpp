@@ -1,0 +1,140 @@
+#include "ReverbTestSignals.h"
+#include "dsp/reverbs/FractionalTappedDelayLine.h"
+#include "dsp/reverbs/LineWrites.h"
+#include "dsp/reverbs/MultiReverb.h"
+#include "dsp/reverbs/SpaceReverbV1.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A clear only touches the lines that were written since the last one (or that a rate change
+// re-laid): a program load resets every reverb, and clearing silent megabytes again would take time
+// and memory. Whatever a clear skips, the reverb must play exactly as one cleared in full.
+
+namespace
+{
+
+using namespace Norvex;
+using corvane::test::Stereo;
+
+constexpr int blockSize = 512;
+
+TEST (LineWrites, TakingTheMarkAnswersOnceAndTheLineClearsOnlyWhenWritten)
+{
+    LineWrites writes;
+    EXPECT_FALSE (writes.take());
+    writes.mark();
+    EXPECT_TRUE (writes.take());
+    EXPECT_FALSE (writes.take());
+
+    DelayLine<double> line (4);
+    line.buffer[2] = 0.5;
+    line.readIndex = 3;
+    clearDelayLine (line, false);
+    EXPECT_EQ (line.buffer[2], 0.5); // the owner vouched for zeros: the samples are left alone
+    EXPECT_EQ (line.readIndex, 0);
+    EXPECT_EQ (line.writeIndex, 4);
+    line.readIndex = 3;
+    clearDelayLine (line, true);
+    EXPECT_EQ (line.buffer[2], 0.0);
+    EXPECT_EQ (line.readIndex, 0);
+    EXPECT_EQ (line.writeIndex, 4);
+}
+
+TEST (FractionalTappedDelayLine, AResetClearsWhatWasWrittenOrWhatTheOwnerAskedToClear)
+{
+    FractionalTappedDelayLine<double> line;
+    line.addTap (1.0, 1.0);
+    auto& buffer = line.line.buffer;
+    const int last = line.line.length - 1;
+
+    line.processSample (1.0);
+    line.reset();
+    EXPECT_EQ (buffer[line.line.initialDelay], 0.0);
+
+    // Nothing written since: a stray sample planted in the line shows that the reset skipped it.
+    buffer[last] = 2.0;
+    line.reset();
+    EXPECT_EQ (buffer[last], 2.0);
+
+    line.setSampleRate (48000.0f); // a rate change alone leaves a line that is never played alone
+    line.reset();
+    EXPECT_EQ (buffer[last], 2.0);
+
+    line.markWritten();
+    line.reset();
+    EXPECT_EQ (buffer[last], 0.0);
+}
+
+struct ReverbCase
+{
+    const char* name;
+    std::function<std::unique_ptr<AudioProcessor> (float rate)> make;
+};
+
+std::unique_ptr<AudioProcessor> prepared (std::unique_ptr<AudioProcessor> reverb, float rate)
+{
+    reverb->setSampleRate (rate);
+    reverb->setBlockSize (blockSize);
+    return reverb;
+}
+
+std::unique_ptr<AudioProcessor> multiReverb (float algorithm, float rate)
+{
+    auto reverb = std::make_unique<MultiReverb> (String ("Reverb"));
+    reverb->setParameter (MultiReverb::AlgorithmParameter, algorithm);
+    return prepared (std::move (reverb), rate);
+}
+
+std::unique_ptr<AudioProcessor> spaceReverb (float rate)
+{
+    auto reverb = std::make_unique<SpaceReverbV1> (String ("Spaceverb"));
+    reverb->applyFixedValues();
+    return prepared (std::move (reverb), rate);
+}
+
+const ReverbCase reverbCases[] = {
+    { "long plate", [] (float rate) { return multiReverb (0.0f, rate); } },
+    { "plate", [] (float rate) { return multiReverb (0.5f, rate); } },
+    { "hall", [] (float rate) { return multiReverb (1.0f, rate); } },
+    { "space with shimmer", [] (float rate) { return spaceReverb (rate); } },
+};
+
+Stereo play (AudioProcessor& reverb)
+{
+    const Stereo input { corvane::test::uniformNoise (6000, 7), corvane::test::uniformNoise (6000, 8) };
+    return corvane::test::runStereo (reverb, input, blockSize);
+}
+
+TEST (ReverbClears, ResetsWithoutPlayingInBetweenPlayAsAReverbClearedInFull)
+{
+    for (const ReverbCase& c : reverbCases)
+        for (float rate : { 44100.0f, 48000.0f })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << " at " << rate);
+            const Stereo fresh = play (*c.make (rate));
+
+            auto resetOnly = c.make (rate);
+            resetOnly->reset();
+            resetOnly->reset();
+            const Stereo afterResets = play (*resetOnly);
+            EXPECT_EQ (afterResets.left, fresh.left);
+            EXPECT_EQ (afterResets.right, fresh.right);
+
+            // Played, then reset twice: the second reset has nothing to clear.
+            auto played = c.make (rate);
+            play (*played);
+            played->reset();
+            const Stereo afterOneReset = play (*played);
+            played->reset();
+            played->reset();
+            const Stereo afterTwoResets = play (*played);
+            EXPECT_EQ (afterTwoResets.left, afterOneReset.left);
+            EXPECT_EQ (afterTwoResets.right, afterOneReset.right);
+        }
+}
+
+} // namespace
