@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/amps/core/CorvaneEq.h"
+#include "dsp/cabinets/CorvaneIRConvolver.h"
+#include "dsp/cabinets/CorvaneIRPostProcessor.h"
 #include "dsp/cabinets/CorvaneIRPostProcessorV2.h"
 #include "dsp/effects/pitch/Droptaver.h"
 #include "dsp/pedals/DunlopCryBabyGCB95.h"
@@ -10,8 +12,6 @@
 #include "framework/processor/ProgrammableProcessor.h"
 #include "framework/program/ParameterBinder.h"
 #include "zezida_voradi/AudioPlayerMono.h"
-#include "zezida_voradi/CorvaneIRConvolver.h"
-#include "zezida_voradi/CorvaneIRPostProcessor.h"
 #include "zezida_voradi/NeuralTracePlayer.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 #include "dsp/amps/tonestacks/BaxandallTonestack.h"
 #include "dsp/amps/tonestacks/FMVTonestack.h"
 #include "dsp/cabinets/Azimut.h"
-#include "zezida_voradi/ImpulseResponseText.h"
+#include "dsp/cabinets/ImpulseResponseText.h"
 #include "zezida_voradi/SinglePrecisionStage.h"
 #include "zezida_voradi/TraceMetadataNames.h"
 

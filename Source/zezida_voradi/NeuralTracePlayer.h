@@ -1,11 +1,11 @@
 #pragma once
 
+#include "dsp/cabinets/CorvaneIRConvolver.h"
+#include "dsp/cabinets/CorvaneIRPostProcessor.h"
 #include "framework/dsp/VicanekFilter.h"
 #include "framework/processor/ProgrammableProcessor.h"
 #include "framework/program/ParameterBinder.h"
 #include "zezida_voradi/AudioPlayerMono.h"
-#include "zezida_voradi/CorvaneIRConvolver.h"
-#include "zezida_voradi/CorvaneIRPostProcessor.h"
 #include "zezida_voradi/MagnitudeAverager.h"
 #include "zezida_voradi/NeuralTraceModelSlot.h"
 #include "zezida_voradi/TraceTonestacks.h"

@@ -1,7 +1,7 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
+#include "dsp/cabinets/ImpulseResponseText.h"
 #include "framework/core/Base64.h"
-#include "zezida_voradi/ImpulseResponseText.h"
 #include "zezida_voradi/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "zezida_voradi/ImpulseResponseText.h"
+#include "dsp/cabinets/ImpulseResponseText.h"
 
 #include "framework/core/Base64.h"
 

@@ -1,4 +1,4 @@
-#include "zezida_voradi/AngledMicResponse.h"
+#include "dsp/cabinets/AngledMicResponse.h"
 
 #include "framework/dsp/OouraFFTProcessor.h"
 

@@ -1,9 +1,9 @@
-#include "zezida_voradi/CorvaneIRPostProcessor.h"
+#include "dsp/cabinets/CorvaneIRPostProcessor.h"
 
+#include "dsp/cabinets/AngledMicResponse.h"
 #include "dsp/cabinets/BuiltInCabinetImpulseResponses.h"
 #include "framework/dsp/ImpulseResponseResampling.h"
 #include "support/AllocationCounter.h"
-#include "zezida_voradi/AngledMicResponse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zezida_voradi/CorvaneIRConvolver.h"
+#include "dsp/cabinets/CorvaneIRConvolver.h"
 
 #include "framework/dsp/ImpulseResponseResampling.h"
 #include "support/AllocationCounter.h"

@@ -1,4 +1,4 @@
-#include "zezida_voradi/MinimumPhase.h"
+#include "dsp/cabinets/MinimumPhase.h"
 
 #include "framework/dsp/OouraFFTProcessor.h"
 

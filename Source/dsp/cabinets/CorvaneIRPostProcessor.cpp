@@ -1,8 +1,8 @@
-#include "zezida_voradi/CorvaneIRPostProcessor.h"
+#include "dsp/cabinets/CorvaneIRPostProcessor.h"
 
+#include "dsp/cabinets/AngledMicResponse.h"
 #include "dsp/cabinets/BuiltInCabinetImpulseResponses.h"
 #include "framework/dsp/ImpulseResponseResampling.h"
-#include "zezida_voradi/AngledMicResponse.h"
 
 #include <algorithm>
 #include <cmath>
