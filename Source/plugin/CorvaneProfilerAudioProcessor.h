@@ -30,7 +30,7 @@
 #include "presets/LibraryProcessorInterface.h"
 #include "presets/ProgramManager.h"
 #include "presets/core/SettingsSections.h"
-#include "zezida_voradi/CorvaneTracer.h"
+#include "rig/CorvaneTracer.h"
 #include "zezida_voradi/NeuralTracePlayer.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"

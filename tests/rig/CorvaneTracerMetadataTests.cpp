@@ -1,10 +1,10 @@
 #include "dsp/amps/core/CorvaneCore.h"
 #include "dsp/amps/tonestacks/BaxandallTonestack.h"
 #include "dsp/amps/tonestacks/FMVTonestack.h"
+#include "rig/CorvaneTracer.h"
 #include "support/AudioFixtureWriter.h"
 #include "support/TempHome.h"
 #include "support/TraceDocumentWriter.h"
-#include "zezida_voradi/CorvaneTracer.h"
 #include "zezida_voradi/TraceMetadataNames.h"
 #include "zezida_voradi/TraceTonestacks.h"
 

@@ -1,10 +1,10 @@
 #include "dsp/amps/core/CorvaneCore.h"
 #include "dsp/cabinets/Azimut.h"
 #include "dsp/cabinets/Azimut4.h"
+#include "rig/CorvaneTracer.h"
 #include "support/AllocationCounter.h"
 #include "support/AudioFixtureWriter.h"
 #include "support/TempHome.h"
-#include "zezida_voradi/CorvaneTracer.h"
 #include "zezida_voradi/TraceMetadataNames.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "zezida_voradi/CorvaneTracer.h"
+#include "rig/CorvaneTracer.h"
 
 #include "dsp/amps/core/CorvaneCore.h"
 #include "dsp/amps/tonestacks/BaxandallTonestack.h"
