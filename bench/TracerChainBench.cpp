@@ -5,7 +5,7 @@
 #include "framework/core/Base64.h"
 #include "rig/CorvaneTracer.h"
 #include "support/TraceDocumentWriter.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "ProcessorStateKeys.h"
 #include "ProgramExportText.h"
 #include "framework/core/Base64.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <string_view>
 

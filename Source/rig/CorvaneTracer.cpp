@@ -10,9 +10,9 @@
 #include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "framework/core/AudioFile.h"
 #include "framework/dsp/OversamplerStages.h"
-#include "zezida_voradi/SinglePrecisionStage.h"
-#include "zezida_voradi/TraceMetadataNames.h"
-#include "zezida_voradi/TraceTonestacks.h"
+#include "zezida_voradi/player/SinglePrecisionStage.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceTonestacks.h"
 
 #include <algorithm>
 #include <cmath>

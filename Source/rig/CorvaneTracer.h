@@ -11,8 +11,8 @@
 #include "framework/dsp/PolyphaseIIROversamplerWrapper.h"
 #include "framework/processor/ProgrammableProcessor.h"
 #include "framework/program/ParameterBinder.h"
-#include "zezida_voradi/AudioPlayerMono.h"
-#include "zezida_voradi/NeuralTracePlayer.h"
+#include "zezida_voradi/player/AudioPlayerMono.h"
+#include "zezida_voradi/player/NeuralTracePlayer.h"
 
 #include <array>
 #include <atomic>

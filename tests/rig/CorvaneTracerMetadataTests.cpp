@@ -5,8 +5,8 @@
 #include "support/AudioFixtureWriter.h"
 #include "support/TempHome.h"
 #include "support/TraceDocumentWriter.h"
-#include "zezida_voradi/TraceMetadataNames.h"
-#include "zezida_voradi/TraceTonestacks.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceTonestacks.h"
 
 #include <cmath>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include "support/AllocationCounter.h"
 #include "support/AudioFixtureWriter.h"
 #include "support/TempHome.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <atomic>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "dsp/cabinets/ImpulseResponseText.h"
 #include "framework/core/Base64.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
 
