@@ -3,7 +3,7 @@
 // 200 x 200 (a knob on a doubled display; goal at most 1 ms). Each run is a fresh resampler, as
 // every cache miss is.
 
-#include "gui/controls/LanczosResampler.h"
+#include "gui/controls/LanczosImageResampler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,7 @@ void ImageResample (benchmark::State& state)
     std::vector<std::uint8_t> target (static_cast<size_t> (targetSide) * static_cast<size_t> (targetSide) * 4);
     for (auto _ : state)
     {
-        CorvaneGui::LanczosResampler resampler;
+        CorvaneGui::LanczosImageResampler resampler;
         const bool done =
             resampler.resample (source.data(), sourceSide, sourceSide, 4, target.data(), targetSide, targetSide);
         benchmark::DoNotOptimize (done);

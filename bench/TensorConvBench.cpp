@@ -2,7 +2,7 @@
 // standard network's shapes, the fused add-and-tanh gradient and add-and-trim, and the Adam step. The
 // convolutions report FLOP/s and their share of the core's peak, measured by a multiply-add loop here.
 
-#include "zezida_voradi/training/ggml/ggml-impl.h"
+#include "tensor/ggml-impl.h"
 
 #include "CpuTime.h"
 

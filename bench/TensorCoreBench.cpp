@@ -2,9 +2,9 @@
 // conversions, the row dot products and the cost of one node of a threaded graph computation.
 
 #include "framework/dsp/InstructionSet.h"
-#include "zezida_voradi/training/ggml/ggml-quants.h"
-#include "zezida_voradi/training/ggml/ggml-vector.h"
-#include "zezida_voradi/training/ggml/ggml.h"
+#include "tensor/ggml-quants.h"
+#include "tensor/ggml-vector.h"
+#include "tensor/ggml.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // bytes moved per second beside a plain copy of the same bytes; and, for information, the matrix
 // product on both of its paths and the two-stage half-precision convolution in GFLOP/s.
 
-#include "zezida_voradi/training/ggml/ggml.h"
+#include "tensor/ggml.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // 4 threads. Counters: the graph buffer in MB and, from a node-by-node run, each operation's share.
 
 #include "support/GgmlTrainerFixture.h"
-#include "zezida_voradi/training/ggml/ggml-alloc.h"
-#include "zezida_voradi/training/ggml/ggml-backend.h"
+#include "tensor/ggml-alloc.h"
+#include "tensor/ggml-backend.h"
 
 #include "CpuTime.h"
 

@@ -5,8 +5,8 @@
 #include "support/AudioFixtureWriter.h"
 #include "support/TempHome.h"
 #include "support/TraceDocumentWriter.h"
-#include "zezida_voradi/NeuralTracePlayer.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/NeuralTracePlayer.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <benchmark/benchmark.h>
 

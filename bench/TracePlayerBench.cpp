@@ -4,8 +4,8 @@
 
 #include "framework/core/Base64.h"
 #include "support/TraceDocumentWriter.h"
-#include "zezida_voradi/NeuralTracePlayer.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/NeuralTracePlayer.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <benchmark/benchmark.h>
 

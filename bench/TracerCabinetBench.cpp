@@ -1,5 +1,5 @@
-#include "zezida_voradi/CorvaneIRConvolver.h"
-#include "zezida_voradi/CorvaneIRPostProcessor.h"
+#include "dsp/cabinets/CorvaneIRConvolver.h"
+#include "dsp/cabinets/CorvaneIRPostProcessor.h"
 
 #include <benchmark/benchmark.h>
 

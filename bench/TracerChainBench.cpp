@@ -3,9 +3,9 @@
 // compensation response). The share of one core is the inverse of the real-time factor.
 
 #include "framework/core/Base64.h"
+#include "rig/CorvaneTracer.h"
 #include "support/TraceDocumentWriter.h"
-#include "zezida_voradi/CorvaneTracer.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 // EGL_PLATFORM=surfaceless without a display).
 
 #include "TrainingBenchInputs.h"
+#include "tensor/ggml-wgpu.h"
 #include "zezida_voradi/training/TrainingConfigurations.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
-#include "zezida_voradi/training/ggml/ggml-wgpu.h"
 
 #include <benchmark/benchmark.h>
 

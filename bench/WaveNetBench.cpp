@@ -6,7 +6,7 @@
 
 #include "framework/dsp/InstructionSet.h"
 #include "support/TraceDocumentWriter.h"
-#include "zezida_voradi/TraceModelLoader.h"
+#include "zezida_voradi/network/TraceModelLoader.h"
 
 #include <benchmark/benchmark.h>
 

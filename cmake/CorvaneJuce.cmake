@@ -87,6 +87,7 @@ function(corvane_juce_library name)
     string(REPLACE ";" " " dirs_text "${ARG_DIRS}")
     string(REPLACE ";" " " deps_text "${ARG_DEPS}")
     set_property(GLOBAL APPEND PROPERTY CORVANE_JUCE_LAYERS "${name}: ${dirs_text} | ${deps_text}")
+    set_property(GLOBAL APPEND PROPERTY CORVANE_LAYERED_LIBRARIES ${name})
 endfunction()
 
 # corvane_juce_program(<target> [GTEST]): a test program or benchmark on JUCE. With GTEST (a test

@@ -26,7 +26,8 @@ function(corvane_unity_test_build target)
 endfunction()
 
 # corvane_library(<name> DIR <folder under Source> [DEPS <targets>...] [EXCLUDE <folders under DIR>...])
-# EXCLUDE leaves out subfolders that are libraries of their own.
+# EXCLUDE leaves out subfolders that are libraries of their own. Each library is listed for the
+# include-rules test (tests/architecture), which holds its links against the layers of its folders.
 function(corvane_library name)
     cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CORVANE_SOURCE_ROOT}/${ARG_DIR}/*.cpp)
@@ -35,6 +36,7 @@ function(corvane_library name)
         list(FILTER sources EXCLUDE REGEX "^${CORVANE_SOURCE_ROOT}/${ARG_DIR}/${excluded}/")
         list(FILTER headers EXCLUDE REGEX "^${CORVANE_SOURCE_ROOT}/${ARG_DIR}/${excluded}/")
     endforeach()
+    set_property(GLOBAL APPEND PROPERTY CORVANE_LAYERED_LIBRARIES ${name})
     if(sources)
         add_library(${name} STATIC ${sources} ${headers})
         target_include_directories(${name} PUBLIC ${CORVANE_SOURCE_ROOT})

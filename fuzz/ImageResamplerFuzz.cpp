@@ -1,4 +1,4 @@
-#include "gui/controls/LanczosResampler.h"
+#include "gui/controls/LanczosImageResampler.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const size_t outputSize = static_cast<size_t> (targetWidth * targetHeight * channels);
     std::vector<std::uint8_t> first (outputSize + 16, 0xA5), second (outputSize, 0);
-    CorvaneGui::LanczosResampler resampler;
+    CorvaneGui::LanczosImageResampler resampler;
     if (! resampler.resample (area.data(), areaWidth, areaHeight, channels, first.data(), targetWidth, targetHeight))
         std::abort();
     for (size_t i = outputSize; i < first.size(); ++i)
         if (first[i] != 0xA5)
             std::abort();
-    CorvaneGui::LanczosResampler other;
+    CorvaneGui::LanczosImageResampler other;
     if (! other.resample (area.data(), areaWidth, areaHeight, channels, second.data(), targetWidth, targetHeight))
         std::abort();
     if (! std::equal (second.begin(), second.end(), first.begin()))

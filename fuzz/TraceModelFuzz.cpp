@@ -1,7 +1,7 @@
 // libFuzzer target: a trace model document from outside must load or be refused with an exception,
 // never crash, hang or take unbounded memory, and a loaded model must play a short block.
 
-#include "zezida_voradi/TraceModelLoader.h"
+#include "zezida_voradi/network/TraceModelLoader.h"
 
 #include <cmath>
 #include <cstddef>

@@ -31,11 +31,11 @@
 #include "presets/LibraryProcessorInterface.h"
 #include "presets/ProgramManager.h"
 #include "presets/core/SettingsSections.h"
-#include "zezida_voradi/CorvaneTracer.h"
-#include "zezida_voradi/NeuralTracePlayer.h"
+#include "rig/CorvaneTracer.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "zezida_voradi/player/NeuralTracePlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -4,7 +4,7 @@
 #include "ProgramExportText.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/Base64.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <string_view>
 

@@ -4,7 +4,7 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/SettingsSections.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>
 #include <utility>

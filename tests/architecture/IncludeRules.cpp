@@ -42,6 +42,9 @@ bool isJuceHeader (const std::string& name)
 bool IncludeRules::parse (const std::string& text, std::string& error)
 {
     allowed.clear();
+    rows.clear();
+    upwardExceptions.clear();
+    std::vector<std::pair<int, std::pair<std::string, std::string>>> exceptionLines;
     std::istringstream lines (text);
     std::string line;
     int number = 0;
@@ -51,6 +54,23 @@ bool IncludeRules::parse (const std::string& text, std::string& error)
         line = trim (line.substr (0, line.find ('#')));
         if (line.empty())
             continue;
+        // "from => to: reason" lists an edge that may run up the layers.
+        if (const auto arrow = line.find ("=>"); arrow != std::string::npos)
+        {
+            const auto colon = line.find (':', arrow);
+            const auto from = trim (line.substr (0, arrow));
+            const auto to =
+                trim (line.substr (arrow + 2, colon == std::string::npos ? std::string::npos : colon - arrow - 2));
+            const auto reason = colon == std::string::npos ? std::string() : trim (line.substr (colon + 1));
+            if (from.empty() || to.empty() || reason.empty())
+            {
+                error = "line " + std::to_string (number) + ": expected \"from => to: reason\"";
+                return false;
+            }
+            upwardExceptions[{ from, to }] = reason;
+            exceptionLines.push_back ({ number, { from, to } });
+            continue;
+        }
         const auto colon = line.find (':');
         const std::string folder = trim (line.substr (0, colon));
         if (colon == std::string::npos || folder.empty() || folder == juce)
@@ -68,6 +88,7 @@ bool IncludeRules::parse (const std::string& text, std::string& error)
         for (std::string name; names >> name;)
             targets.insert (name);
         allowed[folder] = targets;
+        rows.push_back (folder);
     }
 
     for (const auto& [folder, targets] : allowed)
@@ -77,7 +98,33 @@ bool IncludeRules::parse (const std::string& text, std::string& error)
                 error = folder + " names " + target + ", which has no row";
                 return false;
             }
+    // An exception stands for an allowed edge that does run up; one that no longer does is stale.
+    for (const auto& [number, edge] : exceptionLines)
+        if (! allows (edge.first, edge.second) || edge.first == edge.second
+            || rowIndex (edge.second) < rowIndex (edge.first))
+        {
+            error = "line " + std::to_string (number) + ": " + edge.first + " => " + edge.second
+                    + " is no allowed edge that runs up";
+            return false;
+        }
     return true;
+}
+
+int IncludeRules::rowIndex (const std::string& folder) const
+{
+    const auto found = std::find (rows.begin(), rows.end(), folder);
+    return found == rows.end() ? -1 : static_cast<int> (found - rows.begin());
+}
+
+std::vector<std::string> IncludeRules::findUpwardEdges() const
+{
+    std::vector<std::string> edges;
+    for (const auto& folder : rows)
+        for (const auto& target : allowed.at (folder))
+            if (target != juce && rowIndex (target) > rowIndex (folder)
+                && upwardExceptions.count ({ folder, target }) == 0)
+                edges.push_back (folder + " may include " + target + ", a later row: a higher layer");
+    return edges;
 }
 
 std::string IncludeRules::folderOf (const std::string& relativePath) const

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane::test
@@ -31,6 +32,19 @@ public:
     // The folders of one cycle among the rows (the first repeated at the end), or empty.
     std::vector<std::string> findCycle() const;
 
+    // Where the folder's row stands in the text (0 for the first row), or -1 when it has none.
+    int rowIndex (const std::string& folder) const;
+
+    // The rows stand in layer order, the lowest first. Every allowed edge to a later row (one that runs up
+    // the layers) that is not among the listed exceptions, one line each.
+    std::vector<std::string> findUpwardEdges() const;
+
+    // The listed edges that may run up, each with its reason.
+    const std::map<std::pair<std::string, std::string>, std::string>& getUpwardExceptions() const
+    {
+        return upwardExceptions;
+    }
+
     // Every include of every source file below `sourceRoot` that the rows do not allow, and every
     // file that no row holds, one line each ("path:line: ...").
     std::vector<std::string> findViolations (const std::filesystem::path& sourceRoot) const;
@@ -42,5 +56,7 @@ private:
                           bool quoted, const std::string& name) const;
 
     std::map<std::string, std::set<std::string>> allowed;
+    std::vector<std::string> rows;
+    std::map<std::pair<std::string, std::string>, std::string> upwardExceptions;
 };
 } // namespace corvane::test

@@ -33,6 +33,49 @@ TEST (IncludeRules, TheLayersPointOneWay)
     EXPECT_TRUE (cycle.empty()) << corvane::test::joinedLines (cycle);
 }
 
+// The rows stand in layer order, the lowest first: no row names a later one but for the listed
+// exceptions, each with its reason.
+TEST (IncludeRules, NoEdgeRunsUpTheLayersButTheListedOnes)
+{
+    const auto rules = projectRules();
+    const auto upward = rules.findUpwardEdges();
+    EXPECT_TRUE (upward.empty()) << corvane::test::joinedLines (upward);
+    for (const auto& [edge, reason] : rules.getUpwardExceptions())
+        EXPECT_FALSE (reason.empty()) << edge.first << " => " << edge.second;
+}
+
+TEST (IncludeRules, TheCheckerReportsEdgesThatRunUpAndRefusesStaleExceptions)
+{
+    IncludeRules rules;
+    std::string error;
+    ASSERT_TRUE (rules.parse ("low: top juce\n"
+                              "mid: low top\n"
+                              "top: low mid\n"
+                              "mid => top: the middle's callbacks, until an interface takes their place\n",
+                              error))
+        << error;
+    EXPECT_EQ (rules.findUpwardEdges(),
+               (std::vector<std::string> { "low may include top, a later row: a higher layer" }));
+    EXPECT_EQ (rules.getUpwardExceptions().size(), 1u);
+
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        { "low:\ntop: low\ntop => low: points down\n", "line 3: top => low is no allowed edge that runs up" },
+        { "low:\ntop: low\nlow => top: not allowed\n", "line 3: low => top is no allowed edge that runs up" },
+        { "low: top\ntop:\nlow => top\n", "line 3: expected \"from => to: reason\"" },
+        { "low: top\ntop:\nlow => top:\n", "line 3: expected \"from => to: reason\"" },
+    };
+    for (const auto& c : cases)
+    {
+        IncludeRules refused;
+        EXPECT_FALSE (refused.parse (c.text, error)) << c.text;
+        EXPECT_EQ (error, c.error) << c.text;
+    }
+}
+
 TEST (IncludeRules, TheFrameworkBelowTheHostAdapterNeitherReachesUpNorUsesJuce)
 {
     const auto rules = projectRules();

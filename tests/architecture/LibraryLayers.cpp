@@ -1,5 +1,6 @@
 #include "LibraryLayers.h"
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -115,13 +116,31 @@ std::vector<std::string> LibraryLayers::findViolations (const IncludeRules& rule
         for (const auto& folder : list)
         {
             const auto [entry, added] = libraryOfFolder.emplace (folder, library);
-            if (! added)
+            if (! added && ! reaches (library, entry->second) && ! reaches (entry->second, library))
                 violations.push_back (folder + ": compiled by both " + entry->second + " and " + library);
             librariesOfRow[rules.folderOf (folder + "/File.cpp")].insert (library);
         }
+    // A folder's JUCE-free part, a library below the one that compiles the rest of its folders, is held to
+    // its files' includes alone: the rows speak for the whole folder.
+    const auto isPartOfAFolder = [&] (const std::string& library)
+    {
+        for (const auto& folder : folders.at (library))
+        {
+            bool shared = false;
+            for (const auto& [other, otherFolders] : folders)
+                if (other != library && reaches (other, library)
+                    && std::find (otherFolders.begin(), otherFolders.end(), folder) != otherFolders.end())
+                    shared = true;
+            if (! shared)
+                return false;
+        }
+        return true;
+    };
     for (const auto& [library, list] : folders)
         for (const auto& folder : list)
         {
+            if (isPartOfAFolder (library))
+                continue;
             const auto row = rules.folderOf (folder + "/File.cpp");
             for (const auto& [targetRow, targets] : librariesOfRow)
                 if (targetRow != row && rules.allows (row, targetRow))
@@ -130,6 +149,32 @@ std::vector<std::string> LibraryLayers::findViolations (const IncludeRules& rule
                             violations.push_back (library + " (" + folder + ") may include " + targetRow + " of "
                                                   + target + " but does not link it");
         }
+    return violations;
+}
+std::vector<std::string> LibraryLayers::findLinksAgainstTheRows (const IncludeRules& rules) const
+{
+    const auto rowsOf = [&] (const std::string& library)
+    {
+        std::set<std::string> result;
+        for (const auto& folder : folders.at (library))
+            result.insert (rules.folderOf (folder + "/File.cpp"));
+        return result;
+    };
+    std::vector<std::string> violations;
+    for (const auto& [library, linked] : links)
+    {
+        const auto own = rowsOf (library);
+        for (const auto& target : linked)
+        {
+            const auto below = rowsOf (target);
+            for (const auto& lower : below)
+                for (const auto& upper : own)
+                    if (own.count (lower) == 0 && below.count (upper) == 0
+                        && rules.rowIndex (lower) >= rules.rowIndex (upper))
+                        violations.push_back (library + " links " + target + ", but " + target + "'s row " + lower
+                                              + " does not stand above " + library + "'s row " + upper);
+        }
+    }
     return violations;
 }
 } // namespace corvane::test

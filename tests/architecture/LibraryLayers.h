@@ -21,10 +21,15 @@ public:
     // The libraries of one cycle of links (the first repeated at the end), or empty.
     std::vector<std::string> findCycle() const;
 
-    // Every folder that two libraries compile, and every include the rules allow from a library's folder
+    // Every folder that two libraries compile while neither links the other, and every include the rules allow from a library's folder
     // into another library's folder while the first does not link the second (directly or through the
     // libraries it links), one line each.
     std::vector<std::string> findViolations (const IncludeRules& rules) const;
+
+    // Every link from a library to one whose folders' rows do not all stand above (come before) the rows of
+    // its own folders in the include rules, one line each: the libraries stand in the rows' layer order. A
+    // row that both compile (a folder's JUCE-free part as a library of its own) is left out of the comparison.
+    std::vector<std::string> findLinksAgainstTheRows (const IncludeRules& rules) const;
 
 private:
     bool reaches (const std::string& from, const std::string& to) const;

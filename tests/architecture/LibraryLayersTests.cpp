@@ -40,6 +40,45 @@ TEST (LibraryLayers, TheProductsJuceLibrariesPointOneWayAndLinkWhatTheyInclude)
     EXPECT_TRUE (layers.findViolations (rules).empty()) << corvane::test::joinedLines (layers.findViolations (rules));
 }
 
+// Every library of Source/, with or without JUCE, links one way, links every library whose folders its
+// own folders may include, and links only libraries whose rows stand above its own.
+TEST (LibraryLayers, EveryLibraryLinksDownTheIncludeRows)
+{
+    const auto rules = parsedRules (corvane::test::readFileBytes (CORVANE_ALLOWED_INCLUDES));
+    const auto layers = parsedLayers (corvane::test::readFileBytes (CORVANE_LIBRARY_LAYERS));
+    EXPECT_TRUE (layers.findCycle().empty()) << corvane::test::joinedLines (layers.findCycle());
+    EXPECT_TRUE (layers.findViolations (rules).empty()) << corvane::test::joinedLines (layers.findViolations (rules));
+    const auto againstTheRows = layers.findLinksAgainstTheRows (rules);
+    EXPECT_TRUE (againstTheRows.empty()) << corvane::test::joinedLines (againstTheRows);
+}
+
+TEST (LibraryLayers, TheCheckerReportsLinksAgainstTheRowOrder)
+{
+    const auto rules = parsedRules ("low:\n"
+                                    "mid: low\n"
+                                    "mid/plain: low\n"
+                                    "top: mid low\n");
+    // The JUCE-free part of a folder may be a library below the one that compiles the rest; what its
+    // files do not include it need not link.
+    auto layers = parsedLayers ("base: low | zlib\n"
+                                "plain: mid |\n"
+                                "middle: mid mid/plain | plain base\n"
+                                "upper: top | middle\n");
+    EXPECT_TRUE (layers.findViolations (rules).empty()) << corvane::test::joinedLines (layers.findViolations (rules));
+    EXPECT_TRUE (layers.findLinksAgainstTheRows (rules).empty())
+        << corvane::test::joinedLines (layers.findLinksAgainstTheRows (rules));
+
+    // A link from a library to one whose row stands below its own.
+    layers = parsedLayers ("base: low mid/plain | upper\n"
+                           "upper: top mid | \n");
+    EXPECT_EQ (layers.findLinksAgainstTheRows (rules),
+               (std::vector<std::string> {
+                   "base links upper, but upper's row mid does not stand above base's row low",
+                   "base links upper, but upper's row top does not stand above base's row low",
+                   "base links upper, but upper's row top does not stand above base's row mid/plain",
+               }));
+}
+
 // A small set of libraries with one fault of each kind shows what the checker reports.
 TEST (LibraryLayers, TheCheckerReportsUpwardLinksMissingLinksAndSharedFolders)
 {

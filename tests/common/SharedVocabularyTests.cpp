@@ -11,8 +11,8 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorStateKeys.h"
 #include "presets/core/PackTemplate.h"
-#include "zezida_voradi/TraceMetadataNames.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // Runs a tensor-library graph on the processor with a work buffer of the planned size.
 
-#include "zezida_voradi/training/ggml/ggml.h"
+#include "tensor/ggml.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // random weights w, every parameter's built gradient against central differences of the loss.
 
 #include "support/GgmlCompute.h"
-#include "zezida_voradi/training/ggml/ggml.h"
+#include "tensor/ggml.h"
 
 #include <gtest/gtest.h>
 

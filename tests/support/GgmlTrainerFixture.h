@@ -7,9 +7,9 @@
 // sized by measuring allocators and placed by the graph allocator; graphs then run through the back-end.
 
 #include "support/GgmlCompute.h"
-#include "zezida_voradi/training/ggml/ggml-alloc.h"
-#include "zezida_voradi/training/ggml/ggml-backend.h"
-#include "zezida_voradi/training/ggml/ggml.h"
+#include "tensor/ggml-alloc.h"
+#include "tensor/ggml-backend.h"
+#include "tensor/ggml.h"
 
 #include <cmath>
 #include <cstdint>

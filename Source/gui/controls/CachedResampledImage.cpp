@@ -1,6 +1,6 @@
 #include "gui/controls/CachedResampledImage.h"
 
-#include "gui/controls/LanczosResampler.h"
+#include "gui/controls/LanczosImageResampler.h"
 
 #include <cstring>
 #include <map>
@@ -130,8 +130,8 @@ juce::Image CachedResampledImage::resampleImageHighQuality (juce::Rectangle<int>
 
     const int channels = channelsOf (clipped);
     if (channels == 0 || width <= 0 || height <= 0
-        || ! CorvaneGui::LanczosResampler::isWithinLimits (clipped.getWidth(), clipped.getHeight(), width, height,
-                                                           channels))
+        || ! CorvaneGui::LanczosImageResampler::isWithinLimits (clipped.getWidth(), clipped.getHeight(), width, height,
+                                                                channels))
         return {};
 
     juce::Image result (clipped.getFormat(), width, height, true);
@@ -139,7 +139,7 @@ juce::Image CachedResampledImage::resampleImageHighQuality (juce::Rectangle<int>
     copyToPacked (clipped, channels, packedSource);
     std::vector<std::uint8_t> packedResult (static_cast<std::size_t> (width) * static_cast<std::size_t> (height)
                                             * channels);
-    CorvaneGui::LanczosResampler resampler;
+    CorvaneGui::LanczosImageResampler resampler;
     if (! resampler.resample (packedSource.data(), clipped.getWidth(), clipped.getHeight(), channels,
                               packedResult.data(), width, height))
         return {};

@@ -9,7 +9,7 @@
 #include "gui/panels/PedalPanelFrame.h"
 #include "gui/tracer/CallOutBoxLabelComponent.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>
 

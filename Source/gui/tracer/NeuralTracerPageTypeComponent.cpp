@@ -6,9 +6,9 @@
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "plugin/ProcessorAccess.h"
-#include "zezida_voradi/TraceMetadataNames.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 #include "common/TraceVocabulary.h"
 #include "framework/core/Base64.h"
 #include "framework/juce_ext/JuceText.h"
-#include "zezida_voradi/NeuralTracePlayer.h"
-#include "zezida_voradi/TraceMetadataNames.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "zezida_voradi/player/NeuralTracePlayer.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 #include "zezida_voradi/training/RecordingCheck.h"
 #include "zezida_voradi/training/TrainingArchitectures.h"
 

@@ -4,7 +4,7 @@
 // the trainer installs this one on the threads that set up and train, so a failed check ends the set-up
 // or the epoch with a std::runtime_error ("GGML_ASSERT: file:line: condition") instead of the process.
 
-#include "zezida_voradi/training/ggml/ggml.h"
+#include "tensor/ggml.h"
 
 [[noreturn]] void throwLibraryFailure (const char* file, int line, const char* condition);
 

@@ -1,6 +1,6 @@
 #include "zezida_voradi/training/TrainingDataSet.h"
 
-#include "zezida_voradi/training/ggml/ggml.h"
+#include "tensor/ggml.h"
 
 #include <algorithm>
 #include <stdexcept>

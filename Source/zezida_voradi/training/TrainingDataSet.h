@@ -4,7 +4,7 @@
 // processed recording y, as a training pair and a validation pair, and how one segment of a pair fills a
 // batch slot of the trainer's input and target tensors.
 
-#include "zezida_voradi/FloatTensor.h"
+#include "zezida_voradi/network/FloatTensor.h"
 
 #include <cstdint>
 #include <optional>

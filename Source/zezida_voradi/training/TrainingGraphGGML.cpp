@@ -1,9 +1,9 @@
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 
+#include "tensor/ggml-metal.h"
+#include "tensor/ggml-wgpu.h"
 #include "zezida_voradi/training/LibraryFailures.h"
 #include "zezida_voradi/training/TrainingConfigurationCheck.h"
-#include "zezida_voradi/training/ggml/ggml-metal.h"
-#include "zezida_voradi/training/ggml/ggml-wgpu.h"
 
 #include <cmath>
 #include <cstdio>

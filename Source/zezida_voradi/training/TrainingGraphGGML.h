@@ -5,11 +5,11 @@
 // loss tensors, the forward graph and the backward graph with one Adam step per parameter. The
 // constructor does the whole set-up; a failure reaches the caller as an exception and leaves nothing.
 
+#include "tensor/ggml-alloc.h"
+#include "tensor/ggml-backend.h"
+#include "tensor/ggml.h"
 #include "zezida_voradi/training/TrainingCompute.h"
 #include "zezida_voradi/training/WaveNetGGML.h"
-#include "zezida_voradi/training/ggml/ggml-alloc.h"
-#include "zezida_voradi/training/ggml/ggml-backend.h"
-#include "zezida_voradi/training/ggml/ggml.h"
 
 #include <nlohmann/json.hpp>
 

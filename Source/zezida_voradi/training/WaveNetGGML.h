@@ -5,8 +5,8 @@
 // a head scale, with optional single-channel convolution stages before and after. Built once against a
 // measuring allocator (to size the parameter buffer) and once for real.
 
-#include "zezida_voradi/training/ggml/ggml-alloc.h"
-#include "zezida_voradi/training/ggml/ggml.h"
+#include "tensor/ggml-alloc.h"
+#include "tensor/ggml.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 #include "gui/controls/CachedResampledImage.h"
-#include "gui/controls/LanczosResampler.h"
+#include "gui/controls/LanczosImageResampler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace
 std::vector<std::uint8_t> resampleRow (const std::vector<std::uint8_t>& row, int targetWidth)
 {
     std::vector<std::uint8_t> out (static_cast<size_t> (targetWidth));
-    CorvaneGui::LanczosResampler resampler;
+    CorvaneGui::LanczosImageResampler resampler;
     EXPECT_TRUE (resampler.resample (row.data(), static_cast<int> (row.size()), 1, 1, out.data(), targetWidth, 1));
     return out;
 }
@@ -36,7 +36,7 @@ TEST (LanczosResampler, ColumnsAndChannelsAreFilteredAlike)
     // The same column vertically, and the same row in every channel of a 3- and 4-channel image.
     const std::vector<std::uint8_t> expected { 8, 0, 0, 69, 228, 228, 69, 0, 0, 8 };
     std::vector<std::uint8_t> column { 0, 0, 255, 0, 0 }, out (10);
-    CorvaneGui::LanczosResampler resampler;
+    CorvaneGui::LanczosImageResampler resampler;
     ASSERT_TRUE (resampler.resample (column.data(), 1, 5, 1, out.data(), 1, 10));
     EXPECT_EQ (out, expected);
 
@@ -95,7 +95,7 @@ TEST (LanczosResampler, UniformImagesStayUniform)
         for (size_t i = 0; i < source.size(); ++i)
             source[i] = static_cast<std::uint8_t> (40 + 50 * static_cast<int> (i % static_cast<size_t> (channels)));
         std::vector<std::uint8_t> out (static_cast<size_t> (dw * dh * channels));
-        CorvaneGui::LanczosResampler resampler;
+        CorvaneGui::LanczosImageResampler resampler;
         ASSERT_TRUE (resampler.resample (source.data(), sw, sh, channels, out.data(), dw, dh));
         for (size_t i = 0; i < out.size(); ++i)
             ASSERT_EQ (out[i], source[i % static_cast<size_t> (channels)])
@@ -106,12 +106,12 @@ TEST (LanczosResampler, UniformImagesStayUniform)
 TEST (LanczosResampler, RefusesRequestsBeyondItsLimits)
 {
     std::vector<std::uint8_t> pixel { 1, 2, 3, 4 }, out (4, 7);
-    CorvaneGui::LanczosResampler resampler;
+    CorvaneGui::LanczosImageResampler resampler;
     EXPECT_FALSE (resampler.resample (pixel.data(), 1, 1, 4, out.data(), 0, 1));
     EXPECT_FALSE (resampler.resample (pixel.data(), 1, 1, 2, out.data(), 1, 1));
-    EXPECT_FALSE (CorvaneGui::LanczosResampler::isWithinLimits (1, 1, 40000, 1, 4));
-    EXPECT_FALSE (CorvaneGui::LanczosResampler::isWithinLimits (1, 1, 20000, 20000, 4));
-    EXPECT_TRUE (CorvaneGui::LanczosResampler::isWithinLimits (1024, 1024, 170, 170, 4));
+    EXPECT_FALSE (CorvaneGui::LanczosImageResampler::isWithinLimits (1, 1, 40000, 1, 4));
+    EXPECT_FALSE (CorvaneGui::LanczosImageResampler::isWithinLimits (1, 1, 20000, 20000, 4));
+    EXPECT_TRUE (CorvaneGui::LanczosImageResampler::isWithinLimits (1024, 1024, 170, 170, 4));
     EXPECT_EQ (out, (std::vector<std::uint8_t> (4, 7)));
 }
 

@@ -7,7 +7,7 @@
 #include "gui/tracer/NeuralTracerPageWelcomeComponent.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/SettingsSections.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 #include "support/TempHome.h"
 #include "support/TraceRegistrationWait.h"
 #include "support/TracerFixtures.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <algorithm>
 #include <chrono>

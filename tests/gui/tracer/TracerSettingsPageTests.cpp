@@ -5,7 +5,7 @@
 #include "gui/tracer/NeuralTracerPageSettingsComponent.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/gui/PeerMouse.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
 

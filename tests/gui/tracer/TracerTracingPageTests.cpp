@@ -4,7 +4,7 @@
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 #include "support/TracerFixtures.h"
 #include "support/gui/HeadlessPeer.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #include "TracerWizardFixture.h"
 
 #include "gui/tracer/NeuralTracerPageTypeComponent.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "plugin/ProcessorStateKeys.h"
 #include "support/AllocationCounter.h"
 #include "support/TraceDocumentWriter.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
 

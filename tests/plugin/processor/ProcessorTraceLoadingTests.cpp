@@ -5,7 +5,7 @@
 #include "common/TraceVocabulary.h"
 #include "framework/core/Base64.h"
 #include "framework/juce_ext/JuceText.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
 #include "presets/core/ProgramFileCodec.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

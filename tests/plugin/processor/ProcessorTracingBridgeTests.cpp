@@ -1,8 +1,8 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
+#include "dsp/cabinets/ImpulseResponseText.h"
 #include "framework/core/Base64.h"
-#include "zezida_voradi/ImpulseResponseText.h"
-#include "zezida_voradi/TraceMetadataNames.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
 

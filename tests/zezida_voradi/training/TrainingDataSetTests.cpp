@@ -1,6 +1,6 @@
+#include "tensor/ggml-quants.h"
+#include "tensor/ggml.h"
 #include "zezida_voradi/training/TrainingDataSet.h"
-#include "zezida_voradi/training/ggml/ggml-quants.h"
-#include "zezida_voradi/training/ggml/ggml.h"
 
 #include <gtest/gtest.h>
 

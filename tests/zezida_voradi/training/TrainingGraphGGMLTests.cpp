@@ -1,7 +1,7 @@
 #include "TrainingConfigurations.h"
+#include "tensor/ggml-wgpu.h"
 #include "zezida_voradi/training/TraceModelDocument.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
-#include "zezida_voradi/training/ggml/ggml-wgpu.h"
 
 #include <gtest/gtest.h>
 

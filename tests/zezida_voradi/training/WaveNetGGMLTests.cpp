@@ -1,8 +1,8 @@
 #include "TrainingConfigurations.h"
+#include "tensor/ggml-alloc.h"
+#include "tensor/ggml-backend.h"
 #include "zezida_voradi/training/TraceModelDocument.h"
 #include "zezida_voradi/training/WaveNetGGML.h"
-#include "zezida_voradi/training/ggml/ggml-alloc.h"
-#include "zezida_voradi/training/ggml/ggml-backend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "framework/dsp/FFTConvolver.h"
+#include "zezida_voradi/network/FloatTensor.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Norvex
+{
+struct TracerKernels;
+
+// One stage of a trace network as the document describes it.
+struct WaveNetStageParams
+{
+    int64_t input_size = 1;
+    int64_t condition_size = 1;
+    int64_t head_size = 1;
+    int64_t channels = 1;
+    int64_t kernel_size = 1;
+    std::vector<int64_t> dilations;
+    bool head_bias = false;
+};
+
+// A channel-mixing matrix applied to every frame: weight · X (+ bias in every column).
+struct PointwiseConv
+{
+    PointwiseConv (uint64_t inChannels, uint64_t outChannels, bool hasBias);
+
+    uint64_t inChannels;
+    uint64_t outChannels;
+    FloatTensor weight; // (outChannels, inChannels, 1)
+    FloatTensor bias;   // (outChannels, 1, 1), or (1, 1, 1) and unused
+    bool hasBias;
+};
+
+// One dilated convolution layer with its condition mix-in and 1 × 1 output projection.
+struct WaveNetLayer
+{
+    WaveNetLayer (uint64_t conditionSize, uint64_t channels, uint64_t kernelSize, uint64_t dilation);
+
+    FloatTensor convWeight; // (channels, channels, kernelSize); slice k is tap k
+    FloatTensor convBias;   // (channels, 1, 1)
+    int64_t inChannels, outChannels, kernelSize, dilation;
+    PointwiseConv inputMixin;
+    PointwiseConv projection;
+    FloatTensor z; // (channels, block): pre-activation, then activated values
+    // convWeight and projection.weight as the fused layer kernels read them (each weight repeated
+    // TracerKernels::layerWeightCopies times); empty where the kernels read the weights themselves.
+    std::vector<float> tapWeightCopies, projectionWeightCopies;
+
+    // Frames of the past this layer reads: dilation × (kernelSize − 1).
+    int64_t gap() const { return dilation * (kernelSize - 1); }
+};
+
+struct WaveNetStage
+{
+    int64_t writePosition = 0; // history column where the current block starts
+    PointwiseConv inputProjection;
+    std::vector<FloatTensor> histories; // per layer, (channels, span + historyRoom)
+    std::vector<WaveNetLayer> layers;
+    PointwiseConv headProjection;
+
+    int64_t span() const;
+};
+
+// A per-sample geometric fade to a new gain over a fixed number of samples.
+struct GainRamp
+{
+    float current = 0.001f;
+    float target = 0.001f;
+    int32_t countdown = 0;
+    float step = 0.0f;
+    int32_t stepsPerRamp = 0;
+
+    void setTarget (float value);
+    void apply (float* samples, uint64_t n, const TracerKernels& kernels);
+};
+
+// A WaveNet trace network with its gain ramps, impulse responses, gate and 15 Hz high-pass, playing
+// mono blocks at the rate it was trained at. Construction and prepare() allocate; process() does not.
+class WaveNetModel
+{
+public:
+    // The longest block plus span a stage accepts (documents are checked against it).
+    static constexpr int64_t historyFrames = 65536;
+    // Columns of history a stage keeps beyond its span for blocks of up to `capacity` frames: a few
+    // receptive fields, and at least two blocks, so the histories rewind (copy back one span) at most
+    // every other block while a model costs memory in proportion to what it plays.
+    static int64_t historyRoom (int64_t span, uint64_t capacity)
+    {
+        return std::max<int64_t> (2 * span, 2 * int64_t (capacity));
+    }
+    // Buffers are shaped for blocks of this many frames when the model is built.
+    static constexpr uint64_t defaultCapacity = 512;
+
+    WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, int64_t postIrSize,
+                  const std::vector<float>& weights, int64_t preIrSize, float headScale, float sampleRate);
+    ~WaveNetModel();
+
+    WaveNetModel (const WaveNetModel&) = delete;
+    WaveNetModel& operator= (const WaveNetModel&) = delete;
+
+    // Shapes the buffers for blocks of up to maxBlock frames (off the audio thread), growing the
+    // histories with their contents kept. Throws "Asked to accept a buffer that is too large" when
+    // maxBlock plus a stage's span exceeds historyFrames.
+    void prepare (uint64_t maxBlock);
+    uint64_t getCapacity() const { return capacity; }
+
+    // n samples in, n out (input may equal output). Longer blocks than the capacity run in pieces.
+    // Never throws or allocates. n = 0 writes nothing but takes the gains and threshold.
+    void process (const double* in, double* out, uint64_t n, bool gateOn, float inputGain, float outputGain,
+                  float thresholdDb);
+
+    // Forgets what was played (histories, impulse-response tails, gate and high-pass memories), as after
+    // non-finite samples went through; weights and gains stay. Allocates nothing.
+    void clearState();
+
+    uint64_t blockSize = 0;
+    int64_t postIrSize = 0, preIrSize = 0;
+    std::vector<WaveNetStage> stages;
+    std::unique_ptr<FFTConvolver<float, InstructionSet::TwoLaneVector>> postIr, preIr;
+    std::vector<FloatTensor> stageOutputs;
+    FloatTensor input;
+    FloatTensor dryInput;
+    std::vector<FloatTensor> headSums;
+    float headScale = 1.0f;
+    FloatTensor postIrOutput;
+    // Layers of 8 or 16 channels run in one fused pass per group of frames; off, they run one pass
+    // per step as other channel counts do. Both give the same bits; the switch lets the two be compared.
+    bool fusedLayers = true;
+    float gateAttack = 0.0051947832f, gateRelease = 0.0023121238f, gateGain = 1.0f, gateThreshold = 2.5118870e-05f;
+    double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, s1 = 0, s2 = 0;
+    GainRamp inputGainRamp, outputGainRamp;
+
+private:
+    void processChunk (const double* in, double* out, uint64_t n, bool gateOn);
+    void processStage (WaveNetStage& stage, const float* stageInput, const float* condition, float* headInput,
+                       float* stageOutput, float* headOutput, uint64_t n);
+    void processLayer (WaveNetLayer& layer, const float* history, int64_t inputColumn, const float* condition,
+                       float* headInput, float* output, uint64_t n);
+    void rewindIfNeeded (uint64_t n);
+
+    const TracerKernels* kernels;
+    uint64_t capacity = 0;
+};
+} // namespace Norvex

@@ -1,0 +1,292 @@
+#include "zezida_voradi/player/NeuralTraceModelSlot.h"
+
+#include "framework/core/Log.h"
+#include "zezida_voradi/network/TraceModelLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace Norvex
+{
+
+namespace
+{
+// Longest block a model is shaped for; longer blocks run through it in pieces.
+constexpr uint64_t largestModelBlock = 16384;
+
+void reportFailure (const char* message)
+{
+    writeLogLine (String ("Caught exception \"") + String (message) + String ("\""));
+}
+
+// The network plays in single precision: a weight or head scale beyond its range plays as infinity.
+bool weightsAreFinite (const nlohmann::json& document)
+{
+    // Halfway between the largest float and the next power of two: from there on, rounding gives infinity.
+    const double overflow = static_cast<double> (std::numeric_limits<float>::max()) + std::ldexp (1.0, 103);
+    const auto isFiniteAsPlayed = [overflow] (const nlohmann::json& value)
+    { return ! value.is_number() || std::abs (value.get<double>()) < overflow; };
+    if (! document.is_object())
+        return true;
+    if (document.contains ("weights") && document["weights"].is_array())
+        for (const auto& weight : document["weights"])
+            if (! isFiniteAsPlayed (weight))
+                return false;
+    if (document.contains ("config") && document["config"].is_object() && document["config"].contains ("head_scale"))
+        return isFiniteAsPlayed (document["config"]["head_scale"]);
+    return true;
+}
+} // namespace
+
+NeuralTraceModelSlot::NeuralTraceModelSlot() : conversion (std::make_unique<Conversion>()) {}
+
+NeuralTraceModelSlot::~NeuralTraceModelSlot() = default;
+
+int NeuralTraceModelSlot::modelScratchLength (int size, double hostRate, double modelRate)
+{
+    const double perBlock = static_cast<double> (size) * modelRate / hostRate;
+    const auto nominal = static_cast<int> (1.2 * perBlock);
+    return std::max (nominal, static_cast<int> (std::ceil (perBlock)) + 32);
+}
+
+std::unique_ptr<NeuralTraceModelSlot::Conversion> NeuralTraceModelSlot::buildConversion (double modelRate) const
+{
+    auto c = std::make_unique<Conversion>();
+    c->blockSize = std::max (1, blockSize);
+    // A NaN rate counts as different, as any comparison with it fails.
+    if (hostSampleRate != modelRate)
+    {
+        const auto host = static_cast<float> (hostSampleRate);
+        const auto model = static_cast<float> (modelRate);
+        c->left.input = std::make_unique<LanczosAudioResampler> (host, model);
+        c->right.input = std::make_unique<LanczosAudioResampler> (host, model);
+        c->left.output = std::make_unique<LanczosAudioResampler> (model, host);
+        c->right.output = std::make_unique<LanczosAudioResampler> (model, host);
+        c->hostScratch.assign (static_cast<size_t> (c->blockSize), 0.0);
+        c->modelScratch.assign (static_cast<size_t> (modelScratchLength (c->blockSize, hostSampleRate, modelRate)),
+                                0.0);
+
+        // Zeros until the read point of each new converter lies 14 input samples back.
+        const std::vector<double> zeros (64, 0.0);
+        for (LanczosAudioResampler* r :
+             { c->left.input.get(), c->left.output.get(), c->right.input.get(), c->right.output.get() })
+        {
+            const double back =
+                static_cast<double> (r->getInputPosition() - r->getOutputPosition() - r->getOutputStep())
+                / static_cast<double> (r->getPositionScale());
+            const int z = std::max (0, static_cast<int> (14.0 - back));
+            for (int done = 0; done < z;)
+            {
+                const int chunk = std::min (z - done, static_cast<int> (zeros.size()));
+                r->push (zeros.data(), chunk);
+                done += chunk;
+            }
+        }
+    }
+    for (Channel* channel : { &c->left, &c->right })
+    {
+        channel->queue.assign (static_cast<size_t> (c->blockSize + queueSpare), 0.0);
+        channel->queueWrite = queueLead;
+        channel->queueRead = 0;
+        channel->queueFill = queueLead;
+    }
+    return c;
+}
+
+int NeuralTraceModelSlot::modelCapacity (const Conversion& c) const
+{
+    return c.left.input != nullptr ? static_cast<int> (c.modelScratch.size()) : c.blockSize;
+}
+
+void NeuralTraceModelSlot::setHostSampleRate (double rate)
+{
+    {
+        std::lock_guard<std::mutex> configuring (configureMutex);
+        hostSampleRate = rate;
+    }
+    prepare();
+}
+
+void NeuralTraceModelSlot::setBlockSize (int size)
+{
+    {
+        std::lock_guard<std::mutex> configuring (configureMutex);
+        blockSize = size;
+    }
+    prepare();
+}
+
+void NeuralTraceModelSlot::prepare()
+{
+    std::lock_guard<std::mutex> configuring (configureMutex);
+    auto replacement = buildConversion (modelSampleRate);
+    const auto capacity = static_cast<uint64_t> (std::min<int> (modelCapacity (*replacement), largestModelBlock));
+    {
+        std::lock_guard<std::recursive_mutex> swapping (mutex);
+        // The models are idle while the lock is held; shaping them for the new block allocates here.
+        for (auto* model : { modelLeft.get(), modelRight.get() })
+            if (model != nullptr && model->getCapacity() < capacity)
+                model->prepare (capacity);
+        std::swap (conversion, replacement);
+    }
+    // The previous converters are released here, after the audio thread may run again.
+}
+
+NeuralTraceModelSlot::LoadOutcome NeuralTraceModelSlot::load (const Variant& value)
+{
+    if (! value.isString())
+        return LoadOutcome::ignored;
+
+    std::lock_guard<std::mutex> configuring (configureMutex);
+    std::unique_ptr<WaveNetModel> left, right;
+
+    if (value.getString().isEmpty())
+    {
+        {
+            std::lock_guard<std::recursive_mutex> swapping (mutex);
+            std::swap (left, modelLeft);
+            std::swap (right, modelRight);
+            modelPresent.store (false, std::memory_order_release);
+        }
+        return LoadOutcome::cleared;
+    }
+
+    std::unique_ptr<Conversion> replacement;
+    double rate = 48000.0;
+    try
+    {
+        const std::string text = value.getString().toStdString();
+        if (text.size() > maximumDocumentBytes)
+            throw std::length_error ("Trace model document is larger than 64 MiB");
+
+        const auto document = nlohmann::json::parse (text);
+        if (document.is_object() && document.contains ("samplerate"))
+            rate = document.at ("samplerate").get<double>();
+        // The converters run on whole rates: a fraction or a rate below 1 Hz would play as noise or NaN.
+        if (! (rate >= 1.0 && rate <= maximumModelSampleRate && std::floor (rate) == rate))
+            throw std::runtime_error ("Trace model sample rate must be a whole number of Hz from 1 to 768000");
+        if (! weightsAreFinite (document))
+            throw std::runtime_error ("Trace model weights must be finite numbers in single precision");
+
+        loadTraceModel (left, document);
+        loadTraceModel (right, document);
+        replacement = buildConversion (rate);
+        const auto capacity = static_cast<uint64_t> (std::min<int> (modelCapacity (*replacement), largestModelBlock));
+        left->prepare (capacity);
+        right->prepare (capacity);
+    }
+    catch (const std::exception& e)
+    {
+        reportFailure (e.what());
+        return LoadOutcome::failed;
+    }
+
+    {
+        std::lock_guard<std::recursive_mutex> swapping (mutex);
+        std::swap (left, modelLeft);
+        std::swap (right, modelRight);
+        std::swap (conversion, replacement);
+        modelSampleRate = rate;
+        modelPresent.store (true, std::memory_order_release);
+    }
+    // The previous models and converters are released here.
+    return LoadOutcome::loaded;
+}
+
+void NeuralTraceModelSlot::processLeft (const double* in, double* out, int n)
+{
+    std::unique_lock<std::recursive_mutex> running (mutex, std::try_to_lock);
+    if (! running.owns_lock())
+    {
+        std::fill (out, out + n, 0.0);
+        return;
+    }
+    clearIfAsked (leftChannel, conversion->left, modelLeft.get());
+    processChannel (conversion->left, modelLeft.get(), in, out, n);
+}
+
+void NeuralTraceModelSlot::processRight (const double* in, double* out, int n)
+{
+    std::unique_lock<std::recursive_mutex> running (mutex, std::try_to_lock);
+    if (! running.owns_lock())
+    {
+        std::fill (out, out + n, 0.0);
+        return;
+    }
+    clearIfAsked (rightChannel, conversion->right, modelRight.get());
+    processChannel (conversion->right, modelRight.get(), in, out, n);
+}
+
+void NeuralTraceModelSlot::clearIfAsked (int side, Channel& channel, WaveNetModel* model)
+{
+    if ((clearPending.load (std::memory_order_acquire) & side) == 0)
+        return;
+    clearPending.fetch_and (~side, std::memory_order_acq_rel);
+    if (model != nullptr)
+        model->clearState();
+    for (LanczosAudioResampler* converter : { channel.input.get(), channel.output.get() })
+        if (converter != nullptr)
+            converter->clear();
+    std::fill (channel.queue.begin(), channel.queue.end(), 0.0);
+}
+
+void NeuralTraceModelSlot::processChannel (Channel& channel, WaveNetModel* model, const double* in, double* out, int n)
+{
+    // Blocks longer than the prepared size run in prepared-size pieces.
+    const int step = conversion->blockSize;
+    for (int done = 0; done < n; done += step)
+        runStage (channel, model, in + done, out + done, std::min (step, n - done));
+}
+
+void NeuralTraceModelSlot::runStage (Channel& channel, WaveNetModel* model, const double* in, double* out, int n)
+{
+    const bool gateOn = gateEnabled.load (std::memory_order_relaxed);
+    const float gainIn = inputGain.load (std::memory_order_relaxed);
+    const float gainOut = outputGain.load (std::memory_order_relaxed);
+    const float threshold = gateThresholdDb.load (std::memory_order_relaxed);
+
+    if (channel.input != nullptr && channel.output != nullptr)
+    {
+        auto& modelScratch = conversion->modelScratch;
+        auto& hostScratch = conversion->hostScratch;
+        channel.input->push (in, n);
+        const int k = channel.input->pull (modelScratch.data(), static_cast<int> (modelScratch.size()));
+        if (model != nullptr)
+            model->process (modelScratch.data(), modelScratch.data(), static_cast<uint64_t> (k), gateOn, gainIn,
+                            gainOut, threshold);
+        channel.output->push (modelScratch.data(), k);
+
+        const auto queueLength = static_cast<int> (channel.queue.size());
+        const int room = queueLength - channel.queueFill;
+        const int pulled = channel.output->pull (hostScratch.data(), std::min (n, room));
+        for (int i = 0; i < pulled; ++i)
+        {
+            channel.queue[static_cast<size_t> (channel.queueWrite)] = hostScratch[static_cast<size_t> (i)];
+            channel.queueWrite = (channel.queueWrite + 1) % queueLength;
+        }
+        channel.queueFill += pulled;
+
+        // A queue that runs short reads as silence rather than as samples never written.
+        const int available = std::min (n, channel.queueFill);
+        for (int i = 0; i < available; ++i)
+        {
+            out[i] = channel.queue[static_cast<size_t> (channel.queueRead)];
+            channel.queueRead = (channel.queueRead + 1) % queueLength;
+        }
+        std::fill (out + available, out + n, 0.0);
+        channel.queueFill -= available;
+    }
+    else if (model != nullptr)
+    {
+        model->process (in, out, static_cast<uint64_t> (n), gateOn, gainIn, gainOut, threshold);
+    }
+    else if (in != out)
+    {
+        std::copy (in, in + n, out);
+    }
+}
+
+} // namespace Norvex

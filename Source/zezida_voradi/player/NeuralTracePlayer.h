@@ -1,0 +1,205 @@
+#pragma once
+
+#include "dsp/cabinets/CorvaneIRConvolver.h"
+#include "dsp/cabinets/CorvaneIRPostProcessor.h"
+#include "framework/dsp/VicanekFilter.h"
+#include "framework/processor/ProgrammableProcessor.h"
+#include "framework/program/ParameterBinder.h"
+#include "zezida_voradi/player/AudioPlayerMono.h"
+#include "zezida_voradi/player/MagnitudeAverager.h"
+#include "zezida_voradi/player/NeuralTraceModelSlot.h"
+#include "zezida_voradi/player/TraceTonestacks.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Norvex
+{
+class CorvanePowerampFilterOnlyModel;
+
+/**
+    Plays one neural trace, mono or stereo, at any host rate: the trace network (the model slot),
+    then for an amplifier trace a modelled tone stack, a power-amplifier filter, a speaker cabinet
+    and a compensation response, or for a pedal trace a three-band equaliser with a fixed make-up
+    gain. The trace arrives as text in "NamModelData"; everything else is parameters and metadata.
+
+    Knob, tone-stack and equaliser changes are published atomically and taken over by the audio
+    thread at the start of its next block, so a running block never sees a half-written filter. The
+    audio thread never waits: when a model swap or a matching holds a lock, the block is silence.
+*/
+class NeuralTracePlayer : public ProgrammableSpecializedAudioProcessor<double>
+{
+public:
+    enum Parameters
+    {
+        StatusParameter = 0,
+        GainParameter,
+        VolumeParameter,
+        TonestackBassParameter,
+        TonestackMiddleParameter,
+        TonestackTrebleParameter,
+        PowerampResonanceParameter,
+        PowerampPresenceParameter,
+        PowerampLevelParameter,
+        CabMicXPositionParameter,
+        CabMicYPositionParameter,
+        CabMicZPositionParameter,
+        CabMicAngleParameter,
+        CabResonanceParameter,
+        CabHPFFrequencyParameter,
+        CabLPFFrequencyParameter,
+        NamPlayerGateThresholdParameter,
+        NumParameters
+    };
+
+    // The pedal trace's make-up gain after the equaliser.
+    static constexpr double stompMakeUpGain = 5.0;
+
+    explicit NeuralTracePlayer (const String& name);
+    ~NeuralTracePlayer() override;
+
+    void applyParameter (int index, float value) override;
+    Result validateMetadata (const String& name, const Variant& value) override;
+    void metadataChanged (const String& name, const Variant& value) override;
+
+    /**
+        Computes the compensation response ("CompensationSpectrum") that makes this player, at its
+        current settings, sound like the captured rig: the inverse of the tone section measured with
+        white noise, and for traces with a cabinet the ratio of the processed recording's spectrum
+        (stored under "ProcessedTracerAudioFileSpectrum", refreshed from processedFile when given) to
+        the trace and cabinet's response to the test signal. Runs on a worker thread for seconds; the
+        player is silent meanwhile and active afterwards. "OK" or the reason it stopped early, with
+        the compensation unchanged.
+    */
+    Result match (const String& noiseFile, const String& processedFile, const String& testSignalFile);
+
+    // Brings the filters up to the published knob, tone-stack and equaliser settings. The audio thread
+    // runs it at the start of every block; call it directly only while no audio runs.
+    void applyPendingSettings();
+
+    // Takes over the playing state that the last model or "Status" change asked for: active with a
+    // model and "Status" on, else bypassed. Models arrive on whichever thread loads them, so they only
+    // ask; every processing entry takes the request over at the start of its block, on the audio thread,
+    // and a muted start already running then still ends in the active state. Call it directly only
+    // while no audio runs.
+    void applyPendingProcessingState();
+
+    void process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
+                  int numSamples) override;
+    void processFloatLayout0 (const float* input, float* output, int numSamples) override;
+    void processFloatLayout1 (const float* input, float* left, float* right, int numSamples) override;
+    void processFloatLayout2 (const float* input, float* left, float* right, int numSamples) override;
+    void processFloatLayout3 (const float* inLeft, const float* inRight, float* left, float* right,
+                              int numSamples) override;
+    void processFloatLayout4 (const float* inLeft, const float* inRight, float* left, float* right,
+                              int numSamples) override;
+    void process (const double* const* inputs, double* const* outputs, int numInputs, int numOutputs,
+                  int numSamples) override;
+    void processDoubleLayout0 (const double* input, double* output, int numSamples) override;
+    void processDoubleLayout1 (const double* input, double* left, double* right, int numSamples) override;
+    void processDoubleLayout2 (const double* input, double* left, double* right, int numSamples) override;
+    void processDoubleLayout3 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
+    void processDoubleLayout4 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
+
+    // The volume curve: 0 → 0, 0.5 → 0.2, 1 → 1.
+    static double volumeGain (double normalisedVolume);
+
+    NeuralTraceModelSlot& getModelSlot() { return *modelSlot; }
+    TraceTonestacks& getTonestacks (int side) { return side == 0 ? *toneStacksLeft : *toneStacksRight; }
+    CorvaneIRPostProcessor<float>& getCabinet (int side) { return side == 0 ? cabinetLeft : cabinetRight; }
+    CorvaneIRConvolver<float>& getCompensation (int side) { return side == 0 ? compensationLeft : compensationRight; }
+    CorvanePowerampFilterOnlyModel& getPowerAmp (int side) { return side == 0 ? *powerAmpLeft : *powerAmpRight; }
+    ParameterBinder& getBinder (int index) { return binders[static_cast<size_t> (index)]; }
+    const VicanekFilter<double>& getEqualiserFilter (int index) const { return equaliser[static_cast<size_t> (index)]; }
+
+    int getToneStackIndex() const { return toneStackIndex.load (std::memory_order_acquire); }
+    bool getToneStackHandlesVolume() const { return toneStackHandlesVolume.load (std::memory_order_acquire); }
+    double getEffectiveInputGain() const { return effectiveInputGain; }
+    bool isOutputMuted() const { return outputMuted.load(); }
+    bool isToneChainEnabled() const { return toneChainEnabled.load(); }
+    bool isStompEqualiserMode() const { return stompEqualiserMode.load(); }
+    bool isPowerAmpEnabled() const { return powerAmpEnabled.load(); }
+    bool isCabinetEnabled() const { return cabinetEnabled.load(); }
+
+    // The matching feeds recordings through these; only it uses them.
+    AudioPlayerMono<double> recordedAudioPlayers[2];
+    SpectrumAccumulator<double> spectrumAccumulators[2] { { 2048, 10 }, { 2048, 10 } };
+
+    // Held for every block; the audio thread only tries it and plays silence while someone else holds it.
+    std::mutex blockMutex;
+
+protected:
+    void onSampleRateChanged (float newRate) override;
+    void onBlockSizeChanged (int newSize) override;
+    void onReset() override;
+    void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+    void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                               int numSamples) override;
+
+private:
+    enum EqualiserFilter
+    {
+        BassLeft = 0,
+        BassRight,
+        MiddleLeft,
+        MiddleRight,
+        TrebleLeft,
+        TrebleRight
+    };
+
+    void updateProcessingState();
+    void updateInputGain();
+    void applyCompensation (const String& text);
+    void updateToneChainFlags();
+    void setCabinetParameter (int azimutIndex, float value);
+    // The chain after the model for one side, in place.
+    void processToneChain (int side, double* samples, int n);
+    void applyTonestackSelection (const TonestackSelection& selection);
+
+    std::unique_ptr<NeuralTraceModelSlot> modelSlot;
+    std::unique_ptr<TraceTonestacks> toneStacksLeft, toneStacksRight;
+    std::array<VicanekFilter<double>, 6> equaliser;
+    std::unique_ptr<CorvanePowerampFilterOnlyModel> powerAmpLeft, powerAmpRight;
+    CorvaneIRPostProcessor<float> cabinetLeft, cabinetRight;
+    CorvaneIRConvolver<float> compensationLeft { true }, compensationRight { true };
+
+    double effectiveInputGain = 1.0;
+    double inputLevelScalingFactor = 1.0;
+    std::atomic<int> toneStackIndex { 0 };
+    std::atomic<bool> toneStackHandlesVolume { true };
+    std::atomic<double> volume { 0.5 };
+    std::atomic<bool> powerAmpEnabled { true };
+    std::atomic<bool> cabinetEnabled { true };
+    std::atomic<bool> stompEqualiserMode { false };
+    std::atomic<bool> toneChainEnabled { true };
+    std::atomic<bool> outputMuted { false };
+    std::atomic<bool> previewRawTrace { false };
+    // The active processing state asked for and not yet taken over (noStateRequest: none).
+    static constexpr int noStateRequest = -1;
+    std::atomic<int> requestedActiveState { noStateRequest };
+
+    // 22 tone-stack binders, the FMV variant binder, an empty one, the Baxandall model binder and the
+    // power-amplifier binder.
+    std::array<ParameterBinder, 26> binders;
+
+    // Published on the configuring side, taken over by the audio thread at block start.
+    std::array<std::atomic<float>, TraceTonestacks::knobCount> knobValues;
+    std::atomic<uint32_t> pendingKnobs { 0 };
+    std::array<std::atomic<float>, 3> powerAmpValues;
+    std::atomic<uint32_t> pendingPowerAmp { 0 };
+    std::array<std::atomic<float>, 3> equaliserGains;
+    std::atomic<bool> pendingEqualiser { false };
+    std::atomic<int32_t> pendingComponents { TonestackSelection::none };
+    std::atomic<int> toneStackIndexPending { 0 };
+    std::atomic<bool> volumeHandledPending { true };
+    std::atomic<bool> pendingSelection { false };
+
+    std::vector<float> floatScratch;
+};
+
+} // namespace Norvex

@@ -1,9 +1,0 @@
-// 128-bit vectors: the baseline of every x86-64 (SSE2) and ARM64 processor.
-#include "zezida_voradi/training/ggml/ggml-tanh.h"
-
-#define GGML_TANH_LANES 4
-
-namespace ggml_tanh_vector128
-{
-#include "zezida_voradi/training/ggml/ggml-tanh-body.h"
-}

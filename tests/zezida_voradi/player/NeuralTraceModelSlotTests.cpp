@@ -1,0 +1,373 @@
+#include "support/AllocationCounter.h"
+#include "support/TraceDocumentWriter.h"
+#include "zezida_voradi/player/NeuralTraceModelSlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Norvex;
+using corvane::test::AllocationCounter;
+using corvane::test::TraceDocumentOptions;
+using corvane::test::TraceStage;
+using corvane::test::writeTraceDocument;
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+Variant smallTrace (double sampleRate = 0.0)
+{
+    TraceDocumentOptions options;
+    options.sampleRate = sampleRate;
+    const auto document = writeTraceDocument ({ TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }, options);
+    return Variant (String (document.dump().c_str()));
+}
+
+int countOccurrences (const std::string& text, const std::string& needle)
+{
+    int count = 0;
+    for (size_t at = text.find (needle); at != std::string::npos; at = text.find (needle, at + 1))
+        ++count;
+    return count;
+}
+
+// Amplitude and phase of a sine at `omega` (radians per sample) in samples [from, to).
+struct SineFit
+{
+    double amplitude;
+    double phase;
+};
+
+SineFit fitSine (const std::vector<double>& x, double omega, size_t from, size_t to)
+{
+    double s = 0.0, c = 0.0;
+    for (size_t i = from; i < to; ++i)
+    {
+        s += x[i] * std::sin (omega * static_cast<double> (i));
+        c += x[i] * std::cos (omega * static_cast<double> (i));
+    }
+    const double n = static_cast<double> (to - from);
+    return { 2.0 * std::sqrt (s * s + c * c) / n, std::atan2 (c, s) };
+}
+} // namespace
+
+TEST (LanczosResampler, StepsComeFromTheGreatestCommonDivisorOfTheRates)
+{
+    struct Case
+    {
+        float in, out;
+        int64_t inputStep, outputStep;
+    };
+    for (const Case& c : { Case { 44100.0f, 48000.0f, 160, 147 }, Case { 48000.0f, 44100.0f, 147, 160 },
+                           Case { 48000.0f, 96000.0f, 2, 1 }, Case { 22050.0f, 48000.0f, 320, 147 } })
+    {
+        const LanczosAudioResampler r (c.in, c.out);
+        EXPECT_EQ (r.getInputStep(), c.inputStep) << c.in << " -> " << c.out;
+        EXPECT_EQ (r.getOutputStep(), c.outputStep) << c.in << " -> " << c.out;
+        EXPECT_EQ (r.getPositionScale(), c.inputStep);
+    }
+}
+
+TEST (LanczosResampler, KernelIsLanczosTwelveWithUnitCentreTap)
+{
+    const double* table = LanczosAudioResampler::kernelTable();
+    // Phase 0: tap 12 sits on the sample (1), every other tap on a zero of the kernel.
+    for (int j = 0; j < LanczosAudioResampler::taps; ++j)
+        EXPECT_NEAR (table[j], j == 12 ? 1.0 : 0.0, 1e-12) << j;
+    // Half a sample: the kernel's value at 0.5 for the taps beside the centre.
+    const double h = 0.5;
+    const double expected = 12.0 * std::sin (pi * h) * std::sin (pi * h / 12.0) / (pi * pi * h * h);
+    EXPECT_NEAR (table[4096 * 24 + 11], expected, 1e-12);
+}
+
+TEST (LanczosResampler, ReproducesABandLimitedSignalAtTheReadPoint)
+{
+    LanczosAudioResampler r (48000.0f, 48000.0f);
+    std::vector<double> in (400);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin (0.05 * static_cast<double> (i));
+    r.push (in.data(), static_cast<int> (in.size()));
+    // Whole distances read the samples themselves; 20.25 samples before the newest is index 378.75,
+    // within the kernel's small ripple.
+    EXPECT_NEAR (r.interpolate (20.0), in[379], 1e-12);
+    EXPECT_NEAR (r.interpolate (33.0), in[366], 1e-12);
+    EXPECT_NEAR (r.interpolate (20.25), std::sin (0.05 * (399.0 - 20.25)), 5e-4);
+    EXPECT_NEAR (r.interpolate (20.5), std::sin (0.05 * (399.0 - 20.5)), 5e-4);
+}
+
+TEST (NeuralTraceModelSlot, ConvertersArePrimedAndScratchSizedForTheBlock)
+{
+    NeuralTraceModelSlot slot;
+    slot.setHostSampleRate (44100.0);
+    const auto& c = slot.getConversion();
+    ASSERT_NE (c.left.input, nullptr);
+    ASSERT_NE (c.right.output, nullptr);
+    EXPECT_EQ (c.left.input->getInputPosition() / c.left.input->getInputStep(), 14);
+    EXPECT_EQ (c.left.output->getInputPosition() / c.left.output->getInputStep(), 15);
+    EXPECT_EQ (c.modelScratch.size(), 668u);
+    EXPECT_EQ (c.hostScratch.size(), 512u);
+    EXPECT_EQ (c.left.queue.size(), 542u);
+    EXPECT_EQ (c.left.queueWrite, 10);
+    EXPECT_EQ (c.left.queueRead, 0);
+
+    // Short blocks get room for every ready model-rate sample.
+    EXPECT_GE (NeuralTraceModelSlot::modelScratchLength (1, 44100.0, 48000.0), 34);
+    EXPECT_GE (NeuralTraceModelSlot::modelScratchLength (7, 44100.0, 96000.0), 7 * 96000 / 44100 + 32);
+
+    slot.setHostSampleRate (48000.0);
+    EXPECT_EQ (slot.getConversion().left.input, nullptr);
+}
+
+TEST (NeuralTraceModelSlot, ConversionKeepsLevelAndDelayAtEveryBlockSize)
+{
+    const double omega = 2.0 * pi * 1000.0 / 44100.0;
+    double referencePhase = std::numeric_limits<double>::quiet_NaN();
+    for (int blockSize : { 1, 2, 3, 7, 64, 100, 511, 512, 1000, 4096 })
+    {
+        NeuralTraceModelSlot slot;
+        slot.setHostSampleRate (44100.0);
+        slot.setBlockSize (blockSize);
+        const size_t total = 44100;
+        std::vector<double> in (total), out (total, std::numeric_limits<double>::quiet_NaN());
+        for (size_t i = 0; i < total; ++i)
+            in[i] = 0.5 * std::sin (omega * static_cast<double> (i));
+        for (size_t at = 0; at < total; at += static_cast<size_t> (blockSize))
+        {
+            const int n = static_cast<int> (std::min<size_t> (static_cast<size_t> (blockSize), total - at));
+            slot.processLeft (in.data() + at, out.data() + at, n);
+        }
+        for (size_t i = 0; i < total; ++i)
+            ASSERT_FALSE (std::isnan (out[i])) << "block " << blockSize << " left sample " << i << " unwritten";
+
+        const SineFit fit = fitSine (out, omega, 4410, total);
+        EXPECT_NEAR (20.0 * std::log10 (fit.amplitude / 0.5), 0.0, 0.1) << "block " << blockSize;
+        if (std::isnan (referencePhase))
+            referencePhase = fit.phase;
+        else
+            EXPECT_NEAR (std::remainder (fit.phase - referencePhase, 2.0 * pi), 0.0, 1e-3) << "block " << blockSize;
+    }
+}
+
+TEST (NeuralTraceModelSlot, DocumentRateDecidesWhetherToConvert)
+{
+    NeuralTraceModelSlot slot;
+    slot.setHostSampleRate (44100.0);
+    ASSERT_EQ (slot.load (smallTrace()), NeuralTraceModelSlot::LoadOutcome::loaded);
+    EXPECT_TRUE (slot.hasModel());
+    EXPECT_EQ (slot.getModelSampleRate(), 48000.0);
+    EXPECT_NE (slot.getConversion().left.input, nullptr);
+
+    slot.setHostSampleRate (48000.0);
+    EXPECT_EQ (slot.getConversion().left.input, nullptr);
+
+    // Direct: the stage is the model alone.
+    std::vector<double> in (256), out (256);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.1 * std::sin (0.03 * static_cast<double> (i));
+    slot.processLeft (in.data(), out.data(), 256);
+    double energy = 0.0;
+    for (double v : out)
+        energy += v * v;
+    EXPECT_GT (energy, 0.0);
+
+    EXPECT_EQ (slot.load (Variant (String())), NeuralTraceModelSlot::LoadOutcome::cleared);
+    EXPECT_FALSE (slot.hasModel());
+    EXPECT_EQ (slot.load (Variant (3.0)), NeuralTraceModelSlot::LoadOutcome::ignored);
+}
+
+// Documents give whole rates (a fraction is refused below); a host may still run at a fractional one.
+TEST (NeuralTraceModelSlot, FractionalHostRateIsTruncatedOncePerConverter)
+{
+    NeuralTraceModelSlot slot;
+    slot.setHostSampleRate (44100.5);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ (slot.load (smallTrace()), NeuralTraceModelSlot::LoadOutcome::loaded);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ (countOccurrences (err, "Expected long-like sample rate; got 44100.5 instead! Truncating...\n"), 4)
+        << err;
+    EXPECT_EQ (slot.getConversion().left.input->getOutputStep(), 147);
+
+    testing::internal::CaptureStderr();
+    slot.prepare();
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ (countOccurrences (err, "Truncating..."), 4);
+}
+
+// Documents a stranger may hand over: each is either refused with a message naming the reason,
+// keeping the previous trace, or loads and plays finite samples only.
+TEST (NeuralTraceModelSlot, HostileDocumentsAreRefusedOrPlayFinite)
+{
+    using Edit = std::function<void (nlohmann::json&)>;
+    const auto rate = [] (double r) -> Edit { return [r] (nlohmann::json& d) { d["samplerate"] = r; }; };
+    const auto firstWeight = [] (double w) -> Edit { return [w] (nlohmann::json& d) { d["weights"][0] = w; }; };
+    struct Case
+    {
+        const char* what;
+        Edit edit;
+        const char* refusal; // empty: loads
+    };
+    const Case cases[] = {
+        { "rate 1e-30", rate (1.0e-30), "sample rate" },
+        { "rate 1e-25", rate (1.0e-25), "sample rate" },
+        { "rate 1e-40", rate (1.0e-40), "sample rate" },
+        { "rate below 1 Hz", rate (0.5), "sample rate" },
+        { "fractional rate", rate (44100.5), "sample rate" },
+        { "rate above the range", rate (1.0e9), "sample rate" },
+        { "every weight beyond float range",
+          [] (nlohmann::json& d)
+          {
+              for (auto& w : d["weights"])
+                  w = 1.0e39;
+          },
+          "weights" },
+        { "one weight beyond float range", firstWeight (-3.5e38), "weights" },
+        { "head scale beyond float range", [] (nlohmann::json& d) { d["config"]["head_scale"] = 1.0e39; }, "weights" },
+        { "lowest rate", rate (1.0), "" },
+        { "highest rate", rate (NeuralTraceModelSlot::maximumModelSampleRate), "" },
+        { "whole rate written as a fraction", [] (nlohmann::json& d) { d["samplerate"] = 44100.0; }, "" },
+        { "subnormal weight", firstWeight (1.0e-45), "" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        NeuralTraceModelSlot slot;
+        slot.setHostSampleRate (44100.0);
+        ASSERT_EQ (slot.load (smallTrace()), NeuralTraceModelSlot::LoadOutcome::loaded);
+
+        TraceDocumentOptions options;
+        options.sampleRate = 48000.0;
+        auto document = writeTraceDocument ({ TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }, options);
+        c.edit (document);
+        testing::internal::CaptureStdout();
+        const auto outcome = slot.load (Variant (String (document.dump().c_str())));
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (std::string (c.refusal).empty())
+        {
+            ASSERT_EQ (outcome, NeuralTraceModelSlot::LoadOutcome::loaded) << out;
+            std::vector<double> in (4096), played (4096);
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = 0.5 * std::sin (0.05 * static_cast<double> (i));
+            for (size_t done = 0; done < in.size(); done += 512)
+                slot.processLeft (in.data() + done, played.data() + done, 512);
+            for (double v : played)
+                ASSERT_TRUE (std::isfinite (v));
+            continue;
+        }
+        EXPECT_EQ (outcome, NeuralTraceModelSlot::LoadOutcome::failed);
+        EXPECT_NE (out.find (c.refusal), std::string::npos) << out;
+        EXPECT_TRUE (slot.hasModel());
+        EXPECT_EQ (slot.getModelSampleRate(), 48000.0);
+    }
+}
+
+TEST (NeuralTraceModelSlot, FailedLoadsAreReportedAndKeepThePreviousTrace)
+{
+    NeuralTraceModelSlot slot;
+    slot.setHostSampleRate (44100.0);
+    ASSERT_EQ (slot.load (smallTrace()), NeuralTraceModelSlot::LoadOutcome::loaded);
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases {
+        { "malformed JSON", "{\"version\": " },
+        { "rate out of range", "{\"samplerate\": -44100}" },
+        { "not a trace", "{\"version\": \"0.5.1\", \"architecture\": \"LSTM\"}" },
+        { "too large", std::string (NeuralTraceModelSlot::maximumDocumentBytes + 1, ' ') },
+    };
+    for (const Case& c : cases)
+    {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ (slot.load (Variant (String (c.text.c_str()))), NeuralTraceModelSlot::LoadOutcome::failed) << c.what;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ (out.rfind ("Caught exception \"", 0), 0u) << c.what << ": " << out;
+        EXPECT_EQ (out.substr (out.size() - 2), "\"\n") << c.what;
+        EXPECT_TRUE (slot.hasModel()) << c.what;
+        EXPECT_EQ (slot.getModelSampleRate(), 48000.0) << c.what;
+        EXPECT_NE (slot.getConversion().left.input, nullptr) << c.what;
+    }
+}
+
+// After non-finite samples went through, a requested clearing lets each channel play finite samples
+// from its very next block, converting or not, without allocating.
+TEST (NeuralTraceModelSlot, RequestedClearingForgetsNonFiniteMemories)
+{
+    for (double hostRate : { 48000.0, 44100.0 })
+    {
+        SCOPED_TRACE (hostRate);
+        NeuralTraceModelSlot slot;
+        slot.setHostSampleRate (hostRate);
+        ASSERT_EQ (slot.load (smallTrace()), NeuralTraceModelSlot::LoadOutcome::loaded);
+        std::vector<double> poisoned (512, std::numeric_limits<double>::quiet_NaN()), out (512);
+        std::vector<double> in (512);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.5 * std::sin (0.05 * static_cast<double> (i));
+        const auto allFinite = [&]
+        { return std::all_of (out.begin(), out.end(), [] (double v) { return std::isfinite (v); }); };
+
+        slot.processLeft (poisoned.data(), out.data(), 512);
+        slot.processRight (poisoned.data(), out.data(), 512);
+
+        slot.requestClear();
+        const int allocations = AllocationCounter::countOnThisThread (
+            [&]
+            {
+                slot.processLeft (in.data(), out.data(), 512);
+                slot.processRight (in.data(), out.data(), 512);
+            });
+        EXPECT_EQ (allocations, 0);
+        EXPECT_TRUE (allFinite());
+        slot.processLeft (in.data(), out.data(), 512);
+        EXPECT_TRUE (allFinite());
+        double energy = 0.0;
+        for (double v : out)
+            energy += v * v;
+        EXPECT_GT (energy, 0.0);
+    }
+}
+
+TEST (NeuralTraceModelSlot, ChannelStagesAllocateNothing)
+{
+    for (double hostRate : { 48000.0, 44100.0 })
+    {
+        NeuralTraceModelSlot slot;
+        slot.setHostSampleRate (hostRate);
+        slot.setBlockSize (128);
+        ASSERT_EQ (slot.load (smallTrace()), NeuralTraceModelSlot::LoadOutcome::loaded);
+        std::vector<double> in (128, 0.1), out (128);
+        const int allocations = AllocationCounter::countOnNewThread (
+            [&]
+            {
+                for (int block = 0; block < 50; ++block)
+                {
+                    slot.processLeft (in.data(), out.data(), 128);
+                    slot.processRight (in.data(), out.data(), 128);
+                }
+            });
+        EXPECT_EQ (allocations, 0) << hostRate;
+    }
+}
+
+TEST (NeuralTraceModelSlot, HeldLockGivesSilenceInsteadOfWaiting)
+{
+    NeuralTraceModelSlot slot;
+    slot.setHostSampleRate (48000.0);
+    std::vector<double> in (64, 0.5), out (64, 1.0);
+    {
+        std::lock_guard<std::recursive_mutex> held (slot.mutex);
+        std::thread audio ([&] { slot.processLeft (in.data(), out.data(), 64); });
+        audio.join();
+    }
+    for (double v : out)
+        EXPECT_EQ (v, 0.0);
+    slot.processLeft (in.data(), out.data(), 64);
+    EXPECT_EQ (out[10], 0.5);
+}
