@@ -6,8 +6,11 @@
 
 void CorvaneProfilerAudioProcessorEditor::timerCallback()
 {
+    // A tick can run a MIDI learn prompt's modal loop, during which the host may close the window.
+    juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> stillOpen (this);
     AudioApplicationEditor::timerCallback();
-    followRefreshPace();
+    if (stillOpen != nullptr)
+        followRefreshPace();
 }
 
 CorvaneProfilerAudioProcessorEditor::ShownReadings CorvaneProfilerAudioProcessorEditor::readShownReadings()
