@@ -366,17 +366,8 @@ void CorvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
                                            float minSliderPos, float maxSliderPos,
                                            const juce::Slider::SliderStyle style, juce::Slider& slider)
 {
-    if (slider.isBar() || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical
-        || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical)
-    {
-        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
-                                                slider);
-        return;
-    }
-
-    LookAndFeelDrawing::drawRoundTrackSlider (g, x, y, width, height, sliderPos, slider,
-                                              static_cast<float> (getSliderThumbRadius (slider)),
-                                              juce::Colour (0xff000000));
+    LookAndFeelDrawing::drawLinearSlider (*this, g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                          slider, juce::Colour (0xff000000));
 }
 
 int CorvaneLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
@@ -391,13 +382,8 @@ void CorvaneLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
     g.drawRect (insetHalf (width, height), 1.0f);
 
-    juce::AttributedString attributed;
-    attributed.setJustification (juce::Justification::centred);
-    attributed.setWordWrap (juce::AttributedString::byWord);
-    attributed.append (text, juce::Font (13.0f, juce::Font::bold), findColour (juce::TooltipWindow::textColourId));
-    juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (attributed, 400.0f);
-    layout.draw (g, juce::Rectangle<int> (0, 0, width, height).toFloat());
+    LookAndFeelDrawing::drawTooltipText (g, text, juce::Font (13.0f, juce::Font::bold),
+                                         findColour (juce::TooltipWindow::textColourId), width, height);
 }
 
 juce::Button* CorvaneLookAndFeel::createDocumentWindowButton (int buttonType)

@@ -341,15 +341,8 @@ void DialogLookAndFeelImpl::drawLinearSlider (juce::Graphics& g, int x, int y, i
                                               float minSliderPos, float maxSliderPos,
                                               const juce::Slider::SliderStyle style, juce::Slider& slider)
 {
-    if (slider.isBar() || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical
-        || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical)
-    {
-        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
-                                                slider);
-        return;
-    }
-    LookAndFeelDrawing::drawRoundTrackSlider (g, x, y, width, height, sliderPos, slider,
-                                              static_cast<float> (getSliderThumbRadius (slider)), white);
+    LookAndFeelDrawing::drawLinearSlider (*this, g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                          slider, white);
 }
 
 int DialogLookAndFeelImpl::getSliderThumbRadius (juce::Slider& slider)
@@ -364,12 +357,8 @@ void DialogLookAndFeelImpl::drawTooltip (juce::Graphics& g, const juce::String& 
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
     g.drawRoundedRectangle (insetHalf (width, height), 4.0f, 1.0f);
 
-    juce::AttributedString attributed;
-    attributed.setJustification (juce::Justification::centred);
-    attributed.append (text, CorvaneFonts::interBold (13.0f), findColour (juce::TooltipWindow::textColourId));
-    juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (attributed, 400.0f);
-    layout.draw (g, juce::Rectangle<int> (0, 0, width, height).toFloat());
+    LookAndFeelDrawing::drawTooltipText (g, text, CorvaneFonts::interBold (13.0f),
+                                         findColour (juce::TooltipWindow::textColourId), width, height);
 }
 
 juce::Button* DialogLookAndFeelImpl::createDocumentWindowButton (int buttonType)

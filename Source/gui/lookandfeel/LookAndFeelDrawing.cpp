@@ -143,6 +143,33 @@ void drawRoundTrackSlider (juce::Graphics& g, int x, int y, int width, int heigh
     g.drawEllipse (thumb, 0.1f * thumbDiameter);
 }
 
+void drawLinearSlider (juce::LookAndFeel_V4& lookAndFeel, juce::Graphics& g, int x, int y, int width, int height,
+                       float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                       juce::Slider& slider, juce::Colour ringColour)
+{
+    if (slider.isBar() || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical
+        || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical)
+    {
+        lookAndFeel.juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos,
+                                                            maxSliderPos, style, slider);
+        return;
+    }
+    drawRoundTrackSlider (g, x, y, width, height, sliderPos, slider,
+                          static_cast<float> (lookAndFeel.getSliderThumbRadius (slider)), ringColour);
+}
+
+void drawTooltipText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
+                      int width, int height)
+{
+    juce::AttributedString attributed;
+    attributed.setJustification (juce::Justification::centred);
+    attributed.setWordWrap (juce::AttributedString::byWord);
+    attributed.append (text, font, colour);
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (attributed, 400.0f);
+    layout.draw (g, juce::Rectangle<int> (0, 0, width, height).toFloat());
+}
+
 bool makeTitleBarButtonShapes (int buttonType, juce::String& name, juce::Path& normal, juce::Path& toggled)
 {
     constexpr float thickness = 0.15f;
