@@ -6,7 +6,6 @@
 std::atomic<CorvaneLookAndFeel*> CorvaneLookAndFeel::sharedInstance { nullptr };
 
 using LookAndFeelDrawing::chevron;
-using LookAndFeelDrawing::connectedShape;
 using LookAndFeelDrawing::insetHalf;
 
 namespace
@@ -134,20 +133,7 @@ void CorvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     else
         fill = base;
 
-    const auto outline = button.findColour (juce::ComboBox::outlineColourId);
-    if (button.isConnectedOnLeft() || button.isConnectedOnRight())
-    {
-        const auto path = connectedShape (bounds, radius, button.isConnectedOnLeft(), button.isConnectedOnRight());
-        g.setColour (fill);
-        g.fillPath (path);
-        g.setColour (outline);
-        g.strokePath (path, juce::PathStrokeType (1.0f));
-        return;
-    }
-    g.setColour (fill);
-    g.fillRoundedRectangle (bounds, radius);
-    g.setColour (outline);
-    g.drawRoundedRectangle (bounds, radius, 1.0f);
+    LookAndFeelDrawing::drawButtonShape (g, button, bounds, radius, fill);
 }
 
 void CorvaneLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
@@ -246,12 +232,7 @@ void CorvaneLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width,
 
 void CorvaneLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
-    if (dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr || ! editor.isEnabled())
-        return;
-    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
-    g.setColour (
-        editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
-    g.drawRoundedRectangle (insetHalf (width, height), 4.0f, 1.0f);
+    LookAndFeelDrawing::drawTextEditorOutline (g, editor, insetHalf (width, height));
 }
 
 void CorvaneLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,

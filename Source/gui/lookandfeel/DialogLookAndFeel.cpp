@@ -141,21 +141,7 @@ void DialogLookAndFeelImpl::drawButtonBackground (juce::Graphics& g, juce::Butto
     const int h = button.getHeight();
     const auto bounds = insetHalf (w, h);
     const auto corner = static_cast<float> (juce::jmin (w, h)) * 0.5f;
-    const auto outline = button.findColour (juce::ComboBox::outlineColourId);
-    if (button.isConnectedOnLeft() || button.isConnectedOnRight())
-    {
-        const auto path = LookAndFeelDrawing::connectedShape (bounds, corner, button.isConnectedOnLeft(),
-                                                              button.isConnectedOnRight());
-        g.setColour (fill);
-        g.fillPath (path);
-        g.setColour (outline);
-        g.strokePath (path, juce::PathStrokeType (1.0f));
-        return;
-    }
-    g.setColour (fill);
-    g.fillRoundedRectangle (bounds, corner);
-    g.setColour (outline);
-    g.drawRoundedRectangle (bounds, corner, 1.0f);
+    LookAndFeelDrawing::drawButtonShape (g, button, bounds, corner, fill);
 }
 
 juce::Font DialogLookAndFeelImpl::getTextButtonFont (juce::TextButton& button, int buttonHeight)
@@ -261,12 +247,7 @@ void DialogLookAndFeelImpl::drawProgressBar (juce::Graphics& g, juce::ProgressBa
 
 void DialogLookAndFeelImpl::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
-    if (dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr || ! editor.isEnabled())
-        return;
-    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
-    g.setColour (
-        editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
-    g.drawRoundedRectangle (juce::Rectangle<int> (0, 0, width, height).toFloat(), 4.0f, 1.0f);
+    LookAndFeelDrawing::drawTextEditorOutline (g, editor, juce::Rectangle<int> (0, 0, width, height).toFloat());
 }
 
 void DialogLookAndFeelImpl::drawPopupMenuBackground (juce::Graphics& g, int, int)

@@ -143,6 +143,35 @@ void drawRoundTrackSlider (juce::Graphics& g, int x, int y, int width, int heigh
     g.drawEllipse (thumb, 0.1f * thumbDiameter);
 }
 
+void drawButtonShape (juce::Graphics& g, juce::Button& button, juce::Rectangle<float> bounds, float radius,
+                      juce::Colour fill)
+{
+    const auto outline = button.findColour (juce::ComboBox::outlineColourId);
+    if (button.isConnectedOnLeft() || button.isConnectedOnRight())
+    {
+        const auto path = connectedShape (bounds, radius, button.isConnectedOnLeft(), button.isConnectedOnRight());
+        g.setColour (fill);
+        g.fillPath (path);
+        g.setColour (outline);
+        g.strokePath (path, juce::PathStrokeType (1.0f));
+        return;
+    }
+    g.setColour (fill);
+    g.fillRoundedRectangle (bounds, radius);
+    g.setColour (outline);
+    g.drawRoundedRectangle (bounds, radius, 1.0f);
+}
+
+void drawTextEditorOutline (juce::Graphics& g, juce::TextEditor& editor, juce::Rectangle<float> bounds)
+{
+    if (dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr || ! editor.isEnabled())
+        return;
+    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
+    g.setColour (
+        editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
+    g.drawRoundedRectangle (bounds, 4.0f, 1.0f);
+}
+
 void drawLinearSlider (juce::LookAndFeel_V4& lookAndFeel, juce::Graphics& g, int x, int y, int width, int height,
                        float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                        juce::Slider& slider, juce::Colour ringColour)

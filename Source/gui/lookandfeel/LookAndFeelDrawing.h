@@ -44,6 +44,14 @@ void drawLinearSlider (juce::LookAndFeel_V4&, juce::Graphics&, int x, int y, int
 void drawTooltipText (juce::Graphics&, const juce::String& text, const juce::Font&, juce::Colour, int width,
                       int height);
 
+// A button's body in the fill colour with a 1-pixel outline in its combo-box outline colour: square
+// on its connected sides, otherwise rounded with the given corner radius.
+void drawButtonShape (juce::Graphics&, juce::Button&, juce::Rectangle<float> bounds, float radius, juce::Colour fill);
+
+// A text editor's rounded outline (corner 4) on the given bounds, in its focused-outline colour while
+// it has the focus and is editable; none inside an alert window or while disabled.
+void drawTextEditorOutline (juce::Graphics&, juce::TextEditor&, juce::Rectangle<float> bounds);
+
 // The name and shapes (normal and toggled) of a minimise (1), maximise (2) or close (4) title-bar
 // button; false for any other type.
 bool makeTitleBarButtonShapes (int buttonType, juce::String& name, juce::Path& normal, juce::Path& toggled);
