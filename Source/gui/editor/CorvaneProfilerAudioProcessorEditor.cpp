@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace
@@ -479,6 +480,14 @@ void CorvaneProfilerAudioProcessorEditor::showMainView (int view)
     updateMainAreaLayout();
     neuralTracer.setVisible (false);
     libraryTabs.setVisible (false);
+}
+
+void CorvaneProfilerAudioProcessorEditor::setViewWatcher (EditorViewWatcher* watcher)
+{
+    for (WatchedEditorView* view :
+         std::initializer_list<WatchedEditorView*> { quickSearch.get(), &sidebar, &presetInfo, &packBrowser,
+                                                     &traceBrowser, &userPresetBrowser, &favouritesBrowser })
+        view->setWatcher (watcher);
 }
 
 bool CorvaneProfilerAudioProcessorEditor::isAnyBrowserVisible() const

@@ -188,6 +188,9 @@ public:
     // the default 0.93 for a value that is not a finite number.
     static double scaleFromStoredValue (double stored);
 
+    // Sets (or clears, with nullptr) the one watcher the views around the main area tell what they do.
+    void setViewWatcher (EditorViewWatcher* watcher);
+
     bool isAnyBrowserVisible() const;
     // Whether the Neural Tracer is the foremost modal component.
     bool isTracerBusy() const;

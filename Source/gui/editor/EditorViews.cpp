@@ -8,19 +8,19 @@ PackBrowserView::PackBrowserView (CorvaneProfilerAudioProcessor& owner, BrowserM
 
 void PackBrowserView::applyFilters (bool refillAllLists)
 {
-    ++filterRuns;
+    tell (&EditorViewWatcher::filtersRequested);
     PackBrowserComponent::applyFilters (refillAllLists ? BrowserFilterComponent::refillAllLists : 0);
 }
 
 void PackBrowserView::updateColourScheme()
 {
     PackBrowserComponent::updateColourScheme();
-    recordColourUpdate();
+    tell (&EditorViewWatcher::colourSchemeUpdated);
 }
 
 void PackBrowserView::actionListenerCallback (const juce::String& message)
 {
-    lastMessage = message;
+    tellMessageHeard (message);
     PackBrowserComponent::actionListenerCallback (message);
 }
 
@@ -31,25 +31,25 @@ TraceBrowserView::TraceBrowserView (CorvaneProfilerAudioProcessor& owner)
 
 void TraceBrowserView::resetSearchAndFilters (bool resetMode)
 {
-    ++filterRuns;
+    tell (&EditorViewWatcher::filtersRequested);
     NeuralTraceBrowserComponent::resetSearchAndFilters (resetMode);
 }
 
 void TraceBrowserView::applyFilters (bool refillAllLists)
 {
-    ++filterRuns;
+    tell (&EditorViewWatcher::filtersRequested);
     NeuralTraceBrowserComponent::applyFilters (refillAllLists ? BrowserFilterComponent::refillAllLists : 0);
 }
 
 void TraceBrowserView::updateColourScheme()
 {
     NeuralTraceBrowserComponent::updateColourScheme();
-    recordColourUpdate();
+    tell (&EditorViewWatcher::colourSchemeUpdated);
 }
 
 void TraceBrowserView::actionListenerCallback (const juce::String& message)
 {
-    lastMessage = message;
+    tellMessageHeard (message);
     NeuralTraceBrowserComponent::actionListenerCallback (message);
 }
 
@@ -61,7 +61,7 @@ SidebarView::SidebarView (CorvaneProfilerAudioProcessor& owner, SideViewsHost& e
 void SidebarView::updateIcons()
 {
     SidebarComponent::updateIcons();
-    recordColourUpdate();
+    tell (&EditorViewWatcher::colourSchemeUpdated);
 }
 
 PresetInfoView::PresetInfoView (CorvaneProfilerAudioProcessor& owner)
@@ -71,12 +71,12 @@ PresetInfoView::PresetInfoView (CorvaneProfilerAudioProcessor& owner)
 
 void PresetInfoView::clearInfo()
 {
-    ++clears;
+    tell (&EditorViewWatcher::infoCleared);
     PresetInfoComponent::clearInfo();
 }
 
 void PresetInfoView::updateColourScheme()
 {
     PresetInfoComponent::updateColourScheme();
-    recordColourUpdate();
+    tell (&EditorViewWatcher::colourSchemeUpdated);
 }

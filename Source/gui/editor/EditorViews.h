@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/discover/quicksearch/GlobalSearchComponent.h"
+#include "gui/editor/EditorViewWatcher.h"
 #include "gui/editor/MainPanels.h"
 #include "gui/library/FavouritesBrowserComponent.h"
 #include "gui/library/NeuralTraceBrowserComponent.h"
@@ -25,22 +26,9 @@ class TavrelMainComponent;
 // navigation works before the full views exist. A full view takes its member's place and keeps these
 // operations.
 
-// Counts colour-scheme updates across the views, so the order in which the editor re-colours them
-// can be read back.
-class ColourUpdateRecord
-{
-public:
-    void recordColourUpdate() noexcept { order = ++sequence; }
-    int getColourUpdateOrder() const noexcept { return order; }
-
-private:
-    int order = 0;
-    inline static int sequence = 0;
-};
-
-// The profile pack browser (one pack or all packs), with the editor's records of its colour
-// updates, its filter passes asked for and the last message it heard.
-class PackBrowserView : public PackBrowserComponent, public ColourUpdateRecord
+// The profile pack browser (one pack or all packs), telling its watcher of its colour updates, its
+// filter passes asked for and the messages it hears.
+class PackBrowserView : public PackBrowserComponent, public WatchedEditorView
 {
 public:
     PackBrowserView (CorvaneProfilerAudioProcessor& processor, BrowserMode browserMode);
@@ -49,15 +37,12 @@ public:
     void applyFilters (bool refillAllLists);
     void updateColourScheme() override;
     void actionListenerCallback (const juce::String& message) override;
-
-    juce::String lastMessage;
-    int filterRuns = 0;
 };
 
 // The user trace browser (modes: 0 all traces, 1 to 3 stomp traces for that slot, 4 amplifier
-// traces, 5 the listing used from the preset information strip), with the editor's records of its
-// colour updates, its filter passes asked for and the last message it heard.
-class TraceBrowserView : public NeuralTraceBrowserComponent, public ColourUpdateRecord
+// traces, 5 the listing used from the preset information strip), telling its watcher of its
+// colour updates, its filter passes asked for and the messages it hears.
+class TraceBrowserView : public NeuralTraceBrowserComponent, public WatchedEditorView
 {
 public:
     explicit TraceBrowserView (CorvaneProfilerAudioProcessor& processor);
@@ -67,66 +52,59 @@ public:
     void applyFilters (bool refillAllLists);
     void updateColourScheme() override;
     void actionListenerCallback (const juce::String& message) override;
-
-    juce::String lastMessage;
-    int filterRuns = 0;
 };
 
-// The My Presets or My Favorites browser, with the editor's records of its colour updates, its
-// resets for showing and the messages it heard.
+// The My Presets or My Favorites browser, telling its watcher of its colour updates, its resets for
+// showing and the messages it hears.
 template <typename Browser>
-class RecordedPresetBrowser : public Browser, public ColourUpdateRecord
+class WatchedPresetBrowser : public Browser, public WatchedEditorView
 {
 public:
-    explicit RecordedPresetBrowser (CorvaneProfilerAudioProcessor& processor) : Browser (processor) {}
+    explicit WatchedPresetBrowser (CorvaneProfilerAudioProcessor& processor) : Browser (processor) {}
 
     void resetForShowing()
     {
-        ++resets;
+        tell (&EditorViewWatcher::resetForShowing);
         Browser::resetForShowing();
     }
     void updateColourScheme() override
     {
         Browser::updateColourScheme();
-        recordColourUpdate();
+        tell (&EditorViewWatcher::colourSchemeUpdated);
     }
     void actionListenerCallback (const juce::String& message) override
     {
-        messages.add (message);
+        tellMessageHeard (message);
         Browser::actionListenerCallback (message);
     }
-
-    juce::StringArray messages;
-    int resets = 0;
 };
 
-using UserPresetBrowserView = RecordedPresetBrowser<UserPresetBrowserComponent>;
-using FavouritesBrowserView = RecordedPresetBrowser<FavouritesBrowserComponent>;
+using UserPresetBrowserView = WatchedPresetBrowser<UserPresetBrowserComponent>;
+using FavouritesBrowserView = WatchedPresetBrowser<FavouritesBrowserComponent>;
 
 // The MIDI settings view (main view 4).
 using MidiSettingsView = MidiSettingsComponent;
 
-// The sidebar on the left, with the editor's record of its icon updates.
-class SidebarView : public SidebarComponent, public ColourUpdateRecord
+// The sidebar on the left, telling its watcher of its icon updates.
+class SidebarView : public SidebarComponent, public WatchedEditorView
 {
 public:
     SidebarView (CorvaneProfilerAudioProcessor& processor, SideViewsHost& editor);
     void updateIcons();
 };
 
-// The strip above the main area with the current preset's details, with the editor's records of its
-// colour updates and of the times it was told the program changed.
-class PresetInfoView : public PresetInfoComponent, public ColourUpdateRecord
+// The strip above the main area with the current preset's details, telling its watcher of its colour
+// updates and of the times it was told the program changed.
+class PresetInfoView : public PresetInfoComponent, public WatchedEditorView
 {
 public:
     explicit PresetInfoView (CorvaneProfilerAudioProcessor& processor);
     void clearInfo();
     void updateColourScheme();
-    int clears = 0;
 };
 
-// The quick search in the top bar, with the editor's record of its colour updates.
-class QuickSearchView : public GlobalSearchComponent, public ColourUpdateRecord
+// The quick search in the top bar, telling its watcher of its colour updates.
+class QuickSearchView : public GlobalSearchComponent, public WatchedEditorView
 {
 public:
     using GlobalSearchComponent::GlobalSearchComponent;
@@ -135,6 +113,6 @@ public:
                           juce::Colour secondaryText, bool repaintNow)
     {
         GlobalSearchComponent::setColourScheme (accent, background, selection, text, secondaryText, repaintNow);
-        recordColourUpdate();
+        tell (&EditorViewWatcher::colourSchemeUpdated);
     }
 };

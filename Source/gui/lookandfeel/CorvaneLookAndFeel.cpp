@@ -7,7 +7,6 @@
 std::atomic<CorvaneLookAndFeel*> CorvaneLookAndFeel::sharedInstance { nullptr };
 
 using LookAndFeelDrawing::chevron;
-using LookAndFeelDrawing::connectedShape;
 using LookAndFeelDrawing::insetHalf;
 
 namespace
@@ -135,20 +134,7 @@ void CorvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     else
         fill = base;
 
-    const auto outline = button.findColour (juce::ComboBox::outlineColourId);
-    if (button.isConnectedOnLeft() || button.isConnectedOnRight())
-    {
-        const auto path = connectedShape (bounds, radius, button.isConnectedOnLeft(), button.isConnectedOnRight());
-        g.setColour (fill);
-        g.fillPath (path);
-        g.setColour (outline);
-        g.strokePath (path, juce::PathStrokeType (1.0f));
-        return;
-    }
-    g.setColour (fill);
-    g.fillRoundedRectangle (bounds, radius);
-    g.setColour (outline);
-    g.drawRoundedRectangle (bounds, radius, 1.0f);
+    LookAndFeelDrawing::drawButtonShape (g, button, bounds, radius, fill);
 }
 
 void CorvaneLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
@@ -247,12 +233,7 @@ void CorvaneLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width,
 
 void CorvaneLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
-    if (dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr || ! editor.isEnabled())
-        return;
-    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
-    g.setColour (
-        editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
-    g.drawRoundedRectangle (insetHalf (width, height), 4.0f, 1.0f);
+    LookAndFeelDrawing::drawTextEditorOutline (g, editor, insetHalf (width, height));
 }
 
 void CorvaneLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
@@ -367,17 +348,8 @@ void CorvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
                                            float minSliderPos, float maxSliderPos,
                                            const juce::Slider::SliderStyle style, juce::Slider& slider)
 {
-    if (slider.isBar() || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical
-        || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical)
-    {
-        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
-                                                slider);
-        return;
-    }
-
-    LookAndFeelDrawing::drawRoundTrackSlider (g, x, y, width, height, sliderPos, slider,
-                                              static_cast<float> (getSliderThumbRadius (slider)),
-                                              juce::Colour (0xff000000));
+    LookAndFeelDrawing::drawLinearSlider (*this, g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                          slider, juce::Colour (0xff000000));
 }
 
 int CorvaneLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
@@ -392,13 +364,8 @@ void CorvaneLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
     g.drawRect (insetHalf (width, height), 1.0f);
 
-    juce::AttributedString attributed;
-    attributed.setJustification (juce::Justification::centred);
-    attributed.setWordWrap (juce::AttributedString::byWord);
-    attributed.append (text, juce::Font (13.0f, juce::Font::bold), findColour (juce::TooltipWindow::textColourId));
-    juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (attributed, 400.0f);
-    layout.draw (g, juce::Rectangle<int> (0, 0, width, height).toFloat());
+    LookAndFeelDrawing::drawTooltipText (g, text, juce::Font (13.0f, juce::Font::bold),
+                                         findColour (juce::TooltipWindow::textColourId), width, height);
 }
 
 juce::Button* CorvaneLookAndFeel::createDocumentWindowButton (int buttonType)

@@ -142,21 +142,7 @@ void DialogLookAndFeelImpl::drawButtonBackground (juce::Graphics& g, juce::Butto
     const int h = button.getHeight();
     const auto bounds = insetHalf (w, h);
     const auto corner = static_cast<float> (juce::jmin (w, h)) * 0.5f;
-    const auto outline = button.findColour (juce::ComboBox::outlineColourId);
-    if (button.isConnectedOnLeft() || button.isConnectedOnRight())
-    {
-        const auto path = LookAndFeelDrawing::connectedShape (bounds, corner, button.isConnectedOnLeft(),
-                                                              button.isConnectedOnRight());
-        g.setColour (fill);
-        g.fillPath (path);
-        g.setColour (outline);
-        g.strokePath (path, juce::PathStrokeType (1.0f));
-        return;
-    }
-    g.setColour (fill);
-    g.fillRoundedRectangle (bounds, corner);
-    g.setColour (outline);
-    g.drawRoundedRectangle (bounds, corner, 1.0f);
+    LookAndFeelDrawing::drawButtonShape (g, button, bounds, corner, fill);
 }
 
 juce::Font DialogLookAndFeelImpl::getTextButtonFont (juce::TextButton& button, int buttonHeight)
@@ -262,12 +248,7 @@ void DialogLookAndFeelImpl::drawProgressBar (juce::Graphics& g, juce::ProgressBa
 
 void DialogLookAndFeelImpl::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
-    if (dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr || ! editor.isEnabled())
-        return;
-    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
-    g.setColour (
-        editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
-    g.drawRoundedRectangle (juce::Rectangle<int> (0, 0, width, height).toFloat(), 4.0f, 1.0f);
+    LookAndFeelDrawing::drawTextEditorOutline (g, editor, juce::Rectangle<int> (0, 0, width, height).toFloat());
 }
 
 void DialogLookAndFeelImpl::drawPopupMenuBackground (juce::Graphics& g, int, int)
@@ -342,15 +323,8 @@ void DialogLookAndFeelImpl::drawLinearSlider (juce::Graphics& g, int x, int y, i
                                               float minSliderPos, float maxSliderPos,
                                               const juce::Slider::SliderStyle style, juce::Slider& slider)
 {
-    if (slider.isBar() || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical
-        || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical)
-    {
-        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
-                                                slider);
-        return;
-    }
-    LookAndFeelDrawing::drawRoundTrackSlider (g, x, y, width, height, sliderPos, slider,
-                                              static_cast<float> (getSliderThumbRadius (slider)), white);
+    LookAndFeelDrawing::drawLinearSlider (*this, g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                          slider, white);
 }
 
 int DialogLookAndFeelImpl::getSliderThumbRadius (juce::Slider& slider)
@@ -365,12 +339,8 @@ void DialogLookAndFeelImpl::drawTooltip (juce::Graphics& g, const juce::String& 
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
     g.drawRoundedRectangle (insetHalf (width, height), 4.0f, 1.0f);
 
-    juce::AttributedString attributed;
-    attributed.setJustification (juce::Justification::centred);
-    attributed.append (text, CorvaneFonts::interBold (13.0f), findColour (juce::TooltipWindow::textColourId));
-    juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (attributed, 400.0f);
-    layout.draw (g, juce::Rectangle<int> (0, 0, width, height).toFloat());
+    LookAndFeelDrawing::drawTooltipText (g, text, CorvaneFonts::interBold (13.0f),
+                                         findColour (juce::TooltipWindow::textColourId), width, height);
 }
 
 juce::Button* DialogLookAndFeelImpl::createDocumentWindowButton (int buttonType)

@@ -143,6 +143,62 @@ void drawRoundTrackSlider (juce::Graphics& g, int x, int y, int width, int heigh
     g.drawEllipse (thumb, 0.1f * thumbDiameter);
 }
 
+void drawButtonShape (juce::Graphics& g, juce::Button& button, juce::Rectangle<float> bounds, float radius,
+                      juce::Colour fill)
+{
+    const auto outline = button.findColour (juce::ComboBox::outlineColourId);
+    if (button.isConnectedOnLeft() || button.isConnectedOnRight())
+    {
+        const auto path = connectedShape (bounds, radius, button.isConnectedOnLeft(), button.isConnectedOnRight());
+        g.setColour (fill);
+        g.fillPath (path);
+        g.setColour (outline);
+        g.strokePath (path, juce::PathStrokeType (1.0f));
+        return;
+    }
+    g.setColour (fill);
+    g.fillRoundedRectangle (bounds, radius);
+    g.setColour (outline);
+    g.drawRoundedRectangle (bounds, radius, 1.0f);
+}
+
+void drawTextEditorOutline (juce::Graphics& g, juce::TextEditor& editor, juce::Rectangle<float> bounds)
+{
+    if (dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr || ! editor.isEnabled())
+        return;
+    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
+    g.setColour (
+        editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
+    g.drawRoundedRectangle (bounds, 4.0f, 1.0f);
+}
+
+void drawLinearSlider (juce::LookAndFeel_V4& lookAndFeel, juce::Graphics& g, int x, int y, int width, int height,
+                       float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                       juce::Slider& slider, juce::Colour ringColour)
+{
+    if (slider.isBar() || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical
+        || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical)
+    {
+        lookAndFeel.juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos,
+                                                            maxSliderPos, style, slider);
+        return;
+    }
+    drawRoundTrackSlider (g, x, y, width, height, sliderPos, slider,
+                          static_cast<float> (lookAndFeel.getSliderThumbRadius (slider)), ringColour);
+}
+
+void drawTooltipText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
+                      int width, int height)
+{
+    juce::AttributedString attributed;
+    attributed.setJustification (juce::Justification::centred);
+    attributed.setWordWrap (juce::AttributedString::byWord);
+    attributed.append (text, font, colour);
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (attributed, 400.0f);
+    layout.draw (g, juce::Rectangle<int> (0, 0, width, height).toFloat());
+}
+
 bool makeTitleBarButtonShapes (int buttonType, juce::String& name, juce::Path& normal, juce::Path& toggled)
 {
     constexpr float thickness = 0.15f;

@@ -34,6 +34,24 @@ int roundTrackThumbDiameter (const juce::Slider&);
 void drawRoundTrackSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, juce::Slider&,
                            float thumbDiameter, juce::Colour ringColour);
 
+// A linear slider: bars and two- or three-value sliders as the base style draws them, any other as a
+// round-track slider with the look-and-feel's thumb size, outlined in the ring colour.
+void drawLinearSlider (juce::LookAndFeel_V4&, juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                       float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&,
+                       juce::Colour ringColour);
+
+// A tooltip's text in the given font and colour, centred, its lines balanced within 400 pixels.
+void drawTooltipText (juce::Graphics&, const juce::String& text, const juce::Font&, juce::Colour, int width,
+                      int height);
+
+// A button's body in the fill colour with a 1-pixel outline in its combo-box outline colour: square
+// on its connected sides, otherwise rounded with the given corner radius.
+void drawButtonShape (juce::Graphics&, juce::Button&, juce::Rectangle<float> bounds, float radius, juce::Colour fill);
+
+// A text editor's rounded outline (corner 4) on the given bounds, in its focused-outline colour while
+// it has the focus and is editable; none inside an alert window or while disabled.
+void drawTextEditorOutline (juce::Graphics&, juce::TextEditor&, juce::Rectangle<float> bounds);
+
 // The name and shapes (normal and toggled) of a minimise (1), maximise (2) or close (4) title-bar
 // button; false for any other type.
 bool makeTitleBarButtonShapes (int buttonType, juce::String& name, juce::Path& normal, juce::Path& toggled);

@@ -89,8 +89,7 @@ const PedalTable& PedalChorusComponent::getTable()
 }
 
 PedalChorusComponent::PedalChorusComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName)
-    : AudioApplicationEditor (applicationOf (processor), componentName), parts (getTable()),
-      models (applicationOf (processor), "ChorusModel")
+    : PedalPanel (processor, componentName, getTable()), models (applicationOf (processor), "ChorusModel")
 {
     buildCaptions (*this, parts);
     addLed (*this, parts);
@@ -112,14 +111,9 @@ PedalChorusComponent::PedalChorusComponent (CorvaneProfilerAudioProcessor& proce
 
 PedalChorusComponent::~PedalChorusComponent() = default;
 
-void PedalChorusComponent::paint (juce::Graphics& g)
-{
-    PedalPanelFrame::paint (g, *this, parts);
-}
-
 void PedalChorusComponent::refresh()
 {
-    PedalPanelFrame::refresh (*this, parts);
+    PedalPanel::refresh();
     if (models.followProgram())
         layoutForCurrentModel();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "gui/panels/PedalModelSelector.h"
-#include "gui/panels/PedalPanelFrame.h"
+#include "gui/panels/PedalPanelComponent.h"
 
 // The chorus pedal of the effects board: status 96, Rate 97, Depth 98, Level 99 and the assignable
 // knobs 180 to 182. The model ("ChorusModel" of the program) decides which knobs show and how Rate
 // reads; Juno turns the first assignable knob into a type switch.
-class PedalChorusComponent : public Norvex::juce_ext::AudioApplicationEditor
+class PedalChorusComponent : public PedalPanel
 {
 public:
     using ModelMapper = PedalModelMapper;
@@ -34,7 +34,6 @@ public:
     PedalChorusComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);
     ~PedalChorusComponent() override;
 
-    void paint (juce::Graphics& g) override;
     void refresh() override;
     void layoutComponents() override;
 
@@ -42,11 +41,9 @@ public:
     void onModelChanged();
 
     static const PedalPanelFrame::PedalTable& getTable();
-    PedalPanelFrame::Parts& getParts() noexcept { return parts; }
     juce::ComboBox& getModelSelector() noexcept { return models.selector; }
 
 private:
-    PedalPanelFrame::Parts parts;
     PedalModelSelector models;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PedalChorusComponent)

@@ -160,7 +160,7 @@ const PedalTable& PedalDelayComponent::getTable()
 }
 
 PedalDelayComponent::PedalDelayComponent (CorvaneProfilerAudioProcessor& processorIn, const juce::String& componentName)
-    : AudioApplicationEditor (applicationOf (processorIn), componentName), processor (processorIn), parts (getTable()),
+    : PedalPanel (processorIn, componentName, getTable()), processor (processorIn),
       tapButton (CorvaneResourceLoader::getImage ("ButtonFootswitchV3.png"), {}),
       bpmSyncSwitch (CorvaneResourceLoader::getImage ("ButtonMetalToggleHorizontal.png"), true, {}),
       positionSwitch (CorvaneResourceLoader::getImage ("ButtonMetalToggleHorizontal.png"), true, {}),
@@ -215,11 +215,6 @@ PedalDelayComponent::PedalDelayComponent (CorvaneProfilerAudioProcessor& process
 
 PedalDelayComponent::~PedalDelayComponent() = default;
 
-void PedalDelayComponent::paint (juce::Graphics& g)
-{
-    PedalPanelFrame::paint (g, *this, parts);
-}
-
 void PedalDelayComponent::buttonClicked (juce::Button* button)
 {
     if (button != &tapButton)
@@ -242,7 +237,7 @@ void PedalDelayComponent::buttonClicked (juce::Button* button)
 
 void PedalDelayComponent::refresh()
 {
-    PedalPanelFrame::refresh (*this, parts);
+    PedalPanel::refresh();
     bpmSyncSwitch.setToggleState (isOn (valueOf (*this, bpmSyncIndex)), juce::dontSendNotification);
     positionSwitch.setToggleState (isOn (valueOf (*this, positionIndex)), juce::dontSendNotification);
     const bool synced = isOn (valueOf (*this, bpmSyncIndex));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/panels/PedalModelSelector.h"
-#include "gui/panels/PedalPanelFrame.h"
+#include "gui/panels/PedalPanelComponent.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +12,7 @@
 // depth 84, position 85 (before or after the amplifier) and three assignable knobs 183 to 185. The
 // model ("DelayModel" of the program) decides which knobs show and what the assignables do; the
 // tap button sets the delay time from the interval between two taps.
-class PedalDelayComponent : public Norvex::juce_ext::AudioApplicationEditor
+class PedalDelayComponent : public PedalPanel
 {
 public:
     using ModelMapper = PedalModelMapper;
@@ -59,7 +59,6 @@ public:
     PedalDelayComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);
     ~PedalDelayComponent() override;
 
-    void paint (juce::Graphics& g) override;
     void buttonClicked (juce::Button* button) override;
     void refresh() override;
     void layoutComponents() override;
@@ -73,7 +72,6 @@ public:
     juce::String getTempoValueText (float) const;
 
     static const PedalPanelFrame::PedalTable& getTable();
-    PedalPanelFrame::Parts& getParts() noexcept { return parts; }
     FilmStripKickButton& getTapButton() noexcept { return tapButton; }
     FilmStripToggleButton& getBpmSyncSwitch() noexcept { return bpmSyncSwitch; }
     FilmStripToggleButton& getPositionSwitch() noexcept { return positionSwitch; }
@@ -88,7 +86,6 @@ public:
 
 private:
     CorvaneProfilerAudioProcessor& processor;
-    PedalPanelFrame::Parts parts;
     FilmStripKickButton tapButton;
     FilmStripToggleButton bpmSyncSwitch;
     FilmStripToggleButton positionSwitch;

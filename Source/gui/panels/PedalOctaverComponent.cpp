@@ -56,7 +56,7 @@ const PedalTable& PedalOctaverComponent::getTable()
 
 PedalOctaverComponent::PedalOctaverComponent (CorvaneProfilerAudioProcessor& processor,
                                               const juce::String& componentName)
-    : AudioApplicationEditor (applicationOf (processor), componentName), parts (getTable())
+    : PedalPanel (processor, componentName, getTable())
 {
     addLed (*this, parts);
     bindFootswitch (*this, parts);
@@ -73,24 +73,14 @@ PedalOctaverComponent::PedalOctaverComponent (CorvaneProfilerAudioProcessor& pro
 
 PedalOctaverComponent::~PedalOctaverComponent() = default;
 
-void PedalOctaverComponent::paint (juce::Graphics& g)
-{
-    PedalPanelFrame::paint (g, *this, parts);
-}
-
 void PedalOctaverComponent::refresh()
 {
     const bool semitones = isOn (valueOf (*this, modeIndex));
-    PedalPanelFrame::refresh (*this, parts);
+    PedalPanel::refresh();
     parts.knobs[continuousShift]->setVisible (! semitones);
     parts.knobs[steppedShift]->setVisible (semitones);
     // The semitone text follows the shift even while the knob is not dragged.
     auto* stepped = parts.labels[steppedShift].get();
     if (stepped->getKnob() != nullptr && ! stepped->isBeingEdited())
         stepped->refreshText();
-}
-
-void PedalOctaverComponent::layoutComponents()
-{
-    PedalPanelFrame::layout (*this, parts);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "gui/panels/PedalPanelFrame.h"
+#include "gui/panels/PedalPanelComponent.h"
 
 // The octaver of the stomp board: status 151, Dry 154 and Wet 155, and the shift 152 on one of two
 // knobs in the same place, chosen by the mode switch 153: a continuous knob (-12 to 0) or, in
 // semitone mode, a 13-step knob whose readout counts whole semitones.
-class PedalOctaverComponent : public Norvex::juce_ext::AudioApplicationEditor
+class PedalOctaverComponent : public PedalPanel
 {
 public:
     enum Knob
@@ -19,19 +19,14 @@ public:
     PedalOctaverComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);
     ~PedalOctaverComponent() override;
 
-    void paint (juce::Graphics& g) override;
     void refresh() override;
-    void layoutComponents() override;
 
     static const PedalPanelFrame::PedalTable& getTable();
-    PedalPanelFrame::Parts& getParts() noexcept { return parts; }
     FilmStripToggleButton& getModeSwitch() noexcept { return *parts.switches[0]; }
 
     // The stepped knob's readout for a position from 0 to 1: -12 to 0 in 13 steps.
     static juce::String semitoneText (float position);
 
 private:
-    PedalPanelFrame::Parts parts;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PedalOctaverComponent)
 };

@@ -34,8 +34,7 @@ const PedalTable& PedalReverbComponent::getTable()
 }
 
 PedalReverbComponent::PedalReverbComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName)
-    : AudioApplicationEditor (applicationOf (processor), componentName), application (applicationOf (processor)),
-      parts (getTable()),
+    : PedalPanel (processor, componentName, getTable()), application (applicationOf (processor)),
       positionSwitch (CorvaneResourceLoader::getImage ("ButtonMetalToggleHorizontal.png"), true, {}),
       algorithmKnob (CorvaneResourceLoader::getImage ("KnobPedal2StepsV3.png"), 2, false, {})
 {
@@ -56,11 +55,6 @@ PedalReverbComponent::PedalReverbComponent (CorvaneProfilerAudioProcessor& proce
 
 PedalReverbComponent::~PedalReverbComponent() = default;
 
-void PedalReverbComponent::paint (juce::Graphics& g)
-{
-    PedalPanelFrame::paint (g, *this, parts);
-}
-
 void PedalReverbComponent::sliderValueChanged (juce::Slider* slider)
 {
     if (slider != &algorithmKnob)
@@ -77,7 +71,7 @@ void PedalReverbComponent::sliderValueChanged (juce::Slider* slider)
 
 void PedalReverbComponent::refresh()
 {
-    PedalPanelFrame::refresh (*this, parts);
+    PedalPanel::refresh();
     positionSwitch.setToggleState (isOn (valueOf (*this, positionIndex)), juce::dontSendNotification);
     const Norvex::String algorithm = application.getProgramMetadata (algorithmKey).getString();
     // "Plate", which the pedal does not offer, and other texts leave the knob where it is.

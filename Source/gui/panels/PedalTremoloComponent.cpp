@@ -87,7 +87,7 @@ const PedalTable& PedalTremoloComponent::getTable()
 
 PedalTremoloComponent::PedalTremoloComponent (CorvaneProfilerAudioProcessor& processorIn,
                                               const juce::String& componentName)
-    : AudioApplicationEditor (applicationOf (processorIn), componentName), processor (processorIn), parts (getTable()),
+    : PedalPanel (processorIn, componentName, getTable()), processor (processorIn),
       tapButton (CorvaneResourceLoader::getImage ("ButtonFootswitchV3.png"), {}),
       bpmSyncSwitch (CorvaneResourceLoader::getImage ("ButtonMetalToggleHorizontal.png"), true, {}),
       models (applicationOf (processorIn), "TremoloModel"), clock (wallClockMillis)
@@ -121,11 +121,6 @@ PedalTremoloComponent::PedalTremoloComponent (CorvaneProfilerAudioProcessor& pro
 
 PedalTremoloComponent::~PedalTremoloComponent() = default;
 
-void PedalTremoloComponent::paint (juce::Graphics& g)
-{
-    PedalPanelFrame::paint (g, *this, parts);
-}
-
 void PedalTremoloComponent::buttonClicked (juce::Button* button)
 {
     if (button != &tapButton)
@@ -155,7 +150,7 @@ void PedalTremoloComponent::buttonClicked (juce::Button* button)
 
 void PedalTremoloComponent::refresh()
 {
-    PedalPanelFrame::refresh (*this, parts);
+    PedalPanel::refresh();
     bpmSyncSwitch.setToggleState (isOn (valueOf (*this, bpmSyncIndex)), juce::dontSendNotification);
     if (models.followProgram())
         layoutForCurrentModel();

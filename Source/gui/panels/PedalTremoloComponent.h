@@ -2,7 +2,7 @@
 
 #include "framework/program/TapTempo.h"
 #include "gui/panels/PedalModelSelector.h"
-#include "gui/panels/PedalPanelFrame.h"
+#include "gui/panels/PedalPanelComponent.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,7 @@
 // ("TremoloModel" of the program) decides which knobs show; Pump turns Phase into an A/B/C switch,
 // Vintage and Doppler turn the first assignable knob into a type or direction switch. The tap
 // button sets the rate from the mean of the last two intervals of three taps.
-class PedalTremoloComponent : public Norvex::juce_ext::AudioApplicationEditor
+class PedalTremoloComponent : public PedalPanel
 {
 public:
     using ModelMapper = PedalModelMapper;
@@ -47,7 +47,6 @@ public:
     PedalTremoloComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);
     ~PedalTremoloComponent() override;
 
-    void paint (juce::Graphics& g) override;
     void buttonClicked (juce::Button* button) override;
     void refresh() override;
     void layoutComponents() override;
@@ -56,7 +55,6 @@ public:
     void onModelChanged();
 
     static const PedalPanelFrame::PedalTable& getTable();
-    PedalPanelFrame::Parts& getParts() noexcept { return parts; }
     FilmStripKickButton& getTapButton() noexcept { return tapButton; }
     FilmStripToggleButton& getBpmSyncSwitch() noexcept { return bpmSyncSwitch; }
     juce::ComboBox& getModelSelector() noexcept { return models.selector; }
@@ -67,7 +65,6 @@ public:
 
 private:
     CorvaneProfilerAudioProcessor& processor;
-    PedalPanelFrame::Parts parts;
     FilmStripKickButton tapButton;
     FilmStripToggleButton bpmSyncSwitch;
     PedalModelSelector models;

@@ -297,32 +297,32 @@ TEST_F (EditorNavigation, TheTraceBrowserResetsAndFiltersOnlyWhenAsked)
 
     traces.selectLoadedTraceRequested = false;
     traces.selectedName = "kept";
-    const int runs = traces.filterRuns;
+    const int runs = viewRecords.filterRuns (traces);
     editor.showNeuralTraceBrowser (true, 4, false);
-    EXPECT_EQ (traces.filterRuns, runs);
+    EXPECT_EQ (viewRecords.filterRuns (traces), runs);
     EXPECT_EQ (traces.selectedName, "kept");
 
     // A reset goes to mode 0 first, so mode 4 filters again.
     editor.showNeuralTraceBrowser (true, 4, true);
-    EXPECT_EQ (traces.filterRuns, runs + 2);
+    EXPECT_EQ (viewRecords.filterRuns (traces), runs + 2);
     EXPECT_TRUE (traces.selectedName.isEmpty());
     EXPECT_TRUE (traces.selectLoadedTraceRequested);
 
     editor.userPresetBrowser.selectCurrentPending = false;
     editor.showUserPresetBrowser (true, false);
-    EXPECT_EQ (editor.userPresetBrowser.resets, 0);
+    EXPECT_EQ (viewRecords.resets (editor.userPresetBrowser), 0);
     EXPECT_FALSE (editor.userPresetBrowser.selectCurrentPending);
     editor.showUserPresetBrowser (false, false);
     editor.userPresetBrowser.selectedName = "kept";
     editor.showUserPresetBrowser (true, true);
-    EXPECT_EQ (editor.userPresetBrowser.resets, 1);
+    EXPECT_EQ (viewRecords.resets (editor.userPresetBrowser), 1);
     EXPECT_NE (editor.userPresetBrowser.selectedName, "kept");
     EXPECT_FALSE (editor.userPresetBrowser.selectCurrentPending)
         << "used by the refresh of the browser that became visible";
     editor.favouritesBrowser.selectedName = "kept";
     editor.showFavouritesBrowser (true);
     EXPECT_TRUE (editor.favouritesBrowser.selectedName.isEmpty());
-    EXPECT_EQ (editor.favouritesBrowser.resets, 1);
+    EXPECT_EQ (viewRecords.resets (editor.favouritesBrowser), 1);
 }
 
 TEST_F (EditorNavigation, AllPacksTakeTheDiscoverTextOnce)
@@ -336,9 +336,9 @@ TEST_F (EditorNavigation, AllPacksTakeTheDiscoverTextOnce)
     EXPECT_FALSE (editor.discoverWindow.isVisible());
     EXPECT_EQ (packs.searchField.getText(), "  rock  ");
     EXPECT_EQ (packs.searchText, "rock");
-    const int runs = packs.filterRuns;
+    const int runs = viewRecords.filterRuns (packs);
     editor.showAllPacksInBrowser (std::string ("  rock  "));
-    EXPECT_EQ (packs.filterRuns, runs);
+    EXPECT_EQ (viewRecords.filterRuns (packs), runs);
     editor.showAllPacksInBrowser (std::nullopt);
     EXPECT_EQ (packs.searchField.getText(), "  rock  ");
 
@@ -374,7 +374,7 @@ TEST_F (EditorNavigation, AProgramChangeOpensTheBrowserThatFitsIt)
 {
     processor.profileAmpKind = 3;
     auto& editor = open();
-    const int clears = editor.presetInfo.clears;
+    const int clears = viewRecords.clears (editor.presetInfo);
     const int tables = editor.midiSettingsView.specialTable.rowRefreshes;
 
     processor.profileAmpKind = 0;
@@ -382,7 +382,7 @@ TEST_F (EditorNavigation, AProgramChangeOpensTheBrowserThatFitsIt)
     editor.refreshAfterProgramChange();
     EXPECT_TRUE (editor.packBrowser.isVisible());
     EXPECT_FALSE (editor.traceBrowser.isVisible());
-    EXPECT_EQ (editor.presetInfo.clears, clears + 1);
+    EXPECT_EQ (viewRecords.clears (editor.presetInfo), clears + 1);
     EXPECT_EQ (editor.midiSettingsView.specialTable.rowRefreshes, tables + 1);
 
     processor.profileAmpKind = 3;
@@ -431,12 +431,13 @@ TEST_F (EditorNavigation, ASchemeSwitchRecoloursInOrder)
     EXPECT_EQ (editor.quickSearch->secondaryTextColour, juce::Colour (0xff6b6b6b));
     EXPECT_EQ (editor.mainViewport.getHorizontalScrollBar().findColour (juce::ScrollBar::thumbColourId),
                juce::Colour (0xff959595));
-    const int order[] = {
-        editor.quickSearch->getColourUpdateOrder(),     editor.sidebar.getColourUpdateOrder(),
-        editor.presetInfo.getColourUpdateOrder(),       editor.packBrowser.getColourUpdateOrder(),
-        editor.traceBrowser.getColourUpdateOrder(),     editor.userPresetBrowser.getColourUpdateOrder(),
-        editor.favouritesBrowser.getColourUpdateOrder()
-    };
+    const int order[] = { viewRecords.colourUpdateOrder (*editor.quickSearch),
+                          viewRecords.colourUpdateOrder (editor.sidebar),
+                          viewRecords.colourUpdateOrder (editor.presetInfo),
+                          viewRecords.colourUpdateOrder (editor.packBrowser),
+                          viewRecords.colourUpdateOrder (editor.traceBrowser),
+                          viewRecords.colourUpdateOrder (editor.userPresetBrowser),
+                          viewRecords.colourUpdateOrder (editor.favouritesBrowser) };
     for (size_t i = 1; i < std::size (order); ++i)
         EXPECT_EQ (order[i], order[i - 1] + 1) << i;
     lookAndFeel.setColourScheme (0);
@@ -461,11 +462,11 @@ TEST_F (EditorNavigation, DiscoverHearsOfThePackList)
     // A list the window did not get from the editor is replaced by the installed packs at the change.
     editor.discoverWindow.allArtistPacks.assign (2, nullptr);
     editor.discoverWindow.artistExpansionPacks.assign (1, nullptr);
-    const int clears = editor.presetInfo.clears;
+    const int clears = viewRecords.clears (editor.presetInfo);
     editor.changeListenerCallback (&processor.getProfilesManager());
     EXPECT_TRUE (editor.discoverWindow.allArtistPacks.empty());
     EXPECT_TRUE (editor.discoverWindow.artistExpansionPacks.empty());
-    EXPECT_EQ (editor.presetInfo.clears, clears + 1);
+    EXPECT_EQ (viewRecords.clears (editor.presetInfo), clears + 1);
 }
 
 TEST_F (EditorNavigation, TheFavouritesHearOfTheOtherBrowsersAndTheLibrary)
@@ -474,17 +475,17 @@ TEST_F (EditorNavigation, TheFavouritesHearOfTheOtherBrowsersAndTheLibrary)
     const auto deliver = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (100); };
     editor.presetInfo.sendActionMessage ("info");
     deliver();
-    EXPECT_EQ (editor.packBrowser.lastMessage, "info");
-    EXPECT_EQ (editor.traceBrowser.lastMessage, "info");
+    EXPECT_EQ (viewRecords.lastMessage (editor.packBrowser), "info");
+    EXPECT_EQ (viewRecords.lastMessage (editor.traceBrowser), "info");
     editor.packBrowser.sendActionMessage ("pack");
     editor.traceBrowser.sendActionMessage ("trace");
     editor.userPresetBrowser.sendActionMessage ("preset");
     editor.libraryTabs.tracesManager.sendActionMessage ("traces view");
     editor.libraryTabs.userPresetsManager.sendActionMessage ("presets view");
     deliver();
-    EXPECT_EQ (editor.favouritesBrowser.messages,
+    EXPECT_EQ (viewRecords.messages (editor.favouritesBrowser),
                (juce::StringArray { "pack", "trace", "preset", "traces view", "presets view" }));
-    EXPECT_TRUE (editor.userPresetBrowser.messages.isEmpty());
+    EXPECT_TRUE (viewRecords.messages (editor.userPresetBrowser).isEmpty());
 }
 
 TEST_F (EditorNavigation, TheOverlayDimsThePanelsButNotTheQuickSearch)

@@ -172,12 +172,12 @@ TEST_F (EditorTraceLoading, LoadsAtOnceUnlessAnAmpTraceWouldReplaceAPackPresetsA
         processor.traceManager.setCurrentBankByName ("Default");
         processor.profileAmpKind = c.kind;
         const auto before = record();
-        const int clears = editor.presetInfo.clears;
+        const int clears = viewRecords.clears (editor.presetInfo);
         editor.loadNeuralTrace ("Amps", c.trace, c.slot);
         EXPECT_EQ (asking (editor), c.asks);
         EXPECT_EQ (editor.mainView, c.view);
         EXPECT_EQ (record(), c.records ? recordOf (c.trace) : before);
-        EXPECT_EQ (editor.presetInfo.clears, c.asks ? clears : clears + 1);
+        EXPECT_EQ (viewRecords.clears (editor.presetInfo), c.asks ? clears : clears + 1);
         EXPECT_EQ (currentFolder(), c.folder);
         EXPECT_EQ (tracedName (*c.slotKey) == c.trace, ! c.asks);
     }
@@ -255,11 +255,11 @@ TEST_F (EditorTraceLoading, AMergedTraceKeepsTheViewAndClearsThePresetInformatio
     auto& editor = open();
     processor.profileAmpKind = 3;
     editor.showMainView (2);
-    const int clears = editor.presetInfo.clears;
+    const int clears = viewRecords.clears (editor.presetInfo);
     editor.loadNeuralTrace ("Amps", "Whole Rig", 4);
     EXPECT_EQ (editor.mainView, 2);
     EXPECT_EQ (editor.mainViewport.getViewedComponent(), &editor.postEqView);
-    EXPECT_EQ (editor.presetInfo.clears, clears + 1);
+    EXPECT_EQ (viewRecords.clears (editor.presetInfo), clears + 1);
     EXPECT_EQ (record(), recordOf ("Whole Rig"));
     EXPECT_EQ (programText (traceNameKey), "Whole Rig");
 }
@@ -298,7 +298,7 @@ TEST_F (EditorTraceLoading, NamesNotFoundLoadNothing)
     processor.profileAmpKind = 3;
     editor.showMainView (3);
     const auto before = record();
-    const int clears = editor.presetInfo.clears;
+    const int clears = viewRecords.clears (editor.presetInfo);
     for (const auto& [folder, name] : { std::pair { "Amps", "Nothing" }, std::pair { "Nowhere", "Plexi" },
                                         std::pair { "amps", "Plexi" }, std::pair { "Amps", "plexi" } })
     {
@@ -307,7 +307,7 @@ TEST_F (EditorTraceLoading, NamesNotFoundLoadNothing)
     }
     EXPECT_EQ (record(), before);
     EXPECT_EQ (editor.mainView, 3);
-    EXPECT_EQ (editor.presetInfo.clears, clears);
+    EXPECT_EQ (viewRecords.clears (editor.presetInfo), clears);
 }
 
 TEST_F (EditorTraceLoading, ABusyTracerLetsTheTraceLoadButKeepsTheView)

@@ -243,13 +243,14 @@ TEST_F (PresetInfo, ArrowsAskTheBrowserOfTheLoadedKindToStep)
         else
             loadPackPreset ("Info Pack", "Lead", c.kind);
         panel.updateInfo();
-        editor.packBrowser.lastMessage.clear();
-        editor.traceBrowser.lastMessage.clear();
+        viewRecords.forgetMessages (editor.packBrowser);
+        viewRecords.forgetMessages (editor.traceBrowser);
         (panel.*c.button).triggerClick();
-        ASSERT_TRUE (pumpUntil ([&editor] { return editor.traceBrowser.lastMessage.isNotEmpty(); }));
+        ASSERT_TRUE (
+            pumpUntil ([this, &editor] { return viewRecords.lastMessage (editor.traceBrowser).isNotEmpty(); }));
         pumpFor (20);
-        EXPECT_EQ (editor.packBrowser.lastMessage, *c.message);
-        EXPECT_EQ (editor.traceBrowser.lastMessage, *c.message);
+        EXPECT_EQ (viewRecords.lastMessage (editor.packBrowser), *c.message);
+        EXPECT_EQ (viewRecords.lastMessage (editor.traceBrowser), *c.message);
     }
 
     // ">" on a pack preset: the pack browser loads the next preset of the pack.
