@@ -230,8 +230,9 @@ __attribute__ ((always_inline)) inline void groupProduct (const float* a, const 
         product[g] = high[g] + low[g];
 }
 
+// A group's pre-activations, activated and added to the head input.
 template <typename Block, int channels, uint64_t group>
-__attribute__ ((always_inline)) inline void layerFrames (const TracerLayerStep& s, uint64_t j)
+__attribute__ ((always_inline)) inline void layerActivations (const TracerLayerStep& s, uint64_t j)
 {
     constexpr int rows = int (sizeof (Block) / sizeof (float));
     constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
@@ -290,10 +291,15 @@ __attribute__ ((always_inline)) inline void layerFrames (const TracerLayerStep& 
         load (h, head + i);
         store (head + i, h + x);
     }
+}
 
-    if (s.output == nullptr)
-        return;
-        // The projection onto the residual, a block of rows at a time: (residual + product) + bias.
+// The projection of a group's activated values onto the residual, a block of rows at a time:
+// (residual + product) + bias.
+template <typename Block, int channels, uint64_t group>
+__attribute__ ((always_inline)) inline void layerProjection (const TracerLayerStep& s, uint64_t j)
+{
+    constexpr int rows = int (sizeof (Block) / sizeof (float));
+    const float* activated = s.activated + j * channels;
 #pragma GCC unroll 2
     for (int r0 = 0; r0 < channels; r0 += rows)
     {
@@ -312,14 +318,27 @@ __attribute__ ((always_inline)) inline void layerFrames (const TracerLayerStep& 
     }
 }
 
+template <typename Block, int channels, uint64_t group>
+__attribute__ ((always_inline)) inline void layerFrames (const TracerLayerStep& s, uint64_t j)
+{
+    layerActivations<Block, channels, group> (s, j);
+    if (s.output != nullptr)
+        layerProjection<Block, channels, group> (s, j);
+}
+
+// Every group's activations first, then every group's projection: the projection reads values
+// stored a while before (in L1), so its products never wait on the activation's long chain.
 template <typename Block, int channels>
 void fusedLayer (const TracerLayerStep& s)
 {
     constexpr uint64_t group = framesAtOnce<Block>();
-    uint64_t j = 0;
-    for (; j + group <= s.columns; j += group)
-        layerFrames<Block, channels, group> (s, j);
-    for (; j < s.columns; ++j)
+    const uint64_t grouped = s.columns - s.columns % group;
+    for (uint64_t j = 0; j < grouped; j += group)
+        layerActivations<Block, channels, group> (s, j);
+    if (s.output != nullptr)
+        for (uint64_t j = 0; j < grouped; j += group)
+            layerProjection<Block, channels, group> (s, j);
+    for (uint64_t j = grouped; j < s.columns; ++j)
         layerFrames<Block, channels, 1> (s, j);
 }
 
