@@ -176,23 +176,13 @@ __attribute__ ((always_inline)) inline void tanhRational (float* values)
 }
 
 // The fused layer. Rows go in blocks (the 16 rows of the wide layers are two blocks of 8 with
-// registers of 8 floats, one block otherwise) and frames in groups of as many as keep the block's
-// sums in 8 vector registers; the weights are loaded per tap and block and reused across the group.
-// These shapes measured fastest for each instruction set.
+// registers of 8 floats, one block otherwise) and frames in groups; the weights are loaded per tap
+// and block and reused across the group.
 #if TRACER_LANES == 8
 typedef Floats8 WideBlock;
 #else
 typedef Floats16 WideBlock;
 #endif
-
-template <typename Block>
-constexpr uint64_t framesAtOnce()
-{
-    constexpr int rows = int (sizeof (Block) / sizeof (float));
-    constexpr int registersPerColumn = rows > int (lanes) ? rows / int (lanes) : 1;
-    constexpr int frames = 8 / (2 * registersPerColumn);
-    return frames > 0 ? uint64_t (frames) : 1;
-}
 
 // product[g] = A · b_g for `group` dense columns b_g of `depth` floats, A's rows `stride` floats
 // apart, each summed like halvesProduct: low over k < depth / 2 and high over the rest, then high + low.
@@ -328,10 +318,13 @@ __attribute__ ((always_inline)) inline void layerFrames (const TracerLayerStep& 
 
 // Every group's activations first, then every group's projection: the projection reads values
 // stored a while before (in L1), so its products never wait on the activation's long chain.
+//
+// Groups of 8 frames (16 running sums with registers of 16 floats) measured fastest: each weight
+// column loaded feeds 8 products, and the history's broadcasts keep the load ports busy.
 template <typename Block, int channels>
 void fusedLayer (const TracerLayerStep& s)
 {
-    constexpr uint64_t group = framesAtOnce<Block>();
+    constexpr uint64_t group = 8;
     const uint64_t grouped = s.columns - s.columns % group;
     for (uint64_t j = 0; j < grouped; j += group)
         layerActivations<Block, channels, group> (s, j);
