@@ -460,9 +460,10 @@ struct PairedNarrowFrames
     }
 };
 
+// Sixteen frames at a time (eight pairs) measured fastest: each weight column feeds more products.
 void pairedNarrowLayer (const TracerLayerStep& s)
 {
-    constexpr uint64_t pairs = 4;
+    constexpr uint64_t pairs = 8;
     uint64_t j = 0;
     for (; j + 2 * pairs <= s.columns; j += 2 * pairs)
         PairedNarrowFrames::frames<pairs> (s, j);
