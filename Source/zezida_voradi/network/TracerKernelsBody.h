@@ -202,7 +202,9 @@ __attribute__ ((always_inline)) inline void groupProduct (const float* a, const 
             high[g] = aHalf * b[g * depth + half];
         }
     }
-#pragma GCC unroll 8
+    // A loop, not unrolled: unrolled, the compiler loads a whole group's history values as scalars
+    // ahead of the products, spills them and broadcasts them back from the stack.
+#pragma GCC unroll 1
     for (int k = 1; k < half; ++k)
     {
         Block ak, akHalf;
