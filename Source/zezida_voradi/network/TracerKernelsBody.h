@@ -63,6 +63,11 @@ void outerProduct (uint64_t columns, const float* a, const float* b, float beta,
         finish (c + j * rows, a0 * b[j], beta, readC);
 }
 
+// How far the products' loops over their depth unroll: with registers of 16 floats the compiler, given
+// the whole depth unrolled, loads a group's history values as scalars ahead of the products, spills
+// them and broadcasts them back from the stack, so there the loop stays a loop.
+constexpr int depthUnroll = TRACER_LANES == 16 ? 1 : 8;
+
 // K = 8 or 16: per row, low sums the terms of k = 0 … K/2 − 1 from k = 0 upwards, high those of
 // k = K/2 … K − 1, and the product is high + low (for 8 × 8: ((a0 b0 + a1 b1) + a2 b2) + a3 b3 and
 // the same for k = 4 … 7). Four columns go side by side so their sums do not wait on each other.
@@ -87,7 +92,7 @@ void halvesProduct (uint64_t columns, const float* a, const float* b, float beta
             low[g] = ak[0] * bj[g * depth];
             high[g] = ak[half] * bj[g * depth + half];
         }
-#pragma GCC unroll 8
+#pragma GCC unroll depthUnroll
         for (int k = 1; k < half; ++k)
         {
 #pragma GCC unroll 4
@@ -202,9 +207,7 @@ __attribute__ ((always_inline)) inline void groupProduct (const float* a, const 
             high[g] = aHalf * b[g * depth + half];
         }
     }
-    // A loop, not unrolled: unrolled, the compiler loads a whole group's history values as scalars
-    // ahead of the products, spills them and broadcasts them back from the stack.
-#pragma GCC unroll 1
+#pragma GCC unroll depthUnroll
     for (int k = 1; k < half; ++k)
     {
         Block ak, akHalf;
