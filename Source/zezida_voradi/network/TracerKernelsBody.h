@@ -233,6 +233,8 @@ __attribute__ ((always_inline)) inline void layerActivations (const TracerLayerS
     constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
     float* activated = s.activated + j * channels;
     float* head = s.headInput + j * channels;
+    // A block of all the rows in one register is activated and added to the head input where it is.
+    constexpr bool inRegisters = rows == channels && sizeof (Block) == sizeof (FloatsN);
 
     // Pre-activations, a block of rows at a time: bias, the taps in order, the mix-in.
 #pragma GCC unroll 2
@@ -260,11 +262,23 @@ __attribute__ ((always_inline)) inline void layerActivations (const TracerLayerS
         load (mix, s.mixWeight + r0);
 #pragma GCC unroll 16
         for (uint64_t g = 0; g < group; ++g)
-            store (activated + g * channels + r0, z[g] + mix * s.condition[j + g]);
+        {
+            Block x = z[g] + mix * s.condition[j + g];
+            if constexpr (inRegisters)
+            {
+                activateVector<FloatsN, IntsN> (x);
+                Block h;
+                load (h, head + g * channels);
+                store (head + g * channels, h + x);
+            }
+            store (activated + g * channels + r0, x);
+        }
     }
+    if constexpr (inRegisters)
+        return;
 
-    // Activated a register at a time (a wider vector would have its clamp taken apart element by
-    // element), and added to the head input.
+    // Else activated a register at a time (a wider vector would have its clamp taken apart element
+    // by element), and added to the head input.
     constexpr uint64_t count = group * uint64_t (channels);
     uint64_t i = 0;
 #pragma GCC unroll 16
