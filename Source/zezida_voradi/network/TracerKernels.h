@@ -46,10 +46,11 @@ struct TracerKernels
     GemmKernel mix8x16;   // M 8, K 16
     GemmKernel square16;  // M 16, K 16
 
-    // A whole layer in one pass per group of frames: z = bias + Σ tap products + mix-in, activated,
-    // added to the head input, and projected onto the residual. Each element sees the operations of
-    // the separate kernels above in their order (bias, taps 0 … K−1, mix-in; residual, product,
-    // bias), so the result is the same to the bit; there are just no passes over memory between them.
+    // A whole layer per group of frames: z = bias + Σ tap products + mix-in, activated, added to the
+    // head input, and projected onto the residual, with no pass over memory between the steps (the
+    // widest variant projects in a second pass over the block's activated values, which are still in
+    // the first-level cache). Each element sees the operations of the separate kernels above in their
+    // order (bias, taps 0 … K−1, mix-in; residual, product, bias), so the result is the same to the bit.
     using LayerKernel = void (*) (const TracerLayerStep& step);
     LayerKernel layer8;
     LayerKernel layer16;
