@@ -350,7 +350,11 @@ void fusedLayer (const TracerLayerStep& s)
     if (s.output != nullptr)
         for (uint64_t j = 0; j < grouped; j += group)
             layerProjection<Block, channels, group> (s, j);
-    for (uint64_t j = grouped; j < s.columns; ++j)
+    // What is left of short or odd blocks: four frames at a time, then one.
+    uint64_t j = grouped;
+    for (; j + 4 <= s.columns; j += 4)
+        layerFrames<Block, channels, 4> (s, j);
+    for (; j < s.columns; ++j)
         layerFrames<Block, channels, 1> (s, j);
 }
 
@@ -486,6 +490,8 @@ void pairedNarrowLayer (const TracerLayerStep& s)
     uint64_t j = 0;
     for (; j + 2 * pairs <= s.columns; j += 2 * pairs)
         PairedNarrowFrames::frames<pairs> (s, j);
+    for (; j + 8 <= s.columns; j += 8)
+        PairedNarrowFrames::frames<4> (s, j);
     for (; j + 2 <= s.columns; j += 2)
         PairedNarrowFrames::frames<1> (s, j);
     for (; j < s.columns; ++j)

@@ -4,6 +4,7 @@
 #include "support/AllocationCounter.h"
 #include "support/TraceDocumentWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -244,9 +245,9 @@ TEST (WaveNetForward, StandardNetworkMatchesTheDoublePrecisionReference)
 
 TEST (WaveNetForward, EveryInstructionSetPlaysTheSameBitsWithFusedLayersOrSeparatePasses)
 {
-    // Blocks of 101 leave frames over after every group size the layer kernels use. Besides the
-    // standard network, layers of one and two taps (the fused kernels keep the last tap's frames for
-    // the residual).
+    // Blocks of 101 and 27 in turn leave frames over after every group size the layer kernels use
+    // (groups of 16, 8, 4 and 2 frames, and single frames). Besides the standard network, layers of
+    // one and two taps (the fused kernels keep the last tap's frames for the residual).
     const std::vector<std::vector<TraceStage>> networks {
         standardTraceStages(),
         { TraceStage { 1, 1, 8, 16, 2, { 1, 3, 9 }, false }, TraceStage { 16, 1, 1, 8, 1, { 1, 1 }, true } },
@@ -267,8 +268,12 @@ TEST (WaveNetForward, EveryInstructionSetPlaysTheSameBitsWithFusedLayersOrSepara
                 loadTraceModel (model, document);
                 model->fusedLayers = fused;
                 std::vector<double> output (signal.size());
-                for (size_t done = 0; done < signal.size(); done += 101)
-                    model->process (signal.data() + done, output.data() + done, 101, true, 1.0f, 1.0f, -92.0f);
+                for (size_t done = 0, block = 0; done < signal.size(); ++block)
+                {
+                    const size_t n = std::min<size_t> (block % 2 == 0 ? 101 : 27, signal.size() - done);
+                    model->process (signal.data() + done, output.data() + done, n, true, 1.0f, 1.0f, -92.0f);
+                    done += n;
+                }
                 if (first.empty())
                     first = output;
                 else
