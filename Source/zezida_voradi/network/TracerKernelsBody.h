@@ -92,8 +92,7 @@ void halvesProduct (uint64_t columns, const float* a, const float* b, float beta
             low[g] = ak[0] * bj[g * depth];
             high[g] = ak[half] * bj[g * depth + half];
         }
-#pragma GCC unroll depthUnroll
-        for (int k = 1; k < half; ++k)
+        const auto step = [&](int k) __attribute__ ((always_inline))
         {
 #pragma GCC unroll 4
             for (uint64_t g = 0; g < group; ++g)
@@ -101,6 +100,21 @@ void halvesProduct (uint64_t columns, const float* a, const float* b, float beta
                 low[g] = low[g] + ak[k] * bj[g * depth + k];
                 high[g] = high[g] + ak[k + half] * bj[g * depth + k + half];
             }
+        };
+        // The 8-row products of depth 16 stay a loop with registers of 16 floats: their 16 weight
+        // columns fill every register that 8-float vectors have there, and unrolled they spill. The
+        // other shapes measured faster unrolled.
+        if constexpr (depthUnroll == 1 && sizeof (Vector) == 32 && depth == 16)
+        {
+#pragma GCC unroll 1
+            for (int k = 1; k < half; ++k)
+                step (k);
+        }
+        else
+        {
+#pragma GCC unroll 8
+            for (int k = 1; k < half; ++k)
+                step (k);
         }
 #pragma GCC unroll 4
         for (uint64_t g = 0; g < group; ++g)
