@@ -91,6 +91,14 @@ KnobRow knobBelowReadout (float offset, int y, int parameter, NumericMapper mapp
              .labelY = y - 40 };
 }
 
+KnobRow smallKnobBelowReadout (float offset, int y, int parameter, NumericMapper mapper)
+{
+    auto row = knobBelowReadout (offset, y, parameter, mapper);
+    row.scale = 0.19f;
+    row.labelY = y - 28;
+    return row;
+}
+
 std::vector<KnobRow> wideReverbKnobs (int wet, int dry, int preDelay, int time, int depth, int rate, int highPass,
                                       int lowPass)
 {

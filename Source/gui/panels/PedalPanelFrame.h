@@ -120,6 +120,8 @@ struct CaptionRow
 
 // A standard knob at (c + offset, y) with its readout 40 design units above it.
 KnobRow knobBelowReadout (float offset, int y, int parameter, NumericMapper mapper);
+// A small knob (0.19 of the strip) at (c + offset, y) with its readout 28 design units above it.
+KnobRow smallKnobBelowReadout (float offset, int y, int parameter, NumericMapper mapper);
 
 // The eight knobs of the wide reverb pedals in member order, given their parameters: wet, dry,
 // pre-delay and time above, modulation depth and rate, high-pass and low-pass below.
