@@ -9,17 +9,8 @@ const juce::Colour FuzzPanelTextColour (0xffe1bb53);
 
 namespace
 {
-// Readouts 40 units above the large knobs, 28 above the small middle one.
-KnobRow mainKnob (float offset, int y, int parameter, float scale = 0.35f, int labelRise = 40)
-{
-    return { .scale = scale,
-             .x = fromCentre (offset),
-             .y = y,
-             .parameter = parameter,
-             .mapper = { 0, 1, "", 0, 10 },
-             .labelX = fromCentre (offset),
-             .labelY = y - labelRise };
-}
+// The main knobs read 0 to 10 with one decimal.
+constexpr NumericMapper tenths { 0, 1, "", 0, 10 };
 
 // The footer knobs stand at a fixed x, independent of the pedal's width, their readouts 27 units up.
 KnobRow footerKnob (int y, int parameter, NumericMapper mapper)
@@ -56,13 +47,13 @@ const PedalTable& fuzzPedalTable()
         // Right of the small knobs: left of the centre they would stand on the captions.
         .footswitchX = fromCentre (70),
         .ledX = fromCentre (105),
-        .knobs = { mainKnob (-38, 59, ControlMap::hostIndex ("FuzzLoudness")),
-                   mainKnob (38, 59, ControlMap::hostIndex ("FuzzSustain")),
-                   mainKnob (-38, 135, ControlMap::hostIndex ("FuzzScoop")),
-                   mainKnob (0, 100, ControlMap::hostIndex ("FuzzFilter"), 0.19f, 28),
-                   mainKnob (38, 135, ControlMap::hostIndex ("FuzzCrunch")),
-                   footerKnob (210, ControlMap::hostIndex ("FuzzClip"), { 0, 1, "", 0, 10 }),
-                   footerKnob (234, ControlMap::hostIndex ("FuzzVoice"), { 0, 1, "", 0, 10 }),
+        .knobs = { knobBelowReadout (-38, 59, ControlMap::hostIndex ("FuzzLoudness"), tenths),
+                   knobBelowReadout (38, 59, ControlMap::hostIndex ("FuzzSustain"), tenths),
+                   knobBelowReadout (-38, 135, ControlMap::hostIndex ("FuzzScoop"), tenths),
+                   smallKnobBelowReadout (0, 100, ControlMap::hostIndex ("FuzzFilter"), tenths),
+                   knobBelowReadout (38, 135, ControlMap::hostIndex ("FuzzCrunch"), tenths),
+                   footerKnob (210, ControlMap::hostIndex ("FuzzClip"), tenths),
+                   footerKnob (234, ControlMap::hostIndex ("FuzzVoice"), tenths),
                    footerKnob (258, ControlMap::hostIndex ("FuzzImpedance"), { 0, 1, "%", 0, 100 }) },
         .captions = { caption ("CLIP", 210), caption ("VOICE", 234), caption ("IMPEDANCE", 258) },
         .layoutOrder = { 0, 1, 3, 2, 4, 5, 6, 7 },

@@ -8,20 +8,23 @@ using namespace PedalPanelFrame;
 namespace
 {
 constexpr int modeIndex = ControlMap::hostIndex ("Octaver Semitone Mode");
-} // namespace
 
-juce::String PedalOctaverComponent::semitoneText (float position)
+// The stepped knob's readout for a position from 0 to 1: -12 to 0 in 13 steps.
+juce::String semitoneText (float position)
 {
     auto step = static_cast<int> (position * 13.0f);
     if (step >= 13)
         step -= 1;
     return juce::String (step - 12);
 }
+} // namespace
 
-const PedalTable& PedalOctaverComponent::getTable()
+const PedalTable& octaverPedalTable()
 {
+    using Knob = PedalOctaverComponent::Knob;
     constexpr NumericMapper percent { 0, 0, "%", 0, 100 };
-    // Knobs in member order: Dry, Wet, continuous shift, stepped shift (the last two in one place).
+    // Knobs in member order: Dry, Wet, continuous shift, stepped shift (the last two in one place, the
+    // mode switch showing one of them).
     static const PedalTable table {
         .background = "PedalOctaver.png",
         .statusIndex = ControlMap::hostIndex ("Octaver Status"),
@@ -33,7 +36,11 @@ const PedalTable& PedalOctaverComponent::getTable()
                      .parameter = ControlMap::hostIndex ("Octaver Shift"),
                      .mapper = { 0, 1, "", -12, 0 },
                      .labelX = fromCentre (0),
-                     .labelY = 95 },
+                     .labelY = 95,
+                     .shownBy = modeIndex,
+                     .shownWhenOn = false },
+                   // The stepped readout keeps the readouts' own 0 to 1 reading for typed values, and its
+                   // semitone text follows the shift even while the knob is not dragged.
                    { .image = "KnobOctaverShiftSteppedV3.png",
                      .frames = 13,
                      .x = fromCentre (0),
@@ -41,8 +48,10 @@ const PedalTable& PedalOctaverComponent::getTable()
                      .parameter = ControlMap::hostIndex ("Octaver Shift"),
                      .labelX = fromCentre (0),
                      .labelY = 95,
-                     .valueText = semitoneText } },
-        .layoutOrder = { dry, wet, steppedShift, continuousShift },
+                     .valueText = semitoneText,
+                     .shownBy = modeIndex,
+                     .readoutFollowsValue = true } },
+        .layoutOrder = { Knob::dry, Knob::wet, Knob::steppedShift, Knob::continuousShift },
         // The mode switch's upper frame is continuous (off), its lower one semitones (on).
         .switches = { { .image = "ButtonMetalToggleVertical.png",
                         .onFrameOnTop = false,
@@ -50,37 +59,7 @@ const PedalTable& PedalOctaverComponent::getTable()
                         .x = fromCentre (45),
                         .y = 139,
                         .parameter = modeIndex } },
+        .switchesFirst = true,
     };
     return table;
-}
-
-PedalOctaverComponent::PedalOctaverComponent (CorvaneProfilerAudioProcessor& processor,
-                                              const juce::String& componentName)
-    : PedalPanel (processor, componentName, getTable())
-{
-    addLed (*this, parts);
-    bindFootswitch (*this, parts);
-    bindSwitches (*this, parts);
-    bindKnobs (*this, parts);
-    // The stepped readout keeps the readouts' own 0 to 1 reading for typed values.
-    attachValueLabels (parts);
-    addValueLabels (*this, parts);
-    learnFootswitch (parts, ProcessorAccess::learnListener (processor));
-    learnSwitches (parts, ProcessorAccess::learnListener (processor));
-    learnKnobs (parts, ProcessorAccess::learnListener (processor));
-    PedalPanelFrame::enableResizing (*this, parts);
-}
-
-PedalOctaverComponent::~PedalOctaverComponent() = default;
-
-void PedalOctaverComponent::refresh()
-{
-    const bool semitones = isOn (valueOf (*this, modeIndex));
-    PedalPanel::refresh();
-    parts.knobs[continuousShift]->setVisible (! semitones);
-    parts.knobs[steppedShift]->setVisible (semitones);
-    // The semitone text follows the shift even while the knob is not dragged.
-    auto* stepped = parts.labels[steppedShift].get();
-    if (stepped->getKnob() != nullptr && ! stepped->isBeingEdited())
-        stepped->refreshText();
 }

@@ -10,12 +10,7 @@ namespace
 // units above it.
 KnobRow overdriveKnob (float offset, int y, int parameter)
 {
-    return { .x = fromCentre (offset),
-             .y = y,
-             .parameter = parameter,
-             .mapper = { 0, 1, "", 0, 10 },
-             .labelX = fromCentre (offset),
-             .labelY = y - 40 };
+    return knobBelowReadout (offset, y, parameter, { 0, 1, "", 0, 10 });
 }
 
 // Six positions, read 1 to 6.

@@ -29,16 +29,37 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PedalPanel)
 };
 
-// A pedal panel that is its table and the frame, nothing more: the compressor, the overdrives and the
-// fuzz. Each pedal is one instance of this template on its own table, so each is a class of its own.
+// A pedal panel that is its table and the frame, nothing more: everything a pedal shows, binds and
+// stores is a row of its table, so a new pedal is a new table. Choice knobs write the program from
+// the panel's slider callback. Message thread.
+class ModelPedalPanel : public PedalPanel
+{
+public:
+    ModelPedalPanel (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName,
+                     const PedalPanelFrame::PedalTable& table)
+        : PedalPanel (processor, componentName, table)
+    {
+        PedalPanelFrame::construct (*this, parts, processor);
+    }
+
+    void sliderValueChanged (juce::Slider* slider) override
+    {
+        if (slider != nullptr)
+            PedalPanelFrame::storeChoice (*this, parts, *slider);
+    }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModelPedalPanel)
+};
+
+// The model pedal panel on one table, as a type of its own for the boards that hold it by member.
 template <const PedalPanelFrame::PedalTable& (*pedalTable)()>
-class PedalPanelComponent : public PedalPanel
+class PedalPanelComponent : public ModelPedalPanel
 {
 public:
     PedalPanelComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName)
-        : PedalPanel (processor, componentName, pedalTable())
+        : ModelPedalPanel (processor, componentName, pedalTable())
     {
-        PedalPanelFrame::construct (*this, parts, processor);
     }
 
     static const PedalPanelFrame::PedalTable& getTable() { return pedalTable(); }

@@ -1,5 +1,7 @@
 #include "gui/panels/PedalPanelFrame.h"
 
+#include "framework/core/Variant.h"
+#include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/MidiLearnListener.h"
 #include "framework/program/ParameterTextToValueMapper.h"
 #include "gui/controls/CorvaneResourceLoader.h"
@@ -27,6 +29,18 @@ std::vector<int> memberOrder (size_t count)
     for (size_t k = 0; k < count; ++k)
         order[k] = static_cast<int> (k);
     return order;
+}
+
+// The position of a choice knob for the stored text: the first for no text, none for a text the knob
+// does not offer.
+int choiceIndexOf (const ChoiceKnobRow& row, const Norvex::String& stored)
+{
+    if (stored.isEmpty())
+        return 0;
+    for (size_t i = 0; i < row.choices.size(); ++i)
+        if (stored == row.choices[i])
+            return static_cast<int> (i);
+    return -1;
 }
 
 } // namespace
@@ -75,6 +89,14 @@ KnobRow knobBelowReadout (float offset, int y, int parameter, NumericMapper mapp
              .mapper = mapper,
              .labelX = fromCentre (offset),
              .labelY = y - 40 };
+}
+
+KnobRow smallKnobBelowReadout (float offset, int y, int parameter, NumericMapper mapper)
+{
+    auto row = knobBelowReadout (offset, y, parameter, mapper);
+    row.scale = 0.19f;
+    row.labelY = y - 28;
+    return row;
 }
 
 std::vector<KnobRow> wideReverbKnobs (int wet, int dry, int preDelay, int time, int depth, int rate, int highPass,
@@ -131,6 +153,9 @@ Parts::Parts (const PedalTable& pedal)
     for (const auto& row : table.switches)
         switches.push_back (std::make_unique<FilmStripToggleButton> (CorvaneResourceLoader::getImage (row.image),
                                                                      row.onFrameOnTop, juce::String()));
+    for (const auto& row : table.choiceKnobs)
+        choiceKnobs.push_back (std::make_unique<FilmStripKnob> (CorvaneResourceLoader::getImage (row.image), row.frames,
+                                                                false, juce::String()));
 }
 
 void buildCaptions (AudioApplicationEditor& panel, Parts& parts)
@@ -176,6 +201,16 @@ void bindSwitches (AudioApplicationEditor& panel, Parts& parts)
 {
     for (size_t s = 0; s < parts.switches.size(); ++s)
         panel.addMakeVisibleAndBind (*parts.switches[s], parts.table.switches[s].parameter, -1);
+}
+
+void addChoiceKnobs (AudioApplicationEditor& panel, Parts& parts)
+{
+    for (size_t i = 0; i < parts.choiceKnobs.size(); ++i)
+    {
+        panel.addAndMakeVisibleAndListen (*parts.choiceKnobs[i], -1);
+        if (parts.table.choiceKnobs[i].dragPixels > 0)
+            parts.choiceKnobs[i]->setMouseDragSensitivity (parts.table.choiceKnobs[i].dragPixels);
+    }
 }
 
 void attachValueLabels (Parts& parts)
@@ -260,17 +295,25 @@ void enableResizing (AudioApplicationEditor& panel, const Parts& parts)
 void construct (AudioApplicationEditor& panel, Parts& parts, CorvaneProfilerAudioProcessor& processor)
 {
     MidiLearnListener& listener = ProcessorAccess::learnListener (processor);
+    const bool switchesFirst = parts.table.switchesFirst;
     buildCaptions (panel, parts);
     addLed (panel, parts);
     bindFootswitch (panel, parts);
-    bindKnobs (panel, parts);
+    if (! switchesFirst)
+        bindKnobs (panel, parts);
     bindSwitches (panel, parts);
+    addChoiceKnobs (panel, parts);
+    if (switchesFirst)
+        bindKnobs (panel, parts);
     attachValueLabels (parts);
     addValueLabels (panel, parts);
     setDragTravels (parts);
     learnFootswitch (parts, listener);
+    if (switchesFirst)
+        learnSwitches (parts, listener);
     learnKnobs (parts, listener);
-    learnSwitches (parts, listener);
+    if (! switchesFirst)
+        learnSwitches (parts, listener);
     enableResizing (panel, parts);
 }
 
@@ -296,6 +339,46 @@ void refresh (const AudioApplicationEditor& panel, Parts& parts)
     for (size_t s = 0; s < parts.switches.size(); ++s)
         parts.switches[s]->setToggleState (isOn (valueOf (panel, parts.table.switches[s].parameter)),
                                            juce::dontSendNotification);
+    for (size_t k = 0; k < parts.knobs.size(); ++k)
+    {
+        const auto& row = parts.table.knobs[k];
+        if (row.shownBy >= 0)
+            parts.knobs[k]->setVisible (isOn (valueOf (panel, row.shownBy)) == row.shownWhenOn);
+        // A readout whose text is not the knob's plain value keeps up with host changes too.
+        auto* label = parts.labels[k].get();
+        if (row.readoutFollowsValue && label != nullptr && label->getKnob() != nullptr && ! label->isBeingEdited())
+            label->refreshText();
+    }
+    for (size_t i = 0; i < parts.choiceKnobs.size(); ++i)
+    {
+        const auto& row = parts.table.choiceKnobs[i];
+        const int index = choiceIndexOf (row, panel.getApplication().getProgramMetadata (row.key).getString());
+        // A stored text the knob does not offer leaves it where it is.
+        if (index < 0)
+            continue;
+        const auto last = static_cast<double> (row.choices.size() > 1 ? row.choices.size() - 1 : 1);
+        parts.choiceKnobs[i]->setValue (static_cast<double> (index) / last, juce::dontSendNotification);
+    }
+}
+
+bool storeChoice (AudioApplicationEditor& panel, Parts& parts, const juce::Slider& slider)
+{
+    for (size_t i = 0; i < parts.choiceKnobs.size(); ++i)
+    {
+        if (parts.choiceKnobs[i].get() != &slider)
+            continue;
+        const auto& row = parts.table.choiceKnobs[i];
+        if (row.choices.empty())
+            return true;
+        const int count = static_cast<int> (row.choices.size());
+        const int index = juce::jlimit (0, count - 1, static_cast<int> (slider.getValue() * count));
+        const Norvex::String text (row.choices[(size_t) index]);
+        auto& application = panel.getApplication();
+        if (application.getProgramMetadata (row.key).getString() != text)
+            application.setProgramMetadata (row.key, Norvex::Variant (text));
+        return true;
+    }
+    return false;
 }
 
 bool hasDesign (const AudioApplicationEditor& panel)
@@ -312,6 +395,8 @@ void scaleControls (Parts& parts)
         parts.knobs[k]->setTransform (juce::AffineTransform::scale (parts.table.knobs[k].scale));
     for (size_t s = 0; s < parts.switches.size(); ++s)
         parts.switches[s]->setTransform (juce::AffineTransform::scale (parts.table.switches[s].scale));
+    for (size_t i = 0; i < parts.choiceKnobs.size(); ++i)
+        parts.choiceKnobs[i]->setTransform (juce::AffineTransform::scale (parts.table.choiceKnobs[i].scale));
 }
 
 void placeAt (AudioApplicationEditor& panel, juce::Component& child, DesignX x, int y)
@@ -432,6 +517,9 @@ void layout (AudioApplicationEditor& panel, Parts& parts)
     }
     for (size_t s = 0; s < parts.switches.size(); ++s)
         helper->setScaledCentre (parts.switches[s].get(), table.switches[s].x.resolve (c), table.switches[s].y);
+    for (size_t i = 0; i < parts.choiceKnobs.size(); ++i)
+        helper->setScaledCentre (parts.choiceKnobs[i].get(), table.choiceKnobs[i].x.resolve (c),
+                                 table.choiceKnobs[i].y);
     for (size_t i = 0; i < parts.captions.size(); ++i)
         helper->setScaledCentre (parts.captions[i].get(), table.captions[i].x.resolve (c), table.captions[i].y);
 

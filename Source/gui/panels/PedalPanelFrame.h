@@ -73,6 +73,12 @@ struct KnobRow
     int dragPixels = 0;
     // y counts from the design's vertical middle (H / 2 in integers) instead of its top.
     bool yFromMiddle = false;
+    // A knob that takes turns with another in one place: shown only while the switch parameter
+    // `shownBy` is on (or, with `shownWhenOn` false, off). -1: always shown.
+    int shownBy = -1;
+    bool shownWhenOn = true;
+    // The readout follows the knob's value at each refresh, not only while the knob is dragged.
+    bool readoutFollowsValue = false;
 };
 
 // A further on/off switch bound to a flat parameter.
@@ -84,6 +90,21 @@ struct SwitchRow
     DesignX x {};
     int y = 0;
     int parameter = -1;
+};
+
+// A knob that stores one of a few texts in the program under `key` instead of moving a parameter: its
+// positions are the texts in order, and no text at all reads as the first. No readout, no learn menu.
+struct ChoiceKnobRow
+{
+    const char* image = "";
+    int frames = 2;
+    float scale = 0.35f;
+    DesignX x {};
+    int y = 0;
+    const char* key = "";
+    std::vector<const char*> choices {};
+    // Mouse travel in pixels over the whole range.
+    int dragPixels = 0;
 };
 
 struct CaptionRow
@@ -99,6 +120,8 @@ struct CaptionRow
 
 // A standard knob at (c + offset, y) with its readout 40 design units above it.
 KnobRow knobBelowReadout (float offset, int y, int parameter, NumericMapper mapper);
+// A small knob (0.19 of the strip) at (c + offset, y) with its readout 28 design units above it.
+KnobRow smallKnobBelowReadout (float offset, int y, int parameter, NumericMapper mapper);
 
 // The eight knobs of the wide reverb pedals in member order, given their parameters: wet, dry,
 // pre-delay and time above, modulation depth and rate, high-pass and low-pass below.
@@ -126,6 +149,12 @@ struct PedalTable
     std::vector<int> layoutOrder {};      // placed after footswitch and lamp (default: member order)
     std::vector<int> labelLayoutOrder {}; // readouts placed (default: layout order)
     std::vector<SwitchRow> switches {};   // bound, learned and placed after the knobs
+
+    // Added right after the switches.
+    std::vector<ChoiceKnobRow> choiceKnobs {};
+    // Switches (and choice knobs) bound and learned before the knobs instead of after them.
+    bool switchesFirst = false;
+
     const char* footswitchImage = "ButtonFootswitchV3.png";
     const char* ledImage = "IndicatorGreenLed.png";
     bool ledOnFrameOnTop = true;
@@ -140,8 +169,8 @@ struct PedalTable
 };
 
 // The children of a pedal panel, in declaration order: picture, footswitch, lamp, knobs, readouts
-// (one per knob; null for a knob without one), captions, further switches. Constructing them loads
-// the pictures.
+// (one per knob; null for a knob without one), captions, further switches, choice knobs. Constructing
+// them loads the pictures.
 struct Parts
 {
     explicit Parts (const PedalTable& table);
@@ -154,6 +183,7 @@ struct Parts
     std::vector<std::unique_ptr<KnobListeningValueLabel>> labels;
     std::vector<std::unique_ptr<AutoResizableLabel>> captions;
     std::vector<std::unique_ptr<FilmStripToggleButton>> switches;
+    std::vector<std::unique_ptr<FilmStripKnob>> choiceKnobs;
 
     // The picture resampled once for the size it was last painted at (device pixels), so repaints
     // at an unchanged size copy it instead of resampling the whole picture.
@@ -176,6 +206,8 @@ void addLed (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 void bindFootswitch (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 void bindKnobs (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 void bindSwitches (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+// Added with the panel as their listener; the panel passes their moves to `storeChoice`.
+void addChoiceKnobs (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 void attachValueLabels (Parts& parts);
 void addValueLabels (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
 void setDragTravels (Parts& parts);
@@ -187,14 +219,20 @@ MidiLearnTarget learnTargetFor (int index);
 // The learn template of a tap button: a MIDI control learned on it taps the index over min to max.
 MidiLearnTarget tapTargetFor (int index, float min, float max);
 void enableResizing (Norvex::juce_ext::AudioApplicationEditor& panel, const Parts& parts);
-// All of the above, with the processor as the learn menus' listener.
+// All of the above, with the processor as the learn menus' listener (switches and choice knobs before
+// the knobs where the table says so).
 void construct (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts,
                 CorvaneProfilerAudioProcessor& processor);
 
 // The picture stretched over the panel (nothing without a picture).
 void paint (juce::Graphics& g, const juce::Component& panel, Parts& parts);
-// Footswitch and lamp from the status, knobs and switches from their parameters; nothing is sent back.
+// Footswitch and lamp from the status, knobs and switches from their parameters, knobs that take turns
+// shown by their switch, choice knobs from the program; nothing is sent back.
 void refresh (const Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
+// Stores the text of a choice knob's position in the program when it differs from the stored one
+// (every move of a drag arrives here: one undo step a change). False for a slider that is not a
+// choice knob.
+bool storeChoice (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts, const juce::Slider& slider);
 // Scale transforms, scaled centres of the controls and captions, readout centres. A design without
 // width (no picture) lays nothing out.
 void layout (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts);
@@ -204,7 +242,8 @@ void centreReadout (const Norvex::juce_ext::AudioApplicationEditor& panel, juce:
 
 // Whether the panel has a design size to lay out in (not before enableResizing, nor without a picture).
 bool hasDesign (const Norvex::juce_ext::AudioApplicationEditor& panel);
-// The scale transforms of the footswitch, the lamp, the knobs and the switches (the table's scales).
+// The scale transforms of the footswitch, the lamp, the knobs, the switches and the choice knobs (the
+// table's scales).
 void scaleControls (Parts& parts);
 // Centres a child on a design point (nothing before the panel has its design size).
 void placeAt (Norvex::juce_ext::AudioApplicationEditor& panel, juce::Component& child, DesignX x, int y);

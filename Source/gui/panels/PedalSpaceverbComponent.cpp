@@ -6,16 +6,10 @@ using namespace PedalPanelFrame;
 
 namespace
 {
-// A knob of the small shimmer row, its readout 28 units above it.
+// A knob of the small shimmer row.
 KnobRow shimmerKnob (float offset, int parameter)
 {
-    return { .scale = 0.19f,
-             .x = fromCentre (offset),
-             .y = 105,
-             .parameter = parameter,
-             .mapper = { 0, 0, "%", 0, 100 },
-             .labelX = fromCentre (offset),
-             .labelY = 77 };
+    return smallKnobBelowReadout (offset, 105, parameter, { 0, 0, "%", 0, 100 });
 }
 
 std::vector<KnobRow> withShimmerRow (std::vector<KnobRow> knobs)
