@@ -149,15 +149,33 @@ void countGraph (ggml_allocr* alloc, NodeRange range)
     }
 }
 
+// A window over zeros marked as never reading its zero gradient (the first source), when nothing else
+// reads that gradient: the gradient then shares the result's memory instead of taking its own.
+bool sharesResultMemory (ggml_allocr* alloc, const ggml_tensor* node)
+{
+    if (node->op != GGML_OP_ACC || node->op_params[5] == 0 || node->op_params[6] == 0)
+        return false;
+    ggml_tensor* zero = node->src[0];
+    return zero->data == nullptr && ! ggml_is_view (zero) && hashGet (alloc, zero)->n_children == 1;
+}
+
 void placeGraph (ggml_allocr* alloc, NodeRange range)
 {
     for (int i = range.first; i < range.end; ++i)
     {
         ggml_tensor* node = range.graph->nodes[i];
-        for (int s = 0; s < GGML_MAX_SRC && node->src[s] != nullptr; ++s)
+        const bool sharedZero = sharesResultMemory (alloc, node);
+        for (int s = sharedZero ? 1 : 0; s < GGML_MAX_SRC && node->src[s] != nullptr; ++s)
             allocateNode (alloc, node->src[s]);
         // Every result gets fresh memory, never a source's.
         allocateNode (alloc, node);
+        if (sharedZero)
+        {
+            ggml_tensor* zero = node->src[0];
+            zero->data = node->data;
+            zero->buffer = node->buffer;
+            zero->backend = node->backend;
+        }
 
         for (int s = 0; s < GGML_MAX_SRC && node->src[s] != nullptr; ++s)
         {

@@ -27,7 +27,8 @@ struct ConvFamily
 {
     void (*convolve) (const ggml_conv_small_args&, float*, const float*);
     void (*backInput) (const ggml_conv_small_args&, float*, const float*, int64_t);
-    void (*filterTap) (const float*, int64_t, int64_t, const float*, int64_t, int64_t, int64_t, float*, int64_t, bool);
+    void (*filterTap) (const float*, int64_t, int64_t, const float*, int64_t, int64_t, int64_t, int64_t, float*,
+                       int64_t, bool);
 };
 
 ConvFamily activeFamily()
@@ -285,8 +286,11 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter (const ggml_compute_par
     GGML_ASSERT(output_channels == ne0);
     GGML_ASSERT(nr == ne02);
 
-    const int64_t K = dst->ne[2], L = src0->ne[0], OL = src1->ne[0];
+    // A gradient of right-aligned values has its first `zeros` positions implied.
+    const int64_t zeros = dst->op_params[3];
+    const int64_t K = dst->ne[2], L = src0->ne[0], OL = src1->ne[0] + zeros;
     const int64_t S = L - OL - int64_t (d0) * (K - 1);
+    GGML_ASSERT(zeros >= 0 && S >= 0);
     // Whole taps per thread; batch items in order, the first one overwriting.
     const auto taps = ggml_split_rows (int (K), params->ith, params->nth);
     const ConvFamily family = activeFamily();
@@ -296,8 +300,8 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter (const ggml_compute_par
             const float* g = floatsAt (src1, size_t (b) * src1->nb[2]);
             const float* x = floatsAt (src0, size_t (b) * src0->nb[2] + size_t (S + k * d0) * sizeof (float));
             family.filterTap (g, floatStride (src1->nb[1]), output_channels, x, floatStride (src0->nb[1]),
-                              input_channels, OL, floatsAt (dst, size_t (k) * dst->nb[2]), floatStride (dst->nb[1]),
-                              b == 0);
+                              input_channels, OL, zeros, floatsAt (dst, size_t (k) * dst->nb[2]),
+                              floatStride (dst->nb[1]), b == 0);
         }
 }
 

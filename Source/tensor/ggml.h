@@ -446,6 +446,11 @@ struct ggml_backward_options
     // right-aligned window over zeros, instead of the window being padded and added in nodes of their own
     // (the sum then rounds in another order). For back-ends whose input-gradient kernel takes a shorter start.
     bool windows_start_input_gradients = false;
+    // Parameters whose gradients come before every other parameter's, in this order: with the option above
+    // a small-kernel convolution's filter gradient reads a lone window as it is, so such a filter's input can
+    // go as soon as the window is known, long before the padded window is made for its input gradient.
+    ggml_tensor* const* first_filters = nullptr;
+    int n_first_filters = 0;
 };
 // As ggml_build_backward_expand, with the options.
 void ggml_build_backward_expand_with (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb,

@@ -329,6 +329,8 @@ void TrainingGraphGGML::buildLossAndGraphs (const WaveNetGGML& network, uint64_t
     options.rebuilt = rebuild.inputs.data();
     options.n_rebuilt = int (rebuild.inputs.size());
     options.windows_start_input_gradients = rebuildInputs;
+    options.first_filters = rebuild.firstFilters.data();
+    options.n_first_filters = int (rebuild.firstFilters.size());
     ggml_build_backward_expand_with (mCtx, mGf.get(), mGb.get(), options);
     addAdamSteps (mCtx, mGb.get());
 }
