@@ -118,30 +118,10 @@ void convolveBatchItem (const ggml_conv_small_args& a, float* y, const float* x)
 // Sum over i < n of g[i] * x[i] for OB rows of g (ldg apart) and CB rows of x (ldx apart), into
 // sums[o][c], each in the same order of lanes.
 template <int OB, int CB>
-inline void dotTile (const float* g, int64_t ldg, const float* x, int64_t ldx, int64_t n, int64_t zeros,
-                     float sums[OB][CB])
+inline void dotTile (const float* g, int64_t ldg, const float* x, int64_t ldx, int64_t n, float sums[OB][CB])
 {
-    // g holds positions zeros..n-1, the ones before are zero. A lane's sum starts at +0 and adding a zero
-    // product leaves any sum as it is, so the vectors of zeros are skipped and the one the values start in
-    // has zero lanes in front: the sums are those of the padded rows.
     vf acc[OB][CB] = {};
-    int64_t i = zeros / lanes * lanes;
-    if (i < zeros && i + lanes <= n)
-    {
-        vf xv[CB];
-        for (int c = 0; c < CB; ++c)
-            xv[c] = load (x + c * ldx + i);
-        for (int o = 0; o < OB; ++o)
-        {
-            float padded[lanes] = {};
-            for (int64_t l = zeros - i; l < lanes; ++l)
-                padded[l] = g[o * ldg + i + l - zeros];
-            const vf gv = load (padded);
-            for (int c = 0; c < CB; ++c)
-                acc[o][c] += gv * xv[c];
-        }
-        i += lanes;
-    }
+    int64_t i = 0;
     for (; i + lanes <= n; i += lanes)
     {
         vf xv[CB];
@@ -149,7 +129,7 @@ inline void dotTile (const float* g, int64_t ldg, const float* x, int64_t ldx, i
             xv[c] = load (x + c * ldx + i);
         for (int o = 0; o < OB; ++o)
         {
-            const vf gv = load (g + o * ldg + i - zeros);
+            const vf gv = load (g + o * ldg + i);
             for (int c = 0; c < CB; ++c)
                 acc[o][c] += gv * xv[c];
         }
@@ -162,20 +142,19 @@ inline void dotTile (const float* g, int64_t ldg, const float* x, int64_t ldx, i
             float sum = 0.0f;
             for (int l = 0; l < lanes; ++l)
                 sum += lane[l];
-            // The tail as the padded rows have it, zeros included: the compiler may fuse these steps.
             for (int64_t t = i; t < n; ++t)
-                sum += (t < zeros ? 0.0f : g[o * ldg + t - zeros]) * x[c * ldx + t];
+                sum += g[o * ldg + t] * x[c * ldx + t];
             sums[o][c] = sum;
         }
 }
 
 // dw[o + c*ldw] (= or +=) sum over t of g[o][t] * x[c][t], for all outer channels o and inner channels c.
 template <int OB, int CB>
-inline void filterBlock (const float* g, int64_t ldg, const float* x, int64_t ldx, int64_t n, int64_t zeros, float* dw,
-                         int64_t ldw, bool overwrite)
+inline void filterBlock (const float* g, int64_t ldg, const float* x, int64_t ldx, int64_t n, float* dw, int64_t ldw,
+                         bool overwrite)
 {
     float sums[OB][CB];
-    dotTile<OB, CB> (g, ldg, x, ldx, n, zeros, sums);
+    dotTile<OB, CB> (g, ldg, x, ldx, n, sums);
     for (int o = 0; o < OB; ++o)
         for (int c = 0; c < CB; ++c)
         {
@@ -185,21 +164,21 @@ inline void filterBlock (const float* g, int64_t ldg, const float* x, int64_t ld
 }
 
 void filterGradientTap (const float* g, int64_t ldg, int64_t OC, const float* x, int64_t ldx, int64_t IC, int64_t n,
-                        int64_t zeros, float* dw, int64_t ldw, bool overwrite)
+                        float* dw, int64_t ldw, bool overwrite)
 {
     int64_t o = 0;
     for (; o + 4 <= OC; o += 4)
     {
         int64_t c = 0;
         for (; c + filterChannelBlock <= IC; c += filterChannelBlock)
-            filterBlock<4, filterChannelBlock> (g + o * ldg, ldg, x + c * ldx, ldx, n, zeros, dw + o + c * ldw, ldw,
+            filterBlock<4, filterChannelBlock> (g + o * ldg, ldg, x + c * ldx, ldx, n, dw + o + c * ldw, ldw,
                                                 overwrite);
         for (; c < IC; ++c)
-            filterBlock<4, 1> (g + o * ldg, ldg, x + c * ldx, ldx, n, zeros, dw + o + c * ldw, ldw, overwrite);
+            filterBlock<4, 1> (g + o * ldg, ldg, x + c * ldx, ldx, n, dw + o + c * ldw, ldw, overwrite);
     }
     for (; o < OC; ++o)
         for (int64_t c = 0; c < IC; ++c)
-            filterBlock<1, 1> (g + o * ldg, ldg, x + c * ldx, ldx, n, zeros, dw + o + c * ldw, ldw, overwrite);
+            filterBlock<1, 1> (g + o * ldg, ldg, x + c * ldx, ldx, n, dw + o + c * ldw, ldw, overwrite);
 }
 
 // The input gradient: rows y (a.outer input channels, span positions u) accumulate, tap by tap, the sum

@@ -27,7 +27,7 @@ struct ggml_conv_small_args
     void convolveBatchItem (const ggml_conv_small_args& a, float* y, const float* x);                         \
     void backInputBatchItem (const ggml_conv_small_args& a, float* y, const float* g, int64_t span);          \
     void filterGradientTap (const float* g, int64_t ldg, int64_t OC, const float* x, int64_t ldx, int64_t IC, \
-                            int64_t n, int64_t zeros, float* dw, int64_t ldw, bool overwrite);                \
+                            int64_t n, float* dw, int64_t ldw, bool overwrite);                               \
     }
 
 GGML_CONV_SMALL_FAMILY (ggml_conv_small_vector128)

@@ -397,11 +397,11 @@ void ConvSmallKernelTest::checkLeadingZerosFilterGradient()
     {
         int64_t K, d, OC, IC, B, OL, zeros;
     };
-    // Zeros that end inside a vector, on a vector boundary, in the tail of a longer window, and the trainer's
-    // head window.
+    // Zeros that end inside a vector, on a vector boundary, inside the tail, everywhere but one position, and
+    // the trainer's head window.
     const Case cases[] = {
-        { 1, 1, 8, 16, 3, 100, 3 }, { 1, 1, 8, 16, 2, 100, 32 },          { 3, 2, 5, 3, 2, 70, 21 },
-        { 2, 3, 3, 2, 2, 50, 49 },  { 1, 1, 16, 16, 2, 2046 + 64, 2046 },
+        { 1, 1, 8, 16, 3, 100, 3 }, { 1, 1, 8, 16, 2, 100, 32 }, { 3, 2, 5, 3, 2, 70, 21 },
+        { 1, 1, 4, 4, 1, 37, 34 },  { 2, 3, 3, 2, 2, 50, 49 },   { 1, 1, 16, 16, 2, 2046 + 64, 2046 },
     };
     std::mt19937 rng (41);
     for (const Case& c : cases)
