@@ -445,10 +445,12 @@ struct ggml_backward_options
     // A convolution's input gradient starts from its source's earlier contribution when that is a lone
     // right-aligned window over zeros, instead of the window being padded and added in nodes of their own
     // (the sum then rounds in another order). For back-ends whose input-gradient kernel takes a shorter start.
+    // With it a filter gradient also reads such a window as it is, its zeros implied (the same sums), and a
+    // padded window is marked as not reading its zero gradient, which then takes no memory of its own.
     bool windows_start_input_gradients = false;
-    // Parameters whose gradients come before every other parameter's, in this order: with the option above
-    // a small-kernel convolution's filter gradient reads a lone window as it is, so such a filter's input can
-    // go as soon as the window is known, long before the padded window is made for its input gradient.
+    // Filters whose gradients come before every other parameter's, in this order: with the option above
+    // such a filter's gradient needs only the window, so the convolution's input can go as soon as the window
+    // is known, long before the padded window is made for the input gradient.
     ggml_tensor* const* first_filters = nullptr;
     int n_first_filters = 0;
 };
