@@ -71,11 +71,12 @@ void ggml_allocr_free_tensor (ggml_allocr* alloc, ggml_tensor* tensor);
 // high-water mark.
 size_t ggml_allocr_alloc_graph (ggml_allocr* alloc, ggml_cgraph* const graphs[2]);
 // Makes the graph passes first run over a measuring range to learn each tensor's size and the span of
-// placements it lives through, then place every tensor at an offset planned from those spans, the largest
-// first, each at the lowest offset no tensor living at the same time overlaps. The results land where the
-// same passes put them either way; only the addresses differ, and the high-water mark stays near the most
-// memory ever alive at once, where the placement one by one leaves holes. Measuring and real allocators
-// over the same graphs plan the same offsets.
+// placements it lives through, then place every tensor at an offset planned from those spans: the
+// longest-living first (or the largest first, when that ends lower), each at the lowest offset no tensor
+// living at the same time overlaps. The graphs compute the same either way, only the addresses differ, and
+// the high-water mark stays near the most memory ever alive at once, where the placement one by one leaves
+// holes. Measuring and real allocators over the same graphs plan the same offsets. The free list knows
+// nothing of a plan, so a planned allocator serves its one graph pass only.
 void ggml_allocr_set_planned (ggml_allocr* alloc, bool planned);
 // Lets a graph pass place a result over a source of the same shape that nothing reads after it, where the
 // processor's kernel reads each position of that source before writing the same position: the injected
