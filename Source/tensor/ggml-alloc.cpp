@@ -5,13 +5,32 @@
 
 #include "tensor/ggml-impl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 // Assertion lines of this file name the allocator.
 #undef GGML_FAMILY_PATH
 #define GGML_FAMILY_PATH "Source/tensor/ggml-alloc"
+
+struct ggml_allocr_lifetimes
+{
+    struct Span
+    {
+        size_t size;
+        int64_t first, end; // placement steps: allocated at first, free from end on
+        size_t offset;
+    };
+    bool recording = true;
+    int64_t step = 0;
+    std::unordered_map<const ggml_tensor*, size_t> index;
+    std::vector<Span> spans;
+    // Every tensor whose memory the recording run set, to be cleared after it.
+    std::vector<ggml_tensor*> placed;
+};
 
 namespace
 {
@@ -72,6 +91,8 @@ ggml_allocr_hash_node* hashGet (ggml_allocr* alloc, ggml_tensor* t)
 
 void initView (ggml_allocr* alloc, ggml_tensor* view)
 {
+    if (alloc->lifetimes != nullptr && alloc->lifetimes->recording)
+        alloc->lifetimes->placed.push_back (view);
     ggml_tensor* source = view->view_src;
     // A view of a tensor that has no memory would point nowhere.
     GGML_ASSERT(source->data != NULL);
@@ -149,15 +170,74 @@ void countGraph (ggml_allocr* alloc, NodeRange range)
     }
 }
 
+// A window over zeros marked as never reading its zero gradient (the first source), when nothing else
+// reads that gradient: the gradient then shares the result's memory instead of taking its own.
+bool sharesResultMemory (ggml_allocr* alloc, const ggml_tensor* node)
+{
+    if (node->op != GGML_OP_ACC || node->op_params[5] == 0 || node->op_params[6] == 0)
+        return false;
+    ggml_tensor* zero = node->src[0];
+    return zero->data == nullptr && ! ggml_is_view (zero) && hashGet (alloc, zero)->n_children == 1;
+}
+
+// The source a node is computed over, when the allocator allows that and one qualifies; else null.
+ggml_tensor* overwrittenSource (ggml_allocr* alloc, const ggml_tensor* node)
+{
+    if (! alloc->in_place || node->data != nullptr || ggml_is_view (node))
+        return nullptr;
+    int candidates[2] = { -1, -1 };
+    if (node->op == GGML_OP_CONV_1D_SMALL_KERN)
+        candidates[0] = 3;
+    else if (node->op == GGML_OP_ADD_AND_TRIM || node->op == GGML_OP_ADD_AND_TANH_BACK)
+        candidates[0] = 0, candidates[1] = 1;
+    for (int s : candidates)
+    {
+        ggml_tensor* source = s >= 0 ? node->src[s] : nullptr;
+        if (source == nullptr || ggml_is_view (source) || source->data == nullptr || source->buffer != alloc->buffer
+            || source->type != node->type || ! ggml_are_same_shape (source, node) || ! ggml_is_contiguous (source)
+            || ! ggml_is_contiguous (node))
+            continue;
+        const ggml_allocr_hash_node* counts = hashGet (alloc, source);
+        if (counts->n_children == 1 && counts->n_views == 0)
+            return source;
+    }
+    return nullptr;
+}
+
 void placeGraph (ggml_allocr* alloc, NodeRange range)
 {
     for (int i = range.first; i < range.end; ++i)
     {
         ggml_tensor* node = range.graph->nodes[i];
-        for (int s = 0; s < GGML_MAX_SRC && node->src[s] != nullptr; ++s)
+        const bool sharedZero = sharesResultMemory (alloc, node);
+        for (int s = sharedZero ? 1 : 0; s < GGML_MAX_SRC && node->src[s] != nullptr; ++s)
             allocateNode (alloc, node->src[s]);
-        // Every result gets fresh memory, never a source's.
-        allocateNode (alloc, node);
+        // Every result gets fresh memory, unless it may be computed over a source's.
+        if (ggml_tensor* source = overwrittenSource (alloc, node))
+        {
+            node->data = source->data;
+            node->buffer = source->buffer;
+            ggml_backend_buffer_init_tensor (alloc->buffer, node);
+            if (ggml_allocr_lifetimes* const lifetimes = alloc->lifetimes)
+            {
+                if (lifetimes->recording)
+                    lifetimes->placed.push_back (node);
+                const auto found = lifetimes->index.find (source);
+                if (found != lifetimes->index.end())
+                    lifetimes->index[node] = found->second;
+            }
+        }
+        else
+            allocateNode (alloc, node);
+        if (sharedZero)
+        {
+            ggml_tensor* zero = node->src[0];
+            if (alloc->lifetimes != nullptr && alloc->lifetimes->recording)
+                alloc->lifetimes->placed.push_back (zero);
+            zero->data = node->data;
+            zero->buffer = node->buffer;
+            zero->backend = node->backend;
+        }
 
         for (int s = 0; s < GGML_MAX_SRC && node->src[s] != nullptr; ++s)
         {
@@ -191,7 +271,75 @@ bool backwardRepeatsForward (const ggml_cgraph* forward, const ggml_cgraph* back
             return false;
     return true;
 }
+using Span = ggml_allocr_lifetimes::Span;
+
+// Offsets for the spans in the given order, each at the lowest offset where it overlaps no span placed
+// before it that lives at the same time. Returns the end of the highest span.
+size_t placeSpans (const std::vector<Span*>& order)
+{
+    std::vector<const Span*> placed, concurrent;
+    size_t top = 0;
+    for (Span* span : order)
+    {
+        concurrent.clear();
+        for (const Span* other : placed)
+            if (other->first < span->end && span->first < other->end)
+                concurrent.push_back (other);
+        std::sort (concurrent.begin(), concurrent.end(),
+                   [] (const Span* a, const Span* b) { return a->offset < b->offset; });
+        size_t offset = 0;
+        for (const Span* other : concurrent)
+        {
+            if (other->offset >= offset + span->size)
+                break;
+            offset = std::max (offset, other->offset + other->size);
+        }
+        span->offset = offset;
+        top = std::max (top, offset + span->size);
+        placed.push_back (span);
+    }
+    return top;
+}
+
+// The offsets of the recorded spans: placed longest-living first (a trainer's activations then lie packed
+// below everything that comes and goes), or largest first, whichever ends lower (on a tie the first, so
+// every allocator over the same graphs chooses the same).
+void planOffsets (ggml_allocr_lifetimes& lifetimes)
+{
+    auto byLife = [] (const Span* a, const Span* b)
+    {
+        const int64_t la = a->end - a->first, lb = b->end - b->first;
+        return la != lb ? la > lb : a->size != b->size ? a->size > b->size : a->first < b->first;
+    };
+    auto bySize = [] (const Span* a, const Span* b)
+    { return a->size != b->size ? a->size > b->size : a->first < b->first; };
+    std::vector<Span*> order;
+    for (Span& span : lifetimes.spans)
+        order.push_back (&span);
+    std::stable_sort (order.begin(), order.end(), byLife);
+    const size_t longestFirst = placeSpans (order);
+    std::vector<size_t> offsets;
+    for (const Span& span : lifetimes.spans)
+        offsets.push_back (span.offset);
+    std::stable_sort (order.begin(), order.end(), bySize);
+    if (placeSpans (order) < longestFirst)
+        return;
+    for (size_t i = 0; i < offsets.size(); ++i)
+        lifetimes.spans[i].offset = offsets[i];
+}
+
+void allocGraphPasses (ggml_allocr* alloc, ggml_cgraph* const graphs[2]);
 } // namespace
+
+void ggml_allocr_set_planned (ggml_allocr* alloc, bool planned)
+{
+    alloc->planned = planned;
+}
+
+void ggml_allocr_set_in_place (ggml_allocr* alloc, bool in_place)
+{
+    alloc->in_place = in_place;
+}
 
 ggml_allocr* ggml_allocr_new_measure (size_t alignment)
 {
@@ -238,6 +386,32 @@ void ggml_allocr_alloc (ggml_allocr* alloc, ggml_tensor* tensor)
     GGML_ASSERT(tensor->data == NULL);
 
     const size_t size = allocationSize (alloc, tensor);
+
+    ggml_allocr_lifetimes* const lifetimes = alloc->lifetimes;
+    if (lifetimes != nullptr && lifetimes->recording)
+    {
+        lifetimes->index[tensor] = lifetimes->spans.size();
+        lifetimes->spans.push_back ({ size, lifetimes->step++, INT64_MAX, 0 });
+        lifetimes->placed.push_back (tensor);
+    }
+    else if (lifetimes != nullptr)
+    {
+        // Planned: the offset from the start of the free range the allocator began with.
+        const auto found = lifetimes->index.find (tensor);
+        GGML_ASSERT(found != lifetimes->index.end() && "a tensor the plan does not know");
+        const ggml_allocr_lifetimes::Span& span = lifetimes->spans[found->second];
+        GGML_ASSERT(span.size == size);
+        const size_t pad =
+            (alloc->alignment - reinterpret_cast<uintptr_t> (alloc->data) % alloc->alignment) % alloc->alignment;
+        const size_t end = pad + span.offset + size;
+        GGML_ASSERT(end <= ggml_backend_buffer_get_size (alloc->buffer) && "the plan does not fit the buffer");
+        tensor->data = static_cast<char*> (alloc->data) + pad + span.offset;
+        tensor->buffer = alloc->buffer;
+        ggml_backend_buffer_init_tensor (alloc->buffer, tensor);
+        alloc->max_size = end > alloc->max_size ? end : alloc->max_size;
+        alloc->max_tensor_size = size > alloc->max_tensor_size ? size : alloc->max_tensor_size;
+        return;
+    }
 
     // Best fit among the inner blocks; on a tie the later one. The tail only when none fits.
     size_t largest = 0;
@@ -298,6 +472,14 @@ void ggml_allocr_free_tensor (ggml_allocr* alloc, ggml_tensor* tensor)
     char* const ptr = static_cast<char*> (tensor->data);
     const size_t size = allocationSize (alloc, tensor);
     ggml_backend_buffer_free_tensor (alloc->buffer, tensor);
+    if (ggml_allocr_lifetimes* const lifetimes = alloc->lifetimes)
+    {
+        if (! lifetimes->recording)
+            return; // the plan already keeps the memory apart for exactly this long
+        const auto found = lifetimes->index.find (tensor);
+        if (found != lifetimes->index.end())
+            lifetimes->spans[found->second].end = lifetimes->step++;
+    }
 
     auto removeBlock = [alloc] (int index)
     {
@@ -347,7 +529,9 @@ void ggml_allocr_free_tensor (ggml_allocr* alloc, ggml_tensor* tensor)
     alloc->n_free_blocks += 1;
 }
 
-size_t ggml_allocr_alloc_graph (ggml_allocr* alloc, ggml_cgraph* const graphs[2])
+namespace
+{
+void allocGraphPasses (ggml_allocr* alloc, ggml_cgraph* const graphs[2])
 {
     std::memset (alloc->hash_table, 0, sizeof (alloc->hash_table));
     const ggml_cgraph* forward = graphs[0];
@@ -360,5 +544,32 @@ size_t ggml_allocr_alloc_graph (ggml_allocr* alloc, ggml_cgraph* const graphs[2]
         countGraph (alloc, range);
     for (const NodeRange& range : ranges)
         placeGraph (alloc, range);
+}
+} // namespace
+
+size_t ggml_allocr_alloc_graph (ggml_allocr* alloc, ggml_cgraph* const graphs[2])
+{
+    if (! alloc->planned)
+    {
+        allocGraphPasses (alloc, graphs);
+        return alloc->max_size;
+    }
+    // The same passes over a measuring range record each tensor's span, then leave every tensor as it was.
+    ggml_allocr_lifetimes lifetimes;
+    ggml_allocr* recorder = ggml_allocr_new_measure (alloc->alignment);
+    recorder->lifetimes = &lifetimes;
+    recorder->in_place = alloc->in_place;
+    allocGraphPasses (recorder, graphs);
+    ggml_allocr_free (recorder);
+    for (ggml_tensor* tensor : lifetimes.placed)
+    {
+        tensor->data = nullptr;
+        tensor->buffer = nullptr;
+    }
+    planOffsets (lifetimes);
+    lifetimes.recording = false;
+    alloc->lifetimes = &lifetimes;
+    allocGraphPasses (alloc, graphs);
+    alloc->lifetimes = nullptr;
     return alloc->max_size;
 }

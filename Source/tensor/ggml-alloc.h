@@ -26,6 +26,9 @@ struct ggml_allocr_hash_node
     int32_t n_views;
 };
 
+// Sizes and lifetimes of a graph pass's tensors (recording), and the offsets planned from them.
+struct ggml_allocr_lifetimes;
+
 struct ggml_allocr
 {
     ggml_backend_buffer* buffer;
@@ -40,6 +43,13 @@ struct ggml_allocr
     size_t max_size;
     size_t max_tensor_size;
     bool measure;
+    // Whether graph passes place tensors by a plan made from a first, measuring run of the same passes.
+    bool planned;
+    // Whether a result of the processor's kernels that can be computed over a source's memory takes it, when
+    // it is the source's last reader.
+    bool in_place;
+    // While such a plan is recorded or followed, null otherwise.
+    ggml_allocr_lifetimes* lifetimes;
 };
 
 // A measuring allocator over the fake range from address 4096 to the end of the address space.
@@ -60,6 +70,19 @@ void ggml_allocr_free_tensor (ggml_allocr* alloc, ggml_tensor* tensor);
 // count once, so a forward result only forward nodes read is reused within the forward pass. Returns the
 // high-water mark.
 size_t ggml_allocr_alloc_graph (ggml_allocr* alloc, ggml_cgraph* const graphs[2]);
+// Makes the graph passes first run over a measuring range to learn each tensor's size and the span of
+// placements it lives through, then place every tensor at an offset planned from those spans: the
+// longest-living first (or the largest first, when that ends lower), each at the lowest offset no tensor
+// living at the same time overlaps. The graphs compute the same either way, only the addresses differ, and
+// the high-water mark stays near the most memory ever alive at once, where the placement one by one leaves
+// holes. Measuring and real allocators over the same graphs plan the same offsets. The free list knows
+// nothing of a plan, so a planned allocator serves its one graph pass only.
+void ggml_allocr_set_planned (ggml_allocr* alloc, bool planned);
+// Lets a graph pass place a result over a source of the same shape that nothing reads after it, where the
+// processor's kernel reads each position of that source before writing the same position: the injected
+// signal of a small-kernel convolution, either operand of an untrimmed add-and-trim, and either operand of
+// the tanh gradient. Off by default: GPU kernels may not allow it.
+void ggml_allocr_set_in_place (ggml_allocr* alloc, bool in_place);
 // The largest end offset handed out so far, and the largest single rounded size.
 size_t ggml_allocr_max_size (const ggml_allocr* alloc);
 size_t ggml_allocr_max_tensor_size (const ggml_allocr* alloc);

@@ -74,6 +74,15 @@ struct Backward
         return rightAligned && wholeRows && floats ? window : nullptr;
     }
 
+    // On the processor a window over zeros never reads its zero gradient, which then takes no memory of its
+    // own (the GPU back-ends' kernels bind it).
+    ggml_tensor* unreadZeroGradient (ggml_tensor* window) const
+    {
+        if (options.windows_start_input_gradients && window->op == GGML_OP_ACC && window->op_params[5] != 0)
+            window->op_params[6] = 1;
+        return window;
+    }
+
     void accumulate (ggml_tensor* source, ggml_tensor* contribution) const
     {
         source->grad = ggml_add_or_set (ctx, source->grad, contribution, zeroTable);
@@ -84,8 +93,9 @@ struct Backward
     {
         const int64_t length = contribution->ne[0];
         if (source->ne[0] > length)
-            source->grad = ggml_acc_or_set (ctx, source->grad, contribution, source->nb[1], source->nb[2],
-                                            source->nb[3], size_t (source->ne[0] - length) * source->nb[0], zeroTable);
+            source->grad = unreadZeroGradient (
+                ggml_acc_or_set (ctx, source->grad, contribution, source->nb[1], source->nb[2], source->nb[3],
+                                 size_t (source->ne[0] - length) * source->nb[0], zeroTable));
         else
             accumulate (source, contribution);
     }
@@ -160,7 +170,16 @@ void Backward::applyConv (ggml_tensor* tensor, ggml_tensor* G) const
     if (tensor->op_params[3] != 0)
         G = ggml_add_and_tanh_back (ctx, tensor, G);
     if (filter->grad != nullptr)
-        accumulate (filter, ggml_conv_1d_small_kern_back_filter (ctx, valuesOf (signal), G, filter->ne[2], dilation));
+    {
+        // A lone window reaches the filter gradient as it is, without its padded copy, which then is not made
+        // before the input gradient needs it.
+        ggml_tensor* window = G == tensor->grad ? windowOnlyGradient (tensor) : nullptr;
+        accumulate (filter,
+                    window != nullptr
+                        ? ggml_conv_1d_small_kern_back_filter (ctx, valuesOf (signal), window, filter->ne[2], dilation,
+                                                               int32_t (tensor->ne[0] - window->ne[0]))
+                        : ggml_conv_1d_small_kern_back_filter (ctx, valuesOf (signal), G, filter->ne[2], dilation));
+    }
     if (signal->grad != nullptr)
     {
         ggml_tensor* product = ggml_conv_1d_small_kern_back_input (ctx, filter, G, dilation);
@@ -460,6 +479,9 @@ void ggml_build_backward_expand_with (ggml_context* ctx, ggml_cgraph* gf, ggml_c
                 GGML_ASSERT(ggml_are_same_shape(tensor->src[k], tensor->src[k]->grad));
     }
 
+    for (int i = 0; i < options.n_first_filters; ++i)
+        if (options.first_filters[i]->grad != nullptr)
+            ggml_build_forward_expand (gb, options.first_filters[i]->grad);
     // The last parameters first: each gradient's new nodes then follow the flow back from the loss, and a
     // layer's intermediate gradients are consumed (and their memory reusable) before the next layer's.
     for (int i = gf->n_nodes - 1; i >= 0; --i)

@@ -28,6 +28,8 @@ struct ConvFamily
     void (*convolve) (const ggml_conv_small_args&, float*, const float*);
     void (*backInput) (const ggml_conv_small_args&, float*, const float*, int64_t);
     void (*filterTap) (const float*, int64_t, int64_t, const float*, int64_t, int64_t, int64_t, float*, int64_t, bool);
+    // Floats per vector of the filter gradient's running sums (the family's GGML_CONV_LANES).
+    int64_t lanes;
 };
 
 ConvFamily activeFamily()
@@ -37,14 +39,14 @@ ConvFamily activeFamily()
 #if defined(__x86_64__)
         case Norvex::SimdVariant::Avx512:
             return { ggml_conv_small_avx512::convolveBatchItem, ggml_conv_small_avx512::backInputBatchItem,
-                     ggml_conv_small_avx512::filterGradientTap };
+                     ggml_conv_small_avx512::filterGradientTap, 16 };
         case Norvex::SimdVariant::Avx2:
             return { ggml_conv_small_avx2::convolveBatchItem, ggml_conv_small_avx2::backInputBatchItem,
-                     ggml_conv_small_avx2::filterGradientTap };
+                     ggml_conv_small_avx2::filterGradientTap, 8 };
 #endif
         default:
             return { ggml_conv_small_vector128::convolveBatchItem, ggml_conv_small_vector128::backInputBatchItem,
-                     ggml_conv_small_vector128::filterGradientTap };
+                     ggml_conv_small_vector128::filterGradientTap, 4 };
     }
 }
 
@@ -285,20 +287,41 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter (const ggml_compute_par
     GGML_ASSERT(output_channels == ne0);
     GGML_ASSERT(nr == ne02);
 
-    const int64_t K = dst->ne[2], L = src0->ne[0], OL = src1->ne[0];
+    // A gradient of right-aligned values has its first `zeros` positions implied.
+    const int64_t zeros = dst->op_params[3];
+    const int64_t K = dst->ne[2], L = src0->ne[0], OL = src1->ne[0] + zeros;
     const int64_t S = L - OL - int64_t (d0) * (K - 1);
+    GGML_ASSERT(zeros >= 0 && S >= 0);
+    const ConvFamily family = activeFamily();
+    // The sums start where the vector holding the first stored value starts: every vector before it only
+    // adds zero products, which leave a sum of +0 as it is, so the sums equal those of the padded rows. The
+    // rows from there are copied with the zeros of that vector in front.
+    const int64_t skipped = zeros / family.lanes * family.lanes, length = OL - skipped, pad = zeros - skipped;
+    std::vector<float> rows (zeros > 0 ? size_t (output_channels * length) : 0);
     // Whole taps per thread; batch items in order, the first one overwriting.
     const auto taps = ggml_split_rows (int (K), params->ith, params->nth);
-    const ConvFamily family = activeFamily();
     for (int64_t b = 0; b < nr; ++b)
+    {
+        const float* g = floatsAt (src1, size_t (b) * src1->nb[2]);
+        int64_t ldg = floatStride (src1->nb[1]);
+        if (zeros > 0 && taps.ir0 < taps.ir1)
+        {
+            for (int64_t o = 0; o < output_channels; ++o)
+            {
+                float* row = rows.data() + o * length;
+                std::fill (row, row + pad, 0.0f);
+                std::copy (g + o * ldg, g + o * ldg + (length - pad), row + pad);
+            }
+            g = rows.data();
+            ldg = length;
+        }
         for (int64_t k = taps.ir0; k < taps.ir1; ++k)
         {
-            const float* g = floatsAt (src1, size_t (b) * src1->nb[2]);
-            const float* x = floatsAt (src0, size_t (b) * src0->nb[2] + size_t (S + k * d0) * sizeof (float));
-            family.filterTap (g, floatStride (src1->nb[1]), output_channels, x, floatStride (src0->nb[1]),
-                              input_channels, OL, floatsAt (dst, size_t (k) * dst->nb[2]), floatStride (dst->nb[1]),
-                              b == 0);
+            const float* x = floatsAt (src0, size_t (b) * src0->nb[2] + size_t (S + skipped + k * d0) * sizeof (float));
+            family.filterTap (g, ldg, output_channels, x, floatStride (src0->nb[1]), input_channels, length,
+                              floatsAt (dst, size_t (k) * dst->nb[2]), floatStride (dst->nb[1]), b == 0);
         }
+    }
 }
 
 void ggml_compute_forward_conv_1d_small_kern_back_bias (const ggml_compute_params* params, const ggml_tensor* src0,

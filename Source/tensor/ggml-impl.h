@@ -118,6 +118,8 @@ inline bool ggml_init_copy (const ggml_compute_params* params, const ggml_tensor
 // The convolution's gradient nodes, made by the backward builder only.
 ggml_tensor* ggml_conv_1d_small_kern_back_input (ggml_context* ctx, ggml_tensor* filter, ggml_tensor* gradient,
                                                  int32_t dilation);
+// A gradient with leading_zeros > 0 holds the last positions of the convolution's result only, the ones
+// before them being zero (a right-aligned window read as it is).
 ggml_tensor* ggml_conv_1d_small_kern_back_filter (ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient,
-                                                  int64_t nk, int32_t dilation);
+                                                  int64_t nk, int32_t dilation, int32_t leading_zeros = 0);
 ggml_tensor* ggml_conv_1d_small_kern_back_bias (ggml_context* ctx, ggml_tensor* gradient);

@@ -154,12 +154,14 @@ ggml_tensor* ggml_conv_1d_small_kern_back_input (ggml_context* ctx, ggml_tensor*
 }
 
 ggml_tensor* ggml_conv_1d_small_kern_back_filter (ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient,
-                                                  int64_t nk, int32_t dilation)
+                                                  int64_t nk, int32_t dilation, int32_t leading_zeros)
 {
     GGML_ASSERT(signal->ne[2] == gradient->ne[2]);
+    GGML_ASSERT(leading_zeros >= 0);
     const int64_t ne[4] = { gradient->ne[1], signal->ne[1], nk, 1 };
     ggml_tensor* tensor = ggml_new_tensor (ctx, gradient->type, 3, ne);
     writeGradientParams (tensor, dilation);
+    tensor->op_params[3] = leading_zeros;
     return withSources (ctx, tensor, GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER, false, signal, gradient);
 }
 

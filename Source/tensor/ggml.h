@@ -445,7 +445,14 @@ struct ggml_backward_options
     // A convolution's input gradient starts from its source's earlier contribution when that is a lone
     // right-aligned window over zeros, instead of the window being padded and added in nodes of their own
     // (the sum then rounds in another order). For back-ends whose input-gradient kernel takes a shorter start.
+    // With it a filter gradient also reads such a window as it is, its zeros implied (the same sums), and a
+    // padded window is marked as not reading its zero gradient, which then takes no memory of its own.
     bool windows_start_input_gradients = false;
+    // Filters whose gradients come before every other parameter's, in this order: with the option above
+    // such a filter's gradient needs only the window, so the convolution's input can go as soon as the window
+    // is known, long before the padded window is made for the input gradient.
+    ggml_tensor* const* first_filters = nullptr;
+    int n_first_filters = 0;
 };
 // As ggml_build_backward_expand, with the options.
 void ggml_build_backward_expand_with (ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb,

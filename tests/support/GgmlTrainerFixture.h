@@ -32,6 +32,9 @@ struct NetworkSize
     std::vector<ArraySize> arrays;
     int segment = 64; // output samples per batch item
     int batch = 4;
+    // Memory::Buffers: the graph placed as the processor's trainer places it, by a plan from the tensors'
+    // lifetimes and with results over their sources where the kernels allow.
+    bool planned = false;
 };
 
 enum class Memory
@@ -218,6 +221,12 @@ private:
         ggml_set_f32 (loss->grad, 1.0f);
     }
 
+    void placeAsPlanned()
+    {
+        ggml_allocr_set_planned (allocGraph, size.planned);
+        ggml_allocr_set_in_place (allocGraph, size.planned);
+    }
+
     static bool measuring (const ggml_allocr* alloc) { return alloc != nullptr && ggml_allocr_is_measure (alloc); }
 
     // The trainer's sequence: every tensor measured in a first pass over a no-alloc context, three CPU
@@ -231,6 +240,7 @@ private:
         allocFixed = ggml_allocr_new_measure (alignment);
         allocNet = ggml_allocr_new_measure (alignment);
         allocGraph = ggml_allocr_new_measure (alignment);
+        placeAsPlanned();
         build();
         const size_t fixedBytes = ggml_allocr_max_size (allocFixed);
         const size_t netBytes = ggml_allocr_max_size (allocNet);
@@ -251,6 +261,7 @@ private:
         allocFixed = ggml_allocr_new_from_buffer (buffFixed);
         allocNet = ggml_allocr_new_from_buffer (buffNet);
         allocGraph = ggml_allocr_new_from_buffer (buffGraph);
+        placeAsPlanned();
         ctx = ggml_init ({ recordPool, nullptr, true });
         build();
         const std::pair<const char*, ggml_allocr*> named[] = { { "mBuffFixed", allocFixed },

@@ -402,12 +402,22 @@ TEST_F (GraphPlacementTest, ForwardResultsNoGradientReadsAreReusedWithinTheForwa
     EXPECT_EQ (places.size(), size_t (2));
 }
 
-TEST (GraphPlacement, MeasureAndRealPassesOfTheTrainingGraphAgreeAndMeasuringWritesNothing)
+namespace
+{
+// Two small arrays, 40 samples, batch 2.
+ggml_trainer_fixture::NetworkSize smallPlacedNetwork()
 {
     ggml_trainer_fixture::NetworkSize size;
     size.arrays = { { 1, 3, 4, 3, { 1, 2, 4 } }, { 4, 1, 3, 3, { 1, 3 } } };
     size.segment = 40;
     size.batch = 2;
+    return size;
+}
+} // namespace
+
+TEST (GraphPlacement, MeasureAndRealPassesOfTheTrainingGraphAgreeAndMeasuringWritesNothing)
+{
+    const ggml_trainer_fixture::NetworkSize size = smallPlacedNetwork();
     // The buffers fixture measures with fake addresses (a write there would crash), then places for real in
     // buffers of exactly the measured sizes, which a second placement of the same sizes must fit.
     ggml_trainer_fixture::TrainingGraph graph (size, 0, 7, ggml_trainer_fixture::Memory::Buffers);
@@ -424,6 +434,30 @@ TEST (GraphPlacement, MeasureAndRealPassesOfTheTrainingGraphAgreeAndMeasuringWri
                 ASSERT_EQ (m[i], 0.0f);
         }
     }
+}
+
+TEST (GraphPlacement, APlannedPlacementTrainsBitForBitAsThePlacementOneByOneInNoMoreMemory)
+{
+    ggml_trainer_fixture::NetworkSize size = smallPlacedNetwork();
+    ggml_trainer_fixture::TrainingGraph oneByOne (size, 0, 7, ggml_trainer_fixture::Memory::Buffers);
+    size.planned = true;
+    ggml_trainer_fixture::TrainingGraph planned (size, 0, 7, ggml_trainer_fixture::Memory::Buffers);
+    // The real placement follows the measured plan exactly, in a buffer of the measured size.
+    EXPECT_EQ (ggml_allocr_max_size (planned.allocGraph) + unit, ggml_backend_buffer_get_size (planned.buffGraph));
+    EXPECT_LE (ggml_backend_buffer_get_size (planned.buffGraph), ggml_backend_buffer_get_size (oneByOne.buffGraph));
+    oneByOne.fillBatch (3);
+    planned.fillBatch (3);
+    for (int t = 1; t <= 3; ++t)
+    {
+        const float expected = oneByOne.step (t, 2);
+        ASSERT_EQ (bitsOf (planned.step (t, 2)), bitsOf (expected)) << "step " << t;
+    }
+    ASSERT_EQ (planned.params.size(), oneByOne.params.size());
+    for (size_t p = 0; p < planned.params.size(); ++p)
+        for (int64_t i = 0; i < ggml_nelements (planned.params[p]); ++i)
+            ASSERT_EQ (bitsOf (ggml_get_f32_1d (planned.params[p], int (i))),
+                       bitsOf (ggml_get_f32_1d (oneByOne.params[p], int (i))))
+                << "parameter " << p << " element " << i;
 }
 
 TEST_F (GraphPlacementTest, AdamStateIsPlacedFirstZeroedAndTheSinglePrecisionCopyFilled)

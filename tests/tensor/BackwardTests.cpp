@@ -375,6 +375,71 @@ TEST_F (BackwardTest, RebuiltSourcesAndWindowStartsKeepTheGradients)
                     << "variant " << variant << " parameter " << p << " element " << i;
 }
 
+// A 1x1 convolution whose output reaches the loss through a shorter window, as an array's head does: with
+// windows starting gradients its filter gradient reads the window as it is (its zeros implied) and, listed
+// first, comes before every other gradient; the padded window never reads its zero gradient. Every
+// gradient is the plain one bit for bit.
+TEST_F (BackwardTest, AFilterListedFirstReadsItsLoneWindowFirstWithThePlainGradients)
+{
+    ggml_tensor* signal = setRowOrder (f32 (40, 3, 2), { 0.5f, -0.25f, 0.75f, 0.125f, -0.625f, 0.375f });
+    ggml_set_param (ctx, signal);
+    ggml_tensor* filter = setRowOrder (f32 (2, 3, 1), { 0.3f, -0.2f, 0.1f, 0.4f, -0.7f });
+    ggml_set_param (ctx, filter);
+    ggml_tensor* other = setRowOrder (f32 (23, 2, 2), { -0.5f, 0.25f, 0.875f });
+    ggml_set_param (ctx, other);
+    ggml_tensor* head = ggml_conv_1d_small_kern (ctx, filter, signal, nullptr, nullptr, false, 1, -1);
+    ggml_tensor* y = ggml_sqr (ctx, ggml_add_and_trim (ctx, head, other, 23));
+
+    std::vector<std::vector<float>> gradients[2];
+    for (int variant = 0; variant < 2; ++variant)
+    {
+        loss = ggml_sum (ctx, y);
+        gf = graphOf (loss);
+        gb = std::make_unique<ggml_cgraph> (*gf);
+        ggml_tensor* const first[1] = { filter };
+        ggml_backward_options options;
+        options.windows_start_input_gradients = variant == 1;
+        options.first_filters = first;
+        options.n_first_filters = variant;
+        ggml_build_backward_expand_with (ctx, gf.get(), gb.get(), options);
+        if (variant == 1)
+        {
+            ASSERT_EQ (filter->grad->op, GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER);
+            EXPECT_EQ (filter->grad->src[1]->ne[0], 23);
+            EXPECT_EQ (filter->grad->op_params[3], 40 - 23);
+            // The filter gradient needs only the window, so it comes before the padded window and the
+            // signal's gradient, which the padded window feeds.
+            int filterAt = -1, paddedAt = -1, signalAt = -1;
+            for (int i = gf->n_nodes; i < gb->n_nodes; ++i)
+            {
+                if (gb->nodes[i] == filter->grad)
+                    filterAt = i;
+                if (gb->nodes[i] == signal->grad)
+                    signalAt = i;
+                if (gb->nodes[i]->op == GGML_OP_ACC && gb->nodes[i]->op_params[5] != 0)
+                {
+                    paddedAt = i;
+                    EXPECT_EQ (gb->nodes[i]->op_params[6], 1) << "a padded window that reads its zero gradient";
+                }
+            }
+            EXPECT_GE (filterAt, 0);
+            EXPECT_LT (filterAt, paddedAt);
+            EXPECT_LT (paddedAt, signalAt);
+        }
+        runBackward (0.0f, 2);
+        for (ggml_tensor* p : { signal, filter, other })
+            gradients[variant].push_back (rowOrder (p->grad));
+        for (ggml_tensor* p : { signal, filter, other })
+            p->grad = ggml_dup_tensor (ctx, p);
+        for (ggml_tensor* t : { head, y->src[0], y })
+            t->grad = ggml_dup_tensor (ctx, t);
+    }
+    for (size_t p = 0; p < gradients[0].size(); ++p)
+        for (size_t i = 0; i < gradients[0][p].size(); ++i)
+            ASSERT_EQ (bitsOf (gradients[1][p][i]), bitsOf (gradients[0][p][i]))
+                << "parameter " << p << " element " << i;
+}
+
 TEST_F (BackwardTest, RightAlignedGradientsZeroTheFrontOnlyWhenUntouched)
 {
     ggml_tensor* a = param (10);

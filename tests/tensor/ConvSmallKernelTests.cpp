@@ -40,6 +40,7 @@ protected:
 
     void checkAgainstReference();
     void checkRebuiltInjection();
+    void checkLeadingZerosFilterGradient();
 
     // The check on every instruction set the processor runs.
     template <typename Check>
@@ -382,5 +383,47 @@ void ConvSmallKernelTest::checkRebuiltInjection()
                         << "row " << row << " t " << t;
                 }
             }
+    }
+}
+
+TEST_F (ConvSmallKernelTest, AGradientWithLeadingZerosImpliedGivesThePaddedOnesFilterGradient)
+{
+    onEveryInstructionSet ([this] { checkLeadingZerosFilterGradient(); });
+}
+
+void ConvSmallKernelTest::checkLeadingZerosFilterGradient()
+{
+    struct Case
+    {
+        int64_t K, d, OC, IC, B, OL, zeros;
+    };
+    // Zeros that end inside a vector, on a vector boundary, inside the tail, everywhere but one position, and
+    // the trainer's head window.
+    const Case cases[] = {
+        { 1, 1, 8, 16, 3, 100, 3 }, { 1, 1, 8, 16, 2, 100, 32 }, { 3, 2, 5, 3, 2, 70, 21 },
+        { 1, 1, 4, 4, 1, 37, 34 },  { 2, 3, 3, 2, 2, 50, 49 },   { 1, 1, 16, 16, 2, 2046 + 64, 2046 },
+    };
+    std::mt19937 rng (41);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "K " << c.K << " d " << c.d << " OL " << c.OL << " zeros " << c.zeros);
+        ggml_tensor* x = randomTensor (rng, c.OL + c.d * (c.K - 1), c.IC, c.B);
+        ggml_tensor* window = randomTensor (rng, c.OL - c.zeros, c.OC, c.B);
+        ggml_tensor* padded = f32 (c.OL, c.OC, c.B);
+        ggml_set_f32 (padded, 0.0f);
+        for (int64_t b = 0; b < c.B; ++b)
+            for (int64_t o = 0; o < c.OC; ++o)
+                for (int64_t t = c.zeros; t < c.OL; ++t)
+                    ggml_set_f32_nd (padded, int (t), int (o), int (b), 0,
+                                     ggml_get_f32_nd (window, int (t - c.zeros), int (o), int (b), 0));
+        ggml_tensor* fromPadded = ggml_conv_1d_small_kern_back_filter (ctx, x, padded, c.K, int32_t (c.d));
+        ggml_tensor* fromWindow =
+            ggml_conv_1d_small_kern_back_filter (ctx, x, window, c.K, int32_t (c.d), int32_t (c.zeros));
+        compute (fromPadded, 2);
+        compute (fromWindow, 2);
+        const std::vector<float> expected = rowOrder (fromPadded), actual = rowOrder (fromWindow);
+        ASSERT_EQ (actual.size(), expected.size());
+        for (size_t i = 0; i < actual.size(); ++i)
+            ASSERT_EQ (bitsOf (actual[i]), bitsOf (expected[i])) << i;
     }
 }

@@ -224,6 +224,11 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
 
     mAllocNet = ggml_allocr_new_measure (alignment);
     mAllocGraph = ggml_allocr_new_measure (alignment);
+    // On the processor the graph's tensors go where a plan from their lifetimes puts them (the GPU back-ends
+    // keep the placement one by one).
+    const bool planned = mBackend == mBackendCpu;
+    ggml_allocr_set_planned (mAllocGraph, planned);
+    ggml_allocr_set_in_place (mAllocGraph, planned);
     auto measured = WaveNetGGML::create (mType, mCtx, mAllocNet, configuration);
     if (measured->receptiveField() != receptive)
         throw std::runtime_error ("The network's receptive field differs from its configuration's");
@@ -258,6 +263,8 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
     mAllocGraph = nullptr;
     mBuffGraph = allocateBuffer (mBackendCpu, graphSize, mTotalBytes, "mBuffGraph");
     mAllocGraph = ggml_allocr_new_from_buffer (mBuffGraph);
+    ggml_allocr_set_planned (mAllocGraph, planned);
+    ggml_allocr_set_in_place (mAllocGraph, planned);
 
     const uint64_t netSize = ggml_allocr_max_size (mAllocNet);
     ggml_allocr_free (mAllocNet);
@@ -329,6 +336,8 @@ void TrainingGraphGGML::buildLossAndGraphs (const WaveNetGGML& network, uint64_t
     options.rebuilt = rebuild.inputs.data();
     options.n_rebuilt = int (rebuild.inputs.size());
     options.windows_start_input_gradients = rebuildInputs;
+    options.first_filters = rebuild.firstFilters.data();
+    options.n_first_filters = int (rebuild.firstFilters.size());
     ggml_build_backward_expand_with (mCtx, mGf.get(), mGb.get(), options);
     addAdamSteps (mCtx, mGb.get());
 }

@@ -178,6 +178,8 @@ std::pair<ggml_tensor*, ggml_tensor*> LayerArrayGGML::forward (ggml_tensor* x, g
             rebuild->inputs.push_back ({ inputs[l], above });
         }
     }
+    if (rebuild != nullptr)
+        rebuild->firstFilters.insert (rebuild->firstFilters.begin(), headRechannel.weight);
     return { headRechannel.forward (head, nullptr, false, -1), x };
 }
 

@@ -29,6 +29,10 @@ struct WaveNetRebuild
     // Tensors in the order the forward pass should make them: each layer's copied samples, then its head.
     std::vector<ggml_tensor*> forwardOrder;
     std::vector<ggml_rebuilt_source> inputs;
+    // The head 1x1 convolutions' filters, the last array's first, whose gradients come before all others:
+    // each array's head then goes as soon as the loss's gradient reaches it, instead of staying beside the
+    // later arrays' activations.
+    std::vector<ggml_tensor*> firstFilters;
 };
 
 // One convolution and its trainable weight (output, input, kernel) and bias (1, output, 1).

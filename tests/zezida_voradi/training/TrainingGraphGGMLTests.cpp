@@ -115,6 +115,14 @@ TEST (TrainingGraphGGML, SetsUpThreeBuffersAndRegistersThem)
         }
 }
 
+TEST (TrainingGraphGGML, TheStandardNetworksGraphBufferStaysBelow200MegabytesAtBatch16)
+{
+    testing::internal::CaptureStdout();
+    TrainingGraphGGML graph (standardConfiguration(), 8192, 16, false, 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_LT (ggml_backend_buffer_get_size (graph.mBuffGraph), size_t (200) << 20);
+}
+
 TEST (TrainingGraphGGML, FixedBufferAndMemoryReport)
 {
     EXPECT_EQ (TrainingGraphGGML::fixedBufferSize (8192, 16, 2048), 1183172u);
