@@ -49,6 +49,11 @@ constexpr std::size_t rounded (std::size_t count)
 {
     return (count + 15) / 16 * 16;
 }
+
+// The scratch arrays start a quarter of a 4 KB page apart from each other: at a power-of-two
+// distance, the same-index streams of all four would share one first-level cache set.
+template <typename T>
+constexpr std::size_t workStagger = 1024 / sizeof (T);
 } // namespace
 
 template <typename T>
@@ -75,7 +80,7 @@ bool RealFFT<T>::setSize (std::size_t n)
     const std::size_t total = rounded (stageValues) + 2 * rounded (laneValues) + 2 * rounded (rotationValues);
 
     AlignedBuffer<T> newTables, newWork;
-    if (! newTables.resize (int (total)) || ! newWork.resize (int (4 * rounded (count))))
+    if (! newTables.resize (int (total)) || ! newWork.resize (int (4 * (rounded (count) + workStagger<T>) )))
         return false;
 
     T* at = newTables.data();
@@ -114,7 +119,7 @@ bool RealFFT<T>::setSize (std::size_t n)
     t.rotationCos = rotationCos;
     t.rotationSin = rotationSin;
     for (std::size_t i = 0; i < 4; ++i)
-        t.work[i] = newWork.data() + i * rounded (count);
+        t.work[i] = newWork.data() + i * (rounded (count) + workStagger<T>);
 
     tableStorage = std::move (newTables);
     workStorage = std::move (newWork);
