@@ -79,8 +79,9 @@ bool RealFFT<T>::setSize (std::size_t n)
     const std::size_t rotationValues = count;
     const std::size_t total = rounded (stageValues) + 2 * rounded (laneValues) + 2 * rounded (rotationValues);
 
+    const std::size_t workSpan = rounded (count) + workStagger<T>;
     AlignedBuffer<T> newTables, newWork;
-    if (! newTables.resize (int (total)) || ! newWork.resize (int (4 * (rounded (count) + workStagger<T>) )))
+    if (! newTables.resize (int (total)) || ! newWork.resize (int (4 * workSpan)))
         return false;
 
     T* at = newTables.data();
@@ -119,7 +120,7 @@ bool RealFFT<T>::setSize (std::size_t n)
     t.rotationCos = rotationCos;
     t.rotationSin = rotationSin;
     for (std::size_t i = 0; i < 4; ++i)
-        t.work[i] = newWork.data() + i * (rounded (count) + workStagger<T>);
+        t.work[i] = newWork.data() + i * workSpan;
 
     tableStorage = std::move (newTables);
     workStorage = std::move (newWork);
