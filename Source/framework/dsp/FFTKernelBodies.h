@@ -239,6 +239,31 @@ NORVEX_KERNEL void smallDft (Vec<T, W>* re, Vec<T, W>* im)
     }
 }
 
+// Whether reading interleaved pairs leaves the lanes of each vector in the order (0, 2, 1, 3): the
+// 256-bit family in double splits four pairs into real and imaginary parts with one in-lane shuffle
+// each instead of three. Every column stage works lane by lane, so only the lane stage sees the order
+// (its twiddles follow forwardLaneOrder, and it takes the transposed vectors 1 and 2 swapped).
+template <typename T, int W>
+constexpr bool swapsMiddleLanes = NORVEX_KERNEL_VECTOR_BYTES == 32 && sizeof (T) == 8 && W == 4;
+
+constexpr unsigned char middleLanesSwapped[4] = { 0, 2, 1, 3 };
+
+// The real and imaginary parts of the W pairs in a and b (in the lane order above where it applies).
+template <typename T, int W>
+NORVEX_KERNEL void splitPairs (Vec<T, W> a, Vec<T, W> b, Vec<T, W>& outRe, Vec<T, W>& outIm)
+{
+    if constexpr (swapsMiddleLanes<T, W>)
+    {
+        outRe = __builtin_shufflevector (a, b, 0, 4, 2, 6);
+        outIm = __builtin_shufflevector (a, b, 1, 5, 3, 7);
+    }
+    else
+    {
+        outRe = evenLanes (a, b, std::make_index_sequence<W> {});
+        outIm = oddLanes (a, b, std::make_index_sequence<W> {});
+    }
+}
+
 // Complex element `index` (W lanes) of split arrays, or of interleaved (re, im) pairs in `re`.
 template <typename T, int W, bool Interleaved>
 NORVEX_KERNEL void loadComplex (const T* re, const T* im, std::size_t index, Vec<T, W>& outRe, Vec<T, W>& outIm)
@@ -255,9 +280,7 @@ NORVEX_KERNEL void loadComplex (const T* re, const T* im, std::size_t index, Vec
     }
     else
     {
-        const Vec<T, W> a = load<T, W> (re + 2 * index), b = load<T, W> (re + 2 * index + W);
-        outRe = evenLanes (a, b, std::make_index_sequence<W> {});
-        outIm = oddLanes (a, b, std::make_index_sequence<W> {});
+        splitPairs<T, W> (load<T, W> (re + 2 * index), load<T, W> (re + 2 * index + W), outRe, outIm);
     }
 }
 
@@ -424,7 +447,8 @@ void lastStage (T* xr, T* xi, std::size_t s)
 // With ToInterleavedSwapped, Z is written times `factor` as interleaved pairs (Im Z, Re Z) to zr
 // (zi is not used): the samples of an inverse transform computed with real and imaginary parts
 // exchanged.
-template <typename T, int W, bool ToInterleavedSwapped>
+// With SwappedLanes, the rows hold their columns in the order (0, 2, 1, 3) (see swapsMiddleLanes).
+template <typename T, int W, bool ToInterleavedSwapped, bool SwappedLanes>
 NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T* zr, T* zi, std::size_t rows,
                               const T* laneCos, const T* laneSin, Vec<T, W> factor)
 {
@@ -440,6 +464,11 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
     }
     transpose<T, W> (re);
     transpose<T, W> (im);
+    if constexpr (SwappedLanes)
+    {
+        std::swap (re[1], re[2]);
+        std::swap (im[1], im[2]);
+    }
     smallDft<T, W, W> (re, im);
 #pragma GCC unroll 16
     for (int k = 0; k < W; ++k)
@@ -460,7 +489,7 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
 }
 
 // The lane transforms of the column transforms' rows (yr, yi): see laneBlock.
-template <typename T, int W, bool ToInterleavedSwapped>
+template <typename T, int W, bool ToInterleavedSwapped, bool SwappedLanes>
 void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin, T scale)
 {
     using V = Vec<T, W>;
@@ -475,7 +504,7 @@ void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const 
             re[t] = load<T, W> (yr + at);
             im[t] = load<T, W> (yi + at);
         }
-        laneBlock<T, W, ToInterleavedSwapped> (re, im, block, zr, zi, rows, laneCos, laneSin, factor);
+        laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re, im, block, zr, zi, rows, laneCos, laneSin, factor);
     }
 }
 
@@ -517,7 +546,7 @@ NORVEX_KERNEL void lastStageOutput (const T* xr, const T* xi, std::size_t at, st
 // The last column stage (radix 2 or 4, s = M/R rows apart, s a multiple of W) and the lane stage in
 // one pass: each block of W rows of the last stage's outputs is computed where the lane stage needs
 // it, instead of being stored and read again.
-template <typename T, int W, int R, bool ToInterleavedSwapped>
+template <typename T, int W, int R, bool ToInterleavedSwapped, bool SwappedLanes>
 void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin,
                        T scale)
 {
@@ -533,8 +562,8 @@ void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows,
 #pragma GCC unroll 16
             for (int t = 0; t < W; ++t)
                 lastStageOutput<T, W, R> (yr, yi, (q + std::size_t (t)) * W, span, r, re[t], im[t]);
-            laneBlock<T, W, ToInterleavedSwapped> (re, im, q + std::size_t (r) * s, zr, zi, rows, laneCos, laneSin,
-                                                   factor);
+            laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re, im, q + std::size_t (r) * s, zr, zi, rows, laneCos,
+                                                                 laneSin, factor);
         }
 }
 
@@ -550,9 +579,10 @@ void deinterleave (const T* input, T* re, T* im, std::size_t count)
         }
         else
         {
-            const Vec<T, W> a = load<T, W> (input + 2 * j), b = load<T, W> (input + 2 * j + W);
-            store<T, W> (re + j, evenLanes (a, b, std::make_index_sequence<W> {}));
-            store<T, W> (im + j, oddLanes (a, b, std::make_index_sequence<W> {}));
+            Vec<T, W> r, i;
+            splitPairs<T, W> (load<T, W> (input + 2 * j), load<T, W> (input + 2 * j + W), r, i);
+            store<T, W> (re + j, r);
+            store<T, W> (im + j, i);
         }
     }
 }
@@ -621,16 +651,16 @@ int columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, 
 }
 
 // The lane stage after columnStages, with the last column stage it left (radix `lastRadix`).
-template <typename T, int W, bool ToInterleavedSwapped>
+template <typename T, int W, bool ToInterleavedSwapped, bool SwappedLanes = false>
 void laneStages (int lastRadix, const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos,
                  const T* laneSin, T scale)
 {
     if (lastRadix == 2)
-        lastAndLaneStage<T, W, 2, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        lastAndLaneStage<T, W, 2, ToInterleavedSwapped, SwappedLanes> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
     else if (lastRadix == 4)
-        lastAndLaneStage<T, W, 4, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        lastAndLaneStage<T, W, 4, ToInterleavedSwapped, SwappedLanes> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
     else
-        laneStage<T, W, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        laneStage<T, W, ToInterleavedSwapped, SwappedLanes> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
 }
 
 // Lane 0 of `above`, then lanes W - 1 .. 1 of `below`.
@@ -738,7 +768,8 @@ void forwardReal (const RealFFTTables<T>& tables, const T* input, T* real, T* im
     {
         T* toRe = zr == tables.work[0] ? tables.work[2] : tables.work[0];
         T* toIm = zi == tables.work[1] ? tables.work[3] : tables.work[1];
-        laneStages<T, W, false> (lastRadix, zr, zi, toRe, toIm, count / W, tables.laneCos, tables.laneSin, T (1));
+        laneStages<T, W, false, swapsMiddleLanes<T, W>> (lastRadix, zr, zi, toRe, toIm, count / W,
+                                                         tables.forwardLaneCos, tables.forwardLaneSin, T (1));
         zr = toRe;
         zi = toIm;
     }
@@ -765,7 +796,8 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
 }
 
 template <typename T, int W>
-constexpr RealFFTKernels<T> realKernelsOf { std::size_t (W), std::size_t (stageRadix), &forwardReal<T, W>,
+constexpr RealFFTKernels<T> realKernelsOf { std::size_t (W), std::size_t (stageRadix),
+                                            swapsMiddleLanes<T, W> ? middleLanesSwapped : nullptr, &forwardReal<T, W>,
                                             &inverseReal<T, W> };
 
 // The widest lanes the family has for which the lane transform fits (rows >= lanes).

@@ -76,8 +76,10 @@ bool RealFFT<T>::setSize (std::size_t n)
     for (std::size_t length = rows; length > radix; length /= radix)
         stageValues += 2 * (radix - 1) * (length / radix);
     const std::size_t laneValues = lanes > 1 ? count : 0;
+    const std::size_t forwardLaneValues = chosen.forwardLaneOrder != nullptr ? laneValues : 0;
     const std::size_t rotationValues = count;
-    const std::size_t total = rounded (stageValues) + 2 * rounded (laneValues) + 2 * rounded (rotationValues);
+    const std::size_t total = rounded (stageValues) + 2 * rounded (laneValues) + 2 * rounded (forwardLaneValues)
+                              + 2 * rounded (rotationValues);
 
     const std::size_t workSpan = rounded (count) + workStagger<T>;
     AlignedBuffer<T> newTables, newWork;
@@ -109,7 +111,25 @@ bool RealFFT<T>::setSize (std::size_t n)
         }
     t.laneCos = laneCos;
     t.laneSin = laneSin;
-    T* rotationCos = laneSin + rounded (laneValues);
+    t.forwardLaneCos = laneCos;
+    t.forwardLaneSin = laneSin;
+    at = laneSin + rounded (laneValues);
+    if (forwardLaneValues > 0)
+    {
+        T* forwardCos = at;
+        T* forwardSin = at + rounded (forwardLaneValues);
+        for (std::size_t row = 0; row < rows; ++row)
+            for (std::size_t lane = 0; lane < lanes; ++lane)
+            {
+                const std::size_t column = chosen.forwardLaneOrder[lane];
+                forwardCos[row * lanes + lane] = laneCos[row * lanes + column];
+                forwardSin[row * lanes + lane] = laneSin[row * lanes + column];
+            }
+        t.forwardLaneCos = forwardCos;
+        t.forwardLaneSin = forwardSin;
+        at = forwardSin + rounded (forwardLaneValues);
+    }
+    T* rotationCos = at;
     T* rotationSin = rotationCos + rounded (rotationValues);
     for (std::size_t k = 0; k < rotationValues; ++k)
     {
