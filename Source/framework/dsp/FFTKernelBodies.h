@@ -734,12 +734,75 @@ void splitInnerBins (const T* fromRe, const T* fromIm, T* toRe, T* toIm, std::si
     }
 }
 
+// Whether a family's split passes take the bins as mirrored pairs: the 256-bit family. Bins k and
+// N - k come from the same sums and differences, so one pass over k = 1 .. N/2 computes both, with
+// unshuffled loads and stores, half the arithmetic and no blends. The other families keep their
+// results.
+constexpr bool pairedSplit = NORVEX_KERNEL_VECTOR_BYTES == 32;
+
+// Bins k .. k + W - 1 and their mirrors N - k .. N - k - W + 1 (stored reversed from `mirror` =
+// N - k - W + 1 on) of the real signal's spectrum from Z: X[k] = E + w^k O as in splitForwardStep, and
+// X[N - k] = conj (E - w^k O).
+template <typename T, int W>
+NORVEX_KERNEL void splitForwardPair (const T* zr, const T* zi, T* real, T* imag, std::size_t k, std::size_t mirror,
+                                     const T* rotationCos, const T* rotationSin)
+{
+    using V = Vec<T, W>;
+    const V half = splat<T, W> (T (0.5));
+    const V ar = load<T, W> (zr + k), ai = load<T, W> (zi + k);
+    const V br = reversed<T, W> (load<T, W> (zr + mirror)), bi = reversed<T, W> (load<T, W> (zi + mirror));
+    // 2E = (sr, di), 2O = (orr, oi), 2 w^k O = (tr, ti).
+    const V sr = ar + br, di = ai - bi, orr = ai + bi, oi = br - ar;
+    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
+    const V tr = c * orr + s * oi, ti = c * oi - s * orr;
+    store<T, W> (real + k, (sr + tr) * half);
+    store<T, W> (imag + k, (di + ti) * half);
+    store<T, W> (real + mirror, reversed<T, W> ((sr - tr) * half));
+    store<T, W> (imag + mirror, reversed<T, W> ((ti - di) * half));
+}
+
+// The inverse of splitForwardPair, times 2: Z[k] = E + i O and Z[N - k] = conj (E - i O), with E and
+// O as in splitInverseStep.
+template <typename T, int W>
+NORVEX_KERNEL void splitInversePair (const T* real, const T* imag, T* zr, T* zi, std::size_t k, std::size_t mirror,
+                                     const T* rotationCos, const T* rotationSin)
+{
+    using V = Vec<T, W>;
+    const V ar = load<T, W> (real + k), ai = load<T, W> (imag + k);
+    const V br = reversed<T, W> (load<T, W> (real + mirror)), bi = reversed<T, W> (load<T, W> (imag + mirror));
+    const V er = ar + br, ei = ai - bi, dr = ar - br, di = ai + bi;
+    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
+    const V orr = dr * c - di * s, oi = dr * s + di * c;
+    store<T, W> (zr + k, er - oi);
+    store<T, W> (zi + k, ei + orr);
+    store<T, W> (zr + mirror, reversed<T, W> (er + oi));
+    store<T, W> (zi + mirror, reversed<T, W> (orr - ei));
+}
+
+// Bins 1 .. N - 1 as pairs, W of each at a time; bin N/2 is its own mirror and is written twice. N/2
+// is a multiple of W (rows >= lanes), and neither bin 0 nor bin N is read.
+template <typename T, int W, bool Inverse>
+void splitPairedBins (const T* fromRe, const T* fromIm, T* toRe, T* toIm, std::size_t count, const T* rotationCos,
+                      const T* rotationSin)
+{
+    for (std::size_t j = 0; j < count / 2; j += W)
+    {
+        if constexpr (Inverse)
+            splitInversePair<T, W> (fromRe, fromIm, toRe, toIm, j + 1, count - j - W, rotationCos, rotationSin);
+        else
+            splitForwardPair<T, W> (fromRe, fromIm, toRe, toIm, j + 1, count - j - W, rotationCos, rotationSin);
+    }
+}
+
 template <typename T, int W>
 void splitForward (const T* zr, const T* zi, T* real, T* imag, std::size_t count, const T* rotationCos,
                    const T* rotationSin)
 {
     const T z0r = zr[0], z0i = zi[0];
-    splitInnerBins<T, W, false> (zr, zi, real, imag, count, rotationCos, rotationSin);
+    if constexpr (pairedSplit)
+        splitPairedBins<T, W, false> (zr, zi, real, imag, count, rotationCos, rotationSin);
+    else
+        splitInnerBins<T, W, false> (zr, zi, real, imag, count, rotationCos, rotationSin);
     real[0] = z0r + z0i;
     imag[0] = T (0);
     real[count] = z0r - z0i;
@@ -752,7 +815,10 @@ void splitInverse (const T* real, const T* imag, T* zr, T* zi, std::size_t count
 {
     // The imaginary parts of bins 0 and N are not used.
     const T x0 = real[0], xN = real[count];
-    splitInnerBins<T, W, true> (real, imag, zr, zi, count, rotationCos, rotationSin);
+    if constexpr (pairedSplit)
+        splitPairedBins<T, W, true> (real, imag, zr, zi, count, rotationCos, rotationSin);
+    else
+        splitInnerBins<T, W, true> (real, imag, zr, zi, count, rotationCos, rotationSin);
     zr[0] = x0 + xN;
     zi[0] = x0 - xN;
 }
