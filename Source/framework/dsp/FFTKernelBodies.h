@@ -442,6 +442,19 @@ void lastStage (T* xr, T* xi, std::size_t s)
     }
 }
 
+// Whether the inverse's lane stage takes the rows of each block in the order (0, 2, 1, 3) (the
+// 256-bit family in double): its results then hold their samples in that order, which one in-lane
+// shuffle per vector interleaves into natural order.
+template <typename T, int W, bool ToInterleavedSwapped>
+constexpr bool interleavesInLanes = ToInterleavedSwapped&& swapsMiddleLanes<T, W>;
+
+// Row t of a block, as the lane stage takes them.
+template <typename T, int W, bool ToInterleavedSwapped>
+constexpr std::size_t blockRow (int t)
+{
+    return std::size_t (interleavesInLanes<T, W, ToInterleavedSwapped> ? middleLanesSwapped[t] : t);
+}
+
 // Rows block .. block + W - 1 of the column transforms (in re, im), times the row-and-lane
 // twiddles, transposed and transformed across the lanes, stored as Z[k2 + M k1] in natural order.
 // With ToInterleavedSwapped, Z is written times `factor` as interleaved pairs (Im Z, Re Z) to zr
@@ -456,7 +469,7 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
 #pragma GCC unroll 16
     for (int t = 0; t < W; ++t)
     {
-        const std::size_t at = (block + std::size_t (t)) * W;
+        const std::size_t at = (block + blockRow<T, W, ToInterleavedSwapped> (t)) * W;
         const V a = re[t], b = im[t];
         const V c = load<T, W> (laneCos + at), s = load<T, W> (laneSin + at);
         re[t] = a * c - b * s;
@@ -477,8 +490,16 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
         if constexpr (ToInterleavedSwapped)
         {
             const V first = im[k] * factor, second = re[k] * factor;
-            store<T, W> (zr + 2 * at, zipLow<T, W> (first, second));
-            store<T, W> (zr + 2 * at + W, zipHigh<T, W> (first, second));
+            if constexpr (interleavesInLanes<T, W, ToInterleavedSwapped>)
+            {
+                store<T, W> (zr + 2 * at, __builtin_shufflevector (first, second, 0, 4, 2, 6));
+                store<T, W> (zr + 2 * at + W, __builtin_shufflevector (first, second, 1, 5, 3, 7));
+            }
+            else
+            {
+                store<T, W> (zr + 2 * at, zipLow<T, W> (first, second));
+                store<T, W> (zr + 2 * at + W, zipHigh<T, W> (first, second));
+            }
         }
         else
         {
@@ -500,7 +521,7 @@ void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const 
 #pragma GCC unroll 16
         for (int t = 0; t < W; ++t)
         {
-            const std::size_t at = (block + std::size_t (t)) * W;
+            const std::size_t at = (block + blockRow<T, W, ToInterleavedSwapped> (t)) * W;
             re[t] = load<T, W> (yr + at);
             im[t] = load<T, W> (yi + at);
         }
@@ -561,7 +582,8 @@ void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows,
             V re[W], im[W];
 #pragma GCC unroll 16
             for (int t = 0; t < W; ++t)
-                lastStageOutput<T, W, R> (yr, yi, (q + std::size_t (t)) * W, span, r, re[t], im[t]);
+                lastStageOutput<T, W, R> (yr, yi, (q + blockRow<T, W, ToInterleavedSwapped> (t)) * W, span, r, re[t],
+                                          im[t]);
             laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re, im, q + std::size_t (r) * s, zr, zi, rows, laneCos,
                                                                  laneSin, factor);
         }
