@@ -379,9 +379,19 @@ void frugalStageEight (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, st
 // One autosorting stage of radix R and sub-length L = R m over elements of W lanes (W values
 // apart): y[q + s (R p + r)] = w_L^(rp) * sum over k of x[q + s (p + k m)] w_R^(rk). With
 // FromInterleaved, x is read as interleaved (re, im) pairs from xr (xi is not used).
-template <typename T, int W, int R, bool FromInterleaved>
+template <typename T, int W, int R, bool FromInterleaved, bool FirstStage = false>
 void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
 {
+    // The first stage (s = 1) of the 256-bit double family from interleaved pairs, compiled apart: with
+    // one butterfly per twiddle set known, its addresses are few and move by whole steps.
+    if constexpr (FromInterleaved && swapsMiddleLanes<T, W> && ! FirstStage)
+    {
+        if (s == 1)
+        {
+            radixStage<T, W, R, true, true> (xr, xi, yr, yi, s, m, twiddles);
+            return;
+        }
+    }
     // From interleaved pairs, reading every input twice costs more shuffles than the spills it saves.
     if constexpr (R == 8 && registerFrugalEight && ! FromInterleaved)
     {
@@ -392,8 +402,8 @@ void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::siz
         return;
     }
     using V = Vec<T, W>;
-    const std::size_t stride = s * W;   // one step of q, in values
-    const std::size_t span = s * m * W; // distance between the R inputs
+    const std::size_t stride = FirstStage ? std::size_t (W) : s * W; // one step of q, in values
+    const std::size_t span = s * m * W;                              // distance between the R inputs
     for (std::size_t p = 0; p < m; ++p, twiddles += 2 * (R - 1))
     {
         T* outR = yr + R * p * stride;
