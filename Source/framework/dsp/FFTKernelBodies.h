@@ -586,17 +586,39 @@ void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows,
     const std::size_t s = rows / R;
     const std::size_t span = s * W;
     for (std::size_t q = 0; q < s; q += W)
-#pragma GCC unroll 4
-        for (int r = 0; r < R; ++r)
+    {
+        if constexpr (swapsMiddleLanes<T, W> && R == 4)
         {
-            V re[W], im[W];
+            // All four outputs of each row at once, from one set of loads: the blocks wait in a local
+            // array (in the first-level cache) instead of being recomputed per output. (For radix 2,
+            // recomputing measured faster.)
+            V re[R][W], im[R][W];
 #pragma GCC unroll 16
             for (int t = 0; t < W; ++t)
-                lastStageOutput<T, W, R> (yr, yi, (q + blockRow<T, W, ToInterleavedSwapped> (t)) * W, span, r, re[t],
-                                          im[t]);
-            laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re, im, q + std::size_t (r) * s, zr, zi, rows, laneCos,
-                                                                 laneSin, factor);
+#pragma GCC unroll 4
+                for (int r = 0; r < R; ++r)
+                    lastStageOutput<T, W, R> (yr, yi, (q + blockRow<T, W, ToInterleavedSwapped> (t)) * W, span, r,
+                                              re[r][t], im[r][t]);
+#pragma GCC unroll 4
+            for (int r = 0; r < R; ++r)
+                laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re[r], im[r], q + std::size_t (r) * s, zr, zi,
+                                                                     rows, laneCos, laneSin, factor);
         }
+        else
+        {
+#pragma GCC unroll 4
+            for (int r = 0; r < R; ++r)
+            {
+                V re[W], im[W];
+#pragma GCC unroll 16
+                for (int t = 0; t < W; ++t)
+                    lastStageOutput<T, W, R> (yr, yi, (q + blockRow<T, W, ToInterleavedSwapped> (t)) * W, span, r,
+                                              re[t], im[t]);
+                laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re, im, q + std::size_t (r) * s, zr, zi, rows,
+                                                                     laneCos, laneSin, factor);
+            }
+        }
+    }
 }
 
 template <typename T, int W>
