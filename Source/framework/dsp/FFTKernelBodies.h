@@ -759,19 +759,32 @@ NORVEX_KERNEL void splitForwardStep (const T* zr, const T* zi, T* real, T* imag,
     store<T, W> (imag + k, ei + (c * oi - s * orr));
 }
 
+// E = (er, ei) and O = (orr, oi) of the inverse split, times 2, from a = X[k], b = X[N - k] and the
+// rotation (c, s) of bin k.
+template <typename T, int W>
+struct InverseHalves
+{
+    Vec<T, W> er, ei, orr, oi;
+};
+
+template <typename T, int W>
+NORVEX_KERNEL InverseHalves<T, W> inverseHalves (Vec<T, W> ar, Vec<T, W> ai, Vec<T, W> br, Vec<T, W> bi, Vec<T, W> c,
+                                                 Vec<T, W> s)
+{
+    const Vec<T, W> dr = ar - br, di = ai + bi;
+    return { ar + br, ai - bi, dr * c - di * s, dr * s + di * c };
+}
+
 // The inverse of splitForwardStep, times 2: Z[k] = E + i O with E, O from X[k] and X[N - k].
 template <typename T, int W>
 NORVEX_KERNEL void splitInverseStep (const T* real, const T* imag, T* zr, T* zi, std::size_t k, std::size_t count,
                                      const T* rotationCos, const T* rotationSin)
 {
-    using V = Vec<T, W>;
-    const V ar = load<T, W> (real + k), ai = load<T, W> (imag + k);
-    const V br = mirrored<T, W> (real, k, count), bi = mirrored<T, W> (imag, k, count);
-    const V er = ar + br, ei = ai - bi, dr = ar - br, di = ai + bi;
-    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
-    const V orr = dr * c - di * s, oi = dr * s + di * c;
-    store<T, W> (zr + k, er - oi);
-    store<T, W> (zi + k, ei + orr);
+    const InverseHalves<T, W> h = inverseHalves<T, W> (load<T, W> (real + k), load<T, W> (imag + k),
+                                                       mirrored<T, W> (real, k, count), mirrored<T, W> (imag, k, count),
+                                                       load<T, W> (rotationCos + k), load<T, W> (rotationSin + k));
+    store<T, W> (zr + k, h.er - h.oi);
+    store<T, W> (zi + k, h.ei + h.orr);
 }
 
 // Bins 0 .. N - 1 (1 .. N - 1 without vectors), W at a time; the caller then sets bins 0 and N.
@@ -821,16 +834,13 @@ template <typename T, int W>
 NORVEX_KERNEL void splitInversePair (const T* real, const T* imag, T* zr, T* zi, std::size_t k, std::size_t mirror,
                                      const T* rotationCos, const T* rotationSin)
 {
-    using V = Vec<T, W>;
-    const V ar = load<T, W> (real + k), ai = load<T, W> (imag + k);
-    const V br = reversed<T, W> (load<T, W> (real + mirror)), bi = reversed<T, W> (load<T, W> (imag + mirror));
-    const V er = ar + br, ei = ai - bi, dr = ar - br, di = ai + bi;
-    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
-    const V orr = dr * c - di * s, oi = dr * s + di * c;
-    store<T, W> (zr + k, er - oi);
-    store<T, W> (zi + k, ei + orr);
-    store<T, W> (zr + mirror, reversed<T, W> (er + oi));
-    store<T, W> (zi + mirror, reversed<T, W> (orr - ei));
+    const InverseHalves<T, W> h = inverseHalves<T, W> (
+        load<T, W> (real + k), load<T, W> (imag + k), reversed<T, W> (load<T, W> (real + mirror)),
+        reversed<T, W> (load<T, W> (imag + mirror)), load<T, W> (rotationCos + k), load<T, W> (rotationSin + k));
+    store<T, W> (zr + k, h.er - h.oi);
+    store<T, W> (zi + k, h.ei + h.orr);
+    store<T, W> (zr + mirror, reversed<T, W> (h.er + h.oi));
+    store<T, W> (zi + mirror, reversed<T, W> (h.orr - h.ei));
 }
 
 // Bins 1 .. N - 1 as pairs, W of each at a time; bin N/2 is its own mirror and is written twice. N/2
