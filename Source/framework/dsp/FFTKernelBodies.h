@@ -849,6 +849,8 @@ template <typename T, int W, bool Inverse>
 void splitPairedBins (const T* fromRe, const T* fromIm, T* toRe, T* toIm, std::size_t count, const T* rotationCos,
                       const T* rotationSin)
 {
+    // Two steps per turn of the loop measured faster.
+#pragma GCC unroll 2
     for (std::size_t j = 0; j < count / 2; j += W)
     {
         if constexpr (Inverse)
