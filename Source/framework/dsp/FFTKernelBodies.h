@@ -805,7 +805,7 @@ void splitInnerBins (const T* fromRe, const T* fromIm, T* toRe, T* toIm, std::si
 // N - k come from the same sums and differences, so one pass over k = 1 .. N/2 computes both, with
 // unshuffled loads and stores, half the arithmetic and no blends. (With the rotation table's exact
 // symmetry, the results came out the same to the bit as the single steps'; the other families keep
-// the single steps, as measured there before.)
+// the single steps (pairs are not yet measured there).)
 constexpr bool pairedSplit = NORVEX_KERNEL_VECTOR_BYTES == 32;
 
 // Bins k .. k + W - 1 and their mirrors N - k .. N - k - W + 1 (stored reversed from `mirror` =
