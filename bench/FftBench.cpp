@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -126,9 +128,11 @@ struct FftwPlans<float>
 };
 #endif
 
-// After the row's own loop: our transform against FFTW's faster plan for the same transform, both
-// in thread CPU time, alternating within this run and each the fastest of its rounds. Reports
-// ours_ns, fftw_ns and vs_fftw = ours / FFTW's (below 1: faster).
+// After the row's own loop: our transform against FFTW's measured plans for the same transform (its
+// split-array and its interleaved plan), all three in thread CPU time, taking turns round by round
+// within this run, each the fastest of its rounds; FFTW's time is its faster plan's. Reports ours_ns,
+// fftw_ns and vs_fftw = ours / FFTW's (below 1: faster). Timing both plans in every round, rather
+// than picking one from a short trial first, keeps a disturbed trial from choosing FFTW's slower plan.
 template <typename T, typename Ours>
 void reportAgainstFftw ([[maybe_unused]] benchmark::State& state, [[maybe_unused]] size_t n,
                         [[maybe_unused]] Ours&& ours, [[maybe_unused]] bool inverse)
@@ -137,12 +141,21 @@ void reportAgainstFftw ([[maybe_unused]] benchmark::State& state, [[maybe_unused
     FftwPlans<T> fftw (n, inverse);
     auto split = [&] { fftw.executeSplit(); };
     auto interleaved = [&] { fftw.executeInterleaved(); };
-    const auto plans = PairedCpuTiming::measure (split, interleaved, 1e-3, 3);
-    const auto timing = plans.firstNs <= plans.secondNs ? PairedCpuTiming::measure (ours, split)
-                                                        : PairedCpuTiming::measure (ours, interleaved);
-    state.counters["ours_ns"] = timing.firstNs;
-    state.counters["fftw_ns"] = timing.secondNs;
-    state.counters["vs_fftw"] = timing.ratio();
+    constexpr double secondsPerRound = 1e-3;
+    constexpr int rounds = 30;
+    const int64_t oursCalls = PairedCpuTiming::callsFilling (ours, secondsPerRound);
+    const int64_t splitCalls = PairedCpuTiming::callsFilling (split, secondsPerRound);
+    const int64_t interleavedCalls = PairedCpuTiming::callsFilling (interleaved, secondsPerRound);
+    double oursNs = std::numeric_limits<double>::max(), fftwNs = std::numeric_limits<double>::max();
+    for (int round = 0; round < rounds; ++round)
+    {
+        oursNs = std::min (oursNs, PairedCpuTiming::nanosecondsPerCall (ours, oursCalls));
+        fftwNs = std::min (fftwNs, PairedCpuTiming::nanosecondsPerCall (split, splitCalls));
+        fftwNs = std::min (fftwNs, PairedCpuTiming::nanosecondsPerCall (interleaved, interleavedCalls));
+    }
+    state.counters["ours_ns"] = oursNs;
+    state.counters["fftw_ns"] = fftwNs;
+    state.counters["vs_fftw"] = oursNs / fftwNs;
 #endif
 }
 

@@ -239,6 +239,31 @@ NORVEX_KERNEL void smallDft (Vec<T, W>* re, Vec<T, W>* im)
     }
 }
 
+// Whether reading interleaved pairs leaves the lanes of each vector in the order (0, 2, 1, 3): the
+// 256-bit family in double splits four pairs into real and imaginary parts with one in-lane shuffle
+// each instead of three. Every column stage works lane by lane, so only the lane stage sees the order
+// (its twiddles follow forwardLaneOrder, and it takes the transposed vectors 1 and 2 swapped).
+template <typename T, int W>
+constexpr bool swapsMiddleLanes = NORVEX_KERNEL_VECTOR_BYTES == 32 && sizeof (T) == 8 && W == 4;
+
+constexpr unsigned char middleLanesSwapped[4] = { 0, 2, 1, 3 };
+
+// The real and imaginary parts of the W pairs in a and b (in the lane order above where it applies).
+template <typename T, int W>
+NORVEX_KERNEL void splitPairs (Vec<T, W> a, Vec<T, W> b, Vec<T, W>& outRe, Vec<T, W>& outIm)
+{
+    if constexpr (swapsMiddleLanes<T, W>)
+    {
+        outRe = __builtin_shufflevector (a, b, 0, 4, 2, 6);
+        outIm = __builtin_shufflevector (a, b, 1, 5, 3, 7);
+    }
+    else
+    {
+        outRe = evenLanes (a, b, std::make_index_sequence<W> {});
+        outIm = oddLanes (a, b, std::make_index_sequence<W> {});
+    }
+}
+
 // Complex element `index` (W lanes) of split arrays, or of interleaved (re, im) pairs in `re`.
 template <typename T, int W, bool Interleaved>
 NORVEX_KERNEL void loadComplex (const T* re, const T* im, std::size_t index, Vec<T, W>& outRe, Vec<T, W>& outIm)
@@ -255,9 +280,7 @@ NORVEX_KERNEL void loadComplex (const T* re, const T* im, std::size_t index, Vec
     }
     else
     {
-        const Vec<T, W> a = load<T, W> (re + 2 * index), b = load<T, W> (re + 2 * index + W);
-        outRe = evenLanes (a, b, std::make_index_sequence<W> {});
-        outIm = oddLanes (a, b, std::make_index_sequence<W> {});
+        splitPairs<T, W> (load<T, W> (re + 2 * index), load<T, W> (re + 2 * index + W), outRe, outIm);
     }
 }
 
@@ -356,9 +379,19 @@ void frugalStageEight (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, st
 // One autosorting stage of radix R and sub-length L = R m over elements of W lanes (W values
 // apart): y[q + s (R p + r)] = w_L^(rp) * sum over k of x[q + s (p + k m)] w_R^(rk). With
 // FromInterleaved, x is read as interleaved (re, im) pairs from xr (xi is not used).
-template <typename T, int W, int R, bool FromInterleaved>
+template <typename T, int W, int R, bool FromInterleaved, bool FirstStage = false>
 void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
 {
+    // The first stage (s = 1) of the 256-bit double family from interleaved pairs, compiled apart: with
+    // one butterfly per twiddle set known, its addresses are few and move by whole steps.
+    if constexpr (FromInterleaved && swapsMiddleLanes<T, W> && ! FirstStage)
+    {
+        if (s == 1)
+        {
+            radixStage<T, W, R, true, true> (xr, xi, yr, yi, s, m, twiddles);
+            return;
+        }
+    }
     // From interleaved pairs, reading every input twice costs more shuffles than the spills it saves.
     if constexpr (R == 8 && registerFrugalEight && ! FromInterleaved)
     {
@@ -369,8 +402,8 @@ void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::siz
         return;
     }
     using V = Vec<T, W>;
-    const std::size_t stride = s * W;   // one step of q, in values
-    const std::size_t span = s * m * W; // distance between the R inputs
+    const std::size_t stride = FirstStage ? std::size_t (W) : s * W; // one step of q, in values
+    const std::size_t span = s * m * W;                              // distance between the R inputs
     for (std::size_t p = 0; p < m; ++p, twiddles += 2 * (R - 1))
     {
         T* outR = yr + R * p * stride;
@@ -419,12 +452,26 @@ void lastStage (T* xr, T* xi, std::size_t s)
     }
 }
 
+// Whether the inverse's lane stage takes the rows of each block in the order (0, 2, 1, 3) (the
+// 256-bit family in double): its results then hold their samples in that order, which one in-lane
+// shuffle per vector interleaves into natural order.
+template <typename T, int W, bool ToInterleavedSwapped>
+constexpr bool interleavesInLanes = ToInterleavedSwapped&& swapsMiddleLanes<T, W>;
+
+// Row t of a block, as the lane stage takes them.
+template <typename T, int W, bool ToInterleavedSwapped>
+constexpr std::size_t blockRow (int t)
+{
+    return std::size_t (interleavesInLanes<T, W, ToInterleavedSwapped> ? middleLanesSwapped[t] : t);
+}
+
 // Rows block .. block + W - 1 of the column transforms (in re, im), times the row-and-lane
 // twiddles, transposed and transformed across the lanes, stored as Z[k2 + M k1] in natural order.
 // With ToInterleavedSwapped, Z is written times `factor` as interleaved pairs (Im Z, Re Z) to zr
 // (zi is not used): the samples of an inverse transform computed with real and imaginary parts
 // exchanged.
-template <typename T, int W, bool ToInterleavedSwapped>
+// With SwappedLanes, the rows hold their columns in the order (0, 2, 1, 3) (see swapsMiddleLanes).
+template <typename T, int W, bool ToInterleavedSwapped, bool SwappedLanes>
 NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T* zr, T* zi, std::size_t rows,
                               const T* laneCos, const T* laneSin, Vec<T, W> factor)
 {
@@ -432,7 +479,7 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
 #pragma GCC unroll 16
     for (int t = 0; t < W; ++t)
     {
-        const std::size_t at = (block + std::size_t (t)) * W;
+        const std::size_t at = (block + blockRow<T, W, ToInterleavedSwapped> (t)) * W;
         const V a = re[t], b = im[t];
         const V c = load<T, W> (laneCos + at), s = load<T, W> (laneSin + at);
         re[t] = a * c - b * s;
@@ -440,6 +487,11 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
     }
     transpose<T, W> (re);
     transpose<T, W> (im);
+    if constexpr (SwappedLanes)
+    {
+        std::swap (re[1], re[2]);
+        std::swap (im[1], im[2]);
+    }
     smallDft<T, W, W> (re, im);
 #pragma GCC unroll 16
     for (int k = 0; k < W; ++k)
@@ -448,8 +500,16 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
         if constexpr (ToInterleavedSwapped)
         {
             const V first = im[k] * factor, second = re[k] * factor;
-            store<T, W> (zr + 2 * at, zipLow<T, W> (first, second));
-            store<T, W> (zr + 2 * at + W, zipHigh<T, W> (first, second));
+            if constexpr (interleavesInLanes<T, W, ToInterleavedSwapped>)
+            {
+                store<T, W> (zr + 2 * at, __builtin_shufflevector (first, second, 0, 4, 2, 6));
+                store<T, W> (zr + 2 * at + W, __builtin_shufflevector (first, second, 1, 5, 3, 7));
+            }
+            else
+            {
+                store<T, W> (zr + 2 * at, zipLow<T, W> (first, second));
+                store<T, W> (zr + 2 * at + W, zipHigh<T, W> (first, second));
+            }
         }
         else
         {
@@ -460,7 +520,7 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
 }
 
 // The lane transforms of the column transforms' rows (yr, yi): see laneBlock.
-template <typename T, int W, bool ToInterleavedSwapped>
+template <typename T, int W, bool ToInterleavedSwapped, bool SwappedLanes>
 void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin, T scale)
 {
     using V = Vec<T, W>;
@@ -471,11 +531,11 @@ void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const 
 #pragma GCC unroll 16
         for (int t = 0; t < W; ++t)
         {
-            const std::size_t at = (block + std::size_t (t)) * W;
+            const std::size_t at = (block + blockRow<T, W, ToInterleavedSwapped> (t)) * W;
             re[t] = load<T, W> (yr + at);
             im[t] = load<T, W> (yi + at);
         }
-        laneBlock<T, W, ToInterleavedSwapped> (re, im, block, zr, zi, rows, laneCos, laneSin, factor);
+        laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re, im, block, zr, zi, rows, laneCos, laneSin, factor);
     }
 }
 
@@ -517,7 +577,7 @@ NORVEX_KERNEL void lastStageOutput (const T* xr, const T* xi, std::size_t at, st
 // The last column stage (radix 2 or 4, s = M/R rows apart, s a multiple of W) and the lane stage in
 // one pass: each block of W rows of the last stage's outputs is computed where the lane stage needs
 // it, instead of being stored and read again.
-template <typename T, int W, int R, bool ToInterleavedSwapped>
+template <typename T, int W, int R, bool ToInterleavedSwapped, bool SwappedLanes>
 void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin,
                        T scale)
 {
@@ -526,16 +586,39 @@ void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows,
     const std::size_t s = rows / R;
     const std::size_t span = s * W;
     for (std::size_t q = 0; q < s; q += W)
-#pragma GCC unroll 4
-        for (int r = 0; r < R; ++r)
+    {
+        if constexpr (swapsMiddleLanes<T, W> && R == 4)
         {
-            V re[W], im[W];
+            // All four outputs of each row at once, from one set of loads: the blocks wait in a local
+            // array (in the first-level cache) instead of being recomputed per output. (For radix 2,
+            // recomputing measured faster.)
+            V re[R][W], im[R][W];
 #pragma GCC unroll 16
             for (int t = 0; t < W; ++t)
-                lastStageOutput<T, W, R> (yr, yi, (q + std::size_t (t)) * W, span, r, re[t], im[t]);
-            laneBlock<T, W, ToInterleavedSwapped> (re, im, q + std::size_t (r) * s, zr, zi, rows, laneCos, laneSin,
-                                                   factor);
+#pragma GCC unroll 4
+                for (int r = 0; r < R; ++r)
+                    lastStageOutput<T, W, R> (yr, yi, (q + blockRow<T, W, ToInterleavedSwapped> (t)) * W, span, r,
+                                              re[r][t], im[r][t]);
+#pragma GCC unroll 4
+            for (int r = 0; r < R; ++r)
+                laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re[r], im[r], q + std::size_t (r) * s, zr, zi,
+                                                                     rows, laneCos, laneSin, factor);
         }
+        else
+        {
+#pragma GCC unroll 4
+            for (int r = 0; r < R; ++r)
+            {
+                V re[W], im[W];
+#pragma GCC unroll 16
+                for (int t = 0; t < W; ++t)
+                    lastStageOutput<T, W, R> (yr, yi, (q + blockRow<T, W, ToInterleavedSwapped> (t)) * W, span, r,
+                                              re[t], im[t]);
+                laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re, im, q + std::size_t (r) * s, zr, zi, rows,
+                                                                     laneCos, laneSin, factor);
+            }
+        }
+    }
 }
 
 template <typename T, int W>
@@ -550,9 +633,10 @@ void deinterleave (const T* input, T* re, T* im, std::size_t count)
         }
         else
         {
-            const Vec<T, W> a = load<T, W> (input + 2 * j), b = load<T, W> (input + 2 * j + W);
-            store<T, W> (re + j, evenLanes (a, b, std::make_index_sequence<W> {}));
-            store<T, W> (im + j, oddLanes (a, b, std::make_index_sequence<W> {}));
+            Vec<T, W> r, i;
+            splitPairs<T, W> (load<T, W> (input + 2 * j), load<T, W> (input + 2 * j + W), r, i);
+            store<T, W> (re + j, r);
+            store<T, W> (im + j, i);
         }
     }
 }
@@ -621,16 +705,16 @@ int columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, 
 }
 
 // The lane stage after columnStages, with the last column stage it left (radix `lastRadix`).
-template <typename T, int W, bool ToInterleavedSwapped>
+template <typename T, int W, bool ToInterleavedSwapped, bool SwappedLanes = false>
 void laneStages (int lastRadix, const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos,
                  const T* laneSin, T scale)
 {
     if (lastRadix == 2)
-        lastAndLaneStage<T, W, 2, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        lastAndLaneStage<T, W, 2, ToInterleavedSwapped, SwappedLanes> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
     else if (lastRadix == 4)
-        lastAndLaneStage<T, W, 4, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        lastAndLaneStage<T, W, 4, ToInterleavedSwapped, SwappedLanes> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
     else
-        laneStage<T, W, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        laneStage<T, W, ToInterleavedSwapped, SwappedLanes> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
 }
 
 // Lane 0 of `above`, then lanes W - 1 .. 1 of `below`.
@@ -675,19 +759,32 @@ NORVEX_KERNEL void splitForwardStep (const T* zr, const T* zi, T* real, T* imag,
     store<T, W> (imag + k, ei + (c * oi - s * orr));
 }
 
+// E = (er, ei) and O = (orr, oi) of the inverse split, times 2, from a = X[k], b = X[N - k] and the
+// rotation (c, s) of bin k.
+template <typename T, int W>
+struct InverseHalves
+{
+    Vec<T, W> er, ei, orr, oi;
+};
+
+template <typename T, int W>
+NORVEX_KERNEL InverseHalves<T, W> inverseHalves (Vec<T, W> ar, Vec<T, W> ai, Vec<T, W> br, Vec<T, W> bi, Vec<T, W> c,
+                                                 Vec<T, W> s)
+{
+    const Vec<T, W> dr = ar - br, di = ai + bi;
+    return { ar + br, ai - bi, dr * c - di * s, dr * s + di * c };
+}
+
 // The inverse of splitForwardStep, times 2: Z[k] = E + i O with E, O from X[k] and X[N - k].
 template <typename T, int W>
 NORVEX_KERNEL void splitInverseStep (const T* real, const T* imag, T* zr, T* zi, std::size_t k, std::size_t count,
                                      const T* rotationCos, const T* rotationSin)
 {
-    using V = Vec<T, W>;
-    const V ar = load<T, W> (real + k), ai = load<T, W> (imag + k);
-    const V br = mirrored<T, W> (real, k, count), bi = mirrored<T, W> (imag, k, count);
-    const V er = ar + br, ei = ai - bi, dr = ar - br, di = ai + bi;
-    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
-    const V orr = dr * c - di * s, oi = dr * s + di * c;
-    store<T, W> (zr + k, er - oi);
-    store<T, W> (zi + k, ei + orr);
+    const InverseHalves<T, W> h = inverseHalves<T, W> (load<T, W> (real + k), load<T, W> (imag + k),
+                                                       mirrored<T, W> (real, k, count), mirrored<T, W> (imag, k, count),
+                                                       load<T, W> (rotationCos + k), load<T, W> (rotationSin + k));
+    store<T, W> (zr + k, h.er - h.oi);
+    store<T, W> (zi + k, h.ei + h.orr);
 }
 
 // Bins 0 .. N - 1 (1 .. N - 1 without vectors), W at a time; the caller then sets bins 0 and N.
@@ -704,12 +801,75 @@ void splitInnerBins (const T* fromRe, const T* fromIm, T* toRe, T* toIm, std::si
     }
 }
 
+// Whether a family's split passes take the bins as mirrored pairs: the 256-bit family. Bins k and
+// N - k come from the same sums and differences, so one pass over k = 1 .. N/2 computes both, with
+// unshuffled loads and stores, half the arithmetic and no blends. (With the rotation table's exact
+// symmetry, the results came out the same to the bit as the single steps'; the other families keep
+// the single steps (pairs are not yet measured there).)
+constexpr bool pairedSplit = NORVEX_KERNEL_VECTOR_BYTES == 32;
+
+// Bins k .. k + W - 1 and their mirrors N - k .. N - k - W + 1 (stored reversed from `mirror` =
+// N - k - W + 1 on) of the real signal's spectrum from Z: X[k] = E + w^k O as in splitForwardStep, and
+// X[N - k] = conj (E - w^k O).
+template <typename T, int W>
+NORVEX_KERNEL void splitForwardPair (const T* zr, const T* zi, T* real, T* imag, std::size_t k, std::size_t mirror,
+                                     const T* rotationCos, const T* rotationSin)
+{
+    using V = Vec<T, W>;
+    const V half = splat<T, W> (T (0.5));
+    const V ar = load<T, W> (zr + k), ai = load<T, W> (zi + k);
+    const V br = reversed<T, W> (load<T, W> (zr + mirror)), bi = reversed<T, W> (load<T, W> (zi + mirror));
+    // 2E = (sr, di), 2O = (orr, oi), 2 w^k O = (tr, ti).
+    const V sr = ar + br, di = ai - bi, orr = ai + bi, oi = br - ar;
+    const V c = load<T, W> (rotationCos + k), s = load<T, W> (rotationSin + k);
+    const V tr = c * orr + s * oi, ti = c * oi - s * orr;
+    store<T, W> (real + k, (sr + tr) * half);
+    store<T, W> (imag + k, (di + ti) * half);
+    store<T, W> (real + mirror, reversed<T, W> ((sr - tr) * half));
+    store<T, W> (imag + mirror, reversed<T, W> ((ti - di) * half));
+}
+
+// The inverse of splitForwardPair, times 2: Z[k] = E + i O and Z[N - k] = conj (E - i O), with E and
+// O as in splitInverseStep.
+template <typename T, int W>
+NORVEX_KERNEL void splitInversePair (const T* real, const T* imag, T* zr, T* zi, std::size_t k, std::size_t mirror,
+                                     const T* rotationCos, const T* rotationSin)
+{
+    const InverseHalves<T, W> h = inverseHalves<T, W> (
+        load<T, W> (real + k), load<T, W> (imag + k), reversed<T, W> (load<T, W> (real + mirror)),
+        reversed<T, W> (load<T, W> (imag + mirror)), load<T, W> (rotationCos + k), load<T, W> (rotationSin + k));
+    store<T, W> (zr + k, h.er - h.oi);
+    store<T, W> (zi + k, h.ei + h.orr);
+    store<T, W> (zr + mirror, reversed<T, W> (h.er + h.oi));
+    store<T, W> (zi + mirror, reversed<T, W> (h.orr - h.ei));
+}
+
+// Bins 1 .. N - 1 as pairs, W of each at a time; bin N/2 is its own mirror and is written twice. N/2
+// is a multiple of W (rows >= lanes), and neither bin 0 nor bin N is read.
+template <typename T, int W, bool Inverse>
+void splitPairedBins (const T* fromRe, const T* fromIm, T* toRe, T* toIm, std::size_t count, const T* rotationCos,
+                      const T* rotationSin)
+{
+    // Two steps per turn of the loop measured faster.
+#pragma GCC unroll 2
+    for (std::size_t j = 0; j < count / 2; j += W)
+    {
+        if constexpr (Inverse)
+            splitInversePair<T, W> (fromRe, fromIm, toRe, toIm, j + 1, count - j - W, rotationCos, rotationSin);
+        else
+            splitForwardPair<T, W> (fromRe, fromIm, toRe, toIm, j + 1, count - j - W, rotationCos, rotationSin);
+    }
+}
+
 template <typename T, int W>
 void splitForward (const T* zr, const T* zi, T* real, T* imag, std::size_t count, const T* rotationCos,
                    const T* rotationSin)
 {
     const T z0r = zr[0], z0i = zi[0];
-    splitInnerBins<T, W, false> (zr, zi, real, imag, count, rotationCos, rotationSin);
+    if constexpr (pairedSplit)
+        splitPairedBins<T, W, false> (zr, zi, real, imag, count, rotationCos, rotationSin);
+    else
+        splitInnerBins<T, W, false> (zr, zi, real, imag, count, rotationCos, rotationSin);
     real[0] = z0r + z0i;
     imag[0] = T (0);
     real[count] = z0r - z0i;
@@ -722,7 +882,10 @@ void splitInverse (const T* real, const T* imag, T* zr, T* zi, std::size_t count
 {
     // The imaginary parts of bins 0 and N are not used.
     const T x0 = real[0], xN = real[count];
-    splitInnerBins<T, W, true> (real, imag, zr, zi, count, rotationCos, rotationSin);
+    if constexpr (pairedSplit)
+        splitPairedBins<T, W, true> (real, imag, zr, zi, count, rotationCos, rotationSin);
+    else
+        splitInnerBins<T, W, true> (real, imag, zr, zi, count, rotationCos, rotationSin);
     zr[0] = x0 + xN;
     zi[0] = x0 - xN;
 }
@@ -738,7 +901,8 @@ void forwardReal (const RealFFTTables<T>& tables, const T* input, T* real, T* im
     {
         T* toRe = zr == tables.work[0] ? tables.work[2] : tables.work[0];
         T* toIm = zi == tables.work[1] ? tables.work[3] : tables.work[1];
-        laneStages<T, W, false> (lastRadix, zr, zi, toRe, toIm, count / W, tables.laneCos, tables.laneSin, T (1));
+        laneStages<T, W, false, swapsMiddleLanes<T, W>> (lastRadix, zr, zi, toRe, toIm, count / W,
+                                                         tables.forwardLaneCos, tables.forwardLaneSin, T (1));
         zr = toRe;
         zi = toIm;
     }
@@ -765,7 +929,8 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
 }
 
 template <typename T, int W>
-constexpr RealFFTKernels<T> realKernelsOf { std::size_t (W), std::size_t (stageRadix), &forwardReal<T, W>,
+constexpr RealFFTKernels<T> realKernelsOf { std::size_t (W), std::size_t (stageRadix),
+                                            swapsMiddleLanes<T, W> ? middleLanesSwapped : nullptr, &forwardReal<T, W>,
                                             &inverseReal<T, W> };
 
 // The widest lanes the family has for which the lane transform fits (rows >= lanes).

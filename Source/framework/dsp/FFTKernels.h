@@ -15,14 +15,16 @@ namespace Norvex
 template <typename T>
 struct RealFFTTables
 {
-    std::size_t size = 0;       // n real samples
-    std::size_t lanes = 1;      // vector lanes of the kernel
-    const T* stageTwiddles = 0; // per stage of sub-length L > radix R: W_L^(rp), r = 1 .. R - 1, as re, im pairs
-    const T* laneCos = 0;       // rows x lanes: cos (2 pi lane row / (n/2))
-    const T* laneSin = 0;       // rows x lanes: -sin (2 pi lane row / (n/2))
-    const T* rotationCos = 0;   // k = 0 .. n/2 - 1: cos (2 pi k / n)
-    const T* rotationSin = 0;   // k = 0 .. n/2 - 1: sin (2 pi k / n)
-    T* work[4] = {};            // two complex scratch arrays (re, im, re, im) of n/2 values each
+    std::size_t size = 0;        // n real samples
+    std::size_t lanes = 1;       // vector lanes of the kernel
+    const T* stageTwiddles = 0;  // per stage of sub-length L > radix R: W_L^(rp), r = 1 .. R - 1, as re, im pairs
+    const T* laneCos = 0;        // rows x lanes: cos (2 pi lane row / (n/2))
+    const T* laneSin = 0;        // rows x lanes: -sin (2 pi lane row / (n/2))
+    const T* forwardLaneCos = 0; // laneCos with the lanes in the forward kernel's forwardLaneOrder
+    const T* forwardLaneSin = 0; // laneSin likewise
+    const T* rotationCos = 0;    // k = 0 .. n/2 - 1: cos (2 pi k / n)
+    const T* rotationSin = 0;    // k = 0 .. n/2 - 1: sin (2 pi k / n)
+    T* work[4] = {};             // two complex scratch arrays (re, im, re, im) of n/2 values each
 };
 
 template <typename T>
@@ -30,6 +32,9 @@ struct RealFFTKernels
 {
     std::size_t lanes;
     std::size_t stageRadix;
+    // Which column each lane holds in the forward transform, lanes entries (null: lane j holds
+    // column j): reading interleaved input with in-lane shuffles may leave the columns reordered.
+    const unsigned char* forwardLaneOrder;
     // n samples to the usual DFT, bins 0 .. n/2 (imag[0] and imag[n/2] written as 0).
     void (*forward) (const RealFFTTables<T>& tables, const T* input, T* real, T* imag);
     // Bins 0 .. n/2 of the usual DFT to n samples of n/2 times the signal, times `scale`;

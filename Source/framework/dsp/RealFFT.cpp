@@ -49,6 +49,11 @@ constexpr std::size_t rounded (std::size_t count)
 {
     return (count + 15) / 16 * 16;
 }
+
+// The scratch arrays start a quarter of a 4 KB page apart from each other: at a power-of-two
+// distance, the same-index streams of all four would share one first-level cache set.
+template <typename T>
+constexpr std::size_t workStagger = 1024 / sizeof (T);
 } // namespace
 
 template <typename T>
@@ -71,11 +76,14 @@ bool RealFFT<T>::setSize (std::size_t n)
     for (std::size_t length = rows; length > radix; length /= radix)
         stageValues += 2 * (radix - 1) * (length / radix);
     const std::size_t laneValues = lanes > 1 ? count : 0;
+    const std::size_t forwardLaneValues = chosen.forwardLaneOrder != nullptr ? laneValues : 0;
     const std::size_t rotationValues = count;
-    const std::size_t total = rounded (stageValues) + 2 * rounded (laneValues) + 2 * rounded (rotationValues);
+    const std::size_t total = rounded (stageValues) + 2 * rounded (laneValues) + 2 * rounded (forwardLaneValues)
+                              + 2 * rounded (rotationValues);
 
+    const std::size_t workSpan = rounded (count) + workStagger<T>;
     AlignedBuffer<T> newTables, newWork;
-    if (! newTables.resize (int (total)) || ! newWork.resize (int (4 * rounded (count))))
+    if (! newTables.resize (int (total)) || ! newWork.resize (int (4 * workSpan)))
         return false;
 
     T* at = newTables.data();
@@ -103,7 +111,25 @@ bool RealFFT<T>::setSize (std::size_t n)
         }
     t.laneCos = laneCos;
     t.laneSin = laneSin;
-    T* rotationCos = laneSin + rounded (laneValues);
+    t.forwardLaneCos = laneCos;
+    t.forwardLaneSin = laneSin;
+    at = laneSin + rounded (laneValues);
+    if (forwardLaneValues > 0)
+    {
+        T* forwardCos = at;
+        T* forwardSin = at + rounded (forwardLaneValues);
+        for (std::size_t row = 0; row < rows; ++row)
+            for (std::size_t lane = 0; lane < lanes; ++lane)
+            {
+                const std::size_t column = chosen.forwardLaneOrder[lane];
+                forwardCos[row * lanes + lane] = laneCos[row * lanes + column];
+                forwardSin[row * lanes + lane] = laneSin[row * lanes + column];
+            }
+        t.forwardLaneCos = forwardCos;
+        t.forwardLaneSin = forwardSin;
+        at = forwardSin + rounded (forwardLaneValues);
+    }
+    T* rotationCos = at;
     T* rotationSin = rotationCos + rounded (rotationValues);
     for (std::size_t k = 0; k < rotationValues; ++k)
     {
@@ -114,7 +140,7 @@ bool RealFFT<T>::setSize (std::size_t n)
     t.rotationCos = rotationCos;
     t.rotationSin = rotationSin;
     for (std::size_t i = 0; i < 4; ++i)
-        t.work[i] = newWork.data() + i * rounded (count);
+        t.work[i] = newWork.data() + i * workSpan;
 
     tableStorage = std::move (newTables);
     workStorage = std::move (newWork);
