@@ -264,4 +264,220 @@ enum CabinetControl
     cabinetControlCount
 };
 } // namespace ChainCabinet
+
+// The delays built on the multichannel delay base (their own parameters follow these).
+namespace MultichannelDelay
+{
+enum Parameters
+{
+    StatusParameter = 0,
+    DelayTimeParameter,
+    DelayTempoParameter,
+    BpmSyncParameter,
+    FeedbackParameter,
+    DryLevelParameter,
+    WetLevelParameter,
+    TailSpilloverParameter,
+    numBaseParameters
+};
+} // namespace MultichannelDelay
+
+// The rack's ping-pong delay, after the multichannel delay base's.
+namespace PingPongDelay
+{
+enum Parameters
+{
+    HighPassFrequencyParameter = MultichannelDelay::numBaseParameters,
+    LowPassFrequencyParameter,
+    PingPongParameter,
+    ModulationRateParameter,
+    ModulationDepthParameter,
+    ModulationTypeParameter,
+    numParameters
+};
+} // namespace PingPongDelay
+
+// The rack's multimode delay.
+namespace MultimodeDelay
+{
+enum Parameters
+{
+    StatusParameter = 0,
+    MixParameter,
+    TimeParameter,
+    TempoParameter,
+    FeedbackParameter,
+    BpmSyncParameter,
+    Assignable01Parameter,
+    Assignable02Parameter,
+    Assignable03Parameter,
+    TailSpilloverParameter,
+    numParameters
+};
+} // namespace MultimodeDelay
+
+// The rack's reverb.
+namespace Reverb
+{
+enum Parameters
+{
+    StatusParameter = 0,
+    AlgorithmParameter,
+    DryLevelParameter,
+    WetLevelParameter,
+    PreDelayParameter,
+    TimeParameter,
+    ModulationDepthParameter,
+    ModulationRateParameter,
+    HighPassFrequencyParameter,
+    LowPassFrequencyParameter,
+    TailSpilloverParameter,
+    numParameters
+};
+} // namespace Reverb
+
+// The space reverb.
+namespace SpaceReverb
+{
+enum Parameters
+{
+    StatusParameter = 0,
+    DryLevelParameter,
+    WetLevelParameter,
+    PreDelayParameter,
+    EarlyReflectionsParameter,
+    BandwidthParameter,
+    RegenerationParameter,
+    Decay1Parameter,
+    Decay2Parameter,
+    Decay3Parameter,
+    DecayDiffusionParameter,
+    DampingParameter,
+    Diffusion1Parameter,
+    Diffusion2Parameter,
+    DefinitionParameter,
+    Chorus1Parameter,
+    Chorus2Parameter,
+    ModulationFactorParameter,
+    ModulationSpeedParameter,
+    ShimmerFactorParameter,
+    ShimmerPreDelayParameter,
+    ShimmerModeParameter,
+    OutputNodesParameter,
+    HighPassFrequencyParameter,
+    LowPassFrequencyParameter,
+    PreModulationRateParameter,
+    PreModulationDepthParameter,
+    TailSpilloverParameter,
+    numParameters
+};
+} // namespace SpaceReverb
+
+// The rack's chorus.
+namespace Chorus
+{
+enum Parameters
+{
+    StatusParameter,
+    WaveformParameter,
+    DepthParameter,
+    RateParameter,
+    MixParameter,
+    numParameters
+};
+} // namespace Chorus
+
+// The rack's multimode chorus.
+namespace MultimodeChorus
+{
+enum Parameters
+{
+    StatusParameter = 0,
+    MixParameter,
+    DepthParameter,
+    RateParameter,
+    Assignable01Parameter,
+    Assignable02Parameter,
+    Assignable03Parameter,
+    numParameters
+};
+} // namespace MultimodeChorus
+
+// The rack's flanger.
+namespace Flanger
+{
+enum Parameters
+{
+    StatusParameter,
+    WaveformParameter,
+    DelayParameter,
+    DepthParameter,
+    RateParameter,
+    FeedbackParameter,
+    MixParameter,
+    numParameters
+};
+} // namespace Flanger
+
+// The rack's phaser.
+namespace Phaser
+{
+enum Parameters
+{
+    StatusParameter,
+    WaveformParameter,
+    DepthParameter,
+    RateParameter,
+    MixParameter,
+    numParameters
+};
+} // namespace Phaser
+
+// The rack's tremolo.
+namespace Tremolo
+{
+enum Parameters
+{
+    StatusParameter,
+    WaveformParameter,
+    DepthParameter,
+    RateParameter,
+    TempoParameter,
+    BpmSyncParameter,
+    numParameters
+};
+} // namespace Tremolo
+
+// The rack's multimode tremolo.
+namespace MultimodeTremolo
+{
+enum Parameters
+{
+    StatusParameter = 0,
+    DepthParameter,
+    RateParameter,
+    TempoParameter,
+    PhaseParameter,
+    BpmSyncParameter,
+    Assignable01Parameter,
+    Assignable02Parameter,
+    Assignable03Parameter,
+    numParameters
+};
+} // namespace MultimodeTremolo
+
+// The doubler.
+namespace Doubler
+{
+enum Parameters
+{
+    StatusParameter = 0,
+    TightnessParameter,
+    SpreadParameter,
+    BalanceParameter,
+    FocusParameter,
+    StabilityParameter,
+    numParameters
+};
+} // namespace Doubler
 } // namespace BlockParameters

@@ -135,7 +135,19 @@ enum class ParameterList
     CryBaby,
     Compressor,
     Droptaver,
-    ChainCabinet
+    ChainCabinet,
+    MultichannelDelay,
+    PingPongDelay,
+    MultimodeDelay,
+    Reverb,
+    SpaceReverb,
+    Chorus,
+    MultimodeChorus,
+    Flanger,
+    Phaser,
+    Tremolo,
+    MultimodeTremolo,
+    Doubler
 };
 
 // The list an enum of BlockParameters is; None for any other type.
@@ -175,6 +187,32 @@ template <>
 inline constexpr ParameterList enumList<BlockParameters::Droptaver::Parameters> = ParameterList::Droptaver;
 template <>
 inline constexpr ParameterList enumList<BlockParameters::ChainCabinet::CabinetControl> = ParameterList::ChainCabinet;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::MultichannelDelay::Parameters> =
+    ParameterList::MultichannelDelay;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::PingPongDelay::Parameters> = ParameterList::PingPongDelay;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::MultimodeDelay::Parameters> = ParameterList::MultimodeDelay;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Reverb::Parameters> = ParameterList::Reverb;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::SpaceReverb::Parameters> = ParameterList::SpaceReverb;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Chorus::Parameters> = ParameterList::Chorus;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::MultimodeChorus::Parameters> = ParameterList::MultimodeChorus;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Flanger::Parameters> = ParameterList::Flanger;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Phaser::Parameters> = ParameterList::Phaser;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Tremolo::Parameters> = ParameterList::Tremolo;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::MultimodeTremolo::Parameters> =
+    ParameterList::MultimodeTremolo;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Doubler::Parameters> = ParameterList::Doubler;
 
 // A block's own parameter as a row names it: made only from an enumerator of one of the blocks' lists,
 // and remembering which list, so that the table below can check it against the row's block. Reads as
@@ -200,6 +238,30 @@ inline constexpr ParameterList stompSlotLists[] = { ParameterList::MaxonOD808,  
                                                     ParameterList::BossDS1,        ParameterList::Fortin33,
                                                     ParameterList::PrecisionDrive, ParameterList::BossHM2,
                                                     ParameterList::SwollenPickle,  ParameterList::MXRM109 };
+
+// Whether a host block takes parameters of a list (the ping-pong delay takes its base's and its own).
+constexpr bool takesList (HostBlock block, ParameterList list)
+{
+    switch (block)
+    {
+        case HostBlock::PingPongDelay:
+            return list == ParameterList::MultichannelDelay || list == ParameterList::PingPongDelay;
+        case HostBlock::MultimodeDelay: return list == ParameterList::MultimodeDelay;
+        case HostBlock::Reverb: return list == ParameterList::Reverb;
+        case HostBlock::Chorus: return list == ParameterList::Chorus;
+        case HostBlock::MultimodeChorus: return list == ParameterList::MultimodeChorus;
+        case HostBlock::Flanger: return list == ParameterList::Flanger;
+        case HostBlock::Phaser: return list == ParameterList::Phaser;
+        case HostBlock::Tremolo: return list == ParameterList::Tremolo;
+        case HostBlock::MultimodeTremolo: return list == ParameterList::MultimodeTremolo;
+        case HostBlock::SpaceReverb: return list == ParameterList::SpaceReverb;
+        case HostBlock::Doubler: return list == ParameterList::Doubler;
+        case HostBlock::None:
+        case HostBlock::Processor:
+        case HostBlock::Chain: break;
+    }
+    return list == ParameterList::None;
+}
 
 // The parameter list each block takes; None for a block that takes no parameter of its own.
 constexpr ParameterList parameterListOf (ChainBlock block)
@@ -249,9 +311,9 @@ struct Control
     // The processor's block that receives the host parameter, with that block's parameter, and the
     // multimode twin that receives the same control. A chain receiver takes the chain's id.
     HostBlock receiver = HostBlock::None;
-    int receiverParameter = none;
+    BlockParameter receiverParameter {};
     HostBlock twin = HostBlock::None;
-    int twinParameter = none;
+    BlockParameter twinParameter {};
     Section section = Section::None;
     bool keptOutOfTraces = false; // a setting of the instance, not of the sound
     bool stompSwitch = false;     // switching it on switches the stomp section on
@@ -360,43 +422,43 @@ inline constexpr Control controls[] = {
     { .host = 73, .identifier = "Post Eq Lp Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 143, .chainDefault = 1.0f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::LowPassFrequencyParameter },
     { .host = 74, .identifier = "Post Eq Level", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 144, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::LevelParameter },
     { .host = 75, .identifier = "Delay Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 76, .identifier = "Delay Delay Time", .receiver = HostBlock::PingPongDelay, .receiverParameter = 1, .twin = HostBlock::MultimodeDelay, .twinParameter = 2, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 77, .identifier = "Delay Delay Tempo", .receiver = HostBlock::PingPongDelay, .receiverParameter = 2, .twin = HostBlock::MultimodeDelay, .twinParameter = 3, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 78, .identifier = "Delay BPM Sync", .receiver = HostBlock::PingPongDelay, .receiverParameter = 3, .twin = HostBlock::MultimodeDelay, .twinParameter = 5, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 79, .identifier = "Delay Feedback", .receiver = HostBlock::PingPongDelay, .receiverParameter = 4, .twin = HostBlock::MultimodeDelay, .twinParameter = 4, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 80, .identifier = "Delay Mix", .receiver = HostBlock::PingPongDelay, .receiverParameter = 6, .twin = HostBlock::MultimodeDelay, .twinParameter = 1, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 81, .identifier = "Delay HPF", .receiver = HostBlock::PingPongDelay, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 82, .identifier = "Delay LPF", .receiver = HostBlock::PingPongDelay, .receiverParameter = 9, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 83, .identifier = "Delay Mod Rate", .receiver = HostBlock::PingPongDelay, .receiverParameter = 11, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 84, .identifier = "Delay Mod Depth", .receiver = HostBlock::PingPongDelay, .receiverParameter = 12, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 76, .identifier = "Delay Delay Time", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::MultichannelDelay::DelayTimeParameter, .twin = HostBlock::MultimodeDelay, .twinParameter = BlockParameters::MultimodeDelay::TimeParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 77, .identifier = "Delay Delay Tempo", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::MultichannelDelay::DelayTempoParameter, .twin = HostBlock::MultimodeDelay, .twinParameter = BlockParameters::MultimodeDelay::TempoParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 78, .identifier = "Delay BPM Sync", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::MultichannelDelay::BpmSyncParameter, .twin = HostBlock::MultimodeDelay, .twinParameter = BlockParameters::MultimodeDelay::BpmSyncParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 79, .identifier = "Delay Feedback", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::MultichannelDelay::FeedbackParameter, .twin = HostBlock::MultimodeDelay, .twinParameter = BlockParameters::MultimodeDelay::FeedbackParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 80, .identifier = "Delay Mix", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::MultichannelDelay::WetLevelParameter, .twin = HostBlock::MultimodeDelay, .twinParameter = BlockParameters::MultimodeDelay::MixParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 81, .identifier = "Delay HPF", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::PingPongDelay::HighPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 82, .identifier = "Delay LPF", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::PingPongDelay::LowPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 83, .identifier = "Delay Mod Rate", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::PingPongDelay::ModulationRateParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 84, .identifier = "Delay Mod Depth", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::PingPongDelay::ModulationDepthParameter, .section = Section::Effects, .gui = Panel::Delay },
     { .host = 85, .identifier = "Delay Position", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Delay },
     { .host = 86, .identifier = "Reverb Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 87, .identifier = "Reverb Wet Level", .receiver = HostBlock::Reverb, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 88, .identifier = "Reverb Dry Level", .receiver = HostBlock::Reverb, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 89, .identifier = "Reverb Pre Delay", .receiver = HostBlock::Reverb, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 90, .identifier = "Reverb Time", .receiver = HostBlock::Reverb, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 91, .identifier = "Reverb HPF", .receiver = HostBlock::Reverb, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 92, .identifier = "Reverb LPF", .receiver = HostBlock::Reverb, .receiverParameter = 9, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 93, .identifier = "Reverb Mod Rate", .receiver = HostBlock::Reverb, .receiverParameter = 7, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 94, .identifier = "Reverb Mod Depth", .receiver = HostBlock::Reverb, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 87, .identifier = "Reverb Wet Level", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::WetLevelParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 88, .identifier = "Reverb Dry Level", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::DryLevelParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 89, .identifier = "Reverb Pre Delay", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::PreDelayParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 90, .identifier = "Reverb Time", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::TimeParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 91, .identifier = "Reverb HPF", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::HighPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 92, .identifier = "Reverb LPF", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::LowPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 93, .identifier = "Reverb Mod Rate", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::ModulationRateParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 94, .identifier = "Reverb Mod Depth", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::ModulationDepthParameter, .section = Section::Effects, .gui = Panel::Reverb },
     { .host = 95, .identifier = "Reverb Position", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Reverb },
     { .host = 96, .identifier = "Chorus Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 97, .identifier = "Chorus Rate", .receiver = HostBlock::Chorus, .receiverParameter = 3, .twin = HostBlock::MultimodeChorus, .twinParameter = 3, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 98, .identifier = "Chorus Depth", .receiver = HostBlock::Chorus, .receiverParameter = 2, .twin = HostBlock::MultimodeChorus, .twinParameter = 2, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 99, .identifier = "Chorus Level", .receiver = HostBlock::Chorus, .receiverParameter = 4, .twin = HostBlock::MultimodeChorus, .twinParameter = 1, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 100, .identifier = "Flanger Status", .receiver = HostBlock::Flanger, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Flanger },
-    { .host = 101, .identifier = "Flanger Rate", .receiver = HostBlock::Flanger, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Flanger },
-    { .host = 102, .identifier = "Flanger Depth", .receiver = HostBlock::Flanger, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Flanger },
-    { .host = 103, .identifier = "Flanger Feedback", .receiver = HostBlock::Flanger, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Flanger },
-    { .host = 104, .identifier = "Flanger Delay", .receiver = HostBlock::Flanger, .receiverParameter = 2, .section = Section::Effects, .keptOutOfTraces = true },
-    { .host = 105, .identifier = "Flanger Level", .receiver = HostBlock::Flanger, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Flanger },
-    { .host = 106, .identifier = "Phaser Status", .receiver = HostBlock::Phaser, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Phaser },
-    { .host = 107, .identifier = "Phaser Rate", .receiver = HostBlock::Phaser, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Phaser },
-    { .host = 108, .identifier = "Phaser Depth", .receiver = HostBlock::Phaser, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Phaser },
-    { .host = 109, .identifier = "Phaser Level", .receiver = HostBlock::Phaser, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 97, .identifier = "Chorus Rate", .receiver = HostBlock::Chorus, .receiverParameter = BlockParameters::Chorus::RateParameter, .twin = HostBlock::MultimodeChorus, .twinParameter = BlockParameters::MultimodeChorus::RateParameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 98, .identifier = "Chorus Depth", .receiver = HostBlock::Chorus, .receiverParameter = BlockParameters::Chorus::DepthParameter, .twin = HostBlock::MultimodeChorus, .twinParameter = BlockParameters::MultimodeChorus::DepthParameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 99, .identifier = "Chorus Level", .receiver = HostBlock::Chorus, .receiverParameter = BlockParameters::Chorus::MixParameter, .twin = HostBlock::MultimodeChorus, .twinParameter = BlockParameters::MultimodeChorus::MixParameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 100, .identifier = "Flanger Status", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::StatusParameter, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 101, .identifier = "Flanger Rate", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::RateParameter, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 102, .identifier = "Flanger Depth", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::DepthParameter, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 103, .identifier = "Flanger Feedback", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::FeedbackParameter, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 104, .identifier = "Flanger Delay", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::DelayParameter, .section = Section::Effects, .keptOutOfTraces = true },
+    { .host = 105, .identifier = "Flanger Level", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::MixParameter, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 106, .identifier = "Phaser Status", .receiver = HostBlock::Phaser, .receiverParameter = BlockParameters::Phaser::StatusParameter, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 107, .identifier = "Phaser Rate", .receiver = HostBlock::Phaser, .receiverParameter = BlockParameters::Phaser::RateParameter, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 108, .identifier = "Phaser Depth", .receiver = HostBlock::Phaser, .receiverParameter = BlockParameters::Phaser::DepthParameter, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 109, .identifier = "Phaser Level", .receiver = HostBlock::Phaser, .receiverParameter = BlockParameters::Phaser::MixParameter, .section = Section::Effects, .gui = Panel::Phaser },
     { .host = 110, .identifier = "Tremolo Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 111, .identifier = "Tremolo Rate", .receiver = HostBlock::Tremolo, .receiverParameter = 3, .twin = HostBlock::MultimodeTremolo, .twinParameter = 2, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 112, .identifier = "Tremolo Depth", .receiver = HostBlock::Tremolo, .receiverParameter = 2, .twin = HostBlock::MultimodeTremolo, .twinParameter = 1, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 111, .identifier = "Tremolo Rate", .receiver = HostBlock::Tremolo, .receiverParameter = BlockParameters::Tremolo::RateParameter, .twin = HostBlock::MultimodeTremolo, .twinParameter = BlockParameters::MultimodeTremolo::RateParameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 112, .identifier = "Tremolo Depth", .receiver = HostBlock::Tremolo, .receiverParameter = BlockParameters::Tremolo::DepthParameter, .twin = HostBlock::MultimodeTremolo, .twinParameter = BlockParameters::MultimodeTremolo::DepthParameter, .section = Section::Effects, .gui = Panel::Tremolo },
     { .host = 113, .identifier = "Output Level", .receiver = HostBlock::Processor, .keptOutOfTraces = true, .gui = Panel::Footer },
     { .host = 114, .identifier = "Boost1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive4, .chain = 57, .chainBlock = ChainBlock::Core, .core = 20, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::Fortin33::StatusParameter, .stompSlot = 3 },
     { .host = 115, .identifier = "Boost1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive4, .chain = 58, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 21, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::Fortin33::VolumeParameter, .stompSlot = 3 },
@@ -417,18 +479,18 @@ inline constexpr Control controls[] = {
     { .host = 130, .identifier = "Dist1 Low", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 66, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 29, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossHM2::LowParameter, .stompSlot = 5 },
     { .host = 131, .identifier = "Dist1 High", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 67, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 30, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossHM2::HighParameter, .stompSlot = 5 },
     { .host = 132, .identifier = "Dist1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 68, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 31, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossHM2::LevelParameter, .stompSlot = 5 },
-    { .host = 133, .identifier = "Spaceverb Status", .receiver = HostBlock::SpaceReverb, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 134, .identifier = "Spaceverb Wet Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 135, .identifier = "Spaceverb Dry Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = 1, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 136, .identifier = "Spaceverb Pre Delay", .receiver = HostBlock::SpaceReverb, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 137, .identifier = "Spaceverb Time", .receiver = HostBlock::SpaceReverb, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 138, .identifier = "Spaceverb HPF", .receiver = HostBlock::SpaceReverb, .receiverParameter = 23, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 139, .identifier = "Spaceverb LPF", .receiver = HostBlock::SpaceReverb, .receiverParameter = 24, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 140, .identifier = "Spaceverb Mod Rate", .receiver = HostBlock::SpaceReverb, .receiverParameter = 25, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 141, .identifier = "Spaceverb Mod Depth", .receiver = HostBlock::SpaceReverb, .receiverParameter = 26, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 142, .identifier = "Spaceverb Shimmer Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = 19, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 143, .identifier = "Spaceverb Shimmer Delay", .receiver = HostBlock::SpaceReverb, .receiverParameter = 20, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 144, .identifier = "Spaceverb Shimmer Mode", .receiver = HostBlock::SpaceReverb, .receiverParameter = 21, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 133, .identifier = "Spaceverb Status", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::StatusParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 134, .identifier = "Spaceverb Wet Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::WetLevelParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 135, .identifier = "Spaceverb Dry Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::DryLevelParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 136, .identifier = "Spaceverb Pre Delay", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::PreDelayParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 137, .identifier = "Spaceverb Time", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::RegenerationParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 138, .identifier = "Spaceverb HPF", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::HighPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 139, .identifier = "Spaceverb LPF", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::LowPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 140, .identifier = "Spaceverb Mod Rate", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::PreModulationRateParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 141, .identifier = "Spaceverb Mod Depth", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::PreModulationDepthParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 142, .identifier = "Spaceverb Shimmer Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::ShimmerFactorParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 143, .identifier = "Spaceverb Shimmer Delay", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::ShimmerPreDelayParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 144, .identifier = "Spaceverb Shimmer Mode", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::ShimmerModeParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
     { .host = 145, .identifier = "Volume Pedal Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::VolumePedal, .chain = 15, .chainBlock = ChainBlock::VolumePedal, .chainParameter = BlockParameters::VolumePedal::StatusParameter },
     { .host = 146, .identifier = "Volume Pedal Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::VolumePedal, .chain = 16, .chainDefault = 1.0f, .chainBlock = ChainBlock::VolumePedal, .chainParameter = BlockParameters::VolumePedal::LevelParameter },
     { .host = 147, .identifier = "Wha1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Wah, .chain = 17, .chainName = "Wah1 Status", .chainBlock = ChainBlock::Wah, .chainParameter = BlockParameters::CryBaby::StatusParameter },
@@ -440,12 +502,12 @@ inline constexpr Control controls[] = {
     { .host = 153, .identifier = "Octaver Semitone Mode", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 12, .chainDefault = 1.0f, .chainBlock = ChainBlock::Octaver, .chainParameter = BlockParameters::Droptaver::SemitoneModeParameter },
     { .host = 154, .identifier = "Octaver Dry Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 13, .chainBlock = ChainBlock::Octaver, .chainParameter = BlockParameters::Droptaver::DryParameter },
     { .host = 155, .identifier = "Octaver Wet Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 14, .chainDefault = 1.0f, .chainBlock = ChainBlock::Octaver, .chainParameter = BlockParameters::Droptaver::WetParameter },
-    { .host = 156, .identifier = "Doubler Status", .receiver = HostBlock::Doubler, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Doubler },
-    { .host = 157, .identifier = "Doubler Tightness", .receiver = HostBlock::Doubler, .receiverParameter = 1, .section = Section::Effects, .gui = Panel::Doubler },
-    { .host = 158, .identifier = "Doubler Spread", .receiver = HostBlock::Doubler, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Doubler },
-    { .host = 159, .identifier = "Doubler Balance", .receiver = HostBlock::Doubler, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Doubler },
-    { .host = 160, .identifier = "Doubler Focus", .receiver = HostBlock::Doubler, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Doubler },
-    { .host = 161, .identifier = "Doubler Stability", .receiver = HostBlock::Doubler, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 156, .identifier = "Doubler Status", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::StatusParameter, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 157, .identifier = "Doubler Tightness", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::TightnessParameter, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 158, .identifier = "Doubler Spread", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::SpreadParameter, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 159, .identifier = "Doubler Balance", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::BalanceParameter, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 160, .identifier = "Doubler Focus", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::FocusParameter, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 161, .identifier = "Doubler Stability", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::StabilityParameter, .section = Section::Effects, .gui = Panel::Doubler },
     { .host = 162, .identifier = "Tracer Stomp 1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::TracerStomp1, .chain = 26, .chainName = "NeuralTracerStomp1Status", .chainBlock = ChainBlock::StompPlayer1, .player = 0 },
     { .host = 163, .identifier = "Tracer Stomp 1 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp1, .chain = 27, .chainName = "NeuralTracerStomp1Gain", .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer1, .player = 1 },
     { .host = 164, .identifier = "Tracer Stomp 1 Volume", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp1, .chain = 28, .chainName = "NeuralTracerStomp1Volume", .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer1, .player = 2 },
@@ -464,18 +526,18 @@ inline constexpr Control controls[] = {
     { .host = 177, .identifier = "NeuralTracerStomp3Tone1", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp3, .chain = 41, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer3, .player = 5 },
     { .host = 178, .identifier = "NeuralTracerStomp3Tone2", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp3, .chain = 42, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer3, .player = 3 },
     { .host = 179, .identifier = "NeuralTracerStomp3Tone3", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp3, .chain = 43, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer3, .player = 4 },
-    { .host = 180, .identifier = "ChorusAssignable1", .receiver = HostBlock::MultimodeChorus, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 181, .identifier = "ChorusAssignable2", .receiver = HostBlock::MultimodeChorus, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 182, .identifier = "ChorusAssignable3", .receiver = HostBlock::MultimodeChorus, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 183, .identifier = "DelayAssignable1", .receiver = HostBlock::MultimodeDelay, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 184, .identifier = "DelayAssignable2", .receiver = HostBlock::MultimodeDelay, .receiverParameter = 7, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 185, .identifier = "DelayAssignable3", .receiver = HostBlock::MultimodeDelay, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 186, .identifier = "TremoloTempo", .receiver = HostBlock::Tremolo, .receiverParameter = 4, .twin = HostBlock::MultimodeTremolo, .twinParameter = 3, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 187, .identifier = "TremoloPhase", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 188, .identifier = "TremoloBpmSync", .receiver = HostBlock::Tremolo, .receiverParameter = 5, .twin = HostBlock::MultimodeTremolo, .twinParameter = 5, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 189, .identifier = "TremoloAssignable1", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 190, .identifier = "TremoloAssignable2", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 7, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 191, .identifier = "TremoloAssignable3", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 180, .identifier = "ChorusAssignable1", .receiver = HostBlock::MultimodeChorus, .receiverParameter = BlockParameters::MultimodeChorus::Assignable01Parameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 181, .identifier = "ChorusAssignable2", .receiver = HostBlock::MultimodeChorus, .receiverParameter = BlockParameters::MultimodeChorus::Assignable02Parameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 182, .identifier = "ChorusAssignable3", .receiver = HostBlock::MultimodeChorus, .receiverParameter = BlockParameters::MultimodeChorus::Assignable03Parameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 183, .identifier = "DelayAssignable1", .receiver = HostBlock::MultimodeDelay, .receiverParameter = BlockParameters::MultimodeDelay::Assignable01Parameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 184, .identifier = "DelayAssignable2", .receiver = HostBlock::MultimodeDelay, .receiverParameter = BlockParameters::MultimodeDelay::Assignable02Parameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 185, .identifier = "DelayAssignable3", .receiver = HostBlock::MultimodeDelay, .receiverParameter = BlockParameters::MultimodeDelay::Assignable03Parameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 186, .identifier = "TremoloTempo", .receiver = HostBlock::Tremolo, .receiverParameter = BlockParameters::Tremolo::TempoParameter, .twin = HostBlock::MultimodeTremolo, .twinParameter = BlockParameters::MultimodeTremolo::TempoParameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 187, .identifier = "TremoloPhase", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = BlockParameters::MultimodeTremolo::PhaseParameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 188, .identifier = "TremoloBpmSync", .receiver = HostBlock::Tremolo, .receiverParameter = BlockParameters::Tremolo::BpmSyncParameter, .twin = HostBlock::MultimodeTremolo, .twinParameter = BlockParameters::MultimodeTremolo::BpmSyncParameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 189, .identifier = "TremoloAssignable1", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = BlockParameters::MultimodeTremolo::Assignable01Parameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 190, .identifier = "TremoloAssignable2", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = BlockParameters::MultimodeTremolo::Assignable02Parameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 191, .identifier = "TremoloAssignable3", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = BlockParameters::MultimodeTremolo::Assignable03Parameter, .section = Section::Effects, .gui = Panel::Tremolo },
     { .host = 192, .identifier = "FuzzStatus", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Fuzz, .chain = 69, .chainBlock = ChainBlock::Core, .core = 32, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::StatusParameter, .stompSlot = 6 },
     { .host = 193, .identifier = "FuzzLoudness", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 70, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 40, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::LoudnessParameter, .stompSlot = 6 },
     { .host = 194, .identifier = "FuzzSustain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 71, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 34, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::SustainParameter, .stompSlot = 6 },
@@ -522,7 +584,9 @@ constexpr int controlCount = static_cast<int> (std::size (controls));
 constexpr bool rowsNameOnlyTheirBlocksParameters()
 {
     for (const Control& control : controls)
-        if (control.chainParameter.list != parameterListOf (control.chainBlock)
+        if (! takesList (control.receiver, control.receiverParameter.list)
+            || ! takesList (control.twin, control.twinParameter.list)
+            || control.chainParameter.list != parameterListOf (control.chainBlock)
             || control.coreParameter.list != parameterListOf (control.coreBlock, control.stompSlot))
             return false;
     return true;

@@ -152,10 +152,22 @@ TEST (ControlMap, EveryBlockParameterIsAnEnumeratorOfItsBlocksList)
         { ParameterList::Compressor, P::Compressor::NumParameters },
         { ParameterList::Droptaver, P::Droptaver::NumParameters },
         { ParameterList::ChainCabinet, P::ChainCabinet::cabinetControlCount },
+        { ParameterList::MultichannelDelay, P::MultichannelDelay::numBaseParameters },
+        { ParameterList::PingPongDelay, P::PingPongDelay::numParameters },
+        { ParameterList::MultimodeDelay, P::MultimodeDelay::numParameters },
+        { ParameterList::Reverb, P::Reverb::numParameters },
+        { ParameterList::SpaceReverb, P::SpaceReverb::numParameters },
+        { ParameterList::Chorus, P::Chorus::numParameters },
+        { ParameterList::MultimodeChorus, P::MultimodeChorus::numParameters },
+        { ParameterList::Flanger, P::Flanger::numParameters },
+        { ParameterList::Phaser, P::Phaser::numParameters },
+        { ParameterList::Tremolo, P::Tremolo::numParameters },
+        { ParameterList::MultimodeTremolo, P::MultimodeTremolo::numParameters },
+        { ParameterList::Doubler, P::Doubler::numParameters },
     };
-    const auto expectEnumerator = [&sizes] (const BlockParameter& parameter, ParameterList blockList)
+    const auto expectEnumerator = [&sizes] (const BlockParameter& parameter, bool blockTakesList)
     {
-        EXPECT_EQ (parameter.list, blockList);
+        EXPECT_TRUE (blockTakesList) << "block parameter " << parameter.number;
         if (parameter.list == ParameterList::None)
         {
             EXPECT_EQ (parameter.number, none);
@@ -169,11 +181,16 @@ TEST (ControlMap, EveryBlockParameterIsAnEnumeratorOfItsBlocksList)
     for (const Control& control : controls)
     {
         SCOPED_TRACE (control.identifier);
-        expectEnumerator (control.chainParameter, parameterListOf (control.chainBlock));
-        expectEnumerator (control.coreParameter, parameterListOf (control.coreBlock, control.stompSlot));
-        named += (control.chainParameter != none ? 1 : 0) + (control.coreParameter != none ? 1 : 0);
+        expectEnumerator (control.receiverParameter, takesList (control.receiver, control.receiverParameter.list));
+        expectEnumerator (control.twinParameter, takesList (control.twin, control.twinParameter.list));
+        expectEnumerator (control.chainParameter, control.chainParameter.list == parameterListOf (control.chainBlock));
+        expectEnumerator (control.coreParameter,
+                          control.coreParameter.list == parameterListOf (control.coreBlock, control.stompSlot));
+        for (const BlockParameter* parameter :
+             { &control.receiverParameter, &control.twinParameter, &control.chainParameter, &control.coreParameter })
+            named += *parameter != none ? 1 : 0;
     }
-    EXPECT_EQ (named, 114);
+    EXPECT_EQ (named, 188);
 
     static_assert (! std::is_constructible_v<BlockParameter, int>);
     static_assert (std::is_convertible_v<P::Preamp::Parameters, BlockParameter>);

@@ -56,9 +56,9 @@ void Ac30Filter2::updateCoefficients()
 
     const double x = knobToPotFraction (KnobTaperLogarithmic, parameters[0]);
     const double Ra = x * 500000.0;
-    const double Rc = (1.0 - x) * 500000.0;
+    const double Rb = (1.0 - x) * 500000.0;
     const double Rs = sourceResistance;
-    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rc, .Rs = Rs });
+    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 } // namespace Norvex

@@ -74,9 +74,9 @@ void Pv5150Filter2::updateCoefficients()
     const double x = knobToPotFraction (KnobTaperLogarithmic, parameters[0]);
     const double Ra = x * 1e6;
     const double upper = (1.0 - x) * 1e6;
-    const double Rc = upper * 1e6 / (upper + 1e6);
+    const double Rb = upper * 1e6 / (upper + 1e6);
     const double Rs = sourceResistance;
-    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rc, .Rs = Rs });
+    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 Pv5150Filter3::Pv5150Filter3()

@@ -118,8 +118,8 @@ void SvtFilter3::updateCoefficients()
 
     const double x = knobToPotFraction (KnobTaperLinear, parameters[0]);
     const double Ra = x * 50000.0;
-    const double Rc = (1.0 - x) * 50000.0 + 470.0;
-    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rc });
+    const double Rb = (1.0 - x) * 50000.0 + 470.0;
+    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb });
 }
 
 } // namespace Norvex

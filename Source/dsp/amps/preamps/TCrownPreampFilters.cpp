@@ -77,9 +77,9 @@ void TCrownFilter2::updateCoefficients()
 
     const double x = knobToPotFraction (KnobTaperLogarithmic, parameters[0]);
     const double Ra = x * 1e6;
-    const double Rc = (1.0 - x) * 1e6;
+    const double Rb = (1.0 - x) * 1e6;
     const double Rs = sourceResistance;
-    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rc, .Rs = Rs });
+    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 TCrownFilter3::TCrownFilter3()
