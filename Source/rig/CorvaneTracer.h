@@ -55,19 +55,8 @@ public:
     static constexpr int maximumOversampling = 8;
 
     // Each cabinet's own controls, in the order of their ids.
-    enum CabinetControl
-    {
-        MicXControl,
-        MicYControl,
-        MicZControl,
-        MicAngleControl,
-        ResonanceControl,
-        HighPassControl,
-        LowPassControl,
-        LevelControl,
-        PhaseControl,
-        cabinetControlCount
-    };
+    using enum BlockParameters::ChainCabinet::CabinetControl;
+    using CabinetControl = BlockParameters::ChainCabinet::CabinetControl;
 
     // The ids the chain handles by name (common/core/ControlMap.h holds them all).
     enum Id

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
+
 #include <array>
 #include <cstddef>
 
@@ -113,6 +115,194 @@ enum class Panel
     Fuzz
 };
 
+// The blocks' parameter lists (common/core/BlockParameters.h) a row's block parameter can come from.
+enum class ParameterList
+{
+    None,
+    Preamp,
+    Tonestack,
+    Poweramp,
+    Equaliser,
+    MaxonOD808,
+    XoticBBPreamp,
+    BossDS1,
+    Fortin33,
+    PrecisionDrive,
+    BossHM2,
+    SwollenPickle,
+    MXRM109,
+    VolumePedal,
+    CryBaby,
+    Compressor,
+    Droptaver,
+    ChainCabinet,
+    MultichannelDelay,
+    PingPongDelay,
+    MultimodeDelay,
+    Reverb,
+    SpaceReverb,
+    Chorus,
+    MultimodeChorus,
+    Flanger,
+    Phaser,
+    Tremolo,
+    MultimodeTremolo,
+    Doubler
+};
+
+// The list an enum of BlockParameters is; None for any other type.
+template <typename Enum>
+inline constexpr ParameterList enumList = ParameterList::None;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Preamp::Parameters> = ParameterList::Preamp;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Tonestack::Parameters> = ParameterList::Tonestack;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Poweramp::Parameters> = ParameterList::Poweramp;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Equaliser::Parameters> = ParameterList::Equaliser;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::MaxonOD808::Parameters> = ParameterList::MaxonOD808;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::XoticBBPreamp::Parameters> = ParameterList::XoticBBPreamp;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::BossDS1::Parameters> = ParameterList::BossDS1;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Fortin33::Parameters> = ParameterList::Fortin33;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::PrecisionDrive::Parameters> = ParameterList::PrecisionDrive;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::BossHM2::Parameters> = ParameterList::BossHM2;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::SwollenPickle::Parameters> = ParameterList::SwollenPickle;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::MXRM109::Parameters> = ParameterList::MXRM109;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::VolumePedal::Parameters> = ParameterList::VolumePedal;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::CryBaby::Parameters> = ParameterList::CryBaby;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Compressor::Parameters> = ParameterList::Compressor;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Droptaver::Parameters> = ParameterList::Droptaver;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::ChainCabinet::CabinetControl> = ParameterList::ChainCabinet;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::MultichannelDelay::Parameters> =
+    ParameterList::MultichannelDelay;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::PingPongDelay::Parameters> = ParameterList::PingPongDelay;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::MultimodeDelay::Parameters> = ParameterList::MultimodeDelay;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Reverb::Parameters> = ParameterList::Reverb;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::SpaceReverb::Parameters> = ParameterList::SpaceReverb;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Chorus::Parameters> = ParameterList::Chorus;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::MultimodeChorus::Parameters> = ParameterList::MultimodeChorus;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Flanger::Parameters> = ParameterList::Flanger;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Phaser::Parameters> = ParameterList::Phaser;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Tremolo::Parameters> = ParameterList::Tremolo;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::MultimodeTremolo::Parameters> =
+    ParameterList::MultimodeTremolo;
+template <>
+inline constexpr ParameterList enumList<BlockParameters::Doubler::Parameters> = ParameterList::Doubler;
+
+// A block's own parameter as a row names it: made only from an enumerator of one of the blocks' lists,
+// and remembering which list, so that the table below can check it against the row's block. Reads as
+// the block's parameter number.
+struct BlockParameter
+{
+    ParameterList list = ParameterList::None;
+    int number = none;
+
+    constexpr BlockParameter() = default;
+
+    template <typename Enum>
+    requires (enumList<Enum> != ParameterList::None) constexpr BlockParameter (Enum parameter)
+        : list (enumList<Enum>), number (static_cast<int> (parameter))
+    {
+    }
+
+    constexpr operator int() const { return number; }
+};
+
+// The parameter list of each slot of the core's board of light stomps, in slot order.
+inline constexpr ParameterList stompSlotLists[] = { ParameterList::MaxonOD808,     ParameterList::XoticBBPreamp,
+                                                    ParameterList::BossDS1,        ParameterList::Fortin33,
+                                                    ParameterList::PrecisionDrive, ParameterList::BossHM2,
+                                                    ParameterList::SwollenPickle,  ParameterList::MXRM109 };
+
+// Whether a host block takes parameters of a list (the ping-pong delay takes its base's and its own).
+constexpr bool takesList (HostBlock block, ParameterList list)
+{
+    switch (block)
+    {
+        case HostBlock::PingPongDelay:
+            return list == ParameterList::MultichannelDelay || list == ParameterList::PingPongDelay;
+        case HostBlock::MultimodeDelay: return list == ParameterList::MultimodeDelay;
+        case HostBlock::Reverb: return list == ParameterList::Reverb;
+        case HostBlock::Chorus: return list == ParameterList::Chorus;
+        case HostBlock::MultimodeChorus: return list == ParameterList::MultimodeChorus;
+        case HostBlock::Flanger: return list == ParameterList::Flanger;
+        case HostBlock::Phaser: return list == ParameterList::Phaser;
+        case HostBlock::Tremolo: return list == ParameterList::Tremolo;
+        case HostBlock::MultimodeTremolo: return list == ParameterList::MultimodeTremolo;
+        case HostBlock::SpaceReverb: return list == ParameterList::SpaceReverb;
+        case HostBlock::Doubler: return list == ParameterList::Doubler;
+        case HostBlock::None:
+        case HostBlock::Processor:
+        case HostBlock::Chain: break;
+    }
+    return list == ParameterList::None;
+}
+
+// The parameter list each block takes; None for a block that takes no parameter of its own.
+constexpr ParameterList parameterListOf (ChainBlock block)
+{
+    switch (block)
+    {
+        case ChainBlock::Octaver: return ParameterList::Droptaver;
+        case ChainBlock::VolumePedal: return ParameterList::VolumePedal;
+        case ChainBlock::Wah: return ParameterList::CryBaby;
+        case ChainBlock::Compressor: return ParameterList::Compressor;
+        case ChainBlock::PostEq: return ParameterList::Equaliser;
+        case ChainBlock::Cabinet1:
+        case ChainBlock::Cabinet2: return ParameterList::ChainCabinet;
+        case ChainBlock::None:
+        case ChainBlock::Chain:
+        case ChainBlock::Core:
+        case ChainBlock::StompPlayer1:
+        case ChainBlock::StompPlayer2:
+        case ChainBlock::StompPlayer3: break;
+    }
+    return ParameterList::None;
+}
+
+constexpr ParameterList parameterListOf (CoreBlock block, int stompSlot)
+{
+    switch (block)
+    {
+        case CoreBlock::PreEq: return ParameterList::Equaliser;
+        case CoreBlock::Preamp: return ParameterList::Preamp;
+        case CoreBlock::Tonestack: return ParameterList::Tonestack;
+        case CoreBlock::Poweramp: return ParameterList::Poweramp;
+        case CoreBlock::Stomp:
+            return stompSlot >= 0 && stompSlot < static_cast<int> (std::size (stompSlotLists))
+                       ? stompSlotLists[stompSlot]
+                       : ParameterList::None;
+        case CoreBlock::None:
+        case CoreBlock::Core: break;
+    }
+    return ParameterList::None;
+}
+
 struct Control
 {
     // The host's parameter index and identifier; controls only the chain has carry its name here.
@@ -121,9 +311,9 @@ struct Control
     // The processor's block that receives the host parameter, with that block's parameter, and the
     // multimode twin that receives the same control. A chain receiver takes the chain's id.
     HostBlock receiver = HostBlock::None;
-    int receiverParameter = none;
+    BlockParameter receiverParameter {};
     HostBlock twin = HostBlock::None;
-    int twinParameter = none;
+    BlockParameter twinParameter {};
     Section section = Section::None;
     bool keptOutOfTraces = false; // a setting of the instance, not of the sound
     bool stompSwitch = false;     // switching it on switches the stomp section on
@@ -137,7 +327,7 @@ struct Control
     float chainMaximum = 1.0f;
     float chainDefault = 0.0f;
     ChainBlock chainBlock = ChainBlock::None;
-    int chainParameter = none;
+    BlockParameter chainParameter {};
     // The trace player's parameter: a stomp player's own, or the amplifier player's beside the core.
     // A trace program stores it one lower (the player's parameter 0 is its switch).
     int player = none;
@@ -148,7 +338,7 @@ struct Control
     // a light stomp, the stomp's slot.
     int core = none;
     CoreBlock coreBlock = CoreBlock::None;
-    int coreParameter = none;
+    BlockParameter coreParameter {};
     int stompSlot = none;
 };
 
@@ -165,159 +355,159 @@ inline constexpr Control controls[] = {
     { .host = 6, .identifier = "Tonestack Status", .keptOutOfTraces = true },
     { .host = 7, .identifier = "Poweramp Status", .keptOutOfTraces = true },
     { .host = 8, .identifier = "Cab Status", .keptOutOfTraces = true },
-    { .host = 9, .identifier = "PostEq Status", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 8, .chainDefault = 1.0f, .chainBlock = ChainBlock::PostEq, .chainParameter = 0 },
+    { .host = 9, .identifier = "PostEq Status", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 8, .chainDefault = 1.0f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::StatusParameter },
     { .host = 10, .identifier = "Effects Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Footer },
-    { .host = 11, .identifier = "Comp Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Compressor, .chain = 20, .chainName = "Compressor Status", .chainBlock = ChainBlock::Compressor, .chainParameter = 0 },
-    { .host = 12, .identifier = "Comp Threshold", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 21, .chainName = "Compressor Threshold", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = 1 },
-    { .host = 13, .identifier = "Comp Ratio", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 22, .chainName = "Compressor Ratio", .chainDefault = 1.0f, .chainBlock = ChainBlock::Compressor, .chainParameter = 2 },
-    { .host = 14, .identifier = "Comp Attack", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 23, .chainName = "Compressor Attack", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = 3 },
-    { .host = 15, .identifier = "Comp Release", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 24, .chainName = "Compressor Release", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = 4 },
-    { .host = 16, .identifier = "Comp MakeupGain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 25, .chainName = "Compressor Makeup Gain", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = 5 },
-    { .host = 17, .identifier = "Od1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive3, .chain = 44, .chainBlock = ChainBlock::Core, .core = 7, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 2 },
-    { .host = 18, .identifier = "Od1 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive3, .chain = 45, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 8, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 2 },
-    { .host = 19, .identifier = "Od1 Tone", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive3, .chain = 46, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 9, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 2 },
-    { .host = 20, .identifier = "Od1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive3, .chain = 47, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 10, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 2 },
-    { .host = 21, .identifier = "Od2 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive1, .chain = 48, .chainBlock = ChainBlock::Core, .core = 11, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 0 },
-    { .host = 22, .identifier = "Od2 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive1, .chain = 49, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 12, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 0 },
-    { .host = 23, .identifier = "Od2 Tone", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive1, .chain = 50, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 13, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 0 },
-    { .host = 24, .identifier = "Od2 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive1, .chain = 51, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 14, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 0 },
-    { .host = 25, .identifier = "Od3 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive2, .chain = 52, .chainBlock = ChainBlock::Core, .core = 15, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 1 },
-    { .host = 26, .identifier = "Od3 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 53, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 16, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 1 },
-    { .host = 27, .identifier = "Od3 Bass", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 54, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 17, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 1 },
-    { .host = 28, .identifier = "Od3 Treble", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 55, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 18, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 1 },
-    { .host = 29, .identifier = "Od3 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 56, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 19, .coreBlock = CoreBlock::Stomp, .coreParameter = 4, .stompSlot = 1 },
-    { .host = 30, .identifier = "Preamp Gain", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 98, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 1, .core = 61, .coreBlock = CoreBlock::Preamp, .coreParameter = 0 },
-    { .host = 31, .identifier = "Preamp Bass", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 99, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 3, .core = 62, .coreBlock = CoreBlock::Tonestack, .coreParameter = 0 },
-    { .host = 32, .identifier = "Preamp Mids", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 100, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 4, .core = 63, .coreBlock = CoreBlock::Tonestack, .coreParameter = 1 },
-    { .host = 33, .identifier = "Preamp Treble", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 101, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 5, .core = 64, .coreBlock = CoreBlock::Tonestack, .coreParameter = 2 },
-    { .host = 34, .identifier = "Preamp Volume", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 102, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 2, .core = 65, .coreBlock = CoreBlock::Tonestack, .coreParameter = 3 },
-    { .host = 35, .identifier = "Poweramp Resonance", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 104, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 6, .core = 67, .coreBlock = CoreBlock::Poweramp, .coreParameter = 0 },
-    { .host = 36, .identifier = "Poweramp Presence", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 105, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 7, .core = 68, .coreBlock = CoreBlock::Poweramp, .coreParameter = 1 },
-    { .host = 37, .identifier = "Poweramp Bias", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 106, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 69, .coreBlock = CoreBlock::Poweramp, .coreParameter = 2 },
-    { .host = 38, .identifier = "Poweramp Sag", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 107, .chainBlock = ChainBlock::Core, .core = 70, .coreBlock = CoreBlock::Poweramp, .coreParameter = 3 },
-    { .host = 39, .identifier = "Poweramp Level", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 108, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 8, .core = 71, .coreBlock = CoreBlock::Poweramp, .coreParameter = 4 },
+    { .host = 11, .identifier = "Comp Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Compressor, .chain = 20, .chainName = "Compressor Status", .chainBlock = ChainBlock::Compressor, .chainParameter = BlockParameters::Compressor::StatusParameter },
+    { .host = 12, .identifier = "Comp Threshold", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 21, .chainName = "Compressor Threshold", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = BlockParameters::Compressor::ThresholdParameter },
+    { .host = 13, .identifier = "Comp Ratio", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 22, .chainName = "Compressor Ratio", .chainDefault = 1.0f, .chainBlock = ChainBlock::Compressor, .chainParameter = BlockParameters::Compressor::RatioParameter },
+    { .host = 14, .identifier = "Comp Attack", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 23, .chainName = "Compressor Attack", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = BlockParameters::Compressor::AttackParameter },
+    { .host = 15, .identifier = "Comp Release", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 24, .chainName = "Compressor Release", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = BlockParameters::Compressor::ReleaseParameter },
+    { .host = 16, .identifier = "Comp MakeupGain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Compressor, .chain = 25, .chainName = "Compressor Makeup Gain", .chainDefault = 0.5f, .chainBlock = ChainBlock::Compressor, .chainParameter = BlockParameters::Compressor::MakeupGainParameter },
+    { .host = 17, .identifier = "Od1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive3, .chain = 44, .chainBlock = ChainBlock::Core, .core = 7, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossDS1::StatusParameter, .stompSlot = 2 },
+    { .host = 18, .identifier = "Od1 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive3, .chain = 45, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 8, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossDS1::DriveParameter, .stompSlot = 2 },
+    { .host = 19, .identifier = "Od1 Tone", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive3, .chain = 46, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 9, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossDS1::ToneParameter, .stompSlot = 2 },
+    { .host = 20, .identifier = "Od1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive3, .chain = 47, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 10, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossDS1::LevelParameter, .stompSlot = 2 },
+    { .host = 21, .identifier = "Od2 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive1, .chain = 48, .chainBlock = ChainBlock::Core, .core = 11, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::MaxonOD808::StatusParameter, .stompSlot = 0 },
+    { .host = 22, .identifier = "Od2 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive1, .chain = 49, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 12, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::MaxonOD808::OverdriveParameter, .stompSlot = 0 },
+    { .host = 23, .identifier = "Od2 Tone", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive1, .chain = 50, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 13, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::MaxonOD808::ToneParameter, .stompSlot = 0 },
+    { .host = 24, .identifier = "Od2 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive1, .chain = 51, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 14, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::MaxonOD808::BalanceParameter, .stompSlot = 0 },
+    { .host = 25, .identifier = "Od3 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive2, .chain = 52, .chainBlock = ChainBlock::Core, .core = 15, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::XoticBBPreamp::StatusParameter, .stompSlot = 1 },
+    { .host = 26, .identifier = "Od3 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 53, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 16, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::XoticBBPreamp::GainParameter, .stompSlot = 1 },
+    { .host = 27, .identifier = "Od3 Bass", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 54, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 17, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::XoticBBPreamp::BassParameter, .stompSlot = 1 },
+    { .host = 28, .identifier = "Od3 Treble", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 55, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 18, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::XoticBBPreamp::TrebleParameter, .stompSlot = 1 },
+    { .host = 29, .identifier = "Od3 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive2, .chain = 56, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 19, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::XoticBBPreamp::VolumeParameter, .stompSlot = 1 },
+    { .host = 30, .identifier = "Preamp Gain", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 98, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 1, .core = 61, .coreBlock = CoreBlock::Preamp, .coreParameter = BlockParameters::Preamp::GainParameter },
+    { .host = 31, .identifier = "Preamp Bass", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 99, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 3, .core = 62, .coreBlock = CoreBlock::Tonestack, .coreParameter = BlockParameters::Tonestack::BassParameter },
+    { .host = 32, .identifier = "Preamp Mids", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 100, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 4, .core = 63, .coreBlock = CoreBlock::Tonestack, .coreParameter = BlockParameters::Tonestack::MiddleParameter },
+    { .host = 33, .identifier = "Preamp Treble", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 101, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 5, .core = 64, .coreBlock = CoreBlock::Tonestack, .coreParameter = BlockParameters::Tonestack::TrebleParameter },
+    { .host = 34, .identifier = "Preamp Volume", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 102, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 2, .core = 65, .coreBlock = CoreBlock::Tonestack, .coreParameter = BlockParameters::Tonestack::VolumeParameter },
+    { .host = 35, .identifier = "Poweramp Resonance", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 104, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 6, .core = 67, .coreBlock = CoreBlock::Poweramp, .coreParameter = BlockParameters::Poweramp::ResonanceParameter },
+    { .host = 36, .identifier = "Poweramp Presence", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 105, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 7, .core = 68, .coreBlock = CoreBlock::Poweramp, .coreParameter = BlockParameters::Poweramp::PresenceParameter },
+    { .host = 37, .identifier = "Poweramp Bias", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 106, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 69, .coreBlock = CoreBlock::Poweramp, .coreParameter = BlockParameters::Poweramp::BiasParameter },
+    { .host = 38, .identifier = "Poweramp Sag", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 107, .chainBlock = ChainBlock::Core, .core = 70, .coreBlock = CoreBlock::Poweramp, .coreParameter = BlockParameters::Poweramp::SagParameter },
+    { .host = 39, .identifier = "Poweramp Level", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 108, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .player = 8, .core = 71, .coreBlock = CoreBlock::Poweramp, .coreParameter = BlockParameters::Poweramp::LevelParameter },
     { .host = 40, .identifier = "AmpStatus", .receiver = HostBlock::Chain, .gui = Panel::Amplifier, .chain = 110, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
-    { .host = 41, .identifier = "Cab Mic X Position", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 111, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 0, .player = 9 },
-    { .host = 42, .identifier = "Cab Mic Y Position", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 112, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 1, .player = 10 },
-    { .host = 43, .identifier = "Cab Mic Z Position", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 113, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 2, .player = 11 },
-    { .host = 44, .identifier = "Cab Mic Angle", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 114, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 3, .player = 12 },
-    { .host = 45, .identifier = "Cab Resonance", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 115, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 4, .player = 13 },
-    { .host = 46, .identifier = "Cab HPF Freq", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 116, .chainName = "Cab HPF", .chainBlock = ChainBlock::Cabinet1, .chainParameter = 5, .player = 14 },
-    { .host = 47, .identifier = "Cab LPF Freq", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 117, .chainName = "Cab LPF", .chainDefault = 1.0f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 6, .player = 15 },
-    { .host = 48, .identifier = "CabLevel", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 118, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 7 },
-    { .host = 49, .identifier = "CabPhase", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 119, .chainBlock = ChainBlock::Cabinet1, .chainParameter = 8 },
+    { .host = 41, .identifier = "Cab Mic X Position", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 111, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = BlockParameters::ChainCabinet::MicXControl, .player = 9 },
+    { .host = 42, .identifier = "Cab Mic Y Position", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 112, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = BlockParameters::ChainCabinet::MicYControl, .player = 10 },
+    { .host = 43, .identifier = "Cab Mic Z Position", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 113, .chainBlock = ChainBlock::Cabinet1, .chainParameter = BlockParameters::ChainCabinet::MicZControl, .player = 11 },
+    { .host = 44, .identifier = "Cab Mic Angle", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 114, .chainBlock = ChainBlock::Cabinet1, .chainParameter = BlockParameters::ChainCabinet::MicAngleControl, .player = 12 },
+    { .host = 45, .identifier = "Cab Resonance", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 115, .chainBlock = ChainBlock::Cabinet1, .chainParameter = BlockParameters::ChainCabinet::ResonanceControl, .player = 13 },
+    { .host = 46, .identifier = "Cab HPF Freq", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 116, .chainName = "Cab HPF", .chainBlock = ChainBlock::Cabinet1, .chainParameter = BlockParameters::ChainCabinet::HighPassControl, .player = 14 },
+    { .host = 47, .identifier = "Cab LPF Freq", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 117, .chainName = "Cab LPF", .chainDefault = 1.0f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = BlockParameters::ChainCabinet::LowPassControl, .player = 15 },
+    { .host = 48, .identifier = "CabLevel", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 118, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet1, .chainParameter = BlockParameters::ChainCabinet::LevelControl },
+    { .host = 49, .identifier = "CabPhase", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 119, .chainBlock = ChainBlock::Cabinet1, .chainParameter = BlockParameters::ChainCabinet::PhaseControl },
     { .host = 50, .identifier = "CabStatus", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 120, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
-    { .host = 51, .identifier = "Cab2MicXPosition", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 121, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 0 },
-    { .host = 52, .identifier = "Cab2MicYPosition", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 122, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 1 },
-    { .host = 53, .identifier = "Cab2MicZPosition", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 123, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 2 },
-    { .host = 54, .identifier = "Cab2MicAngle", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 124, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 3 },
-    { .host = 55, .identifier = "Cab2Resonance", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 125, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 4 },
-    { .host = 56, .identifier = "Cab2HPFFrequency", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 126, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 5 },
-    { .host = 57, .identifier = "Cab2LPFFrequency", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 127, .chainDefault = 1.0f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 6 },
-    { .host = 58, .identifier = "Cab2Level", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 128, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 7 },
-    { .host = 59, .identifier = "Cab2Phase", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 129, .chainBlock = ChainBlock::Cabinet2, .chainParameter = 8 },
+    { .host = 51, .identifier = "Cab2MicXPosition", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 121, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = BlockParameters::ChainCabinet::MicXControl },
+    { .host = 52, .identifier = "Cab2MicYPosition", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 122, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = BlockParameters::ChainCabinet::MicYControl },
+    { .host = 53, .identifier = "Cab2MicZPosition", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 123, .chainBlock = ChainBlock::Cabinet2, .chainParameter = BlockParameters::ChainCabinet::MicZControl },
+    { .host = 54, .identifier = "Cab2MicAngle", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 124, .chainBlock = ChainBlock::Cabinet2, .chainParameter = BlockParameters::ChainCabinet::MicAngleControl },
+    { .host = 55, .identifier = "Cab2Resonance", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 125, .chainBlock = ChainBlock::Cabinet2, .chainParameter = BlockParameters::ChainCabinet::ResonanceControl },
+    { .host = 56, .identifier = "Cab2HPFFrequency", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 126, .chainBlock = ChainBlock::Cabinet2, .chainParameter = BlockParameters::ChainCabinet::HighPassControl },
+    { .host = 57, .identifier = "Cab2LPFFrequency", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 127, .chainDefault = 1.0f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = BlockParameters::ChainCabinet::LowPassControl },
+    { .host = 58, .identifier = "Cab2Level", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 128, .chainDefault = 0.5f, .chainBlock = ChainBlock::Cabinet2, .chainParameter = BlockParameters::ChainCabinet::LevelControl },
+    { .host = 59, .identifier = "Cab2Phase", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 129, .chainBlock = ChainBlock::Cabinet2, .chainParameter = BlockParameters::ChainCabinet::PhaseControl },
     { .host = 60, .identifier = "Cab2Status", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 130, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
     { .host = 61, .identifier = "CabsBalance", .receiver = HostBlock::Chain, .gui = Panel::Cabinet, .chain = 131, .chainDefault = 0.5f, .chainBlock = ChainBlock::Chain },
-    { .host = 62, .identifier = "Post Eq Hp Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 132, .chainBlock = ChainBlock::PostEq, .chainParameter = 1 },
-    { .host = 63, .identifier = "Post Eq Ls Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 133, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 2 },
-    { .host = 64, .identifier = "Post Eq Ls Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 134, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 3 },
-    { .host = 65, .identifier = "Post Eq P1 Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 135, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 4 },
-    { .host = 66, .identifier = "Post Eq P1 Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 136, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 5 },
-    { .host = 67, .identifier = "Post Eq P1 Q", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 137, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 6 },
-    { .host = 68, .identifier = "Post Eq P2 Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 138, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 7 },
-    { .host = 69, .identifier = "Post Eq P2 Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 139, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 8 },
-    { .host = 70, .identifier = "Post Eq P2 Q", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 140, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 9 },
-    { .host = 71, .identifier = "Post Eq Hs Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 141, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 10 },
-    { .host = 72, .identifier = "Post Eq Hs Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 142, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 11 },
-    { .host = 73, .identifier = "Post Eq Lp Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 143, .chainDefault = 1.0f, .chainBlock = ChainBlock::PostEq, .chainParameter = 12 },
-    { .host = 74, .identifier = "Post Eq Level", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 144, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = 13 },
+    { .host = 62, .identifier = "Post Eq Hp Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 132, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::HighPassFrequencyParameter },
+    { .host = 63, .identifier = "Post Eq Ls Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 133, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::LowShelfFrequencyParameter },
+    { .host = 64, .identifier = "Post Eq Ls Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 134, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::LowShelfGainParameter },
+    { .host = 65, .identifier = "Post Eq P1 Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 135, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::Peak1FrequencyParameter },
+    { .host = 66, .identifier = "Post Eq P1 Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 136, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::Peak1GainParameter },
+    { .host = 67, .identifier = "Post Eq P1 Q", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 137, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::Peak1QParameter },
+    { .host = 68, .identifier = "Post Eq P2 Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 138, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::Peak2FrequencyParameter },
+    { .host = 69, .identifier = "Post Eq P2 Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 139, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::Peak2GainParameter },
+    { .host = 70, .identifier = "Post Eq P2 Q", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 140, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::Peak2QParameter },
+    { .host = 71, .identifier = "Post Eq Hs Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 141, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::HighShelfFrequencyParameter },
+    { .host = 72, .identifier = "Post Eq Hs Gain", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 142, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::HighShelfGainParameter },
+    { .host = 73, .identifier = "Post Eq Lp Freq", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 143, .chainDefault = 1.0f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::LowPassFrequencyParameter },
+    { .host = 74, .identifier = "Post Eq Level", .receiver = HostBlock::Chain, .section = Section::Eq, .gui = Panel::PostEq, .chain = 144, .chainDefault = 0.5f, .chainBlock = ChainBlock::PostEq, .chainParameter = BlockParameters::Equaliser::LevelParameter },
     { .host = 75, .identifier = "Delay Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 76, .identifier = "Delay Delay Time", .receiver = HostBlock::PingPongDelay, .receiverParameter = 1, .twin = HostBlock::MultimodeDelay, .twinParameter = 2, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 77, .identifier = "Delay Delay Tempo", .receiver = HostBlock::PingPongDelay, .receiverParameter = 2, .twin = HostBlock::MultimodeDelay, .twinParameter = 3, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 78, .identifier = "Delay BPM Sync", .receiver = HostBlock::PingPongDelay, .receiverParameter = 3, .twin = HostBlock::MultimodeDelay, .twinParameter = 5, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 79, .identifier = "Delay Feedback", .receiver = HostBlock::PingPongDelay, .receiverParameter = 4, .twin = HostBlock::MultimodeDelay, .twinParameter = 4, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 80, .identifier = "Delay Mix", .receiver = HostBlock::PingPongDelay, .receiverParameter = 6, .twin = HostBlock::MultimodeDelay, .twinParameter = 1, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 81, .identifier = "Delay HPF", .receiver = HostBlock::PingPongDelay, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 82, .identifier = "Delay LPF", .receiver = HostBlock::PingPongDelay, .receiverParameter = 9, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 83, .identifier = "Delay Mod Rate", .receiver = HostBlock::PingPongDelay, .receiverParameter = 11, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 84, .identifier = "Delay Mod Depth", .receiver = HostBlock::PingPongDelay, .receiverParameter = 12, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 76, .identifier = "Delay Delay Time", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::MultichannelDelay::DelayTimeParameter, .twin = HostBlock::MultimodeDelay, .twinParameter = BlockParameters::MultimodeDelay::TimeParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 77, .identifier = "Delay Delay Tempo", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::MultichannelDelay::DelayTempoParameter, .twin = HostBlock::MultimodeDelay, .twinParameter = BlockParameters::MultimodeDelay::TempoParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 78, .identifier = "Delay BPM Sync", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::MultichannelDelay::BpmSyncParameter, .twin = HostBlock::MultimodeDelay, .twinParameter = BlockParameters::MultimodeDelay::BpmSyncParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 79, .identifier = "Delay Feedback", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::MultichannelDelay::FeedbackParameter, .twin = HostBlock::MultimodeDelay, .twinParameter = BlockParameters::MultimodeDelay::FeedbackParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 80, .identifier = "Delay Mix", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::MultichannelDelay::WetLevelParameter, .twin = HostBlock::MultimodeDelay, .twinParameter = BlockParameters::MultimodeDelay::MixParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 81, .identifier = "Delay HPF", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::PingPongDelay::HighPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 82, .identifier = "Delay LPF", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::PingPongDelay::LowPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 83, .identifier = "Delay Mod Rate", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::PingPongDelay::ModulationRateParameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 84, .identifier = "Delay Mod Depth", .receiver = HostBlock::PingPongDelay, .receiverParameter = BlockParameters::PingPongDelay::ModulationDepthParameter, .section = Section::Effects, .gui = Panel::Delay },
     { .host = 85, .identifier = "Delay Position", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Delay },
     { .host = 86, .identifier = "Reverb Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 87, .identifier = "Reverb Wet Level", .receiver = HostBlock::Reverb, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 88, .identifier = "Reverb Dry Level", .receiver = HostBlock::Reverb, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 89, .identifier = "Reverb Pre Delay", .receiver = HostBlock::Reverb, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 90, .identifier = "Reverb Time", .receiver = HostBlock::Reverb, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 91, .identifier = "Reverb HPF", .receiver = HostBlock::Reverb, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 92, .identifier = "Reverb LPF", .receiver = HostBlock::Reverb, .receiverParameter = 9, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 93, .identifier = "Reverb Mod Rate", .receiver = HostBlock::Reverb, .receiverParameter = 7, .section = Section::Effects, .gui = Panel::Reverb },
-    { .host = 94, .identifier = "Reverb Mod Depth", .receiver = HostBlock::Reverb, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 87, .identifier = "Reverb Wet Level", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::WetLevelParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 88, .identifier = "Reverb Dry Level", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::DryLevelParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 89, .identifier = "Reverb Pre Delay", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::PreDelayParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 90, .identifier = "Reverb Time", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::TimeParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 91, .identifier = "Reverb HPF", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::HighPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 92, .identifier = "Reverb LPF", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::LowPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 93, .identifier = "Reverb Mod Rate", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::ModulationRateParameter, .section = Section::Effects, .gui = Panel::Reverb },
+    { .host = 94, .identifier = "Reverb Mod Depth", .receiver = HostBlock::Reverb, .receiverParameter = BlockParameters::Reverb::ModulationDepthParameter, .section = Section::Effects, .gui = Panel::Reverb },
     { .host = 95, .identifier = "Reverb Position", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Reverb },
     { .host = 96, .identifier = "Chorus Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 97, .identifier = "Chorus Rate", .receiver = HostBlock::Chorus, .receiverParameter = 3, .twin = HostBlock::MultimodeChorus, .twinParameter = 3, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 98, .identifier = "Chorus Depth", .receiver = HostBlock::Chorus, .receiverParameter = 2, .twin = HostBlock::MultimodeChorus, .twinParameter = 2, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 99, .identifier = "Chorus Level", .receiver = HostBlock::Chorus, .receiverParameter = 4, .twin = HostBlock::MultimodeChorus, .twinParameter = 1, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 100, .identifier = "Flanger Status", .receiver = HostBlock::Flanger, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Flanger },
-    { .host = 101, .identifier = "Flanger Rate", .receiver = HostBlock::Flanger, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Flanger },
-    { .host = 102, .identifier = "Flanger Depth", .receiver = HostBlock::Flanger, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Flanger },
-    { .host = 103, .identifier = "Flanger Feedback", .receiver = HostBlock::Flanger, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Flanger },
-    { .host = 104, .identifier = "Flanger Delay", .receiver = HostBlock::Flanger, .receiverParameter = 2, .section = Section::Effects, .keptOutOfTraces = true },
-    { .host = 105, .identifier = "Flanger Level", .receiver = HostBlock::Flanger, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Flanger },
-    { .host = 106, .identifier = "Phaser Status", .receiver = HostBlock::Phaser, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Phaser },
-    { .host = 107, .identifier = "Phaser Rate", .receiver = HostBlock::Phaser, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Phaser },
-    { .host = 108, .identifier = "Phaser Depth", .receiver = HostBlock::Phaser, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Phaser },
-    { .host = 109, .identifier = "Phaser Level", .receiver = HostBlock::Phaser, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 97, .identifier = "Chorus Rate", .receiver = HostBlock::Chorus, .receiverParameter = BlockParameters::Chorus::RateParameter, .twin = HostBlock::MultimodeChorus, .twinParameter = BlockParameters::MultimodeChorus::RateParameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 98, .identifier = "Chorus Depth", .receiver = HostBlock::Chorus, .receiverParameter = BlockParameters::Chorus::DepthParameter, .twin = HostBlock::MultimodeChorus, .twinParameter = BlockParameters::MultimodeChorus::DepthParameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 99, .identifier = "Chorus Level", .receiver = HostBlock::Chorus, .receiverParameter = BlockParameters::Chorus::MixParameter, .twin = HostBlock::MultimodeChorus, .twinParameter = BlockParameters::MultimodeChorus::MixParameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 100, .identifier = "Flanger Status", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::StatusParameter, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 101, .identifier = "Flanger Rate", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::RateParameter, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 102, .identifier = "Flanger Depth", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::DepthParameter, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 103, .identifier = "Flanger Feedback", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::FeedbackParameter, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 104, .identifier = "Flanger Delay", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::DelayParameter, .section = Section::Effects, .keptOutOfTraces = true },
+    { .host = 105, .identifier = "Flanger Level", .receiver = HostBlock::Flanger, .receiverParameter = BlockParameters::Flanger::MixParameter, .section = Section::Effects, .gui = Panel::Flanger },
+    { .host = 106, .identifier = "Phaser Status", .receiver = HostBlock::Phaser, .receiverParameter = BlockParameters::Phaser::StatusParameter, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 107, .identifier = "Phaser Rate", .receiver = HostBlock::Phaser, .receiverParameter = BlockParameters::Phaser::RateParameter, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 108, .identifier = "Phaser Depth", .receiver = HostBlock::Phaser, .receiverParameter = BlockParameters::Phaser::DepthParameter, .section = Section::Effects, .gui = Panel::Phaser },
+    { .host = 109, .identifier = "Phaser Level", .receiver = HostBlock::Phaser, .receiverParameter = BlockParameters::Phaser::MixParameter, .section = Section::Effects, .gui = Panel::Phaser },
     { .host = 110, .identifier = "Tremolo Status", .receiver = HostBlock::Processor, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 111, .identifier = "Tremolo Rate", .receiver = HostBlock::Tremolo, .receiverParameter = 3, .twin = HostBlock::MultimodeTremolo, .twinParameter = 2, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 112, .identifier = "Tremolo Depth", .receiver = HostBlock::Tremolo, .receiverParameter = 2, .twin = HostBlock::MultimodeTremolo, .twinParameter = 1, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 111, .identifier = "Tremolo Rate", .receiver = HostBlock::Tremolo, .receiverParameter = BlockParameters::Tremolo::RateParameter, .twin = HostBlock::MultimodeTremolo, .twinParameter = BlockParameters::MultimodeTremolo::RateParameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 112, .identifier = "Tremolo Depth", .receiver = HostBlock::Tremolo, .receiverParameter = BlockParameters::Tremolo::DepthParameter, .twin = HostBlock::MultimodeTremolo, .twinParameter = BlockParameters::MultimodeTremolo::DepthParameter, .section = Section::Effects, .gui = Panel::Tremolo },
     { .host = 113, .identifier = "Output Level", .receiver = HostBlock::Processor, .keptOutOfTraces = true, .gui = Panel::Footer },
-    { .host = 114, .identifier = "Boost1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive4, .chain = 57, .chainBlock = ChainBlock::Core, .core = 20, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 3 },
-    { .host = 115, .identifier = "Boost1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive4, .chain = 58, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 21, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 3 },
-    { .host = 116, .identifier = "Boost2 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::GraphicEq, .chain = 78, .chainBlock = ChainBlock::Core, .core = 41, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 7 },
-    { .host = 117, .identifier = "Boost2 Band1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 79, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 42, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 7 },
-    { .host = 118, .identifier = "Boost2 Band2 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 80, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 43, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 7 },
-    { .host = 119, .identifier = "Boost2 Band3 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 81, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 44, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 7 },
-    { .host = 120, .identifier = "Boost2 Band4 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 82, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 45, .coreBlock = CoreBlock::Stomp, .coreParameter = 4, .stompSlot = 7 },
-    { .host = 121, .identifier = "Boost2 Band5 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 83, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 46, .coreBlock = CoreBlock::Stomp, .coreParameter = 5, .stompSlot = 7 },
-    { .host = 122, .identifier = "Boost2 Band6 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 84, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 47, .coreBlock = CoreBlock::Stomp, .coreParameter = 6, .stompSlot = 7 },
-    { .host = 123, .identifier = "Od4 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive5, .chain = 59, .chainBlock = ChainBlock::Core, .core = 22, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 4 },
-    { .host = 124, .identifier = "Od4 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 60, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 23, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 4 },
-    { .host = 125, .identifier = "Od4 Bright", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 61, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 24, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 4 },
-    { .host = 126, .identifier = "Od4 Attack", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 62, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 25, .coreBlock = CoreBlock::Stomp, .coreParameter = 4, .stompSlot = 4 },
-    { .host = 127, .identifier = "Od4 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 63, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 26, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 4 },
-    { .host = 128, .identifier = "Dist1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive6, .chain = 64, .chainBlock = ChainBlock::Core, .core = 27, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 5 },
-    { .host = 129, .identifier = "Dist1 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 65, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 28, .coreBlock = CoreBlock::Stomp, .coreParameter = 10, .stompSlot = 5 },
-    { .host = 130, .identifier = "Dist1 Low", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 66, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 29, .coreBlock = CoreBlock::Stomp, .coreParameter = 8, .stompSlot = 5 },
-    { .host = 131, .identifier = "Dist1 High", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 67, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 30, .coreBlock = CoreBlock::Stomp, .coreParameter = 9, .stompSlot = 5 },
-    { .host = 132, .identifier = "Dist1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 68, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 31, .coreBlock = CoreBlock::Stomp, .coreParameter = 7, .stompSlot = 5 },
-    { .host = 133, .identifier = "Spaceverb Status", .receiver = HostBlock::SpaceReverb, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 134, .identifier = "Spaceverb Wet Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 135, .identifier = "Spaceverb Dry Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = 1, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 136, .identifier = "Spaceverb Pre Delay", .receiver = HostBlock::SpaceReverb, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 137, .identifier = "Spaceverb Time", .receiver = HostBlock::SpaceReverb, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 138, .identifier = "Spaceverb HPF", .receiver = HostBlock::SpaceReverb, .receiverParameter = 23, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 139, .identifier = "Spaceverb LPF", .receiver = HostBlock::SpaceReverb, .receiverParameter = 24, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 140, .identifier = "Spaceverb Mod Rate", .receiver = HostBlock::SpaceReverb, .receiverParameter = 25, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 141, .identifier = "Spaceverb Mod Depth", .receiver = HostBlock::SpaceReverb, .receiverParameter = 26, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 142, .identifier = "Spaceverb Shimmer Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = 19, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 143, .identifier = "Spaceverb Shimmer Delay", .receiver = HostBlock::SpaceReverb, .receiverParameter = 20, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 144, .identifier = "Spaceverb Shimmer Mode", .receiver = HostBlock::SpaceReverb, .receiverParameter = 21, .section = Section::Effects, .gui = Panel::Spaceverb },
-    { .host = 145, .identifier = "Volume Pedal Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::VolumePedal, .chain = 15, .chainBlock = ChainBlock::VolumePedal, .chainParameter = 0 },
-    { .host = 146, .identifier = "Volume Pedal Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::VolumePedal, .chain = 16, .chainDefault = 1.0f, .chainBlock = ChainBlock::VolumePedal, .chainParameter = 1 },
-    { .host = 147, .identifier = "Wha1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Wah, .chain = 17, .chainName = "Wah1 Status", .chainBlock = ChainBlock::Wah, .chainParameter = 0 },
-    { .host = 148, .identifier = "Wha1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Wah, .chain = 18, .chainName = "Wah1 Level", .chainDefault = 0.5f, .chainBlock = ChainBlock::Wah, .chainParameter = 1 },
-    { .host = 149, .identifier = "Wha1 AutoBypass", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Wah, .chain = 19, .chainName = "Wah1 AutoBypass", .chainBlock = ChainBlock::Wah, .chainParameter = 2 },
+    { .host = 114, .identifier = "Boost1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive4, .chain = 57, .chainBlock = ChainBlock::Core, .core = 20, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::Fortin33::StatusParameter, .stompSlot = 3 },
+    { .host = 115, .identifier = "Boost1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive4, .chain = 58, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 21, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::Fortin33::VolumeParameter, .stompSlot = 3 },
+    { .host = 116, .identifier = "Boost2 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::GraphicEq, .chain = 78, .chainBlock = ChainBlock::Core, .core = 41, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::MXRM109::StatusParameter, .stompSlot = 7 },
+    { .host = 117, .identifier = "Boost2 Band1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 79, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 42, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::MXRM109::Gain100Parameter, .stompSlot = 7 },
+    { .host = 118, .identifier = "Boost2 Band2 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 80, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 43, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::MXRM109::Gain200Parameter, .stompSlot = 7 },
+    { .host = 119, .identifier = "Boost2 Band3 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 81, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 44, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::MXRM109::Gain400Parameter, .stompSlot = 7 },
+    { .host = 120, .identifier = "Boost2 Band4 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 82, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 45, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::MXRM109::Gain800Parameter, .stompSlot = 7 },
+    { .host = 121, .identifier = "Boost2 Band5 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 83, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 46, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::MXRM109::Gain1600Parameter, .stompSlot = 7 },
+    { .host = 122, .identifier = "Boost2 Band6 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::GraphicEq, .chain = 84, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 47, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::MXRM109::Gain3200Parameter, .stompSlot = 7 },
+    { .host = 123, .identifier = "Od4 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive5, .chain = 59, .chainBlock = ChainBlock::Core, .core = 22, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::PrecisionDrive::StatusParameter, .stompSlot = 4 },
+    { .host = 124, .identifier = "Od4 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 60, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 23, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::PrecisionDrive::DriveParameter, .stompSlot = 4 },
+    { .host = 125, .identifier = "Od4 Bright", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 61, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 24, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::PrecisionDrive::ToneParameter, .stompSlot = 4 },
+    { .host = 126, .identifier = "Od4 Attack", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 62, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 25, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::PrecisionDrive::AttackParameter, .stompSlot = 4 },
+    { .host = 127, .identifier = "Od4 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive5, .chain = 63, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 26, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::PrecisionDrive::LevelParameter, .stompSlot = 4 },
+    { .host = 128, .identifier = "Dist1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Overdrive6, .chain = 64, .chainBlock = ChainBlock::Core, .core = 27, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossHM2::StatusParameter, .stompSlot = 5 },
+    { .host = 129, .identifier = "Dist1 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 65, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 28, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossHM2::DistParameter, .stompSlot = 5 },
+    { .host = 130, .identifier = "Dist1 Low", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 66, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 29, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossHM2::LowParameter, .stompSlot = 5 },
+    { .host = 131, .identifier = "Dist1 High", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 67, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 30, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossHM2::HighParameter, .stompSlot = 5 },
+    { .host = 132, .identifier = "Dist1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Overdrive6, .chain = 68, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 31, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::BossHM2::LevelParameter, .stompSlot = 5 },
+    { .host = 133, .identifier = "Spaceverb Status", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::StatusParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 134, .identifier = "Spaceverb Wet Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::WetLevelParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 135, .identifier = "Spaceverb Dry Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::DryLevelParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 136, .identifier = "Spaceverb Pre Delay", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::PreDelayParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 137, .identifier = "Spaceverb Time", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::RegenerationParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 138, .identifier = "Spaceverb HPF", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::HighPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 139, .identifier = "Spaceverb LPF", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::LowPassFrequencyParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 140, .identifier = "Spaceverb Mod Rate", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::PreModulationRateParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 141, .identifier = "Spaceverb Mod Depth", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::PreModulationDepthParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 142, .identifier = "Spaceverb Shimmer Level", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::ShimmerFactorParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 143, .identifier = "Spaceverb Shimmer Delay", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::ShimmerPreDelayParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 144, .identifier = "Spaceverb Shimmer Mode", .receiver = HostBlock::SpaceReverb, .receiverParameter = BlockParameters::SpaceReverb::ShimmerModeParameter, .section = Section::Effects, .gui = Panel::Spaceverb },
+    { .host = 145, .identifier = "Volume Pedal Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::VolumePedal, .chain = 15, .chainBlock = ChainBlock::VolumePedal, .chainParameter = BlockParameters::VolumePedal::StatusParameter },
+    { .host = 146, .identifier = "Volume Pedal Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::VolumePedal, .chain = 16, .chainDefault = 1.0f, .chainBlock = ChainBlock::VolumePedal, .chainParameter = BlockParameters::VolumePedal::LevelParameter },
+    { .host = 147, .identifier = "Wha1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Wah, .chain = 17, .chainName = "Wah1 Status", .chainBlock = ChainBlock::Wah, .chainParameter = BlockParameters::CryBaby::StatusParameter },
+    { .host = 148, .identifier = "Wha1 Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Wah, .chain = 18, .chainName = "Wah1 Level", .chainDefault = 0.5f, .chainBlock = ChainBlock::Wah, .chainParameter = BlockParameters::CryBaby::LevelParameter },
+    { .host = 149, .identifier = "Wha1 AutoBypass", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Wah, .chain = 19, .chainName = "Wah1 AutoBypass", .chainBlock = ChainBlock::Wah, .chainParameter = BlockParameters::CryBaby::AutoBypassParameter },
     { .host = 150, .identifier = "Effects Tail Spillover", .receiver = HostBlock::Processor, .section = Section::Effects, .keptOutOfTraces = true, .gui = Panel::EffectsRack },
-    { .host = 151, .identifier = "Octaver Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Octaver, .chain = 10, .chainBlock = ChainBlock::Octaver, .chainParameter = 0 },
-    { .host = 152, .identifier = "Octaver Shift", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 11, .chainDefault = 1.0f, .chainBlock = ChainBlock::Octaver, .chainParameter = 1 },
-    { .host = 153, .identifier = "Octaver Semitone Mode", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 12, .chainDefault = 1.0f, .chainBlock = ChainBlock::Octaver, .chainParameter = 2 },
-    { .host = 154, .identifier = "Octaver Dry Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 13, .chainBlock = ChainBlock::Octaver, .chainParameter = 3 },
-    { .host = 155, .identifier = "Octaver Wet Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 14, .chainDefault = 1.0f, .chainBlock = ChainBlock::Octaver, .chainParameter = 4 },
-    { .host = 156, .identifier = "Doubler Status", .receiver = HostBlock::Doubler, .receiverParameter = 0, .section = Section::Effects, .gui = Panel::Doubler },
-    { .host = 157, .identifier = "Doubler Tightness", .receiver = HostBlock::Doubler, .receiverParameter = 1, .section = Section::Effects, .gui = Panel::Doubler },
-    { .host = 158, .identifier = "Doubler Spread", .receiver = HostBlock::Doubler, .receiverParameter = 2, .section = Section::Effects, .gui = Panel::Doubler },
-    { .host = 159, .identifier = "Doubler Balance", .receiver = HostBlock::Doubler, .receiverParameter = 3, .section = Section::Effects, .gui = Panel::Doubler },
-    { .host = 160, .identifier = "Doubler Focus", .receiver = HostBlock::Doubler, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Doubler },
-    { .host = 161, .identifier = "Doubler Stability", .receiver = HostBlock::Doubler, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 151, .identifier = "Octaver Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Octaver, .chain = 10, .chainBlock = ChainBlock::Octaver, .chainParameter = BlockParameters::Droptaver::StatusParameter },
+    { .host = 152, .identifier = "Octaver Shift", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 11, .chainDefault = 1.0f, .chainBlock = ChainBlock::Octaver, .chainParameter = BlockParameters::Droptaver::ShiftParameter },
+    { .host = 153, .identifier = "Octaver Semitone Mode", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 12, .chainDefault = 1.0f, .chainBlock = ChainBlock::Octaver, .chainParameter = BlockParameters::Droptaver::SemitoneModeParameter },
+    { .host = 154, .identifier = "Octaver Dry Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 13, .chainBlock = ChainBlock::Octaver, .chainParameter = BlockParameters::Droptaver::DryParameter },
+    { .host = 155, .identifier = "Octaver Wet Level", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Octaver, .chain = 14, .chainDefault = 1.0f, .chainBlock = ChainBlock::Octaver, .chainParameter = BlockParameters::Droptaver::WetParameter },
+    { .host = 156, .identifier = "Doubler Status", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::StatusParameter, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 157, .identifier = "Doubler Tightness", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::TightnessParameter, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 158, .identifier = "Doubler Spread", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::SpreadParameter, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 159, .identifier = "Doubler Balance", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::BalanceParameter, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 160, .identifier = "Doubler Focus", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::FocusParameter, .section = Section::Effects, .gui = Panel::Doubler },
+    { .host = 161, .identifier = "Doubler Stability", .receiver = HostBlock::Doubler, .receiverParameter = BlockParameters::Doubler::StabilityParameter, .section = Section::Effects, .gui = Panel::Doubler },
     { .host = 162, .identifier = "Tracer Stomp 1 Status", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::TracerStomp1, .chain = 26, .chainName = "NeuralTracerStomp1Status", .chainBlock = ChainBlock::StompPlayer1, .player = 0 },
     { .host = 163, .identifier = "Tracer Stomp 1 Gain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp1, .chain = 27, .chainName = "NeuralTracerStomp1Gain", .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer1, .player = 1 },
     { .host = 164, .identifier = "Tracer Stomp 1 Volume", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp1, .chain = 28, .chainName = "NeuralTracerStomp1Volume", .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer1, .player = 2 },
@@ -336,48 +526,48 @@ inline constexpr Control controls[] = {
     { .host = 177, .identifier = "NeuralTracerStomp3Tone1", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp3, .chain = 41, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer3, .player = 5 },
     { .host = 178, .identifier = "NeuralTracerStomp3Tone2", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp3, .chain = 42, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer3, .player = 3 },
     { .host = 179, .identifier = "NeuralTracerStomp3Tone3", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::TracerStomp3, .chain = 43, .chainDefault = 0.5f, .chainBlock = ChainBlock::StompPlayer3, .player = 4 },
-    { .host = 180, .identifier = "ChorusAssignable1", .receiver = HostBlock::MultimodeChorus, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 181, .identifier = "ChorusAssignable2", .receiver = HostBlock::MultimodeChorus, .receiverParameter = 5, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 182, .identifier = "ChorusAssignable3", .receiver = HostBlock::MultimodeChorus, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Chorus },
-    { .host = 183, .identifier = "DelayAssignable1", .receiver = HostBlock::MultimodeDelay, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 184, .identifier = "DelayAssignable2", .receiver = HostBlock::MultimodeDelay, .receiverParameter = 7, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 185, .identifier = "DelayAssignable3", .receiver = HostBlock::MultimodeDelay, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Delay },
-    { .host = 186, .identifier = "TremoloTempo", .receiver = HostBlock::Tremolo, .receiverParameter = 4, .twin = HostBlock::MultimodeTremolo, .twinParameter = 3, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 187, .identifier = "TremoloPhase", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 4, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 188, .identifier = "TremoloBpmSync", .receiver = HostBlock::Tremolo, .receiverParameter = 5, .twin = HostBlock::MultimodeTremolo, .twinParameter = 5, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 189, .identifier = "TremoloAssignable1", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 6, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 190, .identifier = "TremoloAssignable2", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 7, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 191, .identifier = "TremoloAssignable3", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = 8, .section = Section::Effects, .gui = Panel::Tremolo },
-    { .host = 192, .identifier = "FuzzStatus", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Fuzz, .chain = 69, .chainBlock = ChainBlock::Core, .core = 32, .coreBlock = CoreBlock::Stomp, .coreParameter = 0, .stompSlot = 6 },
-    { .host = 193, .identifier = "FuzzLoudness", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 70, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 40, .coreBlock = CoreBlock::Stomp, .coreParameter = 8, .stompSlot = 6 },
-    { .host = 194, .identifier = "FuzzSustain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 71, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 34, .coreBlock = CoreBlock::Stomp, .coreParameter = 2, .stompSlot = 6 },
-    { .host = 195, .identifier = "FuzzFilter", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 72, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 38, .coreBlock = CoreBlock::Stomp, .coreParameter = 6, .stompSlot = 6 },
-    { .host = 196, .identifier = "FuzzScoop", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 73, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 39, .coreBlock = CoreBlock::Stomp, .coreParameter = 7, .stompSlot = 6 },
-    { .host = 197, .identifier = "FuzzCrunch", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 74, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 36, .coreBlock = CoreBlock::Stomp, .coreParameter = 4, .stompSlot = 6 },
-    { .host = 198, .identifier = "FuzzClip", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 75, .chainBlock = ChainBlock::Core, .core = 35, .coreBlock = CoreBlock::Stomp, .coreParameter = 3, .stompSlot = 6 },
-    { .host = 199, .identifier = "FuzzVoice", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 76, .chainBlock = ChainBlock::Core, .core = 37, .coreBlock = CoreBlock::Stomp, .coreParameter = 5, .stompSlot = 6 },
-    { .host = 200, .identifier = "FuzzImpedance", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 77, .chainDefault = 0.2f, .chainBlock = ChainBlock::Core, .core = 33, .coreBlock = CoreBlock::Stomp, .coreParameter = 1, .stompSlot = 6 },
+    { .host = 180, .identifier = "ChorusAssignable1", .receiver = HostBlock::MultimodeChorus, .receiverParameter = BlockParameters::MultimodeChorus::Assignable01Parameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 181, .identifier = "ChorusAssignable2", .receiver = HostBlock::MultimodeChorus, .receiverParameter = BlockParameters::MultimodeChorus::Assignable02Parameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 182, .identifier = "ChorusAssignable3", .receiver = HostBlock::MultimodeChorus, .receiverParameter = BlockParameters::MultimodeChorus::Assignable03Parameter, .section = Section::Effects, .gui = Panel::Chorus },
+    { .host = 183, .identifier = "DelayAssignable1", .receiver = HostBlock::MultimodeDelay, .receiverParameter = BlockParameters::MultimodeDelay::Assignable01Parameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 184, .identifier = "DelayAssignable2", .receiver = HostBlock::MultimodeDelay, .receiverParameter = BlockParameters::MultimodeDelay::Assignable02Parameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 185, .identifier = "DelayAssignable3", .receiver = HostBlock::MultimodeDelay, .receiverParameter = BlockParameters::MultimodeDelay::Assignable03Parameter, .section = Section::Effects, .gui = Panel::Delay },
+    { .host = 186, .identifier = "TremoloTempo", .receiver = HostBlock::Tremolo, .receiverParameter = BlockParameters::Tremolo::TempoParameter, .twin = HostBlock::MultimodeTremolo, .twinParameter = BlockParameters::MultimodeTremolo::TempoParameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 187, .identifier = "TremoloPhase", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = BlockParameters::MultimodeTremolo::PhaseParameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 188, .identifier = "TremoloBpmSync", .receiver = HostBlock::Tremolo, .receiverParameter = BlockParameters::Tremolo::BpmSyncParameter, .twin = HostBlock::MultimodeTremolo, .twinParameter = BlockParameters::MultimodeTremolo::BpmSyncParameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 189, .identifier = "TremoloAssignable1", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = BlockParameters::MultimodeTremolo::Assignable01Parameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 190, .identifier = "TremoloAssignable2", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = BlockParameters::MultimodeTremolo::Assignable02Parameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 191, .identifier = "TremoloAssignable3", .receiver = HostBlock::MultimodeTremolo, .receiverParameter = BlockParameters::MultimodeTremolo::Assignable03Parameter, .section = Section::Effects, .gui = Panel::Tremolo },
+    { .host = 192, .identifier = "FuzzStatus", .receiver = HostBlock::Chain, .section = Section::Stomps, .stompSwitch = true, .gui = Panel::Fuzz, .chain = 69, .chainBlock = ChainBlock::Core, .core = 32, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::StatusParameter, .stompSlot = 6 },
+    { .host = 193, .identifier = "FuzzLoudness", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 70, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 40, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::LoudnessParameter, .stompSlot = 6 },
+    { .host = 194, .identifier = "FuzzSustain", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 71, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 34, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::SustainParameter, .stompSlot = 6 },
+    { .host = 195, .identifier = "FuzzFilter", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 72, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 38, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::FilterParameter, .stompSlot = 6 },
+    { .host = 196, .identifier = "FuzzScoop", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 73, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 39, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::ScoopParameter, .stompSlot = 6 },
+    { .host = 197, .identifier = "FuzzCrunch", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 74, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .core = 36, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::CrunchParameter, .stompSlot = 6 },
+    { .host = 198, .identifier = "FuzzClip", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 75, .chainBlock = ChainBlock::Core, .core = 35, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::ClipParameter, .stompSlot = 6 },
+    { .host = 199, .identifier = "FuzzVoice", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 76, .chainBlock = ChainBlock::Core, .core = 37, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::VoiceParameter, .stompSlot = 6 },
+    { .host = 200, .identifier = "FuzzImpedance", .receiver = HostBlock::Chain, .section = Section::Stomps, .gui = Panel::Fuzz, .chain = 77, .chainDefault = 0.2f, .chainBlock = ChainBlock::Core, .core = 33, .coreBlock = CoreBlock::Stomp, .coreParameter = BlockParameters::SwollenPickle::ImpedanceParameter, .stompSlot = 6 },
     { .identifier = "Status", .chain = 0, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
-    { .identifier = "PreEq Status", .chain = 2, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 2, .coreBlock = CoreBlock::PreEq, .coreParameter = 0 },
+    { .identifier = "PreEq Status", .chain = 2, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 2, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::StatusParameter },
     { .identifier = "Preamp Status", .chain = 3, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 3, .coreBlock = CoreBlock::None },
     { .identifier = "Tonestack Status", .chain = 4, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 4, .coreBlock = CoreBlock::None },
     { .identifier = "Poweramp Status", .chain = 5, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 5, .coreBlock = CoreBlock::None },
     { .identifier = "Amplifier Status", .chain = 6, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .core = 6, .coreBlock = CoreBlock::Core },
     { .identifier = "Cabinet Status", .chain = 7, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
-    { .identifier = "Pre Eq Hp Freq", .chain = 85, .chainBlock = ChainBlock::Core, .packTemplate = 29, .core = 48, .coreBlock = CoreBlock::PreEq, .coreParameter = 1 },
-    { .identifier = "Pre Eq Ls Freq", .chain = 86, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 30, .core = 49, .coreBlock = CoreBlock::PreEq, .coreParameter = 2 },
-    { .identifier = "Pre Eq Ls Gain", .chain = 87, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 31, .core = 50, .coreBlock = CoreBlock::PreEq, .coreParameter = 3 },
-    { .identifier = "Pre Eq P1 Freq", .chain = 88, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 32, .core = 51, .coreBlock = CoreBlock::PreEq, .coreParameter = 4 },
-    { .identifier = "Pre Eq P1 Gain", .chain = 89, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 33, .core = 52, .coreBlock = CoreBlock::PreEq, .coreParameter = 5 },
-    { .identifier = "Pre Eq P1 Q", .chain = 90, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 34, .core = 53, .coreBlock = CoreBlock::PreEq, .coreParameter = 6 },
-    { .identifier = "Pre Eq P2 Freq", .chain = 91, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 35, .core = 54, .coreBlock = CoreBlock::PreEq, .coreParameter = 7 },
-    { .identifier = "Pre Eq P2 Gain", .chain = 92, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 36, .core = 55, .coreBlock = CoreBlock::PreEq, .coreParameter = 8 },
-    { .identifier = "Pre Eq P2 Q", .chain = 93, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 37, .core = 56, .coreBlock = CoreBlock::PreEq, .coreParameter = 9 },
-    { .identifier = "Pre Eq Hs Freq", .chain = 94, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 38, .core = 57, .coreBlock = CoreBlock::PreEq, .coreParameter = 10 },
-    { .identifier = "Pre Eq Hs Gain", .chain = 95, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 39, .core = 58, .coreBlock = CoreBlock::PreEq, .coreParameter = 11 },
-    { .identifier = "Pre Eq Lp Freq", .chain = 96, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .packTemplate = 40, .core = 59, .coreBlock = CoreBlock::PreEq, .coreParameter = 12 },
-    { .identifier = "Pre Eq Level", .chain = 97, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 41, .core = 60, .coreBlock = CoreBlock::PreEq, .coreParameter = 13 },
-    { .chain = 103, .chainBlock = ChainBlock::Core, .core = 66, .coreBlock = CoreBlock::Tonestack, .coreParameter = 4 },
+    { .identifier = "Pre Eq Hp Freq", .chain = 85, .chainBlock = ChainBlock::Core, .packTemplate = 29, .core = 48, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::HighPassFrequencyParameter },
+    { .identifier = "Pre Eq Ls Freq", .chain = 86, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 30, .core = 49, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::LowShelfFrequencyParameter },
+    { .identifier = "Pre Eq Ls Gain", .chain = 87, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 31, .core = 50, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::LowShelfGainParameter },
+    { .identifier = "Pre Eq P1 Freq", .chain = 88, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 32, .core = 51, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::Peak1FrequencyParameter },
+    { .identifier = "Pre Eq P1 Gain", .chain = 89, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 33, .core = 52, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::Peak1GainParameter },
+    { .identifier = "Pre Eq P1 Q", .chain = 90, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 34, .core = 53, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::Peak1QParameter },
+    { .identifier = "Pre Eq P2 Freq", .chain = 91, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 35, .core = 54, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::Peak2FrequencyParameter },
+    { .identifier = "Pre Eq P2 Gain", .chain = 92, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 36, .core = 55, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::Peak2GainParameter },
+    { .identifier = "Pre Eq P2 Q", .chain = 93, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 37, .core = 56, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::Peak2QParameter },
+    { .identifier = "Pre Eq Hs Freq", .chain = 94, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 38, .core = 57, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::HighShelfFrequencyParameter },
+    { .identifier = "Pre Eq Hs Gain", .chain = 95, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 39, .core = 58, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::HighShelfGainParameter },
+    { .identifier = "Pre Eq Lp Freq", .chain = 96, .chainDefault = 1.0f, .chainBlock = ChainBlock::Core, .packTemplate = 40, .core = 59, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::LowPassFrequencyParameter },
+    { .identifier = "Pre Eq Level", .chain = 97, .chainDefault = 0.5f, .chainBlock = ChainBlock::Core, .packTemplate = 41, .core = 60, .coreBlock = CoreBlock::PreEq, .coreParameter = BlockParameters::Equaliser::LevelParameter },
+    { .chain = 103, .chainBlock = ChainBlock::Core, .core = 66, .coreBlock = CoreBlock::Tonestack, .coreParameter = BlockParameters::Tonestack::ExtraParameter },
     { .identifier = "Direct Dry Level", .chain = 109, .chainBlock = ChainBlock::Core, .packTemplate = 175, .core = 72, .coreBlock = CoreBlock::Core },
     { .identifier = "Matching Region Start", .chain = 145, .chainBlock = ChainBlock::Chain },
     { .identifier = "Matching Region End", .chain = 146, .chainDefault = 1.0f, .chainBlock = ChainBlock::Chain },
@@ -389,6 +579,19 @@ inline constexpr Control controls[] = {
 // clang-format on
 
 constexpr int controlCount = static_cast<int> (std::size (controls));
+
+// Every row names only its own block's parameters: a row naming another block's does not compile.
+constexpr bool rowsNameOnlyTheirBlocksParameters()
+{
+    for (const Control& control : controls)
+        if (! takesList (control.receiver, control.receiverParameter.list)
+            || ! takesList (control.twin, control.twinParameter.list)
+            || control.chainParameter.list != parameterListOf (control.chainBlock)
+            || control.coreParameter.list != parameterListOf (control.coreBlock, control.stompSlot))
+            return false;
+    return true;
+}
+static_assert (rowsNameOnlyTheirBlocksParameters(), "a row names a parameter of another block");
 
 // The chain's name of a row: its own where it has one, else the identifier.
 constexpr const char* chainNameOf (const Control& control)

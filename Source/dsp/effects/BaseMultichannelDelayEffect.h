@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "framework/dsp/DelayLine.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
@@ -27,18 +28,8 @@ template <typename T, int NumChannels, template <typename> class Line>
 class BaseMultichannelDelayEffect : public ProgrammableSpecializedAudioProcessor<T>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        DelayTimeParameter,
-        DelayTempoParameter,
-        BpmSyncParameter,
-        FeedbackParameter,
-        DryLevelParameter,
-        WetLevelParameter,
-        TailSpilloverParameter,
-        numBaseParameters
-    };
+    using enum BlockParameters::MultichannelDelay::Parameters;
+    using Parameters = BlockParameters::MultichannelDelay::Parameters;
 
     /** `numParameters` is the derived class's total; the delay bounds are the range of "Delay Time".
         The derived class applies every parameter once at the end of its own construction. */

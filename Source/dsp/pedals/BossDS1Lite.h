@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/circuit/OnePoleFilters.h"
 #include "dsp/pedals/BossDS1Filters.h"
 #include "dsp/pedals/ChainedPedal.h"
@@ -16,20 +17,8 @@ namespace Norvex
 class BossDS1Lite : public ChainedPedal<BossDS1Lite>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        DriveParameter,
-        ToneParameter,
-        LevelParameter,
-        InSaturationParameter,
-        InKneeParameter,
-        InBiasParameter,
-        DiodeSaturationParameter,
-        DiodeKneeParameter,
-        LowPassFrequencyParameter,
-        NumParameters
-    };
+    using enum BlockParameters::BossDS1::Parameters;
+    using Parameters = BlockParameters::BossDS1::Parameters;
 
     BossDS1Lite();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/circuit/OnePoleFilters.h"
 #include "dsp/pedals/BossHM2Filters.h"
 #include "dsp/pedals/ChainedPedal.h"
@@ -21,21 +22,8 @@ namespace Norvex
 class BossHM2Lite : public ChainedPedal<BossHM2Lite>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        AsymmetryPositiveParameter,
-        AsymmetryNegativeParameter,
-        KneePositiveParameter,
-        KneeNegativeParameter,
-        ScaleParameter,
-        OffsetParameter,
-        LevelParameter,
-        LowParameter,
-        HighParameter,
-        DistParameter,
-        NumParameters
-    };
+    using enum BlockParameters::BossHM2::Parameters;
+    using Parameters = BlockParameters::BossHM2::Parameters;
 
     BossHM2Lite();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/pedals/ChainedPedal.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 #include "framework/dsp/IIRFilter.h"
@@ -39,13 +40,8 @@ public:
 class DunlopCryBabyGCB95 : public ChainedPedal<DunlopCryBabyGCB95>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        LevelParameter,
-        AutoBypassParameter,
-        NumParameters
-    };
+    using enum BlockParameters::CryBaby::Parameters;
+    using Parameters = BlockParameters::CryBaby::Parameters;
 
     explicit DunlopCryBabyGCB95 (const String& name);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/pedals/ChainedPedal.h"
 #include "framework/dsp/FilterParameterChangeSmoother.h"
 #include "framework/dsp/IIRFilter.h"
@@ -20,12 +21,8 @@ public:
 class Fortin33 : public ChainedPedal<Fortin33>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        VolumeParameter,
-        NumParameters
-    };
+    using enum BlockParameters::Fortin33::Parameters;
+    using Parameters = BlockParameters::Fortin33::Parameters;
 
     Fortin33();
 

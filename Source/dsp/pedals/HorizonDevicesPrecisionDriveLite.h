@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/circuit/OnePoleFilters.h"
 #include "dsp/pedals/ChainedPedal.h"
 #include "dsp/pedals/DriveBranches.h"
@@ -35,15 +36,8 @@ public:
 class HorizonDevicesPrecisionDriveLite : public ChainedPedal<HorizonDevicesPrecisionDriveLite>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        DriveParameter,
-        ToneParameter,
-        LevelParameter,
-        AttackParameter,
-        NumParameters
-    };
+    using enum BlockParameters::PrecisionDrive::Parameters;
+    using Parameters = BlockParameters::PrecisionDrive::Parameters;
 
     /** The high-pass corners of the six Attack positions. */
     static constexpr double attackCorners[] = { 482.0, 723.0, 1592.0, 2342.0, 3388.0, 4825.0 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/pedals/ChainedPedal.h"
 #include "framework/dsp/IIRFilter.h"
 
@@ -43,17 +44,8 @@ public:
 class MXRM109 : public ChainedPedal<MXRM109>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        Gain100Parameter,
-        Gain200Parameter,
-        Gain400Parameter,
-        Gain800Parameter,
-        Gain1600Parameter,
-        Gain3200Parameter,
-        NumParameters
-    };
+    using enum BlockParameters::MXRM109::Parameters;
+    using Parameters = BlockParameters::MXRM109::Parameters;
 
     static constexpr int numBands = 6;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/circuit/OnePoleFilters.h"
 #include "dsp/pedals/ChainedPedal.h"
 #include "dsp/pedals/DriveBranches.h"
@@ -18,14 +19,8 @@ namespace Norvex
 class MaxonOD808Lite : public ChainedPedal<MaxonOD808Lite>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        OverdriveParameter,
-        ToneParameter,
-        BalanceParameter,
-        NumParameters
-    };
+    using enum BlockParameters::MaxonOD808::Parameters;
+    using Parameters = BlockParameters::MaxonOD808::Parameters;
 
     MaxonOD808Lite();
 

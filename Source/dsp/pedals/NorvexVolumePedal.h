@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
 namespace Norvex
@@ -10,12 +11,8 @@ namespace Norvex
 class NorvexVolumePedal : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        LevelParameter,
-        NumParameters
-    };
+    using enum BlockParameters::VolumePedal::Parameters;
+    using Parameters = BlockParameters::VolumePedal::Parameters;
 
     explicit NorvexVolumePedal (const String& name);
 

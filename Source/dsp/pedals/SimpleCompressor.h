@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "framework/dsp/DynamicsCores.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
@@ -13,16 +14,8 @@ namespace Norvex
 class SimpleCompressor : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        ThresholdParameter,
-        RatioParameter,
-        AttackParameter,
-        ReleaseParameter,
-        MakeupGainParameter,
-        NumParameters
-    };
+    using enum BlockParameters::Compressor::Parameters;
+    using Parameters = BlockParameters::Compressor::Parameters;
 
     explicit SimpleCompressor (const String& name);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/circuit/OnePoleFilters.h"
 #include "dsp/pedals/ChainedPedal.h"
 #include "dsp/pedals/DriveBranches.h"
@@ -19,15 +20,8 @@ namespace Norvex
 class XoticBBPreampLite : public ChainedPedal<XoticBBPreampLite>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        GainParameter,
-        BassParameter,
-        TrebleParameter,
-        VolumeParameter,
-        NumParameters
-    };
+    using enum BlockParameters::XoticBBPreamp::Parameters;
+    using Parameters = BlockParameters::XoticBBPreamp::Parameters;
 
     XoticBBPreampLite();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/effects/BaseMultichannelDelayEffect.h"
 #include "framework/dsp/Oscillator.h"
 #include "framework/dsp/VicanekFilter.h"
@@ -27,16 +28,8 @@ class FilteredPingPongDelayEffect : public BaseMultichannelDelayEffect<T, 2, Lin
 public:
     using Base = BaseMultichannelDelayEffect<T, 2, Line>;
 
-    enum Parameters
-    {
-        HighPassFrequencyParameter = Base::numBaseParameters,
-        LowPassFrequencyParameter,
-        PingPongParameter,
-        ModulationRateParameter,
-        ModulationDepthParameter,
-        ModulationTypeParameter,
-        numParameters
-    };
+    using enum BlockParameters::PingPongDelay::Parameters;
+    using Parameters = BlockParameters::PingPongDelay::Parameters;
 
     explicit FilteredPingPongDelayEffect (const String& name);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/reverbs/DattorroReverb.h"
 #include "dsp/reverbs/GriesingerHallReverb.h"
 #include "dsp/reverbs/PlateReverb.h"
@@ -49,21 +50,8 @@ struct MultiReverbSettings
 class MultiReverb : public RackReverbBlock<MultiReverbSettings>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        AlgorithmParameter,
-        DryLevelParameter,
-        WetLevelParameter,
-        PreDelayParameter,
-        TimeParameter,
-        ModulationDepthParameter,
-        ModulationRateParameter,
-        HighPassFrequencyParameter,
-        LowPassFrequencyParameter,
-        TailSpilloverParameter,
-        numParameters
-    };
+    using enum BlockParameters::Reverb::Parameters;
+    using Parameters = BlockParameters::Reverb::Parameters;
 
     enum Algorithm
     {

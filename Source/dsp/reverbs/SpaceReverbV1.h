@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/reverbs/NorvexSpaceReverbV1.h"
 #include "dsp/reverbs/RackReverbBlock.h"
 #include "dsp/reverbs/ReverbStages.h"
@@ -46,38 +47,8 @@ struct SpaceReverbV1Settings
 class SpaceReverbV1 : public RackReverbBlock<SpaceReverbV1Settings>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        DryLevelParameter,
-        WetLevelParameter,
-        PreDelayParameter,
-        EarlyReflectionsParameter,
-        BandwidthParameter,
-        RegenerationParameter,
-        Decay1Parameter,
-        Decay2Parameter,
-        Decay3Parameter,
-        DecayDiffusionParameter,
-        DampingParameter,
-        Diffusion1Parameter,
-        Diffusion2Parameter,
-        DefinitionParameter,
-        Chorus1Parameter,
-        Chorus2Parameter,
-        ModulationFactorParameter,
-        ModulationSpeedParameter,
-        ShimmerFactorParameter,
-        ShimmerPreDelayParameter,
-        ShimmerModeParameter,
-        OutputNodesParameter,
-        HighPassFrequencyParameter,
-        LowPassFrequencyParameter,
-        PreModulationRateParameter,
-        PreModulationDepthParameter,
-        TailSpilloverParameter,
-        numParameters
-    };
+    using enum BlockParameters::SpaceReverb::Parameters;
+    using Parameters = BlockParameters::SpaceReverb::Parameters;
 
     using Network = NorvexSpaceReverbV1<double>;
     using PreStage = ReverbStages::PreStage;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -125,6 +127,75 @@ TEST (ControlMap, ReceiversAgreeWithTheirLevels)
             EXPECT_NE (control.player, none);
         }
     }
+}
+
+// A row's block parameter is an enumerator of its own block's list: the list its block takes, and a
+// number that list has. A bare number cannot stand for one.
+TEST (ControlMap, EveryBlockParameterIsAnEnumeratorOfItsBlocksList)
+{
+    namespace P = BlockParameters;
+    const std::map<ParameterList, int> sizes {
+        { ParameterList::Preamp, P::Preamp::NumParameters },
+        { ParameterList::Tonestack, P::Tonestack::NumParameters },
+        { ParameterList::Poweramp, P::Poweramp::NumParameters },
+        { ParameterList::Equaliser, P::Equaliser::NumParameters },
+        { ParameterList::MaxonOD808, P::MaxonOD808::NumParameters },
+        { ParameterList::XoticBBPreamp, P::XoticBBPreamp::NumParameters },
+        { ParameterList::BossDS1, P::BossDS1::NumParameters },
+        { ParameterList::Fortin33, P::Fortin33::NumParameters },
+        { ParameterList::PrecisionDrive, P::PrecisionDrive::NumParameters },
+        { ParameterList::BossHM2, P::BossHM2::NumParameters },
+        { ParameterList::SwollenPickle, P::SwollenPickle::NumParameters },
+        { ParameterList::MXRM109, P::MXRM109::NumParameters },
+        { ParameterList::VolumePedal, P::VolumePedal::NumParameters },
+        { ParameterList::CryBaby, P::CryBaby::NumParameters },
+        { ParameterList::Compressor, P::Compressor::NumParameters },
+        { ParameterList::Droptaver, P::Droptaver::NumParameters },
+        { ParameterList::ChainCabinet, P::ChainCabinet::cabinetControlCount },
+        { ParameterList::MultichannelDelay, P::MultichannelDelay::numBaseParameters },
+        { ParameterList::PingPongDelay, P::PingPongDelay::numParameters },
+        { ParameterList::MultimodeDelay, P::MultimodeDelay::numParameters },
+        { ParameterList::Reverb, P::Reverb::numParameters },
+        { ParameterList::SpaceReverb, P::SpaceReverb::numParameters },
+        { ParameterList::Chorus, P::Chorus::numParameters },
+        { ParameterList::MultimodeChorus, P::MultimodeChorus::numParameters },
+        { ParameterList::Flanger, P::Flanger::numParameters },
+        { ParameterList::Phaser, P::Phaser::numParameters },
+        { ParameterList::Tremolo, P::Tremolo::numParameters },
+        { ParameterList::MultimodeTremolo, P::MultimodeTremolo::numParameters },
+        { ParameterList::Doubler, P::Doubler::numParameters },
+    };
+    const auto expectEnumerator = [&sizes] (const BlockParameter& parameter, bool blockTakesList)
+    {
+        EXPECT_TRUE (blockTakesList) << "block parameter " << parameter.number;
+        if (parameter.list == ParameterList::None)
+        {
+            EXPECT_EQ (parameter.number, none);
+            return;
+        }
+        ASSERT_EQ (sizes.count (parameter.list), 1u);
+        EXPECT_GE (parameter.number, 0);
+        EXPECT_LT (parameter.number, sizes.at (parameter.list));
+    };
+    int named = 0;
+    for (const Control& control : controls)
+    {
+        SCOPED_TRACE (control.identifier);
+        expectEnumerator (control.receiverParameter, takesList (control.receiver, control.receiverParameter.list));
+        expectEnumerator (control.twinParameter, takesList (control.twin, control.twinParameter.list));
+        expectEnumerator (control.chainParameter, control.chainParameter.list == parameterListOf (control.chainBlock));
+        expectEnumerator (control.coreParameter,
+                          control.coreParameter.list == parameterListOf (control.coreBlock, control.stompSlot));
+        for (const BlockParameter* parameter :
+             { &control.receiverParameter, &control.twinParameter, &control.chainParameter, &control.coreParameter })
+            named += *parameter != none ? 1 : 0;
+    }
+    EXPECT_EQ (named, 188);
+
+    static_assert (! std::is_constructible_v<BlockParameter, int>);
+    static_assert (std::is_convertible_v<P::Preamp::Parameters, BlockParameter>);
+    static_assert (BlockParameter (P::Poweramp::SagParameter).list == ParameterList::Poweramp);
+    static_assert (BlockParameter (P::Poweramp::SagParameter) == 3);
 }
 
 // host -> chain -> core -> block for every row, through the lookups the receivers use.

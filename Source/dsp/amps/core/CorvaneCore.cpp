@@ -199,7 +199,7 @@ void CorvaneCore::applyParameter (int id, float value)
                     if (tonestack != nullptr && index < tonestack->targetCount)
                         tonestack->setTarget (index, value);
             if (id == middleParameter && preampModels[svtPreampSlot] != nullptr)
-                preampModels[svtPreampSlot]->setParameter (1, value); // the bass preamp's own middle control
+                preampModels[svtPreampSlot]->setParameter (CorvanePreampModel::MidrangeParameter, value);
             return;
         }
         case CoreBlock::Poweramp:

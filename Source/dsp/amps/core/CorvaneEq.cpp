@@ -77,7 +77,7 @@ void CorvaneEq::applyParameter (int index, float value)
     if (index < 0 || index >= numParameters)
         return;
 
-    if (index == 0)
+    if (index == StatusParameter)
     {
         // A value that is not a number fails the comparison and bypasses.
         setActiveProcessingState (value >= 0.5f ? Active : Bypassed);
@@ -88,55 +88,55 @@ void CorvaneEq::applyParameter (int index, float value)
     VicanekFilter<double>* band = nullptr;
     switch (index)
     {
-        case 1:
+        case HighPassFrequencyParameter:
             band = &bands[HighPassBand];
             band->frequency = plain;
             break;
-        case 2:
+        case LowShelfFrequencyParameter:
             band = &bands[LowShelfBand];
             band->frequency = plain;
             break;
-        case 3:
+        case LowShelfGainParameter:
             band = &bands[LowShelfBand];
             band->gain = decibelsToGain (plain);
             break;
-        case 4:
+        case Peak1FrequencyParameter:
             band = &bands[Peak1Band];
             band->frequency = plain;
             break;
-        case 5:
+        case Peak1GainParameter:
             band = &bands[Peak1Band];
             band->gain = decibelsToGain (plain);
             break;
-        case 6:
+        case Peak1QParameter:
             band = &bands[Peak1Band];
             band->q = plain;
             break;
-        case 7:
+        case Peak2FrequencyParameter:
             band = &bands[Peak2Band];
             band->frequency = plain;
             break;
-        case 8:
+        case Peak2GainParameter:
             band = &bands[Peak2Band];
             band->gain = decibelsToGain (plain);
             break;
-        case 9:
+        case Peak2QParameter:
             band = &bands[Peak2Band];
             band->q = plain;
             break;
-        case 10:
+        case HighShelfFrequencyParameter:
             band = &bands[HighShelfBand];
             band->frequency = plain;
             break;
-        case 11:
+        case HighShelfGainParameter:
             band = &bands[HighShelfBand];
             band->gain = decibelsToGain (plain);
             break;
-        case 12:
+        case LowPassFrequencyParameter:
             band = &bands[LowPassBand];
             band->frequency = plain;
             break;
-        case 13: level = static_cast<double> (decibelsToGain (plain)); break;
+        case LevelParameter: level = static_cast<double> (decibelsToGain (plain)); break;
         default: break;
     }
     if (band != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "framework/core/String.h"
 #include "framework/dsp/VicanekFilter.h"
 #include "framework/processor/ProgrammableProcessor.h"
@@ -19,6 +20,9 @@ namespace Norvex
 class CorvaneEq : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
+    using enum BlockParameters::Equaliser::Parameters;
+    using Parameters = BlockParameters::Equaliser::Parameters;
+
     enum Band
     {
         HighPassBand,
@@ -30,7 +34,7 @@ public:
         NumBands
     };
 
-    static constexpr int numParameters = 14;
+    static constexpr int numParameters = NumParameters;
 
     explicit CorvaneEq (const String& name = String ("Corvane Eq"));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "framework/dsp/AudioProcessor.h"
 
 namespace Norvex
@@ -7,12 +8,15 @@ namespace Norvex
 
 /**
     The power-amplifier model of the amplifier core: one channel of volts in and
-    out, a selectable power-tube stage and parameters 0 to 4 (resonance, presence,
+    out, a selectable power-tube stage and its five parameters (resonance, presence,
     bias, sag, level). Out-of-range indices are ignored; nothing reports errors.
 */
 class CorvanePowerampModel : public AudioComponent
 {
 public:
+    using enum BlockParameters::Poweramp::Parameters;
+    using Parameters = BlockParameters::Poweramp::Parameters;
+
     ~CorvanePowerampModel() override = default;
 
     /** In and out may be the same buffer; n < 1 does nothing. */
@@ -30,6 +34,15 @@ public:
 class CorvanePowerampFilterOnlyModel : public AudioComponent
 {
 public:
+    // The trace player's power-amp knobs, in the order it sends them.
+    enum Parameters
+    {
+        ResonanceParameter = 0,
+        PresenceParameter,
+        LevelParameter,
+        NumParameters
+    };
+
     ~CorvanePowerampFilterOnlyModel() override = default;
 
     virtual void process (const double* in, double* out, int n) = 0;

@@ -65,10 +65,10 @@ void DefaultPoweramp::setParameter (int index, float value)
 {
     switch (index)
     {
-        case 0:
-        case 1: powerFilter.setTarget (index, value); break;
-        case 2: powerStage.bias = 30.0 * (double) value - 60.0; break;
-        case 3:
+        case ResonanceParameter:
+        case PresenceParameter: powerFilter.setTarget (index, value); break;
+        case BiasParameter: powerStage.bias = 30.0 * (double) value - 60.0; break;
+        case SagParameter:
         {
             const double v = value;
             sag.slope = 1.0 / (0.25 * v + 1.0);
@@ -77,7 +77,7 @@ void DefaultPoweramp::setParameter (int index, float value)
             setSagTimes (sag, 1000.0 * seconds);
             break;
         }
-        case 4: level = powerampLevelGain (value); break;
+        case LevelParameter: level = powerampLevelGain (value); break;
         default: break;
     }
 }

@@ -18,9 +18,9 @@ void DefaultPowerampFilterOnly::process (const double* in, double* out, int n)
 
 void DefaultPowerampFilterOnly::setParameter (int index, float value)
 {
-    if (index == 0 || index == 1)
+    if (index == ResonanceParameter || index == PresenceParameter)
         powerFilter.setTarget (index, value);
-    else if (index == 2)
+    else if (index == LevelParameter)
         level = powerampLevelGain (value);
 }
 

@@ -84,7 +84,7 @@ Ac30Preamp::Ac30Preamp() : gainPot (std::make_unique<Ac30Filter2>())
 
 void Ac30Preamp::setParameter (int id, float value)
 {
-    if (id == 0)
+    if (id == GainParameter)
         gainPot.setTarget (0, value);
 }
 

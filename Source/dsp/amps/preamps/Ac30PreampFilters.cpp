@@ -2,6 +2,7 @@
 
 #include "dsp/circuit/AnalogFilterSetup.h"
 #include "dsp/circuit/KnobTapers.h"
+#include "dsp/circuit/PotPolynomials.h"
 
 namespace Norvex
 {
@@ -20,29 +21,44 @@ Ac30Filter2::Ac30Filter2()
 
 void Ac30Filter2::updateCoefficients()
 {
+    using namespace PotTableNames;
+    static constexpr PotTerm terms[] = {
+        { den, 0, 314229.702320161 },
+        { den, 1, 6056.71314381615 },
+        { den, 1, 0.000172397560513915, { Ra } },
+        { den, 1, 0.000185395524368895, { Rb } },
+        { den, 1, 0.000147687960090476, { Rs } },
+        { den, 2, 0.000556934489480754 },
+        { den, 2, 3.759526497932e-6, { Ra } },
+        { den, 2, 3.57346075485153e-6, { Rb } },
+        { den, 2, 2.84665517759359e-6, { Rs } },
+        { den, 2, 3.23012194606865e-14, { Ra, Rb } },
+        { den, 2, 1.16135121990166e-14, { Ra, Rs } },
+        { den, 2, 1.77225552108571e-14, { Rb, Rs } },
+        { den, 3, 2.61759210055954e-13, { Ra } },
+        { den, 3, 3.28591348793645e-13, { Rb } },
+        { den, 3, 2.61759210055954e-13, { Rs } },
+        { den, 3, 8.80192700310889e-16, { Ra, Rb } },
+        { den, 3, 4.29049520559049e-16, { Ra, Rs } },
+        { den, 3, 3.41598621311231e-16, { Rb, Rs } },
+        { den, 3, 1.393621463882e-24, { Ra, Rb, Rs } },
+        { den, 4, 3.14111052067145e-23, { Ra, Rb } },
+        { den, 4, 3.14111052067145e-23, { Rb, Rs } },
+        { den, 4, 5.14859424670859e-26, { Ra, Rb, Rs } },
+        { num, 0, 0.0 },
+        { num, 1, 0.000147687960090476, { Ra } },
+        { num, 2, 2.84665517759359e-6, { Ra } },
+        { num, 2, 1.77225552108571e-14, { Ra, Rb } },
+        { num, 3, 2.61759210055954e-13, { Ra } },
+        { num, 3, 3.41598621311231e-16, { Ra, Rb } },
+        { num, 4, 3.14111052067145e-23, { Ra, Rb } },
+    };
+
     const double x = knobToPotFraction (KnobTaperLogarithmic, parameters[0]);
     const double Ra = x * 500000.0;
-    const double Rc = (1.0 - x) * 500000.0;
+    const double Rb = (1.0 - x) * 500000.0;
     const double Rs = sourceResistance;
-
-    analogDenominator[0] = 314229.702320161;
-    analogDenominator[1] =
-        6056.71314381615 + 0.000172397560513915 * Ra + 0.000185395524368895 * Rc + 0.000147687960090476 * Rs;
-    analogDenominator[2] = 0.000556934489480754 + 3.759526497932e-6 * Ra + 3.57346075485153e-6 * Rc
-                           + 2.84665517759359e-6 * Rs + 3.23012194606865e-14 * Ra * Rc + 1.16135121990166e-14 * Ra * Rs
-                           + 1.77225552108571e-14 * Rc * Rs;
-    analogDenominator[3] = 2.61759210055954e-13 * Ra + 3.28591348793645e-13 * Rc + 2.61759210055954e-13 * Rs
-                           + 8.80192700310889e-16 * Ra * Rc + 4.29049520559049e-16 * Ra * Rs
-                           + 3.41598621311231e-16 * Rc * Rs + 1.393621463882e-24 * Ra * Rc * Rs;
-    analogDenominator[4] =
-        3.14111052067145e-23 * Ra * Rc + 3.14111052067145e-23 * Rc * Rs + 5.14859424670859e-26 * Ra * Rc * Rs;
-
-    analogNumerator[0] = 0.0;
-    analogNumerator[1] = 0.000147687960090476 * Ra;
-    analogNumerator[2] = 2.84665517759359e-6 * Ra + 1.77225552108571e-14 * Ra * Rc;
-    analogNumerator[3] = 2.61759210055954e-13 * Ra + 3.41598621311231e-16 * Ra * Rc;
-    analogNumerator[4] = 3.14111052067145e-23 * Ra * Rc;
-    updateDigitalCoefficients();
+    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 } // namespace Norvex

@@ -73,7 +73,7 @@ BassmanPreamp::BassmanPreamp() : gainPot (std::make_unique<BassmanFilter2>())
 
 void BassmanPreamp::setParameter (int id, float value)
 {
-    if (id == 0)
+    if (id == GainParameter)
         gainPot.setTarget (0, value);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "framework/dsp/AudioProcessor.h"
 
 namespace Norvex
@@ -18,6 +19,9 @@ namespace Norvex
 class CorvanePreampModel : public AudioComponent
 {
 public:
+    using enum BlockParameters::Preamp::Parameters;
+    using Parameters = BlockParameters::Preamp::Parameters;
+
     ~CorvanePreampModel() override = default;
 
     /** The chain before the tonestack; in and out may be the same buffer; n < 1 does nothing. */
@@ -26,7 +30,7 @@ public:
     /** The stages after the tonestack; a plain copy in models that have none. */
     virtual void processAfterTonestack (const double* in, double* out, int n);
 
-    /** Id 0 is the gain pot (0 to 1), moved gradually while the model processes;
+    /** GainParameter is the gain pot (0 to 1), moved gradually while the model processes;
         other ids are ignored unless the model has a further pot. */
     virtual void setParameter (int id, float value) = 0;
 

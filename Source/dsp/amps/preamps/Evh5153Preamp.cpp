@@ -101,7 +101,7 @@ Evh5153Preamp::Evh5153Preamp() : gainPot (std::make_unique<Evh5153Filter2>())
 
 void Evh5153Preamp::setParameter (int id, float value)
 {
-    if (id == 0)
+    if (id == GainParameter)
         gainPot.setTarget (0, value);
 }
 

@@ -128,7 +128,7 @@ Pv5150Preamp::Pv5150Preamp() : gainPot (std::make_unique<Pv5150Filter2>())
 
 void Pv5150Preamp::setParameter (int id, float value)
 {
-    if (id == 0)
+    if (id == GainParameter)
         gainPot.setTarget (0, value);
 }
 

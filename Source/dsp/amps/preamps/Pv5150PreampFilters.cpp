@@ -2,6 +2,7 @@
 
 #include "dsp/circuit/AnalogFilterSetup.h"
 #include "dsp/circuit/KnobTapers.h"
+#include "dsp/circuit/PotPolynomials.h"
 
 namespace Norvex
 {
@@ -21,35 +22,61 @@ Pv5150Filter2::Pv5150Filter2()
 
 void Pv5150Filter2::updateCoefficients()
 {
+    using namespace PotTableNames;
+    static constexpr PotTerm terms[] = {
+        { den, 0, 341430380896.065 },
+        { den, 0, 341430.377481761, { Ra } },
+        { den, 0, 341430.377481761, { Rb } },
+        { den, 1, 4178676614.84311 },
+        { den, 1, 11713.6183059466, { Ra } },
+        { den, 1, 12031.5753336658, { Rb } },
+        { den, 1, 7511.46837971343, { Rs } },
+        { den, 1, 0.000364903730423844, { Ra, Rb } },
+        { den, 1, 0.00751146830459875, { Ra, Rs } },
+        { den, 1, 0.00751146830459875, { Rb, Rs } },
+        { den, 2, 3377868.13366616 },
+        { den, 2, 17.9490671959343, { Ra } },
+        { den, 2, 21.8188455425191, { Rb } },
+        { den, 2, 14.2623008277885, { Rs } },
+        { den, 2, 1.25389303410059e-5, { Ra, Rb } },
+        { den, 2, 1.47787144550555e-5, { Ra, Rs } },
+        { den, 2, 2.1773769064879e-5, { Rb, Rs } },
+        { den, 2, 8.02788206932457e-12, { Ra, Rb, Rs } },
+        { den, 3, 224.344911531539 },
+        { den, 3, 0.00785127944575021, { Ra } },
+        { den, 3, 0.0107524365737967, { Rb } },
+        { den, 3, 0.0071502235308425, { Rs } },
+        { den, 3, 1.98818216041964e-8, { Ra, Rb } },
+        { den, 3, 8.60626686674985e-9, { Ra, Rs } },
+        { den, 3, 2.14125242871288e-8, { Rb, Rs } },
+        { den, 3, 1.62347578479046e-14, { Ra, Rb, Rs } },
+        { den, 4, 4.48689823063078e-7, { Ra } },
+        { den, 4, 6.73034734594618e-7, { Rb } },
+        { den, 4, 4.48689823063078e-7, { Rs } },
+        { den, 4, 8.80470145698943e-12, { Ra, Rb } },
+        { den, 4, 1.40211182981541e-12, { Ra, Rs } },
+        { den, 4, 7.59891334941868e-12, { Rb, Rs } },
+        { den, 4, 9.55968886845485e-18, { Ra, Rb, Rs } },
+        { den, 5, 4.48689823063078e-16, { Ra, Rb } },
+        { den, 5, 4.48689823063078e-16, { Rb, Rs } },
+        { den, 5, 1.40211182981541e-21, { Ra, Rb, Rs } },
+        { num, 0, 0.0 },
+        { num, 1, 7511.46837971343, { Ra } },
+        { num, 2, 14.0195863507761, { Ra } },
+        { num, 2, 7.51146837971343e-6, { Ra, Rb } },
+        { num, 3, 0.00646588311479956, { Ra } },
+        { num, 3, 1.40195863507761e-8, { Ra, Rb } },
+        { num, 4, 5.81468246419838e-10, { Ra } },
+        { num, 4, 6.46588311479956e-12, { Ra, Rb } },
+        { num, 5, 5.81468246419838e-19, { Ra, Rb } },
+    };
+
     const double x = knobToPotFraction (KnobTaperLogarithmic, parameters[0]);
     const double Ra = x * 1e6;
     const double upper = (1.0 - x) * 1e6;
-    const double Rc = upper * 1e6 / (upper + 1e6);
+    const double Rb = upper * 1e6 / (upper + 1e6);
     const double Rs = sourceResistance;
-
-    analogDenominator[0] = 341430380896.065 + 341430.377481761 * Ra + 341430.377481761 * Rc;
-    analogDenominator[1] = 4178676614.84311 + 11713.6183059466 * Ra + 12031.5753336658 * Rc + 7511.46837971343 * Rs
-                           + 0.000364903730423844 * Ra * Rc + 0.00751146830459875 * Ra * Rs
-                           + 0.00751146830459875 * Rc * Rs;
-    analogDenominator[2] = 3377868.13366616 + 17.9490671959343 * Ra + 21.8188455425191 * Rc + 14.2623008277885 * Rs
-                           + 1.25389303410059e-5 * Ra * Rc + 1.47787144550555e-5 * Ra * Rs
-                           + 2.1773769064879e-5 * Rc * Rs + 8.02788206932457e-12 * Ra * Rc * Rs;
-    analogDenominator[3] = 224.344911531539 + 0.00785127944575021 * Ra + 0.0107524365737967 * Rc
-                           + 0.0071502235308425 * Rs + 1.98818216041964e-8 * Ra * Rc + 8.60626686674985e-9 * Ra * Rs
-                           + 2.14125242871288e-8 * Rc * Rs + 1.62347578479046e-14 * Ra * Rc * Rs;
-    analogDenominator[4] = 4.48689823063078e-7 * Ra + 6.73034734594618e-7 * Rc + 4.48689823063078e-7 * Rs
-                           + 8.80470145698943e-12 * Ra * Rc + 1.40211182981541e-12 * Ra * Rs
-                           + 7.59891334941868e-12 * Rc * Rs + 9.55968886845485e-18 * Ra * Rc * Rs;
-    analogDenominator[5] =
-        4.48689823063078e-16 * Ra * Rc + 4.48689823063078e-16 * Rc * Rs + 1.40211182981541e-21 * Ra * Rc * Rs;
-
-    analogNumerator[0] = 0.0;
-    analogNumerator[1] = 7511.46837971343 * Ra;
-    analogNumerator[2] = 14.0195863507761 * Ra + 7.51146837971343e-6 * Ra * Rc;
-    analogNumerator[3] = 0.00646588311479956 * Ra + 1.40195863507761e-8 * Ra * Rc;
-    analogNumerator[4] = 5.81468246419838e-10 * Ra + 6.46588311479956e-12 * Ra * Rc;
-    analogNumerator[5] = 5.81468246419838e-19 * Ra * Rc;
-    updateDigitalCoefficients();
+    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 Pv5150Filter3::Pv5150Filter3()

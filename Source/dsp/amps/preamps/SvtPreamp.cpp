@@ -38,9 +38,9 @@ SvtPreamp::SvtPreamp() : gainPot (std::make_unique<SvtFilter2>()), midrange (std
 
 void SvtPreamp::setParameter (int id, float value)
 {
-    if (id == 0)
+    if (id == GainParameter)
         gainPot.setTarget (0, value);
-    else if (id == 1)
+    else if (id == MidrangeParameter)
         midrange.setTarget (0, value);
 }
 

@@ -116,7 +116,7 @@ TCrownPreamp::TCrownPreamp()
 
 void TCrownPreamp::setParameter (int id, float value)
 {
-    if (id == 0)
+    if (id == GainParameter)
         gainPot.setTarget (0, value);
 }
 

@@ -2,6 +2,7 @@
 
 #include "dsp/circuit/AnalogFilterSetup.h"
 #include "dsp/circuit/KnobTapers.h"
+#include "dsp/circuit/PotPolynomials.h"
 
 namespace Norvex
 {
@@ -21,35 +22,64 @@ TCrownFilter2::TCrownFilter2()
 
 void TCrownFilter2::updateCoefficients()
 {
+    using namespace PotTableNames;
+    static constexpr PotTerm terms[] = {
+        { den, 0, 3.87852064870218e17 },
+        { den, 0, 746667083144.096, { Ra } },
+        { den, 0, 746667083144.096, { Rb } },
+        { den, 0, 922963475465.576, { Rs } },
+        { den, 0, 339394.127159161, { Ra, Rs } },
+        { den, 0, 339394.127159161, { Rb, Rs } },
+        { den, 1, 337476350592806.0 },
+        { den, 1, 1459967509.89568, { Ra } },
+        { den, 1, 1813243292.2198, { Rb } },
+        { den, 1, 1578789567.83086, { Rs } },
+        { den, 1, 813.231050112542, { Ra, Rb } },
+        { den, 1, 730.185559359112, { Ra, Rs } },
+        { den, 1, 1570.86857586127, { Rb, Rs } },
+        { den, 1, 0.000369650475643653, { Ra, Rb, Rs } },
+        { den, 2, 25312386202.1127 },
+        { den, 2, 777477.10093725, { Ra } },
+        { den, 2, 1061158.77964327, { Rb } },
+        { den, 2, 735188.059090039, { Rs } },
+        { den, 2, 1.63268201105709, { Ra, Rb } },
+        { den, 2, 0.526113181799253, { Ra, Rs } },
+        { den, 2, 1.90773612499495, { Rb, Rs } },
+        { den, 2, 8.08692150439266e-7, { Ra, Rb, Rs } },
+        { den, 3, 271.56485313506 },
+        { den, 3, 50.6258730004252, { Ra } },
+        { den, 3, 75.9376814049903, { Rb } },
+        { den, 3, 50.6254186414466, { Rs } },
+        { den, 3, 0.000885067557048348, { Ra, Rb } },
+        { den, 3, 0.000130602216461238, { Ra, Rs } },
+        { den, 3, 0.000758199556804931, { Rb, Rs } },
+        { den, 3, 5.75017934354731e-10, { Ra, Rb, Rs } },
+        { den, 4, 5.4312970627012e-7, { Ra } },
+        { den, 4, 8.1469455940518e-7, { Rb } },
+        { den, 4, 5.4312970627012e-7, { Rs } },
+        { den, 4, 5.06270285955203e-8, { Ra, Rb } },
+        { den, 4, 1.40247223322805e-12, { Ra, Rs } },
+        { den, 4, 5.06256655185847e-8, { Rb, Rs } },
+        { den, 4, 1.30602741731733e-13, { Ra, Rb, Rs } },
+        { den, 5, 5.4312970627012e-16, { Ra, Rb } },
+        { den, 5, 5.4312970627012e-16, { Rb, Rs } },
+        { den, 5, 1.40247223322805e-21, { Ra, Rb, Rs } },
+        { num, 0, 746667083144.096, { Ra } },
+        { num, 1, 1394106162.20877, { Ra } },
+        { num, 1, 746.667083144096, { Ra, Rb } },
+        { num, 2, 642506.611777462, { Ra } },
+        { num, 2, 1.39410616220877, { Ra, Rb } },
+        { num, 3, 0.0577797547568265, { Ra } },
+        { num, 3, 0.000642506611777462, { Ra, Rb } },
+        { num, 4, 5.77797547568265e-11, { Ra, Rb } },
+        { num, 5, 0.0 },
+    };
+
     const double x = knobToPotFraction (KnobTaperLogarithmic, parameters[0]);
     const double Ra = x * 1e6;
-    const double Rc = (1.0 - x) * 1e6;
+    const double Rb = (1.0 - x) * 1e6;
     const double Rs = sourceResistance;
-
-    analogDenominator[0] = 3.87852064870218e17 + 746667083144.096 * Ra + 746667083144.096 * Rc + 922963475465.576 * Rs
-                           + 339394.127159161 * Ra * Rs + 339394.127159161 * Rc * Rs;
-    analogDenominator[1] = 337476350592806.0 + 1459967509.89568 * Ra + 1813243292.2198 * Rc + 1578789567.83086 * Rs
-                           + 813.231050112542 * Ra * Rc + 730.185559359112 * Ra * Rs + 1570.86857586127 * Rc * Rs
-                           + 0.000369650475643653 * Ra * Rc * Rs;
-    analogDenominator[2] = 25312386202.1127 + 777477.10093725 * Ra + 1061158.77964327 * Rc + 735188.059090039 * Rs
-                           + 1.63268201105709 * Ra * Rc + 0.526113181799253 * Ra * Rs + 1.90773612499495 * Rc * Rs
-                           + 8.08692150439266e-7 * Ra * Rc * Rs;
-    analogDenominator[3] = 271.56485313506 + 50.6258730004252 * Ra + 75.9376814049903 * Rc + 50.6254186414466 * Rs
-                           + 0.000885067557048348 * Ra * Rc + 0.000130602216461238 * Ra * Rs
-                           + 0.000758199556804931 * Rc * Rs + 5.75017934354731e-10 * Ra * Rc * Rs;
-    analogDenominator[4] = 5.4312970627012e-7 * Ra + 8.1469455940518e-7 * Rc + 5.4312970627012e-7 * Rs
-                           + 5.06270285955203e-8 * Ra * Rc + 1.40247223322805e-12 * Ra * Rs
-                           + 5.06256655185847e-8 * Rc * Rs + 1.30602741731733e-13 * Ra * Rc * Rs;
-    analogDenominator[5] =
-        5.4312970627012e-16 * Ra * Rc + 5.4312970627012e-16 * Rc * Rs + 1.40247223322805e-21 * Ra * Rc * Rs;
-
-    analogNumerator[0] = 746667083144.096 * Ra;
-    analogNumerator[1] = 1394106162.20877 * Ra + 746.667083144096 * Ra * Rc;
-    analogNumerator[2] = 642506.611777462 * Ra + 1.39410616220877 * Ra * Rc;
-    analogNumerator[3] = 0.0577797547568265 * Ra + 0.000642506611777462 * Ra * Rc;
-    analogNumerator[4] = 5.77797547568265e-11 * Ra * Rc;
-    analogNumerator[5] = 0.0;
-    updateDigitalCoefficients();
+    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 TCrownFilter3::TCrownFilter3()

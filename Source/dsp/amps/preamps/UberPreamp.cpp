@@ -40,7 +40,7 @@ UberPreamp::UberPreamp() : gainPot (std::make_unique<UberFilter2>())
 
 void UberPreamp::setParameter (int id, float value)
 {
-    if (id == 0)
+    if (id == GainParameter)
         gainPot.setTarget (0, value);
 }
 

@@ -135,7 +135,7 @@ VeskarPreamp::VeskarPreamp()
 
 void VeskarPreamp::setParameter (int id, float value)
 {
-    if (id == 0)
+    if (id == GainParameter)
         gainPot.setTarget (0, value);
 }
 

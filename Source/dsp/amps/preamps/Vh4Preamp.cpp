@@ -119,7 +119,7 @@ Vh4Preamp::Vh4Preamp()
 
 void Vh4Preamp::setParameter (int id, float value)
 {
-    if (id == 0)
+    if (id == GainParameter)
         gainPot.setTarget (0, value);
 }
 

@@ -1,6 +1,7 @@
 #include "dsp/amps/preamps/Vh4PreampFilters.h"
 
 #include "dsp/circuit/AnalogFilterSetup.h"
+#include "dsp/circuit/PotPolynomials.h"
 
 namespace Norvex
 {
@@ -28,22 +29,31 @@ double Vh4Filter2::potFraction (float knob)
 
 void Vh4Filter2::updateCoefficients()
 {
+    using namespace PotTableNames;
+    static constexpr PotTerm terms[] = {
+        { den, 0, 764815373846.304 },
+        { den, 0, 228507.729093561, { Ra } },
+        { den, 1, 702844878.913622 },
+        { den, 1, 1817.59049219119, { Ra } },
+        { den, 1, 1529.63074769261, { Rs } },
+        { den, 1, 0.000457015458187123, { Ra, Rs } },
+        { den, 2, 163726.365497917 },
+        { den, 2, 0.868526015589059, { Ra } },
+        { den, 2, 0.732652198249882, { Rs } },
+        { den, 2, 3.74832678254529e-7, { Ra, Rs } },
+        { den, 3, 1.11886485568287 },
+        { den, 3, 2.85864249059913e-5, { Ra } },
+        { den, 3, 5.08574911284264e-6, { Rs } },
+        { den, 3, 1.0682124874971e-10, { Ra, Rs } },
+        { num, 0, 0.0 },
+        { num, 1, 1508.15101658766, { Ra } },
+        { num, 2, 0.715035058623592, { Ra } },
+        { num, 3, 6.51493533937981e-8, { Ra } },
+    };
+
     const double Ra = potFraction (parameters[0]) * 250000.0;
     const double Rs = sourceResistance;
-
-    analogDenominator[0] = 764815373846.304 + 228507.729093561 * Ra;
-    analogDenominator[1] =
-        702844878.913622 + 1817.59049219119 * Ra + 1529.63074769261 * Rs + 0.000457015458187123 * Ra * Rs;
-    analogDenominator[2] =
-        163726.365497917 + 0.868526015589059 * Ra + 0.732652198249882 * Rs + 3.74832678254529e-7 * Ra * Rs;
-    analogDenominator[3] =
-        1.11886485568287 + 2.85864249059913e-5 * Ra + 5.08574911284264e-6 * Rs + 1.0682124874971e-10 * Ra * Rs;
-
-    analogNumerator[0] = 0.0;
-    analogNumerator[1] = 1508.15101658766 * Ra;
-    analogNumerator[2] = 0.715035058623592 * Ra;
-    analogNumerator[3] = 6.51493533937981e-8 * Ra;
-    updateDigitalCoefficients();
+    designPotNetwork (*this, terms, { .Ra = Ra, .Rs = Rs });
 }
 
 Vh4Filter3::Vh4Filter3()

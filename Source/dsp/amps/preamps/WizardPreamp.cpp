@@ -40,7 +40,7 @@ WizardPreamp::WizardPreamp (int variant)
 
 void WizardPreamp::setParameter (int id, float value)
 {
-    if (id != 0)
+    if (id != GainParameter)
         return;
     gainPotFromTriode.setTarget (0, value);
     gainPotFromSource.setTarget (0, value);

@@ -1,6 +1,7 @@
 #include "dsp/amps/preamps/WizardPreampFilters.h"
 
 #include "dsp/circuit/KnobTapers.h"
+#include "dsp/circuit/PotPolynomials.h"
 
 namespace Norvex
 {
@@ -25,30 +26,44 @@ WizardFilter2::WizardFilter2 (double sourceResistanceOhms) : sourceResistance (s
 
 void WizardFilter2::updateCoefficients()
 {
+    using namespace PotTableNames;
+    static constexpr PotTerm terms[] = {
+        { den, 0, 1171010.80943 },
+        { den, 1, 12367.1627332 },
+        { den, 1, 0.0257869167956, { Ra } },
+        { den, 1, 0.0269332486168, { Rb } },
+        { den, 1, 0.0257622378074, { Rs } },
+        { den, 2, 0.00247560987519 },
+        { den, 2, 5.95666786623e-6, { Ra } },
+        { den, 2, 1.80631982668e-5, { Rb } },
+        { den, 2, 5.69603553367e-6, { Rs } },
+        { den, 2, 2.63298545371e-11, { RaRb } },
+        { den, 2, 5.42937741513e-13, { RaRs } },
+        { den, 2, 2.57622378074e-11, { RbRs } },
+        { den, 3, 1.13919920381e-12, { Ra } },
+        { den, 3, 3.614809079e-12, { Rb } },
+        { den, 3, 1.13919920381e-12, { Rs } },
+        { den, 3, 6.07660281588e-15, { RaRb } },
+        { den, 3, 1.19934949652e-16, { RaRs } },
+        { den, 3, 5.69603553367e-15, { RbRs } },
+        { den, 3, 5.42937741513e-22, { RaRbRs } },
+        { den, 4, 1.13919920381e-21, { RaRb } },
+        { den, 4, 1.13919920381e-21, { RbRs } },
+        { den, 4, 1.19934949652e-25, { RaRbRs } },
+        { num, 0, 0.0 },
+        { num, 1, 0.0257622378074, { Ra } },
+        { num, 2, 5.69603553367e-6, { Ra } },
+        { num, 2, 2.57622378074e-11, { RaRb } },
+        { num, 3, 1.13919920381e-12, { Ra } },
+        { num, 3, 5.69603553367e-15, { RaRb } },
+        { num, 4, 1.13919920381e-21, { RaRb } },
+    };
+
     const double x = knobToPotFraction (KnobTaperLogarithmic, parameters[0]);
     const double Ra = x * 1.0e6;
     const double Rb = (1.0 - x) * 1.0e6;
     const double Rs = sourceResistance;
-    const double RaRb = Ra * Rb;
-    const double RaRs = Ra * Rs;
-    const double RbRs = Rb * Rs;
-    const double RaRbRs = RaRb * Rs;
-
-    double* a = analogDenominator;
-    double* b = analogNumerator;
-    a[0] = 1171010.80943;
-    a[1] = 12367.1627332 + 0.0257869167956 * Ra + 0.0269332486168 * Rb + 0.0257622378074 * Rs;
-    a[2] = 0.00247560987519 + 5.95666786623e-6 * Ra + 1.80631982668e-5 * Rb + 5.69603553367e-6 * Rs
-           + 2.63298545371e-11 * RaRb + 5.42937741513e-13 * RaRs + 2.57622378074e-11 * RbRs;
-    a[3] = 1.13919920381e-12 * Ra + 3.614809079e-12 * Rb + 1.13919920381e-12 * Rs + 6.07660281588e-15 * RaRb
-           + 1.19934949652e-16 * RaRs + 5.69603553367e-15 * RbRs + 5.42937741513e-22 * RaRbRs;
-    a[4] = 1.13919920381e-21 * RaRb + 1.13919920381e-21 * RbRs + 1.19934949652e-25 * RaRbRs;
-    b[0] = 0.0;
-    b[1] = 0.0257622378074 * Ra;
-    b[2] = 5.69603553367e-6 * Ra + 2.57622378074e-11 * RaRb;
-    b[3] = 1.13919920381e-12 * Ra + 5.69603553367e-15 * RaRb;
-    b[4] = 1.13919920381e-21 * RaRb;
-    updateDigitalCoefficients();
+    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 WizardFilter3::WizardFilter3 (double sourceResistanceOhms) : sourceResistance (sourceResistanceOhms)

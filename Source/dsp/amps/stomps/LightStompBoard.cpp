@@ -1,5 +1,6 @@
 #include "dsp/amps/stomps/LightStompBoard.h"
 
+#include "common/core/ControlMap.h"
 #include "dsp/pedals/BossDS1Lite.h"
 #include "dsp/pedals/BossHM2Lite.h"
 #include "dsp/pedals/Fortin33.h"
@@ -11,6 +12,19 @@
 
 namespace Norvex
 {
+
+// The control map names each slot's parameters by the list of the pedal this board puts in it.
+static_assert (ControlMap::stompSlotLists[OD808StompSlot] == ControlMap::enumList<MaxonOD808Lite::Parameters>);
+static_assert (ControlMap::stompSlotLists[BBPreampStompSlot] == ControlMap::enumList<XoticBBPreampLite::Parameters>);
+static_assert (ControlMap::stompSlotLists[DS1StompSlot] == ControlMap::enumList<BossDS1Lite::Parameters>);
+static_assert (ControlMap::stompSlotLists[Fortin33StompSlot] == ControlMap::enumList<Fortin33::Parameters>);
+static_assert (ControlMap::stompSlotLists[PrecisionDriveStompSlot]
+               == ControlMap::enumList<HorizonDevicesPrecisionDriveLite::Parameters>);
+static_assert (ControlMap::stompSlotLists[HM2StompSlot] == ControlMap::enumList<BossHM2Lite::Parameters>);
+static_assert (ControlMap::stompSlotLists[FuzzStompSlot]
+               == ControlMap::enumList<NorvexLib::WayHugeSwollenPickleMKII::Parameters>);
+static_assert (ControlMap::stompSlotLists[MXR6BandsStompSlot] == ControlMap::enumList<MXRM109::Parameters>);
+static_assert (std::size (ControlMap::stompSlotLists) == NumLightStompSlots);
 
 void installLightStomps (OwnedPointersArray<ProgrammableSpecializedAudioProcessor<double>>& stomps)
 {

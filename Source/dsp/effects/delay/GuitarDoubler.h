@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/effects/delay/DoublerEffect.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
@@ -10,16 +11,8 @@ namespace Norvex
 class GuitarDoubler : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        TightnessParameter,
-        SpreadParameter,
-        BalanceParameter,
-        FocusParameter,
-        StabilityParameter,
-        numParameters
-    };
+    using enum BlockParameters::Doubler::Parameters;
+    using Parameters = BlockParameters::Doubler::Parameters;
 
     explicit GuitarDoubler (const String& name = String ("Guitar Doubler"));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/effects/MultimodeBlock.h"
 #include "dsp/effects/delay/LabDelay.h"
 
@@ -15,20 +16,8 @@ namespace Norvex
 class MultimodeDelay : public MultimodeBlock<LabDelay, 4>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        MixParameter,
-        TimeParameter,
-        TempoParameter,
-        FeedbackParameter,
-        BpmSyncParameter,
-        Assignable01Parameter,
-        Assignable02Parameter,
-        Assignable03Parameter,
-        TailSpilloverParameter,
-        numParameters
-    };
+    using enum BlockParameters::MultimodeDelay::Parameters;
+    using Parameters = BlockParameters::MultimodeDelay::Parameters;
 
     enum Model
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "framework/dsp/DelayLine.h"
 #include "framework/dsp/Oscillator.h"
 #include "framework/processor/ProgrammableProcessor.h"
@@ -15,15 +16,8 @@ namespace Norvex
 class Chorus : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter,
-        WaveformParameter,
-        DepthParameter,
-        RateParameter,
-        MixParameter,
-        numParameters
-    };
+    using enum BlockParameters::Chorus::Parameters;
+    using Parameters = BlockParameters::Chorus::Parameters;
 
     struct Voice
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "framework/dsp/DelayLine.h"
 #include "framework/dsp/Oscillator.h"
 #include "framework/processor/ProgrammableProcessor.h"
@@ -16,17 +17,8 @@ namespace Norvex
 class Flanger : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter,
-        WaveformParameter,
-        DelayParameter,
-        DepthParameter,
-        RateParameter,
-        FeedbackParameter,
-        MixParameter,
-        numParameters
-    };
+    using enum BlockParameters::Flanger::Parameters;
+    using Parameters = BlockParameters::Flanger::Parameters;
 
     explicit Flanger (const String& name = String ("Flanger"));
 

@@ -48,15 +48,24 @@ inline int filterTypeFor (float position)
     return types[fiveWayIndex (position)];
 }
 
-/** One of an equaliser's four controls (0 type, 1 gain in dB, 2 q, 3 frequency in Hz), from its
-    position and mapped value; the section is redesigned. */
+/** An equaliser section's four controls, in the order of each section's parameters. */
+enum FilterControl
+{
+    TypeControl = 0,
+    GainControl,
+    QControl,
+    FrequencyControl
+};
+
+/** One of an equaliser's four controls (the type, the gain in dB, the q, the frequency in Hz), from
+    its position and mapped value; the section is redesigned. */
 inline void applyFilterControl (VicanekFilter<double>& section, int control, float position, double value)
 {
     switch (control)
     {
-        case 0: section.type = filterTypeFor (position); break;
-        case 1: section.gain = (float) std::pow (10.0, value / 20.0); break;
-        case 2: section.q = (float) value; break;
+        case TypeControl: section.type = filterTypeFor (position); break;
+        case GainControl: section.gain = (float) std::pow (10.0, value / 20.0); break;
+        case QControl: section.q = (float) value; break;
         default: section.frequency = (float) value; break;
     }
     section.computeCoefficients();

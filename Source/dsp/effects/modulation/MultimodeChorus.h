@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/effects/MultimodeBlock.h"
 #include "dsp/effects/modulation/LabChorus.h"
 
@@ -15,17 +16,8 @@ namespace Norvex
 class MultimodeChorus : public MultimodeBlock<LabChorus, 4>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        MixParameter,
-        DepthParameter,
-        RateParameter,
-        Assignable01Parameter,
-        Assignable02Parameter,
-        Assignable03Parameter,
-        numParameters
-    };
+    using enum BlockParameters::MultimodeChorus::Parameters;
+    using Parameters = BlockParameters::MultimodeChorus::Parameters;
 
     enum Model
     {

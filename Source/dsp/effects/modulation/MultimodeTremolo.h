@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/effects/MultimodeBlock.h"
 #include "dsp/effects/modulation/LabTremolo.h"
 
@@ -15,19 +16,8 @@ namespace Norvex
 class MultimodeTremolo : public MultimodeBlock<LabTremolo, 4>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        DepthParameter,
-        RateParameter,
-        TempoParameter,
-        PhaseParameter,
-        BpmSyncParameter,
-        Assignable01Parameter,
-        Assignable02Parameter,
-        Assignable03Parameter,
-        numParameters
-    };
+    using enum BlockParameters::MultimodeTremolo::Parameters;
+    using Parameters = BlockParameters::MultimodeTremolo::Parameters;
 
     enum Model
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "framework/dsp/Oscillator.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
@@ -14,15 +15,8 @@ namespace Norvex
 class Phaser : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter,
-        WaveformParameter,
-        DepthParameter,
-        RateParameter,
-        MixParameter,
-        numParameters
-    };
+    using enum BlockParameters::Phaser::Parameters;
+    using Parameters = BlockParameters::Phaser::Parameters;
 
     struct Stage
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "framework/dsp/Oscillator.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
@@ -27,16 +28,8 @@ public:
 class Tremolo : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter,
-        WaveformParameter,
-        DepthParameter,
-        RateParameter,
-        TempoParameter,
-        BpmSyncParameter,
-        numParameters
-    };
+    using enum BlockParameters::Tremolo::Parameters;
+    using Parameters = BlockParameters::Tremolo::Parameters;
 
     explicit Tremolo (const String& name = String ("Tremolo"));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/effects/pitch/PhaseLockedVocoder.h"
 #include "framework/dsp/AlignedBuffer.h"
 #include "framework/processor/ProgrammableProcessor.h"
@@ -28,15 +29,8 @@ namespace Norvex
 class Droptaver : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        ShiftParameter,
-        SemitoneModeParameter,
-        DryParameter,
-        WetParameter,
-        NumParameters
-    };
+    using enum BlockParameters::Droptaver::Parameters;
+    using Parameters = BlockParameters::Droptaver::Parameters;
 
     explicit Droptaver (const String& name);
     ~Droptaver() override = default;

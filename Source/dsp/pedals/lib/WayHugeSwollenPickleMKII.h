@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/BlockParameters.h"
 #include "dsp/pedals/lib/AudioProcessorLite.h"
 #include "dsp/pedals/lib/FilterFactorizerWrapper.h"
 #include "dsp/pedals/lib/ImpedanceSimulator.h"
@@ -19,19 +20,8 @@ namespace NorvexLib
 class WayHugeSwollenPickleMKII : public AudioProcessorLite<double>
 {
 public:
-    enum Parameters
-    {
-        StatusParameter = 0,
-        ImpedanceParameter,
-        SustainParameter,
-        ClipParameter,
-        CrunchParameter,
-        VoiceParameter,
-        FilterParameter,
-        ScoopParameter,
-        LoudnessParameter,
-        NumParameters
-    };
+    using enum BlockParameters::SwollenPickle::Parameters;
+    using Parameters = BlockParameters::SwollenPickle::Parameters;
 
     using ToneVolumeStage = FilterFactorizerWrapper<double, ParametricIIRFilter<double, 6, 4, TDFII>,
                                                     WayHugeSwollenPickleMKIIToneVolumeFilter::filterOrder>;
