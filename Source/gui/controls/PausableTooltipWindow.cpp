@@ -15,18 +15,46 @@ PausableTooltipWindow::PausableTooltipWindow (juce::Component* parent, int milli
 
 void PausableTooltipWindow::pause()
 {
-    if (! watching)
-        return;
-    timer().stopTimer();
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
-    watching = false;
+    if (watching)
+    {
+        timer().stopTimer();
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
+        watching = false;
+    }
+    pauseDesktopMouseTimer();
 }
 
 void PausableTooltipWindow::resume()
 {
     if (watching || ! canWatch)
+    {
+        resetDesktopMouseTimer();
         return;
+    }
+    // Adding the listener resets the desktop's timer as well.
     juce::Desktop::getInstance().addGlobalMouseListener (this);
     timer().startTimer (watchIntervalMs);
     watching = true;
+}
+
+bool PausableTooltipWindow::isDesktopMouseTimerRunning()
+{
+    return desktopTimer().isTimerRunning();
+}
+
+void PausableTooltipWindow::pauseDesktopMouseTimer()
+{
+    desktopTimer().stopTimer();
+}
+
+void PausableTooltipWindow::resetDesktopMouseTimer()
+{
+    if (desktopTimer().isTimerRunning())
+        return;
+    // The desktop sets its timer from its listeners whenever one comes or goes; a listener that
+    // comes and goes at once has it do so without any other effect.
+    juce::MouseListener passing;
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.addGlobalMouseListener (&passing);
+    desktop.removeGlobalMouseListener (&passing);
 }

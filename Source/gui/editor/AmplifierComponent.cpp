@@ -179,8 +179,9 @@ void AmplifierComponent::refresh()
     const bool alone = processor.isCurrentTraceTypeOtherThanAmp();
     singleCabinet.setVisible (! alone);
     dualCabinet.setVisible (alone);
-    singleCabinet.relayTick (false);
-    dualCabinet.relayTick (false);
+    // This panel refreshes only while it shows, so its cabinet shows when visible in it.
+    singleCabinet.relayTickWithin (*this);
+    dualCabinet.relayTickWithin (*this);
 }
 
 void AmplifierComponent::layoutComponents()

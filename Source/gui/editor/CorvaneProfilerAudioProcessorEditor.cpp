@@ -384,8 +384,9 @@ void CorvaneProfilerAudioProcessorEditor::followSizeChange()
 
 void CorvaneProfilerAudioProcessorEditor::refresh()
 {
-    // The window system is asked once per tick whether the window shows, not once per panel.
-    const bool showing = isShowing();
+    // The window system is asked once per tick whether the window shows, not once per panel (the
+    // timer's tick has asked already).
+    const bool showing = showingThisTick || isShowing();
     for (auto* panel : std::initializer_list<Norvex::juce_ext::AudioApplicationEditor*> {
              &tunerView, &stompsView, &amplifierView, &postEqView, &effectsView })
         if (showing)

@@ -311,6 +311,8 @@ private:
     ShownReadings lastReadings;
     uint64_t lastChangeCount = 0;
     ActivityWatcher activityWatcher { *this };
+    // Set while a tick that found the window showing runs, so that its refresh need not ask again.
+    bool showingThisTick = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessorEditor)
 };

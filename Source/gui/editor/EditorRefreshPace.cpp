@@ -8,9 +8,15 @@ void CorvaneProfilerAudioProcessorEditor::timerCallback()
 {
     // A tick can run a MIDI learn prompt's modal loop, during which the host may close the window.
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> stillOpen (this);
-    AudioApplicationEditor::timerCallback();
-    if (stillOpen != nullptr)
-        followRefreshPace();
+    // Whether the window shows is asked of the window system (a round trip on X11) once per tick:
+    // the tick's refresh takes the answer from here.
+    showingThisTick = isShowing();
+    if (showingThisTick)
+        relayTick (true);
+    if (stillOpen == nullptr)
+        return;
+    showingThisTick = false;
+    followRefreshPace();
 }
 
 CorvaneProfilerAudioProcessorEditor::ShownReadings CorvaneProfilerAudioProcessorEditor::readShownReadings()

@@ -59,9 +59,9 @@ void EffectsComponent::mouseUp (const juce::MouseEvent&) {}
 
 void EffectsComponent::refresh()
 {
-    // The pedals run no timers: the rack ticks those that show.
+    // The pedals run no timers: the rack ticks those that show (it refreshes only while it shows).
     for (auto* pedal : refreshOrder())
-        pedal->relayTick (false);
+        pedal->relayTickWithin (*this);
 }
 
 void EffectsComponent::layoutComponents()

@@ -99,9 +99,9 @@ void StompsComponent::paint (juce::Graphics& g)
 
 void StompsComponent::refresh()
 {
-    // The pedals run no timers: the board ticks those that show.
+    // The pedals run no timers: the board ticks those that show (it refreshes only while it shows).
     for (const auto& placement : placements())
-        placement.pedal->relayTick (false);
+        placement.pedal->relayTickWithin (*this);
 }
 
 void StompsComponent::layoutComponents()

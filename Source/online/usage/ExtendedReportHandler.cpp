@@ -7,14 +7,17 @@
 #include "online/session/AutoLoginManager.h"
 #include "online/storage/DbStorage.h"
 
+#include <algorithm>
+#include <limits>
 #include <random>
 
 namespace
 {
 constexpr auto periodicWriteInterval = std::chrono::seconds (300);
 constexpr auto uploadBatchInterval = std::chrono::seconds (360);
-constexpr auto uploadCountInterval = std::chrono::seconds (15);
-constexpr auto idlePause = std::chrono::milliseconds (100);
+constexpr auto uploadCountInterval = ExtendedReportHandler::uploadCheckInterval;
+// While records come (audio plays), the insert worker takes them in batches this far apart.
+constexpr auto batchPause = std::chrono::milliseconds (100);
 constexpr unsigned insertRetryPauseMs = 100;
 constexpr unsigned countRetryPauseMs = 1000;
 
@@ -88,7 +91,12 @@ ExtendedReportHandler::ExtendedReportHandler (std::shared_ptr<AutoLoginManager> 
 
 ExtendedReportHandler::~ExtendedReportHandler()
 {
-    stopFlag = true;
+    {
+        const std::lock_guard<std::mutex> lock (pauseMutex);
+        stopFlag = true;
+    }
+    pauseSignal.notify_all();
+    recordsPushed.signal();
     if (insertWorker.joinable())
         insertWorker.join();
     if (uploadWorker.joinable())
@@ -98,6 +106,7 @@ ExtendedReportHandler::~ExtendedReportHandler()
 void ExtendedReportHandler::pushReport (ExtendedPluginProcReport&& report)
 {
     reportQueue.enqueue (std::move (report));
+    recordsPushed.signal();
 }
 
 uint32_t ExtendedReportHandler::nextReportId()
@@ -214,11 +223,45 @@ void ExtendedReportHandler::finishSessions()
     }
 }
 
+void ExtendedReportHandler::waitForRecords()
+{
+    recordsPushed.wait();
+    // One wake serves every push made so far: the records they queued are all visible now.
+    recordsPushed.tryWaitMany (std::numeric_limits<moodycamel::LightweightSemaphore::ssize_t>::max());
+    ++insertWorkerWakes;
+}
+
+void ExtendedReportHandler::pauseUnlessStopped (Clock::duration pause, bool wakeOnRecords)
+{
+    std::unique_lock<std::mutex> lock (pauseMutex);
+    pauseSignal.wait_for (lock, pause, [&] { return stopFlag.load() || (wakeOnRecords && recordsApplied); });
+    if (wakeOnRecords)
+        recordsApplied = false;
+}
+
+void ExtendedReportHandler::noteRecordsApplied()
+{
+    {
+        const std::lock_guard<std::mutex> lock (pauseMutex);
+        recordsApplied = true;
+    }
+    pauseSignal.notify_all();
+}
+
 void ExtendedReportHandler::threadFuncInsertLocalDb()
 {
     while (! stopFlag)
-        if (! processCatchingFailures (*this, clock()))
-            std::this_thread::sleep_for (idlePause);
+    {
+        waitForRecords();
+        bool applied = false;
+        while (! stopFlag && processCatchingFailures (*this, clock()))
+            applied = true;
+        if (! applied)
+            continue;
+        // Closed sessions may now wait for the upload worker.
+        noteRecordsApplied();
+        pauseUnlessStopped (batchPause, false);
+    }
     finishSessions();
 }
 
@@ -226,7 +269,15 @@ void ExtendedReportHandler::threadFuncUploadToQX()
 {
     while (! stopFlag)
         if (runUploadCycle())
-            std::this_thread::sleep_for (idlePause);
+            pauseUnlessStopped (uploadPauseAt (clock()), true);
+}
+
+ExtendedReportHandler::Clock::duration ExtendedReportHandler::uploadPauseAt (Clock::time_point now) const
+{
+    const auto due = std::max (lastUploadBatch + uploadBatchInterval, lastUploadCount + uploadCountInterval);
+    if (due <= now || due - now > uploadCheckInterval)
+        return uploadCheckInterval;
+    return due - now;
 }
 
 bool ExtendedReportHandler::runUploadCycle()

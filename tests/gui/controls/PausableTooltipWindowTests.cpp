@@ -32,4 +32,31 @@ TEST (PausableTooltipWindow, PausesAndResumesItsWatchOfTheMouse)
     tips.resume();
     EXPECT_TRUE (polls (tips));
 }
+
+// A text field listens to the whole desktop for its life, which runs the desktop's mouse timer: a
+// paused window stops that timer too, and resuming hands it back to the desktop (running while any
+// desktop-wide listener remains, stopped once none does).
+TEST (PausableTooltipWindow, PausesTheDesktopMouseTimerThatTextFieldsKeepRunning)
+{
+    juce::Component parent;
+    PausableTooltipWindow tips (&parent, 700);
+    auto field = std::make_unique<juce::TextEditor>();
+    ASSERT_TRUE (PausableTooltipWindow::isDesktopMouseTimerRunning());
+
+    for (int round = 0; round < 2; ++round)
+    {
+        tips.pause();
+        EXPECT_FALSE (PausableTooltipWindow::isDesktopMouseTimerRunning());
+        tips.resume();
+        EXPECT_TRUE (PausableTooltipWindow::isDesktopMouseTimerRunning());
+    }
+
+    tips.pause();
+    field.reset();
+    tips.resume();
+    EXPECT_EQ (PausableTooltipWindow::isDesktopMouseTimerRunning(), tips.isWatching())
+        << "with no text field left, only a watching window keeps it running";
+    tips.pause();
+    EXPECT_FALSE (PausableTooltipWindow::isDesktopMouseTimerRunning());
+}
 } // namespace

@@ -205,6 +205,27 @@ TEST_F (UsageSessionTest, FailingStorageDropsRecordsAndTheWorkersCarryOn)
     EXPECT_TRUE (storedRows (*storage).empty());
 }
 
+// The insert worker sleeps without a timeout: it wakes only when records come, once for each push
+// made while it slept (and for the stop).
+TEST_F (UsageSessionTest, TheInsertWorkerWakesOnlyForPushedRecords)
+{
+    auto handler = makeHandler (true);
+    EXPECT_EQ (handler->getInsertWorkerWakes(), 0u);
+    const auto rowsWithin = [&] (size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (storedRows (*storage).size() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        return storedRows (*storage).size() == count;
+    };
+    for (uint32_t instance : { 1u, 2u, 3u })
+    {
+        handler->pushReport (block (instance, 128, 48000));
+        ASSERT_TRUE (rowsWithin (instance)) << "record " << instance << " applied";
+        EXPECT_EQ (handler->getInsertWorkerWakes(), instance);
+    }
+}
+
 TEST_F (UsageSessionTest, RunsWithoutStorage)
 {
     auto handler = ExtendedReportHandler::makeForTesting ({}, { clock.function(), nullptr, false });

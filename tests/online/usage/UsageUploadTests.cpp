@@ -1,6 +1,8 @@
 #include "../session/SessionFixture.h"
 #include "UsageTestSupport.h"
 
+#include <thread>
+
 using namespace corvane::test;
 
 namespace
@@ -134,6 +136,50 @@ TEST_F (UsageUploadTest, RowsWithUnreadableItemsGoWithoutThem)
     for (int i = 0; i < body.size(); ++i)
         items += body[i]["usage_entities"].size();
     EXPECT_EQ (items, 3);
+    EXPECT_EQ (closedRows(), 0);
+}
+
+// Between cycles the upload worker sleeps until the next batch or count is due, and never longer than
+// the check interval (so a sign-in is noticed within it).
+TEST_F (UsageUploadTest, TheWorkerSleepsUntilTheNextCheckIsDue)
+{
+    using std::chrono::seconds;
+    const auto pauseAt = [&] (long long now)
+    {
+        clock.setSeconds (now);
+        return std::chrono::duration_cast<seconds> (handler->uploadPauseAt (clock.function()()));
+    };
+    const auto check = std::chrono::duration_cast<seconds> (ExtendedReportHandler::uploadCheckInterval);
+    EXPECT_EQ (pauseAt (0), check) << "the first batch is six minutes away";
+    EXPECT_EQ (pauseAt (350), seconds (10));
+    EXPECT_EQ (pauseAt (360), check) << "due: the next look is one interval away";
+
+    addRows (9);
+    EXPECT_TRUE (cycleAt (360).empty());
+    EXPECT_EQ (pauseAt (365), seconds (10)) << "the next count, 15 s after this one";
+
+    TavrelClient::serviceCredentials.clear();
+    EXPECT_EQ (pauseAt (400), check) << "signed out: looks again one interval later";
+}
+
+// Records the insert worker applies wake the upload worker, which then sends what is due at once.
+TEST_F (UsageUploadTest, AppliedRecordsWakeTheUploadWorker)
+{
+    handler.reset();
+    addRows (10);
+    handler = ExtendedReportHandler::makeForTesting (manager, { clock.function(), store, true });
+    const auto sent = [&] { return server.requestsTo (uploadPath).size(); };
+    // Its first cycle finds nothing due; unwoken, it would look again only a check interval later.
+    clock.setSeconds (400);
+    ExtendedPluginProcReport record;
+    record.mSamplerate = 48000;
+    record.mNumSamples = 128;
+    record.mPluginInstanceId = 5;
+    handler->pushReport (std::move (record));
+    const auto deadline = std::chrono::steady_clock::now() + ExtendedReportHandler::uploadCheckInterval / 2;
+    while (sent() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    EXPECT_EQ (sent(), 1u);
     EXPECT_EQ (closedRows(), 0);
 }
 
