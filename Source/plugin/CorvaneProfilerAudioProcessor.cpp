@@ -4,7 +4,6 @@
 #include "PluginProperties.h"
 #include "ProcessorMetadata.h"
 #include "ProcessorMidiLearn.h"
-#include "ProcessorParameterList.h"
 #include "ProcessorStartup.h"
 #include "ProcessorStateKeys.h"
 #include "ProcessorTuning.h"
@@ -63,15 +62,7 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
       ProgramManager (getProgramBanks(),
                       juce::File (Norvex::juce_ext::toJuce (getUserPresetsFolder().getFullPathName())),
                       userPresetExtension, false, std::string(), "Preset", &PluginProperties::getInstance()),
-      profilesManager (obtainProfilesManager()), tuner (Norvex::String ("Guitar Tuner")),
-      transposerLeft (Norvex::String ("Transposer")), transposerRight (Norvex::String ("Transposer")),
-      noiseGateLeft (Norvex::String ("Noise Gate")), noiseGateRight (Norvex::String ("Noise Gate")),
-      pingPongDelayPreLeft (Norvex::String ("Filtered Ping Pong Delay")),
-      pingPongDelayPreRight (Norvex::String ("Filtered Ping Pong Delay")),
-      pingPongDelayPost (Norvex::String ("Filtered Ping Pong Delay")), reverbPreLeft (Norvex::String ("Multi Reverb")),
-      reverbPreRight (Norvex::String ("Multi Reverb")), reverbPost (Norvex::String ("Multi Reverb")),
-      spaceReverb (Norvex::String ("Space Reverb V1")),
-      previewTracePlayer (Norvex::String ("Neural Tracer Preview Player")), exportKey (ProductKeys::traceFileKey()),
+      profilesManager (obtainProfilesManager()), rig (*this), exportKey (ProductKeys::traceFileKey()),
       traceManager (&PluginProperties::getInstance(),
                     juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())), exportKey),
       tavrelManager (std::make_unique<CorvaneTavrelImpl> (*this, traceManager)),
@@ -84,40 +75,9 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
       stompTraceProgram2 (traceManager.defaultTraceProgram), stompTraceProgram3 (traceManager.defaultTraceProgram),
       templateProgram (makeGenericProgram()), defaultProgram (makeGenericProgram())
 {
-    blocksInOrder = {
-        &tuner,
-        &transposerLeft,
-        &transposerRight,
-        &noiseGateLeft,
-        &noiseGateRight,
-        &tracer,
-        // The effects rack, from firstEffectBlock to the end.
-        &pingPongDelayPreLeft,
-        &pingPongDelayPreRight,
-        &pingPongDelayPost,
-        &multimodeDelayPreLeft,
-        &multimodeDelayPreRight,
-        &multimodeDelayPost,
-        &reverbPreLeft,
-        &reverbPreRight,
-        &reverbPost,
-        &spaceReverb,
-        &chorusLeft,
-        &chorusRight,
-        &multimodeChorus,
-        &flangerLeft,
-        &flangerRight,
-        &phaserLeft,
-        &phaserRight,
-        &tremoloLeft,
-        &tremoloRight,
-        &multimodeTremolo,
-        &doubler,
-    };
-    jassert (blocksInOrder[firstEffectBlock] == &pingPongDelayPreLeft && blocksInOrder.back() == &doubler);
     startPassingOnAudioThreadNotes();
 
-    ProcessorTuning::tune (*this);
+    ProcessorTuning::tune (rig);
     declareTemplateProgram();
     connectOnlineServices();
 
@@ -321,51 +281,9 @@ ProgramManager::SettingsClipboard& CorvaneProfilerAudioProcessor::getSettingsCli
 
 void CorvaneProfilerAudioProcessor::buildParameterRouting()
 {
-    ProcessorParameterRouting::build (binders, parameterSections);
-    ProcessorParameterRouting::bindPackTemplate (binders.hostBinder, profilesManager->getTemplateProgram(),
+    ProcessorParameterRouting::build (rig.getBinders(), parameterSections);
+    ProcessorParameterRouting::bindPackTemplate (rig.getBinders().hostBinder, profilesManager->getTemplateProgram(),
                                                  templateProgram);
-}
-
-void CorvaneProfilerAudioProcessor::routeParameterChange (int index, float value)
-{
-    using Norvex::ParameterBinder;
-    using Norvex::ProgrammableComponent;
-    // Sets the bound parameter on each block, when the binder holds the index.
-    const auto forward = [index, value] (ParameterBinder& binder, std::initializer_list<ProgrammableComponent*> blocks)
-    {
-        if (! binder.isIndexBound (index))
-            return false;
-        const int parameter = binder.getBoundIndex (index);
-        for (ProgrammableComponent* block : blocks)
-            block->setParameter (parameter, value);
-        return true;
-    };
-
-    // The first family that holds the index ends the search; the delay, chorus and tremolo
-    // parameters shared by the plain and the multimode blocks reach both.
-    const bool pingPong =
-        forward (binders.pingPongDelayBinder, { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost });
-    const bool multimodeDelay = forward (binders.multimodeDelayBinder,
-                                         { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost });
-    if (pingPong || multimodeDelay)
-        return;
-    if (forward (binders.reverbBinder, { &reverbPreLeft, &reverbPreRight, &reverbPost }))
-        return;
-    if (forward (binders.spaceReverbBinder, { &spaceReverb }))
-        return;
-    if (forward (binders.chainBinder, { &tracer }))
-        return;
-    const bool chorus = forward (binders.chorusBinder, { &chorusLeft, &chorusRight });
-    if (forward (binders.multimodeChorusBinder, { &multimodeChorus }) || chorus)
-        return;
-    if (forward (binders.flangerBinder, { &flangerLeft, &flangerRight }))
-        return;
-    if (forward (binders.phaserBinder, { &phaserLeft, &phaserRight }))
-        return;
-    const bool tremolo = forward (binders.tremoloBinder, { &tremoloLeft, &tremoloRight });
-    if (forward (binders.multimodeTremoloBinder, { &multimodeTremolo }) || tremolo)
-        return;
-    forward (binders.doublerBinder, { &doubler });
 }
 
 const Norvex::AudioApplicationDescriptor* CorvaneProfilerAudioProcessor::getApplicationDescriptor() const
@@ -384,83 +302,10 @@ void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, j
         routeMidiMessage (event.getMessage());
     }
 
-    // A change of delay family leaves no delayed sound of the other family.
-    if (delayResetRequested.exchange (false, std::memory_order_acq_rel))
-    {
-        Norvex::AudioProcessor* const delays[] = {
-            &pingPongDelayPreLeft,  &pingPongDelayPreRight,  &pingPongDelayPost,
-            &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost
-        };
-        for (Norvex::AudioProcessor* delay : delays)
-            delay->reset();
-    }
-    if (reverbResetRequested.exchange (false, std::memory_order_acq_rel))
-        for (Norvex::AudioProcessor* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
-            reverb->reset();
-
-    applyPendingPreviewMutedStart();
+    rig.startBlock();
     forwardHostTempo();
-
-    const int outputs = getTotalNumOutputChannels();
-    const int channels = buffer.getNumChannels();
-    if (channels < 1)
-        return;
-    int chain = outputs < 2 || channels < 2 ? 0 : routing;
-    if (chain < 0 || chain > 2)
-        return;
-
-    const int n = buffer.getNumSamples();
-    float* const left = buffer.getWritePointer (0);
-    float* const right = chain == 0 ? nullptr : buffer.getWritePointer (1);
-    // A mono input bus feeds both sides of the stereo chain.
-    if (chain == 2 && getTotalNumInputChannels() == 1)
-        juce::FloatVectorOperations::copy (right, left, n);
-
-    if (n > 0)
-    {
-        // The input-level view shows what reaches the plug-in, before the input level.
-        inputPeak.raiseToBlockPeak (left, n);
-        juce::FloatVectorOperations::multiply (left, inputGain, n);
-        levelMeters[0].followBlockAbs (left, n);
-        if (chain == 2)
-        {
-            juce::FloatVectorOperations::multiply (right, inputGain, n);
-            levelMeters[1].followBlockAbs (right, n);
-        }
-        else
-        {
-            levelMeters[1].setState (0.0f);
-        }
-    }
-
-    bool stereoEnd = false;
-    if (chain == 0)
-        stereoEnd = runMonoChain (left, n);
-    else if (chain == 1)
-        stereoEnd = runMonoToStereoChain (left, right, n);
-    else
-        stereoEnd = runStereoChain (left, right, n);
-
-    if (n == 0)
-    {
-        if (! stereoEnd)
-            levelMeters[3].setState (levelMeters[2].getLevel());
-        return;
-    }
-
-    applyOutputStage (left, right, stereoEnd, n);
-
-    // A model that blew up starts again from silence at the next block.
-    bool silenced = silenceNonFiniteSamples (left, n);
-    if (stereoEnd)
-        silenced = silenceNonFiniteSamples (right, n) || silenced;
-    if (silenced)
-        resetAudio();
-
-    if (! stereoEnd && outputs == 2 && channels >= 2)
-        juce::FloatVectorOperations::copy (buffer.getWritePointer (1), left, n);
-
-    updateLatency();
+    rig.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), getTotalNumInputChannels(),
+                 getTotalNumOutputChannels(), buffer.getNumSamples());
 }
 
 // The host tempo reaches the delays and tremolos only while they follow it.
@@ -469,153 +314,10 @@ void CorvaneProfilerAudioProcessor::forwardHostTempo()
     if (getPlayHead() == nullptr)
         return;
     const auto& parameters = getParameters();
-    if (delayTempoSyncIndex >= parameters.size() || parameters[delayTempoSyncIndex]->getValue() < 0.5f)
+    if (Norvex::AudioRig::delayTempoSyncIndex >= parameters.size()
+        || parameters[Norvex::AudioRig::delayTempoSyncIndex]->getValue() < 0.5f)
         return;
-
-    const double previous = lastHostTempo;
-    const double bpm = getPlayHeadPosition().bpm;
-    lastHostTempo = bpm;
-    if (bpm == previous)
-        return;
-
-    const auto tempo = static_cast<float> (bpm);
-    Norvex::AudioProcessor* const tempoBlocks[] = {
-        &pingPongDelayPreLeft,  &pingPongDelayPreRight,  &pingPongDelayPost,
-        &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost,
-        &tremoloLeft,           &tremoloRight,           &multimodeTremolo,
-    };
-    for (Norvex::AudioProcessor* block : tempoBlocks)
-        block->setTempo (tempo);
-}
-
-// The mono start of both mono chains; true when the Neural Tracer's preview ended the chain there.
-bool CorvaneProfilerAudioProcessor::runMonoInputBlocks (float* left, int n)
-{
-    tuner.processFloatLayout0 (left, left, n);
-    transposerLeft.processFloatLayout0 (left, left, n);
-    noiseGateLeft.processFloatLayout0 (left, left, n);
-    if (! tracerOpen)
-        return false;
-    previewTracePlayer.processFloatLayout0 (left, left, n);
-    return true;
-}
-
-bool CorvaneProfilerAudioProcessor::runMonoChain (float* left, int n)
-{
-    if (runMonoInputBlocks (left, n))
-        return false;
-    Norvex::AudioProcessor* const chain[] = {
-        &pingPongDelayPreLeft, &multimodeDelayPreLeft, &reverbPreLeft, &tracer,
-        &pingPongDelayPost,    &multimodeDelayPost,    &reverbPost,    &chorusLeft,
-        &multimodeChorus,      &flangerLeft,           &phaserLeft,    &tremoloLeft,
-        &multimodeTremolo,     &spaceReverb,
-    };
-    for (Norvex::AudioProcessor* block : chain)
-        block->processFloatLayout0 (left, left, n);
-    return false;
-}
-
-bool CorvaneProfilerAudioProcessor::runMonoToStereoChain (float* left, float* right, int n)
-{
-    if (runMonoInputBlocks (left, n))
-        return false;
-    pingPongDelayPreLeft.processFloatLayout0 (left, left, n);
-    multimodeDelayPreLeft.processFloatLayout0 (left, left, n);
-    reverbPreLeft.processFloatLayout0 (left, left, n);
-    tracer.processFloatLayout0 (left, left, n);
-
-    // The first post block that acts widens the mono signal; a delay still ringing out counts.
-    using State = Norvex::AudioProcessor::ProcessingState;
-    if (pingPongDelayPost.getActiveProcessingState() != State::Bypassed)
-    {
-        pingPongDelayPost.processFloatLayout2 (left, left, right, n);
-        reverbPost.processFloatLayout3 (left, right, left, right, n);
-    }
-    else if (multimodeDelayPost.getActiveProcessingState() != State::Bypassed)
-    {
-        multimodeDelayPost.processFloatLayout2 (left, left, right, n);
-        reverbPost.processFloatLayout3 (left, right, left, right, n);
-    }
-    else
-    {
-        reverbPost.processFloatLayout2 (left, left, right, n);
-    }
-    runStereoEffects (left, right, n);
-    return true;
-}
-
-bool CorvaneProfilerAudioProcessor::runStereoChain (float* left, float* right, int n)
-{
-    tuner.processFloatLayout3 (left, right, left, right, n);
-    transposerLeft.processFloatLayout0 (left, left, n);
-    transposerRight.processFloatLayout0 (right, right, n);
-    noiseGateLeft.processFloatLayout0 (left, left, n);
-    noiseGateRight.processFloatLayout0 (right, right, n);
-    if (tracerOpen)
-    {
-        previewTracePlayer.processFloatLayout3 (left, right, left, right, n);
-        return true;
-    }
-    pingPongDelayPreLeft.processFloatLayout0 (left, left, n);
-    pingPongDelayPreRight.processFloatLayout0 (right, right, n);
-    multimodeDelayPreLeft.processFloatLayout0 (left, left, n);
-    multimodeDelayPreRight.processFloatLayout0 (right, right, n);
-    reverbPreLeft.processFloatLayout0 (left, left, n);
-    reverbPreRight.processFloatLayout0 (right, right, n);
-    Norvex::AudioProcessor* const stereoBlocks[] = { &tracer, &pingPongDelayPost, &multimodeDelayPost, &reverbPost };
-    for (Norvex::AudioProcessor* block : stereoBlocks)
-        block->processFloatLayout3 (left, right, left, right, n);
-    runStereoEffects (left, right, n);
-    return true;
-}
-
-// The effects after the widening, shared by both stereo chains.
-void CorvaneProfilerAudioProcessor::runStereoEffects (float* left, float* right, int n)
-{
-    chorusLeft.processFloatLayout0 (left, left, n);
-    chorusRight.processFloatLayout0 (right, right, n);
-    multimodeChorus.processFloatLayout3 (left, right, left, right, n);
-    Norvex::AudioProcessor* const pairs[][2] = {
-        { &flangerLeft, &flangerRight },
-        { &phaserLeft, &phaserRight },
-        { &tremoloLeft, &tremoloRight },
-    };
-    for (auto& pair : pairs)
-    {
-        pair[0]->processFloatLayout0 (left, left, n);
-        pair[1]->processFloatLayout0 (right, right, n);
-    }
-    Norvex::AudioProcessor* const stereoBlocks[] = { &multimodeTremolo, &spaceReverb, &doubler };
-    for (Norvex::AudioProcessor* block : stereoBlocks)
-        block->processFloatLayout3 (left, right, left, right, n);
-}
-
-void CorvaneProfilerAudioProcessor::applyOutputStage (float* left, float* right, bool stereoEnd, int n)
-{
-    juce::FloatVectorOperations::multiply (left, outputGain, n);
-    if (! stereoEnd)
-    {
-        levelMeters[2].followBlockAbs (left, n);
-        levelMeters[3].setState (levelMeters[2].getLevel());
-        return;
-    }
-    juce::FloatVectorOperations::multiply (right, outputGain, n);
-    levelMeters[2].followBlockAbs (left, n);
-    levelMeters[3].followBlockAbs (right, n);
-}
-
-bool CorvaneProfilerAudioProcessor::silenceNonFiniteSamples (float* samples, int n)
-{
-    // One sum finds any infinity or NaN; a sum of finite samples that overflows also counts.
-    float sum = 0.0f;
-    for (int i = 0; i < n; ++i)
-        sum += samples[i];
-    if (std::isfinite (sum))
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (! std::isfinite (samples[i]))
-            samples[i] = 0.0f;
-    return true;
+    rig.setHostTempo (getPlayHeadPosition().bpm);
 }
 
 bool CorvaneProfilerAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -630,42 +332,6 @@ bool CorvaneProfilerAudioProcessor::isBusesLayoutSupported (const BusesLayout& l
     const bool outputPlays = output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo()
                              || output == juce::AudioChannelSet::createLCR();
     return inputPlays && outputPlays;
-}
-
-float CorvaneProfilerAudioProcessor::measureLatency() const
-{
-    const int outputs = getTotalNumOutputChannels();
-    const int chain = outputs < 2 ? 0 : routing;
-    if (chain < 0 || chain > 2)
-        return 0.0f;
-    // Blocks of one channel run side by side with their pair, so one of each pair counts.
-    float latency = tuner.getLatency() + transposerLeft.getLatency() + noiseGateLeft.getLatency();
-    if (tracerOpen)
-        return latency + previewTracePlayer.getLatency();
-    const Norvex::AudioProcessor* const chainBlocks[] = {
-        &pingPongDelayPreLeft, &multimodeDelayPreLeft, &reverbPreLeft, &tracer,
-        &chorusLeft,           &multimodeChorus,       &flangerLeft,   &phaserLeft,
-        &tremoloLeft,          &multimodeTremolo,      &spaceReverb,
-    };
-    for (const Norvex::AudioProcessor* block : chainBlocks)
-        latency += block->getLatency();
-
-    using State = Norvex::AudioProcessor::ProcessingState;
-    if (chain == 1 && pingPongDelayPost.getActiveProcessingState() != State::Bypassed)
-        latency += pingPongDelayPost.getLatency() + reverbPost.getLatency();
-    else if (chain == 1 && multimodeDelayPost.getActiveProcessingState() != State::Bypassed)
-        latency += multimodeDelayPost.getLatency() + reverbPost.getLatency();
-    else
-        latency += pingPongDelayPost.getLatency() + multimodeDelayPost.getLatency() + reverbPost.getLatency();
-    if (chain != 0)
-        latency += doubler.getLatency();
-    return latency;
-}
-
-// The host hears of a changed latency from the message thread (telling it takes its locks).
-void CorvaneProfilerAudioProcessor::updateLatency()
-{
-    rigLatency.store (static_cast<int> (std::lround (measureLatency())), std::memory_order_relaxed);
 }
 
 bool CorvaneProfilerAudioProcessor::passOnAudioThreadNotes()
@@ -684,34 +350,21 @@ bool CorvaneProfilerAudioProcessor::passOnAudioThreadNotes()
 
 void CorvaneProfilerAudioProcessor::onSetSampleRate (float sampleRate)
 {
-    for (Norvex::AudioProcessor* block : blocksInOrder)
-        block->setSampleRate (sampleRate);
-    for (auto& meter : levelMeters)
-        meter.setSampleRate (sampleRate);
-    previewTracePlayer.setSampleRate (sampleRate);
+    rig.setSampleRate (sampleRate);
 }
 
 void CorvaneProfilerAudioProcessor::onSetBlockSize (int maximumBlockSize)
 {
     if (maximumBlockSize < 1)
         return;
-    // Growing first means a block that refuses the size still has buffers for it.
-    for (Norvex::AudioProcessor* block : blocksInOrder)
-        block->setBlockSize (maximumBlockSize);
-    previewTracePlayer.setBlockSize (maximumBlockSize);
-
-    updateLatency();
+    rig.setBlockSize (maximumBlockSize);
+    rig.updateLatency (getTotalNumOutputChannels());
     setLatencySamples (getRigLatencySamples());
 }
 
 void CorvaneProfilerAudioProcessor::onResetAudio()
 {
-    inputPeak.clear();
-    for (Norvex::AudioProcessor* block : blocksInOrder)
-        block->reset();
-    for (auto& meter : levelMeters)
-        meter.setState (0.0f);
-    previewTracePlayer.reset();
+    rig.reset();
 }
 
 // Release keeps every buffer, so a block arriving without a new preparation still finds them.

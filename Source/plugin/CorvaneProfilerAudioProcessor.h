@@ -1,26 +1,8 @@
 #pragma once
 
 #include "ExtendedPluginProcessorReporter.h"
-#include "ProcessorParameterList.h"
-#include "ProcessorParameterRouting.h"
 #include "UsageRecords.h"
 #include "common/core/ControlMap.h"
-#include "dsp/effects/NoiseGate.h"
-#include "dsp/effects/PeakMeters.h"
-#include "dsp/effects/delay/GuitarDoubler.h"
-#include "dsp/effects/delay/MultimodeDelay.h"
-#include "dsp/effects/modulation/Chorus.h"
-#include "dsp/effects/modulation/Flanger.h"
-#include "dsp/effects/modulation/MultimodeChorus.h"
-#include "dsp/effects/modulation/MultimodeTremolo.h"
-#include "dsp/effects/modulation/Phaser.h"
-#include "dsp/effects/modulation/Tremolo.h"
-#include "dsp/effects/pitch/GuitarTuner.h"
-#include "dsp/effects/pitch/Transposer.h"
-#include "dsp/reverbs/FilteredPingPongDelayEffect.h"
-#include "dsp/reverbs/MultiReverb.h"
-#include "dsp/reverbs/SpaceReverbV1.h"
-#include "framework/dsp/DelayLine.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
@@ -31,11 +13,12 @@
 #include "presets/LibraryProcessorInterface.h"
 #include "presets/ProgramManager.h"
 #include "presets/core/SettingsSections.h"
-#include "rig/CorvaneTracer.h"
+#include "rig/AudioRig.h"
+#include "rig/ProcessorParameterList.h"
+#include "rig/ProcessorParameterRouting.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
-#include "zezida_voradi/player/NeuralTracePlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,7 +27,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,10 +35,8 @@
 class SyncConfigManager;
 
 // The plug-in's processor: one instance per plug-in instance in the host. The host adapter gives it
-// its parameters, presets, state and MIDI bindings. Every block of the rig is a direct member, built
-// in the order below and destroyed in the reverse order, so the audio path reaches each without an
-// allocation or an indirection; the audio still passes through unchanged until the block function
-// runs them.
+// its parameters, presets, state and MIDI bindings; its audio rig (getRig) holds every block and
+// runs the audio, the processor adapting the host's buffers and parameters to it.
 class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public ProgramManager,
                                       public juce::AsyncUpdater,
@@ -64,10 +44,11 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public LibraryProcessorInterface,
                                       public AccountNotifier::Listener,
                                       public TavrelPluginInterface::PluginProcessorInterface,
-                                      public juce::ActionListener
+                                      public juce::ActionListener,
+                                      public Norvex::AudioRig::ParameterHost
 {
 public:
-    using PingPongDelay = Norvex::FilteredPingPongDelayEffect<double, Norvex::DelayLine>;
+    using PingPongDelay = Norvex::AudioRig::PingPongDelay;
 
     // What the editor shows while its window is closed: it reads these when it opens and writes
     // some back when it closes (its footer view, then for each browser, profile packs, user traces,
@@ -242,27 +223,23 @@ public:
     // An armed MIDI learn ends in a binding under the processor's replacement rules (message thread).
     void completeMidiLearn (int kind, unsigned char number) override;
 
+    // The audio rig: every block, the routing, the levels and meters (see rig/AudioRig.h).
+    Norvex::AudioRig& getRig() { return rig; }
+    const Norvex::AudioRig& getRig() const { return rig; }
+
     // The host's status of the chorus, delay (with its position) and tremolo, and the program's
-    // model of each, reach the plain blocks for the digital model or the multimode block for the
-    // others, with the multimode block's model. A change of delay family resets the six delays.
+    // model of each, reach the rig's blocks (ProcessorEffectModels.cpp).
     void applyChorusModel();
     void applyDelayModel();
     void applyTremoloModel();
     // An effect or neural stomp switched on turns its section on, in one host gesture, unless a
     // profile, a program or a trace is being loaded.
-    void ensureEffectsSectionOn (float value);
-    void ensureStompsSectionOn (float value);
-    // A program's model name and the multimode block's name of the same model.
-    struct ModelName;
-    bool isDelayResetPending() const { return delayResetRequested.load (std::memory_order_acquire); }
+    void ensureEffectsSectionOn (float value) override;
+    void ensureStompsSectionOn (float value) override;
+    bool isDelayResetPending() const { return rig.isDelayResetPending(); }
 
     // The latency in samples of the blocks the current routing runs, as last measured.
-    int getRigLatencySamples() const { return rigLatency.load (std::memory_order_relaxed); }
-
-    // Forwards a change of parameter `index` to the normalised value to every block that owns it,
-    // unchanged: each block maps it through its own range. Indexes that no block family holds (the
-    // switches of whole sections, positions, levels) change nothing here. Never allocates or locks.
-    void routeParameterChange (int index, float value);
+    int getRigLatencySamples() const { return rig.getLatencySamples(); }
 
     // Trace slots (ProcessorTraceSlots.cpp): the amplifier slot and the three stomp slots of the guitar
     // chain, each filled from the export text a program carries under its slot key. An empty or
@@ -286,7 +263,7 @@ public:
     // 150 ms muted start of the player, which it gives at its next block when the player plays.
     void onTracingParameterChanged (int index, float value);
     void onTracingMetadataChanged (const Norvex::String& key, const Norvex::Variant& value);
-    bool isPreviewMutedStartPending() const { return previewMutedStartRequested.load (std::memory_order_acquire); }
+    bool isPreviewMutedStartPending() const { return rig.isPreviewMutedStartPending(); }
 
     // Pack presets (ProcessorProfiles.cpp), on the message thread. A profile load rewrites the rig
     // (honouring the session's section locks), cannot be undone and always answers "OK"; the lookup
@@ -349,59 +326,24 @@ public:
     void actionListenerCallback (const juce::String& message) override;
     bool isWaitingForSignIn() const { return waitingForSignIn; }
 
-    ProcessorParameterRouting::Binders& getBinders() { return binders; }
+    ProcessorParameterRouting::Binders& getBinders() { return rig.getBinders(); }
     // The section lock protecting each parameter, by index.
     const std::vector<int32_t>& getParameterSections() const { return parameterSections; }
 
-    // The blocks and the state around them, in construction order; the loaders, the block function
-    // and the editor use them directly.
+    // The state around the rig, in construction order; the loaders and the editor use it directly.
     // The installed profile packs: one registry for every instance of the process.
     std::shared_ptr<CorvaneProfilesManager> profilesManager;
     int32_t profileAmpKind = 0;
     EditorState editorState;
-    float inputGain = 2.0f;  // the input level setting at its centre: +6 dB
-    float outputGain = 1.0f; // the output level at its centre: 0 dB
-    int32_t routing = 0;     // 0 mono, 1 mono to stereo, 2 stereo
-    Norvex::PeakHolder<float> inputPeak;
-    Norvex::GuitarTuner tuner;
-    // Pairs: the left one also plays alone in mono.
-    Norvex::Transposer transposerLeft;
-    Norvex::Transposer transposerRight;
-    Norvex::NoiseGate noiseGateLeft;
-    Norvex::NoiseGate noiseGateRight;
-    // The guitar chain: stomps, amplifier, cabinets and equalisers.
-    Norvex::CorvaneTracer tracer;
-    // Threes: a pair before the amplifier, then the one after it (which also widens mono to stereo).
-    PingPongDelay pingPongDelayPreLeft;
-    PingPongDelay pingPongDelayPreRight;
-    PingPongDelay pingPongDelayPost;
-    Norvex::MultimodeDelay multimodeDelayPreLeft;
-    Norvex::MultimodeDelay multimodeDelayPreRight;
-    Norvex::MultimodeDelay multimodeDelayPost;
-    Norvex::MultiReverb reverbPreLeft;
-    Norvex::MultiReverb reverbPreRight;
-    Norvex::MultiReverb reverbPost;
-    Norvex::SpaceReverbV1 spaceReverb;
-    Norvex::GuitarDoubler doubler;
-    Norvex::Chorus chorusLeft;
-    Norvex::Chorus chorusRight;
-    Norvex::MultimodeChorus multimodeChorus;
-    Norvex::Flanger flangerLeft;
-    Norvex::Flanger flangerRight;
-    Norvex::Phaser phaserLeft;
-    Norvex::Phaser phaserRight;
-    Norvex::Tremolo tremoloLeft;
-    Norvex::Tremolo tremoloRight;
-    Norvex::MultimodeTremolo multimodeTremolo;
-    // Plays the trace being made in the Neural Tracer, so the user hears it while it is traced.
-    Norvex::NeuralTracePlayer previewTracePlayer;
-    // Set while the tracer wizard's "Preview Trace" is on and the wizard shows: the block function
-    // plays the trace being made.
-    bool tracerOpen = false;
+
+private:
+    // Built after the pack registry and before the services, and so destroyed after the services
+    // stopped, as the blocks always were.
+    Norvex::AudioRig rig;
+
+public:
     // Set while the plug-in's window exists.
     bool editorOpened = false;
-    // The input meters, then the output meters (left, right each).
-    Norvex::PeakDetector<float> levelMeters[4];
 
     // Set while a pack preset or the current program is applied and while a trace loads.
     bool applyingProfile = false;
@@ -442,81 +384,29 @@ public:
     // Cabinet 1's settings, kept while a traced amplifier without a cabinet was replaced.
     std::map<int32_t, float> savedCabinetValues;
 
-    // Meters fall back to a new lower level over this time.
-    static constexpr float meterReleaseMs = 200.0f;
-    // The flat parameter that lets the host tempo reach the delays and tremolos.
-    static constexpr int delayTempoSyncIndex = ControlMap::hostIndex ("Delay BPM Sync");
-    static constexpr int noiseGateThresholdIndex = ControlMap::hostIndex ("Noise Gate Threshold");
-    static constexpr int stompsStatusIndex = ControlMap::hostIndex ("Stomps Status");
-    static constexpr int ampStatusIndex = ControlMap::hostIndex ("AmpStatus");
     static constexpr int stompTraceStatusIndices[3] = { ControlMap::hostIndex ("Tracer Stomp 1 Status"),
                                                         ControlMap::hostIndex ("Tracer Stomp 2 Status"),
                                                         ControlMap::hostIndex ("Tracer Stomp 3 Status") };
-    static constexpr int reverbStatusIndex = ControlMap::hostIndex ("Reverb Status");
-    static constexpr int reverbPositionIndex = ControlMap::hostIndex ("Reverb Position");
-    static constexpr int flangerStatusIndex = ControlMap::hostIndex ("Flanger Status");
-    static constexpr int phaserStatusIndex = ControlMap::hostIndex ("Phaser Status");
-    static constexpr int outputLevelIndex = ControlMap::hostIndex ("Output Level");
-    static constexpr int spaceReverbStatusIndex = ControlMap::hostIndex ("Spaceverb Status");
-    static constexpr int tailSpilloverIndex = ControlMap::hostIndex ("Effects Tail Spillover");
-    static constexpr int doublerStatusIndex = ControlMap::hostIndex ("Doubler Status");
-    static constexpr int effectsStatusIndex = ControlMap::hostIndex ("Effects Status");
-    static constexpr int delayStatusIndex = ControlMap::hostIndex ("Delay Status");
     static constexpr int chorusRateIndex = ControlMap::hostIndex ("Chorus Rate");
-    // Every effect block's own parameter 0 switches it on and off.
-    static constexpr int blockStatusParameter = 0;
-    static constexpr int delayPositionIndex = ControlMap::hostIndex ("Delay Position");
-    static constexpr int chorusStatusIndex = ControlMap::hostIndex ("Chorus Status");
-    static constexpr int tremoloStatusIndex = ControlMap::hostIndex ("Tremolo Status");
 
 private:
-    // Every block in declared order (without the preview player), for preparation and reset.
-    std::vector<Norvex::AudioProcessor*> blocksInOrder;
-    // The effects rack ("Effects Status") follows the tuner, transposers, gates and tracer.
-    static constexpr size_t firstEffectBlock = 6;
-    std::atomic<int> rigLatency { 0 };
-    // The host tempo last read, so the blocks hear only of a change (NaN: none read yet).
-    double lastHostTempo = std::numeric_limits<double>::quiet_NaN();
-
-    // The delay model whose family the delays were last switched to (empty: none yet).
-    Norvex::String lastDelayModel;
-    std::atomic<bool> delayResetRequested { false };
-    std::atomic<bool> reverbResetRequested { false };
     // Model routines asked for away from the message thread, run there by the timer.
     std::atomic<bool> delayModelPending { false };
     std::atomic<bool> chorusModelPending { false };
     std::atomic<bool> tremoloModelPending { false };
-    void requestModelApplication (std::atomic<bool>& pending);
     void runPendingModelApplications();
-    void setEffectsActive (bool active);
-    void applyReverbPlaces (bool on);
 
-    float hostParameterValue (int index);
-    template <size_t count>
-    void applyModulationModel (const char* programKey, int statusIndex, const char* digitalModel,
-                               const ModelName (&models)[count], Norvex::ProgrammableComponent& left,
-                               Norvex::ProgrammableComponent& right, Norvex::ProgrammableComponent& multimode);
+    // What the rig's dispatch asks of the processor.
+    float hostParameterValue (int index) override;
+    void requestModelApplication (EffectModel effect) override;
+    bool isPackAmplifierTraced() const override { return profileAmpKind == 1; }
     void ensureSectionOn (int sectionIndex, float value);
     void forwardHostTempo();
-    // The chains of the three routings, on the host channels. Each returns whether it ended in
-    // stereo (channels 0 and 1 both hold output).
-    bool runMonoInputBlocks (float* left, int n);
-    bool runMonoChain (float* left, int n);
-    bool runMonoToStereoChain (float* left, float* right, int n);
-    bool runStereoChain (float* left, float* right, int n);
-    void runStereoEffects (float* left, float* right, int n);
-    void applyOutputStage (float* left, float* right, bool stereoEnd, int n);
-    // Silences non-finite samples of the output channels; true when any channel needed it.
-    static bool silenceNonFiniteSamples (float* samples, int n);
-    float measureLatency() const;
-    void updateLatency();
-
     // The trace mirror: host automation away from the message thread leaves its values here, for
     // the message thread to record in the current trace.
     std::array<std::atomic<float>, ProcessorParameterList::parameterCount> pendingMirrorValues {};
     std::array<std::atomic<bool>, ProcessorParameterList::parameterCount> pendingMirror {};
     std::atomic<bool> anyPendingMirror { false };
-    void dispatchToBlocks (int index, float value);
     void mirrorParameterIntoTrace (int index, float value);
     void recordPendingMirrorValues();
     void recordInTrace (int index, float value);
@@ -525,10 +415,6 @@ private:
     struct TraceSlot;
     void loadTraceSlot (const TraceSlot& slot, const Norvex::String& text, bool doNotRecord);
     void recordTraceText (const Norvex::String& slotKey, const Norvex::String& text);
-    // The guitar chain falls silent for 150 ms while models are swapped, then plays again.
-    void muteTracerBriefly();
-    std::atomic<bool> previewMutedStartRequested { false };
-    void applyPendingPreviewMutedStart();
 
     // The session's section locks, as pack presets and traces honour them; the effects lock also
     // keeps the four effect model keys.
@@ -564,7 +450,6 @@ private:
 
     Norvex::Program templateProgram;
     Norvex::Program defaultProgram;
-    ProcessorParameterRouting::Binders binders;
     std::vector<int32_t> parameterSections;
     bool sectionLocksArmed = false;
     bool waitingForSignIn = false;

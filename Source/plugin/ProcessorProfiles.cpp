@@ -75,8 +75,8 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
                 setProgramMetadata (*key, Variant (String()));
     }
 
-    auto& hostBinder = binders.hostBinder;
-    auto& tracerBinder = binders.tracerBinder;
+    auto& hostBinder = rig.getBinders().hostBinder;
+    auto& tracerBinder = rig.getBinders().tracerBinder;
     for (int position = 0; position < profile.getNumParameters(); ++position)
     {
         const float value = profile.getParameter (position).value;
@@ -93,7 +93,7 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
         }
         const int tracerParameter = tracerBinder.getBoundIndex (position, -1);
         if (tracerParameter >= 0)
-            tracer.setParameter (tracerParameter, value);
+            rig.tracer.setParameter (tracerParameter, value);
     }
     applyingProfile = false;
 
@@ -106,7 +106,7 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
         if (notifyHost && hostBinder.isNameBound (key))
             setProgramMetadata (hostBinder.getBoundName (key), value);
         if (tracerBinder.isNameBound (key))
-            tracer.setMetadata (tracerBinder.getBoundName (key), value);
+            rig.tracer.setMetadata (tracerBinder.getBoundName (key), value);
     }
 
     loadAmpTrace (stringOf (profile, tracerAmpTraceKey), true);
@@ -136,17 +136,18 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
     applyingProfile = false;
 
     for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
-             &transposerLeft, &transposerRight, &noiseGateLeft, &noiseGateRight, &tracer })
+             &rig.transposerLeft, &rig.transposerRight, &rig.noiseGateLeft, &rig.noiseGateRight, &rig.tracer })
         block->reset();
-    if (hostParameterValue (tailSpilloverIndex) < 0.5f)
+    if (hostParameterValue (Norvex::AudioRig::tailSpilloverIndex) < 0.5f)
         for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
-                 &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost, &multimodeDelayPreLeft,
-                 &multimodeDelayPreRight, &multimodeDelayPost, &reverbPreLeft, &reverbPreRight, &reverbPost,
-                 &spaceReverb })
+                 &rig.pingPongDelayPreLeft, &rig.pingPongDelayPreRight, &rig.pingPongDelayPost,
+                 &rig.multimodeDelayPreLeft, &rig.multimodeDelayPreRight, &rig.multimodeDelayPost, &rig.reverbPreLeft,
+                 &rig.reverbPreRight, &rig.reverbPost, &rig.spaceReverb })
             block->reset();
     for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
-             &chorusLeft, &chorusRight, &multimodeChorus, &flangerLeft, &flangerRight, &phaserLeft, &phaserRight,
-             &tremoloLeft, &tremoloRight, &multimodeTremolo, &doubler })
+             &rig.chorusLeft, &rig.chorusRight, &rig.multimodeChorus, &rig.flangerLeft, &rig.flangerRight,
+             &rig.phaserLeft, &rig.phaserRight, &rig.tremoloLeft, &rig.tremoloRight, &rig.multimodeTremolo,
+             &rig.doubler })
         block->reset();
     suspendProcessing (false);
 

@@ -172,17 +172,17 @@ void CorvaneProfilerAudioProcessor::onProgramMetadataChanged (const String& key,
     else if (key == tracerAmpCabIRMode1Key || key == tracerAmpCabIRMode2Key)
     {
         const bool external = value.isString() && value.getString() == tracerAmpCabIRModeExternal;
-        tracer.setMetadata (key == tracerAmpCabIRMode1Key ? Norvex::TracerKeys::NeuralTracerAmpCabIRMode1
-                                                          : Norvex::TracerKeys::NeuralTracerAmpCabIRMode2,
-                            Variant (external ? Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeExternal
-                                              : Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeInternal));
+        rig.tracer.setMetadata (key == tracerAmpCabIRMode1Key ? Norvex::TracerKeys::NeuralTracerAmpCabIRMode1
+                                                              : Norvex::TracerKeys::NeuralTracerAmpCabIRMode2,
+                                Variant (external ? Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeExternal
+                                                  : Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeInternal));
     }
     else if (key == tracerAmpInternalCabIR1Key || key == tracerAmpInternalCabIR2Key)
         applyTraceCabinet (key == tracerAmpInternalCabIR1Key ? 0 : 1, value);
     else if (key == tracerAmpExternalCabIR1Key || key == tracerAmpExternalCabIR2Key)
-        tracer.setMetadata (key == tracerAmpExternalCabIR1Key ? Norvex::TracerKeys::NeuralTracerAmpExternalCabIR1
-                                                              : Norvex::TracerKeys::NeuralTracerAmpExternalCabIR2,
-                            value);
+        rig.tracer.setMetadata (key == tracerAmpExternalCabIR1Key ? Norvex::TracerKeys::NeuralTracerAmpExternalCabIR1
+                                                                  : Norvex::TracerKeys::NeuralTracerAmpExternalCabIR2,
+                                value);
     else if (key == chorusModelKey)
         applyChorusModel();
     else if (key == delayModelKey)
@@ -210,7 +210,7 @@ void CorvaneProfilerAudioProcessor::applyReverbAlgorithm (const Variant& value)
         else if (name != reverbAlgorithmLongPlate)
             return;
     }
-    for (auto* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
+    for (auto* reverb : { &rig.reverbPreLeft, &rig.reverbPreRight, &rig.reverbPost })
         reverb->setParameter (reverbAlgorithmParameter, position);
 }
 
@@ -225,22 +225,22 @@ void CorvaneProfilerAudioProcessor::applyRouting (const Variant& value)
 
     if (name == routingMono)
     {
-        tracer.setChannelLayout (Norvex::AudioProcessor::Mono);
-        routing = 0;
+        rig.tracer.setChannelLayout (Norvex::AudioProcessor::Mono);
+        rig.routing = 0;
     }
     else if (name == routingMonoStereo)
     {
-        tracer.setChannelLayout (Norvex::AudioProcessor::MonoToStereo);
-        routing = 1;
+        rig.tracer.setChannelLayout (Norvex::AudioProcessor::MonoToStereo);
+        rig.routing = 1;
     }
     else if (name == routingStereo)
     {
-        tracer.setChannelLayout (Norvex::AudioProcessor::Stereo);
-        routing = 2;
+        rig.tracer.setChannelLayout (Norvex::AudioProcessor::Stereo);
+        rig.routing = 2;
     }
     else
     {
-        routing = 0;
+        rig.routing = 0;
     }
 }
 
@@ -252,12 +252,13 @@ void CorvaneProfilerAudioProcessor::applyAmpType (const Variant& value)
     if (type.isEmpty() || currentAmpType.isEmpty() || type != currentAmpType)
     {
         if (! currentAmpType.isEmpty())
-            muteTracerBriefly();
+            rig.muteTracerBriefly();
         currentAmpType = type;
     }
     const bool circuit = type == ampTypeCorvaneAmp;
-    tracer.setMetadata (playerAmpTypeKey, Variant (circuit ? Norvex::TracerPlayerAmpTypes::PlayerAmpTypeCorvaneTracer
-                                                           : Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
+    rig.tracer.setMetadata (playerAmpTypeKey,
+                            Variant (circuit ? Norvex::TracerPlayerAmpTypes::PlayerAmpTypeCorvaneTracer
+                                             : Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
     if (circuit)
         resetCurrentlyLoadedTraceInfo();
 }
@@ -267,7 +268,7 @@ void CorvaneProfilerAudioProcessor::applyTraceCabinet (int slot, const Variant& 
     const juce::String name = value.isString() ? Norvex::juce_ext::toJuce (value.getString()) : juce::String();
     Norvex::CorvaneCabinetV2* const cabinet = name.isEmpty() ? nullptr : traceCabinetManager.loadCabinet (name);
     // No cabinet of that name: the slot plays the transparent cabinet.
-    Norvex::setCabinetIRHandlerOnBothCabinets (tracer.cabinetSectionLeft, tracer.cabinetSectionRight, slot,
+    Norvex::setCabinetIRHandlerOnBothCabinets (rig.tracer.cabinetSectionLeft, rig.tracer.cabinetSectionRight, slot,
                                                cabinet != nullptr ? cabinet->handler.get() : nullptr);
 }
 
@@ -276,7 +277,7 @@ void CorvaneProfilerAudioProcessor::onSessionMetadataChanged (const String& key,
     if (key == inputLevelKey)
     {
         if (value.isInt() || value.isDouble())
-            inputGain = inputGainOf (value.getDouble());
+            rig.inputGain = inputGainOf (value.getDouble());
     }
     else if (key == profileKey)
     {
@@ -296,17 +297,17 @@ void CorvaneProfilerAudioProcessor::onSessionMetadataChanged (const String& key,
     else if (key == tunerMuteKey)
     {
         if (value.isBool())
-            tuner.setParameter (tunerMuteParameter, value.getBool() ? 1.0f : 0.0f);
+            rig.tuner.setParameter (tunerMuteParameter, value.getBool() ? 1.0f : 0.0f);
     }
     else if (key == tunerFrequencyKey)
     {
         if (value.isInt() || value.isDouble())
-            tuner.setParameterPlainValue (tunerFrequencyParameter, static_cast<float> (value.getDouble()));
+            rig.tuner.setParameterPlainValue (tunerFrequencyParameter, static_cast<float> (value.getDouble()));
     }
     else if (key == tunerSensitivityKey)
     {
         if (value.isInt() || value.isDouble())
-            tuner.setParameter (tunerSensitivityParameter, static_cast<float> (value.getDouble()));
+            rig.tuner.setParameter (tunerSensitivityParameter, static_cast<float> (value.getDouble()));
     }
     else if (key == currentlyLoadedTraceBankNameKey)
     {
@@ -321,18 +322,18 @@ void CorvaneProfilerAudioProcessor::onSessionMetadataChanged (const String& key,
     else if (key == transposeShiftKey)
     {
         if (value.isInt() || value.isDouble())
-            for (auto* transposer : { &transposerLeft, &transposerRight })
+            for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
                 transposer->setParameter (transposerShiftParameter, static_cast<float> (value.getDouble()));
     }
     else if (key == transposeSemitoneModeKey)
     {
         if (value.isBool())
-            for (auto* transposer : { &transposerLeft, &transposerRight })
+            for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
                 transposer->setParameter (transposerSemitoneParameter, value.getBool() ? 1.0f : 0.0f);
     }
     else if (key == transposeAlgorithmKey)
     {
-        for (auto* transposer : { &transposerLeft, &transposerRight })
+        for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
             transposer->setMetadata (transposerAlgorithmKey, value);
     }
 }
@@ -351,8 +352,9 @@ Norvex::Result CorvaneProfilerAudioProcessor::onUpdateProgram (Norvex::Program& 
     if (version < 1400 && chorusRateIndex < count)
         program.setParameterValue (chorusRateIndex,
                                    chorusRateFromLinear (program.getParameter (chorusRateIndex).value));
-    if (version < 1620 && outputLevelIndex < count)
-        program.setParameterValue (outputLevelIndex, levelFromLinear (program.getParameter (outputLevelIndex).value));
+    if (version < 1620 && Norvex::AudioRig::outputLevelIndex < count)
+        program.setParameterValue (Norvex::AudioRig::outputLevelIndex,
+                                   levelFromLinear (program.getParameter (Norvex::AudioRig::outputLevelIndex).value));
     program.commitChanges();
     program.setVersion (current);
     return Norvex::Result::ok();

@@ -225,7 +225,7 @@ void CorvaneProfilerAudioProcessor::loadAmpSlot (const Norvex::Program& traceIte
 
     setProgramMetadata (tracerAmpTraceKey, Variant (exportProgramText (slotProgram)));
     for (int k = 0; k < slotProgram.getNumParameters(); ++k)
-        if (const int index = binders.ampTraceBinder.getBoundIndex (k, -1); index >= 0)
+        if (const int index = rig.getBinders().ampTraceBinder.getBoundIndex (k, -1); index >= 0)
             setHostParameterChecked (index, slotProgram.getParameter (k).value);
     for (const String* key : descriptiveTraceKeys)
         setProgramMetadata (*key, Variant (traceTextOf (traceItem, *key)));
@@ -234,15 +234,15 @@ void CorvaneProfilerAudioProcessor::loadAmpSlot (const Norvex::Program& traceIte
     // A cab-less amplifier after a cab-less one plays through the cabinet settings kept before.
     restoreCablessCabinet();
 
-    if (hostParameterValue (ampStatusIndex) < 0.5f)
-        switchOnInOneGesture (ampStatusIndex);
+    if (hostParameterValue (Norvex::AudioRig::ampStatusIndex) < 0.5f)
+        switchOnInOneGesture (Norvex::AudioRig::ampStatusIndex);
 }
 
 // The rig of a user or pack preset goes back to the default program's values (locked sections
 // excepted) before its amplifier becomes a trace.
 void CorvaneProfilerAudioProcessor::resetRigForTrace (const SectionLocks& locks)
 {
-    auto& hostBinder = binders.hostBinder;
+    auto& hostBinder = rig.getBinders().hostBinder;
     const int packParameterCount = profilesManager->getTemplateProgram().getNumParameters();
     for (int j = 0; j < packParameterCount; ++j)
     {
@@ -259,8 +259,8 @@ void CorvaneProfilerAudioProcessor::resetRigForTrace (const SectionLocks& locks)
         const Variant& value = entry.value.value;
         if (hostBinder.isNameBound (key))
             setProgramMetadata (hostBinder.getBoundName (key), value);
-        if (binders.tracerBinder.isNameBound (key))
-            tracer.setMetadata (binders.tracerBinder.getBoundName (key), value);
+        if (rig.getBinders().tracerBinder.isNameBound (key))
+            rig.tracer.setMetadata (rig.getBinders().tracerBinder.getBoundName (key), value);
     }
 
     // Stomp traces go, unless the stomps are locked: then only slots without a trace are emptied.
@@ -281,14 +281,14 @@ void CorvaneProfilerAudioProcessor::loadStompSlot (const Norvex::Program& slotPr
 {
     const size_t position = size_t (slot - 1);
     setProgramMetadata (*stompTraceKeys[position], Variant (exportProgramText (slotProgram)));
-    auto& binder = binders.stompTraceBinders[position];
+    auto& binder = rig.getBinders().stompTraceBinders[position];
     for (int k = 0; k < slotProgram.getNumParameters(); ++k)
         if (const int index = binder.getBoundIndex (k, -1); index >= 0)
             setHostParameterChecked (index, slotProgram.getParameter (k).value);
 
     // Switching the slot on also switches the stomps section on, through the dispatch.
     const int status = stompTraceStatusIndices[position];
-    if (hostParameterValue (status) < 0.5f || hostParameterValue (stompsStatusIndex) < 0.5f)
+    if (hostParameterValue (status) < 0.5f || hostParameterValue (Norvex::AudioRig::stompsStatusIndex) < 0.5f)
         switchOnInOneGesture (status);
 }
 

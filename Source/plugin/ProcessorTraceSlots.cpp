@@ -23,8 +23,6 @@ const String& tonestackModelKey = Norvex::TracePlayerKeys::TonestackModel;
 const String& compensationKey = Norvex::TracePlayerKeys::CompensationSpectrum;
 const String genericAmpTonestack ("TonestackModelGenericAmp");
 
-constexpr double swapSilenceMs = 150.0;
-
 // Cabinet 1 of the plug-in (microphone X, Y, distance, angle, high-pass, low-pass, resonance), in
 // the order its settings are written back.
 constexpr int cabinetOneIndexes[] = {
@@ -113,22 +111,22 @@ void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const 
     {
         // An empty slot: no model, the generic tone stack, no compensation; the type stays.
         this->*slot.program = traceTemplate;
-        tracer.setMetadata (slot.modelKey, Norvex::Variant (String()));
-        tracer.setMetadata (slot.tonestackKey, Norvex::Variant (mapTraceTonestackModel (genericAmpTonestack)));
-        tracer.setMetadata (slot.compensationKey, Norvex::Variant (String()));
+        rig.tracer.setMetadata (slot.modelKey, Norvex::Variant (String()));
+        rig.tracer.setMetadata (slot.tonestackKey, Norvex::Variant (mapTraceTonestackModel (genericAmpTonestack)));
+        rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (String()));
         if (! doNotRecord && ! loadingTrace)
             recordTraceText (slot.slotKey, String());
         return;
     }
 
-    muteTracerBriefly();
-    tracer.setMetadata (slot.modelKey, Norvex::Variant (decodeTraceData (trace.getMetadataText (traceDataKey))));
+    rig.muteTracerBriefly();
+    rig.tracer.setMetadata (slot.modelKey, Norvex::Variant (decodeTraceData (trace.getMetadataText (traceDataKey))));
     if (slot.carriesTraceType)
         if (const String* type = tracerTraceTypeOf (trace.getMetadataText (traceProgramTypeKey)))
-            tracer.setMetadata (TracerKeys::NeuralTracerAmpTraceType, Norvex::Variant (*type));
-    tracer.setMetadata (slot.tonestackKey,
-                        Norvex::Variant (mapTraceTonestackModel (trace.getMetadataText (tonestackModelKey))));
-    tracer.setMetadata (slot.compensationKey, Norvex::Variant (trace.getMetadataText (compensationKey)));
+            rig.tracer.setMetadata (TracerKeys::NeuralTracerAmpTraceType, Norvex::Variant (*type));
+    rig.tracer.setMetadata (slot.tonestackKey,
+                            Norvex::Variant (mapTraceTonestackModel (trace.getMetadataText (tonestackModelKey))));
+    rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (trace.getMetadataText (compensationKey)));
     this->*slot.program = trace;
     if (! doNotRecord && ! loadingTrace)
         recordTraceText (slot.slotKey, text);
@@ -143,35 +141,12 @@ void CorvaneProfilerAudioProcessor::recordTraceText (const Norvex::String& slotK
         trace->setMetadata (slotKey, Norvex::Variant (text));
 }
 
-// The framework's muted start runs on the block's second state: it processes, writes silence and
-// returns to active once the transition has passed. A block not playing is left as it is.
-static void muteBriefly (Norvex::AudioProcessor& block)
-{
-    if (block.getProcessingState() != Norvex::AudioProcessor::Active
-        || block.getActiveProcessingState() != Norvex::AudioProcessor::Active)
-        return;
-    block.setTransition (swapSilenceMs, Norvex::AudioProcessor::Active);
-    block.setActiveProcessingState (Norvex::AudioProcessor::MutedStart);
-}
-
-void CorvaneProfilerAudioProcessor::muteTracerBriefly()
-{
-    muteBriefly (tracer);
-}
-
-// Audio thread: the tracing thread only asks, so the player's state has one writer.
-void CorvaneProfilerAudioProcessor::applyPendingPreviewMutedStart()
-{
-    if (previewMutedStartRequested.exchange (false, std::memory_order_acq_rel))
-        muteBriefly (previewTracePlayer);
-}
-
 void CorvaneProfilerAudioProcessor::onTracingParameterChanged (int index, float value)
 {
-    const int playerIndex = binders.previewPlayerBinder.getBoundIndex (index, -1);
+    const int playerIndex = rig.getBinders().previewPlayerBinder.getBoundIndex (index, -1);
     if (playerIndex < 0)
         return;
-    previewTracePlayer.setParameter (playerIndex, value);
+    rig.previewTracePlayer.setParameter (playerIndex, value);
 }
 
 void CorvaneProfilerAudioProcessor::onTracingMetadataChanged (const Norvex::String& key, const Norvex::Variant& value)
@@ -179,31 +154,31 @@ void CorvaneProfilerAudioProcessor::onTracingMetadataChanged (const Norvex::Stri
     using Norvex::TracePlayerKeys;
     // Times may come as numbers; an entry the session lacks comes as null and reads as empty.
     const String text = value.isString() ? value.getString() : value.isNull() ? String() : value.toString();
-    const auto requestMutedStart = [this] { previewMutedStartRequested.store (true, std::memory_order_release); };
+    const auto requestMutedStart = [this] { rig.requestPreviewMutedStart(); };
 
     if (key == traceDataKey)
     {
         requestMutedStart();
         // The model JSON itself, or nothing, goes as it is; anything else is its base64 form.
         const bool plain = text.isEmpty() || text.startsWithChar ('{');
-        previewTracePlayer.setMetadata (TracePlayerKeys::NamModelData,
-                                        Norvex::Variant (plain ? text : decodeTraceData (text)));
+        rig.previewTracePlayer.setMetadata (TracePlayerKeys::NamModelData,
+                                            Norvex::Variant (plain ? text : decodeTraceData (text)));
     }
     else if (key == traceProgramTypeKey)
     {
         if (const auto type = Norvex::traceTypeFromTraceMetadata (text))
-            previewTracePlayer.setMetadata (TracePlayerKeys::TraceType, Norvex::Variant (*type));
+            rig.previewTracePlayer.setMetadata (TracePlayerKeys::TraceType, Norvex::Variant (*type));
     }
     else if (key == tonestackModelKey)
     {
         requestMutedStart();
-        previewTracePlayer.setMetadata (TracePlayerKeys::TonestackModel,
-                                        Norvex::Variant (Norvex::traceTonestackToPlayerTonestack (text)));
+        rig.previewTracePlayer.setMetadata (TracePlayerKeys::TonestackModel,
+                                            Norvex::Variant (Norvex::traceTonestackToPlayerTonestack (text)));
     }
     else if (key == compensationKey)
     {
         requestMutedStart();
-        previewTracePlayer.setMetadata (compensationKey, Norvex::Variant (text));
+        rig.previewTracePlayer.setMetadata (compensationKey, Norvex::Variant (text));
     }
     else
     {
@@ -211,7 +186,7 @@ void CorvaneProfilerAudioProcessor::onTracingMetadataChanged (const Norvex::Stri
         // window's times stay numbers, which the matching reads as such); a missing entry as empty text.
         for (const size_t passedOn : { size_t (5), size_t (7), size_t (8) })
             if (key == *TracePlayerKeys::all[passedOn])
-                previewTracePlayer.setMetadata (key, value.isNull() ? Norvex::Variant (text) : value);
+                rig.previewTracePlayer.setMetadata (key, value.isNull() ? Norvex::Variant (text) : value);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "ProcessorTuning.h"
 
-#include "CorvaneProfilerAudioProcessor.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/SettingsSections.h"
+#include "rig/AudioRig.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>
@@ -131,25 +131,24 @@ void ProcessorTuning::tuneMultiReverb (Norvex::MultiReverb& reverb, bool afterAm
 
 void ProcessorTuning::tunePeakDetector (Norvex::PeakDetector<float>& detector)
 {
-    detector.timeMs = CorvaneProfilerAudioProcessor::meterReleaseMs;
+    detector.timeMs = Norvex::AudioRig::meterReleaseMs;
     detector.setSampleRate (detector.sampleRate);
 }
 
-void ProcessorTuning::tune (CorvaneProfilerAudioProcessor& processor)
+void ProcessorTuning::tune (Norvex::AudioRig& rig)
 {
     installLookAndFeel();
-    tuneNoiseGate (processor.noiseGateLeft);
-    tuneNoiseGate (processor.noiseGateRight);
-    for (auto* delay :
-         { &processor.pingPongDelayPreLeft, &processor.pingPongDelayPreRight, &processor.pingPongDelayPost })
+    tuneNoiseGate (rig.noiseGateLeft);
+    tuneNoiseGate (rig.noiseGateRight);
+    for (auto* delay : { &rig.pingPongDelayPreLeft, &rig.pingPongDelayPreRight, &rig.pingPongDelayPost })
         tunePingPongDelay (*delay);
-    tuneMultiReverb (processor.reverbPreLeft, false);
-    tuneMultiReverb (processor.reverbPreRight, false);
-    tuneMultiReverb (processor.reverbPost, true);
+    tuneMultiReverb (rig.reverbPreLeft, false);
+    tuneMultiReverb (rig.reverbPreRight, false);
+    tuneMultiReverb (rig.reverbPost, true);
     // The shimmer reverb's voicing is its own, kept as its saved values.
-    processor.spaceReverb.applyFixedValues();
-    for (auto& detector : processor.levelMeters)
+    rig.spaceReverb.applyFixedValues();
+    for (auto& detector : rig.levelMeters)
         tunePeakDetector (detector);
-    processor.tracer.setMetadata (Norvex::TracerKeys::NeuralTracerInputLevelScalingFactor, Norvex::Variant (0.5));
-    processor.previewTracePlayer.setMetadata (Norvex::TracePlayerKeys::InputLevelScalingFactor, Norvex::Variant (0.5));
+    rig.tracer.setMetadata (Norvex::TracerKeys::NeuralTracerInputLevelScalingFactor, Norvex::Variant (0.5));
+    rig.previewTracePlayer.setMetadata (Norvex::TracePlayerKeys::InputLevelScalingFactor, Norvex::Variant (0.5));
 }

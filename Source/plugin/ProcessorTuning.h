@@ -6,7 +6,10 @@
 #include "dsp/reverbs/MultiReverb.h"
 #include "framework/dsp/DelayLine.h"
 
-class CorvaneProfilerAudioProcessor;
+namespace Norvex
+{
+class AudioRig;
+}
 
 // This product's voicing of blocks that are built generic: narrower or reshaped ranges, starting
 // values and fixed internal coefficients. Each tuned block ends with a commit, so the tuned values
@@ -15,7 +18,7 @@ namespace ProcessorTuning
 {
 // The main look-and-feel becomes the toolkit's default with the theme of the global settings, then
 // every block below is tuned and both input-level scaling factors are set to one half.
-void tune (CorvaneProfilerAudioProcessor& processor);
+void tune (Norvex::AudioRig& rig);
 
 // Threshold -90..0 dB at its lowest, attack 0.01..50 ms at 5 ms, decay 1..200 ms at 10 ms.
 void tuneNoiseGate (Norvex::NoiseGate& gate);

@@ -10,8 +10,8 @@ void CorvaneProfilerAudioProcessor::noteUsageBlock (int numSamples) noexcept
     block.timestampMs = juce::Time::currentTimeMillis();
     block.sampleRate = static_cast<int32_t> (getSampleRate());
     block.sampleCount = numSamples;
-    block.tracerOpen = tracerOpen;
-    block.ampStatus = hostParameterValue (ampStatusIndex);
+    block.tracerOpen = rig.tracerOpen;
+    block.ampStatus = hostParameterValue (Norvex::AudioRig::ampStatusIndex);
     for (int k = 0; k < 3; ++k)
         block.stompStatus[k] = hostParameterValue (stompTraceStatusIndices[k]);
     usageBlocks.push (block);

@@ -155,10 +155,11 @@ void TunerPanelTick (benchmark::State& state)
     int note = 0;
     const auto play = [&]
     {
-        processor.tuner.processDoubleLayout0 (notes[note].data(), output.data(), static_cast<int> (output.size()));
+        processor.getRig().tuner.processDoubleLayout0 (notes[note].data(), output.data(),
+                                                       static_cast<int> (output.size()));
         note = 1 - note;
     };
-    processor.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
+    processor.getRig().tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
     play();
 
     juce::Image frame (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
@@ -191,7 +192,7 @@ void TunerPanelTick (benchmark::State& state)
         }
         lastNeedle = needle;
     }
-    processor.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 0.0f);
+    processor.getRig().tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 0.0f);
     state.counters["pixels/tick"] = pixels / std::max (ticks, 1.0);
     state.counters["repainting"] = repaintingTicks / std::max (ticks, 1.0);
 }

@@ -35,9 +35,9 @@ void switchOn (Norvex::AudioProcessor& block)
 void runProcessorBlocks (benchmark::State& state, Variant variant)
 {
     auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
-    auto& p = *processor;
+    auto& p = processor->getRig();
     p.routing = static_cast<int32_t> (state.range (0));
-    p.prepareToPlay (rate, blockSize);
+    processor->prepareToPlay (rate, blockSize);
     if (variant == Variant::allEffectsOn)
         for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
                  &p.pingPongDelayPost, &p.reverbPost, &p.spaceReverb, &p.doubler, &p.chorusLeft, &p.chorusRight,
@@ -57,7 +57,7 @@ void runProcessorBlocks (benchmark::State& state, Variant variant)
     {
         buffer.makeCopyOf (source, true);
         if (variant != Variant::guitarChain)
-            p.processBlock (buffer, midi);
+            processor->processBlock (buffer, midi);
         else if (p.routing == 0)
             p.tracer.processFloatLayout0 (buffer.getReadPointer (0), buffer.getWritePointer (0), blockSize);
         else

@@ -2,7 +2,7 @@
 // hosts automate): "perChange" is the time of one change from the host parameter to the blocks that
 // own it, "allocations" what one sweep over all parameters allocates on that thread (goal: 0).
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorParameterList.h"
+#include "rig/ProcessorParameterList.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>

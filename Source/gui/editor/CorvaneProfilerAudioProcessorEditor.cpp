@@ -255,7 +255,7 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
         broadcaster->removeActionListener (&favouritesBrowser);
 
     // No tuning while no window shows the tuner.
-    processor.tuner.setParameter (0, 0.0f);
+    processor.getRig().tuner.setParameter (0, 0.0f);
 
     auto& remembered = processor.editorState.values;
     remembered[mainViewValue] = juce::var (mainView);
@@ -401,8 +401,8 @@ void CorvaneProfilerAudioProcessorEditor::refresh()
     libraryTabs.userPresetsManager.updateButtonStates();
     libraryTabs.tracesManager.updateButtonStates();
 
-    if (! neuralTracer.isVisible() && processor.tracerOpen)
-        processor.tracerOpen = false;
+    if (! neuralTracer.isVisible() && processor.getRig().tracerOpen)
+        processor.getRig().tracerOpen = false;
     const bool covered = neuralTracer.isVisible() || libraryTabs.isVisible();
     if (footer.mainAreaCovered != covered)
         footer.mainAreaCovered = covered;
@@ -623,7 +623,7 @@ void CorvaneProfilerAudioProcessorEditor::showNeuralTracer (
     neuralTracer.setDisplayMode (mode);
     neuralTracer.setTraceReferences (traces);
     if (mode == NeuralTracerComponentCommons::newTracingSession || mode == NeuralTracerComponentCommons::traceEditor)
-        processor.tracerOpen = processor.tracingManager.wizardFlag;
+        processor.getRig().tracerOpen = processor.tracingManager.wizardFlag;
     libraryTabs.setVisible (false);
     for (auto* browser : browsers())
         browser->setVisible (false);

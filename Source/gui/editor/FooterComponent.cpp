@@ -74,17 +74,17 @@ std::unique_ptr<juce::Drawable> icon (const char* name, juce::Colour colour)
 
 float ProcessorInputLevels::getInputLevel() const noexcept
 {
-    return processor.levelMeters[0].getLevel();
+    return processor.getRig().levelMeters[0].getLevel();
 }
 
 float ProcessorInputLevels::getInputPeak() const noexcept
 {
-    return processor.inputPeak.get();
+    return processor.getRig().inputPeak.get();
 }
 
 void ProcessorInputLevels::resetInputPeak() noexcept
 {
-    processor.inputPeak.clear();
+    processor.getRig().inputPeak.clear();
 }
 
 FooterComponent::FooterComponent (CorvaneProfilerAudioProcessor& owner, const juce::String& name)
@@ -418,7 +418,7 @@ void FooterComponent::refresh()
     knobTranspose.setValue (shift, juce::dontSendNotification);
     knobTransposeSemitones.setValue (shift, juce::dontSendNotification);
 
-    const auto* levels = processor.levelMeters;
+    const auto* levels = processor.getRig().levelMeters;
     meterInputLeft.setLevel (meterLevel (0.5f * levels[0].getLevel()));
     meterInputRight.setLevel (meterLevel (0.5f * levels[1].getLevel()));
     meterOutputLeft.setLevel (meterLevel (levels[2].getLevel()));
@@ -468,7 +468,7 @@ void FooterComponent::refreshRouting()
 
 void FooterComponent::refreshTuner()
 {
-    auto& tuner = processor.tuner;
+    auto& tuner = processor.getRig().tuner;
     const bool tunerShown = getEditorMainView (processor) == tunerView;
     const bool wanted = tunerShown || buttonTuner.isInDisplayMode();
     const float status = tuner.getParameterValue (Norvex::GuitarTuner::StatusParameter);

@@ -113,7 +113,8 @@ juce::String TunerComponent::noteName (int noteClass)
 
 juce::String TunerComponent::calibrationText() const
 {
-    const float hertz = processor.tuner.getParameterPlainValue (Norvex::GuitarTuner::CalibrationFrequencyParameter);
+    const float hertz =
+        processor.getRig().tuner.getParameterPlainValue (Norvex::GuitarTuner::CalibrationFrequencyParameter);
     return juce::String (static_cast<int> (std::trunc (hertz)));
 }
 
@@ -122,7 +123,8 @@ void TunerComponent::storeTypedReference()
     double typed = 0.0;
     if (parseNumber (referenceEditor.getText(), typed))
     {
-        const auto& range = processor.tuner.getParameterRange (Norvex::GuitarTuner::CalibrationFrequencyParameter);
+        const auto& range =
+            processor.getRig().tuner.getParameterRange (Norvex::GuitarTuner::CalibrationFrequencyParameter);
         typed = juce::jlimit (static_cast<double> (range.minimum), static_cast<double> (range.maximum), typed);
         processor.setSessionMetadata (tunerFrequencyKey, Norvex::Variant (typed));
         referenceEditor.giveAwayKeyboardFocus();
@@ -139,14 +141,14 @@ void TunerComponent::paint (juce::Graphics& g)
 void TunerComponent::refresh()
 {
     Norvex::TuningInfo info;
-    processor.tuner.getTuningInfo (info);
+    processor.getRig().tuner.getTuningInfo (info);
     // Each call advances the needle's smoothing by one step.
-    const double position = processor.tuner.getTuningPosition();
+    const double position = processor.getRig().tuner.getTuningPosition();
     tunerMeter.setValue (static_cast<float> (position));
     noteLabel.setText (noteName (info.noteClass), juce::dontSendNotification);
 
     // A session the host never stored holds none of the three values: the tuner's own settings show.
-    auto& tuner = processor.tuner;
+    auto& tuner = processor.getRig().tuner;
     const auto& mute = processor.getSessionMetadata (tunerMuteKey);
     muteButton.setToggleState (mute.isBool() ? mute.getBool()
                                              : tuner.getParameterValue (Norvex::GuitarTuner::MuteParameter) >= 0.5f,

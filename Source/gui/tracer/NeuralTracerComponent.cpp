@@ -55,7 +55,7 @@ NeuralTracerComponent::MatchJob::MatchJob (CorvaneProfilerAudioProcessor& owner,
 
 void NeuralTracerComponent::MatchJob::run()
 {
-    result = processor.previewTracePlayer.match (whiteNoisePath, recordingPath, tonePath);
+    result = processor.getRig().previewTracePlayer.match (whiteNoisePath, recordingPath, tonePath);
 }
 
 NeuralTracerComponent::NeuralTracerComponent (CorvaneProfilerAudioProcessor& owner)
@@ -101,7 +101,7 @@ NeuralTracerComponent::~NeuralTracerComponent()
     if (displayMode != NeuralTracerComponentCommons::newTracingSession)
     {
         resetTracer();
-        processor.tracerOpen = false;
+        processor.getRig().tracerOpen = false;
     }
     if (isCurrentlyModal (false))
         exitModalState (0);
@@ -432,7 +432,7 @@ void NeuralTracerComponent::startAgain()
 void NeuralTracerComponent::togglePreview()
 {
     tracingManager.wizardFlag = previewTraceButton.getToggleState();
-    processor.tracerOpen = tracingManager.wizardFlag;
+    processor.getRig().tracerOpen = tracingManager.wizardFlag;
 }
 
 void NeuralTracerComponent::closeTracer()
@@ -499,7 +499,7 @@ void NeuralTracerComponent::resetTracer()
     setDisplayMode (NeuralTracerComponentCommons::newTracingSession);
     for (auto* page : pages)
         page->resetPage();
-    processor.tracerOpen = tracingManager.wizardFlag;
+    processor.getRig().tracerOpen = tracingManager.wizardFlag;
     traceReferences.clear();
     traceReferences.minimiseStorageOverheads();
     traceIdentities.clear();
@@ -521,7 +521,7 @@ void NeuralTracerComponent::runMatchJob (const juce::String& title)
                                  &Norvex::TracePlayerKeys::ProcessedTracerAudioFileSpectrum })
         {
             const Norvex::String& name = *key;
-            const auto value = processor.previewTracePlayer.getMetadata (name);
+            const auto value = processor.getRig().previewTracePlayer.getMetadata (name);
             if (! program.hasMetadata (name))
                 program.addMetadata (name, Norvex::Variant());
             program.setMetadata (name, value);

@@ -508,7 +508,8 @@ void NeuralTracerPageSettingsComponent::onVisibilityChanged()
 
 void NeuralTracerPageSettingsComponent::resetPage()
 {
-    processor.previewTracePlayer.setMetadata (Norvex::TracePlayerKeys::PreviewRawTrace, Norvex::Variant (false));
+    processor.getRig().previewTracePlayer.setMetadata (Norvex::TracePlayerKeys::PreviewRawTrace,
+                                                       Norvex::Variant (false));
 }
 
 void NeuralTracerPageSettingsComponent::rememberPress()

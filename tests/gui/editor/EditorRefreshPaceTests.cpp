@@ -47,12 +47,12 @@ TEST_F (EditorRefreshPace, SpeedsUpAtOnceWhenSomethingMoves)
         bool seenOnTick;
     };
     const Case cases[] = {
-        { "an output level", [] (auto& p, auto&) { p.levelMeters[2].setState (0.5f); }, true },
-        { "an input level", [] (auto& p, auto&) { p.levelMeters[0].setState (0.25f); }, true },
+        { "an output level", [] (auto& p, auto&) { p.getRig().levelMeters[2].setState (0.5f); }, true },
+        { "an input level", [] (auto& p, auto&) { p.getRig().levelMeters[0].setState (0.25f); }, true },
         { "a host parameter",
           [] (auto& p, auto&)
           {
-              auto* status = p.getParameters()[CorvaneProfilerAudioProcessor::effectsStatusIndex];
+              auto* status = p.getParameters()[Norvex::AudioRig::effectsStatusIndex];
               status->setValueNotifyingHost (status->getValue() < 0.5f ? 1.0f : 0.0f);
           },
           true },
@@ -81,8 +81,8 @@ TEST_F (EditorRefreshPace, SpeedsUpAtOnceWhenSomethingMoves)
 
         // A level that stays where it is stops counting as movement.
         EXPECT_TRUE (tickUntilIdle (editor));
-        processor.levelMeters[0].setState (0.0f);
-        processor.levelMeters[2].setState (0.0f);
+        processor.getRig().levelMeters[0].setState (0.0f);
+        processor.getRig().levelMeters[2].setState (0.0f);
     }
 }
 } // namespace

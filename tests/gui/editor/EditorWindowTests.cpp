@@ -202,11 +202,11 @@ TEST_F (EditorWindow, RestoresTheRememberedViewAndBrowserAndForgetsTheTuner)
                       || editor.favouritesBrowser.isVisible());
         editor.showMainView (3);
         editor.showFavouritesBrowser (true);
-        processor.tuner.setParameter (0, 1.0f);
+        processor.getRig().tuner.setParameter (0, 1.0f);
     }
     close();
     EXPECT_FALSE (processor.editorOpened);
-    EXPECT_EQ (processor.tuner.getParameterValue (0), 0.0f);
+    EXPECT_EQ (processor.getRig().tuner.getParameterValue (0), 0.0f);
     EXPECT_EQ (static_cast<int> (processor.editorState.values[0]), 3);
     EXPECT_TRUE (static_cast<bool> (processor.editorState.values[18]));
 
@@ -264,7 +264,7 @@ TEST_F (EditorWindow, ShowingOneBrowserHidesTheOthers)
 TEST_F (EditorWindow, TicksReachShowingPanelsAndEveryBrowser)
 {
     auto& editor = open();
-    processor.tracerOpen = true;
+    processor.getRig().tracerOpen = true;
     const auto shown = editor.amplifierView.getTickCount();
     const auto browser = editor.packBrowser.getTickCount();
     const auto footer = editor.footer.getTickCount();
@@ -275,7 +275,7 @@ TEST_F (EditorWindow, TicksReachShowingPanelsAndEveryBrowser)
     EXPECT_EQ (editor.packBrowser.getTickCount(), browser + 2);
     EXPECT_EQ (editor.footer.getTickCount(), footer + 2);
     EXPECT_EQ (editor.neuralTracer.getTickCount(), 0u);
-    EXPECT_FALSE (processor.tracerOpen);
+    EXPECT_FALSE (processor.getRig().tracerOpen);
 
     editor.libraryTabs.setVisible (true);
     editor.timerCallback();

@@ -288,7 +288,7 @@ TEST_F (FooterInEditor, LocksAndTheMiniTunerSwitchWriteTheirSessionValues)
 
 TEST_F (FooterInEditor, TheTunerRunsOnlyWhileSomeoneLooksAtIt)
 {
-    auto& tuner = processor.tuner;
+    auto& tuner = processor.getRig().tuner;
     const auto status = [&tuner] { return tuner.getParameterValue (Norvex::GuitarTuner::StatusParameter); };
     const auto mute = [&tuner] { return tuner.getParameterValue (Norvex::GuitarTuner::MuteParameter); };
     editor->showMainView (1);
@@ -360,7 +360,7 @@ TEST_F (FooterInEditor, TheInputDialogListensToTheProcessorsInput)
     click (footer->buttonViewInputLevelListener);
     ASSERT_TRUE (footer->inputLevelListener.isShowing());
     // A medium pickup peaking at 0.25 is lifted to 6 dB below full scale: +6 dB of the -24 to 24 dB knob.
-    processor.inputPeak.raise (0.25f);
+    processor.getRig().inputPeak.raise (0.25f);
     tick();
     const double expected = (20.0 * std::log10 (1.0 / 0.25) - 6.0 + 24.0) / 48.0;
     EXPECT_NEAR (processor.getSessionMetadata (inputLevelKey).getDouble(), expected, 1.0e-6);
@@ -370,7 +370,7 @@ TEST_F (FooterInEditor, TheInputDialogListensToTheProcessorsInput)
 
 TEST_F (FooterInEditor, MetersShowThePeaksOnTheirCurve)
 {
-    auto* meters = processor.levelMeters;
+    auto* meters = processor.getRig().levelMeters;
     meters[0].setState (2.0f);
     meters[1].setState (0.2f);
     meters[2].setState (0.05f);

@@ -60,17 +60,17 @@ protected:
     double stored (const Norvex::String& key) { return processor.getSessionMetadata (key).getDouble(); }
     float calibration()
     {
-        return processor.tuner.getParameterPlainValue (Norvex::GuitarTuner::CalibrationFrequencyParameter);
+        return processor.getRig().tuner.getParameterPlainValue (Norvex::GuitarTuner::CalibrationFrequencyParameter);
     }
 
     // Runs a sine through the tuner, switched on as the footer does while the view shows.
     void playSine (double hz)
     {
-        processor.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
+        processor.getRig().tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
         std::vector<double> samples (16384);
         for (size_t i = 0; i < samples.size(); ++i)
             samples[i] = 0.5 * std::sin (6.283185307179586 * hz * (double) i / 44100.0);
-        processor.tuner.processDoubleLayout0 (samples.data(), samples.data(), (int) samples.size());
+        processor.getRig().tuner.processDoubleLayout0 (samples.data(), samples.data(), (int) samples.size());
     }
 };
 
@@ -167,7 +167,8 @@ TEST_F (TunerPanel, MuteAndSensitivityAreSessionValues)
     {
         click (mute);
         EXPECT_EQ (processor.getSessionMetadata (tunerMuteKey).getBool(), expected);
-        EXPECT_EQ (processor.tuner.getParameterValue (Norvex::GuitarTuner::MuteParameter), expected ? 1.0f : 0.0f);
+        EXPECT_EQ (processor.getRig().tuner.getParameterValue (Norvex::GuitarTuner::MuteParameter),
+                   expected ? 1.0f : 0.0f);
     }
     // A value the host restores shows at the next tick.
     processor.setSessionMetadata (tunerMuteKey, Norvex::Variant (true));
@@ -181,7 +182,8 @@ TEST_F (TunerPanel, MuteAndSensitivityAreSessionValues)
     dragUp (knob, 20.0f);
     EXPECT_GT (knob.getValue(), 0.25);
     EXPECT_DOUBLE_EQ (stored (tunerSensitivityKey), knob.getValue());
-    EXPECT_NEAR (processor.tuner.getParameterValue (Norvex::GuitarTuner::SensitivityParameter), knob.getValue(), 1e-6);
+    EXPECT_NEAR (processor.getRig().tuner.getParameterValue (Norvex::GuitarTuner::SensitivityParameter),
+                 knob.getValue(), 1e-6);
 }
 
 TEST_F (TunerPanel, ASessionWithoutValuesShowsTheTunersOwnSettings)

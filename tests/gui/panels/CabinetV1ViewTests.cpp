@@ -240,7 +240,7 @@ TEST_F (CabinetV1ViewTest, HostValuesShowOnThePadAndReachTheCabinet)
 {
     hostWrite (41, 0.3f);
     routeToEngine (41);
-    EXPECT_FLOAT_EQ (processor.tracer.getParameterValue (111), 0.3f);
+    EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (111), 0.3f);
 
     // Y beyond what the view shows is drawn at 0.62.
     hostWrite (41, 0.5f);

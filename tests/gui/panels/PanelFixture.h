@@ -156,14 +156,14 @@ protected:
     }
 
     // What the dispatch of host changes does for these indices: hands the value to the blocks.
-    void routeToEngine (int index) { processor.routeParameterChange (index, value (index)); }
+    void routeToEngine (int index) { processor.getRig().routeParameterChange (index, value (index)); }
 
     // Every block parameter of the tracer chain.
     std::map<int, float> tracerValues()
     {
         std::map<int, float> values;
-        for (int i = 0; i < processor.tracer.getNumParameters(); ++i)
-            values[i] = processor.tracer.getParameterValue (i);
+        for (int i = 0; i < processor.getRig().tracer.getNumParameters(); ++i)
+            values[i] = processor.getRig().tracer.getParameterValue (i);
         return values;
     }
     // The tracer's parameters that differ from an earlier snapshot.
@@ -171,7 +171,7 @@ protected:
     {
         std::vector<int> changed;
         for (const auto& [i, old] : before)
-            if (processor.tracer.getParameterValue (i) != old)
+            if (processor.getRig().tracer.getParameterValue (i) != old)
                 changed.push_back (i);
         return changed;
     }

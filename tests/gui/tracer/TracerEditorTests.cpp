@@ -33,7 +33,7 @@ TEST_F (TracerInEditor, TheEditorOpensTheWizardInEachModeOverItsViews)
     {
         SCOPED_TRACE (static_cast<int> (c.mode));
         editor.showFavouritesBrowser (true);
-        processor.tracerOpen = false;
+        processor.getRig().tracerOpen = false;
         processor.tracingManager.wizardFlag = c.wizardFlag;
         const juce::Array<Reference> references { Reference (1, 2), Reference (0, 4) };
         editor.showNeuralTracer (c.mode, references);
@@ -43,7 +43,7 @@ TEST_F (TracerInEditor, TheEditorOpensTheWizardInEachModeOverItsViews)
         EXPECT_EQ (wizard.getDisplayMode(), c.mode);
         EXPECT_EQ (wizard.getTraceReferences(), references);
         EXPECT_EQ (wizard.getNumPages(), c.pages);
-        EXPECT_EQ (processor.tracerOpen, c.previewActive);
+        EXPECT_EQ (processor.getRig().tracerOpen, c.previewActive);
         EXPECT_TRUE (wizard.getCurrentPage()->isShowing());
         EXPECT_EQ (wizard.isCurrentlyModal (true), c.mode != NeuralTracerComponentCommons::newTracingSession);
         // Scaled with the window: the wizard fills the main area.
@@ -53,7 +53,7 @@ TEST_F (TracerInEditor, TheEditorOpensTheWizardInEachModeOverItsViews)
         // A hidden wizard previews nothing.
         wizard.setVisible (false);
         editor.refresh();
-        EXPECT_FALSE (processor.tracerOpen);
+        EXPECT_FALSE (processor.getRig().tracerOpen);
     }
 }
 

@@ -65,15 +65,15 @@ struct ProcessorAudioBlock : ::testing::Test
     {
         auto& p = *processor;
         for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
-                 &p.tuner, &p.transposerLeft, &p.transposerRight, &p.noiseGateLeft, &p.noiseGateRight,
-                 &p.previewTracePlayer })
+                 &p.getRig().tuner, &p.getRig().transposerLeft, &p.getRig().transposerRight, &p.getRig().noiseGateLeft,
+                 &p.getRig().noiseGateRight, &p.getRig().previewTracePlayer })
         {
             block->setProcessingState (Norvex::AudioProcessor::Bypassed, true);
             block->setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
         }
-        p.tracerOpen = true;
-        p.inputGain = 1.0f;
-        p.outputGain = 1.0f;
+        p.getRig().tracerOpen = true;
+        p.getRig().inputGain = 1.0f;
+        p.getRig().outputGain = 1.0f;
     }
 
     static void setStates (Norvex::AudioProcessor& block, Norvex::AudioProcessor::ProcessingState state)
@@ -87,10 +87,10 @@ struct ProcessorAudioBlock : ::testing::Test
     void isolateTheSplit()
     {
         auto& p = *processor;
-        p.routing = 1;
+        p.getRig().routing = 1;
         prepare (2, 2);
-        p.inputGain = 1.0f;
-        p.outputGain = 1.0f;
+        p.getRig().inputGain = 1.0f;
+        p.getRig().outputGain = 1.0f;
         forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Bypassed); });
         // Echoes 100 ms apart (on the delay's 1 to 2000 ms), loud enough to find, whatever the built-in
         // program set.
@@ -98,8 +98,8 @@ struct ProcessorAudioBlock : ::testing::Test
             { 3, 0.0f }, { 1, 99.0f / 1999.0f }, { 4, 0.5f }, { 5, 1.0f }, { 6, 1.0f }
         };
         for (const auto& [index, value] : pingPongSettings)
-            p.pingPongDelayPost.setParameter (index, value);
-        p.multimodeDelayPost.setParameter (Norvex::MultimodeDelay::MixParameter, 1.0f);
+            p.getRig().pingPongDelayPost.setParameter (index, value);
+        p.getRig().multimodeDelayPost.setParameter (Norvex::MultimodeDelay::MixParameter, 1.0f);
     }
 
     // A 20 ms tone burst, then silence: `blocks` blocks of both output channels, one after the other.
@@ -144,17 +144,21 @@ struct ProcessorAudioBlock : ::testing::Test
 
     void setTempoSync (bool on)
     {
-        processor->getParameters()[CorvaneProfilerAudioProcessor::delayTempoSyncIndex]->setValue (on ? 1.0f : 0.0f);
+        processor->getParameters()[Norvex::AudioRig::delayTempoSyncIndex]->setValue (on ? 1.0f : 0.0f);
     }
 
     std::vector<float> tempos() const
     {
         auto& p = *processor;
-        return {
-            p.pingPongDelayPreLeft.getTempo(),  p.pingPongDelayPreRight.getTempo(),  p.pingPongDelayPost.getTempo(),
-            p.multimodeDelayPreLeft.getTempo(), p.multimodeDelayPreRight.getTempo(), p.multimodeDelayPost.getTempo(),
-            p.tremoloLeft.getTempo(),           p.tremoloRight.getTempo(),           p.multimodeTremolo.getTempo()
-        };
+        return { p.getRig().pingPongDelayPreLeft.getTempo(),
+                 p.getRig().pingPongDelayPreRight.getTempo(),
+                 p.getRig().pingPongDelayPost.getTempo(),
+                 p.getRig().multimodeDelayPreLeft.getTempo(),
+                 p.getRig().multimodeDelayPreRight.getTempo(),
+                 p.getRig().multimodeDelayPost.getTempo(),
+                 p.getRig().tremoloLeft.getTempo(),
+                 p.getRig().tremoloRight.getTempo(),
+                 p.getRig().multimodeTremolo.getTempo() };
     }
 
     // Every block in declared order, then the preview player.
@@ -177,11 +181,14 @@ struct ProcessorAudioBlock : ::testing::Test
     {
         auto& p = *processor;
         const auto all = [&] (auto&... blocks) { (visit (blocks), ...); };
-        all (p.tuner, p.transposerLeft, p.transposerRight, p.noiseGateLeft, p.noiseGateRight, p.tracer,
-             p.pingPongDelayPreLeft, p.pingPongDelayPreRight, p.pingPongDelayPost, p.multimodeDelayPreLeft,
-             p.multimodeDelayPreRight, p.multimodeDelayPost, p.reverbPreLeft, p.reverbPreRight, p.reverbPost,
-             p.spaceReverb, p.chorusLeft, p.chorusRight, p.multimodeChorus, p.flangerLeft, p.flangerRight, p.phaserLeft,
-             p.phaserRight, p.tremoloLeft, p.tremoloRight, p.multimodeTremolo, p.doubler, p.previewTracePlayer);
+        all (p.getRig().tuner, p.getRig().transposerLeft, p.getRig().transposerRight, p.getRig().noiseGateLeft,
+             p.getRig().noiseGateRight, p.getRig().tracer, p.getRig().pingPongDelayPreLeft,
+             p.getRig().pingPongDelayPreRight, p.getRig().pingPongDelayPost, p.getRig().multimodeDelayPreLeft,
+             p.getRig().multimodeDelayPreRight, p.getRig().multimodeDelayPost, p.getRig().reverbPreLeft,
+             p.getRig().reverbPreRight, p.getRig().reverbPost, p.getRig().spaceReverb, p.getRig().chorusLeft,
+             p.getRig().chorusRight, p.getRig().multimodeChorus, p.getRig().flangerLeft, p.getRig().flangerRight,
+             p.getRig().phaserLeft, p.getRig().phaserRight, p.getRig().tremoloLeft, p.getRig().tremoloRight,
+             p.getRig().multimodeTremolo, p.getRig().doubler, p.getRig().previewTracePlayer);
     }
 };
 
@@ -207,7 +214,7 @@ TEST_F (ProcessorAudioBlock, MonoEndCopiesOnlyIntoExactlyTwoOutputs)
         SCOPED_TRACE (c.outputs);
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
         prepare (2, c.outputs);
-        processor->routing = 0;
+        processor->getRig().routing = 0;
         auto buffer = sine (std::max (2, c.outputs), blockSize, { 0.1f, 0.3f });
         const auto input = buffer;
         run (buffer);
@@ -224,7 +231,7 @@ TEST_F (ProcessorAudioBlock, MonoEndCopiesOnlyIntoExactlyTwoOutputs)
 TEST_F (ProcessorAudioBlock, MonoEndKeepsTheClearedOutputsAboveTwo)
 {
     prepare (1, 3);
-    processor->routing = 0;
+    processor->getRig().routing = 0;
     auto buffer = sine (3, blockSize, { 0.1f, 0.3f, 0.2f });
     run (buffer);
     EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.0f);
@@ -253,9 +260,9 @@ TEST_F (ProcessorAudioBlock, MonoToStereoSplitsAtTheFirstActingPostBlock)
     {
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
         isolateTheSplit();
-        setStates (processor->pingPongDelayPost, c.pingPong);
-        setStates (processor->multimodeDelayPost, c.multimode);
-        setStates (processor->reverbPost, c.reverb);
+        setStates (processor->getRig().pingPongDelayPost, c.pingPong);
+        setStates (processor->getRig().multimodeDelayPost, c.multimode);
+        setStates (processor->getRig().reverbPost, c.reverb);
         outputs.push_back (playBurst (60));
     }
     const auto& dry = outputs[0];
@@ -285,7 +292,7 @@ TEST_F (ProcessorAudioBlock, ADelayRingingOutStaysTheSplit)
         SCOPED_TRACE (spillover);
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
         isolateTheSplit();
-        auto& delay = processor->pingPongDelayPost;
+        auto& delay = processor->getRig().pingPongDelayPost;
         delay.setParameter (7, spillover ? 1.0f : 0.0f);
         // Placed after the amplifier (the main state), switched on by its status (the active state).
         delay.setProcessingState (Norvex::AudioProcessor::Active, true);
@@ -312,38 +319,38 @@ TEST_F (ProcessorAudioBlock, ADelayRingingOutStaysTheSplit)
 TEST_F (ProcessorAudioBlock, StereoRoutingWithOneOutputRunsMono)
 {
     prepare (2, 1);
-    processor->routing = 2;
+    processor->getRig().routing = 2;
     auto buffer = sine (2, blockSize, { 0.1f, 0.3f });
     const auto input = buffer;
     run (buffer);
     EXPECT_TRUE (sameChannel (buffer, 1, input, 1));
-    EXPECT_EQ (processor->levelMeters[1].getLevel(), 0.0f);
+    EXPECT_EQ (processor->getRig().levelMeters[1].getLevel(), 0.0f);
 }
 
 TEST_F (ProcessorAudioBlock, UnknownRoutingLeavesTheBufferAlone)
 {
     prepare (2, 2);
-    processor->routing = 3;
+    processor->getRig().routing = 3;
     auto buffer = sine (2, blockSize, { 0.1f, 0.3f });
     const auto input = buffer;
     run (buffer);
     EXPECT_TRUE (sameChannel (buffer, 0, input, 0));
     EXPECT_TRUE (sameChannel (buffer, 1, input, 1));
-    EXPECT_EQ (processor->inputPeak.get(), 0.0f);
+    EXPECT_EQ (processor->getRig().inputPeak.get(), 0.0f);
 }
 
 // The input-level view reads channel 0 before the input level; the meters read after it.
 TEST_F (ProcessorAudioBlock, InputPeakFollowsChannelZeroBeforeTheGain)
 {
     prepare (2, 2);
-    processor->routing = 2;
-    processor->inputGain = 2.0f;
+    processor->getRig().routing = 2;
+    processor->getRig().inputGain = 2.0f;
     auto buffer = sine (2, blockSize, { 0.25f, 0.9f });
     const float peak0 = buffer.getMagnitude (0, 0, blockSize);
     run (buffer);
-    EXPECT_EQ (processor->inputPeak.get(), peak0);
-    EXPECT_GT (processor->levelMeters[0].getLevel(), 1.5f * peak0);
-    EXPECT_GT (processor->levelMeters[1].getLevel(), processor->levelMeters[0].getLevel());
+    EXPECT_EQ (processor->getRig().inputPeak.get(), peak0);
+    EXPECT_GT (processor->getRig().levelMeters[0].getLevel(), 1.5f * peak0);
+    EXPECT_GT (processor->getRig().levelMeters[1].getLevel(), processor->getRig().levelMeters[0].getLevel());
 }
 
 // Infinity or NaN anywhere silences the bad samples of every output channel and resets the rig
@@ -354,7 +361,7 @@ TEST_F (ProcessorAudioBlock, NonFiniteOutputIsSilencedAndResets)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float big = std::numeric_limits<float>::max();
-    processor->routing = 2;
+    processor->getRig().routing = 2;
     prepare (2, 2);
     bypassPreviewChain();
 
@@ -368,8 +375,8 @@ TEST_F (ProcessorAudioBlock, NonFiniteOutputIsSilencedAndResets)
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
                 EXPECT_TRUE (std::isfinite (buffer.getSample (c, i)));
-        EXPECT_EQ (processor->inputPeak.get(), 0.0f);
-        EXPECT_EQ (processor->levelMeters[2].getLevel(), 0.0f);
+        EXPECT_EQ (processor->getRig().inputPeak.get(), 0.0f);
+        EXPECT_EQ (processor->getRig().levelMeters[2].getLevel(), 0.0f);
     }
     {
         auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
@@ -379,12 +386,12 @@ TEST_F (ProcessorAudioBlock, NonFiniteOutputIsSilencedAndResets)
         run (buffer);
         EXPECT_EQ (buffer.getSample (0, 1), big);
         EXPECT_EQ (buffer.getSample (0, 2), big);
-        EXPECT_EQ (processor->inputPeak.get(), 0.0f);
+        EXPECT_EQ (processor->getRig().inputPeak.get(), 0.0f);
     }
     {
         auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
         run (buffer);
-        EXPECT_GT (processor->inputPeak.get(), 0.0f);
+        EXPECT_GT (processor->getRig().inputPeak.get(), 0.0f);
     }
 }
 
@@ -398,10 +405,10 @@ TEST_F (ProcessorAudioBlock, OneNaNBlockWithEveryEffectOnRecoversWithinOneBlock)
     {
         SCOPED_TRACE (routing);
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
-        processor->routing = routing;
+        processor->getRig().routing = routing;
         prepare (2, 2);
         forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Active); });
-        processor->tracerOpen = false;
+        processor->getRig().tracerOpen = false;
         for (int b = 0; b < 4; ++b)
         {
             auto warm = sine (2, blockSize, { 0.2f, 0.3f });
@@ -445,7 +452,7 @@ TEST_F (ProcessorAudioBlock, TracerOpenRunsOnlyThePreviewChain)
     {
         SCOPED_TRACE (routing);
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
-        processor->routing = routing;
+        processor->getRig().routing = routing;
         prepare (2, 2);
         bypassPreviewChain();
         auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
@@ -454,7 +461,7 @@ TEST_F (ProcessorAudioBlock, TracerOpenRunsOnlyThePreviewChain)
         EXPECT_TRUE (sameChannel (buffer, 0, input, 0));
         EXPECT_TRUE (sameChannel (buffer, 1, routing == 2 ? input : buffer, routing == 2 ? 1 : 0));
 
-        processor->tracerOpen = false;
+        processor->getRig().tracerOpen = false;
         auto rigBuffer = input;
         run (rigBuffer);
         EXPECT_FALSE (sameChannel (rigBuffer, 0, input, 0));
@@ -470,8 +477,8 @@ TEST_F (ProcessorAudioBlock, TracerOpenLeavesTheRigsStateAlone)
         SCOPED_TRACE (open);
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
         isolateTheSplit();
-        setStates (processor->pingPongDelayPost, Norvex::AudioProcessor::Active);
-        const auto out = playBurst (30, [&] (int block) { processor->tracerOpen = open && block < 4; });
+        setStates (processor->getRig().pingPongDelayPost, Norvex::AudioProcessor::Active);
+        const auto out = playBurst (30, [&] (int block) { processor->getRig().tracerOpen = open && block < 4; });
         float echo = 0.0f;
         for (size_t i = 8 * 2 * blockSize; i < out.size(); ++i)
             echo = std::max (echo, std::abs (out[i]));
@@ -487,12 +494,12 @@ TEST_F (ProcessorAudioBlock, ZeroSampleBlocksTouchNothing)
     for (int routing : { 0, 1, 2 })
     {
         SCOPED_TRACE (routing);
-        processor->routing = routing;
+        processor->getRig().routing = routing;
         prepare (2, 2);
         juce::AudioBuffer<float> empty (2, 0);
         run (empty);
-        EXPECT_EQ (processor->inputPeak.get(), 0.0f);
-        EXPECT_EQ (processor->levelMeters[3].getLevel(), processor->levelMeters[2].getLevel());
+        EXPECT_EQ (processor->getRig().inputPeak.get(), 0.0f);
+        EXPECT_EQ (processor->getRig().levelMeters[3].getLevel(), processor->getRig().levelMeters[2].getLevel());
     }
 }
 
@@ -530,7 +537,7 @@ TEST_F (ProcessorAudioBlock, PreparationSetsMetersRatesAndBuffers)
 {
     prepare (2, 2);
     processor->prepareToPlay (rate, 1000);
-    for (const auto& meter : processor->levelMeters)
+    for (const auto& meter : processor->getRig().levelMeters)
         EXPECT_FLOAT_EQ (meter.coefficient, 1.0416124e-4f);
     EXPECT_EQ (workBufferCapacities(), std::vector<int> (28, 1024));
 
@@ -560,7 +567,7 @@ TEST_F (ProcessorAudioBlock, BlocksAllocateNothing)
     for (int routing : { 0, 1, 2 })
     {
         SCOPED_TRACE (routing);
-        processor->routing = routing;
+        processor->getRig().routing = routing;
         processor->processBlock (buffer, midi); // warm up
         const int allocations = allocationsOfEightBlocks (buffer, midi);
         EXPECT_EQ (allocations, 0);
@@ -573,13 +580,13 @@ TEST_F (ProcessorAudioBlock, BlocksWithEveryBlockOnAllocateNothing)
 {
     prepare (2, 2);
     forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Active); });
-    processor->tracerOpen = false;
+    processor->getRig().tracerOpen = false;
     auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
     juce::MidiBuffer midi;
     for (int routing : { 0, 1, 2 })
     {
         SCOPED_TRACE (routing);
-        processor->routing = routing;
+        processor->getRig().routing = routing;
         for (int b = 0; b < 4; ++b)
             processor->processBlock (buffer, midi); // warm up
         const int allocations = allocationsOfEightBlocks (buffer, midi);
@@ -641,18 +648,18 @@ TEST_F (ProcessorAudioBlock, BlocksWithTracesInEverySlotAndEveryEffectOnAllocate
         for (int routing : { 0, 1, 2 })
         {
             SCOPED_TRACE (testing::Message() << "routing " << routing << (tracerOpen ? ", tracer open" : ""));
-            p.routing = routing;
-            p.tracerOpen = tracerOpen;
+            p.getRig().routing = routing;
+            p.getRig().tracerOpen = tracerOpen;
             // Past the muted starts of the swaps (150 ms), so that every player runs its network.
             for (int b = 0; b < 40; ++b)
                 playInput();
             if (tracerOpen)
-                ASSERT_EQ (p.previewTracePlayer.getActiveProcessingState(), State::Active);
+                ASSERT_EQ (p.getRig().previewTracePlayer.getActiveProcessingState(), State::Active);
             else
             {
-                ASSERT_EQ (p.tracer.getActiveProcessingState(), State::Active);
-                ASSERT_EQ (p.tracer.ampPlayer.getActiveProcessingState(), State::Active);
-                for (const auto& stomp : p.tracer.stompPlayers)
+                ASSERT_EQ (p.getRig().tracer.getActiveProcessingState(), State::Active);
+                ASSERT_EQ (p.getRig().tracer.ampPlayer.getActiveProcessingState(), State::Active);
+                for (const auto& stomp : p.getRig().tracer.stompPlayers)
                     ASSERT_EQ (stomp->getActiveProcessingState(), State::Active);
             }
             const int allocations = AllocationCounter::countOnNewThread (
@@ -693,21 +700,21 @@ TEST (ProcessorLatency, TheHostHearsTheLatencyTheBlocksReport)
         return processor.getLatencySamples();
     };
     // The guitar chain's oversampler delays by a few samples.
-    const float chain = processor.tracer.getLatency();
+    const float chain = processor.getRig().tracer.getLatency();
     EXPECT_GT (chain, 3.0f);
     EXPECT_LT (chain, 10.0f);
     EXPECT_EQ (playAndReport(), static_cast<int> (std::lround (chain)));
 
     // A vocoder transposer delays by its frame; the filter bank does not.
     processor.setSessionMetadata ("TransposeAlgorithm", Norvex::Variant ("RazodIzor LQ / LL"));
-    const float vocoder = processor.transposerLeft.getLatency();
+    const float vocoder = processor.getRig().transposerLeft.getLatency();
     ASSERT_GT (vocoder, 0.0f);
     EXPECT_EQ (playAndReport(), static_cast<int> (std::lround (vocoder + chain)));
     processor.setSessionMetadata ("TransposeAlgorithm", Norvex::Variant ("ZoruDiridu LQ / LL"));
     EXPECT_EQ (playAndReport(), static_cast<int> (std::lround (chain)));
 
     // Without the guitar chain nothing of the default routing delays.
-    processor.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    processor.getRig().tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
     EXPECT_EQ (playAndReport(), 0);
 }
 
@@ -744,12 +751,13 @@ TEST (ProcessorLatency, AnImpulseAroundTheGuitarChainArrivesAsLateAsReported)
     CorvaneProfilerAudioProcessor processor;
     const int block = 128;
     // Bypassed before the host prepares, which is when the host hears the latency.
-    processor.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    processor.getRig().tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
     processor.prepareToPlay (48000.0, block);
-    processor.getParameters()[CorvaneProfilerAudioProcessor::effectsStatusIndex]->setValueNotifyingHost (0.0f);
+    processor.getParameters()[Norvex::AudioRig::effectsStatusIndex]->setValueNotifyingHost (0.0f);
     const ImpulseResponse response = playImpulse (processor, block, 0.25f);
     EXPECT_EQ (response.loudest, processor.getLatencySamples());
-    EXPECT_FLOAT_EQ (response.samples[size_t (response.loudest)], 0.25f * processor.inputGain * processor.outputGain);
+    EXPECT_FLOAT_EQ (response.samples[size_t (response.loudest)],
+                     0.25f * processor.getRig().inputGain * processor.getRig().outputGain);
 }
 
 // The message thread's poll of the audio thread's notes passes a changed latency on to the host, and
@@ -785,18 +793,18 @@ TEST (ProcessorLatency, AnImpulseThroughTheGuitarChainArrivesAsLateAsReported)
         const int block = 128;
         processor.prepareToPlay (rate, block);
         auto& parameters = processor.getParameters();
-        parameters[CorvaneProfilerAudioProcessor::effectsStatusIndex]->setValueNotifyingHost (0.0f);
+        parameters[Norvex::AudioRig::effectsStatusIndex]->setValueNotifyingHost (0.0f);
         // A traced amplifier switched off leaves the circuit cores passing the signal through and
         // every cabinet out of the chain.
-        processor.tracer.setMetadata ("PlayerAmpType",
-                                      Norvex::Variant (Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
-        parameters[CorvaneProfilerAudioProcessor::ampStatusIndex]->setValueNotifyingHost (0.0f);
+        processor.getRig().tracer.setMetadata (
+            "PlayerAmpType", Norvex::Variant (Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
+        parameters[Norvex::AudioRig::ampStatusIndex]->setValueNotifyingHost (0.0f);
         playImpulse (processor, block, 0.0f); // the switches settle
         using State = Norvex::AudioProcessor::ProcessingState;
-        ASSERT_EQ (processor.tracer.cabinetLeft.getActiveProcessingState(), State::Bypassed);
-        ASSERT_EQ (processor.tracer.matchingEqLeft.getActiveProcessingState(), State::Bypassed);
-        ASSERT_EQ (processor.tracer.cabinetSectionLeft.getActiveProcessingState(), State::Bypassed);
-        ASSERT_EQ (processor.tracer.ampPlayer.getActiveProcessingState(), State::Bypassed);
+        ASSERT_EQ (processor.getRig().tracer.cabinetLeft.getActiveProcessingState(), State::Bypassed);
+        ASSERT_EQ (processor.getRig().tracer.matchingEqLeft.getActiveProcessingState(), State::Bypassed);
+        ASSERT_EQ (processor.getRig().tracer.cabinetSectionLeft.getActiveProcessingState(), State::Bypassed);
+        ASSERT_EQ (processor.getRig().tracer.ampPlayer.getActiveProcessingState(), State::Bypassed);
 
         // Quiet enough to pass the compressor uncompressed.
         const ImpulseResponse response = playImpulse (processor, block, 0.01f);

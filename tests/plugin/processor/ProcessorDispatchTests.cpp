@@ -1,5 +1,5 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorParameterList.h"
+#include "rig/ProcessorParameterList.h"
 #include "support/AllocationCounter.h"
 #include "support/TraceRegistrationWait.h"
 
@@ -26,76 +26,78 @@ protected:
 
     std::vector<float> reverbStatuses()
     {
-        return { status (processor.reverbPreLeft), status (processor.reverbPreRight), status (processor.reverbPost) };
+        return { status (processor.getRig().reverbPreLeft), status (processor.getRig().reverbPreRight),
+                 status (processor.getRig().reverbPost) };
     }
 
     std::vector<Norvex::AudioProcessor*> effects()
     {
         auto& p = processor;
-        return { &p.pingPongDelayPreLeft,
-                 &p.pingPongDelayPreRight,
-                 &p.pingPongDelayPost,
-                 &p.multimodeDelayPreLeft,
-                 &p.multimodeDelayPreRight,
-                 &p.multimodeDelayPost,
-                 &p.reverbPreLeft,
-                 &p.reverbPreRight,
-                 &p.reverbPost,
-                 &p.spaceReverb,
-                 &p.chorusLeft,
-                 &p.chorusRight,
-                 &p.multimodeChorus,
-                 &p.flangerLeft,
-                 &p.flangerRight,
-                 &p.phaserLeft,
-                 &p.phaserRight,
-                 &p.tremoloLeft,
-                 &p.tremoloRight,
-                 &p.multimodeTremolo,
-                 &p.doubler };
+        return { &p.getRig().pingPongDelayPreLeft,
+                 &p.getRig().pingPongDelayPreRight,
+                 &p.getRig().pingPongDelayPost,
+                 &p.getRig().multimodeDelayPreLeft,
+                 &p.getRig().multimodeDelayPreRight,
+                 &p.getRig().multimodeDelayPost,
+                 &p.getRig().reverbPreLeft,
+                 &p.getRig().reverbPreRight,
+                 &p.getRig().reverbPost,
+                 &p.getRig().spaceReverb,
+                 &p.getRig().chorusLeft,
+                 &p.getRig().chorusRight,
+                 &p.getRig().multimodeChorus,
+                 &p.getRig().flangerLeft,
+                 &p.getRig().flangerRight,
+                 &p.getRig().phaserLeft,
+                 &p.getRig().phaserRight,
+                 &p.getRig().tremoloLeft,
+                 &p.getRig().tremoloRight,
+                 &p.getRig().multimodeTremolo,
+                 &p.getRig().doubler };
     }
 };
 } // namespace
 
 TEST_F (ProcessorDispatch, GateThresholdSwitchesBothGates)
 {
-    setHost (Processor::noiseGateThresholdIndex, 0.0f);
-    EXPECT_EQ (status (processor.noiseGateLeft), 0.0f);
-    EXPECT_EQ (status (processor.noiseGateRight), 0.0f);
-    setHost (Processor::noiseGateThresholdIndex, 0.3f);
-    EXPECT_EQ (status (processor.noiseGateLeft), 1.0f);
-    EXPECT_EQ (status (processor.noiseGateRight), 1.0f);
-    EXPECT_EQ (processor.noiseGateLeft.getParameterValue (1), 0.3f);
+    setHost (Norvex::AudioRig::noiseGateThresholdIndex, 0.0f);
+    EXPECT_EQ (status (processor.getRig().noiseGateLeft), 0.0f);
+    EXPECT_EQ (status (processor.getRig().noiseGateRight), 0.0f);
+    setHost (Norvex::AudioRig::noiseGateThresholdIndex, 0.3f);
+    EXPECT_EQ (status (processor.getRig().noiseGateLeft), 1.0f);
+    EXPECT_EQ (status (processor.getRig().noiseGateRight), 1.0f);
+    EXPECT_EQ (processor.getRig().noiseGateLeft.getParameterValue (1), 0.3f);
 }
 
 // The reverb's position picks the pair before the amplifier or the one after it; moving the
 // position while the reverb is off switches nothing on.
 TEST_F (ProcessorDispatch, ReverbStatusAndPositionPickThePlaces)
 {
-    setHost (Processor::reverbPositionIndex, 0.7f);
-    setHost (Processor::reverbStatusIndex, 1.0f);
+    setHost (Norvex::AudioRig::reverbPositionIndex, 0.7f);
+    setHost (Norvex::AudioRig::reverbStatusIndex, 1.0f);
     EXPECT_EQ (reverbStatuses(), (std::vector<float> { 0, 0, 1 }));
-    setHost (Processor::reverbPositionIndex, 0.2f);
+    setHost (Norvex::AudioRig::reverbPositionIndex, 0.2f);
     EXPECT_EQ (reverbStatuses(), (std::vector<float> { 1, 1, 0 }));
-    setHost (Processor::reverbStatusIndex, 0.0f);
+    setHost (Norvex::AudioRig::reverbStatusIndex, 0.0f);
     EXPECT_EQ (reverbStatuses(), (std::vector<float> { 0, 0, 0 }));
-    setHost (Processor::reverbPositionIndex, 0.8f);
+    setHost (Norvex::AudioRig::reverbPositionIndex, 0.8f);
     EXPECT_EQ (reverbStatuses(), (std::vector<float> { 0, 0, 0 }));
 }
 
 TEST_F (ProcessorDispatch, EffectsStatusSwitchesAllEffectBlocks)
 {
-    Norvex::AudioProcessor* const guitarBlocks[] = { &processor.tuner, &processor.noiseGateLeft, &processor.tracer };
+    Norvex::AudioProcessor* const guitarBlocks[] = { &processor.getRig().tuner, &processor.getRig().noiseGateLeft,
+                                                     &processor.getRig().tracer };
     std::vector<int> guitarStates;
     for (auto* block : guitarBlocks)
         guitarStates.push_back (block->getProcessingState());
-    setHost (Processor::effectsStatusIndex, 0.0f);
+    setHost (Norvex::AudioRig::effectsStatusIndex, 0.0f);
     for (auto* effect : effects())
         EXPECT_EQ (effect->getProcessingState(), Norvex::AudioProcessor::Bypassed);
     // The blocks before the effects rack keep their states.
     for (size_t i = 0; i < guitarStates.size(); ++i)
         EXPECT_EQ (guitarBlocks[i]->getProcessingState(), guitarStates[i]) << i;
-    setHost (Processor::effectsStatusIndex, 1.0f);
+    setHost (Norvex::AudioRig::effectsStatusIndex, 1.0f);
     for (auto* effect : effects())
         EXPECT_EQ (effect->getProcessingState(), Norvex::AudioProcessor::Active);
 }
@@ -103,15 +105,15 @@ TEST_F (ProcessorDispatch, EffectsStatusSwitchesAllEffectBlocks)
 // A traced amplifier of a pack preset stays on; otherwise the amplifier follows its switch.
 TEST_F (ProcessorDispatch, AmpStatusOffIgnoredForATracedAmplifier)
 {
-    const int bound = processor.getBinders().chainBinder.getBoundIndex (Processor::ampStatusIndex);
-    setHost (Processor::ampStatusIndex, 1.0f);
+    const int bound = processor.getBinders().chainBinder.getBoundIndex (Norvex::AudioRig::ampStatusIndex);
+    setHost (Norvex::AudioRig::ampStatusIndex, 1.0f);
     processor.profileAmpKind = 1;
-    setHost (Processor::ampStatusIndex, 0.0f);
-    EXPECT_EQ (processor.tracer.getParameterValue (bound), 1.0f);
+    setHost (Norvex::AudioRig::ampStatusIndex, 0.0f);
+    EXPECT_EQ (processor.getRig().tracer.getParameterValue (bound), 1.0f);
     processor.profileAmpKind = 0;
-    setHost (Processor::ampStatusIndex, 1.0f);
-    setHost (Processor::ampStatusIndex, 0.0f);
-    EXPECT_EQ (processor.tracer.getParameterValue (bound), 0.0f);
+    setHost (Norvex::AudioRig::ampStatusIndex, 1.0f);
+    setHost (Norvex::AudioRig::ampStatusIndex, 0.0f);
+    EXPECT_EQ (processor.getRig().tracer.getParameterValue (bound), 0.0f);
 }
 
 TEST_F (ProcessorDispatch, OutputLevelSpansPlusMinus24Decibels)
@@ -123,22 +125,22 @@ TEST_F (ProcessorDispatch, OutputLevelSpansPlusMinus24Decibels)
     } cases[] = { { 0.5f, 1.0f }, { 0.0f, 0.063095734f }, { 1.0f, 15.848932f }, { 0.75f, 3.9810717f } };
     for (const auto& c : cases)
     {
-        setHost (Processor::outputLevelIndex, c.value);
-        EXPECT_FLOAT_EQ (processor.outputGain, c.gain) << c.value;
+        setHost (Norvex::AudioRig::outputLevelIndex, c.value);
+        EXPECT_FLOAT_EQ (processor.getRig().outputGain, c.gain) << c.value;
     }
 }
 
 // The delay status reaches the blocks of the program's model and turns the effects section on.
 TEST_F (ProcessorDispatch, DelayStatusAppliesTheModelAndTheSection)
 {
-    setHost (Processor::effectsStatusIndex, 0.0f);
-    setHost (Processor::delayPositionIndex, 0.0f);
-    setHost (Processor::delayStatusIndex, 1.0f);
-    EXPECT_EQ (processor.getParameters()[Processor::effectsStatusIndex]->getValue(), 1.0f);
+    setHost (Norvex::AudioRig::effectsStatusIndex, 0.0f);
+    setHost (Norvex::AudioRig::delayPositionIndex, 0.0f);
+    setHost (Norvex::AudioRig::delayStatusIndex, 1.0f);
+    EXPECT_EQ (processor.getParameters()[Norvex::AudioRig::effectsStatusIndex]->getValue(), 1.0f);
     const bool digital = processor.getProgramMetadata ("DelayModel").getString() == "DelayModelDigital";
     Norvex::ProgrammableComponent& pre =
-        digital ? static_cast<Norvex::ProgrammableComponent&> (processor.pingPongDelayPreLeft)
-                : processor.multimodeDelayPreLeft;
+        digital ? static_cast<Norvex::ProgrammableComponent&> (processor.getRig().pingPongDelayPreLeft)
+                : processor.getRig().multimodeDelayPreLeft;
     EXPECT_EQ (status (pre), 1.0f);
 }
 
@@ -189,10 +191,10 @@ TEST_F (ProcessorDispatch, TheCurrentTraceRecordsTheSoundsParameters)
     EXPECT_FLOAT_EQ (recorded (30), 0.3f);
 
     // A traced amplifier of a pack preset stays on, but the trace records the switch.
-    setHost (Processor::ampStatusIndex, 1.0f);
+    setHost (Norvex::AudioRig::ampStatusIndex, 1.0f);
     processor.profileAmpKind = 1;
-    setHost (Processor::ampStatusIndex, 0.0f);
-    EXPECT_FLOAT_EQ (recorded (Processor::ampStatusIndex), 0.0f);
+    setHost (Norvex::AudioRig::ampStatusIndex, 0.0f);
+    EXPECT_FLOAT_EQ (recorded (Norvex::AudioRig::ampStatusIndex), 0.0f);
 
     // Host automation on another thread reaches the trace on the message thread.
     std::thread automation ([&] { setHost (30, 0.8f); });

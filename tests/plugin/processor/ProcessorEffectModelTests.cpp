@@ -31,8 +31,9 @@ protected:
     std::vector<float> delayStatuses()
     {
         auto& p = processor;
-        return { status (p.pingPongDelayPreLeft),  status (p.pingPongDelayPreRight),  status (p.pingPongDelayPost),
-                 status (p.multimodeDelayPreLeft), status (p.multimodeDelayPreRight), status (p.multimodeDelayPost) };
+        return { status (p.getRig().pingPongDelayPreLeft),   status (p.getRig().pingPongDelayPreRight),
+                 status (p.getRig().pingPongDelayPost),      status (p.getRig().multimodeDelayPreLeft),
+                 status (p.getRig().multimodeDelayPreRight), status (p.getRig().multimodeDelayPost) };
     }
 
     void runBlock()
@@ -85,12 +86,12 @@ TEST_F (ProcessorEffectModels, DelayStatusReachesThePlacesOfTheModelsFamily)
     {
         SCOPED_TRACE (std::string (c.model) + " " + std::to_string (c.position));
         setModel ("DelayModel", c.model);
-        setHost (CorvaneProfilerAudioProcessor::delayStatusIndex, 1.0f);
-        setHost (CorvaneProfilerAudioProcessor::delayPositionIndex, c.position);
+        setHost (Norvex::AudioRig::delayStatusIndex, 1.0f);
+        setHost (Norvex::AudioRig::delayPositionIndex, c.position);
         processor.applyDelayModel();
         EXPECT_EQ (delayStatuses(), c.statuses);
     }
-    setHost (CorvaneProfilerAudioProcessor::delayStatusIndex, 0.0f);
+    setHost (Norvex::AudioRig::delayStatusIndex, 0.0f);
     processor.applyDelayModel();
     EXPECT_EQ (delayStatuses(), std::vector<float> (6, 0.0f));
 }
@@ -101,7 +102,7 @@ TEST_F (ProcessorEffectModels, DelayFamilyChangeResetsTheDelays)
 {
     // The built-in program plays the digital delay: going to a multimode model switches family.
     processor.prepareToPlay (48000.0, 64);
-    setHost (CorvaneProfilerAudioProcessor::delayStatusIndex, 1.0f);
+    setHost (Norvex::AudioRig::delayStatusIndex, 1.0f);
     setModel ("DelayModel", "DelayModelAnalog");
     processor.applyDelayModel();
     EXPECT_TRUE (processor.isDelayResetPending());
@@ -111,8 +112,8 @@ TEST_F (ProcessorEffectModels, DelayFamilyChangeResetsTheDelays)
     setModel ("DelayModel", "DelayModelCassette");
     processor.applyDelayModel();
     EXPECT_FALSE (processor.isDelayResetPending());
-    for (auto* delay :
-         { &processor.multimodeDelayPreLeft, &processor.multimodeDelayPreRight, &processor.multimodeDelayPost })
+    for (auto* delay : { &processor.getRig().multimodeDelayPreLeft, &processor.getRig().multimodeDelayPreRight,
+                         &processor.getRig().multimodeDelayPost })
         EXPECT_EQ (model (*delay), "Cassette");
 
     setModel ("DelayModel", "DelayModelDigital");
@@ -131,39 +132,39 @@ TEST_F (ProcessorEffectModels, DelayFamilyChangeResetsTheDelays)
 TEST_F (ProcessorEffectModels, ChorusAndTremoloModelsPickTheirBlocks)
 {
     auto& p = processor;
-    setHost (CorvaneProfilerAudioProcessor::chorusStatusIndex, 1.0f);
+    setHost (Norvex::AudioRig::chorusStatusIndex, 1.0f);
     setModel ("ChorusModel", "ChorusModelEnsemble");
     p.applyChorusModel();
-    EXPECT_EQ (model (p.multimodeChorus), "Ensamble");
-    EXPECT_EQ (status (p.multimodeChorus), 1.0f);
+    EXPECT_EQ (model (p.getRig().multimodeChorus), "Ensamble");
+    EXPECT_EQ (status (p.getRig().multimodeChorus), 1.0f);
 
     setModel ("ChorusModel", "ChorusModelUnknown");
     p.applyChorusModel();
-    EXPECT_EQ (model (p.multimodeChorus), "Ensamble");
-    EXPECT_EQ (status (p.multimodeChorus), 1.0f);
-    EXPECT_EQ (status (p.chorusLeft), 0.0f);
+    EXPECT_EQ (model (p.getRig().multimodeChorus), "Ensamble");
+    EXPECT_EQ (status (p.getRig().multimodeChorus), 1.0f);
+    EXPECT_EQ (status (p.getRig().chorusLeft), 0.0f);
 
     setModel ("ChorusModel", "ChorusModelDigital");
     p.applyChorusModel();
-    EXPECT_EQ (status (p.multimodeChorus), 0.0f);
-    EXPECT_EQ (status (p.chorusLeft), 1.0f);
-    EXPECT_EQ (status (p.chorusRight), 1.0f);
+    EXPECT_EQ (status (p.getRig().multimodeChorus), 0.0f);
+    EXPECT_EQ (status (p.getRig().chorusLeft), 1.0f);
+    EXPECT_EQ (status (p.getRig().chorusRight), 1.0f);
 
-    setHost (CorvaneProfilerAudioProcessor::tremoloStatusIndex, 1.0f);
+    setHost (Norvex::AudioRig::tremoloStatusIndex, 1.0f);
     setModel ("TremoloModel", "TremoloModelVowel");
     p.applyTremoloModel();
-    EXPECT_EQ (model (p.multimodeTremolo), "Vowel");
-    EXPECT_EQ (status (p.multimodeTremolo), 1.0f);
-    EXPECT_EQ (status (p.tremoloLeft), 0.0f);
-    EXPECT_EQ (status (p.tremoloRight), 0.0f);
+    EXPECT_EQ (model (p.getRig().multimodeTremolo), "Vowel");
+    EXPECT_EQ (status (p.getRig().multimodeTremolo), 1.0f);
+    EXPECT_EQ (status (p.getRig().tremoloLeft), 0.0f);
+    EXPECT_EQ (status (p.getRig().tremoloRight), 0.0f);
 }
 
 // Switching an effect on turns the effects section on inside one gesture; switching off, or any
 // switch during a load, leaves the section alone.
 TEST_F (ProcessorEffectModels, EffectSwitchedOnTurnsItsSectionOn)
 {
-    const int effects = CorvaneProfilerAudioProcessor::effectsStatusIndex;
-    const int stomps = CorvaneProfilerAudioProcessor::stompsStatusIndex;
+    const int effects = Norvex::AudioRig::effectsStatusIndex;
+    const int stomps = Norvex::AudioRig::stompsStatusIndex;
     setHost (effects, 0.0f);
     setHost (stomps, 0.0f);
     GestureCounter counter (effects);
@@ -198,7 +199,7 @@ TEST_F (ProcessorEffectModels, TheShimmerReverbStartsWithItsFixedVoicing)
 {
     // Each internal value as the block gives it back, and kept as the block's saved value, so that a
     // revert or a program that leaves it alone keeps the voicing.
-    auto& reverb = processor.spaceReverb;
+    auto& reverb = processor.getRig().spaceReverb;
     for (const auto& fixed : Norvex::SpaceReverbV1::fixedValues)
     {
         SCOPED_TRACE (fixed.parameter);

@@ -1,6 +1,6 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorMetadata.h"
-#include "plugin/ProcessorParameterList.h"
+#include "rig/ProcessorParameterList.h"
 
 #include "framework/core/JSON.h"
 

@@ -1,5 +1,5 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorParameterList.h"
+#include "rig/ProcessorParameterList.h"
 
 #include <gtest/gtest.h>
 

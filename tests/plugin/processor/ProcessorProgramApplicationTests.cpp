@@ -51,12 +51,13 @@ TEST_F (ProcessorProgramApplication, OlderProgramsAreBroughtUpToDate)
         program.setVersion (c.version);
         program.setParameterValue (0, 0.25f);
         program.setParameterValue (97, 0.5f);
-        program.setParameterValue (Processor::outputLevelIndex, 0.25f);
+        program.setParameterValue (Norvex::AudioRig::outputLevelIndex, 0.25f);
         program.commitChanges();
         ASSERT_TRUE (processor.updateProgram (program).wasOk());
         EXPECT_NEAR (program.getParameter (0).value, c.level, 1e-6f) << c.version;
         EXPECT_NEAR (program.getParameter (97).value, c.chorusRate, 1e-6f) << c.version;
-        EXPECT_NEAR (program.getParameter (Processor::outputLevelIndex).value, c.outputLevel, 1e-6f) << c.version;
+        EXPECT_NEAR (program.getParameter (Norvex::AudioRig::outputLevelIndex).value, c.outputLevel, 1e-6f)
+            << c.version;
         EXPECT_EQ (program.getVersion(), 20704);
         EXPECT_FALSE (program.isModified());
     }
@@ -72,10 +73,10 @@ TEST_F (ProcessorProgramApplication, InputLevelSpansPlusMinus24DecibelsAboveTheI
     for (const auto& c : cases)
     {
         processor.setSessionMetadata (inputLevelKey, c.value);
-        EXPECT_NEAR (processor.inputGain, c.gain, c.gain * 1e-5f);
+        EXPECT_NEAR (processor.getRig().inputGain, c.gain, c.gain * 1e-5f);
     }
     processor.setSessionMetadata (inputLevelKey, Variant ("loud"));
-    EXPECT_NEAR (processor.inputGain, 2.0f * 0.0630957f, 1e-6f);
+    EXPECT_NEAR (processor.getRig().inputGain, 2.0f * 0.0630957f, 1e-6f);
 }
 
 TEST_F (ProcessorProgramApplication, ReverbAlgorithmReachesAllThreeReverbs)
@@ -89,7 +90,8 @@ TEST_F (ProcessorProgramApplication, ReverbAlgorithmReachesAllThreeReverbs)
     for (const auto& c : cases)
     {
         processor.setProgramMetadata (reverbAlgorithmKey, c.name);
-        for (auto* reverb : { &processor.reverbPreLeft, &processor.reverbPreRight, &processor.reverbPost })
+        for (auto* reverb :
+             { &processor.getRig().reverbPreLeft, &processor.getRig().reverbPreRight, &processor.getRig().reverbPost })
             EXPECT_FLOAT_EQ (reverbAlgorithm (*reverb), c.position);
     }
 }
@@ -98,13 +100,13 @@ TEST_F (ProcessorProgramApplication, ALockedRoutingWinsOverTheProgramsRouting)
 {
     processor.setSessionMetadata (lockedRoutingKey, Variant (routingStereo));
     processor.setProgramMetadata (routingKey, Variant (routingMono));
-    EXPECT_EQ (processor.routing, 2);
-    EXPECT_EQ (processor.tracer.getChannelLayout(), Norvex::AudioProcessor::Stereo);
+    EXPECT_EQ (processor.getRig().routing, 2);
+    EXPECT_EQ (processor.getRig().tracer.getChannelLayout(), Norvex::AudioProcessor::Stereo);
 
     processor.setSessionMetadata (lockedRoutingKey, Variant (lockedRoutingNone));
     processor.setProgramMetadata (routingKey, Variant (routingMonoStereo));
-    EXPECT_EQ (processor.routing, 1);
-    EXPECT_EQ (processor.tracer.getChannelLayout(), Norvex::AudioProcessor::MonoToStereo);
+    EXPECT_EQ (processor.getRig().routing, 1);
+    EXPECT_EQ (processor.getRig().tracer.getChannelLayout(), Norvex::AudioProcessor::MonoToStereo);
 }
 
 // Selecting the current program again applies nothing unless forced. The first application after
@@ -143,7 +145,7 @@ TEST_F (ProcessorProgramApplication, AMissingPackAppliesNothing)
     current().setMetadata (profileReferenceKey, Variant (reference ("Gone", "Lead")));
     current().setMetadata (reverbAlgorithmKey, Variant ("Hall"));
     processor.applyCurrentProgram();
-    EXPECT_FLOAT_EQ (reverbAlgorithm (processor.reverbPost), 0.5f);
+    EXPECT_FLOAT_EQ (reverbAlgorithm (processor.getRig().reverbPost), 0.5f);
 }
 
 TEST_F (ProcessorProgramApplication, APackPresetsReferenceKeepsItsForm)
@@ -160,17 +162,19 @@ TEST_F (ProcessorProgramApplication, APackPresetsReferenceKeepsItsForm)
 TEST_F (ProcessorProgramApplication, AnAmplifierChangeMutesTheChainBriefly)
 {
     const auto muted = [&]
-    { return processor.tracer.getActiveProcessingState() == Norvex::AudioProcessor::MutedStart; };
+    { return processor.getRig().tracer.getActiveProcessingState() == Norvex::AudioProcessor::MutedStart; };
     EXPECT_FALSE (muted());
     processor.setProgramMetadata (ampTypeKey, Variant (ampTypeTracerAmp));
     EXPECT_TRUE (muted());
-    EXPECT_EQ (processor.tracer.getMetadata ("PlayerAmpType").getString().toStdString(), "PlayerAmpTypeNeuralTracer");
-    processor.tracer.setActiveProcessingState (Norvex::AudioProcessor::Active);
+    EXPECT_EQ (processor.getRig().tracer.getMetadata ("PlayerAmpType").getString().toStdString(),
+               "PlayerAmpTypeNeuralTracer");
+    processor.getRig().tracer.setActiveProcessingState (Norvex::AudioProcessor::Active);
     processor.setProgramMetadata (ampTypeKey, Variant (ampTypeTracerAmp));
     EXPECT_FALSE (muted());
     processor.setProgramMetadata (ampTypeKey, Variant (ampTypeCorvaneAmp));
     EXPECT_TRUE (muted());
-    EXPECT_EQ (processor.tracer.getMetadata ("PlayerAmpType").getString().toStdString(), "PlayerAmpTypeCorvaneTracer");
+    EXPECT_EQ (processor.getRig().tracer.getMetadata ("PlayerAmpType").getString().toStdString(),
+               "PlayerAmpTypeCorvaneTracer");
 }
 
 // A program's own MIDI bindings replace the preset bindings; a program without the key keeps the

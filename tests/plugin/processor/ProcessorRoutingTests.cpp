@@ -1,7 +1,7 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorParameterList.h"
-#include "plugin/ProcessorParameterRouting.h"
 #include "plugin/ProcessorStateKeys.h"
+#include "rig/ProcessorParameterList.h"
+#include "rig/ProcessorParameterRouting.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -27,34 +27,34 @@ struct NamedBlock
 std::vector<NamedBlock> blocksOf (CorvaneProfilerAudioProcessor& p)
 {
     return {
-        { "tuner", &p.tuner },
-        { "transposerLeft", &p.transposerLeft },
-        { "transposerRight", &p.transposerRight },
-        { "noiseGateLeft", &p.noiseGateLeft },
-        { "noiseGateRight", &p.noiseGateRight },
-        { "tracer", &p.tracer },
-        { "pingPongDelayPreLeft", &p.pingPongDelayPreLeft },
-        { "pingPongDelayPreRight", &p.pingPongDelayPreRight },
-        { "pingPongDelayPost", &p.pingPongDelayPost },
-        { "multimodeDelayPreLeft", &p.multimodeDelayPreLeft },
-        { "multimodeDelayPreRight", &p.multimodeDelayPreRight },
-        { "multimodeDelayPost", &p.multimodeDelayPost },
-        { "reverbPreLeft", &p.reverbPreLeft },
-        { "reverbPreRight", &p.reverbPreRight },
-        { "reverbPost", &p.reverbPost },
-        { "spaceReverb", &p.spaceReverb },
-        { "doubler", &p.doubler },
-        { "chorusLeft", &p.chorusLeft },
-        { "chorusRight", &p.chorusRight },
-        { "multimodeChorus", &p.multimodeChorus },
-        { "flangerLeft", &p.flangerLeft },
-        { "flangerRight", &p.flangerRight },
-        { "phaserLeft", &p.phaserLeft },
-        { "phaserRight", &p.phaserRight },
-        { "tremoloLeft", &p.tremoloLeft },
-        { "tremoloRight", &p.tremoloRight },
-        { "multimodeTremolo", &p.multimodeTremolo },
-        { "previewTracePlayer", &p.previewTracePlayer },
+        { "tuner", &p.getRig().tuner },
+        { "transposerLeft", &p.getRig().transposerLeft },
+        { "transposerRight", &p.getRig().transposerRight },
+        { "noiseGateLeft", &p.getRig().noiseGateLeft },
+        { "noiseGateRight", &p.getRig().noiseGateRight },
+        { "tracer", &p.getRig().tracer },
+        { "pingPongDelayPreLeft", &p.getRig().pingPongDelayPreLeft },
+        { "pingPongDelayPreRight", &p.getRig().pingPongDelayPreRight },
+        { "pingPongDelayPost", &p.getRig().pingPongDelayPost },
+        { "multimodeDelayPreLeft", &p.getRig().multimodeDelayPreLeft },
+        { "multimodeDelayPreRight", &p.getRig().multimodeDelayPreRight },
+        { "multimodeDelayPost", &p.getRig().multimodeDelayPost },
+        { "reverbPreLeft", &p.getRig().reverbPreLeft },
+        { "reverbPreRight", &p.getRig().reverbPreRight },
+        { "reverbPost", &p.getRig().reverbPost },
+        { "spaceReverb", &p.getRig().spaceReverb },
+        { "doubler", &p.getRig().doubler },
+        { "chorusLeft", &p.getRig().chorusLeft },
+        { "chorusRight", &p.getRig().chorusRight },
+        { "multimodeChorus", &p.getRig().multimodeChorus },
+        { "flangerLeft", &p.getRig().flangerLeft },
+        { "flangerRight", &p.getRig().flangerRight },
+        { "phaserLeft", &p.getRig().phaserLeft },
+        { "phaserRight", &p.getRig().phaserRight },
+        { "tremoloLeft", &p.getRig().tremoloLeft },
+        { "tremoloRight", &p.getRig().tremoloRight },
+        { "multimodeTremolo", &p.getRig().multimodeTremolo },
+        { "previewTracePlayer", &p.getRig().previewTracePlayer },
     };
 }
 
@@ -73,7 +73,7 @@ Snapshot snapshot (CorvaneProfilerAudioProcessor& processor)
 std::set<std::pair<std::string, int>> changedBy (CorvaneProfilerAudioProcessor& processor, int index, float value)
 {
     const Snapshot before = snapshot (processor);
-    processor.routeParameterChange (index, value);
+    processor.getRig().routeParameterChange (index, value);
     const Snapshot after = snapshot (processor);
     std::set<std::pair<std::string, int>> changed;
     for (const auto& [key, old] : before)
@@ -151,20 +151,20 @@ TEST_F (ProcessorRouting, ChangesReachEveryBlockThatOwnsTheParameterAndNoOther)
 TEST_F (ProcessorRouting, EveryBoundParameterExistsOnItsBlocks)
 {
     const std::pair<ParameterBinder*, ProgrammableComponent*> families[] = {
-        { &binders.pingPongDelayBinder, &processor.pingPongDelayPost },
-        { &binders.multimodeDelayBinder, &processor.multimodeDelayPost },
-        { &binders.reverbBinder, &processor.reverbPost },
-        { &binders.chorusBinder, &processor.chorusLeft },
-        { &binders.multimodeChorusBinder, &processor.multimodeChorus },
-        { &binders.flangerBinder, &processor.flangerLeft },
-        { &binders.phaserBinder, &processor.phaserLeft },
-        { &binders.tremoloBinder, &processor.tremoloLeft },
-        { &binders.multimodeTremoloBinder, &processor.multimodeTremolo },
-        { &binders.doublerBinder, &processor.doubler },
-        { &binders.chainBinder, &processor.tracer },
-        { &binders.tracerBinder, &processor.tracer },
-        { &binders.spaceReverbBinder, &processor.spaceReverb },
-        { &binders.previewPlayerBinder, &processor.previewTracePlayer },
+        { &binders.pingPongDelayBinder, &processor.getRig().pingPongDelayPost },
+        { &binders.multimodeDelayBinder, &processor.getRig().multimodeDelayPost },
+        { &binders.reverbBinder, &processor.getRig().reverbPost },
+        { &binders.chorusBinder, &processor.getRig().chorusLeft },
+        { &binders.multimodeChorusBinder, &processor.getRig().multimodeChorus },
+        { &binders.flangerBinder, &processor.getRig().flangerLeft },
+        { &binders.phaserBinder, &processor.getRig().phaserLeft },
+        { &binders.tremoloBinder, &processor.getRig().tremoloLeft },
+        { &binders.multimodeTremoloBinder, &processor.getRig().multimodeTremolo },
+        { &binders.doublerBinder, &processor.getRig().doubler },
+        { &binders.chainBinder, &processor.getRig().tracer },
+        { &binders.tracerBinder, &processor.getRig().tracer },
+        { &binders.spaceReverbBinder, &processor.getRig().spaceReverb },
+        { &binders.previewPlayerBinder, &processor.getRig().previewTracePlayer },
     };
     for (const auto& [binder, block] : families)
         for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
@@ -321,11 +321,11 @@ TEST (ProcessorConstruction, InstancesOfAProcessShareOneProfilePackRegistry)
 TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
 {
     CorvaneProfilerAudioProcessor processor;
-    EXPECT_EQ (processor.routing, 0);
-    EXPECT_EQ (processor.inputGain, 2.0f);
-    EXPECT_EQ (processor.outputGain, 1.0f);
-    EXPECT_EQ (processor.inputPeak.get(), 0.0f);
-    EXPECT_FALSE (processor.tracerOpen);
+    EXPECT_EQ (processor.getRig().routing, 0);
+    EXPECT_EQ (processor.getRig().inputGain, 2.0f);
+    EXPECT_EQ (processor.getRig().outputGain, 1.0f);
+    EXPECT_EQ (processor.getRig().inputPeak.get(), 0.0f);
+    EXPECT_FALSE (processor.getRig().tracerOpen);
     EXPECT_EQ (processor.profileAmpKind, 0);
 
     const auto& values = processor.editorState.values;
@@ -346,20 +346,20 @@ TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
          { &state.packFilters, &state.traceFilters, &state.presetFilters, &state.favouriteFilters })
         EXPECT_EQ (filters->size(), 0);
 
-    EXPECT_EQ (processor.tuner.getName().toStdString(), "Guitar Tuner");
-    EXPECT_EQ (processor.pingPongDelayPost.getName().toStdString(), "Filtered Ping Pong Delay");
-    EXPECT_EQ (processor.multimodeDelayPost.getName().toStdString(), "Norvex Multimode Delay");
-    EXPECT_EQ (processor.reverbPost.getName().toStdString(), "Multi Reverb");
-    EXPECT_EQ (processor.multimodeTremolo.getName().toStdString(), "Norvex Multimode Tremolo");
-    EXPECT_EQ (processor.spaceReverb.getName().toStdString(), "Space Reverb V1");
-    EXPECT_EQ (processor.tracer.getName().toStdString(), "Corvane Tracer");
+    EXPECT_EQ (processor.getRig().tuner.getName().toStdString(), "Guitar Tuner");
+    EXPECT_EQ (processor.getRig().pingPongDelayPost.getName().toStdString(), "Filtered Ping Pong Delay");
+    EXPECT_EQ (processor.getRig().multimodeDelayPost.getName().toStdString(), "Norvex Multimode Delay");
+    EXPECT_EQ (processor.getRig().reverbPost.getName().toStdString(), "Multi Reverb");
+    EXPECT_EQ (processor.getRig().multimodeTremolo.getName().toStdString(), "Norvex Multimode Tremolo");
+    EXPECT_EQ (processor.getRig().spaceReverb.getName().toStdString(), "Space Reverb V1");
+    EXPECT_EQ (processor.getRig().tracer.getName().toStdString(), "Corvane Tracer");
 
     // The user presets' manager: plain program files under the user presets folder.
     EXPECT_EQ (processor.getFileExtension(), "cvup");
     EXPECT_EQ (processor.getItemKind(), "Preset");
     EXPECT_TRUE (processor.getRootFolder().getFullPathName().endsWith ("/Tolvaris/Corvane/User Presets"));
     EXPECT_EQ (&processor.getSettingsClipboard(), &programSettingsClipboard);
-    EXPECT_EQ (processor.previewTracePlayer.getName().toStdString(), "Neural Tracer Preview Player");
+    EXPECT_EQ (processor.getRig().previewTracePlayer.getName().toStdString(), "Neural Tracer Preview Player");
 }
 
 // Automation arrives on the audio thread: forwarding any parameter to the blocks never allocates.
@@ -370,7 +370,7 @@ TEST_F (ProcessorRouting, ForwardingEveryParameterAllocatesNothing)
         {
             for (float value : { 0.9f, 0.1f, 0.5f })
                 for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
-                    processor.routeParameterChange (index, value);
+                    processor.getRig().routeParameterChange (index, value);
         });
     EXPECT_EQ (counted, 0);
 }

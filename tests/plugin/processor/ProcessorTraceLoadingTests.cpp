@@ -354,7 +354,7 @@ TEST_F (ProcessorTraceLoading, AStompTraceSwitchesItsSlotOnInOneGesture)
     for (const auto& c : cases)
     {
         setHost (slotStatus, c.slot);
-        setHost (Processor::stompsStatusIndex, c.section);
+        setHost (Norvex::AudioRig::stompsStatusIndex, c.section);
         GestureCounter counter;
         processor.getParameters()[slotStatus]->addListener (&counter);
         processor.loadNeuralTrace (item ("Drive", "Stomp"), 2, false, false);
@@ -363,7 +363,7 @@ TEST_F (ProcessorTraceLoading, AStompTraceSwitchesItsSlotOnInOneGesture)
         EXPECT_EQ (counter.gestures, 1) << c.slot << " " << c.section;
         EXPECT_EQ (counter.changesInGesture, 1);
         EXPECT_FLOAT_EQ (host (slotStatus), 1.0f);
-        EXPECT_FLOAT_EQ (host (Processor::stompsStatusIndex), 1.0f);
+        EXPECT_FLOAT_EQ (host (Norvex::AudioRig::stompsStatusIndex), 1.0f);
         EXPECT_EQ (tracedName (tracerStomp2TraceKey), "Drive");
         EXPECT_EQ (processor.profileAmpKind, 0);
     }
@@ -444,11 +444,13 @@ TEST_F (ProcessorTraceLoading, TheTraceManagersCurrentTraceLoadsAsItWas)
     EXPECT_EQ (programText (traceAmplifierKey), "Plexi");
     EXPECT_EQ (tracedName (tracerAmpTraceKey), "Crunch");
     // Loaded again from what the first load left in it: the same trace, tone stack included.
-    processor.tracer.setMetadata (Norvex::TracerKeys::NeuralTracerAmpTonestackModel, Variant (""));
+    processor.getRig().tracer.setMetadata (Norvex::TracerKeys::NeuralTracerAmpTonestackModel, Variant (""));
     processor.loadNeuralTrace (*processor.traceManager.getCurrentProgramOfCurrentBank(), 4, false, false);
     EXPECT_EQ (tracedName (tracerAmpTraceKey), "Crunch");
-    EXPECT_EQ (
-        processor.tracer.getMetadata (Norvex::TracerKeys::NeuralTracerAmpTonestackModel).toString().toStdString(),
-        "NeuralTracerTonestackModelMaxonOD808");
+    EXPECT_EQ (processor.getRig()
+                   .tracer.getMetadata (Norvex::TracerKeys::NeuralTracerAmpTonestackModel)
+                   .toString()
+                   .toStdString(),
+               "NeuralTracerTonestackModelMaxonOD808");
     EXPECT_EQ (programText (traceTypeKey), "Amp + Cab");
 }

@@ -20,7 +20,7 @@ class ProcessorTracingBridge : public ::testing::Test
 {
 protected:
     Processor processor;
-    Norvex::NeuralTracePlayer& player = processor.previewTracePlayer;
+    Norvex::NeuralTracePlayer& player = processor.getRig().previewTracePlayer;
     // The compensation response's key and the recording response's key, as the player names them.
     const std::string compensation = Norvex::TracePlayerKeys::all[3]->toStdString();
     const std::string recordingResponse = Norvex::TracePlayerKeys::all[5]->toStdString();

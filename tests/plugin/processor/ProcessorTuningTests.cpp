@@ -31,7 +31,7 @@ protected:
 TEST_F (ProcessorTuning, NoiseGatesStartAtTheirLowestThresholdWithShortAttackAndDecay)
 {
     using Gate = Norvex::NoiseGate;
-    for (Gate* gate : { &processor.noiseGateLeft, &processor.noiseGateRight })
+    for (Gate* gate : { &processor.getRig().noiseGateLeft, &processor.getRig().noiseGateRight })
     {
         expectRange (*gate, Gate::ThresholdParameter, ParameterRange (-90.0f, 0.0f));
         expectRange (*gate, Gate::AttackParameter, ParameterRange (0.01f, 50.0f));
@@ -46,8 +46,8 @@ TEST_F (ProcessorTuning, NoiseGatesStartAtTheirLowestThresholdWithShortAttackAnd
 TEST_F (ProcessorTuning, PingPongDelaysTakeTheirRangesAndModulationSpan)
 {
     using Delay = Processor::PingPongDelay;
-    for (Delay* delay :
-         { &processor.pingPongDelayPreLeft, &processor.pingPongDelayPreRight, &processor.pingPongDelayPost })
+    for (Delay* delay : { &processor.getRig().pingPongDelayPreLeft, &processor.getRig().pingPongDelayPreRight,
+                          &processor.getRig().pingPongDelayPost })
     {
         EXPECT_EQ (delay->excursion, 9);
         expectRange (*delay, Delay::DelayTimeParameter, ParameterRange (1.0f, 2000.0f));
@@ -73,9 +73,9 @@ TEST_F (ProcessorTuning, MultiReverbsMapTheirFiltersAndCarryThePlateAndHallVoici
     {
         Reverb* reverb;
         float highPassAtHalf;
-    } reverbs[] = { { &processor.reverbPreLeft, 510.0f },
-                    { &processor.reverbPreRight, 510.0f },
-                    { &processor.reverbPost, 118.0f } };
+    } reverbs[] = { { &processor.getRig().reverbPreLeft, 510.0f },
+                    { &processor.getRig().reverbPreRight, 510.0f },
+                    { &processor.getRig().reverbPost, 118.0f } };
     for (const auto& row : reverbs)
     {
         Reverb& reverb = *row.reverb;
@@ -135,7 +135,7 @@ TEST_F (ProcessorTuning, TheShimmerReverbKeepsItsVoicingAndNoTunedBlockReportsAC
         { Shimmer::OutputNodesParameter, 0.0f },
     };
     for (const auto& row : shimmer)
-        EXPECT_NEAR (processor.spaceReverb.getParameterPlainValue (row.index), row.value, 1e-5f) << row.index;
+        EXPECT_NEAR (processor.getRig().spaceReverb.getParameterPlainValue (row.index), row.value, 1e-5f) << row.index;
 
     // Blocks fresh from their tuning: the tuned values are their saved state.
     Norvex::NoiseGate gate ("Noise Gate");
@@ -159,13 +159,17 @@ TEST_F (ProcessorTuning, TheShimmerReverbKeepsItsVoicingAndNoTunedBlockReportsAC
 
 TEST_F (ProcessorTuning, MetersFallOver200MsAndBothInputsAreScaledByHalf)
 {
-    for (const auto& meter : processor.levelMeters)
+    for (const auto& meter : processor.getRig().levelMeters)
     {
         EXPECT_EQ (meter.timeMs, 200.0f);
         EXPECT_NEAR (meter.coefficient, 0.000113372f, 1e-9f);
     }
-    EXPECT_EQ (processor.tracer.getMetadata (Norvex::TracerKeys::NeuralTracerInputLevelScalingFactor).getDouble(), 0.5);
-    EXPECT_EQ (processor.previewTracePlayer.getMetadata (Norvex::TracePlayerKeys::InputLevelScalingFactor).getDouble(),
+    EXPECT_EQ (
+        processor.getRig().tracer.getMetadata (Norvex::TracerKeys::NeuralTracerInputLevelScalingFactor).getDouble(),
+        0.5);
+    EXPECT_EQ (processor.getRig()
+                   .previewTracePlayer.getMetadata (Norvex::TracePlayerKeys::InputLevelScalingFactor)
+                   .getDouble(),
                0.5);
 }
 

@@ -47,7 +47,7 @@ TEST (ProcessorUsage, EveryBlockIsNotedAndTheTimerReportsThem)
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
     drain (processor);
-    processor.tracerOpen = true;
+    processor.getRig().tracerOpen = true;
     for (int samples : { 512, 100, 0, 37 })
         play (processor, samples);
     const Drained noted = drain (processor);
@@ -55,10 +55,10 @@ TEST (ProcessorUsage, EveryBlockIsNotedAndTheTimerReportsThem)
     EXPECT_EQ (noted.samples, 649);
     EXPECT_EQ (noted.last.sampleRate, 48000);
     EXPECT_TRUE (noted.last.tracerOpen);
-    EXPECT_EQ (noted.last.ampStatus, processor.getParameters()[Processor::ampStatusIndex]->getValue());
+    EXPECT_EQ (noted.last.ampStatus, processor.getParameters()[Norvex::AudioRig::ampStatusIndex]->getValue());
     EXPECT_GT (noted.last.timestampMs, 0);
 
-    processor.tracerOpen = false;
+    processor.getRig().tracerOpen = false;
     const int blocks = UsageRecords::BlockQueue::capacity + 10;
     for (int i = 0; i < blocks; ++i)
         play (processor, 64);

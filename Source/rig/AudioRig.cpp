@@ -1,0 +1,644 @@
+#include "AudioRig.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace Norvex
+{
+namespace
+{
+constexpr int gateThresholdParameter = 1;
+constexpr int tracerGateThresholdParameter = ControlMap::chainId ("NoiseGateThreshold");
+constexpr int previewGateThresholdParameter = NeuralTracePlayer::NamPlayerGateThresholdParameter;
+
+// The spillover parameter of each delay and reverb block.
+constexpr int pingPongSpilloverParameter = 7;
+constexpr int multimodeDelaySpilloverParameter = 9;
+constexpr int reverbSpilloverParameter = 10;
+constexpr int spaceReverbSpilloverParameter = 27;
+
+// How long the guitar chain or the preview player stays silent while its models are swapped.
+constexpr double swapSilenceMs = 150.0;
+
+bool isStompStatus (int index)
+{
+    const ControlMap::Control* control = ControlMap::atHost (index);
+    return control != nullptr && control->stompSwitch;
+}
+
+// Levels and copies sample by sample: each product is the same single-precision product whatever
+// the vector width, so the output does not depend on how the loop is compiled.
+void multiplySamples (float* samples, float gain, int n)
+{
+    for (int i = 0; i < n; ++i)
+        samples[i] *= gain;
+}
+
+void copySamples (float* destination, const float* source, int n)
+{
+    std::copy (source, source + n, destination);
+}
+
+// How the host's one status per effect and the program's model names reach the two families of
+// each effect: the plain blocks play the digital model, the multimode block every other one.
+struct ModelName
+{
+    const char* programValue;
+    const char* blockValue;
+};
+
+const char* const modelKey = "Model";
+
+const char* const chorusDigital = "ChorusModelDigital";
+const ModelName chorusModels[] = {
+    { "ChorusModelEnsemble", "Ensamble" },
+    { "ChorusModelJuno", "Juno" },
+    { "ChorusModelSpring", "Spring" },
+    { "ChorusModelPhaserChorus", "Phaser Chorus" },
+};
+
+const char* const delayDigital = "DelayModelDigital";
+const ModelName delayModels[] = {
+    { "DelayModelAnalog", "Analog" },
+    { "DelayModelSlapback", "SlapBack" },
+    { "DelayModelCassette", "Cassette" },
+    { "DelayModel50sEcho", "50s Echo" },
+};
+
+const char* const tremoloDigital = "TremoloModelDigital";
+const ModelName tremoloModels[] = {
+    { "TremoloModelPump", "Pump" },
+    { "TremoloModelVintage", "Vintage" },
+    { "TremoloModelVowel", "Vowel" },
+    { "TremoloModelDoppler", "Doppler" },
+};
+
+// The multimode block's name of a program's model; null for a name outside the table.
+template <size_t count>
+const char* blockModelOf (const Variant& model, const ModelName (&table)[count])
+{
+    if (! model.isString())
+        return nullptr;
+    for (const auto& entry : table)
+        if (model.getString() == entry.programValue)
+            return entry.blockValue;
+    return nullptr;
+}
+
+bool isModel (const Variant& model, const char* name)
+{
+    return model.isString() && model.getString() == name;
+}
+
+// The digital model plays the plain pair, every other model the multimode block; a model outside
+// the table keeps the multimode block's model as it was.
+template <size_t count>
+void applyModulationModel (const Variant& model, float status, const char* digitalModel,
+                           const ModelName (&models)[count], ProgrammableComponent& left, ProgrammableComponent& right,
+                           ProgrammableComponent& multimode)
+{
+    if (isModel (model, digitalModel))
+    {
+        multimode.setParameter (AudioRig::blockStatusParameter, 0.0f);
+        left.setParameter (AudioRig::blockStatusParameter, status);
+        right.setParameter (AudioRig::blockStatusParameter, status);
+        return;
+    }
+    left.setParameter (AudioRig::blockStatusParameter, 0.0f);
+    right.setParameter (AudioRig::blockStatusParameter, 0.0f);
+    multimode.setParameter (AudioRig::blockStatusParameter, status);
+    if (const char* blockModel = blockModelOf (model, models))
+        multimode.setMetadata (modelKey, Variant (blockModel));
+}
+
+// The framework's muted start runs on the block's second state: it processes, writes silence and
+// returns to active once the transition has passed. A block not playing is left as it is.
+void muteBriefly (AudioProcessor& block)
+{
+    if (block.getProcessingState() != AudioProcessor::Active
+        || block.getActiveProcessingState() != AudioProcessor::Active)
+        return;
+    block.setTransition (swapSilenceMs, AudioProcessor::Active);
+    block.setActiveProcessingState (AudioProcessor::MutedStart);
+}
+} // namespace
+
+AudioRig::AudioRig (ParameterHost& parameterHost)
+    : tuner (String ("Guitar Tuner")), transposerLeft (String ("Transposer")), transposerRight (String ("Transposer")),
+      noiseGateLeft (String ("Noise Gate")), noiseGateRight (String ("Noise Gate")),
+      pingPongDelayPreLeft (String ("Filtered Ping Pong Delay")),
+      pingPongDelayPreRight (String ("Filtered Ping Pong Delay")),
+      pingPongDelayPost (String ("Filtered Ping Pong Delay")), reverbPreLeft (String ("Multi Reverb")),
+      reverbPreRight (String ("Multi Reverb")), reverbPost (String ("Multi Reverb")),
+      spaceReverb (String ("Space Reverb V1")), previewTracePlayer (String ("Neural Tracer Preview Player")),
+      host (parameterHost)
+{
+    blocksInOrder = {
+        &tuner,
+        &transposerLeft,
+        &transposerRight,
+        &noiseGateLeft,
+        &noiseGateRight,
+        &tracer,
+        // The effects rack, from firstEffectBlock to the end.
+        &pingPongDelayPreLeft,
+        &pingPongDelayPreRight,
+        &pingPongDelayPost,
+        &multimodeDelayPreLeft,
+        &multimodeDelayPreRight,
+        &multimodeDelayPost,
+        &reverbPreLeft,
+        &reverbPreRight,
+        &reverbPost,
+        &spaceReverb,
+        &chorusLeft,
+        &chorusRight,
+        &multimodeChorus,
+        &flangerLeft,
+        &flangerRight,
+        &phaserLeft,
+        &phaserRight,
+        &tremoloLeft,
+        &tremoloRight,
+        &multimodeTremolo,
+        &doubler,
+    };
+}
+
+void AudioRig::setSampleRate (float sampleRate)
+{
+    for (AudioProcessor* block : blocksInOrder)
+        block->setSampleRate (sampleRate);
+    for (auto& meter : levelMeters)
+        meter.setSampleRate (sampleRate);
+    previewTracePlayer.setSampleRate (sampleRate);
+}
+
+void AudioRig::setBlockSize (int maximumBlockSize)
+{
+    // Growing first means a block that refuses the size still has buffers for it.
+    for (AudioProcessor* block : blocksInOrder)
+        block->setBlockSize (maximumBlockSize);
+    previewTracePlayer.setBlockSize (maximumBlockSize);
+}
+
+void AudioRig::reset()
+{
+    inputPeak.clear();
+    for (AudioProcessor* block : blocksInOrder)
+        block->reset();
+    for (auto& meter : levelMeters)
+        meter.setState (0.0f);
+    previewTracePlayer.reset();
+}
+
+void AudioRig::startBlock()
+{
+    // A change of delay family leaves no delayed sound of the other family.
+    if (delayResetRequested.exchange (false, std::memory_order_acq_rel))
+    {
+        AudioProcessor* const delays[] = { &pingPongDelayPreLeft,  &pingPongDelayPreRight,  &pingPongDelayPost,
+                                           &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost };
+        for (AudioProcessor* delay : delays)
+            delay->reset();
+    }
+    if (reverbResetRequested.exchange (false, std::memory_order_acq_rel))
+        for (AudioProcessor* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
+            reverb->reset();
+
+    // The tracing thread only asks, so the player's state has one writer.
+    if (previewMutedStartRequested.exchange (false, std::memory_order_acq_rel))
+        muteBriefly (previewTracePlayer);
+}
+
+void AudioRig::setHostTempo (double bpm)
+{
+    const double previous = lastHostTempo;
+    lastHostTempo = bpm;
+    if (bpm == previous)
+        return;
+
+    const auto tempo = static_cast<float> (bpm);
+    AudioProcessor* const tempoBlocks[] = {
+        &pingPongDelayPreLeft,  &pingPongDelayPreRight,  &pingPongDelayPost,
+        &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost,
+        &tremoloLeft,           &tremoloRight,           &multimodeTremolo,
+    };
+    for (AudioProcessor* block : tempoBlocks)
+        block->setTempo (tempo);
+}
+
+void AudioRig::process (float* const* channels, int numChannels, int numInputs, int numOutputs, int numSamples)
+{
+    if (numChannels < 1)
+        return;
+    const int chain = numOutputs < 2 || numChannels < 2 ? 0 : routing;
+    if (chain < 0 || chain > 2)
+        return;
+
+    const int n = numSamples;
+    float* const left = channels[0];
+    float* const right = chain == 0 ? nullptr : channels[1];
+    // A mono input bus feeds both sides of the stereo chain.
+    if (chain == 2 && numInputs == 1)
+        copySamples (right, left, n);
+
+    if (n > 0)
+    {
+        // The input-level view shows what reaches the plug-in, before the input level.
+        inputPeak.raiseToBlockPeak (left, n);
+        multiplySamples (left, inputGain, n);
+        levelMeters[0].followBlockAbs (left, n);
+        if (chain == 2)
+        {
+            multiplySamples (right, inputGain, n);
+            levelMeters[1].followBlockAbs (right, n);
+        }
+        else
+        {
+            levelMeters[1].setState (0.0f);
+        }
+    }
+
+    bool stereoEnd = false;
+    if (chain == 0)
+        stereoEnd = runMonoChain (left, n);
+    else if (chain == 1)
+        stereoEnd = runMonoToStereoChain (left, right, n);
+    else
+        stereoEnd = runStereoChain (left, right, n);
+
+    if (n == 0)
+    {
+        if (! stereoEnd)
+            levelMeters[3].setState (levelMeters[2].getLevel());
+        return;
+    }
+
+    applyOutputStage (left, right, stereoEnd, n);
+
+    // A model that blew up starts again from silence at the next block.
+    bool silenced = silenceNonFiniteSamples (left, n);
+    if (stereoEnd)
+        silenced = silenceNonFiniteSamples (right, n) || silenced;
+    if (silenced)
+        reset();
+
+    if (! stereoEnd && numOutputs == 2 && numChannels >= 2)
+        copySamples (channels[1], left, n);
+
+    updateLatency (numOutputs);
+}
+
+// The mono start of both mono chains; true when the Neural Tracer's preview ended the chain there.
+bool AudioRig::runMonoInputBlocks (float* left, int n)
+{
+    tuner.processFloatLayout0 (left, left, n);
+    transposerLeft.processFloatLayout0 (left, left, n);
+    noiseGateLeft.processFloatLayout0 (left, left, n);
+    if (! tracerOpen)
+        return false;
+    previewTracePlayer.processFloatLayout0 (left, left, n);
+    return true;
+}
+
+bool AudioRig::runMonoChain (float* left, int n)
+{
+    if (runMonoInputBlocks (left, n))
+        return false;
+    AudioProcessor* const chain[] = {
+        &pingPongDelayPreLeft, &multimodeDelayPreLeft, &reverbPreLeft, &tracer,
+        &pingPongDelayPost,    &multimodeDelayPost,    &reverbPost,    &chorusLeft,
+        &multimodeChorus,      &flangerLeft,           &phaserLeft,    &tremoloLeft,
+        &multimodeTremolo,     &spaceReverb,
+    };
+    for (AudioProcessor* block : chain)
+        block->processFloatLayout0 (left, left, n);
+    return false;
+}
+
+bool AudioRig::runMonoToStereoChain (float* left, float* right, int n)
+{
+    if (runMonoInputBlocks (left, n))
+        return false;
+    pingPongDelayPreLeft.processFloatLayout0 (left, left, n);
+    multimodeDelayPreLeft.processFloatLayout0 (left, left, n);
+    reverbPreLeft.processFloatLayout0 (left, left, n);
+    tracer.processFloatLayout0 (left, left, n);
+
+    // The first post block that acts widens the mono signal; a delay still ringing out counts.
+    using State = AudioProcessor::ProcessingState;
+    if (pingPongDelayPost.getActiveProcessingState() != State::Bypassed)
+    {
+        pingPongDelayPost.processFloatLayout2 (left, left, right, n);
+        reverbPost.processFloatLayout3 (left, right, left, right, n);
+    }
+    else if (multimodeDelayPost.getActiveProcessingState() != State::Bypassed)
+    {
+        multimodeDelayPost.processFloatLayout2 (left, left, right, n);
+        reverbPost.processFloatLayout3 (left, right, left, right, n);
+    }
+    else
+    {
+        reverbPost.processFloatLayout2 (left, left, right, n);
+    }
+    runStereoEffects (left, right, n);
+    return true;
+}
+
+bool AudioRig::runStereoChain (float* left, float* right, int n)
+{
+    tuner.processFloatLayout3 (left, right, left, right, n);
+    transposerLeft.processFloatLayout0 (left, left, n);
+    transposerRight.processFloatLayout0 (right, right, n);
+    noiseGateLeft.processFloatLayout0 (left, left, n);
+    noiseGateRight.processFloatLayout0 (right, right, n);
+    if (tracerOpen)
+    {
+        previewTracePlayer.processFloatLayout3 (left, right, left, right, n);
+        return true;
+    }
+    pingPongDelayPreLeft.processFloatLayout0 (left, left, n);
+    pingPongDelayPreRight.processFloatLayout0 (right, right, n);
+    multimodeDelayPreLeft.processFloatLayout0 (left, left, n);
+    multimodeDelayPreRight.processFloatLayout0 (right, right, n);
+    reverbPreLeft.processFloatLayout0 (left, left, n);
+    reverbPreRight.processFloatLayout0 (right, right, n);
+    AudioProcessor* const stereoBlocks[] = { &tracer, &pingPongDelayPost, &multimodeDelayPost, &reverbPost };
+    for (AudioProcessor* block : stereoBlocks)
+        block->processFloatLayout3 (left, right, left, right, n);
+    runStereoEffects (left, right, n);
+    return true;
+}
+
+// The effects after the widening, shared by both stereo chains.
+void AudioRig::runStereoEffects (float* left, float* right, int n)
+{
+    chorusLeft.processFloatLayout0 (left, left, n);
+    chorusRight.processFloatLayout0 (right, right, n);
+    multimodeChorus.processFloatLayout3 (left, right, left, right, n);
+    AudioProcessor* const pairs[][2] = {
+        { &flangerLeft, &flangerRight },
+        { &phaserLeft, &phaserRight },
+        { &tremoloLeft, &tremoloRight },
+    };
+    for (auto& pair : pairs)
+    {
+        pair[0]->processFloatLayout0 (left, left, n);
+        pair[1]->processFloatLayout0 (right, right, n);
+    }
+    AudioProcessor* const stereoBlocks[] = { &multimodeTremolo, &spaceReverb, &doubler };
+    for (AudioProcessor* block : stereoBlocks)
+        block->processFloatLayout3 (left, right, left, right, n);
+}
+
+void AudioRig::applyOutputStage (float* left, float* right, bool stereoEnd, int n)
+{
+    multiplySamples (left, outputGain, n);
+    if (! stereoEnd)
+    {
+        levelMeters[2].followBlockAbs (left, n);
+        levelMeters[3].setState (levelMeters[2].getLevel());
+        return;
+    }
+    multiplySamples (right, outputGain, n);
+    levelMeters[2].followBlockAbs (left, n);
+    levelMeters[3].followBlockAbs (right, n);
+}
+
+bool AudioRig::silenceNonFiniteSamples (float* samples, int n)
+{
+    // One sum finds any infinity or NaN; a sum of finite samples that overflows also counts.
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i)
+        sum += samples[i];
+    if (std::isfinite (sum))
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+    return true;
+}
+
+float AudioRig::measureLatency (int numOutputs) const
+{
+    const int chain = numOutputs < 2 ? 0 : routing;
+    if (chain < 0 || chain > 2)
+        return 0.0f;
+    // Blocks of one channel run side by side with their pair, so one of each pair counts.
+    float total = tuner.getLatency() + transposerLeft.getLatency() + noiseGateLeft.getLatency();
+    if (tracerOpen)
+        return total + previewTracePlayer.getLatency();
+    const AudioProcessor* const chainBlocks[] = {
+        &pingPongDelayPreLeft, &multimodeDelayPreLeft, &reverbPreLeft, &tracer,
+        &chorusLeft,           &multimodeChorus,       &flangerLeft,   &phaserLeft,
+        &tremoloLeft,          &multimodeTremolo,      &spaceReverb,
+    };
+    for (const AudioProcessor* block : chainBlocks)
+        total += block->getLatency();
+
+    using State = AudioProcessor::ProcessingState;
+    if (chain == 1 && pingPongDelayPost.getActiveProcessingState() != State::Bypassed)
+        total += pingPongDelayPost.getLatency() + reverbPost.getLatency();
+    else if (chain == 1 && multimodeDelayPost.getActiveProcessingState() != State::Bypassed)
+        total += multimodeDelayPost.getLatency() + reverbPost.getLatency();
+    else
+        total += pingPongDelayPost.getLatency() + multimodeDelayPost.getLatency() + reverbPost.getLatency();
+    if (chain != 0)
+        total += doubler.getLatency();
+    return total;
+}
+
+void AudioRig::updateLatency (int numOutputs)
+{
+    latency.store (static_cast<int> (std::lround (measureLatency (numOutputs))), std::memory_order_relaxed);
+}
+
+void AudioRig::dispatch (int index, float value)
+{
+    // The parameters that act on nothing (placeholders, the tuner's switch).
+    const ControlMap::Control* control = ControlMap::atHost (index);
+    if (control != nullptr && control->receiver == ControlMap::HostBlock::None)
+        return;
+
+    using EffectModel = ParameterHost::EffectModel;
+    switch (index)
+    {
+        case noiseGateThresholdIndex:
+            for (auto* gate : { &noiseGateLeft, &noiseGateRight })
+            {
+                gate->setParameter (gateThresholdParameter, value);
+                gate->setParameter (blockStatusParameter, value > 0.0f ? 1.0f : 0.0f);
+            }
+            tracer.setParameter (tracerGateThresholdParameter, value);
+            previewTracePlayer.setParameter (previewGateThresholdParameter, value);
+            return;
+        case effectsStatusIndex: setEffectsActive (value >= 0.5f); return;
+        case ampStatusIndex:
+            // A traced amplifier of a pack preset stays on.
+            if (! (value < 0.5f && host.isPackAmplifierTraced()))
+                routeParameterChange (index, value);
+            return;
+        case delayStatusIndex:
+            host.requestModelApplication (EffectModel::delay);
+            if (value >= 0.5f && host.hostParameterValue (tailSpilloverIndex) < 0.5f)
+                delayResetRequested.store (true, std::memory_order_release);
+            host.ensureEffectsSectionOn (value);
+            return;
+        case delayPositionIndex: host.requestModelApplication (EffectModel::delay); return;
+        case reverbStatusIndex:
+            if (value >= 0.5f)
+            {
+                applyReverbPlaces (true);
+                if (host.hostParameterValue (tailSpilloverIndex) < 0.5f)
+                    reverbResetRequested.store (true, std::memory_order_release);
+            }
+            else
+            {
+                for (auto* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
+                    reverb->setParameter (blockStatusParameter, value);
+            }
+            host.ensureEffectsSectionOn (value);
+            return;
+        case reverbPositionIndex: applyReverbPlaces (host.hostParameterValue (reverbStatusIndex) >= 0.5f); return;
+        case chorusStatusIndex:
+            host.requestModelApplication (EffectModel::chorus);
+            host.ensureEffectsSectionOn (value);
+            return;
+        case tremoloStatusIndex:
+            host.requestModelApplication (EffectModel::tremolo);
+            host.ensureEffectsSectionOn (value);
+            return;
+        case flangerStatusIndex:
+        case phaserStatusIndex:
+        case spaceReverbStatusIndex:
+        case doublerStatusIndex:
+            routeParameterChange (index, value);
+            host.ensureEffectsSectionOn (value);
+            return;
+        case outputLevelIndex:
+            // -24 dB to +24 dB.
+            outputGain = static_cast<float> (std::pow (10.0, (48.0 * value - 24.0) * 0.05));
+            return;
+        case tailSpilloverIndex:
+            for (auto* delay : { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost })
+                delay->setParameter (pingPongSpilloverParameter, value);
+            for (auto* delay : { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost })
+                delay->setParameter (multimodeDelaySpilloverParameter, value);
+            for (auto* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
+                reverb->setParameter (reverbSpilloverParameter, value);
+            spaceReverb.setParameter (spaceReverbSpilloverParameter, value);
+            return;
+        default: break;
+    }
+
+    routeParameterChange (index, value);
+    if (isStompStatus (index))
+        host.ensureStompsSectionOn (value);
+}
+
+void AudioRig::routeParameterChange (int index, float value)
+{
+    // Sets the bound parameter on each block, when the binder holds the index.
+    const auto forward = [index, value] (ParameterBinder& binder, std::initializer_list<ProgrammableComponent*> blocks)
+    {
+        if (! binder.isIndexBound (index))
+            return false;
+        const int parameter = binder.getBoundIndex (index);
+        for (ProgrammableComponent* block : blocks)
+            block->setParameter (parameter, value);
+        return true;
+    };
+
+    // The first family that holds the index ends the search; the delay, chorus and tremolo
+    // parameters shared by the plain and the multimode blocks reach both.
+    const bool pingPong =
+        forward (binders.pingPongDelayBinder, { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost });
+    const bool multimodeDelay = forward (binders.multimodeDelayBinder,
+                                         { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost });
+    if (pingPong || multimodeDelay)
+        return;
+    if (forward (binders.reverbBinder, { &reverbPreLeft, &reverbPreRight, &reverbPost }))
+        return;
+    if (forward (binders.spaceReverbBinder, { &spaceReverb }))
+        return;
+    if (forward (binders.chainBinder, { &tracer }))
+        return;
+    const bool chorus = forward (binders.chorusBinder, { &chorusLeft, &chorusRight });
+    if (forward (binders.multimodeChorusBinder, { &multimodeChorus }) || chorus)
+        return;
+    if (forward (binders.flangerBinder, { &flangerLeft, &flangerRight }))
+        return;
+    if (forward (binders.phaserBinder, { &phaserLeft, &phaserRight }))
+        return;
+    const bool tremolo = forward (binders.tremoloBinder, { &tremoloLeft, &tremoloRight });
+    if (forward (binders.multimodeTremoloBinder, { &multimodeTremolo }) || tremolo)
+        return;
+    forward (binders.doublerBinder, { &doubler });
+}
+
+void AudioRig::setEffectsActive (bool active)
+{
+    const auto target = active ? AudioProcessor::Active : AudioProcessor::Bypassed;
+    for (size_t i = firstEffectBlock; i < blocksInOrder.size(); ++i)
+        if (blocksInOrder[i]->getProcessingState() != target)
+            blocksInOrder[i]->setProcessingState (target, false);
+}
+
+// With the reverb on, the position picks the pair before the amplifier or the one after it.
+void AudioRig::applyReverbPlaces (bool on)
+{
+    const bool afterAmplifier = host.hostParameterValue (reverbPositionIndex) >= 0.5f;
+    const float pre = on && ! afterAmplifier ? 1.0f : 0.0f;
+    const float post = on && afterAmplifier ? 1.0f : 0.0f;
+    reverbPreLeft.setParameter (blockStatusParameter, pre);
+    reverbPreRight.setParameter (blockStatusParameter, pre);
+    reverbPost.setParameter (blockStatusParameter, post);
+}
+
+void AudioRig::applyChorusModel (const Variant& model, float status)
+{
+    applyModulationModel (model, status, chorusDigital, chorusModels, chorusLeft, chorusRight, multimodeChorus);
+}
+
+void AudioRig::applyTremoloModel (const Variant& model, float status)
+{
+    applyModulationModel (model, status, tremoloDigital, tremoloModels, tremoloLeft, tremoloRight, multimodeTremolo);
+}
+
+void AudioRig::applyDelayModel (const Variant& model, bool on, bool afterAmplifier)
+{
+    const float pre = on && ! afterAmplifier ? 1.0f : 0.0f;
+    const float post = on && afterAmplifier ? 1.0f : 0.0f;
+
+    const bool digital = isModel (model, delayDigital);
+    ProgrammableComponent* const pingPong[] = { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost };
+    ProgrammableComponent* const multimode[] = { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost };
+    auto* const silent = digital ? multimode : pingPong;
+    auto* const playing = digital ? pingPong : multimode;
+    for (int i = 0; i < 3; ++i)
+        silent[i]->setParameter (blockStatusParameter, 0.0f);
+    playing[0]->setParameter (blockStatusParameter, pre);
+    playing[1]->setParameter (blockStatusParameter, pre);
+    playing[2]->setParameter (blockStatusParameter, post);
+    if (! digital)
+        if (const char* blockModel = blockModelOf (model, delayModels))
+            for (auto* block : multimode)
+                block->setMetadata (modelKey, Variant (blockModel));
+
+    // Between the families no delayed sound of the other one may remain; the delays are reset by
+    // the audio thread, at the start of its next block.
+    const bool lastWasDigital = lastDelayModel == delayDigital;
+    if (digital != lastWasDigital)
+    {
+        lastDelayModel = model.isString() ? model.getString() : String();
+        delayResetRequested.store (true, std::memory_order_release);
+    }
+}
+
+void AudioRig::muteTracerBriefly()
+{
+    muteBriefly (tracer);
+}
+} // namespace Norvex

@@ -1,0 +1,212 @@
+#pragma once
+
+#include "CorvaneTracer.h"
+#include "ProcessorParameterRouting.h"
+#include "common/core/ControlMap.h"
+#include "dsp/effects/NoiseGate.h"
+#include "dsp/effects/PeakMeters.h"
+#include "dsp/effects/delay/GuitarDoubler.h"
+#include "dsp/effects/delay/MultimodeDelay.h"
+#include "dsp/effects/modulation/Chorus.h"
+#include "dsp/effects/modulation/Flanger.h"
+#include "dsp/effects/modulation/MultimodeChorus.h"
+#include "dsp/effects/modulation/MultimodeTremolo.h"
+#include "dsp/effects/modulation/Phaser.h"
+#include "dsp/effects/modulation/Tremolo.h"
+#include "dsp/effects/pitch/GuitarTuner.h"
+#include "dsp/effects/pitch/Transposer.h"
+#include "dsp/reverbs/FilteredPingPongDelayEffect.h"
+#include "dsp/reverbs/MultiReverb.h"
+#include "dsp/reverbs/SpaceReverbV1.h"
+#include "framework/dsp/DelayLine.h"
+#include "zezida_voradi/player/NeuralTracePlayer.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace Norvex
+{
+// The plug-in's audio path without the host: every block in its order, the chains of the three
+// routings, the levels and meters, the latency of what plays, and where a host parameter's value goes.
+// The plug-in's processor owns one and adapts its buffers and parameters to it. The audio thread runs
+// startBlock, setHostTempo and process; the dispatch runs on whichever thread changes a parameter (the
+// audio thread among them), so none of these allocates, locks or waits. Every block is a direct
+// member, built in the order below and destroyed in the reverse order, so the audio path reaches each
+// without an allocation or an indirection.
+class AudioRig
+{
+public:
+    using PingPongDelay = FilteredPingPongDelayEffect<double, DelayLine>;
+
+    // What a parameter's dispatch asks of the side that owns the host's parameters. Called on the
+    // dispatching thread; none of these may allocate, lock or wait there.
+    class ParameterHost
+    {
+    public:
+        enum class EffectModel
+        {
+            delay,
+            chorus,
+            tremolo
+        };
+
+        virtual ~ParameterHost() = default;
+        // The host parameter's value (0 for an index outside the list).
+        virtual float hostParameterValue (int index) = 0;
+        // The program's model of the effect is to be applied again (it reads and writes metadata).
+        virtual void requestModelApplication (EffectModel effect) = 0;
+        // An effect or neural stomp switched on turns its section on, in one host gesture.
+        virtual void ensureEffectsSectionOn (float value) = 0;
+        virtual void ensureStompsSectionOn (float value) = 0;
+        // A traced amplifier of a pack preset plays: switching the amplifier off is ignored.
+        virtual bool isPackAmplifierTraced() const = 0;
+    };
+
+    explicit AudioRig (ParameterHost& parameterHost);
+
+    // Preparation and reset of every block and meter (message thread, the audio stopped).
+    void setSampleRate (float sampleRate);
+    void setBlockSize (int maximumBlockSize);
+    void reset();
+
+    // The start of a block, before the host tempo and the audio: the resets asked for by the model
+    // routines and the preview player's muted start asked for by the tracing session.
+    void startBlock();
+    // The host tempo reaches the delays and tremolos only when it changed since the last one read.
+    void setHostTempo (double bpm);
+    // One block of audio in place on the host's channels: `numChannels` channels of `numSamples`,
+    // of which the host's buses have `numInputs` inputs and `numOutputs` outputs. Runs the chain of
+    // the current routing (the mono one with fewer than two outputs or channels), applies the output
+    // level, silences a non-finite output (then resets every block), copies a mono end to a second
+    // output and measures the latency.
+    void process (float* const* channels, int numChannels, int numInputs, int numOutputs, int numSamples);
+
+    // Sends a change of a flat parameter to the blocks that own it: the indexes that act on several
+    // blocks at once are handled here, every other one takes the routing of the blocks that own it.
+    void dispatch (int index, float value);
+    // Forwards a change of parameter `index` to the normalised value to every block that owns it,
+    // unchanged: each block maps it through its own range. Indexes that no block family holds (the
+    // switches of whole sections, positions, levels) change nothing here.
+    void routeParameterChange (int index, float value);
+
+    // The program's model of each effect and the host's status of it reach the plain blocks for the
+    // digital model or the multimode block for the others, with the multimode block's model (message
+    // thread: metadata allocates). A change of delay family asks the next block to reset the six delays.
+    void applyChorusModel (const Variant& model, float status);
+    void applyTremoloModel (const Variant& model, float status);
+    void applyDelayModel (const Variant& model, bool on, bool afterAmplifier);
+    bool isDelayResetPending() const { return delayResetRequested.load (std::memory_order_acquire); }
+
+    // The guitar chain falls silent for 150 ms while models are swapped, then plays again (message
+    // thread); the preview player does the same at the start of the next block once asked (any thread).
+    void muteTracerBriefly();
+    void requestPreviewMutedStart() { previewMutedStartRequested.store (true, std::memory_order_release); }
+    bool isPreviewMutedStartPending() const { return previewMutedStartRequested.load (std::memory_order_acquire); }
+
+    // The latency in samples of the blocks the current routing runs with `numOutputs` host outputs,
+    // measured by updateLatency and read by the message thread.
+    int getLatencySamples() const { return latency.load (std::memory_order_relaxed); }
+    void updateLatency (int numOutputs);
+
+    ProcessorParameterRouting::Binders& getBinders() { return binders; }
+
+    float inputGain = 2.0f;  // the input level setting at its centre: +6 dB
+    float outputGain = 1.0f; // the output level at its centre: 0 dB
+    int32_t routing = 0;     // 0 mono, 1 mono to stereo, 2 stereo
+    PeakHolder<float> inputPeak;
+    GuitarTuner tuner;
+    // Pairs: the left one also plays alone in mono.
+    Transposer transposerLeft;
+    Transposer transposerRight;
+    NoiseGate noiseGateLeft;
+    NoiseGate noiseGateRight;
+    // The guitar chain: stomps, amplifier, cabinets and equalisers.
+    CorvaneTracer tracer;
+    // Threes: a pair before the amplifier, then the one after it (which also widens mono to stereo).
+    PingPongDelay pingPongDelayPreLeft;
+    PingPongDelay pingPongDelayPreRight;
+    PingPongDelay pingPongDelayPost;
+    MultimodeDelay multimodeDelayPreLeft;
+    MultimodeDelay multimodeDelayPreRight;
+    MultimodeDelay multimodeDelayPost;
+    MultiReverb reverbPreLeft;
+    MultiReverb reverbPreRight;
+    MultiReverb reverbPost;
+    SpaceReverbV1 spaceReverb;
+    GuitarDoubler doubler;
+    Chorus chorusLeft;
+    Chorus chorusRight;
+    MultimodeChorus multimodeChorus;
+    Flanger flangerLeft;
+    Flanger flangerRight;
+    Phaser phaserLeft;
+    Phaser phaserRight;
+    Tremolo tremoloLeft;
+    Tremolo tremoloRight;
+    MultimodeTremolo multimodeTremolo;
+    // Plays the trace being made in the Neural Tracer, so the user hears it while it is traced.
+    NeuralTracePlayer previewTracePlayer;
+    // Set while the tracer wizard's "Preview Trace" is on and the wizard shows: the block function
+    // plays the trace being made.
+    bool tracerOpen = false;
+    // The input meters, then the output meters (left, right each).
+    PeakDetector<float> levelMeters[4];
+
+    // Meters fall back to a new lower level over this time.
+    static constexpr float meterReleaseMs = 200.0f;
+    // The flat parameter that lets the host tempo reach the delays and tremolos.
+    static constexpr int delayTempoSyncIndex = ControlMap::hostIndex ("Delay BPM Sync");
+    static constexpr int noiseGateThresholdIndex = ControlMap::hostIndex ("Noise Gate Threshold");
+    static constexpr int stompsStatusIndex = ControlMap::hostIndex ("Stomps Status");
+    static constexpr int ampStatusIndex = ControlMap::hostIndex ("AmpStatus");
+    static constexpr int reverbStatusIndex = ControlMap::hostIndex ("Reverb Status");
+    static constexpr int reverbPositionIndex = ControlMap::hostIndex ("Reverb Position");
+    static constexpr int flangerStatusIndex = ControlMap::hostIndex ("Flanger Status");
+    static constexpr int phaserStatusIndex = ControlMap::hostIndex ("Phaser Status");
+    static constexpr int outputLevelIndex = ControlMap::hostIndex ("Output Level");
+    static constexpr int spaceReverbStatusIndex = ControlMap::hostIndex ("Spaceverb Status");
+    static constexpr int tailSpilloverIndex = ControlMap::hostIndex ("Effects Tail Spillover");
+    static constexpr int doublerStatusIndex = ControlMap::hostIndex ("Doubler Status");
+    static constexpr int effectsStatusIndex = ControlMap::hostIndex ("Effects Status");
+    static constexpr int delayStatusIndex = ControlMap::hostIndex ("Delay Status");
+    static constexpr int delayPositionIndex = ControlMap::hostIndex ("Delay Position");
+    static constexpr int chorusStatusIndex = ControlMap::hostIndex ("Chorus Status");
+    static constexpr int tremoloStatusIndex = ControlMap::hostIndex ("Tremolo Status");
+    // Every effect block's own parameter 0 switches it on and off.
+    static constexpr int blockStatusParameter = 0;
+
+private:
+    ParameterHost& host;
+    ProcessorParameterRouting::Binders binders;
+    // Every block in declared order (without the preview player), for preparation and reset.
+    std::vector<AudioProcessor*> blocksInOrder;
+    // The effects rack ("Effects Status") follows the tuner, transposers, gates and tracer.
+    static constexpr size_t firstEffectBlock = 6;
+    std::atomic<int> latency { 0 };
+    // The host tempo last read, so the blocks hear only of a change (NaN: none read yet).
+    double lastHostTempo = std::numeric_limits<double>::quiet_NaN();
+
+    // The delay model whose family the delays were last switched to (empty: none yet).
+    String lastDelayModel;
+    std::atomic<bool> delayResetRequested { false };
+    std::atomic<bool> reverbResetRequested { false };
+    std::atomic<bool> previewMutedStartRequested { false };
+
+    void setEffectsActive (bool active);
+    void applyReverbPlaces (bool on);
+    // The chains of the three routings, on the host channels. Each returns whether it ended in
+    // stereo (channels 0 and 1 both hold output).
+    bool runMonoInputBlocks (float* left, int n);
+    bool runMonoChain (float* left, int n);
+    bool runMonoToStereoChain (float* left, float* right, int n);
+    bool runStereoChain (float* left, float* right, int n);
+    void runStereoEffects (float* left, float* right, int n);
+    void applyOutputStage (float* left, float* right, bool stereoEnd, int n);
+    // Silences non-finite samples of the output channels; true when any channel needed it.
+    static bool silenceNonFiniteSamples (float* samples, int n);
+    float measureLatency (int numOutputs) const;
+};
+} // namespace Norvex
