@@ -329,7 +329,35 @@ void planOffsets (ggml_allocr_lifetimes& lifetimes)
 }
 
 void allocGraphPasses (ggml_allocr* alloc, ggml_cgraph* const graphs[2]);
+
+// The same passes over a measuring range record each tensor's span, then leave every tensor as it was; the
+// spans' offsets are then planned. Returns the plan's high-water mark.
+size_t recordPlan (size_t alignment, bool in_place, ggml_cgraph* const graphs[2], ggml_allocr_lifetimes& lifetimes)
+{
+    ggml_allocr* recorder = ggml_allocr_new_measure (alignment);
+    recorder->lifetimes = &lifetimes;
+    recorder->in_place = in_place;
+    allocGraphPasses (recorder, graphs);
+    ggml_allocr_free (recorder);
+    for (ggml_tensor* tensor : lifetimes.placed)
+    {
+        tensor->data = nullptr;
+        tensor->buffer = nullptr;
+    }
+    planOffsets (lifetimes);
+    lifetimes.recording = false;
+    size_t top = 0;
+    for (const ggml_allocr_lifetimes::Span& span : lifetimes.spans)
+        top = std::max (top, span.offset + span.size);
+    return top;
+}
 } // namespace
+
+size_t ggml_allocr_planned_size (size_t alignment, bool in_place, ggml_cgraph* const graphs[2])
+{
+    ggml_allocr_lifetimes lifetimes;
+    return recordPlan (alignment, in_place, graphs, lifetimes) + alignment;
+}
 
 void ggml_allocr_set_planned (ggml_allocr* alloc, bool planned)
 {
@@ -554,20 +582,8 @@ size_t ggml_allocr_alloc_graph (ggml_allocr* alloc, ggml_cgraph* const graphs[2]
         allocGraphPasses (alloc, graphs);
         return alloc->max_size;
     }
-    // The same passes over a measuring range record each tensor's span, then leave every tensor as it was.
     ggml_allocr_lifetimes lifetimes;
-    ggml_allocr* recorder = ggml_allocr_new_measure (alloc->alignment);
-    recorder->lifetimes = &lifetimes;
-    recorder->in_place = alloc->in_place;
-    allocGraphPasses (recorder, graphs);
-    ggml_allocr_free (recorder);
-    for (ggml_tensor* tensor : lifetimes.placed)
-    {
-        tensor->data = nullptr;
-        tensor->buffer = nullptr;
-    }
-    planOffsets (lifetimes);
-    lifetimes.recording = false;
+    recordPlan (alloc->alignment, alloc->in_place, graphs, lifetimes);
     alloc->lifetimes = &lifetimes;
     allocGraphPasses (alloc, graphs);
     alloc->lifetimes = nullptr;

@@ -78,6 +78,9 @@ size_t ggml_allocr_alloc_graph (ggml_allocr* alloc, ggml_cgraph* const graphs[2]
 // holes. Measuring and real allocators over the same graphs plan the same offsets. The free list knows
 // nothing of a plan, so a planned allocator serves its one graph pass only.
 void ggml_allocr_set_planned (ggml_allocr* alloc, bool planned);
+// The buffer size a planned allocator needs to place these graphs, whatever the buffer's start: the plan's
+// high-water mark and one alignment. Leaves every tensor as it was.
+size_t ggml_allocr_planned_size (size_t alignment, bool in_place, ggml_cgraph* const graphs[2]);
 // Lets a graph pass place a result over a source of the same shape that nothing reads after it, where the
 // processor's kernel reads each position of that source before writing the same position: the injected
 // signal of a small-kernel convolution, either operand of an untrimmed add-and-trim, and either operand of

@@ -261,10 +261,11 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
     const uint64_t graphSize = ggml_allocr_max_size (mAllocGraph) + alignment;
     ggml_allocr_free (mAllocGraph);
     mAllocGraph = nullptr;
-    mBuffGraph = allocateBuffer (mBackendCpu, graphSize, mTotalBytes, "mBuffGraph");
-    mAllocGraph = ggml_allocr_new_from_buffer (mBuffGraph);
-    ggml_allocr_set_planned (mAllocGraph, planned);
-    ggml_allocr_set_in_place (mAllocGraph, planned);
+    if (! planned)
+    {
+        mBuffGraph = allocateBuffer (mBackendCpu, graphSize, mTotalBytes, "mBuffGraph");
+        mAllocGraph = ggml_allocr_new_from_buffer (mBuffGraph);
+    }
 
     const uint64_t netSize = ggml_allocr_max_size (mAllocNet);
     ggml_allocr_free (mAllocNet);
@@ -277,6 +278,17 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
     buildLossAndGraphs (*mModel, T, B);
     {
         ggml_cgraph* const graphs[2] = { mGf.get(), mGb.get() };
+        if (planned)
+        {
+            // Sized by the plan of the graphs that train, at the real buffer's alignment: the measured
+            // network's graphs were planned at the measuring alignment, so their plan can end higher or lower.
+            const size_t plannedSize =
+                ggml_allocr_planned_size (ggml_backend_get_alignment (mBackendCpu), true, graphs);
+            mBuffGraph = allocateBuffer (mBackendCpu, plannedSize, mTotalBytes, "mBuffGraph");
+            mAllocGraph = ggml_allocr_new_from_buffer (mBuffGraph);
+            ggml_allocr_set_planned (mAllocGraph, true);
+            ggml_allocr_set_in_place (mAllocGraph, true);
+        }
         ggml_allocr_alloc_graph (mAllocGraph, graphs);
     }
     moveGraphConstants();
