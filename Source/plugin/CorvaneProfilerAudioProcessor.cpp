@@ -7,7 +7,6 @@
 #include "ProcessorStartup.h"
 #include "ProcessorStateKeys.h"
 #include "ProcessorTuning.h"
-#include "common/ProductKeys.h"
 #include "common/SharedInstance.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
@@ -62,31 +61,22 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
       ProgramManager (getProgramBanks(),
                       juce::File (Norvex::juce_ext::toJuce (getUserPresetsFolder().getFullPathName())),
                       userPresetExtension, false, std::string(), "Preset", &PluginProperties::getInstance()),
-      profilesManager (obtainProfilesManager()), rig (*this), exportKey (ProductKeys::traceFileKey()),
-      traceManager (&PluginProperties::getInstance(),
-                    juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())), exportKey),
-      tavrelManager (std::make_unique<CorvaneTavrelImpl> (*this, traceManager)),
-      usageReporter (tavrelManager.getReportHandler()),
-      tracingManager (NeuralTraceTracingManager::TracerFiles {
-          juce::File (Norvex::juce_ext::toJuce (getTracerToneFile().getFullPathName())),
-          juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())),
-          juce::File (Norvex::juce_ext::toJuce (getWhiteNoiseFile().getFullPathName())) }),
-      ampTraceProgram (traceManager.defaultTraceProgram), stompTraceProgram1 (traceManager.defaultTraceProgram),
-      stompTraceProgram2 (traceManager.defaultTraceProgram), stompTraceProgram3 (traceManager.defaultTraceProgram),
+      profilesManager (obtainProfilesManager()), rig (*this), services (*this, *this, *profilesManager),
       templateProgram (makeGenericProgram()), defaultProgram (makeGenericProgram())
 {
     startPassingOnAudioThreadNotes();
 
     ProcessorTuning::tune (rig);
     declareTemplateProgram();
-    connectOnlineServices();
+    services.connect (static_cast<int32_t> (wrapperType));
 
     // The preview player starts with the tracing session's settings: the reset sends every one.
-    tracingManager.traceManager = &traceManager;
-    tracingManager.onParameterChanged = [this] (int index, float value) { onTracingParameterChanged (index, value); };
-    tracingManager.onMetadataChanged = [this] (const Norvex::String& key, const Norvex::Variant& value)
+    services.tracingManager.traceManager = &services.traceManager;
+    services.tracingManager.onParameterChanged = [this] (int index, float value)
+    { onTracingParameterChanged (index, value); };
+    services.tracingManager.onMetadataChanged = [this] (const Norvex::String& key, const Norvex::Variant& value)
     { onTracingMetadataChanged (key, value); };
-    tracingManager.reset();
+    services.tracingManager.reset();
 
     startUp();
 }
@@ -100,7 +90,7 @@ void CorvaneProfilerAudioProcessor::startUp()
 {
     if (! templateProgram.isReadOnly())
         templateProgram.setName (defaultName);
-    ProcessorStartup::prepareTraceRegistry (traceManager, templateProgram, &PluginProperties::getInstance());
+    ProcessorStartup::prepareTraceRegistry (services.traceManager, templateProgram, &PluginProperties::getInstance());
     registerParameters (templateProgram);
     ProcessorStartup::convertLegacyBanks (*this, getApplicationDescriptor()->getBanksFolder(), getUserPresetsFolder(),
                                           templateProgram);
@@ -108,7 +98,7 @@ void CorvaneProfilerAudioProcessor::startUp()
     runProgramChange (
         [this]
         {
-            ProcessorStartup::convertEmbeddedTraces (getProgramBanks(), traceManager.defaultTraceProgram,
+            ProcessorStartup::convertEmbeddedTraces (getProgramBanks(), services.traceManager.defaultTraceProgram,
                                                      [this] (const Norvex::String& text)
                                                      { return decodeProgramText (text); });
         });
@@ -127,10 +117,10 @@ void CorvaneProfilerAudioProcessor::startUp()
     // section locks.
     sectionLocksArmed = false;
 
-    migrateFavouritePacks();
+    services.migrateFavouritePacks();
     // The registry of packs is the process's: only its first instance starts reading the packs.
     profilesManager->startLoadingAllPacks();
-    traceManager.startRegistration();
+    services.traceManager.startRegistration();
 }
 
 // Teardown runs on the message thread once the host has stopped the audio. Whatever could still
@@ -143,12 +133,12 @@ CorvaneProfilerAudioProcessor::~CorvaneProfilerAudioProcessor()
 {
     withdrawWaitingCalls();
     // The trace registration reports to listeners among the members that go first.
-    traceManager.stopRegistration();
-    disconnectOnlineServices();
+    services.traceManager.stopRegistration();
+    services.disconnect();
     // A batch still tracing reports into members declared after the tracing manager.
-    tracingManager.signalThreadShouldExit();
-    tracingManager.notify();
-    tracingManager.stopThread (-1);
+    services.tracingManager.signalThreadShouldExit();
+    services.tracingManager.notify();
+    services.tracingManager.stopThread (-1);
     stopPostedActions();
     cancelPendingUpdate();
 }
@@ -224,36 +214,36 @@ const Norvex::Program& CorvaneProfilerAudioProcessor::getLoadedTraceProgram (int
 {
     switch (slot)
     {
-        case 0: return ampTraceProgram;
-        case 1: return stompTraceProgram1;
-        case 2: return stompTraceProgram2;
-        default: return stompTraceProgram3;
+        case 0: return services.ampTraceProgram;
+        case 1: return services.stompTraceProgram1;
+        case 2: return services.stompTraceProgram2;
+        default: return services.stompTraceProgram3;
     }
 }
 
 void CorvaneProfilerAudioProcessor::uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
                                                            std::optional<std::string> impersonateUserId)
 {
-    tavrelManager.uploadProgramToTavrel (std::move (program), parent, hidden, std::move (impersonateUserId));
+    services.tavrelManager.uploadProgramToTavrel (std::move (program), parent, hidden, std::move (impersonateUserId));
 }
 
 void CorvaneProfilerAudioProcessor::uploadFolderToTavrel (std::string folderName, std::vector<UploadProgram> programs,
                                                           juce::Component& parent, bool hidden,
                                                           std::optional<std::string> impersonateUserId)
 {
-    tavrelManager.uploadFolderToTavrel (std::move (folderName), std::move (programs), parent, hidden,
-                                        std::move (impersonateUserId));
+    services.tavrelManager.uploadFolderToTavrel (std::move (folderName), std::move (programs), parent, hidden,
+                                                 std::move (impersonateUserId));
 }
 
 const Norvex::Program& CorvaneProfilerAudioProcessor::getTraceProgram (const Norvex::String& slotKey) const
 {
     if (slotKey == tracerAmpTraceKey)
-        return ampTraceProgram;
+        return services.ampTraceProgram;
     if (slotKey == tracerStomp1TraceKey)
-        return stompTraceProgram1;
+        return services.stompTraceProgram1;
     if (slotKey == tracerStomp2TraceKey)
-        return stompTraceProgram2;
-    return stompTraceProgram3;
+        return services.stompTraceProgram2;
+    return services.stompTraceProgram3;
 }
 
 LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getUserPresetBrowserState()
@@ -344,7 +334,7 @@ bool CorvaneProfilerAudioProcessor::passOnAudioThreadNotes()
     const int latency = getRigLatencySamples();
     const bool latencyChanged = latency != getLatencySamples();
     setLatencySamples (latency);
-    reportUsageBlocks();
+    services.reportUsageBlocks();
     return modelsOrValues || latencyChanged;
 }
 

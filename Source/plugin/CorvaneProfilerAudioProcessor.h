@@ -1,14 +1,11 @@
 #pragma once
 
-#include "ExtendedPluginProcessorReporter.h"
-#include "UsageRecords.h"
+#include "ProcessorServices.h"
 #include "common/core/ControlMap.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
-#include "online/account/AccountNotifier.h"
 #include "online/product/CorvaneTavrelImpl.h"
-#include "online/service/flows/TavrelManager.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/LibraryProcessorInterface.h"
 #include "presets/ProgramManager.h"
@@ -16,9 +13,7 @@
 #include "rig/AudioRig.h"
 #include "rig/ProcessorParameterList.h"
 #include "rig/ProcessorParameterRouting.h"
-#include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,8 +27,6 @@
 #include <string>
 #include <vector>
 
-class SyncConfigManager;
-
 // The plug-in's processor: one instance per plug-in instance in the host. The host adapter gives it
 // its parameters, presets, state and MIDI bindings; its audio rig (getRig) holds every block and
 // runs the audio, the processor adapting the host's buffers and parameters to it.
@@ -42,10 +35,9 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public juce::AsyncUpdater,
                                       public CorvaneTavrelImpl::ProcessorHooks,
                                       public LibraryProcessorInterface,
-                                      public AccountNotifier::Listener,
                                       public TavrelPluginInterface::PluginProcessorInterface,
-                                      public juce::ActionListener,
-                                      public Norvex::AudioRig::ParameterHost
+                                      public Norvex::AudioRig::ParameterHost,
+                                      private ProcessorServices::Host
 {
 public:
     using PingPongDelay = Norvex::AudioRig::PingPongDelay;
@@ -151,10 +143,13 @@ public:
     BrowserState getUserPresetBrowserState() override;
     // The favourites browser's texts and panel switch are editorState values 19, 20 and 21.
     BrowserState getFavouritesBrowserState() override;
-    Norvex::ProgramBankAggregator& getTraceBanks() override { return traceManager.getBanks(); }
-    ProgramManager& getTraceManager() override { return traceManager; }
+    Norvex::ProgramBankAggregator& getTraceBanks() override { return services.traceManager.getBanks(); }
+    ProgramManager& getTraceManager() override { return services.traceManager; }
     // The traces are loaded once the trace folders' registration has finished.
-    bool areTracesLoaded() override { return traceManager.getRegistrationState() == NeuralTraceManager::registered; }
+    bool areTracesLoaded() override
+    {
+        return services.traceManager.getRegistrationState() == NeuralTraceManager::registered;
+    }
     // The trace browser's texts and panel switch are editorState values 11, 12 and 13, its layouts
     // traceColumns and traceFilters.
     BrowserState getTraceBrowserState() override;
@@ -173,8 +168,8 @@ public:
     SettingsClipboard& getSettingsClipboard() override;
     // The traces view reaches the trace store, the tracing session, the trace slots and the uploads
     // of the instance's exchange manager through these.
-    NeuralTraceManager* getNeuralTraceManager() override { return &traceManager; }
-    NeuralTraceTracingManager* getTracingManager() override { return &tracingManager; }
+    NeuralTraceManager* getNeuralTraceManager() override { return &services.traceManager; }
+    NeuralTraceTracingManager* getTracingManager() override { return &services.tracingManager; }
     const Norvex::Program& getLoadedTraceProgram (int slot) override;
     void uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
                                 std::optional<std::string> impersonateUserId) override;
@@ -312,19 +307,14 @@ public:
     void toggleTunerView();
     void runSpecialAction (const Norvex::MidiBinding& binding) override;
 
-    // Usage records (ProcessorUsage.cpp). The block function notes each block's plain values without
-    // allocating or locking; the timer reports every noted block to the usage-report handler with what
-    // the message thread reads of the current program, the trace slots and the account.
+    // The block function notes each block's plain values in the services' usage queue without
+    // allocating or locking (ProcessorUsage.cpp); the timer has the services report them.
     void noteUsageBlock (int numSamples) noexcept;
-    void reportUsageBlocks();
-    UsageRecords::Context collectUsageContext();
 
-    // Favourite packs kept in the global settings move to the signed-in account's synchronised pack
-    // favourites; while nobody is signed in the processor waits for the session's "USER_ID_CHANGED",
-    // which runs the move again (message thread).
-    void migrateFavouritePacks();
-    void actionListenerCallback (const juce::String& message) override;
-    bool isWaitingForSignIn() const { return waitingForSignIn; }
+    // The services beside the rig: traces, tracing, the exchange service, usage reports, the trace
+    // slots' programs and the favourites (see ProcessorServices.h).
+    ProcessorServices& getServices() { return services; }
+    const ProcessorServices& getServices() const { return services; }
 
     ProcessorParameterRouting::Binders& getBinders() { return rig.getBinders(); }
     // The section lock protecting each parameter, by index.
@@ -350,40 +340,11 @@ public:
     bool applyingProgram = false;
     bool loadingTrace = false;
 
-    // The key of preset export texts; the same as the trace files'. Never logged.
-    const std::string exportKey;
-    // The user's traces; its current trace records what the user changes while a trace plays.
-    NeuralTraceManager traceManager;
-    // The exchange service for this instance: its own product adapter over this processor and the
-    // trace manager, with the session, the picture cache and the usage-report handler that every
-    // instance of the process shares. Building it reaches no network: the session signs in on its own
-    // job pool.
-    TavrelManager tavrelManager;
-    // The session's synchronised store; null without a session. The store's first creation may throw.
-    SyncConfigManager* getFavouritesStore();
-    // This instance's share of the usage-report handler, and what its usage records carry: the
-    // instance's number (the handler's next one) and JUCE's codes of the plug-in wrapper (LV2 is 8),
-    // the operating system and the host.
-    ExtendedPluginProcessorReporter usageReporter;
-    // The audio thread's notes of its blocks, reported by the 100 ms timer (ProcessorUsage.cpp).
-    UsageRecords::BlockQueue usageBlocks;
-    uint32_t usageId = 0;
-    int32_t usageWrapperType = 0;
-    int32_t usageOsType = 0;
-    int32_t usageHostType = 0;
-    // The cabinets a traced amplifier can play through, read on their first use.
-    NeuralTraceCabinetManager traceCabinetManager;
-    // The Neural Tracer's session: training, recording checks and batch tracing (its thread starts
-    // only when a batch does).
-    NeuralTraceTracingManager tracingManager;
-    // What each trace slot holds: a decoded trace, or the trace template when empty.
-    Norvex::Program ampTraceProgram;
-    Norvex::Program stompTraceProgram1;
-    Norvex::Program stompTraceProgram2;
-    Norvex::Program stompTraceProgram3;
-    // Cabinet 1's settings, kept while a traced amplifier without a cabinet was replaced.
-    std::map<int32_t, float> savedCabinetValues;
+private:
+    // Built after the rig, so it goes first; the destructor stops its threads before the members go.
+    ProcessorServices services;
 
+public:
     static constexpr int stompTraceStatusIndices[3] = { ControlMap::hostIndex ("Tracer Stomp 1 Status"),
                                                         ControlMap::hostIndex ("Tracer Stomp 2 Status"),
                                                         ControlMap::hostIndex ("Tracer Stomp 3 Status") };
@@ -452,8 +413,10 @@ private:
     Norvex::Program defaultProgram;
     std::vector<int32_t> parameterSections;
     bool sectionLocksArmed = false;
-    bool waitingForSignIn = false;
     int32_t viewBeforeTuner = 1;
+
+    // The current program, for the services' usage records.
+    const Norvex::Program* getProgramForUsage() override { return getCurrentProgramObject(); }
 
     void declareTemplateProgram();
     void buildParameterRouting();
@@ -462,10 +425,6 @@ private:
     void startUp();
     // After a pack preset is loaded, the open window is repainted as a whole.
     void postEditorRepaint();
-    // Takes the instance's usage number and codes, listens to the account and gives the shared pack
-    // registry the online session (see ProcessorServices.cpp).
-    void connectOnlineServices();
-    void disconnectOnlineServices();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessor)
 };

@@ -21,11 +21,11 @@ MidiLearnListener& learnListener (CorvaneProfilerAudioProcessor& processor)
 
 NeuralTraceManager& traceManager (CorvaneProfilerAudioProcessor& processor)
 {
-    return processor.traceManager;
+    return processor.getServices().traceManager;
 }
 
 NeuralTraceTracingManager& tracingManager (CorvaneProfilerAudioProcessor& processor)
 {
-    return processor.tracingManager;
+    return processor.getServices().tracingManager;
 }
 } // namespace ProcessorAccess

@@ -53,9 +53,9 @@ void CorvaneProfilerAudioProcessor::recordPendingMirrorValues()
 void CorvaneProfilerAudioProcessor::recordInTrace (int index, float value)
 {
     // The registration rebuilds the trace list on its own thread: nothing is recorded meanwhile.
-    if (traceManager.isRegistrationRunning())
+    if (services.traceManager.isRegistrationRunning())
         return;
-    Norvex::Program* const trace = traceManager.getCurrentProgramOfCurrentBank();
+    Norvex::Program* const trace = services.traceManager.getCurrentProgramOfCurrentBank();
     if (trace != nullptr && index < trace->getNumParameters())
         trace->setParameterValue (index, value);
 }

@@ -1,6 +1,7 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
 #include "framework/core/Log.h"
+#include "framework/juce_ext/AudioApplicationEditor.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/storage/SyncConfigManager.h"
 #include "plugin/ProcessorStateKeys.h"
@@ -8,13 +9,18 @@
 #include <exception>
 
 // The pack browser's view of the processor: its remembered state, the current pack preset and the
-// account's pack-preset favourites.
+// account's pack-preset favourites; and the online views' lookups and loads of pack presets by name.
 
 namespace
 {
 juce::String metadataText (const Norvex::Variant& value)
 {
     return value.isString() ? juce::String::fromUTF8 (value.getString().toUTF8()) : juce::String();
+}
+
+Norvex::String fromUtf8 (const std::string& text)
+{
+    return Norvex::String (text.c_str());
 }
 } // namespace
 
@@ -29,17 +35,11 @@ std::pair<juce::String, juce::String> CorvaneProfilerAudioProcessor::getCurrentP
     return { metadataText (getProgramMetadata (profilePackKey)), metadataText (getProgramMetadata (profileNameKey)) };
 }
 
-SyncConfigManager* CorvaneProfilerAudioProcessor::getFavouritesStore()
-{
-    const auto& session = tavrelManager.autoLoginManager;
-    return session != nullptr ? session->getSyncConfigManager() : nullptr;
-}
-
 bool CorvaneProfilerAudioProcessor::isFavouritePackPreset (const juce::String& key)
 {
     try
     {
-        auto* store = getFavouritesStore();
+        auto* store = services.getFavouritesStore();
         if (store == nullptr)
             return false;
         const auto& space = store->getPresetFavouritesNamespace();
@@ -62,7 +62,7 @@ juce::StringArray CorvaneProfilerAudioProcessor::getFavouritePackPresetKeys()
     juce::StringArray keys;
     try
     {
-        auto* store = getFavouritesStore();
+        auto* store = services.getFavouritesStore();
         if (store == nullptr)
             return keys;
         for (const auto& [key, item] : store->getItems (store->getPresetFavouritesNamespace()))
@@ -83,7 +83,7 @@ bool CorvaneProfilerAudioProcessor::setFavouritePackPreset (const juce::String& 
 {
     try
     {
-        auto* store = getFavouritesStore();
+        auto* store = services.getFavouritesStore();
         if (store == nullptr)
             return false;
         const auto& space = store->getPresetFavouritesNamespace();
@@ -98,4 +98,43 @@ bool CorvaneProfilerAudioProcessor::setFavouritePackPreset (const juce::String& 
         Norvex::writeLogLine (Norvex::String ("A pack preset favourite was not stored: ") + Norvex::String (e.what()));
         return false;
     }
+}
+
+bool CorvaneProfilerAudioProcessor::isPackAvailable (const std::string& packName)
+{
+    const Norvex::String name = fromUtf8 (packName);
+    for (int i = 0; i < profilesManager->getNumPacks(); ++i)
+        if (const ProgramBankReference* reference = profilesManager->getPack (i))
+            if (reference->getPackName() == name)
+                return true;
+    return false;
+}
+
+bool CorvaneProfilerAudioProcessor::isPackPresetAvailable (const std::string& packName, const std::string& presetName)
+{
+    const Norvex::String pack = fromUtf8 (packName);
+    const Norvex::String preset = fromUtf8 (presetName);
+    for (int i = 0; i < profilesManager->getNumPacks(); ++i)
+        if (const ProgramBankReference* reference = profilesManager->getPack (i))
+            if (reference->getPackName() == pack)
+            {
+                const Norvex::ProgramBank& bank = profilesManager->getPackProgramBank (i);
+                for (int p = 0; p < bank.getNumPrograms(); ++p)
+                    if (bank.getProgram (p).getName().equalsIgnoreCase (preset))
+                        return true;
+                return false;
+            }
+    return false;
+}
+
+void CorvaneProfilerAudioProcessor::loadPackPresetByName (const std::string& packName, const std::string& presetName,
+                                                          bool keepTraceMetadata)
+{
+    // Typed names may carry the typographic apostrophe where the pack has the plain one.
+    const juce::String preset =
+        juce::String::fromUTF8 (presetName.c_str()).replace (juce::String::fromUTF8 ("\xe2\x80\x99"), "'");
+    if (loadPackPreset (fromUtf8 (packName), Norvex::String (preset.toRawUTF8()), keepTraceMetadata, true).failed())
+        return;
+    if (auto* editor = dynamic_cast<Norvex::juce_ext::AudioApplicationEditor*> (getActiveEditor()))
+        editor->refresh();
 }

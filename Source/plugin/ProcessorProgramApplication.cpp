@@ -192,7 +192,7 @@ void CorvaneProfilerAudioProcessor::onProgramMetadataChanged (const String& key,
 
     // The current trace records what the user changes while it plays.
     if (! loadingTrace && ! isKeptOutOfTraces (key))
-        if (Norvex::Program* trace = traceManager.getCurrentProgramOfCurrentBank())
+        if (Norvex::Program* trace = services.traceManager.getCurrentProgramOfCurrentBank())
             trace->setMetadata (key, value);
 }
 
@@ -266,7 +266,8 @@ void CorvaneProfilerAudioProcessor::applyAmpType (const Variant& value)
 void CorvaneProfilerAudioProcessor::applyTraceCabinet (int slot, const Variant& value)
 {
     const juce::String name = value.isString() ? Norvex::juce_ext::toJuce (value.getString()) : juce::String();
-    Norvex::CorvaneCabinetV2* const cabinet = name.isEmpty() ? nullptr : traceCabinetManager.loadCabinet (name);
+    Norvex::CorvaneCabinetV2* const cabinet =
+        name.isEmpty() ? nullptr : services.traceCabinetManager.loadCabinet (name);
     // No cabinet of that name: the slot plays the transparent cabinet.
     Norvex::setCabinetIRHandlerOnBothCabinets (rig.tracer.cabinetSectionLeft, rig.tracer.cabinetSectionRight, slot,
                                                cabinet != nullptr ? cabinet->handler.get() : nullptr);
@@ -312,12 +313,12 @@ void CorvaneProfilerAudioProcessor::onSessionMetadataChanged (const String& key,
     else if (key == currentlyLoadedTraceBankNameKey)
     {
         if (value.isString())
-            traceManager.selectBankByName (value.getString(), false);
+            services.traceManager.selectBankByName (value.getString(), false);
     }
     else if (key == currentlyLoadedTraceProgramNameKey)
     {
         if (value.isString())
-            traceManager.selectProgramByName (value.getString(), false);
+            services.traceManager.selectProgramByName (value.getString(), false);
     }
     else if (key == transposeShiftKey)
     {

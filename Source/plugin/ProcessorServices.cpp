@@ -1,27 +1,44 @@
-#include "CorvaneProfilerAudioProcessor.h"
+#include "ProcessorServices.h"
 
 #include "FavouritePackMigration.h"
-#include "framework/juce_ext/AudioApplicationEditor.h"
+#include "PluginProperties.h"
+#include "ProcessorStateKeys.h"
+#include "common/ProductKeys.h"
+#include "framework/juce_ext/JuceText.h"
 #include "online/account/AccountSessionManager.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/session/SessionMessages.h"
 #include "online/storage/SyncConfigManager.h"
+#include "presets/CorvaneProfilesManager.h"
 
-namespace
+#include <memory>
+
+ProcessorServices::ProcessorServices (Host& owner, CorvaneTavrelImpl::ProcessorHooks& hooks,
+                                      CorvaneProfilesManager& packRegistry)
+    : exportKey (ProductKeys::traceFileKey()),
+      traceManager (&PluginProperties::getInstance(),
+                    juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())), exportKey),
+      tavrelManager (std::make_unique<CorvaneTavrelImpl> (hooks, traceManager)),
+      usageReporter (tavrelManager.getReportHandler()),
+      tracingManager (NeuralTraceTracingManager::TracerFiles {
+          juce::File (Norvex::juce_ext::toJuce (getTracerToneFile().getFullPathName())),
+          juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())),
+          juce::File (Norvex::juce_ext::toJuce (getWhiteNoiseFile().getFullPathName())) }),
+      ampTraceProgram (traceManager.defaultTraceProgram), stompTraceProgram1 (traceManager.defaultTraceProgram),
+      stompTraceProgram2 (traceManager.defaultTraceProgram), stompTraceProgram3 (traceManager.defaultTraceProgram),
+      host (owner), packs (packRegistry)
 {
-Norvex::String fromUtf8 (const std::string& text)
-{
-    return Norvex::String (text.c_str());
 }
-} // namespace
 
-// The online members themselves are built before this runs (tavrelManager, usageReporter); here the
+ProcessorServices::~ProcessorServices() = default;
+
+// The online members themselves are built with the services (tavrelManager, usageReporter); here the
 // instance takes its part in what the process shares.
-void CorvaneProfilerAudioProcessor::connectOnlineServices()
+void ProcessorServices::connect (int32_t wrapperType)
 {
     // Instances of one process get consecutive numbers from the shared handler.
     usageId = usageReporter.handler->nextReportId();
-    usageWrapperType = static_cast<int32_t> (wrapperType);
+    usageWrapperType = wrapperType;
     usageOsType = static_cast<int32_t> (juce::SystemStats::getOperatingSystemType());
     usageHostType = static_cast<int32_t> (juce::PluginHostType().type);
 
@@ -32,11 +49,11 @@ void CorvaneProfilerAudioProcessor::connectOnlineServices()
     // hands it the session starts the announcement check (every 8 hours, the first one now on the
     // session's job pool); later instances leave the running timer alone.
     const auto& session = tavrelManager.autoLoginManager;
-    if (session != nullptr && profilesManager->attachOnlineSession (session))
+    if (session != nullptr && packs.attachOnlineSession (session))
         session->startAnnouncements();
 }
 
-void CorvaneProfilerAudioProcessor::disconnectOnlineServices()
+void ProcessorServices::disconnect()
 {
     if (tavrelManager.accountSession != nullptr)
         tavrelManager.accountSession->removeListener (this);
@@ -45,11 +62,11 @@ void CorvaneProfilerAudioProcessor::disconnectOnlineServices()
     waitingForSignIn = false;
 }
 
-void CorvaneProfilerAudioProcessor::migrateFavouritePacks()
+void ProcessorServices::migrateFavouritePacks()
 {
     std::vector<Norvex::String> installed;
-    for (int i = 0; i < profilesManager->getNumPacks(); ++i)
-        if (const ProgramBankReference* reference = profilesManager->getPack (i))
+    for (int i = 0; i < packs.getNumPacks(); ++i)
+        if (const ProgramBankReference* reference = packs.getPack (i))
             installed.push_back (reference->getPackName());
 
     const auto& session = tavrelManager.autoLoginManager;
@@ -80,7 +97,7 @@ void CorvaneProfilerAudioProcessor::migrateFavouritePacks()
     }
 }
 
-void CorvaneProfilerAudioProcessor::actionListenerCallback (const juce::String& message)
+void ProcessorServices::actionListenerCallback (const juce::String& message)
 {
     if (message.toStdString() != USER_ID_CHANGED)
         return;
@@ -90,41 +107,53 @@ void CorvaneProfilerAudioProcessor::actionListenerCallback (const juce::String& 
     migrateFavouritePacks();
 }
 
-bool CorvaneProfilerAudioProcessor::isPackAvailable (const std::string& packName)
+SyncConfigManager* ProcessorServices::getFavouritesStore()
 {
-    const Norvex::String name = fromUtf8 (packName);
-    for (int i = 0; i < profilesManager->getNumPacks(); ++i)
-        if (const ProgramBankReference* reference = profilesManager->getPack (i))
-            if (reference->getPackName() == name)
-                return true;
-    return false;
+    const auto& session = tavrelManager.autoLoginManager;
+    return session != nullptr ? session->getSyncConfigManager() : nullptr;
 }
 
-bool CorvaneProfilerAudioProcessor::isPackPresetAvailable (const std::string& packName, const std::string& presetName)
+UsageRecords::Context ProcessorServices::collectUsageContext()
 {
-    const Norvex::String pack = fromUtf8 (packName);
-    const Norvex::String preset = fromUtf8 (presetName);
-    for (int i = 0; i < profilesManager->getNumPacks(); ++i)
-        if (const ProgramBankReference* reference = profilesManager->getPack (i))
-            if (reference->getPackName() == pack)
-            {
-                const Norvex::ProgramBank& bank = profilesManager->getPackProgramBank (i);
-                for (int p = 0; p < bank.getNumPrograms(); ++p)
-                    if (bank.getProgram (p).getName().equalsIgnoreCase (preset))
-                        return true;
-                return false;
-            }
-    return false;
+    UsageRecords::Context context;
+    if (const Norvex::Program* program = host.getProgramForUsage())
+    {
+        context.profilePack = program->getMetadataText (profilePackKey).toStdString();
+        context.profileName = program->getMetadataText (profileNameKey).toStdString();
+        context.ampType = program->getMetadataText (ampTypeKey).toStdString();
+        context.traceQxId = program->getMetadataText (traceQxIdKey).toStdString();
+        const Norvex::String* slotKeys[] = { &tracerAmpTraceKey, &tracerStomp1TraceKey, &tracerStomp2TraceKey,
+                                             &tracerStomp3TraceKey };
+        for (int k = 0; k < 4; ++k)
+            context.slotTexts[k] = program->getMetadataText (*slotKeys[k]).toStdString();
+    }
+    const Norvex::Program* slotPrograms[] = { &ampTraceProgram, &stompTraceProgram1, &stompTraceProgram2,
+                                              &stompTraceProgram3 };
+    for (int k = 0; k < 4; ++k)
+        context.slots[k] = { slotPrograms[k]->getName().toStdString(),
+                             slotPrograms[k]->getMetadataText (traceTypeKey).toStdString(),
+                             slotPrograms[k]->getMetadataText (traceQxIdKey).toStdString() };
+    // A pack is known to the service by its name, the registry's identity; the product by its own
+    // name. Only the pack the program names can be the main entity.
+    if (! context.profilePack.empty())
+        if (const ProgramBankReference* pack = packs.getPack (packs.findPack (Norvex::String (context.profilePack))))
+            context.packs.push_back ({ context.profilePack, context.profilePack, pack->isAmpExpansion() });
+    context.productIdentifier = PluginProperties::getInstance().getName().toStdString();
+    context.accountId = getCurrentServiceUserId();
+    context.usageId = usageId;
+    context.wrapperType = usageWrapperType;
+    context.osType = usageOsType;
+    context.hostType = usageHostType;
+    return context;
 }
 
-void CorvaneProfilerAudioProcessor::loadPackPresetByName (const std::string& packName, const std::string& presetName,
-                                                          bool keepTraceMetadata)
+void ProcessorServices::reportUsageBlocks()
 {
-    // Typed names may carry the typographic apostrophe where the pack has the plain one.
-    const juce::String preset =
-        juce::String::fromUTF8 (presetName.c_str()).replace (juce::String::fromUTF8 ("\xe2\x80\x99"), "'");
-    if (loadPackPreset (fromUtf8 (packName), Norvex::String (preset.toRawUTF8()), keepTraceMetadata, true).failed())
+    UsageRecords::Block block;
+    if (! usageBlocks.pop (block))
         return;
-    if (auto* editor = dynamic_cast<Norvex::juce_ext::AudioApplicationEditor*> (getActiveEditor()))
-        editor->refresh();
+    const UsageRecords::Context context = collectUsageContext();
+    do
+        usageReporter.handler->pushReport (UsageRecords::buildReport (block, context));
+    while (usageBlocks.pop (block));
 }

@@ -77,7 +77,7 @@ bool CorvaneProfilerAudioProcessor::isEffectModelKey (const Norvex::String& key)
 
 Norvex::String CorvaneProfilerAudioProcessor::exportProgramText (const Norvex::Program& program) const
 {
-    return ProgramExportText::encode (program, exportKey);
+    return ProgramExportText::encode (program, services.exportKey);
 }
 
 bool CorvaneProfilerAudioProcessor::isLockedBySection (int index, const SectionLocks& locks) const
@@ -108,7 +108,7 @@ void CorvaneProfilerAudioProcessor::switchOnInOneGesture (int index)
 // text (as the current trace keeps it once loaded). Anything unreadable leaves the template as it is.
 Norvex::Program CorvaneProfilerAudioProcessor::makeSlotProgram (const Norvex::Variant& embedded) const
 {
-    const Norvex::Program& traceTemplate = traceManager.defaultTraceProgram;
+    const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
     Norvex::Program slotProgram (traceTemplate);
     const Variant object = embedded.isString() ? decodeProgramText (embedded.getString()) : embedded;
     if (! object.isObject())
@@ -175,7 +175,7 @@ void CorvaneProfilerAudioProcessor::applyMergedTrace (const Norvex::Program& tra
     for (const auto& entry : traceItem.getMetadataMap())
     {
         const String& key = entry.key;
-        if (traceManager.presetOnlyMetadataKeys.contains (Norvex::juce_ext::toJuce (key))
+        if (services.traceManager.presetOnlyMetadataKeys.contains (Norvex::juce_ext::toJuce (key))
             || (locks.effects && isEffectModelKey (key)))
             continue;
         const Variant& value = entry.value.value;
@@ -300,7 +300,7 @@ void CorvaneProfilerAudioProcessor::refreshLoadedTraceRecord()
         resetCurrentlyLoadedTraceInfo();
         return;
     }
-    const Norvex::Program& trace = ampTraceProgram;
+    const Norvex::Program& trace = services.ampTraceProgram;
     setSessionMetadata (currentlyLoadedTraceBankNameKey, Variant (trace.getBank()));
     setSessionMetadata (currentlyLoadedTraceProgramNameKey, Variant (trace.getName()));
     const std::pair<const String*, const juce::String*> record[] = {

@@ -55,7 +55,7 @@ const String* tracerTraceTypeOf (const String& traceType)
 
 struct CorvaneProfilerAudioProcessor::TraceSlot
 {
-    Norvex::Program CorvaneProfilerAudioProcessor::*program;
+    Norvex::Program ProcessorServices::*program;
     const String& slotKey;
     const String& modelKey;
     const String& tonestackKey;
@@ -65,7 +65,7 @@ struct CorvaneProfilerAudioProcessor::TraceSlot
 
 Norvex::Variant CorvaneProfilerAudioProcessor::decodeProgramText (const Norvex::String& text) const
 {
-    return ProgramExportText::decode (text, exportKey);
+    return ProgramExportText::decode (text, services.exportKey);
 }
 
 Norvex::String CorvaneProfilerAudioProcessor::mapTraceTonestackModel (const Norvex::String& traceTonestackModel)
@@ -75,11 +75,12 @@ Norvex::String CorvaneProfilerAudioProcessor::mapTraceTonestackModel (const Norv
 
 void CorvaneProfilerAudioProcessor::loadAmpTrace (const Norvex::String& text, bool doNotRecord)
 {
-    static const TraceSlot slot {
-        &CorvaneProfilerAudioProcessor::ampTraceProgram, tracerAmpTraceKey,
-        TracerKeys::NeuralTracerAmpNamModelData,         TracerKeys::NeuralTracerAmpTonestackModel,
-        TracerKeys::NeuralTracerAmpCompensationSpectrum, true
-    };
+    static const TraceSlot slot { &ProcessorServices::ampTraceProgram,
+                                  tracerAmpTraceKey,
+                                  TracerKeys::NeuralTracerAmpNamModelData,
+                                  TracerKeys::NeuralTracerAmpTonestackModel,
+                                  TracerKeys::NeuralTracerAmpCompensationSpectrum,
+                                  true };
     loadTraceSlot (slot, text, doNotRecord);
 }
 
@@ -87,15 +88,12 @@ void CorvaneProfilerAudioProcessor::loadStompTrace (const Norvex::String& slotKe
                                                     bool doNotRecord)
 {
     static const TraceSlot slots[] = {
-        { &CorvaneProfilerAudioProcessor::stompTraceProgram1, tracerStomp1TraceKey,
-          TracerKeys::NeuralTracerStomp1NamModelData, TracerKeys::NeuralTracerStomp1TonestackModel,
-          TracerKeys::NeuralTracerStomp1CompensationSpectrum, false },
-        { &CorvaneProfilerAudioProcessor::stompTraceProgram2, tracerStomp2TraceKey,
-          TracerKeys::NeuralTracerStomp2NamModelData, TracerKeys::NeuralTracerStomp2TonestackModel,
-          TracerKeys::NeuralTracerStomp2CompensationSpectrum, false },
-        { &CorvaneProfilerAudioProcessor::stompTraceProgram3, tracerStomp3TraceKey,
-          TracerKeys::NeuralTracerStomp3NamModelData, TracerKeys::NeuralTracerStomp3TonestackModel,
-          TracerKeys::NeuralTracerStomp3CompensationSpectrum, false },
+        { &ProcessorServices::stompTraceProgram1, tracerStomp1TraceKey, TracerKeys::NeuralTracerStomp1NamModelData,
+          TracerKeys::NeuralTracerStomp1TonestackModel, TracerKeys::NeuralTracerStomp1CompensationSpectrum, false },
+        { &ProcessorServices::stompTraceProgram2, tracerStomp2TraceKey, TracerKeys::NeuralTracerStomp2NamModelData,
+          TracerKeys::NeuralTracerStomp2TonestackModel, TracerKeys::NeuralTracerStomp2CompensationSpectrum, false },
+        { &ProcessorServices::stompTraceProgram3, tracerStomp3TraceKey, TracerKeys::NeuralTracerStomp3NamModelData,
+          TracerKeys::NeuralTracerStomp3TonestackModel, TracerKeys::NeuralTracerStomp3CompensationSpectrum, false },
     };
     for (const TraceSlot& slot : slots)
         if (slot.slotKey == slotKey)
@@ -104,13 +102,13 @@ void CorvaneProfilerAudioProcessor::loadStompTrace (const Norvex::String& slotKe
 
 void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const Norvex::String& text, bool doNotRecord)
 {
-    const Norvex::Program& traceTemplate = traceManager.defaultTraceProgram;
+    const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
     const Norvex::Variant decoded = decodeProgramText (text);
     Norvex::Program trace (traceTemplate);
     if (decoded.isNull() || ! trace.fromVariant (decoded, nullptr).wasOk())
     {
         // An empty slot: no model, the generic tone stack, no compensation; the type stays.
-        this->*slot.program = traceTemplate;
+        services.*slot.program = traceTemplate;
         rig.tracer.setMetadata (slot.modelKey, Norvex::Variant (String()));
         rig.tracer.setMetadata (slot.tonestackKey, Norvex::Variant (mapTraceTonestackModel (genericAmpTonestack)));
         rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (String()));
@@ -127,7 +125,7 @@ void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const 
     rig.tracer.setMetadata (slot.tonestackKey,
                             Norvex::Variant (mapTraceTonestackModel (trace.getMetadataText (tonestackModelKey))));
     rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (trace.getMetadataText (compensationKey)));
-    this->*slot.program = trace;
+    services.*slot.program = trace;
     if (! doNotRecord && ! loadingTrace)
         recordTraceText (slot.slotKey, text);
 }
@@ -135,9 +133,9 @@ void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const 
 // The current trace keeps the slot's export text, as every reader of the slot keys expects it.
 void CorvaneProfilerAudioProcessor::recordTraceText (const Norvex::String& slotKey, const Norvex::String& text)
 {
-    if (traceManager.isRegistrationRunning())
+    if (services.traceManager.isRegistrationRunning())
         return;
-    if (Norvex::Program* trace = traceManager.getCurrentProgramOfCurrentBank())
+    if (Norvex::Program* trace = services.traceManager.getCurrentProgramOfCurrentBank())
         trace->setMetadata (slotKey, Norvex::Variant (text));
 }
 
@@ -195,7 +193,7 @@ bool CorvaneProfilerAudioProcessor::isCurrentTraceTypeOtherThanAmp()
     const Norvex::Variant& ampType = getProgramMetadata (ampTypeKey);
     if (! ampType.isString() || ampType.getString() != ampTypeTracerAmp)
         return false;
-    const String type = ampTraceProgram.getMetadataText (traceProgramTypeKey);
+    const String type = services.ampTraceProgram.getMetadataText (traceProgramTypeKey);
     return type == "Amp" || type == "Stomp + Amp";
 }
 
@@ -203,7 +201,7 @@ void CorvaneProfilerAudioProcessor::rememberCablessCabinet()
 {
     if (isCurrentTraceTypeOtherThanAmp())
         for (int index : cabinetOneIndexes)
-            savedCabinetValues[index] = hostParameterValue (index);
+            services.savedCabinetValues[index] = hostParameterValue (index);
 }
 
 // A setting never kept is left alone: writing it as zero would close the cabinet's low-pass filter
@@ -213,6 +211,6 @@ void CorvaneProfilerAudioProcessor::restoreCablessCabinet()
     if (! isCurrentTraceTypeOtherThanAmp())
         return;
     for (int index : cabinetOneIndexes)
-        if (const auto kept = savedCabinetValues.find (index); kept != savedCabinetValues.end())
+        if (const auto kept = services.savedCabinetValues.find (index); kept != services.savedCabinetValues.end())
             setHostParameter (index, kept->second);
 }

@@ -24,7 +24,7 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor()
 {
     auto& processor = editorProcessor();
     // No wait window: the traces count as registered.
-    processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+    processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registered);
     return std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded());
 }
 

@@ -27,7 +27,7 @@ CorvaneProfilerAudioProcessor& libraryProcessor()
     static CorvaneProfilerAudioProcessor processor;
     static const bool filled = []
     {
-        auto& traces = processor.traceManager;
+        auto& traces = processor.getServices().traceManager;
         // The folders are the bench's own: the instance's registration must not read them again.
         traces.stopRegistration();
         traces.setRegistrationState (NeuralTraceManager::registered);

@@ -44,7 +44,7 @@ struct OpenQuickSearch
     OpenQuickSearch()
     {
         auto& processor = searchProcessor();
-        processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+        processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registered);
         window.reset (processor.createEditorIfNeeded());
         auto& editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor&> (*window);
         search = editor.quickSearch.get();

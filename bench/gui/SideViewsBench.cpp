@@ -21,7 +21,7 @@ struct SideViewsRig
 
     SideViewsRig()
     {
-        processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+        processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registered);
         window.reset (processor.createEditorIfNeeded());
     }
 

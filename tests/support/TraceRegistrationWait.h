@@ -10,7 +10,7 @@ namespace corvane::test
 template <typename Processor>
 bool waitForTraceRegistration (Processor& processor, int timeoutMs = 20000)
 {
-    for (int waited = 0; processor.traceManager.isRegistrationRunning(); waited += 10)
+    for (int waited = 0; processor.getServices().traceManager.isRegistrationRunning(); waited += 10)
     {
         if (waited >= timeoutMs)
             return false;

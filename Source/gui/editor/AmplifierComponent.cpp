@@ -151,7 +151,7 @@ void AmplifierComponent::refresh()
     traceNameButton.setVisible (traceControls);
     powerButton.setToggleState (on, juce::dontSendNotification);
 
-    auto name = Norvex::juce_ext::toJuce (processor.ampTraceProgram.getName());
+    auto name = Norvex::juce_ext::toJuce (processor.getServices().ampTraceProgram.getName());
     if (name == "Default")
         name = "<Empty>";
     if (traceNameButton.getButtonText() != name)
@@ -164,7 +164,7 @@ void AmplifierComponent::refresh()
     // A trace's tone stack may lack the bass and middle controls.
     if (trace)
     {
-        const int extra = getTonestackModelInfo (processor.ampTraceProgram).extraToneControls;
+        const int extra = getTonestackModelInfo (processor.getServices().ampTraceProgram).extraToneControls;
         knobs[bassKnob]->setEnabled (extra == 1 || extra == 2);
         knobs[midsKnob]->setEnabled (extra == 2);
     }
@@ -233,7 +233,7 @@ void AmplifierComponent::openTraceBrowser()
     // A trace program without its identifier reads as none: the browser selects nothing.
     const auto& slot = processor.getProgramMetadata (tracerAmpTraceKey);
     const bool filled = slot.isString() && ! slot.getString().isEmpty();
-    editor->showTraceById (filled ? textOf (processor.ampTraceProgram, traceUuidKey) : juce::String());
+    editor->showTraceById (filled ? textOf (processor.getServices().ampTraceProgram, traceUuidKey) : juce::String());
 }
 
 void AmplifierComponent::applyColourScheme()

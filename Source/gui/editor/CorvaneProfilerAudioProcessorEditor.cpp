@@ -111,16 +111,16 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
       traceBrowser (owner), userPresetBrowser (owner), favouritesBrowser (owner), sidebar (owner, *this),
       presetInfo (owner), footer (owner), mainView (static_cast<int> (owner.editorState.values[mainViewValue])),
       resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight), neuralTracer (owner),
-      discoverWindow (&owner, owner.tavrelManager, *this, &packBrowser, [this] { returnToMainView(); }),
-      libraryTabs (*this, owner.tavrelManager, {}, juce::Colour (0xff43fe65)),
-      assistantPopup (owner, modalOverlay, owner.tavrelManager),
-      quickSearch (std::make_unique<QuickSearchView> (640, owner.tavrelManager, &owner, &assistantPopup,
+      discoverWindow (&owner, owner.getServices().tavrelManager, *this, &packBrowser, [this] { returnToMainView(); }),
+      libraryTabs (*this, owner.getServices().tavrelManager, {}, juce::Colour (0xff43fe65)),
+      assistantPopup (owner, modalOverlay, owner.getServices().tavrelManager),
+      quickSearch (std::make_unique<QuickSearchView> (640, owner.getServices().tavrelManager, &owner, &assistantPopup,
                                                       "GlobalSearchComponent")),
-      userSearchPopup (std::make_unique<UserSearchPopup> (owner.tavrelManager))
+      userSearchPopup (std::make_unique<UserSearchPopup> (owner.getServices().tavrelManager))
 {
     // The sign-up flows of the service open the Discover browser's profile and creator programme windows.
-    if (owner.tavrelManager.signUpDialogs == nullptr)
-        owner.tavrelManager.signUpDialogs = std::make_shared<DiscoverSignUpDialogs>();
+    if (owner.getServices().tavrelManager.signUpDialogs == nullptr)
+        owner.getServices().tavrelManager.signUpDialogs = std::make_shared<DiscoverSignUpDialogs>();
     // The landing page's Top Artists row shows the profile views' creator tiles.
     CollectionFeaturesContainer::creatorTileMaker = &UserProfileItem::makeLandingTile;
     // A user's listing in the Discover window shows the profile views' page header.
@@ -172,7 +172,7 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     auto& tracesView = libraryTabs.tracesManager;
     tracesView.processor = &owner;
     tracesView.editor = this;
-    auto& traces = owner.traceManager;
+    auto& traces = owner.getServices().traceManager;
     tracesView.initialise (traces, traces.getBanks(), traces.getRootFolder().getFullPathName(),
                            traces.getFileExtension(), "Trace");
     tracesView.getTreeView()->setMultiSelectEnabled (true);
@@ -623,7 +623,7 @@ void CorvaneProfilerAudioProcessorEditor::showNeuralTracer (
     neuralTracer.setDisplayMode (mode);
     neuralTracer.setTraceReferences (traces);
     if (mode == NeuralTracerComponentCommons::newTracingSession || mode == NeuralTracerComponentCommons::traceEditor)
-        processor.getRig().tracerOpen = processor.tracingManager.wizardFlag;
+        processor.getRig().tracerOpen = processor.getServices().tracingManager.wizardFlag;
     libraryTabs.setVisible (false);
     for (auto* browser : browsers())
         browser->setVisible (false);
@@ -739,8 +739,8 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
     else if (kind == 3)
     {
         traceBrowser.mode = 5;
-        const auto& uuid = processor.ampTraceProgram.hasMetadata (traceUuidKey)
-                               ? processor.ampTraceProgram.getMetadataEntry (traceUuidKey).value
+        const auto& uuid = processor.getServices().ampTraceProgram.hasMetadata (traceUuidKey)
+                               ? processor.getServices().ampTraceProgram.getMetadataEntry (traceUuidKey).value
                                : Norvex::Variant();
         traceBrowser.showTraceById (uuid.isString() ? juce::String (uuid.getString().toStdString()) : juce::String());
         packBrowser.setVisible (false);
@@ -752,7 +752,7 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
 
 bool CorvaneProfilerAudioProcessorEditor::waitForTraces()
 {
-    auto& traces = processor.traceManager;
+    auto& traces = processor.getServices().traceManager;
     if (traces.getRegistrationState() == NeuralTraceManager::registered)
         return true;
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);

@@ -27,7 +27,7 @@ void CorvaneProfilerAudioProcessorEditor::requestMyProfileScreen()
 
 void CorvaneProfilerAudioProcessorEditor::showAccountDialog()
 {
-    processor.tavrelManager.showAccountDialog (*this);
+    processor.getServices().tavrelManager.showAccountDialog (*this);
 }
 
 int CorvaneProfilerAudioProcessorEditor::getLibraryTabIndex() const

@@ -138,7 +138,7 @@ void CorvaneProfilerAudioProcessorEditor::askBeforeLoadingAmpTrace (const juce::
 void CorvaneProfilerAudioProcessorEditor::performNeuralTraceLoad (const juce::String& folder, const juce::String& name,
                                                                   int playerType)
 {
-    auto& traces = processor.traceManager;
+    auto& traces = processor.getServices().traceManager;
     const auto* trace = findTrace (traces, folder, name);
     if (trace == nullptr)
         return;

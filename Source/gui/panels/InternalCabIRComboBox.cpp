@@ -106,7 +106,7 @@ juce::PopupMenu InternalCabIRComboBox::buildMenu (const juce::StringArray& names
 juce::StringArray InternalCabIRComboBox::cabinetNames() const
 {
     juce::StringArray names;
-    for (const auto& entry : processor.traceCabinetManager.getEntries())
+    for (const auto& entry : processor.getServices().traceCabinetManager.getEntries())
         names.add (entry.name);
     return names;
 }

@@ -46,7 +46,7 @@ NeuralTracerComponent::MatchJob::MatchJob (CorvaneProfilerAudioProcessor& owner,
     : juce::ThreadWithProgressWindow (title, true, false, -1), processor (owner),
       whiteNoisePath (getWhiteNoiseFile().getFullPathName()), tonePath (getTracerToneFile().getFullPathName())
 {
-    const auto& recordings = owner.tracingManager.recordings;
+    const auto& recordings = owner.getServices().tracingManager.recordings;
     if (! recordings.empty())
         recordingPath = recordings.front().path;
     // A negative progress draws the bar as a running spinner.
@@ -60,7 +60,7 @@ void NeuralTracerComponent::MatchJob::run()
 
 NeuralTracerComponent::NeuralTracerComponent (CorvaneProfilerAudioProcessor& owner)
     : AudioApplicationEditor (owner, "NeuralTracerComponent"), closeTracerButton ("Close Tracer"), processor (owner),
-      traceManager (owner.traceManager), tracingManager (owner.tracingManager)
+      traceManager (owner.getServices().traceManager), tracingManager (owner.getServices().tracingManager)
 {
     previewTraceButton.setButtonText ("Preview Trace");
     currentPageIndex = static_cast<int> (owner.editorState.values[EditorState::tracerPageIndexValue]);

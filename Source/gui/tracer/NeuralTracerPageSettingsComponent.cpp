@@ -166,8 +166,8 @@ NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent (CorvanePro
       cabAngleKnob (makeKnob ("KnobCabV2.png", 111)), cabResonanceKnob (makeKnob ("KnobCabV2.png", 111)),
       cabHighPassKnob (makeKnob ("KnobCabV2.png", 111)), cabLowPassKnob (makeKnob ("KnobCabV2.png", 111)),
       microphoneKnob (makeKnob ("KnobMicrophone.png", 16, true)),
-      microphonePointerKnob (makeKnob ("KnobMicrophonePointer.png", 45)), traceManager (owner.traceManager),
-      tracedProgram (owner.tracingManager.tracingProgram)
+      microphonePointerKnob (makeKnob ("KnobMicrophonePointer.png", 45)),
+      traceManager (owner.getServices().traceManager), tracedProgram (owner.getServices().tracingManager.tracingProgram)
 {
     // Back to front; the readouts, the info button and the notice's neighbours follow below.
     addAndMakeVisible (backgroundImage);

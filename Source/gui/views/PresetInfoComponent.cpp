@@ -190,7 +190,7 @@ void PresetInfoComponent::showPackPreset()
 
 void PresetInfoComponent::showTrace()
 {
-    auto& traces = processor.traceManager;
+    auto& traces = processor.getServices().traceManager;
     const auto* program = traces.getRegistrationState() == NeuralTraceManager::registered
                               ? traces.getCurrentProgramOfCurrentBank()
                               : nullptr;

@@ -63,7 +63,7 @@ bool writePicture (Editor& editor, const juce::File& folder, const juce::String&
 // shows a wait window until that has ended. At most a minute, for a loaded machine.
 bool waitForTraces (CorvaneProfilerAudioProcessor& processor)
 {
-    for (int waited = 0; processor.traceManager.isRegistrationRunning(); waited += 20)
+    for (int waited = 0; processor.getServices().traceManager.isRegistrationRunning(); waited += 20)
     {
         if (waited >= 60000)
             return false;

@@ -78,7 +78,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
-        processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+        processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registered);
     }
     void TearDown() override { close(); }
 

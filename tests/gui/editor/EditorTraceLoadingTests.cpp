@@ -45,16 +45,16 @@ protected:
     {
         EditorWindow::SetUp();
         storeBypass (0);
-        Norvex::ProgramBank folder ("Amps", processor.traceManager.fullProgramTemplate,
+        Norvex::ProgramBank folder ("Amps", processor.getServices().traceManager.fullProgramTemplate,
                                     processor.getApplicationDescriptor());
         for (const auto& [name, type] :
              { std::pair { "Plexi", "Amp" }, std::pair { "Rectifier", "Amp + Cab" },
                std::pair { "Whole Rig", "Merged Amp + Cab" }, std::pair { "Fuzz Face", "Stomp" } })
             folder.addOrReplaceProgram (item (name, type), false);
         folder.setCurrentProgramIndex (0);
-        auto& banks = processor.traceManager.getBanks();
+        auto& banks = processor.getServices().traceManager.getBanks();
         banks.addOrReplaceBank (folder, false);
-        Norvex::ProgramBank defaultFolder ("Default", processor.traceManager.fullProgramTemplate,
+        Norvex::ProgramBank defaultFolder ("Default", processor.getServices().traceManager.fullProgramTemplate,
                                            processor.getApplicationDescriptor());
         defaultFolder.setCurrentProgramIndex (0);
         banks.addOrReplaceBank (defaultFolder, true);
@@ -75,11 +75,11 @@ protected:
     // A full trace item with a small model and its descriptive metadata.
     Norvex::Program item (const char* name, const char* type)
     {
-        Norvex::Program trace (processor.traceManager.defaultTraceProgram);
+        Norvex::Program trace (processor.getServices().traceManager.defaultTraceProgram);
         trace.setName (name);
         trace.setMetadata ("TraceData", Variant (Norvex::String (Norvex::base64Encode ("{}", 2))));
         trace.setMetadata ("TraceType", Variant (type));
-        Norvex::Program full = processor.traceManager.makeFullTraceProgram (trace);
+        Norvex::Program full = processor.getServices().traceManager.makeFullTraceProgram (trace);
         full.setName (name);
         const std::string text (name);
         full.setMetadata (traceTypeKey, Variant (type));
@@ -96,7 +96,7 @@ protected:
 
     Norvex::ProgramBank& amps()
     {
-        auto& banks = processor.traceManager.getBanks();
+        auto& banks = processor.getServices().traceManager.getBanks();
         return banks.getBank (banks.indexOfBank ("Amps"));
     }
 
@@ -127,7 +127,7 @@ protected:
     // The trace manager's current folder.
     std::string currentFolder()
     {
-        auto& banks = processor.traceManager.getBanks();
+        auto& banks = processor.getServices().traceManager.getBanks();
         const int current = banks.getDefaultBankIndex();
         return current >= 0 ? banks.getBank (current).getName().toStdString() : std::string();
     }
@@ -169,7 +169,7 @@ TEST_F (EditorTraceLoading, LoadsAtOnceUnlessAnAmpTraceWouldReplaceAPackPresetsA
         SCOPED_TRACE (c.name);
         auto& editor = reopen();
         editor.showMainView (3);
-        processor.traceManager.setCurrentBankByName ("Default");
+        processor.getServices().traceManager.setCurrentBankByName ("Default");
         processor.profileAmpKind = c.kind;
         const auto before = record();
         const int clears = viewRecords.clears (editor.presetInfo);
@@ -268,11 +268,12 @@ TEST_F (EditorTraceLoading, AnUnsavedCurrentTraceLeavesItsFolderAndIsNeverLoaded
 {
     auto& editor = open();
     processor.profileAmpKind = 3;
-    processor.traceManager.setCurrentBankByName ("Amps");
+    processor.getServices().traceManager.setCurrentBankByName ("Amps");
     auto unsaved = item ("Scratch", "Amp");
     unsaved.setUnsaved (true);
     amps().addOrReplaceProgram (unsaved, true);
-    ASSERT_EQ (processor.traceManager.getCurrentProgramOfCurrentBank()->getName(), Norvex::String ("Scratch"));
+    ASSERT_EQ (processor.getServices().traceManager.getCurrentProgramOfCurrentBank()->getName(),
+               Norvex::String ("Scratch"));
 
     // Asking for the unsaved trace itself: it goes, and nothing is loaded in its place.
     editor.showMainView (3);

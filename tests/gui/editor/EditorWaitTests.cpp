@@ -90,7 +90,7 @@ TEST_F (EditorWaits, NoWindowShowsForRegisteredTraces)
 TEST_F (EditorWaits, RegisteringTracesHoldBehindADarkButtonlessWindow)
 {
     auto& editor = open();
-    processor.traceManager.setRegistrationState (NeuralTraceManager::registering);
+    processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registering);
     auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
     lookAndFeel.setColourScheme (1);
 
@@ -101,7 +101,8 @@ TEST_F (EditorWaits, RegisteringTracesHoldBehindADarkButtonlessWindow)
                                  {
                                      seen = look();
                                      finishedAt = juce::Time::getMillisecondCounter();
-                                     processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+                                     processor.getServices().traceManager.setRegistrationState (
+                                         NeuralTraceManager::registered);
                                  });
     editor.showFavouritesBrowser (true);
     const auto returnedAt = juce::Time::getMillisecondCounter();
@@ -141,7 +142,7 @@ TEST_F (EditorWaits, AStateThatIsNotInProgressOnlyFlashesTheWindow)
 TEST_F (EditorWaits, OnlyTraceItemsOrAnOpenDiscoverWaitForTraces)
 {
     auto& editor = open();
-    processor.traceManager.setRegistrationState (NeuralTraceManager::registering);
+    processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registering);
     int waits = 0;
     const auto prepare = [&] (int kind)
     {
@@ -149,12 +150,13 @@ TEST_F (EditorWaits, OnlyTraceItemsOrAnOpenDiscoverWaitForTraces)
                                      [&]
                                      {
                                          waits += foremostAlert() != nullptr ? 1 : 0;
-                                         processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+                                         processor.getServices().traceManager.setRegistrationState (
+                                             NeuralTraceManager::registered);
                                      });
         editor.prepareForItemKind (kind);
         // Let the timer run even when nothing waited.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-        processor.traceManager.setRegistrationState (NeuralTraceManager::registering);
+        processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registering);
     };
     prepare (0);
     EXPECT_EQ (waits, 0);
@@ -163,18 +165,19 @@ TEST_F (EditorWaits, OnlyTraceItemsOrAnOpenDiscoverWaitForTraces)
     editor.discoverWindow.setVisible (true);
     prepare (0);
     EXPECT_EQ (waits, 2);
-    processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+    processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registered);
 }
 
 TEST_F (EditorWaits, AWindowClosedDuringAWaitIsLeftAtOnce)
 {
     auto& editor = open();
-    processor.traceManager.setRegistrationState (NeuralTraceManager::registering);
+    processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registering);
     juce::Timer::callAfterDelay (200,
                                  [this]
                                  {
                                      close();
-                                     processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+                                     processor.getServices().traceManager.setRegistrationState (
+                                         NeuralTraceManager::registered);
                                  });
     editor.showNeuralTracer (0, { NeuralTracerComponent::TraceReference (-1, -1) });
     EXPECT_EQ (window, nullptr);
@@ -205,15 +208,15 @@ public:
 TEST_F (EditorWaits, AClickIntoTheQuickSearchWaitsForPacksThenTraces)
 {
     auto& editor = open();
-    processor.traceManager.setRegistrationState (NeuralTraceManager::registering);
+    processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registering);
     auto& field = *editor.quickSearch->textField;
 
-    WaitWindowWatcher watcher (processor.traceManager);
+    WaitWindowWatcher watcher (processor.getServices().traceManager);
     // Focus by the Tab key runs no wait.
     field.focusGained (juce::Component::focusChangedByTabKey);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_TRUE (watcher.titles.isEmpty());
-    EXPECT_EQ (processor.traceManager.getRegistrationState(), NeuralTraceManager::registering);
+    EXPECT_EQ (processor.getServices().traceManager.getRegistrationState(), NeuralTraceManager::registering);
 
     field.focusGained (juce::Component::focusChangedByMouseClick);
     watcher.stopTimer();
@@ -223,7 +226,7 @@ TEST_F (EditorWaits, AClickIntoTheQuickSearchWaitsForPacksThenTraces)
         expected.add ("Loading Packs...");
     expected.add ("Loading Traces...");
     EXPECT_EQ (watcher.titles, expected);
-    EXPECT_EQ (processor.traceManager.getRegistrationState(), NeuralTraceManager::registered);
+    EXPECT_EQ (processor.getServices().traceManager.getRegistrationState(), NeuralTraceManager::registered);
 }
 
 // A learn armed as a control's learn menu arms it.

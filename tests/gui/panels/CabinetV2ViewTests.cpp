@@ -425,7 +425,7 @@ TEST_F (CabinetV2ViewTest, TheBuiltInCabinetsAreGroupedAndAChoiceReachesTheCabin
     PeerMouseWindow::pump (20);
     EXPECT_EQ (text ("TracerAmpInternalCabIR1"), "4x12 Cali V30 - Ribbon 121");
     bool loaded = false;
-    for (const auto& entry : processor.traceCabinetManager.getEntries())
+    for (const auto& entry : processor.getServices().traceCabinetManager.getEntries())
         if (entry.name == "4x12 Cali V30 - Ribbon 121")
             loaded = entry.state == NeuralTraceCabinetManager::loaded;
     EXPECT_TRUE (loaded);

@@ -101,13 +101,13 @@ TEST_F (TracerStompPanels, TheNameShowsTheSlotsTraceAndEmptyForTheDefault)
     for (const auto& [name, shown] : { std::pair { "Default", "<Empty>" }, std::pair { "Default Fuzz", "Default Fuzz" },
                                        std::pair { "Big Muff", "Big Muff" }, std::pair { "", "" } })
     {
-        processor.stompTraceProgram2.setName (Norvex::String (name));
+        processor.getServices().stompTraceProgram2.setName (Norvex::String (name));
         tick();
         EXPECT_EQ (tracer.getTraceNameButton().getButtonText(), juce::String (shown)) << name;
     }
     // The other slots' programs do not show here.
-    processor.stompTraceProgram1.setName (Norvex::String ("Elsewhere"));
-    processor.stompTraceProgram3.setName (Norvex::String ("Elsewhere"));
+    processor.getServices().stompTraceProgram1.setName (Norvex::String ("Elsewhere"));
+    processor.getServices().stompTraceProgram3.setName (Norvex::String ("Elsewhere"));
     tick();
     EXPECT_EQ (tracer.getTraceNameButton().getButtonText(), juce::String());
 }
@@ -234,13 +234,13 @@ TEST_F (TracerStompPanels, APlainClickOpensTheBrowserOnTheSlotsTrace)
     auto& recording = dynamic_cast<RecordingPluginEditor&> (*editor);
 
     setSlotText (1, "");
-    setUuid (processor.stompTraceProgram2, "u-2");
+    setUuid (processor.getServices().stompTraceProgram2, "u-2");
     clickName (tracer, false);
     EXPECT_EQ (recording.calls, juce::StringArray ({ "traces show 2", "trace id " }));
 
     recording.calls.clear();
     setSlotText (1, "an exported trace");
-    setUuid (processor.stompTraceProgram2, "u-2");
+    setUuid (processor.getServices().stompTraceProgram2, "u-2");
     clickName (tracer, false);
     EXPECT_EQ (recording.calls, juce::StringArray ({ "traces show 2", "trace id u-2" }));
 
@@ -255,9 +255,12 @@ TEST_F (TracerStompPanels, APlainClickOpensTheBrowserOnTheSlotsTrace)
 TEST_F (TracerStompPanels, TraceProgramsAreFoundByTheirSlotKeys)
 {
     const std::pair<const char*, const Norvex::Program*> cases[] = {
-        { "TracerAmpTrace", &processor.ampTraceProgram },       { "TracerStomp1Trace", &processor.stompTraceProgram1 },
-        { "TracerStomp2Trace", &processor.stompTraceProgram2 }, { "TracerStomp3Trace", &processor.stompTraceProgram3 },
-        { "AnythingElse", &processor.stompTraceProgram3 },      { "", &processor.stompTraceProgram3 },
+        { "TracerAmpTrace", &processor.getServices().ampTraceProgram },
+        { "TracerStomp1Trace", &processor.getServices().stompTraceProgram1 },
+        { "TracerStomp2Trace", &processor.getServices().stompTraceProgram2 },
+        { "TracerStomp3Trace", &processor.getServices().stompTraceProgram3 },
+        { "AnythingElse", &processor.getServices().stompTraceProgram3 },
+        { "", &processor.getServices().stompTraceProgram3 },
     };
     for (const auto& [key, program] : cases)
         EXPECT_EQ (&processor.getTraceProgram (Norvex::String (key)), program) << key;

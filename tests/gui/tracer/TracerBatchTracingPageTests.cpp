@@ -68,7 +68,7 @@ protected:
             const auto name = traceFile.getFileNameWithoutExtension();
             if (name == "Default")
                 continue;
-            const auto program = processor.traceManager.readTraceFile (
+            const auto program = processor.getServices().traceManager.readTraceFile (
                 std::string_view (static_cast<const char*> (bytes.getData()), bytes.getSize()), name.toStdString());
             if (! program.has_value())
                 continue;

@@ -68,13 +68,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
-        processor.traceManager.setRegistrationState (NeuralTraceManager::registered);
+        processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registered);
         processor.prepareToPlay (renderRate, renderBlock);
     }
     void TearDown() override
     {
         window.reset();
-        processor.tracingManager.trainingWrapper.run->cancel();
+        processor.getServices().tracingManager.trainingWrapper.run->cancel();
         pumpMessages();
     }
 
@@ -132,7 +132,7 @@ protected:
     // Runs the single session's training at 16 kHz on the smallest network for two epochs on the CPU.
     void shortenTraining()
     {
-        auto& tracing = processor.tracingManager;
+        auto& tracing = processor.getServices().tracingManager;
         tracing.trainingSampleRate = 16000;
         tracing.configurationIndex = 0;
         tracing.trainingBackend = GlobalTrainingWrapper::CPU;
@@ -206,7 +206,7 @@ TEST_F (TracerCapture, ASingleCaptureRunsThroughTheWizardIntoTheAmplifierSlot)
     wizard.relayTick (false);
     tracingPage.startButton.triggerClick();
     ASSERT_TRUE (waitUntil (wizard, [&] { return tracingPage.startButton.getButtonText() == "Restart Tracing"; }));
-    const nlohmann::json trained = processor.tracingManager.trainingWrapper.run->modelJson();
+    const nlohmann::json trained = processor.getServices().tracingManager.trainingWrapper.run->modelJson();
     wizard.relayTick (false);
     {
         AlertAnswerer error ("OK");
@@ -215,8 +215,11 @@ TEST_F (TracerCapture, ASingleCaptureRunsThroughTheWizardIntoTheAmplifierSlot)
         EXPECT_FALSE (error.wait (300)) << error.message;
     }
     const auto& compensation = *Norvex::TracePlayerKeys::all[3];
-    ASSERT_TRUE (processor.tracingManager.tracingProgram.hasMetadata (compensation));
-    EXPECT_FALSE (processor.tracingManager.tracingProgram.getMetadataEntry (compensation).value.getString().isEmpty());
+    ASSERT_TRUE (processor.getServices().tracingManager.tracingProgram.hasMetadata (compensation));
+    EXPECT_FALSE (processor.getServices()
+                      .tracingManager.tracingProgram.getMetadataEntry (compensation)
+                      .value.getString()
+                      .isEmpty());
 
     // Settings: the gain reaches the preview player, which the preview switch puts in the chain.
     auto& settings = currentPage<NeuralTracerPageSettingsComponent> (wizard);
@@ -264,8 +267,8 @@ TEST_F (TracerCapture, ASingleCaptureRunsThroughTheWizardIntoTheAmplifierSlot)
                           .getChildFile ("E2E")
                           .getChildFile ("E2E Trace." + NeuralTraceManager::traceFileExtensionText);
     ASSERT_TRUE (file.existsAsFile());
-    const auto stored =
-        processor.traceManager.readTraceProgram (corvane::test::readFileBytes (file.getFullPathName().toStdString()));
+    const auto stored = processor.getServices().traceManager.readTraceProgram (
+        corvane::test::readFileBytes (file.getFullPathName().toStdString()));
     ASSERT_TRUE (stored.has_value());
     EXPECT_EQ (stored->getMetadataEntry ("TraceInstrumentType").value.getString().toStdString(), "Guitar");
     EXPECT_EQ (stored->getMetadataEntry ("TraceGainType").value.getString().toStdString(), "Mid Gain");
@@ -276,15 +279,15 @@ TEST_F (TracerCapture, ASingleCaptureRunsThroughTheWizardIntoTheAmplifierSlot)
     ASSERT_TRUE (decoded.has_value());
     EXPECT_EQ (nlohmann::json::parse (decoded->begin(), decoded->end()), trained);
 
-    const int bank = processor.traceManager.getBanks().indexOfBank ("E2E");
+    const int bank = processor.getServices().traceManager.getBanks().indexOfBank ("E2E");
     ASSERT_GE (bank, 0);
-    EXPECT_GE (processor.traceManager.getBanks().getBank (bank).indexOfProgram ("E2E Trace"), 0);
+    EXPECT_GE (processor.getServices().traceManager.getBanks().getBank (bank).indexOfProgram ("E2E Trace"), 0);
     {
         CorvaneProfilerAudioProcessor second;
         ASSERT_TRUE (corvane::test::waitForTraceRegistration (second));
-        const int found = second.traceManager.getBanks().indexOfBank ("E2E");
+        const int found = second.getServices().traceManager.getBanks().indexOfBank ("E2E");
         ASSERT_GE (found, 0);
-        EXPECT_GE (second.traceManager.getBanks().getBank (found).indexOfProgram ("E2E Trace"), 0);
+        EXPECT_GE (second.getServices().traceManager.getBanks().getBank (found).indexOfProgram ("E2E Trace"), 0);
     }
 
     EXPECT_EQ (tracedName (tracerAmpTraceKey), "E2E Trace");
@@ -296,7 +299,7 @@ TEST_F (TracerCapture, ASingleCaptureRunsThroughTheWizardIntoTheAmplifierSlot)
     editor.showNeuralTracer (newTracingSession, { Reference (-1, -1) });
     EXPECT_EQ (wizard.getCurrentPageIndex(), 0);
     EXPECT_NE (dynamic_cast<NeuralTracerPageWelcomeComponent*> (wizard.getCurrentPage()), nullptr);
-    EXPECT_TRUE (processor.tracingManager.recordings.empty());
+    EXPECT_TRUE (processor.getServices().tracingManager.recordings.empty());
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     std::cout << "[ capture  ] whole capture through the wizard: " << seconds << " s" << std::endl;
 }
@@ -322,7 +325,7 @@ TEST_F (TracerCapture, ClosingTheWindowWhileTheWizardShowsLeavesTheSessionSound)
         editor.neuralTracer.showPage (editor.neuralTracer.getNumPages() - 1);
         if (c.alert)
         {
-            processor.tracingManager.tracingProgram.setMetadata ("InstrumentType", Norvex::Variant (""));
+            processor.getServices().tracingManager.tracingProgram.setMetadata ("InstrumentType", Norvex::Variant (""));
             editor.neuralTracer.forwardButton.triggerClick();
             pumpMessages();
             ASSERT_NE (AlertAnswerer::findAlert(), nullptr);
@@ -343,7 +346,7 @@ TEST_F (TracerCapture, ClosingTheWindowDuringARunLetsTheRunGoOn)
     const auto take = folder.getFile().getChildFile ("take.wav");
     TracerFixtures::write (toneFile.getFullPathName().toStdString(), tone);
     TracerFixtures::write (take.getFullPathName().toStdString(), TracerFixtures::knownAmp (tone));
-    auto& tracing = processor.tracingManager;
+    auto& tracing = processor.getServices().tracingManager;
     tracing.referenceFilePath = Norvex::juce_ext::fromJuce (toneFile.getFullPathName());
     TracingRecordingEntry entry;
     entry.path = Norvex::juce_ext::fromJuce (take.getFullPathName());

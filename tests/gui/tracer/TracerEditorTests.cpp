@@ -34,7 +34,7 @@ TEST_F (TracerInEditor, TheEditorOpensTheWizardInEachModeOverItsViews)
         SCOPED_TRACE (static_cast<int> (c.mode));
         editor.showFavouritesBrowser (true);
         processor.getRig().tracerOpen = false;
-        processor.tracingManager.wizardFlag = c.wizardFlag;
+        processor.getServices().tracingManager.wizardFlag = c.wizardFlag;
         const juce::Array<Reference> references { Reference (1, 2), Reference (0, 4) };
         editor.showNeuralTracer (c.mode, references);
         auto& wizard = editor.neuralTracer;
@@ -79,11 +79,11 @@ TEST_F (TracerInEditor, ClosingTheWindowDuringTheStartAgainQuestionTouchesNothin
     editor.showNeuralTracer (NeuralTracerComponentCommons::newTracingSession, { Reference (-1, -1) });
     editor.neuralTracer.showPage (2);
     editor.neuralTracer.relayTick (false);
-    processor.tracingManager.trainingSampleRate = 16000;
+    processor.getServices().tracingManager.trainingSampleRate = 16000;
     AlertAnswerer answer ("OK", [this] (juce::AlertWindow&) { window.reset(); });
     editor.neuralTracer.startAgainButton.triggerClick();
     ASSERT_TRUE (answer.wait());
     pumpMessages();
     EXPECT_EQ (window, nullptr);
-    EXPECT_EQ (processor.tracingManager.trainingSampleRate, 16000);
+    EXPECT_EQ (processor.getServices().tracingManager.trainingSampleRate, 16000);
 }

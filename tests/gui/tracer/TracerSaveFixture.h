@@ -28,7 +28,7 @@ protected:
         if (host != nullptr && host->isCurrentlyModal (false))
             host->exitModalState (0);
         TracerWizard::TearDown();
-        auto& traces = processor.traceManager;
+        auto& traces = processor.getServices().traceManager;
         for (int b = traces.getBanks().getNumBanks(); --b >= 0;)
             if (Norvex::juce_ext::toJuce (traces.getBanks().getBank (b).getName()) != "Default")
                 traces.deleteBank (b);
@@ -68,7 +68,7 @@ protected:
     void makeFolders (std::initializer_list<const char*> names)
     {
         for (const char* name : names)
-            ASSERT_TRUE (processor.traceManager.createBank (Norvex::String (name), 0).wasOk()) << name;
+            ASSERT_TRUE (processor.getServices().traceManager.createBank (Norvex::String (name), 0).wasOk()) << name;
     }
 };
 } // namespace corvane::test

@@ -25,7 +25,7 @@ juce::String textOf (const Norvex::Program& program, const char* key)
 class TracerSaving : public TracerSaveWizard
 {
 protected:
-    NeuralTraceManager& traces = processor.traceManager;
+    NeuralTraceManager& traces = processor.getServices().traceManager;
 
     int folderIndex (const char* name)
     {

@@ -139,7 +139,7 @@ protected:
     }
 
     CorvaneProfilerAudioProcessor processor;
-    NeuralTraceTracingManager& tracing = processor.tracingManager;
+    NeuralTraceTracingManager& tracing = processor.getServices().tracingManager;
     std::unique_ptr<PeerMouseWindow> window;
     std::unique_ptr<NeuralTracerComponent> host;
     juce::StringArray matchTitles;

@@ -79,7 +79,7 @@ protected:
     void tick() { host->relayTick (false); }
 
     CorvaneProfilerAudioProcessor processor;
-    NeuralTraceTracingManager& tracing = processor.tracingManager;
+    NeuralTraceTracingManager& tracing = processor.getServices().tracingManager;
     juce::Component window;
     std::unique_ptr<NeuralTracerComponent> host;
 };

@@ -168,7 +168,7 @@ TEST_F (PresetInfo, TheTraceManagersCurrentTraceWinsOverTheSessionOnceRegistered
 {
     auto& editor = open();
     auto& panel = editor.presetInfo;
-    auto& traces = processor.traceManager;
+    auto& traces = processor.getServices().traceManager;
     Norvex::ProgramBank folder ("Amps", traces.fullProgramTemplate, processor.getApplicationDescriptor());
     Norvex::Program trace (traces.fullProgramTemplate);
     trace.setName ("Plexi Trace");

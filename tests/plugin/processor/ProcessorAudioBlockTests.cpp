@@ -618,14 +618,14 @@ TEST_F (ProcessorAudioBlock, BlocksWithTracesInEverySlotAndEveryEffectOnAllocate
     const Norvex::String compensation (Norvex::base64Encode (response, sizeof (response)).c_str());
     const auto traceText = [&] (const char* traceType)
     {
-        Norvex::Program trace (p.traceManager.defaultTraceProgram);
+        Norvex::Program trace (p.getServices().traceManager.defaultTraceProgram);
         trace.setName ("Full Rig");
         trace.setMetadata ("TraceData",
                            Norvex::Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
         trace.setMetadata ("TraceType", Norvex::Variant (traceType));
         trace.setMetadata ("TonestackModel", Norvex::Variant ("TonestackModelJCM800"));
         trace.setMetadata ("CompensationSpectrum", Norvex::Variant (compensation));
-        return corvane::test::writeExportText (trace, p.exportKey);
+        return corvane::test::writeExportText (trace, p.getServices().exportKey);
     };
     p.setProgramMetadata (ampTypeKey, Norvex::Variant (ampTypeTracerAmp));
     p.loadAmpTrace (traceText ("Amp"), true);

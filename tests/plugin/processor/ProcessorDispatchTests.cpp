@@ -170,9 +170,9 @@ TEST_F (ProcessorDispatch, AutomationOfEveryParameterAllocatesNothing)
 TEST_F (ProcessorDispatch, TheCurrentTraceRecordsTheSoundsParameters)
 {
     ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
-    processor.traceManager.getBanks().addOrReplaceBank (
+    processor.getServices().traceManager.getBanks().addOrReplaceBank (
         Norvex::ProgramBank ("Default", processor.getTemplateProgram(), processor.getApplicationDescriptor()), true);
-    Norvex::Program& trace = *processor.traceManager.getCurrentProgramOfCurrentBank();
+    Norvex::Program& trace = *processor.getServices().traceManager.getCurrentProgramOfCurrentBank();
     const auto recorded = [&] (int index) { return trace.getParameter (index).value; };
     for (int index : { 30, 113, 150, 2 })
         trace.setParameterValue (index, 0.5f);

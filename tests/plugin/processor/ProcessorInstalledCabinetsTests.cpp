@@ -53,12 +53,12 @@ protected:
         {
             const juce::String name = slotCabinet (*key);
             SCOPED_TRACE (name);
-            const auto& entries = processor.traceCabinetManager.getEntries();
+            const auto& entries = processor.getServices().traceCabinetManager.getEntries();
             const auto entry =
                 std::find_if (entries.begin(), entries.end(), [&name] (const auto& e) { return e.name == name; });
             ASSERT_NE (entry, entries.end());
             EXPECT_EQ (entry->state, NeuralTraceCabinetManager::loaded);
-            const Norvex::CorvaneCabinetV2* cabinet = processor.traceCabinetManager.loadCabinet (name);
+            const Norvex::CorvaneCabinetV2* cabinet = processor.getServices().traceCabinetManager.loadCabinet (name);
             ASSERT_NE (cabinet, nullptr);
             EXPECT_NE (cabinet->handler.get(), Norvex::getTransparentCabinet().handler.get());
         }
@@ -124,7 +124,7 @@ TEST_F (InstalledCabinetsTest, TheCabinetMenuListsTheInstalledCabinetsUnderTheir
 {
     juce::StringArray names;
     std::vector<std::string> guitar, bass;
-    for (const auto& entry : processor.traceCabinetManager.getEntries())
+    for (const auto& entry : processor.getServices().traceCabinetManager.getEntries())
         names.add (entry.name);
     for (const auto& name : names)
         (filterBassCabinetIRNames ({ name }).isEmpty() ? guitar : bass).push_back (name.toStdString());

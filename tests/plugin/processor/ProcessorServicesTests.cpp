@@ -25,8 +25,9 @@ size_t announcementChecks()
 struct SharedServices
 {
     explicit SharedServices (CorvaneProfilerAudioProcessor& processor)
-        : session (processor.tavrelManager.autoLoginManager), imageCache (processor.tavrelManager.profileImageCache),
-          reportHandler (processor.tavrelManager.reportHandler)
+        : session (processor.getServices().tavrelManager.autoLoginManager),
+          imageCache (processor.getServices().tavrelManager.profileImageCache),
+          reportHandler (processor.getServices().tavrelManager.reportHandler)
     {
     }
 
@@ -43,36 +44,39 @@ TEST (ProcessorServices, InstancesShareTheSessionPictureCacheAndReportHandler)
     std::unique_ptr<SharedServices> shared;
     {
         CorvaneProfilerAudioProcessor first;
-        ASSERT_NE (first.tavrelManager.autoLoginManager, nullptr);
-        ASSERT_NE (first.tavrelManager.profileImageCache, nullptr);
-        ASSERT_NE (first.tavrelManager.reportHandler, nullptr);
-        EXPECT_EQ (first.usageReporter.handler, first.tavrelManager.reportHandler);
-        EXPECT_GE (first.usageId, 100u);
-        EXPECT_LE (first.usageId, 999999u);
-        EXPECT_EQ (first.usageWrapperType, static_cast<int32_t> (first.wrapperType));
-        EXPECT_EQ (first.usageOsType, static_cast<int32_t> (juce::SystemStats::getOperatingSystemType()));
-        EXPECT_EQ (first.usageHostType, static_cast<int32_t> (juce::PluginHostType().type));
+        ASSERT_NE (first.getServices().tavrelManager.autoLoginManager, nullptr);
+        ASSERT_NE (first.getServices().tavrelManager.profileImageCache, nullptr);
+        ASSERT_NE (first.getServices().tavrelManager.reportHandler, nullptr);
+        EXPECT_EQ (first.getServices().usageReporter.handler, first.getServices().tavrelManager.reportHandler);
+        EXPECT_GE (first.getServices().usageId, 100u);
+        EXPECT_LE (first.getServices().usageId, 999999u);
+        EXPECT_EQ (first.getServices().usageWrapperType, static_cast<int32_t> (first.wrapperType));
+        EXPECT_EQ (first.getServices().usageOsType, static_cast<int32_t> (juce::SystemStats::getOperatingSystemType()));
+        EXPECT_EQ (first.getServices().usageHostType, static_cast<int32_t> (juce::PluginHostType().type));
 
         CorvaneProfilerAudioProcessor second;
-        EXPECT_EQ (second.tavrelManager.autoLoginManager, first.tavrelManager.autoLoginManager);
-        EXPECT_EQ (second.tavrelManager.profileImageCache, first.tavrelManager.profileImageCache);
-        EXPECT_EQ (second.tavrelManager.reportHandler, first.tavrelManager.reportHandler);
-        EXPECT_NE (second.tavrelManager.productAdapter.get(), first.tavrelManager.productAdapter.get());
-        EXPECT_NE (second.tavrelManager.productAdapter, nullptr);
-        EXPECT_EQ (second.usageId, first.usageId + 1);
-        EXPECT_EQ (second.tavrelManager.accountSession, first.tavrelManager.accountSession);
+        EXPECT_EQ (second.getServices().tavrelManager.autoLoginManager,
+                   first.getServices().tavrelManager.autoLoginManager);
+        EXPECT_EQ (second.getServices().tavrelManager.profileImageCache,
+                   first.getServices().tavrelManager.profileImageCache);
+        EXPECT_EQ (second.getServices().tavrelManager.reportHandler, first.getServices().tavrelManager.reportHandler);
+        EXPECT_NE (second.getServices().tavrelManager.productAdapter.get(),
+                   first.getServices().tavrelManager.productAdapter.get());
+        EXPECT_NE (second.getServices().tavrelManager.productAdapter, nullptr);
+        EXPECT_EQ (second.getServices().usageId, first.getServices().usageId + 1);
+        EXPECT_EQ (second.getServices().tavrelManager.accountSession, first.getServices().tavrelManager.accountSession);
         shared = std::make_unique<SharedServices> (first);
         EXPECT_FALSE (shared->allGone());
-        first.tavrelManager.autoLoginManager->waitForJobs (jobWaitMs);
+        first.getServices().tavrelManager.autoLoginManager->waitForJobs (jobWaitMs);
     }
     EXPECT_TRUE (shared->allGone());
 
     CorvaneProfilerAudioProcessor third;
     const SharedServices renewed (third);
     EXPECT_FALSE (renewed.allGone());
-    EXPECT_GE (third.usageId, 100u);
-    EXPECT_LE (third.usageId, 999999u);
-    third.tavrelManager.autoLoginManager->waitForJobs (jobWaitMs);
+    EXPECT_GE (third.getServices().usageId, 100u);
+    EXPECT_LE (third.getServices().usageId, 999999u);
+    third.getServices().tavrelManager.autoLoginManager->waitForJobs (jobWaitMs);
 }
 
 // Building an instance waits for no network: the announcement check of the first instance runs on
@@ -91,7 +95,7 @@ TEST (ProcessorServices, TheFirstInstanceStartsTheAnnouncementCheckWithoutWaitin
     const size_t before = announcementChecks();
     {
         CorvaneProfilerAudioProcessor first;
-        auto& session = *first.tavrelManager.autoLoginManager;
+        auto& session = *first.getServices().tavrelManager.autoLoginManager;
         EXPECT_TRUE (session.AnnouncementManager::isTimerRunning());
         EXPECT_EQ (session.AnnouncementManager::getTimerInterval(), 28800000);
         // The check is still waiting for its answer, and the instance is built.
@@ -102,7 +106,8 @@ TEST (ProcessorServices, TheFirstInstanceStartsTheAnnouncementCheckWithoutWaitin
         EXPECT_TRUE (session.announcementsReady.load());
 
         // The shared pack registry keeps the first session it was given.
-        EXPECT_FALSE (first.getProfilesManager().attachOnlineSession (first.tavrelManager.autoLoginManager));
+        EXPECT_FALSE (
+            first.getProfilesManager().attachOnlineSession (first.getServices().tavrelManager.autoLoginManager));
 
         gate.close();
         CorvaneProfilerAudioProcessor second;

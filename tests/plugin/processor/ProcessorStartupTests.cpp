@@ -39,7 +39,7 @@ TEST (ProcessorStartup, TheTraceRegistryTakesTheFullRigTemplateAndItsDefaultBank
 {
     CorvaneProfilerAudioProcessor processor;
     ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
-    const Norvex::Program& fullRig = processor.traceManager.fullProgramTemplate;
+    const Norvex::Program& fullRig = processor.getServices().traceManager.fullProgramTemplate;
     EXPECT_EQ (fullRig.getName().toStdString(), "Default");
     EXPECT_EQ (fullRig.getModel().toStdString(), "FullNeuralTraceModel");
     ASSERT_EQ (fullRig.getNumParameters(), processor.getTemplateProgram().getNumParameters());
@@ -54,7 +54,7 @@ TEST (ProcessorStartup, TheTraceRegistryTakesTheFullRigTemplateAndItsDefaultBank
     }
     EXPECT_TRUE (metadataOf (fullRig, midiBindingsKey).isNull());
 
-    Norvex::ProgramBankAggregator& banks = processor.traceManager.getBanks();
+    Norvex::ProgramBankAggregator& banks = processor.getServices().traceManager.getBanks();
     const int index = banks.indexOfBank ("Default");
     ASSERT_GE (index, 0);
     EXPECT_EQ (banks.getDefaultBankIndex(), index);
@@ -64,7 +64,7 @@ TEST (ProcessorStartup, TheTraceRegistryTakesTheFullRigTemplateAndItsDefaultBank
     banks.getBank (index).setName ("default");
     banks.addOrReplaceBank (Norvex::ProgramBank ("Other", fullRig, &PluginProperties::getInstance()), true);
     const int count = banks.getNumBanks();
-    ProcessorStartup::prepareTraceRegistry (processor.traceManager, processor.getTemplateProgram(),
+    ProcessorStartup::prepareTraceRegistry (processor.getServices().traceManager, processor.getTemplateProgram(),
                                             &PluginProperties::getInstance());
     EXPECT_EQ (banks.getNumBanks(), count);
     EXPECT_EQ (banks.getBank (index).getName().toStdString(), "Default");
@@ -170,7 +170,7 @@ TEST (ProcessorStartup, EmbeddedAmplifierTracesBecomeTheirPresetsDescription)
 {
     CorvaneProfilerAudioProcessor processor;
     const auto& application = *processor.getApplicationDescriptor();
-    Norvex::Program trace (processor.traceManager.defaultTraceProgram);
+    Norvex::Program trace (processor.getServices().traceManager.defaultTraceProgram);
     trace.setName ("Plexi Crunch");
     const std::pair<const char*, const char*> traceEntries[] = {
         { "TraceType", "AmpCab" },    { "UserId", "u42" },      { "User", "Ann" },   { "TraceUuid", "uuid-1" },
@@ -180,7 +180,7 @@ TEST (ProcessorStartup, EmbeddedAmplifierTracesBecomeTheirPresetsDescription)
     for (const auto& [key, value] : traceEntries)
         trace.setMetadata (key, Variant (Norvex::String (value)));
     // Embedded as presets of earlier versions held it: an enciphered export text.
-    const Norvex::String text = corvane::test::writeExportText (trace, processor.exportKey);
+    const Norvex::String text = corvane::test::writeExportText (trace, processor.getServices().exportKey);
 
     // Where the preset stands and what it holds, and whether it takes the trace's description.
     const struct
@@ -226,9 +226,9 @@ TEST (ProcessorStartup, EmbeddedAmplifierTracesBecomeTheirPresetsDescription)
         bankNamed (c.bank).addOrReplaceProgram (preset, false);
     }
 
-    const int converted = ProcessorStartup::convertEmbeddedTraces (presets, processor.traceManager.defaultTraceProgram,
-                                                                   [&] (const Norvex::String& embedded)
-                                                                   { return processor.decodeProgramText (embedded); });
+    const int converted = ProcessorStartup::convertEmbeddedTraces (
+        presets, processor.getServices().traceManager.defaultTraceProgram,
+        [&] (const Norvex::String& embedded) { return processor.decodeProgramText (embedded); });
     EXPECT_EQ (converted, 2);
     for (const auto& c : cases)
     {
@@ -331,7 +331,7 @@ TEST (ProcessorStartup, PacksAreReadOncePerProcessAndTracesOncePerInstance)
     for (auto* processor : { first.get(), &second })
     {
         ASSERT_TRUE (corvane::test::waitForTraceRegistration (*processor));
-        EXPECT_EQ (processor->traceManager.getRegistrationState(), NeuralTraceManager::registered);
+        EXPECT_EQ (processor->getServices().traceManager.getRegistrationState(), NeuralTraceManager::registered);
     }
 }
 } // namespace

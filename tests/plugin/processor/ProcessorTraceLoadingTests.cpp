@@ -67,7 +67,7 @@ protected:
     // A trace program with a small model, its parameters all at `value`.
     Norvex::Program traceProgram (const char* name, const char* traceType, float value = 0.25f)
     {
-        Norvex::Program trace (processor.traceManager.defaultTraceProgram);
+        Norvex::Program trace (processor.getServices().traceManager.defaultTraceProgram);
         trace.setName (name);
         for (int k = 0; k < trace.getNumParameters(); ++k)
             trace.setParameterValue (k, value);
@@ -80,7 +80,8 @@ protected:
     // A trace item as the user's folders and the exchange service hold one.
     Norvex::Program item (const char* name, const char* traceType, float value = 0.25f)
     {
-        Norvex::Program full = processor.traceManager.makeFullTraceProgram (traceProgram (name, traceType, value));
+        Norvex::Program full =
+            processor.getServices().traceManager.makeFullTraceProgram (traceProgram (name, traceType, value));
         full.setMetadata (traceTypeKey, Variant (traceType));
         full.setMetadata (traceUuidKey, Variant (Norvex::String (std::string ("uuid-") + name)));
         full.setMetadata (traceAmplifierKey, Variant ("Plexi"));
@@ -282,7 +283,7 @@ TEST_F (ProcessorTraceLoading, AnAmplifierTraceOverAPresetResetsTheRig)
     // What the trace itself sets afterwards is left out of the comparison.
     const auto setByTrace = [&] (int index)
     {
-        for (int k = 0; k < processor.traceManager.defaultTraceProgram.getNumParameters(); ++k)
+        for (int k = 0; k < processor.getServices().traceManager.defaultTraceProgram.getNumParameters(); ++k)
             if (processor.getBinders().ampTraceBinder.getBoundIndex (k, -1) == index)
                 return true;
         return index == 40;
@@ -429,11 +430,11 @@ TEST_F (ProcessorTraceLoading, AUserPresetLoadsSavedValuesAndRecordsItsTrace)
 // the load reads the item as it was handed over.
 TEST_F (ProcessorTraceLoading, TheTraceManagersCurrentTraceLoadsAsItWas)
 {
-    Norvex::ProgramBank folder ("Default", processor.traceManager.fullProgramTemplate,
+    Norvex::ProgramBank folder ("Default", processor.getServices().traceManager.fullProgramTemplate,
                                 processor.getApplicationDescriptor());
     folder.addOrReplaceProgram (item ("Crunch", "Amp + Cab"), true);
-    processor.traceManager.getBanks().addOrReplaceBank (folder, true);
-    Norvex::Program* current = processor.traceManager.getCurrentProgramOfCurrentBank();
+    processor.getServices().traceManager.getBanks().addOrReplaceBank (folder, true);
+    Norvex::Program* current = processor.getServices().traceManager.getCurrentProgramOfCurrentBank();
     ASSERT_NE (current, nullptr);
     ASSERT_EQ (current->getName().toStdString(), "Crunch");
 
@@ -445,7 +446,7 @@ TEST_F (ProcessorTraceLoading, TheTraceManagersCurrentTraceLoadsAsItWas)
     EXPECT_EQ (tracedName (tracerAmpTraceKey), "Crunch");
     // Loaded again from what the first load left in it: the same trace, tone stack included.
     processor.getRig().tracer.setMetadata (Norvex::TracerKeys::NeuralTracerAmpTonestackModel, Variant (""));
-    processor.loadNeuralTrace (*processor.traceManager.getCurrentProgramOfCurrentBank(), 4, false, false);
+    processor.loadNeuralTrace (*processor.getServices().traceManager.getCurrentProgramOfCurrentBank(), 4, false, false);
     EXPECT_EQ (tracedName (tracerAmpTraceKey), "Crunch");
     EXPECT_EQ (processor.getRig()
                    .tracer.getMetadata (Norvex::TracerKeys::NeuralTracerAmpTonestackModel)

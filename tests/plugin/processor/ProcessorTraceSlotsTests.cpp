@@ -27,13 +27,13 @@ protected:
     // A trace program as the exporter writes it: JSON, zlib at level 9, enciphered, base64.
     Norvex::String exportText (const char* traceType, const char* tonestack, bool encipher = true)
     {
-        Norvex::Program trace (processor.traceManager.defaultTraceProgram);
+        Norvex::Program trace (processor.getServices().traceManager.defaultTraceProgram);
         trace.setName ("Crunch");
         trace.setMetadata ("TraceData", Norvex::Variant (Norvex::String (Norvex::base64Encode ("{}", 2))));
         trace.setMetadata ("TraceType", Norvex::Variant (traceType));
         trace.setMetadata ("TonestackModel", Norvex::Variant (tonestack));
         trace.setMetadata ("CompensationSpectrum", Norvex::Variant ("AAA="));
-        return corvane::test::writeExportText (trace, processor.exportKey, encipher);
+        return corvane::test::writeExportText (trace, processor.getServices().exportKey, encipher);
     }
 
     std::string tracerText (const Norvex::String& key)
@@ -90,7 +90,7 @@ TEST_F (ProcessorTraceSlots, EachLoadMutesTheChainFor150Milliseconds)
             EXPECT_EQ (tracerText (TracerKeys::NeuralTracerStomp1TonestackModel),
                        "NeuralTracerTonestackModelMaxonOD808");
             EXPECT_EQ (tracerText (TracerKeys::NeuralTracerStomp1CompensationSpectrum), "AAA=");
-            EXPECT_EQ (processor.stompTraceProgram1.getName().toStdString(), "Crunch");
+            EXPECT_EQ (processor.getServices().stompTraceProgram1.getName().toStdString(), "Crunch");
             // Silent for the transition, then playing again.
             const int length = processor.getRig().tracer.getTransitionLength();
             std::vector<double> block (static_cast<size_t> (length), 0.25);
@@ -108,7 +108,7 @@ TEST_F (ProcessorTraceSlots, AnUndecodableTextEmptiesTheSlot)
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTonestackModel), "NeuralTracerTonestackModelAmpegSVT");
 
     processor.loadAmpTrace ("bm90IGEgdHJhY2U=", true);
-    EXPECT_EQ (processor.ampTraceProgram.getName().toStdString(), "Default");
+    EXPECT_EQ (processor.getServices().ampTraceProgram.getName().toStdString(), "Default");
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpNamModelData), "");
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTonestackModel), "NeuralTracerTonestackModelJCM800");
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpCompensationSpectrum), "");
@@ -143,9 +143,9 @@ TEST_F (ProcessorTraceSlots, LoadsRecordTheTextInTheCurrentTrace)
 {
     // The trace folders hold one trace, as the plug-in's program.
     ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
-    processor.traceManager.getBanks().addOrReplaceBank (
+    processor.getServices().traceManager.getBanks().addOrReplaceBank (
         Norvex::ProgramBank ("Default", processor.getTemplateProgram(), processor.getApplicationDescriptor()), true);
-    Norvex::Program* trace = processor.traceManager.getCurrentProgramOfCurrentBank();
+    Norvex::Program* trace = processor.getServices().traceManager.getCurrentProgramOfCurrentBank();
     ASSERT_NE (trace, nullptr);
     const auto recorded = [&] { return trace->getMetadataEntry (tracerAmpTraceKey).value.getString().toStdString(); };
     const Norvex::String first = exportText ("Amp", "TonestackModelJCM800");
@@ -199,5 +199,5 @@ TEST_F (ProcessorTraceSlots, ACablessAmplifierKeepsItsCabinetAcrossASwitch)
     processor.restoreCablessCabinet();
     for (int index : cabinet)
         EXPECT_FLOAT_EQ (host (index), 0.6f) << index;
-    EXPECT_FLOAT_EQ (processor.savedCabinetValues.at (41), 0.3f);
+    EXPECT_FLOAT_EQ (processor.getServices().savedCabinetValues.at (41), 0.3f);
 }

@@ -111,7 +111,7 @@ TEST_F (ProcessorTracingBridge, TraceTypesAndToneStacksTakeThePlayersNames)
 
 TEST_F (ProcessorTracingBridge, ParametersReachTheBoundPlayerParameterOnly)
 {
-    const int traceParameters = processor.traceManager.defaultTraceProgram.getNumParameters();
+    const int traceParameters = processor.getServices().traceManager.defaultTraceProgram.getNumParameters();
     ASSERT_GT (traceParameters, 0);
     processor.onTracingParameterChanged (0, 0.25f);
     EXPECT_FLOAT_EQ (player.getParameterValue (1), 0.25f);
@@ -170,11 +170,11 @@ TEST_F (ProcessorTracingBridge, NewModelsStartThePlayingPlayerMuted)
 
 TEST_F (ProcessorTracingBridge, ConstructionGivesThePlayerTheSessionsSettings)
 {
-    EXPECT_EQ (processor.tracingManager.getThreadName(), "BatchTracingThread");
-    EXPECT_FALSE (processor.tracingManager.isThreadRunning());
-    EXPECT_EQ (processor.tracingManager.traceManager, &processor.traceManager);
+    EXPECT_EQ (processor.getServices().tracingManager.getThreadName(), "BatchTracingThread");
+    EXPECT_FALSE (processor.getServices().tracingManager.isThreadRunning());
+    EXPECT_EQ (processor.getServices().tracingManager.traceManager, &processor.getServices().traceManager);
 
-    const Norvex::Program& session = processor.tracingManager.tracingProgram;
+    const Norvex::Program& session = processor.getServices().tracingManager.tracingProgram;
     EXPECT_TRUE (session.getName().isEmpty());
     for (int k = 0; k < session.getNumParameters(); ++k)
         EXPECT_FLOAT_EQ (player.getParameterValue (k + 1), session.getParameter (k).value) << k;
@@ -186,10 +186,10 @@ TEST_F (ProcessorTracingBridge, ConstructionGivesThePlayerTheSessionsSettings)
     // The session's reset sends every setting again, each once.
     int parameters = 0;
     std::vector<std::string> keys;
-    processor.tracingManager.onParameterChanged = [&] (int, float) { ++parameters; };
-    processor.tracingManager.onMetadataChanged = [&] (const Norvex::String& key, const Norvex::Variant&)
+    processor.getServices().tracingManager.onParameterChanged = [&] (int, float) { ++parameters; };
+    processor.getServices().tracingManager.onMetadataChanged = [&] (const Norvex::String& key, const Norvex::Variant&)
     { keys.push_back (key.toStdString()); };
-    processor.tracingManager.reset();
+    processor.getServices().tracingManager.reset();
     EXPECT_EQ (parameters, session.getNumParameters());
     EXPECT_EQ (std::set<std::string> (keys.begin(), keys.end()).size(), keys.size());
     for (const std::string& key :

@@ -21,7 +21,7 @@ Drained drain (Processor& processor)
 {
     Drained drained;
     UsageRecords::Block block;
-    while (processor.usageBlocks.pop (block))
+    while (processor.getServices().usageBlocks.pop (block))
     {
         ++drained.blocks;
         drained.samples += block.sampleCount;
@@ -75,13 +75,13 @@ TEST (ProcessorUsage, EveryBlockIsNotedAndTheTimerReportsThem)
 TEST (ProcessorUsage, TheReportReadsTheProgramTheSlotsAndTheInstance)
 {
     Processor processor;
-    const UsageRecords::Context context = processor.collectUsageContext();
+    const UsageRecords::Context context = processor.getServices().collectUsageContext();
     EXPECT_EQ (context.ampType, "CorvaneAmp");
     EXPECT_EQ (context.profilePack, "Corvane Core Vol 01");
     for (const auto& slot : context.slots)
-        EXPECT_EQ (slot.name, processor.traceManager.defaultTraceProgram.getName().toStdString());
-    EXPECT_EQ (context.usageId, processor.usageId);
-    EXPECT_EQ (context.hostType, processor.usageHostType);
+        EXPECT_EQ (slot.name, processor.getServices().traceManager.defaultTraceProgram.getName().toStdString());
+    EXPECT_EQ (context.usageId, processor.getServices().usageId);
+    EXPECT_EQ (context.hostType, processor.getServices().usageHostType);
     EXPECT_TRUE (context.accountId.empty()) << "nobody is signed in";
     // The installed core pack names the main entity, an artist pack under its name; the product
     // is named for the other programs.
@@ -104,15 +104,15 @@ TEST (ProcessorUsage, FavouritePacksWaitForASignIn)
         PluginGlobalSettings::getInstance().getSubSettings (PluginGlobalSettings::favoritePacks));
     ASSERT_NE (favourites, nullptr);
     favourites->packNames.clear();
-    EXPECT_FALSE (Processor().isWaitingForSignIn());
+    EXPECT_FALSE (Processor().getServices().isWaitingForSignIn());
 
     favourites->packNames.add (Norvex::String ("Corvane Core Vol 01"));
     {
         Processor processor;
-        EXPECT_TRUE (processor.isWaitingForSignIn());
-        processor.actionListenerCallback ("USER_ID_CHANGED ");
-        processor.actionListenerCallback ("USER_ID_CHANGED");
-        EXPECT_TRUE (processor.isWaitingForSignIn()) << "still signed out";
+        EXPECT_TRUE (processor.getServices().isWaitingForSignIn());
+        processor.getServices().actionListenerCallback ("USER_ID_CHANGED ");
+        processor.getServices().actionListenerCallback ("USER_ID_CHANGED");
+        EXPECT_TRUE (processor.getServices().isWaitingForSignIn()) << "still signed out";
         EXPECT_EQ (favourites->packNames.size(), 1);
     }
     favourites->packNames.clear();
