@@ -26,6 +26,9 @@ protected:
     SignUpFlowTest()
     {
         signInAccount();
+        // The sign-ins that the manager's start and the account's session post run first: one still
+        // running would clear the records set below.
+        EXPECT_TRUE (manager->autoLoginManager->waitForJobs (30000));
         setServiceSession (3600000);
         TavrelClient::parseTokenClaims (TavrelClient::serviceCredentials,
                                         juce::String (tokenExpiringIn (3600, "background")), "ann@example.com", "ann");
