@@ -102,29 +102,12 @@ bool CorvaneProfilerAudioProcessor::setFavouritePackPreset (const juce::String& 
 
 bool CorvaneProfilerAudioProcessor::isPackAvailable (const std::string& packName)
 {
-    const Norvex::String name = fromUtf8 (packName);
-    for (int i = 0; i < profilesManager->getNumPacks(); ++i)
-        if (const ProgramBankReference* reference = profilesManager->getPack (i))
-            if (reference->getPackName() == name)
-                return true;
-    return false;
+    return findPack (fromUtf8 (packName)) >= 0;
 }
 
 bool CorvaneProfilerAudioProcessor::isPackPresetAvailable (const std::string& packName, const std::string& presetName)
 {
-    const Norvex::String pack = fromUtf8 (packName);
-    const Norvex::String preset = fromUtf8 (presetName);
-    for (int i = 0; i < profilesManager->getNumPacks(); ++i)
-        if (const ProgramBankReference* reference = profilesManager->getPack (i))
-            if (reference->getPackName() == pack)
-            {
-                const Norvex::ProgramBank& bank = profilesManager->getPackProgramBank (i);
-                for (int p = 0; p < bank.getNumPrograms(); ++p)
-                    if (bank.getProgram (p).getName().equalsIgnoreCase (preset))
-                        return true;
-                return false;
-            }
-    return false;
+    return findPackPreset (fromUtf8 (packName), fromUtf8 (presetName)) != nullptr;
 }
 
 void CorvaneProfilerAudioProcessor::loadPackPresetByName (const std::string& packName, const std::string& presetName,

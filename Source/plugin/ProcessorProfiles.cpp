@@ -168,11 +168,7 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
 
 int CorvaneProfilerAudioProcessor::findPack (const Norvex::String& packName) const
 {
-    for (int i = 0; i < profilesManager->getNumPacks(); ++i)
-        if (const ProgramBankReference* reference = profilesManager->getPack (i))
-            if (reference->getPackName() == packName)
-                return i;
-    return -1;
+    return profilesManager->findPack (packName);
 }
 
 const Norvex::Program* CorvaneProfilerAudioProcessor::findPackPreset (const Norvex::String& packName,
