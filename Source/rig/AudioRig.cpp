@@ -629,10 +629,9 @@ void AudioRig::applyDelayModel (const Variant& model, bool on, bool afterAmplifi
 
     // Between the families no delayed sound of the other one may remain; the delays are reset by
     // the audio thread, at the start of its next block.
-    const bool lastWasDigital = lastDelayModel == delayDigital;
-    if (digital != lastWasDigital)
+    if (digital != lastDelayWasDigital)
     {
-        lastDelayModel = model.isString() ? model.getString() : String();
+        lastDelayWasDigital = digital;
         delayResetRequested.store (true, std::memory_order_release);
     }
 }

@@ -189,8 +189,8 @@ private:
     // The host tempo last read, so the blocks hear only of a change (NaN: none read yet).
     double lastHostTempo = std::numeric_limits<double>::quiet_NaN();
 
-    // The delay model whose family the delays were last switched to (empty: none yet).
-    String lastDelayModel;
+    // Whether the delays were last switched to the digital family (the plain blocks); false at first.
+    bool lastDelayWasDigital = false;
     std::atomic<bool> delayResetRequested { false };
     std::atomic<bool> reverbResetRequested { false };
     std::atomic<bool> previewMutedStartRequested { false };
