@@ -301,11 +301,7 @@ void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, j
 // The host tempo reaches the delays and tremolos only while they follow it.
 void CorvaneProfilerAudioProcessor::forwardHostTempo()
 {
-    if (getPlayHead() == nullptr)
-        return;
-    const auto& parameters = getParameters();
-    if (Norvex::AudioRig::delayTempoSyncIndex >= parameters.size()
-        || parameters[Norvex::AudioRig::delayTempoSyncIndex]->getValue() < 0.5f)
+    if (getPlayHead() == nullptr || hostParameterValue (Norvex::AudioRig::delayTempoSyncIndex) < 0.5f)
         return;
     rig.setHostTempo (getPlayHeadPosition().bpm);
 }
