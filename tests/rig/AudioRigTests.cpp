@@ -108,3 +108,26 @@ TEST_F (AudioRigTest, EveryRoutingPlaysFiniteOutputWithoutAllocating)
     }
     EXPECT_GE (rig.getLatencySamples(), 0);
 }
+
+// The latency measured with each block is that of the blocks that play: with the effects rack off
+// only the guitar chain's oversampler delays, in every routing, and with the chain bypassed nothing.
+TEST_F (AudioRigTest, LatencyIsThatOfTheBlocksThatPlay)
+{
+    rig.dispatch (AudioRig::effectsStatusIndex, 0.0f);
+    const float chain = rig.tracer.getLatency();
+    ASSERT_GT (chain, 0.0f);
+
+    std::vector<float> left (blockSize, 0.0f);
+    std::vector<float> right (blockSize, 0.0f);
+    float* channels[] = { left.data(), right.data() };
+    for (int routing = 0; routing < 3; ++routing)
+    {
+        rig.routing = routing;
+        rig.process (channels, 2, 2, 2, blockSize);
+        EXPECT_EQ (rig.getLatencySamples(), static_cast<int> (std::lround (chain))) << routing;
+    }
+
+    rig.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    rig.process (channels, 2, 2, 2, blockSize);
+    EXPECT_EQ (rig.getLatencySamples(), 0);
+}
