@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
+#include <type_traits>
+#include <utility>
 
 namespace Norvex
 {
@@ -54,52 +57,66 @@ struct PotResistances
     double Rs = 0.0;
 };
 
-inline double potFactorValue (PotFactor factor, const PotResistances& r)
+/** Each factor's value at one setting, indexed by PotFactor (None is 1). The products are formed once
+    per design rather than at every term: a gliding knob redesigns its network at every sample, on the
+    audio thread. */
+class PotFactorValues
 {
-    switch (factor)
+public:
+    explicit PotFactorValues (const PotResistances& r)
+        : values { 1.0, r.Ra, r.Rb, r.Rs, r.Ra * r.Rb, r.Ra * r.Rs, r.Rb * r.Rs, (r.Ra * r.Rb) * r.Rs }
     {
-        case PotFactor::None: break;
-        case PotFactor::Ra: return r.Ra;
-        case PotFactor::Rb: return r.Rb;
-        case PotFactor::Rs: return r.Rs;
-        case PotFactor::RaRb: return r.Ra * r.Rb;
-        case PotFactor::RaRs: return r.Ra * r.Rs;
-        case PotFactor::RbRs: return r.Rb * r.Rs;
-        case PotFactor::RaRbRs: return (r.Ra * r.Rb) * r.Rs;
     }
-    return 1.0;
+
+    double operator[] (PotFactor factor) const { return values[static_cast<std::size_t> (factor)]; }
+
+private:
+    static_assert (static_cast<int> (PotFactor::RaRbRs) == 7, "one value for each factor, in the enum's order");
+    double values[8];
+};
+
+/** A term's value: a missing factor (None) multiplies by 1, which leaves the product exact. */
+inline double potTermValue (const PotTerm& term, const PotFactorValues& values)
+{
+    return ((term.coefficient * values[term.factors[0]]) * values[term.factors[1]]) * values[term.factors[2]];
 }
 
-inline double potTermValue (const PotTerm& term, const PotResistances& r)
+/** Whether a term is the first of its coefficient in the table: it sets the coefficient, the next ones
+    add to it in order. */
+template <std::size_t Count>
+constexpr bool opensCoefficient (const PotTerm (&terms)[Count], std::size_t index)
 {
-    double value = term.coefficient;
-    for (PotFactor factor : term.factors)
-    {
-        if (factor == PotFactor::None)
-            break;
-        value = value * potFactorValue (factor, r);
-    }
-    return value;
+    for (std::size_t earlier = 0; earlier < index; ++earlier)
+        if (terms[earlier].polynomial == terms[index].polynomial && terms[earlier].power == terms[index].power)
+            return false;
+    return true;
 }
 
 /** Writes the coefficients a table names into a circuit filter's analog arrays (a coefficient's first
-    term sets it, the next ones add to it in order) and transforms them at the filter's rate. */
-template <typename Filter, std::size_t Count>
-void designPotNetwork (Filter& filter, const PotTerm (&terms)[Count], const PotResistances& resistances)
+    term sets it, the next ones add to it in order) and transforms them at the filter's rate. The table is
+    a template argument, so that its terms are constants: the design compiles to the formula the table was
+    written from, since a gliding knob redesigns its network at every sample, on the audio thread. */
+template <const auto& terms, typename Filter>
+void designPotNetwork (Filter& filter, const PotResistances& resistances)
 {
-    constexpr int size = Filter::filterOrder + 1;
-    bool started[2][size] = {};
-    for (const PotTerm& term : terms)
+    const PotFactorValues values (resistances);
+    [&]<std::size_t... index> (std::index_sequence<index...>)
     {
-        const int side = term.polynomial == PotPolynomial::Numerator ? 1 : 0;
-        double* coefficients = side == 1 ? filter.analogNumerator : filter.analogDenominator;
-        const double value = potTermValue (term, resistances);
-        if (started[side][term.power])
-            coefficients[term.power] = coefficients[term.power] + value;
-        else
-            coefficients[term.power] = value;
-        started[side][term.power] = true;
+        const auto addTerm = [&]<std::size_t i> (std::integral_constant<std::size_t, i>)
+        {
+            constexpr PotTerm term = terms[i];
+            static_assert (term.power >= 0 && term.power <= Filter::filterOrder);
+            double& coefficient = term.polynomial == PotPolynomial::Numerator ? filter.analogNumerator[term.power]
+                                                                              : filter.analogDenominator[term.power];
+            const double value = potTermValue (term, values);
+            if constexpr (opensCoefficient (terms, i))
+                coefficient = value;
+            else
+                coefficient = coefficient + value;
+        };
+        (addTerm (std::integral_constant<std::size_t, index>()), ...);
     }
+    (std::make_index_sequence<std::size (terms)>());
     filter.updateDigitalCoefficients();
 }
 

@@ -58,7 +58,7 @@ void Ac30Filter2::updateCoefficients()
     const double Ra = x * 500000.0;
     const double Rb = (1.0 - x) * 500000.0;
     const double Rs = sourceResistance;
-    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
+    designPotNetwork<terms> (*this, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 } // namespace Norvex

@@ -76,7 +76,7 @@ void Pv5150Filter2::updateCoefficients()
     const double upper = (1.0 - x) * 1e6;
     const double Rb = upper * 1e6 / (upper + 1e6);
     const double Rs = sourceResistance;
-    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
+    designPotNetwork<terms> (*this, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 Pv5150Filter3::Pv5150Filter3()

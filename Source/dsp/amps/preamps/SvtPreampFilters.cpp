@@ -85,7 +85,7 @@ void SvtFilter2::updateCoefficients()
     const double Ra = x * 1.0e6;
     const double Rb = (1.0 - x) * 1.0e6;
     const double Rs = sourceResistance;
-    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
+    designPotNetwork<terms> (*this, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 SvtFilter3::SvtFilter3()
@@ -119,7 +119,7 @@ void SvtFilter3::updateCoefficients()
     const double x = knobToPotFraction (KnobTaperLinear, parameters[0]);
     const double Ra = x * 50000.0;
     const double Rb = (1.0 - x) * 50000.0 + 470.0;
-    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb });
+    designPotNetwork<terms> (*this, { .Ra = Ra, .Rb = Rb });
 }
 
 } // namespace Norvex

@@ -79,7 +79,7 @@ void TCrownFilter2::updateCoefficients()
     const double Ra = x * 1e6;
     const double Rb = (1.0 - x) * 1e6;
     const double Rs = sourceResistance;
-    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
+    designPotNetwork<terms> (*this, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 TCrownFilter3::TCrownFilter3()

@@ -53,7 +53,7 @@ void Vh4Filter2::updateCoefficients()
 
     const double Ra = potFraction (parameters[0]) * 250000.0;
     const double Rs = sourceResistance;
-    designPotNetwork (*this, terms, { .Ra = Ra, .Rs = Rs });
+    designPotNetwork<terms> (*this, { .Ra = Ra, .Rs = Rs });
 }
 
 Vh4Filter3::Vh4Filter3()

@@ -63,7 +63,7 @@ void WizardFilter2::updateCoefficients()
     const double Ra = x * 1.0e6;
     const double Rb = (1.0 - x) * 1.0e6;
     const double Rs = sourceResistance;
-    designPotNetwork (*this, terms, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
+    designPotNetwork<terms> (*this, { .Ra = Ra, .Rb = Rb, .Rs = Rs });
 }
 
 WizardFilter3::WizardFilter3 (double sourceResistanceOhms) : sourceResistance (sourceResistanceOhms)
