@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -43,15 +44,27 @@ struct PairedCpuTiming
     template <typename First, typename Second>
     static PairedCpuTiming measure (First&& first, Second&& second, double secondsPerRound = 2e-3, int repetitions = 15)
     {
-        const std::int64_t firstCalls = callsFilling (first, secondsPerRound);
-        const std::int64_t secondCalls = callsFilling (second, secondsPerRound);
+        const auto fastest = fastestRounds (secondsPerRound, repetitions, first, second);
         PairedCpuTiming timing;
+        timing.firstNs = fastest[0];
+        timing.secondNs = fastest[1];
+        return timing;
+    }
+
+    // The same for any number of pieces of work, taking turns in the order given: each one's fastest
+    // round, in thread CPU nanoseconds per call.
+    template <typename... Works>
+    static std::array<double, sizeof...(Works)> fastestRounds (double secondsPerRound, int repetitions, Works&... works)
+    {
+        const std::array<std::int64_t, sizeof...(Works)> calls { callsFilling (works, secondsPerRound)... };
+        std::array<double, sizeof...(Works)> fastest;
+        fastest.fill (std::numeric_limits<double>::max());
         for (int round = 0; round < repetitions; ++round)
         {
-            timing.firstNs = std::min (timing.firstNs, nanosecondsPerCall (first, firstCalls));
-            timing.secondNs = std::min (timing.secondNs, nanosecondsPerCall (second, secondCalls));
+            std::size_t i = 0;
+            ((fastest[i] = std::min (fastest[i], nanosecondsPerCall (works, calls[i])), ++i), ...);
         }
-        return timing;
+        return fastest;
     }
 
     // Thread CPU nanoseconds per call over `calls` calls of `work`.

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -141,18 +140,8 @@ void reportAgainstFftw ([[maybe_unused]] benchmark::State& state, [[maybe_unused
     FftwPlans<T> fftw (n, inverse);
     auto split = [&] { fftw.executeSplit(); };
     auto interleaved = [&] { fftw.executeInterleaved(); };
-    constexpr double secondsPerRound = 1e-3;
-    constexpr int rounds = 30;
-    const int64_t oursCalls = PairedCpuTiming::callsFilling (ours, secondsPerRound);
-    const int64_t splitCalls = PairedCpuTiming::callsFilling (split, secondsPerRound);
-    const int64_t interleavedCalls = PairedCpuTiming::callsFilling (interleaved, secondsPerRound);
-    double oursNs = std::numeric_limits<double>::max(), fftwNs = std::numeric_limits<double>::max();
-    for (int round = 0; round < rounds; ++round)
-    {
-        oursNs = std::min (oursNs, PairedCpuTiming::nanosecondsPerCall (ours, oursCalls));
-        fftwNs = std::min (fftwNs, PairedCpuTiming::nanosecondsPerCall (split, splitCalls));
-        fftwNs = std::min (fftwNs, PairedCpuTiming::nanosecondsPerCall (interleaved, interleavedCalls));
-    }
+    const auto fastest = PairedCpuTiming::fastestRounds (1e-3, 30, ours, split, interleaved);
+    const double oursNs = fastest[0], fftwNs = std::min (fastest[1], fastest[2]);
     state.counters["ours_ns"] = oursNs;
     state.counters["fftw_ns"] = fftwNs;
     state.counters["vs_fftw"] = oursNs / fftwNs;

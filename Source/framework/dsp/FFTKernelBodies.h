@@ -470,8 +470,10 @@ constexpr std::size_t blockRow (int t)
 // With ToInterleavedSwapped, Z is written times `factor` as interleaved pairs (Im Z, Re Z) to zr
 // (zi is not used): the samples of an inverse transform computed with real and imaginary parts
 // exchanged.
-// With SwappedLanes, the rows hold their columns in the order (0, 2, 1, 3) (see swapsMiddleLanes).
-template <typename T, int W, bool ToInterleavedSwapped, bool SwappedLanes>
+// The forward transform's rows come from interleaved input split by splitPairs, so where that swaps
+// the middle lanes they hold their columns in the order (0, 2, 1, 3) (see swapsMiddleLanes); the
+// inverse's rows come from split arrays in natural order.
+template <typename T, int W, bool ToInterleavedSwapped>
 NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T* zr, T* zi, std::size_t rows,
                               const T* laneCos, const T* laneSin, Vec<T, W> factor)
 {
@@ -487,7 +489,7 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
     }
     transpose<T, W> (re);
     transpose<T, W> (im);
-    if constexpr (SwappedLanes)
+    if constexpr (swapsMiddleLanes<T, W> && ! ToInterleavedSwapped)
     {
         std::swap (re[1], re[2]);
         std::swap (im[1], im[2]);
@@ -520,7 +522,7 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
 }
 
 // The lane transforms of the column transforms' rows (yr, yi): see laneBlock.
-template <typename T, int W, bool ToInterleavedSwapped, bool SwappedLanes>
+template <typename T, int W, bool ToInterleavedSwapped>
 void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin, T scale)
 {
     using V = Vec<T, W>;
@@ -535,7 +537,7 @@ void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const 
             re[t] = load<T, W> (yr + at);
             im[t] = load<T, W> (yi + at);
         }
-        laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re, im, block, zr, zi, rows, laneCos, laneSin, factor);
+        laneBlock<T, W, ToInterleavedSwapped> (re, im, block, zr, zi, rows, laneCos, laneSin, factor);
     }
 }
 
@@ -577,7 +579,7 @@ NORVEX_KERNEL void lastStageOutput (const T* xr, const T* xi, std::size_t at, st
 // The last column stage (radix 2 or 4, s = M/R rows apart, s a multiple of W) and the lane stage in
 // one pass: each block of W rows of the last stage's outputs is computed where the lane stage needs
 // it, instead of being stored and read again.
-template <typename T, int W, int R, bool ToInterleavedSwapped, bool SwappedLanes>
+template <typename T, int W, int R, bool ToInterleavedSwapped>
 void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin,
                        T scale)
 {
@@ -601,8 +603,8 @@ void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows,
                                               re[r][t], im[r][t]);
 #pragma GCC unroll 4
             for (int r = 0; r < R; ++r)
-                laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re[r], im[r], q + std::size_t (r) * s, zr, zi,
-                                                                     rows, laneCos, laneSin, factor);
+                laneBlock<T, W, ToInterleavedSwapped> (re[r], im[r], q + std::size_t (r) * s, zr, zi, rows, laneCos,
+                                                       laneSin, factor);
         }
         else
         {
@@ -614,8 +616,8 @@ void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows,
                 for (int t = 0; t < W; ++t)
                     lastStageOutput<T, W, R> (yr, yi, (q + blockRow<T, W, ToInterleavedSwapped> (t)) * W, span, r,
                                               re[t], im[t]);
-                laneBlock<T, W, ToInterleavedSwapped, SwappedLanes> (re, im, q + std::size_t (r) * s, zr, zi, rows,
-                                                                     laneCos, laneSin, factor);
+                laneBlock<T, W, ToInterleavedSwapped> (re, im, q + std::size_t (r) * s, zr, zi, rows, laneCos, laneSin,
+                                                       factor);
             }
         }
     }
@@ -705,16 +707,16 @@ int columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, 
 }
 
 // The lane stage after columnStages, with the last column stage it left (radix `lastRadix`).
-template <typename T, int W, bool ToInterleavedSwapped, bool SwappedLanes = false>
+template <typename T, int W, bool ToInterleavedSwapped>
 void laneStages (int lastRadix, const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos,
                  const T* laneSin, T scale)
 {
     if (lastRadix == 2)
-        lastAndLaneStage<T, W, 2, ToInterleavedSwapped, SwappedLanes> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        lastAndLaneStage<T, W, 2, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
     else if (lastRadix == 4)
-        lastAndLaneStage<T, W, 4, ToInterleavedSwapped, SwappedLanes> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        lastAndLaneStage<T, W, 4, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
     else
-        laneStage<T, W, ToInterleavedSwapped, SwappedLanes> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        laneStage<T, W, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
 }
 
 // Lane 0 of `above`, then lanes W - 1 .. 1 of `below`.
@@ -901,8 +903,8 @@ void forwardReal (const RealFFTTables<T>& tables, const T* input, T* real, T* im
     {
         T* toRe = zr == tables.work[0] ? tables.work[2] : tables.work[0];
         T* toIm = zi == tables.work[1] ? tables.work[3] : tables.work[1];
-        laneStages<T, W, false, swapsMiddleLanes<T, W>> (lastRadix, zr, zi, toRe, toIm, count / W,
-                                                         tables.forwardLaneCos, tables.forwardLaneSin, T (1));
+        laneStages<T, W, false> (lastRadix, zr, zi, toRe, toIm, count / W, tables.forwardLaneCos, tables.forwardLaneSin,
+                                 T (1));
         zr = toRe;
         zi = toIm;
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -320,6 +321,26 @@ TEST_F (PresetStepTests, StepsRunOnlyWhenThePostedActionsAreDispatched)
     EXPECT_EQ (currentProgramName(), "Alpha");
     app.dispatchPostedActions();
     EXPECT_EQ (currentProgramName(), "Charlie");
+}
+
+// An editor tells a busy instance from a quiet one by this count: a host value (on any thread) and a
+// finished program change each raise it; reading the state or polling an empty queue does not.
+TEST_F (PresetStepTests, HostValuesAndProgramChangesRaiseTheChangeCount)
+{
+    app.selectProgram (1, true);
+    const uint64_t start = app.getChangeCount();
+    app.dispatchPostedActions();
+    EXPECT_EQ (currentProgramName(), "Alpha");
+    EXPECT_EQ (app.getChangeCount(), start) << "reading and an empty poll are no change";
+
+    // From a thread of the host's own, as automation comes: no program change runs there.
+    std::thread host ([this] { app.getParameters()[1]->setValueNotifyingHost (0.9f); });
+    host.join();
+    const uint64_t afterValue = app.getChangeCount();
+    EXPECT_GT (afterValue, start) << "a host value";
+
+    app.selectProgram (3, true);
+    EXPECT_GT (app.getChangeCount(), afterValue) << "a program change";
 }
 
 // Nothing dispatches by hand here: the queue's own timer, which polls every 10 ms while actions come
