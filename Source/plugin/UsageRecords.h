@@ -37,6 +37,8 @@ public:
     void push (const Block& block) noexcept;
     // Message thread: the oldest block; false when none is queued.
     bool pop (Block& out) noexcept;
+    // Any thread: whether no block waits to be reported.
+    bool isEmpty() const noexcept { return fifo.getNumReady() == 0; }
 
 private:
     // The FIFO keeps one slot free to tell full from empty.

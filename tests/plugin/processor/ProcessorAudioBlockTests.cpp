@@ -696,7 +696,8 @@ TEST (ProcessorLatency, TheHostHearsTheLatencyTheBlocksReport)
     const auto playAndReport = [&]
     {
         blocks.play();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+        // The poll of the audio thread's notes passes the measured latency on to the host.
+        processor.passOnAudioThreadNotes();
         return processor.getLatencySamples();
     };
     // The guitar chain's oversampler delays by a few samples.

@@ -200,6 +200,7 @@ TEST_F (ProcessorDispatch, TheCurrentTraceRecordsTheSoundsParameters)
     std::thread automation ([&] { setHost (30, 0.8f); });
     automation.join();
     EXPECT_FLOAT_EQ (recorded (30), 0.3f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    // The message thread's poll of the audio thread's notes records it.
+    processor.passOnAudioThreadNotes();
     EXPECT_FLOAT_EQ (recorded (30), 0.8f);
 }

@@ -68,7 +68,10 @@ TEST (ProcessorUsage, EveryBlockIsNotedAndTheTimerReportsThem)
     EXPECT_EQ (full.samples + drain (processor).samples, static_cast<int64_t> (blocks + 1) * 64);
 
     play (processor, 128);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    // The message thread's timer reports the block; the wait is bounded, not timed.
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (! processor.getServices().usageBlocks.isEmpty() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (drain (processor).blocks, 0) << "reported by the timer";
 }
 
