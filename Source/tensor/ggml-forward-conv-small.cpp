@@ -297,14 +297,17 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter (const ggml_compute_par
     // adds zero products, which leave a sum of +0 as it is, so the sums equal those of the padded rows. The
     // rows from there are copied with the zeros of that vector in front.
     const int64_t skipped = zeros / family.lanes * family.lanes, length = OL - skipped, pad = zeros - skipped;
-    std::vector<float> rows (zeros > 0 ? size_t (output_channels * length) : 0);
-    // Whole taps per thread; batch items in order, the first one overwriting.
+    // Whole taps per thread; batch items in order, the first one overwriting. A thread without taps (more
+    // threads than taps) has nothing to copy either.
     const auto taps = ggml_split_rows (int (K), params->ith, params->nth);
+    if (taps.ir0 >= taps.ir1)
+        return;
+    std::vector<float> rows (zeros > 0 ? size_t (output_channels * length) : 0);
     for (int64_t b = 0; b < nr; ++b)
     {
         const float* g = floatsAt (src1, size_t (b) * src1->nb[2]);
         int64_t ldg = floatStride (src1->nb[1]);
-        if (zeros > 0 && taps.ir0 < taps.ir1)
+        if (zeros > 0)
         {
             for (int64_t o = 0; o < output_channels; ++o)
             {

@@ -8,7 +8,7 @@ void CorvaneProfilerAudioProcessorEditor::timerCallback()
 {
     // A tick can run a MIDI learn prompt's modal loop, during which the host may close the window.
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> stillOpen (this);
-    // Whether the window shows is asked of the window system (a round trip on X11) once per tick:
+    // Whether the window shows is asked of X11 once per tick, a round trip each time:
     // the tick's refresh takes the answer from here.
     showingThisTick = isShowing();
     if (showingThisTick)

@@ -269,7 +269,10 @@ void ExtendedReportHandler::threadFuncUploadToQX()
 {
     while (! stopFlag)
         if (runUploadCycle())
+        {
+            ++uploadWorkerPauses;
             pauseUnlessStopped (uploadPauseAt (clock()), true);
+        }
 }
 
 ExtendedReportHandler::Clock::duration ExtendedReportHandler::uploadPauseAt (Clock::time_point now) const

@@ -73,6 +73,8 @@ public:
     Clock::duration uploadPauseAt (Clock::time_point now) const;
     // How many times the insert worker has woken from its sleep (a record came, or the handler stops).
     uint64_t getInsertWorkerWakes() const noexcept { return insertWorkerWakes.load(); }
+    // How many times the upload worker has begun a pause after a cycle.
+    uint64_t getUploadWorkerPauses() const noexcept { return uploadWorkerPauses.load(); }
 
     bool hasStorage() const noexcept { return store != nullptr; }
 
@@ -112,6 +114,7 @@ private:
     // makes a system call only when the worker sleeps on it).
     moodycamel::LightweightSemaphore recordsPushed;
     std::atomic<uint64_t> insertWorkerWakes { 0 };
+    std::atomic<uint64_t> uploadWorkerPauses { 0 };
     std::atomic<bool> stopFlag { false };
     // Guards the workers' pauses: the stop and the insert worker's note that records were applied.
     std::mutex pauseMutex;

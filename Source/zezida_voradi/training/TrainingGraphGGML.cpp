@@ -223,12 +223,9 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
     alignment = std::max (alignment, ggml_backend_get_alignment (mBackendCpu));
 
     mAllocNet = ggml_allocr_new_measure (alignment);
-    mAllocGraph = ggml_allocr_new_measure (alignment);
-    // On the processor the graph's tensors go where a plan from their lifetimes puts them (the GPU back-ends
-    // keep the placement one by one).
+    // On the processor the graph's tensors go where a plan from their lifetimes puts them, sized by the plan
+    // of the graphs that train (the GPU back-ends keep the placement one by one, sized by a measuring pass).
     const bool planned = mBackend == mBackendCpu;
-    ggml_allocr_set_planned (mAllocGraph, planned);
-    ggml_allocr_set_in_place (mAllocGraph, planned);
     auto measured = WaveNetGGML::create (mType, mCtx, mAllocNet, configuration);
     if (measured->receptiveField() != receptive)
         throw std::runtime_error ("The network's receptive field differs from its configuration's");
@@ -250,19 +247,18 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
     ggml_set_name (mTarget, "target");
     ggml_set_name (mLossScale, "loss_scale");
 
-    buildLossAndGraphs (*measured, T, B);
-    {
-        ggml_cgraph* const graphs[2] = { mGf.get(), mGb.get() };
-        ggml_allocr_alloc_graph (mAllocGraph, graphs);
-    }
-    // One alignment beyond the high-water mark keeps a free tail at the end of the real buffer, as the
-    // measuring range always has one: the real placement then makes the measured choices exactly (with the
-    // tail used up, the last inner block would take the tail's place and the choices could differ).
-    const uint64_t graphSize = ggml_allocr_max_size (mAllocGraph) + alignment;
-    ggml_allocr_free (mAllocGraph);
-    mAllocGraph = nullptr;
     if (! planned)
     {
+        buildLossAndGraphs (*measured, T, B);
+        mAllocGraph = ggml_allocr_new_measure (alignment);
+        ggml_cgraph* const graphs[2] = { mGf.get(), mGb.get() };
+        ggml_allocr_alloc_graph (mAllocGraph, graphs);
+        // One alignment beyond the high-water mark keeps a free tail at the end of the real buffer, as the
+        // measuring range always has one: the real placement then makes the measured choices exactly (with
+        // the tail used up, the last inner block would take the tail's place and the choices could differ).
+        const uint64_t graphSize = ggml_allocr_max_size (mAllocGraph) + alignment;
+        ggml_allocr_free (mAllocGraph);
+        mAllocGraph = nullptr;
         mBuffGraph = allocateBuffer (mBackendCpu, graphSize, mTotalBytes, "mBuffGraph");
         mAllocGraph = ggml_allocr_new_from_buffer (mBuffGraph);
     }
