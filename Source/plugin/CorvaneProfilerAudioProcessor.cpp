@@ -1,11 +1,11 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
 #include "BackgroundProcessorBuilder.h"
-#include "PluginProperties.h"
+#include "services/PluginProperties.h"
 #include "ProcessorMetadata.h"
 #include "ProcessorMidiLearn.h"
 #include "ProcessorStartup.h"
-#include "ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "ProcessorTuning.h"
 #include "common/SharedInstance.h"
 #include "framework/juce_ext/JuceText.h"

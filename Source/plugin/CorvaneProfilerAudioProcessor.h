@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessorServices.h"
+#include "services/ProcessorServices.h"
 #include "common/core/ControlMap.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"

@@ -1,7 +1,7 @@
 #include "ProcessorMetadata.h"
 
 #include "EmbeddedResources.h"
-#include "ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "common/HeaderConstants.h"
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"

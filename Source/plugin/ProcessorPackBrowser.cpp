@@ -4,7 +4,7 @@
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/storage/SyncConfigManager.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 
 #include <exception>
 

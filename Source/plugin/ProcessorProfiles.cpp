@@ -1,7 +1,7 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
 #include "ProcessorMetadata.h"
-#include "ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/JSON.h"
 

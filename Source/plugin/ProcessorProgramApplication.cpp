@@ -1,6 +1,6 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
-#include "ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"

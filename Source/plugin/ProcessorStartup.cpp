@@ -1,6 +1,6 @@
 #include "ProcessorStartup.h"
 
-#include "ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "common/TraceVocabulary.h"
 #include "framework/core/Log.h"
 

@@ -1,6 +1,6 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
-#include "ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "ProgramExportText.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"

@@ -1,6 +1,6 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
-#include "ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "ProgramExportText.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/Base64.h"

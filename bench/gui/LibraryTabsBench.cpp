@@ -4,7 +4,7 @@
 
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/PluginProperties.h"
+#include "services/PluginProperties.h"
 #include "support/TempHome.h"
 
 #include <benchmark/benchmark.h>

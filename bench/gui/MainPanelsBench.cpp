@@ -10,7 +10,7 @@
 #include "gui/editor/StompsComponent.h"
 #include "gui/editor/TunerComponent.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "support/TempHome.h"
 #include "support/gui/HeadlessPeer.h"
 

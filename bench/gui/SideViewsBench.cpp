@@ -4,7 +4,7 @@
 
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "support/TempHome.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // during construction).
 #include "framework/core/JSON.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/PluginProperties.h"
+#include "services/PluginProperties.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The audio thread's part of the usage record: noting one block's plain values in the queue the
 // message thread drains ("perBlock"), with what it allocates over many blocks (goal: 0).
-#include "plugin/UsageRecords.h"
+#include "services/UsageRecords.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/panels/PedalPanelFrame.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "presets/core/PluginGlobalSettings.h"
 
 #include <algorithm>

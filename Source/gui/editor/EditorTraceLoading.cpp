@@ -6,7 +6,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "presets/core/SettingsSections.h"
 
 namespace

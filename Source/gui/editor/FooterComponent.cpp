@@ -10,7 +10,7 @@
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "gui/panels/PedalPanelFrame.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 
 #include <array>
 #include <cmath>

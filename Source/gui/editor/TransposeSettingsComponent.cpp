@@ -2,7 +2,7 @@
 
 #include "gui/fonts/CorvaneFonts.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "gui/tracer/NeuralTracerPageWelcomeComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/PluginProperties.h"
+#include "services/PluginProperties.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/SettingsSections.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"

@@ -4,7 +4,7 @@
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "gui/tracer/TracingRunControls.h"
-#include "plugin/PluginProperties.h"
+#include "services/PluginProperties.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/tracer/NeuralTracerPageBase.h"
-#include "plugin/PluginProperties.h"
+#include "services/PluginProperties.h"
 
 namespace TracerPageStyle
 {

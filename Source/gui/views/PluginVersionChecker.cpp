@@ -5,7 +5,7 @@
 #include "common/ProductVersion.h"
 #include "gui/assistant/AssistantChatProtocol.h"
 #include "online/client/HttpTransport.h"
-#include "plugin/PluginProperties.h"
+#include "services/PluginProperties.h"
 
 #include <atomic>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/views/SideViewsHost.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 
 const juce::String nextProfileMessage { "NextProfile" };
 const juce::String previousProfileMessage { "PreviousProfile" };

@@ -2,7 +2,7 @@
 
 #include "common/ProductAddresses.h"
 #include "common/desktop/DesktopOpener.h"
-#include "plugin/PluginProperties.h"
+#include "services/PluginProperties.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

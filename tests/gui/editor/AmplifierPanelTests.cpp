@@ -1,7 +1,7 @@
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/resources/ResourceTable.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 
 #include "../panels/EditorStandIn.h"
 

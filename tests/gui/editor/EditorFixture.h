@@ -2,7 +2,7 @@
 
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "support/TraceRegistrationWait.h"
 
 #include <gtest/gtest.h>

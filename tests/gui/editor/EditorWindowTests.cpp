@@ -3,7 +3,7 @@
 #include "gui/editor/EditorNames.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "gui/editor/TunerComponent.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "support/gui/HeadlessPeer.h"
 
 #include "../panels/PanelFixture.h"

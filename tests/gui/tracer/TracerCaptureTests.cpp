@@ -7,7 +7,7 @@
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 #include "gui/tracer/NeuralTracerPageTypeComponent.h"
 #include "gui/tracer/NeuralTracerPageWelcomeComponent.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "support/TempHome.h"
 #include "support/TraceRegistrationWait.h"
 #include "support/TracerFixtures.h"

@@ -4,7 +4,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/PluginProperties.h"
+#include "services/PluginProperties.h"
 #include "support/gui/AlertAnswerer.h"
 #include "support/gui/TracerSignalFiles.h"
 

@@ -1,5 +1,5 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/PluginProperties.h"
+#include "services/PluginProperties.h"
 #include "presets/core/PackRatings.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 
 #include "common/HeaderConstants.h"
 #include "dsp/cabinets/Azimut4CabinetHandler.h"

@@ -1,5 +1,5 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"

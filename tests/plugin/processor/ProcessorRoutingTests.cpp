@@ -1,5 +1,5 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "rig/ProcessorParameterList.h"
 #include "rig/ProcessorParameterRouting.h"
 #include "support/AllocationCounter.h"

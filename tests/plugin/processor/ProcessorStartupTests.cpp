@@ -2,9 +2,9 @@
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/PluginProperties.h"
+#include "services/PluginProperties.h"
 #include "plugin/ProcessorStartup.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "support/TempHome.h"
 #include "support/TraceRegistrationWait.h"
 

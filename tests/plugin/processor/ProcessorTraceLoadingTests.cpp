@@ -1,5 +1,5 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 #include "support/TraceRegistrationWait.h"
 
 #include "common/TraceVocabulary.h"

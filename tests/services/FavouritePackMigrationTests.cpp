@@ -1,4 +1,4 @@
-#include "plugin/FavouritePackMigration.h"
+#include "services/FavouritePackMigration.h"
 
 #include "presets/core/SettingsSections.h"
 

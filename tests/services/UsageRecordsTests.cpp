@@ -1,4 +1,4 @@
-#include "plugin/UsageRecords.h"
+#include "services/UsageRecords.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

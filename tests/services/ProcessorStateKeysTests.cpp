@@ -1,4 +1,4 @@
-#include "plugin/ProcessorStateKeys.h"
+#include "services/ProcessorStateKeys.h"
 
 #include <gtest/gtest.h>
 
