@@ -1,17 +1,17 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
 #include "BackgroundProcessorBuilder.h"
-#include "services/PluginProperties.h"
 #include "ProcessorMetadata.h"
 #include "ProcessorMidiLearn.h"
 #include "ProcessorStartup.h"
-#include "services/ProcessorStateKeys.h"
 #include "ProcessorTuning.h"
 #include "common/SharedInstance.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
 #include "gui/LibraryEditorInterface.h"
+#include "services/PluginProperties.h"
+#include "services/ProcessorStateKeys.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -38,18 +38,7 @@ std::shared_ptr<CorvaneProfilesManager> obtainProfilesManager()
     static std::weak_ptr<CorvaneProfilesManager> manager;
     return obtainSharedInstance (mutex, manager, [] { return std::make_shared<CorvaneProfilesManager>(); });
 }
-
-// Kinds and first values of the editor's remembered state, in order.
-const juce::var editorStateDefaults[CorvaneProfilerAudioProcessor::EditorState::valueCount] = {
-    1, "", false, "", "", false, 0, false, 0, false, 0, "", "", false, false, "", "", false, false, "", "", false,
-};
 } // namespace
-
-CorvaneProfilerAudioProcessor::EditorState::EditorState()
-{
-    for (int i = 0; i < valueCount; ++i)
-        values[i] = editorStateDefaults[i];
-}
 
 CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
     // The buses are active from the start: a host that never activates them (JUCE's VST3 hosting

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "services/ProcessorServices.h"
 #include "common/core/ControlMap.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
+#include "gui/host/EditorHost.h"
 #include "online/product/CorvaneTavrelImpl.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/LibraryProcessorInterface.h"
@@ -13,6 +13,8 @@
 #include "rig/AudioRig.h"
 #include "rig/ProcessorParameterList.h"
 #include "rig/ProcessorParameterRouting.h"
+#include "services/EditorState.h"
+#include "services/ProcessorServices.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,7 +36,7 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public ProgramManager,
                                       public juce::AsyncUpdater,
                                       public CorvaneTavrelImpl::ProcessorHooks,
-                                      public LibraryProcessorInterface,
+                                      public EditorHost,
                                       public TavrelPluginInterface::PluginProcessorInterface,
                                       public Norvex::AudioRig::ParameterHost,
                                       private ProcessorServices::Host
@@ -42,34 +44,7 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
 public:
     using PingPongDelay = Norvex::AudioRig::PingPongDelay;
 
-    // What the editor shows while its window is closed: it reads these when it opens and writes
-    // some back when it closes (its footer view, then for each browser, profile packs, user traces,
-    // user presets and favourites, whether it was open, its two texts and its flag).
-    struct EditorState
-    {
-        static constexpr int valueCount = 22;
-        // The MIDI settings view's last tab (0 global bindings, 1 preset bindings).
-        static constexpr int midiTabValue = 6;
-        // The tracer wizard's: whether a new session was showing and its page, for the next window to
-        // reopen it there.
-        static constexpr int tracerViewOpenValue = 7;
-        static constexpr int tracerPageIndexValue = 8;
-        EditorState();
-        juce::var values[valueCount];
-
-        // Column and filter-panel layouts of each browser, in the order profile packs, user traces,
-        // user presets, favourites.
-        using ColumnLayout = Norvex::LinkedHashMap<int32_t, TableSettings::ColumnSettings>;
-        using FilterLayout = Norvex::LinkedHashMap<int32_t, BrowserFilterComponentSettings::ListSettings>;
-        ColumnLayout packColumns;
-        FilterLayout packFilters;
-        ColumnLayout traceColumns;
-        FilterLayout traceFilters;
-        ColumnLayout presetColumns;
-        FilterLayout presetFilters;
-        ColumnLayout favouriteColumns;
-        FilterLayout favouriteFilters;
-    };
+    using EditorState = ::EditorState;
 
     CorvaneProfilerAudioProcessor();
     ~CorvaneProfilerAudioProcessor() override;
@@ -193,8 +168,8 @@ public:
 
     // Called by the editor when its main view changes: remembers the view to return to when the tuner
     // closes (any view but the tuner's, 5). Without an open editor nothing changes. Message thread.
-    void rememberEditorView();
-    int getViewBeforeTuner() const { return viewBeforeTuner; }
+    void rememberEditorView() override;
+    int getViewBeforeTuner() const override { return viewBeforeTuner; }
 
     // The program every new program starts from: the declared parameters and metadata under the
     // built-in program's values, as a preset of its pack.
@@ -219,7 +194,7 @@ public:
     void completeMidiLearn (int kind, unsigned char number) override;
 
     // The audio rig: every block, the routing, the levels and meters (see rig/AudioRig.h).
-    Norvex::AudioRig& getRig() { return rig; }
+    Norvex::AudioRig& getRig() override { return rig; }
     const Norvex::AudioRig& getRig() const { return rig; }
 
     // The host's status of the chorus, delay (with its position) and tremolo, and the program's
@@ -246,10 +221,10 @@ public:
     // A trace's tone-stack name as the guitar chain's tone stack (the JCM800 for unknown names).
     // The program a trace slot holds, by its key: "TracerAmpTrace" the amplifier's, "TracerStomp1Trace" and
     // "TracerStomp2Trace" stomps 1 and 2, any other key stomp 3.
-    const Norvex::Program& getTraceProgram (const Norvex::String& slotKey) const;
+    const Norvex::Program& getTraceProgram (const Norvex::String& slotKey) const override;
     static Norvex::String mapTraceTonestackModel (const Norvex::String& traceTonestackModel);
     // Whether a traced amplifier without its own cabinet plays, so the plug-in's cabinets are heard.
-    bool isCurrentTraceTypeOtherThanAmp();
+    bool isCurrentTraceTypeOtherThanAmp() override;
 
     // The tracing session's settings reach the preview player through these (installed as the
     // tracing manager's callbacks; called on whichever thread changes a setting). A parameter goes to
@@ -291,7 +266,8 @@ public:
     // applied like a preset, leaving the instance's own parameters and, unless told to ignore them,
     // the locked sections alone. An amplifier or merged load records the item as the loaded trace
     // when asked to (never a "Stomp" item). Afterwards nothing can be undone.
-    void loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded, bool ignoreSectionLocks);
+    void loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
+                          bool ignoreSectionLocks) override;
     // A program as an export text under the export key.
     Norvex::String exportProgramText (const Norvex::Program& program) const;
 
@@ -313,8 +289,13 @@ public:
 
     // The services beside the rig: traces, tracing, the exchange service, usage reports, the trace
     // slots' programs and the favourites (see ProcessorServices.h).
-    ProcessorServices& getServices() { return services; }
+    ProcessorServices& getServices() override { return services; }
     const ProcessorServices& getServices() const { return services; }
+    MidiLearnListener& getLearnListener() override { return *this; }
+    EditorState& getEditorState() override { return editorState; }
+    std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() override { return profilesManager; }
+    int32_t getProfileAmpKind() const override { return profileAmpKind; }
+    void setEditorOpen (bool open) override { editorOpened = open; }
 
     ProcessorParameterRouting::Binders& getBinders() { return rig.getBinders(); }
     // The section lock protecting each parameter, by index.

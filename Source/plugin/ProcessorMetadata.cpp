@@ -1,11 +1,11 @@
 #include "ProcessorMetadata.h"
 
 #include "EmbeddedResources.h"
-#include "services/ProcessorStateKeys.h"
 #include "common/HeaderConstants.h"
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
+#include "services/ProcessorStateKeys.h"
 
 namespace ProcessorMetadata
 {

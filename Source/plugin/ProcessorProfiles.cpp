@@ -1,9 +1,9 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
 #include "ProcessorMetadata.h"
-#include "services/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/JSON.h"
+#include "services/ProcessorStateKeys.h"
 
 // Pack presets: a profile rewrites the whole rig at once (host parameters, the guitar chain's own
 // values and models, effect models, traces), honouring the section locks of the session.

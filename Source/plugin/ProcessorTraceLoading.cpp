@@ -1,9 +1,9 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
-#include "services/ProcessorStateKeys.h"
 #include "ProgramExportText.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
+#include "services/ProcessorStateKeys.h"
 
 #include <algorithm>
 #include <cmath>

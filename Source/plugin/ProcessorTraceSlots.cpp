@@ -1,9 +1,9 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
-#include "services/ProcessorStateKeys.h"
 #include "ProgramExportText.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/Base64.h"
+#include "services/ProcessorStateKeys.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <string_view>

@@ -16,6 +16,14 @@ void CorvaneProfilerAudioProcessor::toggleTunerView()
     window->showMainView (shown == MainViewHost::tunerView ? viewBeforeTuner : MainViewHost::tunerView);
 }
 
+void CorvaneProfilerAudioProcessor::rememberEditorView()
+{
+    const auto* window = dynamic_cast<MainViewHost*> (getActiveEditor());
+    if (window == nullptr || window->getMainView() == MainViewHost::tunerView)
+        return;
+    viewBeforeTuner = window->getMainView();
+}
+
 void CorvaneProfilerAudioProcessor::runSpecialAction (const Norvex::MidiBinding& binding)
 {
     AudioApplication::runSpecialAction (binding);

@@ -9,8 +9,8 @@
 #include "dsp/effects/modulation/MultimodeTremolo.h"
 #include "framework/juce_ext/JuceText.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "presets/core/PackTemplate.h"
+#include "services/ProcessorStateKeys.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 

@@ -10,8 +10,8 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "presets/core/PluginGlobalSettings.h"
+#include "services/ProcessorStateKeys.h"
 
 #include <algorithm>
 #include <array>
@@ -988,13 +988,4 @@ juce::AudioProcessorEditor* CorvaneProfilerAudioProcessor::createEditor()
     editor->startTimer (CorvaneProfilerAudioProcessorEditor::timerIntervalMs);
     editorOpened = true;
     return editor;
-}
-
-// Defined beside createEditor for the same reason: only the window knows its main view.
-void CorvaneProfilerAudioProcessor::rememberEditorView()
-{
-    const auto* editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (getActiveEditor());
-    if (editor == nullptr || editor->mainView == tunerViewNumber)
-        return;
-    viewBeforeTuner = editor->mainView;
 }

@@ -6,8 +6,8 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "presets/core/SettingsSections.h"
+#include "services/ProcessorStateKeys.h"
 
 namespace
 {

@@ -15,9 +15,9 @@
 #include "gui/tracer/NeuralTracerPageWelcomeComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/PluginProperties.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/SettingsSections.h"
+#include "services/PluginProperties.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/PluginProperties.h"
 #include "presets/core/PackRatings.h"
+#include "services/PluginProperties.h"
 
 #include <gtest/gtest.h>
 

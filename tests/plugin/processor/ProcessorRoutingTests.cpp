@@ -1,7 +1,7 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "rig/ProcessorParameterList.h"
 #include "rig/ProcessorParameterRouting.h"
+#include "services/ProcessorStateKeys.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "framework/program/Program.h"
+#include "presets/LibraryProcessorInterface.h"
+
+#include <cstdint>
+#include <memory>
+
+class CorvaneProfilesManager;
+class MidiLearnListener;
+class ProcessorServices;
+struct EditorState;
+
+namespace Norvex
+{
+class AudioRig;
+}
+
+// The plug-in as its window, panels, side views and tracer pages reach it: the library's face of the
+// processor (presets, packs, traces, the host adapter), the audio rig whose blocks the views show, the
+// services beside the rig, and the few operations of the processor itself that a view starts. Every
+// call is made on the message thread.
+class EditorHost : public LibraryProcessorInterface
+{
+public:
+    // The host adapter: parameters, programs, metadata, MIDI bindings and the undo history.
+    Norvex::juce_ext::AudioApplication& application() { return getLibraryApplication(); }
+    // The listener of the panels' MIDI learn menus.
+    virtual MidiLearnListener& getLearnListener() = 0;
+
+    virtual Norvex::AudioRig& getRig() = 0;
+    virtual ProcessorServices& getServices() = 0;
+    // What the window remembers while it is closed.
+    virtual EditorState& getEditorState() = 0;
+    // The registry of profile packs, shared for a wait that may outlive the window.
+    virtual std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() = 0;
+
+    // What plays the current program's amplifier: 0 a pack's circuit model, 1 a pack's trace, 3 a trace
+    // of the user's own (no pack behind it).
+    virtual int32_t getProfileAmpKind() const = 0;
+    // The program a trace slot holds, by its key ("TracerAmpTrace", "TracerStomp1Trace" ...).
+    virtual const Norvex::Program& getTraceProgram (const Norvex::String& slotKey) const = 0;
+    virtual bool isCurrentTraceTypeOtherThanAmp() = 0;
+    // Loads a trace item into stomp slot 1 to 3 or the amplifier slot 4, or applies a merged item as a
+    // preset; nothing can be undone afterwards.
+    virtual void loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
+                                  bool ignoreSectionLocks) = 0;
+
+    // The main view the tuner's toggle returns to, taken from the open window before it shows the tuner.
+    virtual void rememberEditorView() = 0;
+    virtual int getViewBeforeTuner() const = 0;
+    // Whether a window of this instance is open.
+    virtual void setEditorOpen (bool open) = 0;
+};
