@@ -1,5 +1,7 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
+
 #include "BackgroundProcessorBuilder.h"
 #include "ProcessorMetadata.h"
 #include "ProcessorMidiLearn.h"
@@ -369,4 +371,12 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     if (auto* prebuilt = ProcessorHandover::takeOffered())
         return prebuilt;
     return new CorvaneProfilerAudioProcessor();
+}
+
+juce::AudioProcessorEditor* CorvaneProfilerAudioProcessor::createEditor()
+{
+    auto* editor = new CorvaneProfilerAudioProcessorEditor (*this);
+    editor->startTimer (CorvaneProfilerAudioProcessorEditor::timerIntervalMs);
+    editorOpened = true;
+    return editor;
 }

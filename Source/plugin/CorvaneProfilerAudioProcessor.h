@@ -37,7 +37,6 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public juce::AsyncUpdater,
                                       public CorvaneTavrelImpl::ProcessorHooks,
                                       public EditorHost,
-                                      public TavrelPluginInterface::PluginProcessorInterface,
                                       public Norvex::AudioRig::ParameterHost,
                                       private ProcessorServices::Host
 {

@@ -7,10 +7,11 @@
 #include "framework/program/ParameterTextToValueMapper.h"
 #include "gui/LibraryEditorInterface.h"
 #include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "services/ProcessorServices.h"
 #include "services/ProcessorStateKeys.h"
 
 namespace
@@ -52,7 +53,7 @@ const std::array<AmplifierComponent::KnobPlace, AmplifierComponent::knobCount>& 
     return places;
 }
 
-AmplifierComponent::AmplifierComponent (CorvaneProfilerAudioProcessor& owner, const juce::String& name)
+AmplifierComponent::AmplifierComponent (EditorHost& owner, const juce::String& name)
     : EditorPanel (owner, name, designWidth, designHeight, true), singleCabinet (owner), dualCabinet (owner)
 {
     const auto& places = getKnobPlaces();
@@ -90,7 +91,7 @@ AmplifierComponent::AmplifierComponent (CorvaneProfilerAudioProcessor& owner, co
         addChildComponent (label, -1);
     traceNameButton.setLookAndFeel (&CorvaneAltLargeTextButtonLookAndFeel::getInstance());
 
-    MidiLearnListener& listener = processor;
+    MidiLearnListener& listener = processor.getLearnListener();
     for (size_t k = 0; k < knobs.size(); ++k)
         knobs[k]->setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (places[k].parameter));
     powerButton.setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (statusIndex));
@@ -113,7 +114,7 @@ float AmplifierComponent::valueOf (int index) const
 
 bool AmplifierComponent::ampIsTrace() const
 {
-    const auto& ampType = processor.getProgramMetadata (ampTypeKey);
+    const auto& ampType = processor.application().getProgramMetadata (ampTypeKey);
     return ampType.isString() && ampType.getString() == ampTypeTracerAmp;
 }
 
@@ -146,7 +147,7 @@ void AmplifierComponent::refresh()
     knobs[sagKnob]->setVisible (! trace);
 
     // A pack preset's traced amplifier is part of the preset: no switch, no other trace to pick.
-    const bool traceControls = trace && processor.profileAmpKind != 1;
+    const bool traceControls = trace && processor.getProfileAmpKind() != 1;
     powerButton.setVisible (traceControls);
     traceNameButton.setVisible (traceControls);
     powerButton.setToggleState (on, juce::dontSendNotification);
@@ -231,7 +232,7 @@ void AmplifierComponent::openTraceBrowser()
     if (window == nullptr)
         return;
     // A trace program without its identifier reads as none: the browser selects nothing.
-    const auto& slot = processor.getProgramMetadata (tracerAmpTraceKey);
+    const auto& slot = processor.application().getProgramMetadata (tracerAmpTraceKey);
     const bool filled = slot.isString() && ! slot.getString().isEmpty();
     editor->showTraceById (filled ? textOf (processor.getServices().ampTraceProgram, traceUuidKey) : juce::String());
 }

@@ -54,7 +54,7 @@ public:
         sagKnob
     };
 
-    explicit AmplifierComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& name = "AmpView");
+    explicit AmplifierComponent (EditorHost& processor, const juce::String& name = "AmpView");
     ~AmplifierComponent() override;
 
     void paint (juce::Graphics& g) override;

@@ -7,10 +7,13 @@
 #include "gui/discover/search/LocalSearchResults.h"
 #include "gui/editor/LoadingWait.h"
 #include "gui/editor/WindowPlacement.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "presets/core/PluginGlobalSettings.h"
+#include "rig/AudioRig.h"
+#include "services/EditorState.h"
+#include "services/ProcessorServices.h"
 #include "services/ProcessorStateKeys.h"
 
 #include <algorithm>
@@ -25,7 +28,7 @@ namespace
 constexpr int mainViewValue = 0;
 constexpr int packBrowserTextValue = 1;
 constexpr int packBrowserOpenValue = 2;
-constexpr int tracerOpenValue = CorvaneProfilerAudioProcessor::EditorState::tracerViewOpenValue;
+constexpr int tracerOpenValue = EditorState::tracerViewOpenValue;
 constexpr int traceBrowserOpenValue = 9;
 constexpr int traceBrowserModeValue = 10;
 constexpr int userPresetBrowserOpenValue = 14;
@@ -101,15 +104,15 @@ void WindowRatioConstrainer::checkBounds (juce::Rectangle<int>& bounds, const ju
     bounds = { x, y, width, height };
 }
 
-CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (CorvaneProfilerAudioProcessor& owner)
-    : AudioApplicationEditor (owner, {}), OnlineFlowHost (OnlineFlowHost::Kind::editor), processor (owner),
-      tooltipWindow (this, 700), tunerView (owner), stompsView (owner), amplifierView (owner), postEqView (owner),
-      effectsView (owner), midiSettingsView (owner),
-      packBrowser (owner, owner.editorState.values[packBrowserTextValue].toString() == "All packs"
+CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (EditorHost& owner)
+    : AudioApplicationEditor (owner.application(), {}), OnlineFlowHost (OnlineFlowHost::Kind::editor),
+      processor (owner), tooltipWindow (this, 700), tunerView (owner), stompsView (owner), amplifierView (owner),
+      postEqView (owner), effectsView (owner), midiSettingsView (owner),
+      packBrowser (owner, owner.getEditorState().values[packBrowserTextValue].toString() == "All packs"
                               ? PackBrowserComponent::allPacks
                               : PackBrowserComponent::currentPack),
       traceBrowser (owner), userPresetBrowser (owner), favouritesBrowser (owner), sidebar (owner, *this),
-      presetInfo (owner), footer (owner), mainView (static_cast<int> (owner.editorState.values[mainViewValue])),
+      presetInfo (owner), footer (owner), mainView (static_cast<int> (owner.getEditorState().values[mainViewValue])),
       resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight), neuralTracer (owner),
       discoverWindow (&owner, owner.getServices().tavrelManager, *this, &packBrowser, [this] { returnToMainView(); }),
       libraryTabs (*this, owner.getServices().tavrelManager, {}, juce::Colour (0xff43fe65)),
@@ -220,7 +223,7 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Corvan
     setSize (static_cast<int> (designWidth * scale), static_cast<int> (designHeight * scale));
 
     // The remembered views; of several remembered browsers the last shown wins.
-    const auto& remembered = processor.editorState.values;
+    const auto& remembered = processor.getEditorState().values;
     showMainView (mainView);
     showNeuralTraceBrowser (static_cast<bool> (remembered[traceBrowserOpenValue]),
                             static_cast<int> (remembered[traceBrowserModeValue]), true);
@@ -257,13 +260,13 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
     // No tuning while no window shows the tuner.
     processor.getRig().tuner.setParameter (0, 0.0f);
 
-    auto& remembered = processor.editorState.values;
+    auto& remembered = processor.getEditorState().values;
     remembered[mainViewValue] = juce::var (mainView);
     remembered[packBrowserOpenValue] = juce::var (packBrowser.isVisible());
     remembered[traceBrowserOpenValue] = juce::var (traceBrowser.isVisible());
     remembered[userPresetBrowserOpenValue] = juce::var (userPresetBrowser.isVisible());
     remembered[favouritesBrowserOpenValue] = juce::var (favouritesBrowser.isVisible());
-    processor.editorOpened = false;
+    processor.setEditorOpen (false);
 
     mainViewport.setViewedComponent (nullptr, false);
     softwareUpdateView.setLookAndFeel (nullptr);
@@ -373,7 +376,8 @@ void CorvaneProfilerAudioProcessorEditor::followSizeChange()
         return;
     auto* window = getTopLevelComponent();
     // A host places its own window; only the standalone application's window is this product's.
-    if (placementPending && window != this && processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    if (placementPending && window != this
+        && processor.application().wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         keepWindowOnItsScreen (*window);
     placementPending = false;
     // A window manager may grow the native window, or take a closed menu away, some ticks after the
@@ -414,7 +418,7 @@ void CorvaneProfilerAudioProcessorEditor::refresh()
 double CorvaneProfilerAudioProcessorEditor::readStoredScale() const
 {
     // A session without the value (or with another kind) reads as not a number: the default.
-    const auto& stored = processor.getSessionMetadata (guiScalingFactorKey);
+    const auto& stored = processor.application().getSessionMetadata (guiScalingFactorKey);
     return stored.isNumber() ? stored.getDouble() : std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -423,7 +427,7 @@ void CorvaneProfilerAudioProcessorEditor::storeScale()
     const double scale = getWidth() / static_cast<double> (designWidth);
     const double stored = readStoredScale();
     if (std::isnan (stored) || stored != scale)
-        processor.setSessionMetadata (guiScalingFactorKey, Norvex::Variant (scale));
+        processor.application().setSessionMetadata (guiScalingFactorKey, Norvex::Variant (scale));
 }
 
 juce::Component* CorvaneProfilerAudioProcessorEditor::mainPanel (int view)
@@ -700,9 +704,9 @@ void CorvaneProfilerAudioProcessorEditor::returnToMainView()
 
 bool CorvaneProfilerAudioProcessorEditor::currentPackNeedsBrowser() const
 {
-    if (processor.profileAmpKind > 1)
+    if (processor.getProfileAmpKind() > 1)
         return false;
-    const auto& packName = processor.getProgramMetadata (profilePackKey);
+    const auto& packName = processor.application().getProgramMetadata (profilePackKey);
     if (! packName.isString() || packName.getString().isEmpty())
         return true;
     auto& packs = processor.getProfilesManager();
@@ -725,10 +729,10 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
     if (auto* viewed = mainViewport.getViewedComponent())
         viewed->visibilityChanged();
 
-    const int kind = processor.profileAmpKind;
+    const int kind = processor.getProfileAmpKind();
     if (kind == 0 || kind == 1)
     {
-        const auto& packName = processor.getProgramMetadata (profilePackKey);
+        const auto& packName = processor.application().getProgramMetadata (profilePackKey);
         packBrowser.showPack (packName.isString() ? juce::String::fromUTF8 (packName.getString().toUTF8())
                                                   : juce::String());
         if (packBrowser.isVisible() || ! currentPackNeedsBrowser())
@@ -763,7 +767,7 @@ bool CorvaneProfilerAudioProcessorEditor::waitForTraces()
 
 bool CorvaneProfilerAudioProcessorEditor::waitForPacks()
 {
-    auto packs = processor.profilesManager;
+    auto packs = processor.shareProfilesManager();
     if (packs->getLoadAllState() == CorvaneProfilesManager::loadAllFinished)
         return true;
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);
@@ -783,7 +787,7 @@ void CorvaneProfilerAudioProcessorEditor::ensureAllProfilePacksAreLoaded()
 
 void CorvaneProfilerAudioProcessorEditor::followMidiLearn()
 {
-    auto* handler = processor.getMidiLearnHandler();
+    auto* handler = processor.application().getMidiLearnHandler();
     if (handler != nullptr && handler->learning)
     {
         if (midiLearnAlert == nullptr)
@@ -811,11 +815,11 @@ void CorvaneProfilerAudioProcessorEditor::followMidiLearn()
 
 void CorvaneProfilerAudioProcessorEditor::cancelMidiLearn()
 {
-    auto* handler = processor.getMidiLearnHandler();
+    auto* handler = processor.application().getMidiLearnHandler();
     if (handler == nullptr || ! handler->learning)
         return;
     // The audio thread reads the flag.
-    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor);
+    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor.application());
     handler->learning = false;
 }
 
@@ -979,13 +983,4 @@ void CorvaneProfilerAudioProcessorEditor::applyColourScheme()
     traceBrowser.updateColourScheme();
     userPresetBrowser.updateColourScheme();
     favouritesBrowser.updateColourScheme();
-}
-
-// The processor's window is made here, so the processor's own folder does not depend on the editor.
-juce::AudioProcessorEditor* CorvaneProfilerAudioProcessor::createEditor()
-{
-    auto* editor = new CorvaneProfilerAudioProcessorEditor (*this);
-    editor->startTimer (CorvaneProfilerAudioProcessorEditor::timerIntervalMs);
-    editorOpened = true;
-    return editor;
 }

@@ -36,7 +36,7 @@
 #include <vector>
 
 class ArtistPackInterface;
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // Keeps a dragged window between its smallest and largest sizes and at the design's width-to-height
 // ratio; the edge that is not dragged stays where it was.
@@ -78,7 +78,7 @@ public:
     static constexpr int idleTimerIntervalMs = 250;
     static constexpr int quietTicksBeforeIdle = 60;
 
-    explicit CorvaneProfilerAudioProcessorEditor (CorvaneProfilerAudioProcessor& processor);
+    explicit CorvaneProfilerAudioProcessorEditor (EditorHost& processor);
     ~CorvaneProfilerAudioProcessorEditor() override;
 
     // The size menu: a right click (or a ctrl-click) on the background.
@@ -200,7 +200,7 @@ public:
     static constexpr int repaintTicksAfterMenu = 5;
     int getTraceBrowserMode() const noexcept { return traceBrowser.mode; }
 
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     PausableTooltipWindow tooltipWindow;
     TunerComponent tunerView;
     StompsComponent stompsView;

@@ -1,6 +1,6 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "gui/host/EditorHost.h"
 
 // What the local search reads and loads through the window: the processor's.
 

@@ -2,7 +2,7 @@
 // so that an idle window costs next to nothing (each tick wakes the message thread). Message thread.
 
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "gui/host/EditorHost.h"
 
 void CorvaneProfilerAudioProcessorEditor::timerCallback()
 {
@@ -36,7 +36,7 @@ CorvaneProfilerAudioProcessorEditor::ShownReadings CorvaneProfilerAudioProcessor
 void CorvaneProfilerAudioProcessorEditor::followRefreshPace()
 {
     const ShownReadings readings = readShownReadings();
-    const uint64_t changes = processor.getChangeCount();
+    const uint64_t changes = processor.application().getChangeCount();
     const bool learning = midiLearnAlert != nullptr && midiLearnAlert->isVisible();
     const bool moving = readings != lastReadings || changes != lastChangeCount || repaintTicksLeft > 0
                         || placementPending || learning || neuralTracer.isVisible();

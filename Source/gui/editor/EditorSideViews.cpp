@@ -1,6 +1,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "gui/host/EditorHost.h"
+#include "services/ProcessorServices.h"
 
 // The editor as the sidebar and the preset details strip reach it.
 

@@ -4,9 +4,10 @@
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "presets/core/SettingsSections.h"
+#include "services/ProcessorServices.h"
 #include "services/ProcessorStateKeys.h"
 
 namespace
@@ -77,7 +78,7 @@ void CorvaneProfilerAudioProcessorEditor::loadNeuralTrace (const juce::String& f
                                                            int playerType)
 {
     const auto* bypass = ampTraceAlertBypass();
-    if (playerType == NeuralTraceManager::ampTracePlayer && isPackPresetKind (processor.profileAmpKind)
+    if (playerType == NeuralTraceManager::ampTracePlayer && isPackPresetKind (processor.getProfileAmpKind())
         && (bypass == nullptr || bypass->value == 0))
     {
         askBeforeLoadingAmpTrace (folder, name, playerType);
@@ -165,7 +166,7 @@ void CorvaneProfilerAudioProcessorEditor::performNeuralTraceLoad (const juce::St
             { &currentlyLoadedNeuralTraceNotesKey, metadataOf (*trace, traceNotesKey) },
         };
         for (const auto& [key, value] : record)
-            processor.setSessionMetadata (*key, value);
+            processor.application().setSessionMetadata (*key, value);
     }
 
     processor.loadNeuralTrace (*trace, playerType, false, false);

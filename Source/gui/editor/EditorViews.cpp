@@ -1,8 +1,8 @@
 #include "gui/editor/EditorViews.h"
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
 
-PackBrowserView::PackBrowserView (CorvaneProfilerAudioProcessor& owner, BrowserMode browserMode)
-    : PackBrowserComponent (ProcessorAccess::library (owner), browserMode)
+PackBrowserView::PackBrowserView (EditorHost& owner, BrowserMode browserMode)
+    : PackBrowserComponent (owner, browserMode)
 {
 }
 
@@ -24,10 +24,7 @@ void PackBrowserView::actionListenerCallback (const juce::String& message)
     PackBrowserComponent::actionListenerCallback (message);
 }
 
-TraceBrowserView::TraceBrowserView (CorvaneProfilerAudioProcessor& owner)
-    : NeuralTraceBrowserComponent (ProcessorAccess::library (owner))
-{
-}
+TraceBrowserView::TraceBrowserView (EditorHost& owner) : NeuralTraceBrowserComponent (owner) {}
 
 void TraceBrowserView::resetSearchAndFilters (bool resetMode)
 {
@@ -53,10 +50,7 @@ void TraceBrowserView::actionListenerCallback (const juce::String& message)
     NeuralTraceBrowserComponent::actionListenerCallback (message);
 }
 
-SidebarView::SidebarView (CorvaneProfilerAudioProcessor& owner, SideViewsHost& editor)
-    : SidebarComponent (owner, editor, "Sidebar")
-{
-}
+SidebarView::SidebarView (EditorHost& owner, SideViewsHost& editor) : SidebarComponent (owner, editor, "Sidebar") {}
 
 void SidebarView::updateIcons()
 {
@@ -64,10 +58,7 @@ void SidebarView::updateIcons()
     tell (&EditorViewWatcher::colourSchemeUpdated);
 }
 
-PresetInfoView::PresetInfoView (CorvaneProfilerAudioProcessor& owner)
-    : PresetInfoComponent (owner, "PresetInfoComponent")
-{
-}
+PresetInfoView::PresetInfoView (EditorHost& owner) : PresetInfoComponent (owner, "PresetInfoComponent") {}
 
 void PresetInfoView::clearInfo()
 {

@@ -31,7 +31,7 @@ class TavrelMainComponent;
 class PackBrowserView : public PackBrowserComponent, public WatchedEditorView
 {
 public:
-    PackBrowserView (CorvaneProfilerAudioProcessor& processor, BrowserMode browserMode);
+    PackBrowserView (EditorHost& processor, BrowserMode browserMode);
 
     // refillAllLists also refills the filter list the user is working in.
     void applyFilters (bool refillAllLists);
@@ -45,7 +45,7 @@ public:
 class TraceBrowserView : public NeuralTraceBrowserComponent, public WatchedEditorView
 {
 public:
-    explicit TraceBrowserView (CorvaneProfilerAudioProcessor& processor);
+    explicit TraceBrowserView (EditorHost& processor);
 
     void resetSearchAndFilters (bool resetMode);
     // refillAllLists also refills the filter list the user is working in.
@@ -60,7 +60,7 @@ template <typename Browser>
 class WatchedPresetBrowser : public Browser, public WatchedEditorView
 {
 public:
-    explicit WatchedPresetBrowser (CorvaneProfilerAudioProcessor& processor) : Browser (processor) {}
+    explicit WatchedPresetBrowser (EditorHost& processor) : Browser (processor) {}
 
     void resetForShowing()
     {
@@ -89,7 +89,7 @@ using MidiSettingsView = MidiSettingsComponent;
 class SidebarView : public SidebarComponent, public WatchedEditorView
 {
 public:
-    SidebarView (CorvaneProfilerAudioProcessor& processor, SideViewsHost& editor);
+    SidebarView (EditorHost& processor, SideViewsHost& editor);
     void updateIcons();
 };
 
@@ -98,7 +98,7 @@ public:
 class PresetInfoView : public PresetInfoComponent, public WatchedEditorView
 {
 public:
-    explicit PresetInfoView (CorvaneProfilerAudioProcessor& processor);
+    explicit PresetInfoView (EditorHost& processor);
     void clearInfo();
     void updateColourScheme();
 };

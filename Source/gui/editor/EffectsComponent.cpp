@@ -2,7 +2,7 @@
 
 #include "framework/juce_ext/AudioApplication.h"
 #include "gui/controls/CorvaneResourceLoader.h"
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
 
 namespace
 {
@@ -10,8 +10,8 @@ constexpr int optionsButtonSize = 16;
 constexpr int menuItemDesignHeight = 22;
 } // namespace
 
-EffectsComponent::EffectsComponent (CorvaneProfilerAudioProcessor& owner, const juce::String& componentName)
-    : AudioApplicationEditor (ProcessorAccess::application (owner), componentName), processor (owner),
+EffectsComponent::EffectsComponent (EditorHost& owner, const juce::String& componentName)
+    : AudioApplicationEditor (owner.application(), componentName), processor (owner),
       pedalDelay (owner, "PedalDelayComponent"), pedalReverb (owner, "PedalReverbComponent"),
       pedalChorus (owner, "PedalChorusComponent"), pedalFlanger (owner, "PedalFlangerComponent"),
       pedalPhaser (owner, "PedalPhaserComponent"), pedalTremolo (owner, "PedalTremoloComponent"),
@@ -98,11 +98,11 @@ void EffectsComponent::showOptionsMenu()
               [&owner, wasOn] (int result) { applyOptionsChoice (owner, wasOn, result); });
 }
 
-void EffectsComponent::applyOptionsChoice (CorvaneProfilerAudioProcessor& processor, bool wasOn, int result)
+void EffectsComponent::applyOptionsChoice (EditorHost& processor, bool wasOn, int result)
 {
     if (result != tailSpilloverItem)
         return;
-    auto* parameter = ProcessorAccess::application (processor).getParameters()[tailSpilloverIndex];
+    auto* parameter = processor.application().getParameters()[tailSpilloverIndex];
     if (parameter == nullptr)
         return;
     parameter->beginChangeGesture();

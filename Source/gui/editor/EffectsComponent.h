@@ -13,7 +13,7 @@
 
 #include <array>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // The effects rack (main view 3): the eight pedals after the amplifier in three rows on a black
 // ground, 1089 x 927 at the Medium window size, and a drop-down icon in the corner whose menu
@@ -28,7 +28,7 @@ public:
     static constexpr int tailSpilloverIndex = ControlMap::hostIndex ("Effects Tail Spillover");
     static constexpr int tailSpilloverItem = 1;
 
-    EffectsComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName = "EffectsView");
+    EffectsComponent (EditorHost& processor, const juce::String& componentName = "EffectsView");
     ~EffectsComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -44,12 +44,12 @@ public:
     int menuItemHeight() const;
     // What choosing (or dismissing) the menu does, given whether the spillover was on when it opened.
     // It holds only the processor, so it stays safe after the rack is gone.
-    static void applyOptionsChoice (CorvaneProfilerAudioProcessor& processor, bool wasOn, int result);
+    static void applyOptionsChoice (EditorHost& processor, bool wasOn, int result);
 
     // The pedals in the order they refresh in.
     std::array<Norvex::juce_ext::AudioApplicationEditor*, pedalCount> refreshOrder();
 
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     PedalDelayComponent pedalDelay;
     PedalReverbComponent pedalReverb;
     PedalChorusComponent pedalChorus;

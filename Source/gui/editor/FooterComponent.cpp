@@ -6,10 +6,12 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/editor/TunerComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "rig/AudioRig.h"
+#include "services/EditorState.h"
 #include "services/ProcessorStateKeys.h"
 
 #include <array>
@@ -87,20 +89,20 @@ void ProcessorInputLevels::resetInputPeak() noexcept
     processor.getRig().inputPeak.clear();
 }
 
-FooterComponent::FooterComponent (CorvaneProfilerAudioProcessor& owner, const juce::String& name)
+FooterComponent::FooterComponent (EditorHost& owner, const juce::String& name)
     : EditorPanel (owner, name, designWidth, designHeight, false),
       buttonViewStomps (getButtonStompsViewSelectorImage(), true, {}),
       buttonViewAmpCab (getButtonAmpCabViewSelectorImage(), true, {}),
       buttonViewEq (getButtonEqViewSelectorImage(), true, {}),
       buttonViewEffects (getButtonFxViewSelectorImage(), true, {}), buttonViewMidi (getButtonMidiImage(), true, {}),
       buttonTuner (owner, getButtonTunerImage(),
-                   owner.getSessionMetadata (miniTunerStatusKey).isBool()
-                       && owner.getSessionMetadata (miniTunerStatusKey).getBool()),
+                   owner.application().getSessionMetadata (miniTunerStatusKey).isBool()
+                       && owner.application().getSessionMetadata (miniTunerStatusKey).getBool()),
       buttonRouting (getButtonThreeWayToggleImage(), 3, false, {}), knobInput (getKnobFooterImage(), 111, false, {}),
       knobOutput (getKnobFooterImage(), 111, false, {}), knobGate (getKnobFooterImage(), 111, false, {}),
       knobTranspose (getKnobFooterImage(), 111, false, {}),
       knobTransposeSemitones (getKnobTransposeImage(), 25, false, {}), inputLevels (owner),
-      inputLevelListener (owner, &inputLevels), transposeSettings (owner)
+      inputLevelListener (owner.application(), &inputLevels), transposeSettings (owner)
 {
     for (auto* selector : { &buttonViewStomps, &buttonViewAmpCab, &buttonViewEq, &buttonViewEffects, &buttonViewMidi })
         addAndMakeVisibleAndListen (*selector);
@@ -165,7 +167,7 @@ FooterComponent::FooterComponent (CorvaneProfilerAudioProcessor& owner, const ju
     smallButton (buttonLockRouting, "Lock Routing value when loading My Presets");
     smallButton (buttonEnableMiniTuner, "Enable mini tuner display");
 
-    MidiLearnListener& listener = processor;
+    MidiLearnListener& listener = processor.getLearnListener();
     buttonViewStomps.setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (stompsStatusIndex));
     buttonViewEffects.setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (effectsStatusIndex));
     buttonViewEq.setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (eqStatusIndex));
@@ -179,7 +181,7 @@ FooterComponent::FooterComponent (CorvaneProfilerAudioProcessor& owner, const ju
     addChildComponent (transposeSettings);
 
     // The view the previous window showed (0 before any).
-    selectViewButton (static_cast<int> (processor.editorState.values[0]));
+    selectViewButton (static_cast<int> (processor.getEditorState().values[0]));
 
     enableResizing (designWidth, designHeight);
     applyColourScheme();
@@ -206,18 +208,18 @@ float FooterComponent::meterLevel (float peak)
     return 9.0f * v / (8.0f * v + 1.0f);
 }
 
-CorvaneProfilerAudioProcessorEditor* FooterComponent::activeEditor (CorvaneProfilerAudioProcessor& owner)
+CorvaneProfilerAudioProcessorEditor* FooterComponent::activeEditor (EditorHost& owner)
 {
-    return dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (owner.getActiveEditor());
+    return dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (owner.application().getActiveEditor());
 }
 
-int FooterComponent::getEditorMainView (CorvaneProfilerAudioProcessor& owner)
+int FooterComponent::getEditorMainView (EditorHost& owner)
 {
     const auto* editor = activeEditor (owner);
     return editor != nullptr ? editor->getMainView() : noEditorView;
 }
 
-void FooterComponent::showEditorView (CorvaneProfilerAudioProcessor& owner, int view)
+void FooterComponent::showEditorView (EditorHost& owner, int view)
 {
     auto* editor = activeEditor (owner);
     if (editor == nullptr)
@@ -252,7 +254,7 @@ void FooterComponent::selectViewButton (int view)
 
 float FooterComponent::sessionPosition (const Norvex::String& key)
 {
-    const auto& value = processor.getSessionMetadata (key);
+    const auto& value = processor.application().getSessionMetadata (key);
     if (value.isInt())
         return static_cast<float> (value.getInt());
     if (value.isDouble())
@@ -262,7 +264,7 @@ float FooterComponent::sessionPosition (const Norvex::String& key)
 
 bool FooterComponent::sessionFlag (const Norvex::String& key)
 {
-    const auto& value = processor.getSessionMetadata (key);
+    const auto& value = processor.application().getSessionMetadata (key);
     return value.isBool() && value.getBool();
 }
 
@@ -276,17 +278,17 @@ void FooterComponent::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &knobInput)
     {
-        processor.setSessionMetadata (inputLevelKey, Norvex::Variant (knobInput.getValue()));
+        processor.application().setSessionMetadata (inputLevelKey, Norvex::Variant (knobInput.getValue()));
     }
     else if (slider == &knobTranspose || slider == &knobTransposeSemitones)
     {
-        processor.setSessionMetadata (transposeShiftKey, Norvex::Variant (slider->getValue()));
+        processor.application().setSessionMetadata (transposeShiftKey, Norvex::Variant (slider->getValue()));
     }
     else if (slider == &buttonRouting)
     {
         const double v = buttonRouting.getValue();
         const auto& text = v < 0.5 ? routingMono : (v > 0.5 ? routingStereo : routingMonoStereo);
-        processor.setProgramMetadata (routingKey, Norvex::Variant (text));
+        processor.application().setProgramMetadata (routingKey, Norvex::Variant (text));
     }
 }
 
@@ -315,11 +317,13 @@ void FooterComponent::buttonClicked (juce::Button* button)
     else if (button == &buttonViewTransposeSettings)
         openDialog (transposeSettingsWindow, "Transpose Settings", transposeSettings);
     else if (button == &buttonLockStomps)
-        processor.setSessionMetadata (sectionLockStompsKey, Norvex::Variant (buttonLockStomps.getToggleState()));
+        processor.application().setSessionMetadata (sectionLockStompsKey,
+                                                    Norvex::Variant (buttonLockStomps.getToggleState()));
     else if (button == &buttonLockEq)
-        processor.setSessionMetadata (sectionLockEqKey, Norvex::Variant (buttonLockEq.getToggleState()));
+        processor.application().setSessionMetadata (sectionLockEqKey, Norvex::Variant (buttonLockEq.getToggleState()));
     else if (button == &buttonLockEffects)
-        processor.setSessionMetadata (sectionLockEffectsKey, Norvex::Variant (buttonLockEffects.getToggleState()));
+        processor.application().setSessionMetadata (sectionLockEffectsKey,
+                                                    Norvex::Variant (buttonLockEffects.getToggleState()));
     else if (button == &buttonLockRouting)
         routingLockClicked();
     else if (button == &buttonEnableMiniTuner)
@@ -373,20 +377,21 @@ void FooterComponent::routingLockClicked()
 {
     if (buttonLockRouting.getToggleState())
     {
-        processor.setSessionMetadata (lockedRoutingKey, processor.getProgramMetadata (routingKey));
+        processor.application().setSessionMetadata (lockedRoutingKey,
+                                                    processor.application().getProgramMetadata (routingKey));
         return;
     }
     // Only a routing the processor knows goes back into the program; the lock clears either way.
-    const Norvex::Variant locked = processor.getSessionMetadata (lockedRoutingKey);
+    const Norvex::Variant locked = processor.application().getSessionMetadata (lockedRoutingKey);
     if (isRoutingText (locked))
-        processor.setProgramMetadata (routingKey, locked);
-    processor.setSessionMetadata (lockedRoutingKey, Norvex::Variant (lockedRoutingNone));
+        processor.application().setProgramMetadata (routingKey, locked);
+    processor.application().setSessionMetadata (lockedRoutingKey, Norvex::Variant (lockedRoutingNone));
 }
 
 void FooterComponent::miniTunerSwitchClicked()
 {
     const bool on = ! sessionFlag (miniTunerStatusKey);
-    processor.setSessionMetadata (miniTunerStatusKey, Norvex::Variant (on));
+    processor.application().setSessionMetadata (miniTunerStatusKey, Norvex::Variant (on));
     if (getEditorMainView (processor) != tunerView)
         buttonTuner.setDisplayMode (on);
 }
@@ -444,9 +449,9 @@ void FooterComponent::refresh()
 
 void FooterComponent::refreshRouting()
 {
-    const Norvex::Variant& locked = processor.getSessionMetadata (lockedRoutingKey);
+    const Norvex::Variant& locked = processor.application().getSessionMetadata (lockedRoutingKey);
     const bool unlocked = locked.isString() && locked.getString() == lockedRoutingNone;
-    const bool singleOutput = processor.getTotalNumOutputChannels() <= 1;
+    const bool singleOutput = processor.application().getTotalNumOutputChannels() <= 1;
     const bool switchable = ! singleOutput && unlocked;
 
     buttonRouting.setEnabled (switchable);
@@ -455,8 +460,9 @@ void FooterComponent::refreshRouting()
         setAlphaIfChanged (*caption, switchable ? 1.0f : dimmed);
     buttonLockRouting.setEnabled (! singleOutput);
 
-    const Norvex::Variant shown =
-        singleOutput ? Norvex::Variant (routingMono) : (unlocked ? processor.getProgramMetadata (routingKey) : locked);
+    const Norvex::Variant shown = singleOutput
+                                      ? Norvex::Variant (routingMono)
+                                      : (unlocked ? processor.application().getProgramMetadata (routingKey) : locked);
     double position = 1.0;
     if (shown.isString() && shown.getString() == routingMono)
         position = 0.0;

@@ -17,14 +17,14 @@ class CorvaneProfilerAudioProcessorEditor;
 class ProcessorInputLevels : public InputLevelSource
 {
 public:
-    explicit ProcessorInputLevels (CorvaneProfilerAudioProcessor& owner) : processor (owner) {}
+    explicit ProcessorInputLevels (EditorHost& owner) : processor (owner) {}
 
     float getInputLevel() const noexcept override;
     float getInputPeak() const noexcept override;
     void resetInputPeak() noexcept override;
 
 private:
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
 };
 
 // The bar under the main area, 1093 x 104 at the Medium size. Left to right: input level with its two
@@ -40,7 +40,7 @@ public:
     static constexpr int designWidth = 1093;
     static constexpr int designHeight = 104;
 
-    explicit FooterComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& name = "Footer");
+    explicit FooterComponent (EditorHost& processor, const juce::String& name = "Footer");
     ~FooterComponent() override;
 
     void paint (juce::Graphics&) override {}
@@ -55,9 +55,9 @@ public:
     // button shows the mini tuner when the session asks for it, except while it stands for view 5.
     void selectViewButton (int view);
     // Shows the main view in the processor's open editor, then closes the trace browser if it is open.
-    static void showEditorView (CorvaneProfilerAudioProcessor& processor, int view);
+    static void showEditorView (EditorHost& processor, int view);
     // The open editor's main view, or 6 without an open editor.
-    static int getEditorMainView (CorvaneProfilerAudioProcessor& processor);
+    static int getEditorMainView (EditorHost& processor);
     // The design centre x of a column (0 INPUT … 10 OUTPUT); fractions place the small buttons.
     static int columnCentreX (float column);
     // The semitone knob's readout: "-12" to "12".
@@ -109,7 +109,7 @@ public:
     bool mainAreaCovered = false;
 
 private:
-    static CorvaneProfilerAudioProcessorEditor* activeEditor (CorvaneProfilerAudioProcessor& processor);
+    static CorvaneProfilerAudioProcessorEditor* activeEditor (EditorHost& processor);
     // A view selector's click: switches its section when its view is already shown, else shows it.
     void viewSelectorClicked (int view, int sectionParameter);
     void tunerButtonClicked();

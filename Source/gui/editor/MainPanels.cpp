@@ -1,10 +1,9 @@
 #include "gui/editor/MainPanels.h"
 
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
 
-EditorPanel::EditorPanel (CorvaneProfilerAudioProcessor& owner, const juce::String& name, int designWidth,
-                          int designHeight, bool opaque)
-    : AudioApplicationEditor (ProcessorAccess::application (owner), name), processor (owner)
+EditorPanel::EditorPanel (EditorHost& owner, const juce::String& name, int designWidth, int designHeight, bool opaque)
+    : AudioApplicationEditor (owner.application(), name), processor (owner)
 {
     setOpaque (opaque);
     setSize (designWidth, designHeight);

@@ -3,8 +3,8 @@
 #include "common/core/ControlMap.h"
 #include "framework/juce_ext/MidiLearnListener.h"
 #include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/host/EditorHost.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "plugin/ProcessorAccess.h"
 
 namespace
 {
@@ -40,7 +40,7 @@ const std::array<PostEqComponent::KnobPlace, PostEqComponent::knobCount>& PostEq
     return places;
 }
 
-PostEqComponent::PostEqComponent (CorvaneProfilerAudioProcessor& owner, const juce::String& name)
+PostEqComponent::PostEqComponent (EditorHost& owner, const juce::String& name)
     : EditorPanel (owner, name, designWidth, designHeight, false),
       onOffSwitch (CorvaneResourceLoader::getImage ("ButtonEqV2.png"), false, juce::String())
 {
@@ -60,7 +60,7 @@ PostEqComponent::PostEqComponent (CorvaneProfilerAudioProcessor& owner, const ju
     addMakeVisibleAndBind (onOffSwitch, statusIndex, -1);
     // The picture follows the switch at once, not only at the next tick.
     onOffSwitch.onStateChange = [this] { repaint(); };
-    MidiLearnListener& listener = ProcessorAccess::learnListener (processor);
+    MidiLearnListener& listener = processor.getLearnListener();
     onOffSwitch.setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (statusIndex));
 
     setOpaque (false);
@@ -75,7 +75,7 @@ void PostEqComponent::bindKnob (FilmStripKnob& knob, int parameterIndex, KnobLis
     knob.setValueLabel (&label, mapper);
     addMakeVisibleAndBind (knob, parameterIndex, -1);
     addChildComponent (label, -1);
-    MidiLearnListener& listener = ProcessorAccess::learnListener (processor);
+    MidiLearnListener& listener = processor.getLearnListener();
     knob.setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (parameterIndex));
 }
 

@@ -32,7 +32,7 @@ public:
     };
     static const std::array<KnobPlace, knobCount>& getKnobPlaces();
 
-    explicit PostEqComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& name = "PostEqView");
+    explicit PostEqComponent (EditorHost& processor, const juce::String& name = "PostEqView");
     ~PostEqComponent() override;
 
     void paint (juce::Graphics& g) override;

@@ -1,6 +1,6 @@
 #include "gui/editor/StompsComponent.h"
 
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
 
 #include <algorithm>
 
@@ -47,8 +47,8 @@ void fitPedalsInTheirRoom (const std::array<StompsComponent::Placement, StompsCo
 }
 } // namespace
 
-StompsComponent::StompsComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName)
-    : AudioApplicationEditor (ProcessorAccess::application (processor), componentName),
+StompsComponent::StompsComponent (EditorHost& processor, const juce::String& componentName)
+    : AudioApplicationEditor (processor.application(), componentName),
       pedalCompressor (processor, "PedalCompressorView"), pedalNeuralTracer1 (processor, 0, "pedalNeuralTracer1View"),
       pedalNeuralTracer2 (processor, 1, "pedalNeuralTracer2View"),
       pedalNeuralTracer3 (processor, 2, "pedalNeuralTracer3View"), pedalOd1 (processor, "PedalOd1Component"),

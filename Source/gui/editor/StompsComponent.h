@@ -11,7 +11,7 @@
 
 #include <array>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // The stomp board (main view 0): the fifteen pedals before the amplifier in a fixed grid of four
 // columns and four rows on a black ground, 1089 x 1236 at the Medium window size (taller than the
@@ -25,7 +25,7 @@ public:
     static constexpr int designHeight = 1236;
     static constexpr int pedalCount = 15;
 
-    StompsComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName = "StompsView");
+    StompsComponent (EditorHost& processor, const juce::String& componentName = "StompsView");
     ~StompsComponent() override;
 
     void paint (juce::Graphics& g) override;

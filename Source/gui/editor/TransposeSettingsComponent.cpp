@@ -1,7 +1,7 @@
 #include "gui/editor/TransposeSettingsComponent.h"
 
 #include "gui/fonts/CorvaneFonts.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "gui/host/EditorHost.h"
 #include "services/ProcessorStateKeys.h"
 
 namespace
@@ -32,8 +32,8 @@ void styleTitle (juce::Label& title, const juce::String& text)
 }
 } // namespace
 
-TransposeSettingsComponent::TransposeSettingsComponent (CorvaneProfilerAudioProcessor& owner, const juce::String& name)
-    : AudioApplicationEditor (owner, name), processor (owner)
+TransposeSettingsComponent::TransposeSettingsComponent (EditorHost& owner, const juce::String& name)
+    : AudioApplicationEditor (owner.application(), name), processor (owner)
 {
     styleTitle (algorithmTitle, "ALGORITHM");
     styleTitle (shiftModeTitle, "SHIFT MODE");
@@ -66,18 +66,19 @@ void TransposeSettingsComponent::storeAlgorithm()
 {
     syncedAlgorithmId = algorithmCombo.getSelectedId();
     const juce::String text = algorithmCombo.getItemText (algorithmCombo.getSelectedItemIndex());
-    processor.setSessionMetadata (transposeAlgorithmKey, Norvex::Variant (Norvex::String (text.toRawUTF8())));
+    processor.application().setSessionMetadata (transposeAlgorithmKey,
+                                                Norvex::Variant (Norvex::String (text.toRawUTF8())));
 }
 
 void TransposeSettingsComponent::storeShiftMode()
 {
     syncedShiftModeId = shiftModeCombo.getSelectedId();
-    processor.setSessionMetadata (transposeSemitoneModeKey, Norvex::Variant (syncedShiftModeId == 2));
+    processor.application().setSessionMetadata (transposeSemitoneModeKey, Norvex::Variant (syncedShiftModeId == 2));
 }
 
 void TransposeSettingsComponent::refresh()
 {
-    const auto& algorithm = processor.getSessionMetadata (transposeAlgorithmKey);
+    const auto& algorithm = processor.application().getSessionMetadata (transposeAlgorithmKey);
     const juce::String stored =
         algorithm.isString() ? juce::String (algorithm.getString().toStdString()) : juce::String();
     const bool algorithmPending = algorithmCombo.getSelectedId() != syncedAlgorithmId;
@@ -94,7 +95,7 @@ void TransposeSettingsComponent::refresh()
         }
     }
 
-    const auto& semitones = processor.getSessionMetadata (transposeSemitoneModeKey);
+    const auto& semitones = processor.application().getSessionMetadata (transposeSemitoneModeKey);
     if (shiftModeCombo.getSelectedId() == syncedShiftModeId)
     {
         syncedShiftModeId = semitones.isBool() && semitones.getBool() ? 2 : 1;

@@ -2,7 +2,7 @@
 
 #include "framework/juce_ext/AudioApplicationEditor.h"
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // The content of the footer's "Transpose Settings" dialog: the transposers' algorithm and whether the
 // shift moves in whole semitones, both session values ("TransposeAlgorithm", "TransposeSemitoneMode")
@@ -14,7 +14,7 @@ public:
     static constexpr int designWidth = 798;
     static constexpr int designHeight = 260;
 
-    explicit TransposeSettingsComponent (CorvaneProfilerAudioProcessor& processor,
+    explicit TransposeSettingsComponent (EditorHost& processor,
                                          const juce::String& name = "TransposeSettingsComponent");
     ~TransposeSettingsComponent() override;
 
@@ -29,7 +29,7 @@ public:
     juce::Label shiftModeTitle;
 
 private:
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     // JUCE's box cannot tell a change it has not delivered yet: the id each box last showed from the
     // session (or last delivered), so a selection that differs from it is the user's pending pick.
     int syncedAlgorithmId = 4;

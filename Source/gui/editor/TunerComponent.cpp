@@ -2,7 +2,8 @@
 
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "gui/host/EditorHost.h"
+#include "rig/AudioRig.h"
 #include "services/ProcessorStateKeys.h"
 
 #include <cmath>
@@ -35,7 +36,7 @@ bool parseNumber (const juce::String& text, double& number)
 }
 } // namespace
 
-TunerComponent::TunerComponent (CorvaneProfilerAudioProcessor& owner, const juce::String& name)
+TunerComponent::TunerComponent (EditorHost& owner, const juce::String& name)
     : EditorPanel (owner, name, designWidth, designHeight, false),
       sensitivityKnob (CorvaneResourceLoader::getImage ("KnobTuner.png"), 129, false, juce::String())
 {
@@ -95,9 +96,9 @@ TunerComponent::TunerComponent (CorvaneProfilerAudioProcessor& owner, const juce
     // Leaving without Return stores nothing: the next refresh shows the stored value again.
     referenceEditor.onFocusLost = [this] { referenceEditor.setHighlightedRegion ({ 0, 0 }); };
     muteButton.onClick = [this]
-    { processor.setSessionMetadata (tunerMuteKey, Norvex::Variant (muteButton.getToggleState())); };
+    { processor.application().setSessionMetadata (tunerMuteKey, Norvex::Variant (muteButton.getToggleState())); };
     sensitivityKnob.onValueChange = [this]
-    { processor.setSessionMetadata (tunerSensitivityKey, Norvex::Variant (sensitivityKnob.getValue())); };
+    { processor.application().setSessionMetadata (tunerSensitivityKey, Norvex::Variant (sensitivityKnob.getValue())); };
 
     setOpaque (false);
     enableResizing (designWidth, designHeight);
@@ -126,7 +127,7 @@ void TunerComponent::storeTypedReference()
         const auto& range =
             processor.getRig().tuner.getParameterRange (Norvex::GuitarTuner::CalibrationFrequencyParameter);
         typed = juce::jlimit (static_cast<double> (range.minimum), static_cast<double> (range.maximum), typed);
-        processor.setSessionMetadata (tunerFrequencyKey, Norvex::Variant (typed));
+        processor.application().setSessionMetadata (tunerFrequencyKey, Norvex::Variant (typed));
         referenceEditor.giveAwayKeyboardFocus();
     }
     // The processor has applied a stored value already: the field shows it as the tuner took it.
@@ -149,17 +150,17 @@ void TunerComponent::refresh()
 
     // A session the host never stored holds none of the three values: the tuner's own settings show.
     auto& tuner = processor.getRig().tuner;
-    const auto& mute = processor.getSessionMetadata (tunerMuteKey);
+    const auto& mute = processor.application().getSessionMetadata (tunerMuteKey);
     muteButton.setToggleState (mute.isBool() ? mute.getBool()
                                              : tuner.getParameterValue (Norvex::GuitarTuner::MuteParameter) >= 0.5f,
                                juce::dontSendNotification);
     if (! referenceEditor.hasKeyboardFocus (true))
     {
-        const auto& frequency = processor.getSessionMetadata (tunerFrequencyKey);
+        const auto& frequency = processor.application().getSessionMetadata (tunerFrequencyKey);
         referenceEditor.setText (frequency.isNumber() ? juce::String (frequency.getDouble(), 0) : calibrationText(),
                                  false);
     }
-    const auto& sensitivity = processor.getSessionMetadata (tunerSensitivityKey);
+    const auto& sensitivity = processor.application().getSessionMetadata (tunerSensitivityKey);
     sensitivityKnob.setValue (sensitivity.isNumber()
                                   ? sensitivity.getDouble()
                                   : tuner.getParameterValue (Norvex::GuitarTuner::SensitivityParameter),

@@ -15,7 +15,7 @@ class TunerComponent : public EditorPanel
 public:
     static constexpr int designWidth = 1089;
     static constexpr int designHeight = 637;
-    explicit TunerComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& name = "TunerView");
+    explicit TunerComponent (EditorHost& processor, const juce::String& name = "TunerView");
     ~TunerComponent() override;
 
     void paint (juce::Graphics& g) override;

@@ -11,8 +11,7 @@ constexpr float frameShare = 0.74f;
 constexpr float noteHeightShare = 0.7f;
 } // namespace
 
-TunerDisplayButton::TunerDisplayButton (CorvaneProfilerAudioProcessor& owner, const juce::Image& filmStrip,
-                                        bool initialDisplayMode)
+TunerDisplayButton::TunerDisplayButton (EditorHost& owner, const juce::Image& filmStrip, bool initialDisplayMode)
     : FilmStripToggleButton (filmStrip, true, juce::String()), processor (owner), displayMode (initialDisplayMode)
 {
     noteLabel.setFontHeightProportion (CorvaneFonts::alarmClock (20.0f), noteHeightShare);

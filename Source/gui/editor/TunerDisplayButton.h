@@ -3,7 +3,7 @@
 #include "gui/controls/FilmStripButtons.h"
 #include "gui/editor/NoteNameLabel.h"
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // The footer's tuner button. Normally a film-strip toggle like the other view selectors; in display
 // mode it draws a small tuner instead: a rounded frame, one lit bar (left flat, middle in tune, right
@@ -23,7 +23,7 @@ public:
     static constexpr double lowestInTune = 0.5 - static_cast<double> (0.04f);
     static constexpr double highestInTune = 0.5 + static_cast<double> (0.04f);
 
-    TunerDisplayButton (CorvaneProfilerAudioProcessor& processor, const juce::Image& filmStrip, bool displayMode);
+    TunerDisplayButton (EditorHost& processor, const juce::Image& filmStrip, bool displayMode);
     ~TunerDisplayButton() override;
 
     // Shows or hides the note label, lays out and repaints at once.
@@ -35,7 +35,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     NoteNameLabel noteLabel;
     // Needle position 0 to 1 (0.5 in tune), written by the footer while the display is on; in tune
     // until the footer's first reading.

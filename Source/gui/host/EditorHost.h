@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/program/Program.h"
+#include "online/adapter/TavrelPluginInterface.h"
 #include "presets/LibraryProcessorInterface.h"
 
 #include <cstdint>
@@ -17,10 +18,10 @@ class AudioRig;
 }
 
 // The plug-in as its window, panels, side views and tracer pages reach it: the library's face of the
-// processor (presets, packs, traces, the host adapter), the audio rig whose blocks the views show, the
+// processor (presets, packs, traces, the host adapter), the exchange window's (its pack presets), the audio rig whose blocks the views show, the
 // services beside the rig, and the few operations of the processor itself that a view starts. Every
 // call is made on the message thread.
-class EditorHost : public LibraryProcessorInterface
+class EditorHost : public LibraryProcessorInterface, public TavrelPluginInterface::PluginProcessorInterface
 {
 public:
     // The host adapter: parameters, programs, metadata, MIDI bindings and the undo history.

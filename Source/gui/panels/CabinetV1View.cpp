@@ -1,8 +1,8 @@
 #include "gui/panels/CabinetV1View.h"
 
 #include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/host/EditorHost.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "plugin/ProcessorAccess.h"
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ std::unique_ptr<FilmStripKnob> cabinetKnob()
 }
 } // namespace
 
-CabinetV1View::CabinetV1View (CorvaneProfilerAudioProcessor& owner)
+CabinetV1View::CabinetV1View (EditorHost& owner)
     : AudioApplicationEditor (PedalPanelFrame::applicationOf (owner), "CabinetV1View"), knobs { cabinetKnob(),
                                                                                                 cabinetKnob(),
                                                                                                 cabinetKnob(),
@@ -74,7 +74,7 @@ CabinetV1View::CabinetV1View (CorvaneProfilerAudioProcessor& owner)
         picture->setInterceptsMouseClicks (false, false);
     }
 
-    MidiLearnListener& listener = ProcessorAccess::learnListener (owner);
+    MidiLearnListener& listener = owner.getLearnListener();
     for (size_t k = 0; k < knobs.size(); ++k)
         knobs[k]->setMidiLearnListener (&listener, PedalPanelFrame::learnTargetFor (knobPlaces[k].parameter));
 
@@ -227,6 +227,6 @@ void CabinetV1View::showLearnMenu()
                   if (safeThis == nullptr)
                       return;
                   if (const auto request = learnRequestFor (result, xIndex, yIndex))
-                      ProcessorAccess::learnListener (safeThis->processor).midiLearnRequested (*request);
+                      safeThis->processor.getLearnListener().midiLearnRequested (*request);
               });
 }

@@ -7,7 +7,7 @@
 
 #include <array>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // The single cabinet of the amplifier panel: the speaker's front with a marker where the microphone
 // points (dragged over a round pad: X 41, Y 42), the microphone's side picture (dragged down for
@@ -25,7 +25,7 @@ public:
     static constexpr int angleIndex = ControlMap::hostIndex ("Cab Mic Angle");
     static constexpr CabinetMicPad::Geometry pad { 109.0f, 424.0f, 332.0f, static_cast<float> (designHeight) };
 
-    explicit CabinetV1View (CorvaneProfilerAudioProcessor& processor);
+    explicit CabinetV1View (EditorHost& processor);
     ~CabinetV1View() override;
 
     void mouseDown (const juce::MouseEvent& event) override;
@@ -72,7 +72,7 @@ private:
     float distanceAtPress = 0.0f;
     float angleAtPress = 0.0f;
     float lastDistance = -1.0f;
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     CabinetMicPad::DragGestures gestures { *this };
 
     float valueOf (int index) const;

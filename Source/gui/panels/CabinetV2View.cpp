@@ -6,11 +6,11 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "plugin/ProcessorAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +88,7 @@ void setDimmed (juce::Component& component)
 }
 } // namespace
 
-CabinetV2View::CabinetV2View (CorvaneProfilerAudioProcessor& owner)
+CabinetV2View::CabinetV2View (EditorHost& owner)
     : AudioApplicationEditor (PedalPanelFrame::applicationOf (owner), "CabinetV2View"),
       markers { std::make_unique<FilmStripKnob> (
                     CorvaneResourceLoader::getImage ("KnobMicrophonePointerSM57Tilted.png"), 45, false, juce::String()),
@@ -179,7 +179,7 @@ CabinetV2View::CabinetV2View (CorvaneProfilerAudioProcessor& owner)
         marker->setInterceptsMouseClicks (false, false);
     }
 
-    MidiLearnListener& listener = ProcessorAccess::learnListener (owner);
+    MidiLearnListener& listener = owner.getLearnListener();
     DrawableButtonMidiAware* phases[] = { &phaseButton1, &phaseButton2 };
     DrawableButtonMidiAware* statuses[] = { &internalStatus1, &externalStatus1, &internalStatus2, &externalStatus2 };
     for (int c = 0; c < 2; ++c)
@@ -291,14 +291,13 @@ double CabinetV2View::ratio() const
 
 juce::String CabinetV2View::metadataText (const char* key) const
 {
-    return Norvex::juce_ext::toJuce (
-        ProcessorAccess::application (processor).getProgramMetadata (Norvex::String (key)).getString());
+    return Norvex::juce_ext::toJuce (processor.application().getProgramMetadata (Norvex::String (key)).getString());
 }
 
 void CabinetV2View::writeMetadata (const char* key, const juce::String& text)
 {
-    ProcessorAccess::application (processor).setProgramMetadata (Norvex::String (key),
-                                                                 Norvex::Variant (Norvex::juce_ext::fromJuce (text)));
+    processor.application().setProgramMetadata (Norvex::String (key),
+                                                Norvex::Variant (Norvex::juce_ext::fromJuce (text)));
 }
 
 void CabinetV2View::applyColourScheme()
@@ -745,6 +744,6 @@ void CabinetV2View::showLearnMenu (int c)
                       return;
                   if (const auto request =
                           learnRequestFor (result, parameterIndex (c, xParameter), parameterIndex (c, yParameter)))
-                      ProcessorAccess::learnListener (safeThis->processor).midiLearnRequested (*request);
+                      safeThis->processor.getLearnListener().midiLearnRequested (*request);
               });
 }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // The cabinet section with two cabinets (parameters 41 to 50 and 51 to 60, balance 61). Each
 // cabinet renders a built-in cabinet or an external .wav impulse response, chosen with its two
@@ -31,7 +31,7 @@ public:
     static constexpr CabinetMicPad::Geometry pads[2] { { 133.0f, 465.0f, 250.0f, static_cast<float> (designHeight) },
                                                        { 708.0f, 465.0f, 250.0f, static_cast<float> (designHeight) } };
 
-    explicit CabinetV2View (CorvaneProfilerAudioProcessor& processor);
+    explicit CabinetV2View (EditorHost& processor);
     ~CabinetV2View() override;
 
     void mouseDown (const juce::MouseEvent& event) override;
@@ -122,7 +122,7 @@ private:
     };
     PadState padStates[2];
 
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     DrawableButtonMidiAware internalStatus1 { "buttonInternalIRStatus", juce::DrawableButton::ImageOnButtonBackground };
     DrawableButtonMidiAware externalStatus1 { "buttonExternalIRStatus", juce::DrawableButton::ImageOnButtonBackground };
     DrawableButtonMidiAware internalStatus2 { "buttonInternalIRStatus2",

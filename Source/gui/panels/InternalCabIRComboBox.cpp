@@ -1,6 +1,7 @@
 #include "gui/panels/InternalCabIRComboBox.h"
 
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "gui/host/EditorHost.h"
+#include "services/ProcessorServices.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 
 PopupMenuResizableHeader::PopupMenuResizableHeader (const juce::String& headerTitle, int height)
@@ -26,10 +27,7 @@ void PopupMenuResizableHeader::paint (juce::Graphics& g)
                       juce::Justification::centredLeft, 1);
 }
 
-InternalCabIRComboBox::InternalCabIRComboBox (CorvaneProfilerAudioProcessor& owner)
-    : juce::ComboBox (juce::String()), processor (owner)
-{
-}
+InternalCabIRComboBox::InternalCabIRComboBox (EditorHost& owner) : juce::ComboBox (juce::String()), processor (owner) {}
 
 juce::String InternalCabIRComboBox::firstWordOf (const juce::String& name)
 {

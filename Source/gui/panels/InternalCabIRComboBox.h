@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // A title row inside a popup menu: clicking it neither chooses anything nor closes the menu. It
 // takes the menu's width and the height it is given, and draws its title in the look-and-feel's
@@ -32,7 +32,7 @@ private:
 class InternalCabIRComboBox : public juce::ComboBox
 {
 public:
-    explicit InternalCabIRComboBox (CorvaneProfilerAudioProcessor& processor);
+    explicit InternalCabIRComboBox (EditorHost& processor);
 
     void showPopup() override;
     // Fills the items from the processor's cabinet list, without notification.
@@ -54,7 +54,7 @@ public:
     CabinetMicPad::MenuPresenter showMenu = CabinetMicPad::asynchronousMenus();
 
 private:
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
 
     juce::StringArray cabinetNames() const;
     int firstItemIdWithText (const juce::String& text) const;

@@ -1,7 +1,7 @@
 #include "gui/panels/PedalChorusComponent.h"
 
 #include "common/core/ControlMap.h"
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
 
 using namespace PedalPanelFrame;
 
@@ -88,7 +88,7 @@ const PedalTable& PedalChorusComponent::getTable()
     return table;
 }
 
-PedalChorusComponent::PedalChorusComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName)
+PedalChorusComponent::PedalChorusComponent (EditorHost& processor, const juce::String& componentName)
     : PedalPanel (processor, componentName, getTable()), models (applicationOf (processor), "ChorusModel")
 {
     buildCaptions (*this, parts);
@@ -104,8 +104,8 @@ PedalChorusComponent::PedalChorusComponent (CorvaneProfilerAudioProcessor& proce
     models.applyStyle (juce::Colour (0xffc6aa57), ChorusPanelTextColour, juce::Colour (0xff806523));
     attachValueLabels (parts);
     addValueLabels (*this, parts);
-    learnFootswitch (parts, ProcessorAccess::learnListener (processor));
-    learnKnobs (parts, ProcessorAccess::learnListener (processor));
+    learnFootswitch (parts, processor.getLearnListener());
+    learnKnobs (parts, processor.getLearnListener());
     PedalPanelFrame::enableResizing (*this, parts);
 }
 

@@ -31,7 +31,7 @@ public:
         assignable3Caption
     };
 
-    PedalChorusComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);
+    PedalChorusComponent (EditorHost& processor, const juce::String& componentName);
     ~PedalChorusComponent() override;
 
     void refresh() override;

@@ -5,7 +5,7 @@
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/TempoDivisionNames.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
 
 #include <algorithm>
 
@@ -159,7 +159,7 @@ const PedalTable& PedalDelayComponent::getTable()
     return table;
 }
 
-PedalDelayComponent::PedalDelayComponent (CorvaneProfilerAudioProcessor& processorIn, const juce::String& componentName)
+PedalDelayComponent::PedalDelayComponent (EditorHost& processorIn, const juce::String& componentName)
     : PedalPanel (processorIn, componentName, getTable()), processor (processorIn),
       tapButton (CorvaneResourceLoader::getImage ("ButtonFootswitchV3.png"), {}),
       bpmSyncSwitch (CorvaneResourceLoader::getImage ("ButtonMetalToggleHorizontal.png"), true, {}),
@@ -202,13 +202,12 @@ PedalDelayComponent::PedalDelayComponent (CorvaneProfilerAudioProcessor& process
                                        [this] (float position) { return getTempoValueText (position); });
     addValueLabels (*this, parts);
 
-    learnFootswitch (parts, ProcessorAccess::learnListener (processor));
-    bpmSyncSwitch.setMidiLearnListener (&ProcessorAccess::learnListener (processor), learnTargetFor (bpmSyncIndex));
-    positionSwitch.setMidiLearnListener (&ProcessorAccess::learnListener (processor), learnTargetFor (positionIndex));
-    learnKnobs (parts, ProcessorAccess::learnListener (processor));
+    learnFootswitch (parts, processor.getLearnListener());
+    bpmSyncSwitch.setMidiLearnListener (&processor.getLearnListener(), learnTargetFor (bpmSyncIndex));
+    positionSwitch.setMidiLearnListener (&processor.getLearnListener(), learnTargetFor (positionIndex));
+    learnKnobs (parts, processor.getLearnListener());
     // A control learned on the tap button becomes a tap binding of the delay time.
-    tapButton.setMidiLearnListener (&ProcessorAccess::learnListener (processor),
-                                    tapTargetFor (timeIndex, 1.0f, 2000.0f));
+    tapButton.setMidiLearnListener (&processor.getLearnListener(), tapTargetFor (timeIndex, 1.0f, 2000.0f));
 
     PedalPanelFrame::enableResizing (*this, parts);
 }

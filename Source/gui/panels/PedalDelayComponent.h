@@ -56,7 +56,7 @@ public:
         postWordCaption
     };
 
-    PedalDelayComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);
+    PedalDelayComponent (EditorHost& processor, const juce::String& componentName);
     ~PedalDelayComponent() override;
 
     void buttonClicked (juce::Button* button) override;
@@ -85,7 +85,7 @@ public:
     void setClock (Clock newClock) { clock = std::move (newClock); }
 
 private:
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     FilmStripKickButton tapButton;
     FilmStripToggleButton bpmSyncSwitch;
     FilmStripToggleButton positionSwitch;

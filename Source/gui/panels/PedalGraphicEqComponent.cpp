@@ -2,7 +2,7 @@
 
 #include "common/core/ControlMap.h"
 #include "gui/controls/CorvaneResourceLoader.h"
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
 
 using namespace PedalPanelFrame;
 
@@ -25,8 +25,7 @@ const PedalTable& PedalGraphicEqComponent::getTable()
     return table;
 }
 
-PedalGraphicEqComponent::PedalGraphicEqComponent (CorvaneProfilerAudioProcessor& processor,
-                                                  const juce::String& componentName)
+PedalGraphicEqComponent::PedalGraphicEqComponent (EditorHost& processor, const juce::String& componentName)
     : AudioApplicationEditor (applicationOf (processor), componentName), parts (getTable())
 {
     for (auto& fader : faders)
@@ -41,9 +40,9 @@ PedalGraphicEqComponent::PedalGraphicEqComponent (CorvaneProfilerAudioProcessor&
     // Hidden until a drag of their fader shows them.
     for (auto& label : faderLabels)
         addChildComponent (label, -1);
-    learnFootswitch (parts, ProcessorAccess::learnListener (processor));
+    learnFootswitch (parts, processor.getLearnListener());
     for (int band = 0; band < bandCount; ++band)
-        faders[(size_t) band]->setMidiLearnListener (&ProcessorAccess::learnListener (processor),
+        faders[(size_t) band]->setMidiLearnListener (&processor.getLearnListener(),
                                                      learnTargetFor (firstBandIndex + band));
     PedalPanelFrame::enableResizing (*this, parts);
 }

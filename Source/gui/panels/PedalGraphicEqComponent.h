@@ -15,7 +15,7 @@ public:
     static constexpr int bandCount = 6;
     static constexpr int firstBandIndex = ControlMap::hostIndex ("Boost2 Band1 Level");
 
-    PedalGraphicEqComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);
+    PedalGraphicEqComponent (EditorHost& processor, const juce::String& componentName);
     ~PedalGraphicEqComponent() override;
 
     void paint (juce::Graphics& g) override;

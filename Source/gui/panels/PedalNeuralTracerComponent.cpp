@@ -4,8 +4,8 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/LibraryEditorInterface.h"
 #include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
 
 using namespace PedalPanelFrame;
 
@@ -85,12 +85,12 @@ juce::String PedalNeuralTracerComponent::displayNameFor (const juce::String& tra
     return traceName == "Default" ? juce::String ("<Empty>") : traceName;
 }
 
-PedalNeuralTracerComponent::PedalNeuralTracerComponent (CorvaneProfilerAudioProcessor& owner, int slotNumber,
+PedalNeuralTracerComponent::PedalNeuralTracerComponent (EditorHost& owner, int slotNumber,
                                                         const juce::String& componentName)
     : AudioApplicationEditor (applicationOf (owner), componentName), processor (owner), parts (tableFor (slotNumber)),
       slot (clampedSlot (slotNumber))
 {
-    MidiLearnListener& listener = owner;
+    MidiLearnListener& listener = owner.getLearnListener();
     addLed (*this, parts);
     bindFootswitch (*this, parts);
     bindKnobs (*this, parts);
@@ -157,7 +157,7 @@ void PedalNeuralTracerComponent::onButtonTraceModelClick (const juce::MouseEvent
     if (! traceNameButton.getBounds().contains (local))
         return;
 
-    const auto& slotText = processor.getProgramMetadata (slotKeyFor (slot)).getString();
+    const auto& slotText = processor.application().getProgramMetadata (slotKeyFor (slot)).getString();
     if (event.mods.isPopupMenu())
     {
         juce::PopupMenu menu;
@@ -199,5 +199,5 @@ void PedalNeuralTracerComponent::removeTraceAfterConfirmation()
         "Are you sure you want to remove the current Trace from this Tracer Stomp?", {}, {}, owner, nullptr);
     // The modal loop may have outlived the panel.
     if (confirmed && safeThis != nullptr)
-        processor.setProgramMetadata (slotKeyFor (slot), Norvex::Variant (Norvex::String()));
+        processor.application().setProgramMetadata (slotKeyFor (slot), Norvex::Variant (Norvex::String()));
 }

@@ -11,7 +11,7 @@ class PedalNeuralTracerComponent : public Norvex::juce_ext::AudioApplicationEdit
 {
 public:
     // Slots 0 and 1 are tracer stomps 1 and 2; any other number is stomp 3.
-    PedalNeuralTracerComponent (CorvaneProfilerAudioProcessor& processor, int slot, const juce::String& componentName);
+    PedalNeuralTracerComponent (EditorHost& processor, int slot, const juce::String& componentName);
     ~PedalNeuralTracerComponent() override;
 
     void mouseUp (const juce::MouseEvent& event) override;
@@ -37,7 +37,7 @@ public:
     CabinetMicPad::MenuPresenter showMenu = CabinetMicPad::asynchronousMenus();
 
 private:
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     PedalPanelFrame::Parts parts;
     juce::TextButton traceNameButton;
     int slot = 2;

@@ -1,7 +1,7 @@
 #include "gui/panels/PedalOctaverComponent.h"
 
 #include "common/core/ControlMap.h"
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
 
 using namespace PedalPanelFrame;
 

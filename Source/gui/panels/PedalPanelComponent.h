@@ -8,8 +8,7 @@
 class PedalPanel : public Norvex::juce_ext::AudioApplicationEditor
 {
 public:
-    PedalPanel (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName,
-                const PedalPanelFrame::PedalTable& table)
+    PedalPanel (EditorHost& processor, const juce::String& componentName, const PedalPanelFrame::PedalTable& table)
         : AudioApplicationEditor (PedalPanelFrame::applicationOf (processor), componentName), parts (table)
     {
     }
@@ -35,8 +34,7 @@ private:
 class ModelPedalPanel : public PedalPanel
 {
 public:
-    ModelPedalPanel (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName,
-                     const PedalPanelFrame::PedalTable& table)
+    ModelPedalPanel (EditorHost& processor, const juce::String& componentName, const PedalPanelFrame::PedalTable& table)
         : PedalPanel (processor, componentName, table)
     {
         PedalPanelFrame::construct (*this, parts, processor);
@@ -57,7 +55,7 @@ template <const PedalPanelFrame::PedalTable& (*pedalTable)()>
 class PedalPanelComponent : public ModelPedalPanel
 {
 public:
-    PedalPanelComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName)
+    PedalPanelComponent (EditorHost& processor, const juce::String& componentName)
         : ModelPedalPanel (processor, componentName, pedalTable())
     {
     }

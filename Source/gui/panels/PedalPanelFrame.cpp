@@ -6,7 +6,7 @@
 #include "framework/program/ParameterTextToValueMapper.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
 
 #include <cmath>
 
@@ -123,9 +123,9 @@ int DesignX::resolve (float centre) const
     return static_cast<int> (fromCentre ? centre + value : value);
 }
 
-Norvex::juce_ext::AudioApplication& applicationOf (CorvaneProfilerAudioProcessor& processor)
+Norvex::juce_ext::AudioApplication& applicationOf (EditorHost& processor)
 {
-    return ProcessorAccess::application (processor);
+    return processor.application();
 }
 
 bool isOn (float normalised)
@@ -292,9 +292,9 @@ void enableResizing (AudioApplicationEditor& panel, const Parts& parts)
     panel.enableResizing (parts.background.isValid() ? width : 0, parts.background.isValid() ? height : 0);
 }
 
-void construct (AudioApplicationEditor& panel, Parts& parts, CorvaneProfilerAudioProcessor& processor)
+void construct (AudioApplicationEditor& panel, Parts& parts, EditorHost& processor)
 {
-    MidiLearnListener& listener = ProcessorAccess::learnListener (processor);
+    MidiLearnListener& listener = processor.getLearnListener();
     const bool switchesFirst = parts.table.switchesFirst;
     buildCaptions (panel, parts);
     addLed (panel, parts);

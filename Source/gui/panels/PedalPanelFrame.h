@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 class MidiLearnListener;
 
 // What every pedal panel shares: its picture, footswitch, lamp, film-strip knobs with their value
@@ -192,7 +192,7 @@ struct Parts
 
 // The processor as the host adapter the panels are editors of, and as the listener of their learn
 // menus.
-Norvex::juce_ext::AudioApplication& applicationOf (CorvaneProfilerAudioProcessor& processor);
+Norvex::juce_ext::AudioApplication& applicationOf (EditorHost& processor);
 
 // The font of every pedal caption at that height (Inter Bold).
 juce::Font captionFont (float height);
@@ -221,8 +221,7 @@ MidiLearnTarget tapTargetFor (int index, float min, float max);
 void enableResizing (Norvex::juce_ext::AudioApplicationEditor& panel, const Parts& parts);
 // All of the above, with the processor as the learn menus' listener (switches and choice knobs before
 // the knobs where the table says so).
-void construct (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts,
-                CorvaneProfilerAudioProcessor& processor);
+void construct (Norvex::juce_ext::AudioApplicationEditor& panel, Parts& parts, EditorHost& processor);
 
 // The picture stretched over the panel (nothing without a picture).
 void paint (juce::Graphics& g, const juce::Component& panel, Parts& parts);

@@ -4,7 +4,7 @@
 #include "framework/core/Variant.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "gui/controls/CorvaneResourceLoader.h"
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
 
 using namespace PedalPanelFrame;
 

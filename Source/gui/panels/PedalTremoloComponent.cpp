@@ -2,7 +2,8 @@
 
 #include "common/core/ControlMap.h"
 #include "gui/controls/CorvaneResourceLoader.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "gui/host/EditorHost.h"
+#include "rig/AudioRig.h"
 
 using namespace PedalPanelFrame;
 
@@ -85,8 +86,7 @@ const PedalTable& PedalTremoloComponent::getTable()
     return table;
 }
 
-PedalTremoloComponent::PedalTremoloComponent (CorvaneProfilerAudioProcessor& processorIn,
-                                              const juce::String& componentName)
+PedalTremoloComponent::PedalTremoloComponent (EditorHost& processorIn, const juce::String& componentName)
     : PedalPanel (processorIn, componentName, getTable()), processor (processorIn),
       tapButton (CorvaneResourceLoader::getImage ("ButtonFootswitchV3.png"), {}),
       bpmSyncSwitch (CorvaneResourceLoader::getImage ("ButtonMetalToggleHorizontal.png"), true, {}),
@@ -110,11 +110,11 @@ PedalTremoloComponent::PedalTremoloComponent (CorvaneProfilerAudioProcessor& pro
     parts.knobs[tempo]->setValueLabel (parts.labels[tempo].get(), PedalSwitchTexts::tempoDivisions());
     addValueLabels (*this, parts);
 
-    learnFootswitch (parts, processor);
-    bpmSyncSwitch.setMidiLearnListener (&processor, learnTargetFor (bpmSyncIndex));
-    learnKnobs (parts, processor);
+    learnFootswitch (parts, processor.getLearnListener());
+    bpmSyncSwitch.setMidiLearnListener (&processor.getLearnListener(), learnTargetFor (bpmSyncIndex));
+    learnKnobs (parts, processor.getLearnListener());
     // A control learned on the tap button becomes a tap binding of the rate.
-    tapButton.setMidiLearnListener (&processor, tapTargetFor (rateIndex, 0.01f, 100.0f));
+    tapButton.setMidiLearnListener (&processor.getLearnListener(), tapTargetFor (rateIndex, 0.01f, 100.0f));
 
     PedalPanelFrame::enableResizing (*this, parts);
 }

@@ -44,7 +44,7 @@ public:
         syncWordCaption
     };
 
-    PedalTremoloComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);
+    PedalTremoloComponent (EditorHost& processor, const juce::String& componentName);
     ~PedalTremoloComponent() override;
 
     void buttonClicked (juce::Button* button) override;
@@ -64,7 +64,7 @@ public:
     void setClock (Clock newClock) { clock = std::move (newClock); }
 
 private:
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     FilmStripKickButton tapButton;
     FilmStripToggleButton bpmSyncSwitch;
     PedalModelSelector models;

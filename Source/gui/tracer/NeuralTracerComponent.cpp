@@ -3,6 +3,7 @@
 #include "common/HeaderConstants.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "gui/tracer/NeuralTracerPageBatchSetupComponent.h"
@@ -14,16 +15,17 @@
 #include "gui/tracer/NeuralTracerPageTypeComponent.h"
 #include "gui/tracer/NeuralTracerPageWelcomeComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/SettingsSections.h"
+#include "rig/AudioRig.h"
+#include "services/EditorState.h"
 #include "services/PluginProperties.h"
+#include "services/ProcessorServices.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 namespace
 {
 using Norvex::juce_ext::toJuce;
-using EditorState = CorvaneProfilerAudioProcessor::EditorState;
 
 constexpr int singleSaveIndex = 5;
 constexpr int singleTracingIndex = 3;
@@ -41,7 +43,7 @@ GlobalIntegerSettings* closeAlertBypassSetting()
 }
 } // namespace
 
-NeuralTracerComponent::MatchJob::MatchJob (CorvaneProfilerAudioProcessor& owner, const juce::String& title)
+NeuralTracerComponent::MatchJob::MatchJob (EditorHost& owner, const juce::String& title)
     // No cancel: the matcher has no stop point. The time-out is never used: the job ends by itself.
     : juce::ThreadWithProgressWindow (title, true, false, -1), processor (owner),
       whiteNoisePath (getWhiteNoiseFile().getFullPathName()), tonePath (getTracerToneFile().getFullPathName())
@@ -58,12 +60,13 @@ void NeuralTracerComponent::MatchJob::run()
     result = processor.getRig().previewTracePlayer.match (whiteNoisePath, recordingPath, tonePath);
 }
 
-NeuralTracerComponent::NeuralTracerComponent (CorvaneProfilerAudioProcessor& owner)
-    : AudioApplicationEditor (owner, "NeuralTracerComponent"), closeTracerButton ("Close Tracer"), processor (owner),
-      traceManager (owner.getServices().traceManager), tracingManager (owner.getServices().tracingManager)
+NeuralTracerComponent::NeuralTracerComponent (EditorHost& owner)
+    : AudioApplicationEditor (owner.application(), "NeuralTracerComponent"), closeTracerButton ("Close Tracer"),
+      processor (owner), traceManager (owner.getServices().traceManager),
+      tracingManager (owner.getServices().tracingManager)
 {
     previewTraceButton.setButtonText ("Preview Trace");
-    currentPageIndex = static_cast<int> (owner.editorState.values[EditorState::tracerPageIndexValue]);
+    currentPageIndex = static_cast<int> (owner.getEditorState().values[EditorState::tracerPageIndexValue]);
 
     for (auto* button : { &backButton, &forwardButton, &startAgainButton })
     {
@@ -95,7 +98,7 @@ NeuralTracerComponent::NeuralTracerComponent (CorvaneProfilerAudioProcessor& own
 NeuralTracerComponent::~NeuralTracerComponent()
 {
     const bool newSession = displayMode == NeuralTracerComponentCommons::newTracingSession;
-    auto& remembered = processor.editorState.values;
+    auto& remembered = processor.getEditorState().values;
     remembered[EditorState::tracerViewOpenValue] = juce::var (newSession && isVisible());
     remembered[EditorState::tracerPageIndexValue] = juce::var (newSession ? currentPageIndex : 0);
     if (displayMode != NeuralTracerComponentCommons::newTracingSession)

@@ -11,7 +11,7 @@
 #include <memory>
 #include <utility>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 class NeuralTraceManager;
 namespace Norvex
 {
@@ -41,10 +41,10 @@ public:
     class MatchJob : public juce::ThreadWithProgressWindow
     {
     public:
-        MatchJob (CorvaneProfilerAudioProcessor& processor, const juce::String& title);
+        MatchJob (EditorHost& processor, const juce::String& title);
         void run() override;
 
-        CorvaneProfilerAudioProcessor& processor;
+        EditorHost& processor;
         Norvex::Result result { Norvex::Result::fail ("Thread never called") };
 
     private:
@@ -54,7 +54,7 @@ public:
         Norvex::String tonePath;
     };
 
-    explicit NeuralTracerComponent (CorvaneProfilerAudioProcessor& processor);
+    explicit NeuralTracerComponent (EditorHost& processor);
     ~NeuralTracerComponent() override;
 
     // Rebuilds the pages for the mode (and, in a new session, for the single or batch kind), keeping
@@ -107,7 +107,7 @@ public:
     std::unique_ptr<juce::ToggleButton> dontShowAgainButton;
 
 private:
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     NeuralTraceManager& traceManager;
     NeuralTraceTracingManager& tracingManager;
     int32_t numSteps = 6;

@@ -1,17 +1,16 @@
 #include "gui/tracer/NeuralTracerGraphicComponent.h"
 
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/host/EditorHost.h"
 #include "gui/tracer/NeuralTracerComponentCommons.h"
-#include "plugin/ProcessorAccess.h"
 
 void NeuralTracerGraphicComponent::BackgroundDimmer::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0x80000000));
 }
 
-NeuralTracerGraphicComponent::NeuralTracerGraphicComponent (CorvaneProfilerAudioProcessor& owner,
-                                                            const juce::String& componentName)
-    : AudioApplicationEditor (ProcessorAccess::application (owner), componentName), closeButton ("Close Diagram")
+NeuralTracerGraphicComponent::NeuralTracerGraphicComponent (EditorHost& owner, const juce::String& componentName)
+    : AudioApplicationEditor (owner.application(), componentName), closeButton ("Close Diagram")
 {
     addAndMakeVisible (closeButton);
     closeButton.onClick = [this] { setVisible (false); };

@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // A popup panel that shows one picture under a title, with a close cross, while a half-transparent
 // layer darkens another component (the wizard) behind it. The owner sets the picture, the title and
@@ -22,7 +22,7 @@ public:
         void paint (juce::Graphics& g) override;
     };
 
-    NeuralTracerGraphicComponent (CorvaneProfilerAudioProcessor& processor, const juce::String& componentName);
+    NeuralTracerGraphicComponent (EditorHost& processor, const juce::String& componentName);
     ~NeuralTracerGraphicComponent() override;
 
     void paint (juce::Graphics& g) override;

@@ -1,10 +1,11 @@
 #include "gui/tracer/NeuralTracerPageBase.h"
 
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
+#include "services/ProcessorServices.h"
 
-NeuralTracerPageBase::NeuralTracerPageBase (CorvaneProfilerAudioProcessor& owner, DisplayMode mode)
-    : AudioApplicationEditor (ProcessorAccess::application (owner), "NeuralTracerPageBase"), displayMode (mode),
-      processor (owner), tracingManager (ProcessorAccess::tracingManager (owner))
+NeuralTracerPageBase::NeuralTracerPageBase (EditorHost& owner, DisplayMode mode)
+    : AudioApplicationEditor (owner.application(), "NeuralTracerPageBase"), displayMode (mode), processor (owner),
+      tracingManager (owner.getServices().tracingManager)
 {
 }
 
@@ -19,8 +20,7 @@ juce::Component* findPluginWindow (juce::Component& view)
     return window;
 }
 
-NeuralTracerBlankPage::NeuralTracerBlankPage (CorvaneProfilerAudioProcessor& owner, DisplayMode mode)
-    : NeuralTracerPageBase (owner, mode)
+NeuralTracerBlankPage::NeuralTracerBlankPage (EditorHost& owner, DisplayMode mode) : NeuralTracerPageBase (owner, mode)
 {
     setOpaque (true);
     enableResizing (NeuralTracerComponentCommons::pageDesignWidth, NeuralTracerComponentCommons::pageDesignHeight);

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 class NeuralTraceTracingManager;
 
 // The plug-in window a wizard view is shown in (the outermost processor editor above it, the parent
@@ -23,7 +23,7 @@ class NeuralTracerPageBase : public Norvex::juce_ext::AudioApplicationEditor, pu
 public:
     using DisplayMode = NeuralTracerComponentCommons::DisplayMode;
 
-    NeuralTracerPageBase (CorvaneProfilerAudioProcessor& processor, DisplayMode mode);
+    NeuralTracerPageBase (EditorHost& processor, DisplayMode mode);
     ~NeuralTracerPageBase() override;
 
     // Whether the host may go forward from this page (asked only in a new tracing session). Cheap,
@@ -35,7 +35,7 @@ public:
     const DisplayMode displayMode;
 
 protected:
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     NeuralTraceTracingManager& tracingManager;
 };
 
@@ -44,7 +44,7 @@ protected:
 class NeuralTracerBlankPage : public NeuralTracerPageBase
 {
 public:
-    NeuralTracerBlankPage (CorvaneProfilerAudioProcessor& processor, DisplayMode mode);
+    NeuralTracerBlankPage (EditorHost& processor, DisplayMode mode);
 
     bool canProceed() override { return true; }
     void resetPage() override {}

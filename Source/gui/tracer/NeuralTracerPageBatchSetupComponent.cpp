@@ -144,8 +144,7 @@ const juce::StringArray& NeuralTracerPageBatchSetupComponent::traceTypeNames()
     return names;
 }
 
-NeuralTracerPageBatchSetupComponent::NeuralTracerPageBatchSetupComponent (CorvaneProfilerAudioProcessor& owner,
-                                                                          DisplayMode mode)
+NeuralTracerPageBatchSetupComponent::NeuralTracerPageBatchSetupComponent (EditorHost& owner, DisplayMode mode)
     : NeuralTracerPageBase (owner, mode)
 {
     styleLabel (titleLabel, "Setup", 400, 30, true, 24.0f, juce::Justification::centred);

@@ -45,7 +45,7 @@ public:
         void removeClicked();
     };
 
-    NeuralTracerPageBatchSetupComponent (CorvaneProfilerAudioProcessor& processor, DisplayMode mode);
+    NeuralTracerPageBatchSetupComponent (EditorHost& processor, DisplayMode mode);
     ~NeuralTracerPageBatchSetupComponent() override;
 
     void paint (juce::Graphics& g) override;

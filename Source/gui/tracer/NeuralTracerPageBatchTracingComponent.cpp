@@ -17,8 +17,7 @@ using namespace TracerPageStyle;
 constexpr int finishedIconX = 474;
 } // namespace
 
-NeuralTracerPageBatchTracingComponent::NeuralTracerPageBatchTracingComponent (CorvaneProfilerAudioProcessor& owner,
-                                                                              DisplayMode mode)
+NeuralTracerPageBatchTracingComponent::NeuralTracerPageBatchTracingComponent (EditorHost& owner, DisplayMode mode)
     : NeuralTracerPageBase (owner, mode)
 {
     TracingRunControls::addHeadings (*this, titleLabel, configureLabel);

@@ -13,7 +13,7 @@
 class NeuralTracerPageBatchTracingComponent : public NeuralTracerPageBase
 {
 public:
-    NeuralTracerPageBatchTracingComponent (CorvaneProfilerAudioProcessor& processor, DisplayMode mode);
+    NeuralTracerPageBatchTracingComponent (EditorHost& processor, DisplayMode mode);
     ~NeuralTracerPageBatchTracingComponent() override;
 
     void paint (juce::Graphics& g) override;

@@ -7,7 +7,8 @@
 #include "gui/tracer/TraceProgramEntries.h"
 #include "gui/tracer/TracerPageStyle.h"
 
-#include "plugin/ProcessorAccess.h"
+#include "gui/host/EditorHost.h"
+#include "services/ProcessorServices.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 #include <vector>
@@ -120,9 +121,9 @@ const char* const NeuralTracerPageSaveComponent::infoText =
     "each product with a comma.\n\nThis ensures that your Trace will be optimally integrated into the Corvane "
     "Trace Browser.";
 
-NeuralTracerPageSaveComponent::NeuralTracerPageSaveComponent (CorvaneProfilerAudioProcessor& owner, DisplayMode mode)
-    : NeuralTracerPageBase (owner, mode), traceManager (ProcessorAccess::traceManager (owner)),
-      tracedProgram (ProcessorAccess::tracingManager (owner).tracingProgram)
+NeuralTracerPageSaveComponent::NeuralTracerPageSaveComponent (EditorHost& owner, DisplayMode mode)
+    : NeuralTracerPageBase (owner, mode), traceManager (owner.getServices().traceManager),
+      tracedProgram (owner.getServices().tracingManager.tracingProgram)
 {
     using TracerPageStyle::styleLabel;
     styleLabel (titleLabel, {}, 400, 30, true, 24.0f, juce::Justification::centred);

@@ -57,7 +57,7 @@ public:
 
     static const char* const infoText;
 
-    NeuralTracerPageSaveComponent (CorvaneProfilerAudioProcessor& processor, DisplayMode mode);
+    NeuralTracerPageSaveComponent (EditorHost& processor, DisplayMode mode);
     ~NeuralTracerPageSaveComponent() override;
 
     void paint (juce::Graphics& g) override;

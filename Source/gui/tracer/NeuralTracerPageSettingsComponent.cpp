@@ -4,11 +4,13 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/panels/CabinetMicPad.h"
 #include "gui/panels/PedalPanelFrame.h"
 #include "gui/tracer/CallOutBoxLabelComponent.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "rig/AudioRig.h"
+#include "services/ProcessorServices.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>
@@ -156,8 +158,7 @@ const NeuralTracerPageSettingsComponent::ToneStackBrand
 // Presence and resonance stand in the page's order, the parameters the other way round.
 const int NeuralTracerPageSettingsComponent::knobParameters[knobCount] = { 2, 3, 4, 0, 1, 6, 5, 7, 10, 11, 12, 13, 14 };
 
-NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent (CorvaneProfilerAudioProcessor& owner,
-                                                                      DisplayMode mode)
+NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent (EditorHost& owner, DisplayMode mode)
     : NeuralTracerPageBase (owner, mode), bassKnob (makeKnob ("KnobFooterDarkMode.png", 111)),
       middleKnob (makeKnob ("KnobFooterDarkMode.png", 111)), trebleKnob (makeKnob ("KnobFooterDarkMode.png", 111)),
       gainKnob (makeKnob ("KnobFooterDarkMode.png", 111)), masterKnob (makeKnob ("KnobFooterDarkMode.png", 111)),

@@ -48,7 +48,7 @@ public:
     static constexpr int knobCount = 13;
     static const int knobParameters[knobCount];
 
-    NeuralTracerPageSettingsComponent (CorvaneProfilerAudioProcessor& processor, DisplayMode mode);
+    NeuralTracerPageSettingsComponent (EditorHost& processor, DisplayMode mode);
     ~NeuralTracerPageSettingsComponent() override;
 
     void mouseDown (const juce::MouseEvent& event) override;

@@ -27,7 +27,7 @@ private:
 };
 } // namespace
 
-NeuralTracerPageSetupComponent::NeuralTracerPageSetupComponent (CorvaneProfilerAudioProcessor& owner, DisplayMode mode)
+NeuralTracerPageSetupComponent::NeuralTracerPageSetupComponent (EditorHost& owner, DisplayMode mode)
     : NeuralTracerPageBase (owner, mode)
 {
     const auto tone = tracerToneFile().getFileName();

@@ -11,7 +11,7 @@
 class NeuralTracerPageSetupComponent : public NeuralTracerPageBase
 {
 public:
-    NeuralTracerPageSetupComponent (CorvaneProfilerAudioProcessor& processor, DisplayMode mode);
+    NeuralTracerPageSetupComponent (EditorHost& processor, DisplayMode mode);
     ~NeuralTracerPageSetupComponent() override;
 
     void paint (juce::Graphics& g) override;

@@ -45,8 +45,7 @@ const char* const NeuralTracerPageTracingComponent::backendHint =
     "pec GPU, then using your computer's CPU may be faster.\n\nPlease be aware: this choice does not impact the "
     "Trace quality.";
 
-NeuralTracerPageTracingComponent::NeuralTracerPageTracingComponent (CorvaneProfilerAudioProcessor& owner,
-                                                                    DisplayMode mode)
+NeuralTracerPageTracingComponent::NeuralTracerPageTracingComponent (EditorHost& owner, DisplayMode mode)
     : NeuralTracerPageBase (owner, mode)
 {
     TracingRunControls::addHeadings (*this, titleLabel, configureLabel);

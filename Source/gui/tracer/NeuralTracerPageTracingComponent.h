@@ -12,7 +12,7 @@
 class NeuralTracerPageTracingComponent : public NeuralTracerPageBase
 {
 public:
-    NeuralTracerPageTracingComponent (CorvaneProfilerAudioProcessor& processor, DisplayMode mode);
+    NeuralTracerPageTracingComponent (EditorHost& processor, DisplayMode mode);
     ~NeuralTracerPageTracingComponent() override;
 
     void paint (juce::Graphics& g) override;

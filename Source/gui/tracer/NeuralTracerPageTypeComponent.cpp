@@ -3,9 +3,9 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "plugin/ProcessorAccess.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
@@ -79,10 +79,9 @@ const NeuralTracerPageTypeComponent::TraceTypeRow NeuralTracerPageTypeComponent:
       "TonestackModelGenericAmp", "TracerHardwareSetupStompAmpCab.png", "Rig Routing Diagram", 434 },
 };
 
-NeuralTracerPageTypeComponent::NeuralTracerPageTypeComponent (CorvaneProfilerAudioProcessor& owner, DisplayMode mode)
+NeuralTracerPageTypeComponent::NeuralTracerPageTypeComponent (EditorHost& owner, DisplayMode mode)
     : NeuralTracerPageBase (owner, mode), routingDiagramPopup (owner, "routingDiagramPopup"),
-      traceManager (ProcessorAccess::traceManager (owner)),
-      tracedProgram (ProcessorAccess::tracingManager (owner).tracingProgram)
+      traceManager (owner.getServices().traceManager), tracedProgram (owner.getServices().tracingManager.tracingProgram)
 {
     const auto centred = juce::Justification::centred;
     TracerPageStyle::styleLabel (titleLabel, "Trace Type", 400, 30, true, 24.0f, centred);

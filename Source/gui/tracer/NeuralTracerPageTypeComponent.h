@@ -36,7 +36,7 @@ public:
     static constexpr int typeCount = 5;
     static const TraceTypeRow traceTypes[typeCount];
 
-    NeuralTracerPageTypeComponent (CorvaneProfilerAudioProcessor& processor, DisplayMode mode);
+    NeuralTracerPageTypeComponent (EditorHost& processor, DisplayMode mode);
     ~NeuralTracerPageTypeComponent() override;
 
     void paint (juce::Graphics& g) override;

@@ -44,7 +44,7 @@ const juce::String NeuralTracerPageWelcomeComponent::batchDescription {
     "provides a more streamlined process for generating a batch of Traces."
 };
 
-NeuralTracerPageWelcomeComponent::NeuralTracerPageWelcomeComponent (CorvaneProfilerAudioProcessor& owner)
+NeuralTracerPageWelcomeComponent::NeuralTracerPageWelcomeComponent (EditorHost& owner)
     : NeuralTracerPageBase (owner, NeuralTracerComponentCommons::newTracingSession)
 {
     const auto centred = juce::Justification::centred;

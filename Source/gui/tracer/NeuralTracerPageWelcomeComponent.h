@@ -9,7 +9,7 @@
 class NeuralTracerPageWelcomeComponent : public NeuralTracerPageBase
 {
 public:
-    explicit NeuralTracerPageWelcomeComponent (CorvaneProfilerAudioProcessor& processor);
+    explicit NeuralTracerPageWelcomeComponent (EditorHost& processor);
     ~NeuralTracerPageWelcomeComponent() override;
 
     void paint (juce::Graphics& g) override;

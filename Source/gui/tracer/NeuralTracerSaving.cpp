@@ -5,9 +5,9 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/LibraryEditorInterface.h"
+#include "gui/host/EditorHost.h"
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "gui/tracer/TraceProgramEntries.h"
-#include "plugin/ProcessorAccess.h"
 #include "presets/ProgramManager.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
@@ -147,7 +147,7 @@ void NeuralTracerComponent::saveNewTrace()
 
 void NeuralTracerComponent::loadSavedTrace()
 {
-    auto* editor = dynamic_cast<LibraryEditorInterface*> (ProcessorAccess::application (processor).getActiveEditor());
+    auto* editor = dynamic_cast<LibraryEditorInterface*> (processor.application().getActiveEditor());
     if (editor == nullptr)
         return;
     const int folder = findFolder (traceManager, toJuce (tracingManager.folderName));

@@ -4,8 +4,9 @@
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "services/EditorState.h"
 
 namespace
 {
@@ -26,17 +27,16 @@ juce::File chooseWithDialog (const juce::String& title, const juce::File& folder
 
 } // namespace
 
-MidiSettingsComponent::MidiSettingsComponent (CorvaneProfilerAudioProcessor& owner)
-    : AudioApplicationEditor (owner, "MidiSettingsView"), chooseFile (chooseWithDialog), processor (owner),
-      globalTable (owner, Norvex::MidiBinding::globalScope, 220),
-      presetTable (owner, Norvex::MidiBinding::presetScope, 520),
-      specialTable (owner, Norvex::MidiBinding::globalScope, 220)
+MidiSettingsComponent::MidiSettingsComponent (EditorHost& owner)
+    : AudioApplicationEditor (owner.application(), "MidiSettingsView"), chooseFile (chooseWithDialog),
+      processor (owner), globalTable (owner.application(), Norvex::MidiBinding::globalScope, 220),
+      presetTable (owner.application(), Norvex::MidiBinding::presetScope, 520),
+      specialTable (owner.application(), Norvex::MidiBinding::globalScope, 220)
 {
     showAlert = [this] (const juce::String& title, const juce::String& message)
     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message, "OK", this); };
 
-    const int initialTab =
-        static_cast<int> (processor.editorState.values[CorvaneProfilerAudioProcessor::EditorState::midiTabValue]);
+    const int initialTab = static_cast<int> (processor.getEditorState().values[EditorState::midiTabValue]);
 
     globalTabButton.setConnectedEdges (juce::Button::ConnectedOnRight);
     presetTabButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
@@ -71,7 +71,7 @@ MidiSettingsComponent::MidiSettingsComponent (CorvaneProfilerAudioProcessor& own
 
 MidiSettingsComponent::~MidiSettingsComponent()
 {
-    processor.editorState.values[CorvaneProfilerAudioProcessor::EditorState::midiTabValue] = juce::var (currentTab);
+    processor.getEditorState().values[EditorState::midiTabValue] = juce::var (currentTab);
     globalTabButton.setLookAndFeel (nullptr);
     presetTabButton.setLookAndFeel (nullptr);
 }
@@ -149,7 +149,7 @@ void MidiSettingsComponent::exportGlobalBindings()
     const Norvex::File& file = *chosen;
 
     Norvex::Variant object = Norvex::Variant::makeObject();
-    if (const auto* handler = processor.getMidiLearnHandler())
+    if (const auto* handler = processor.application().getMidiLearnHandler())
         handler->bindingsToVariant (object, false);
     // A whole-file replacement: a failed export leaves an existing file as it was.
     if (file.replaceWithText (Norvex::JSON::write (object)).failed())
@@ -161,7 +161,7 @@ void MidiSettingsComponent::exportGlobalBindings()
 void MidiSettingsComponent::importGlobalBindings()
 {
     const auto chosen = chooseBindingsFile ("Select a Global MIDI Bindings file to import...", false);
-    auto* handler = processor.getMidiLearnHandler();
+    auto* handler = processor.application().getMidiLearnHandler();
     if (! chosen || handler == nullptr)
         return;
     const Norvex::File& file = *chosen;
@@ -172,7 +172,7 @@ void MidiSettingsComponent::importGlobalBindings()
     else
     {
         // The audio thread reads the binding maps the import replaces.
-        Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor);
+        Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor.application());
         result = handler->loadBindingsFromFile (file);
         if (result.wasOk())
             handler->saveGlobalBindings(); // else the import would be gone at the next start

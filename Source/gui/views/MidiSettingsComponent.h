@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // The MIDI settings view (the editor's main view 4): a "Global Bindings" tab with the action and
 // parameter bindings of every preset and the import and export of the global bindings file, and a
@@ -27,7 +27,7 @@ public:
     // Shows a failure with its title and message.
     using AlertPresenter = std::function<void (const juce::String& title, const juce::String& message)>;
 
-    explicit MidiSettingsComponent (CorvaneProfilerAudioProcessor& processor);
+    explicit MidiSettingsComponent (EditorHost& processor);
     ~MidiSettingsComponent() override;
 
     // 0 the global tab, 1 the preset tab; another value is only stored.
@@ -46,7 +46,7 @@ public:
     FileChooser chooseFile;
     AlertPresenter showAlert;
 
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     juce::TextButton globalTabButton { "Global Bindings" };
     juce::TextButton presetTabButton { "Preset Bindings" };
     juce::TextButton exportButton { "Export" };

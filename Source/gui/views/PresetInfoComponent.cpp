@@ -2,11 +2,12 @@
 
 #include "framework/juce_ext/JuceText.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/views/SideViewsHost.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "services/ProcessorServices.h"
 #include "services/ProcessorStateKeys.h"
 
 const juce::String nextProfileMessage { "NextProfile" };
@@ -46,8 +47,8 @@ juce::String metadataOf (const Norvex::Program& program, const Norvex::String& k
 
 } // namespace
 
-PresetInfoComponent::PresetInfoComponent (CorvaneProfilerAudioProcessor& owner, const std::string& name)
-    : AudioApplicationEditor (owner, name), processor (owner)
+PresetInfoComponent::PresetInfoComponent (EditorHost& owner, const std::string& name)
+    : AudioApplicationEditor (owner.application(), name), processor (owner)
 {
     refreshDivisor = 4;
     for (auto* arrow : { &previousButton, &nextButton })
@@ -108,7 +109,7 @@ juce::String PresetInfoComponent::detailText (const juce::String& value)
 
 bool PresetInfoComponent::showsTrace() const
 {
-    return processor.profileAmpKind > 1;
+    return processor.getProfileAmpKind() > 1;
 }
 
 void PresetInfoComponent::clearInfo()
@@ -147,8 +148,8 @@ void PresetInfoComponent::showDetails (const std::array<juce::String, 5>& detail
 
 void PresetInfoComponent::showPackPreset()
 {
-    const auto packName = textOf (processor.getProgramMetadata (profilePackKey));
-    const auto presetName = textOf (processor.getProgramMetadata (profileNameKey));
+    const auto packName = textOf (processor.application().getProgramMetadata (profilePackKey));
+    const auto presetName = textOf (processor.application().getProgramMetadata (profileNameKey));
     if (packName == shownPack && presetName == shownPreset && shownMarker == packMarker)
         return;
     shownPack = packName;
@@ -197,9 +198,10 @@ void PresetInfoComponent::showTrace()
     if (program != nullptr && program->getName().equals ("Default"))
         program = nullptr;
     // A field of the trace manager's current trace, or else of the session's record of the loaded trace.
-    const auto field = [this, program] (const auto& programKey, const auto& sessionKey) {
+    const auto field = [this, program] (const auto& programKey, const auto& sessionKey)
+    {
         return program != nullptr ? metadataOf (*program, programKey)
-                                  : textOf (processor.getSessionMetadata (sessionKey));
+                                  : textOf (processor.application().getSessionMetadata (sessionKey));
     };
 
     // The rest is read only when another trace shows.
@@ -209,8 +211,9 @@ void PresetInfoComponent::showTrace()
     shownTrace = identifier;
     shownMarker = traceMarker;
     const auto author = field (traceUserNameKey, currentlyLoadedNeuralTraceUserNameKey);
-    const auto name = program != nullptr ? toJuce (program->getName())
-                                         : textOf (processor.getSessionMetadata (currentlyLoadedTraceProgramNameKey));
+    const auto name = program != nullptr
+                          ? toJuce (program->getName())
+                          : textOf (processor.application().getSessionMetadata (currentlyLoadedTraceProgramNameKey));
     titleLabels[0].setText (author.isEmpty() ? juce::String ("Unknown Username") : author, juce::dontSendNotification);
     valueLabels[0].setText (name, juce::dontSendNotification);
     showDetails ({ field (traceAmplifierKey, currentlyLoadedNeuralTraceAmpKey),
@@ -225,7 +228,7 @@ void PresetInfoComponent::step (bool forward)
     // The arrows replace the current preset as the browsers do: an unsaved My Preset is asked about.
     juce::Component::SafePointer<PresetInfoComponent> self (this);
     const bool proceed = ProgramManagerComponent::confirmDroppingUnsavedPreset (
-        processor.getUserPresetBanks(), dynamic_cast<juce::Component*> (processor.getActiveEditor()));
+        processor.getUserPresetBanks(), dynamic_cast<juce::Component*> (processor.application().getActiveEditor()));
     if (self == nullptr || ! proceed)
         return;
     if (showsTrace())
@@ -236,7 +239,7 @@ void PresetInfoComponent::step (bool forward)
 
 void PresetInfoComponent::toggleBrowser()
 {
-    auto* editor = dynamic_cast<SideViewsHost*> (processor.getActiveEditor());
+    auto* editor = dynamic_cast<SideViewsHost*> (processor.application().getActiveEditor());
     if (editor == nullptr)
         return;
     if (showsTrace())

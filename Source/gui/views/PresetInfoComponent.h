@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // What the preset details panel shares with the browsers: the messages its "<" and ">" buttons
 // broadcast (the pack browser steps on the first pair, the trace browser on the second; texts are
@@ -34,7 +34,7 @@ public:
     static constexpr int designHeight = 62;
     static constexpr int numColumns = 6;
 
-    PresetInfoComponent (CorvaneProfilerAudioProcessor& processor, const std::string& name);
+    PresetInfoComponent (EditorHost& processor, const std::string& name);
     ~PresetInfoComponent() override;
 
     // Rewrites the labels when the loaded pack preset or trace is not the one shown.
@@ -50,7 +50,7 @@ public:
     void layoutComponents() override;
     void paint (juce::Graphics& g) override;
 
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     // What is shown: "CorvaneAmp" (a pack preset) or "TracerAmp" (a trace), and its names.
     juce::String shownMarker;
     juce::String shownPack;

@@ -5,11 +5,11 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/dialogs/Alerts.h"
+#include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/views/PresetConcertinaPanelHeader.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/SettingsSections.h"
 
@@ -72,8 +72,8 @@ constexpr const char* architectureName()
 }
 } // namespace
 
-SidebarComponent::SidebarComponent (CorvaneProfilerAudioProcessor& owner, SideViewsHost& host, const std::string& name)
-    : AudioApplicationEditor (owner, name), editor (host), processor (owner)
+SidebarComponent::SidebarComponent (EditorHost& owner, SideViewsHost& host, const std::string& name)
+    : AudioApplicationEditor (owner.application(), name), editor (host), processor (owner)
 {
     refreshDivisor = 4;
     for (int entry = 0; entry < numEntries; ++entry)
@@ -254,7 +254,7 @@ void SidebarComponent::updateSelectedEntry()
 
 void SidebarComponent::refresh()
 {
-    auto& history = processor.getUndoHandler();
+    auto& history = processor.application().getUndoHandler();
     buttonUndo.setEnabled (history.canUndo());
     buttonRedo.setEnabled (history.canRedo());
     updateSelectedEntry();
@@ -365,7 +365,7 @@ void SidebarComponent::openUserManual()
 
 bool SidebarComponent::canSaveOverCurrentProgram() const
 {
-    const auto* program = processor.getCurrentProgramObject();
+    const auto* program = processor.application().getCurrentProgramObject();
     return program != nullptr && (program->isModified() || program->isUnsaved()) && ! program->isReadOnly()
            && ! program->getName().equals ("Default");
 }
@@ -404,10 +404,10 @@ void SidebarComponent::saveAsNewPreset()
 {
     showPresetLibrary();
     auto* presets = editor.getUserPresetsView();
-    const auto* current = processor.getCurrentProgramObject();
+    const auto* current = processor.application().getCurrentProgramObject();
     if (presets == nullptr || current == nullptr)
         return;
-    presets->addProgram (*current, processor.getProgramBanks().getPreferredBankIndex(), "New Preset",
+    presets->addProgram (*current, processor.application().getProgramBanks().getPreferredBankIndex(), "New Preset",
                          ProgramManagerComponent::AddProgramEventType::CreateNew, false);
 }
 
@@ -423,32 +423,33 @@ void SidebarComponent::askBeforeSavingOverCurrent()
     alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     // The answer may come after the window closed: it then does nothing.
     juce::Component::SafePointer<SidebarComponent> self (this);
-    AlertManager::showAlert (alert,
-                             juce::ModalCallbackFunction::create (
-                                 [self] (int answer)
-                                 {
-                                     if (self == nullptr)
-                                         return;
-                                     if (answer == 1)
-                                     {
-                                         if (auto* presets = self->editor.getUserPresetsView())
-                                             presets->saveProgram (
-                                                 self->processor.getCurrentBankIndex(),
-                                                 self->processor.getCurrentBank() != nullptr
-                                                     ? self->processor.getCurrentBank()->getCurrentProgramIndex()
-                                                     : -1);
-                                     }
-                                     else if (answer == 2)
-                                     {
-                                         self->saveAsNewPreset();
-                                     }
-                                 }),
-                             false, nullptr, 8);
+    AlertManager::showAlert (
+        alert,
+        juce::ModalCallbackFunction::create (
+            [self] (int answer)
+            {
+                if (self == nullptr)
+                    return;
+                if (answer == 1)
+                {
+                    if (auto* presets = self->editor.getUserPresetsView())
+                        presets->saveProgram (
+                            self->processor.application().getCurrentBankIndex(),
+                            self->processor.application().getCurrentBank() != nullptr
+                                ? self->processor.application().getCurrentBank()->getCurrentProgramIndex()
+                                : -1);
+                }
+                else if (answer == 2)
+                {
+                    self->saveAsNewPreset();
+                }
+            }),
+        false, nullptr, 8);
 }
 
 void SidebarComponent::buttonClicked (juce::Button* button)
 {
-    auto& history = processor.getUndoHandler();
+    auto& history = processor.application().getUndoHandler();
     if (button == &buttonUndo)
     {
         history.undo();

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-class CorvaneProfilerAudioProcessor;
+class EditorHost;
 
 // The navigation column at the left of the window: seven entries (one header each) that open the
 // window's large views, a filler under them, and four icon buttons at the bottom: global settings,
@@ -54,7 +54,7 @@ public:
         saveItem = 3
     };
 
-    SidebarComponent (CorvaneProfilerAudioProcessor& processor, SideViewsHost& editor, const std::string& name);
+    SidebarComponent (EditorHost& processor, SideViewsHost& editor, const std::string& name);
     ~SidebarComponent() override;
 
     // Loads every entry's icons and the buttons' drawings for the main look-and-feel's scheme.
@@ -96,7 +96,7 @@ public:
 
     CustomConcertinaPanel entries;
     SideViewsHost& editor;
-    CorvaneProfilerAudioProcessor& processor;
+    EditorHost& processor;
     // An off and an on picture per navigation entry (the update entry keeps its own); the headers
     // point at these slots, so reloading one changes what its header paints next.
     std::array<CustomConcertinaPanel::PanelHeader::ImageSlot, 12> iconSlots;
