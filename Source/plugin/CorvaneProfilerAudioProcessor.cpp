@@ -7,7 +7,6 @@
 #include "ProcessorMidiLearn.h"
 #include "ProcessorStartup.h"
 #include "ProcessorTuning.h"
-#include "common/SharedInstance.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
@@ -18,7 +17,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 namespace
@@ -32,14 +30,6 @@ Norvex::Program makeGenericProgram()
     return Norvex::Program (defaultName, ProcessorParameterList::parameterCount, Norvex::String());
 }
 
-// The registry of profile packs the instances of the process share: the first one makes it, the
-// others take it while any holds it.
-std::shared_ptr<CorvaneProfilesManager> obtainProfilesManager()
-{
-    static std::mutex mutex;
-    static std::weak_ptr<CorvaneProfilesManager> manager;
-    return obtainSharedInstance (mutex, manager, [] { return std::make_shared<CorvaneProfilesManager>(); });
-}
 } // namespace
 
 CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
@@ -52,8 +42,8 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
       ProgramManager (getProgramBanks(),
                       juce::File (Norvex::juce_ext::toJuce (getUserPresetsFolder().getFullPathName())),
                       userPresetExtension, false, std::string(), "Preset", &PluginProperties::getInstance()),
-      profilesManager (obtainProfilesManager()), rig (*this), services (*this, *this, *profilesManager),
-      templateProgram (makeGenericProgram()), defaultProgram (makeGenericProgram())
+      rig (*this), services (*this, *this), templateProgram (makeGenericProgram()),
+      defaultProgram (makeGenericProgram())
 {
     startPassingOnAudioThreadNotes();
 
@@ -110,7 +100,7 @@ void CorvaneProfilerAudioProcessor::startUp()
 
     services.migrateFavouritePacks();
     // The registry of packs is the process's: only its first instance starts reading the packs.
-    profilesManager->startLoadingAllPacks();
+    services.packs->startLoadingAllPacks();
     services.traceManager.startRegistration();
 }
 
@@ -263,7 +253,7 @@ ProgramManager::SettingsClipboard& CorvaneProfilerAudioProcessor::getSettingsCli
 void CorvaneProfilerAudioProcessor::buildParameterRouting()
 {
     ProcessorParameterRouting::build (rig.getBinders(), parameterSections);
-    ProcessorParameterRouting::bindPackTemplate (rig.getBinders().hostBinder, profilesManager->getTemplateProgram(),
+    ProcessorParameterRouting::bindPackTemplate (rig.getBinders().hostBinder, services.packs->getTemplateProgram(),
                                                  templateProgram);
 }
 

@@ -107,7 +107,7 @@ public:
     Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return *this; }
     Norvex::ProgramBankAggregator& getUserPresetBanks() override { return getProgramBanks(); }
     ProgramManager& getUserPresetManager() override { return *this; }
-    CorvaneProfilesManager& getProfilesManager() override { return *profilesManager; }
+    CorvaneProfilesManager& getProfilesManager() override { return *services.packs; }
     // Selects the preset by the names at those indices; an unsaved new current preset is dropped
     // from its bank first and the unsaved changes of the bank's current preset are reverted. Indices
     // that name no preset load nothing. The session's record of the loaded trace then follows the
@@ -292,7 +292,7 @@ public:
     const ProcessorServices& getServices() const { return services; }
     MidiLearnListener& getLearnListener() override { return *this; }
     EditorState& getEditorState() override { return editorState; }
-    std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() override { return profilesManager; }
+    std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() override { return services.packs; }
     int32_t getProfileAmpKind() const override { return profileAmpKind; }
     void setEditorOpen (bool open) override { editorOpened = open; }
 
@@ -301,8 +301,6 @@ public:
     const std::vector<int32_t>& getParameterSections() const { return parameterSections; }
 
     // The state around the rig, in construction order; the loaders and the editor use it directly.
-    // The installed profile packs: one registry for every instance of the process.
-    std::shared_ptr<CorvaneProfilesManager> profilesManager;
     int32_t profileAmpKind = 0;
     EditorState editorState;
 

@@ -168,7 +168,7 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
 
 int CorvaneProfilerAudioProcessor::findPack (const Norvex::String& packName) const
 {
-    return profilesManager->findPack (packName);
+    return services.packs->findPack (packName);
 }
 
 const Norvex::Program* CorvaneProfilerAudioProcessor::findPackPreset (const Norvex::String& packName,
@@ -177,7 +177,7 @@ const Norvex::Program* CorvaneProfilerAudioProcessor::findPackPreset (const Norv
     const int pack = findPack (packName);
     if (pack < 0 || presetName.isEmpty())
         return nullptr;
-    const Norvex::ProgramBank& bank = profilesManager->getPackProgramBank (pack);
+    const Norvex::ProgramBank& bank = services.packs->getPackProgramBank (pack);
     for (int i = 0; i < bank.getNumPrograms(); ++i)
         if (bank.getProgram (i).getName().equalsIgnoreCase (presetName))
             return &bank.getProgram (i);

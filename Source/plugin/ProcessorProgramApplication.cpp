@@ -291,7 +291,7 @@ void CorvaneProfilerAudioProcessor::onSessionMetadataChanged (const String& key,
         // which holds the values and traces the host saved: the preset reaches the engine, but neither
         // the host parameters (the host would replay those changes over the restored values) nor the
         // program's trace entries (a state restored again and again must come out the same).
-        Norvex::Program profile (profilesManager->getTemplateProgram());
+        Norvex::Program profile (services.packs->getTemplateProgram());
         if (profile.fromVariant (json, nullptr).wasOk())
             loadProfile (profile, true, false);
     }

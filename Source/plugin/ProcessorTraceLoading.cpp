@@ -243,7 +243,7 @@ void CorvaneProfilerAudioProcessor::loadAmpSlot (const Norvex::Program& traceIte
 void CorvaneProfilerAudioProcessor::resetRigForTrace (const SectionLocks& locks)
 {
     auto& hostBinder = rig.getBinders().hostBinder;
-    const int packParameterCount = profilesManager->getTemplateProgram().getNumParameters();
+    const int packParameterCount = services.packs->getTemplateProgram().getNumParameters();
     for (int j = 0; j < packParameterCount; ++j)
     {
         const int index = hostBinder.getBoundIndex (j, -1);

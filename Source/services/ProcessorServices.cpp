@@ -4,6 +4,7 @@
 #include "PluginProperties.h"
 #include "ProcessorStateKeys.h"
 #include "common/ProductKeys.h"
+#include "common/SharedInstance.h"
 #include "framework/juce_ext/JuceText.h"
 #include "online/account/AccountSessionManager.h"
 #include "online/session/AutoLoginManager.h"
@@ -12,10 +13,22 @@
 #include "presets/CorvaneProfilesManager.h"
 
 #include <memory>
+#include <mutex>
 
-ProcessorServices::ProcessorServices (Host& owner, CorvaneTavrelImpl::ProcessorHooks& hooks,
-                                      CorvaneProfilesManager& packRegistry)
-    : exportKey (ProductKeys::traceFileKey()),
+namespace
+{
+// The registry of profile packs the instances of the process share: the first one makes it, the
+// others take it while any holds it.
+std::shared_ptr<CorvaneProfilesManager> obtainProfilesManager()
+{
+    static std::mutex mutex;
+    static std::weak_ptr<CorvaneProfilesManager> manager;
+    return obtainSharedInstance (mutex, manager, [] { return std::make_shared<CorvaneProfilesManager>(); });
+}
+} // namespace
+
+ProcessorServices::ProcessorServices (Host& owner, CorvaneTavrelImpl::ProcessorHooks& hooks)
+    : packs (obtainProfilesManager()), exportKey (ProductKeys::traceFileKey()),
       traceManager (&PluginProperties::getInstance(),
                     juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())), exportKey),
       tavrelManager (std::make_unique<CorvaneTavrelImpl> (hooks, traceManager)),
@@ -26,7 +39,7 @@ ProcessorServices::ProcessorServices (Host& owner, CorvaneTavrelImpl::ProcessorH
           juce::File (Norvex::juce_ext::toJuce (getWhiteNoiseFile().getFullPathName())) }),
       ampTraceProgram (traceManager.defaultTraceProgram), stompTraceProgram1 (traceManager.defaultTraceProgram),
       stompTraceProgram2 (traceManager.defaultTraceProgram), stompTraceProgram3 (traceManager.defaultTraceProgram),
-      host (owner), packs (packRegistry)
+      host (owner)
 {
 }
 
@@ -49,7 +62,7 @@ void ProcessorServices::connect (int32_t wrapperType)
     // hands it the session starts the announcement check (every 8 hours, the first one now on the
     // session's job pool); later instances leave the running timer alone.
     const auto& session = tavrelManager.autoLoginManager;
-    if (session != nullptr && packs.attachOnlineSession (session))
+    if (session != nullptr && packs->attachOnlineSession (session))
         session->startAnnouncements();
 }
 
@@ -65,8 +78,8 @@ void ProcessorServices::disconnect()
 void ProcessorServices::migrateFavouritePacks()
 {
     std::vector<Norvex::String> installed;
-    for (int i = 0; i < packs.getNumPacks(); ++i)
-        if (const ProgramBankReference* reference = packs.getPack (i))
+    for (int i = 0; i < packs->getNumPacks(); ++i)
+        if (const ProgramBankReference* reference = packs->getPack (i))
             installed.push_back (reference->getPackName());
 
     const auto& session = tavrelManager.autoLoginManager;
@@ -136,7 +149,7 @@ UsageRecords::Context ProcessorServices::collectUsageContext()
     // A pack is known to the service by its name, the registry's identity; the product by its own
     // name. Only the pack the program names can be the main entity.
     if (! context.profilePack.empty())
-        if (const ProgramBankReference* pack = packs.getPack (packs.findPack (Norvex::String (context.profilePack))))
+        if (const ProgramBankReference* pack = packs->getPack (packs->findPack (Norvex::String (context.profilePack))))
             context.packs.push_back ({ context.profilePack, context.profilePack, pack->isAmpExpansion() });
     context.productIdentifier = PluginProperties::getInstance().getName().toStdString();
     context.accountId = getCurrentServiceUserId();

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class CorvaneProfilesManager;
@@ -35,9 +36,8 @@ public:
         virtual const Norvex::Program* getProgramForUsage() = 0;
     };
 
-    // The exchange service's product adapter works on the processor through its hooks; the pack
-    // registry is the one the processor shares with the other instances of the process.
-    ProcessorServices (Host& host, CorvaneTavrelImpl::ProcessorHooks& hooks, CorvaneProfilesManager& packs);
+    // The exchange service's product adapter works on the processor through its hooks.
+    ProcessorServices (Host& host, CorvaneTavrelImpl::ProcessorHooks& hooks);
     ~ProcessorServices() override;
 
     // Takes the instance's usage number and codes (JUCE's code of the plug-in wrapper, LV2 is 8),
@@ -61,6 +61,9 @@ public:
     UsageRecords::Context collectUsageContext();
 
     // In construction order.
+    // The installed profile packs: one registry for every instance of the process (the first instance
+    // makes it, the others share it while any holds it).
+    const std::shared_ptr<CorvaneProfilesManager> packs;
     // The key of preset export texts; the same as the trace files'. Never logged.
     const std::string exportKey;
     // The user's traces; its current trace records what the user changes while a trace plays.
@@ -95,7 +98,6 @@ public:
 
 private:
     Host& host;
-    CorvaneProfilesManager& packs;
     bool waitingForSignIn = false;
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorServices)

@@ -90,7 +90,7 @@ TEST_F (EditorProcessorActions, AProfileLoadRepaintsTheOpenWindow)
     runMessages (150);
     ASSERT_EQ (corner.paints, settled) << "the window is not quiet";
 
-    const Norvex::Program profile (processor.profilesManager->getTemplateProgram());
+    const Norvex::Program profile (processor.getServices().packs->getTemplateProgram());
     ASSERT_TRUE (processor.loadProfile (profile, false, false).wasOk());
     runMessages (300);
     EXPECT_GT (corner.paints, settled);

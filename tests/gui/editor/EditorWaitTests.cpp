@@ -222,7 +222,7 @@ TEST_F (EditorWaits, AClickIntoTheQuickSearchWaitsForPacksThenTraces)
     watcher.stopTimer();
     juce::StringArray expected;
     // The packs are waited for unless they are all loaded.
-    if (processor.profilesManager->getLoadAllState() != CorvaneProfilesManager::loadAllFinished)
+    if (processor.getServices().packs->getLoadAllState() != CorvaneProfilesManager::loadAllFinished)
         expected.add ("Loading Packs...");
     expected.add ("Loading Traces...");
     EXPECT_EQ (watcher.titles, expected);

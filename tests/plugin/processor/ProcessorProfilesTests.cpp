@@ -26,7 +26,7 @@ protected:
     // A pack preset on the pack template.
     Norvex::Program profile (int version = 20704)
     {
-        Norvex::Program program (processor.profilesManager->getTemplateProgram());
+        Norvex::Program program (processor.getServices().packs->getTemplateProgram());
         program.setName ("Lead");
         program.setBank ("Pack");
         program.setVersion (version);

@@ -280,7 +280,7 @@ TEST (ProcessorPackTemplate, BindsEqualIdentifiersExceptGateThresholdAndOutputLe
 // player keeps for itself.
 TEST_F (ProcessorRouting, PackPresetParametersTranslateByIdentifier)
 {
-    const Norvex::Program& packTemplate = processor.profilesManager->getTemplateProgram();
+    const Norvex::Program& packTemplate = processor.getServices().packs->getTemplateProgram();
     const Norvex::Program& list = processor.getTemplateProgram();
     ASSERT_EQ (packTemplate.getNumParameters(), 218);
     int expectedPairs = 0;
@@ -308,14 +308,14 @@ TEST (ProcessorConstruction, InstancesOfAProcessShareOneProfilePackRegistry)
     {
         CorvaneProfilerAudioProcessor first;
         CorvaneProfilerAudioProcessor second;
-        ASSERT_NE (first.profilesManager, nullptr);
-        EXPECT_EQ (first.profilesManager, second.profilesManager);
-        shared = first.profilesManager;
+        ASSERT_NE (first.getServices().packs, nullptr);
+        EXPECT_EQ (first.getServices().packs, second.getServices().packs);
+        shared = first.getServices().packs;
     }
     EXPECT_TRUE (shared.expired());
     CorvaneProfilerAudioProcessor third;
-    ASSERT_NE (third.profilesManager, nullptr);
-    EXPECT_EQ (third.profilesManager.use_count(), 1);
+    ASSERT_NE (third.getServices().packs, nullptr);
+    EXPECT_EQ (third.getServices().packs.use_count(), 1);
 }
 
 TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)

@@ -318,15 +318,15 @@ TEST (ProcessorStartup, ASessionStartsOnItsDefaults)
 TEST (ProcessorStartup, PacksAreReadOncePerProcessAndTracesOncePerInstance)
 {
     auto first = std::make_unique<CorvaneProfilerAudioProcessor>();
-    EXPECT_NE (first->profilesManager->getLoadAllState(), CorvaneProfilesManager::loadAllIdle);
-    for (int i = 0; i < 2000 && first->profilesManager->getLoadAllState() == CorvaneProfilesManager::loadAllRunning;
+    EXPECT_NE (first->getServices().packs->getLoadAllState(), CorvaneProfilesManager::loadAllIdle);
+    for (int i = 0; i < 2000 && first->getServices().packs->getLoadAllState() == CorvaneProfilesManager::loadAllRunning;
          ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    ASSERT_EQ (first->profilesManager->getLoadAllState(), CorvaneProfilesManager::loadAllFinished);
+    ASSERT_EQ (first->getServices().packs->getLoadAllState(), CorvaneProfilesManager::loadAllFinished);
 
     CorvaneProfilerAudioProcessor second;
-    EXPECT_EQ (second.profilesManager, first->profilesManager);
-    EXPECT_EQ (second.profilesManager->getLoadAllState(), CorvaneProfilesManager::loadAllFinished)
+    EXPECT_EQ (second.getServices().packs, first->getServices().packs);
+    EXPECT_EQ (second.getServices().packs->getLoadAllState(), CorvaneProfilesManager::loadAllFinished)
         << "a second reading started";
     for (auto* processor : { first.get(), &second })
     {

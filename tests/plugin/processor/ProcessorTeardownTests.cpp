@@ -70,7 +70,7 @@ TEST (ProcessorTeardown, NothingPendingRunsAfterAPlayingProcessorIsDestroyed)
     removeBindingsFile();
     auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
     auto beside = std::make_unique<CorvaneProfilerAudioProcessor>();
-    const std::weak_ptr<CorvaneProfilesManager> registry = processor->profilesManager;
+    const std::weak_ptr<CorvaneProfilesManager> registry = processor->getServices().packs;
     for (auto* instance : { processor.get(), beside.get() })
     {
         instance->setPlayConfigDetails (2, 2, 48000.0, 256);

@@ -276,7 +276,7 @@ TEST_F (ProcessorTraceLoading, AnAmplifierTraceOverAPresetResetsTheRig)
 {
     auto& hostBinder = processor.getBinders().hostBinder;
     std::vector<int> packBound;
-    for (int j = 0; j < processor.profilesManager->getTemplateProgram().getNumParameters(); ++j)
+    for (int j = 0; j < processor.getServices().packs->getTemplateProgram().getNumParameters(); ++j)
         if (const int index = hostBinder.getBoundIndex (j, -1); index >= 0)
             packBound.push_back (index);
     ASSERT_FALSE (packBound.empty());
