@@ -35,6 +35,18 @@ protected:
     }
 
     AutoLoginManager& session() { return *rig.manager->autoLoginManager; }
+
+    // Lets the sign-in and what follows it finish: the sign-in job posts the user's change, whose
+    // listeners may post a fetch of their own, which posts its announcement. Each round waits for the
+    // jobs, then delivers what they posted.
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round)
+        {
+            ASSERT_TRUE (session().waitForJobs (10000));
+            ASSERT_TRUE (DiscoverRig::deliverPosted());
+        }
+    }
     PopularPacksManager& popularPacks() { return session(); }
 
     // Installs artist and amp packs (names sort in this order) and lists them in the window. Packs
@@ -64,9 +76,7 @@ protected:
 TEST_F (PopularPacksPageTest, StoredPacksUpToSevenDaysOldAreAnnouncedWithoutARequest)
 {
     // Let the sign-in's own checks and the window's first fetch finish first.
-    DiscoverRig::pump (200);
-    session().waitForJobs (10000);
-    DiscoverRig::pump (50);
+    settle();
 
     auto* store = session().getSyncConfigManager();
     ASSERT_NE (store, nullptr);
@@ -107,12 +117,14 @@ TEST_F (PopularPacksPageTest, AnnouncementReloadsOnlyThePopularPacksPage)
     auto& view = rig.window->artistExpansionsView;
     view.packKind = ArtistExpansionsViewV2::artistExpansions;
     rig.window->showPopularPacks();
-    // Showing the page may start a fetch of the popular packs: its announcement arrives first.
-    ASSERT_TRUE (session().waitForJobs (10000));
-    DiscoverRig::pump (60);
+    // Showing the page may start a fetch of the popular packs: its announcement, and any that the
+    // sign-in leads to, are delivered first.
+    settle();
     ASSERT_EQ (view.itemViewer.cards.size(), 2u);
 
+    // Every page checks the popular packs when it is made, which may fetch them and announce them.
     SinglePageItemViewer listPage (*rig.window, *rig.manager, &rig.browser, nullptr);
+    settle();
     EXPECT_FALSE (listPage.packsMode);
     listPage.fillWithItems ({ corvane::test::makeEntity ("t1") });
 
@@ -124,7 +136,7 @@ TEST_F (PopularPacksPageTest, AnnouncementReloadsOnlyThePopularPacksPage)
 
     session().sendActionMessage ("SOMETHING_ELSE");
     installPacks (1, 0);
-    DiscoverRig::pump (60);
+    ASSERT_TRUE (DiscoverRig::deliverPosted());
     EXPECT_EQ (view.itemViewer.cards.size(), 3u);
 
     // A hidden page is rebuilt when it shows again, not on the announcement.
@@ -132,7 +144,7 @@ TEST_F (PopularPacksPageTest, AnnouncementReloadsOnlyThePopularPacksPage)
     const auto hiddenCards = view.itemViewer.cards.size();
     installPacks (2, 0);
     session().sendActionMessage (POPULAR_PACKS_UPDATED);
-    DiscoverRig::pump (60);
+    ASSERT_TRUE (DiscoverRig::deliverPosted());
     EXPECT_EQ (view.itemViewer.cards.size(), hiddenCards);
     rig.window->showPopularPacks();
     EXPECT_EQ (view.itemViewer.cards.size(), 2u);
