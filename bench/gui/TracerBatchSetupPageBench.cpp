@@ -33,7 +33,7 @@ int rowsBuilt (NeuralTracerPageBatchSetupComponent& page)
 
 void tracerBatchListUpdate (benchmark::State& state)
 {
-    auto& tracing = batchProcessor().tracingManager;
+    auto& tracing = batchProcessor().getServices().tracingManager;
     tracing.recordings.clear();
     for (int i = 0; i < 500; ++i)
     {
@@ -58,7 +58,7 @@ void tracerBatchAddFiles (benchmark::State& state)
 {
     using corvane::test::TracerFixtures;
     corvane::test::installTracerSignals();
-    auto& tracing = batchProcessor().tracingManager;
+    auto& tracing = batchProcessor().getServices().tracingManager;
     const juce::TemporaryFile folder;
     folder.getFile().createDirectory();
     const auto tone = TracerFixtures::tracerTone (12.0);

@@ -22,7 +22,7 @@ CorvaneProfilerAudioProcessor& settingsProcessor()
 // The host on its settings page (the fifth of a new session) for an "Amp + Cab" trace.
 NeuralTracerPageSettingsComponent& showSettings (NeuralTracerComponent& host)
 {
-    auto& program = settingsProcessor().tracingManager.tracingProgram;
+    auto& program = settingsProcessor().getServices().tracingManager.tracingProgram;
     program.setMetadata ("TraceType", Norvex::Variant (Norvex::String ("Amp + Cab")));
     host.setDisplayMode (NeuralTracerComponentCommons::newTracingSession);
     host.showPage (4);

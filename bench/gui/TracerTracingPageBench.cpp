@@ -23,7 +23,7 @@ CorvaneProfilerAudioProcessor& tracingProcessor()
 // A run that seems to go on, without a trainer: the page reads only the run record.
 void fakeRunningRun (double progress)
 {
-    auto& tracing = tracingProcessor().tracingManager;
+    auto& tracing = tracingProcessor().getServices().tracingManager;
     tracing.recordingsValid = true;
     tracing.trainingWrapper.run->running.store (true);
     tracing.trainingWrapper.run->progress.store (progress);
@@ -32,7 +32,7 @@ void fakeRunningRun (double progress)
 
 void endFakeRun()
 {
-    tracingProcessor().tracingManager.trainingWrapper.run->cancel();
+    tracingProcessor().getServices().tracingManager.trainingWrapper.run->cancel();
 }
 
 // Argument 0: the run's figures stay as they are; 1: its progress moves every tick.
@@ -52,7 +52,7 @@ void tracerTracingRefresh (benchmark::State& state)
         if (moving)
         {
             progress = progress >= 1.0 ? 0.0 : progress + 0.001;
-            tracingProcessor().tracingManager.trainingWrapper.run->progress.store (progress);
+            tracingProcessor().getServices().tracingManager.trainingWrapper.run->progress.store (progress);
         }
         page.refresh();
         benchmark::DoNotOptimize (page.getShownProgress());
