@@ -193,13 +193,8 @@ LibraryEditorInterface* CorvaneProfilerAudioProcessor::getActiveLibraryEditor()
 
 const Norvex::Program& CorvaneProfilerAudioProcessor::getLoadedTraceProgram (int slot)
 {
-    switch (slot)
-    {
-        case 0: return services.ampTraceProgram;
-        case 1: return services.stompTraceProgram1;
-        case 2: return services.stompTraceProgram2;
-        default: return services.stompTraceProgram3;
-    }
+    // Any slot but the amplifier's and the first two stomps' is the third stomp's.
+    return services.traceProgram (slot >= 0 && slot < 3 ? slot : 3);
 }
 
 void CorvaneProfilerAudioProcessor::uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
@@ -218,13 +213,7 @@ void CorvaneProfilerAudioProcessor::uploadFolderToTavrel (std::string folderName
 
 const Norvex::Program& CorvaneProfilerAudioProcessor::getTraceProgram (const Norvex::String& slotKey) const
 {
-    if (slotKey == tracerAmpTraceKey)
-        return services.ampTraceProgram;
-    if (slotKey == tracerStomp1TraceKey)
-        return services.stompTraceProgram1;
-    if (slotKey == tracerStomp2TraceKey)
-        return services.stompTraceProgram2;
-    return services.stompTraceProgram3;
+    return services.traceProgram (ProcessorServices::traceSlotOfKey (slotKey));
 }
 
 LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getUserPresetBrowserState()

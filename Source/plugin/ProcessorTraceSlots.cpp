@@ -55,7 +55,7 @@ const String* tracerTraceTypeOf (const String& traceType)
 
 struct CorvaneProfilerAudioProcessor::TraceSlot
 {
-    Norvex::Program ProcessorServices::*program;
+    int slot; // the services' trace slot it fills
     const String& slotKey;
     const String& modelKey;
     const String& tonestackKey;
@@ -75,7 +75,7 @@ Norvex::String CorvaneProfilerAudioProcessor::mapTraceTonestackModel (const Norv
 
 void CorvaneProfilerAudioProcessor::loadAmpTrace (const Norvex::String& text, bool doNotRecord)
 {
-    static const TraceSlot slot { &ProcessorServices::ampTraceProgram,
+    static const TraceSlot slot { 0,
                                   tracerAmpTraceKey,
                                   TracerKeys::NeuralTracerAmpNamModelData,
                                   TracerKeys::NeuralTracerAmpTonestackModel,
@@ -88,11 +88,11 @@ void CorvaneProfilerAudioProcessor::loadStompTrace (const Norvex::String& slotKe
                                                     bool doNotRecord)
 {
     static const TraceSlot slots[] = {
-        { &ProcessorServices::stompTraceProgram1, tracerStomp1TraceKey, TracerKeys::NeuralTracerStomp1NamModelData,
+        { 1, tracerStomp1TraceKey, TracerKeys::NeuralTracerStomp1NamModelData,
           TracerKeys::NeuralTracerStomp1TonestackModel, TracerKeys::NeuralTracerStomp1CompensationSpectrum, false },
-        { &ProcessorServices::stompTraceProgram2, tracerStomp2TraceKey, TracerKeys::NeuralTracerStomp2NamModelData,
+        { 2, tracerStomp2TraceKey, TracerKeys::NeuralTracerStomp2NamModelData,
           TracerKeys::NeuralTracerStomp2TonestackModel, TracerKeys::NeuralTracerStomp2CompensationSpectrum, false },
-        { &ProcessorServices::stompTraceProgram3, tracerStomp3TraceKey, TracerKeys::NeuralTracerStomp3NamModelData,
+        { 3, tracerStomp3TraceKey, TracerKeys::NeuralTracerStomp3NamModelData,
           TracerKeys::NeuralTracerStomp3TonestackModel, TracerKeys::NeuralTracerStomp3CompensationSpectrum, false },
     };
     for (const TraceSlot& slot : slots)
@@ -108,7 +108,7 @@ void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const 
     if (decoded.isNull() || ! trace.fromVariant (decoded, nullptr).wasOk())
     {
         // An empty slot: no model, the generic tone stack, no compensation; the type stays.
-        services.*slot.program = traceTemplate;
+        services.traceProgram (slot.slot) = traceTemplate;
         rig.tracer.setMetadata (slot.modelKey, Norvex::Variant (String()));
         rig.tracer.setMetadata (slot.tonestackKey, Norvex::Variant (mapTraceTonestackModel (genericAmpTonestack)));
         rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (String()));
@@ -125,7 +125,7 @@ void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const 
     rig.tracer.setMetadata (slot.tonestackKey,
                             Norvex::Variant (mapTraceTonestackModel (trace.getMetadataText (tonestackModelKey))));
     rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (trace.getMetadataText (compensationKey)));
-    services.*slot.program = trace;
+    services.traceProgram (slot.slot) = trace;
     if (! doNotRecord && ! loadingTrace)
         recordTraceText (slot.slotKey, text);
 }
@@ -193,7 +193,7 @@ bool CorvaneProfilerAudioProcessor::isCurrentTraceTypeOtherThanAmp()
     const Norvex::Variant& ampType = getProgramMetadata (ampTypeKey);
     if (! ampType.isString() || ampType.getString() != ampTypeTracerAmp)
         return false;
-    const String type = services.ampTraceProgram.getMetadataText (traceProgramTypeKey);
+    const String type = services.traceProgram (0).getMetadataText (traceProgramTypeKey);
     return type == "Amp" || type == "Stomp + Amp";
 }
 

@@ -37,8 +37,8 @@ ProcessorServices::ProcessorServices (Host& owner, CorvaneTavrelImpl::ProcessorH
           juce::File (Norvex::juce_ext::toJuce (getTracerToneFile().getFullPathName())),
           juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())),
           juce::File (Norvex::juce_ext::toJuce (getWhiteNoiseFile().getFullPathName())) }),
-      ampTraceProgram (traceManager.defaultTraceProgram), stompTraceProgram1 (traceManager.defaultTraceProgram),
-      stompTraceProgram2 (traceManager.defaultTraceProgram), stompTraceProgram3 (traceManager.defaultTraceProgram),
+      tracePrograms { traceManager.defaultTraceProgram, traceManager.defaultTraceProgram,
+                      traceManager.defaultTraceProgram, traceManager.defaultTraceProgram },
       host (owner)
 {
 }
@@ -140,12 +140,10 @@ UsageRecords::Context ProcessorServices::collectUsageContext()
         for (int k = 0; k < 4; ++k)
             context.slotTexts[k] = program->getMetadataText (*slotKeys[k]).toStdString();
     }
-    const Norvex::Program* slotPrograms[] = { &ampTraceProgram, &stompTraceProgram1, &stompTraceProgram2,
-                                              &stompTraceProgram3 };
-    for (int k = 0; k < 4; ++k)
-        context.slots[k] = { slotPrograms[k]->getName().toStdString(),
-                             slotPrograms[k]->getMetadataText (traceTypeKey).toStdString(),
-                             slotPrograms[k]->getMetadataText (traceQxIdKey).toStdString() };
+    for (int k = 0; k < traceSlotCount; ++k)
+        context.slots[k] = { traceProgram (k).getName().toStdString(),
+                             traceProgram (k).getMetadataText (traceTypeKey).toStdString(),
+                             traceProgram (k).getMetadataText (traceQxIdKey).toStdString() };
     // A pack is known to the service by its name, the registry's identity; the product by its own
     // name. Only the pack the program names can be the main entity.
     if (! context.profilePack.empty())
@@ -169,4 +167,15 @@ void ProcessorServices::reportUsageBlocks()
     do
         usageReporter.handler->pushReport (UsageRecords::buildReport (block, context));
     while (usageBlocks.pop (block));
+}
+
+int ProcessorServices::traceSlotOfKey (const Norvex::String& slotKey)
+{
+    if (slotKey == tracerAmpTraceKey)
+        return 0;
+    if (slotKey == tracerStomp1TraceKey)
+        return 1;
+    if (slotKey == tracerStomp2TraceKey)
+        return 2;
+    return 3;
 }

@@ -12,6 +12,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -88,11 +89,15 @@ public:
     // The Neural Tracer's session: training, recording checks and batch tracing (its thread starts
     // only when a batch does).
     NeuralTraceTracingManager tracingManager;
-    // What each trace slot holds: a decoded trace, or the trace template when empty.
-    Norvex::Program ampTraceProgram;
-    Norvex::Program stompTraceProgram1;
-    Norvex::Program stompTraceProgram2;
-    Norvex::Program stompTraceProgram3;
+    // What each trace slot holds: a decoded trace, or the trace template when empty. Slot 0 is the
+    // amplifier's, 1 to 3 the stomps'.
+    static constexpr int traceSlotCount = 4;
+    std::array<Norvex::Program, traceSlotCount> tracePrograms;
+    Norvex::Program& traceProgram (int slot) { return tracePrograms[static_cast<size_t> (slot)]; }
+    const Norvex::Program& traceProgram (int slot) const { return tracePrograms[static_cast<size_t> (slot)]; }
+    // The slot of a trace slot key: "TracerAmpTrace" 0, "TracerStomp1Trace" 1, "TracerStomp2Trace" 2, any
+    // other key 3.
+    static int traceSlotOfKey (const Norvex::String& slotKey);
     // Cabinet 1's settings, kept while a traced amplifier without a cabinet was replaced.
     std::map<int32_t, float> savedCabinetValues;
 

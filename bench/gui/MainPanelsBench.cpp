@@ -101,10 +101,10 @@ void AmplifierPanelRepaint (benchmark::State& state)
     processor.setProgramMetadata (ampTypeKey, Norvex::Variant (traced ? ampTypeTracerAmp : ampTypeCorvaneAmp));
     const Norvex::String typeKey ("TraceType");
     const Norvex::Variant type (Norvex::String ("Amp"));
-    if (processor.getServices().ampTraceProgram.hasMetadata (typeKey))
-        processor.getServices().ampTraceProgram.setMetadata (typeKey, type);
+    if (processor.getServices().traceProgram (0).hasMetadata (typeKey))
+        processor.getServices().traceProgram (0).setMetadata (typeKey, type);
     else
-        processor.getServices().ampTraceProgram.addMetadata (typeKey, type);
+        processor.getServices().traceProgram (0).addMetadata (typeKey, type);
     AmplifierComponent panel (processor);
     panel.refresh();
     repaintScaled (state, panel);

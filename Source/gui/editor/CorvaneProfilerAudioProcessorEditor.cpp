@@ -743,8 +743,8 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
     else if (kind == 3)
     {
         traceBrowser.mode = 5;
-        const auto& uuid = processor.getServices().ampTraceProgram.hasMetadata (traceUuidKey)
-                               ? processor.getServices().ampTraceProgram.getMetadataEntry (traceUuidKey).value
+        const auto& uuid = processor.getServices().traceProgram (0).hasMetadata (traceUuidKey)
+                               ? processor.getServices().traceProgram (0).getMetadataEntry (traceUuidKey).value
                                : Norvex::Variant();
         traceBrowser.showTraceById (uuid.isString() ? juce::String (uuid.getString().toStdString()) : juce::String());
         packBrowser.setVisible (false);

@@ -63,8 +63,8 @@ protected:
                int packKind = 0)
     {
         this->processor.setProgramMetadata (ampTypeKey, Norvex::Variant (ampType));
-        setEntry (this->processor.getServices().ampTraceProgram, "TraceType", Norvex::Variant (traceType));
-        setEntry (this->processor.getServices().ampTraceProgram, "TonestackModel", Norvex::Variant (tonestack));
+        setEntry (this->processor.getServices().traceProgram (0), "TraceType", Norvex::Variant (traceType));
+        setEntry (this->processor.getServices().traceProgram (0), "TonestackModel", Norvex::Variant (tonestack));
         this->processor.profileAmpKind = packKind;
         this->tick();
     }
@@ -159,7 +159,7 @@ TEST_F (AmplifierPanel, TheTraceNameButtonNamesTheAmplifierTrace)
     for (const auto& [name, shown] : { std::pair { "Default", "<Empty>" }, std::pair { "Plexi Crunch", "Plexi Crunch" },
                                        std::pair { "Default Amp", "Default Amp" } })
     {
-        processor.getServices().ampTraceProgram.setName (Norvex::String (name));
+        processor.getServices().traceProgram (0).setName (Norvex::String (name));
         tick();
         EXPECT_EQ (amp->getTraceNameButton().getButtonText(), juce::String (shown)) << name;
     }
@@ -335,9 +335,9 @@ TEST_F (AmplifierPanelWithBrowser, TheTraceNameOpensTheTraceBrowserOnTheAmplifie
         recording.calls.clear();
         processor.setProgramMetadata (tracerAmpTraceKey, Norvex::Variant (c.slotText));
         if (c.withUuid)
-            setEntry (processor.getServices().ampTraceProgram, "TraceUuid", Norvex::Variant ("u-amp"));
+            setEntry (processor.getServices().traceProgram (0), "TraceUuid", Norvex::Variant ("u-amp"));
         else
-            processor.getServices().ampTraceProgram = Norvex::Program ("Bare", 0, "Trace");
+            processor.getServices().traceProgram (0) = Norvex::Program ("Bare", 0, "Trace");
         play ("TracerAmp", "Amp + Cab");
         click (amp->getTraceNameButton());
         EXPECT_EQ (recording.calls, juce::StringArray ({ "traces show 4 reset", c.expected })) << c.slotText;

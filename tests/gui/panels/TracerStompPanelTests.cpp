@@ -101,13 +101,13 @@ TEST_F (TracerStompPanels, TheNameShowsTheSlotsTraceAndEmptyForTheDefault)
     for (const auto& [name, shown] : { std::pair { "Default", "<Empty>" }, std::pair { "Default Fuzz", "Default Fuzz" },
                                        std::pair { "Big Muff", "Big Muff" }, std::pair { "", "" } })
     {
-        processor.getServices().stompTraceProgram2.setName (Norvex::String (name));
+        processor.getServices().traceProgram (2).setName (Norvex::String (name));
         tick();
         EXPECT_EQ (tracer.getTraceNameButton().getButtonText(), juce::String (shown)) << name;
     }
     // The other slots' programs do not show here.
-    processor.getServices().stompTraceProgram1.setName (Norvex::String ("Elsewhere"));
-    processor.getServices().stompTraceProgram3.setName (Norvex::String ("Elsewhere"));
+    processor.getServices().traceProgram (1).setName (Norvex::String ("Elsewhere"));
+    processor.getServices().traceProgram (3).setName (Norvex::String ("Elsewhere"));
     tick();
     EXPECT_EQ (tracer.getTraceNameButton().getButtonText(), juce::String());
 }
@@ -234,13 +234,13 @@ TEST_F (TracerStompPanels, APlainClickOpensTheBrowserOnTheSlotsTrace)
     auto& recording = dynamic_cast<RecordingPluginEditor&> (*editor);
 
     setSlotText (1, "");
-    setUuid (processor.getServices().stompTraceProgram2, "u-2");
+    setUuid (processor.getServices().traceProgram (2), "u-2");
     clickName (tracer, false);
     EXPECT_EQ (recording.calls, juce::StringArray ({ "traces show 2", "trace id " }));
 
     recording.calls.clear();
     setSlotText (1, "an exported trace");
-    setUuid (processor.getServices().stompTraceProgram2, "u-2");
+    setUuid (processor.getServices().traceProgram (2), "u-2");
     clickName (tracer, false);
     EXPECT_EQ (recording.calls, juce::StringArray ({ "traces show 2", "trace id u-2" }));
 
@@ -255,12 +255,12 @@ TEST_F (TracerStompPanels, APlainClickOpensTheBrowserOnTheSlotsTrace)
 TEST_F (TracerStompPanels, TraceProgramsAreFoundByTheirSlotKeys)
 {
     const std::pair<const char*, const Norvex::Program*> cases[] = {
-        { "TracerAmpTrace", &processor.getServices().ampTraceProgram },
-        { "TracerStomp1Trace", &processor.getServices().stompTraceProgram1 },
-        { "TracerStomp2Trace", &processor.getServices().stompTraceProgram2 },
-        { "TracerStomp3Trace", &processor.getServices().stompTraceProgram3 },
-        { "AnythingElse", &processor.getServices().stompTraceProgram3 },
-        { "", &processor.getServices().stompTraceProgram3 },
+        { "TracerAmpTrace", &processor.getServices().traceProgram (0) },
+        { "TracerStomp1Trace", &processor.getServices().traceProgram (1) },
+        { "TracerStomp2Trace", &processor.getServices().traceProgram (2) },
+        { "TracerStomp3Trace", &processor.getServices().traceProgram (3) },
+        { "AnythingElse", &processor.getServices().traceProgram (3) },
+        { "", &processor.getServices().traceProgram (3) },
     };
     for (const auto& [key, program] : cases)
         EXPECT_EQ (&processor.getTraceProgram (Norvex::String (key)), program) << key;

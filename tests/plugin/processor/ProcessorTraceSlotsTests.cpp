@@ -90,7 +90,7 @@ TEST_F (ProcessorTraceSlots, EachLoadMutesTheChainFor150Milliseconds)
             EXPECT_EQ (tracerText (TracerKeys::NeuralTracerStomp1TonestackModel),
                        "NeuralTracerTonestackModelMaxonOD808");
             EXPECT_EQ (tracerText (TracerKeys::NeuralTracerStomp1CompensationSpectrum), "AAA=");
-            EXPECT_EQ (processor.getServices().stompTraceProgram1.getName().toStdString(), "Crunch");
+            EXPECT_EQ (processor.getServices().traceProgram (1).getName().toStdString(), "Crunch");
             // Silent for the transition, then playing again.
             const int length = processor.getRig().tracer.getTransitionLength();
             std::vector<double> block (static_cast<size_t> (length), 0.25);
@@ -108,7 +108,7 @@ TEST_F (ProcessorTraceSlots, AnUndecodableTextEmptiesTheSlot)
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTonestackModel), "NeuralTracerTonestackModelAmpegSVT");
 
     processor.loadAmpTrace ("bm90IGEgdHJhY2U=", true);
-    EXPECT_EQ (processor.getServices().ampTraceProgram.getName().toStdString(), "Default");
+    EXPECT_EQ (processor.getServices().traceProgram (0).getName().toStdString(), "Default");
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpNamModelData), "");
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTonestackModel), "NeuralTracerTonestackModelJCM800");
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpCompensationSpectrum), "");
