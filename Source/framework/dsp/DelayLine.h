@@ -88,8 +88,9 @@ public:
         resetPositions();
     }
 
-    /** The positions of a reset, for a line its owner knows to hold only zeros. */
-    void resetPositions()
+    /** The positions of a reset, for a line its owner knows to hold only zeros. A line that keeps
+        positions of its own gives them here, so that a clear through the base takes them too. */
+    virtual void resetPositions()
     {
         readIndex = 0;
         writeIndex = initialDelay % length;
@@ -160,6 +161,7 @@ public:
     explicit ReverseDelayLine (int delaySamples, int windowExponentToUse = 4)
         : DelayLine<T> (delaySamples), windowExponent (windowExponentToUse)
     {
+        ReverseDelayLine::resetPositions(); // a fresh line plays as a reset one
     }
 
     T processSample (T x) override
@@ -193,6 +195,12 @@ public:
     void reset() override
     {
         std::fill (this->buffer.data(), this->buffer.data() + this->length, T (0));
+        resetPositions();
+    }
+
+    /** The read position at the end of the buffer, walking back towards the write position at its start. */
+    void resetPositions() override
+    {
         this->readIndex = this->length - 1;
         this->writeIndex = 0;
     }

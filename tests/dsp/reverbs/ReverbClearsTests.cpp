@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +43,34 @@ TEST (LineWrites, TakingTheMarkAnswersOnceAndTheLineClearsOnlyWhenWritten)
     EXPECT_EQ (line.buffer[2], 0.0);
     EXPECT_EQ (line.readIndex, 0);
     EXPECT_EQ (line.writeIndex, 4);
+}
+
+// A line that keeps positions of its own (the reverse line reads backwards from the end) takes
+// them back through the same clear: after playing and a clear, written or not, an impulse comes out
+// exactly as from a fresh line.
+TEST (LineWrites, AClearedReverseLinePlaysAnImpulseAsAFreshOne)
+{
+    auto impulseResponse = [] (ReverseDelayLine<double>& line)
+    {
+        std::vector<double> y (40);
+        for (size_t i = 0; i < y.size(); ++i)
+            y[i] = line.processSample (i == 0 ? 1.0 : 0.0);
+        return y;
+    };
+    ReverseDelayLine<double> fresh (8), reset (8); // length 16
+    const auto reference = impulseResponse (fresh);
+    EXPECT_GT (*std::max_element (reference.begin(), reference.end()), 0.25);
+    reset.reset();
+    EXPECT_EQ (impulseResponse (reset), reference);
+
+    for (const bool written : { false, true })
+    {
+        ReverseDelayLine<double> line (8);
+        for (int i = 0; i < 11; ++i) // silence when the owner will vouch for zeros
+            line.processSample (written ? 0.25 * (i + 1) : 0.0);
+        clearDelayLine (line, written);
+        EXPECT_EQ (impulseResponse (line), reference) << (written ? "written" : "not written");
+    }
 }
 
 TEST (FractionalTappedDelayLine, AResetClearsWhatWasWrittenOrWhatTheOwnerAskedToClear)

@@ -71,6 +71,9 @@ MultimodeTremolo::MultimodeTremolo (const String& name)
     addParameter (Assignable03Parameter, String ("Assignable 03"), unit, 0.5f);
     addMetadata (modelKey, Variant (modelNames[Pump]));
     applyProgram();
+    // The program shifted the running LFOs' phases (wrapping a phase of one to zero) where a reset
+    // sets them from their offsets: a block heard before its first reset starts as a reset one does.
+    reset();
 }
 
 float MultimodeTremolo::getActiveLatency() const

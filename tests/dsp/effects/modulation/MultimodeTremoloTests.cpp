@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -134,6 +135,71 @@ TEST (MultimodeTremolo, AutomationAndModelSwitchesAllocateNothing)
     EXPECT_EQ (allocations, 0);
     for (size_t i = 0; i < left.size(); ++i)
         ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << i;
+}
+
+// The rig prepares a block with the rate and block size and then resets it. A block heard straight
+// after construction must play bit for bit as one reset (the program's phase shifts once left the
+// B oscillators a rounding away), and a reset after playing must bring that state back; the
+// impulse lands one sample after the reported latency.
+TEST (MultimodeTremolo, AnImpulseLandsAlikeFreshResetAndResetAfterPlaying)
+{
+    constexpr int blockSize = 64, length = 512, impulseAt = 3;
+    std::vector<double> impulse (length, 0.0), noise (length);
+    impulse[impulseAt] = 1.0;
+    for (int i = 0; i < length; ++i)
+        noise[(size_t) i] = std::sin (0.37 * i) * std::cos (0.011 * i * i);
+
+    // Layout 0 (mono), 2 (mono in, stereo out) or 3 (stereo), block by block: the left output
+    // followed by the right one.
+    auto play = [] (MultimodeTremolo& tremolo, int layout, const std::vector<double>& x)
+    {
+        std::vector<double> left (x.size()), right (x.size(), 0.0);
+        for (int at = 0; at < (int) x.size(); at += blockSize)
+        {
+            if (layout == 0)
+                tremolo.processDoubleLayout0 (x.data() + at, left.data() + at, blockSize);
+            else if (layout == 2)
+                tremolo.processDoubleLayout2 (x.data() + at, left.data() + at, right.data() + at, blockSize);
+            else
+                tremolo.processDoubleLayout3 (x.data() + at, x.data() + at, left.data() + at, right.data() + at,
+                                              blockSize);
+        }
+        left.insert (left.end(), right.begin(), right.end());
+        return left;
+    };
+    auto prepared = [] (MultimodeTremolo& tremolo, int model)
+    {
+        tremolo.setSampleRate (44100.0f);
+        tremolo.setBlockSize (blockSize);
+        tremolo.setMetadata (MultimodeTremolo::modelKey, Variant (MultimodeTremolo::modelNames[model]));
+    };
+    auto peak = [] (const std::vector<double>& y)
+    {
+        const auto left = y.begin() + length;
+        return std::max_element (y.begin(), left, [] (double a, double b) { return std::fabs (a) < std::fabs (b); })
+               - y.begin();
+    };
+
+    for (int model = 0; model < MultimodeTremolo::numModels; ++model)
+        for (const int layout : { 0, 2, 3 })
+        {
+            MultimodeTremolo fresh, reset, replayed;
+            prepared (fresh, model);
+            prepared (reset, model);
+            reset.reset();
+            prepared (replayed, model);
+            replayed.reset();
+            play (replayed, layout, noise);
+            replayed.reset();
+
+            const auto heard = play (fresh, layout, impulse);
+            const auto reference = play (reset, layout, impulse);
+            EXPECT_EQ (heard, reference) << "model " << model << " layout " << layout;
+            EXPECT_EQ (play (replayed, layout, impulse), reference) << "model " << model << " layout " << layout;
+            // The oversampler's 8 samples, then the band limit's and the loop's one fast sample.
+            EXPECT_EQ (reset.getActiveLatency(), 8.0f);
+            EXPECT_EQ (peak (heard), impulseAt + 9) << "model " << model << " layout " << layout;
+        }
 }
 
 } // namespace
