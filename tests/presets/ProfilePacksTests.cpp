@@ -4,6 +4,7 @@
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/ExtendedProgram.h"
 #include "presets/PackPresetLoader.h"
+#include "support/BoundedWait.h"
 #include "support/gui/SilentProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,14 +38,7 @@ Norvex::File toFile (const fs::path& path)
 template <typename Condition>
 bool waitFor (Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-    return true;
+    return corvane::test::waitUntil (condition, std::chrono::seconds (30), std::chrono::milliseconds (10));
 }
 
 std::vector<std::string> packNames (const CorvaneProfilesManager& manager)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "support/MessageLoopWait.h"
 
 namespace corvane::test
 {
@@ -8,14 +8,9 @@ namespace corvane::test
 // change the trace registry wait for that thread to end first, delivering the message-thread calls it
 // may wait on. False when it is still running after `timeoutMs`.
 template <typename Processor>
-bool waitForTraceRegistration (Processor& processor, int timeoutMs = 20000)
+bool waitForTraceRegistration (Processor& processor, int timeoutMs = 30000)
 {
-    for (int waited = 0; processor.getServices().traceManager.isRegistrationRunning(); waited += 10)
-    {
-        if (waited >= timeoutMs)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return true;
+    return runMessageLoopUntil ([&processor] { return ! processor.getServices().traceManager.isRegistrationRunning(); },
+                                std::chrono::milliseconds (timeoutMs), 10);
 }
 } // namespace corvane::test

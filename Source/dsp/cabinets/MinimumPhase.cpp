@@ -1,5 +1,6 @@
 #include "dsp/cabinets/MinimumPhase.h"
 
+#include "framework/dsp/MinimumPhaseCepstrum.h"
 #include "framework/dsp/OouraFFTProcessor.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void minimumPhaseSpectrum (double* out, const double* in, int n, double floorDb)
         sum += out[i];
     }
     const double mean = sum / values;
-    const double floor = std::pow (10.0, (20.0 * std::log10 (peak) - floorDb) * 0.05);
+    const double floor = levelBelowPeak (peak, floorDb);
     for (int k = 0; k <= half; ++k)
         out[2 * k] = std::max (out[2 * k], floor);
     out[0] = mean;
@@ -59,9 +60,7 @@ void minimumPhaseSpectrum (double* out, const double* in, int n, double floorDb)
     fft.setSize (static_cast<uint64_t> (n));
     std::vector<double> cepstrum (out, out + values);
     inverseOfPacked (fft, cepstrum.data(), n);
-    cepstrum[static_cast<size_t> (half)] = 0.0;
-    for (int i = half + 1; i < n; ++i)
-        cepstrum[static_cast<size_t> (i)] = -cepstrum[static_cast<size_t> (i)];
+    foldCepstrumForMinimumPhase (cepstrum.data(), static_cast<size_t> (n));
 
     std::vector<double> phase (static_cast<size_t> (values));
     fft.forwardDouble (cepstrum.data(), phase.data());

@@ -1,5 +1,6 @@
 #include "framework/dsp/ImpulseResponseResampling.h"
 
+#include "framework/dsp/MinimumPhaseCepstrum.h"
 #include "framework/dsp/OouraFFTProcessor.h"
 
 #include <soxr.h>
@@ -119,7 +120,7 @@ bool resampleMinimumPhase (const float* in, int L, float* out, int M, float inRa
 
     // Magnitudes for the phase estimate only: floored 96 dB below the peak, the DC bin replaced by
     // the mean (the divisor counts the zero imaginary parts too).
-    const double floor = std::pow (10.0, (20.0 * std::log10 (peak) - 96.0) * 0.05);
+    const double floor = levelBelowPeak (peak, 96.0);
     Spectrum cepstrumSpectrum (N);
     for (size_t k = 0; k < bins; ++k)
     {
@@ -130,10 +131,7 @@ bool resampleMinimumPhase (const float* in, int L, float* out, int M, float inRa
     std::vector<float> cepstrum (static_cast<size_t> (N));
     fft.inverseFromRealImagFloat (cepstrum.data(), cepstrumSpectrum.real.data(), cepstrumSpectrum.imag.data());
 
-    // Fold the anticausal half onto the causal one (with opposite sign) for the minimum phase.
-    cepstrum[static_cast<size_t> (N / 2)] = 0.0f;
-    for (size_t i = static_cast<size_t> (N / 2 + 1); i < static_cast<size_t> (N); ++i)
-        cepstrum[i] = -cepstrum[i];
+    foldCepstrumForMinimumPhase (cepstrum.data(), cepstrum.size());
 
     Spectrum phase (N);
     fft.forwardToRealImagFloat (cepstrum.data(), phase.real.data(), phase.imag.data());

@@ -2,6 +2,7 @@
 #include "dsp/cabinets/RadialIRCabinetProcessors.h"
 #include "framework/dsp/ImpulseResponseResampling.h"
 #include "support/AllocationCounter.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -325,9 +326,8 @@ TEST (RadialIR4DCabinetProcessor, TheAudioThreadOnlyPostsWhileAWorkerPrepares)
     EXPECT_EQ (allocations, 0);
 
     // Bounded generously: a loaded machine may give the worker little time.
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-         worker.isBusy() && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    corvane::test::waitUntil ([&] { return ! worker.isBusy(); }, std::chrono::seconds (30),
+                              std::chrono::milliseconds (1));
     EXPECT_FALSE (worker.isBusy());
     EXPECT_FALSE (processor.isPreparationPending());
     EXPECT_EQ (processor.getHandler(), &second.handler);
@@ -381,9 +381,8 @@ TEST (IRPreparationWorker, PreparesEveryAttachedCabinetHoweverMany)
         place (*cabinet, 0.5f, 0.0f, 1.0f);
     cabinets.erase (cabinets.begin(), cabinets.begin() + 10); // detached with a request pending
 
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-         worker.isBusy() && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    corvane::test::waitUntil ([&] { return ! worker.isBusy(); }, std::chrono::seconds (30),
+                              std::chrono::milliseconds (1));
     EXPECT_FALSE (worker.isBusy());
     for (auto& cabinet : cabinets)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/cabinets/CorvaneIRPostProcessorV2.h"
+#include "support/BoundedWait.h"
 
 #include <chrono>
 #include <thread>
@@ -34,12 +35,12 @@ inline void settle (Norvex::CorvaneIRPostProcessorV2<float>& section, int blockS
     section.reset(); // silence from here on: the cabinets stay at rest while the worker finishes
     processBlock();
     // Bounded generously: a loaded machine may give the worker little time.
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-         pending() && std::chrono::steady_clock::now() < end;)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        processBlock();
-    }
+    pollUntil ([&] { return ! pending(); }, std::chrono::seconds (30),
+               [&]
+               {
+                   std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                   processBlock();
+               });
     processBlock(); // takes over what was published last
 }
 } // namespace corvane::test

@@ -1,5 +1,6 @@
 #include "framework/core/CriticalSection.h"
 #include "framework/core/Thread.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +8,10 @@
 #include <memory>
 #include <sched.h>
 
+using corvane::test::waitUntil;
+
 namespace
 {
-// Waits for a condition that another thread makes true; the tests never assert on durations.
-template <typename Condition>
-void waitUntil (Condition condition)
-{
-    while (! condition())
-        sched_yield();
-}
-
 // A task that counts its runs, optionally waits at a gate, and optionally honours the stop flag.
 class GatedTask : public Norvex::Runnable
 {
@@ -74,7 +69,7 @@ TEST (Thread, RunsTheTaskAndBecomesIdleWhenItReturns)
 {
     ThreadWithTask t (true);
     t.thread->startThread();
-    waitUntil ([&] { return ! t.thread->isThreadRunning(); });
+    ASSERT_TRUE (waitUntil ([&] { return ! t.thread->isThreadRunning(); }));
     EXPECT_EQ (t.task.finished.load(), 1);
     EXPECT_EQ (t.thread->getThreadId(), pthread_t {});
 }
@@ -84,7 +79,7 @@ TEST (Thread, StartWhileRunningDoesNothingAndRestartRunsAgain)
     ThreadWithTask t (false);
     t.task.honourStop = false;
     t.thread->startThread();
-    waitUntil ([&] { return t.task.started.load() == 1; });
+    ASSERT_TRUE (waitUntil ([&] { return t.task.started.load() == 1; }));
     t.thread->startThread();
     EXPECT_TRUE (t.thread->isThreadRunning());
     t.task.gateOpen = true;
@@ -101,7 +96,7 @@ TEST (Thread, UnlimitedStopReturnsOnlyAfterRunReturned)
 {
     ThreadWithTask t (false);
     t.thread->startThread();
-    waitUntil ([&] { return t.task.started.load() == 1; });
+    ASSERT_TRUE (waitUntil ([&] { return t.task.started.load() == 1; }));
     EXPECT_TRUE (t.thread->stopThread (-1));
     EXPECT_EQ (t.task.finished.load(), 1);
     EXPECT_TRUE (t.task.sawStopRequest.load());
@@ -113,7 +108,7 @@ TEST (Thread, StopWithoutWaitingOnlyRaisesTheFlag)
     ThreadWithTask t (false);
     t.task.honourStop = false;
     t.thread->startThread();
-    waitUntil ([&] { return t.task.started.load() == 1; });
+    ASSERT_TRUE (waitUntil ([&] { return t.task.started.load() == 1; }));
     EXPECT_FALSE (t.thread->stopThread (0));
     EXPECT_TRUE (t.thread->threadShouldExit());
     EXPECT_TRUE (t.thread->isThreadRunning()); // not cancelled: the task keeps its thread
@@ -127,7 +122,7 @@ TEST (Thread, TimedOutStopLeavesTheTaskRunningAndTheDestructorWaitsForIt)
     auto t = std::make_unique<ThreadWithTask> (false);
     t->task.honourStop = false;
     t->thread->startThread();
-    waitUntil ([&] { return t->task.started.load() == 1; });
+    ASSERT_TRUE (waitUntil ([&] { return t->task.started.load() == 1; }));
     EXPECT_FALSE (t->thread->stopThread (5));
     EXPECT_TRUE (t->thread->isThreadRunning());
     EXPECT_EQ (t->task.finished.load(), 0);

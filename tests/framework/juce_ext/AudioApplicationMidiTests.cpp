@@ -2,6 +2,7 @@
 
 #include "framework/core/File.h"
 #include "framework/program/MidiLearnHandler.h"
+#include "support/MessageLoopWait.h"
 #include "support/MidiBindingSetup.h"
 #include "support/TempHome.h"
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 using namespace Norvex;
+using corvane::test::runMessageLoopUntil;
 using corvane::test::TempHome;
 using corvane::test::TestApplication;
 
@@ -347,14 +349,9 @@ TEST_F (PresetStepTests, HostValuesAndProgramChangesRaiseTheChangeCount)
 // and every 100 ms after a quiet second, still runs a step posted while it polls slowly.
 TEST_F (PresetStepTests, AQuietQueuePollsSlowlyAndItsTimerStillRunsAPostedStep)
 {
+    // Bounded generously: on a loaded machine the message loop may fall far behind.
     const auto runUntil = [] (const std::function<bool()>& condition)
-    {
-        // Bounded generously: on a loaded machine the message loop may fall far behind.
-        const auto end = juce::Time::getMillisecondCounter() + 30000u;
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return condition();
-    };
+    { return runMessageLoopUntil (condition, std::chrono::seconds (30), 10); };
     app.selectProgram (1, true);
     ASSERT_TRUE (runUntil ([this] { return app.getPostedActionPollIntervalMs() == 100; }));
 

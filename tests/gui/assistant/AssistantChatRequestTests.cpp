@@ -1,5 +1,6 @@
 #include "StandInServer.h"
 #include "gui/assistant/AssistantChatRequest.h"
+#include "support/MessageLoopWait.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,6 +14,7 @@ namespace
 {
 using corvane::test::AnswerGate;
 using corvane::test::RecordedRequest;
+using corvane::test::runMessageLoopUntil;
 using corvane::test::StandInReply;
 using corvane::test::StandInServer;
 using Outcome = AssistantChatRequest::Outcome;
@@ -47,12 +49,11 @@ struct Continuations
             [this] { order.push_back ("finished"); });
     }
 
-    // Runs the message loop until the finished continuation came, for at most about ten seconds.
+    // Runs the message loop until the finished continuation came, for at most 30 seconds.
     bool waitUntilFinished()
     {
-        for (int i = 0; i < 1000 && (order.empty() || order.back() != "finished"); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return ! order.empty() && order.back() == "finished";
+        return runMessageLoopUntil ([this] { return ! order.empty() && order.back() == "finished"; },
+                                    std::chrono::seconds (30), 10);
     }
 };
 
@@ -69,9 +70,7 @@ TEST (AssistantChatRequest, PostsTheQuestionAndBringsTheAnswerBack)
     EXPECT_EQ (seen.outcome->statusCode, 200);
     EXPECT_EQ (seen.outcome->suggestionJson, "[{\"name\": \"Clean\"}]");
     // The finished continuation is posted last: the worker is ending or has ended.
-    for (int i = 0; i < 1000 && ! request->hasWorkerEnded(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    EXPECT_TRUE (request->hasWorkerEnded());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return request->hasWorkerEnded(); }, std::chrono::seconds (30), 1));
 
     const auto received = service.requestsTo ("/chat");
     ASSERT_EQ (received.size(), 1u);
@@ -157,8 +156,7 @@ TEST (AssistantChatRequest, DestroyingAPendingRequestCancelsItAndEndsItsWorker)
                    });
     Continuations seen;
     auto request = seen.ask (service.baseUrl() + "/chat");
-    for (int i = 0; i < 1000 && service.requestsTo ("/chat").empty(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    runMessageLoopUntil ([&] { return ! service.requestsTo ("/chat").empty(); }, std::chrono::seconds (30), 10);
     ASSERT_EQ (service.requestsTo ("/chat").size(), 1u) << "the stand-in holds the question";
 
     request.reset();

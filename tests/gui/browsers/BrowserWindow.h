@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "support/MessageLoopWait.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,14 +42,7 @@ public:
     // loaded machine the message loop may fall far behind).
     static bool pumpUntil (const std::function<bool()>& condition, int milliseconds = 30000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            pump();
-        }
-        return true;
+        return runMessageLoopUntil (condition, std::chrono::milliseconds (milliseconds), 20);
     }
 
     juce::ComponentPeer& peer() { return *window.getPeer(); }
@@ -58,16 +52,22 @@ public:
     // the display's focus later.
     bool focus (juce::Component& target, int milliseconds = 30000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-        do
+        const auto ask = [&]
         {
             window.toFront (true);
             target.grabKeyboardFocus();
-            pump (10);
-            if (target.hasKeyboardFocus (true))
-                return true;
-        } while (juce::Time::getMillisecondCounter() < end);
-        return false;
+        };
+        ask();
+        pump (10);
+        return runMessageLoopUntil (
+            [&]
+            {
+                if (target.hasKeyboardFocus (true))
+                    return true;
+                ask();
+                return false;
+            },
+            std::chrono::milliseconds (milliseconds), 10);
     }
 
     // Positions in the window's coordinates. JUCE takes an event's keyboard modifiers from the

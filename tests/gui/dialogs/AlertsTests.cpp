@@ -1,5 +1,6 @@
 #include "gui/dialogs/Alerts.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
+#include "support/MessageLoopWait.h"
 #include "support/gui/PeerMouse.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +45,7 @@ struct AlertParent : ::testing::Test
     // Runs the message loop until the condition holds or the time is up.
     static bool waitFor (const std::function<bool()>& condition, int milliseconds = 30000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            PeerMouseWindow::pump (5);
-        return condition();
+        return corvane::test::runMessageLoopUntil (condition, std::chrono::milliseconds (milliseconds));
     }
 };
 

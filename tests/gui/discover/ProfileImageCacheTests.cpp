@@ -1,5 +1,6 @@
 #include "StandInServer.h"
 #include "gui/discover/ProfileImageCache.h"
+#include "support/MessageLoopWait.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +39,7 @@ std::string jpegOf (int width, int height)
 // Runs the message loop until the condition holds, for at most `milliseconds`.
 bool waitFor (const std::function<bool()>& condition, int milliseconds = 30000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return true;
+    return corvane::test::runMessageLoopUntil (condition, std::chrono::milliseconds (milliseconds), 10);
 }
 
 void settle (int milliseconds = 150)

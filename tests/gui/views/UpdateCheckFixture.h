@@ -2,6 +2,7 @@
 
 #include "StandInServer.h"
 #include "gui/views/PluginVersionChecker.h"
+#include "support/MessageLoopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,7 @@ struct CountingListener : juce::AsyncUpdater
 // Runs the message loop until the condition holds or the time is up; returns the condition.
 inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return condition();
+    return runMessageLoopUntil (condition, std::chrono::milliseconds (timeoutMs));
 }
 
 inline void pumpFor (int milliseconds)

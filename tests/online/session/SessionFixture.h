@@ -3,6 +3,7 @@
 #include "../OnlineTestContext.h"
 #include "../adapter/ProductAdapterStub.h"
 #include "online/session/AutoLoginManager.h"
+#include "support/BoundedWait.h"
 #include "support/TempHome.h"
 
 #include <juce_events/juce_events.h>
@@ -21,15 +22,12 @@ namespace corvane::test
 template <typename Done>
 bool pumpMessagesUntil (Done&& done, int timeoutMs = 30000)
 {
-    const auto deadline = juce::Time::currentTimeMillis() + timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::currentTimeMillis() > deadline)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
+    return pollUntil (done, std::chrono::milliseconds (timeoutMs),
+                      []
+                      {
+                          if (! juce::dispatchNextMessageOnSystemQueue (true))
+                              juce::Thread::sleep (1);
+                      });
 }
 
 // Seconds since 1970 plus an offset, for "exp" claims.

@@ -1,6 +1,7 @@
 #include "../session/SessionFixture.h"
 #include "online/storage/DbStorage.h"
 #include "online/storage/SyncConfigManager.h"
+#include "support/BoundedWait.h"
 
 #include <condition_variable>
 
@@ -69,9 +70,7 @@ protected:
     // Waits until the store has finished `count` exchanges in all.
     void waitForExchanges (uint64_t count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-        while (store->getCompletedExchanges() < count && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        waitUntil ([&] { return store->getCompletedExchanges() >= count; });
         ASSERT_GE (store->getCompletedExchanges(), count);
     }
 
@@ -83,13 +82,8 @@ protected:
         const auto before = store->getCompletedExchanges();
         const auto requests = server.requestsTo (syncPath).size();
         clock.advance (std::chrono::seconds (121));
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        while (server.requestsTo (syncPath).size() == requests)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
+        if (! waitUntil ([&] { return server.requestsTo (syncPath).size() != requests; }, patience))
+            return false;
         waitForExchanges (before + 1);
         return true;
     }
@@ -97,14 +91,7 @@ protected:
     // Waits (bounded) until the stand-in has received a request.
     bool waitForRequest()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-        while (server.requestsTo (syncPath).empty())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-        return true;
+        return waitUntil ([&] { return ! server.requestsTo (syncPath).empty(); });
     }
 
     void hold()

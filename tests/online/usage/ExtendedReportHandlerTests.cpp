@@ -1,6 +1,7 @@
 #include "UsageTestSupport.h"
 #include "online/client/ServiceCredentials.h"
 #include "support/AllocationCounter.h"
+#include "support/BoundedWait.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -194,9 +195,8 @@ TEST_F (UsageSessionTest, FailingStorageDropsRecordsAndTheWorkersCarryOn)
         clock.setSeconds (400);
         handler->pushReport (block (1, 128, 48000));
         handler->pushReport (block (2, 128, 48000));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        while ((store->writes < 10 || store->counts < 5) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        waitUntil ([&] { return store->writes >= 10 && store->counts >= 5; }, std::chrono::seconds (20),
+                   std::chrono::milliseconds (20));
         EXPECT_GE (store->writes.load(), 10) << "both records tried, five times each";
         EXPECT_GE (store->counts.load(), 5);
     }
@@ -213,9 +213,8 @@ TEST_F (UsageSessionTest, TheInsertWorkerWakesOnlyForPushedRecords)
     EXPECT_EQ (handler->getInsertWorkerWakes(), 0u);
     const auto rowsWithin = [&] (size_t count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        while (storedRows (*storage).size() < count && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        waitUntil ([&] { return storedRows (*storage).size() >= count; }, std::chrono::seconds (20),
+                   std::chrono::milliseconds (5));
         return storedRows (*storage).size() == count;
     };
     for (uint32_t instance : { 1u, 2u, 3u })

@@ -1,7 +1,8 @@
 #include "../session/SessionFixture.h"
 #include "UsageTestSupport.h"
+#include "support/BoundedWait.h"
 
-#include <thread>
+#include <chrono>
 
 using namespace corvane::test;
 
@@ -169,16 +170,9 @@ TEST_F (UsageUploadTest, AppliedRecordsWakeTheUploadWorker)
     addRows (10);
     handler = ExtendedReportHandler::makeForTesting (manager, { clock.function(), store, true });
     const auto sent = [&] { return server.requestsTo (uploadPath).size(); };
-    const auto within = [] (auto bound, auto condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        while (! condition() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        return condition();
-    };
     // Its first cycle finds nothing due; unwoken, it would look again only a check interval later.
     // The clock moves only once that cycle is over, so that the cycle cannot send by itself.
-    ASSERT_TRUE (within (std::chrono::seconds (20), [&] { return handler->getUploadWorkerPauses() > 0; }));
+    ASSERT_TRUE (waitUntil ([&] { return handler->getUploadWorkerPauses() > 0; }, std::chrono::seconds (20)));
     EXPECT_EQ (sent(), 0u);
     clock.setSeconds (400);
     ExtendedPluginProcReport record;
@@ -186,7 +180,7 @@ TEST_F (UsageUploadTest, AppliedRecordsWakeTheUploadWorker)
     record.mNumSamples = 128;
     record.mPluginInstanceId = 5;
     handler->pushReport (std::move (record));
-    EXPECT_TRUE (within (ExtendedReportHandler::uploadCheckInterval / 2, [&] { return sent() > 0; }));
+    EXPECT_TRUE (waitUntil ([&] { return sent() > 0; }, ExtendedReportHandler::uploadCheckInterval / 2));
     EXPECT_EQ (sent(), 1u);
     EXPECT_EQ (closedRows(), 0);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessageLoopWait.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -23,11 +25,9 @@ public:
     // True when an alert was answered within the time; it has then left its modal state as well.
     bool wait (int milliseconds = 30000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-        const auto pending = [this]
-        { return ! answered || (answeredAlert != nullptr && answeredAlert->isCurrentlyModal (false)); };
-        while (pending() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        runMessageLoopUntil (
+            [this] { return answered && (answeredAlert == nullptr || ! answeredAlert->isCurrentlyModal (false)); },
+            std::chrono::milliseconds (milliseconds));
         return answered;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessageLoopWait.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvane::test
@@ -63,15 +65,17 @@ public:
     // Gives the component the keyboard focus, waiting while another program on the same display holds it.
     bool focus (juce::Component& component, int milliseconds = 30000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-        for (int attempt = 0; ! component.hasKeyboardFocus (false) && juce::Time::getMillisecondCounter() < end;
-             ++attempt)
-        {
-            if (attempt % 25 == 0)
-                component.grabKeyboardFocus();
-            pump (20);
-        }
-        return component.hasKeyboardFocus (false);
+        int attempt = 0;
+        return runMessageLoopUntil (
+            [&]
+            {
+                if (component.hasKeyboardFocus (false))
+                    return true;
+                if (attempt++ % 25 == 0)
+                    component.grabKeyboardFocus();
+                return false;
+            },
+            std::chrono::milliseconds (milliseconds), 20);
     }
 
     juce::int64 time = juce::Time::currentTimeMillis();

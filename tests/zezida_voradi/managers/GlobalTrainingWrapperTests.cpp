@@ -1,3 +1,4 @@
+#include "support/MessageLoopWait.h"
 #include "support/TempHome.h"
 #include "support/TrainingRecordings.h"
 #include "zezida_voradi/managers/GlobalTrainingWrapper.h"
@@ -5,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace
 {
@@ -32,14 +32,9 @@ protected:
     // Runs the message loop until the run has ended and its trainer has been destroyed.
     bool waitForTheEnd()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (120);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            if (! wrapper.run->running.load() && wrapper.run->trainer == nullptr)
-                return true;
-        }
-        return false;
+        return corvane::test::runMessageLoopUntil (
+            [this] { return ! wrapper.run->running.load() && wrapper.run->trainer == nullptr; },
+            std::chrono::seconds (120), 10);
     }
 
     std::filesystem::path referencePath() const { return home.path() / "reference.wav"; }
@@ -88,9 +83,8 @@ TEST_F (TrainingFrontEnd, TheEndedRunsDestructionSparesTheNextRunsTrainer)
 {
     ASSERT_EQ (start (processedPath().string(), oneEpoch), juce::String());
     // The run ends while the message loop is not running: its trainer's destruction waits in the queue.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (120);
-    while (wrapper.run->running.load() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    corvane::test::waitUntil ([this] { return ! wrapper.run->running.load(); }, std::chrono::seconds (120),
+                              std::chrono::milliseconds (5));
     ASSERT_FALSE (wrapper.run->running.load());
 
     const nlohmann::json longRun = { { "override_stopping_criteria", { { "minimum_epochs", 1000 } } } };
@@ -113,9 +107,9 @@ TEST_F (TrainingFrontEnd, AStopRequestEndsTheRunWithoutWaitingForIt)
     {
         SCOPED_TRACE (afterFirstEpoch ? "after the first epoch" : "at once");
         ASSERT_EQ (start (processedPath().string(), longRun), juce::String());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-        while (afterFirstEpoch && wrapper.run->progress.load() == 0.0 && std::chrono::steady_clock::now() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        if (afterFirstEpoch)
+            corvane::test::runMessageLoopUntil ([this] { return wrapper.run->progress.load() != 0.0; },
+                                                std::chrono::seconds (60));
         EXPECT_TRUE (wrapper.requestStop());
         // Nothing was joined: the trainer goes only through the destruction posted at the run's end.
         EXPECT_NE (wrapper.run->trainer, nullptr);

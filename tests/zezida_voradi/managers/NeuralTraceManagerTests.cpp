@@ -1,3 +1,4 @@
+#include "support/BoundedWait.h"
 #include "support/TempHome.h"
 
 #include "common/TraceVocabulary.h"
@@ -430,12 +431,13 @@ TEST_F (TraceRegistrationTest, TheThreadRegistersOnceAndAppliesTheRememberedSele
     manager.selectProgramByName (String ("LEAD"), false);
 
     manager.startRegistration();
-    for (const auto end = juce::Time::getMillisecondCounter() + 30000;
-         manager.getRegistrationState() != NeuralTraceManager::registered && juce::Time::getMillisecondCounter() < end;)
-    {
-        deliverPostedCalls();
-        juce::Thread::sleep (10);
-    }
+    corvane::test::pollUntil ([&] { return manager.getRegistrationState() == NeuralTraceManager::registered; },
+                              std::chrono::seconds (30),
+                              []
+                              {
+                                  deliverPostedCalls();
+                                  juce::Thread::sleep (10);
+                              });
     ASSERT_EQ (manager.getRegistrationState(), NeuralTraceManager::registered);
     const auto& banks = manager.getBanks();
     ASSERT_EQ (banks.getBank (banks.getDefaultBankIndex()).getName(), String ("Live"));

@@ -1,4 +1,5 @@
 #include "support/MatchingSignals.h"
+#include "support/MessageLoopWait.h"
 #include "support/TempHome.h"
 #include "support/TraceDocumentWriter.h"
 #include "support/TrainingRecordings.h"
@@ -57,14 +58,7 @@ const nlohmann::json& smallTrace()
 template <typename Condition>
 bool runMessagesUntil (Condition done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-    while (! done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
+    return corvane::test::runMessageLoopUntil (done, std::chrono::seconds (60));
 }
 
 // A session over a trace store in a temporary home, with the callbacks recorded and the trainer replaced
@@ -751,9 +745,7 @@ TEST_F (TracingSession, ClosingDuringABatchEndsItsThreadAndTraining)
     addRecording ("Saved.wav");
     manager->setClock ([] { return batchStart + juce::RelativeTime::seconds (1.0); });
     ASSERT_EQ (textOf (manager->startBatchTracing (nullptr)), "");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-    while (manager->progress.load() < 1.0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    corvane::test::waitUntil ([&] { return manager->progress.load() >= 1.0; }, std::chrono::seconds (60));
     ASSERT_EQ (manager->progress.load(), 1.0);
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
     manager.reset();

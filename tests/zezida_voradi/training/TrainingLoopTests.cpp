@@ -1,3 +1,4 @@
+#include "support/BoundedWait.h"
 #include "zezida_voradi/training/TrainingWrapper.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace
@@ -99,10 +99,9 @@ public:
                 idle.store (true);
         };
         trainer.epochsToRun.store (epochs);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-        while (! idle.load() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        ASSERT_TRUE (idle.load()) << "the trainer did not stop";
+        ASSERT_TRUE (corvane::test::waitUntil ([this] { return idle.load(); }, std::chrono::seconds (60),
+                                               std::chrono::milliseconds (1)))
+            << "the trainer did not stop";
     }
 
     TrainingWrapper trainer;

@@ -10,6 +10,7 @@
 #include "online/service/flows/TavrelManager.h"
 #include "presets/ArtistPackInterface.h"
 #include "session/SessionFixture.h"
+#include "support/MessageLoopWait.h"
 #include "support/TempHome.h"
 #include "support/gui/SilentProcessor.h"
 
@@ -208,14 +209,7 @@ public:
     // Runs the message loop until the condition holds, for at most `milliseconds`.
     static bool waitUntil (const std::function<bool()>& condition, int milliseconds = 30000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            pump (5);
-        }
-        return true;
+        return runMessageLoopUntil (condition, std::chrono::milliseconds (milliseconds));
     }
 
     // Runs the message loop until every message posted before this call has been delivered (messages

@@ -1,3 +1,4 @@
+#include "support/BoundedWait.h"
 #include "support/TrainingRecordings.h"
 #include "zezida_voradi/training/TrainingArchitectures.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 // The standard network learns a saturating, low-passed device from the test signal: 64 training segments
 // (4 batches per epoch) and 16 validation segments at 48 kHz.
@@ -40,10 +40,8 @@ TEST (TrainingConvergence, TheStandardNetworkLearnsASaturatingDeviceWithinTenEpo
             idle.store (true);
     };
     trainer.epochsToRun.store (10);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (10);
-    while (! idle.load() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    ASSERT_TRUE (idle.load());
+    ASSERT_TRUE (corvane::test::waitUntil ([&] { return idle.load(); }, std::chrono::minutes (10),
+                                           std::chrono::milliseconds (20)));
     ASSERT_EQ (trainer.validationLossHistory.size(), 10u);
     const float best = *std::min_element (trainer.validationLossHistory.begin(), trainer.validationLossHistory.end());
     EXPECT_LT (best, 0.05f);
