@@ -5,6 +5,7 @@
 #include "online/storage/SyncConfigManager.h"
 #include "support/DetailsFixtures.h"
 #include "support/DiscoverRig.h"
+#include "support/MessageLoopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ protected:
         for (int round = 0; round < 3; ++round)
         {
             ASSERT_TRUE (session().waitForJobs (10000));
-            ASSERT_TRUE (DiscoverRig::deliverPosted());
+            ASSERT_TRUE (corvane::test::deliverPostedMessages());
         }
     }
     PopularPacksManager& popularPacks() { return session(); }
@@ -136,7 +137,7 @@ TEST_F (PopularPacksPageTest, AnnouncementReloadsOnlyThePopularPacksPage)
 
     session().sendActionMessage ("SOMETHING_ELSE");
     installPacks (1, 0);
-    ASSERT_TRUE (DiscoverRig::deliverPosted());
+    ASSERT_TRUE (corvane::test::deliverPostedMessages());
     EXPECT_EQ (view.itemViewer.cards.size(), 3u);
 
     // A hidden page is rebuilt when it shows again, not on the announcement.
@@ -144,7 +145,7 @@ TEST_F (PopularPacksPageTest, AnnouncementReloadsOnlyThePopularPacksPage)
     const auto hiddenCards = view.itemViewer.cards.size();
     installPacks (2, 0);
     session().sendActionMessage (POPULAR_PACKS_UPDATED);
-    ASSERT_TRUE (DiscoverRig::deliverPosted());
+    ASSERT_TRUE (corvane::test::deliverPostedMessages());
     EXPECT_EQ (view.itemViewer.cards.size(), hiddenCards);
     rig.window->showPopularPacks();
     EXPECT_EQ (view.itemViewer.cards.size(), 2u);

@@ -212,15 +212,6 @@ public:
         return runMessageLoopUntil (condition, std::chrono::milliseconds (milliseconds));
     }
 
-    // Runs the message loop until every message posted before this call has been delivered (messages
-    // are delivered in order: a marker posted now runs after them), for at most `milliseconds`.
-    static bool deliverPosted (int milliseconds = 30000)
-    {
-        auto delivered = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-        return waitUntil ([delivered] { return *delivered; }, milliseconds);
-    }
-
     // Listing requests, landing reloads and Bookmarked reloads that passed the sign-in so far.
     int listRequests() const { return window->itemList.listingRequests; }
     CollectionFeaturesContainer& landingRows() const { return *window->landingPage.landingView.rowsContainer; }
