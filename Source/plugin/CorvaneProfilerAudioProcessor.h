@@ -349,6 +349,9 @@ private:
     void mirrorParameterIntoTrace (int index, float value);
     void recordPendingMirrorValues();
     void recordInTrace (int index, float value);
+    // The current trace, to record into; null while the registration rebuilds the trace list on its
+    // own thread (message thread).
+    Norvex::Program* traceToRecordInto();
 
     // Trace slots, by slot: its program, its program key and the guitar chain's keys.
     struct TraceSlot;

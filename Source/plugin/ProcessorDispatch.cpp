@@ -50,12 +50,17 @@ void CorvaneProfilerAudioProcessor::recordPendingMirrorValues()
             recordInTrace (static_cast<int> (cell), pendingMirrorValues[cell].load (std::memory_order_relaxed));
 }
 
-void CorvaneProfilerAudioProcessor::recordInTrace (int index, float value)
+Norvex::Program* CorvaneProfilerAudioProcessor::traceToRecordInto()
 {
     // The registration rebuilds the trace list on its own thread: nothing is recorded meanwhile.
     if (services.traceManager.isRegistrationRunning())
-        return;
-    Norvex::Program* const trace = services.traceManager.getCurrentProgramOfCurrentBank();
+        return nullptr;
+    return services.traceManager.getCurrentProgramOfCurrentBank();
+}
+
+void CorvaneProfilerAudioProcessor::recordInTrace (int index, float value)
+{
+    Norvex::Program* const trace = traceToRecordInto();
     if (trace != nullptr && index < trace->getNumParameters())
         trace->setParameterValue (index, value);
 }

@@ -192,7 +192,7 @@ void CorvaneProfilerAudioProcessor::onProgramMetadataChanged (const String& key,
 
     // The current trace records what the user changes while it plays.
     if (! loadingTrace && ! isKeptOutOfTraces (key))
-        if (Norvex::Program* trace = services.traceManager.getCurrentProgramOfCurrentBank())
+        if (Norvex::Program* trace = traceToRecordInto())
             trace->setMetadata (key, value);
 }
 

@@ -133,9 +133,7 @@ void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const 
 // The current trace keeps the slot's export text, as every reader of the slot keys expects it.
 void CorvaneProfilerAudioProcessor::recordTraceText (const Norvex::String& slotKey, const Norvex::String& text)
 {
-    if (services.traceManager.isRegistrationRunning())
-        return;
-    if (Norvex::Program* trace = services.traceManager.getCurrentProgramOfCurrentBank())
+    if (Norvex::Program* trace = traceToRecordInto())
         trace->setMetadata (slotKey, Norvex::Variant (text));
 }
 
