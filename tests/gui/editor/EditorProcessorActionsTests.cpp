@@ -2,6 +2,7 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
 #include "framework/program/MidiBinding.h"
+#include "support/MessageLoopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -85,15 +86,19 @@ TEST_F (EditorProcessorActions, AProfileLoadRepaintsTheOpenWindow)
     PaintCounter corner;
     editor.addAndMakeVisible (corner);
     corner.setBounds (0, 0, 2, 2);
-    runMessages (300);
-    const int settled = corner.paints;
-    runMessages (150);
+    // The window settles once a whole 150 ms pass without a paint (opening may paint late on a busy
+    // machine); the wait is bounded.
+    int settled = -1;
+    for (int pass = 0; pass < 200 && corner.paints != settled; ++pass)
+    {
+        settled = corner.paints;
+        runMessages (150);
+    }
     ASSERT_EQ (corner.paints, settled) << "the window is not quiet";
 
     const Norvex::Program profile (processor.getServices().packs->getTemplateProgram());
     ASSERT_TRUE (processor.loadProfile (profile, false, false).wasOk());
-    runMessages (300);
-    EXPECT_GT (corner.paints, settled);
+    EXPECT_TRUE (corvane::test::runMessageLoopUntil ([&] { return corner.paints > settled; }));
     editor.removeChildComponent (&corner);
 
     processor.loadProfile (profile, false, false);
