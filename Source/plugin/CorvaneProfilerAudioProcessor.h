@@ -7,7 +7,6 @@
 #include "gui/host/EditorHost.h"
 #include "online/product/CorvaneTavrelImpl.h"
 #include "presets/CorvaneProfilesManager.h"
-#include "presets/LibraryProcessorInterface.h"
 #include "presets/ProgramManager.h"
 #include "presets/core/SettingsSections.h"
 #include "rig/AudioRig.h"
@@ -42,8 +41,6 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
 {
 public:
     using PingPongDelay = Norvex::AudioRig::PingPongDelay;
-
-    using EditorState = ::EditorState;
 
     CorvaneProfilerAudioProcessor();
     ~CorvaneProfilerAudioProcessor() override;

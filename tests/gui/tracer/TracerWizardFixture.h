@@ -23,13 +23,11 @@ inline void pumpMessages (int milliseconds = 30)
 // The tracer wizard's state the processor keeps while no window is open.
 inline bool rememberedTracerOpen (CorvaneProfilerAudioProcessor& processor)
 {
-    return static_cast<bool> (
-        processor.editorState.values[CorvaneProfilerAudioProcessor::EditorState::tracerViewOpenValue]);
+    return static_cast<bool> (processor.editorState.values[EditorState::tracerViewOpenValue]);
 }
 inline int rememberedTracerPage (CorvaneProfilerAudioProcessor& processor)
 {
-    return static_cast<int> (
-        processor.editorState.values[CorvaneProfilerAudioProcessor::EditorState::tracerPageIndexValue]);
+    return static_cast<int> (processor.editorState.values[EditorState::tracerPageIndexValue]);
 }
 
 // Counts the longest time between the calls of a 10 ms message-thread timer.

@@ -1,6 +1,7 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/SettingsSections.h"
+#include "support/MessageLoopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +69,10 @@ TEST (ProcessorUsage, EveryBlockIsNotedAndTheTimerReportsThem)
     EXPECT_EQ (full.samples + drain (processor).samples, static_cast<int64_t> (blocks + 1) * 64);
 
     play (processor, 128);
-    // The message thread's timer reports the block; the wait is bounded, not timed.
-    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-    while (! processor.getServices().usageBlocks.isEmpty() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    EXPECT_EQ (drain (processor).blocks, 0) << "reported by the timer";
+    // The message thread's timer reports the block.
+    EXPECT_TRUE (corvane::test::runMessageLoopUntil ([&] { return processor.getServices().usageBlocks.isEmpty(); }))
+        << "reported by the timer";
+    EXPECT_EQ (drain (processor).blocks, 0);
 }
 
 TEST (ProcessorUsage, TheReportReadsTheProgramTheSlotsAndTheInstance)
