@@ -1,6 +1,7 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
+#include "gui/editor/WindowFrameRate.h"
 
 #include "BackgroundProcessorBuilder.h"
 #include "ProcessorMetadata.h"
@@ -354,6 +355,8 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 
 juce::AudioProcessorEditor* CorvaneProfilerAudioProcessor::createEditor()
 {
+    // Before the editor makes its windows: they repaint no faster than it draws.
+    WindowFrameRate::holdForNewWindows();
     auto* editor = new CorvaneProfilerAudioProcessorEditor (*this);
     editor->startTimer (CorvaneProfilerAudioProcessorEditor::timerIntervalMs);
     editorOpened = true;

@@ -11,6 +11,7 @@
 
 #include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/editor/LoadingWait.h"
+#include "gui/editor/WindowFrameRate.h"
 #include "plugin/BackgroundProcessorBuilder.h"
 
 #include <atomic>
@@ -130,6 +131,7 @@ public:
 
     void initialise (const juce::String&) override
     {
+        WindowFrameRate::holdForNewWindows();
         startWindow = std::make_unique<StartWindow> (getApplicationName());
         startWindow->setVisible (true);
         decoder = std::make_unique<ImageDecoder> ([this] { openMainWindowWhenReady(); });
