@@ -259,8 +259,15 @@ public:
     // (the adapter's timer calls it; tests may call it directly).
     void dispatchPostedActions();
     // The interval until that timer's next poll (milliseconds): short while actions come, longer
-    // once a second passed without any. Message thread.
+    // once a second passed without any, and longer still while a window's frames poll them.
+    // Message thread.
     int getPostedActionPollIntervalMs() const;
+    // Message thread. An open editor's window polls the quiet posted actions on each of its frames,
+    // which wake the message thread anyway, so the timer's own quiet polls (which wake it ten times
+    // a second) slow to one a second: attach once frames come, detach before they stop.
+    void setPostedActionsPolledOnFrames (bool polled);
+    // Message thread, on each frame of the editor's window while attached.
+    void pollPostedActionsOnFrame();
     // Message thread, on every poll of the posted actions: passes on what else the audio thread
     // left for the message thread (nothing here). Returns whether there was anything, which keeps
     // the polls at their short interval.

@@ -121,9 +121,29 @@ void AudioApplication::PostedActionQueue::poll()
     application.dispatchPostedActions();
     const bool passedOn =
         application.passesOnAudioThreadNotes.load (std::memory_order_acquire) && application.passOnAudioThreadNotes();
-    const int interval = pace.notePoll (waiting || passedOn);
+    pace.notePoll (waiting || passedOn);
+    const int interval = getPollIntervalMs();
     if (! closed.load() && isTimerRunning() && getTimerInterval() != interval)
         startTimer (interval);
+}
+
+int AudioApplication::PostedActionQueue::getPollIntervalMs() const noexcept
+{
+    return pace.isIdle() && framePolled ? framePolledIdleTimerIntervalMs : pace.getIntervalMs();
+}
+
+void AudioApplication::PostedActionQueue::setFramePolled (bool polled)
+{
+    framePolled = polled;
+    const int interval = getPollIntervalMs();
+    if (! closed.load() && isTimerRunning() && getTimerInterval() != interval)
+        startTimer (interval);
+}
+
+void AudioApplication::PostedActionQueue::pollOnFrame()
+{
+    if (framePolled && pace.isIdle() && ! closed.load())
+        poll();
 }
 
 //==============================================================================
@@ -384,6 +404,16 @@ void AudioApplication::stopPostedActions()
 int AudioApplication::getPostedActionPollIntervalMs() const
 {
     return postedActions->getPollIntervalMs();
+}
+
+void AudioApplication::setPostedActionsPolledOnFrames (bool polled)
+{
+    postedActions->setFramePolled (polled);
+}
+
+void AudioApplication::pollPostedActionsOnFrame()
+{
+    postedActions->pollOnFrame();
 }
 
 bool AudioApplication::passOnAudioThreadNotes()

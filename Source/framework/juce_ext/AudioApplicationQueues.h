@@ -55,6 +55,9 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
     static constexpr int timerIntervalMs = 10;
     static constexpr int idleTimerIntervalMs = 100;
     static constexpr int emptyPollsBeforeIdle = 100;
+    // While an open window's frames poll the quiet queue (each frame is a poll), the timer's own
+    // quiet polls only stand in for frames that stop coming: one a second.
+    static constexpr int framePolledIdleTimerIntervalMs = 1000;
 
     explicit PostedActionQueue (AudioApplication& owner);
     ~PostedActionQueue() override;
@@ -69,7 +72,12 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
     // the polling pace (the timer's tick).
     void poll();
     // The interval until the next poll (milliseconds).
-    int getPollIntervalMs() const noexcept { return pace.getIntervalMs(); }
+    int getPollIntervalMs() const noexcept;
+    // Message thread. A window's frames start or stop polling the queue while it is quiet.
+    void setFramePolled (bool polled);
+    // Message thread, on a window's frame: polls the queue if it is quiet (while actions come, the
+    // timer polls it every timerIntervalMs).
+    void pollOnFrame();
 
 private:
     void timerCallback() override;
@@ -77,6 +85,7 @@ private:
     AudioApplication& application;
     juce::AbstractFifo fifo { capacity };
     std::atomic<bool> closed { false };
+    bool framePolled = false;
     std::array<Action, capacity> slots;
     PollPace pace { timerIntervalMs, idleTimerIntervalMs, emptyPollsBeforeIdle };
 };

@@ -246,6 +246,9 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
     // The size menu's callback refers to this window.
     juce::PopupMenu::dismissAllActiveMenus();
     removeMouseListener (&activityWatcher);
+    // The processor's MIDI actions go back to its own quiet polls.
+    if (framesSeen)
+        processor.application().setPostedActionsPolledOnFrames (false);
     // A learn prompt still up ends with the window, and so does its learn.
     if (midiLearnAlert != nullptr && midiLearnAlert->isCurrentlyModal (false))
     {

@@ -77,6 +77,12 @@ public:
     static constexpr int timerIntervalMs = 33;
     static constexpr int idleTimerIntervalMs = 250;
     static constexpr int quietTicksBeforeIdle = 60;
+    // Once the window's frames come (its repaint clock, which wakes the message thread whatever the
+    // editor does), an idle refresh ticks on every idleFramesPerTick-th frame instead, and the timer
+    // only stands in for frames that stop, every frameFallbackIntervalMs; the processor's quiet MIDI
+    // actions are polled on every frame the same way.
+    static constexpr int idleFramesPerTick = 8;
+    static constexpr int frameFallbackIntervalMs = 1000;
 
     explicit CorvaneProfilerAudioProcessorEditor (EditorHost& processor);
     ~CorvaneProfilerAudioProcessorEditor() override;
@@ -92,6 +98,11 @@ public:
     // interval and the tooltip window's watch. timerCallback calls it; tests call it by hand.
     void followRefreshPace();
     int getRefreshIntervalMs() const noexcept { return refreshPace.getIntervalMs(); }
+    // A frame of the window: notes that frames come, and asks for the frame's work (the quiet MIDI
+    // actions' poll, an idle tick when one is due), which runs from the message loop right after, not
+    // inside the window's own frame callback, since it may close the window. Tests call it by hand.
+    void onFrame();
+    bool framesCome() const noexcept { return framesSeen; }
     // A mouse event anywhere over the editor: the ticks return to their short interval at once.
     void noteUserActivity();
 
@@ -313,6 +324,21 @@ private:
     ActivityWatcher activityWatcher { *this };
     // Set while a tick that found the window showing runs, so that its refresh need not ask again.
     bool showingThisTick = false;
+    // The timer's interval for the refresh pace's interval (frameFallbackIntervalMs while idle with
+    // frames coming).
+    int timerIntervalForPace (int paceIntervalMs) const noexcept;
+    // The work a frame asked for, run once the frame callback has returned (message thread).
+    struct FrameWork : juce::AsyncUpdater
+    {
+        explicit FrameWork (CorvaneProfilerAudioProcessorEditor& owner) : editor (owner) {}
+        void handleAsyncUpdate() override;
+        CorvaneProfilerAudioProcessorEditor& editor;
+    };
+    FrameWork frameWork { *this };
+    bool framesSeen = false;
+    int framesSinceTick = 0;
+    // Last, so that frames stop first when the window goes.
+    juce::VBlankAttachment frameClock { this, [this] { onFrame(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessorEditor)
 };

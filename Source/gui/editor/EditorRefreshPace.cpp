@@ -10,6 +10,7 @@ void CorvaneProfilerAudioProcessorEditor::timerCallback()
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> stillOpen (this);
     // Whether the window shows is asked of X11 once per tick, a round trip each time:
     // the tick's refresh takes the answer from here.
+    framesSinceTick = 0;
     showingThisTick = isShowing();
     if (showingThisTick)
         relayTick (true);
@@ -43,7 +44,7 @@ void CorvaneProfilerAudioProcessorEditor::followRefreshPace()
     lastReadings = readings;
     lastChangeCount = changes;
 
-    const int interval = refreshPace.notePoll (moving);
+    const int interval = timerIntervalForPace (refreshPace.notePoll (moving));
     if (refreshPace.isIdle())
         tooltipWindow.pause();
     else
@@ -58,4 +59,36 @@ void CorvaneProfilerAudioProcessorEditor::noteUserActivity()
     tooltipWindow.resume();
     if (isTimerRunning() && getTimerInterval() != timerIntervalMs)
         startTimer (timerIntervalMs);
+}
+
+int CorvaneProfilerAudioProcessorEditor::timerIntervalForPace (int paceIntervalMs) const noexcept
+{
+    return refreshPace.isIdle() && framesSeen ? frameFallbackIntervalMs : paceIntervalMs;
+}
+
+void CorvaneProfilerAudioProcessorEditor::onFrame()
+{
+    auto& application = processor.application();
+    if (! framesSeen)
+    {
+        framesSeen = true;
+        application.setPostedActionsPolledOnFrames (true);
+        if (isTimerRunning() && getTimerInterval() != timerIntervalForPace (refreshPace.getIntervalMs()))
+            startTimer (timerIntervalForPace (refreshPace.getIntervalMs()));
+    }
+    if (refreshPace.isIdle())
+        ++framesSinceTick;
+    // Every frame: the quiet MIDI actions' poll also passes on what the audio thread left, which has
+    // no cheap check. Posted from the message thread, which the frame has woken anyway.
+    frameWork.triggerAsyncUpdate();
+}
+
+void CorvaneProfilerAudioProcessorEditor::FrameWork::handleAsyncUpdate()
+{
+    juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> stillOpen (&editor);
+    editor.processor.application().pollPostedActionsOnFrame();
+    // Only while the timer runs: the processor starts it when it opens the window.
+    if (stillOpen != nullptr && editor.refreshPace.isIdle() && editor.isTimerRunning()
+        && editor.framesSinceTick >= idleFramesPerTick)
+        editor.timerCallback();
 }

@@ -360,6 +360,30 @@ TEST_F (PresetStepTests, AQuietQueuePollsSlowlyAndItsTimerStillRunsAPostedStep)
     EXPECT_EQ (app.getPostedActionPollIntervalMs(), 10) << "a delivered action brings the short interval back";
 }
 
+// An editor's window polls the quiet queue on each of its frames: the queue's own quiet polls then
+// only stand in for frames that stop, and a frame runs a step posted meanwhile at once.
+TEST_F (PresetStepTests, WhileFramesPollAQuietQueueItsTimerStandsInOnceASecondAndAFrameRunsAPostedStep)
+{
+    const auto runUntil = [] (const std::function<bool()>& condition)
+    { return runMessageLoopUntil (condition, std::chrono::seconds (30), 10); };
+    app.selectProgram (1, true);
+    app.setPostedActionsPolledOnFrames (true);
+    ASSERT_TRUE (runUntil ([this] { return app.getPostedActionPollIntervalMs() == 1000; }));
+
+    app.routeMidiMessage (cc (20, 1));
+    app.pollPostedActionsOnFrame();
+    EXPECT_EQ (currentProgramName(), "Bravo") << "the frame's poll ran the step";
+    EXPECT_EQ (app.getPostedActionPollIntervalMs(), 10) << "while actions come, the queue's own timer polls";
+
+    app.routeMidiMessage (cc (20, 1));
+    app.pollPostedActionsOnFrame();
+    EXPECT_EQ (currentProgramName(), "Bravo") << "a frame leaves a busy queue to its timer";
+    ASSERT_TRUE (runUntil ([this] { return currentProgramName() == "Charlie"; }));
+
+    app.setPostedActionsPolledOnFrames (false);
+    ASSERT_TRUE (runUntil ([this] { return app.getPostedActionPollIntervalMs() == 100; }));
+}
+
 TEST_F (PresetStepTests, SteppingDropsUnsavedEditsOfTheProgramLeft)
 {
     app.selectProgram (1, true);

@@ -1,7 +1,9 @@
 #include "EditorFixture.h"
+#include "support/MessageLoopWait.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 namespace
@@ -21,6 +23,13 @@ protected:
         }
         return false;
     }
+
+    // The timer's interval while the refresh is idle: once the window's frames come, the frames tick
+    // and the timer only stands in for them.
+    static int idleTimerInterval (const Editor& editor)
+    {
+        return editor.framesCome() ? Editor::frameFallbackIntervalMs : Editor::idleTimerIntervalMs;
+    }
 };
 
 TEST_F (EditorRefreshPace, SlowsWhenNothingMovesAndTheTooltipsStopWatching)
@@ -30,11 +39,11 @@ TEST_F (EditorRefreshPace, SlowsWhenNothingMovesAndTheTooltipsStopWatching)
     EXPECT_TRUE (editor.tooltipWindow.isWatching() || ! juce::Desktop::getInstance().getMainMouseSource().canHover());
 
     ASSERT_TRUE (tickUntilIdle (editor));
-    EXPECT_EQ (editor.getTimerInterval(), Editor::idleTimerIntervalMs);
+    EXPECT_EQ (editor.getTimerInterval(), idleTimerInterval (editor));
     EXPECT_FALSE (editor.tooltipWindow.isWatching());
     for (int tick = 0; tick < 3; ++tick)
         editor.timerCallback();
-    EXPECT_EQ (editor.getTimerInterval(), Editor::idleTimerIntervalMs) << "quiet ticks keep it slow";
+    EXPECT_EQ (editor.getTimerInterval(), idleTimerInterval (editor)) << "quiet ticks keep it slow";
 }
 
 TEST_F (EditorRefreshPace, SpeedsUpAtOnceWhenSomethingMoves)
@@ -69,7 +78,7 @@ TEST_F (EditorRefreshPace, SpeedsUpAtOnceWhenSomethingMoves)
         SCOPED_TRACE (c.what);
         auto& editor = reopen();
         ASSERT_TRUE (tickUntilIdle (editor));
-        ASSERT_EQ (editor.getTimerInterval(), Editor::idleTimerIntervalMs);
+        ASSERT_EQ (editor.getTimerInterval(), idleTimerInterval (editor));
 
         c.change (processor, editor);
         if (c.seenOnTick)
@@ -84,5 +93,30 @@ TEST_F (EditorRefreshPace, SpeedsUpAtOnceWhenSomethingMoves)
         processor.getRig().levelMeters[0].setState (0.0f);
         processor.getRig().levelMeters[2].setState (0.0f);
     }
+}
+// The window's frames wake the message thread anyway: once they come, an idle refresh ticks on them,
+// and the processor's quiet MIDI actions are polled on them, so neither keeps a timer ticking often.
+TEST_F (EditorRefreshPace, OnceFramesComeTheIdleRefreshAndTheQuietMidiActionsFollowThem)
+{
+    auto& editor = open();
+    editor.onFrame();
+    ASSERT_TRUE (editor.framesCome());
+    ASSERT_TRUE (tickUntilIdle (editor));
+    EXPECT_EQ (editor.getTimerInterval(), Editor::frameFallbackIntervalMs) << "the timer only stands in for frames";
+    ASSERT_TRUE (corvane::test::runMessageLoopUntil (
+        [this] { return processor.getPostedActionPollIntervalMs() == 1000; }, std::chrono::seconds (30), 10))
+        << "the quiet MIDI actions' own polls stand in for frames too";
+
+    // A level moves: frames (the window's own may come as well, which only tick sooner) see it.
+    processor.getRig().levelMeters[2].setState (0.5f);
+    for (int frame = 0; frame < Editor::idleFramesPerTick; ++frame)
+        editor.onFrame();
+    ASSERT_TRUE (corvane::test::runMessageLoopUntil (
+        [&editor] { return editor.getTimerInterval() == Editor::timerIntervalMs; }, std::chrono::seconds (30), 10));
+    EXPECT_EQ (editor.getRefreshIntervalMs(), Editor::timerIntervalMs);
+    processor.getRig().levelMeters[2].setState (0.0f);
+
+    close();
+    EXPECT_EQ (processor.getPostedActionPollIntervalMs(), 100) << "with the window gone, the actions poll themselves";
 }
 } // namespace
