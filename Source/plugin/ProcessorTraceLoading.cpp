@@ -300,7 +300,7 @@ void CorvaneProfilerAudioProcessor::refreshLoadedTraceRecord()
         resetCurrentlyLoadedTraceInfo();
         return;
     }
-    const Norvex::Program& trace = services.traceProgram (0);
+    const Norvex::Program& trace = services.traceProgram (ProcessorServices::ampTraceSlot);
     setSessionMetadata (currentlyLoadedTraceBankNameKey, Variant (trace.getBank()));
     setSessionMetadata (currentlyLoadedTraceProgramNameKey, Variant (trace.getName()));
     const std::pair<const String*, const juce::String*> record[] = {

@@ -75,7 +75,7 @@ Norvex::String CorvaneProfilerAudioProcessor::mapTraceTonestackModel (const Norv
 
 void CorvaneProfilerAudioProcessor::loadAmpTrace (const Norvex::String& text, bool doNotRecord)
 {
-    static const TraceSlot slot { 0,
+    static const TraceSlot slot { ProcessorServices::ampTraceSlot,
                                   tracerAmpTraceKey,
                                   TracerKeys::NeuralTracerAmpNamModelData,
                                   TracerKeys::NeuralTracerAmpTonestackModel,
@@ -191,7 +191,7 @@ bool CorvaneProfilerAudioProcessor::isCurrentTraceTypeOtherThanAmp()
     const Norvex::Variant& ampType = getProgramMetadata (ampTypeKey);
     if (! ampType.isString() || ampType.getString() != ampTypeTracerAmp)
         return false;
-    const String type = services.traceProgram (0).getMetadataText (traceProgramTypeKey);
+    const String type = services.traceProgram (ProcessorServices::ampTraceSlot).getMetadataText (traceProgramTypeKey);
     return type == "Amp" || type == "Stomp + Amp";
 }
 

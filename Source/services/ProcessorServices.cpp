@@ -12,6 +12,7 @@
 #include "online/storage/SyncConfigManager.h"
 #include "presets/CorvaneProfilesManager.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 
@@ -135,10 +136,8 @@ UsageRecords::Context ProcessorServices::collectUsageContext()
         context.profileName = program->getMetadataText (profileNameKey).toStdString();
         context.ampType = program->getMetadataText (ampTypeKey).toStdString();
         context.traceQxId = program->getMetadataText (traceQxIdKey).toStdString();
-        const Norvex::String* slotKeys[] = { &tracerAmpTraceKey, &tracerStomp1TraceKey, &tracerStomp2TraceKey,
-                                             &tracerStomp3TraceKey };
-        for (int k = 0; k < 4; ++k)
-            context.slotTexts[k] = program->getMetadataText (*slotKeys[k]).toStdString();
+        for (int k = 0; k < traceSlotCount; ++k)
+            context.slotTexts[k] = program->getMetadataText (traceSlotKey (k)).toStdString();
     }
     for (int k = 0; k < traceSlotCount; ++k)
         context.slots[k] = { traceProgram (k).getName().toStdString(),
@@ -169,13 +168,19 @@ void ProcessorServices::reportUsageBlocks()
     while (usageBlocks.pop (block));
 }
 
+const Norvex::String& ProcessorServices::traceSlotKey (int slot)
+{
+    // Built at the first call: the keys are other files' constants.
+    static const std::array<const Norvex::String*, traceSlotCount> keys { &tracerAmpTraceKey, &tracerStomp1TraceKey,
+                                                                          &tracerStomp2TraceKey,
+                                                                          &tracerStomp3TraceKey };
+    return *keys[static_cast<size_t> (slot)];
+}
+
 int ProcessorServices::traceSlotOfKey (const Norvex::String& slotKey)
 {
-    if (slotKey == tracerAmpTraceKey)
-        return 0;
-    if (slotKey == tracerStomp1TraceKey)
-        return 1;
-    if (slotKey == tracerStomp2TraceKey)
-        return 2;
-    return 3;
+    for (int slot = 0; slot < traceSlotCount - 1; ++slot)
+        if (slotKey == traceSlotKey (slot))
+            return slot;
+    return traceSlotCount - 1;
 }

@@ -92,9 +92,12 @@ public:
     // What each trace slot holds: a decoded trace, or the trace template when empty. Slot 0 is the
     // amplifier's, 1 to 3 the stomps'.
     static constexpr int traceSlotCount = 4;
+    static constexpr int ampTraceSlot = 0;
     std::array<Norvex::Program, traceSlotCount> tracePrograms;
     Norvex::Program& traceProgram (int slot) { return tracePrograms[static_cast<size_t> (slot)]; }
     const Norvex::Program& traceProgram (int slot) const { return tracePrograms[static_cast<size_t> (slot)]; }
+    // The metadata key of a trace slot: "TracerAmpTrace", "TracerStomp1Trace" to "TracerStomp3Trace".
+    static const Norvex::String& traceSlotKey (int slot);
     // The slot of a trace slot key: "TracerAmpTrace" 0, "TracerStomp1Trace" 1, "TracerStomp2Trace" 2, any
     // other key 3.
     static int traceSlotOfKey (const Norvex::String& slotKey);

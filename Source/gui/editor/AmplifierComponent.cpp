@@ -152,7 +152,8 @@ void AmplifierComponent::refresh()
     traceNameButton.setVisible (traceControls);
     powerButton.setToggleState (on, juce::dontSendNotification);
 
-    auto name = Norvex::juce_ext::toJuce (processor.getServices().traceProgram (0).getName());
+    const Norvex::Program& ampTrace = processor.getServices().traceProgram (ProcessorServices::ampTraceSlot);
+    auto name = Norvex::juce_ext::toJuce (ampTrace.getName());
     if (name == "Default")
         name = "<Empty>";
     if (traceNameButton.getButtonText() != name)
@@ -165,7 +166,7 @@ void AmplifierComponent::refresh()
     // A trace's tone stack may lack the bass and middle controls.
     if (trace)
     {
-        const int extra = getTonestackModelInfo (processor.getServices().traceProgram (0)).extraToneControls;
+        const int extra = getTonestackModelInfo (ampTrace).extraToneControls;
         knobs[bassKnob]->setEnabled (extra == 1 || extra == 2);
         knobs[midsKnob]->setEnabled (extra == 2);
     }
@@ -234,7 +235,8 @@ void AmplifierComponent::openTraceBrowser()
     // A trace program without its identifier reads as none: the browser selects nothing.
     const auto& slot = processor.application().getProgramMetadata (tracerAmpTraceKey);
     const bool filled = slot.isString() && ! slot.getString().isEmpty();
-    editor->showTraceById (filled ? textOf (processor.getServices().traceProgram (0), traceUuidKey) : juce::String());
+    const Norvex::Program& ampTrace = processor.getServices().traceProgram (ProcessorServices::ampTraceSlot);
+    editor->showTraceById (filled ? textOf (ampTrace, traceUuidKey) : juce::String());
 }
 
 void AmplifierComponent::applyColourScheme()

@@ -746,9 +746,9 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
     else if (kind == 3)
     {
         traceBrowser.mode = 5;
-        const auto& uuid = processor.getServices().traceProgram (0).hasMetadata (traceUuidKey)
-                               ? processor.getServices().traceProgram (0).getMetadataEntry (traceUuidKey).value
-                               : Norvex::Variant();
+        const Norvex::Program& ampTrace = processor.getServices().traceProgram (ProcessorServices::ampTraceSlot);
+        const auto& uuid =
+            ampTrace.hasMetadata (traceUuidKey) ? ampTrace.getMetadataEntry (traceUuidKey).value : Norvex::Variant();
         traceBrowser.showTraceById (uuid.isString() ? juce::String (uuid.getString().toStdString()) : juce::String());
         packBrowser.setVisible (false);
         updateMainAreaLayout();

@@ -8,9 +8,9 @@ void CorvaneProfilerAudioProcessorEditor::timerCallback()
 {
     // A tick can run a MIDI learn prompt's modal loop, during which the host may close the window.
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> stillOpen (this);
+    framesSinceTick = 0;
     // Whether the window shows is asked of X11 once per tick, a round trip each time:
     // the tick's refresh takes the answer from here.
-    framesSinceTick = 0;
     showingThisTick = isShowing();
     if (showingThisTick)
         relayTick (true);
@@ -73,8 +73,9 @@ void CorvaneProfilerAudioProcessorEditor::onFrame()
     {
         framesSeen = true;
         application.setPostedActionsPolledOnFrames (true);
-        if (isTimerRunning() && getTimerInterval() != timerIntervalForPace (refreshPace.getIntervalMs()))
-            startTimer (timerIntervalForPace (refreshPace.getIntervalMs()));
+        const int interval = timerIntervalForPace (refreshPace.getIntervalMs());
+        if (isTimerRunning() && getTimerInterval() != interval)
+            startTimer (interval);
     }
     if (refreshPace.isIdle())
         ++framesSinceTick;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using Processor = CorvaneProfilerAudioProcessor;
 
@@ -97,6 +98,21 @@ TEST (ProcessorUsage, TheReportReadsTheProgramTheSlotsAndTheInstance)
     const auto report = UsageRecords::buildReport (block, context);
     ASSERT_FALSE (report.mUsageEntities.empty());
     EXPECT_EQ (report.mUsageEntities[0].mId, "Corvane Core Vol 01\x1f" + context.profileName);
+}
+
+// Each slot's entry carries the export text the program keeps under that slot's key, in slot order.
+TEST (ProcessorUsage, TheReportCarriesEachSlotsTextUnderItsKey)
+{
+    Processor processor;
+    Norvex::Program* program = processor.getCurrentProgramObject();
+    ASSERT_NE (program, nullptr);
+    const char* const keys[] = { "TracerAmpTrace", "TracerStomp1Trace", "TracerStomp2Trace", "TracerStomp3Trace" };
+    for (int k = 0; k < 4; ++k)
+        program->setMetadata (keys[k], Norvex::Variant (Norvex::String ("text of ") + keys[k]));
+
+    const UsageRecords::Context context = processor.getServices().collectUsageContext();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ (context.slotTexts[k], std::string ("text of ") + keys[k]) << keys[k];
 }
 
 // Favourite packs of the settings file wait for a signed-in account: only an exact
