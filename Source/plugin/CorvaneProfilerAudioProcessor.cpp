@@ -263,7 +263,12 @@ void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, j
         routeMidiMessage (event.getMessage());
     }
 
-    rig.startBlock();
+    // Silent only while the host moves the audio to another thread in the middle of a change.
+    if (! rig.startBlock())
+    {
+        buffer.clear();
+        return;
+    }
     forwardHostTempo();
     rig.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), getTotalNumInputChannels(),
                  getTotalNumOutputChannels(), buffer.getNumSamples());

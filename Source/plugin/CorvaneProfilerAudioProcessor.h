@@ -86,6 +86,7 @@ public:
 
     const Norvex::AudioApplicationDescriptor* getApplicationDescriptor() const override;
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
     Norvex::Result onUpdateProgram (Norvex::Program& program) override;
     Norvex::Result onUpdateBank (Norvex::ProgramBank& bank) override;
     void handleAsyncUpdate() override {}

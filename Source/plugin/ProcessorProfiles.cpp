@@ -54,6 +54,7 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
     else if (ampType == ampTypeTracerAmp)
         profileAmpKind = 1;
 
+    Norvex::AudioRig::ScopedChangeSet changeSet (rig);
     suspendProcessing (true);
     applyingProfile = true;
 
@@ -135,20 +136,22 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
     }
     applyingProfile = false;
 
-    for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
-             &rig.transposerLeft, &rig.transposerRight, &rig.noiseGateLeft, &rig.noiseGateRight, &rig.tracer })
-        block->reset();
+    // Cleared by the thread that runs the blocks, after the values above.
+    using Block = Norvex::AudioRig::Block;
+    for (Block* block : std::initializer_list<Block*> { &rig.transposerLeft, &rig.transposerRight, &rig.noiseGateLeft,
+                                                        &rig.noiseGateRight, &rig.tracer })
+        rig.requestBlockReset (*block);
     if (hostParameterValue (Norvex::AudioRig::tailSpilloverIndex) < 0.5f)
-        for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
+        for (Block* block : std::initializer_list<Block*> {
                  &rig.pingPongDelayPreLeft, &rig.pingPongDelayPreRight, &rig.pingPongDelayPost,
                  &rig.multimodeDelayPreLeft, &rig.multimodeDelayPreRight, &rig.multimodeDelayPost, &rig.reverbPreLeft,
                  &rig.reverbPreRight, &rig.reverbPost, &rig.spaceReverb })
-            block->reset();
-    for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
-             &rig.chorusLeft, &rig.chorusRight, &rig.multimodeChorus, &rig.flangerLeft, &rig.flangerRight,
-             &rig.phaserLeft, &rig.phaserRight, &rig.tremoloLeft, &rig.tremoloRight, &rig.multimodeTremolo,
-             &rig.doubler })
-        block->reset();
+            rig.requestBlockReset (*block);
+    for (Block* block :
+         std::initializer_list<Block*> { &rig.chorusLeft, &rig.chorusRight, &rig.multimodeChorus, &rig.flangerLeft,
+                                         &rig.flangerRight, &rig.phaserLeft, &rig.phaserRight, &rig.tremoloLeft,
+                                         &rig.tremoloRight, &rig.multimodeTremolo, &rig.doubler })
+        rig.requestBlockReset (*block);
     suspendProcessing (false);
 
     // What the rest of the plug-in reads: which pack preset this program comes from.

@@ -78,8 +78,17 @@ float inputGainOf (double normalised)
 }
 } // namespace
 
+// A restore changes the session and the program: the audio thread takes both in one block.
+void CorvaneProfilerAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    Norvex::AudioRig::ScopedChangeSet changeSet (rig);
+    AudioApplication::setStateInformation (data, sizeInBytes);
+}
+
 void CorvaneProfilerAudioProcessor::applyCurrentProgram()
 {
+    // The audio thread hears the whole program at once, never half of it.
+    Norvex::AudioRig::ScopedChangeSet changeSet (rig);
     Norvex::Program* const program = getCurrentProgramObject();
     if (program == nullptr)
         return;
@@ -211,7 +220,7 @@ void CorvaneProfilerAudioProcessor::applyReverbAlgorithm (const Variant& value)
             return;
     }
     for (auto* reverb : { &rig.reverbPreLeft, &rig.reverbPreRight, &rig.reverbPost })
-        reverb->setParameter (reverbAlgorithmParameter, position);
+        rig.setBlockParameter (*reverb, reverbAlgorithmParameter, position);
 }
 
 void CorvaneProfilerAudioProcessor::applyRouting (const Variant& value)
@@ -225,17 +234,17 @@ void CorvaneProfilerAudioProcessor::applyRouting (const Variant& value)
 
     if (name == routingMono)
     {
-        rig.tracer.setChannelLayout (Norvex::AudioProcessor::Mono);
+        rig.setTracerLayout (Norvex::AudioProcessor::Mono);
         rig.routing = 0;
     }
     else if (name == routingMonoStereo)
     {
-        rig.tracer.setChannelLayout (Norvex::AudioProcessor::MonoToStereo);
+        rig.setTracerLayout (Norvex::AudioProcessor::MonoToStereo);
         rig.routing = 1;
     }
     else if (name == routingStereo)
     {
-        rig.tracer.setChannelLayout (Norvex::AudioProcessor::Stereo);
+        rig.setTracerLayout (Norvex::AudioProcessor::Stereo);
         rig.routing = 2;
     }
     else
@@ -298,17 +307,17 @@ void CorvaneProfilerAudioProcessor::onSessionMetadataChanged (const String& key,
     else if (key == tunerMuteKey)
     {
         if (value.isBool())
-            rig.tuner.setParameter (tunerMuteParameter, value.getBool() ? 1.0f : 0.0f);
+            rig.setBlockParameter (rig.tuner, tunerMuteParameter, value.getBool() ? 1.0f : 0.0f);
     }
     else if (key == tunerFrequencyKey)
     {
         if (value.isInt() || value.isDouble())
-            rig.tuner.setParameterPlainValue (tunerFrequencyParameter, static_cast<float> (value.getDouble()));
+            rig.setBlockParameterPlain (rig.tuner, tunerFrequencyParameter, static_cast<float> (value.getDouble()));
     }
     else if (key == tunerSensitivityKey)
     {
         if (value.isInt() || value.isDouble())
-            rig.tuner.setParameter (tunerSensitivityParameter, static_cast<float> (value.getDouble()));
+            rig.setBlockParameter (rig.tuner, tunerSensitivityParameter, static_cast<float> (value.getDouble()));
     }
     else if (key == currentlyLoadedTraceBankNameKey)
     {
@@ -324,13 +333,13 @@ void CorvaneProfilerAudioProcessor::onSessionMetadataChanged (const String& key,
     {
         if (value.isInt() || value.isDouble())
             for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
-                transposer->setParameter (transposerShiftParameter, static_cast<float> (value.getDouble()));
+                rig.setBlockParameter (*transposer, transposerShiftParameter, static_cast<float> (value.getDouble()));
     }
     else if (key == transposeSemitoneModeKey)
     {
         if (value.isBool())
             for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
-                transposer->setParameter (transposerSemitoneParameter, value.getBool() ? 1.0f : 0.0f);
+                rig.setBlockParameter (*transposer, transposerSemitoneParameter, value.getBool() ? 1.0f : 0.0f);
     }
     else if (key == transposeAlgorithmKey)
     {

@@ -142,7 +142,7 @@ void CorvaneProfilerAudioProcessor::onTracingParameterChanged (int index, float 
     const int playerIndex = rig.getBinders().previewPlayerBinder.getBoundIndex (index, -1);
     if (playerIndex < 0)
         return;
-    rig.previewTracePlayer.setParameter (playerIndex, value);
+    rig.setBlockParameter (rig.previewTracePlayer, playerIndex, value);
 }
 
 void CorvaneProfilerAudioProcessor::onTracingMetadataChanged (const Norvex::String& key, const Norvex::Variant& value)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace Norvex
 {
@@ -33,6 +34,21 @@ void multiplySamples (float* samples, float gain, int n)
 {
     for (int i = 0; i < n; ++i)
         samples[i] *= gain;
+}
+
+// A gain that moved since the last block glides there linearly over this block, so a host's ramp of a
+// level is heard as a ramp and not as steps at block boundaries; a steady gain is one product.
+void glideSamples (float* samples, float from, float to, int n)
+{
+    if (from == to)
+    {
+        multiplySamples (samples, to, n);
+        return;
+    }
+    const float step = (to - from) / static_cast<float> (n);
+    for (int i = 0; i < n - 1; ++i)
+        samples[i] *= from + step * static_cast<float> (i + 1);
+    samples[n - 1] *= to;
 }
 
 void copySamples (float* destination, const float* source, int n)
@@ -94,20 +110,20 @@ bool isModel (const Variant& model, const char* name)
 // The digital model plays the plain pair, every other model the multimode block; a model outside
 // the table keeps the multimode block's model as it was.
 template <size_t count>
-void applyModulationModel (const Variant& model, float status, const char* digitalModel,
-                           const ModelName (&models)[count], ProgrammableComponent& left, ProgrammableComponent& right,
-                           ProgrammableComponent& multimode)
+void applyModulationModel (AudioRig& rig, const Variant& model, float status, const char* digitalModel,
+                           const ModelName (&models)[count], AudioRig::Block& left, AudioRig::Block& right,
+                           AudioRig::Block& multimode)
 {
     if (isModel (model, digitalModel))
     {
-        multimode.setParameter (AudioRig::blockStatusParameter, 0.0f);
-        left.setParameter (AudioRig::blockStatusParameter, status);
-        right.setParameter (AudioRig::blockStatusParameter, status);
+        rig.setBlockParameter (multimode, AudioRig::blockStatusParameter, 0.0f);
+        rig.setBlockParameter (left, AudioRig::blockStatusParameter, status);
+        rig.setBlockParameter (right, AudioRig::blockStatusParameter, status);
         return;
     }
-    left.setParameter (AudioRig::blockStatusParameter, 0.0f);
-    right.setParameter (AudioRig::blockStatusParameter, 0.0f);
-    multimode.setParameter (AudioRig::blockStatusParameter, status);
+    rig.setBlockParameter (left, AudioRig::blockStatusParameter, 0.0f);
+    rig.setBlockParameter (right, AudioRig::blockStatusParameter, 0.0f);
+    rig.setBlockParameter (multimode, AudioRig::blockStatusParameter, status);
     if (const char* blockModel = blockModelOf (model, models))
         multimode.setMetadata (modelKey, Variant (blockModel));
 }
@@ -124,24 +140,16 @@ void muteBriefly (AudioProcessor& block)
 }
 } // namespace
 
-AudioRig::AudioRig (ParameterHost& parameterHost)
-    : tuner (String ("Guitar Tuner")), transposerLeft (String ("Transposer")), transposerRight (String ("Transposer")),
-      noiseGateLeft (String ("Noise Gate")), noiseGateRight (String ("Noise Gate")),
-      pingPongDelayPreLeft (String ("Filtered Ping Pong Delay")),
-      pingPongDelayPreRight (String ("Filtered Ping Pong Delay")),
-      pingPongDelayPost (String ("Filtered Ping Pong Delay")), reverbPreLeft (String ("Multi Reverb")),
-      reverbPreRight (String ("Multi Reverb")), reverbPost (String ("Multi Reverb")),
-      spaceReverb (String ("Space Reverb V1")), previewTracePlayer (String ("Neural Tracer Preview Player")),
-      host (parameterHost)
+std::vector<AudioRig::Block*> AudioRig::everyBlock()
 {
-    blocksInOrder = {
+    return {
         &tuner,
         &transposerLeft,
         &transposerRight,
         &noiseGateLeft,
         &noiseGateRight,
         &tracer,
-        // The effects rack, from firstEffectBlock to the end.
+        // The effects rack, from firstEffectBlock to the preview player.
         &pingPongDelayPreLeft,
         &pingPongDelayPreRight,
         &pingPongDelayPost,
@@ -163,11 +171,32 @@ AudioRig::AudioRig (ParameterHost& parameterHost)
         &tremoloRight,
         &multimodeTremolo,
         &doubler,
+        &previewTracePlayer,
     };
+}
+
+AudioRig::AudioRig (ParameterHost& parameterHost)
+    : tuner (String ("Guitar Tuner")), transposerLeft (String ("Transposer")), transposerRight (String ("Transposer")),
+      noiseGateLeft (String ("Noise Gate")), noiseGateRight (String ("Noise Gate")),
+      pingPongDelayPreLeft (String ("Filtered Ping Pong Delay")),
+      pingPongDelayPreRight (String ("Filtered Ping Pong Delay")),
+      pingPongDelayPost (String ("Filtered Ping Pong Delay")), reverbPreLeft (String ("Multi Reverb")),
+      reverbPreRight (String ("Multi Reverb")), reverbPost (String ("Multi Reverb")),
+      spaceReverb (String ("Space Reverb V1")), previewTracePlayer (String ("Neural Tracer Preview Player")),
+      host (parameterHost), changes (everyBlock())
+{
+    // Every block but the preview player, which plays apart from the chains.
+    for (Block* block : everyBlock())
+        if (block != &previewTracePlayer)
+            blocksInOrder.push_back (block);
 }
 
 void AudioRig::setSampleRate (float sampleRate)
 {
+    // The audio is stopped: this thread runs the blocks until a block starts elsewhere.
+    blockThread.store (std::this_thread::get_id());
+    applyPendingChanges();
+    levelsStarted = false;
     for (AudioProcessor* block : blocksInOrder)
         block->setSampleRate (sampleRate);
     for (auto& meter : levelMeters)
@@ -185,6 +214,7 @@ void AudioRig::setBlockSize (int maximumBlockSize)
 
 void AudioRig::reset()
 {
+    levelsStarted = false;
     inputPeak.clear();
     for (AudioProcessor* block : blocksInOrder)
         block->reset();
@@ -193,8 +223,16 @@ void AudioRig::reset()
     previewTracePlayer.reset();
 }
 
-void AudioRig::startBlock()
+bool AudioRig::startBlock()
 {
+    const auto self = std::this_thread::get_id();
+    if (blockThread.load() != self)
+        blockThread.store (self);
+    // The thread that ran the blocks before may still be inside a change it applies at once.
+    if (directChanges.load() != 0)
+        return false;
+    applyPendingChanges();
+
     // A change of delay family leaves no delayed sound of the other family.
     if (delayResetRequested.exchange (false, std::memory_order_acq_rel))
     {
@@ -210,6 +248,76 @@ void AudioRig::startBlock()
     // The tracing thread only asks, so the player's state has one writer.
     if (previewMutedStartRequested.exchange (false, std::memory_order_acq_rel))
         muteBriefly (previewTracePlayer);
+    return true;
+}
+
+void AudioRig::applyPendingChanges()
+{
+    // A change set being written is taken whole at a later block.
+    applyingChanges.store (true);
+    if (openChangeSets.load() == 0)
+    {
+        changes.applyPending();
+        if (const int active = pendingEffectsActive.exchange (-1); active >= 0)
+            setEffectsActive (active != 0);
+        if (const int layout = pendingTracerLayout.exchange (-1); layout >= 0)
+            applyTracerLayout (layout);
+        if (tracerMutedStartRequested.exchange (false))
+            muteBriefly (tracer);
+    }
+    applyingChanges.store (false);
+}
+
+void AudioRig::beginChangeSet()
+{
+    openChangeSets.fetch_add (1);
+    // An application that began before this set opened ends before any of the set is written.
+    while (applyingChanges.load())
+        std::this_thread::yield();
+}
+
+void AudioRig::endChangeSet()
+{
+    openChangeSets.fetch_sub (1);
+}
+
+bool AudioRig::hasPendingChanges() const
+{
+    return changes.hasPending() || pendingEffectsActive.load() >= 0 || pendingTracerLayout.load() >= 0
+           || tracerMutedStartRequested.load();
+}
+
+void AudioRig::setBlockParameter (Block& block, int parameter, float value)
+{
+    if (! changeHereIfRunningBlocks ([&] { block.setParameter (parameter, value); }))
+        changes.postParameter (changes.slotOf (block), parameter, value);
+}
+
+float AudioRig::setBlockParameterPlain (Block& block, int parameter, float plainValue)
+{
+    if (! block.isParameterIndex (parameter))
+        return 0.0f;
+    // The range is fixed once the rig is tuned, so any thread may read it.
+    const float value = std::clamp (block.getParameterRange (parameter).toNormalisedValue (plainValue), 0.0f, 1.0f);
+    setBlockParameter (block, parameter, value);
+    return value;
+}
+
+void AudioRig::requestBlockReset (Block& block)
+{
+    if (! changeHereIfRunningBlocks ([&] { block.reset(); }))
+        changes.postReset (changes.slotOf (block));
+}
+
+void AudioRig::setTracerLayout (AudioProcessor::ChannelLayout layout)
+{
+    if (! changeHereIfRunningBlocks ([&] { applyTracerLayout (static_cast<int> (layout)); }))
+        pendingTracerLayout.store (static_cast<int> (layout));
+}
+
+void AudioRig::applyTracerLayout (int layout)
+{
+    tracer.setChannelLayout (static_cast<AudioProcessor::ChannelLayout> (layout));
 }
 
 void AudioRig::setHostTempo (double bpm)
@@ -231,13 +339,22 @@ void AudioRig::setHostTempo (double bpm)
 
 void AudioRig::process (float* const* channels, int numChannels, int numInputs, int numOutputs, int numSamples)
 {
-    if (numChannels < 1)
+    if (numChannels < 1 || numSamples < 0)
         return;
-    const int chain = numOutputs < 2 || numChannels < 2 ? 0 : routing;
+    const int chain = numOutputs < 2 || numChannels < 2 ? 0 : routing.load (std::memory_order_relaxed);
     if (chain < 0 || chain > 2)
         return;
 
     const int n = numSamples;
+    const float blockInputGain = inputGain.load (std::memory_order_relaxed);
+    // The first block after a preparation or reset has nothing to glide from.
+    if (! levelsStarted && n > 0)
+    {
+        appliedInputGain = blockInputGain;
+        appliedOutputGain = outputGain.load (std::memory_order_relaxed);
+        levelsStarted = true;
+    }
+    const float previousInputGain = n > 0 ? std::exchange (appliedInputGain, blockInputGain) : blockInputGain;
     float* const left = channels[0];
     float* const right = chain == 0 ? nullptr : channels[1];
     // A mono input bus feeds both sides of the stereo chain.
@@ -248,11 +365,11 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
     {
         // The input-level view shows what reaches the plug-in, before the input level.
         inputPeak.raiseToBlockPeak (left, n);
-        multiplySamples (left, inputGain, n);
+        glideSamples (left, previousInputGain, blockInputGain, n);
         levelMeters[0].followBlockAbs (left, n);
         if (chain == 2)
         {
-            multiplySamples (right, inputGain, n);
+            glideSamples (right, previousInputGain, blockInputGain, n);
             levelMeters[1].followBlockAbs (right, n);
         }
         else
@@ -297,7 +414,7 @@ bool AudioRig::runMonoInputBlocks (float* left, int n)
     tuner.processFloatLayout0 (left, left, n);
     transposerLeft.processFloatLayout0 (left, left, n);
     noiseGateLeft.processFloatLayout0 (left, left, n);
-    if (! tracerOpen)
+    if (! tracerOpen.load (std::memory_order_relaxed))
         return false;
     previewTracePlayer.processFloatLayout0 (left, left, n);
     return true;
@@ -354,7 +471,7 @@ bool AudioRig::runStereoChain (float* left, float* right, int n)
     transposerRight.processFloatLayout0 (right, right, n);
     noiseGateLeft.processFloatLayout0 (left, left, n);
     noiseGateRight.processFloatLayout0 (right, right, n);
-    if (tracerOpen)
+    if (tracerOpen.load (std::memory_order_relaxed))
     {
         previewTracePlayer.processFloatLayout3 (left, right, left, right, n);
         return true;
@@ -395,14 +512,16 @@ void AudioRig::runStereoEffects (float* left, float* right, int n)
 
 void AudioRig::applyOutputStage (float* left, float* right, bool stereoEnd, int n)
 {
-    multiplySamples (left, outputGain, n);
+    const float gain = outputGain.load (std::memory_order_relaxed);
+    const float previousGain = std::exchange (appliedOutputGain, gain);
+    glideSamples (left, previousGain, gain, n);
     if (! stereoEnd)
     {
         levelMeters[2].followBlockAbs (left, n);
         levelMeters[3].setState (levelMeters[2].getLevel());
         return;
     }
-    multiplySamples (right, outputGain, n);
+    glideSamples (right, previousGain, gain, n);
     levelMeters[2].followBlockAbs (left, n);
     levelMeters[3].followBlockAbs (right, n);
 }
@@ -423,12 +542,12 @@ bool AudioRig::silenceNonFiniteSamples (float* samples, int n)
 
 float AudioRig::measureLatency (int numOutputs) const
 {
-    const int chain = numOutputs < 2 ? 0 : routing;
+    const int chain = numOutputs < 2 ? 0 : routing.load (std::memory_order_relaxed);
     if (chain < 0 || chain > 2)
         return 0.0f;
     // Blocks of one channel run side by side with their pair, so one of each pair counts.
     float total = tuner.getLatency() + transposerLeft.getLatency() + noiseGateLeft.getLatency();
-    if (tracerOpen)
+    if (tracerOpen.load (std::memory_order_relaxed))
         return total + previewTracePlayer.getLatency();
     const AudioProcessor* const chainBlocks[] = {
         &pingPongDelayPreLeft, &multimodeDelayPreLeft, &reverbPreLeft, &tracer,
@@ -468,13 +587,13 @@ void AudioRig::dispatch (int index, float value)
         case noiseGateThresholdIndex:
             for (auto* gate : { &noiseGateLeft, &noiseGateRight })
             {
-                gate->setParameter (gateThresholdParameter, value);
-                gate->setParameter (blockStatusParameter, value > 0.0f ? 1.0f : 0.0f);
+                setBlockParameter (*gate, gateThresholdParameter, value);
+                setBlockParameter (*gate, blockStatusParameter, value > 0.0f ? 1.0f : 0.0f);
             }
-            tracer.setParameter (tracerGateThresholdParameter, value);
-            previewTracePlayer.setParameter (previewGateThresholdParameter, value);
+            setBlockParameter (tracer, tracerGateThresholdParameter, value);
+            setBlockParameter (previewTracePlayer, previewGateThresholdParameter, value);
             return;
-        case effectsStatusIndex: setEffectsActive (value >= 0.5f); return;
+        case effectsStatusIndex: requestEffectsActive (value >= 0.5f); return;
         case ampStatusIndex:
             // A traced amplifier of a pack preset stays on.
             if (! (value < 0.5f && host.isPackAmplifierTraced()))
@@ -497,7 +616,7 @@ void AudioRig::dispatch (int index, float value)
             else
             {
                 for (auto* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
-                    reverb->setParameter (blockStatusParameter, value);
+                    setBlockParameter (*reverb, blockStatusParameter, value);
             }
             host.ensureEffectsSectionOn (value);
             return;
@@ -523,12 +642,12 @@ void AudioRig::dispatch (int index, float value)
             return;
         case tailSpilloverIndex:
             for (auto* delay : { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost })
-                delay->setParameter (pingPongSpilloverParameter, value);
+                setBlockParameter (*delay, pingPongSpilloverParameter, value);
             for (auto* delay : { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost })
-                delay->setParameter (multimodeDelaySpilloverParameter, value);
+                setBlockParameter (*delay, multimodeDelaySpilloverParameter, value);
             for (auto* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
-                reverb->setParameter (reverbSpilloverParameter, value);
-            spaceReverb.setParameter (spaceReverbSpilloverParameter, value);
+                setBlockParameter (*reverb, reverbSpilloverParameter, value);
+            setBlockParameter (spaceReverb, spaceReverbSpilloverParameter, value);
             return;
         default: break;
     }
@@ -541,13 +660,13 @@ void AudioRig::dispatch (int index, float value)
 void AudioRig::routeParameterChange (int index, float value)
 {
     // Sets the bound parameter on each block, when the binder holds the index.
-    const auto forward = [index, value] (ParameterBinder& binder, std::initializer_list<ProgrammableComponent*> blocks)
+    const auto forward = [this, index, value] (ParameterBinder& binder, std::initializer_list<Block*> blocks)
     {
         if (! binder.isIndexBound (index))
             return false;
         const int parameter = binder.getBoundIndex (index);
-        for (ProgrammableComponent* block : blocks)
-            block->setParameter (parameter, value);
+        for (Block* block : blocks)
+            setBlockParameter (*block, parameter, value);
         return true;
     };
 
@@ -578,6 +697,12 @@ void AudioRig::routeParameterChange (int index, float value)
     forward (binders.doublerBinder, { &doubler });
 }
 
+void AudioRig::requestEffectsActive (bool active)
+{
+    if (! changeHereIfRunningBlocks ([this, active] { setEffectsActive (active); }))
+        pendingEffectsActive.store (active ? 1 : 0);
+}
+
 void AudioRig::setEffectsActive (bool active)
 {
     const auto target = active ? AudioProcessor::Active : AudioProcessor::Bypassed;
@@ -592,19 +717,20 @@ void AudioRig::applyReverbPlaces (bool on)
     const bool afterAmplifier = host.hostParameterValue (reverbPositionIndex) >= 0.5f;
     const float pre = on && ! afterAmplifier ? 1.0f : 0.0f;
     const float post = on && afterAmplifier ? 1.0f : 0.0f;
-    reverbPreLeft.setParameter (blockStatusParameter, pre);
-    reverbPreRight.setParameter (blockStatusParameter, pre);
-    reverbPost.setParameter (blockStatusParameter, post);
+    setBlockParameter (reverbPreLeft, blockStatusParameter, pre);
+    setBlockParameter (reverbPreRight, blockStatusParameter, pre);
+    setBlockParameter (reverbPost, blockStatusParameter, post);
 }
 
 void AudioRig::applyChorusModel (const Variant& model, float status)
 {
-    applyModulationModel (model, status, chorusDigital, chorusModels, chorusLeft, chorusRight, multimodeChorus);
+    applyModulationModel (*this, model, status, chorusDigital, chorusModels, chorusLeft, chorusRight, multimodeChorus);
 }
 
 void AudioRig::applyTremoloModel (const Variant& model, float status)
 {
-    applyModulationModel (model, status, tremoloDigital, tremoloModels, tremoloLeft, tremoloRight, multimodeTremolo);
+    applyModulationModel (*this, model, status, tremoloDigital, tremoloModels, tremoloLeft, tremoloRight,
+                          multimodeTremolo);
 }
 
 void AudioRig::applyDelayModel (const Variant& model, bool on, bool afterAmplifier)
@@ -613,15 +739,15 @@ void AudioRig::applyDelayModel (const Variant& model, bool on, bool afterAmplifi
     const float post = on && afterAmplifier ? 1.0f : 0.0f;
 
     const bool digital = isModel (model, delayDigital);
-    ProgrammableComponent* const pingPong[] = { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost };
-    ProgrammableComponent* const multimode[] = { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost };
+    Block* const pingPong[] = { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost };
+    Block* const multimode[] = { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost };
     auto* const silent = digital ? multimode : pingPong;
     auto* const playing = digital ? pingPong : multimode;
     for (int i = 0; i < 3; ++i)
-        silent[i]->setParameter (blockStatusParameter, 0.0f);
-    playing[0]->setParameter (blockStatusParameter, pre);
-    playing[1]->setParameter (blockStatusParameter, pre);
-    playing[2]->setParameter (blockStatusParameter, post);
+        setBlockParameter (*silent[i], blockStatusParameter, 0.0f);
+    setBlockParameter (*playing[0], blockStatusParameter, pre);
+    setBlockParameter (*playing[1], blockStatusParameter, pre);
+    setBlockParameter (*playing[2], blockStatusParameter, post);
     if (! digital)
         if (const char* blockModel = blockModelOf (model, delayModels))
             for (auto* block : multimode)
@@ -638,6 +764,7 @@ void AudioRig::applyDelayModel (const Variant& model, bool on, bool afterAmplifi
 
 void AudioRig::muteTracerBriefly()
 {
-    muteBriefly (tracer);
+    if (! changeHereIfRunningBlocks ([this] { muteBriefly (tracer); }))
+        tracerMutedStartRequested.store (true);
 }
 } // namespace Norvex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockChangeCells.h"
 #include "CorvaneTracer.h"
 #include "ProcessorParameterRouting.h"
 #include "common/core/ControlMap.h"
@@ -25,24 +26,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace Norvex
 {
 // The plug-in's audio path without the host: every block in its order, the chains of the three
 // routings, the levels and meters, the latency of what plays, and where a host parameter's value goes.
-// The plug-in's processor owns one and adapts its buffers and parameters to it. The audio thread runs
-// startBlock, setHostTempo and process; the dispatch runs on whichever thread changes a parameter (the
-// audio thread among them), so none of these allocates, locks or waits. Every block is a direct
+// The plug-in's processor owns one and adapts its buffers and parameters to it. Every block is a direct
 // member, built in the order below and destroyed in the reverse order, so the audio path reaches each
 // without an allocation or an indirection.
+//
+// Threads. The blocks' state is written only by the thread that runs the blocks: the audio thread
+// while the host plays, the thread that prepared them (setSampleRate) while it does not. A change
+// from any other thread (the editor, the host's message thread, program application, a state
+// restore, the tracing session) is handed over without a lock: dispatch, setBlockParameter,
+// requestBlockReset and the other setters leave it in a latest-value cell, and startBlock applies
+// every cell on the audio thread, in block and parameter order, before the block's audio. A change
+// made on the thread that runs the blocks (host automation inside the block) applies at once. The
+// changes of one change set (a program application, a state restore) reach the audio thread in one
+// block, never half of them. startBlock, setHostTempo and process, and every setter, neither
+// allocate, lock nor wait on the audio thread.
 class AudioRig
 {
 public:
     using PingPongDelay = FilteredPingPongDelayEffect<double, DelayLine>;
 
     // What a parameter's dispatch asks of the side that owns the host's parameters. Called on the
-    // dispatching thread; none of these may allocate, lock or wait there.
+    // dispatching thread, before the change is handed over; none of these may allocate, lock or wait
+    // there.
     class ParameterHost
     {
     public:
@@ -67,14 +79,20 @@ public:
 
     explicit AudioRig (ParameterHost& parameterHost);
 
-    // Preparation and reset of every block and meter (message thread, the audio stopped).
+    using Block = BlockChangeCells::Block;
+
+    // Preparation and reset of every block and meter (message thread, the audio stopped). The
+    // preparing thread runs the blocks until the audio starts: changes waiting are applied first.
     void setSampleRate (float sampleRate);
     void setBlockSize (int maximumBlockSize);
     void reset();
 
-    // The start of a block, before the host tempo and the audio: the resets asked for by the model
-    // routines and the preview player's muted start asked for by the tracing session.
-    void startBlock();
+    // The start of a block, before the host tempo and the audio (the audio thread): the calling thread
+    // takes over the blocks, applies every change handed over, then the resets asked for by the model
+    // routines and the preview player's muted start asked for by the tracing session. False, with
+    // nothing applied, while the thread that ran the blocks before is still applying a change: this
+    // block is to be silent (only when the host moves the audio to another thread mid-change).
+    bool startBlock();
     // The host tempo reaches the delays and tremolos only when it changed since the last one read.
     void setHostTempo (double bpm);
     // One block of audio in place on the host's channels: `numChannels` channels of `numSamples`,
@@ -84,13 +102,40 @@ public:
     // output and measures the latency.
     void process (float* const* channels, int numChannels, int numInputs, int numOutputs, int numSamples);
 
-    // Sends a change of a flat parameter to the blocks that own it: the indexes that act on several
-    // blocks at once are handled here, every other one takes the routing of the blocks that own it.
+    // Sends a change of a flat parameter to the blocks that own it (any thread): the indexes that act
+    // on several blocks at once are handled here, every other one takes the routing of the blocks that
+    // own it. What it asks of the parameter host happens on the calling thread.
     void dispatch (int index, float value);
     // Forwards a change of parameter `index` to the normalised value to every block that owns it,
     // unchanged: each block maps it through its own range. Indexes that no block family holds (the
     // switches of whole sections, positions, levels) change nothing here.
     void routeParameterChange (int index, float value);
+
+    // A block's parameter, normalised (any thread). The plain form returns the normalised value sent.
+    void setBlockParameter (Block& block, int parameter, float value);
+    float setBlockParameterPlain (Block& block, int parameter, float plainValue);
+    // The block is cleared at the start of the next block, after the parameters waiting (any thread).
+    void requestBlockReset (Block& block);
+    // The guitar chain's channel layout for a routing (any thread).
+    void setTracerLayout (AudioProcessor::ChannelLayout layout);
+
+    // A set of changes that the audio thread takes whole: between begin and end (on one thread,
+    // nesting allowed) no change waiting is applied. begin waits for an application in progress
+    // to end, so it must not be called on the audio thread.
+    void beginChangeSet();
+    void endChangeSet();
+    class ScopedChangeSet
+    {
+    public:
+        explicit ScopedChangeSet (AudioRig& r) : rig (r) { rig.beginChangeSet(); }
+        ~ScopedChangeSet() { rig.endChangeSet(); }
+        ScopedChangeSet (const ScopedChangeSet&) = delete;
+        ScopedChangeSet& operator= (const ScopedChangeSet&) = delete;
+
+    private:
+        AudioRig& rig;
+    };
+    bool hasPendingChanges() const;
 
     // The program's model of each effect and the host's status of it reach the plain blocks for the
     // digital model or the multimode block for the others, with the multimode block's model (message
@@ -100,8 +145,8 @@ public:
     void applyDelayModel (const Variant& model, bool on, bool afterAmplifier);
     bool isDelayResetPending() const { return delayResetRequested.load (std::memory_order_acquire); }
 
-    // The guitar chain falls silent for 150 ms while models are swapped, then plays again (message
-    // thread); the preview player does the same at the start of the next block once asked (any thread).
+    // The guitar chain falls silent for 150 ms while models are swapped, then plays again; the preview
+    // player does the same. Both at the start of the next block once asked (any thread).
     void muteTracerBriefly();
     void requestPreviewMutedStart() { previewMutedStartRequested.store (true, std::memory_order_release); }
     bool isPreviewMutedStartPending() const { return previewMutedStartRequested.load (std::memory_order_acquire); }
@@ -112,10 +157,13 @@ public:
     void updateLatency (int numOutputs);
 
     ProcessorParameterRouting::Binders& getBinders() { return binders; }
+    // Every block in declared order, the preview player last.
+    std::vector<Block*> everyBlock();
 
-    float inputGain = 2.0f;  // the input level setting at its centre: +6 dB
-    float outputGain = 1.0f; // the output level at its centre: 0 dB
-    int32_t routing = 0;     // 0 mono, 1 mono to stereo, 2 stereo
+    // Latest-value cells of their own: the audio thread reads each once a block.
+    std::atomic<float> inputGain { 2.0f };  // the input level setting at its centre: +6 dB
+    std::atomic<float> outputGain { 1.0f }; // the output level at its centre: 0 dB
+    std::atomic<int32_t> routing { 0 };     // 0 mono, 1 mono to stereo, 2 stereo
     PeakHolder<float> inputPeak;
     GuitarTuner tuner;
     // Pairs: the left one also plays alone in mono.
@@ -150,8 +198,8 @@ public:
     // Plays the trace being made in the Neural Tracer, so the user hears it while it is traced.
     NeuralTracePlayer previewTracePlayer;
     // Set while the tracer wizard's "Preview Trace" is on and the wizard shows: the block function
-    // plays the trace being made.
-    bool tracerOpen = false;
+    // plays the trace being made (the editor sets it, the audio thread reads it once a block).
+    std::atomic<bool> tracerOpen { false };
     // The input meters, then the output meters (left, right each).
     PeakDetector<float> levelMeters[4];
 
@@ -186,6 +234,11 @@ private:
     // The effects rack ("Effects Status") follows the tuner, transposers, gates and tracer.
     static constexpr size_t firstEffectBlock = 6;
     std::atomic<int> latency { 0 };
+    // The levels the last block ended on (audio thread): a level that moved glides from there, except
+    // in the first block after a preparation or reset.
+    float appliedInputGain = 2.0f;
+    float appliedOutputGain = 1.0f;
+    bool levelsStarted = false;
     // The host tempo last read, so the blocks hear only of a change (NaN: none read yet).
     double lastHostTempo = std::numeric_limits<double>::quiet_NaN();
 
@@ -194,8 +247,38 @@ private:
     std::atomic<bool> delayResetRequested { false };
     std::atomic<bool> reverbResetRequested { false };
     std::atomic<bool> previewMutedStartRequested { false };
+    std::atomic<bool> tracerMutedStartRequested { false };
+
+    // The hand-over of every change from another thread (see the class comment).
+    BlockChangeCells changes;
+    std::atomic<int> pendingEffectsActive { -1 };
+    std::atomic<int> pendingTracerLayout { -1 };
+    // The thread that runs the blocks, and the changes it is applying at once outside a block.
+    std::atomic<std::thread::id> blockThread { std::this_thread::get_id() };
+    std::atomic<int> directChanges { 0 };
+    // Open change sets, and whether the audio thread is applying the changes waiting.
+    std::atomic<int> openChangeSets { 0 };
+    std::atomic<bool> applyingChanges { false };
+
+    // Runs `change` at once when the calling thread runs the blocks; false when it must be handed over.
+    template <typename Change>
+    bool changeHereIfRunningBlocks (Change&& change)
+    {
+        const auto self = std::this_thread::get_id();
+        if (blockThread.load() != self)
+            return false;
+        directChanges.fetch_add (1);
+        const bool here = blockThread.load() == self;
+        if (here)
+            change();
+        directChanges.fetch_sub (1);
+        return here;
+    }
+    void applyPendingChanges();
+    void applyTracerLayout (int layout);
 
     void setEffectsActive (bool active);
+    void requestEffectsActive (bool active);
     void applyReverbPlaces (bool on);
     // The chains of the three routings, on the host channels. Each returns whether it ended in
     // stereo (channels 0 and 1 both hold output).

@@ -1,11 +1,16 @@
 #include "rig/AudioRig.h"
 #include "rig/ProcessorParameterRouting.h"
 #include "support/AllocationCounter.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using corvane::test::AllocationCounter;
@@ -130,4 +135,270 @@ TEST_F (AudioRigTest, LatencyIsThatOfTheBlocksThatPlay)
     rig.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
     rig.process (channels, 2, 2, 2, blockSize);
     EXPECT_EQ (rig.getLatencySamples(), 0);
+}
+
+namespace
+{
+using corvane::test::waitUntil;
+
+// The host parameters of the effects rack and the levels: every one a rack block receives, and the
+// ones the rig handles itself. The guitar chain's own controls have their own hand-over.
+std::vector<int> rackAndLevelIndexes()
+{
+    using ControlMap::HostBlock;
+    std::vector<int> indexes { AudioRig::outputLevelIndex,   AudioRig::noiseGateThresholdIndex,
+                               AudioRig::effectsStatusIndex, AudioRig::tailSpilloverIndex,
+                               AudioRig::reverbStatusIndex,  AudioRig::reverbPositionIndex };
+    for (int index = 0; index < 201; ++index)
+    {
+        const ControlMap::Control* control = ControlMap::atHost (index);
+        if (control != nullptr && control->receiver != HostBlock::None && control->receiver != HostBlock::Processor
+            && control->receiver != HostBlock::Chain)
+            indexes.push_back (index);
+    }
+    return indexes;
+}
+
+// Plays blocks of a steady tone on its own thread, as a host's audio thread, until stopped.
+class AudioThread
+{
+public:
+    AudioThread (AudioRig& r, int size) : rig (r), blockSize (size)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+    long blocks() const { return played.load(); }
+    // Waits until `count` more blocks have started after the call.
+    bool waitForBlocks (long count)
+    {
+        const long target = played.load() + count;
+        return waitUntil ([&] { return played.load() >= target; });
+    }
+
+    std::atomic<bool> silentInput { false };
+    std::atomic<float> outputPeak { 0.0f };
+
+private:
+    void run()
+    {
+        std::vector<float> left (static_cast<size_t> (blockSize));
+        std::vector<float> right (static_cast<size_t> (blockSize));
+        float* channels[] = { left.data(), right.data() };
+        long sample = 0;
+        while (running)
+        {
+            const bool silent = silentInput.load();
+            for (int i = 0; i < blockSize; ++i, ++sample)
+            {
+                const float tone = static_cast<float> (0.3 * std::sin (0.05 * static_cast<double> (sample)));
+                left[static_cast<size_t> (i)] = silent ? 0.0f : tone;
+                right[static_cast<size_t> (i)] = silent ? 0.0f : tone;
+            }
+            if (rig.startBlock())
+                rig.process (channels, 2, 2, 2, blockSize);
+            float peak = 0.0f;
+            for (int i = 0; i < blockSize; ++i)
+                peak = std::max (
+                    { peak, std::abs (left[static_cast<size_t> (i)]), std::abs (right[static_cast<size_t> (i)]) });
+            outputPeak = peak;
+            ++played;
+        }
+    }
+
+    AudioRig& rig;
+    const int blockSize;
+    std::atomic<bool> running { true };
+    std::atomic<long> played { 0 };
+    std::thread thread;
+};
+
+} // namespace
+
+// Knobs turned on another thread while the audio thread plays: once the turning stops and a block
+// has started, every block holds exactly the last value of each parameter and the switching state,
+// as a rig given only the last values on its own thread.
+TEST_F (AudioRigTest, ChangesFromAnotherThreadEndOnTheLastValueOfEachParameter)
+{
+    RecordingHost referenceHost;
+    AudioRig reference { referenceHost };
+    std::vector<int32_t> sections;
+    ProcessorParameterRouting::build (reference.getBinders(), sections);
+    reference.setSampleRate (48000.0f);
+    reference.setBlockSize (blockSize);
+    reference.reset();
+
+    rig.routing = 2;
+    reference.routing = 2;
+    for (AudioRig* r : { &rig, &reference })
+        r->applyDelayModel (Norvex::Variant ("DelayModelDigital"), true, true);
+
+    const std::vector<int> indexes = rackAndLevelIndexes();
+    ASSERT_GT (indexes.size(), 60u);
+    std::vector<float> last (indexes.size(), 0.0f);
+    {
+        AudioThread audio (rig, blockSize);
+        ASSERT_TRUE (audio.waitForBlocks (2));
+        uint32_t seed = 12345;
+        for (int round = 0; round < 200; ++round)
+        {
+            for (size_t i = 0; i < indexes.size(); ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                last[i] = static_cast<float> (seed >> 8) / static_cast<float> (1u << 24);
+                rig.dispatch (indexes[i], last[i]);
+            }
+            if (round % 20 == 0)
+            {
+                ASSERT_TRUE (audio.waitForBlocks (1));
+            }
+        }
+        ASSERT_TRUE (audio.waitForBlocks (2));
+        EXPECT_FALSE (rig.hasPendingChanges());
+        audio.stop();
+    }
+    for (size_t i = 0; i < indexes.size(); ++i)
+        reference.dispatch (indexes[i], last[i]);
+
+    const auto turned = rig.everyBlock();
+    const auto expected = reference.everyBlock();
+    for (size_t b = 0; b < turned.size(); ++b)
+    {
+        ASSERT_EQ (turned[b]->getNumParameters(), expected[b]->getNumParameters());
+        for (int p = 0; p < turned[b]->getNumParameters(); ++p)
+            EXPECT_EQ (turned[b]->getParameterValue (p), expected[b]->getParameterValue (p))
+                << turned[b]->getName().toStdString() << " block " << b << " parameter " << p;
+        EXPECT_EQ (turned[b]->getProcessingState(), expected[b]->getProcessingState()) << b;
+    }
+    EXPECT_EQ (rig.outputGain.load(), reference.outputGain.load());
+}
+
+// The effects rack switched off from another thread with spillover off, while its delay repeats a
+// tone, and on again with silent input: the repeats were cleared and stay gone, every cycle.
+TEST_F (AudioRigTest, ARackSwitchedOffWithoutSpilloverStaysSilentWhenSwitchedOnAgain)
+{
+    rig.routing = 2;
+    rig.dispatch (AudioRig::tailSpilloverIndex, 0.0f);
+    rig.applyDelayModel (Norvex::Variant ("DelayModelDigital"), true, true);
+    rig.dispatch (ControlMap::hostIndex ("Delay Delay Time"), 0.15f);
+    rig.dispatch (ControlMap::hostIndex ("Delay Feedback"), 0.8f);
+    rig.dispatch (ControlMap::hostIndex ("Delay Mix"), 1.0f);
+    rig.dispatch (AudioRig::effectsStatusIndex, 1.0f);
+    // Only the delay rings: the guitar chain is passed by and the other effects are off.
+    rig.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    for (int index : { AudioRig::flangerStatusIndex, AudioRig::phaserStatusIndex, AudioRig::spaceReverbStatusIndex,
+                       AudioRig::doublerStatusIndex, AudioRig::reverbStatusIndex })
+        rig.dispatch (index, 0.0f);
+    rig.applyChorusModel (Norvex::Variant ("ChorusModelDigital"), 0.0f);
+    rig.applyTremoloModel (Norvex::Variant ("TremoloModelDigital"), 0.0f);
+
+    AudioThread audio (rig, blockSize);
+    for (int cycle = 0; cycle < 20; ++cycle)
+    {
+        audio.silentInput = false;
+        ASSERT_TRUE (audio.waitForBlocks (30));
+        audio.silentInput = true;
+        ASSERT_TRUE (audio.waitForBlocks (2));
+        ASSERT_GT (audio.outputPeak.load(), 1e-3f) << "the delay repeats the tone, cycle " << cycle;
+        rig.dispatch (AudioRig::effectsStatusIndex, 0.0f);
+        ASSERT_TRUE (audio.waitForBlocks (2));
+        rig.dispatch (AudioRig::effectsStatusIndex, 1.0f);
+        // Past what the input blocks still hold of the tone (the transposer's window), through the
+        // time the first repeats would have come.
+        ASSERT_TRUE (audio.waitForBlocks (20));
+        float peak = 0.0f;
+        for (int block = 0; block < 150; ++block)
+        {
+            ASSERT_TRUE (audio.waitForBlocks (1));
+            peak = std::max (peak, audio.outputPeak.load());
+        }
+        EXPECT_EQ (peak, 0.0f) << "cycle " << cycle;
+    }
+}
+
+// A host's ramp of the output level over ten blocks is heard as a ramp: no step between two samples
+// is larger than the ramp's own slope explains (at block boundaries the level used to jump).
+TEST_F (AudioRigTest, AnAutomatedOutputLevelGlidesWithinEachBlock)
+{
+    rig.dispatch (AudioRig::effectsStatusIndex, 0.0f);
+    rig.dispatch (AudioRig::noiseGateThresholdIndex, 0.0f);
+    rig.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    rig.dispatch (AudioRig::outputLevelIndex, 0.5f);
+    rig.reset();
+
+    constexpr float input = 0.1f;
+    std::vector<float> out;
+    std::vector<float> left (blockSize);
+    std::vector<float> right (blockSize);
+    float* channels[] = { left.data(), right.data() };
+    double largestGainStep = 0.0;
+    float previousGain = rig.outputGain.load();
+    for (int block = 0; block < 12; ++block)
+    {
+        // 0 dB to +12 dB over blocks 1 to 10.
+        if (block >= 1 && block <= 10)
+            rig.dispatch (AudioRig::outputLevelIndex, 0.5f + 0.025f * static_cast<float> (block));
+        const float gain = rig.outputGain.load();
+        largestGainStep = std::max (largestGainStep, static_cast<double> (gain - previousGain));
+        previousGain = gain;
+        std::fill (left.begin(), left.end(), input);
+        std::fill (right.begin(), right.end(), input);
+        rig.startBlock();
+        rig.process (channels, 2, 1, 2, blockSize);
+        out.insert (out.end(), left.begin(), left.end());
+    }
+    // The level reached the end of the ramp.
+    EXPECT_NEAR (out.back(), input * 2.0f * rig.outputGain.load(), 1e-6f);
+    // Input level 2, so each sample's step is at most 2 * input * (the block's gain step) / blockSize.
+    const double slope = 2.0 * input * largestGainStep / blockSize;
+    ASSERT_GT (largestGainStep, 0.05);
+    double largestStep = 0.0;
+    for (size_t i = 1; i < out.size(); ++i)
+        largestStep = std::max (largestStep, static_cast<double> (std::abs (out[i] - out[i - 1])));
+    EXPECT_LE (largestStep, slope * 1.01 + 1e-7);
+}
+
+// A change set (a program application, a state restore) reaches the audio thread whole: blocks that
+// start while it is written hear none of it, the first block after it hears all of it.
+TEST_F (AudioRigTest, AChangeSetIsHeardWholeOrNotAtAll)
+{
+    const int time = ControlMap::hostIndex ("Delay Delay Time");
+    const int feedback = ControlMap::hostIndex ("Delay Feedback");
+    rig.dispatch (time, 0.1f);
+    rig.dispatch (feedback, 0.1f);
+    const auto values = [this]
+    {
+        return std::vector<float> {
+            rig.pingPongDelayPost.getParameterValue (
+                ControlMap::atHost (ControlMap::hostIndex ("Delay Delay Time"))->receiverParameter),
+            rig.pingPongDelayPost.getParameterValue (
+                ControlMap::atHost (ControlMap::hostIndex ("Delay Feedback"))->receiverParameter),
+            rig.outputGain.load()
+        };
+    };
+    const std::vector<float> before = values();
+
+    AudioThread audio (rig, blockSize);
+    ASSERT_TRUE (audio.waitForBlocks (1));
+    {
+        AudioRig::ScopedChangeSet set (rig);
+        rig.dispatch (time, 0.7f);
+        ASSERT_TRUE (audio.waitForBlocks (3));
+        rig.dispatch (feedback, 0.6f);
+        ASSERT_TRUE (audio.waitForBlocks (3));
+        EXPECT_TRUE (rig.hasPendingChanges());
+    }
+    ASSERT_TRUE (audio.waitForBlocks (2));
+    audio.stop();
+    const std::vector<float> after = values();
+    EXPECT_NE (after[0], before[0]);
+    EXPECT_EQ (after[0], 0.7f);
+    EXPECT_EQ (after[1], 0.6f);
 }

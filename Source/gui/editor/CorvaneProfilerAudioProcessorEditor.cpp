@@ -261,7 +261,7 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
         broadcaster->removeActionListener (&favouritesBrowser);
 
     // No tuning while no window shows the tuner.
-    processor.getRig().tuner.setParameter (0, 0.0f);
+    processor.getRig().setBlockParameter (processor.getRig().tuner, 0, 0.0f);
 
     auto& remembered = processor.getEditorState().values;
     remembered[mainViewValue] = juce::var (mainView);

@@ -133,9 +133,10 @@ void PedalTremoloComponent::buttonClicked (juce::Button* button)
 
     // One cycle per tapped beat, into every engine; each limits it to its own range.
     const auto hertz = static_cast<float> (1000.0 / meanMs);
-    processor.getRig().multimodeTremolo.setParameterPlainValue (multimodeRateParameter, hertz);
-    processor.getRig().tremoloLeft.setParameterPlainValue (plainRateParameter, hertz);
-    processor.getRig().tremoloRight.setParameterPlainValue (plainRateParameter, hertz);
+    auto& rig = processor.getRig();
+    const float multimodeRate = rig.setBlockParameterPlain (rig.multimodeTremolo, multimodeRateParameter, hertz);
+    const float plainRate = rig.setBlockParameterPlain (rig.tremoloLeft, plainRateParameter, hertz);
+    rig.setBlockParameterPlain (rig.tremoloRight, plainRateParameter, hertz);
 
     auto* parameter = getHostParameter (rateIndex);
     if (parameter == nullptr)
@@ -143,9 +144,7 @@ void PedalTremoloComponent::buttonClicked (juce::Button* button)
     parameter->beginChangeGesture();
     // The host takes the rate as the engine that plays the program's model holds it.
     const bool digital = models.getProgramModel() == digitalModel;
-    parameter->setValueNotifyingHost (
-        digital ? processor.getRig().tremoloLeft.getParameterValue (plainRateParameter)
-                : processor.getRig().multimodeTremolo.getParameterValue (multimodeRateParameter));
+    parameter->setValueNotifyingHost (digital ? plainRate : multimodeRate);
     parameter->endChangeGesture();
 }
 
