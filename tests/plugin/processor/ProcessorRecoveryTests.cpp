@@ -110,9 +110,10 @@ TEST (ProcessorRecovery, PreparingAgainStartsFromSilence)
     const std::vector<double> phrase = corvane::test::pluckedPhrase (rate, 40 * blockSize, 0.5);
     const std::vector<double> silence;
     // Long echoes and a long reverb, so the old tail would still ring.
-    const std::pair<const char*, float> tails[] = {
-        { "Delay Status", 1.0f },  { "Delay Feedback", 0.8f }, { "Delay Mix", 0.6f },
-        { "Reverb Status", 1.0f }, { "Reverb Time", 1.0f },    { "Reverb Wet Level", 1.0f },
+    const std::pair<int, float> tails[] = {
+        { ControlMap::hostIndex ("Delay Status"), 1.0f }, { ControlMap::hostIndex ("Delay Feedback"), 0.8f },
+        { ControlMap::hostIndex ("Delay Mix"), 0.6f },    { ControlMap::hostIndex ("Reverb Status"), 1.0f },
+        { ControlMap::hostIndex ("Reverb Time"), 1.0f },  { ControlMap::hostIndex ("Reverb Wet Level"), 1.0f },
     };
     for (const double nextRate : { rate, 44100.0 })
     {
@@ -120,8 +121,8 @@ TEST (ProcessorRecovery, PreparingAgainStartsFromSilence)
         Player played;
         Player fresh (nextRate);
         for (Player* player : { &played, &fresh })
-            for (const auto& [name, value] : tails)
-                player->processor->getParameters()[ControlMap::hostIndex (name)]->setValueNotifyingHost (value);
+            for (const auto& [index, value] : tails)
+                player->processor->getParameters()[index]->setValueNotifyingHost (value);
         played.play (phrase, 0, 40);
         ASSERT_GT (rmsDb (played.left, 0, played.left.size()), -50.0);
 
