@@ -289,8 +289,8 @@ bool CorvaneProfilerAudioProcessor::isBusesLayoutSupported (const BusesLayout& l
     const auto input = layouts.getMainInputChannelSet();
     const auto output = layouts.getMainOutputChannelSet();
     const bool inputPlays = input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo();
-    // One output: the mono chain whatever the routing. Three: a mono end leaves the third as the
-    // adapter cleared it, and the stereo chains fill the first two.
+    // One output: the mono chain whatever the routing. Three: every chain fills left and right (a
+    // mono end on both) and the centre stays as the adapter cleared it.
     const bool outputPlays = output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo()
                              || output == juce::AudioChannelSet::createLCR();
     return inputPlays && outputPlays;
@@ -308,6 +308,17 @@ bool CorvaneProfilerAudioProcessor::passOnAudioThreadNotes()
     setLatencySamples (latency);
     services.reportUsageBlocks();
     return modelsOrValues || latencyChanged;
+}
+
+void CorvaneProfilerAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    AudioApplication::prepareToPlay (sampleRate, maximumBlockSize);
+    rig.reset();
+}
+
+void CorvaneProfilerAudioProcessor::reset()
+{
+    rig.reset();
 }
 
 void CorvaneProfilerAudioProcessor::onSetSampleRate (float sampleRate)

@@ -72,12 +72,20 @@ public:
     // Made on the first call and kept until the processor goes.
     CorvaneVST3ClientExtensions* getVST3ClientExtensions();
 
+    // A host prepares again after a release (at the same rate or another) or asks for a reset (a
+    // seek, a stop): the rig starts from silence, with nothing of the audio before. Host's thread,
+    // no block running.
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void reset() override;
+
     bool isMidiEffect() const override { return false; }
     bool supportsMPE() const override { return false; }
 
     /** The layouts the audio block plays: a mono or stereo input; a stereo output, a mono one (the
-        whole rig then plays mono) or three outputs (a mono end, the third left as cleared). Every
-        other layout (quad, surround, a disabled main bus, extra buses) is refused. */
+        whole rig then plays mono) or left, centre and right (left and right as in stereo, a mono end
+        on both; the rig has no centre of its own, so the centre stays silent rather than adding a
+        third copy that would change the level a downmix hears). Every other layout (quad,
+        surround, a disabled main bus, extra buses) is refused. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Opens the plug-in's window and starts its 33 ms timer; the window clears editorOpened when it goes.

@@ -1,5 +1,7 @@
 #include "AudioRig.h"
 
+#include "framework/dsp/SampleBounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -357,6 +359,11 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
     const float previousInputGain = n > 0 ? std::exchange (appliedInputGain, blockInputGain) : blockInputGain;
     float* const left = channels[0];
     float* const right = chain == 0 ? nullptr : channels[1];
+    // Input that is not finite or beyond the bound is no signal: it reaches no block as anything but
+    // silence, so no block's state takes it in.
+    silenceSamplesOutOfBounds (left, n);
+    if (chain == 2 && numInputs >= 2)
+        silenceSamplesOutOfBounds (right, n);
     // A mono input bus feeds both sides of the stereo chain.
     if (chain == 2 && numInputs == 1)
         copySamples (right, left, n);
@@ -395,14 +402,17 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
 
     applyOutputStage (left, right, stereoEnd, n);
 
-    // A model that blew up starts again from silence at the next block.
-    bool silenced = silenceNonFiniteSamples (left, n);
+    // A model that blew up (its output not finite or beyond the bound) starts again from silence
+    // at the next block.
+    bool silenced = silenceSamplesOutOfBounds (left, n);
     if (stereoEnd)
-        silenced = silenceNonFiniteSamples (right, n) || silenced;
+        silenced = silenceSamplesOutOfBounds (right, n) || silenced;
     if (silenced)
         reset();
 
-    if (! stereoEnd && numOutputs == 2 && numChannels >= 2)
+    // A mono end plays on both sides of every output layout with two or more channels; the centre
+    // of three outputs stays as the adapter cleared it.
+    if (! stereoEnd && numOutputs >= 2 && numChannels >= 2)
         copySamples (channels[1], left, n);
 
     updateLatency (numOutputs);
@@ -524,20 +534,6 @@ void AudioRig::applyOutputStage (float* left, float* right, bool stereoEnd, int 
     glideSamples (right, previousGain, gain, n);
     levelMeters[2].followBlockAbs (left, n);
     levelMeters[3].followBlockAbs (right, n);
-}
-
-bool AudioRig::silenceNonFiniteSamples (float* samples, int n)
-{
-    // One sum finds any infinity or NaN; a sum of finite samples that overflows also counts.
-    float sum = 0.0f;
-    for (int i = 0; i < n; ++i)
-        sum += samples[i];
-    if (std::isfinite (sum))
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (! std::isfinite (samples[i]))
-            samples[i] = 0.0f;
-    return true;
 }
 
 float AudioRig::measureLatency (int numOutputs) const

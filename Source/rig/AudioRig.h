@@ -96,10 +96,11 @@ public:
     // The host tempo reaches the delays and tremolos only when it changed since the last one read.
     void setHostTempo (double bpm);
     // One block of audio in place on the host's channels: `numChannels` channels of `numSamples`,
-    // of which the host's buses have `numInputs` inputs and `numOutputs` outputs. Runs the chain of
-    // the current routing (the mono one with fewer than two outputs or channels), applies the output
-    // level, silences a non-finite output (then resets every block), copies a mono end to a second
-    // output and measures the latency.
+    // of which the host's buses have `numInputs` inputs and `numOutputs` outputs. Silences input
+    // samples that are not finite or beyond the bound, runs the chain of the current routing (the
+    // mono one with fewer than two outputs or channels), applies the output level, silences such
+    // output samples (then resets every block), copies a mono end to the second output and measures
+    // the latency.
     void process (float* const* channels, int numChannels, int numInputs, int numOutputs, int numSamples);
 
     // Sends a change of a flat parameter to the blocks that own it (any thread): the indexes that act
@@ -288,8 +289,6 @@ private:
     bool runStereoChain (float* left, float* right, int n);
     void runStereoEffects (float* left, float* right, int n);
     void applyOutputStage (float* left, float* right, bool stereoEnd, int n);
-    // Silences non-finite samples of the output channels; true when any channel needed it.
-    static bool silenceNonFiniteSamples (float* samples, int n);
     float measureLatency (int numOutputs) const;
 };
 } // namespace Norvex

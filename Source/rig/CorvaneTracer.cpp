@@ -10,6 +10,7 @@
 #include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "framework/core/AudioFile.h"
 #include "framework/dsp/OversamplerStages.h"
+#include "framework/dsp/SampleBounds.h"
 #include "zezida_voradi/player/SinglePrecisionStage.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 #include "zezida_voradi/player/TraceTonestacks.h"
@@ -807,6 +808,15 @@ void CorvaneTracer::onReset()
     referencePlayer.reset();
 }
 
+// A block whose input or output was not finite or beyond the bound: every stage of the live chain
+// (pedals, players, the amplifier's oversampler with its converters and cores, cabinets and
+// equalisers) may hold it, so all start again from silence; the recordings keep their place.
+// Audio thread, inside the block.
+void CorvaneTracer::clearChainAfterAbsurdSignal()
+{
+    forEachMember ([] (AudioComponent& member) { member.reset(); });
+}
+
 void CorvaneTracer::playLooped (double* out, int n)
 {
     const bool reference = getOutputMode() == TracerOutputMode::LoopReference;
@@ -889,10 +899,20 @@ void CorvaneTracer::processActiveDouble0 (const double* input, double* output, i
         return;
     }
     applyPendingParameters();
-    if (getOutputMode() == TracerOutputMode::Stream)
-        runStreamMono (input, output, numSamples);
-    else
+    if (getOutputMode() != TracerOutputMode::Stream)
+    {
         playLooped (output, numSamples);
+        return;
+    }
+    if (hasSampleOutOfBounds (input, numSamples))
+    {
+        std::fill (output, output + numSamples, 0.0);
+        clearChainAfterAbsurdSignal();
+        return;
+    }
+    runStreamMono (input, output, numSamples);
+    if (silenceSamplesOutOfBounds (output, numSamples))
+        clearChainAfterAbsurdSignal();
 }
 
 void CorvaneTracer::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
@@ -908,7 +928,17 @@ void CorvaneTracer::processActiveDouble3 (const double* inLeft, const double* in
     applyPendingParameters();
     if (getOutputMode() == TracerOutputMode::Stream)
     {
+        if (hasSampleOutOfBounds (inLeft, numSamples) || hasSampleOutOfBounds (inRight, numSamples))
+        {
+            std::fill (left, left + numSamples, 0.0);
+            std::fill (right, right + numSamples, 0.0);
+            clearChainAfterAbsurdSignal();
+            return;
+        }
         runStreamStereo (inLeft, inRight, left, right, numSamples);
+        const bool leftOutside = silenceSamplesOutOfBounds (left, numSamples);
+        if (silenceSamplesOutOfBounds (right, numSamples) || leftOutside)
+            clearChainAfterAbsurdSignal();
         return;
     }
     playLooped (left, numSamples);

@@ -191,6 +191,7 @@ private:
     void setCabinetControl (int id, float value);
     template <typename Processor>
     void forwardToPair (ParameterBinder& binder, Processor& left, Processor& right, int id, float value);
+    void clearChainAfterAbsurdSignal();
     void playLooped (double* out, int n);
     void runStreamMono (const double* in, double* out, int n);
     void runStreamStereo (const double* inLeft, const double* inRight, double* left, double* right, int n);

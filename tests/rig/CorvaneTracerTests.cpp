@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -696,5 +697,75 @@ TEST (CorvaneTracerMetadata, RecordingPathsAreCheckedFromTheHeader)
         const Result result = tracer.setMetadata (TracerKeys::AudioDirect, Variant (String (bad.c_str())));
         EXPECT_EQ (result.getMessage(), String ("Error loading the file")) << bad;
         EXPECT_EQ (tracer.getMetadata (TracerKeys::AudioDirect).getString(), String()) << bad;
+    }
+}
+
+namespace
+{
+// The kinds of absurd input a host or a block before the chain can send: one NaN sample in a
+// normal block, or a whole block of infinity or of huge finite values.
+struct AbsurdInput
+{
+    const char* name;
+    double value;
+    bool wholeBlock;
+};
+
+const AbsurdInput absurdInputs[] = {
+    { "one NaN sample", std::numeric_limits<double>::quiet_NaN(), false },
+    { "a block of infinity", std::numeric_limits<double>::infinity(), true },
+    { "a block of -infinity", -std::numeric_limits<double>::infinity(), true },
+    { "a block of 1e30", 1.0e30, true },
+    { "a block of 1e38", 1.0e38, true },
+};
+
+double rmsDb (const std::vector<double>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += x[i] * x[i];
+    return 10.0 * std::log10 (sum / double (to - from) + 1e-300);
+}
+} // namespace
+
+// After absurd input the amplifier chain sounds again at its normal level: blocks 10 to 50 after it
+// are within 1 dB of a chain that never had it, and nothing it puts out is absurd.
+TEST (CorvaneTracerChain, RecoversFromAbsurdInput)
+{
+    constexpr int block = 256;
+    constexpr int before = 20;
+    constexpr int total = before + 60;
+    std::vector<double> signal (size_t (total * block));
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] = 0.3 * std::sin (2.0 * M_PI * 196.0 * double (i) / 48000.0)
+                    + 0.1 * std::sin (2.0 * M_PI * 587.0 * double (i) / 48000.0);
+
+    PreparedTracer fresh (48000.0f, block);
+    const auto reference = fresh.renderMono (signal);
+    for (const AbsurdInput& kind : absurdInputs)
+    {
+        SCOPED_TRACE (kind.name);
+        for (const bool stereo : { false, true })
+        {
+            SCOPED_TRACE (stereo ? "stereo" : "mono");
+            PreparedTracer poisoned (48000.0f, block);
+            std::vector<double> out (signal.size()), right (signal.size());
+            for (int b = 0; b < total; ++b)
+            {
+                std::vector<double> in (signal.begin() + b * block, signal.begin() + (b + 1) * block);
+                if (b == before)
+                    for (int i = kind.wholeBlock ? 0 : 100; i < (kind.wholeBlock ? block : 101); ++i)
+                        in[size_t (i)] = kind.value;
+                if (stereo)
+                    poisoned.tracer.processDoubleLayout3 (in.data(), in.data(), out.data() + b * block,
+                                                          right.data() + b * block, block);
+                else
+                    poisoned.tracer.processDoubleLayout0 (in.data(), out.data() + b * block, block);
+            }
+            for (double v : out)
+                ASSERT_TRUE (std::abs (v) <= 1.0e3);
+            const size_t from = size_t ((before + 10) * block), to = size_t ((before + 51) * block);
+            EXPECT_NEAR (rmsDb (out, from, to), rmsDb (reference, from, to), 1.0);
+        }
     }
 }

@@ -120,7 +120,9 @@ template <typename T>
 void IRCabinetProcessor<T>::onReset()
 {
     resonanceFilter.reset();
-    convolver.getActive().clearOverlap();
+    // Every history of the convolver goes, the input spectra as well as the overlap: the spectra
+    // of the blocks before would otherwise play the old tail again through the response.
+    convolver.getActive().reset();
     delayCrossfader.reset();
     running.highPass.reset();
     running.lowPass.reset();

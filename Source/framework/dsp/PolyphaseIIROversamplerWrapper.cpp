@@ -1,5 +1,7 @@
 #include "framework/dsp/PolyphaseIIROversamplerWrapper.h"
 
+#include "framework/dsp/SampleBounds.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -233,31 +235,45 @@ void PolyphaseIIROversamplerWrapper<T, Set>::forEachPiece (int n, Body&& body)
         body (offset, std::min (capacity, n - offset));
 }
 
+// A block that brings a sample that is not finite or beyond the bound, or makes one, plays as
+// silence and clears every stage and wrapped processor: the half-band filters would keep a NaN for
+// good, and a wrapped processor that turns it into silence would hide it from every block after.
 template <typename T, InstructionSet Set>
 void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
-    if (factor != 1 && bufferCapacity == 0)
+    const bool outside = hasSampleOutOfBounds (input, numSamples);
+    if ((factor != 1 && bufferCapacity == 0) || outside)
     {
         std::memset (output, 0, size_t (std::max (0, numSamples)) * sizeof (double));
+        if (outside)
+            onReset();
         return;
     }
     forEachPiece (numSamples,
                   [&] (int offset, int piece) { processMono (input + offset, output + offset, piece, factor, 0); });
+    if (silenceSamplesOutOfBounds (output, numSamples))
+        onReset();
 }
 
 template <typename T, InstructionSet Set>
 void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble3 (const double* inLeft, const double* inRight,
                                                                    double* left, double* right, int numSamples)
 {
-    if (factor != 1 && bufferCapacity == 0)
+    const bool outside = hasSampleOutOfBounds (inLeft, numSamples) || hasSampleOutOfBounds (inRight, numSamples);
+    if ((factor != 1 && bufferCapacity == 0) || outside)
     {
         std::memset (left, 0, size_t (std::max (0, numSamples)) * sizeof (double));
         std::memset (right, 0, size_t (std::max (0, numSamples)) * sizeof (double));
+        if (outside)
+            onReset();
         return;
     }
     forEachPiece (
         numSamples, [&] (int offset, int piece)
         { processStereo (inLeft + offset, inRight + offset, left + offset, right + offset, piece, factor, 0); });
+    const bool leftOutside = silenceSamplesOutOfBounds (left, numSamples);
+    if (silenceSamplesOutOfBounds (right, numSamples) || leftOutside)
+        onReset();
 }
 
 template class PolyphaseIIROversamplerWrapper<double, InstructionSet::TwoLaneVector>;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -297,5 +298,77 @@ TEST (IIROversampler, NoBlockSizeYetGivesSilence)
     o.processDoubleLayout0 (x, y, 4);
     for (double v : y)
         EXPECT_EQ (v, 0.0);
+}
+
+// Like the amplifier's cores: a sample that is not finite is taken as silence, so a NaN kept in the
+// half-band filters would go unnoticed behind it.
+class NonFiniteAsSilence : public Norvex::SpecializedAudioProcessor<double>
+{
+public:
+    NonFiniteAsSilence() : Norvex::SpecializedAudioProcessor<double> (2, 2) {}
+    int resets = 0;
+
+protected:
+    void processActiveDouble0 (const double* input, double* output, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            output[i] = std::isfinite (input[i]) ? input[i] : 0.0;
+    }
+    void onReset() override { ++resets; }
+};
+
+// A block that brings a NaN, an infinity or a sample beyond +60 dBFS plays as silence and clears the
+// stages and the wrapped processor: ten blocks later the output is the one of a wrapper that never
+// had it, where a NaN kept in the filters used to silence it for good.
+TEST (IIROversampler, AbsurdInputIsSilencedAndClearsEveryStage)
+{
+    constexpr int block = 64;
+    constexpr int bad = 8;
+    constexpr int total = 30;
+    std::vector<double> x (size_t (total * block));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.5 * std::sin (2.0 * pi * 440.0 * double (i) / 48000.0);
+    const auto makeWrapper = []
+    {
+        auto o = std::make_unique<IirOversampler> (tracerOversamplerStageSpecs, 3);
+        o->addProcessor (new NonFiniteAsSilence());
+        o->setSampleRate (48000.0f);
+        o->setFactor (4);
+        o->setBlockSize (block);
+        return o;
+    };
+    auto fresh = makeWrapper();
+    std::vector<double> clean = x;
+    std::fill (clean.begin() + bad * block, clean.begin() + (bad + 1) * block, 0.0);
+    const auto reference = runMono (*fresh, clean, block);
+
+    const struct
+    {
+        const char* name;
+        double value;
+        bool wholeBlock;
+    } kinds[] = {
+        { "one NaN sample", std::nan (""), false }, { "a block of infinity", INFINITY, true },
+        { "a block of 1e30", 1.0e30, true },        { "a block of 1e38", 1.0e38, true },
+        { "one sample of 1001", 1001.0, false },
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE (kind.name);
+        auto o = makeWrapper();
+        auto* inner = static_cast<NonFiniteAsSilence*> (o->getProcessor (0));
+        const int resetsBefore = inner->resets;
+        std::vector<double> poisoned = x;
+        for (int i = kind.wholeBlock ? 0 : 20; i < (kind.wholeBlock ? block : 21); ++i)
+            poisoned[size_t (bad * block + i)] = kind.value;
+        const auto y = runMono (*o, poisoned, block);
+        EXPECT_GT (inner->resets, resetsBefore);
+        for (int i = 0; i < block; ++i)
+            EXPECT_EQ (y[size_t (bad * block + i)], 0.0);
+        double worst = 0.0;
+        for (size_t i = size_t ((bad + 10) * block); i < y.size(); ++i)
+            worst = std::max (worst, std::abs (y[i] - reference[i]));
+        EXPECT_LT (worst, 1.0e-3); // -54 dB below the tone: only the filters' memory of it differs
+    }
 }
 } // namespace

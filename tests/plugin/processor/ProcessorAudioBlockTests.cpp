@@ -201,14 +201,15 @@ bool sameChannel (const juce::AudioBuffer<float>& a, int channelA, const juce::A
 }
 } // namespace
 
-// The mono result reaches a second output as a copy; other layouts get no copy.
-TEST_F (ProcessorAudioBlock, MonoEndCopiesOnlyIntoExactlyTwoOutputs)
+// The mono result reaches the second output as a copy whenever there is one; a single output
+// gets no copy.
+TEST_F (ProcessorAudioBlock, MonoEndCopiesIntoTheSecondOfTwoOrMoreOutputs)
 {
     const struct
     {
         int outputs;
         bool copied;
-    } cases[] = { { 1, false }, { 2, true }, { 3, false } };
+    } cases[] = { { 1, false }, { 2, true }, { 3, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.outputs);
@@ -226,16 +227,16 @@ TEST_F (ProcessorAudioBlock, MonoEndCopiesOnlyIntoExactlyTwoOutputs)
     }
 }
 
-// With one output every routing plays mono: the second input channel is not touched.
-// Outputs above the inputs are cleared by the adapter; a mono end with three outputs leaves them so.
-TEST_F (ProcessorAudioBlock, MonoEndKeepsTheClearedOutputsAboveTwo)
+// Outputs above the inputs are cleared by the adapter; a mono end with three outputs plays on the
+// first two and leaves the third (the centre) so.
+TEST_F (ProcessorAudioBlock, MonoEndKeepsTheClearedCentreOfThreeOutputs)
 {
     prepare (1, 3);
     processor->getRig().routing = 0;
     auto buffer = sine (3, blockSize, { 0.1f, 0.3f, 0.2f });
     run (buffer);
     EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.0f);
-    EXPECT_EQ (buffer.getMagnitude (1, 0, blockSize), 0.0f);
+    EXPECT_TRUE (sameChannel (buffer, 1, buffer, 0));
     EXPECT_EQ (buffer.getMagnitude (2, 0, blockSize), 0.0f);
 }
 
@@ -353,10 +354,10 @@ TEST_F (ProcessorAudioBlock, InputPeakFollowsChannelZeroBeforeTheGain)
     EXPECT_GT (processor->getRig().levelMeters[1].getLevel(), processor->getRig().levelMeters[0].getLevel());
 }
 
-// Infinity or NaN anywhere silences the bad samples of every output channel and resets the rig
-// once (the reset clears the input peak the block had just raised); a sum that only overflows
-// changes no sample but still resets.
-TEST_F (ProcessorAudioBlock, NonFiniteOutputIsSilencedAndResets)
+// Infinity or NaN, or a sample beyond +60 dBFS, is silenced in every channel. In the input it
+// reaches no block, so nothing is reset; in the output the rig is reset once (the reset clears the
+// input peak the block had just raised).
+TEST_F (ProcessorAudioBlock, NonFiniteOrAbsurdSamplesAreSilenced)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -375,17 +376,36 @@ TEST_F (ProcessorAudioBlock, NonFiniteOutputIsSilencedAndResets)
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
                 EXPECT_TRUE (std::isfinite (buffer.getSample (c, i)));
-        EXPECT_EQ (processor->getRig().inputPeak.get(), 0.0f);
-        EXPECT_EQ (processor->getRig().levelMeters[2].getLevel(), 0.0f);
+        EXPECT_EQ (processor->getRig().inputPeak.get(), sine (1, blockSize, { 0.1f }).getMagnitude (0, 0, blockSize));
+        EXPECT_GT (processor->getRig().levelMeters[2].getLevel(), 0.0f);
     }
     {
         auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
         buffer.setSample (0, 1, big);
-        buffer.setSample (0, 2, big);
+        buffer.setSample (0, 2, 1001.0f);
+        buffer.setSample (1, 3, -1001.0f);
+        buffer.setSample (1, 4, 1000.0f);
         const auto input = buffer;
         run (buffer);
-        EXPECT_EQ (buffer.getSample (0, 1), big);
-        EXPECT_EQ (buffer.getSample (0, 2), big);
+        EXPECT_EQ (buffer.getSample (0, 1), 0.0f);
+        EXPECT_EQ (buffer.getSample (0, 2), 0.0f);
+        EXPECT_EQ (buffer.getSample (1, 3), 0.0f);
+        EXPECT_EQ (buffer.getSample (1, 4), 1000.0f) << "the bound itself is a sample";
+        EXPECT_EQ (buffer.getSample (0, 3), input.getSample (0, 3));
+    }
+    {
+        // An output beyond the bound, whatever the input: silenced, and the rig reset.
+        auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
+        processor->getRig().outputGain = 1.0e5f;
+        const auto input = buffer;
+        run (buffer);
+        processor->getRig().outputGain = 1.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float loud = input.getSample (c, i) * 1.0e5f;
+                EXPECT_EQ (buffer.getSample (c, i), std::abs (loud) <= 1000.0f ? loud : 0.0f);
+            }
         EXPECT_EQ (processor->getRig().inputPeak.get(), 0.0f);
     }
     {
@@ -867,4 +887,85 @@ TEST (ProcessorBusLayouts, AcceptOnlyTheLayoutsTheAudioBlockPlays)
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
     EXPECT_TRUE (processor.setChannelLayoutOfBus (true, 0, Set::mono()));
     EXPECT_EQ (processor.getTotalNumInputChannels(), 1);
+}
+
+// Every layout the processor accepts plays its channels where they belong, in every routing: an
+// impulse on each input reaches the left output, the right one as the routing gives it (a mono end
+// on both sides, a mono input on both sides of the stereo chain) and never the centre of three.
+TEST (ProcessorBusLayouts, EveryAcceptedLayoutPlaysEachChannelWhereItBelongs)
+{
+    using Set = juce::AudioChannelSet;
+    const Set inputs[] = { Set::mono(), Set::stereo() };
+    const Set outputs[] = { Set::mono(), Set::stereo(), Set::createLCR() };
+    constexpr int n = 64;
+    constexpr int at = 10;
+    for (const Set& inputSet : inputs)
+        for (const Set& outputSet : outputs)
+            for (int routing : { 0, 1, 2 })
+            {
+                const int numInputs = inputSet.size(), numOutputs = outputSet.size();
+                SCOPED_TRACE (testing::Message() << numInputs << " in, " << numOutputs << " out, routing " << routing);
+                CorvaneProfilerAudioProcessor processor;
+                juce::AudioProcessor::BusesLayout layout;
+                layout.inputBuses.add (inputSet);
+                layout.outputBuses.add (outputSet);
+                ASSERT_TRUE (processor.setBusesLayout (layout));
+                processor.prepareToPlay (rate, n);
+                // Every block passes its input through, at unity levels.
+                auto& rig = processor.getRig();
+                for (auto* block : std::initializer_list<Norvex::AudioProcessor*> { &rig.tuner,
+                                                                                    &rig.transposerLeft,
+                                                                                    &rig.transposerRight,
+                                                                                    &rig.noiseGateLeft,
+                                                                                    &rig.noiseGateRight,
+                                                                                    &rig.tracer,
+                                                                                    &rig.pingPongDelayPreLeft,
+                                                                                    &rig.pingPongDelayPreRight,
+                                                                                    &rig.pingPongDelayPost,
+                                                                                    &rig.multimodeDelayPreLeft,
+                                                                                    &rig.multimodeDelayPreRight,
+                                                                                    &rig.multimodeDelayPost,
+                                                                                    &rig.reverbPreLeft,
+                                                                                    &rig.reverbPreRight,
+                                                                                    &rig.reverbPost,
+                                                                                    &rig.spaceReverb,
+                                                                                    &rig.chorusLeft,
+                                                                                    &rig.chorusRight,
+                                                                                    &rig.multimodeChorus,
+                                                                                    &rig.flangerLeft,
+                                                                                    &rig.flangerRight,
+                                                                                    &rig.phaserLeft,
+                                                                                    &rig.phaserRight,
+                                                                                    &rig.tremoloLeft,
+                                                                                    &rig.tremoloRight,
+                                                                                    &rig.multimodeTremolo,
+                                                                                    &rig.doubler })
+                {
+                    block->setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+                    block->setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+                }
+                rig.inputGain = 1.0f;
+                rig.outputGain = 1.0f;
+                rig.routing = routing;
+
+                const bool stereoChain = numOutputs >= 2 && routing == 2;
+                for (int input = 0; input < numInputs; ++input)
+                {
+                    SCOPED_TRACE (testing::Message() << "impulse on input " << input);
+                    juce::AudioBuffer<float> buffer (std::max (numInputs, numOutputs), n);
+                    buffer.clear();
+                    buffer.setSample (input, at, 0.5f);
+                    juce::MidiBuffer midi;
+                    processor.processBlock (buffer, midi);
+                    for (int output = 0; output < numOutputs; ++output)
+                    {
+                        // Left takes input 0; right takes input 1 in the stereo chain with two
+                        // inputs, else input 0; the centre nothing.
+                        const int source = output == 0 ? 0 : output == 1 ? (stereoChain && numInputs == 2 ? 1 : 0) : -1;
+                        const float expected = source == input ? 0.5f : 0.0f;
+                        EXPECT_EQ (buffer.getSample (output, at), expected) << "output " << output;
+                        EXPECT_EQ (buffer.getMagnitude (output, 0, n), expected) << "output " << output;
+                    }
+                }
+            }
 }

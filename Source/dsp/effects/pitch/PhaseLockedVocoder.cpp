@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Norvex
 {
@@ -32,8 +33,10 @@ void PhaseLockedVocoder<T>::setUp()
         previous = t;
     }
     regionCount = (int) grid.size();
+    maxRegions = regionCount;
     peaks.assign ((size_t) regionCount, 0);
     bounds.assign ((size_t) std::max (regionCount - 1, 0), 0);
+    candidates.assign ((size_t) numBins, 0);
     powerSpectrum.assign ((size_t) numBins + 4, T (0));
     conjugateImag.assign ((size_t) numBins, T (0));
     phasorReal.assign ((size_t) numBins, T (1));
@@ -105,6 +108,69 @@ void PhaseLockedVocoder<T>::findRegions (int numBins)
     }
 }
 
+namespace
+{
+// The gaps of the Shell sort of the free peaks (4^k - 3 x 2^k + 1 and 9 x 4^k - 9 x 2^k + 1
+// interleaved), enough for any spectrum the sizes allow.
+constexpr int shellGaps[] = { 1,    5,    19,    41,    109,   209,    505,    929,   2161,
+                              3905, 8929, 16001, 36289, 64769, 146305, 260609, 587521 };
+} // namespace
+
+template <typename T>
+void PhaseLockedVocoder<T>::pickFreePeaks (int numBins)
+{
+    // A peak is above both neighbours on its left and not below both on its right (the guard cells
+    // count as silence).
+    int found = 0;
+    for (int k = 0; k < numBins; ++k)
+    {
+        const T centre = power (k);
+        if (centre > power (k - 1) && centre > power (k - 2) && centre >= power (k + 1) && centre >= power (k + 2))
+            candidates[(size_t) found++] = k;
+    }
+
+    // The loudest first, by a Shell sort (its order of equal powers is part of the result).
+    for (int g = (int) std::size (shellGaps) - 1; g >= 0; --g)
+    {
+        const int gap = shellGaps[g];
+        if (gap >= found)
+            continue;
+        for (int i = gap; i < found; ++i)
+        {
+            const int moving = candidates[(size_t) i];
+            int j = i;
+            for (; j >= gap && power (candidates[(size_t) (j - gap)]) < power (moving); j -= gap)
+                candidates[(size_t) j] = candidates[(size_t) (j - gap)];
+            candidates[(size_t) j] = moving;
+        }
+    }
+
+    const int kept = std::min (found, std::clamp (maxRegions, 0, (int) peaks.size()));
+    std::sort (candidates.begin(), candidates.begin() + kept);
+    regionCount = kept;
+    for (int r = 0; r < kept; ++r)
+        peaks[(size_t) r] = candidates[(size_t) r];
+
+    // Between two peaks, the bin where the power of it and the next is lowest (the first such).
+    for (int r = 0; r + 1 < kept; ++r)
+    {
+        const int a = peaks[(size_t) r];
+        const int b = peaks[(size_t) (r + 1)];
+        T lowest = (T) 1e30f;
+        int bound = (a + b) / 2;
+        for (int j = a; j < b; ++j)
+        {
+            const T sum = power (j) + power (j + 1);
+            if (sum < lowest)
+            {
+                lowest = sum;
+                bound = j;
+            }
+        }
+        bounds[(size_t) r] = bound;
+    }
+}
+
 template <typename T>
 void PhaseLockedVocoder<T>::mergeRegionsTowards (bool upwards)
 {
@@ -164,11 +230,19 @@ void PhaseLockedVocoder<T>::processSpectrum (const T* inReal, const T* inImag, T
         conjugateImag[(size_t) k] = -inImag[k];
         powerSpectrum[(size_t) (k + 2)] = inReal[k] * inReal[k] + inImag[k] * inImag[k];
     }
-    findRegions (numBins);
-    if (mergeRegions)
+    if (peakMode == freePeaks)
     {
-        mergeRegionsTowards (true);
-        mergeRegionsTowards (false);
+        pickFreePeaks (numBins);
+    }
+    else
+    {
+        regionCount = (int) grid.size();
+        findRegions (numBins);
+        if (mergeRegions)
+        {
+            mergeRegionsTowards (true);
+            mergeRegionsTowards (false);
+        }
     }
 
     std::fill (outReal, outReal + numBins, T (0));
