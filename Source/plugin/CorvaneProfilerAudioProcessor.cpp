@@ -318,7 +318,7 @@ void CorvaneProfilerAudioProcessor::prepareToPlay (double sampleRate, int maximu
 
 void CorvaneProfilerAudioProcessor::reset()
 {
-    rig.reset();
+    rig.requestReset();
 }
 
 void CorvaneProfilerAudioProcessor::onSetSampleRate (float sampleRate)
@@ -337,7 +337,7 @@ void CorvaneProfilerAudioProcessor::onSetBlockSize (int maximumBlockSize)
 
 void CorvaneProfilerAudioProcessor::onResetAudio()
 {
-    rig.reset();
+    rig.requestReset();
 }
 
 // Release keeps every buffer, so a block arriving without a new preparation still finds them.

@@ -266,6 +266,8 @@ void AudioRig::applyPendingChanges()
             applyTracerLayout (layout);
         if (tracerMutedStartRequested.exchange (false))
             muteBriefly (tracer);
+        if (resetRequested.exchange (false))
+            reset();
     }
     applyingChanges.store (false);
 }
@@ -286,7 +288,7 @@ void AudioRig::endChangeSet()
 bool AudioRig::hasPendingChanges() const
 {
     return changes.hasPending() || pendingEffectsActive.load() >= 0 || pendingTracerLayout.load() >= 0
-           || tracerMutedStartRequested.load();
+           || tracerMutedStartRequested.load() || resetRequested.load();
 }
 
 void AudioRig::setBlockParameter (Block& block, int parameter, float value)
@@ -309,6 +311,12 @@ void AudioRig::requestBlockReset (Block& block)
 {
     if (! changeHereIfRunningBlocks ([&] { block.reset(); }))
         changes.postReset (changes.slotOf (block));
+}
+
+void AudioRig::requestReset()
+{
+    if (! changeHereIfRunningBlocks ([this] { reset(); }))
+        resetRequested.store (true);
 }
 
 void AudioRig::setTracerLayout (AudioProcessor::ChannelLayout layout)

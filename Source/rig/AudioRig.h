@@ -117,6 +117,9 @@ public:
     float setBlockParameterPlain (Block& block, int parameter, float plainValue);
     // The block is cleared at the start of the next block, after the parameters waiting (any thread).
     void requestBlockReset (Block& block);
+    // Every block and meter is cleared as reset() does, at once on the thread that runs the blocks,
+    // otherwise at the start of the next block (any thread).
+    void requestReset();
     // The guitar chain's channel layout for a routing (any thread).
     void setTracerLayout (AudioProcessor::ChannelLayout layout);
 
@@ -249,6 +252,7 @@ private:
     std::atomic<bool> reverbResetRequested { false };
     std::atomic<bool> previewMutedStartRequested { false };
     std::atomic<bool> tracerMutedStartRequested { false };
+    std::atomic<bool> resetRequested { false };
 
     // The hand-over of every change from another thread (see the class comment).
     BlockChangeCells changes;
