@@ -11,13 +11,41 @@ namespace TavrelClient
 namespace
 {
 // Builds the value from the parser's events with a stack of open containers; refuses to open one
-// beyond the depth bound, which stops the parse.
-// Each value is charged what it costs once built (its slot in the parent, with the parent's spare
-// room, and its own allocation), so that the parse stops before the values outgrow the budget.
+// beyond the depth bound, which stops the parse. Each value is charged what it costs once built (its
+// slot in the parent, with the parent's spare room, and its own allocation), so that the parse also
+// stops before the values outgrow the memory budget.
 class VarBuilder : public nlohmann::json_sax<nlohmann::json>
 {
 public:
     VarBuilder (size_t depthLimit, size_t memoryBudget) : maxDepth (depthLimit), budget (memoryBudget) {}
+
+    // The least the values of `text` can cost: each container and each separated value charged
+    // as the builder charges it, counted in one pass over the text (strings skipped). A text whose
+    // least cost is over the budget is refused without building anything.
+    static size_t leastCost (const std::string& text)
+    {
+        size_t containers = 0, separators = 0;
+        bool inString = false;
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const auto c = text[i];
+            if (inString)
+            {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
+                continue;
+            }
+            if (c == '"')
+                inString = true;
+            else if (c == '[' || c == '{')
+                ++containers;
+            else if (c == ',')
+                ++separators;
+        }
+        return containers * (containerCost + slotCost) + separators * slotCost;
+    }
 
     juce::var result;
 
@@ -121,36 +149,6 @@ private:
         return add (std::move (finished.container));
     }
 
-public:
-    // The least the values of `text` can cost: each container and each separated value charged
-    // as the builder charges it, counted in one pass over the text (strings skipped). A text whose
-    // least cost is over the budget is refused without building anything.
-    static size_t leastCost (const std::string& text)
-    {
-        size_t containers = 0, separators = 0;
-        bool inString = false;
-        for (size_t i = 0; i < text.size(); ++i)
-        {
-            const auto c = text[i];
-            if (inString)
-            {
-                if (c == '\\')
-                    ++i;
-                else if (c == '"')
-                    inString = false;
-                continue;
-            }
-            if (c == '"')
-                inString = true;
-            else if (c == '[' || c == '{')
-                ++containers;
-            else if (c == ',')
-                ++separators;
-        }
-        return containers * (containerCost + slotCost) + separators * slotCost;
-    }
-
-private:
     size_t maxDepth;
     size_t budget;
     size_t spent = 0;
