@@ -99,9 +99,27 @@ private:
     juce::File folder;
 };
 
+const char* const incompleteTransfer = "incomplete transfer";
+
+// Downloaded archives wait in the temporary folder as "corvane-pack_temp<hex>.zip" while they are
+// extracted.
+const char* const packArchiveName = "corvane-pack.zip";
+
+// Removes the downloaded archives that killed processes left in the folder, when at least a minute
+// old: a younger one may be one that another process is extracting.
+void removeLeftoverPackArchives (const juce::File& folder)
+{
+    const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, "corvane-pack_temp*.zip", juce::File::findFiles))
+        if (entry.getModificationTime() <= oldest && ! entry.getFile().isSymbolicLink())
+            entry.getFile().deleteFile();
+}
+const char* const unreadableArchive = "not a readable archive";
+
 // Downloads the archive into the file (streamed beside it and moved into place only when whole):
 // empty on success, else what follows "Failed to download pack: " (the HTTP status of an error
-// answer or of a transfer that broke off, in decimal).
+// answer in decimal, or "incomplete transfer" for an answer that broke off).
 juce::String downloadArchive (const juce::URL& url, const juce::File& file, int timeoutMs, uint64_t limit,
                               const std::function<bool()>& shouldStop)
 {
@@ -122,9 +140,27 @@ juce::String downloadArchive (const juce::URL& url, const juce::File& file, int 
         case HttpFailure::tooLarge: return "The archive is too large";
         case HttpFailure::file: return "Could not write the temporary file";
         default:
-            return response.status == 0 ? juce::String ("No connection to the download address")
-                                        : juce::String (response.status);
+            if (response.status == 0)
+                return "No connection to the download address";
+            // A 2xx answer that broke off or stalled: its status says nothing about the failure.
+            return response.status >= 200 && response.status <= 299 ? juce::String (incompleteTransfer)
+                                                                    : juce::String (response.status);
     }
+}
+
+// Whether the downloaded bytes are a zip archive whose whole central directory was read: entries
+// listed or refused for their names, or an archive with no entries at all (nothing but its end
+// record). A page served in its place, a cut or damaged archive and the 64-bit form read as none.
+bool readsAsArchive (const juce::MemoryMappedFile& mapped, const Norvex::ZipFile& archive)
+{
+    if (archive.getEntries().size() > 0 || ! archive.getRefusedEntries().empty())
+        return true;
+    constexpr size_t endRecordSize = 22;
+    const auto* bytes = static_cast<const unsigned char*> (mapped.getData());
+    if (bytes == nullptr || mapped.getSize() != endRecordSize)
+        return false;
+    static constexpr unsigned char emptyArchive[endRecordSize] = { 0x50, 0x4b, 0x05, 0x06 };
+    return std::equal (bytes, bytes + endRecordSize, emptyArchive);
 }
 } // namespace
 
@@ -229,9 +265,16 @@ bool CorvaneProfilesManager::registerDownloadedPack (const std::string& title, i
     const auto bare = extension.startsWithChar ('.') ? extension.substringFrom (1) : extension;
     const auto packFile = userPacksFolder.getChildFile (Norvex::String (title) + "." + bare);
     if (packFile.isEmpty() || ! packFile.exists() || packFile.isDirectory())
+    {
+        Norvex::writeLogLine (
+            "A downloaded pack was not registered: its archive holds no pack file named by its title.");
         return false;
-    if (registerPackFile (packFile, true).failed())
+    }
+    if (const auto registration = registerPackFile (packFile, true); registration.failed())
+    {
+        Norvex::writeLogLine (fromJuce ("A downloaded pack was not registered. " + registration.getErrorMessage()));
         return false;
+    }
     sendChangeMessage();
     return true;
 }
@@ -290,8 +333,10 @@ juce::Result CorvaneProfilesManager::downloadPack (const std::string& id, const 
     if ((scheme != "http" && scheme != "https") || archiveUrl.getDomain().isEmpty())
         return juce::Result::fail (juce::String (downloadFailure) + "Invalid response");
 
-    // The temporary archive is deleted on every path.
-    const juce::TemporaryFile temporary (".zip");
+    // The temporary archive is deleted on every path; those of killed processes go first.
+    const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    removeLeftoverPackArchives (temporaryFolder);
+    const juce::TemporaryFile temporary (temporaryFolder.getChildFile (packArchiveName));
     const auto& archiveFile = temporary.getFile();
     if (const auto failure = downloadArchive (archiveUrl, archiveFile, context.config.timeoutMs,
                                               archiveLimits.maximumTotalBytes, shouldStop);
@@ -301,8 +346,11 @@ juce::Result CorvaneProfilesManager::downloadPack (const std::string& id, const 
     Norvex::String failure;
     {
         const juce::MemoryMappedFile mapped (archiveFile, juce::MemoryMappedFile::readOnly);
-        // An empty download maps nothing and, like an archive without entries, extracts nothing.
         Norvex::ZipFile archive (mapped.getData(), static_cast<int64_t> (mapped.getSize()));
+        // Only an archive read whole is installed: anything else would extract nothing and pass
+        // for an installed pack.
+        if (! readsAsArchive (mapped, archive))
+            return juce::Result::fail (juce::String (downloadFailure) + unreadableArchive);
         PackFolderSink sink (juce::File (toJuce (userPacksFolder.getFullPathName())));
         failure = extractPackArchive (archive, sink, archiveLimits);
     }

@@ -5,6 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -331,6 +332,122 @@ TEST_F (PackInstallationTest, FailuresNameTheirCauseAndKeepThePreviousPack)
     server.reply (downloadPath + "a%2Fb%20c", StandInReply { 200, "[]" });
     profiles->downloadPack ("a/b c");
     EXPECT_EQ (server.requests().back().target, downloadPath + "a%2Fb%20c");
+}
+
+namespace
+{
+void appendLittleEndian (std::string& bytes, uint64_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back (static_cast<char> ((value >> (8 * i)) & 0xff));
+}
+
+// The archive in the 64-bit form: its end record points to a zip64 end record instead of holding
+// the central directory's place and size.
+std::string zip64Form (const std::string& archive)
+{
+    const auto body = archive.substr (0, archive.size() - 22);
+    const auto entries = static_cast<uint64_t> (static_cast<unsigned char> (archive[archive.size() - 12]));
+    const auto directorySize = static_cast<uint64_t> (static_cast<unsigned char> (archive[archive.size() - 10]))
+                               | static_cast<uint64_t> (static_cast<unsigned char> (archive[archive.size() - 9])) << 8;
+    const auto directoryOffset = body.size() - directorySize;
+    auto bytes = body;
+    const auto zip64End = bytes.size();
+    appendLittleEndian (bytes, 0x06064b50, 4);
+    appendLittleEndian (bytes, 44, 8);
+    appendLittleEndian (bytes, 45, 2);
+    appendLittleEndian (bytes, 45, 2);
+    appendLittleEndian (bytes, 0, 4);
+    appendLittleEndian (bytes, 0, 4);
+    appendLittleEndian (bytes, entries, 8);
+    appendLittleEndian (bytes, entries, 8);
+    appendLittleEndian (bytes, directorySize, 8);
+    appendLittleEndian (bytes, directoryOffset, 8);
+    appendLittleEndian (bytes, 0x07064b50, 4);
+    appendLittleEndian (bytes, 0, 4);
+    appendLittleEndian (bytes, zip64End, 8);
+    appendLittleEndian (bytes, 1, 4);
+    appendLittleEndian (bytes, 0x06054b50, 4);
+    appendLittleEndian (bytes, 0, 4);
+    appendLittleEndian (bytes, 0xffff, 2);
+    appendLittleEndian (bytes, 0xffff, 2);
+    appendLittleEndian (bytes, 0xffffffff, 4);
+    appendLittleEndian (bytes, 0xffffffff, 4);
+    appendLittleEndian (bytes, 0, 2);
+    return bytes;
+}
+} // namespace
+
+// A download that is not an archive read whole installs nothing and says why; its bytes are gone
+// and the failure is logged. An archive without entries still counts as read.
+TEST_F (PackInstallationTest, OnlyAnArchiveReadWholeIsInstalled)
+{
+    packOfVersion ("Alpha", 105).writeTo (userFolder);
+    startProfiles();
+    const auto* before = registered ("Alpha");
+    const auto archive = archiveOf (packOfVersion ("Alpha", 106));
+
+    struct Case
+    {
+        std::string name;
+        StandInReply answer;
+        std::string error;
+    };
+    StandInReply cut (200, archive, "application/zip");
+    cut.cutAfter = archive.size() * 3 / 5;
+    const Case cases[] = {
+        { "page",
+          { 200, "<html><body>Sign in to continue</body></html>", "text/html" },
+          "Failed to download pack: not a readable archive" },
+        { "zip64", { 200, zip64Form (archive), "application/zip" }, "Failed to download pack: not a readable archive" },
+        { "empty", { 200, "", "application/zip" }, "Failed to download pack: not a readable archive" },
+        { "cut", cut, "Failed to download pack: incomplete transfer" },
+        { "refused", { 403, "<html>Forbidden</html>", "text/html" }, "Failed to download pack: 403" },
+        { "no entries", { 200, ZipWriter().finish(), "application/zip" }, "" },
+    };
+    const auto temporary = juce::File::createTempFile (".zip").getParentDirectory();
+    const auto filesBefore = temporary.getNumberOfChildFiles (juce::File::findFiles);
+    server.reply (downloadPath + "x", StandInReply { 200, addressAnswer ("/files/x.zip") });
+    for (const auto& c : cases)
+    {
+        server.reply ("/files/x.zip", c.answer);
+        EXPECT_EQ (profiles->downloadPack ("x").getErrorMessage().toStdString(), c.error) << c.name;
+        EXPECT_EQ (registered ("Alpha"), before) << c.name;
+        EXPECT_EQ (registered ("Alpha")->getContentVersion(), 105) << c.name;
+        EXPECT_EQ (temporary.getNumberOfChildFiles (juce::File::findFiles), filesBefore) << c.name;
+    }
+
+    // Through an announcement, the failure reaches the log.
+    server.reply ("/files/x.zip", StandInReply { 200, "<html></html>", "text/html" });
+    testing::internal::CaptureStdout();
+    announce ({ announcement ("x", "Alpha", 106) });
+    const auto log = testing::internal::GetCapturedStdout();
+    EXPECT_NE (log.find ("Failed to download pack: not a readable archive"), std::string::npos) << log;
+    EXPECT_EQ (registered ("Alpha")->getContentVersion(), 105);
+    EXPECT_EQ (listener.changes, 0);
+}
+
+// Archives and partial downloads that killed installations left in the temporary folder go with the
+// next download once they are a minute old; younger ones may be another instance's and stay.
+TEST_F (PackInstallationTest, LeftoverDownloadsOfKilledInstallationsAreSwept)
+{
+    startProfiles();
+    const auto folder = temporaryFolder.folder;
+    const auto oldArchive = folder / "corvane-pack_temp1a2b3c4d.zip";
+    const auto oldPart = folder / "corvane-pack_temp5e6f7a8b.zip.part-1700000000-2";
+    const auto youngArchive = folder / "corvane-pack_temp9c0d1e2f.zip";
+    const auto otherArchive = folder / "another-program.zip";
+    for (const auto& file : { oldArchive, oldPart, youngArchive, otherArchive })
+        writeFileBytes (file, "PK");
+    for (const auto& file : { oldArchive, oldPart, otherArchive })
+        fs::last_write_time (file, fs::file_time_type::clock::now() - std::chrono::minutes (5));
+
+    serveArchive ("a1", archiveOf (packOfVersion ("Alpha", 106)));
+    ASSERT_TRUE (profiles->downloadPack ("a1").wasOk());
+    EXPECT_FALSE (fs::exists (oldArchive));
+    EXPECT_FALSE (fs::exists (oldPart));
+    EXPECT_TRUE (fs::exists (youngArchive));
+    EXPECT_TRUE (fs::exists (otherArchive));
 }
 
 TEST_F (PackInstallationTest, OnlyAPackFileNamedByTheTitleIsRegistered)

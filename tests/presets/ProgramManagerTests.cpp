@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -896,4 +897,25 @@ TEST_P (ProgramManagerFiles, FavouritesAreStoredWithoutTheUnsavedEdits)
     EXPECT_TRUE (rock().getProgram (4).isFavourited());
     EXPECT_FALSE (fs::exists (fileOf ("Rock", "Draft")));
     EXPECT_EQ (delivered(), std::vector<std::string>());
+}
+
+// A temporary that a killed save of a program left beside its file goes with the next save of that
+// program, once it is a minute old; a younger one (a save another instance is making) and the
+// temporaries of other programs stay.
+TEST_P (ProgramManagerFiles, TheNextSaveOfAProgramRemovesItsKilledSavesTemporaries)
+{
+    const auto file = fileOf ("Rock", "Lead");
+    const auto old = file.parent_path() / ("." + file.filename().string() + ".k1LLed");
+    const auto young = file.parent_path() / ("." + file.filename().string() + ".y0uNg1");
+    const auto otherProgram = file.parent_path() / ("." + fileOf ("Rock", "Clean").filename().string() + ".k1LLed");
+    for (const auto& leftover : { old, young, otherProgram })
+        writeFileBytes (leftover, "half a save");
+    for (const auto& leftover : { old, otherProgram })
+        fs::last_write_time (leftover, fs::file_time_type::clock::now() - std::chrono::minutes (5));
+
+    ASSERT_TRUE (manager.saveProgram (1, 2, 0).wasOk());
+    EXPECT_FALSE (fs::exists (old));
+    EXPECT_TRUE (fs::exists (young));
+    EXPECT_TRUE (fs::exists (otherProgram));
+    EXPECT_TRUE (programIn (file).isObject());
 }

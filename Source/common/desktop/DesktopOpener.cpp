@@ -283,6 +283,25 @@ bool waitForStartedPrograms (int timeoutMs)
     return running.empty();
 }
 #else
+namespace
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+void closeInheritedDescriptors (posix_spawn_file_actions_t& actions)
+{
+    posix_spawn_file_actions_addclosefrom_np (&actions, STDERR_FILENO + 1);
+}
+#else
+// Without a close-from action, each descriptor open now is closed one by one in the child.
+void closeInheritedDescriptors (posix_spawn_file_actions_t& actions)
+{
+    const auto limit = std::min<long> (sysconf (_SC_OPEN_MAX), 65536);
+    for (int descriptor = STDERR_FILENO + 1; descriptor < limit; ++descriptor)
+        if (fcntl (descriptor, F_GETFD) != -1)
+            posix_spawn_file_actions_addclose (&actions, descriptor);
+}
+#endif
+} // namespace
+
 bool startProgram (const juce::StringArray& command)
 {
     if (command.isEmpty() || command[0].isEmpty())
@@ -302,6 +321,9 @@ bool startProgram (const juce::StringArray& command)
     posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else the host holds open (files, sockets, pipes opened without close-on-exec) reaches
+    // the program.
+    closeInheritedDescriptors (actions);
     posix_spawnattr_t attributes;
     posix_spawnattr_init (&attributes);
     sigset_t noSignals;

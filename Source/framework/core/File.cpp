@@ -82,6 +82,9 @@ Result replaceAtomically (const File& target, Writer&& writeContent)
     };
     const bool hadFile = ::stat (destination.c_str(), &oldInfo) == 0;
 
+    // A temporary that a killed save of this file left behind goes with this save.
+    finalFile.removeLeftoverReplacements();
+
     std::string temporary =
         toStd (folder.addTrailingSeparator()) + "." + toStd (finalFile.getFileName (true)) + ".XXXXXX";
     const int created = ::mkstemp (temporary.data());

@@ -87,7 +87,9 @@ public:
 
     // Replaces the whole content of the file: the bytes go to a temporary file in the same folder,
     // which is forced to disk and then renamed over the file, so an interrupted save leaves either
-    // the old or the new content, never a truncated file. Missing parent folders are created.
+    // the old or the new content, never a truncated file. Missing parent folders are created. The
+    // temporaries of earlier saves of this file that a killed process left go first
+    // (removeLeftoverReplacements).
     // Failure: "Error writing file: " followed by the path (the old file is left unchanged).
     Result replaceWithText (const String& text) const; // line feeds written as the streams do
     Result replaceWithData (const void* data, std::int64_t size) const;

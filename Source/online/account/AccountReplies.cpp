@@ -18,19 +18,19 @@ juce::Result parseObject (const std::optional<juce::String>& text, juce::var& re
 void readAuthenticate (const juce::var& reply, AuthenticateResponse& response)
 {
     // A missing member reads as void: an empty text, 0 or false.
-    response.errorCode = reply["errorCode"].toString();
+    response.errorCode = TavrelClient::textOrNumberMember (reply, "errorCode");
     response.errorMessage = TavrelClient::textMember (reply, "errorMessage");
     response.internalErrorCode = static_cast<int> (reply["internalErrorCode"]);
-    response.signature = reply["signature"].toString();
-    response.sessionToken = reply["sessionToken"].toString();
-    response.accessToken = reply["accessToken"].toString();
+    response.signature = TavrelClient::textMember (reply, "signature");
+    response.sessionToken = TavrelClient::textMember (reply, "sessionToken");
+    response.accessToken = TavrelClient::textMember (reply, "accessToken");
     response.verifiedMachine = static_cast<bool> (reply["verifiedMachine"]);
 }
 void readVerify (const juce::var& reply, VerifyResponse& response)
 {
-    response.errorCode = reply["errorCode"].toString();
+    response.errorCode = TavrelClient::textOrNumberMember (reply, "errorCode");
     response.errorMessage = TavrelClient::textMember (reply, "errorMessage");
     response.internalErrorCode = static_cast<int> (reply["internalErrorCode"]);
-    response.signature = reply["signature"].toString();
+    response.signature = TavrelClient::textMember (reply, "signature");
 }
 } // namespace AccountReplies

@@ -1,6 +1,7 @@
 #include "online/account/AccountSessionManager.h"
 
 #include "common/BlockFiles.h"
+#include "framework/core/File.h"
 #include "framework/core/Log.h"
 #include "online/account/AccountCredentials.h"
 
@@ -19,7 +20,11 @@ AccountSessionManager& AccountSessionManager::getInstance()
 
 void AccountSessionManager::loadCredentials()
 {
-    if (credentialsFile.getFullPathName().isEmpty() || ! credentialsFile.existsAsFile())
+    if (credentialsFile.getFullPathName().isEmpty())
+        return;
+    // Saves replace the file whole through a temporary; one left by a killed process goes now.
+    Norvex::File (credentialsFile.getFullPathName().toRawUTF8()).removeLeftoverReplacements();
+    if (! credentialsFile.existsAsFile())
         return;
     Norvex::HeapBlock<unsigned char> bytes;
     readFileToBlock (credentialsFile, bytes);

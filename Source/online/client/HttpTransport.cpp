@@ -7,8 +7,13 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <mutex>
+#include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TavrelClient
 {
@@ -101,18 +106,48 @@ struct BodySink
 // The state of one exchange (one hop), shared with libcurl's callbacks on the calling thread.
 struct Exchange
 {
+    using Clock = std::chrono::steady_clock;
+
     const HttpRequest* request = nullptr;
+    CURL* handle = nullptr;
     BodySink sink;
     HttpHeaders headers;
     int64_t received = 0;
     bool tooLarge = false;
     bool cancelled = false;
     bool sinkFailed = false;
+    bool stalled = false;
     bool bodyWanted = true; // false for a redirect's body, which is read and dropped
+    // The stall clock: runs from the connection, restarts with every byte that moves.
+    bool connected = false;
+    Clock::time_point lastActivity {};
+    curl_off_t lastDown = 0, lastUp = 0;
+
+    // True when the request has moved nothing for longer than its stall limit since it connected.
+    bool hasStalled (curl_off_t down, curl_off_t up)
+    {
+        const auto now = Clock::now();
+        if (! connected)
+        {
+            curl_off_t connectTime = 0;
+            if (curl_easy_getinfo (handle, CURLINFO_CONNECT_TIME_T, &connectTime) != CURLE_OK || connectTime <= 0)
+                return false;
+            connected = true;
+            lastActivity = now;
+        }
+        if (down != lastDown || up != lastUp)
+        {
+            lastDown = down;
+            lastUp = up;
+            lastActivity = now;
+        }
+        return request->stallTimeoutMs > 0 && now - lastActivity > std::chrono::milliseconds (request->stallTimeoutMs);
+    }
 
     static size_t onHeader (char* data, size_t size, size_t count, void* user)
     {
         auto& self = *static_cast<Exchange*> (user);
+        self.lastActivity = Clock::now();
         const std::string line (data, size * count);
         if (line.rfind ("HTTP/", 0) == 0)
             self.headers.clear(); // a new answer (after "100 Continue" or a proxy's answer) starts
@@ -131,6 +166,15 @@ struct Exchange
             self.tooLarge = true;
             return 0;
         }
+        // An answer kept in memory takes the room its announced length needs at once, so that a large
+        // one is not copied over and over as it grows.
+        if (self.received == static_cast<int64_t> (length) && self.sink.memory != nullptr)
+        {
+            curl_off_t announced = -1;
+            if (curl_easy_getinfo (self.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK
+                && announced > 0 && announced <= self.request->maxAnswerBytes)
+                self.sink.memory->reserve (static_cast<size_t> (announced));
+        }
         if (self.bodyWanted && ! self.sink.write (data, length))
         {
             self.sinkFailed = true;
@@ -139,9 +183,14 @@ struct Exchange
         return length;
     }
 
-    static int onProgress (void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+    static int onProgress (void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t sent)
     {
         auto& self = *static_cast<Exchange*> (user);
+        if (self.hasStalled (now, sent))
+        {
+            self.stalled = true;
+            return 1;
+        }
         if (self.request->keepGoing && ! self.request->keepGoing (now, total > 0 ? total : -1))
         {
             self.cancelled = true;
@@ -153,6 +202,8 @@ struct Exchange
 
 HttpFailure classify (CURLcode code, const Exchange& exchange)
 {
+    if (exchange.stalled)
+        return HttpFailure::timeout;
     if (exchange.cancelled)
         return HttpFailure::cancelled;
     if (exchange.tooLarge)
@@ -218,6 +269,7 @@ HttpResponse performOnce (const HttpRequest& request, Exchange& exchange, long r
     if (handle == nullptr)
         return failed (HttpFailure::badRequest, "request: the transport could not be set up");
     auto* curl = handle.get();
+    exchange.handle = curl;
 
     curl_slist* headerList = nullptr;
     for (const auto& [name, value] : request.headers)
@@ -273,11 +325,14 @@ HttpResponse performOnce (const HttpRequest& request, Exchange& exchange, long r
     response.status = static_cast<int> (status);
     response.headers = std::move (exchange.headers);
     response.finalUrl = request.url;
-    if (code != CURLE_OK || exchange.tooLarge || exchange.cancelled || exchange.sinkFailed)
+    if (code != CURLE_OK || exchange.tooLarge || exchange.cancelled || exchange.sinkFailed || exchange.stalled)
     {
         response.failure = classify (code, exchange);
-        response.errorText = std::string (stageName (response.failure)) + ": "
-                             + (errorBuffer[0] != 0 ? errorBuffer : curl_easy_strerror (code));
+        response.errorText =
+            std::string (stageName (response.failure)) + ": "
+            + (exchange.stalled      ? "no data moved for " + std::to_string (request.stallTimeoutMs) + " ms"
+               : errorBuffer[0] != 0 ? std::string (errorBuffer)
+                                     : std::string (curl_easy_strerror (code)));
         return response;
     }
 
@@ -415,8 +470,60 @@ HttpResponse performHttp (const HttpRequest& request)
     return response;
 }
 
+namespace
+{
+bool isDownloadPartName (const std::string& name)
+{
+    // "<name>.part-<digits>-<digits>"
+    const auto marker = name.rfind (".part-");
+    if (marker == std::string::npos || marker == 0)
+        return false;
+    const auto numbers = name.substr (marker + 6);
+    const auto dash = numbers.find ('-');
+    const auto allDigits = [] (const std::string& text)
+    { return ! text.empty() && std::all_of (text.begin(), text.end(), [] (char c) { return c >= '0' && c <= '9'; }); };
+    return dash != std::string::npos && allDigits (numbers.substr (0, dash)) && allDigits (numbers.substr (dash + 1));
+}
+
+// Each folder is swept once per process, before its first download.
+void sweepFolderOnce (const std::filesystem::path& folder)
+{
+    static std::mutex sweptLock;
+    static std::set<std::string> swept;
+    {
+        const std::lock_guard<std::mutex> guard (sweptLock);
+        if (! swept.insert (folder.string()).second)
+            return;
+    }
+    removeLeftoverDownloadParts (folder);
+}
+} // namespace
+
+int removeLeftoverDownloadParts (const std::filesystem::path& folder, int minimumAgeSeconds)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator listing (folder, error);
+    if (error)
+        return 0;
+    const auto oldest = std::time (nullptr) - minimumAgeSeconds;
+    int removed = 0;
+    for (const auto& entry : listing)
+    {
+        if (! isDownloadPartName (entry.path().filename().string()))
+            continue;
+        struct stat info
+        {
+        };
+        if (::lstat (entry.path().c_str(), &info) == 0 && S_ISREG (info.st_mode) && info.st_mtime <= oldest
+            && ::unlink (entry.path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 HttpResponse downloadHttpToFile (const HttpRequest& request, const std::filesystem::path& target)
 {
+    sweepFolderOnce (target.parent_path());
     static std::atomic<int> counter { 0 };
     auto partial = target;
     partial += ".part-" + std::to_string (std::chrono::steady_clock::now().time_since_epoch().count()) + "-"

@@ -24,6 +24,11 @@ struct HttpRequest
     std::string body;    // sent whenever not empty, and always for POST, PUT and PATCH
     int connectTimeoutMs = 10000;
     int totalTimeoutMs = 60000; // the whole exchange, redirects included
+    // Once connected, a request that moves no byte either way for this long fails as timed out, so
+    // that a server that accepts and never answers does not hold it for the whole exchange's bound
+    // (a slow answer that keeps moving may take longer). 0: no such limit. Looked at about once a
+    // second.
+    int stallTimeoutMs = 10000;
     int64_t maxAnswerBytes = 32 * 1024 * 1024;
     int maxRedirects = 5;
     // Called while the answer arrives (bytes so far, expected total or -1) and at least once a
@@ -64,10 +69,17 @@ struct HttpResponse
 // Performs the request, following redirects (see nextRedirect), and keeps the answer in memory.
 HttpResponse performHttp (const HttpRequest& request);
 
-// Performs the request and streams a 2xx answer's body to a temporary file beside `target`, which
-// is moved into place only when the whole body arrived; on any failure, a non-2xx status included,
-// nothing is left at `target` or beside it. The request's keepGoing callback reports progress.
+// Performs the request and streams a 2xx answer's body to a temporary file beside `target`
+// ("<target>.part-<n>-<n>"), which is moved into place only when the whole body arrived; on any
+// failure, a non-2xx status included, nothing is left at `target` or beside it. The request's
+// keepGoing callback reports progress. The first download into a folder in this process removes
+// the partial downloads that killed processes left there (removeLeftoverDownloadParts).
 HttpResponse downloadHttpToFile (const HttpRequest& request, const std::filesystem::path& target);
+
+// Removes from `folder` the partial downloads ("<name>.part-<digits>-<digits>") at least
+// `minimumAgeSeconds` old: a younger one may belong to a download another process is making.
+// Returns how many went.
+int removeLeftoverDownloadParts (const std::filesystem::path& folder, int minimumAgeSeconds = 60);
 
 // The request to make after a redirect answer, or nothing when the answer is not a redirect to
 // follow. 301, 302 and 303 become a GET without body; 307 and 308 repeat the method and body. The

@@ -1,5 +1,7 @@
 #include "online/client/TavrelAnnouncements.h"
 
+#include "online/client/BoundedJson.h"
+
 #include <cmath>
 #include <limits>
 
@@ -212,8 +214,6 @@ void requestMagicLink (juce::String& error, const ServiceContext& context, Magic
         error = invalidResponse;
         return;
     }
-    const auto& url = object->getProperty ("url");
-    if (object->hasProperty ("url") && ! url.isMethod())
-        result.url = url.toString().toStdString();
+    result.url = textOf (object->getProperty ("url")).toStdString();
 }
 } // namespace TavrelClient

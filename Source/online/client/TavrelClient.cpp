@@ -125,6 +125,11 @@ juce::String buildRequestHeaders (const juce::String& productHeaders, const juce
 
 namespace
 {
+bool isBlank (const std::string& body)
+{
+    return body.find_first_not_of (" \t\r\n") == std::string::npos;
+}
+
 void performServiceRequest (juce::String& error, const ServiceContext& context, const HttpRequest& request,
                             const juce::URL::InputStreamOptions& options, juce::var* answer,
                             ServiceCredentials& credentials)
@@ -133,7 +138,8 @@ void performServiceRequest (juce::String& error, const ServiceContext& context, 
     const auto statusOptions =
         options.withStatusCode (options.getStatusCode() != nullptr ? options.getStatusCode() : &localStatus);
     const auto response = performWithOptions (request, statusOptions);
-    // An answer too large to read is judged like one that is not JSON; any other failure is no answer.
+    // An answer too large to read (refused by the transport before it is parsed) is judged like one
+    // that is not JSON; any other failure is no answer.
     if (! response.succeeded() && response.failure != HttpFailure::tooLarge)
     {
         error = "An error has occurred while trying to connect to the " + juce::String (context.serviceDisplayName)
@@ -146,13 +152,20 @@ void performServiceRequest (juce::String& error, const ServiceContext& context, 
     auto& value = answer != nullptr ? *answer : localAnswer;
     value = juce::var();
     std::optional<juce::var> parsed;
-    if (response.succeeded() && textFromUtf8 (response.body.data(), response.body.size()))
+    if (response.succeeded())
         parsed = parseBoundedJson (response.body, static_cast<size_t> (maxResponseBodyBytes));
     if (parsed)
         value = *parsed;
 
     if (status >= 200 && status <= 299)
+    {
+        // Only an answer without a body (204, or a bare acknowledgement) is a success without a value:
+        // a body that is not JSON, nests too deep or is too large is never taken for an empty answer,
+        // and fails as the callers fail an answer they cannot read.
+        if (! parsed && (! response.succeeded() || ! isBlank (response.body)))
+            error = invalidResponse;
         return;
+    }
     if (status == 500)
     {
         error = "Unexpected server error. Please try again later.";
@@ -162,7 +175,7 @@ void performServiceRequest (juce::String& error, const ServiceContext& context, 
         credentials.clear();
 
     // Only a text "detail" is shown; any other value gives the general message.
-    error = "Unexpected response from server";
+    error = unexpectedResponse;
     if (const auto detail = textMember (value, "detail"); detail.isNotEmpty())
         error = detail;
 }

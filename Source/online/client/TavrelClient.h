@@ -17,6 +17,8 @@ namespace TavrelClient
 {
 // The error of an answer the client cannot read.
 inline constexpr const char* invalidResponse = "Invalid response";
+// The general message of an answer that is not what the service should send.
+inline constexpr const char* unexpectedResponse = "Unexpected response from server";
 
 struct ServiceConfig
 {
@@ -92,8 +94,9 @@ std::optional<juce::String> textFromUtf8 (const void* data, size_t length);
 
 // Performs one request with the token of `credentials`. Afterwards `error` is empty on success and
 // a user-facing text otherwise; `answer`, when given, holds the parsed body; the HTTP status goes to
-// the options' status target. A 401 answer clears `credentials`. Never throws on network or server
-// failure.
+// the options' status target. A 2xx answer succeeds only when its body is JSON (read with the
+// bounds of parseBoundedJson) or empty; otherwise the error is "Invalid response". A 401 answer
+// clears `credentials`. Never throws on network or server failure.
 void performRequest (juce::String& error, const ServiceContext& context, const juce::URL& url,
                      const juce::URL::InputStreamOptions& options, juce::var* answer, ServiceCredentials& credentials);
 

@@ -1,10 +1,12 @@
 #include "online/client/TavrelRecords.h"
 
+#include "online/client/BoundedJson.h"
+
 namespace TavrelClient
 {
 std::string readText (const juce::DynamicObject& object, const char* key)
 {
-    return object.getProperty (key).toString().toStdString();
+    return textOf (object.getProperty (key)).toStdString();
 }
 
 int32_t readInt (const juce::DynamicObject& object, const char* key)

@@ -1,5 +1,7 @@
 #include "online/client/TavrelRequests.h"
 
+#include "online/client/BoundedJson.h"
+
 namespace TavrelClient
 {
 namespace
@@ -178,10 +180,10 @@ void requestDownloadUrls (juce::String& error, const ServiceContext& context, co
         return;
     }
     if (object->hasProperty ("url"))
-        result.url = object->getProperty ("url").toString();
+        result.url = textOf (object->getProperty ("url"));
     if (const auto* urls = object->getProperty ("urls").getArray())
         for (const auto& url : *urls)
-            result.urls.push_back (url.toString());
+            result.urls.push_back (textOf (url));
 }
 
 void updateUserInfo (juce::String& error, const ServiceContext& context, const UserInfoUpdate& update, int* status)
@@ -209,9 +211,9 @@ void requestEula (juce::String& error, const ServiceContext& context, const juce
     const auto* object = answer.getDynamicObject();
     if (object == nullptr)
         return;
-    result.id = object->getProperty ("id").toString().toStdString();
-    result.name = object->getProperty ("name").toString().toStdString();
-    result.contents = object->getProperty ("contents").toString().toStdString();
+    result.id = textOf (object->getProperty ("id")).toStdString();
+    result.name = textOf (object->getProperty ("name")).toStdString();
+    result.contents = textOf (object->getProperty ("contents")).toStdString();
     result.version = static_cast<int32_t> (static_cast<int> (object->getProperty ("version")));
 }
 } // namespace TavrelClient

@@ -77,14 +77,14 @@ HttpResponse performWithOptions (const HttpRequest& request, const juce::URL::In
         *status = response.succeeded() || response.failure == HttpFailure::tooLarge ? response.status : 0;
     if (auto* headers = options.getResponseHeaders())
     {
-        // Repeated headers are joined with commas, as JUCE's streams give them.
+        // A repeated header keeps its first value, as HttpResponse::header reads it: joining two
+        // "authorization" answers would make one token of both.
         headers->clear();
         for (const auto& [name, value] : response.headers)
         {
             const auto key = juce::String::fromUTF8 (name.data(), static_cast<int> (name.size()));
-            const auto text = juce::String::fromUTF8 (value.data(), static_cast<int> (value.size()));
-            const auto existing = headers->getValue (key, {});
-            headers->set (key, existing.isEmpty() ? text : existing + "," + text);
+            if (! headers->containsKey (key))
+                headers->set (key, juce::String::fromUTF8 (value.data(), static_cast<int> (value.size())));
         }
     }
     return response;
@@ -97,7 +97,8 @@ bool gotAnswer (const HttpResponse& response)
 
 std::optional<juce::String> responseText (const HttpResponse& response)
 {
-    if (! response.succeeded())
+    // A NUL byte would end the text early, and what follows it would go unread.
+    if (! response.succeeded() || response.body.find ('\0') != std::string::npos)
         return std::nullopt;
     return textFromUtf8 (response.body.data(), response.body.size());
 }

@@ -30,6 +30,6 @@ HttpResponse performWithOptions (const HttpRequest& request, const juce::URL::In
 // answer that is not what they expect).
 bool gotAnswer (const HttpResponse& response);
 
-// The body of an answer as text when it is valid UTF-8; nothing otherwise.
+// The body of an answer as text when it is valid UTF-8 without NUL bytes; nothing otherwise.
 std::optional<juce::String> responseText (const HttpResponse& response);
 } // namespace TavrelClient

@@ -1,6 +1,7 @@
 #include "TraceExchange.h"
 
 #include "CorvaneTavrelProgram.h"
+#include "online/client/BoundedJson.h"
 
 #include <array>
 #include <string_view>
@@ -148,7 +149,8 @@ std::string describeEntity (const juce::var& metadata, const std::string& entity
     if (object == nullptr)
         return {};
 
-    const auto valueOf = [object] (const char* property) { return object->getProperty (property).toString(); };
+    const auto valueOf = [object] (const char* property)
+    { return TavrelClient::textOf (object->getProperty (property)); };
     if (entityType == folderEntityType)
         return object->hasProperty ("Notes") ? valueOf ("Notes").toStdString() : std::string();
 

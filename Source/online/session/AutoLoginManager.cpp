@@ -202,7 +202,7 @@ void AutoLoginManager::signIn (const juce::String& email, const juce::String& ac
     auto anonymous = true;
     if (const auto* object = body.getDynamicObject())
     {
-        userName = object->getProperty ("username").toString();
+        userName = TavrelClient::textOrNumberMember (body, "username");
         anonymous = object->hasProperty ("anon") ? static_cast<bool> (object->getProperty ("anon")) : true;
     }
 

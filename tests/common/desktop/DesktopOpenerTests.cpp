@@ -4,8 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#if JUCE_LINUX || JUCE_BSD
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -122,6 +131,45 @@ TEST (DesktopOpener, SystemStarterPassesTheWholeTargetWithoutAShell)
     ASSERT_EQ (calls.size(), 1u);
     EXPECT_EQ (calls[0], std::vector<std::string> { target.toStdString() });
     EXPECT_TRUE (opener.strayFiles().empty());
+}
+
+// A file and a socket the host opened without close-on-exec are not open in the started program: a
+// stand-in program reports which of the two descriptors it finds open.
+TEST (DesktopOpener, StartedProgramsInheritNoDescriptorBeyondTheStandardThree)
+{
+    corvane::test::RecordingOpener opener; // a fresh folder that is removed afterwards
+    const auto report = opener.folder() / "descriptors.report";
+    const auto program = opener.folder() / "report-descriptors";
+    {
+        std::ofstream out (program);
+        out << "#!/bin/sh\n"
+               "for d in 40 41; do if [ -e /proc/$$/fd/$d ]; then echo \"$d open\"; else echo \"$d closed\"; fi; done"
+               " > \"$1\"\n";
+    }
+    std::filesystem::permissions (program, std::filesystem::perms::owner_all);
+
+    const int file = ::open (program.c_str(), O_RDONLY);   // no O_CLOEXEC
+    const int socket = ::socket (AF_INET, SOCK_STREAM, 0); // no SOCK_CLOEXEC
+    ASSERT_GE (file, 0);
+    ASSERT_GE (socket, 0);
+    ASSERT_EQ (::dup2 (file, 40), 40);
+    ASSERT_EQ (::dup2 (socket, 41), 41);
+    ::close (file);
+    ::close (socket);
+    ASSERT_EQ (::fcntl (40, F_GETFD) & FD_CLOEXEC, 0);
+    ASSERT_EQ (::fcntl (41, F_GETFD) & FD_CLOEXEC, 0);
+
+    const auto started =
+        DesktopOpener::startProgram ({ juce::String (program.string()), juce::String (report.string()) });
+    const auto ended = DesktopOpener::waitForStartedPrograms (30000);
+    ::close (40);
+    ::close (41);
+    ASSERT_TRUE (started);
+    ASSERT_TRUE (ended);
+
+    std::ifstream in (report);
+    const std::string text ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ (text, "40 closed\n41 closed\n");
 }
 
 TEST (DesktopOpener, AProgramMissingFromPathIsReportedAsNotStarted)

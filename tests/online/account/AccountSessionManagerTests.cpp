@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+
 namespace corvane::test
 {
 namespace
@@ -69,6 +72,30 @@ protected:
     RecordingAccountListener listener;
     std::unique_ptr<AccountSessionManager> manager;
 };
+
+// A temporary of the credentials file that a killed save left goes when the manager starts, once it
+// is a minute old; a younger one (a save another process is making) and other files stay.
+TEST_F (AccountSessionTest, LeftoverTemporariesOfTheCredentialsFileAreSweptAtStart)
+{
+    const std::filesystem::path folder = credentials.getParentDirectory().getFullPathName().toStdString();
+    std::filesystem::create_directories (folder);
+    // Saves write "." + the file's name + ".XXXXXX" beside it.
+    const auto old = folder / "..account.Ab3dE9";
+    const auto young = folder / "..account.Zz9yX1";
+    const auto other = folder / "..accounts.Ab3dE9";
+    for (const auto& file : { old, young, other })
+        writeFileBytes (file, "half a save");
+    for (const auto& file : { old, other })
+        std::filesystem::last_write_time (file,
+                                          std::filesystem::file_time_type::clock::now() - std::chrono::minutes (5));
+    writeCipheredText ("a@b.c|pw|true");
+
+    auto& account = makeManager();
+    EXPECT_EQ (account.getEmail(), "a@b.c");
+    EXPECT_FALSE (std::filesystem::exists (old));
+    EXPECT_TRUE (std::filesystem::exists (young));
+    EXPECT_TRUE (std::filesystem::exists (other));
+}
 
 TEST_F (AccountSessionTest, AuthenticateSendsASignedBodyAndKeepsTheSession)
 {

@@ -1,7 +1,9 @@
 #include "../OnlineTestContext.h"
 #include "../StandInDownloads.h"
+#include "online/client/BoundedJson.h"
 #include "online/client/HttpTransport.h"
 #include "online/client/TavrelRequests.h"
+#include "online/client/UrlRequest.h"
 #include "support/TempHome.h"
 
 #include <arpa/inet.h>
@@ -23,11 +25,14 @@ namespace
 // A server on 127.0.0.1 that answers every connection with the same raw bytes, exactly as given,
 // after the request's header block; then closes the connection, or holds it open without another
 // word when `holdOpen` is set or `answer` is empty (until the server ends).
+// With a `drip` pause, the answer's body (the bytes after its header block) goes one byte at a
+// time with that pause before each.
 class RawServer
 {
 public:
-    explicit RawServer (std::string answerToSend, bool holdOpen = false)
-        : answer (std::move (answerToSend)), keepConnections (holdOpen || answer.empty())
+    explicit RawServer (std::string answerToSend, bool holdOpen = false,
+                        std::chrono::milliseconds dripPause = std::chrono::milliseconds (0))
+        : answer (std::move (answerToSend)), keepConnections (holdOpen || answer.empty()), drip (dripPause)
     {
         listener = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address {};
@@ -65,8 +70,7 @@ private:
             if (connection < 0)
                 continue;
             readRequestHead (connection);
-            if (! answer.empty())
-                ::send (connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+            sendAnswer (connection);
             if (keepConnections)
             {
                 heldConnections.push_back (connection);
@@ -74,6 +78,19 @@ private:
             }
             ::shutdown (connection, SHUT_RDWR);
             ::close (connection);
+        }
+    }
+
+    void sendAnswer (int connection) const
+    {
+        const auto headEnd = answer.find ("\r\n\r\n");
+        const auto whole = drip.count() == 0 || headEnd == std::string::npos ? answer.size() : headEnd + 4;
+        if (whole > 0)
+            ::send (connection, answer.data(), whole, MSG_NOSIGNAL);
+        for (auto at = whole; at < answer.size() && ! stopping; ++at)
+        {
+            std::this_thread::sleep_for (drip);
+            ::send (connection, answer.data() + at, 1, MSG_NOSIGNAL);
         }
     }
 
@@ -94,6 +111,7 @@ private:
 
     std::string answer;
     bool keepConnections = false;
+    std::chrono::milliseconds drip;
     int listener = -1;
     int port = 0;
     std::atomic<bool> stopping { false };
@@ -428,4 +446,155 @@ TEST_F (StandInServiceTest, ADetailThatIsNotTextGivesTheGeneralMessage)
                         serviceCredentials);
         EXPECT_EQ (error, c.error);
     }
+}
+
+namespace
+{
+void makeOld (const std::filesystem::path& file)
+{
+    std::filesystem::last_write_time (file, std::filesystem::file_time_type::clock::now() - std::chrono::minutes (5));
+}
+} // namespace
+
+// A server that accepts and never answers ends the request at the stall limit, long before the
+// exchange's overall bound; every request the product builds carries the 10 s limit.
+TEST (HttpTransportTest, AServerThatAcceptsAndNeverAnswersFailsAtTheStallLimit)
+{
+    RawServer silent ("");
+    auto request = getRequest (silent.url ("/"));
+    request.totalTimeoutMs = 600000;
+    request.stallTimeoutMs = 300;
+    const auto response = performHttp (request);
+    EXPECT_EQ (response.failure, HttpFailure::timeout);
+    EXPECT_EQ (response.errorText, "time-out: no data moved for 300 ms");
+    EXPECT_EQ (response.status, 0);
+
+    EXPECT_EQ (HttpRequest().stallTimeoutMs, 10000);
+    const auto built = makeHttpRequest (
+        juce::URL (silent.url ("/")),
+        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress).withConnectionTimeoutMs (10000));
+    EXPECT_EQ (built.connectTimeoutMs, 10000);
+    EXPECT_EQ (built.stallTimeoutMs, 10000);
+}
+
+// An answer that keeps moving may take longer than the stall limit.
+TEST (HttpTransportTest, ASlowAnswerThatKeepsMovingIsReadWhole)
+{
+    const std::string body (24, 'd');
+    RawServer slow ("HTTP/1.1 200 OK\r\nContent-Length: 24\r\n\r\n" + body, false, std::chrono::milliseconds (60));
+    auto request = getRequest (slow.url ("/"));
+    request.stallTimeoutMs = 1000;
+    const auto response = performHttp (request);
+    ASSERT_TRUE (response.succeeded()) << response.errorText;
+    EXPECT_EQ (response.body, body);
+}
+
+// Repeated headers: every reader of an answer takes the first one's value.
+TEST_F (StandInServiceTest, ARepeatedHeaderKeepsItsFirstValueForEveryReader)
+{
+    server.reply ("/h", StandInReply { 201,
+                                       "{}",
+                                       "application/json",
+                                       { { "Authorization", "Bearer FIRST" }, { "authorization", "Bearer SECOND" } } });
+    const juce::URL url (server.baseUrl() + "/h");
+    juce::StringPairArray headers;
+    int status = 0;
+    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                             .withResponseHeaders (&headers)
+                             .withStatusCode (&status);
+    const auto response = performWithOptions (makeHttpRequest (url, options), options);
+    ASSERT_TRUE (response.succeeded()) << response.errorText;
+    EXPECT_EQ (response.header ("AUTHORIZATION"), "Bearer FIRST");
+    EXPECT_EQ (headers["authorization"], "Bearer FIRST");
+    EXPECT_EQ (headers.size(), headers.getAllKeys().size());
+}
+
+// Partial downloads that killed processes left in a folder go before the first download into it in
+// this process, once they are a minute old; younger ones and other files stay.
+TEST (HttpDownloadTest, LeftoverPartsOfKilledDownloadsAreSwept)
+{
+    StandInServer server;
+    server.reply ("/picture", StandInReply { 200, "png", "image/png" });
+    const auto folder = freshFolder();
+    const auto old = folder / "user-7.png.part-1700000000000-3";
+    const auto oldOther = folder / "user-8.png.part-12-0";
+    const auto young = folder / "user-9.png.part-99-1";
+    const auto unrelated = folder / "notes.part-a-b";
+    for (const auto& file : { old, oldOther, young, unrelated })
+        writeFileBytes (file, "partial");
+    makeOld (old);
+    makeOld (oldOther);
+    makeOld (unrelated);
+
+    const auto response = downloadHttpToFile (getRequest (server.baseUrl() + "/picture"), folder / "user-7.png");
+    ASSERT_TRUE (response.succeeded()) << response.errorText;
+    EXPECT_FALSE (std::filesystem::exists (old));
+    EXPECT_FALSE (std::filesystem::exists (oldOther));
+    EXPECT_TRUE (std::filesystem::exists (young));
+    EXPECT_TRUE (std::filesystem::exists (unrelated));
+    EXPECT_EQ (readFileBytes (folder / "user-7.png"), "png");
+    EXPECT_EQ (removeLeftoverDownloadParts (folder, 0), 1);
+    std::filesystem::remove_all (folder);
+}
+
+// The reader refuses a NUL byte and anything but white space after the value; a 2xx answer it
+// cannot read is an error, never an empty success; an answer without a body still succeeds.
+TEST_F (StandInServiceTest, TwoHundredAnswersThatAreNotJsonAreErrors)
+{
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "object", R"({"a": 1})", "" },
+        { "trailing space", "{\"a\": 1} \r\n\t", "" },
+        { "empty", "", "" },
+        { "NUL after the value", std::string ("{\"a\": 1}\0{\"b\": 2}", 17), "Invalid response" },
+        { "NUL alone after the value", std::string ("{\"a\": 1}\0", 9), "Invalid response" },
+        { "second value", R"({"a": 1} {"b": 2})", "Invalid response" },
+        { "text after", R"({"a": 1} trailing)", "Invalid response" },
+        { "html", "<html><body>Gateway</body></html>", "Invalid response" },
+        { "deep", std::string (300, '[') + std::string (300, ']'), "Invalid response" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        server.reply ("/v1/x", StandInReply { 200, c.body });
+        juce::String error;
+        juce::var answer ("untouched");
+        performRequest (error, context, juce::URL (server.baseUrl() + "/v1/x"),
+                        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress), &answer,
+                        serviceCredentials);
+        EXPECT_EQ (error, c.error);
+        EXPECT_EQ (answer.isObject(), juce::String (c.error).isEmpty() && ! c.body.empty());
+    }
+}
+
+TEST (BoundedJsonTest, TheReaderRefusesWhatIsNotOneValueAndBoundsItsMemory)
+{
+    EXPECT_TRUE (parseBoundedJson (R"({"a": [1, "x", null]})").has_value());
+    EXPECT_FALSE (parseBoundedJson (std::string ("[1]\0", 4)).has_value());
+    EXPECT_FALSE (parseBoundedJson (std::string ("[\"a\0b\"]", 7)).has_value());
+    EXPECT_FALSE (parseBoundedJson ("[1] [2]").has_value());
+    EXPECT_FALSE (parseBoundedJson ("[1]", 2).has_value()) << "over the size limit";
+
+    // Nested empty lists cost far more as values than as text: refused before they outgrow the bound.
+    std::string lists = "[";
+    while (lists.size() < 31 * 1024 * 1024)
+        lists += "[[]],";
+    lists += "[]]";
+    EXPECT_FALSE (parseBoundedJson (lists).has_value());
+
+    // A large answer of ordinary records stays within it.
+    std::string records = "[";
+    for (int i = 0; records.size() < 8 * 1024 * 1024; ++i)
+        records += R"({"id": ")" + std::to_string (i) + R"(", "name": "Preset number )" + std::to_string (i)
+                   + R"(", "user_name": "someone", "num_likes": 12, "image_url": "https://cdn.example.com/i/)"
+                   + std::to_string (i) + R"(.png", "is_bookmarked": false},)";
+    records += "{}]";
+    const auto parsed = parseBoundedJson (records);
+    ASSERT_TRUE (parsed.has_value());
+    EXPECT_GT (parsed->size(), 40000);
 }

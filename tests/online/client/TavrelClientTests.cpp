@@ -80,7 +80,8 @@ TEST_F (RequestCoreTest, StatusAndBodyGiveTheErrorText)
     };
     const Case cases[] = {
         { 204, "", "application/json", "" },
-        { 200, "not json", "text/plain", "" },
+        // A 2xx body that is not JSON is no empty success.
+        { 200, "not json", "text/plain", "Invalid response" },
         { 404, "<html><body>gone</body></html>", "text/html", "Unexpected response from server" },
         { 422, R"({"detail": ""})", "application/json", "Unexpected response from server" },
         { 409, R"({"detail": "Name taken"})", "application/json", "Name taken" },

@@ -155,3 +155,39 @@ TEST (ExchangeRecordsTest, TheMapsAreExactAndSeparate)
     EXPECT_EQ (monetizationStatusMap.count (" eligible"), 0u);
     EXPECT_EQ (monetizationStatusMap.size(), 5u);
 }
+
+// Each text of a profile answer is kept only when it is text (a number as its digits); an object, a
+// list, null or a boolean leaves it empty, never "Object 0x..." or "[Array]".
+TEST (ExchangeRecordsTest, ProfileTextsAreTakenOnlyFromTexts)
+{
+    struct Kind
+    {
+        const char* json;
+        const char* text;
+    };
+    const Kind kinds[] = {
+        { R"("Annie")", "Annie" },
+        { R"({"a": 1})", "" },
+        { R"(["Annie"])", "" },
+        { "42", "42" },
+        { "null", "" },
+        { "true", "" },
+    };
+    using Field = std::string TavrelUserInfo::*;
+    const std::pair<const char*, Field> fields[] = {
+        { "name", &TavrelUserInfo::name },          { "user_type", &TavrelUserInfo::userType },
+        { "image", &TavrelUserInfo::image },        { "bio", &TavrelUserInfo::bio },
+        { "image_url", &TavrelUserInfo::imageUrl },
+    };
+    for (const auto& [key, field] : fields)
+        for (const auto& kind : kinds)
+        {
+            const auto json = std::string ("{\"") + key + "\": " + kind.json + "}";
+            EXPECT_EQ (userFrom (json.c_str()).*field, kind.text) << json;
+        }
+    for (const auto& kind : kinds)
+    {
+        const auto json = std::string (R"({"accumulation_status": )") + kind.json + "}";
+        EXPECT_FALSE (userFrom (json.c_str()).accumulationStatus.has_value()) << json;
+    }
+}

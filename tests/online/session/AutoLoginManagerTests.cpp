@@ -268,3 +268,50 @@ TEST_F (SessionTest, OneOnlineSessionWhileHeld)
     const auto again = AutoLoginManager::getInstance (adapter);
     EXPECT_EQ (again.get(), first);
 }
+
+// A sign-in answer carrying two "authorization" headers takes the first one's token whole, as every
+// reader of an answer's headers does, never the two joined into one value.
+TEST_F (SessionTest, ARepeatedAuthorizationHeaderKeepsItsFirstValue)
+{
+    const auto first = tokenExpiringIn (3600, "first-user");
+    const auto second = tokenExpiringIn (3600, "second-user");
+    server.reply ("/v1/login_v2",
+                  StandInReply { 201,
+                                 R"({"username": "u", "anon": false})",
+                                 "application/json",
+                                 { { "Authorization", "Bearer " + first }, { "Authorization", "Bearer " + second } } });
+    start();
+    EXPECT_EQ (recordToken (serviceCredentials), juce::String (first));
+    EXPECT_EQ (recordToken (userCredentials), juce::String (first));
+    EXPECT_EQ (getCurrentServiceUserId(), "first-user");
+}
+
+// The user name of a sign-in answer is kept only when it is text (a number as its digits); any other
+// kind leaves it empty and the session still starts.
+TEST_F (SessionTest, TheUserNameIsKeptOnlyWhenItIsText)
+{
+    struct Case
+    {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { R"("annie")", "annie" },
+        { R"({"a": 1})", "" },
+        { R"(["annie"])", "" },
+        { "42", "42" },
+        { "null", "" },
+        { "true", "" },
+    };
+    start();
+    for (const auto& c : cases)
+    {
+        serviceCredentials.clear();
+        userCredentials.clear();
+        replyWithToken (tokenExpiringIn (3600), std::string (R"({"anon": false, "username": )") + c.name + "}");
+        manager->loginToService (false);
+        EXPECT_TRUE (serviceCredentials.holdsSession()) << c.name;
+        EXPECT_EQ (recordUserName (serviceCredentials), c.expected) << c.name;
+        EXPECT_EQ (recordUserName (userCredentials), c.expected) << c.name;
+    }
+}

@@ -18,8 +18,7 @@ ServiceSignInOutcome readSignedIn (const juce::String& authorization, const juce
     outcome.token = authorization.substring (prefix.length());
     juce::var parsed;
     if (TavrelClient::readJsonAnswer (body, parsed))
-        if (const auto* object = parsed.getDynamicObject(); object != nullptr && object->hasProperty ("username"))
-            outcome.userName = object->getProperty ("username").toString();
+        outcome.userName = TavrelClient::textOrNumberMember (parsed, "username");
     return outcome;
 }
 } // namespace

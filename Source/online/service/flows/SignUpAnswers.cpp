@@ -1,5 +1,7 @@
 #include "SignUpAnswers.h"
 
+#include "online/client/BoundedJson.h"
+
 namespace
 {
 const char* const invalidResponse = "Invalid response";
@@ -25,6 +27,5 @@ MonetizationAnswer readMonetizationAnswer (const juce::String& requestError, con
     const auto* object = response.getDynamicObject();
     if (object == nullptr)
         return { invalidResponse, {} };
-    const auto& link = object->getProperty ("url");
-    return { {}, link.isVoid() ? juce::String() : link.toString() };
+    return { {}, TavrelClient::textOf (object->getProperty ("url")) };
 }
