@@ -1,5 +1,12 @@
 #include "EditorFixture.h"
 #include "gui/controls/ScreenFit.h"
+#include "gui/editor/AmplifierComponent.h"
+#include "gui/editor/PostEqComponent.h"
+#include "gui/editor/TunerComponent.h"
+#include "gui/panels/PanelCaptions.h"
+#include "gui/panels/PedalGraphicEqComponent.h"
+#include "gui/panels/PedalNeuralTracerComponent.h"
+#include "gui/panels/PedalPanelComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -158,3 +165,73 @@ TEST_F (EditorWindow, OnA1920By1080ScreenEveryOfferedSizeShowsTheWholeEditor)
     frame.clearContentComponent();
 }
 } // namespace
+
+namespace
+{
+// The pictures with captions that a view shows, and where (in the editor's pixels): the pedals by
+// their tables, the amplifier, EQ and tuner views by their backgrounds.
+struct CaptionedPicture
+{
+    juce::String picture;
+    const juce::Component* component;
+};
+
+void collectCaptionedPictures (const juce::Component& c, std::vector<CaptionedPicture>& found)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (! child->isVisible() || child->getBounds().isEmpty())
+            continue;
+        const PedalPanelFrame::Parts* parts = nullptr;
+        if (auto* pedal = dynamic_cast<PedalPanel*> (child))
+            parts = &pedal->getParts();
+        else if (auto* eq = dynamic_cast<PedalGraphicEqComponent*> (child))
+            parts = &eq->getParts();
+        else if (auto* tracer = dynamic_cast<PedalNeuralTracerComponent*> (child))
+            parts = &tracer->getParts();
+        if (parts != nullptr)
+            found.push_back ({ parts->table.background, child });
+        if (auto* amplifier = dynamic_cast<AmplifierComponent*> (child))
+            found.push_back ({ amplifier->backgroundName(), child });
+        if (dynamic_cast<TunerComponent*> (child) != nullptr)
+            found.push_back ({ "TunerView.png", child });
+        if (dynamic_cast<PostEqComponent*> (child) != nullptr)
+            found.push_back ({ "PostEqViewOn.png", child });
+        collectCaptionedPictures (*child, found);
+    }
+}
+} // namespace
+
+// At Small, the smallest size, every name and caption of every view's pictures is drawn with capitals
+// at least 7 pixels high, and no two of a picture's captions overlap.
+TEST_F (EditorWindow, AtSmallEveryCaptionIsAtLeastSevenPixelsHigh)
+{
+    auto& editor = open();
+    editor.applySizeMenuChoice (1);
+    int captions = 0;
+    for (int view = 0; view <= 5; ++view)
+    {
+        editor.showMainView (view);
+        editor.timerCallback();
+        std::vector<CaptionedPicture> pictures;
+        collectCaptionedPictures (editor, pictures);
+        for (const auto& [picture, component] : pictures)
+        {
+            const auto drawn =
+                PanelCaptions::layout (picture, component->getLocalBounds().toFloat(), 0.0f, 1.0e6f, 1.0f);
+            EXPECT_EQ (drawn.empty(), ! PanelCaptions::drawnByPanels (picture)) << picture;
+            for (size_t i = 0; i < drawn.size(); ++i)
+            {
+                ++captions;
+                const auto& caption = drawn[i];
+                EXPECT_GE (caption.fontHeight * PanelCaptions::capHeightShare(),
+                           PanelCaptions::minimumCapHeight - 0.01f)
+                    << "view " << view << ", " << picture << ": " << caption.text;
+                for (size_t j = i + 1; j < drawn.size(); ++j)
+                    EXPECT_FALSE (caption.box.intersects (drawn[j].box))
+                        << "view " << view << ", " << picture << ": " << caption.text << " overlaps " << drawn[j].text;
+            }
+        }
+    }
+    EXPECT_GT (captions, 100);
+}
