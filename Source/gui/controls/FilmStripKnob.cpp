@@ -44,6 +44,8 @@ void SliderMidiAware::setValueLabel (KnobListeningValueLabel* label, std::functi
 
 void SliderMidiAware::mouseExit (const juce::MouseEvent& event)
 {
+    pointerMovedOnto = false;
+    takingWheel = false;
     juce::Slider::mouseExit (event);
     if (auto* label = valueLabel.getComponent();
         label != nullptr && label->isVisible() && ! label->isBeingEdited() && ! label->alwaysVisible)
@@ -97,8 +99,26 @@ void SliderMidiAware::mouseDoubleClick (const juce::MouseEvent& event)
 
 void SliderMidiAware::mouseEnter (const juce::MouseEvent& event)
 {
+    // An entry alone may be the view moving under a resting pointer: only a move on the knob counts.
+    pointerMovedOnto = false;
+    takingWheel = false;
+    lastPointerPosition = localPointToGlobal (event.position);
     pointerArrivedMs = clock();
     juce::Slider::mouseEnter (event);
+}
+
+void SliderMidiAware::mouseMove (const juce::MouseEvent& event)
+{
+    // Moves repeated at the same place (sent after a view scrolled) are no movement of the pointer.
+    // The exact place: whole pixels of a transformed knob would seem to move.
+    const auto position = localPointToGlobal (event.position);
+    if (! pointerMovedOnto && position.getDistanceFrom (lastPointerPosition) >= 0.25f)
+    {
+        pointerMovedOnto = true;
+        pointerArrivedMs = clock();
+    }
+    lastPointerPosition = position;
+    juce::Slider::mouseMove (event);
 }
 
 bool SliderMidiAware::insideScrollableView() const
@@ -112,12 +132,19 @@ bool SliderMidiAware::insideScrollableView() const
 
 void SliderMidiAware::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    if (insideScrollableView() && clock() - pointerArrivedMs < restMs)
+    if (! takingWheel && insideScrollableView())
     {
-        // Not rested yet: the view scrolls (the base passes the wheel on to the parents).
-        juce::Component::mouseWheelMove (event, wheel);
-        return;
+        const auto now = clock();
+        if (! pointerMovedOnto || now - pointerArrivedMs < restMs)
+        {
+            // Not moved onto and rested: the view scrolls (the base passes the wheel on to the
+            // parents), and the rest starts again.
+            pointerArrivedMs = now;
+            juce::Component::mouseWheelMove (event, wheel);
+            return;
+        }
     }
+    takingWheel = true;
     juce::Slider::mouseWheelMove (event, wheel);
     auto* label = valueLabel.getComponent();
     if (! isEnabled() || label == nullptr || label->isVisible())

@@ -31,9 +31,13 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
-    // Inside a view that can scroll, the wheel turns the knob only once the pointer has rested on it
-    // for `restMs`; before that it scrolls the view, so scrolling never turns the knobs that pass
-    // under the pointer.
+    void mouseMove (const juce::MouseEvent&) override;
+    // Inside a view that can scroll, the wheel turns the knob only once the pointer has moved on it
+    // (entering it is not enough: a view scrolling under a resting pointer brings knobs under it, and
+    // the system repeats the pointer's place without moving it) and then rested there for `restMs`
+    // with no wheel turn; before that the wheel scrolls the view, and each such turn starts the rest
+    // again. So a wheel gesture that scrolls the view never turns a knob, even once the view has
+    // reached its end; a gesture that started on a knob keeps turning it.
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
     static constexpr juce::uint32 restMs = 500;
@@ -46,7 +50,12 @@ protected:
 
 private:
     juce::Component::SafePointer<KnobListeningValueLabel> valueLabel;
+    // Since when the pointer moved on the knob (or last scrolled the view from it).
     juce::uint32 pointerArrivedMs = 0;
+    // The pointer has moved on the knob since it entered.
+    bool pointerMovedOnto = false;
+    bool takingWheel = false;
+    juce::Point<float> lastPointerPosition;
 
     // Whether an enclosing viewport could scroll vertically.
     bool insideScrollableView() const;

@@ -18,7 +18,7 @@ void DiscoverClickableLabel::mouseEnter (const juce::MouseEvent&)
 void DiscoverClickableLabel::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
-    showFont (normalFont, false);
+    showFont (normalFont, underlinedAtRest);
 }
 
 void DiscoverClickableLabel::mouseDown (const juce::MouseEvent&)

@@ -20,6 +20,8 @@ public:
     juce::Font normalFont;
     juce::Font pressedFont;
     bool hovered = false;
+    // Underlined also while the mouse is elsewhere (the owner's fonts carry the underline then).
+    bool underlinedAtRest = false;
 
 private:
     void showFont (const juce::Font& font, bool underlined);

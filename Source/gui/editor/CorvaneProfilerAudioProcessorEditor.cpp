@@ -1,6 +1,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
 #include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/controls/ScreenFit.h"
 #include "gui/discover/browser/DiscoverSignUpDialogs.h"
 #include "gui/discover/profiles/UserProfileComponent.h"
 #include "gui/discover/profiles/UserProfileItem.h"
@@ -287,10 +288,11 @@ void CorvaneProfilerAudioProcessorEditor::mouseUp (const juce::MouseEvent& event
     if (! event.mods.isPopupMenu() && ! event.mods.isCtrlDown())
         return;
     const double scale = getWidth() / static_cast<double> (designWidth);
+    // Only the sizes whose window fits the screen it is on.
     juce::PopupMenu sizes;
-    sizes.addItem (1, "Small");
-    sizes.addItem (2, "Medium");
-    sizes.addItem (3, "Large");
+    const char* const names[] = { "Small", "Medium", "Large" };
+    for (int itemId : sizeChoicesThatFit (ScreenFit::frameAround (*this), ScreenFit::screenAreaOf (*this)))
+        sizes.addItem (itemId, names[itemId - 1]);
     juce::PopupMenu menu;
     menu.addSubMenu ("Plugin Size", sizes, true);
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);
@@ -300,6 +302,20 @@ void CorvaneProfilerAudioProcessorEditor::mouseUp (const juce::MouseEvent& event
                             if (self != nullptr)
                                 self->applySizeMenuChoice (itemId);
                         });
+}
+
+juce::Array<int> CorvaneProfilerAudioProcessorEditor::sizeChoicesThatFit (juce::BorderSize<int> frame,
+                                                                          juce::Rectangle<int> screenArea)
+{
+    juce::Array<int> choices { 1 };
+    for (int itemId : { 2, 3 })
+    {
+        const float factor = menuScales[itemId - 1];
+        if (ScreenFit::fits (static_cast<int> (factor * static_cast<float> (designWidth)),
+                             static_cast<int> (factor * static_cast<float> (designHeight)), frame, screenArea))
+            choices.add (itemId);
+    }
+    return choices;
 }
 
 void CorvaneProfilerAudioProcessorEditor::applySizeMenuChoice (int itemId)

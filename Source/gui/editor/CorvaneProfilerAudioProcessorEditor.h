@@ -195,6 +195,9 @@ public:
     std::vector<ArtistPackInterface*> collectArtistPacks() const;
     // The size menu's choice: 1 Small, 2 Medium, 3 Large; anything else changes nothing.
     void applySizeMenuChoice (int itemId);
+    // The size menu's choices whose window (the editor at that size inside this frame) fits the
+    // screen area, in order; Small always, as the smallest there is.
+    static juce::Array<int> sizeChoicesThatFit (juce::BorderSize<int> frame, juce::Rectangle<int> screenArea);
     // The scale the editor opens at for a stored "GUIScalingFactor": at least 0.75, at most 4, and
     // the default 0.93 for a value that is not a finite number.
     static double scaleFromStoredValue (double stored);

@@ -3,6 +3,8 @@
 #include "gui/host/EditorHost.h"
 #include "services/ProcessorServices.h"
 
+#include <algorithm>
+
 // The editor as the sidebar and the preset details strip reach it.
 
 juce::Component& CorvaneProfilerAudioProcessorEditor::getSideView (View view)
@@ -28,6 +30,11 @@ void CorvaneProfilerAudioProcessorEditor::requestMyProfileScreen()
 
 void CorvaneProfilerAudioProcessorEditor::showAccountDialog()
 {
+    // Opened from the settings menu, which has just closed over the window: its place is painted
+    // again now and on the ticks that follow, while the dialog is up (a window manager may take the
+    // menu away some ticks later).
+    repaint();
+    repaintTicksLeft = std::max (repaintTicksLeft, repaintTicksAfterMenu);
     processor.getServices().tavrelManager.showAccountDialog (*this);
 }
 

@@ -35,6 +35,7 @@ EffectsComponent::EffectsComponent (EditorHost& owner, const juce::String& compo
         buttonOptions.setImages (icon.get(), over.get());
     }
     buttonOptions.onClick = [this] { showOptionsMenu(); };
+    buttonOptions.setTooltip ("Effects options: FX Tail Spillover");
 
     setOpaque (true);
     // Every child has its design size now; the helper remembers them at the first placement.

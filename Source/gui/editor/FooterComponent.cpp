@@ -492,13 +492,15 @@ void FooterComponent::refreshTuner()
     tuner.getTuningInfo (info);
     const double position = tuner.getTuningPosition();
     buttonTuner.tuningPosition = position;
-    buttonTuner.noteLabel.setText (TunerComponent::noteName (info.noteClass), juce::dontSendNotification);
+    buttonTuner.hearsPitch = TunerComponent::hearsPitch (info);
+    buttonTuner.noteLabel.setText (TunerComponent::shownNote (info), juce::dontSendNotification);
     const bool dark = CorvaneLookAndFeel::getInstance().getColourScheme() == 0;
     const juce::Colour text (dark ? 0xffffffff : 0xff000000);
-    buttonTuner.noteLabel.setColour (juce::Label::textColourId,
-                                     TunerDisplayButton::zoneOf (position) == TunerDisplayButton::Zone::inTune
-                                         ? getThemeAccentColour (false)
-                                         : text);
+    buttonTuner.noteLabel.setColour (juce::Label::textColourId, buttonTuner.hearsPitch
+                                                                        && TunerDisplayButton::zoneOf (position)
+                                                                               == TunerDisplayButton::Zone::inTune
+                                                                    ? getThemeAccentColour (false)
+                                                                    : text);
     buttonTuner.repaint();
 }
 

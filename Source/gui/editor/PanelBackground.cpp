@@ -1,6 +1,7 @@
 #include "gui/editor/PanelBackground.h"
 
 #include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/panels/PanelCaptions.h"
 
 void PanelBackground::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& pictureName,
                             bool middleHalf)
@@ -16,6 +17,7 @@ void PanelBackground::draw (juce::Graphics& g, juce::Rectangle<int> bounds, cons
         auto source = CorvaneResourceLoader::getImage (pictureName);
         if (! source.isValid())
             return;
+        pictureHeight = source.getHeight();
         if (middleHalf)
             source = source.getClippedImage ({ 0, source.getHeight() / 4, source.getWidth(), source.getHeight() / 2 });
         scaled = source.rescaled (width, height, juce::Graphics::highResamplingQuality);
@@ -23,4 +25,8 @@ void PanelBackground::draw (juce::Graphics& g, juce::Rectangle<int> bounds, cons
         middle = middleHalf;
     }
     g.drawImage (scaled, bounds.toFloat(), juce::RectanglePlacement::stretchToFit);
+    // The picture's names and captions as text at the display's scale, over the rows it shows.
+    const float top = middleHalf ? static_cast<float> (pictureHeight / 4) : 0.0f;
+    const float shown = middleHalf ? static_cast<float> (pictureHeight / 2) : static_cast<float> (pictureHeight);
+    PanelCaptions::draw (g, PanelCaptions::layout (pictureName, bounds.toFloat(), top, top + shown, deviceScale));
 }

@@ -11,11 +11,13 @@ class PanelBackground
 public:
     // Draws the named picture of the resource archive over the bounds: the whole picture, or its
     // middle half (full width, from a quarter of its height down to three quarters) for the compact
-    // layouts. Nothing is drawn without the picture.
+    // layouts. Nothing is drawn without the picture. The picture's names and captions are drawn over it
+    // as text (PanelCaptions).
     void draw (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& pictureName, bool middleHalf);
 
 private:
     juce::Image scaled;
+    int pictureHeight = 0;
     juce::String name;
     bool middle = false;
 };

@@ -112,6 +112,16 @@ juce::String TunerComponent::noteName (int noteClass)
     return noteClass >= 0 && noteClass < 12 ? juce::String (names[noteClass]) : juce::String();
 }
 
+bool TunerComponent::hearsPitch (const Norvex::TuningInfo& info)
+{
+    return std::isfinite (info.frequency) && info.frequency > 0.0;
+}
+
+juce::String TunerComponent::shownNote (const Norvex::TuningInfo& info)
+{
+    return hearsPitch (info) ? noteName (info.noteClass) : juce::String ("-");
+}
+
 juce::String TunerComponent::calibrationText() const
 {
     const float hertz =
@@ -145,8 +155,9 @@ void TunerComponent::refresh()
     processor.getRig().tuner.getTuningInfo (info);
     // Each call advances the needle's smoothing by one step.
     const double position = processor.getRig().tuner.getTuningPosition();
-    tunerMeter.setValue (static_cast<float> (position));
-    noteLabel.setText (noteName (info.noteClass), juce::dontSendNotification);
+    // With nothing heard the needle rests upright rather than pinned to the flat end.
+    tunerMeter.setValue (hearsPitch (info) ? static_cast<float> (position) : 0.5f);
+    noteLabel.setText (shownNote (info), juce::dontSendNotification);
 
     // A session the host never stored holds none of the three values: the tuner's own settings show.
     auto& tuner = processor.getRig().tuner;

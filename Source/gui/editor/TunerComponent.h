@@ -6,6 +6,11 @@
 #include "gui/editor/NoteNameLabel.h"
 #include "gui/editor/PanelBackground.h"
 
+namespace Norvex
+{
+struct TuningInfo;
+}
+
 // The tuner (view 5): the needle meter and the detected note in the seven-segment face, with the
 // tuner's three settings, kept as session values: the reference pitch of A in whole hertz (typed),
 // mute and sensitivity. Compact while a browser narrows the main area: the controls move up and only
@@ -24,6 +29,10 @@ public:
 
     // The note of a note class (0 A to 11 G#), empty outside that range.
     static juce::String noteName (int noteClass);
+    // Whether the tuner hears a pitch (no input reads as frequency 0, which is not note A).
+    static bool hearsPitch (const Norvex::TuningInfo& info);
+    // What the note display shows: the note heard, or "-" while nothing is heard.
+    static juce::String shownNote (const Norvex::TuningInfo& info);
     // The tuner's reference pitch in whole hertz, truncated.
     juce::String calibrationText() const;
 

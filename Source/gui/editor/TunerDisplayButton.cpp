@@ -59,8 +59,10 @@ void TunerDisplayButton::paint (juce::Graphics& g)
     const float third = 0.33f * box.getWidth();
 
     const bool dark = CorvaneLookAndFeel::getInstance().getColourScheme() == 0;
-    switch (zoneOf (tuningPosition))
+    const auto zone = zoneOf (tuningPosition);
+    switch (hearsPitch ? zone : Zone::unheard)
     {
+        case Zone::unheard: break;
         case Zone::flat:
             g.setColour (offTuneBar);
             g.fillRoundedRectangle (box.getX() + line, barY, third - line, barHeight, 4.0f);

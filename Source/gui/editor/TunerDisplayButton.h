@@ -16,7 +16,9 @@ public:
     {
         flat,
         inTune,
-        sharp
+        sharp,
+        // No pitch heard: no bar (never a result of zoneOf).
+        unheard
     };
 
     // The in-tune bounds: 0.5 -/+ the single-precision 0.04, compared in double precision.
@@ -40,6 +42,8 @@ public:
     // Needle position 0 to 1 (0.5 in tune), written by the footer while the display is on; in tune
     // until the footer's first reading.
     double tuningPosition = 0.5;
+    // While nothing is heard no bar is lit.
+    bool hearsPitch = true;
 
 private:
     bool displayMode;

@@ -185,9 +185,10 @@ void CorvaneLookAndFeel::drawDrawableButton (juce::Graphics& g, juce::DrawableBu
 void CorvaneLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
                                        const juce::Rectangle<int>& textArea, juce::TextLayout& layout)
 {
-    const auto background = alert.findColour (juce::AlertWindow::backgroundColourId);
-    const auto inner = LookAndFeelDrawing::drawAlertFrameAndIcon (g, alert, textArea, background.brighter (0.1f));
-    const int textX = alert.getAlertType() != juce::MessageBoxIconType::NoIcon ? 81 : 1;
+    const auto inner = LookAndFeelDrawing::drawAlertFrameAndIcon (g, alert, textArea,
+                                                                  alert.findColour (juce::AlertWindow::textColourId));
+    const int textX =
+        alert.getAlertType() != juce::MessageBoxIconType::NoIcon ? LookAndFeelDrawing::alertIconColumn : 1;
     g.setColour (alert.findColour (juce::AlertWindow::textColourId));
     layout.draw (
         g, juce::Rectangle<int> (textX, 30, inner.getWidth(), inner.getHeight() - getAlertWindowButtonHeight() - 20)

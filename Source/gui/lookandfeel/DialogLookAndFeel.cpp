@@ -203,10 +203,13 @@ juce::AlertWindow* DialogLookAndFeelImpl::createAlertWindow (const juce::String&
 void DialogLookAndFeelImpl::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
                                           const juce::Rectangle<int>& textArea, juce::TextLayout& layout)
 {
-    const auto inner = LookAndFeelDrawing::drawAlertFrameAndIcon (g, alert, textArea, surface.brighter (0.15f));
-    // The message is centred across the window; the icon takes no room from it.
+    const auto inner = LookAndFeelDrawing::drawAlertFrameAndIcon (g, alert, textArea,
+                                                                  alert.findColour (juce::AlertWindow::textColourId));
+    // The message is centred across the window, or beside the icon when there is one.
     const int layoutWidth = static_cast<int> (layout.getWidth());
-    const int x = 1 + inner.getWidth() / 2 - static_cast<int> (layout.getWidth() * 0.5f);
+    const int x = alert.getAlertType() != juce::MessageBoxIconType::NoIcon
+                      ? LookAndFeelDrawing::alertIconColumn
+                      : 1 + inner.getWidth() / 2 - static_cast<int> (layout.getWidth() * 0.5f);
     g.setColour (alert.findColour (juce::AlertWindow::textColourId));
     layout.draw (
         g, juce::Rectangle<int> (x, 30, layoutWidth, inner.getHeight() - getAlertWindowButtonHeight() - 20).toFloat());

@@ -27,8 +27,19 @@ juce::Path chevron (float x1, float y1, float x2, float y2, float x3, float y3)
     return path;
 }
 
-juce::Rectangle<int> drawAlertFrameAndIcon (juce::Graphics& g, juce::AlertWindow& alert,
-                                            const juce::Rectangle<int>& textArea, juce::Colour iconColour)
+juce::Rectangle<int> alertIconArea (const juce::AlertWindow& alert)
+{
+    if (alert.getAlertType() == juce::MessageBoxIconType::NoIcon)
+        return {};
+    // Level with the message's first line, inside the icon column, never past the bottom edge.
+    constexpr int left = 16;
+    constexpr int top = 30;
+    const int size = juce::jmin (alertIconColumn - 2 * left, alert.getHeight() - top - 10);
+    return size > 0 ? juce::Rectangle<int> (left, top, size, size) : juce::Rectangle<int>();
+}
+
+juce::Rectangle<int> drawAlertFrameAndIcon (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                            juce::Colour iconColour)
 {
     const int w = alert.getWidth();
     const int h = alert.getHeight();
@@ -40,13 +51,9 @@ juce::Rectangle<int> drawAlertFrameAndIcon (juce::Graphics& g, juce::AlertWindow
     g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
     g.fillRoundedRectangle (inner.toFloat(), 8.0f);
 
-    if (alert.getAlertType() == juce::MessageBoxIconType::NoIcon)
+    const auto area = alertIconArea (alert).toFloat();
+    if (area.isEmpty())
         return inner;
-
-    int iconSize = juce::jmin (inner.getHeight(), 110) + 20;
-    if (alert.containsAnyExtraComponents() || alert.getNumButtons() > 2)
-        iconSize = juce::jmin (iconSize, textArea.getHeight() + 50);
-    const auto area = juce::Rectangle<int> (iconSize / -10, iconSize / -10, iconSize, iconSize).toFloat();
 
     juce::Path icon;
     juce::String character;
@@ -55,7 +62,7 @@ juce::Rectangle<int> drawAlertFrameAndIcon (juce::Graphics& g, juce::AlertWindow
         juce::Path triangle;
         triangle.addTriangle (area.getX() + area.getWidth() * 0.5f, area.getY(), area.getRight(), area.getBottom(),
                               area.getX(), area.getBottom());
-        icon = triangle.createPathWithRoundedCorners (5.0f);
+        icon = triangle.createPathWithRoundedCorners (3.0f);
         character = "!";
     }
     else
@@ -63,9 +70,14 @@ juce::Rectangle<int> drawAlertFrameAndIcon (juce::Graphics& g, juce::AlertWindow
         icon.addEllipse (area);
         character = alert.getAlertType() == juce::MessageBoxIconType::InfoIcon ? "i" : "?";
     }
+    // The glyph sits low in the triangle, where it is wide enough.
+    const auto glyphArea = alert.getAlertType() == juce::MessageBoxIconType::WarningIcon
+                               ? area.withTrimmedTop (area.getHeight() * 0.3f).reduced (area.getWidth() * 0.2f, 0.0f)
+                               : area.reduced (area.getWidth() * 0.15f);
     juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (CorvaneFonts::interBold (static_cast<float> (iconSize) * 0.9f), character, area.getX(),
-                          area.getY(), area.getWidth(), area.getHeight(), juce::Justification::centred, 1);
+    glyphs.addFittedText (CorvaneFonts::interBold (glyphArea.getHeight() * 0.8f), character, glyphArea.getX(),
+                          glyphArea.getY(), glyphArea.getWidth(), glyphArea.getHeight(), juce::Justification::centred,
+                          1);
     glyphs.createPath (icon);
     icon.setUsingNonZeroWinding (false);
     g.setColour (iconColour);

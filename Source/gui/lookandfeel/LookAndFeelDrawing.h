@@ -17,8 +17,14 @@ juce::Path connectedShape (juce::Rectangle<float> bounds, float radius, bool lef
 juce::Path chevron (float x1, float y1, float x2, float y2, float x3, float y3);
 
 // The rounded alert frame (outline 2, corner 8) and background, and the icon of the alert's type in
-// the given colour, with its glyph cut out. Leaves the graphics clipped to the inner bounds, which it
-// returns.
+// the given colour, with its glyph cut out. The icon stands whole inside the frame, in the column
+// left of the message that the alert keeps free for it (`alertIconColumn` wide). Leaves the graphics
+// clipped to the inner bounds, which it returns.
+// The alert's icon column: the message starts right of it when there is an icon.
+constexpr int alertIconColumn = 81;
+// Where the icon of an alert of this size stands (empty for an alert without an icon).
+juce::Rectangle<int> alertIconArea (const juce::AlertWindow& alert);
+
 juce::Rectangle<int> drawAlertFrameAndIcon (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
                                             juce::Colour iconColour);
 

@@ -23,6 +23,16 @@ juce::Point<float> shownPosition (juce::Point<float> xy)
     return ontoCircle ({ xy.x, std::clamp (xy.y, 0.0f, shownYLimit) });
 }
 
+float shownYLimitOf (const Geometry& pad)
+{
+    return pad.size > 0.0f ? std::clamp ((pad.viewHeight - pad.top) / pad.size, 0.0f, 1.0f) : 1.0f;
+}
+
+juce::Point<float> shownPosition (const Geometry& pad, juce::Point<float> xy)
+{
+    return ontoCircle ({ xy.x, std::clamp (xy.y, 0.0f, shownYLimitOf (pad)) });
+}
+
 juce::Point<int> markerPlace (const Geometry& pad, juce::Point<float> xy)
 {
     return { static_cast<int> (pad.left + pad.size * xy.x), static_cast<int> (pad.top + pad.size * xy.y) };

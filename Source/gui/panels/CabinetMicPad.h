@@ -26,13 +26,17 @@ struct Geometry
     float viewHeight = 0.0f;
 };
 
-// The bottom edge of the views cuts the circles: only Y up to this shows.
+// The Neural Tracer's pad is cut by its page's bottom edge: only Y up to this shows there.
 constexpr float shownYLimit = 0.62f;
+// The largest Y a view shows of its pad: 1 when the whole circle lies inside the view.
+float shownYLimitOf (const Geometry& pad);
 
 // A value pair moved onto the pad's circle when it lies outside it.
 juce::Point<float> ontoCircle (juce::Point<float> xy);
 // The place a value pair shows at: Y limited to 0 … shownYLimit, then onto the circle.
 juce::Point<float> shownPosition (juce::Point<float> xy);
+// The place a value pair shows at on this pad: Y limited to what the view shows, then onto the circle.
+juce::Point<float> shownPosition (const Geometry& pad, juce::Point<float> xy);
 // The design centre of the marker for a value pair (truncated toward zero).
 juce::Point<int> markerPlace (const Geometry& pad, juce::Point<float> xy);
 // The value pair under the pointer: the view's pixels over the panel ratio r give design coordinates

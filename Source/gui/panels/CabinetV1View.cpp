@@ -27,7 +27,7 @@ constexpr int placingOrder[] = { 1, 0, 3, 4, 2 };
 
 constexpr float speakerScale = 0.37f;
 constexpr int speakerX = 275;
-constexpr int speakerY = 590;
+constexpr int speakerY = 460;
 constexpr float knobScale = 0.36f;
 constexpr float sidePictureScale = 0.5f;
 // The side picture moves 140 units across for X and 71 down for the distance from (814, 537).
@@ -115,7 +115,7 @@ void CabinetV1View::refresh()
 
     const float distance = valueOf (distanceIndex);
     marker.setTransform (juce::AffineTransform::scale (0.4f + 0.18f * distance));
-    const auto shown = shownPosition ({ valueOf (xIndex), valueOf (yIndex) });
+    const auto shown = shownPosition (pad, { valueOf (xIndex), valueOf (yIndex) });
     const float angle = valueOf (angleIndex);
     sidePicture.setValue (angle, juce::dontSendNotification);
     marker.setValue (angle, juce::dontSendNotification);
@@ -147,7 +147,21 @@ void CabinetV1View::layoutComponents()
         PedalPanelFrame::centreReadout (*this, labels[(size_t) k], knobPlaces[k].x, knobPlaces[k].y - readoutRise);
 
     sidePicture.setTransform (juce::AffineTransform::scale (sidePictureScale));
-    placePictures (shownPosition ({ valueOf (xIndex), valueOf (yIndex) }), valueOf (distanceIndex));
+    placePictures (shownPosition (pad, { valueOf (xIndex), valueOf (yIndex) }), valueOf (distanceIndex));
+}
+
+juce::String CabinetV1View::getTooltip()
+{
+    return tooltipAt (getMouseXYRelative());
+}
+
+juce::String CabinetV1View::tooltipAt (juce::Point<int> viewPoint) const
+{
+    if (isInsideDrawn (marker, viewPoint))
+        return markerTip;
+    if (isInsideDrawn (sidePicture, viewPoint))
+        return sidePictureTip;
+    return {};
 }
 
 void CabinetV1View::rememberPress()

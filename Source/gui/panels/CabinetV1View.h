@@ -13,8 +13,9 @@ class EditorHost;
 // points (dragged over a round pad: X 41, Y 42), the microphone's side picture (dragged down for
 // distance 43 and sideways for X; right-dragged for angle 44), and five knobs with readouts for
 // distance, angle, resonance, high-pass and low-pass (43 to 47). A right click on the marker learns
-// X or Y. Design size 1089 x 637; the pad is the circle of radius 166 around (275, 590).
-class CabinetV1View : public Norvex::juce_ext::AudioApplicationEditor
+// X or Y. Design size 1089 x 637; the pad is the circle of radius 166 around (275, 460), whole
+// inside the view. The marker and the side picture tell what they do in tooltips.
+class CabinetV1View : public Norvex::juce_ext::AudioApplicationEditor, public juce::TooltipClient
 {
 public:
     static constexpr int designWidth = 1089;
@@ -23,7 +24,13 @@ public:
     static constexpr int yIndex = ControlMap::hostIndex ("Cab Mic Y Position");
     static constexpr int distanceIndex = ControlMap::hostIndex ("Cab Mic Z Position");
     static constexpr int angleIndex = ControlMap::hostIndex ("Cab Mic Angle");
-    static constexpr CabinetMicPad::Geometry pad { 109.0f, 424.0f, 332.0f, static_cast<float> (designHeight) };
+    static constexpr CabinetMicPad::Geometry pad { 109.0f, 294.0f, 332.0f, static_cast<float> (designHeight) };
+    static constexpr const char* markerTip =
+        "Microphone position: drag it over the speaker; right-drag up or down to angle it, double-click to centre it. "
+        "Right-click for MIDI learn.";
+    static constexpr const char* sidePictureTip =
+        "Microphone distance: drag it down to move the microphone away, sideways to move it across the speaker; "
+        "right-drag to angle it, double-click to reset it.";
 
     explicit CabinetV1View (EditorHost& processor);
     ~CabinetV1View() override;
@@ -35,6 +42,9 @@ public:
     void paint (juce::Graphics&) override {}
     void refresh() override;
     void layoutComponents() override;
+    // The pictures take no clicks of their own: the view tells their tooltips, by where the pointer is.
+    juce::String getTooltip() override;
+    juce::String tooltipAt (juce::Point<int> viewPoint) const;
 
     // Knobs and readouts in the order Distance, Angle, Resonance, High-pass, Low-pass.
     enum Knob

@@ -56,6 +56,8 @@ constexpr const char* missingFileText = "Error: selected external IR doesn't exi
 // Knob k of a cabinet (member order Distance, Angle, Resonance, High-pass, Low-pass) at this y,
 // its caption 21 units below and its readout 30 above.
 constexpr int knobY[] = { 404, 454, 604, 504, 554 };
+// The speaker picture at the pads' size: 0.33 of its pixels spans a pad 250 units wide.
+constexpr float dualSpeakerScale = 0.33f * CabinetV2View::pads[0].size / 250.0f;
 constexpr const char* captionTexts[] = { "DISTANCE", "ANGLE", "RESO", "HIPASS", "LOPASS" };
 constexpr int loadItem = 1;
 constexpr int removeItem = 2;
@@ -349,11 +351,11 @@ void CabinetV2View::layoutComponents()
     {
         const auto image = speakers[c].getImage();
         if (image.isValid())
-            speakers[c].setSize (static_cast<int> (0.33f * static_cast<float> (image.getWidth())),
-                                 static_cast<int> (0.33f * static_cast<float> (image.getHeight())));
+            speakers[c].setSize (static_cast<int> (dualSpeakerScale * static_cast<float> (image.getWidth())),
+                                 static_cast<int> (dualSpeakerScale * static_cast<float> (image.getHeight())));
         else
             speakers[c].setSize (0, 0);
-        helper->setScaledCentre (&speakers[c], speakerX[c], 590);
+        helper->setScaledCentre (&speakers[c], speakerX[c], speakerCentreY);
     }
     for (auto& knob : knobs)
         knob->setTransform (juce::AffineTransform::scale (0.2f));
@@ -399,13 +401,26 @@ void CabinetV2View::layoutComponents()
     placeMarker (1, false);
 }
 
+juce::String CabinetV2View::getTooltip()
+{
+    return tooltipAt (getMouseXYRelative());
+}
+
+juce::String CabinetV2View::tooltipAt (juce::Point<int> viewPoint) const
+{
+    for (const auto& marker : markers)
+        if (marker->isVisible() && CabinetMicPad::isInsideDrawn (*marker, viewPoint))
+            return markerTip;
+    return {};
+}
+
 void CabinetV2View::placeMarker (int c, bool remember)
 {
     auto* helper = getResizeHelper();
     if (helper == nullptr)
         return;
     const auto shown =
-        shownPosition ({ valueOf (parameterIndex (c, xParameter)), valueOf (parameterIndex (c, yParameter)) });
+        shownPosition (pads[c], { valueOf (parameterIndex (c, xParameter)), valueOf (parameterIndex (c, yParameter)) });
     const float distance = valueOf (parameterIndex (c, distanceParameter));
     auto& state = padStates[c];
     if (remember)

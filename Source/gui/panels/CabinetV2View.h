@@ -21,15 +21,20 @@ class EditorHost;
 // knobs with captions and readouts, a level slider with its readout, a phase button, and a chooser
 // of the internal cabinet and one of the external file, each with arrows. The sources, cabinets and
 // files are program metadata. Design size 1089 x 637.
-class CabinetV2View : public Norvex::juce_ext::AudioApplicationEditor
+class CabinetV2View : public Norvex::juce_ext::AudioApplicationEditor, public juce::TooltipClient
 {
 public:
     static constexpr int designWidth = 1089;
     static constexpr int designHeight = 637;
     static constexpr int balanceIndex = ControlMap::hostIndex ("CabsBalance");
-    // The pads: X 0 to 1 over 250 units from x 133 (cabinet 1) or 708 (cabinet 2), Y from y 465.
-    static constexpr CabinetMicPad::Geometry pads[2] { { 133.0f, 465.0f, 250.0f, static_cast<float> (designHeight) },
-                                                       { 708.0f, 465.0f, 250.0f, static_cast<float> (designHeight) } };
+    // The pads: X 0 to 1 over 196 units from x 160 (cabinet 1) or 735 (cabinet 2), Y from y 420: the
+    // speakers (centred on (258, 518) and (833, 518)) stand whole between the choosers and the bottom edge.
+    static constexpr CabinetMicPad::Geometry pads[2] { { 160.0f, 420.0f, 196.0f, static_cast<float> (designHeight) },
+                                                       { 735.0f, 420.0f, 196.0f, static_cast<float> (designHeight) } };
+    static constexpr int speakerCentreY = 518;
+    static constexpr const char* markerTip =
+        "Microphone position: drag it over the speaker; right-drag up or down to angle it, double-click to centre it. "
+        "Right-click for MIDI learn.";
 
     explicit CabinetV2View (EditorHost& processor);
     ~CabinetV2View() override;
@@ -43,6 +48,9 @@ public:
     void refresh() override;
     void layoutComponents() override;
     void onVisibilityChanged() override;
+    // The markers take no clicks of their own: the view tells their tooltip, by where the pointer is.
+    juce::String getTooltip() override;
+    juce::String tooltipAt (juce::Point<int> viewPoint) const;
 
     // Colours and theme pictures of every control for the main look-and-feel's scheme (0 dark).
     void applyColourScheme();

@@ -1,5 +1,7 @@
 #include "gui/panels/PedalPanelFrame.h"
 
+#include "gui/panels/PanelCaptions.h"
+
 #include "framework/core/Variant.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/MidiLearnListener.h"
@@ -327,6 +329,8 @@ void paint (juce::Graphics& g, const juce::Component& panel, Parts& parts)
     if (parts.scaledBackground.getWidth() != width || parts.scaledBackground.getHeight() != height)
         parts.scaledBackground = parts.background.rescaled (width, height, juce::Graphics::highResamplingQuality);
     g.drawImage (parts.scaledBackground, panel.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    PanelCaptions::draw (g, PanelCaptions::layout (parts.table.background, panel.getLocalBounds().toFloat(), 0.0f,
+                                                   static_cast<float> (parts.background.getHeight()), deviceScale));
 }
 
 void refresh (const AudioApplicationEditor& panel, Parts& parts)

@@ -2,6 +2,7 @@
 // into the resource archive. Runs are byte-identical.
 //   corvane_resource_generator <archive path>
 
+#include "gui/resources/CaptionColours.h"
 #include "gui/resources/PanelArt.h"
 #include "gui/resources/ResourceTable.h"
 
@@ -394,17 +395,15 @@ void drawFooterButton (juce::Graphics& g, const ResourceRow& row, juce::Rectangl
     strokeSymbol (g, row.recipe, box, lit ? colour (row.accent) : colour (row.face).contrasting (0.55f));
 }
 
-// The amplifier's head on its view: captions above its lower edge stand on its plate.
-const juce::Rectangle<float> amplifierHead (205.0f, 96.0f, 740.0f, 172.0f);
+// The amplifier's head on its view: the model's name stands on its tolex, the captions on its plate.
+const juce::Rectangle<float> amplifierHead (205.0f, CaptionColours::headTop, 740.0f,
+                                            CaptionColours::headBottom - CaptionColours::headTop);
 
 // The amplifier's head behind its knobs: tolex around a control plate, in tones of the view's face.
 void drawAmplifierFace (juce::Graphics& g, const ResourceRow& row)
 {
-    const auto face = colour (row.face);
-    const bool dark = face.getPerceivedBrightness() < 0.5f;
-    const auto tolex = dark ? face.brighter (0.35f) : face.darker (0.25f);
-    const auto plate = dark ? face.brighter (0.8f) : face.darker (0.5f);
-    g.setColour (tolex);
+    const auto plate = colour (CaptionColours::plateOf (row));
+    g.setColour (colour (CaptionColours::tolexOf (row)));
     g.fillRoundedRectangle (amplifierHead, 14.0f);
     g.setColour (plate);
     g.fillRoundedRectangle (amplifierHead.reduced (12.0f).withTrimmedTop (36.0f), 8.0f);
@@ -414,46 +413,13 @@ void drawAmplifierFace (juce::Graphics& g, const ResourceRow& row)
 
 bool isAmplifierView (const ResourceRow& row)
 {
-    return juce::String (row.name).startsWith ("Amp&CabView");
+    return CaptionColours::isAmplifierView (row);
 }
 
-// A caption's text colour: the pedal's accent on a pedal body, black or white against the amplifier's
-// plate (the head's tones are the face's turned lighter or darker), otherwise against the face.
+// A caption's text colour: readable on the ground it stands on (4.5:1 or better).
 juce::Colour textColour (const ResourceRow& row, float designY)
 {
-    const bool darkFace = colour (row.face).getPerceivedBrightness() < 0.5f;
-    if (row.recipe == Recipe::pedalBody)
-        return colour (row.accent);
-    if (isAmplifierView (row) && designY < amplifierHead.getBottom())
-        return darkFace ? juce::Colours::black : juce::Colours::white;
-    return darkFace ? juce::Colour (0xffd8d8d8) : juce::Colour (0xff202020);
-}
-
-// Inter Bold, the editor's caption face, at a height in pixels.
-juce::Font captionFont (float height)
-{
-    static const juce::Typeface::Ptr typeface = []
-    {
-        juce::MemoryBlock data;
-        if (! juce::File (CORVANE_CAPTION_FONT).loadFileAsData (data))
-        {
-            std::cerr << "corvane_resource_generator: cannot read " << CORVANE_CAPTION_FONT << "\n";
-            std::exit (1);
-        }
-        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
-    }();
-    juce::Font font (typeface);
-    font.setHeight (height);
-    return font;
-}
-
-void drawText (juce::Graphics& g, const std::string& text, juce::Font font, juce::Point<float> centre)
-{
-    const auto words = juce::String::fromUTF8 (text.c_str());
-    const float width = font.getStringWidthFloat (words) + font.getHeight();
-    g.setFont (font);
-    g.drawText (words, juce::Rectangle<float> (width, font.getHeight() * 1.2f).withCentre (centre),
-                juce::Justification::centred, false);
+    return colour (CaptionColours::captionColour (row, designY));
 }
 
 // The model's name and the captions of its controls, where the panel places the controls.
@@ -476,15 +442,9 @@ void drawPanelArt (juce::Graphics& g, const ResourceRow& row, const PanelArt& pa
                                         .withCentre ({ x, static_cast<float> (spot.y) * toPixels }),
                                     1.5f * toPixels);
         }
-        const float height = spot.height > 0.0f ? spot.height : panel.captionHeight;
-        const float offset = spot.reach + 2.0f + height * 0.5f;
-        const float y = static_cast<float> (spot.y) + (spot.above ? -offset : offset);
-        g.setColour (text);
-        drawText (g, captionOf (panel, spot), captionFont (height * toPixels), { x, area.getY() + y * toPixels });
     }
-    g.setColour (textColour (row, static_cast<float> (panel.titleY)));
-    drawText (g, titleOf (panel), captionFont (panel.titleHeight * toPixels),
-              { centre + panel.titleX * toPixels, area.getY() + static_cast<float> (panel.titleY) * toPixels });
+    // The names and captions themselves the panels draw as text at the display's scale: printed
+    // here, they would be scaled down with the picture until they blur away.
 }
 
 juce::Image drawStrip (const ResourceRow& row)

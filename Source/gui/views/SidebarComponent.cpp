@@ -4,6 +4,7 @@
 #include "framework/core/File.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/controls/CorvaneResourceLoader.h"
+#include "gui/controls/ScreenFit.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
@@ -287,10 +288,22 @@ juce::String SidebarComponent::getVersionLine()
 
 juce::PopupMenu SidebarComponent::createSettingsMenu() const
 {
+    // Only the sizes whose window fits the screen it is on (Small always, as the smallest).
     juce::PopupMenu sizes;
-    sizes.addItem (smallSizeItem, "Small");
-    sizes.addItem (mediumSizeItem, "Medium");
-    sizes.addItem (largeSizeItem, "Large");
+    auto& window = editor.getHostEditor();
+    const auto* helper = window.getResizeHelper();
+    const auto frame = ScreenFit::frameAround (window);
+    const auto area = ScreenFit::screenAreaOf (window);
+    const char* const sizeNames[] = { "Small", "Medium", "Large" };
+    for (int item : { smallSizeItem, mediumSizeItem, largeSizeItem })
+    {
+        const float factor = sizeFactors[item - smallSizeItem];
+        if (item == smallSizeItem || helper == nullptr
+            || ScreenFit::fits (static_cast<int> (static_cast<float> (helper->getOriginalWidth()) * factor),
+                                static_cast<int> (static_cast<float> (helper->getOriginalHeight()) * factor), frame,
+                                area))
+            sizes.addItem (item, sizeNames[item - smallSizeItem]);
+    }
     const int theme = storedTheme();
     juce::PopupMenu appearance;
     appearance.addItem (lightItem, "Light", true, theme != 0);

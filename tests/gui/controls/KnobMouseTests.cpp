@@ -298,3 +298,42 @@ TEST_F (KnobOnScrolledBoard, TheWheelScrollsUntilThePointerHasRestedOnTheKnob)
     EXPECT_GT (knob.getValue(), 0.5);
     EXPECT_EQ (viewport.getViewPositionY(), 0);
 }
+
+TEST_F (KnobOnScrolledBoard, AKnobScrolledUnderARestingPointerNeverTakesTheWheel)
+{
+    // The pointer rests on the board's ground above the knob; the wheel brings the knob under it,
+    // then wheels on to the end and back, each notch long after the one before.
+    knob.setValue (0.5, juce::dontSendNotification);
+    knob.setBounds (50, 400, 100, 100);
+    const juce::Point<float> ground { 100.0f, 50.0f };
+    viewport.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, ground, {}, 0.0f, 0.0f,
+                                          time += 20);
+    bool knobPassed = false;
+    for (float delta : { -0.2f, 0.2f })
+        for (int notch = 0; notch < 80; ++notch)
+        {
+            now += 10 * SliderMidiAware::restMs;
+            juce::MouseWheelDetails details {};
+            details.deltaY = delta;
+            viewport.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, ground, time += 20,
+                                                  details);
+            // The moves JUCE repeats at the resting pointer after the board moved.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            knobPassed = knobPassed || knob.getScreenBounds().contains (viewport.localPointToGlobal (ground.toInt()));
+            ASSERT_EQ (knob.getValue(), 0.5) << "notch " << notch << " of " << delta;
+        }
+    EXPECT_TRUE (knobPassed);
+    EXPECT_EQ (viewport.getViewPositionY(), 0);
+
+    // Moved on the knob (now under the pointer at the top) and rested: the wheel turns it.
+    knob.setBounds (50, 0, 100, 100);
+    for (float dx : { 1.0f, 2.0f })
+        viewport.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, ground.translated (dx, 0),
+                                              {}, 0.0f, 0.0f, time += 20);
+    now += SliderMidiAware::restMs;
+    juce::MouseWheelDetails up {};
+    up.deltaY = 0.2f;
+    viewport.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, ground.translated (2, 0),
+                                          time += 20, up);
+    EXPECT_GT (knob.getValue(), 0.5);
+}

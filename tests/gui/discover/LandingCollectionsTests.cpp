@@ -408,7 +408,8 @@ TEST_F (LandingRequest, SignedOutTheLandingPageSaysSoAndOffersToTryAgain)
     DiscoverRig::pump (50);
     EXPECT_TRUE (page.offline);
     EXPECT_TRUE (page.offlineLabel.isVisible());
-    EXPECT_EQ (page.offlineLabel.getText(), LandingPageViewportWrapper::signedOutText);
+    EXPECT_EQ (page.offlineMessage.getText(), LandingPageViewportWrapper::signedOutText);
+    EXPECT_TRUE (page.offlineMessage.isVisible());
     EXPECT_TRUE (page.retryButton.isVisible());
     EXPECT_FALSE (page.viewport->isVisible());
     EXPECT_TRUE (page.getLocalBounds().contains (page.retryButton.getBounds()));
@@ -425,5 +426,5 @@ TEST_F (LandingRequest, SignedOutTheLandingPageSaysSoAndOffersToTryAgain)
     ASSERT_TRUE (DiscoverRig::waitUntil ([] { return AlertAnswerer::findAlert() == nullptr; }));
     DiscoverRig::pump (50);
     EXPECT_TRUE (page.offline);
-    EXPECT_EQ (page.offlineLabel.getText(), LandingPageViewportWrapper::noServiceText);
+    EXPECT_EQ (page.offlineMessage.getText(), LandingPageViewportWrapper::noServiceText);
 }

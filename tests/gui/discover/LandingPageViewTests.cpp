@@ -26,13 +26,10 @@ TEST (LandingPageFrame, LaysOutThePageAndTheOfflineMessageAtTheWindowScale)
         int scrollBar;
         Rect header;
         Rect rows;
-        Rect offline;
         float offlineFont;
     } cases[] = {
-        { 1.0, Rect (0, 0, 1092, 1350), 7, Rect (0, 19, 1092, 1350), Rect (0, 322, 1092, 1026), Rect (0, 292, 1092, 27),
-          10.892f },
-        { 1.25, Rect (0, 0, 1365, 1687), 9, Rect (0, 24, 1365, 1687), Rect (0, 402, 1365, 1282),
-          Rect (0, 365, 1365, 34), 13.615f },
+        { 1.0, Rect (0, 0, 1092, 1350), 7, Rect (0, 19, 1092, 1350), Rect (0, 322, 1092, 1026), 18.0f },
+        { 1.25, Rect (0, 0, 1365, 1687), 9, Rect (0, 24, 1365, 1687), Rect (0, 402, 1365, 1282), 22.5f },
     };
     for (const auto& c : cases)
     {
@@ -51,13 +48,29 @@ TEST (LandingPageFrame, LaysOutThePageAndTheOfflineMessageAtTheWindowScale)
 
         wrapper.offline = true;
         wrapper.viewport->setVisible (false);
+        wrapper.offlineMessage.setVisible (true);
         wrapper.offlineLabel.setVisible (true);
         wrapper.resized();
-        EXPECT_EQ (wrapper.offlineLabel.getBounds(), c.offline) << c.scale;
-        EXPECT_EQ (wrapper.offlineLabel.getFont(), CorvaneFonts::interSemiBold (c.offlineFont)) << c.scale;
-        EXPECT_EQ (wrapper.offlineLabel.pressedFont, CorvaneFonts::interBold (c.offlineFont)) << c.scale;
-        EXPECT_EQ (wrapper.offlineLabel.getText(),
-                   "Whoops! Discover requires internet access.\nClick here to load your expansions.");
+        // Readable, centred in the page, the link marked as one, "Try Again" under it.
+        const auto area = wrapper.getLocalBounds();
+        for (const juce::Label* label : { static_cast<const juce::Label*> (&wrapper.offlineMessage),
+                                          static_cast<const juce::Label*> (&wrapper.offlineLabel) })
+        {
+            EXPECT_TRUE (area.contains (label->getBounds())) << c.scale;
+            EXPECT_NEAR (label->getBounds().getCentreX(), area.getCentreX(), 1) << c.scale;
+            EXPECT_FLOAT_EQ (label->getFont().getHeight(), c.offlineFont) << c.scale;
+            EXPECT_TRUE (label->getJustificationType().testFlags (juce::Justification::horizontallyCentred));
+            EXPECT_GE (label->getWidth(), juce::roundToInt (label->getFont().getStringWidthFloat (label->getText())))
+                << c.scale;
+        }
+        EXPECT_NEAR (wrapper.offlineMessage.getBounds().getCentreY(), area.getCentreY(), 60.0 * c.scale);
+        EXPECT_TRUE (wrapper.offlineLabel.getFont().isUnderlined());
+        EXPECT_NE (wrapper.offlineLabel.findColour (juce::Label::textColourId),
+                   wrapper.offlineMessage.findColour (juce::Label::textColourId));
+        EXPECT_GE (wrapper.offlineLabel.getY(), wrapper.offlineMessage.getBottom());
+        EXPECT_GE (wrapper.retryButton.getY(), wrapper.offlineLabel.getBottom());
+        EXPECT_EQ (wrapper.offlineMessage.getText(), "Whoops! Discover requires internet access.");
+        EXPECT_EQ (wrapper.offlineLabel.getText(), "Click here to load your expansions.");
 
         // Showing the page again brings the scrolled page back; the next landing request decides anew.
         wrapper.setVisible (false);

@@ -92,6 +92,8 @@ TEST_F (EffectsRack, GroundIsBlackAndTheIconLightensUnderTheMouse)
     EXPECT_EQ (middleAlpha (rack->buttonOptions), 0xcc);
     rack->buttonOptions.setState (juce::Button::buttonOver);
     EXPECT_EQ (middleAlpha (rack->buttonOptions), 0xff);
+    // The icon has no caption: its tooltip names what it opens.
+    EXPECT_EQ (rack->buttonOptions.getTooltip(), "Effects options: FX Tail Spillover");
 }
 
 TEST_F (EffectsRack, TheMenuSwitchesTheSpilloverTheOtherWayInOneGesture)

@@ -1,9 +1,12 @@
 #include "EditorFixture.h"
+#include "gui/controls/FilmStripKnob.h"
 #include "gui/editor/StompsComponent.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 
 #include "../panels/PanelFixture.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace corvane::test
@@ -210,4 +213,92 @@ TEST (StompBoard, NoPedalCoversAnotherOrLeavesTheBoardAtAnySize)
     }
 }
 
+} // namespace corvane::test
+
+namespace corvane::test
+{
+namespace
+{
+bool isOnSlider (juce::Component* component)
+{
+    for (auto* c = component; c != nullptr; c = c->getParentComponent())
+        if (dynamic_cast<juce::Slider*> (c) != nullptr)
+            return true;
+    return false;
+}
+} // namespace
+
+// The pointer rests on the board's ground while the wheel scrolls the board to its end and on, then
+// back to the top and on: the pedals' knobs and faders pass under the pointer, and none turns, even
+// though each notch comes long after the one before.
+TEST_F (EditorWindow, WheelingTheBoardToItsEndsUnderAStillPointerChangesNoParameter)
+{
+    auto& editor = open();
+    HostTraffic traffic;
+    auto& audioProcessor = static_cast<juce::AudioProcessor&> (processor);
+    audioProcessor.addListener (&traffic);
+    // Shared with the knobs' clocks, which may outlive the test's body until the window closes.
+    auto now = std::make_shared<juce::uint32> (100000);
+    for (int size : { 1, 3 })
+    {
+        editor.applySizeMenuChoice (size);
+        editor.showMainView (0);
+        editor.timerCallback();
+        auto& viewport = editor.mainViewport;
+        auto* board = viewport.getViewedComponent();
+        ASSERT_NE (board, nullptr);
+        ASSERT_GT (board->getHeight(), viewport.getViewHeight());
+        // The rest never holds a knob back here: only where the pointer moved matters.
+        std::function<void (juce::Component&)> slowClocks = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* knob = dynamic_cast<SliderMidiAware*> (child))
+                    knob->clock = [now] { return *now += 10 * SliderMidiAware::restMs; };
+                slowClocks (*child);
+            }
+        };
+        slowClocks (*board);
+
+        auto& peer = *editor.getPeer();
+        juce::int64 time = juce::Time::currentTimeMillis();
+        int tried = 0;
+        for (float fx : { 0.2f, 0.4f, 0.6f, 0.8f })
+        {
+            viewport.setViewPosition (0, 0);
+            const auto inView =
+                juce::Point<float> (fx * (float) viewport.getViewWidth(), 0.5f * (float) viewport.getViewHeight());
+            const auto at = peer.globalToLocal (viewport.localPointToGlobal (inView));
+            if (isOnSlider (editor.getComponentAt (at.toInt())))
+                continue;
+            ++tried;
+            peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, time += 20);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            traffic.clear();
+            for (float delta : { -1.0f, 1.0f })
+            {
+                // To the end, then ten notches more.
+                int beyond = 0;
+                for (int notch = 0; notch < 200 && beyond < 10; ++notch)
+                {
+                    const int before = viewport.getViewPositionY();
+                    juce::MouseWheelDetails details {};
+                    details.deltaY = delta;
+                    peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, time += 150, details);
+                    // The moves JUCE repeats at the resting pointer after the board moved.
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                    if (viewport.getViewPositionY() == before)
+                        ++beyond;
+                }
+                EXPECT_EQ (viewport.getViewPositionY(), delta < 0 ? board->getHeight() - viewport.getViewHeight() : 0)
+                    << "size " << size << ", pointer at " << fx;
+            }
+            EXPECT_TRUE (traffic.changes.empty())
+                << "size " << size << ", pointer at " << fx << ": " << traffic.changes.size()
+                << " changes, first of parameter " << (traffic.changes.empty() ? -1 : traffic.changes[0].index);
+        }
+        EXPECT_GT (tried, 0);
+    }
+    audioProcessor.removeListener (&traffic);
+}
 } // namespace corvane::test

@@ -227,6 +227,19 @@ TEST_F (TunerPanel, TheNoteShowsWithoutItsOctaveAndTheSharpInTheTextFace)
     EXPECT_EQ (tuner->getNoteLabel().getText(), "A");
 }
 
+TEST_F (TunerPanel, WithNothingHeardTheNoteIsADashAndTheNeedleRestsUpright)
+{
+    sizeTo (1089);
+    processor.getRig().tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
+    tick();
+    EXPECT_EQ (tuner->getNoteLabel().getText(), "-");
+    EXPECT_EQ (tuner->getMeter().getValue(), 0.5f);
+
+    playSine (110.0);
+    tick();
+    EXPECT_EQ (tuner->getNoteLabel().getText(), "A");
+}
+
 TEST_F (TunerPanel, CompactLayoutRaisesTheControlsAndShowsTheMiddleBand)
 {
     sizeTo (1089);
@@ -250,7 +263,8 @@ TEST_F (TunerPanel, CompactLayoutRaisesTheControlsAndShowsTheMiddleBand)
         juce::Image image (juce::Image::ARGB, 1089, 637, true);
         juce::Graphics g (image);
         tuner->paint (g);
-        EXPECT_EQ (image.getPixelAt (540, 10), c.top);
+        // Left of the view's name, which the panel draws over the picture.
+        EXPECT_EQ (image.getPixelAt (100, 10), c.top);
         EXPECT_EQ (image.getPixelAt (540, 318), middleBand);
     }
 }

@@ -1,4 +1,12 @@
 #include "EditorFixture.h"
+#include "gui/controls/ScreenFit.h"
+#include "gui/editor/AmplifierComponent.h"
+#include "gui/editor/PostEqComponent.h"
+#include "gui/editor/TunerComponent.h"
+#include "gui/panels/PanelCaptions.h"
+#include "gui/panels/PedalGraphicEqComponent.h"
+#include "gui/panels/PedalNeuralTracerComponent.h"
+#include "gui/panels/PedalPanelComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -72,3 +80,158 @@ TEST_F (EditorWindow, NoControlOverlapsAnotherOrLeavesItsPanelInAnyViewAtAnySize
     }
 }
 } // namespace
+
+namespace
+{
+struct SizeFitCase
+{
+    juce::BorderSize<int> frame;
+    juce::Rectangle<int> area;
+    juce::Array<int> choices;
+};
+
+TEST (SizeMenu, OffersOnlyTheSizesWhoseWindowFitsTheScreen)
+{
+    // Large is 1635 x 1053, Medium 1308 x 843, Small 981 x 632.
+    const SizeFitCase cases[] = {
+        { {}, { 0, 0, 1920, 1080 }, { 1, 2, 3 } },
+        { { 27, 0, 0, 0 }, { 0, 0, 1920, 1080 }, { 1, 2, 3 } },
+        { { 28, 0, 0, 0 }, { 0, 0, 1920, 1080 }, { 1, 2 } },
+        { { 58, 1, 1, 1 }, { 0, 0, 1920, 1080 }, { 1, 2 } },
+        { { 30, 1, 1, 1 }, { 0, 0, 1920, 1200 }, { 1, 2, 3 } },
+        { { 30, 1, 1, 1 }, { 0, 0, 1600, 1200 }, { 1, 2 } },
+        { { 30, 0, 0, 0 }, { 0, 0, 1366, 768 }, { 1 } },
+        // Nothing fits: Small stays, the smallest there is.
+        { { 30, 0, 0, 0 }, { 0, 0, 800, 600 }, { 1 } },
+        // No display known: every size.
+        { { 30, 0, 0, 0 }, {}, { 1, 2, 3 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Editor::sizeChoicesThatFit (c.frame, c.area), c.choices)
+            << c.area.toString() << " frame top " << c.frame.getTop();
+}
+
+// Every visible control under `root` lies inside `area` (in root's coordinates); what a viewport
+// shows scrolls inside it and is left out.
+void collectControlsOutside (const juce::Component& root, const juce::Component& c, juce::Rectangle<int> area,
+                             std::vector<std::string>& faults)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (! child->isVisible() || child->getBoundsInParent().isEmpty())
+            continue;
+        if (isControl (*child) && ! area.contains (root.getLocalArea (child, child->getLocalBounds())))
+            faults.push_back (describe (*child));
+        if (dynamic_cast<const juce::Viewport*> (child) == nullptr)
+            collectControlsOutside (root, *child, area, faults);
+    }
+}
+
+// The editor in a window with a title bar of its own, as the standalone application shows it: on a
+// 1920 x 1080 screen the size menu offers the sizes whose whole window fits, and at each of them
+// every control of the editor (the footer's buttons too) lies inside the window.
+TEST_F (EditorWindow, OnA1920By1080ScreenEveryOfferedSizeShowsTheWholeEditor)
+{
+    auto& editor = open();
+    juce::DocumentWindow frame ("Corvane", juce::Colours::black, juce::DocumentWindow::closeButton, false);
+    frame.setUsingNativeTitleBar (false);
+    frame.setContentNonOwned (&editor, true);
+    frame.setTopLeftPosition (0, 0);
+    frame.addToDesktop (frame.getDesktopWindowStyleFlags());
+    frame.setVisible (true);
+    const juce::Rectangle<int> screen (0, 0, 1920, 1080);
+    const auto choices = Editor::sizeChoicesThatFit (ScreenFit::frameAround (editor), screen);
+    EXPECT_EQ (choices, (juce::Array<int> { 1, 2 }));
+    for (int size : choices)
+    {
+        editor.applySizeMenuChoice (size);
+        juce::BorderSize<int> nativeFrame;
+        if (auto* peer = frame.getPeer())
+            if (const auto known = peer->getFrameSizeIfPresent())
+                nativeFrame = *known;
+        const auto window = nativeFrame.addedTo (frame.getBounds());
+        EXPECT_LE (window.getWidth(), screen.getWidth()) << "size " << size;
+        EXPECT_LE (window.getHeight(), screen.getHeight()) << "size " << size;
+        for (int view = 0; view <= 5; ++view)
+        {
+            editor.showMainView (view);
+            editor.timerCallback();
+            std::vector<std::string> faults;
+            collectControlsOutside (editor, editor, editor.getLocalBounds(), faults);
+            for (const auto& fault : faults)
+                ADD_FAILURE() << "size " << size << ", view " << view << ": " << fault << " outside the window";
+        }
+    }
+    frame.clearContentComponent();
+}
+} // namespace
+
+namespace
+{
+// The pictures with captions that a view shows, and where (in the editor's pixels): the pedals by
+// their tables, the amplifier, EQ and tuner views by their backgrounds.
+struct CaptionedPicture
+{
+    juce::String picture;
+    const juce::Component* component;
+};
+
+void collectCaptionedPictures (const juce::Component& c, std::vector<CaptionedPicture>& found)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (! child->isVisible() || child->getBounds().isEmpty())
+            continue;
+        const PedalPanelFrame::Parts* parts = nullptr;
+        if (auto* pedal = dynamic_cast<PedalPanel*> (child))
+            parts = &pedal->getParts();
+        else if (auto* eq = dynamic_cast<PedalGraphicEqComponent*> (child))
+            parts = &eq->getParts();
+        else if (auto* tracer = dynamic_cast<PedalNeuralTracerComponent*> (child))
+            parts = &tracer->getParts();
+        if (parts != nullptr)
+            found.push_back ({ parts->table.background, child });
+        if (auto* amplifier = dynamic_cast<AmplifierComponent*> (child))
+            found.push_back ({ amplifier->backgroundName(), child });
+        if (dynamic_cast<TunerComponent*> (child) != nullptr)
+            found.push_back ({ "TunerView.png", child });
+        if (dynamic_cast<PostEqComponent*> (child) != nullptr)
+            found.push_back ({ "PostEqViewOn.png", child });
+        collectCaptionedPictures (*child, found);
+    }
+}
+} // namespace
+
+// At Small, the smallest size, every name and caption of every view's pictures is drawn with capitals
+// at least 7 pixels high, and no two of a picture's captions overlap.
+TEST_F (EditorWindow, AtSmallEveryCaptionIsAtLeastSevenPixelsHigh)
+{
+    auto& editor = open();
+    editor.applySizeMenuChoice (1);
+    int captions = 0;
+    for (int view = 0; view <= 5; ++view)
+    {
+        editor.showMainView (view);
+        editor.timerCallback();
+        std::vector<CaptionedPicture> pictures;
+        collectCaptionedPictures (editor, pictures);
+        for (const auto& [picture, component] : pictures)
+        {
+            const auto drawn =
+                PanelCaptions::layout (picture, component->getLocalBounds().toFloat(), 0.0f, 1.0e6f, 1.0f);
+            EXPECT_EQ (drawn.empty(), ! PanelCaptions::drawnByPanels (picture)) << picture;
+            for (size_t i = 0; i < drawn.size(); ++i)
+            {
+                ++captions;
+                const auto& caption = drawn[i];
+                EXPECT_GE (caption.fontHeight * PanelCaptions::capHeightShare(),
+                           PanelCaptions::minimumCapHeight - 0.01f)
+                    << "view " << view << ", " << picture << ": " << caption.text;
+                for (size_t j = i + 1; j < drawn.size(); ++j)
+                    EXPECT_FALSE (caption.box.intersects (drawn[j].box))
+                        << "view " << view << ", " << picture << ": " << caption.text << " overlaps " << drawn[j].text;
+            }
+        }
+    }
+    EXPECT_GT (captions, 100);
+}

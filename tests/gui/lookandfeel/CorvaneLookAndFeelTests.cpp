@@ -1,4 +1,5 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "gui/lookandfeel/LookAndFeelDrawing.h"
 #include "support/gui/ComponentProbes.h"
 #include "support/gui/RecordingGraphicsContext.h"
 
@@ -211,9 +212,21 @@ TEST_F (MainLookAndFeel, WarningAlertsShowTheirIcon)
         alert.addButton ("OK", 1);
         alert.addButton ("Cancel", 0);
         alert.setSize (400, 200);
-        const auto colour = alert.createComponentSnapshot (alert.getLocalBounds()).getPixelAt (20, 100);
-        EXPECT_EQ (colour, juce::Colour (type == juce::MessageBoxIconType::NoIcon ? 0xff161616 : 0xff2b2b2b));
+        // Inside the triangle, left of its glyph; the whole icon inside the frame, left of the message.
+        const auto area = LookAndFeelDrawing::alertIconArea (alert);
+        const auto snapshot = alert.createComponentSnapshot (alert.getLocalBounds());
         alert.setLookAndFeel (nullptr);
+        if (type == juce::MessageBoxIconType::NoIcon)
+        {
+            EXPECT_TRUE (area.isEmpty());
+            EXPECT_EQ (snapshot.getPixelAt (28, 74), juce::Colour (0xff161616));
+            continue;
+        }
+        EXPECT_TRUE (alert.getLocalBounds().reduced (2).contains (area)) << area.toString();
+        EXPECT_LE (area.getRight(), LookAndFeelDrawing::alertIconColumn);
+        EXPECT_EQ (
+            snapshot.getPixelAt (area.getX() + area.getWidth() * 3 / 10, area.getY() + area.getHeight() * 8 / 10),
+            laf.findColour (juce::AlertWindow::textColourId));
     }
 }
 

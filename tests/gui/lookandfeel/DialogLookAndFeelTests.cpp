@@ -1,6 +1,7 @@
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
+#include "gui/lookandfeel/LookAndFeelDrawing.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "support/gui/Canvas.h"
 #include "support/gui/ComponentProbes.h"
@@ -215,23 +216,37 @@ TEST_P (DialogStyle, DefaultFontsGoToInterByWholeWordsOfTheirStyle)
         EXPECT_NE (typeface, inter);
 }
 
-TEST_P (DialogStyle, AlertIconsShareOneColourAndTheMessageStaysCentred)
+TEST_P (DialogStyle, AlertIconsStandWholeBesideTheMessageAndAMessageAloneIsCentred)
 {
     for (const auto icon : { juce::MessageBoxIconType::WarningIcon, juce::MessageBoxIconType::InfoIcon,
-                             juce::MessageBoxIconType::QuestionIcon })
+                             juce::MessageBoxIconType::QuestionIcon, juce::MessageBoxIconType::NoIcon })
     {
+        SCOPED_TRACE (static_cast<int> (icon));
         auto alert = makeAlert (laf, icon);
-        const int size = juce::jmin (alert->getHeight() - 2, 110) + 20;
-        const int left = size / -10;
-        // Inside the triangle and the circle, left of the glyph.
-        EXPECT_EQ (dialogPixel (*alert, left + size / 5, left + size * 85 / 100), juce::Colour (0xff434343));
+        const auto area = LookAndFeelDrawing::alertIconArea (*alert);
+        if (icon != juce::MessageBoxIconType::NoIcon)
+        {
+            // Whole inside the frame, in the column left of the message.
+            ASSERT_FALSE (area.isEmpty());
+            EXPECT_TRUE (alert->getLocalBounds().reduced (2).contains (area)) << area.toString();
+            EXPECT_LE (area.getRight(), LookAndFeelDrawing::alertIconColumn);
+            // Inside the triangle and the circle, left of the glyph: the message's colour.
+            EXPECT_EQ (
+                dialogPixel (*alert, area.getX() + area.getWidth() * 3 / 10, area.getY() + area.getHeight() * 8 / 10),
+                alert->findColour (juce::AlertWindow::textColourId));
+        }
+        else
+        {
+            EXPECT_TRUE (area.isEmpty());
+        }
 
         const auto snapshot = alert->createComponentSnapshot (alert->getLocalBounds());
         int minX = alert->getWidth(), maxX = -1;
-        // The message band: below the top margin, above the buttons.
+        // The message band: below the top margin, above the buttons, right of the icon.
+        const int firstX = area.isEmpty() ? 0 : area.getRight() + 1;
         for (int y = 30; y < alert->getHeight() - 40 - 20; ++y)
         {
-            for (int x = 0; x < alert->getWidth(); ++x)
+            for (int x = firstX; x < alert->getWidth(); ++x)
             {
                 if (snapshot.getPixelAt (x, y).getRed() > 0xc0)
                 {
@@ -241,7 +256,10 @@ TEST_P (DialogStyle, AlertIconsShareOneColourAndTheMessageStaysCentred)
             }
         }
         ASSERT_GE (maxX, minX);
-        EXPECT_NEAR ((minX + maxX) / 2.0, alert->getWidth() / 2.0, 3.0);
+        if (area.isEmpty())
+            EXPECT_NEAR ((minX + maxX) / 2.0, alert->getWidth() / 2.0, 3.0);
+        else
+            EXPECT_GE (minX, LookAndFeelDrawing::alertIconColumn);
     }
 }
 

@@ -62,9 +62,11 @@ TEST_F (CabinetV1ViewTest, ChildrenStandWhereTheDesignPutsThem)
 {
     EXPECT_EQ (view->getWidth(), 1089);
     EXPECT_EQ (view->getHeight(), 637);
-    EXPECT_TRUE (showsAt (view->getSpeaker(), 275, 590));
+    EXPECT_TRUE (showsAt (view->getSpeaker(), 275, 460));
     EXPECT_EQ (view->getSpeaker().getWidth(), 333); // 0.37 of 900
-    EXPECT_TRUE (showsAt (view->getMarker(), 275, 590));
+    // The whole speaker shows inside the view.
+    EXPECT_TRUE (view->getLocalBounds().contains (view->getSpeaker().getBounds()));
+    EXPECT_TRUE (showsAt (view->getMarker(), 275, 460));
     EXPECT_TRUE (showsAt (view->getSidePicture(), 884, 537));
     const std::pair<int, juce::Point<int>> knobs[] = { { CabinetV1View::angleKnob, { 693, 451 } },
                                                        { CabinetV1View::distanceKnob, { 759, 451 } },
@@ -95,7 +97,7 @@ TEST_F (CabinetV1ViewTest, ADoubleClickCentresTheMicrophoneInFourGestures)
     EXPECT_EQ (value (44), 0.0f);
     EXPECT_EQ (traffic.gestureBegins, 4);
     EXPECT_EQ (undoActions(), undo + 4);
-    EXPECT_TRUE (showsAt (view->getMarker(), 275, 590));
+    EXPECT_TRUE (showsAt (view->getMarker(), 275, 460));
     EXPECT_TRUE (showsAt (view->getSidePicture(), 884, 537));
 
     // The side picture resets the same way.
@@ -104,7 +106,7 @@ TEST_F (CabinetV1ViewTest, ADoubleClickCentresTheMicrophoneInFourGestures)
     EXPECT_EQ (value (43), 0.0f);
 }
 
-TEST_F (CabinetV1ViewTest, MarkerDragsStayOnThePadAndAboveTheBottomEdge)
+TEST_F (CabinetV1ViewTest, MarkerDragsStayOnThePadWhichShowsWhole)
 {
     dragMarkerTo ({ -40.0f, -40.0f });
     EXPECT_NEAR (value (41), 0.1464f, 1e-4f);
@@ -112,15 +114,15 @@ TEST_F (CabinetV1ViewTest, MarkerDragsStayOnThePadAndAboveTheBottomEdge)
 
     hostWrite (41, 0.5f);
     hostWrite (42, 0.5f);
-    dragMarkerTo ({ 109.0f, 590.0f });
+    dragMarkerTo ({ 109.0f, 460.0f });
     EXPECT_EQ (value (41), 0.0f);
     EXPECT_EQ (value (42), 0.5f);
 
+    // The bottom of the circle lies inside the view: a drag below it reaches Y 1.
     hostWrite (41, 0.5f);
-    dragMarkerTo ({ 275.0f, 655.0f });
-    EXPECT_NEAR (value (42), (637.0f - 424.0f) / 332.0f, 1e-5f);
-    EXPECT_NEAR (value (42), 0.6416f, 1e-4f);
-    EXPECT_TRUE (showsAt (view->getMarker(), 275, 629));
+    dragMarkerTo ({ 275.0f, 636.0f });
+    EXPECT_EQ (value (42), 1.0f);
+    EXPECT_TRUE (showsAt (view->getMarker(), 275, 626));
 }
 
 TEST_F (CabinetV1ViewTest, TheSidePictureSetsDistanceAndXWithinThePad)
@@ -242,10 +244,10 @@ TEST_F (CabinetV1ViewTest, HostValuesShowOnThePadAndReachTheCabinet)
     routeToEngine (41);
     EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (111), 0.3f);
 
-    // Y beyond what the view shows is drawn at 0.62.
+    // The whole pad shows: Y 1 is the circle's bottom.
     hostWrite (41, 0.5f);
     hostWrite (42, 1.0f);
-    EXPECT_TRUE (showsAt (view->getMarker(), 275, 629));
+    EXPECT_TRUE (showsAt (view->getMarker(), 275, 626));
     EXPECT_EQ (value (42), 1.0f);
 
     // The marker is sized by the distance and turned by the angle.
@@ -266,8 +268,15 @@ TEST_F (CabinetV1ViewTest, HostValuesShowOnThePadAndReachTheCabinet)
 TEST_F (CabinetV1ViewTest, TheLayoutScalesWithTheView)
 {
     view->setSize (1089 * 2, 637 * 2);
-    EXPECT_TRUE (showsAt (view->getMarker(), 550, 1180));
+    EXPECT_TRUE (showsAt (view->getMarker(), 550, 920));
     EXPECT_TRUE (showsAt (view->getSidePicture(), 1768, 1074));
     EXPECT_EQ (view->getValueLabel (CabinetV1View::angleKnob).getBounds().getCentre(), juce::Point<int> (1386, 834));
     EXPECT_EQ (view->getValueLabel (CabinetV1View::angleKnob).getWidth(), 60);
+}
+
+TEST_F (CabinetV1ViewTest, TheMicrophonePicturesTellWhatTheyDoInTooltips)
+{
+    EXPECT_EQ (view->tooltipAt (drawnCentre (view->getMarker()).toInt()), CabinetV1View::markerTip);
+    EXPECT_EQ (view->tooltipAt (drawnCentre (view->getSidePicture()).toInt()), CabinetV1View::sidePictureTip);
+    EXPECT_EQ (view->tooltipAt ({ 5, 5 }), juce::String());
 }

@@ -176,7 +176,7 @@ TEST_F (CabinetV2ViewTest, TheLayoutScales)
     view->setSize (2178, 1274);
     EXPECT_TRUE (showsAt (*view->cabinet (0).knobs[0], 1008, 808));
     EXPECT_EQ (view->cabinet (0).readouts[0]->getBounds().getCentre(), juce::Point<int> (1008, 748));
-    EXPECT_TRUE (showsAt (*view->cabinet (1).marker, 1666, 1180));
+    EXPECT_TRUE (showsAt (*view->cabinet (1).marker, 1666, 1036));
 }
 
 TEST_F (CabinetV2ViewTest, SchemesColourTheSelectorsAndSliders)
@@ -355,7 +355,7 @@ TEST_F (CabinetV2ViewTest, MarkersMoveTurnAndResetOnTheirPads)
     EXPECT_EQ (value (51), 0.5f);
     EXPECT_EQ (value (54), 0.0f);
     EXPECT_FLOAT_EQ (two.marker->getTransform().mat00, 0.45f);
-    EXPECT_TRUE (showsAt (*two.marker, 833, 590));
+    EXPECT_TRUE (showsAt (*two.marker, 833, 518));
 
     auto one = view->cabinet (0);
     drag (drawnCentre (*one.marker), { -30.0f, -30.0f });
@@ -363,9 +363,10 @@ TEST_F (CabinetV2ViewTest, MarkersMoveTurnAndResetOnTheirPads)
     EXPECT_NEAR (value (42), 0.1464f, 1e-4f);
     hostWrite (41, 0.5f);
     hostWrite (42, 0.5f);
-    drag (drawnCentre (*one.marker), { 258.0f, 655.0f });
-    EXPECT_NEAR (value (42), 0.688f, 1e-5f);
-    EXPECT_TRUE (showsAt (*one.marker, 258, 620));
+    // The whole pad shows: a drag below the circle reaches its bottom, Y 1.
+    drag (drawnCentre (*one.marker), { 258.0f, 636.0f });
+    EXPECT_EQ (value (42), 1.0f);
+    EXPECT_TRUE (showsAt (*one.marker, 258, 616));
 
     hostWrite (44, 0.2f);
     drag (drawnCentre (*one.marker), drawnCentre (*one.marker).translated (0.0f, -35.0f), rightButton);
@@ -430,4 +431,17 @@ TEST_F (CabinetV2ViewTest, TheBuiltInCabinetsAreGroupedAndAChoiceReachesTheCabin
             loaded = entry.state == NeuralTraceCabinetManager::loaded;
     EXPECT_TRUE (loaded);
     EXPECT_EQ (view->cabinet (0).marker->getFrameCount(), 45);
+}
+
+TEST_F (CabinetV2ViewTest, TheSpeakersShowWholeAndTheMarkersTellWhatTheyDo)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        auto cabinet = view->cabinet (c);
+        EXPECT_TRUE (view->getLocalBounds().contains (cabinet.speaker->getBounds())) << c;
+        // Below the choosers' rows.
+        EXPECT_GE (cabinet.speaker->getY(), cabinet.externalSelector->getBottom()) << c;
+        EXPECT_EQ (view->tooltipAt (drawnCentre (*cabinet.marker).toInt()), CabinetV2View::markerTip) << c;
+    }
+    EXPECT_EQ (view->tooltipAt ({ 5, 5 }), juce::String());
 }

@@ -1,5 +1,6 @@
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/editor/PostEqComponent.h"
+#include "gui/panels/PanelCaptions.h"
 #include "gui/panels/PedalChorusComponent.h"
 #include "gui/panels/PedalCompressorComponent.h"
 #include "gui/panels/PedalDelayComponent.h"
@@ -14,12 +15,14 @@
 #include "gui/panels/PedalSpaceverbComponent.h"
 #include "gui/panels/PedalTreadleComponents.h"
 #include "gui/panels/PedalTremoloComponent.h"
+#include "gui/resources/CaptionColours.h"
 #include "gui/resources/PanelArt.h"
 #include "gui/resources/ResourceTable.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 // The printed names of the panels' pictures, checked against the panels' own tables: every control a
 // panel binds to a parameter has its caption printed under it (or a caption of the panel's own), and
@@ -237,4 +240,38 @@ TEST (PanelArt, EveryPanelPictureIsDrawnByTheGenerator)
 {
     for (const auto& panel : CorvaneResources::panelArt)
         EXPECT_GT (frameHeightOf (panel.picture), 0) << panel.picture;
+}
+
+// In both colour schemes every name and caption the panels draw over their pictures reads at 4.5:1 or
+// better on the ground under it; the pictures themselves carry no text.
+TEST (PanelArt, EveryCaptionReadsAtFourAndAHalfToOneOnItsGround)
+{
+    using namespace CorvaneResources;
+    for (const auto& panel : panelArt)
+    {
+        if (panel.panelPrintsCaptions)
+            continue;
+        const ResourceRow* row = nullptr;
+        for (const auto& candidate : resourceTable)
+            if (std::string_view (candidate.name) == panel.picture)
+                row = &candidate;
+        ASSERT_NE (row, nullptr) << panel.picture;
+        const juce::Rectangle<float> drawn (0.0f, 0.0f, static_cast<float> (row->frameWidth),
+                                            static_cast<float> (row->frameHeight));
+        const auto captions = PanelCaptions::layout (panel.picture, drawn, 0.0f, drawn.getHeight(), 1.0f);
+        EXPECT_EQ (captions.size(), panel.spots.size() + 1) << panel.picture;
+        for (const auto& caption : captions)
+        {
+            // Picture pixels here: the ground under the caption's centre.
+            const auto ground = CaptionColours::groundAt (*row, caption.box.getCentreY() * panel.designScale);
+            EXPECT_GE (CaptionColours::contrast (caption.colour.getARGB(), ground), 4.5)
+                << panel.picture << " " << caption.text;
+        }
+    }
+    // The light amplifier view's plate, a mid grey, carries dark captions, not white ones.
+    const auto light =
+        PanelCaptions::layout ("Amp&CabViewLightMode.png", { 0.0f, 0.0f, 1089.0f, 637.0f }, 0.0f, 637.0f, 1.0f);
+    ASSERT_FALSE (light.empty());
+    EXPECT_EQ (light[5].text, "GAIN");
+    EXPECT_LT (light[5].colour.getPerceivedBrightness(), 0.2f);
 }

@@ -499,6 +499,8 @@ TEST_F (Sidebar, TheSettingsMenuOpensTheAccountDialog)
     const auto menu = editor.sidebar.createSettingsMenu();
     ASSERT_NE (findItem (menu, "Account"), nullptr);
     editor.sidebar.handleSettingsMenuResult (SidebarComponent::accountItem);
+    // The menu's place is painted again on the ticks while the dialog is up.
+    EXPECT_GE (editor.getRepaintTicksLeft(), Editor::repaintTicksAfterMenu);
     auto* window = AlertAnswerer::findAlert();
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getComponentID(), "AccountDialogWindow");

@@ -37,8 +37,16 @@ LandingPageViewportWrapper::LandingPageViewportWrapper (TavrelMainComponent& win
     viewport->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff272727));
     addAndMakeVisible (*viewport);
 
-    offlineLabel.setText (noServiceText, juce::dontSendNotification);
-    offlineLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    offlineMessage.setText (noServiceText, juce::dontSendNotification);
+    offlineMessage.setColour (juce::Label::textColourId, juce::Colours::white);
+    offlineMessage.setJustificationType (juce::Justification::centred);
+    offlineMessage.setInterceptsMouseClicks (false, false);
+    addChildComponent (offlineMessage);
+    offlineLabel.setText (linkText, juce::dontSendNotification);
+    offlineLabel.setColour (juce::Label::textColourId, juce::Colour (0xff43fe65));
+    offlineLabel.setJustificationType (juce::Justification::centred);
+    offlineLabel.underlinedAtRest = true;
+    offlineLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     offlineLabel.onClick = [this]
     {
         if (mainComponent.onClose)
@@ -56,8 +64,9 @@ LandingPageViewportWrapper::LandingPageViewportWrapper (TavrelMainComponent& win
 
 void LandingPageViewportWrapper::showOffline (bool isOffline, bool signedOut)
 {
-    offlineLabel.setText (signedOut ? signedOutText : noServiceText, juce::dontSendNotification);
+    offlineMessage.setText (signedOut ? signedOutText : noServiceText, juce::dontSendNotification);
     viewport->setVisible (! isOffline);
+    offlineMessage.setVisible (isOffline);
     offlineLabel.setVisible (isOffline);
     retryButton.setVisible (isOffline);
     offline = isOffline;
@@ -79,14 +88,21 @@ void LandingPageViewportWrapper::resized()
     viewport->setBounds (0, 0, static_cast<int> (std::ceil (wu * s)), static_cast<int> (std::ceil (hu * s)));
     if (! offline)
         return;
-    const auto height = static_cast<float> (14 * s * 0.778);
-    offlineLabel.normalFont = CorvaneFonts::interSemiBold (height);
-    offlineLabel.pressedFont = CorvaneFonts::interBold (height);
+    // Readable at every size, centred in the page: the message, the link, then "Try Again".
+    const auto height = static_cast<float> (18 * s);
+    offlineMessage.setFont (CorvaneFonts::interSemiBold (height));
+    offlineLabel.normalFont = CorvaneFonts::interSemiBold (height).withStyle (juce::Font::underlined);
+    offlineLabel.pressedFont = CorvaneFonts::interBold (height).withStyle (juce::Font::underlined);
     offlineLabel.setFont (offlineLabel.normalFont);
-    const int f = static_cast<int> ((hu - 27.23) * 0.5 - 13.615);
-    const int y = static_cast<int> (std::floor (f * s));
-    offlineLabel.setBounds (0, y, static_cast<int> (std::ceil (wu * s)),
-                            static_cast<int> (std::ceil ((f + 27) * s)) - y);
+    const int lineHeight = static_cast<int> (std::ceil (height * 1.6f));
+    const int margin = static_cast<int> (24 * s);
+    const int width = juce::jmax (0, getWidth() - 2 * margin);
+    const int top = getHeight() / 2 - lineHeight - static_cast<int> (21 * s);
+    offlineMessage.setBounds (margin, top, width, lineHeight);
+    // The link is as wide as its text, so only the text takes the click.
+    const int linkWidth =
+        juce::jmin (width, static_cast<int> (std::ceil (offlineLabel.normalFont.getStringWidthFloat (linkText))) + 8);
+    offlineLabel.setBounds ((getWidth() - linkWidth) / 2, offlineMessage.getBottom(), linkWidth, lineHeight);
     const int buttonWidth = static_cast<int> (120 * s);
     retryButton.setBounds ((getWidth() - buttonWidth) / 2, offlineLabel.getBottom() + static_cast<int> (12 * s),
                            buttonWidth, static_cast<int> (30 * s));

@@ -43,13 +43,15 @@ public:
     // landing page was refused for want of a signed-in account rather than for want of the service.
     void showOffline (bool isOffline, bool signedOut = false);
 
+    // The offline message, centred, and under it the link that opens the user's expansions
+    // (underlined in the accent colour, as a link).
+    juce::Label offlineMessage;
     DiscoverClickableLabel offlineLabel;
     // Hides the message and asks for the landing page again.
     juce::TextButton retryButton { "Try Again" };
     bool offline = false;
 
-    static constexpr const char* noServiceText = "Whoops! Discover requires internet access.\nClick here to load "
-                                                 "your expansions.";
-    static constexpr const char* signedOutText = "Discover is offline: sign in to your account to use it.\nClick "
-                                                 "here to load your expansions.";
+    static constexpr const char* noServiceText = "Whoops! Discover requires internet access.";
+    static constexpr const char* signedOutText = "Discover is offline: sign in to your account to use it.";
+    static constexpr const char* linkText = "Click here to load your expansions.";
 };
