@@ -48,6 +48,8 @@ Outcome post (AssistantChatRequest::Shared& shared, const AssistantConfig& confi
                              .withNumRedirectsToFollow (maximumRedirects);
     auto request = TavrelClient::makeHttpRequest (url, options);
     request.maxAnswerBytes = static_cast<std::int64_t> (maximumReplyBytes);
+    // The assistant may think in silence for as long as its own time-out allows.
+    request.stallTimeoutMs = config.timeoutMs;
     request.keepGoing = [&shared] (std::int64_t, std::int64_t) { return ! shared.cancelled; };
     if (shared.cancelled)
         return outcome;
