@@ -7,12 +7,14 @@
 #include "gui/host/EditorHost.h"
 #include "online/product/CorvaneTavrelImpl.h"
 #include "presets/CorvaneProfilesManager.h"
+#include "presets/LoadedPreset.h"
 #include "presets/ProgramManager.h"
 #include "presets/core/SettingsSections.h"
 #include "rig/AudioRig.h"
 #include "rig/ProcessorParameterList.h"
 #include "rig/ProcessorParameterRouting.h"
 #include "services/EditorState.h"
+#include "services/ProcessorStateKeys.h"
 #include "services/ProcessorServices.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 
@@ -119,6 +121,9 @@ public:
     // that name no preset load nothing. The session's record of the loaded trace then follows the
     // amplifier slot (ProcessorTraceLoading.cpp).
     void loadUserPreset (int bankIndex, int programIndex) override;
+    // Which preset plays: each load records it (loadProfile, applyCurrentProgram, a save that makes
+    // a new preset current), the session keeps it.
+    LoadedPreset* getLoadedPreset() override { return &loadedPreset; }
     LibraryEditorInterface* getActiveLibraryEditor() override;
     BrowserState getUserPresetBrowserState() override;
     // The favourites browser's texts and panel switch are editorState values 19, 20 and 21.
@@ -263,6 +268,12 @@ public:
     // The preset manager's hooks: a program saved under a new name starts a new undo history, and the
     // user presets have no default program data (one empty object shared by every instance).
     void programSavedAs() override;
+    void programSavedAsCurrent() override;
+    void programSaved (int bankIndex, int programIndex) override;
+    // A restored state puts back the record of what played, which applying its program overwrote;
+    // a saved state takes the record along.
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void onBeforeGetState (juce::MemoryBlock& destination) override;
     const Norvex::Variant& getDefaultObject() override;
 
     // Trace loading (ProcessorTraceLoading.cpp), message thread. A trace item (a trace of the user's
@@ -309,6 +320,7 @@ public:
     // The state around the rig, in construction order; the loaders and the editor use it directly.
     int32_t profileAmpKind = 0;
     EditorState editorState;
+    LoadedPreset loadedPreset { *this, { profilePackKey, profileNameKey, profileReferenceKey } };
 
 private:
     // Built after the pack registry and before the services, and so destroyed after the services
@@ -400,6 +412,9 @@ private:
     Norvex::Program defaultProgram;
     std::vector<int32_t> parameterSections;
     bool sectionLocksArmed = false;
+    // While a state is restored: the record of what played that it carried (empty: none).
+    bool restoringState = false;
+    juce::String restoredLoadedPreset;
     int32_t viewBeforeTuner = 1;
 
     // The current program, for the services' usage records.

@@ -3,6 +3,7 @@
 #include "ProcessorMetadata.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/JSON.h"
+#include "framework/juce_ext/JuceText.h"
 #include "services/ProcessorStateKeys.h"
 
 // Pack presets: a profile rewrites the whole rig at once (host parameters, the guitar chain's own
@@ -164,6 +165,8 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
     setSessionMetadataDirect (profileKey, Variant (Norvex::JSON::write (object)));
     resetCurrentlyLoadedTraceInfo();
     clearUndoHistory();
+    loadedPreset.recordPack (Norvex::juce_ext::toJuce (profile.getBank()),
+                             Norvex::juce_ext::toJuce (profile.getName()));
 
     postEditorRepaint();
     return Norvex::Result::ok();

@@ -129,6 +129,7 @@ void CorvaneProfilerAudioProcessor::applyCurrentProgram()
         for (const String* key : { &sectionLockStompsKey, &sectionLockEqKey, &sectionLockEffectsKey })
             setSessionMetadata (*key, Variant (false));
     sectionLocksArmed = true;
+    loadedPreset.recordCurrentUserPreset();
 }
 
 void CorvaneProfilerAudioProcessor::clearUndoHistory()
@@ -139,6 +140,34 @@ void CorvaneProfilerAudioProcessor::clearUndoHistory()
 void CorvaneProfilerAudioProcessor::programSavedAs()
 {
     clearUndoHistory();
+}
+
+void CorvaneProfilerAudioProcessor::programSavedAsCurrent()
+{
+    loadedPreset.recordCurrentUserPreset();
+}
+
+void CorvaneProfilerAudioProcessor::programSaved (int bankIndex, int programIndex)
+{
+    if (bankIndex == getCurrentBankIndex() && getCurrentBank() != nullptr
+        && programIndex == getCurrentBank()->getCurrentProgramIndex())
+        loadedPreset.presetSaved();
+}
+
+void CorvaneProfilerAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    restoringState = true;
+    restoredLoadedPreset.clear();
+    AudioApplication::setStateInformation (data, sizeInBytes);
+    restoringState = false;
+    if (restoredLoadedPreset.isNotEmpty())
+        loadedPreset.restoreFromSessionText (restoredLoadedPreset);
+}
+
+void CorvaneProfilerAudioProcessor::onBeforeGetState (juce::MemoryBlock& destination)
+{
+    AudioApplication::onBeforeGetState (destination);
+    setSessionMetadata (loadedPresetKey, Variant (Norvex::juce_ext::fromJuce (loadedPreset.toSessionText())));
 }
 
 const Variant& CorvaneProfilerAudioProcessor::getDefaultObject()
@@ -303,6 +332,11 @@ void CorvaneProfilerAudioProcessor::onSessionMetadataChanged (const String& key,
         Norvex::Program profile (services.packs->getTemplateProgram());
         if (profile.fromVariant (json, nullptr).wasOk())
             loadProfile (profile, true, false);
+    }
+    else if (key == loadedPresetKey)
+    {
+        if (restoringState && value.isString())
+            restoredLoadedPreset = Norvex::juce_ext::toJuce (value.getString());
     }
     else if (key == tunerMuteKey)
     {

@@ -5,6 +5,7 @@
 #include "framework/program/ProgramBankAggregator.h"
 #include "online/adapter/TavrelPluginInterface.h"
 #include "presets/CorvaneProfilesManager.h"
+#include "presets/LoadedPreset.h"
 #include "presets/ProgramManager.h"
 #include "presets/core/SettingsSections.h"
 
@@ -53,6 +54,8 @@ public:
     virtual CorvaneProfilesManager& getProfilesManager() = 0;
     // Loads a user preset by its indices (an unsaved new current preset is dropped first).
     virtual void loadUserPreset (int bankIndex, int programIndex) = 0;
+    // Which preset plays and whether it was edited (null where the processor keeps no record).
+    virtual LoadedPreset* getLoadedPreset() { return nullptr; }
     // The open editor, looked up under the processor's callback lock; null while it is closed.
     virtual LibraryEditorInterface* getActiveLibraryEditor() = 0;
     virtual BrowserState getUserPresetBrowserState() = 0;

@@ -75,6 +75,8 @@ ProgramManager::~ProgramManager() = default;
 void ProgramManager::prepareNewProgram (Program&) {}
 
 void ProgramManager::programSavedAs() {}
+void ProgramManager::programSavedAsCurrent() {}
+void ProgramManager::programSaved (int, int) {}
 
 void ProgramManager::prepareProgramForSaving (Program&) {}
 
@@ -272,6 +274,8 @@ juce::Result ProgramManager::saveProgramAsNow (const Program& program, const Nor
     ProgramBank& bank = banks.getBank (bankIndex);
     bank.addOrReplaceProgram (stored, makeCurrent);
     programSavedAs();
+    if (makeCurrent)
+        programSavedAsCurrent();
 
     const int added = bank.indexOfProgram (name);
     notifyListeners (notification, bankIndex, added, bankIndex, added);
@@ -289,6 +293,7 @@ juce::Result ProgramManager::saveProgramNow (int bankIndex, int programIndex, in
     held.copyValuesFrom (copy);
     held.commitChanges();
     held.setUnsaved (false);
+    programSaved (bankIndex, programIndex);
     notifyListeners (notification, bankIndex, programIndex, bankIndex, programIndex);
     return juce::Result::ok();
 }

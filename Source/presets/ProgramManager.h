@@ -70,6 +70,10 @@ public:
     // saveProgramAs; the copy about to be written by saveProgramAs and saveProgram.
     virtual void prepareNewProgram (Norvex::Program& program);
     virtual void programSavedAs();
+    // After a saveProgramAs that made the stored program current (it holds what plays).
+    virtual void programSavedAsCurrent();
+    // After a successful saveProgram of that program in place.
+    virtual void programSaved (int bankIndex, int programIndex);
     virtual void prepareProgramForSaving (Norvex::Program& program);
 
     // Selection by name (ignoring case; nothing for a null or unknown name) and by index.

@@ -39,6 +39,7 @@ const Norvex::String traceNameKey ("TraceName");
 const Norvex::String inputLevelKey ("InputLevel");
 const Norvex::String guiScalingFactorKey ("GUIScalingFactor");
 const Norvex::String profileKey ("Profile");
+const Norvex::String loadedPresetKey ("LoadedPreset");
 const Norvex::String lockedRoutingKey ("LockedRouting");
 const Norvex::String sectionLockStompsKey ("SectionLockStomps");
 const Norvex::String sectionLockEqKey ("SectionLockEq");

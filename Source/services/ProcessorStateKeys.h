@@ -49,6 +49,8 @@ extern const Norvex::String traceNameKey;
 extern const Norvex::String inputLevelKey;
 extern const Norvex::String guiScalingFactorKey;
 extern const Norvex::String profileKey;
+// Which pack or user preset plays and whether it was edited (see LoadedPreset).
+extern const Norvex::String loadedPresetKey;
 extern const Norvex::String lockedRoutingKey;
 extern const Norvex::String sectionLockStompsKey;
 extern const Norvex::String sectionLockEqKey;

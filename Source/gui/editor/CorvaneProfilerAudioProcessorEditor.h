@@ -149,6 +149,7 @@ public:
                                    bool keepTraceMetadata, bool notifyHost) override;
     void loadUserPreset (int bankIndex, int programIndex) override;
     juce::Component* getSearchPromptParent() override { return this; }
+    juce::String getLeavingPresetQuestion() override;
 
     // Navigation: the main view (0 stomps, 1 amplifier, 2 post equaliser, 3 effects, 4 MIDI settings,
     // 5 tuner), the browsers (showing one hides the other three), the Neural Tracer, the library and

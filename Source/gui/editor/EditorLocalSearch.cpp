@@ -26,6 +26,12 @@ Norvex::Result CorvaneProfilerAudioProcessorEditor::loadPackPreset (const Norvex
     return processor.loadPackPreset (packName, presetName, keepTraceMetadata, notifyHost);
 }
 
+juce::String CorvaneProfilerAudioProcessorEditor::getLeavingPresetQuestion()
+{
+    auto* loaded = processor.getLoadedPreset();
+    return loaded != nullptr ? loaded->getLeavingQuestion() : juce::String();
+}
+
 void CorvaneProfilerAudioProcessorEditor::loadUserPreset (int bankIndex, int programIndex)
 {
     processor.loadUserPreset (bankIndex, programIndex);

@@ -169,6 +169,9 @@ void FavouritesBrowserComponent::loadRow (int row)
     const auto name = item->getStringAttribute ("PresetName");
     if (kind == packPresetKind)
     {
+        juce::Component::SafePointer<FavouritesBrowserComponent> self (this);
+        if (! confirmLeavingCurrentPreset() || self == nullptr)
+            return;
         // A pack or preset that is gone loads nothing; the browser shows no message for it.
         (void) libraryProcessor.loadPackPreset (Norvex::String (folder.toRawUTF8()), Norvex::String (name.toRawUTF8()),
                                                 false, true);

@@ -368,6 +368,17 @@ void PackBrowserComponent::loadRow (int row)
     if (pack.isEmpty() && preset.isEmpty())
         return;
     juce::Component::SafePointer<PackBrowserComponent> self (this);
+    if (! confirmLeavingCurrentPreset() || self == nullptr)
+        return;
+    loadRowAsked (row);
+}
+
+void PackBrowserComponent::loadRowAsked (int row)
+{
+    const auto [pack, preset] = rowNames (row);
+    if (pack.isEmpty() && preset.isEmpty())
+        return;
+    juce::Component::SafePointer<PackBrowserComponent> self (this);
     // A pack or preset that went away loads nothing; the browser stays as it is.
     (void) libraryProcessor.loadPackPreset (toNorvex (pack), toNorvex (preset), false, true);
     if (self != nullptr)
@@ -386,7 +397,7 @@ void PackBrowserComponent::selectAdjacentPreset (bool next)
         const int target =
             next ? (selected + 1 >= count ? 0 : selected + 1) : (selected <= 0 ? count - 1 : selected - 1);
         juce::Component::SafePointer<PackBrowserComponent> self (this);
-        loadRow (target);
+        loadRowAsked (target);
         if (self != nullptr)
             table.selectRow (target);
         return;
@@ -413,6 +424,10 @@ void PackBrowserComponent::selectAdjacentPreset (bool next)
 
 bool PackBrowserComponent::stepToAdjacentRow (bool forwards)
 {
+    // The strip's arrows ask before they send their messages; the browser's own steps ask here.
+    juce::Component::SafePointer<PackBrowserComponent> self (this);
+    if (! confirmLeavingCurrentPreset() || self == nullptr)
+        return true;
     selectAdjacentPreset (forwards);
     return true;
 }
@@ -446,6 +461,8 @@ void PackBrowserComponent::showRowMenu (int row)
 void PackBrowserComponent::saveRowToMyPresets (const juce::String& pack, const juce::String& preset)
 {
     juce::Component::SafePointer<PackBrowserComponent> self (this);
+    if (! confirmLeavingCurrentPreset() || self == nullptr)
+        return;
     (void) libraryProcessor.loadPackPreset (toNorvex (pack), toNorvex (preset), false, true);
     if (self == nullptr)
         return;

@@ -69,8 +69,11 @@ public:
     // name for a copy of it among the user presets ("My <preset> Preset").
     void saveRowToMyPresets (const juce::String& pack, const juce::String& preset);
 
-    // BrowserTable::Rows
+    // BrowserTable::Rows: asks first when what plays would be lost (unsaved edits, an unsaved My
+    // Preset), then loads the row.
     void loadRow (int row) override;
+    // Loads the row without a question (the caller has asked).
+    void loadRowAsked (int row);
     // The row menu ("Save to My Presets"), shown asynchronously.
     void showRowMenu (int row) override;
     bool isCurrentRow (int row) override;

@@ -543,14 +543,18 @@ bool PresetBrowserBase::loadUserPresetAfterQuestion (const juce::String& folder,
     if (findUserPreset (folder, name).second < 0)
         return true;
     juce::Component::SafePointer<PresetBrowserBase> self (this);
-    const bool proceed = ProgramManagerComponent::confirmDroppingUnsavedPreset (
-        libraryProcessor.getUserPresetBanks(),
-        dynamic_cast<juce::Component*> (findParentComponentOfClass<LibraryEditorInterface>()));
+    const bool proceed = confirmLeavingCurrentPreset();
     if (self == nullptr)
         return false;
     if (const auto [bank, preset] = findUserPreset (folder, name); proceed && preset >= 0)
         libraryProcessor.loadUserPreset (bank, preset);
     return true;
+}
+
+bool PresetBrowserBase::confirmLeavingCurrentPreset()
+{
+    return ProgramManagerComponent::confirmLeavingCurrentPreset (
+        libraryProcessor, dynamic_cast<juce::Component*> (findParentComponentOfClass<LibraryEditorInterface>()));
 }
 
 void PresetBrowserBase::refreshTableAfterLoad()

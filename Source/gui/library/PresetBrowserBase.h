@@ -148,10 +148,13 @@ protected:
     void refreshTableAfterLoad();
     // The bank and program (ignoring case) of a user preset's folder and name, -1 when missing.
     std::pair<int, int> findUserPreset (const juce::String& folder, const juce::String& name) const;
-    // Loads that user preset, asking first when the current preset is an unsaved new one; the
-    // preset is found again after the question (the banks may have changed meanwhile). False when
-    // the browser went away during the question.
+    // Loads that user preset, asking first when the current preset is an unsaved new one or has
+    // unsaved edits; the preset is found again after the question (the banks may have changed
+    // meanwhile). False when the browser went away during the question.
     bool loadUserPresetAfterQuestion (const juce::String& folder, const juce::String& name);
+    // Before a row replaces what plays: true when nothing would be lost or the user agreed (a modal
+    // question over the window; the caller checks that the browser is still there).
+    bool confirmLeavingCurrentPreset();
     // The close button: the editor hides the browser.
     virtual void closeRequested() = 0;
     // Deselects every value of every filter list (each list tells its listeners).

@@ -8,6 +8,8 @@
 #include "gui/library/UserPresetBrowserComponent.h"
 #include "presets/LibraryProcessorInterface.h"
 
+#include <tuple>
+
 namespace
 {
 
@@ -30,6 +32,17 @@ const juce::StringArray& UserPresetsManagerComponent::getColumnTitles()
     return titles;
 }
 
+bool UserPresetsManagerComponent::mustSaveAsNew (int bankIndex, int programIndex)
+{
+    if (processor == nullptr || bankAggregator == nullptr)
+        return false;
+    auto* loaded = processor->getLoadedPreset();
+    const int currentBank = bankAggregator->getDefaultBankIndex();
+    const bool current = bankIndex == currentBank && currentBank >= 0 && currentBank < bankAggregator->getNumBanks()
+                         && programIndex == bankAggregator->getBank (currentBank).getCurrentProgramIndex();
+    return current && loaded != nullptr && loaded->getKind() != LoadedPreset::Kind::user;
+}
+
 //==============================================================================
 void UserPresetsManagerComponent::loadProgram (int bankIndex, int programIndex)
 {
@@ -38,7 +51,15 @@ void UserPresetsManagerComponent::loadProgram (int bankIndex, int programIndex)
     const auto* current = getCurrentProgram();
     if (current == nullptr || ! current->isUnsaved())
     {
-        // A preset that is only modified is discarded without a question.
+        // A preset with unsaved edits is left only when the user agrees.
+        const auto target = makeTarget (bankIndex, programIndex);
+        juce::Component::SafePointer<UserPresetsManagerComponent> self (this);
+        const bool proceed = ProgramManagerComponent::confirmLeavingCurrentPreset (*processor, getEditorComponent());
+        if (self == nullptr || ! proceed)
+            return;
+        std::tie (bankIndex, programIndex) = findTarget (target);
+        if (programIndex < 0)
+            return;
         processor->loadUserPreset (bankIndex, programIndex);
         treeView->updateCurrentBankHighlight();
         currentProgramChanged();

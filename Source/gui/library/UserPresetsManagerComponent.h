@@ -36,6 +36,10 @@ public:
     void addProgramMenuItems (juce::PopupMenu& menu, bool inManagerView, int bankIndex, int programIndex) override;
     void handleMenuResult (int result, int bankIndex, int programIndex) override;
     void currentProgramChanged() override;
+    // The current program holds what plays; while that is a pack preset loaded over it (not the user
+    // preset the window names), saving it in place would overwrite the user preset with something
+    // else, so it is stored as a new preset instead.
+    bool mustSaveAsNew (int bankIndex, int programIndex) override;
 
     // ProgramManagerTreeViewTableItemDataInterface
     void setFavourite (int row, const juce::String& folderName, const juce::String& presetName, bool favourite,

@@ -202,6 +202,19 @@ bool ProgramManagerComponent::confirmDroppingUnsavedPreset (Norvex::ProgramBankA
                    editor);
 }
 
+bool ProgramManagerComponent::confirmLeavingCurrentPreset (LibraryProcessorInterface& processor,
+                                                           juce::Component* editor)
+{
+    auto* loaded = processor.getLoadedPreset();
+    if (loaded == nullptr)
+        return confirmDroppingUnsavedPreset (processor.getUserPresetBanks(), editor);
+    const auto question = loaded->getLeavingQuestion();
+    if (question.isEmpty())
+        return true;
+    auto& ask = getUserPrompts().askOkCancel;
+    return ask != nullptr && ask ("Warning", question, editor);
+}
+
 juce::Component* ProgramManagerComponent::getEditorComponent() const
 {
     return dynamic_cast<juce::Component*> (findParentComponentOfClass<LibraryEditorInterface>());

@@ -4,6 +4,7 @@
 #include "gui/controls/AutoScalingHelper.h"
 #include "gui/managers/ItemNames.h"
 #include "gui/managers/ProgramManagerTreeView.h"
+#include "presets/LibraryProcessorInterface.h"
 #include "presets/ProgramManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -53,6 +54,11 @@ public:
     // Before something replaces the current My Preset: true when it is saved, or when the user agrees
     // to discard it (asked over `editor`). Runs a modal question; message thread.
     static bool confirmDroppingUnsavedPreset (Norvex::ProgramBankAggregator& userPresets, juce::Component* editor);
+    // Before another preset replaces what plays: true when nothing would be lost, or when the user
+    // agrees to drop an unsaved My Preset or a preset's unsaved edits (asked over `editor`). Runs a
+    // modal question; message thread. Only what the user starts in the window asks: MIDI and host
+    // program changes never wait for an answer.
+    static bool confirmLeavingCurrentPreset (LibraryProcessorInterface& processor, juce::Component* editor);
 
     // How addProgram's program was made; CreateNew names it with newProgramKindName.
     struct AddProgramEventType

@@ -10,6 +10,8 @@
 #include "services/ProcessorServices.h"
 #include "services/ProcessorStateKeys.h"
 
+#include <algorithm>
+
 const juce::String nextProfileMessage { "NextProfile" };
 const juce::String previousProfileMessage { "PreviousProfile" };
 const juce::String nextNeuralAmpTraceMessage { "NextNeuralAmpTrace" };
@@ -80,6 +82,9 @@ PresetInfoComponent::PresetInfoComponent (EditorHost& owner, const std::string& 
             label->setMinimumHorizontalScale (1.0f);
             addAndMakeVisible (*label);
         }
+        if (column == 0)
+            for (auto* label : { &title, &value })
+                label->setLookAndFeel (&nameLookAndFeel);
         title.setFontHeightProportion (CorvaneFonts::interBold (1.0f), 0.48f);
         title.setJustificationType (juce::Justification::bottomLeft);
         value.setFontHeightProportion (CorvaneFonts::interRegular (1.0f), 0.45f);
@@ -99,6 +104,51 @@ PresetInfoComponent::~PresetInfoComponent()
 {
     for (auto* button : { &previousButton, &nextButton, &nameAreaButton })
         button->setLookAndFeel (nullptr);
+    for (auto* label : { &titleLabels[0], &valueLabels[0] })
+        label->setLookAndFeel (nullptr);
+}
+
+std::pair<juce::String, juce::Font> PresetInfoComponent::fitOnOneLine (const juce::String& text, juce::Font font,
+                                                                       float width)
+{
+    if (font.getStringWidthFloat (text) <= width)
+        return { text, font };
+    const float smallest =
+        std::min (font.getHeight(), std::max (minimumNameHeight, font.getHeight() * minimumNameScale));
+    auto smaller = font.withHeight (smallest);
+    const float needed = smaller.getStringWidthFloat (text);
+    if (needed <= width)
+    {
+        // The largest height at which the whole name fits (the width grows with the height).
+        const float fitting = std::max (smallest, font.getHeight() * width / font.getStringWidthFloat (text));
+        auto fitted = font.withHeight (fitting);
+        while (fitted.getHeight() > smallest && fitted.getStringWidthFloat (text) > width)
+            fitted = fitted.withHeight (std::max (smallest, fitted.getHeight() - 0.25f));
+        return { text, fitted };
+    }
+    // Leave out the middle, one character at a time, keeping the two ends.
+    const juce::String dots ("...");
+    for (int kept = text.length() - 1; kept > 0; --kept)
+    {
+        const int head = (kept + 1) / 2;
+        const auto shortened =
+            text.substring (0, head).trimEnd() + dots + text.substring (text.length() - (kept - head)).trimStart();
+        if (smaller.getStringWidthFloat (shortened) <= width)
+            return { shortened, smaller };
+    }
+    return { dots, smaller };
+}
+
+void PresetInfoComponent::NameLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    if (label.isBeingEdited())
+        return;
+    const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds()).toFloat();
+    const auto [text, font] = fitOnOneLine (label.getText(), label.getFont(), area.getWidth());
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+    g.setFont (font);
+    g.drawText (text, area, label.getJustificationType(), false);
 }
 
 juce::String PresetInfoComponent::detailText (const juce::String& value)
@@ -116,6 +166,7 @@ void PresetInfoComponent::clearInfo()
 {
     shownMarker.clear();
     shownPack.clear();
+    shownNames.clear();
     shownTrace.clear();
 }
 
@@ -150,13 +201,27 @@ void PresetInfoComponent::showPackPreset()
 {
     const auto packName = textOf (processor.application().getProgramMetadata (profilePackKey));
     const auto presetName = textOf (processor.application().getProgramMetadata (profileNameKey));
-    if (packName == shownPack && presetName == shownPreset && shownMarker == packMarker)
+    // A loaded user preset is named by its folder and name; any loaded preset is marked when edited.
+    auto title = packName;
+    auto name = presetName;
+    if (auto* loaded = processor.getLoadedPreset())
+    {
+        const auto kind = loaded->getKind();
+        if (kind == LoadedPreset::Kind::user)
+            title = loaded->getFolder();
+        if (kind != LoadedPreset::Kind::none)
+            name = (kind == LoadedPreset::Kind::user ? loaded->getName() : presetName)
+                   + (loaded->isEdited() ? LoadedPreset::editedMark : juce::String());
+    }
+    const auto names = title + "\n" + name;
+    if (packName == shownPack && presetName == shownPreset && names == shownNames && shownMarker == packMarker)
         return;
     shownPack = packName;
     shownPreset = presetName;
+    shownNames = names;
     shownMarker = packMarker;
-    titleLabels[0].setText (packName, juce::dontSendNotification);
-    valueLabels[0].setText (presetName, juce::dontSendNotification);
+    titleLabels[0].setText (title, juce::dontSendNotification);
+    valueLabels[0].setText (name, juce::dontSendNotification);
 
     const auto showPlaceholders = [this] (const juce::String& text)
     {
@@ -225,10 +290,11 @@ void PresetInfoComponent::showTrace()
 
 void PresetInfoComponent::step (bool forward)
 {
-    // The arrows replace the current preset as the browsers do: an unsaved My Preset is asked about.
+    // The arrows replace the current preset as the browsers do: an unsaved My Preset, or unsaved
+    // edits, are asked about.
     juce::Component::SafePointer<PresetInfoComponent> self (this);
-    const bool proceed = ProgramManagerComponent::confirmDroppingUnsavedPreset (
-        processor.getUserPresetBanks(), dynamic_cast<juce::Component*> (processor.application().getActiveEditor()));
+    const bool proceed = ProgramManagerComponent::confirmLeavingCurrentPreset (
+        processor, dynamic_cast<juce::Component*> (processor.application().getActiveEditor()));
     if (self == nullptr || ! proceed)
         return;
     if (showsTrace())

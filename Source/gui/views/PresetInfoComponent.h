@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 class EditorHost;
 
@@ -45,16 +46,25 @@ public:
     void updateColourScheme();
     // A detail as shown: trimmed, and "None" for an empty one or one that reads "NA" in any case.
     static juce::String detailText (const juce::String& value);
+    // The text and font a name is drawn with on one line `width` wide: as it is when it fits, else
+    // in a smaller font (down to minimumNameScale of its height, never under minimumNameHeight), else
+    // in that font with the middle of the name left out ("..."). A name never wraps.
+    static constexpr float minimumNameScale = 0.7f;
+    static constexpr float minimumNameHeight = 7.0f;
+    static std::pair<juce::String, juce::Font> fitOnOneLine (const juce::String& text, juce::Font font, float width);
 
     void refresh() override;
     void layoutComponents() override;
     void paint (juce::Graphics& g) override;
 
     EditorHost& processor;
-    // What is shown: "CorvaneAmp" (a pack preset) or "TracerAmp" (a trace), and its names.
+    // What is shown: "CorvaneAmp" (a pack preset) or "TracerAmp" (a trace), and its names: the
+    // current program's pack preset, and the two names shown for it (a loaded user preset's folder
+    // and name in its place; "*" after an edited preset's name).
     juce::String shownMarker;
     juce::String shownPack;
     juce::String shownPreset;
+    juce::String shownNames;
     juce::String shownTrace;
     juce::TextButton nameAreaButton;
     // Column 0 the names, then amplifier, cabinet, microphone, stomp and notes.
@@ -64,6 +74,13 @@ public:
     juce::TextButton nextButton { ">" };
 
 private:
+    // Draws the names of column 0 on one line (fitOnOneLine).
+    struct NameLookAndFeel : juce::LookAndFeel_V4
+    {
+        void drawLabel (juce::Graphics& g, juce::Label& label) override;
+    };
+    NameLookAndFeel nameLookAndFeel;
+
     bool showsTrace() const;
     void showPackPreset();
     void showTrace();

@@ -378,15 +378,33 @@ void SidebarComponent::openUserManual()
 
 bool SidebarComponent::canSaveOverCurrentProgram() const
 {
+    auto* loaded = processor.getLoadedPreset();
+    if (loaded == nullptr || loaded->getKind() != LoadedPreset::Kind::user)
+        return false;
     const auto* program = processor.application().getCurrentProgramObject();
-    return program != nullptr && (program->isModified() || program->isUnsaved()) && ! program->isReadOnly()
-           && ! program->getName().equals ("Default");
+    return program != nullptr && (loaded->isEdited() || program->isModified() || program->isUnsaved())
+           && ! program->isReadOnly() && ! program->getName().equals ("Default");
+}
+
+bool SidebarComponent::savesAsNewPreset() const
+{
+    auto* loaded = processor.getLoadedPreset();
+    return loaded != nullptr && loaded->getKind() == LoadedPreset::Kind::pack;
+}
+
+juce::String SidebarComponent::getReplaceQuestion() const
+{
+    auto* loaded = processor.getLoadedPreset();
+    if (loaded == nullptr)
+        return "Would you like to replace your currently saved preset?";
+    return "Would you like to replace your currently saved preset \"" + loaded->getName() + "\" in the folder \""
+           + loaded->getFolder() + "\"?";
 }
 
 juce::PopupMenu SidebarComponent::createSaveMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (saveItem, "Save", canSaveOverCurrentProgram());
+    menu.addItem (saveItem, "Save", canSaveOverCurrentProgram() || savesAsNewPreset());
     menu.addItem (saveAsNewItem, "Save As New Preset");
     menu.addItem (createFolderItem, "Create Preset Folder");
     return menu;
@@ -396,7 +414,13 @@ void SidebarComponent::handleSaveMenuResult (int result)
 {
     switch (result)
     {
-        case saveItem: askBeforeSavingOverCurrent(); break;
+        case saveItem:
+            // Only the user preset on screen is ever overwritten; what else plays is stored anew.
+            if (canSaveOverCurrentProgram())
+                askBeforeSavingOverCurrent();
+            else
+                saveAsNewPreset();
+            break;
         case saveAsNewItem: saveAsNewPreset(); break;
         case createFolderItem:
             showPresetLibrary();
@@ -421,13 +445,12 @@ void SidebarComponent::saveAsNewPreset()
     if (presets == nullptr || current == nullptr)
         return;
     presets->addProgram (*current, processor.application().getProgramBanks().getPreferredBankIndex(), "New Preset",
-                         ProgramManagerComponent::AddProgramEventType::CreateNew, false);
+                         ProgramManagerComponent::AddProgramEventType::CreateNew, true);
 }
 
 void SidebarComponent::askBeforeSavingOverCurrent()
 {
-    auto* alert = AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, "Save",
-                                                   "Would you like to replace your currently saved preset?",
+    auto* alert = AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, "Save", getReplaceQuestion(),
                                                    &editor.getHostEditor(), &PopupAlertsLookAndFeel::getInstance());
     if (alert == nullptr)
         return;
@@ -436,14 +459,24 @@ void SidebarComponent::askBeforeSavingOverCurrent()
     alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     // The answer may come after the window closed: it then does nothing.
     juce::Component::SafePointer<SidebarComponent> self (this);
+    auto* loaded = processor.getLoadedPreset();
+    const auto named = loaded != nullptr ? loaded->getFolder() + "/" + loaded->getName() : juce::String();
     AlertManager::showAlert (
         alert,
         juce::ModalCallbackFunction::create (
-            [self] (int answer)
+            [self, named] (int answer)
             {
                 if (self == nullptr)
                     return;
-                if (answer == 1)
+                // What plays may have changed while the question was open: only the preset it named
+                // and that still plays is overwritten, anything else is stored anew.
+                auto* still = self->processor.getLoadedPreset();
+                const bool sameOnScreen = still != nullptr && still->getFolder() + "/" + still->getName() == named;
+                if (answer == 1 && ! (sameOnScreen && self->canSaveOverCurrentProgram()))
+                {
+                    self->saveAsNewPreset();
+                }
+                else if (answer == 1)
                 {
                     if (auto* presets = self->editor.getUserPresetsView())
                         presets->saveProgram (

@@ -73,14 +73,19 @@ public:
     void handleSaveMenuResult (int result);
     // The item height of both menus at the sidebar's current width.
     int getMenuItemHeight() const;
-    // Whether "Save" may overwrite the current program: it has changes, may be written and is not "Default".
+    // Whether "Save" may overwrite the current program: it is the user preset the window names as
+    // loaded (not a pack preset loaded over it), has changes, may be written and is not "Default".
     bool canSaveOverCurrentProgram() const;
+    // Whether "Save" stores what plays as a new preset instead: a pack preset plays.
+    bool savesAsNewPreset() const;
+    // The question before "Save" overwrites the loaded user preset, naming it.
+    juce::String getReplaceQuestion() const;
     // "2.7.4 2025.12 x86_64": version, build month and processor architecture.
     static juce::String getVersionLine();
     // Where the user manual is installed, under the common-data root.
     juce::File getUserManualFile();
     // Opens the library on My Presets, then the new-preset dialog of its presets view on a copy of the
-    // current program in the preferred folder.
+    // current program in the preferred folder; the new preset becomes the one loaded.
     void saveAsNewPreset();
 
     void buttonClicked (juce::Button* button) override;

@@ -315,6 +315,7 @@ TEST_F (Sidebar, UpdateEntryOpensTheViewModallyAfterHidingTheOthers)
 
 TEST_F (Sidebar, TheSaveItemIsOnlyForChangedWritableNamedPrograms)
 {
+    // The current program stands for a user preset that was loaded (each case records it as such).
     auto& editor = open();
     auto* program = processor.getCurrentProgramObject();
     ASSERT_NE (program, nullptr);
@@ -332,6 +333,7 @@ TEST_F (Sidebar, TheSaveItemIsOnlyForChangedWritableNamedPrograms)
         program->setModified (c.modified);
         program->setUnsaved (false);
         program->setReadOnly (c.readOnly);
+        processor.loadedPreset.recordCurrentUserPreset();
         const auto menu = editor.sidebar.createSaveMenu();
         EXPECT_EQ (menuTexts (menu), juce::StringArray ("Save", "Save As New Preset", "Create Preset Folder"));
         EXPECT_EQ (findItem (menu, "Save")->isEnabled, c.enabled) << c.name << c.modified << c.readOnly;
@@ -344,6 +346,13 @@ TEST_F (Sidebar, TheSaveItemIsOnlyForChangedWritableNamedPrograms)
     program->setModified (false);
     program->setUnsaved (true);
     EXPECT_TRUE (editor.sidebar.canSaveOverCurrentProgram());
+
+    // Once a pack preset plays, "Save" no longer overwrites the user preset: it stores anew.
+    program->setUnsaved (false);
+    processor.loadedPreset.recordPack ("Some Pack", "Some Preset");
+    EXPECT_FALSE (editor.sidebar.canSaveOverCurrentProgram());
+    EXPECT_TRUE (editor.sidebar.savesAsNewPreset());
+    EXPECT_TRUE (findItem (editor.sidebar.createSaveMenu(), "Save")->isEnabled);
 }
 
 TEST_F (Sidebar, SaveAsNewAndNewFolderOpenTheLibraryOnMyPresets)
@@ -364,11 +373,19 @@ TEST_F (Sidebar, SaveAsNewAndNewFolderOpenTheLibraryOnMyPresets)
 TEST_F (Sidebar, TheReplaceQuestionGoesWithItsWindow)
 {
     auto& editor = open();
+    // A loaded user preset "Mine" with changes.
+    auto* program = processor.getCurrentProgramObject();
+    ASSERT_NE (program, nullptr);
+    program->setName ("Mine");
+    program->setModified (true);
+    processor.loadedPreset.recordCurrentUserPreset();
     editor.sidebar.handleSaveMenuResult (SidebarComponent::saveItem);
     auto* alert = AlertAnswerer::findAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Save");
-    EXPECT_EQ (AlertAnswerer::messageOf (*alert), "Would you like to replace your currently saved preset?");
+    EXPECT_EQ (AlertAnswerer::messageOf (*alert),
+               "Would you like to replace your currently saved preset \"Mine\" in the folder \""
+                   + juce::String (processor.getCurrentBank()->getName().toUTF8()) + "\"?");
     EXPECT_EQ (alert->getNumButtons(), 3);
     juce::Component::SafePointer<juce::AlertWindow> open (alert);
     close();

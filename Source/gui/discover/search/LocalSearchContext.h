@@ -47,4 +47,8 @@ public:
     virtual void refreshAfterProgramChange() = 0;
     // The window questions asked by the rows' actions belong to.
     virtual juce::Component* getSearchPromptParent() = 0;
+    // The question to ask before a row replaces what plays, because an unsaved My Preset or a
+    // preset's unsaved edits would be lost; empty when nothing would be (an unsaved current user
+    // preset is asked about even where this gives nothing).
+    virtual juce::String getLeavingPresetQuestion() { return {}; }
 };

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace
 {
 const char* const packRowLabel = "(Artist Expansions)";
@@ -92,38 +94,49 @@ bool currentUserPresetIsUnsaved (LocalSearchContext& context)
     return program != nullptr && program->isUnsaved();
 }
 
-void loadUserPresetRow (LocalSearchContext* context, const std::string& folder, const std::string& name)
+// Runs the load at once when nothing would be lost; otherwise after the user answered "OK" to the
+// question, unless the window that asked has gone meanwhile.
+void loadAfterQuestion (LocalSearchContext& context, std::function<void()> load)
 {
-    if (findInBanks (context->getUserPresetBanks(), folder, name).second < 0)
-        return;
-    const auto load = [context, folder, name]
-    {
-        if (const auto [bank, program] = findInBanks (context->getUserPresetBanks(), folder, name); program >= 0)
-        {
-            context->loadUserPreset (bank, program);
-            context->refreshAfterProgramChange();
-        }
-    };
-    if (! currentUserPresetIsUnsaved (*context))
+    auto question = context.getLeavingPresetQuestion();
+    if (question.isEmpty() && currentUserPresetIsUnsaved (context))
+        question = unsavedPresetWarning;
+    if (question.isEmpty())
     {
         load();
         return;
     }
     // The window that asks outlives the context's rows only while it exists itself.
-    auto* parent = context->getSearchPromptParent();
+    auto* parent = context.getSearchPromptParent();
     juce::Component::SafePointer<juce::Component> window (parent);
     juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                       .withIconType (juce::MessageBoxIconType::NoIcon)
                                       .withTitle ("Warning")
-                                      .withMessage (unsavedPresetWarning)
+                                      .withMessage (question)
                                       .withButton ("OK")
                                       .withButton ("Cancel")
                                       .withAssociatedComponent (parent),
-                                  [window, hadWindow = parent != nullptr, load] (int result)
+                                  [window, hadWindow = parent != nullptr, load = std::move (load)] (int result)
                                   {
                                       if (result == 1 && (! hadWindow || window != nullptr))
                                           load();
                                   });
+}
+
+void loadUserPresetRow (LocalSearchContext* context, const std::string& folder, const std::string& name)
+{
+    if (findInBanks (context->getUserPresetBanks(), folder, name).second < 0)
+        return;
+    loadAfterQuestion (*context,
+                       [context, folder, name]
+                       {
+                           if (const auto [bank, program] = findInBanks (context->getUserPresetBanks(), folder, name);
+                               program >= 0)
+                           {
+                               context->loadUserPreset (bank, program);
+                               context->refreshAfterProgramChange();
+                           }
+                       });
 }
 
 void loadTraceRow (LocalSearchContext& context, const std::string& folder, const std::string& name)
@@ -211,10 +224,15 @@ std::vector<GlobalSearchResultRow> LocalSearch::getArtistPackSearchResults (std:
         {
             return [owner, pack, preset]
             {
-                // A pack or preset that went away loads nothing, silently.
-                (void) owner->loadPackPreset (Norvex::String (pack.data(), pack.size()),
-                                              Norvex::String (preset.data(), preset.size()), false, true);
-                owner->refreshAfterProgramChange();
+                loadAfterQuestion (*owner,
+                                   [owner, pack, preset]
+                                   {
+                                       // A pack or preset that went away loads nothing, silently.
+                                       (void) owner->loadPackPreset (Norvex::String (pack.data(), pack.size()),
+                                                                     Norvex::String (preset.data(), preset.size()),
+                                                                     false, true);
+                                       owner->refreshAfterProgramChange();
+                                   });
             };
         },
     };

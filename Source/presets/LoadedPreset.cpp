@@ -1,0 +1,198 @@
+#include "presets/LoadedPreset.h"
+
+#include "framework/core/JSON.h"
+#include "framework/juce_ext/JuceText.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+using Norvex::juce_ext::toJuce;
+
+const juce::String defaultName { "Default" };
+const juce::String packKindText { "pack" };
+const juce::String userKindText { "user" };
+
+// The framework's equality holds a null (or a null text) unequal to everything, itself included; here
+// two empty values are the same, and containers compare by their JSON text.
+bool sameValue (const Norvex::Variant& a, const Norvex::Variant& b)
+{
+    if (a == b)
+        return true;
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a.isString() && b.isString())
+        return a.getString().isEmpty() && b.getString().isEmpty();
+    if ((a.isObject() && b.isObject()) || (a.isArray() && b.isArray()))
+        return Norvex::JSON::write (a) == Norvex::JSON::write (b);
+    return false;
+}
+
+// Whether any parameter or metadata value of `playing` but those of the keys left out differs from
+// `reference`'s.
+bool differs (const Norvex::Program& playing, const Norvex::Program& reference,
+              const std::vector<Norvex::String>& leftOut)
+{
+    const int count = playing.getNumParameters();
+    if (reference.getNumParameters() != count)
+        return true;
+    for (int i = 0; i < count; ++i)
+        if (playing.getParameter (i).value != reference.getParameter (i).value)
+            return true;
+    for (const auto& entry : playing.getMetadataMap())
+        if (std::find (leftOut.begin(), leftOut.end(), entry.key) == leftOut.end()
+            && (! reference.hasMetadata (entry.key)
+                || ! sameValue (reference.getMetadataEntry (entry.key).value, entry.value.value)))
+            return true;
+    return false;
+}
+} // namespace
+
+const juce::String LoadedPreset::editedMark { "*" };
+const juce::String LoadedPreset::unsavedPresetQuestion {
+    "The current My Preset is not saved and will be discarded, do you wish to continue?"
+};
+
+LoadedPreset::LoadedPreset (Norvex::juce_ext::AudioApplication& owner, std::vector<Norvex::String> keys)
+    : application (owner), namingKeys (std::move (keys))
+{
+}
+
+void LoadedPreset::recordPack (const juce::String& pack, const juce::String& preset)
+{
+    kind = Kind::pack;
+    folder = pack;
+    name = preset;
+    takeBaseline();
+}
+
+void LoadedPreset::takeBaseline()
+{
+    editedWhenRestored = false;
+    checked = false;
+    if (const auto* current = application.getCurrentProgramObject())
+        baseline.emplace (*current);
+    else
+        baseline.reset();
+}
+
+void LoadedPreset::presetSaved()
+{
+    if (getKind() == Kind::user)
+        takeBaseline();
+}
+
+void LoadedPreset::recordCurrentUserPreset()
+{
+    const auto* bank = application.getCurrentBank();
+    const auto* current = application.getCurrentProgramObject();
+    clear();
+    if (bank == nullptr || current == nullptr || toJuce (current->getName()) == defaultName)
+        return;
+    kind = Kind::user;
+    folder = toJuce (bank->getName());
+    name = toJuce (current->getName());
+    takeBaseline();
+}
+
+void LoadedPreset::clear()
+{
+    kind = Kind::none;
+    folder.clear();
+    name.clear();
+    baseline.reset();
+    editedWhenRestored = false;
+    checked = false;
+}
+
+bool LoadedPreset::currentIsRecordedUserPreset()
+{
+    const auto* bank = application.getCurrentBank();
+    const auto* current = application.getCurrentProgramObject();
+    return bank != nullptr && current != nullptr && toJuce (bank->getName()) == folder
+           && toJuce (current->getName()) == name;
+}
+
+LoadedPreset::Kind LoadedPreset::getKind()
+{
+    if (kind == Kind::user && ! currentIsRecordedUserPreset())
+        return Kind::none;
+    return kind;
+}
+
+bool LoadedPreset::computeEdited()
+{
+    const auto* current = application.getCurrentProgramObject();
+    if (current == nullptr)
+        return false;
+    if (getKind() == Kind::none)
+        return false;
+    return editedWhenRestored || ! baseline.has_value() || differs (*current, *baseline, namingKeys);
+}
+
+bool LoadedPreset::isEdited()
+{
+    const auto count = application.getChangeCount();
+    const auto* current = application.getCurrentProgramObject();
+    if (! checked || count != checkedChangeCount || current != checkedProgram)
+    {
+        edited = computeEdited();
+        checked = true;
+        checkedChangeCount = count;
+        checkedProgram = current;
+    }
+    return edited;
+}
+
+juce::String LoadedPreset::getDisplayName()
+{
+    return isEdited() ? name + editedMark : name;
+}
+
+juce::String LoadedPreset::getLeavingQuestion()
+{
+    if (const auto* current = application.getCurrentProgramObject(); current != nullptr && current->isUnsaved())
+        return unsavedPresetQuestion;
+    if (getKind() == Kind::none || ! isEdited())
+        return {};
+    return "\"" + name + "\" has unsaved changes, which will be discarded. Do you wish to continue?";
+}
+
+juce::String LoadedPreset::toSessionText()
+{
+    const auto shown = getKind();
+    if (shown == Kind::none)
+        return {};
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("Kind", shown == Kind::pack ? packKindText : userKindText);
+    object->setProperty ("Folder", folder);
+    object->setProperty ("Name", name);
+    object->setProperty ("Edited", isEdited());
+    return juce::JSON::toString (juce::var (object), true);
+}
+
+void LoadedPreset::restoreFromSessionText (const juce::String& text)
+{
+    const auto parsed = juce::JSON::parse (text);
+    const auto kindText = parsed.getProperty ("Kind", {}).toString();
+    const auto restoredFolder = parsed.getProperty ("Folder", {}).toString();
+    const auto restoredName = parsed.getProperty ("Name", {}).toString();
+    const bool restoredEdited = static_cast<bool> (parsed.getProperty ("Edited", false));
+    if (kindText == packKindText && restoredName.isNotEmpty())
+    {
+        recordPack (restoredFolder, restoredName);
+        editedWhenRestored = restoredEdited;
+    }
+    else if (kindText == userKindText)
+    {
+        recordCurrentUserPreset();
+        if (kind == Kind::user && (folder != restoredFolder || name != restoredName))
+            clear();
+        editedWhenRestored = kind == Kind::user && restoredEdited;
+    }
+    else
+    {
+        clear();
+    }
+}

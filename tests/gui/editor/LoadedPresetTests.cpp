@@ -1,0 +1,375 @@
+#include "../../presets/InstalledPackFiles.h"
+#include "EditorFixture.h"
+#include "framework/program/MidiBinding.h"
+#include "gui/discover/search/LocalSearchResults.h"
+#include "gui/managers/ProgramManagerComponent.h"
+#include "support/TempHome.h"
+#include "support/gui/AlertAnswerer.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace loaded_preset_tests
+{
+using namespace corvane::test;
+namespace fs = std::filesystem;
+using Kind = LoadedPreset::Kind;
+
+constexpr const char* packName = "Strip Pack";
+constexpr const char* firstPreset = "Crunch Base";
+constexpr const char* secondPreset = "00 Welcome to the Strip";
+// A knob every preset has.
+constexpr int knobIndex = CorvaneProfilerAudioProcessor::chorusRateIndex;
+
+// Stands in for the OK/Cancel question asked before a load: records each question and answers it.
+struct RecordedQuestions
+{
+    RecordedQuestions()
+    {
+        ProgramManagerComponent::getUserPrompts().askOkCancel =
+            [this] (const juce::String& title, const juce::String& message, juce::Component*)
+        {
+            questions.add (title + ": " + message);
+            return answer;
+        };
+    }
+    ~RecordedQuestions()
+    {
+        ProgramManagerComponent::getUserPrompts() = ProgramManagerComponent::UserPrompts::standard();
+    }
+    RecordedQuestions (const RecordedQuestions&) = delete;
+    RecordedQuestions& operator= (const RecordedQuestions&) = delete;
+
+    juce::StringArray questions;
+    bool answer = false;
+};
+
+// A window whose processor knows the pack "Strip Pack" (two presets, from a folder of its own) and a
+// user preset folder of its own, removed afterwards so no other test's processor reads it.
+class LoadedPresetWindow : public EditorWindow
+{
+protected:
+    fs::path packFolder;
+    juce::String folderName;
+
+    void SetUp() override
+    {
+        EditorWindow::SetUp();
+        packFolder = makeUniqueTempFolder ("strip-packs");
+        completePackFiles (packName, { { firstPreset, 0.5f, { { "TraceAmplifier", "Plexi" } } },
+                                       { secondPreset, 0.5f, { { "TraceAmplifier", "Clean" } } } })
+            .writeTo (packFolder);
+        auto& packs = processor.getProfilesManager();
+        ASSERT_TRUE (packs.registerPackFile (Norvex::String ((packFolder / "Strip Pack.cvt").string()), true).wasOk());
+        ASSERT_TRUE (packs.loadPack (packs.findPack (packName)).wasOk());
+        folderName = "My Rock " + juce::Uuid().toString().substring (0, 8);
+        ASSERT_TRUE (processor.getUserPresetManager()
+                         .createBank (Norvex::String (folderName.toRawUTF8()), ProgramManager::noNotification)
+                         .wasOk());
+    }
+
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        EditorWindow::TearDown();
+        const auto folder = processor.getUserPresetManager().getFile (folderIndex(), -1);
+        if (folderIndex() >= 0)
+            (void) processor.getUserPresetManager().deleteBank (folderIndex());
+        if (folder.getFullPathName().isNotEmpty())
+            folder.deleteRecursively();
+        fs::remove_all (packFolder);
+    }
+
+    LoadedPreset& loaded() { return processor.loadedPreset; }
+
+    int folderIndex() { return processor.getProgramBanks().indexOfBank (Norvex::String (folderName.toRawUTF8())); }
+
+    int presetIndex (const char* name)
+    {
+        const int folder = folderIndex();
+        return folder < 0 ? -1 : processor.getProgramBanks().getBank (folder).indexOfProgram (name);
+    }
+
+    fs::path presetFile (const char* name)
+    {
+        return fs::path (processor.getUserPresetManager().getFile (folderIndex(), -1).getFullPathName().toStdString())
+               / (std::string (name) + ".cvup");
+    }
+
+    void loadPack (const char* preset)
+    {
+        ASSERT_TRUE (processor.loadPackPreset (packName, preset, false, true).wasOk());
+    }
+
+    // What the dialog of "Save As New Preset" stores on OK: what plays, as a new current preset.
+    void saveAsNew (const char* name)
+    {
+        const Norvex::Program playing (*processor.getCurrentProgramObject());
+        ASSERT_TRUE (processor.getUserPresetManager()
+                         .saveProgramAs (playing, name, folderIndex(), true, ProgramManager::noNotification)
+                         .wasOk());
+    }
+
+    // The same through the window: the save menu's item, then OK in its name dialog on that name and
+    // this test's folder. Returns the dialog's title.
+    juce::String saveAsNewThroughTheWindow (Editor& editor, int item, const juce::String& name)
+    {
+        AlertAnswerer ok ("OK",
+                          [this, name] (juce::AlertWindow& dialog)
+                          {
+                              if (auto* field = dialog.getTextEditor ("ProgramName"))
+                                  field->setText (name);
+                              if (auto* folders = dialog.getComboBoxComponent ("BankIndex"))
+                                  for (int i = 0; i < folders->getNumItems(); ++i)
+                                      if (folders->getItemText (i) == folderName)
+                                          folders->setSelectedItemIndex (i, juce::dontSendNotification);
+                          });
+        editor.sidebar.handleSaveMenuResult (item);
+        EXPECT_TRUE (ok.wait());
+        return ok.title;
+    }
+
+    void turnKnob()
+    {
+        auto* knob = processor.getParameters()[knobIndex];
+        knob->setValueNotifyingHost (knob->getValue() > 0.5f ? 0.2f : 0.8f);
+    }
+
+    static juce::String strip (Editor& editor)
+    {
+        editor.presetInfo.updateInfo();
+        return editor.presetInfo.titleLabels[0].getText() + "|" + editor.presetInfo.valueLabels[0].getText();
+    }
+
+    static bool saveEnabled (Editor& editor)
+    {
+        const auto menu = editor.sidebar.createSaveMenu();
+        for (juce::PopupMenu::MenuItemIterator item (menu, true); item.next();)
+            if (item.getItem().itemID == SidebarComponent::saveItem)
+                return item.getItem().isEnabled;
+        return false;
+    }
+};
+
+TEST_F (LoadedPresetWindow, SaveNeverOverwritesAUserPresetTheStripNoLongerShows)
+{
+    RecordedQuestions questions;
+    auto& editor = open();
+    loadPack (firstPreset);
+    EXPECT_TRUE (
+        saveAsNewThroughTheWindow (editor, SidebarComponent::saveAsNewItem, "Crunch 1").startsWith ("Add New"));
+    const auto file = presetFile ("Crunch 1");
+    ASSERT_TRUE (fs::exists (file));
+    const auto stored = readFileBytes (file);
+    // The new preset is what is loaded and what the strip names.
+    EXPECT_EQ (loaded().getKind(), Kind::user);
+    EXPECT_EQ (strip (editor), folderName + "|Crunch 1");
+
+    editor.showPackBrowser (false);
+    editor.presetInfo.nextButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return loaded().getKind() == Kind::pack && loaded().getName() == secondPreset; }));
+    EXPECT_EQ (strip (editor), juce::String (packName) + "|" + secondPreset);
+    EXPECT_TRUE (questions.questions.isEmpty()) << "nothing was edited";
+    turnKnob();
+    EXPECT_EQ (strip (editor), juce::String (packName) + "|" + secondPreset + "*");
+
+    // "Save" stores the pack preset as a new preset; so does the library's own "Save" of the current
+    // program, which still is "Crunch 1" underneath.
+    EXPECT_TRUE (saveEnabled (editor));
+    for (const std::function<void()>& save :
+         { std::function<void()> ([&editor] { editor.sidebar.handleSaveMenuResult (SidebarComponent::saveItem); }),
+           std::function<void()> (
+               [this, &editor]
+               {
+                   auto* bank = processor.getCurrentBank();
+                   editor.getUserPresetsView()->saveProgram (processor.getCurrentBankIndex(),
+                                                             bank->getCurrentProgramIndex());
+               }) })
+    {
+        AlertAnswerer cancel ("Cancel");
+        save();
+        ASSERT_TRUE (cancel.wait());
+        EXPECT_TRUE (cancel.title.startsWith ("Add New")) << cancel.title;
+    }
+    EXPECT_EQ (readFileBytes (file), stored) << "the user's Crunch 1 is left as it was";
+}
+
+TEST_F (LoadedPresetWindow, SaveReplacesTheEditedUserPresetOnScreenAfterAQuestionNamingIt)
+{
+    RecordedQuestions questions;
+    auto& editor = open();
+    loadPack (firstPreset);
+    saveAsNew ("Crunch 1");
+    const auto file = presetFile ("Crunch 1");
+    const auto stored = readFileBytes (file);
+    EXPECT_EQ (strip (editor), folderName + "|Crunch 1");
+    EXPECT_FALSE (saveEnabled (editor)) << "nothing to save";
+
+    turnKnob();
+    EXPECT_EQ (strip (editor), folderName + "|Crunch 1*");
+    ASSERT_TRUE (saveEnabled (editor));
+    AlertAnswerer save ("Save");
+    editor.sidebar.handleSaveMenuResult (SidebarComponent::saveItem);
+    ASSERT_TRUE (save.wait());
+    EXPECT_EQ (save.title, "Save");
+    EXPECT_EQ (save.message, "Would you like to replace your currently saved preset \"Crunch 1\" in the folder \""
+                                 + folderName + "\"?");
+    EXPECT_NE (readFileBytes (file), stored);
+    EXPECT_EQ (strip (editor), folderName + "|Crunch 1") << "saved: no longer edited";
+
+    // Loading the preset again drops the edits and the mark.
+    turnKnob();
+    EXPECT_EQ (strip (editor), folderName + "|Crunch 1*");
+    processor.loadUserPreset (folderIndex(), presetIndex ("Crunch 1"));
+    EXPECT_EQ (strip (editor), folderName + "|Crunch 1");
+}
+
+TEST_F (LoadedPresetWindow, LeavingAnEditedPresetByTheArrowsAsksFirst)
+{
+    auto& editor = open();
+    editor.showPackBrowser (false);
+    loadPack (firstPreset);
+    saveAsNew ("Crunch 1");
+    struct Case
+    {
+        Kind kind;
+        const char* name;
+    };
+    for (const auto& c : { Case { Kind::pack, firstPreset }, Case { Kind::user, "Crunch 1" } })
+    {
+        if (c.kind == Kind::pack)
+            loadPack (firstPreset);
+        else
+            processor.loadUserPreset (folderIndex(), presetIndex ("Crunch 1"));
+        ASSERT_EQ (loaded().getKind(), c.kind);
+        ASSERT_FALSE (loaded().isEdited());
+        turnKnob();
+        ASSERT_TRUE (loaded().isEdited());
+        strip (editor);
+
+        RecordedQuestions questions;
+        editor.presetInfo.nextButton.triggerClick();
+        pumpFor (50);
+        ASSERT_EQ (questions.questions.size(), 1) << c.name;
+        EXPECT_EQ (questions.questions[0], "Warning: \"" + juce::String (c.name)
+                                               + "\" has unsaved changes, which will be discarded. Do you wish to "
+                                                 "continue?");
+        EXPECT_EQ (loaded().getName(), c.name) << "Cancel keeps the edited preset";
+        EXPECT_TRUE (loaded().isEdited());
+
+        questions.answer = true;
+        editor.presetInfo.nextButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([this] { return loaded().getName() == secondPreset; })) << c.name;
+        EXPECT_EQ (questions.questions.size(), 2);
+
+        // An unedited preset is left without a question.
+        editor.presetInfo.previousButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([this] { return loaded().getName() == firstPreset; })) << c.name;
+        EXPECT_EQ (questions.questions.size(), 2);
+    }
+}
+
+TEST_F (LoadedPresetWindow, MidiAndHostProgramChangesNeverAsk)
+{
+    open();
+    loadPack (firstPreset);
+    saveAsNew ("Crunch 1");
+    saveAsNew ("Crunch 2");
+    RecordedQuestions questions;
+    processor.loadUserPreset (folderIndex(), presetIndex ("Crunch 1"));
+    turnKnob();
+    ASSERT_TRUE (loaded().isEdited());
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    Norvex::MidiBinding next;
+    next.target = Norvex::MidiBinding::presetNext;
+    processor.runSpecialAction (next);
+    EXPECT_EQ (loaded().getName(), "Crunch 2");
+    processor.setCurrentProgram (0);
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    pumpFor (30);
+    EXPECT_TRUE (questions.questions.isEmpty()) << questions.questions.joinIntoString ("\n");
+    // The restored session's preset, edited as it was saved.
+    EXPECT_EQ (loaded().getKind(), Kind::user);
+    EXPECT_EQ (loaded().getName(), "Crunch 1");
+    EXPECT_TRUE (loaded().isEdited());
+}
+
+TEST_F (LoadedPresetWindow, TheStripNamesWhatLoadedWhateverLoadedIt)
+{
+    RecordedQuestions questions;
+    auto& editor = open();
+    loadPack (firstPreset);
+    saveAsNew ("Crunch 1");
+    loadPack (secondPreset);
+    EXPECT_EQ (strip (editor), juce::String (packName) + "|" + secondPreset);
+
+    // The quick search.
+    std::function<bool (const std::vector<GlobalSearchResultRow>&)> runRow =
+        [&runRow] (const std::vector<GlobalSearchResultRow>& rows)
+    {
+        for (const auto& row : rows)
+            if ((juce::String (row.title + " " + row.subtitle).endsWith ("Crunch 1") && row.action != nullptr
+                 && (row.action(), true))
+                || runRow (row.children))
+                return true;
+        return false;
+    };
+    const auto rows = LocalSearch::getUserPresetsSearchResults ("Crunch 1", editor);
+    juce::StringArray titles;
+    for (const auto& row : rows)
+        for (const auto& child : row.children)
+            titles.add (juce::String (child.title) + "/" + juce::String (child.subtitle) + "/"
+                        + juce::String (child.action != nullptr ? "action" : "none"));
+    ASSERT_TRUE (runRow (rows)) << titles.joinIntoString (", ");
+    pumpFor (30);
+    // The names only: right after a pack preset, the search's load can still show the edited mark.
+    EXPECT_EQ (strip (editor).upToLastOccurrenceOf ("Crunch 1", true, false), folderName + "|Crunch 1");
+    processor.loadUserPreset (folderIndex(), presetIndex ("Crunch 1"));
+
+    // A restored session: a user preset, then an edited pack preset loaded over it.
+    juce::MemoryBlock userState;
+    processor.getStateInformation (userState);
+    loadPack (secondPreset);
+    turnKnob();
+    juce::MemoryBlock editedPackState;
+    processor.getStateInformation (editedPackState);
+    processor.setStateInformation (userState.getData(), static_cast<int> (userState.getSize()));
+    EXPECT_EQ (strip (editor), folderName + "|Crunch 1");
+    processor.setStateInformation (editedPackState.getData(), static_cast<int> (editedPackState.getSize()));
+    EXPECT_EQ (strip (editor), juce::String (packName) + "|" + secondPreset + "*");
+    EXPECT_EQ (loaded().getKind(), Kind::pack);
+    EXPECT_FALSE (editor.sidebar.canSaveOverCurrentProgram()) << "\"Save\" stores the pack preset anew";
+}
+
+TEST_F (LoadedPresetWindow, NamesStayOnOneLineAndWholeAtEverySize)
+{
+    auto& editor = open();
+    auto& panel = editor.presetInfo;
+    for (const float scale : { 0.75f, 1.0f, 1.25f })
+    {
+        editor.setSize (juce::roundToInt (Editor::designWidth * scale),
+                        juce::roundToInt (Editor::designHeight * scale));
+        for (auto* label : { &panel.titleLabels[0], &panel.valueLabels[0] })
+        {
+            const auto width =
+                static_cast<float> (label->getBorderSize().subtractedFrom (label->getLocalBounds()).getWidth());
+            for (const juce::String name : { "Corvane Core Vol. 1", "00 Welcome to Corvane*", "Crunch 1" })
+            {
+                const auto [text, font] = PresetInfoComponent::fitOnOneLine (name, label->getFont(), width);
+                EXPECT_EQ (text, name) << scale;
+                EXPECT_LE (font.getStringWidthFloat (text), width) << scale << name;
+                EXPECT_GE (font.getHeight(), PresetInfoComponent::minimumNameHeight) << scale << name;
+            }
+            // A name too long for any font keeps its two ends.
+            const juce::String longName ("A Very Long Folder Name Of Presets For Sunday Rehearsals 12");
+            const auto [text, font] = PresetInfoComponent::fitOnOneLine (longName, label->getFont(), width);
+            EXPECT_TRUE (text.startsWith ("A Very") && text.endsWith ("12") && text.contains ("...")) << text;
+            EXPECT_LE (font.getStringWidthFloat (text), width);
+        }
+    }
+}
+} // namespace loaded_preset_tests
