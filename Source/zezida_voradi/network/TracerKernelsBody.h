@@ -590,10 +590,8 @@ __attribute__ ((always_inline)) inline void transpose (Vector (&rows)[sizeof (Ve
 #pragma GCC unroll 2
             for (int k = 0; k < 2; ++k)
             {
-                quads[i + 2 * k] =
-                    TRACER_SHUFFLE (pairs[i + k], pairs[i + k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-                quads[i + 2 * k + 1] =
-                    TRACER_SHUFFLE (pairs[i + k], pairs[i + k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+                quads[i + 2 * k] = TRACER_SHUFFLE (pairs[i + k], pairs[i + k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+                quads[i + 2 * k + 1] = TRACER_SHUFFLE (pairs[i + k], pairs[i + k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
             }
 #pragma GCC unroll 4
         for (int i = 0; i < 4; ++i)
