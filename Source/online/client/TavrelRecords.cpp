@@ -1,5 +1,7 @@
 #include "online/client/TavrelRecords.h"
 
+#include "online/client/TavrelClient.h"
+
 namespace TavrelClient
 {
 std::string readText (const juce::DynamicObject& object, const char* key)
