@@ -100,9 +100,12 @@ function(corvane_juce_program target)
     target_link_libraries(${target} PRIVATE corvane_juce)
     if(CORVANE_BUILD_TESTS)
         target_precompile_headers(${target} REUSE_FROM corvane_juce_test_pch)
-        # The header was made with GoogleTest's settings (Debian's give a definition as an option).
-        target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_DEFINITIONS>)
-        target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+        # The header was made with GoogleTest's settings (Debian's give a definition as an option),
+        # which a program that does not link GoogleTest takes from it.
+        if(NOT ARG_GTEST)
+            target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_DEFINITIONS>)
+            target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+        endif()
         corvane_test_pch_warnings(${target})
     else()
         target_precompile_headers(${target} REUSE_FROM corvane_juce_program_pch)
