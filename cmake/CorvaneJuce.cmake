@@ -36,8 +36,9 @@ target_include_directories(corvane_juce SYSTEM INTERFACE $<TARGET_PROPERTY:Corva
 target_compile_definitions(corvane_juce INTERFACE $<TARGET_PROPERTY:CorvanePlugin,COMPILE_DEFINITIONS>)
 
 # JUCE's headers, precompiled once for every product library (corvane_juce_pch) and once for the
-# programs on JUCE (corvane_juce_program_pch): the two differ in symbol visibility and code model,
-# which a precompiled header must share with the files that use it.
+# programs on JUCE (corvane_juce_program_pch, or corvane_juce_test_pch with GoogleTest's header in a
+# build with the tests): the two differ in symbol visibility and code model, which a precompiled
+# header must share with the files that use it.
 set(CORVANE_JUCE_PCH_HEADERS
     <juce_core/juce_core.h>
     <juce_events/juce_events.h>
@@ -91,24 +92,34 @@ function(corvane_juce_library name)
 endfunction()
 
 # corvane_juce_program(<target> [GTEST]): a test program or benchmark on JUCE. With GTEST (a test
-# program) its precompiled header holds GoogleTest's header too.
+# program) its precompiled header holds GoogleTest's header too. A build with the tests makes only
+# that header, and its other programs use it as well (GoogleTest's declarations cost them nothing):
+# each of these headers takes minutes to make.
 function(corvane_juce_program target)
     cmake_parse_arguments(ARG "GTEST" "" "" ${ARGN})
     target_link_libraries(${target} PRIVATE corvane_juce)
-    if(ARG_GTEST)
+    if(CORVANE_BUILD_TESTS)
         target_precompile_headers(${target} REUSE_FROM corvane_juce_test_pch)
+        # The header was made with GoogleTest's settings (Debian's give a definition as an option),
+        # which a program that does not link GoogleTest takes from it.
+        if(NOT ARG_GTEST)
+            target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_DEFINITIONS>)
+            target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+        endif()
         corvane_test_pch_warnings(${target})
     else()
         target_precompile_headers(${target} REUSE_FROM corvane_juce_program_pch)
     endif()
 endfunction()
 
-add_library(corvane_juce_program_pch STATIC ${CMAKE_BINARY_DIR}/corvane_pch_anchor.cpp)
-target_link_libraries(corvane_juce_program_pch PRIVATE corvane_juce)
 # Made as the programs are compiled, for executables (-fPIE after the library's -fPIC): a precompiled
 # header serves only files compiled with the same code model.
-target_compile_options(corvane_juce_program_pch PRIVATE -fPIE)
-target_precompile_headers(corvane_juce_program_pch PRIVATE ${CORVANE_JUCE_PCH_HEADERS})
+if(NOT CORVANE_BUILD_TESTS)
+    add_library(corvane_juce_program_pch STATIC ${CMAKE_BINARY_DIR}/corvane_pch_anchor.cpp)
+    target_link_libraries(corvane_juce_program_pch PRIVATE corvane_juce)
+    target_compile_options(corvane_juce_program_pch PRIVATE -fPIE)
+    target_precompile_headers(corvane_juce_program_pch PRIVATE ${CORVANE_JUCE_PCH_HEADERS})
+endif()
 if(CORVANE_BUILD_TESTS)
     add_library(corvane_juce_test_pch STATIC ${CMAKE_BINARY_DIR}/corvane_pch_anchor.cpp)
     target_link_libraries(corvane_juce_test_pch PRIVATE corvane_juce GTest::gtest)

@@ -1,7 +1,8 @@
 // libFuzzer target: Settings.json text as a user's disk may hold it must never crash, hang or leak
 // while every section loads (and, when one is missing or rejected, every section is saved). Text
-// that does not parse, or whose root is not an object, stays byte for byte; otherwise the file
-// then parses and a second start loads every section without writing.
+// that does not parse, or whose root is not an object, is set aside byte for byte under a new name
+// and the defaults take its place. Either way the file then parses and a second start loads every
+// section without writing.
 
 #include "RoundTripChecks.h"
 
@@ -28,6 +29,16 @@ std::string readAll (const Norvex::File& file)
     return std::string (std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>());
 }
 
+const Norvex::File& settingsFile();
+
+// The scratch folder goes when the run ends.
+void removeScratchFolder()
+{
+    const std::string path = settingsFile().getFullPathName().toStdString();
+    std::remove (path.c_str());
+    ::rmdir (path.substr (0, path.rfind ('/')).c_str());
+}
+
 const Norvex::File& settingsFile()
 {
     static const Norvex::File file = []
@@ -36,6 +47,9 @@ const Norvex::File& settingsFile()
         check (::mkdtemp (folder) != nullptr);
         return Norvex::File (Norvex::String (folder) + "/Settings.json");
     }();
+    // Registered once the file exists, so that it runs before the file's destruction.
+    static const bool removedAtExit = std::atexit (&removeScratchFolder) == 0;
+    check (removedAtExit);
     return file;
 }
 
@@ -58,17 +72,24 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const bool parses = Norvex::JSON::parse (text.isEmpty() ? Norvex::String ("{}") : text, root).wasOk();
     const bool object = parses && (root.isObject() || root.isNull());
 
+    Norvex::File setAside;
     {
-        const PluginGlobalSettings settings (file);
+        PluginGlobalSettings settings (file);
         for (int number = 0; number < PluginGlobalSettings::numSections; ++number)
             check (settings.getSubSettings (number) != nullptr);
+        setAside = settings.takeSetAsideFile();
     }
-    const std::string after = readAll (file);
     if (! object)
     {
-        check (after == input);
-        return 0;
+        check (setAside.existsAsFile() && readAll (setAside) == input);
+        // The next input starts from a folder holding only its own file.
+        check (std::remove (setAside.getFullPathName().toStdString().c_str()) == 0);
     }
+    else
+    {
+        check (setAside.isEmpty());
+    }
+    const std::string after = readAll (file);
 
     Norvex::File::setRenameFunctionForTesting (&countingRename);
     renames = 0;

@@ -6,6 +6,7 @@
 
 #include "RoundTripChecks.h"
 
+#include "common/desktop/DesktopOpener.h"
 #include "online/service/flows/ServiceSignIn.h"
 #include "online/service/flows/SignUpAnswers.h"
 
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto enabled = readMonetizationAnswer (header, parsed);
     check (enabled.error.isEmpty() || enabled.setupLink.isEmpty());
     check (header.isEmpty() || enabled.error == header);
-    if (isWebAddress (enabled.setupLink))
+    if (DesktopOpener::isWebLink (enabled.setupLink))
         check (enabled.setupLink.startsWithIgnoreCase ("http://")
                || enabled.setupLink.startsWithIgnoreCase ("https://"));
     TavrelClient::TavrelUserInfo user;

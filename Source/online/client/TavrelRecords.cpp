@@ -1,6 +1,7 @@
 #include "online/client/TavrelRecords.h"
 
 #include "online/client/BoundedJson.h"
+#include "online/client/TavrelClient.h"
 
 namespace TavrelClient
 {

@@ -162,7 +162,11 @@ __attribute__ ((always_inline)) inline Floats minimum (const Floats& a, const Fl
 #endif
 #if TRACER_LANES >= 16
     if constexpr (sizeof (Floats) == 64)
+#if defined(__clang__)
+        return __builtin_ia32_minps512 (a, b, 4); // clang has the unmasked form only
+#else
         return __builtin_ia32_minps512_mask (a, b, a, uint16_t (0xFFFF), 4);
+#endif
 #endif
 #endif
     return a < b ? a : b;
@@ -541,6 +545,14 @@ __attribute__ ((always_inline)) inline Vector splat (float value)
     return v;
 }
 
+// Two vectors' lanes picked by constant indices into both. GCC takes the indices as a vector of
+// integers; clang has no such form and takes them as constant arguments.
+#if defined(__clang__)
+#define TRACER_SHUFFLE(a, b, ...) __builtin_shufflevector (a, b, __VA_ARGS__)
+#else
+#define TRACER_SHUFFLE(a, b, ...) __builtin_shuffle (a, b, Ints { __VA_ARGS__ })
+#endif
+
 // A square of rows of floats becomes its transpose, in registers.
 template <typename Vector>
 __attribute__ ((always_inline)) inline void transpose (Vector (&rows)[sizeof (Vector) / sizeof (float)])
@@ -549,15 +561,15 @@ __attribute__ ((always_inline)) inline void transpose (Vector (&rows)[sizeof (Ve
     if constexpr (width == 4)
     {
         // Two rounds of interleaving, the unpack instructions of 128-bit registers.
-        typedef typename IntsOf<Vector>::Type Ints;
+        [[maybe_unused]] typedef typename IntsOf<Vector>::Type Ints;
 #pragma GCC unroll 2
         for (int round = 0; round < 2; ++round)
         {
             const Vector a = rows[0], b = rows[1], c = rows[2], d = rows[3];
-            rows[0] = __builtin_shuffle (a, c, Ints { 0, 4, 1, 5 });
-            rows[1] = __builtin_shuffle (a, c, Ints { 2, 6, 3, 7 });
-            rows[2] = __builtin_shuffle (b, d, Ints { 0, 4, 1, 5 });
-            rows[3] = __builtin_shuffle (b, d, Ints { 2, 6, 3, 7 });
+            rows[0] = TRACER_SHUFFLE (a, c, 0, 4, 1, 5);
+            rows[1] = TRACER_SHUFFLE (a, c, 2, 6, 3, 7);
+            rows[2] = TRACER_SHUFFLE (b, d, 0, 4, 1, 5);
+            rows[3] = TRACER_SHUFFLE (b, d, 2, 6, 3, 7);
         }
         return;
     }
@@ -565,34 +577,33 @@ __attribute__ ((always_inline)) inline void transpose (Vector (&rows)[sizeof (Ve
     {
         // Interleaving within the 128-bit halves, pairs of pairs, then the halves: one instruction
         // each with 256-bit registers.
-        typedef typename IntsOf<Vector>::Type Ints;
+        [[maybe_unused]] typedef typename IntsOf<Vector>::Type Ints;
         Vector pairs[8], quads[8];
 #pragma GCC unroll 4
         for (int i = 0; i < 8; i += 2)
         {
-            pairs[i] = __builtin_shuffle (rows[i], rows[i + 1], Ints { 0, 8, 1, 9, 4, 12, 5, 13 });
-            pairs[i + 1] = __builtin_shuffle (rows[i], rows[i + 1], Ints { 2, 10, 3, 11, 6, 14, 7, 15 });
+            pairs[i] = TRACER_SHUFFLE (rows[i], rows[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            pairs[i + 1] = TRACER_SHUFFLE (rows[i], rows[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
         }
 #pragma GCC unroll 2
         for (int i = 0; i < 8; i += 4)
 #pragma GCC unroll 2
             for (int k = 0; k < 2; ++k)
             {
-                quads[i + 2 * k] =
-                    __builtin_shuffle (pairs[i + k], pairs[i + k + 2], Ints { 0, 1, 8, 9, 4, 5, 12, 13 });
-                quads[i + 2 * k + 1] =
-                    __builtin_shuffle (pairs[i + k], pairs[i + k + 2], Ints { 2, 3, 10, 11, 6, 7, 14, 15 });
+                quads[i + 2 * k] = TRACER_SHUFFLE (pairs[i + k], pairs[i + k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+                quads[i + 2 * k + 1] = TRACER_SHUFFLE (pairs[i + k], pairs[i + k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
             }
 #pragma GCC unroll 4
         for (int i = 0; i < 4; ++i)
         {
-            rows[i] = __builtin_shuffle (quads[i], quads[i + 4], Ints { 0, 1, 2, 3, 8, 9, 10, 11 });
-            rows[i + 4] = __builtin_shuffle (quads[i], quads[i + 4], Ints { 4, 5, 6, 7, 12, 13, 14, 15 });
+            rows[i] = TRACER_SHUFFLE (quads[i], quads[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            rows[i + 4] = TRACER_SHUFFLE (quads[i], quads[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
         }
         return;
     }
     static_assert (width == 4 || width == 8, "no transpose for this width");
 }
+#undef TRACER_SHUFFLE
 
 // The fused layer with frames across the vector lanes: each vector holds one channel of `width`
 // consecutive frames, so the weights are the broadcast operand and the history is loaded a vector at

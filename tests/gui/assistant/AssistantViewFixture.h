@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,10 +119,16 @@ protected:
         settle (100);
     }
 
-    // Lets posted messages (text changes, Return, broadcasts) arrive.
+    // Lets posted messages (text changes, Return, broadcasts) arrive: runs the message loop for `ms`
+    // and, however late a loaded machine lets it run, until every message posted before has been
+    // delivered (messages arrive in order, so a marker posted now comes after them).
     static void settle (int ms = 60)
     {
-        pumpMessagesUntil ([] { return false; }, ms);
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
+        pumpMessagesUntil ([&delivered, until] { return *delivered && std::chrono::steady_clock::now() >= until; },
+                           30000);
     }
 
     void type (const juce::String& text)

@@ -268,16 +268,25 @@ TEST_F (AssistantViewTest, TheCounterAndTheSendRules)
     chat.addToDesktop (0);
     chat.setVisible (true);
     chat.toFront (true);
-    // The window manager's focus can come late; when it comes the window gives it back to the field
-    // that had it last, so the test waits for it, and checks the focus as the send leaves it, before
-    // a late focus event of the display can hand it back.
     pumpMessagesUntil ([&chat] { return chat.getPeer() != nullptr && chat.getPeer()->isFocused(); }, 30000);
     chat.inputEditor.grabKeyboardFocus();
     type ("First question");
-    // Return reaches the view as a posted message; the focus is checked as soon as the send ran.
+    // The focus is looked at as the Return handler's send leaves it. The display reports the window
+    // focused before the window has handled its focus event, and that event, whenever it comes, gives
+    // the window's focus to its first field: looked at later, the field may hold it again.
+    std::optional<bool> focusedAfterSend;
+    const auto send = chat.inputEditor.onReturnKey;
+    chat.inputEditor.onReturnKey = [&chat, &focusedAfterSend, send]
+    {
+        send();
+        focusedAfterSend = chat.inputEditor.hasKeyboardFocus (true);
+    };
+    // Return reaches the view as a posted message.
     chat.inputEditor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (pumpMessagesUntil ([&chat] { return chat.getLastUserMessage() == "First question"; }, 10000));
-    EXPECT_FALSE (chat.inputEditor.hasKeyboardFocus (true));
+    EXPECT_TRUE (pumpMessagesUntil ([&focusedAfterSend] { return focusedAfterSend.has_value(); }, 10000));
+    chat.inputEditor.onReturnKey = send;
+    EXPECT_EQ (chat.getLastUserMessage(), "First question");
+    EXPECT_EQ (focusedAfterSend, std::optional<bool> (false));
     settle();
     EXPECT_EQ (chat.inputEditor.getText(), "");
     EXPECT_EQ (chat.charCounter.label.getText(), "0/100");
