@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -29,11 +30,24 @@ inline double processCpuSeconds() noexcept
     return cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
 }
 
-// Times two pieces of work against each other on the calling thread: `repetitions` rounds, each
-// timing `calls` calls of the first and then of the second in thread CPU time, and keeps each side's
-// fastest round. Alternating the two sides within one run puts both under the same conditions, and
-// the minimum drops the rounds a busy machine disturbed.
-struct PairedCpuTiming
+// The clock the paired timer reads (its tests give it one of their own).
+struct ThreadCpuClock
+{
+    static double seconds() noexcept { return threadCpuSeconds(); }
+};
+
+// Times pieces of work against each other on the calling thread: `repetitions` rounds, each timing a
+// number of calls of every piece in turn, keeping each piece's fastest round. Alternating the
+// pieces within one run puts them all under the same conditions, and the minimum drops the rounds a
+// busy machine disturbed.
+//
+// A round holds enough calls to fill `secondsPerRound` and to make the round's two clock reads less
+// than 1 % of it (a thread CPU clock read is a system call on some machines, over a microsecond).
+// The count is found without the first call and confirmed by a second batch of the same size, and
+// only rounds that last that long count, so slow first calls (cold caches, first-touch page faults,
+// lazy set-up) cannot leave rounds of one call that the clock reads then swamp.
+template <typename Clock>
+struct BasicPairedTiming
 {
     double firstNs = std::numeric_limits<double>::max();
     double secondNs = std::numeric_limits<double>::max();
@@ -41,57 +55,141 @@ struct PairedCpuTiming
     // First's time over second's (below 1: first is faster).
     double ratio() const noexcept { return firstNs / secondNs; }
 
+    // The clock reads of a round stay below this share of it.
+    static constexpr double clockShare = 0.01;
+
     template <typename First, typename Second>
-    static PairedCpuTiming measure (First&& first, Second&& second, double secondsPerRound = 2e-3, int repetitions = 15)
+    static BasicPairedTiming measure (First&& first, Second&& second, double secondsPerRound = 2e-3,
+                                      int repetitions = 15)
     {
         const auto fastest = fastestRounds (secondsPerRound, repetitions, first, second);
-        PairedCpuTiming timing;
+        BasicPairedTiming timing;
         timing.firstNs = fastest[0];
         timing.secondNs = fastest[1];
         return timing;
     }
 
     // The same for any number of pieces of work, taking turns in the order given: each one's fastest
-    // round, in thread CPU nanoseconds per call.
+    // round, in nanoseconds per call. A round shorter than the least length (the work got quicker
+    // after its count was found: a run of slow first calls) is not counted, and that piece's count
+    // grows for the next round.
     template <typename... Works>
     static std::array<double, sizeof...(Works)> fastestRounds (double secondsPerRound, int repetitions, Works&... works)
     {
-        const std::array<std::int64_t, sizeof...(Works)> calls { callsFilling (works, secondsPerRound)... };
-        std::array<double, sizeof...(Works)> fastest;
+        constexpr std::size_t count = sizeof...(Works);
+        const double round = roundSeconds (secondsPerRound);
+        std::array<std::int64_t, count> calls { callsFilling (works, round)... };
+        std::array<double, count> fastest, fastestShort;
         fastest.fill (std::numeric_limits<double>::max());
-        for (int round = 0; round < repetitions; ++round)
+        fastestShort.fill (std::numeric_limits<double>::max());
+        std::array<int, count> counted {};
+        const int wanted = std::max (repetitions, 1);
+        // Each too-short round at least doubles a count, so the extra rounds are few; the bound
+        // only keeps a clock that stands still from looping.
+        for (int r = 0; r < 4 * wanted + 64 && *std::min_element (counted.begin(), counted.end()) < wanted; ++r)
         {
             std::size_t i = 0;
-            ((fastest[i] = std::min (fastest[i], nanosecondsPerCall (works, calls[i])), ++i), ...);
+            ((timeRound (works, calls[i], round, fastest[i], fastestShort[i], counted[i]), ++i), ...);
         }
+        for (std::size_t i = 0; i < count; ++i)
+            if (counted[i] == 0)
+                fastest[i] = fastestShort[i];
         return fastest;
     }
 
-    // Thread CPU nanoseconds per call over `calls` calls of `work`.
+    // The least length of a round: the one asked for, or long enough for the clock reads to stay
+    // below clockShare of it.
+    static double roundSeconds (double secondsPerRound)
+    {
+        return std::max (secondsPerRound, 2.0 * clockReadSeconds() / clockShare);
+    }
+
+    // What one clock read costs: the fastest of a few batches of reads.
+    static double clockReadSeconds()
+    {
+        constexpr int reads = 16;
+        double fastest = std::numeric_limits<double>::max();
+        for (int batch = 0; batch < 4; ++batch)
+        {
+            const double start = Clock::seconds();
+            double last = start;
+            for (int i = 1; i < reads; ++i)
+                last = Clock::seconds();
+            fastest = std::min (fastest, (last - start) / double (reads - 1));
+        }
+        return std::max (fastest, 0.0);
+    }
+
+    // Nanoseconds per call over `calls` calls of `work`.
     template <typename Work>
     static double nanosecondsPerCall (Work& work, std::int64_t calls)
     {
-        const double start = threadCpuSeconds();
-        for (std::int64_t i = 0; i < calls; ++i)
-            work();
-        return 1e9 * (threadCpuSeconds() - start) / double (calls);
+        return 1e9 * batchSeconds (work, calls) / double (calls);
     }
 
-    // How many calls of `work` take about `seconds` of thread CPU time (at least one); the calls made
-    // to find out also warm the caches.
+    // How many calls of `work` take at least `seconds`: a first call that is not counted, then
+    // batches of growing size until two batches of one size in a row both take that long (one
+    // slow call can stretch only one of them). The calls made to find out also warm the caches.
     template <typename Work>
     static std::int64_t callsFilling (Work& work, double seconds)
     {
-        std::int64_t calls = 0;
-        const double start = threadCpuSeconds();
-        double elapsed = 0.0;
-        do
+        work();
+        std::int64_t calls = 1;
+        for (;;)
         {
+            double took = batchSeconds (work, calls);
+            if (took >= seconds)
+            {
+                took = batchSeconds (work, calls);
+                if (took >= seconds)
+                    return calls;
+            }
+            const std::int64_t next = grown (calls, took, seconds);
+            if (next == calls)
+                return calls;
+            calls = next;
+        }
+    }
+
+private:
+    template <typename Work>
+    static void timeRound (Work& work, std::int64_t& calls, double round, double& fastest, double& fastestShort,
+                           int& counted)
+    {
+        const double took = batchSeconds (work, calls);
+        const double ns = 1e9 * took / double (calls);
+        if (took >= round)
+        {
+            fastest = std::min (fastest, ns);
+            ++counted;
+        }
+        else
+        {
+            fastestShort = std::min (fastestShort, ns);
+            calls = std::max (grown (calls, took, round), 2 * calls);
+        }
+    }
+
+    template <typename Work>
+    static double batchSeconds (Work& work, std::int64_t calls)
+    {
+        const double start = Clock::seconds();
+        for (std::int64_t i = 0; i < calls; ++i)
             work();
-            ++calls;
-            elapsed = threadCpuSeconds() - start;
-        } while (elapsed < seconds);
-        return calls;
+        return Clock::seconds() - start;
+    }
+
+    // The next batch size: enough for `seconds` at the rate just seen with a little to spare, at
+    // least one more call and at most a hundred times as many (a batch too quick to read says
+    // little about the rate).
+    static std::int64_t grown (std::int64_t calls, double took, double seconds)
+    {
+        constexpr std::int64_t most = std::int64_t (1) << 40;
+        const double wanted = took > 0.0 ? std::ceil (1.1 * double (calls) * seconds / took) : double (100 * calls);
+        const double bounded = std::clamp (wanted, double (calls + 1), double (100 * calls));
+        return std::min (std::int64_t (bounded), most);
     }
 };
+
+using PairedCpuTiming = BasicPairedTiming<ThreadCpuClock>;
 } // namespace corvane::bench

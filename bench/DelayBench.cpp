@@ -1,6 +1,8 @@
 #include "dsp/effects/delay/GuitarDoubler.h"
 #include "dsp/effects/delay/MultimodeDelay.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -101,7 +103,7 @@ void MultimodeDelayMemory (benchmark::State& state)
     state.counters["MiB_one"] = bytes / (1024.0 * 1024.0);
     state.counters["MiB_three"] = 3.0 * bytes / (1024.0 * 1024.0);
 }
-BENCHMARK (MultimodeDelayMemory)->Arg (48000)->Arg (96000)->Iterations (1);
+BENCHMARK (MultimodeDelayMemory)->Arg (48000)->Arg (96000)->Iterations (corvane::bench::runCount (1));
 
 void GuitarDoublerProcessStereo (benchmark::State& state)
 {

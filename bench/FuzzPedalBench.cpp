@@ -6,6 +6,8 @@
 
 #include "CpuTime.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -87,5 +89,5 @@ void BM_FuzzToneRebuildBlock (benchmark::State& state)
     }
     state.counters["slowestBlockUs"] = slowest * 1e6;
 }
-BENCHMARK (BM_FuzzToneRebuildBlock)->UseManualTime()->Iterations (2000);
+BENCHMARK (BM_FuzzToneRebuildBlock)->UseManualTime()->Iterations (corvane::bench::runCount (2000));
 } // namespace

@@ -1,20 +1,25 @@
 // The fuzz's three-stage circuit solve at 176.4 kHz (the core runs its stomps at four times
 // 44.1 kHz), one sample at a time; items are samples. Counters: Newton iterations per sample, the
-// slowest single sample (timed in passes of their own) and the share of one core a channel takes at
-// 192 kHz (48 kHz run four times over).
+// slowest single sample in thread CPU time (worstNs, found apart from the timed loop) and the share
+// of one core a channel takes at 192 kHz (48 kHz run four times over).
 #include "dsp/pedals/lib/SwollenPickleCircuit.h"
 #include "framework/dsp/ScopedFlushDenormals.h"
+
+#include "CpuTime.h"
+#include "SmokeRun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace
 {
+using corvane::bench::PairedCpuTiming;
 using NorvexLib::SwollenPickleCircuit;
 
 constexpr double rate = 176400.0;
@@ -66,15 +71,16 @@ std::vector<double> pluckedPhrase()
     return s;
 }
 
-void solve (benchmark::State& state, const std::vector<double>& signal, const Knobs& knobs)
+// The slowest single sample in thread CPU time. A sample takes less than a read of the thread's CPU
+// clock costs on some machines, so samples are not timed one by one in CPU time: a pass timed by the
+// cheap monotonic clock only picks the candidates (a pre-empted sample is a wasted candidate, never a
+// figure), then each candidate is solved over and over from the state before it, in CPU time with
+// enough calls per round for the clock reads not to count, less the time of restoring that state.
+double slowestSampleCpuNs (const std::vector<double>& signal, const Knobs& knobs)
 {
-    Norvex::ScopedFlushDenormals flush;
-
-    // The slowest sample and the iteration count, from passes of their own. Each sample's time is
-    // the least of three passes, so that a pre-empted sample does not count as slow.
-    double iterations = 0.0, failed = 0.0;
-    std::vector<double> sampleNs (signal.size(), std::numeric_limits<double>::max());
-    for (int pass = 0; pass < 3; ++pass)
+    constexpr size_t candidates = 24;
+    std::vector<std::pair<double, size_t>> wallNs;
+    wallNs.reserve (signal.size());
     {
         SwollenPickleCircuit circuit;
         apply (circuit, knobs);
@@ -83,15 +89,72 @@ void solve (benchmark::State& state, const std::vector<double>& signal, const Kn
             const auto start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize (circuit.solveCircuitSample (signal[n]));
             const auto end = std::chrono::steady_clock::now();
-            sampleNs[n] = std::min (sampleNs[n], std::chrono::duration<double, std::nano> (end - start).count());
-            if (pass == 0)
-            {
-                iterations += circuit.lastSample.iterations;
-                failed += circuit.lastSample.failed ? 1.0 : 0.0;
-            }
+            wallNs.emplace_back (std::chrono::duration<double, std::nano> (end - start).count(), n);
         }
     }
-    const double worstNs = *std::max_element (sampleNs.begin(), sampleNs.end());
+    const size_t kept = std::min (candidates, wallNs.size());
+    std::partial_sort (wallNs.begin(), wallNs.begin() + long (kept), wallNs.end(), std::greater<>());
+    std::vector<size_t> picked;
+    for (size_t i = 0; i < kept; ++i)
+        picked.push_back (wallNs[i].second);
+    std::sort (picked.begin(), picked.end());
+
+    // The state before each candidate, from a second pass.
+    std::vector<SwollenPickleCircuit> before;
+    {
+        SwollenPickleCircuit circuit;
+        apply (circuit, knobs);
+        size_t next = 0;
+        for (size_t n = 0; n < signal.size() && next < picked.size(); ++n)
+        {
+            if (n == picked[next])
+            {
+                before.push_back (circuit);
+                ++next;
+            }
+            benchmark::DoNotOptimize (circuit.solveCircuitSample (signal[n]));
+        }
+    }
+
+    double worst = 0.0;
+    const double roundSeconds = corvane::bench::windowSeconds (2e-4);
+    const int rounds = int (corvane::bench::runCount (5));
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        SwollenPickleCircuit trial = before[i];
+        const double x = signal[picked[i]];
+        auto restoreAndSolve = [&]
+        {
+            trial = before[i];
+            benchmark::DoNotOptimize (trial.solveCircuitSample (x));
+        };
+        auto restore = [&]
+        {
+            trial = before[i];
+            benchmark::DoNotOptimize (trial);
+        };
+        const auto fastest = PairedCpuTiming::fastestRounds (roundSeconds, rounds, restoreAndSolve, restore);
+        worst = std::max (worst, fastest[0] - fastest[1]);
+    }
+    return worst;
+}
+
+void solve (benchmark::State& state, const std::vector<double>& signal, const Knobs& knobs)
+{
+    Norvex::ScopedFlushDenormals flush;
+
+    double iterations = 0.0, failed = 0.0;
+    {
+        SwollenPickleCircuit circuit;
+        apply (circuit, knobs);
+        for (size_t n = 0; n < signal.size(); ++n)
+        {
+            benchmark::DoNotOptimize (circuit.solveCircuitSample (signal[n]));
+            iterations += circuit.lastSample.iterations;
+            failed += circuit.lastSample.failed ? 1.0 : 0.0;
+        }
+    }
+    const double worstNs = slowestSampleCpuNs (signal, knobs);
 
     SwollenPickleCircuit circuit;
     apply (circuit, knobs);

@@ -4,6 +4,7 @@
 
 #include "tensor/ggml-impl.h"
 
+#include "CorePeak.h"
 #include "CpuTime.h"
 
 #include <benchmark/benchmark.h>
@@ -11,10 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <random>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace
 {
@@ -39,66 +36,6 @@ ggml_tensor* filled (ggml_context* ctx, int64_t ne0, int64_t ne1, int64_t ne2)
     for (size_t i = 0; i < ggml_nbytes (t) / sizeof (float); ++i)
         data[i] = dist (rng);
     return t;
-}
-
-#if defined(__x86_64__)
-// Independent multiply-add chains over full vector registers: the core's single-precision peak.
-__attribute__ ((target ("avx2,fma"))) double fmaPeakAvx2 (int64_t rounds)
-{
-    __m256 acc[10];
-    for (int i = 0; i < 10; ++i)
-        acc[i] = _mm256_set1_ps (float (i));
-    const __m256 a = _mm256_set1_ps (0.999999f), b = _mm256_set1_ps (1e-7f);
-    for (int64_t r = 0; r < rounds; ++r)
-        for (int i = 0; i < 10; ++i)
-            acc[i] = _mm256_fmadd_ps (acc[i], a, b);
-    float sum = 0.0f;
-    for (int i = 0; i < 10; ++i)
-        sum += _mm256_cvtss_f32 (acc[i]);
-    benchmark::DoNotOptimize (sum);
-    return double (rounds) * 10 * 8 * 2;
-}
-
-__attribute__ ((target ("avx512f"))) double fmaPeakAvx512 (int64_t rounds)
-{
-    __m512 acc[12];
-    for (int i = 0; i < 12; ++i)
-        acc[i] = _mm512_set1_ps (float (i));
-    const __m512 a = _mm512_set1_ps (0.999999f), b = _mm512_set1_ps (1e-7f);
-    for (int64_t r = 0; r < rounds; ++r)
-        for (int i = 0; i < 12; ++i)
-            acc[i] = _mm512_fmadd_ps (acc[i], a, b);
-    float sum = 0.0f;
-    for (int i = 0; i < 12; ++i)
-        sum += _mm512_cvtss_f32 (acc[i]);
-    benchmark::DoNotOptimize (sum);
-    return double (rounds) * 12 * 16 * 2;
-}
-#endif
-
-// FLOP/s of the widest multiply-add loop the processor runs, measured once.
-double corePeak()
-{
-    static const double peak = []
-    {
-#if defined(__x86_64__)
-        const bool wide = __builtin_cpu_supports ("avx512f");
-        if (! wide && ! __builtin_cpu_supports ("fma"))
-            return 0.0;
-        double best = 0.0;
-        for (int run = 0; run < 5; ++run)
-        {
-            const double start = corvane::bench::threadCpuSeconds();
-            const double flops = wide ? fmaPeakAvx512 (20'000'000) : fmaPeakAvx2 (20'000'000);
-            const double seconds = corvane::bench::threadCpuSeconds() - start;
-            best = std::max (best, flops / seconds);
-        }
-        return best;
-#else
-        return 0.0;
-#endif
-    }();
-    return peak;
 }
 
 enum class Pass
@@ -146,7 +83,7 @@ void convolution (benchmark::State& state, Pass pass)
     const double flops =
         pass == Pass::backBias ? double (outputLength * OC * batch) : 2.0 * double (outputLength * OC * IC * K * batch);
     state.counters["FLOP/s"] = benchmark::Counter (flops, benchmark::Counter::kIsIterationInvariantRate);
-    const double peak = corePeak();
+    const double peak = corvane::bench::corePeakFlops();
     if (peak > 0.0)
         state.counters["peak share"] = benchmark::Counter (flops / peak, benchmark::Counter::kIsIterationInvariantRate);
 }

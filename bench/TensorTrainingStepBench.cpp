@@ -10,6 +10,8 @@
 
 #include "CpuTime.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -126,15 +128,20 @@ void BM_TrainingStepByOperation (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_TrainingStep)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime (3.0);
+BENCHMARK (BM_TrainingStep)
+    ->Arg (1)
+    ->Arg (4)
+    ->Unit (benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinTime (corvane::bench::windowSeconds (3.0));
 BENCHMARK (BM_ValidationForward)
     ->Arg (1)
     ->Arg (4)
     ->Unit (benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
-    ->MinTime (2.0);
+    ->MinTime (corvane::bench::windowSeconds (2.0));
 BENCHMARK (BM_TrainingStepByOperation)
     ->Arg (1)
     ->Unit (benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
-    ->Iterations (2);
+    ->Iterations (corvane::bench::runCount (2));

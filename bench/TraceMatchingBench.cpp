@@ -8,6 +8,8 @@
 #include "zezida_voradi/player/NeuralTracePlayer.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -61,5 +63,5 @@ void traceMatching (benchmark::State& state)
     std::cout.rdbuf (console);
 }
 
-BENCHMARK (traceMatching)->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (traceMatching)->Iterations (corvane::bench::runCount (1))->Unit (benchmark::kSecond);
 } // namespace

@@ -9,6 +9,8 @@
 #include "zezida_voradi/training/TrainingConfigurations.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -61,4 +63,7 @@ void BM_TrainerFirstStep (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_TrainerFirstStep)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations (2);
+BENCHMARK (BM_TrainerFirstStep)
+    ->Unit (benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations (corvane::bench::runCount (2));

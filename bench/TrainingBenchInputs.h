@@ -17,4 +17,17 @@ inline void fillNoiseBatch (TrainingGraphGGML& graph)
     for (int64_t i = 0; i < ggml_nelements (graph.mTarget); ++i)
         ggml_set_f32_1d (graph.mTarget, int (i), std::tanh (noise (rng)));
 }
+
+// Multiply-adds of one step: each convolution node, its input gradient and its filter gradient.
+inline double stepMultiplyAdds (const ggml_cgraph* graph)
+{
+    double macs = 0.0;
+    for (int i = 0; i < graph->n_nodes; ++i)
+    {
+        const ggml_tensor* node = graph->nodes[i];
+        if (node->op == GGML_OP_CONV_1D_SMALL_KERN)
+            macs += 3.0 * double (ggml_nelements (node)) * double (node->src[0]->ne[1] * node->src[0]->ne[2]);
+    }
+    return macs;
+}
 } // namespace corvane::bench

@@ -13,6 +13,8 @@
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 #include "zezida_voradi/training/TrainingWrapper.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,7 +62,7 @@ struct StandardTrainer
 
 void BM_TrainingEpoch (benchmark::State& state)
 {
-    StandardTrainer run (20 * batch * segment, 9 * 48000, 1);
+    StandardTrainer run (uint64_t (corvane::bench::runCount (20)) * batch * segment, 9 * 48000, 1);
     for (auto _ : state)
         run.train (1);
     state.counters["validation_loss"] = run.trainer.validationLoss;
@@ -70,12 +72,18 @@ void BM_TrainingConvergence (benchmark::State& state)
 {
     StandardTrainer run (64 * segment, 16 * segment, 4);
     for (auto _ : state)
-        run.train (30);
+        run.train (int (corvane::bench::runCount (30)));
     const auto& history = run.trainer.validationLossHistory;
     state.counters["best_validation_loss"] = double (*std::min_element (history.begin(), history.end()));
     state.counters["loss_after_10"] = double (history[std::min<size_t> (9, history.size() - 1)]);
 }
 } // namespace
 
-BENCHMARK (BM_TrainingEpoch)->Unit (benchmark::kSecond)->MeasureProcessCPUTime()->Iterations (3);
-BENCHMARK (BM_TrainingConvergence)->Unit (benchmark::kSecond)->MeasureProcessCPUTime()->Iterations (1);
+BENCHMARK (BM_TrainingEpoch)
+    ->Unit (benchmark::kSecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations (corvane::bench::runCount (3));
+BENCHMARK (BM_TrainingConvergence)
+    ->Unit (benchmark::kSecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations (corvane::bench::runCount (1));

@@ -11,6 +11,8 @@
 #include "zezida_voradi/training/TrainingConfigurations.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,23 +21,10 @@
 
 namespace
 {
-// Multiply-adds of one step: each convolution node, its input gradient and its filter gradient.
-double stepMultiplyAdds (const ggml_cgraph* graph)
-{
-    double macs = 0.0;
-    for (int i = 0; i < graph->n_nodes; ++i)
-    {
-        const ggml_tensor* node = graph->nodes[i];
-        if (node->op == GGML_OP_CONV_1D_SMALL_KERN)
-            macs += 3.0 * double (ggml_nelements (node)) * double (node->src[0]->ne[1] * node->src[0]->ne[2]);
-    }
-    return macs;
-}
-
 void runSteps (benchmark::State& state, TrainingGraphGGML& graph)
 {
     corvane::bench::fillNoiseBatch (graph);
-    const double macs = stepMultiplyAdds (graph.mGb.get());
+    const double macs = corvane::bench::stepMultiplyAdds (graph.mGb.get());
     for (auto _ : state)
     {
         ggml_backend_tensor_upload (graph.mBackend, graph.mInput);
@@ -72,10 +61,15 @@ void BM_TrainerStepWebGpu (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_TrainerStep)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime (3.0);
+BENCHMARK (BM_TrainerStep)
+    ->Arg (1)
+    ->Arg (4)
+    ->Unit (benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinTime (corvane::bench::windowSeconds (3.0));
 BENCHMARK (BM_TrainerStepWebGpu)
     ->Arg (0)
     ->Arg (1)
     ->Unit (benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
-    ->MinTime (2.0);
+    ->MinTime (corvane::bench::windowSeconds (2.0));

@@ -1,5 +1,6 @@
 #include "framework/core/File.h"
 #include "gui/views/PluginVersionChecker.h"
+#include "support/AllottedDisplay.h"
 #include "support/ResourceArchiveInstall.h"
 
 #include <juce_events/juce_events.h>
@@ -7,9 +8,11 @@
 #include <benchmark/benchmark.h>
 
 // The GUI benchmarks run inside a JUCE initialiser with the generated resource archive installed in
-// a temporary common-data folder. The editors' update checks ask a closed local port.
+// a temporary common-data folder. The editors' update checks ask a closed local port. Run by the test
+// suite as a smoke test, they draw on the display ctest allotted.
 int main (int argc, char** argv)
 {
+    corvane::test::useAllottedDisplay();
     corvane::test::InstalledResourceArchive resources (CORVANE_RESOURCE_ARCHIVE);
     Norvex::File::setCommonApplicationDataFolder (Norvex::String (resources.commonDataFolder().string()));
     PluginVersionChecker::setServiceAddress ("http://127.0.0.1:1");

@@ -17,11 +17,6 @@
 
 namespace
 {
-Norvex::File toFile (const std::filesystem::path& path)
-{
-    return Norvex::File (Norvex::String (path.string()));
-}
-
 const char* const traceTypes[] = { "Amp", "Amp + Cab", "Stomp", "Stomp + Amp", "Merged Amp" };
 
 // The home, the trace folders and the browser on them, made for each benchmark.
@@ -59,7 +54,7 @@ struct TraceBrowserFixture
     }
 
     corvane::test::TempHome home;
-    PluginGlobalSettings settings { toFile (home.path() / "Settings.json") };
+    PluginGlobalSettings settings { corvane::test::LibraryProcessorStandIn::toFile (home.path() / "Settings.json") };
     std::unique_ptr<corvane::test::LibraryProcessorStandIn> processor;
     std::unique_ptr<NeuralTraceBrowserComponent> browser;
 };

@@ -18,11 +18,6 @@
 
 namespace
 {
-Norvex::File toFile (const std::filesystem::path& path)
-{
-    return Norvex::File (Norvex::String (path.string()));
-}
-
 // Twelve values a row: preset, pack, amplifier, cabinet, microphone, guitar, pickup, notes,
 // instrument, gain type, gain level, stomp.
 std::string indexText (int pack)
@@ -66,7 +61,7 @@ struct PackBrowserFixture
     }
 
     corvane::test::TempHome home;
-    PluginGlobalSettings settings { toFile (home.path() / "Settings.json") };
+    PluginGlobalSettings settings { corvane::test::LibraryProcessorStandIn::toFile (home.path() / "Settings.json") };
     std::unique_ptr<corvane::test::LibraryProcessorStandIn> processor;
     std::unique_ptr<PackBrowserComponent> browser;
 };

@@ -26,6 +26,8 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/TempHome.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -141,7 +143,7 @@ void PedalPanelImageBytes (benchmark::State& state)
         benchmark::DoNotOptimize (bytes);
     state.counters["imageBytes"] = bytes;
 }
-BENCHMARK (PedalPanelImageBytes)->Iterations (1);
+BENCHMARK (PedalPanelImageBytes)->Iterations (corvane::bench::runCount (1));
 
 // The pedals with models: full repaint, refresh with nothing changed (no metadata write, no layout)
 // and one model switch (the selector's handler with its layout).

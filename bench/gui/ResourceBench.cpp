@@ -6,6 +6,8 @@
 #include "gui/controls/CachedResampledImage.h"
 #include "gui/controls/CorvaneResourceLoader.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -28,7 +30,7 @@ void ArchiveFirstLoad (benchmark::State& state)
         benchmark::DoNotOptimize (&archive);
     }
 }
-BENCHMARK (ArchiveFirstLoad)->Unit (benchmark::kMillisecond)->Iterations (8);
+BENCHMARK (ArchiveFirstLoad)->Unit (benchmark::kMillisecond)->Iterations (corvane::bench::runCount (8));
 
 void GetImageHit (benchmark::State& state)
 {

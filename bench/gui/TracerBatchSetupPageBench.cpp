@@ -11,6 +11,8 @@
 #include "support/TracerFixtures.h"
 #include "support/gui/TracerSignalFiles.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -88,5 +90,5 @@ void tracerBatchAddFiles (benchmark::State& state)
     tracing.recordings.clear();
     folder.getFile().deleteRecursively();
 }
-BENCHMARK (tracerBatchAddFiles)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (tracerBatchAddFiles)->Unit (benchmark::kMillisecond)->Iterations (corvane::bench::runCount (2));
 } // namespace

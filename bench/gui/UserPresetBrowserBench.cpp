@@ -17,11 +17,6 @@
 
 namespace
 {
-Norvex::File toFile (const std::filesystem::path& path)
-{
-    return Norvex::File (Norvex::String (path.string()));
-}
-
 // The processor's side of the browser: a host adapter's banks, their manager and the packs.
 using BenchProcessor = corvane::test::LibraryProcessorStandIn;
 
@@ -84,7 +79,7 @@ struct BrowserFixture
     }
 
     corvane::test::TempHome home;
-    PluginGlobalSettings settings { toFile (home.path() / "Settings.json") };
+    PluginGlobalSettings settings { corvane::test::LibraryProcessorStandIn::toFile (home.path() / "Settings.json") };
     std::unique_ptr<BenchProcessor> processor;
     std::unique_ptr<UserPresetBrowserComponent> browser;
 };

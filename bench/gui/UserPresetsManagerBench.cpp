@@ -6,6 +6,8 @@
 #include "../../tests/presets/InstalledPackFiles.h"
 #include "gui/library/UserPresetsManagerComponent.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -78,7 +80,7 @@ void userPresetsFolderTableFirstFill (benchmark::State& state)
     // Rows described by their pack preset: every one when the packs loaded.
     state.counters["described"] = described;
 }
-BENCHMARK (userPresetsFolderTableFirstFill)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (userPresetsFolderTableFirstFill)->Unit (benchmark::kMillisecond)->Iterations (corvane::bench::runCount (5));
 
 void userPresetsFolderTableFill (benchmark::State& state)
 {

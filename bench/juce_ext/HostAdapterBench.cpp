@@ -2,6 +2,8 @@
 // the host's state calls, measured on the test application's five parameters.
 #include "TestApplication.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <juce_events/juce_events.h>
@@ -116,7 +118,7 @@ BENCHMARK (RepeatedRestoreIntoTheDefaultBank)
     ->Arg (1)
     ->Arg (100)
     ->Arg (1000)
-    ->Iterations (10)
+    ->Iterations (corvane::bench::runCount (10))
     ->Unit (benchmark::kMicrosecond);
 
 // A/B compare, undo, recalling a preset after a tweak: the host changes a parameter before each
@@ -155,7 +157,12 @@ static void RepeatedRestoreAfterATweak (benchmark::State& state)
     state.counters["state_bytes"] = static_cast<double> (stateBytes);
     state.counters["name_length"] = static_cast<double> (nameLength);
 }
-BENCHMARK (RepeatedRestoreAfterATweak)->Arg (1)->Arg (100)->Arg (400)->Iterations (5)->Unit (benchmark::kMicrosecond);
+BENCHMARK (RepeatedRestoreAfterATweak)
+    ->Arg (1)
+    ->Arg (100)
+    ->Arg (400)
+    ->Iterations (corvane::bench::runCount (5))
+    ->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

@@ -4,10 +4,16 @@
 // reverb and modulation block on as well; "GuitarChain" runs only the processor's guitar chain on
 // the same buffers, so that Rig minus GuitarChain is what the effect and reverb blocks around it
 // take (goal: at most 0.02 of one core at the default program). "coreShare" is the share of one
-// core taken in real time.
+// core taken in real time. Each row first plays until its first-play page faults are over (the delay
+// lines and reverbs touch their memory for the first time as they fill), so that they stay out of the
+// timed window; "warmupSeconds" is the audio that took.
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <initializer_list>
 #include <memory>
@@ -32,6 +38,34 @@ void switchOn (Norvex::AudioProcessor& block)
     block.setActiveProcessingState (Norvex::AudioProcessor::Active);
 }
 
+long minorPageFaults()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Plays blocks a second of audio at a time until a second passes without a page fault: at least two
+// seconds (the reverbs' and delays' longest lines), at most thirty. Returns the seconds played.
+template <typename Play>
+double playPastFirstPageFaults (Play&& play)
+{
+    const int blocksPerSecond = int (rate) / blockSize;
+    const int least = int (corvane::bench::runCount (2)), most = int (corvane::bench::runCount (30));
+    int seconds = 0;
+    for (long faults = minorPageFaults(); seconds < most;)
+    {
+        for (int i = 0; i < blocksPerSecond; ++i)
+            play();
+        ++seconds;
+        const long now = minorPageFaults();
+        if (seconds >= least && now == faults)
+            break;
+        faults = now;
+    }
+    return double (seconds);
+}
+
 void runProcessorBlocks (benchmark::State& state, Variant variant)
 {
     auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
@@ -53,7 +87,7 @@ void runProcessorBlocks (benchmark::State& state, Variant variant)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
-    for (auto _ : state)
+    auto play = [&]
     {
         buffer.makeCopyOf (source, true);
         if (variant != Variant::guitarChain)
@@ -65,10 +99,14 @@ void runProcessorBlocks (benchmark::State& state, Variant variant)
                                           buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         benchmark::DoNotOptimize (buffer.getReadPointer (1));
-    }
+    };
+    const double warmupSeconds = playPastFirstPageFaults (play);
+    for (auto _ : state)
+        play();
     state.SetItemsProcessed (state.iterations() * blockSize);
     state.counters["coreShare"] = benchmark::Counter ((double) state.iterations() * blockSize / rate,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["warmupSeconds"] = warmupSeconds;
 }
 
 void BM_ProcessorRig (benchmark::State& state)

@@ -12,6 +12,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "SmokeRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -65,6 +67,9 @@ void TraceRegistration100StandardTraces (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (TraceRegistration100StandardTraces)->Unit (benchmark::kSecond)->Iterations (3)->MeasureProcessCPUTime();
+BENCHMARK (TraceRegistration100StandardTraces)
+    ->Unit (benchmark::kSecond)
+    ->Iterations (corvane::bench::runCount (3))
+    ->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

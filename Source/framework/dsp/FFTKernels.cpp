@@ -1,6 +1,7 @@
 #include "framework/dsp/FFTKernels.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace Norvex
 {
@@ -71,6 +72,55 @@ template <>
 const RealFFTKernels<float>& getRealFFTKernels<float> (SimdVariant variant, std::size_t complexCount)
 {
     return familyFor (variant).realFloat (complexCount);
+}
+
+namespace
+{
+// Where the 256-bit family ran faster than the 512-bit one, forward and inverse, with the same output:
+// at these sizes both run vectors of the same width, and the 512-bit build of the same code is the
+// slower. Measured on a processor with AVX-512 (thread CPU time, the fastest of thirty rounds):
+// 64 points, double 50 -> 42 ns forward and 50 -> 40 ns inverse, float 48 -> 42 ns and 46 -> 39 ns.
+// Other sizes where the 256-bit kernels ran faster stay: their output differs in the last bits
+// (double 32; float 32, 128 and 256), or they were no faster beyond the noise (16).
+constexpr RealFFTHandOver doubleHandOvers[] = {
+    { SimdVariant::Avx512, SimdVariant::Avx2, 64 },
+};
+constexpr RealFFTHandOver floatHandOvers[] = {
+    { SimdVariant::Avx512, SimdVariant::Avx2, 64 },
+};
+
+template <std::size_t count>
+SimdVariant handedOver (const RealFFTHandOver (&handOvers)[count], SimdVariant variant, std::size_t n)
+{
+    for (const RealFFTHandOver& h : handOvers)
+        if (h.from == variant && h.size == n && SimdDispatch::isSupported (h.to))
+            return h.to;
+    return variant;
+}
+} // namespace
+
+template <>
+RealFFTHandOvers<double> getRealFFTHandOvers<double>()
+{
+    return { std::begin (doubleHandOvers), std::end (doubleHandOvers) };
+}
+
+template <>
+RealFFTHandOvers<float> getRealFFTHandOvers<float>()
+{
+    return { std::begin (floatHandOvers), std::end (floatHandOvers) };
+}
+
+template <>
+SimdVariant fasterRealFFTFamily<double> (SimdVariant variant, std::size_t n)
+{
+    return handedOver (doubleHandOvers, variant, n);
+}
+
+template <>
+SimdVariant fasterRealFFTFamily<float> (SimdVariant variant, std::size_t n)
+{
+    return handedOver (floatHandOvers, variant, n);
 }
 
 template <>

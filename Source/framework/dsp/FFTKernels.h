@@ -58,6 +58,31 @@ const RealFFTKernels<T>& getRealFFTKernels (SimdVariant variant, std::size_t com
 template <typename T>
 const SpectrumKernels<T>& getSpectrumKernels (SimdVariant variant);
 
+// A size at which the processor's own choice of family hands the real transform to another family:
+// `to` gives the same output as `from`, bit for bit (a test compares them at each such size), and
+// ran faster on processors that have both.
+struct RealFFTHandOver
+{
+    SimdVariant from;
+    SimdVariant to;
+    std::size_t size; // n real samples
+};
+
+template <typename T>
+struct RealFFTHandOvers
+{
+    const RealFFTHandOver* begin;
+    const RealFFTHandOver* end;
+};
+
+template <typename T>
+RealFFTHandOvers<T> getRealFFTHandOvers();
+
+// The family that runs an n-point real transform for `variant` when no variant is forced: the
+// variant's own, or the one a hand-over names for that size.
+template <typename T>
+SimdVariant fasterRealFFTFamily (SimdVariant variant, std::size_t n);
+
 // Every spectrum array handed to the spectrum kernels is padded to a multiple of this many values.
 inline constexpr int spectrumPadding = 16;
 inline constexpr int paddedBinCount (int bins)

@@ -43,6 +43,11 @@ SimdVariant SimdDispatch::active()
     return forced == notForced ? best() : SimdVariant (forced);
 }
 
+bool SimdDispatch::isForced()
+{
+    return forcedVariant.load (std::memory_order_relaxed) != notForced;
+}
+
 bool SimdDispatch::force (SimdVariant variant)
 {
     if (! isSupported (variant))

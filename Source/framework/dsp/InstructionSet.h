@@ -37,6 +37,8 @@ public:
     static SimdVariant best();
     // The forced variant when one is forced, else best().
     static SimdVariant active();
+    // Whether a variant is forced: then objects use exactly that family's kernels.
+    static bool isForced();
     // Tests and benchmarks run every kernel family on one machine: objects sized from now on use
     // `variant`. Refused (false, nothing changes) when the processor does not support it.
     static bool force (SimdVariant variant);

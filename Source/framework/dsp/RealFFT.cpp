@@ -63,11 +63,12 @@ bool RealFFT<T>::setSize (std::size_t n)
     if (! powerOfTwo)
         return false;
     const SimdVariant wanted = SimdDispatch::active();
-    if (n == tables.size && wanted == variant)
+    const SimdVariant runs = SimdDispatch::isForced() ? wanted : fasterRealFFTFamily<T> (wanted, n);
+    if (n == tables.size && wanted == variant && runs == family)
         return true;
 
     const std::size_t count = n / 2;
-    const RealFFTKernels<T>& chosen = getRealFFTKernels<T> (wanted, count);
+    const RealFFTKernels<T>& chosen = getRealFFTKernels<T> (runs, count);
     const std::size_t lanes = chosen.lanes;
     const std::size_t rows = count / lanes;
 
@@ -147,6 +148,7 @@ bool RealFFT<T>::setSize (std::size_t n)
     tables = t;
     kernels = &chosen;
     variant = wanted;
+    family = runs;
     return true;
 }
 

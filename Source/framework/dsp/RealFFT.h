@@ -22,9 +22,13 @@ public:
 
     // n: a power of two from 2 to 2^30; other lengths are refused (false, nothing changes). Sizing
     // to the current size keeps every table unless another kernel family has been forced since.
+    // A forced family runs its own kernels at every size.
     bool setSize (std::size_t n);
     std::size_t getSize() const { return tables.size; }
     SimdVariant getVariant() const { return variant; }
+    // The family whose kernels run: the variant's own, or a faster one with the same output
+    // (fasterRealFFTFamily) when no variant is forced.
+    SimdVariant getFamily() const { return family; }
     std::size_t getLanes() const { return kernels != nullptr ? kernels->lanes : 0; }
 
     // n samples to bins 0 .. n/2; imag[0] and imag[n/2] are written as 0.
@@ -40,6 +44,7 @@ private:
     RealFFTTables<T> tables;
     const RealFFTKernels<T>* kernels = nullptr;
     SimdVariant variant = SimdVariant::Portable;
+    SimdVariant family = SimdVariant::Portable;
 };
 
 extern template class RealFFT<float>;

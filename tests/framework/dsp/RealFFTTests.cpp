@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -167,6 +168,120 @@ TEST (RealFFT, EveryFamilyGivesTheSameSpectrum)
         checkFamiliesAgree<double> (n);
         checkFamiliesAgree<float> (n);
     }
+}
+
+template <typename T>
+const char* precisionName()
+{
+    return std::is_same_v<T, double> ? "double" : "float";
+}
+
+// One family's forward spectrum and inverse of it, bit patterns and all.
+template <typename T>
+struct FamilyOutput
+{
+    std::vector<T> re, im, back;
+};
+
+template <typename T>
+bool sameBits (const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (T)) == 0;
+}
+
+template <typename T>
+FamilyOutput<T> familyOutput (SimdVariant variant, const std::vector<T>& x)
+{
+    const size_t n = x.size();
+    ScopedSimdVariant forced (variant);
+    RealFFT<T> fft;
+    fft.setSize (n);
+    FamilyOutput<T> out { std::vector<T> (n / 2 + 1), std::vector<T> (n / 2 + 1), std::vector<T> (n) };
+    fft.forward (x.data(), out.re.data(), out.im.data());
+    fft.inverse (out.re.data(), out.im.data(), out.back.data(), T (2.0 / double (n)));
+    return out;
+}
+
+// Signals for the bit-for-bit comparisons: random ones of four seeds and two scales, and an impulse.
+// Where two families' code rounds differently, random signals show it in some bin.
+template <typename T>
+std::vector<std::vector<T>> comparisonSignals (size_t n)
+{
+    std::vector<std::vector<T>> signals;
+    for (unsigned seed : { 5u, 77u, 1234u, 9u })
+        for (double scale : { 1.0, 1e-3 })
+        {
+            const auto x64 = randomSignal (n, seed);
+            std::vector<T> x (n);
+            for (size_t i = 0; i < n; ++i)
+                x[i] = T (scale * x64[i]);
+            signals.push_back (x);
+        }
+    std::vector<T> impulse (n, T (0));
+    impulse[n / 3] = T (1);
+    signals.push_back (impulse);
+    return signals;
+}
+
+// Where the processor's own choice hands a transform to another family, the two give the same output
+// bit for bit, forward and inverse, so the hand-over changes no render; and an unforced transform of
+// that size runs the family handed to.
+template <typename T>
+void checkHandOversKeepTheOutput()
+{
+    const auto handOvers = Norvex::getRealFFTHandOvers<T>();
+    for (const Norvex::RealFFTHandOver* h = handOvers.begin; h != handOvers.end; ++h)
+    {
+        if (! SimdDispatch::isSupported (h->from) || ! SimdDispatch::isSupported (h->to))
+            continue;
+        for (const std::vector<T>& x : comparisonSignals<T> (h->size))
+        {
+            const FamilyOutput<T> from = familyOutput (h->from, x), to = familyOutput (h->to, x);
+            EXPECT_TRUE (sameBits (from.re, to.re) && sameBits (from.im, to.im))
+                << precisionName<T>() << " forward, n " << h->size << " " << SimdDispatch::getName (h->to);
+            EXPECT_TRUE (sameBits (from.back, to.back))
+                << precisionName<T>() << " inverse, n " << h->size << " " << SimdDispatch::getName (h->to);
+        }
+        if (SimdDispatch::best() == h->from)
+        {
+            RealFFT<T> fft;
+            ASSERT_TRUE (fft.setSize (h->size));
+            EXPECT_EQ (fft.getVariant(), h->from);
+            EXPECT_EQ (fft.getFamily(), h->to) << "n " << h->size;
+        }
+    }
+}
+
+TEST (RealFFT, HandOversToAnotherFamilyKeepTheOutputBitForBit)
+{
+    checkHandOversKeepTheOutput<double>();
+    checkHandOversKeepTheOutput<float>();
+}
+
+// Without a hand-over the variant's own family runs, and a forced variant always runs its own.
+template <typename T>
+void checkFamilyChoice()
+{
+    for (size_t n = 2; n <= 16384; n *= 2)
+    {
+        RealFFT<T> fft;
+        ASSERT_TRUE (fft.setSize (n));
+        EXPECT_EQ (fft.getFamily(), Norvex::fasterRealFFTFamily<T> (SimdDispatch::best(), n)) << "n " << n;
+        for (SimdVariant variant : supportedVariants())
+        {
+            ScopedSimdVariant forced (variant);
+            ASSERT_TRUE (fft.setSize (n));
+            EXPECT_EQ (fft.getFamily(), variant) << "n " << n;
+        }
+        ASSERT_TRUE (fft.setSize (n));
+        EXPECT_EQ (fft.getFamily(), Norvex::fasterRealFFTFamily<T> (SimdDispatch::best(), n)) << "n " << n;
+    }
+}
+
+TEST (RealFFT, ForcedFamiliesRunTheirOwnKernels)
+{
+    checkFamilyChoice<double>();
+    checkFamilyChoice<float>();
 }
 
 template <typename T>
