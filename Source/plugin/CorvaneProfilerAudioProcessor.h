@@ -96,7 +96,6 @@ public:
 
     const Norvex::AudioApplicationDescriptor* getApplicationDescriptor() const override;
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
     Norvex::Result onUpdateProgram (Norvex::Program& program) override;
     Norvex::Result onUpdateBank (Norvex::ProgramBank& bank) override;
     void handleAsyncUpdate() override {}

@@ -78,13 +78,6 @@ float inputGainOf (double normalised)
 }
 } // namespace
 
-// A restore changes the session and the program: the audio thread takes both in one block.
-void CorvaneProfilerAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    Norvex::AudioRig::ScopedChangeSet changeSet (rig);
-    AudioApplication::setStateInformation (data, sizeInBytes);
-}
-
 void CorvaneProfilerAudioProcessor::applyCurrentProgram()
 {
     // The audio thread hears the whole program at once, never half of it.
@@ -154,8 +147,10 @@ void CorvaneProfilerAudioProcessor::programSaved (int bankIndex, int programInde
         loadedPreset.presetSaved();
 }
 
+// A restore changes the session and the program: the audio thread takes both in one block.
 void CorvaneProfilerAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    Norvex::AudioRig::ScopedChangeSet changeSet (rig);
     restoringState = true;
     restoredLoadedPreset.clear();
     AudioApplication::setStateInformation (data, sizeInBytes);
