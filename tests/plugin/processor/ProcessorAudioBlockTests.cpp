@@ -395,6 +395,9 @@ TEST_F (ProcessorAudioBlock, NonFiniteOrAbsurdSamplesAreSilenced)
     }
     {
         // An output beyond the bound, whatever the input: silenced, and the rig reset.
+        // From a reset, so that the new output level applies at once instead of gliding there
+        // (whether the block before tripped the bound depends on the preset's loudness).
+        processor->getRig().reset();
         auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
         processor->getRig().outputGain = 1.0e5f;
         const auto input = buffer;
