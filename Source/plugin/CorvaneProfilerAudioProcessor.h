@@ -14,8 +14,8 @@
 #include "rig/ProcessorParameterList.h"
 #include "rig/ProcessorParameterRouting.h"
 #include "services/EditorState.h"
-#include "services/ProcessorStateKeys.h"
 #include "services/ProcessorServices.h"
+#include "services/ProcessorStateKeys.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
