@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -160,10 +161,19 @@ std::vector<int> rackAndLevelIndexes()
 }
 
 // Plays blocks of a steady tone on its own thread, as a host's audio thread, until stopped.
+// Plays blocks of a steady tone on its own thread, as a host's audio thread: freely until stopped,
+// or a counted number of blocks at a time, so that a test's timeline is counted in blocks.
 class AudioThread
 {
 public:
-    AudioThread (AudioRig& r, int size) : rig (r), blockSize (size)
+    enum class Pace
+    {
+        free,
+        counted
+    };
+
+    AudioThread (AudioRig& r, int size, Pace pace = Pace::free)
+        : rig (r), blockSize (size), requested (pace == Pace::free ? std::numeric_limits<long>::max() : 0)
     {
         thread = std::thread ([this] { run(); });
     }
@@ -175,16 +185,28 @@ public:
         if (thread.joinable())
             thread.join();
     }
-    long blocks() const { return played.load(); }
-    // Waits until `count` more blocks have started after the call.
+    // Waits until `count` more blocks have been played after the call.
     bool waitForBlocks (long count)
     {
         const long target = played.load() + count;
         return waitUntil ([&] { return played.load() >= target; });
     }
+    // Counted pace: `count` more blocks start playing while the caller goes on.
+    void queueBlocks (long count) { requested += count; }
+    // Counted pace: waits until every block asked for has been played.
+    bool waitUntilPlayed()
+    {
+        return waitUntil ([&] { return played.load() >= requested.load(); });
+    }
+    bool playBlocks (long count)
+    {
+        queueBlocks (count);
+        return waitUntilPlayed();
+    }
+    // The largest output sample since the last call.
+    float takePeak() { return peak.exchange (0.0f); }
 
     std::atomic<bool> silentInput { false };
-    std::atomic<float> outputPeak { 0.0f };
 
 private:
     void run()
@@ -195,6 +217,11 @@ private:
         long sample = 0;
         while (running)
         {
+            if (played.load() >= requested.load())
+            {
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+                continue;
+            }
             const bool silent = silentInput.load();
             for (int i = 0; i < blockSize; ++i, ++sample)
             {
@@ -204,11 +231,14 @@ private:
             }
             if (rig.startBlock())
                 rig.process (channels, 2, 2, 2, blockSize);
-            float peak = 0.0f;
+            float blockPeak = 0.0f;
             for (int i = 0; i < blockSize; ++i)
-                peak = std::max (
-                    { peak, std::abs (left[static_cast<size_t> (i)]), std::abs (right[static_cast<size_t> (i)]) });
-            outputPeak = peak;
+                blockPeak = std::max (
+                    { blockPeak, std::abs (left[static_cast<size_t> (i)]), std::abs (right[static_cast<size_t> (i)]) });
+            float previous = peak.load();
+            while (blockPeak > previous && ! peak.compare_exchange_weak (previous, blockPeak))
+            {
+            }
             ++played;
         }
     }
@@ -217,6 +247,8 @@ private:
     const int blockSize;
     std::atomic<bool> running { true };
     std::atomic<long> played { 0 };
+    std::atomic<long> requested;
+    std::atomic<float> peak { 0.0f };
     std::thread thread;
 };
 
@@ -299,27 +331,28 @@ TEST_F (AudioRigTest, ARackSwitchedOffWithoutSpilloverStaysSilentWhenSwitchedOnA
     rig.applyChorusModel (Norvex::Variant ("ChorusModelDigital"), 0.0f);
     rig.applyTremoloModel (Norvex::Variant ("TremoloModelDigital"), 0.0f);
 
-    AudioThread audio (rig, blockSize);
+    AudioThread audio (rig, blockSize, AudioThread::Pace::counted);
     for (int cycle = 0; cycle < 20; ++cycle)
     {
+        // 30 blocks of tone (160 ms), then silence through the first repeats (300 ms on).
         audio.silentInput = false;
-        ASSERT_TRUE (audio.waitForBlocks (30));
+        ASSERT_TRUE (audio.playBlocks (30));
         audio.silentInput = true;
-        ASSERT_TRUE (audio.waitForBlocks (2));
-        ASSERT_GT (audio.outputPeak.load(), 1e-3f) << "the delay repeats the tone, cycle " << cycle;
+        ASSERT_TRUE (audio.playBlocks (90));
+        ASSERT_GT (audio.takePeak(), 1e-3f) << "the delay repeats the tone, cycle " << cycle;
+        // Off while blocks play, and on again while blocks play.
+        audio.queueBlocks (4);
         rig.dispatch (AudioRig::effectsStatusIndex, 0.0f);
-        ASSERT_TRUE (audio.waitForBlocks (2));
+        ASSERT_TRUE (audio.waitUntilPlayed());
+        ASSERT_TRUE (audio.playBlocks (2));
+        audio.queueBlocks (4);
         rig.dispatch (AudioRig::effectsStatusIndex, 1.0f);
-        // Past what the input blocks still hold of the tone (the transposer's window), through the
-        // time the first repeats would have come.
-        ASSERT_TRUE (audio.waitForBlocks (20));
-        float peak = 0.0f;
-        for (int block = 0; block < 150; ++block)
-        {
-            ASSERT_TRUE (audio.waitForBlocks (1));
-            peak = std::max (peak, audio.outputPeak.load());
-        }
-        EXPECT_EQ (peak, 0.0f) << "cycle " << cycle;
+        ASSERT_TRUE (audio.waitUntilPlayed());
+        ASSERT_TRUE (audio.playBlocks (2));
+        audio.takePeak();
+        // Through the time the next repeats would have come.
+        ASSERT_TRUE (audio.playBlocks (150));
+        EXPECT_EQ (audio.takePeak(), 0.0f) << "cycle " << cycle;
     }
 }
 
