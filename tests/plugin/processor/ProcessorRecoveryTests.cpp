@@ -1,4 +1,6 @@
+#include "dsp/cabinets/IRPreparationWorker.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/BoundedWait.h"
 #include "support/CircuitTestSignals.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,10 @@ struct Player
             poison (b, buffer);
             processor->processBlock (buffer, midi);
             left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+            // The cabinets' responses are prepared on a worker thread and swapped in at the first
+            // block after they are ready: each block waits for them, so that the renders compared
+            // do not depend on how the machine schedules the worker.
+            ASSERT_TRUE (corvane::test::waitUntil ([] { return ! Norvex::IRPreparationWorker::getShared().isBusy(); }));
         }
     }
 
