@@ -35,7 +35,6 @@ public:
     bool reaches (const std::string& from, const std::string& to) const;
 
 private:
-
     std::map<std::string, std::vector<std::string>> folders;
     std::map<std::string, std::set<std::string>> links;
 };
