@@ -4,7 +4,6 @@
 #include "framework/program/MidiBinding.h"
 #include "gui/discover/search/LocalSearchResults.h"
 #include "gui/managers/ProgramManagerComponent.h"
-#include "support/MessageLoopWait.h"
 #include "support/TempHome.h"
 #include "support/gui/AlertAnswerer.h"
 
@@ -18,16 +17,6 @@ namespace loaded_preset_tests
 using namespace corvane::test;
 namespace fs = std::filesystem;
 using Kind = LoadedPreset::Kind;
-
-bool pumpUntil (const std::function<bool()>& condition)
-{
-    return runMessageLoopUntil (condition);
-}
-
-void pumpFor (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
 
 constexpr const char* packName = "Strip Pack";
 constexpr const char* firstPreset = "Crunch Base";
