@@ -472,9 +472,16 @@ void CabinetV2View::refresh()
         auto parts = cabinet (c);
         parts.internalStatus->setToggleState (on[c] && internal[c], juce::dontSendNotification);
         parts.externalStatus->setToggleState (on[c] && ! internal[c], juce::dontSendNotification);
-        // A choice whose handler has not run yet stays shown.
-        if (internalSelectors[c].getText() == settledCabinets[(size_t) c])
-            internalSelectors[c].setText (metadataText (internalKeys[c]), juce::sendNotificationAsync);
+        // A choice whose handler has not run yet stays shown. The stored cabinet is shown without the
+        // change handler, which stores what the user chose: an echo of the stored name queued on one
+        // tick would run after a preset loaded meanwhile and write the older cabinet over it.
+        if (const auto stored = metadataText (internalKeys[c]);
+            internalSelectors[c].getText() == settledCabinets[(size_t) c] && stored != settledCabinets[(size_t) c])
+        {
+            internalSelectors[c].setText (stored, juce::dontSendNotification);
+            settledCabinets[(size_t) c] = stored;
+            updateMicrophoneImage (c);
+        }
         const auto path = metadataText (externalKeys[c]);
         if (path != rememberedPaths[(size_t) c])
             updateExternalIRSelector (c, path);
