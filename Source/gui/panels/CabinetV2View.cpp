@@ -119,7 +119,8 @@ CabinetV2View::CabinetV2View (EditorHost& owner)
     for (int i = 0; i < 10; ++i)
     {
         auto* caption = captions.add (new AutoResizableLabel());
-        caption->setSize (100, 20);
+        // Narrower than the 80 units between the two cabinets' columns, so neighbouring captions stay apart.
+        caption->setSize (captionWidth, 20);
         caption->setFontHeightProportion (CorvaneFonts::interBold (20.0f), 0.65f);
         caption->setMinimumHorizontalScale (1.0f);
         caption->setJustificationType (juce::Justification::centred);
@@ -374,7 +375,8 @@ void CabinetV2View::layoutComponents()
     DrawableButtonMidiAware* phases[] = { &phaseButton1, &phaseButton2 };
     for (int c = 0; c < 2; ++c)
     {
-        helper->setScaledCentre (&levelLabels[c], sideX[c], 420);
+        // The readout stands above its slider, not on the slider's top end.
+        helper->setScaledCentre (&levelLabels[c], sideX[c], 408);
         helper->setScaledCentre (levels[c], sideX[c], 520);
         helper->setScaledCentre (phases[c], sideX[c], 620);
     }
@@ -394,8 +396,9 @@ void CabinetV2View::layoutComponents()
 
     const int middle = static_cast<int> (designWidth * 0.5f);
     helper->setScaledCentre (&balanceSlider, middle, 364);
-    helper->setScaledCentre (&balanceLeft, middle - 113, 364);
-    helper->setScaledCentre (&balanceRight, middle + 113, 364);
+    // The percentages stand beside the balance slider's ends, clear of it and of the choosers.
+    helper->setScaledCentre (&balanceLeft, middle - 127, 364);
+    helper->setScaledCentre (&balanceRight, middle + 127, 364);
 
     placeMarker (0, false);
     placeMarker (1, false);
