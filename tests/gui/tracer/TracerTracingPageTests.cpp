@@ -12,6 +12,10 @@
 #include <chrono>
 #include <memory>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_tracing_page_tests
+{
+
 namespace
 {
 using corvane::test::AlertAnswerer;
@@ -500,3 +504,5 @@ TEST_F (TracerTracingPage, ACancelStopsALongRunWithoutHoldingTheMessageThread)
     EXPECT_FALSE (tracing.trainingWrapper.run->succeeded.load());
     EXPECT_FALSE (page.canProceed());
 }
+
+} // namespace tracer_tracing_page_tests
