@@ -8,6 +8,10 @@
 
 #include <functional>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace sidebar_tests
+{
+
 namespace
 {
 using namespace corvane::test;
@@ -527,3 +531,5 @@ TEST_F (Sidebar, TheSettingsMenuOpensTheAccountDialog)
     ASSERT_TRUE (answerer.wait());
     EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
 }
+
+} // namespace sidebar_tests
