@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace Norvex
@@ -109,25 +110,33 @@ bool isModel (const Variant& model, const char* name)
     return model.isString() && model.getString() == name;
 }
 
-// The digital model plays the plain pair, every other model the multimode block; a model outside
-// the table keeps the multimode block's model as it was.
+// The digital model plays the plain pair, every other model the multimode block. Returns the
+// multimode block's model to choose: null for the digital model and for a model outside the table
+// (which keeps the multimode block's model as it was).
 template <size_t count>
-void applyModulationModel (AudioRig& rig, const Variant& model, float status, const char* digitalModel,
-                           const ModelName (&models)[count], AudioRig::Block& left, AudioRig::Block& right,
-                           AudioRig::Block& multimode)
+const char* applyModulationModel (AudioRig& rig, const Variant& model, float status, const char* digitalModel,
+                                  const ModelName (&models)[count], AudioRig::Block& left, AudioRig::Block& right,
+                                  AudioRig::Block& multimode)
 {
     if (isModel (model, digitalModel))
     {
         rig.setBlockParameter (multimode, AudioRig::blockStatusParameter, 0.0f);
         rig.setBlockParameter (left, AudioRig::blockStatusParameter, status);
         rig.setBlockParameter (right, AudioRig::blockStatusParameter, status);
-        return;
+        return nullptr;
     }
     rig.setBlockParameter (left, AudioRig::blockStatusParameter, 0.0f);
     rig.setBlockParameter (right, AudioRig::blockStatusParameter, 0.0f);
     rig.setBlockParameter (multimode, AudioRig::blockStatusParameter, status);
-    if (const char* blockModel = blockModelOf (model, models))
-        multimode.setMetadata (modelKey, Variant (blockModel));
+    return blockModelOf (model, models);
+}
+
+// The model waiting for a multimode block, if any (the thread that runs the blocks).
+template <typename Multimode>
+void applyPendingModel (Multimode& block, std::atomic<int>& pending)
+{
+    if (const int index = pending.exchange (-1); index >= 0)
+        block.chooseModel (index);
 }
 
 // The framework's muted start runs on the block's second state: it processes, writes silence and
@@ -264,6 +273,11 @@ void AudioRig::applyPendingChanges()
             setEffectsActive (active != 0);
         if (const int layout = pendingTracerLayout.exchange (-1); layout >= 0)
             applyTracerLayout (layout);
+        applyPendingModel (multimodeChorus, pendingModels[chorusModelSlot]);
+        applyPendingModel (multimodeTremolo, pendingModels[tremoloModelSlot]);
+        applyPendingModel (multimodeDelayPreLeft, pendingModels[delayModelSlot]);
+        applyPendingModel (multimodeDelayPreRight, pendingModels[delayModelSlot + 1]);
+        applyPendingModel (multimodeDelayPost, pendingModels[delayModelSlot + 2]);
         if (tracerMutedStartRequested.exchange (false))
             muteBriefly (tracer);
         if (resetRequested.exchange (false))
@@ -287,8 +301,10 @@ void AudioRig::endChangeSet()
 
 bool AudioRig::hasPendingChanges() const
 {
+    const bool modelPending = std::any_of (std::begin (pendingModels), std::end (pendingModels),
+                                           [] (const auto& m) { return m.load() >= 0; });
     return changes.hasPending() || pendingEffectsActive.load() >= 0 || pendingTracerLayout.load() >= 0
-           || tracerMutedStartRequested.load() || resetRequested.load();
+           || tracerMutedStartRequested.load() || resetRequested.load() || modelPending;
 }
 
 void AudioRig::setBlockParameter (Block& block, int parameter, float value)
@@ -726,15 +742,29 @@ void AudioRig::applyReverbPlaces (bool on)
     setBlockParameter (reverbPost, blockStatusParameter, post);
 }
 
+template <typename Multimode>
+void AudioRig::chooseMultimodeModel (Multimode& block, int slot, const char* blockModel)
+{
+    const Variant name (blockModel);
+    // The block's "Model" entry is written where the change applies at once; handed over, the
+    // audio thread runs the model without the entry (writing it would allocate there).
+    if (! changeHereIfRunningBlocks ([&] { block.setMetadata (modelKey, name); }))
+        if (const int index = block.modelIndexOf (name); index >= 0)
+            pendingModels[slot].store (index);
+}
+
 void AudioRig::applyChorusModel (const Variant& model, float status)
 {
-    applyModulationModel (*this, model, status, chorusDigital, chorusModels, chorusLeft, chorusRight, multimodeChorus);
+    if (const char* blockModel = applyModulationModel (*this, model, status, chorusDigital, chorusModels, chorusLeft,
+                                                       chorusRight, multimodeChorus))
+        chooseMultimodeModel (multimodeChorus, chorusModelSlot, blockModel);
 }
 
 void AudioRig::applyTremoloModel (const Variant& model, float status)
 {
-    applyModulationModel (*this, model, status, tremoloDigital, tremoloModels, tremoloLeft, tremoloRight,
-                          multimodeTremolo);
+    if (const char* blockModel = applyModulationModel (*this, model, status, tremoloDigital, tremoloModels, tremoloLeft,
+                                                       tremoloRight, multimodeTremolo))
+        chooseMultimodeModel (multimodeTremolo, tremoloModelSlot, blockModel);
 }
 
 void AudioRig::applyDelayModel (const Variant& model, bool on, bool afterAmplifier)
@@ -744,7 +774,8 @@ void AudioRig::applyDelayModel (const Variant& model, bool on, bool afterAmplifi
 
     const bool digital = isModel (model, delayDigital);
     Block* const pingPong[] = { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost };
-    Block* const multimode[] = { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost };
+    MultimodeDelay* const multimodeDelays[] = { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost };
+    Block* const multimode[] = { multimodeDelays[0], multimodeDelays[1], multimodeDelays[2] };
     auto* const silent = digital ? multimode : pingPong;
     auto* const playing = digital ? pingPong : multimode;
     for (int i = 0; i < 3; ++i)
@@ -754,8 +785,8 @@ void AudioRig::applyDelayModel (const Variant& model, bool on, bool afterAmplifi
     setBlockParameter (*playing[2], blockStatusParameter, post);
     if (! digital)
         if (const char* blockModel = blockModelOf (model, delayModels))
-            for (auto* block : multimode)
-                block->setMetadata (modelKey, Variant (blockModel));
+            for (int i = 0; i < 3; ++i)
+                chooseMultimodeModel (*multimodeDelays[i], delayModelSlot + i, blockModel);
 
     // Between the families no delayed sound of the other one may remain; the delays are reset by
     // the audio thread, at the start of its next block.

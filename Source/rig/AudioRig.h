@@ -257,6 +257,12 @@ private:
     // The hand-over of every change from another thread (see the class comment).
     BlockChangeCells changes;
     std::atomic<int> pendingEffectsActive { -1 };
+    // The model each multimode block is to run, as its index (-1: none waiting): the chorus, the
+    // tremolo, then the delays before the amplifier (left, right) and after it.
+    static constexpr int chorusModelSlot = 0;
+    static constexpr int tremoloModelSlot = 1;
+    static constexpr int delayModelSlot = 2;
+    std::atomic<int> pendingModels[5] { -1, -1, -1, -1, -1 };
     std::atomic<int> pendingTracerLayout { -1 };
     // The thread that runs the blocks, and the changes it is applying at once outside a block.
     std::atomic<std::thread::id> blockThread { std::this_thread::get_id() };
@@ -280,6 +286,9 @@ private:
         return here;
     }
     void applyPendingChanges();
+    // The multimode block's model by its name in the block (message thread: the name allocates).
+    template <typename Multimode>
+    void chooseMultimodeModel (Multimode& block, int slot, const char* blockModel);
     void applyTracerLayout (int layout);
 
     void setEffectsActive (bool active);

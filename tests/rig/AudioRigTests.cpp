@@ -435,3 +435,42 @@ TEST_F (AudioRigTest, AChangeSetIsHeardWholeOrNotAtAll)
     EXPECT_EQ (after[0], 0.7f);
     EXPECT_EQ (after[1], 0.6f);
 }
+
+// A model picked in a menu while another thread plays reaches the multimode blocks through the
+// hand-over: nothing changes until the audio thread's next block, which runs every model picked
+// without allocating.
+TEST_F (AudioRigTest, AModelPickedWhileAnotherThreadPlaysRunsFromItsNextBlock)
+{
+    std::vector<float> left (blockSize, 0.1f);
+    std::vector<float> right (blockSize, 0.1f);
+    float* channels[] = { left.data(), right.data() };
+    const auto playOneBlock = [&]
+    {
+        rig.startBlock();
+        rig.process (channels, 2, 2, 2, blockSize);
+    };
+    std::thread first (playOneBlock);
+    first.join();
+
+    const auto models = [this]
+    {
+        return std::vector<int> { rig.multimodeChorus.getActiveModelIndex(), rig.multimodeTremolo.getActiveModelIndex(),
+                                  rig.multimodeDelayPreLeft.getActiveModelIndex(),
+                                  rig.multimodeDelayPreRight.getActiveModelIndex(),
+                                  rig.multimodeDelayPost.getActiveModelIndex() };
+    };
+    const std::vector<int> before = models();
+    rig.applyChorusModel (Norvex::Variant ("ChorusModelJuno"), 1.0f);
+    rig.applyTremoloModel (Norvex::Variant ("TremoloModelVowel"), 1.0f);
+    rig.applyDelayModel (Norvex::Variant ("DelayModelCassette"), true, true);
+    EXPECT_EQ (models(), before);
+    EXPECT_TRUE (rig.hasPendingChanges());
+
+    EXPECT_EQ (AllocationCounter::countOnNewThread (playOneBlock), 0);
+    const std::vector<int> picked { Norvex::MultimodeChorus::Juno, Norvex::MultimodeTremolo::Vowel,
+                                    Norvex::MultimodeDelay::Cassette, Norvex::MultimodeDelay::Cassette,
+                                    Norvex::MultimodeDelay::Cassette };
+    EXPECT_NE (before, picked);
+    EXPECT_EQ (models(), picked);
+    EXPECT_FALSE (rig.hasPendingChanges());
+}
