@@ -14,6 +14,24 @@ namespace
 {
 using namespace ControlMap;
 
+// The host columns of the rows are the former declaration list's, row by row and to the bit.
+constexpr bool hostColumnsAreTheDeclarations()
+{
+    for (int index = 0; index < hostCount; ++index)
+    {
+        const Control& c = *atHost (index);
+        const ParameterDeclarations::Declaration& d = ParameterDeclarations::declarations[index];
+        if (! sameText (c.identifier, d.identifier) || ! sameText (c.hostName, d.hostName) || c.minimum != d.minimum
+            || c.maximum != d.maximum || c.curve != d.curve || c.skew != d.skew || c.hostDefault != d.defaultValue
+            || static_cast<int> (c.text) != static_cast<int> (d.text) || c.decimals != d.decimals
+            || ! sameText (c.label, d.label) || c.isMeta != d.isMeta || c.versionHint != d.versionHint
+            || ! sameText (shownName (index), ParameterDeclarations::shownName (index)))
+            return false;
+    }
+    return true;
+}
+static_assert (hostColumnsAreTheDeclarations());
+
 // How many rows carry each number of one level (none not counted).
 template <typename Number>
 std::vector<int> rowsPerNumber (int count, Number number)
