@@ -1,5 +1,4 @@
 #include "common/core/ControlMap.h"
-#include "common/core/ParameterDeclarations.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +12,6 @@
 namespace
 {
 using namespace ControlMap;
-
-// The host columns of the rows are the former declaration list's, row by row and to the bit.
-constexpr bool hostColumnsAreTheDeclarations()
-{
-    for (int index = 0; index < hostCount; ++index)
-    {
-        const Control& c = *atHost (index);
-        const ParameterDeclarations::Declaration& d = ParameterDeclarations::declarations[index];
-        if (! sameText (c.identifier, d.identifier) || ! sameText (c.hostName, d.hostName) || c.minimum != d.minimum
-            || c.maximum != d.maximum || c.curve != d.curve || c.skew != d.skew || c.hostDefault != d.defaultValue
-            || static_cast<int> (c.text) != static_cast<int> (d.text) || c.decimals != d.decimals
-            || ! sameText (c.label, d.label) || c.isMeta != d.isMeta || c.versionHint != d.versionHint
-            || ! sameText (shownName (index), ParameterDeclarations::shownName (index)))
-            return false;
-    }
-    return true;
-}
-static_assert (hostColumnsAreTheDeclarations());
 
 // How many rows carry each number of one level (none not counted).
 template <typename Number>
@@ -55,7 +36,8 @@ TEST (ControlMap, EveryHostIndexHasExactlyOneRow)
     const auto rows = rowsPerNumber (hostCount, [] (const Control& c) { return c.host; });
     for (int index = 0; index < hostCount; ++index)
         EXPECT_EQ (rows[static_cast<size_t> (index)], 1) << "host " << index;
-    EXPECT_EQ (hostCount, ParameterDeclarations::parameterCount);
+    // Hosts' saved sessions and automation address the parameters by these indexes.
+    EXPECT_EQ (hostCount, 201);
 }
 
 TEST (ControlMap, EveryChainIdButThePlaceholderHasExactlyOneRow)
@@ -257,12 +239,6 @@ TEST (ControlMap, PanelsShowHostParameters)
     EXPECT_EQ (shown.size(), static_cast<size_t> (Panel::Fuzz));
     EXPECT_EQ (atHost (hostIndex ("Preamp Gain"))->gui, Panel::Amplifier);
     EXPECT_EQ (atHost (hostIndex ("Od2 Status"))->gui, Panel::Overdrive1);
-}
-
-TEST (ControlMap, HostIdentifiersAreTheDeclarations)
-{
-    for (int index = 0; index < hostCount; ++index)
-        EXPECT_STREQ (atHost (index)->identifier, ParameterDeclarations::declarations[index].identifier);
 }
 
 TEST (ControlMap, NamesAreUniqueAtEachLevel)
