@@ -1,5 +1,4 @@
 #include "rig/AudioRig.h"
-#include "rig/ProcessorParameterRouting.h"
 #include "support/AllocationCounter.h"
 #include "support/BoundedWait.h"
 
@@ -44,8 +43,6 @@ protected:
 
     AudioRigTest()
     {
-        std::vector<int32_t> sections;
-        ProcessorParameterRouting::build (rig.getBinders(), sections);
         rig.setSampleRate (48000.0f);
         rig.setBlockSize (blockSize);
         rig.reset();
@@ -261,8 +258,6 @@ TEST_F (AudioRigTest, ChangesFromAnotherThreadEndOnTheLastValueOfEachParameter)
 {
     RecordingHost referenceHost;
     AudioRig reference { referenceHost };
-    std::vector<int32_t> sections;
-    ProcessorParameterRouting::build (reference.getBinders(), sections);
     reference.setSampleRate (48000.0f);
     reference.setBlockSize (blockSize);
     reference.reset();

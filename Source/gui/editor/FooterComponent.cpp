@@ -181,7 +181,7 @@ FooterComponent::FooterComponent (EditorHost& owner, const juce::String& name)
     addChildComponent (transposeSettings);
 
     // The view the previous window showed (0 before any).
-    selectViewButton (static_cast<int> (processor.getEditorState().values[0]));
+    selectViewButton (static_cast<int> (processor.getEditorState().values[EditorState::mainViewValue]));
 
     enableResizing (designWidth, designHeight);
     applyColourScheme();
