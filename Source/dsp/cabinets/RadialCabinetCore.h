@@ -4,6 +4,7 @@
 #include "framework/processor/ProgrammableProcessor.h"
 
 #include <atomic>
+#include <optional>
 
 namespace Norvex
 {
@@ -54,7 +55,6 @@ protected:
     /** Applies a parameter both generations have; false for any other. */
     bool applyRadialParameter (int index, float value, float plain)
     {
-        IRCabinetProcessor<float>& cabinet = radial.getCabinet();
         switch (index)
         {
             case Cabinet::StatusParameter: statusOn.store (value >= 0.5f, std::memory_order_relaxed); return true;
@@ -64,26 +64,13 @@ protected:
                 radial.z = value;
                 radial.updateGridPosition();
                 return true;
-            case Cabinet::ResonanceParameter:
-                applyCabinetStageControl (cabinet, CabinetStageControl::Resonance, value, plain);
-                return true;
-            case Cabinet::HighPassParameter:
-                applyCabinetStageControl (cabinet, CabinetStageControl::HighPass, value, plain);
-                return true;
-            case Cabinet::LowPassParameter:
-                applyCabinetStageControl (cabinet, CabinetStageControl::LowPass, value, plain);
-                return true;
-            case Cabinet::DelayParameter:
-                applyCabinetStageControl (cabinet, CabinetStageControl::Delay, value, plain);
-                return true;
-            case Cabinet::PhaseParameter:
-                applyCabinetStageControl (cabinet, CabinetStageControl::Phase, value, plain);
-                return true;
-            case Cabinet::LevelParameter:
-                applyCabinetStageControl (cabinet, CabinetStageControl::Level, value, plain);
-                return true;
-            default: return false;
+            default: break;
         }
+        const auto control = stageControlOf (index);
+        if (! control.has_value())
+            return false;
+        applyCabinetStageControl (radial.getCabinet(), *control, value, plain);
+        return true;
     }
 
     void onBlockSizeChanged (int newSize) override
@@ -97,6 +84,20 @@ protected:
     Radial radial;
 
 private:
+    static std::optional<CabinetStageControl> stageControlOf (int index)
+    {
+        switch (index)
+        {
+            case Cabinet::ResonanceParameter: return CabinetStageControl::Resonance;
+            case Cabinet::HighPassParameter: return CabinetStageControl::HighPass;
+            case Cabinet::LowPassParameter: return CabinetStageControl::LowPass;
+            case Cabinet::DelayParameter: return CabinetStageControl::Delay;
+            case Cabinet::PhaseParameter: return CabinetStageControl::Phase;
+            case Cabinet::LevelParameter: return CabinetStageControl::Level;
+            default: return std::nullopt;
+        }
+    }
+
     std::atomic<bool> statusOn { true };
 };
 
