@@ -1,4 +1,5 @@
 #include "../../presets/InstalledPackFiles.h"
+#include "../views/UpdateCheckFixture.h"
 #include "EditorFixture.h"
 #include "framework/program/MidiBinding.h"
 #include "gui/discover/search/LocalSearchResults.h"
