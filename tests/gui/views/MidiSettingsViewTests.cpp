@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace midi_settings_view_tests
+{
+
 namespace
 {
 std::filesystem::path globalBindingsPath()
@@ -238,3 +242,5 @@ TEST_F (MidiView, AnImportRefreshesTheTablesAndIsSaved)
     EXPECT_NE (saved.find ("\"40\""), std::string::npos);
     EXPECT_EQ (saved.find ("\"12\""), std::string::npos);
 }
+
+} // namespace midi_settings_view_tests
