@@ -183,6 +183,7 @@ std::map<std::string, std::set<std::string>> fileLocalDeclarations (const std::s
         other
     };
     std::vector<Scope> scopes;
+    std::vector<std::string> scopeNames; // each namespace's name (empty: anonymous)
     std::map<std::string, std::set<std::string>> names;
     std::string head;       // the current declaration's text so far, at namespace scope
     bool headEnded = false; // its name part has ended (at a bracket or '=')
@@ -199,7 +200,15 @@ std::map<std::string, std::set<std::string>> fileLocalDeclarations (const std::s
         const bool isStatic = ! words.empty() && (words[0] == "static" || (words.size() > 1 && words[1] == "static"));
         if (inAnonymous() || isStatic)
             if (const std::string name = declaredName (text); ! name.empty())
-                names[name].insert (shapeOf (head));
+            {
+                // Qualified by the named namespaces around it: files that keep their names in
+                // namespaces of their own do not clash.
+                std::string qualified;
+                for (const auto& scopeName : scopeNames)
+                    if (! scopeName.empty())
+                        qualified += scopeName + "::";
+                names[qualified + name].insert (shapeOf (head));
+            }
         head.clear();
         headText.clear();
         headEnded = false;
@@ -210,9 +219,15 @@ std::map<std::string, std::set<std::string>> fileLocalDeclarations (const std::s
         if (! inNamespace())
         {
             if (c == '{')
+            {
                 scopes.push_back (Scope::other);
+                scopeNames.emplace_back();
+            }
             else if (c == '}')
+            {
                 scopes.pop_back();
+                scopeNames.pop_back();
+            }
             continue;
         }
         if (c == '(' || c == '[')
@@ -245,7 +260,13 @@ std::map<std::string, std::set<std::string>> fileLocalDeclarations (const std::s
             const bool isNamespace = std::find (words.begin(), words.end(), "namespace") != words.end();
             if (isNamespace)
             {
-                scopes.push_back (words.back() == "namespace" ? Scope::anonymous : Scope::named);
+                const bool anonymous = words.back() == "namespace";
+                scopes.push_back (anonymous ? Scope::anonymous : Scope::named);
+                // A named namespace's name qualifies what is declared in it (`a::b` stands as one).
+                std::string name;
+                for (auto word = std::find (words.begin(), words.end(), "namespace") + 1; word != words.end(); ++word)
+                    name += (name.empty() ? "" : "::") + *word;
+                scopeNames.push_back (name);
                 head.clear();
                 continue;
             }
@@ -257,12 +278,16 @@ std::map<std::string, std::set<std::string>> fileLocalDeclarations (const std::s
             }
             endDeclaration();
             scopes.push_back (Scope::other);
+            scopeNames.emplace_back();
             continue;
         }
         if (c == '}')
         {
             if (! scopes.empty())
+            {
                 scopes.pop_back();
+                scopeNames.pop_back();
+            }
             head.clear();
             headText.clear();
             headEnded = false;

@@ -44,7 +44,8 @@ TEST (FileLocalNames, ReadsTheNamesAFileKeepsToItself)
           { "Kind", "Pair", "twice" } },
         { "static int counter;\nstatic void tick() {}\nint shared;\nvoid visible() { static int local; }",
           { "counter", "tick" } },
-        { "namespace Outer { static const char* label = \"x { y\"; int plain; }", { "label" } },
+        { "namespace Outer { static const char* label = \"x { y\"; int plain; }", { "Outer::label" } },
+        { "namespace a { namespace { int x; } }\nnamespace b::c { namespace { int x; } }", { "a::x", "b::c::x" } },
         { "// namespace { int commented; }\n#define STATIC static int macro;\nnamespace { const auto f = [] (int x) "
           "{ return x; }; }",
           { "f" } },
