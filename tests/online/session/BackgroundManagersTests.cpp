@@ -316,6 +316,34 @@ TEST_F (BackgroundManagersTest, FailedAssistantFetchesReplaceTheStoredItemWithNu
     }
 }
 
+// A fetch that signs in first (on the pool) stores its item for the user who just signed in, although
+// the message thread, which has not run since, has not yet told the store of the new user.
+TEST_F (BackgroundManagersTest, AFetchBehindASignInIsStoredForTheUserWhoSignedIn)
+{
+    account.setSession ({}, {});
+    startSession();
+    ASSERT_TRUE (getCurrentServiceUserId().empty());
+    EXPECT_FALSE (store().hasItem ("local_def", "qx_assistant_broadcast_data")) << "no user, no namespaces";
+    answer (assistantPath, R"({"namespace": "assistant", "value": {"model": "m"}, "last_modified": 5,
+                               "expire_in_seconds": 7})");
+
+    // The fetch's sign-in and its answer come on the pool; no message is delivered meanwhile.
+    account.setSession ("a@b.c", juce::String (tokenExpiringIn (3600, "account")));
+    assistant().requestAssistantBroadcastDataCheck (true);
+    ASSERT_TRUE (manager->waitForJobs (10000));
+    ASSERT_FALSE (getCurrentServiceUserId().empty());
+    EXPECT_EQ (messages[ASSISTANT_BROADCAST_DATA_UPDATED], 0);
+    EXPECT_EQ (store().getItem ("local_def", "qx_assistant_broadcast_data")["value"],
+               nlohmann::json ({ { "model", "m" } }));
+
+    // What a view reads on the broadcast, after the store has taken the sign-in's message too.
+    ASSERT_TRUE (waitForMessage (ASSISTANT_BROADCAST_DATA_UPDATED, 1));
+    settle();
+    ASSERT_TRUE (assistant().getAssistantBroadcastData().has_value());
+    EXPECT_EQ (assistant().getAssistantBroadcastData()->value, nlohmann::json ({ { "model", "m" } }));
+    EXPECT_FALSE (assistant().getLastError().has_value());
+}
+
 TEST_F (BackgroundManagersTest, ASignInFetchesAgainForActiveManagersOnly)
 {
     startSession();
