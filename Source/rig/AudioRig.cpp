@@ -200,6 +200,7 @@ AudioRig::AudioRig (ParameterHost& parameterHost)
     for (Block* block : everyBlock())
         if (block != &previewTracePlayer)
             blocksInOrder.push_back (block);
+    ProcessorParameterRouting::build (binders, parameterSections);
 }
 
 void AudioRig::setSampleRate (float sampleRate)
@@ -679,42 +680,46 @@ void AudioRig::dispatch (int index, float value)
 
 void AudioRig::routeParameterChange (int index, float value)
 {
-    // Sets the bound parameter on each block, when the binder holds the index.
-    const auto forward = [this, index, value] (ParameterBinder& binder, std::initializer_list<Block*> blocks)
+    const ControlMap::Control* control = ControlMap::atHost (index);
+    if (control == nullptr)
+        return;
+    // A chain receiver takes the chain's id, the others their own parameter; the delay, chorus and
+    // tremolo parameters shared by the plain and the multimode blocks reach the twin as well.
+    const int parameter = control->receiver == ControlMap::HostBlock::Chain
+                              ? control->chain
+                              : static_cast<int> (control->receiverParameter);
+    routeToReceiver (control->receiver, parameter, value);
+    routeToReceiver (control->twin, control->twinParameter, value);
+}
+
+void AudioRig::routeToReceiver (ControlMap::HostBlock receiver, int parameter, float value)
+{
+    const auto forward = [this, parameter, value] (std::initializer_list<Block*> blocks)
     {
-        if (! binder.isIndexBound (index))
-            return false;
-        const int parameter = binder.getBoundIndex (index);
         for (Block* block : blocks)
             setBlockParameter (*block, parameter, value);
-        return true;
     };
 
-    // The first family that holds the index ends the search; the delay, chorus and tremolo
-    // parameters shared by the plain and the multimode blocks reach both.
-    const bool pingPong =
-        forward (binders.pingPongDelayBinder, { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost });
-    const bool multimodeDelay = forward (binders.multimodeDelayBinder,
-                                         { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost });
-    if (pingPong || multimodeDelay)
-        return;
-    if (forward (binders.reverbBinder, { &reverbPreLeft, &reverbPreRight, &reverbPost }))
-        return;
-    if (forward (binders.spaceReverbBinder, { &spaceReverb }))
-        return;
-    if (forward (binders.chainBinder, { &tracer }))
-        return;
-    const bool chorus = forward (binders.chorusBinder, { &chorusLeft, &chorusRight });
-    if (forward (binders.multimodeChorusBinder, { &multimodeChorus }) || chorus)
-        return;
-    if (forward (binders.flangerBinder, { &flangerLeft, &flangerRight }))
-        return;
-    if (forward (binders.phaserBinder, { &phaserLeft, &phaserRight }))
-        return;
-    const bool tremolo = forward (binders.tremoloBinder, { &tremoloLeft, &tremoloRight });
-    if (forward (binders.multimodeTremoloBinder, { &multimodeTremolo }) || tremolo)
-        return;
-    forward (binders.doublerBinder, { &doubler });
+    using ControlMap::HostBlock;
+    switch (receiver)
+    {
+        case HostBlock::Chain: return forward ({ &tracer });
+        case HostBlock::PingPongDelay:
+            return forward ({ &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost });
+        case HostBlock::MultimodeDelay:
+            return forward ({ &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost });
+        case HostBlock::Reverb: return forward ({ &reverbPreLeft, &reverbPreRight, &reverbPost });
+        case HostBlock::SpaceReverb: return forward ({ &spaceReverb });
+        case HostBlock::Chorus: return forward ({ &chorusLeft, &chorusRight });
+        case HostBlock::MultimodeChorus: return forward ({ &multimodeChorus });
+        case HostBlock::Flanger: return forward ({ &flangerLeft, &flangerRight });
+        case HostBlock::Phaser: return forward ({ &phaserLeft, &phaserRight });
+        case HostBlock::Tremolo: return forward ({ &tremoloLeft, &tremoloRight });
+        case HostBlock::MultimodeTremolo: return forward ({ &multimodeTremolo });
+        case HostBlock::Doubler: return forward ({ &doubler });
+        case HostBlock::None:
+        case HostBlock::Processor: return;
+    }
 }
 
 void AudioRig::requestEffectsActive (bool active)

@@ -107,9 +107,9 @@ public:
     // on several blocks at once are handled here, every other one takes the routing of the blocks that
     // own it. What it asks of the parameter host happens on the calling thread.
     void dispatch (int index, float value);
-    // Forwards a change of parameter `index` to the normalised value to every block that owns it,
-    // unchanged: each block maps it through its own range. Indexes that no block family holds (the
-    // switches of whole sections, positions, levels) change nothing here.
+    // Forwards a change of parameter `index` to the normalised value to the blocks of its control
+    // row's receiver and twin, unchanged: each block maps it through its own range. Indexes whose row
+    // names no block (the switches of whole sections, positions, levels) change nothing here.
     void routeParameterChange (int index, float value);
 
     // A block's parameter, normalised (any thread). The plain form returns the normalised value sent.
@@ -160,7 +160,11 @@ public:
     int getLatencySamples() const { return latency.load (std::memory_order_relaxed); }
     void updateLatency (int numOutputs);
 
+    // The translations between the parameter list and the other numberings, and each parameter's
+    // section, built with the rig (the pack-preset pairs come from the processor, which owns the
+    // template). Only read afterwards, from any thread.
     ProcessorParameterRouting::Binders& getBinders() { return binders; }
+    const std::vector<int32_t>& getParameterSections() const { return parameterSections; }
     // Every block in declared order, the preview player last.
     std::vector<Block*> everyBlock();
 
@@ -233,6 +237,7 @@ public:
 private:
     ParameterHost& host;
     ProcessorParameterRouting::Binders binders;
+    std::vector<int32_t> parameterSections;
     // Every block in declared order (without the preview player), for preparation and reset.
     std::vector<AudioProcessor*> blocksInOrder;
     // The effects rack ("Effects Status") follows the tuner, transposers, gates and tracer.
@@ -294,6 +299,8 @@ private:
     void setEffectsActive (bool active);
     void requestEffectsActive (bool active);
     void applyReverbPlaces (bool on);
+    // The blocks of one receiver of the control map each take the parameter.
+    void routeToReceiver (ControlMap::HostBlock receiver, int parameter, float value);
     // The chains of the three routings, on the host channels. Each returns whether it ended in
     // stereo (channels 0 and 1 both hold output).
     bool runMonoInputBlocks (float* left, int n);
