@@ -1,6 +1,6 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/controls/ScreenFit.h"
 #include "gui/discover/browser/DiscoverSignUpDialogs.h"
 #include "gui/discover/profiles/UserProfileComponent.h"

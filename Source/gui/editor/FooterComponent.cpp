@@ -1,8 +1,8 @@
 #include "gui/editor/FooterComponent.h"
 
 #include "common/core/ControlMap.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/program/ParameterTextToValueMapper.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/editor/TunerComponent.h"
 #include "gui/fonts/CorvaneFonts.h"

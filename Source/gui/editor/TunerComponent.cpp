@@ -1,6 +1,6 @@
 #include "gui/editor/TunerComponent.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
 #include "rig/AudioRig.h"
