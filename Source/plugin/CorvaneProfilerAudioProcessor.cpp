@@ -8,6 +8,7 @@
 #include "ProcessorMidiLearn.h"
 #include "ProcessorStartup.h"
 #include "ProcessorTuning.h"
+#include "dsp/cabinets/IRPreparationWorker.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
@@ -314,6 +315,9 @@ void CorvaneProfilerAudioProcessor::prepareToPlay (double sampleRate, int maximu
 {
     AudioApplication::prepareToPlay (sampleRate, maximumBlockSize);
     rig.reset();
+    // The cabinet responses the reset asked for are prepared here, the audio stopped: the first
+    // block plays them whatever the preparation worker is doing.
+    Norvex::IRPreparationWorker::getShared().prepareRequestedHere();
 }
 
 void CorvaneProfilerAudioProcessor::reset()

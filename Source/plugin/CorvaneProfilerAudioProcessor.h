@@ -5,6 +5,7 @@
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
 #include "gui/host/EditorHost.h"
+#include "plugin/ProcessorRigMonitor.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/LoadedPreset.h"
 #include "presets/ProgramManager.h"
@@ -203,7 +204,7 @@ public:
     void completeMidiLearn (int kind, unsigned char number) override;
 
     // The audio rig: every block, the routing, the levels and meters (see rig/AudioRig.h).
-    Norvex::AudioRig& getRig() override { return rig; }
+    Norvex::AudioRig& getRig() { return rig; }
     const Norvex::AudioRig& getRig() const { return rig; }
 
     // The host's status of the chorus, delay (with its position) and tremolo, and the program's
@@ -304,8 +305,14 @@ public:
 
     // The services beside the rig: traces, tracing, the exchange service, usage reports, the trace
     // slots' programs and the favourites (see ProcessorServices.h).
-    ProcessorServices& getServices() override { return services; }
+    ProcessorServices& getServices() { return services; }
     const ProcessorServices& getServices() const { return services; }
+    // The window's faces of the rig and the services (see gui/host/EditorHost.h).
+    RigMonitor& getRigMonitor() override { return rigMonitor; }
+    NeuralTraceManager& getTraceLibrary() override { return services.traceManager; }
+    NeuralTraceTracingManager& getTracingSession() override { return services.tracingManager; }
+    NeuralTraceCabinetManager& getTraceCabinets() override { return services.traceCabinetManager; }
+    TavrelManager& getExchangeSession() override { return services.tavrelManager; }
     MidiLearnListener& getLearnListener() override { return *this; }
     EditorState& getEditorState() override { return editorState; }
     std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() override { return services.packs; }
@@ -325,6 +332,7 @@ private:
     // Built after the pack registry and before the services, and so destroyed after the services
     // stopped, as the blocks always were.
     Norvex::AudioRig rig;
+    ProcessorRigMonitor rigMonitor { rig };
 
 public:
     // Set while the plug-in's window exists.

@@ -31,9 +31,10 @@ public:
     // row that both compile (a folder's JUCE-free part as a library of its own) is left out of the comparison.
     std::vector<std::string> findLinksAgainstTheRows (const IncludeRules& rules) const;
 
-private:
+    // Whether `from` links `to`, directly or through the libraries it links (a library reaches itself).
     bool reaches (const std::string& from, const std::string& to) const;
 
+private:
     std::map<std::string, std::vector<std::string>> folders;
     std::map<std::string, std::set<std::string>> links;
 };

@@ -52,6 +52,17 @@ TEST (LibraryLayers, EveryLibraryLinksDownTheIncludeRows)
     EXPECT_TRUE (againstTheRows.empty()) << corvane::test::joinedLines (againstTheRows);
 }
 
+// The window's library reaches the plug-in only through the faces it declares itself: it links neither
+// the processor's library nor the rig's, while the processor's links it.
+TEST (LibraryLayers, TheEditorReachesThePluginOnlyThroughItsFaces)
+{
+    const auto layers = parsedLayers (corvane::test::readFileBytes (CORVANE_LIBRARY_LAYERS));
+    EXPECT_TRUE (layers.reaches ("corvane_processor", "corvane_editor"));
+    EXPECT_TRUE (layers.reaches ("corvane_processor", "corvane_rig"));
+    EXPECT_FALSE (layers.reaches ("corvane_editor", "corvane_processor"));
+    EXPECT_FALSE (layers.reaches ("corvane_editor", "corvane_rig"));
+}
+
 TEST (LibraryLayers, TheCheckerReportsLinksAgainstTheRowOrder)
 {
     const auto rules = parsedRules ("low:\n"

@@ -112,6 +112,7 @@ bool CorvaneIRConvolver<T>::setImpulseResponse (const float* samples, int length
     std::copy (samples, samples + length, impulseResponse.getChannel (0));
     impulseResponse.setLength (length);
     impulseResponseSampleRate = sampleRate;
+    identity = false;
     return true;
 }
 
@@ -122,11 +123,17 @@ void CorvaneIRConvolver<T>::resetImpulseResponse()
     std::copy (unitImpulse64.begin(), unitImpulse64.end(), impulseResponse.getChannel (0));
     impulseResponse.setLength (static_cast<int> (unitImpulse64.size()));
     impulseResponseSampleRate = this->getSampleRate();
+    identity = true;
 }
 
 template <typename T>
 void CorvaneIRConvolver<T>::onSampleRateChangedFrom (float, float newRate)
 {
+    if (identity)
+    {
+        resetImpulseResponse();
+        return;
+    }
     // Always from the stored source, so the response in use is minimum-phase after any change.
     loadConverted (impulseResponse.getChannel (0), impulseResponse.getLength(), impulseResponseSampleRate, newRate);
 }

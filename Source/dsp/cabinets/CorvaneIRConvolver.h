@@ -47,7 +47,8 @@ public:
         finite. Allocates. */
     bool setImpulseResponse (const float* samples, int length, float sampleRate);
 
-    /** A unit impulse of 64 samples at the current rate. Allocates. */
+    /** A unit impulse of 64 samples at the current rate, and at every rate after it: no response
+        stays the identity. Allocates. */
     void resetImpulseResponse();
 
     void setGain (float newGain) noexcept { gain.store (newGain, std::memory_order_relaxed); }
@@ -72,6 +73,9 @@ private:
     std::atomic<float> gain { 1.0f };
     TemporaryBufferHolder<float, 1, StandardAllocator> impulseResponse;
     float impulseResponseSampleRate = 44100.0f;
+    // No response given (construction, resetImpulseResponse): a rate change loads the unit impulse
+    // again instead of converting it, so that it never becomes a louder, resampled one.
+    bool identity = true;
     const bool matchGainAt440Hz;
 };
 

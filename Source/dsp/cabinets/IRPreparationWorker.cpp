@@ -55,6 +55,22 @@ bool IRPreparationWorker::isBusy() const noexcept
     return outstanding.load (std::memory_order_acquire) != 0;
 }
 
+void IRPreparationWorker::prepareRequestedHere()
+{
+    const std::lock_guard<std::mutex> lock (jobsLock);
+    runRequestedJobs();
+}
+
+void IRPreparationWorker::runRequestedJobs()
+{
+    for (IRPreparationJob* job : jobs)
+        if (job->runRequested.exchange (false, std::memory_order_acq_rel))
+        {
+            job->prepareLatest();
+            outstanding.fetch_sub (1, std::memory_order_acq_rel);
+        }
+}
+
 void IRPreparationWorker::run()
 {
     uint32_t seen = wakeCounter.load (std::memory_order_acquire);
@@ -62,12 +78,7 @@ void IRPreparationWorker::run()
     {
         {
             const std::lock_guard<std::mutex> lock (jobsLock);
-            for (IRPreparationJob* job : jobs)
-                if (job->runRequested.exchange (false, std::memory_order_acq_rel))
-                {
-                    job->prepareLatest();
-                    outstanding.fetch_sub (1, std::memory_order_acq_rel);
-                }
+            runRequestedJobs();
         }
         wakeCounter.wait (seen, std::memory_order_acquire);
         seen = wakeCounter.load (std::memory_order_acquire);

@@ -70,11 +70,17 @@ public:
     /** Whether a requested run has not finished yet. */
     bool isBusy() const noexcept;
 
+    /** Runs every requested job on the calling thread, for preparation (the audio stopped), so
+        that the first block plays the responses asked for whatever the worker is doing. Never on
+        the audio thread: it locks and allocates. */
+    void prepareRequestedHere();
+
     /** The worker the cabinets use unless given another; made on first use, thread-safe. */
     static IRPreparationWorker& getShared();
 
 private:
     void run() override;
+    void runRequestedJobs(); // under jobsLock
 
     std::vector<IRPreparationJob*> jobs; // under jobsLock
     std::mutex jobsLock;                 // attach, detach and the runs; never taken by requestPreparation

@@ -87,15 +87,20 @@ void RadialIRCabinetBase::onSampleRateChanged (float newRate)
 
 void RadialIRCabinetBase::onBlockSizeChanged (int newSize)
 {
-    const std::lock_guard<std::mutex> lock (preparationLock);
-    cabinet.setBlockSize (newSize);
+    {
+        const std::lock_guard<std::mutex> lock (preparationLock);
+        cabinet.setBlockSize (newSize);
+    }
+    // Preparation: a position still waiting for the worker is prepared here, so that the first
+    // block plays it whatever the worker is doing.
+    prepareNow();
 }
 
 void RadialIRCabinetBase::onReset()
 {
-    // May run on the audio thread: clears state and asks for the response again.
+    // May run on the audio thread: clears the state and keeps the response. Asking for the same
+    // response again would swap it in, its history cleared, whenever the worker got to it.
     cabinet.reset();
-    updateGridPosition();
 }
 
 //==============================================================================

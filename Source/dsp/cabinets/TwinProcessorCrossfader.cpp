@@ -105,6 +105,9 @@ void SpecializedAudioProcessorCrossfader<T>::onSampleRateChanged (float newRate)
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::onBlockSizeChanged (int newSize)
 {
+    // Preparation: no block runs and nothing plays yet, so the changes waiting reach both
+    // instances at once, before they prepare for the new size.
+    settleChanges();
     getActive().setBlockSize (newSize);
     getTwin().setBlockSize (newSize);
     fade.ensureTwinCapacity (newSize, 2);
@@ -113,9 +116,32 @@ void SpecializedAudioProcessorCrossfader<T>::onBlockSizeChanged (int newSize)
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::onReset()
 {
+    // A running fade ends at the twin, and the changes waiting reach both instances at once: the
+    // chain starts again from silence, so there is nothing to fade from, and what plays after a
+    // reset does not depend on how far a fade had gone. A response asked for here is swapped in at
+    // a block start once prepared (at once when the preparing thread runs the requests itself).
+    settleChanges();
     getActive().reset();
     getTwin().reset();
-    fade.fadePosition = 0; // a running fade starts again from the active instance
+}
+
+template <typename T>
+void SpecializedAudioProcessorCrossfader<T>::settleChanges()
+{
+    if (fade.fading)
+        completeFade();
+    pickUpChanges();
+    if (twinChanged)
+    {
+        for (int i = 0; i < fade.getNumMailboxes(); ++i)
+        {
+            const int index = fade.getMailboxParameter (i);
+            const float value = getTwin().getParameterValue (index);
+            if (! (getActive().getParameterValue (index) == value))
+                getActive().setParameter (index, value);
+        }
+    }
+    twinChanged = false;
 }
 
 template <typename T>

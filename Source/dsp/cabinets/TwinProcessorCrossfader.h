@@ -18,7 +18,9 @@ namespace Norvex
     latest value wins) and start the next fade.
 
     A fade starts at the first block in which the twin reports itself ready; until then the active
-    instance plays alone and newer mailbox values still reach the twin.
+    instance plays alone and newer mailbox values still reach the twin. A reset and a block-size
+    change (preparation) end a running fade at the twin and apply every change waiting to both
+    instances, so that what plays after either does not depend on when a fade began.
 */
 template <typename T>
 class SpecializedAudioProcessorCrossfader : public ProgrammableSpecializedAudioProcessor<T>
@@ -82,6 +84,8 @@ private:
                        int offset, int count);
     void pickUpChanges();
     void completeFade();
+    // Every change waiting or fading reaches both instances, no fade remains (preparation, reset).
+    void settleChanges();
 
     // The instances never move: the owner's thread may reach both while the audio thread swaps
     // their roles by index.

@@ -15,7 +15,8 @@ namespace Norvex
     Wraps one parametric circuit filter F and glides its parameters toward targets a small step at
     a time while audio runs, recomputing the coefficients once per step, so a knob turn never makes
     the coefficients jump. Each step covers `smoothingCoefficient` of the remaining distance; the glide
-    ends at the first step that leaves every parameter within `threshold` of its target. A step is
+    ends at the first step that leaves every parameter within `threshold` of its target, which then
+    takes its target exactly. A step is
     taken every trunc(rate / 44100) samples, so a full-range glide lasts 14 to 16 ms at every
     common rate.
 */
@@ -104,9 +105,15 @@ private:
             if (arrived && std::fabs (v - targets[i]) > threshold)
                 arrived = false;
         }
-        filter->updateCoefficients();
+        // Arrived, every parameter takes its target exactly (at most the threshold away): where a
+        // glide ends never depends on where it began, so the same settings always play the same.
         if (arrived)
+        {
+            for (int i = 0; i < targetCount; ++i)
+                filter->setParameter (i, targets[i], false);
             gliding = false;
+        }
+        filter->updateCoefficients();
     }
 };
 

@@ -218,9 +218,15 @@ public:
         fadePosition = 0;
     }
 
-    /** Clears both instances; a running fade starts its curve again. */
+    /** Clears both instances; a running fade ends at the twin, so that what plays after a reset
+        does not depend on how far the fade had gone. */
     void reset()
     {
+        if (fading)
+        {
+            fadePosition = fadeLength;
+            finishFade();
+        }
         for (auto& instance : instances)
             instance->reset();
         fadePosition = 0;

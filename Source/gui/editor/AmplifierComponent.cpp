@@ -11,7 +11,6 @@
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "services/ProcessorServices.h"
 #include "services/ProcessorStateKeys.h"
 
 namespace
@@ -152,7 +151,7 @@ void AmplifierComponent::refresh()
     traceNameButton.setVisible (traceControls);
     powerButton.setToggleState (on, juce::dontSendNotification);
 
-    const Norvex::Program& ampTrace = processor.getServices().traceProgram (ProcessorServices::ampTraceSlot);
+    const Norvex::Program& ampTrace = processor.getTraceProgram (tracerAmpTraceKey);
     auto name = Norvex::juce_ext::toJuce (ampTrace.getName());
     if (name == "Default")
         name = "<Empty>";
@@ -235,7 +234,7 @@ void AmplifierComponent::openTraceBrowser()
     // A trace program without its identifier reads as none: the browser selects nothing.
     const auto& slot = processor.application().getProgramMetadata (tracerAmpTraceKey);
     const bool filled = slot.isString() && ! slot.getString().isEmpty();
-    const Norvex::Program& ampTrace = processor.getServices().traceProgram (ProcessorServices::ampTraceSlot);
+    const Norvex::Program& ampTrace = processor.getTraceProgram (tracerAmpTraceKey);
     editor->showTraceById (filled ? textOf (ampTrace, traceUuidKey) : juce::String());
 }
 

@@ -1,6 +1,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
 #include "common/images/CorvaneResourceLoader.h"
+#include "dsp/effects/pitch/GuitarTuner.h"
 #include "gui/controls/ScreenFit.h"
 #include "gui/discover/browser/DiscoverSignUpDialogs.h"
 #include "gui/discover/profiles/UserProfileComponent.h"
@@ -9,13 +10,15 @@
 #include "gui/editor/LoadingWait.h"
 #include "gui/editor/WindowPlacement.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/RigMonitor.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
+#include "online/service/flows/TavrelManager.h"
 #include "presets/core/PluginGlobalSettings.h"
-#include "rig/AudioRig.h"
 #include "services/EditorState.h"
-#include "services/ProcessorServices.h"
 #include "services/ProcessorStateKeys.h"
+#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 
 #include <algorithm>
 #include <array>
@@ -115,16 +118,16 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Editor
       traceBrowser (owner), userPresetBrowser (owner), favouritesBrowser (owner), sidebar (owner, *this),
       presetInfo (owner), footer (owner), mainView (static_cast<int> (owner.getEditorState().values[mainViewValue])),
       resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight), neuralTracer (owner),
-      discoverWindow (&owner, owner.getServices().tavrelManager, *this, &packBrowser, [this] { returnToMainView(); }),
-      libraryTabs (*this, owner.getServices().tavrelManager, {}, juce::Colour (0xff43fe65)),
-      assistantPopup (owner, modalOverlay, owner.getServices().tavrelManager),
-      quickSearch (std::make_unique<QuickSearchView> (640, owner.getServices().tavrelManager, &owner, &assistantPopup,
+      discoverWindow (&owner, owner.getExchangeSession(), *this, &packBrowser, [this] { returnToMainView(); }),
+      libraryTabs (*this, owner.getExchangeSession(), {}, juce::Colour (0xff43fe65)),
+      assistantPopup (owner, modalOverlay, owner.getExchangeSession()),
+      quickSearch (std::make_unique<QuickSearchView> (640, owner.getExchangeSession(), &owner, &assistantPopup,
                                                       "GlobalSearchComponent")),
-      userSearchPopup (std::make_unique<UserSearchPopup> (owner.getServices().tavrelManager))
+      userSearchPopup (std::make_unique<UserSearchPopup> (owner.getExchangeSession()))
 {
     // The sign-up flows of the service open the Discover browser's profile and creator programme windows.
-    if (owner.getServices().tavrelManager.signUpDialogs == nullptr)
-        owner.getServices().tavrelManager.signUpDialogs = std::make_shared<DiscoverSignUpDialogs>();
+    if (owner.getExchangeSession().signUpDialogs == nullptr)
+        owner.getExchangeSession().signUpDialogs = std::make_shared<DiscoverSignUpDialogs>();
     // The landing page's Top Artists row shows the profile views' creator tiles.
     CollectionFeaturesContainer::creatorTileMaker = &UserProfileItem::makeLandingTile;
     // A user's listing in the Discover window shows the profile views' page header.
@@ -176,7 +179,7 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Editor
     auto& tracesView = libraryTabs.tracesManager;
     tracesView.processor = &owner;
     tracesView.editor = this;
-    auto& traces = owner.getServices().traceManager;
+    auto& traces = owner.getTraceLibrary();
     tracesView.initialise (traces, traces.getBanks(), traces.getRootFolder().getFullPathName(),
                            traces.getFileExtension(), "Trace");
     tracesView.getTreeView()->setMultiSelectEnabled (true);
@@ -262,7 +265,7 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
         broadcaster->removeActionListener (&favouritesBrowser);
 
     // No tuning while no window shows the tuner.
-    processor.getRig().setBlockParameter (processor.getRig().tuner, 0, 0.0f);
+    processor.getRigMonitor().handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, 0.0f);
 
     auto& remembered = processor.getEditorState().values;
     remembered[mainViewValue] = juce::var (mainView);
@@ -424,8 +427,8 @@ void CorvaneProfilerAudioProcessorEditor::refresh()
     libraryTabs.userPresetsManager.updateButtonStates();
     libraryTabs.tracesManager.updateButtonStates();
 
-    if (! neuralTracer.isVisible() && processor.getRig().tracerOpen)
-        processor.getRig().tracerOpen = false;
+    if (! neuralTracer.isVisible() && processor.getRigMonitor().isTracePreviewOn())
+        processor.getRigMonitor().setTracePreviewOn (false);
     const bool covered = neuralTracer.isVisible() || libraryTabs.isVisible();
     if (footer.mainAreaCovered != covered)
         footer.mainAreaCovered = covered;
@@ -646,7 +649,7 @@ void CorvaneProfilerAudioProcessorEditor::showNeuralTracer (
     neuralTracer.setDisplayMode (mode);
     neuralTracer.setTraceReferences (traces);
     if (mode == NeuralTracerComponentCommons::newTracingSession || mode == NeuralTracerComponentCommons::traceEditor)
-        processor.getRig().tracerOpen = processor.getServices().tracingManager.wizardFlag;
+        processor.getRigMonitor().setTracePreviewOn (processor.getTracingSession().wizardFlag);
     libraryTabs.setVisible (false);
     for (auto* browser : browsers())
         browser->setVisible (false);
@@ -762,7 +765,7 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
     else if (kind == 3)
     {
         traceBrowser.mode = 5;
-        const Norvex::Program& ampTrace = processor.getServices().traceProgram (ProcessorServices::ampTraceSlot);
+        const Norvex::Program& ampTrace = processor.getTraceProgram (tracerAmpTraceKey);
         const auto& uuid =
             ampTrace.hasMetadata (traceUuidKey) ? ampTrace.getMetadataEntry (traceUuidKey).value : Norvex::Variant();
         traceBrowser.showTraceById (uuid.isString() ? juce::String (uuid.getString().toStdString()) : juce::String());
@@ -775,7 +778,7 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
 
 bool CorvaneProfilerAudioProcessorEditor::waitForTraces()
 {
-    auto& traces = processor.getServices().traceManager;
+    auto& traces = processor.getTraceLibrary();
     if (traces.getRegistrationState() == NeuralTraceManager::registered)
         return true;
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);

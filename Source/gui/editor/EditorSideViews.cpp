@@ -1,7 +1,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
 #include "gui/host/EditorHost.h"
-#include "services/ProcessorServices.h"
+#include "online/service/flows/TavrelManager.h"
 
 #include <algorithm>
 
@@ -35,7 +35,7 @@ void CorvaneProfilerAudioProcessorEditor::showAccountDialog()
     // menu away some ticks later).
     repaint();
     repaintTicksLeft = std::max (repaintTicksLeft, repaintTicksAfterMenu);
-    processor.getServices().tavrelManager.showAccountDialog (*this);
+    processor.getExchangeSession().showAccountDialog (*this);
 }
 
 int CorvaneProfilerAudioProcessorEditor::getLibraryTabIndex() const

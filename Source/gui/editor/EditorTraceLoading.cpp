@@ -7,8 +7,8 @@
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "presets/core/SettingsSections.h"
-#include "services/ProcessorServices.h"
 #include "services/ProcessorStateKeys.h"
+#include "zezida_voradi/managers/NeuralTraceManager.h"
 
 namespace
 {
@@ -139,7 +139,7 @@ void CorvaneProfilerAudioProcessorEditor::askBeforeLoadingAmpTrace (const juce::
 void CorvaneProfilerAudioProcessorEditor::performNeuralTraceLoad (const juce::String& folder, const juce::String& name,
                                                                   int playerType)
 {
-    auto& traces = processor.getServices().traceManager;
+    auto& traces = processor.getTraceLibrary();
     const auto* trace = findTrace (traces, folder, name);
     if (trace == nullptr)
         return;

@@ -1,16 +1,16 @@
 #include "gui/editor/FooterComponent.h"
 
 #include "common/core/ControlMap.h"
-#include "common/images/CorvaneResourceLoader.h"
+#include "dsp/effects/pitch/GuitarTuner.h"
 #include "framework/program/ParameterTextToValueMapper.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/editor/TunerComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/RigMonitor.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "rig/AudioRig.h"
 #include "services/EditorState.h"
 #include "services/ProcessorStateKeys.h"
 
@@ -76,17 +76,17 @@ std::unique_ptr<juce::Drawable> icon (const char* name, juce::Colour colour)
 
 float ProcessorInputLevels::getInputLevel() const noexcept
 {
-    return processor.getRig().levelMeters[0].getLevel();
+    return processor.getRigMonitor().getMeterLevel (0);
 }
 
 float ProcessorInputLevels::getInputPeak() const noexcept
 {
-    return processor.getRig().inputPeak.get();
+    return processor.getRigMonitor().getInputPeak();
 }
 
 void ProcessorInputLevels::resetInputPeak() noexcept
 {
-    processor.getRig().inputPeak.clear();
+    processor.getRigMonitor().clearInputPeak();
 }
 
 FooterComponent::FooterComponent (EditorHost& owner, const juce::String& name)
@@ -423,11 +423,11 @@ void FooterComponent::refresh()
     knobTranspose.setValue (shift, juce::dontSendNotification);
     knobTransposeSemitones.setValue (shift, juce::dontSendNotification);
 
-    const auto* levels = processor.getRig().levelMeters;
-    meterInputLeft.setLevel (meterLevel (0.5f * levels[0].getLevel()));
-    meterInputRight.setLevel (meterLevel (0.5f * levels[1].getLevel()));
-    meterOutputLeft.setLevel (meterLevel (levels[2].getLevel()));
-    meterOutputRight.setLevel (meterLevel (levels[3].getLevel()));
+    const auto& rig = processor.getRigMonitor();
+    meterInputLeft.setLevel (meterLevel (0.5f * rig.getMeterLevel (0)));
+    meterInputRight.setLevel (meterLevel (0.5f * rig.getMeterLevel (1)));
+    meterOutputLeft.setLevel (meterLevel (rig.getMeterLevel (2)));
+    meterOutputRight.setLevel (meterLevel (rig.getMeterLevel (3)));
 
     const bool listening = inputLevelListener.isShowing();
     buttonViewInputLevelListener.setToggleState (listening, juce::dontSendNotification);
@@ -474,7 +474,7 @@ void FooterComponent::refreshRouting()
 
 void FooterComponent::refreshTuner()
 {
-    auto& tuner = processor.getRig().tuner;
+    auto& tuner = processor.getRigMonitor().getTuner();
     const bool tunerShown = getEditorMainView (processor) == tunerView;
     const bool wanted = tunerShown || buttonTuner.isInDisplayMode();
     const float status = tuner.getParameterValue (Norvex::GuitarTuner::StatusParameter);

@@ -1,9 +1,10 @@
 #include "gui/editor/TunerComponent.h"
 
 #include "common/images/CorvaneResourceLoader.h"
+#include "dsp/effects/pitch/GuitarTuner.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
-#include "rig/AudioRig.h"
+#include "gui/host/RigMonitor.h"
 #include "services/ProcessorStateKeys.h"
 
 #include <cmath>
@@ -124,8 +125,8 @@ juce::String TunerComponent::shownNote (const Norvex::TuningInfo& info)
 
 juce::String TunerComponent::calibrationText() const
 {
-    const float hertz =
-        processor.getRig().tuner.getParameterPlainValue (Norvex::GuitarTuner::CalibrationFrequencyParameter);
+    const float hertz = processor.getRigMonitor().getTuner().getParameterPlainValue (
+        Norvex::GuitarTuner::CalibrationFrequencyParameter);
     return juce::String (static_cast<int> (std::trunc (hertz)));
 }
 
@@ -135,7 +136,7 @@ void TunerComponent::storeTypedReference()
     if (parseNumber (referenceEditor.getText(), typed))
     {
         const auto& range =
-            processor.getRig().tuner.getParameterRange (Norvex::GuitarTuner::CalibrationFrequencyParameter);
+            processor.getRigMonitor().getTuner().getParameterRange (Norvex::GuitarTuner::CalibrationFrequencyParameter);
         typed = juce::jlimit (static_cast<double> (range.minimum), static_cast<double> (range.maximum), typed);
         processor.application().setSessionMetadata (tunerFrequencyKey, Norvex::Variant (typed));
         referenceEditor.giveAwayKeyboardFocus();
@@ -152,15 +153,15 @@ void TunerComponent::paint (juce::Graphics& g)
 void TunerComponent::refresh()
 {
     Norvex::TuningInfo info;
-    processor.getRig().tuner.getTuningInfo (info);
+    processor.getRigMonitor().getTuner().getTuningInfo (info);
     // Each call advances the needle's smoothing by one step.
-    const double position = processor.getRig().tuner.getTuningPosition();
+    const double position = processor.getRigMonitor().getTuner().getTuningPosition();
     // With nothing heard the needle rests upright rather than pinned to the flat end.
     tunerMeter.setValue (hearsPitch (info) ? static_cast<float> (position) : 0.5f);
     noteLabel.setText (shownNote (info), juce::dontSendNotification);
 
     // A session the host never stored holds none of the three values: the tuner's own settings show.
-    auto& tuner = processor.getRig().tuner;
+    auto& tuner = processor.getRigMonitor().getTuner();
     const auto& mute = processor.application().getSessionMetadata (tunerMuteKey);
     muteButton.setToggleState (mute.isBool() ? mute.getBool()
                                              : tuner.getParameterValue (Norvex::GuitarTuner::MuteParameter) >= 0.5f,

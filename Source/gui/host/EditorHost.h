@@ -9,18 +9,18 @@
 
 class CorvaneProfilesManager;
 class MidiLearnListener;
-class ProcessorServices;
+class NeuralTraceCabinetManager;
+class NeuralTraceManager;
+class NeuralTraceTracingManager;
+class RigMonitor;
+class TavrelManager;
 struct EditorState;
 
-namespace Norvex
-{
-class AudioRig;
-}
-
 // The plug-in as its window, panels, side views and tracer pages reach it: the library's face of the
-// processor (presets, packs, traces, the host adapter), the exchange window's (its pack presets), the audio rig whose blocks the views show, the
-// services beside the rig, and the few operations of the processor itself that a view starts. Every
-// call is made on the message thread.
+// processor (presets, packs, traces, the host adapter), the exchange window's (its pack presets), the
+// meters and tuner of the audio rig, the parts of the services beside the rig that the views use (the
+// user's traces, the tracing session, the traced amplifiers' cabinets, the exchange session), and the
+// few operations of the processor itself that a view starts. Every call is made on the message thread.
 class EditorHost : public LibraryProcessorInterface, public TavrelPluginInterface::PluginProcessorInterface
 {
 public:
@@ -29,8 +29,16 @@ public:
     // The listener of the panels' MIDI learn menus.
     virtual MidiLearnListener& getLearnListener() = 0;
 
-    virtual Norvex::AudioRig& getRig() = 0;
-    virtual ProcessorServices& getServices() = 0;
+    // The rig's meters, tuner, trace preview and tremolo rate.
+    virtual RigMonitor& getRigMonitor() = 0;
+    // The user's traces; its current trace records what the user changes while a trace plays.
+    virtual NeuralTraceManager& getTraceLibrary() = 0;
+    // The Neural Tracer's session: its traced program, its recordings, training and batch tracing.
+    virtual NeuralTraceTracingManager& getTracingSession() = 0;
+    // The cabinets a traced amplifier can play through.
+    virtual NeuralTraceCabinetManager& getTraceCabinets() = 0;
+    // The exchange service of this instance: its session, account dialogs and item requests.
+    virtual TavrelManager& getExchangeSession() = 0;
     // What the window remembers while it is closed.
     virtual EditorState& getEditorState() = 0;
     // The registry of profile packs, shared for a wait that may outlive the window.

@@ -172,8 +172,9 @@ public:
     void saveProgram (int bank, int program);
 
     // The name dialogs (asynchronous; one at a time in activeDialog) and the deletions (which ask
-    // in modal loops). Failures end in the error box.
-    void addBank();
+    // in modal loops). Failures end in the error box. Once addBank's folder exists, onCreated gets
+    // its index, on a later message (so it may open another dialog) and only while the view exists.
+    void addBank (std::function<void (int bank)> onCreated = {});
     void addProgram (const Norvex::Program& program, int bank, const juce::String& proposedName,
                      AddProgramEventType::Value eventType, bool fromCurrentProgram);
     void renameProgram (int bank, int program);

@@ -73,14 +73,25 @@ void ProgramManagerComponent::openNameDialog (const juce::String& title, const j
         editor->grabKeyboardFocus();
 }
 
-void ProgramManagerComponent::addBank()
+void ProgramManagerComponent::addBank (std::function<void (int bank)> onCreated)
 {
     if (programManager == nullptr)
         return;
     const auto proposed = getItemFile (-1, -1).getNonexistentChildFile ("New Folder", {}, true).getFileName();
     openNameDialog ("Create New Folder", "Enter the new folder name:", "BankName", proposed, nullptr, -1,
-                    [this] (const juce::String& name, int) {
-                        return programManager->createBank (fromJuce (name), ProgramManager::namedStructureNotification);
+                    [this, onCreated = std::move (onCreated)] (const juce::String& name, int)
+                    {
+                        const auto created =
+                            programManager->createBank (fromJuce (name), ProgramManager::namedStructureNotification);
+                        if (created.wasOk() && onCreated != nullptr)
+                            juce::MessageManager::callAsync (
+                                [view = juce::Component::SafePointer<ProgramManagerComponent> (this), name, onCreated]
+                                {
+                                    if (view != nullptr)
+                                        if (const int bank = view->findBankExactly (name); bank >= 0)
+                                            onCreated (bank);
+                                });
+                        return created;
                     });
 }
 

@@ -119,7 +119,8 @@ CabinetV2View::CabinetV2View (EditorHost& owner)
     for (int i = 0; i < 10; ++i)
     {
         auto* caption = captions.add (new AutoResizableLabel());
-        caption->setSize (100, 20);
+        // Narrower than the 80 units between the two cabinets' columns, so neighbouring captions stay apart.
+        caption->setSize (captionWidth, 20);
         caption->setFontHeightProportion (CorvaneFonts::interBold (20.0f), 0.65f);
         caption->setMinimumHorizontalScale (1.0f);
         caption->setJustificationType (juce::Justification::centred);
@@ -374,7 +375,8 @@ void CabinetV2View::layoutComponents()
     DrawableButtonMidiAware* phases[] = { &phaseButton1, &phaseButton2 };
     for (int c = 0; c < 2; ++c)
     {
-        helper->setScaledCentre (&levelLabels[c], sideX[c], 420);
+        // The readout stands above its slider, not on the slider's top end.
+        helper->setScaledCentre (&levelLabels[c], sideX[c], 408);
         helper->setScaledCentre (levels[c], sideX[c], 520);
         helper->setScaledCentre (phases[c], sideX[c], 620);
     }
@@ -394,8 +396,9 @@ void CabinetV2View::layoutComponents()
 
     const int middle = static_cast<int> (designWidth * 0.5f);
     helper->setScaledCentre (&balanceSlider, middle, 364);
-    helper->setScaledCentre (&balanceLeft, middle - 113, 364);
-    helper->setScaledCentre (&balanceRight, middle + 113, 364);
+    // The percentages stand beside the balance slider's ends, clear of it and of the choosers.
+    helper->setScaledCentre (&balanceLeft, middle - 127, 364);
+    helper->setScaledCentre (&balanceRight, middle + 127, 364);
 
     placeMarker (0, false);
     placeMarker (1, false);
@@ -472,9 +475,16 @@ void CabinetV2View::refresh()
         auto parts = cabinet (c);
         parts.internalStatus->setToggleState (on[c] && internal[c], juce::dontSendNotification);
         parts.externalStatus->setToggleState (on[c] && ! internal[c], juce::dontSendNotification);
-        // A choice whose handler has not run yet stays shown.
-        if (internalSelectors[c].getText() == settledCabinets[(size_t) c])
-            internalSelectors[c].setText (metadataText (internalKeys[c]), juce::sendNotificationAsync);
+        // A choice whose handler has not run yet stays shown. The stored cabinet is shown without the
+        // change handler, which stores what the user chose: an echo of the stored name queued on one
+        // tick would run after a preset loaded meanwhile and write the older cabinet over it.
+        if (const auto stored = metadataText (internalKeys[c]);
+            internalSelectors[c].getText() == settledCabinets[(size_t) c] && stored != settledCabinets[(size_t) c])
+        {
+            internalSelectors[c].setText (stored, juce::dontSendNotification);
+            settledCabinets[(size_t) c] = stored;
+            updateMicrophoneImage (c);
+        }
         const auto path = metadataText (externalKeys[c]);
         if (path != rememberedPaths[(size_t) c])
             updateExternalIRSelector (c, path);

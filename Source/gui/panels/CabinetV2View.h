@@ -32,6 +32,8 @@ public:
     static constexpr CabinetMicPad::Geometry pads[2] { { 160.0f, 420.0f, 196.0f, static_cast<float> (designHeight) },
                                                        { 735.0f, 420.0f, 196.0f, static_cast<float> (designHeight) } };
     static constexpr int speakerCentreY = 518;
+    // The design width of a knob caption.
+    static constexpr int captionWidth = 76;
     static constexpr const char* markerTip =
         "Microphone position: drag it over the speaker; right-drag up or down to angle it, double-click to centre it. "
         "Right-click for MIDI learn.";

@@ -1,7 +1,6 @@
 #include "gui/panels/InternalCabIRComboBox.h"
 
 #include "gui/host/EditorHost.h"
-#include "services/ProcessorServices.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 
 PopupMenuResizableHeader::PopupMenuResizableHeader (const juce::String& headerTitle, int height)
@@ -104,7 +103,7 @@ juce::PopupMenu InternalCabIRComboBox::buildMenu (const juce::StringArray& names
 juce::StringArray InternalCabIRComboBox::cabinetNames() const
 {
     juce::StringArray names;
-    for (const auto& entry : processor.getServices().traceCabinetManager.getEntries())
+    for (const auto& entry : processor.getTraceCabinets().getEntries())
         names.add (entry.name);
     return names;
 }

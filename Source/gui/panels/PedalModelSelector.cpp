@@ -65,19 +65,24 @@ bool PedalModelSelector::followProgram()
         handledId = 0;
         return wasShowingOne;
     }
-    selector.setSelectedId (modelIdsByName.get (model), juce::sendNotificationAsync);
+    const int shown = modelIdsByName.get (model);
+    if (shown != selector.getSelectedId())
+        followedId = shown;
+    selector.setSelectedId (shown, juce::sendNotificationAsync);
     return false;
 }
 
 const PedalModelMapper* PedalModelSelector::takeSelection()
 {
     handledId = selector.getSelectedId();
+    takenFromProgram = handledId == followedId;
+    followedId = -1;
     return modelTable.contains (handledId) ? &modelTable.get (handledId) : nullptr;
 }
 
 void PedalModelSelector::store (const PedalModelMapper& model)
 {
-    if (getProgramModel() != model.modelName)
+    if (! takenFromProgram && getProgramModel() != model.modelName)
         application.setProgramMetadata (metadataKey, Norvex::Variant (model.modelName));
 }
 

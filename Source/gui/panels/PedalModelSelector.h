@@ -32,9 +32,10 @@ struct PedalModelMapper
 //
 // JUCE delivers a selector's change notification asynchronously. The selector remembers the item
 // id its handler last handled: while it shows another id a change is pending, and refreshes leave
-// it alone. A program model the selector does not offer shows no item. The handler stores a model
-// only when it differs from the stored text, so a refresh that merely follows the program (after a
-// preset load, an undo or a host state) records no undo step and keeps the redo history.
+// it alone. A program model the selector does not offer shows no item. The handler stores only
+// the user's choice, and only when it differs from the stored text: a refresh that follows the
+// program (after a preset load, an undo or a host state) records no undo step and keeps the redo
+// history, and its queued notification never writes its model over one a later load stored.
 // Message thread only.
 class PedalModelSelector
 {
@@ -64,7 +65,8 @@ public:
     // The handler's first step: the selected model's row, or null for an id without one (then the
     // handler does nothing). Remembers the id as handled either way.
     const PedalModelMapper* takeSelection();
-    // Stores the model's name in the program when it differs from the stored text.
+    // Stores the model's name in the program when it differs from the stored text, unless the
+    // selection taken last is one a refresh made.
     void store (const PedalModelMapper& model);
 
     // The program's model text (empty when it holds no text).
@@ -79,6 +81,10 @@ private:
     Norvex::juce_ext::AudioApplication& application;
     const Norvex::String metadataKey;
     int handledId = 0;
+    // The id the last refresh selected, until the handler takes it (-1: none), and whether the
+    // selection taken last was that one.
+    int followedId = -1;
+    bool takenFromProgram = false;
 };
 
 // The face (what a model shows and where) of the stored model among a pedal's faces, each naming its

@@ -3,7 +3,7 @@
 #include "common/core/ControlMap.h"
 #include "common/images/CorvaneResourceLoader.h"
 #include "gui/host/EditorHost.h"
-#include "rig/AudioRig.h"
+#include "gui/host/RigMonitor.h"
 
 using namespace PedalPanelFrame;
 
@@ -133,10 +133,7 @@ void PedalTremoloComponent::buttonClicked (juce::Button* button)
 
     // One cycle per tapped beat, into every engine; each limits it to its own range.
     const auto hertz = static_cast<float> (1000.0 / meanMs);
-    auto& rig = processor.getRig();
-    const float multimodeRate = rig.setBlockParameterPlain (rig.multimodeTremolo, multimodeRateParameter, hertz);
-    const float plainRate = rig.setBlockParameterPlain (rig.tremoloLeft, plainRateParameter, hertz);
-    rig.setBlockParameterPlain (rig.tremoloRight, plainRateParameter, hertz);
+    const auto rates = processor.getRigMonitor().setTremoloRate (multimodeRateParameter, plainRateParameter, hertz);
 
     auto* parameter = getHostParameter (rateIndex);
     if (parameter == nullptr)
@@ -144,7 +141,7 @@ void PedalTremoloComponent::buttonClicked (juce::Button* button)
     parameter->beginChangeGesture();
     // The host takes the rate as the engine that plays the program's model holds it.
     const bool digital = models.getProgramModel() == digitalModel;
-    parameter->setValueNotifyingHost (digital ? plainRate : multimodeRate);
+    parameter->setValueNotifyingHost (digital ? rates.plain : rates.multimode);
     parameter->endChangeGesture();
 }
 

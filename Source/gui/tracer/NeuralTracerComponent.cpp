@@ -4,6 +4,7 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/RigMonitor.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "gui/tracer/NeuralTracerPageBatchSetupComponent.h"
@@ -17,10 +18,11 @@
 #include "gui/tracer/TracerPageStyle.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/SettingsSections.h"
-#include "rig/AudioRig.h"
 #include "services/EditorState.h"
 #include "services/PluginProperties.h"
-#include "services/ProcessorServices.h"
+#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "zezida_voradi/player/NeuralTracePlayer.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 namespace
@@ -48,7 +50,7 @@ NeuralTracerComponent::MatchJob::MatchJob (EditorHost& owner, const juce::String
     : juce::ThreadWithProgressWindow (title, true, false, -1), processor (owner),
       whiteNoisePath (getWhiteNoiseFile().getFullPathName()), tonePath (getTracerToneFile().getFullPathName())
 {
-    const auto& recordings = owner.getServices().tracingManager.recordings;
+    const auto& recordings = owner.getTracingSession().recordings;
     if (! recordings.empty())
         recordingPath = recordings.front().path;
     // A negative progress draws the bar as a running spinner.
@@ -57,13 +59,12 @@ NeuralTracerComponent::MatchJob::MatchJob (EditorHost& owner, const juce::String
 
 void NeuralTracerComponent::MatchJob::run()
 {
-    result = processor.getRig().previewTracePlayer.match (whiteNoisePath, recordingPath, tonePath);
+    result = processor.getRigMonitor().getPreviewTracePlayer().match (whiteNoisePath, recordingPath, tonePath);
 }
 
 NeuralTracerComponent::NeuralTracerComponent (EditorHost& owner)
     : AudioApplicationEditor (owner.application(), "NeuralTracerComponent"), closeTracerButton ("Close Tracer"),
-      processor (owner), traceManager (owner.getServices().traceManager),
-      tracingManager (owner.getServices().tracingManager)
+      processor (owner), traceManager (owner.getTraceLibrary()), tracingManager (owner.getTracingSession())
 {
     previewTraceButton.setButtonText ("Preview Trace");
     currentPageIndex = static_cast<int> (owner.getEditorState().values[EditorState::tracerPageIndexValue]);
@@ -104,7 +105,7 @@ NeuralTracerComponent::~NeuralTracerComponent()
     if (displayMode != NeuralTracerComponentCommons::newTracingSession)
     {
         resetTracer();
-        processor.getRig().tracerOpen = false;
+        processor.getRigMonitor().setTracePreviewOn (false);
     }
     if (isCurrentlyModal (false))
         exitModalState (0);
@@ -435,7 +436,7 @@ void NeuralTracerComponent::startAgain()
 void NeuralTracerComponent::togglePreview()
 {
     tracingManager.wizardFlag = previewTraceButton.getToggleState();
-    processor.getRig().tracerOpen = tracingManager.wizardFlag;
+    processor.getRigMonitor().setTracePreviewOn (tracingManager.wizardFlag);
 }
 
 void NeuralTracerComponent::closeTracer()
@@ -502,7 +503,7 @@ void NeuralTracerComponent::resetTracer()
     setDisplayMode (NeuralTracerComponentCommons::newTracingSession);
     for (auto* page : pages)
         page->resetPage();
-    processor.getRig().tracerOpen = tracingManager.wizardFlag;
+    processor.getRigMonitor().setTracePreviewOn (tracingManager.wizardFlag);
     traceReferences.clear();
     traceReferences.minimiseStorageOverheads();
     traceIdentities.clear();
@@ -524,7 +525,7 @@ void NeuralTracerComponent::runMatchJob (const juce::String& title)
                                  &Norvex::TracePlayerKeys::ProcessedTracerAudioFileSpectrum })
         {
             const Norvex::String& name = *key;
-            const auto value = processor.getRig().previewTracePlayer.getMetadata (name);
+            const auto value = processor.getRigMonitor().getPreviewTracePlayer().getMetadata (name);
             if (! program.hasMetadata (name))
                 program.addMetadata (name, Norvex::Variant());
             program.setMetadata (name, value);

@@ -1,11 +1,11 @@
 #include "gui/tracer/NeuralTracerPageBase.h"
 
 #include "gui/host/EditorHost.h"
-#include "services/ProcessorServices.h"
+#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 
 NeuralTracerPageBase::NeuralTracerPageBase (EditorHost& owner, DisplayMode mode)
     : AudioApplicationEditor (owner.application(), "NeuralTracerPageBase"), displayMode (mode), processor (owner),
-      tracingManager (owner.getServices().tracingManager)
+      tracingManager (owner.getTracingSession())
 {
 }
 

@@ -8,7 +8,6 @@
 #include "gui/tracer/TracerPageStyle.h"
 
 #include "gui/host/EditorHost.h"
-#include "services/ProcessorServices.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 #include <vector>
@@ -122,8 +121,8 @@ const char* const NeuralTracerPageSaveComponent::infoText =
     "Trace Browser.";
 
 NeuralTracerPageSaveComponent::NeuralTracerPageSaveComponent (EditorHost& owner, DisplayMode mode)
-    : NeuralTracerPageBase (owner, mode), traceManager (owner.getServices().traceManager),
-      tracedProgram (owner.getServices().tracingManager.tracingProgram)
+    : NeuralTracerPageBase (owner, mode), traceManager (owner.getTraceLibrary()),
+      tracedProgram (owner.getTracingSession().tracingProgram)
 {
     using TracerPageStyle::styleLabel;
     styleLabel (titleLabel, {}, 400, 30, true, 24.0f, juce::Justification::centred);

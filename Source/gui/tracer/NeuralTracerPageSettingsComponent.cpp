@@ -5,12 +5,14 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/RigMonitor.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/panels/CabinetMicPad.h"
 #include "gui/panels/PedalPanelFrame.h"
 #include "gui/tracer/CallOutBoxLabelComponent.h"
-#include "rig/AudioRig.h"
-#include "services/ProcessorServices.h"
+#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "zezida_voradi/player/NeuralTracePlayer.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>
@@ -167,8 +169,8 @@ NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent (EditorHost
       cabAngleKnob (makeKnob ("KnobCabV2.png", 111)), cabResonanceKnob (makeKnob ("KnobCabV2.png", 111)),
       cabHighPassKnob (makeKnob ("KnobCabV2.png", 111)), cabLowPassKnob (makeKnob ("KnobCabV2.png", 111)),
       microphoneKnob (makeKnob ("KnobMicrophone.png", 16, true)),
-      microphonePointerKnob (makeKnob ("KnobMicrophonePointer.png", 45)),
-      traceManager (owner.getServices().traceManager), tracedProgram (owner.getServices().tracingManager.tracingProgram)
+      microphonePointerKnob (makeKnob ("KnobMicrophonePointer.png", 45)), traceManager (owner.getTraceLibrary()),
+      tracedProgram (owner.getTracingSession().tracingProgram)
 {
     // Back to front; the readouts, the info button and the notice's neighbours follow below.
     addAndMakeVisible (backgroundImage);
@@ -509,8 +511,8 @@ void NeuralTracerPageSettingsComponent::onVisibilityChanged()
 
 void NeuralTracerPageSettingsComponent::resetPage()
 {
-    processor.getRig().previewTracePlayer.setMetadata (Norvex::TracePlayerKeys::PreviewRawTrace,
-                                                       Norvex::Variant (false));
+    processor.getRigMonitor().getPreviewTracePlayer().setMetadata (Norvex::TracePlayerKeys::PreviewRawTrace,
+                                                                   Norvex::Variant (false));
 }
 
 void NeuralTracerPageSettingsComponent::rememberPress()

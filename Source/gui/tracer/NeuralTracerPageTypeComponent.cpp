@@ -6,7 +6,6 @@
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "services/ProcessorServices.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
@@ -82,7 +81,7 @@ const NeuralTracerPageTypeComponent::TraceTypeRow NeuralTracerPageTypeComponent:
 
 NeuralTracerPageTypeComponent::NeuralTracerPageTypeComponent (EditorHost& owner, DisplayMode mode)
     : NeuralTracerPageBase (owner, mode), routingDiagramPopup (owner, "routingDiagramPopup"),
-      traceManager (owner.getServices().traceManager), tracedProgram (owner.getServices().tracingManager.tracingProgram)
+      traceManager (owner.getTraceLibrary()), tracedProgram (owner.getTracingSession().tracingProgram)
 {
     const auto centred = juce::Justification::centred;
     TracerPageStyle::styleLabel (titleLabel, "Trace Type", 400, 30, true, 24.0f, centred);

@@ -7,8 +7,8 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/views/SideViewsHost.h"
-#include "services/ProcessorServices.h"
 #include "services/ProcessorStateKeys.h"
+#include "zezida_voradi/managers/NeuralTraceManager.h"
 
 #include <algorithm>
 
@@ -256,7 +256,7 @@ void PresetInfoComponent::showPackPreset()
 
 void PresetInfoComponent::showTrace()
 {
-    auto& traces = processor.getServices().traceManager;
+    auto& traces = processor.getTraceLibrary();
     const auto* program = traces.getRegistrationState() == NeuralTraceManager::registered
                               ? traces.getCurrentProgramOfCurrentBank()
                               : nullptr;

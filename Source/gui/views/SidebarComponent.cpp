@@ -437,15 +437,57 @@ void SidebarComponent::showPresetLibrary()
         editor.showLibraryTabs();
 }
 
+const juce::String SidebarComponent::noFolderYetQuestion {
+    "There is no preset folder yet. Create a folder to save the preset in?"
+};
+
 void SidebarComponent::saveAsNewPreset()
+{
+    const int folder = processor.application().getProgramBanks().getPreferredBankIndex();
+    if (folder < 0)
+        offerFolderForNewPreset();
+    else
+        openNewPresetDialog (folder);
+}
+
+void SidebarComponent::openNewPresetDialog (int folder)
 {
     showPresetLibrary();
     auto* presets = editor.getUserPresetsView();
     const auto* current = processor.application().getCurrentProgramObject();
     if (presets == nullptr || current == nullptr)
         return;
-    presets->addProgram (*current, processor.application().getProgramBanks().getPreferredBankIndex(), "New Preset",
-                         ProgramManagerComponent::AddProgramEventType::CreateNew, true);
+    presets->addProgram (*current, folder, "New Preset", ProgramManagerComponent::AddProgramEventType::CreateNew, true);
+}
+
+void SidebarComponent::offerFolderForNewPreset()
+{
+    showPresetLibrary();
+    auto* alert =
+        AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, "Save As New Preset", noFolderYetQuestion,
+                                         &editor.getHostEditor(), &PopupAlertsLookAndFeel::getInstance());
+    if (alert == nullptr)
+        return;
+    alert->addButton ("Create Folder", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // The folder dialog, then the new-preset dialog on the folder made; nothing is stored on Cancel.
+    juce::Component::SafePointer<SidebarComponent> self (this);
+    AlertManager::showAlert (alert,
+                             juce::ModalCallbackFunction::create (
+                                 [self] (int answer)
+                                 {
+                                     if (self == nullptr || answer != 1)
+                                         return;
+                                     self->showPresetLibrary();
+                                     if (auto* presets = self->editor.getUserPresetsView())
+                                         presets->addBank (
+                                             [self] (int folder)
+                                             {
+                                                 if (self != nullptr)
+                                                     self->openNewPresetDialog (folder);
+                                             });
+                                 }),
+                             false, nullptr, 8);
 }
 
 void SidebarComponent::askBeforeSavingOverCurrent()

@@ -85,8 +85,10 @@ public:
     // Where the user manual is installed, under the common-data root.
     juce::File getUserManualFile();
     // Opens the library on My Presets, then the new-preset dialog of its presets view on a copy of the
-    // current program in the preferred folder; the new preset becomes the one loaded.
+    // current program in the preferred folder; the new preset becomes the one loaded. With no folder
+    // yet, offers to create one ("Create Folder") and then opens the dialog on that folder.
     void saveAsNewPreset();
+    static const juce::String noFolderYetQuestion;
 
     void buttonClicked (juce::Button* button) override;
     void refresh() override;
@@ -118,6 +120,8 @@ private:
     // Shows the library on My Presets unless it shows that tab already.
     void showPresetLibrary();
     void askBeforeSavingOverCurrent();
+    void offerFolderForNewPreset();
+    void openNewPresetDialog (int folder);
     void openUserManual();
 
     int selectedEntry = -1;

@@ -138,7 +138,9 @@ TEST_F (CorvaneIRConvolverTest, RateChangeStartsAgainFromTheStoredSource)
         ASSERT_NEAR (heard[i], minimumPhase[i] * scale, 1e-5) << i;
 }
 
-TEST_F (CorvaneIRConvolverTest, ResetResponseIsAUnitImpulseMadeMinimumPhaseByARateChange)
+// No response is the identity at every rate: a rate change neither resamples nor rescales it,
+// whether it was set by a reset or is the one held since construction.
+TEST_F (CorvaneIRConvolverTest, NoResponseStaysTheIdentityAtEveryRate)
 {
     const std::vector<float> source = noise (1024, 5);
     ASSERT_TRUE (normalising.setImpulseResponse (source.data(), 1024, 48000.0f));
@@ -149,13 +151,20 @@ TEST_F (CorvaneIRConvolverTest, ResetResponseIsAUnitImpulseMadeMinimumPhaseByARa
     identity[0] = 1.0f;
     EXPECT_EQ (heardResponse (normalising, 128), identity);
 
+    for (auto* convolver : { &normalising, &matching })
+        for (float rate : { 48000.0f, 96000.0f, 44100.0f })
+        {
+            SCOPED_TRACE (rate);
+            convolver->setSampleRate (rate);
+            EXPECT_EQ (heardResponse (*convolver, 128), identity);
+            EXPECT_EQ (convolver->getStoredImpulseResponseLength(), 64);
+            EXPECT_EQ (convolver->getStoredImpulseResponseSampleRate(), rate);
+        }
+
+    // A response given after it is converted again at a rate change.
+    ASSERT_TRUE (normalising.setImpulseResponse (source.data(), 1024, 44100.0f));
     normalising.setSampleRate (48000.0f);
-    std::vector<float> minimumPhase (70);
-    ASSERT_TRUE (resampleMinimumPhase (unitImpulse64.data(), 64, minimumPhase.data(), 70, 44100.0f, 48000.0f));
-    const double scale = 4.0 / absoluteSum (minimumPhase, 70);
-    const std::vector<float> heard = heardResponse (normalising, 128);
-    for (size_t i = 0; i < 70; ++i)
-        ASSERT_NEAR (heard[i], minimumPhase[i] * scale, 1e-5) << i;
+    EXPECT_NE (heardResponse (normalising, 128), identity);
 }
 
 TEST_F (CorvaneIRConvolverTest, RefusedResponsesKeepTheCurrentOne)

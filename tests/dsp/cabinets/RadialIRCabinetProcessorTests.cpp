@@ -370,24 +370,33 @@ TEST (TransparentCabinet, PlaysAUnitImpulseEverywhereResampledToTheHostRate)
     EXPECT_FLOAT_EQ (processor.getCabinet().getInputGain(), 1.0f);
 }
 
+// Every attached cabinet is prepared, by the worker or by the preparing thread running the requests
+// itself (whatever the worker is doing meanwhile).
 TEST (IRPreparationWorker, PreparesEveryAttachedCabinetHoweverMany)
 {
-    IRPreparationWorker worker;
-    Grid3D grid;
-    std::vector<std::unique_ptr<Radial3D>> cabinets;
-    for (int i = 0; i < 100; ++i)
-        cabinets.push_back (std::make_unique<Radial3D> (&grid.handler, worker));
-    for (auto& cabinet : cabinets)
-        place (*cabinet, 0.5f, 0.0f, 1.0f);
-    cabinets.erase (cabinets.begin(), cabinets.begin() + 10); // detached with a request pending
-
-    corvane::test::waitUntil ([&] { return ! worker.isBusy(); }, std::chrono::seconds (30),
-                              std::chrono::milliseconds (1));
-    EXPECT_FALSE (worker.isBusy());
-    for (auto& cabinet : cabinets)
+    for (const bool here : { false, true })
     {
-        EXPECT_FALSE (cabinet->isPreparationPending());
-        EXPECT_NEAR (cabinet->getLoadedResponse()[entry3 (1, 0, 1)], 0.5f, 1.0e-6f);
+        SCOPED_TRACE (here ? "on the preparing thread" : "on the worker");
+        IRPreparationWorker worker;
+        Grid3D grid;
+        std::vector<std::unique_ptr<Radial3D>> cabinets;
+        for (int i = 0; i < 100; ++i)
+            cabinets.push_back (std::make_unique<Radial3D> (&grid.handler, worker));
+        for (auto& cabinet : cabinets)
+            place (*cabinet, 0.5f, 0.0f, 1.0f);
+        cabinets.erase (cabinets.begin(), cabinets.begin() + 10); // detached with a request pending
+
+        if (here)
+            worker.prepareRequestedHere();
+        else
+            corvane::test::waitUntil ([&] { return ! worker.isBusy(); }, std::chrono::seconds (30),
+                                      std::chrono::milliseconds (1));
+        EXPECT_FALSE (worker.isBusy());
+        for (auto& cabinet : cabinets)
+        {
+            EXPECT_FALSE (cabinet->isPreparationPending());
+            EXPECT_NEAR (cabinet->getLoadedResponse()[entry3 (1, 0, 1)], 0.5f, 1.0e-6f);
+        }
     }
 }
 
@@ -422,4 +431,39 @@ TEST (RadialIR4DCabinetProcessor, TheDistanceDelayIsHeardAfterTheBlockThatTakesI
         if (std::abs (signal[n]) > std::abs (signal[peakAt]))
             peakAt = n;
     EXPECT_NEAR (static_cast<double> (peakAt - 2048), 77.1, 1.0); // 1.7488 ms at 44.1 kHz
+}
+
+namespace
+{
+// Keeps the requests and runs none: what a worker that has not got to them yet leaves.
+struct HeldPreparation : IRPreparationExecutor
+{
+    void attach (IRPreparationJob&) override {}
+    void detach (IRPreparationJob&) override {}
+    void requestPreparation (IRPreparationJob&) noexcept override { ++requests; }
+    int requests = 0;
+};
+} // namespace
+
+// A reset clears the state and keeps the response: asking for the same one again would swap it in,
+// its history cleared, whenever a worker got to it. A block-size change (preparation) prepares a
+// position still waiting on the preparing thread.
+TEST (RadialIR3DCabinetProcessor, AResetKeepsTheResponseAndPreparationRunsWhatWaits)
+{
+    HeldPreparation held;
+    Grid3D grid;
+    Radial3D processor (&grid.handler, held);
+    processor.setSampleRate (44100.0f);
+    const int afterRate = held.requests;
+    EXPECT_FALSE (processor.isPreparationPending());
+
+    processor.reset();
+    EXPECT_EQ (held.requests, afterRate);
+    EXPECT_FALSE (processor.isPreparationPending());
+
+    place (processor, 0.5f, 0.0f, 1.0f);
+    EXPECT_TRUE (processor.isPreparationPending());
+    processor.setBlockSize (128);
+    EXPECT_FALSE (processor.isPreparationPending());
+    EXPECT_NEAR (processor.getLoadedResponse()[entry3 (1, 0, 1)], 0.5f, 1.0e-6f);
 }

@@ -185,17 +185,58 @@ TEST_F (CrossfaderFixture, BlockLongerThanAnnouncedGoesInPieces)
     EXPECT_EQ (out[8000], 0.0f);
 }
 
-TEST_F (CrossfaderFixture, ResetRestartsARunningFadeFromTheActiveInstance)
+TEST_F (CrossfaderFixture, ResetEndsARunningFadeAtTheTwin)
 {
     prepare (44100.0f, 512);
+    GainOffsetProcessor* first = &active();
     crossfader.setParameter (0, 0.0f);
     runBlock (512);
     runBlock (512);
     EXPECT_EQ (crossfader.getFadePosition(), 1024);
     crossfader.reset();
-    EXPECT_TRUE (crossfader.isFading());
+    EXPECT_FALSE (crossfader.isFading());
     EXPECT_EQ (crossfader.getFadePosition(), 0);
-    EXPECT_EQ (runBlock (512)[0], 1.0f);
+    EXPECT_NE (&active(), first);
+    EXPECT_EQ (active().getParameterValue (0), 0.0f);
+    EXPECT_EQ (twin().getParameterValue (0), 0.0f);
+    EXPECT_EQ (runBlock (512)[0], 0.0f);
+    EXPECT_FALSE (crossfader.isFading());
+}
+
+// Preparation applies what waits to both instances: in a mailbox, for a twin not ready yet, or
+// fading. The first block after it plays the new values without a fade.
+TEST_F (CrossfaderFixture, ABlockSizeChangeSettlesEveryChangeWaiting)
+{
+    enum class Waiting
+    {
+        inMailbox,
+        forTheTwin,
+        fading
+    };
+    for (const Waiting waiting : { Waiting::inMailbox, Waiting::forTheTwin, Waiting::fading })
+    {
+        SCOPED_TRACE (static_cast<int> (waiting));
+        Crossfader fader { std::make_unique<GainOffsetProcessor>(), std::make_unique<GainOffsetProcessor>() };
+        fader.setSampleRate (44100.0f);
+        fader.setBlockSize (512);
+        fader.addCrossfadedParameter (0);
+        static_cast<GainOffsetProcessor&> (fader.getTwin()).ready = waiting != Waiting::forTheTwin;
+        fader.setParameter (0, 0.25f);
+        std::vector<float> buffer (512, 1.0f);
+        if (waiting != Waiting::inMailbox)
+            fader.processFloatLayout0 (buffer.data(), buffer.data(), 512);
+        EXPECT_EQ (fader.isFading(), waiting == Waiting::fading);
+
+        fader.setBlockSize (1024);
+        EXPECT_FALSE (fader.isFading());
+        EXPECT_EQ (fader.getActive().getParameterValue (0), 0.25f);
+        EXPECT_EQ (fader.getTwin().getParameterValue (0), 0.25f);
+        std::fill (buffer.begin(), buffer.end(), 1.0f);
+        fader.processFloatLayout0 (buffer.data(), buffer.data(), 512);
+        EXPECT_FALSE (fader.isFading());
+        EXPECT_EQ (buffer[0], 0.25f);
+        EXPECT_EQ (buffer[511], 0.25f);
+    }
 }
 
 TEST_F (CrossfaderFixture, FadeWaitsForTheTwinToBeReady)

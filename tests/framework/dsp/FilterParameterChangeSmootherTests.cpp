@@ -97,9 +97,8 @@ TEST (FilterParameterChangeSmoother, FullRangeGlideLengthAtCommonRates)
         const double glideMs = 1000.0 * c.samplesSpanned / c.rate;
         EXPECT_GT (glideMs, 14.0);
         EXPECT_LT (glideMs, 16.0);
-        // Arrived within the threshold, not snapped onto the target.
-        EXPECT_LT (std::fabs (smoother.getFilter()->parameters[0] - 1.0f), 0.001f);
-        EXPECT_NE (smoother.getFilter()->parameters[0], 1.0f);
+        // Arrived within the threshold, the parameter takes its target exactly.
+        EXPECT_EQ (smoother.getFilter()->parameters[0], 1.0f);
     }
 }
 
@@ -120,6 +119,35 @@ TEST (FilterParameterChangeSmoother, EachStepCoversOnePercentOfTheDistance)
     PotLowPass reference;
     reference.setParameter (0, expected, true);
     EXPECT_EQ (smoother.getFilter()->digitalNumerator[0], reference.digitalNumerator[0]);
+}
+
+// The same target after any history plays the same: glides from other places, or set again once
+// arrived, end on the same parameters and coefficients.
+TEST (FilterParameterChangeSmoother, WhereAGlideEndsDoesNotDependOnWhereItBegan)
+{
+    std::vector<std::vector<double>> heard;
+    for (const std::vector<float>& path : { std::vector<float> { 0.0f, 0.7f }, std::vector<float> { 0.3f, 0.7f },
+                                            std::vector<float> { 0.9f, 0.7f, 0.7f } })
+    {
+        auto filter = std::make_unique<PotLowPass>();
+        filter->setParameter (0, path[0], true);
+        Smoother smoother (std::move (filter));
+        for (size_t i = 1; i < path.size(); ++i)
+        {
+            smoother.setTarget (0, path[i]);
+            for (int n = 0; n < 2000 && smoother.gliding; ++n)
+                smoother.processSample (0.0);
+            ASSERT_FALSE (smoother.gliding);
+        }
+        EXPECT_EQ (smoother.getFilter()->parameters[0], 0.7f);
+        smoother.reset();
+        std::vector<double> out;
+        for (double x : testSignal (256))
+            out.push_back (smoother.processSample (x));
+        heard.push_back (out);
+    }
+    EXPECT_EQ (heard[0], heard[1]);
+    EXPECT_EQ (heard[0], heard[2]);
 }
 
 TEST (FilterParameterChangeSmoother, TargetEqualToTheCurrentValueStopsAfterOneStep)

@@ -85,6 +85,21 @@ TEST_F (CrossfaderFixture, AFadeLastsHalfASecondAndSwapsAfterBlock44)
     EXPECT_EQ (crossfader.getFadeLength(), 22050);
 }
 
+TEST_F (CrossfaderFixture, AResetEndsARunningFadeAtTheTwin)
+{
+    crossfader.publish (0, 3.0f);
+    runBlock();
+    runBlock();
+    ASSERT_TRUE (crossfader.isFading());
+    crossfader.reset();
+    EXPECT_FALSE (crossfader.isFading());
+    EXPECT_EQ (crossfader.getFadePosition(), 0);
+    EXPECT_EQ (crossfader.getActive().values[0], 3.0);
+    EXPECT_EQ (crossfader.getTwin().values[0], 3.0);
+    EXPECT_EQ (runBlock()[0], 3.0);
+    EXPECT_FALSE (crossfader.isFading());
+}
+
 TEST_F (CrossfaderFixture, TheLastBlockOfAFadeHoldsTheTwinBeyondTheLength)
 {
     crossfader.publish (0, 5.0f);

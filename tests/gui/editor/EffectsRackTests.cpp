@@ -27,7 +27,7 @@ juce::uint8 middleAlpha (juce::DrawableButton& button)
 }
 } // namespace
 
-class EffectsRack : public PanelFixture
+class EffectsRack : public StandInPanelFixture
 {
 protected:
     std::unique_ptr<EffectsComponent> rack;
@@ -35,7 +35,7 @@ protected:
 
     void SetUp() override
     {
-        PanelFixture::SetUp();
+        StandInPanelFixture::SetUp();
         rack = std::make_unique<EffectsComponent> (processor);
         rack->showMenu = recordMenusInto (menus);
     }
@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         rack.reset();
-        PanelFixture::TearDown();
+        StandInPanelFixture::TearDown();
     }
 
     // A click on the drop-down icon, as the button delivers it.

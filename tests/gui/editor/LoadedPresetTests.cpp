@@ -1,4 +1,5 @@
 #include "../../presets/InstalledPackFiles.h"
+#include "../views/UpdateCheckFixture.h"
 #include "EditorFixture.h"
 #include "framework/program/MidiBinding.h"
 #include "gui/discover/search/LocalSearchResults.h"
@@ -326,8 +327,9 @@ TEST_F (LoadedPresetWindow, TheStripNamesWhatLoadedWhateverLoadedIt)
                         + juce::String (child.action != nullptr ? "action" : "none"));
     ASSERT_TRUE (runRow (rows)) << titles.joinIntoString (", ");
     pumpFor (30);
-    // The names only: right after a pack preset, the search's load can still show the edited mark.
-    EXPECT_EQ (strip (editor).upToLastOccurrenceOf ("Crunch 1", true, false), folderName + "|Crunch 1");
+    // Right after a pack preset, the search's load is unedited too: nothing writes after the load.
+    EXPECT_EQ (strip (editor), folderName + "|Crunch 1");
+    EXPECT_TRUE (questions.questions.isEmpty()) << questions.questions.joinIntoString ("\n");
     processor.loadUserPreset (folderIndex(), presetIndex ("Crunch 1"));
 
     // A restored session: a user preset, then an edited pack preset loaded over it.

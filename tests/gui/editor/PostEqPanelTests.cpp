@@ -26,14 +26,14 @@ struct ClickCounter : juce::Button::Listener
 };
 } // namespace
 
-class PostEqPanel : public PanelFixture
+class PostEqPanel : public StandInPanelFixture
 {
 protected:
     PostEqComponent* eq = nullptr;
 
     void SetUp() override
     {
-        PanelFixture::SetUp();
+        StandInPanelFixture::SetUp();
         eq = &show<PostEqComponent>();
     }
 

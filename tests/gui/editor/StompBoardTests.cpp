@@ -46,8 +46,8 @@ void sizeBoard (StompsComponent& board, int width)
 
 TEST (StompBoard, HoldsTheFifteenPedalsNamedAndStackedInTheirOrders)
 {
-    CorvaneProfilerAudioProcessor processor;
-    StompsComponent board (processor);
+    StandInEditorHost host;
+    StompsComponent board (host);
     EXPECT_EQ (board.getName(), "StompsView");
     EXPECT_EQ (board.getWidth(), 1089);
     EXPECT_EQ (board.getHeight(), 1236);
@@ -72,8 +72,8 @@ TEST (StompBoard, HoldsTheFifteenPedalsNamedAndStackedInTheirOrders)
 
 TEST (StompBoard, PlacesEachPedalByItsCentreScaledByTheWidth)
 {
-    CorvaneProfilerAudioProcessor processor;
-    StompsComponent board (processor);
+    StandInEditorHost host;
+    StompsComponent board (host);
     // Every pedal keeps its own design size on the design-width board.
     for (const auto& placement : board.placements())
     {
@@ -104,8 +104,8 @@ TEST (StompBoard, PlacesEachPedalByItsCentreScaledByTheWidth)
 
 TEST (StompBoard, LargeThenMediumRestoresEveryPedalExactly)
 {
-    CorvaneProfilerAudioProcessor processor;
-    StompsComponent board (processor);
+    StandInEditorHost host;
+    StompsComponent board (host);
     const auto design = pedalBounds (board);
     // The treadles are scaled from a smaller factor of their pictures than the other pedals.
     EXPECT_NE (board.pedalWah.getWidth(), board.pedalCompressor.getWidth());
@@ -119,8 +119,8 @@ TEST (StompBoard, LargeThenMediumRestoresEveryPedalExactly)
 
 TEST (StompBoard, TheEmptyCellIsBlackInBothSchemes)
 {
-    CorvaneProfilerAudioProcessor processor;
-    StompsComponent board (processor);
+    StandInEditorHost host;
+    StompsComponent board (host);
     auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
     const int scheme = lookAndFeel.getColourScheme();
     for (const int each : { 0, 1 })
@@ -195,8 +195,8 @@ TEST_F (EditorWindow, BoardPedalsRefreshOnlyWhileTheBoardIsTheMainView)
 }
 TEST (StompBoard, NoPedalCoversAnotherOrLeavesTheBoardAtAnySize)
 {
-    CorvaneProfilerAudioProcessor processor;
-    StompsComponent board (processor);
+    StandInEditorHost host;
+    StompsComponent board (host);
     for (int width : { 817, 1089, 1361 })
     {
         sizeBoard (board, width);

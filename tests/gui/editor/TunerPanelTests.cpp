@@ -303,9 +303,9 @@ TEST_F (TunerPanel, LayoutScalesWithTheWidthAndKeepsTheKnobAtAThird)
 // to another step of 0.0025.
 TEST (TunerPanelRepaints, OnlyANeedleMovingAStepRepaints)
 {
-    CorvaneProfilerAudioProcessor processor;
+    StandInEditorHost host;
     HeadlessWindow window ({ 0, 0, 1089, 637 });
-    TunerComponent tuner (processor);
+    TunerComponent tuner (host);
     window.addAndMakeVisible (tuner);
     tuner.timerCallback();
     window.peer().repaints.clear();

@@ -7,6 +7,7 @@
 #include "gui/panels/PedalGraphicEqComponent.h"
 #include "gui/panels/PedalNeuralTracerComponent.h"
 #include "gui/panels/PedalPanelComponent.h"
+#include "services/ProcessorStateKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,83 @@ TEST_F (EditorWindow, NoControlOverlapsAnotherOrLeavesItsPanelInAnyViewAtAnySize
             collectFaults (*panel, panel->getName().toStdString(), faults);
             for (const auto& fault : faults)
                 ADD_FAILURE() << "size " << size << ", view " << view << ": " << fault;
+        }
+    }
+}
+
+// The AMP & CAB view of the built-in program (the circuit amplifier: the single cabinet, its
+// microphone pad, side picture and knobs) and of a trace of an amplifier alone (the two cabinets with
+// their status buttons, choosers of an internal cabinet and of an impulse-response file, arrows and
+// pads): at every size each of these shows, drawn whole inside its cabinet view, with no control
+// overlapping another or leaving its panel.
+TEST_F (EditorWindow, EveryAmplifierKindsCabinetChoicesShowWholeAtEverySize)
+{
+    auto& editor = open();
+    auto& amplifier = editor.amplifierView;
+    struct Case
+    {
+        const char* ampType;
+        const char* traceType;
+        bool dual;
+    };
+    for (const auto& c : { Case { "CorvaneAmp", "Amp", false }, Case { "TracerAmp", "Amp", true },
+                           Case { "TracerAmp", "Stomp + Amp", true } })
+    {
+        processor.setProgramMetadata (ampTypeKey, Norvex::Variant (c.ampType));
+        auto& trace = processor.getServices().traceProgram (0);
+        if (trace.hasMetadata ("TraceType"))
+            trace.setMetadata ("TraceType", Norvex::Variant (c.traceType));
+        else
+            trace.addMetadata ("TraceType", Norvex::Variant (c.traceType));
+        for (int size : { 1, 2, 3 })
+        {
+            SCOPED_TRACE (std::string (c.ampType) + " " + c.traceType + ", size " + std::to_string (size));
+            editor.applySizeMenuChoice (size);
+            editor.showMainView (1);
+            for (int tick = 0; tick < 3; ++tick)
+                editor.timerCallback();
+            ASSERT_EQ (amplifier.getDualCabinetView().isVisible(), c.dual);
+            ASSERT_EQ (amplifier.getSingleCabinetView().isVisible(), ! c.dual);
+            juce::Component& view = c.dual ? static_cast<juce::Component&> (amplifier.getDualCabinetView())
+                                           : static_cast<juce::Component&> (amplifier.getSingleCabinetView());
+            std::vector<juce::Component*> parts;
+            if (c.dual)
+            {
+                for (int cabinet : { 0, 1 })
+                {
+                    const auto one = amplifier.getDualCabinetView().cabinet (cabinet);
+                    parts.insert (parts.end(), { one.speaker, one.marker, one.internalStatus, one.externalStatus,
+                                                 one.internalSelector, one.externalSelector, one.internalArrows,
+                                                 one.externalArrows });
+                    parts.insert (parts.end(), std::begin (one.knobs), std::end (one.knobs));
+                    EXPECT_TRUE (one.internalStatus->isEnabled() && one.externalStatus->isEnabled()) << cabinet;
+                    // Each caption's word is whole within its label.
+                    for (auto* caption : one.captions)
+                        EXPECT_LE (caption->getFont().getStringWidthFloat (caption->getText()),
+                                   static_cast<float> (
+                                       caption->getBorderSize().subtractedFrom (caption->getLocalBounds()).getWidth()))
+                            << caption->getText();
+                }
+                parts.push_back (&amplifier.getDualCabinetView().getBalanceSlider());
+            }
+            else
+            {
+                auto& single = amplifier.getSingleCabinetView();
+                parts = { &single.getSpeaker(), &single.getMarker(), &single.getSidePicture() };
+            }
+            ASSERT_FALSE (view.getLocalBounds().isEmpty());
+            for (auto* part : parts)
+            {
+                EXPECT_TRUE (part->isShowing()) << describe (*part);
+                const auto drawn = view.getLocalArea (part, part->getLocalBounds());
+                EXPECT_TRUE (view.getLocalBounds().contains (drawn))
+                    << describe (*part) << " drawn at " << drawn.toString() << " in "
+                    << view.getLocalBounds().toString();
+            }
+            std::vector<std::string> faults;
+            collectFaults (amplifier, "AmpView", faults);
+            for (const auto& fault : faults)
+                ADD_FAILURE() << fault;
         }
     }
 }

@@ -10,6 +10,10 @@
 
 #include <map>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace favourites_browser_tests
+{
+
 namespace
 {
 using corvane::test::BrowserWindow;
@@ -338,3 +342,5 @@ TEST_F (FavouritesBrowser, RowsLoadByKindAndTheMenuShowsTheOwningBrowser)
     EXPECT_TRUE (editor.calls.contains ("favourites hide")) << "the shown browser asks the editor to hide it";
 }
 } // namespace
+
+} // namespace favourites_browser_tests

@@ -12,6 +12,10 @@
 #include <map>
 #include <vector>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace neural_trace_browser_tests
+{
+
 namespace
 {
 using corvane::test::BrowserWindow;
@@ -568,3 +572,5 @@ TEST_F (TraceBrowser, PaintsBothSchemes)
     browser->updateColourScheme();
 }
 } // namespace
+
+} // namespace neural_trace_browser_tests

@@ -17,6 +17,10 @@
 #include <optional>
 #include <vector>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace pack_browser_tests
+{
+
 namespace
 {
 using corvane::test::BrowserWindow;
@@ -651,3 +655,5 @@ TEST_F (PackBrowser, StateGoesBackToTheProcessor)
     EXPECT_EQ (column ("Amplifier"), juce::StringArray ({ "Amp A", "Amp B", "Amp A", "Amp Z" }));
 }
 } // namespace
+
+} // namespace pack_browser_tests

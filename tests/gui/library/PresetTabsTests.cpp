@@ -12,6 +12,10 @@
 #include <cmath>
 #include <memory>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace preset_tabs_tests
+{
+
 namespace
 {
 using corvane::test::BrowserWindow;
@@ -188,3 +192,5 @@ TEST_F (PresetTabs, PaintsADarkPanelAndLighterFieldsUnderTheMouse)
     EXPECT_GT (fieldLevel (0, false), hovered);
 }
 } // namespace
+
+} // namespace preset_tabs_tests

@@ -14,6 +14,10 @@
 #include <map>
 #include <vector>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace traces_manager_tests
+{
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -553,3 +557,5 @@ TEST_F (TracesManager, ChangesRebuildTheBrowsersOnlyOnceInitialised)
     EXPECT_NE (owned, nullptr);
 }
 } // namespace
+
+} // namespace traces_manager_tests

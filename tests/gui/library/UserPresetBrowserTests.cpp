@@ -13,6 +13,10 @@
 #include <map>
 #include <stdexcept>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace user_preset_browser_tests
+{
+
 namespace
 {
 using corvane::test::BrowserWindow;
@@ -350,3 +354,5 @@ TEST_F (UserPresetBrowser, TheCurrentPresetIsSelectedAndItsRowOpensTheViewsMenu)
     EXPECT_TRUE (editor.calls.contains ("browser hide reset"));
 }
 } // namespace
+
+} // namespace user_preset_browser_tests

@@ -13,6 +13,10 @@
 
 #include <map>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace user_presets_manager_tests
+{
+
 namespace
 {
 using corvane::test::BrowserWindow;
@@ -298,3 +302,5 @@ TEST_F (UserPresetsManager, HeartsStoreTheSavedPresetAndRebuildTheBrowsersOnlyOn
     view.removeActionListener (&recorder);
 }
 } // namespace
+
+} // namespace user_presets_manager_tests

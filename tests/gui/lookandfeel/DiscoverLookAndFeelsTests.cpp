@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace discover_look_and_feels_tests
+{
+
 namespace
 {
 using corvane::test::Canvas;
@@ -260,3 +264,5 @@ TEST (DiscoverSearchBoxStyle, APillInTheFieldsBackground)
     EXPECT_EQ (getTavrelTextEditorLookAndFeel(), style);
 }
 } // namespace
+
+} // namespace discover_look_and_feels_tests

@@ -218,8 +218,8 @@ TEST (InternalCabinetChooser, OddNamesStillBuildAMenu)
 
 TEST (InternalCabinetChooser, ItemsFollowTheCabinetListAndAChosenVariantSelectsIt)
 {
-    CorvaneProfilerAudioProcessor processor;
-    auto box = std::make_unique<InternalCabIRComboBox> (processor);
+    StandInEditorHost host;
+    auto box = std::make_unique<InternalCabIRComboBox> (host);
     box->setSize (250, 20);
     box->addItem ("4x12 Cali V30 - Dyn 57", 1);
     box->addItem ("4x12 Cali V30 - Ribbon 121", 2);

@@ -1,4 +1,5 @@
 #include "EditorStandIn.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/MidiLearnHandler.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
@@ -338,6 +339,33 @@ TEST_F (CabinetV2ViewTest, AChosenCabinetIsStoredOnceAndUndoAndRedoHold)
     PeerMouseWindow::pump (20);
     EXPECT_EQ (text ("TracerAmpInternalCabIR1"), "4x12 Cali V30 - Ribbon 121");
     EXPECT_EQ (selector.getText(), "4x12 Cali V30 - Ribbon 121");
+}
+
+TEST_F (CabinetV2ViewTest, ShowingAStoredCabinetNeverWritesItOverALaterOne)
+{
+    auto& selector = *view->cabinet (0).internalSelector;
+    setText ("TracerAmpInternalCabIR1", "4x12 Cali V30 - Dyn 57");
+    tick();
+    PeerMouseWindow::pump (20);
+    const int undo = undoActions();
+
+    // One preset's cabinet shows on a tick; another preset loads before the next message-loop turn.
+    setText ("TracerAmpInternalCabIR1", "2x12 Blue - MD421");
+    tick();
+    EXPECT_EQ (selector.getText(), "2x12 Blue - MD421");
+    EXPECT_TRUE (view->cabinet (0).marker->getFilmStrip()
+                 == CorvaneResourceLoader::getImage ("KnobMicrophonePointerMD421Tilted.png"));
+    setText ("TracerAmpInternalCabIR1", "8x10 Origin OBC - B52");
+    const int afterLoads = undoActions();
+    PeerMouseWindow::pump (20);
+    EXPECT_EQ (text ("TracerAmpInternalCabIR1"), "8x10 Origin OBC - B52");
+    EXPECT_EQ (undoActions(), afterLoads) << "the view wrote nothing";
+    tick();
+    PeerMouseWindow::pump (20);
+    EXPECT_EQ (selector.getText(), "8x10 Origin OBC - B52");
+    EXPECT_EQ (text ("TracerAmpInternalCabIR1"), "8x10 Origin OBC - B52");
+    EXPECT_EQ (undoActions(), afterLoads);
+    EXPECT_EQ (afterLoads, undo + 2) << "the two loads only";
 }
 
 TEST_F (CabinetV2ViewTest, MarkersMoveTurnAndResetOnTheirPads)

@@ -275,6 +275,29 @@ TEST_F (DelayPedalPanel, AProgramsModelReachesTheSelectorAndTheEngine)
     EXPECT_EQ (programModel(), Norvex::String ("DelayModelSlapback"));
 }
 
+TEST_F (DelayPedalPanel, AModelShownByARefreshNeverOverwritesOneLoadedBeforeItsHandlerRuns)
+{
+    chooseModel (1);
+    const int undo = undoActions();
+    // One preset's model shows on a tick; another preset loads before the next message-loop turn.
+    storeModelFromOutside ("DelayModelCassette");
+    tick();
+    storeModelFromOutside ("DelayModelAnalog");
+    window->pump (20);
+    EXPECT_EQ (programModel(), Norvex::String ("DelayModelAnalog"));
+    EXPECT_EQ (undoActions(), undo);
+    settle();
+    EXPECT_EQ (delay->getModelSelector().getSelectedId(), 2);
+    EXPECT_TRUE (knob (Knob::assignable1).isVisible());
+    EXPECT_EQ (programModel(), Norvex::String ("DelayModelAnalog"));
+    EXPECT_EQ (undoActions(), undo);
+
+    // The user's choice is stored as before.
+    chooseModel (3);
+    EXPECT_EQ (programModel(), Norvex::String ("DelayModelCassette"));
+    EXPECT_EQ (undoActions(), undo + 1);
+}
+
 TEST_F (DelayPedalPanel, ModelChangesUndoAndRedo)
 {
     chooseModel (1);

@@ -13,13 +13,13 @@
 #include <map>
 #include <set>
 
-using corvane::test::PanelFixture;
+using corvane::test::StandInPanelFixture;
 using PedalPanelFrame::Parts;
 
 namespace
 {
 // Every pedal whose panel is its table alone: the rows themselves, checked on the panels they make.
-class ModelPedalTables : public PanelFixture
+class ModelPedalTables : public StandInPanelFixture
 {
 protected:
     struct Row

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/juce_ext/AudioApplicationEditor.h"
+#include "gui/StandInEditorHost.h"
 #include "gui/panels/PedalPanelFrame.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/gui/PeerMouse.h"
@@ -177,6 +178,9 @@ protected:
     }
 };
 using PanelFixture = PanelFixtureOn<CorvaneProfilerAudioProcessor>;
+// A panel alone, over the stand-in host: what the panel does with the host adapter's parameters,
+// program keys and session, without the processor behind them.
+using StandInPanelFixture = PanelFixtureOn<StandInEditorHost>;
 
 // The readout's text with its knob (or fader) at that position.
 inline juce::String readoutAt (KnobListeningValueLabel& label, juce::Slider& knob, double position)

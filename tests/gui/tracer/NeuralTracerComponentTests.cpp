@@ -11,6 +11,10 @@
 
 #include <cmath>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace neural_tracer_component_tests
+{
+
 namespace
 {
 using corvane::test::AlertAnswerer;
@@ -508,3 +512,5 @@ TEST_F (TracerWizard, PreviewSwitchDrivesThePreviewFlags)
     tick();
     EXPECT_FALSE (host->previewTraceButton.getToggleState());
 }
+
+} // namespace neural_tracer_component_tests

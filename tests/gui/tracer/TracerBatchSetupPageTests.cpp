@@ -5,6 +5,10 @@
 #include <map>
 #include <thread>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_batch_setup_page_tests
+{
+
 namespace
 {
 using corvane::test::AlertAnswerer;
@@ -515,3 +519,5 @@ TEST (TracerAddFilesJobStyle, TheIndeterminateBarIsACircleInItsMiddle)
     EXPECT_GT (inside, 40) << "a ring of the bar's height in its middle";
     EXPECT_EQ (outside, 0) << "nothing across the rest of the bar";
 }
+
+} // namespace tracer_batch_setup_page_tests

@@ -9,6 +9,10 @@
 #include <atomic>
 #include <memory>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_batch_tracing_page_tests
+{
+
 namespace
 {
 using corvane::test::AlertAnswerer;
@@ -362,3 +366,5 @@ TEST_F (TracerBatchTracingPage, ACancelBetweenRecordingsStartsNoFurtherTraining)
     EXPECT_EQ (tracing.state.load(), TracingState::Idle);
     EXPECT_FALSE (tracesFolder().getChildFile (batchFolder).getChildFile ("_Tracing Error Report.txt").exists());
 }
+
+} // namespace tracer_batch_tracing_page_tests

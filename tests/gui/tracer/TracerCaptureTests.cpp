@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_capture_tests
+{
+
 namespace
 {
 using corvane::test::AlertAnswerer;
@@ -375,3 +379,5 @@ TEST_F (TracerCapture, ClosingTheWindowDuringARunLetsTheRunGoOn)
     EXPECT_TRUE (reopened.neuralTracer.isVisible());
     EXPECT_EQ (reopened.neuralTracer.getCurrentPageIndex(), 3);
 }
+
+} // namespace tracer_capture_tests

@@ -1,5 +1,9 @@
 #include "TracerWizardFixture.h"
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_editor_tests
+{
+
 namespace
 {
 using corvane::test::AlertAnswerer;
@@ -87,3 +91,5 @@ TEST_F (TracerInEditor, ClosingTheWindowDuringTheStartAgainQuestionTouchesNothin
     EXPECT_EQ (window, nullptr);
     EXPECT_EQ (processor.getServices().tracingManager.trainingSampleRate, 16000);
 }
+
+} // namespace tracer_editor_tests

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_file_actions_tests
+{
+
 namespace
 {
 using corvane::test::AlertAnswerer;
@@ -45,3 +49,5 @@ TEST_F (TracerFileActionsTest, WithoutAFileManagerLocateSaysWhereTheFileIs)
     EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
 }
 } // namespace
+
+} // namespace tracer_file_actions_tests

@@ -3,6 +3,10 @@
 #include "gui/tracer/CallOutBoxLabelComponent.h"
 #include "gui/tracer/NeuralTracerGraphicComponent.h"
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_popup_tests
+{
+
 namespace
 {
 using corvane::test::pumpMessages;
@@ -83,3 +87,5 @@ TEST (CallOutBoxLabel, MarginIsFivePercentOfTheHeightTruncated)
         EXPECT_EQ (content.getLabel().getText(), "Help");
     }
 }
+
+} // namespace tracer_popup_tests

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_save_page_tests
+{
+
 namespace
 {
 using corvane::test::pumpMessages;
@@ -335,3 +339,5 @@ TEST_F (TracerSavePage, ThePagePaintsItsPanelOnBlack)
     EXPECT_EQ (image.getPixelAt (230, 300), juce::Colour (0xff2f2f2f));
     EXPECT_EQ (image.getPixelAt (1000, 300), juce::Colours::black);
 }
+
+} // namespace tracer_save_page_tests

@@ -7,6 +7,10 @@
 #include <map>
 #include <string>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_saving_tests
+{
+
 namespace
 {
 using corvane::test::AlertAnswerer;
@@ -424,3 +428,5 @@ TEST_F (TracerSaving, AReferenceThatNoLongerNamesItsTraceIsRefused)
         host->exitModalState (0);
     }
 }
+
+} // namespace tracer_saving_tests

@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_settings_page_tests
+{
+
 namespace
 {
 using Page = NeuralTracerPageSettingsComponent;
@@ -694,3 +698,5 @@ TEST_F (TracerSettingsPage, HiddenCabinetControlsTakeNoClicks)
     EXPECT_TRUE (written.empty());
     EXPECT_FALSE (page.isDraggingAngle || page.isDraggingMicrophone || page.isDraggingPointer);
 }
+
+} // namespace tracer_settings_page_tests

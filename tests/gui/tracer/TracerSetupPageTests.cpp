@@ -3,6 +3,10 @@
 #include "gui/tracer/NeuralTracerPageSetupComponent.h"
 #include "support/TracerFixtures.h"
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_setup_page_tests
+{
+
 namespace
 {
 using corvane::test::AlertAnswerer;
@@ -221,3 +225,5 @@ TEST_F (TracerSetupPage, AMissingToneIsReportedWithoutAChooser)
     EXPECT_EQ (answer.message, "TracerTone.wav does not exist. Please reinstall Corvane.");
     EXPECT_TRUE (chooserCalls.isEmpty());
 }
+
+} // namespace tracer_setup_page_tests

@@ -8,6 +8,10 @@
 
 #include <chrono>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_tracing_page_tests
+{
+
 namespace
 {
 using corvane::test::AlertAnswerer;
@@ -428,3 +432,5 @@ TEST_F (TracerTracingPage, ACancelStopsALongRunWithoutHoldingTheMessageThread)
     EXPECT_FALSE (page.canProceed());
     EXPECT_LT (watch.longestGapMs, 250.0) << "no wait for the trainer on the message thread";
 }
+
+} // namespace tracer_tracing_page_tests

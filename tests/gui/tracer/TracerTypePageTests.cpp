@@ -3,6 +3,10 @@
 #include "gui/tracer/NeuralTracerPageTypeComponent.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
+// This file's names stay its own when the program's files compile in batches.
+namespace tracer_type_page_tests
+{
+
 namespace
 {
 using corvane::test::pumpMessages;
@@ -173,3 +177,5 @@ TEST_F (TracerTypePage, AMergedTraceInTheEditorShowsNoTypeButMayGoOn)
     EXPECT_FALSE (page.descriptionEditor.isEmpty());
     EXPECT_FALSE (page.hardwareSetupButton.isVisible());
 }
+
+} // namespace tracer_type_page_tests

@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace custom_concertina_panel_tests
+{
+
 namespace
 {
 using Size = CustomConcertinaPanel::PanelSize;
@@ -263,3 +267,5 @@ TEST (CustomConcertinaPanel, ReportsItselfAsAGroup)
     EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::group);
 }
 } // namespace
+
+} // namespace custom_concertina_panel_tests

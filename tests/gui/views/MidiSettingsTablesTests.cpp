@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace midi_settings_tables_tests
+{
+
 using namespace MidiSettingsTableCommons;
 using Norvex::MidiBinding;
 
@@ -376,3 +380,5 @@ TEST_F (MidiTables, ActionRowsShowTheChosenPreset)
                                     "Preset - User selected|User Presets 1 : User Preset 1", "Tap Tempo| -" }));
     EXPECT_EQ (MidiSettingsSpecialBindingsTableListBox::getContentText (Norvex::Variant (1.0)), " -");
 }
+
+} // namespace midi_settings_tables_tests

@@ -1,7 +1,7 @@
 #include "framework/core/File.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
+#include "gui/StandInEditorHost.h"
 #include "gui/views/MidiSettingsComponent.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/MidiBindingSetup.h"
 #include "support/TempHome.h"
 
@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+// This file's names stay its own when the program's files compile in batches.
+namespace midi_settings_view_tests
+{
 
 namespace
 {
@@ -25,13 +29,13 @@ int failingRename (const char*, const char*)
     return -1;
 }
 
-// A processor and its MIDI view, with the file dialogs and the alerts replaced: a dialog answers with
+// The plug-in (a stand-in host) and its MIDI view, with the file dialogs and the alerts replaced: a dialog answers with
 // `chosen`, alerts are recorded. The process-wide global bindings file is put back afterwards.
 class MidiView : public ::testing::Test
 {
 protected:
     corvane::test::TempHome home;
-    CorvaneProfilerAudioProcessor processor;
+    corvane::test::StandInEditorHost processor;
     std::unique_ptr<MidiSettingsComponent> view;
     juce::File chosen;
     juce::StringArray dialogs;
@@ -44,7 +48,7 @@ protected:
         hadBindings = std::filesystem::exists (globalBindingsPath());
         savedBindings = corvane::test::readFileBytes (globalBindingsPath());
         {
-            // Whatever earlier processors of the process left in the global file.
+            // Whatever earlier hosts of the process left in the global file.
             Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor);
             for (const bool global : { false, true })
                 for (const bool isPC : { false, true })
@@ -238,3 +242,5 @@ TEST_F (MidiView, AnImportRefreshesTheTablesAndIsSaved)
     EXPECT_NE (saved.find ("\"40\""), std::string::npos);
     EXPECT_EQ (saved.find ("\"12\""), std::string::npos);
 }
+
+} // namespace midi_settings_view_tests

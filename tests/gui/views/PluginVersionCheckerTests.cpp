@@ -4,6 +4,10 @@
 
 #include <vector>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace plugin_version_checker_tests
+{
+
 namespace
 {
 using namespace corvane::test;
@@ -230,3 +234,5 @@ TEST_F (VersionChecker, ACheckerClosedDuringAHeldRequestCancelsItAndLeavesItsLis
     EXPECT_EQ (server.requestsTo (changelogPath).size(), 0u);
 }
 } // namespace
+
+} // namespace plugin_version_checker_tests

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <filesystem>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace preset_info_tests
+{
+
 namespace
 {
 using namespace corvane::test;
@@ -329,3 +333,5 @@ TEST_F (PresetInfo, TextAndButtonsFollowTheScheme)
     }
 }
 } // namespace
+
+} // namespace preset_info_tests

@@ -8,6 +8,10 @@
 
 #include <functional>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace sidebar_tests
+{
+
 namespace
 {
 using namespace corvane::test;
@@ -370,6 +374,81 @@ TEST_F (Sidebar, SaveAsNewAndNewFolderOpenTheLibraryOnMyPresets)
     }
 }
 
+TEST_F (Sidebar, SavingAsNewWithNoFolderYetOffersToMakeOne)
+{
+    auto& editor = open();
+    // This window's processor knows no folder but "Default" (folders left on disk are not its own).
+    auto& banks = processor.getProgramBanks();
+    for (int i = banks.getNumBanks() - 1; i >= 0; --i)
+        if (! banks.getBank (i).getName().equals ("Default"))
+            banks.removeBank (i);
+    ASSERT_LT (banks.getPreferredBankIndex(), 0);
+    ASSERT_NE (processor.getCurrentBank(), nullptr);
+    ASSERT_TRUE (processor.getCurrentBank()->getName().equals ("Default"));
+    const auto folderName = "First Songs " + juce::Uuid().toString().substring (0, 8);
+    struct RemoveFolder
+    {
+        CorvaneProfilerAudioProcessor& processor;
+        juce::String name;
+        ~RemoveFolder()
+        {
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            auto& manager = processor.getUserPresetManager();
+            const int bank = processor.getProgramBanks().indexOfBank (Norvex::String (name.toRawUTF8()));
+            const auto folder = manager.getFile (bank, -1);
+            if (bank >= 0)
+                (void) manager.deleteBank (bank);
+            if (bank >= 0 && folder.getFullPathName().isNotEmpty())
+                folder.deleteRecursively();
+        }
+    } removeFolder { processor, folderName };
+
+    // Cancel stores nothing and opens no dialog, from "Save As New Preset" and from "Save" of a pack preset.
+    for (const int item : { int (SidebarComponent::saveAsNewItem), int (SidebarComponent::saveItem) })
+    {
+        processor.loadedPreset.recordPack ("Some Pack", "Some Preset");
+        AlertAnswerer cancel ("Cancel");
+        editor.sidebar.handleSaveMenuResult (item);
+        ASSERT_TRUE (cancel.wait()) << item;
+        EXPECT_EQ (cancel.title, "Save As New Preset");
+        EXPECT_EQ (cancel.message, SidebarComponent::noFolderYetQuestion);
+        pumpFor (30);
+        EXPECT_EQ (AlertAnswerer::findAlert(), nullptr) << item;
+        EXPECT_LT (banks.getPreferredBankIndex(), 0);
+    }
+
+    // "Create Folder": the folder dialog, then the new-preset dialog on that folder.
+    AlertAnswerer create ("Create Folder");
+    editor.sidebar.handleSaveMenuResult (SidebarComponent::saveAsNewItem);
+    ASSERT_TRUE (create.wait());
+    AlertAnswerer folder ("OK",
+                          [&folderName] (juce::AlertWindow& dialog)
+                          {
+                              if (auto* field = dialog.getTextEditor ("BankName"))
+                                  field->setText (folderName);
+                          });
+    ASSERT_TRUE (folder.wait());
+    EXPECT_EQ (folder.title, "Create New Folder");
+    juce::String chosenFolder;
+    AlertAnswerer preset ("OK",
+                          [&chosenFolder] (juce::AlertWindow& dialog)
+                          {
+                              if (auto* field = dialog.getTextEditor ("ProgramName"))
+                                  field->setText ("First Song");
+                              if (auto* folders = dialog.getComboBoxComponent ("BankIndex"))
+                                  chosenFolder = folders->getText();
+                          });
+    ASSERT_TRUE (preset.wait());
+    EXPECT_TRUE (preset.title.startsWith ("Add New")) << preset.title;
+    EXPECT_EQ (chosenFolder, folderName);
+    const int bank = banks.indexOfBank (Norvex::String (folderName.toRawUTF8()));
+    ASSERT_GE (bank, 0);
+    EXPECT_TRUE (processor.getUserPresetManager().getFile (bank, -1).getChildFile ("First Song.cvup").existsAsFile());
+    EXPECT_EQ (processor.loadedPreset.getKind(), LoadedPreset::Kind::user);
+    EXPECT_EQ (processor.loadedPreset.getName(), "First Song");
+    EXPECT_EQ (processor.loadedPreset.getFolder(), folderName);
+}
+
 TEST_F (Sidebar, TheReplaceQuestionGoesWithItsWindow)
 {
     auto& editor = open();
@@ -527,3 +606,5 @@ TEST_F (Sidebar, TheSettingsMenuOpensTheAccountDialog)
     ASSERT_TRUE (answerer.wait());
     EXPECT_EQ (AlertAnswerer::findAlert(), nullptr);
 }
+
+} // namespace sidebar_tests

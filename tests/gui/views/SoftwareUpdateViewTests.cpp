@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace software_update_view_tests
+{
+
 namespace
 {
 using namespace corvane::test;
@@ -405,3 +409,5 @@ TEST_F (UpdateEntry, TheIconsFollowTheScheme)
     EXPECT_EQ (centre (entry.getOnIcon()), juce::Colour (0xffe2cdea));
 }
 } // namespace
+
+} // namespace software_update_view_tests

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace version_check_answers_tests
+{
+
 namespace
 {
 TEST (VersionCheckAnswers, StatesFollowTheVersionsNumberByNumber)
@@ -146,3 +150,5 @@ TEST (VersionCheckAnswers, InstallerLinksNameTheVersionOnlyWhenItIsAPlainFileNam
 #endif
 }
 } // namespace
+
+} // namespace version_check_answers_tests

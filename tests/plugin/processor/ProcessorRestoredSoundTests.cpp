@@ -120,10 +120,7 @@ struct Case
 
 // A state the plug-in saved sounds as the instance that saved it: restored into that instance or
 // into a new one (before or after the host prepares it), the phrase renders as it did before.
-// Disabled while it fails: every block and member of the guitar chain but the circuit amplifier's
-// cabinet (its Azimut) plays the same after the restore; the cabinet, with the same parameters,
-// plays another response (residual about -25 dB at its output).
-TEST (ProcessorRestoredSound, DISABLED_ARestoredStatePlaysAsTheInstanceThatSavedIt)
+TEST (ProcessorRestoredSound, ARestoredStatePlaysAsTheInstanceThatSavedIt)
 {
     const Case cases[] = {
         { "built-in program", [] (Processor&) {} },

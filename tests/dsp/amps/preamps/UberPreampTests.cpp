@@ -97,8 +97,7 @@ TEST (UberPreamp, GainKnobGlidesOnePercentPerUpdate)
     std::vector<double> block (2000, 0.0);
     preamp.process (block.data(), block.data(), (int) block.size());
     EXPECT_FALSE (preamp.gainPot.gliding);
-    EXPECT_NEAR (filter->parameters[0], 1.0f, 0.001f);
-    EXPECT_GT (std::abs (filter->parameters[0] - 1.0f), 0.0f);
+    EXPECT_EQ (filter->parameters[0], 1.0f); // arrived within 0.001, then on the knob exactly
 
     // Other ids change nothing.
     preamp.setParameter (1, 0.0f);

@@ -4,6 +4,10 @@
 
 #include <clocale>
 
+// This file's names stay its own when the program's files compile in batches.
+namespace quick_search_view_tests
+{
+
 namespace
 {
 using corvane::test::makeRows;
@@ -374,3 +378,5 @@ TEST (QuickSearchText, HighlightCutsOnlyAtCharacterStarts)
     EXPECT_EQ (QuickSearchText::normaliseQuery (juce::String::fromUTF8 ("\t\xc3\x89t\xc3\x89 ")), "\xc3\xa9t\xc3\xa9");
 }
 } // namespace
+
+} // namespace quick_search_view_tests

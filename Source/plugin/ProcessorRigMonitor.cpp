@@ -1,0 +1,52 @@
+#include "ProcessorRigMonitor.h"
+
+#include "rig/AudioRig.h"
+
+float ProcessorRigMonitor::getMeterLevel (int meter) const
+{
+    return rig.levelMeters[meter].getLevel();
+}
+
+float ProcessorRigMonitor::getInputPeak() const
+{
+    return rig.inputPeak.get();
+}
+
+void ProcessorRigMonitor::clearInputPeak()
+{
+    rig.inputPeak.clear();
+}
+
+Norvex::GuitarTuner& ProcessorRigMonitor::getTuner()
+{
+    return rig.tuner;
+}
+
+void ProcessorRigMonitor::handOverTunerParameter (int parameter, float value)
+{
+    rig.setBlockParameter (rig.tuner, parameter, value);
+}
+
+bool ProcessorRigMonitor::isTracePreviewOn() const
+{
+    return rig.tracerOpen;
+}
+
+void ProcessorRigMonitor::setTracePreviewOn (bool on)
+{
+    rig.tracerOpen = on;
+}
+
+Norvex::NeuralTracePlayer& ProcessorRigMonitor::getPreviewTracePlayer()
+{
+    return rig.previewTracePlayer;
+}
+
+RigMonitor::TremoloRates ProcessorRigMonitor::setTremoloRate (int multimodeParameter, int plainParameter, float hertz)
+{
+    TremoloRates rates;
+    rates.multimode = rig.setBlockParameterPlain (rig.multimodeTremolo, multimodeParameter, hertz);
+    rates.plain = rig.setBlockParameterPlain (rig.tremoloLeft, plainParameter, hertz);
+    rig.setBlockParameterPlain (rig.tremoloRight, plainParameter, hertz);
+    return rates;
+}

@@ -1,0 +1,70 @@
+#include "common/core/ControlMap.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The window's face of the rig over the processor's own rig: what a view reads is the rig's, and what
+// a view sets reaches the rig's blocks through the rig's hand-over.
+class ProcessorRigMonitor : public ::testing::Test
+{
+protected:
+    CorvaneProfilerAudioProcessor processor;
+    Norvex::AudioRig& rig = processor.getRig();
+    RigMonitor& monitor = processor.getRigMonitor();
+};
+
+TEST_F (ProcessorRigMonitor, ShowsTheRigsMetersAndClearsTheInputPeak)
+{
+    const float levels[4] = { 0.125f, 0.25f, 0.5f, 0.75f };
+    for (int meter = 0; meter < 4; ++meter)
+        rig.levelMeters[meter].setState (levels[meter]);
+    for (int meter = 0; meter < 4; ++meter)
+        EXPECT_EQ (monitor.getMeterLevel (meter), rig.levelMeters[meter].getLevel()) << meter;
+    EXPECT_GT (monitor.getMeterLevel (3), monitor.getMeterLevel (0));
+
+    rig.inputPeak.raise (0.625f);
+    EXPECT_EQ (monitor.getInputPeak(), 0.625f);
+    monitor.clearInputPeak();
+    EXPECT_EQ (rig.inputPeak.get(), 0.0f);
+}
+
+// The rig's own hand-over: applied at once on the thread that runs the blocks (here the test's), by
+// the next block otherwise.
+TEST_F (ProcessorRigMonitor, ATunerParameterHandedOverReachesTheRigsTuner)
+{
+    EXPECT_EQ (&monitor.getTuner(), &rig.tuner);
+    for (const float wanted : { 1.0f, 0.0f })
+    {
+        monitor.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, wanted);
+        ASSERT_TRUE (rig.startBlock());
+        EXPECT_EQ (rig.tuner.getParameterValue (Norvex::GuitarTuner::StatusParameter), wanted);
+    }
+}
+
+TEST_F (ProcessorRigMonitor, TheTracePreviewIsTheRigsFlagAndItsPlayerTheRigsPreviewPlayer)
+{
+    EXPECT_EQ (&monitor.getPreviewTracePlayer(), &rig.previewTracePlayer);
+    for (const bool on : { true, false })
+    {
+        monitor.setTracePreviewOn (on);
+        EXPECT_EQ (rig.tracerOpen.load(), on);
+        EXPECT_EQ (monitor.isTracePreviewOn(), on);
+    }
+}
+
+TEST_F (ProcessorRigMonitor, ATappedRateReachesEveryTremoloEngine)
+{
+    constexpr int plainRate = ControlMap::hostControl ("Tremolo Rate").receiverParameter;
+    constexpr int multimodeRate = ControlMap::hostControl ("Tremolo Rate").twinParameter;
+    const auto rates = monitor.setTremoloRate (multimodeRate, plainRate, 4.0f);
+    ASSERT_TRUE (rig.startBlock());
+    EXPECT_EQ (rig.multimodeTremolo.getParameterValue (multimodeRate), rates.multimode);
+    EXPECT_EQ (rig.tremoloLeft.getParameterValue (plainRate), rates.plain);
+    EXPECT_EQ (rig.tremoloRight.getParameterValue (plainRate), rates.plain);
+    EXPECT_NEAR (rig.multimodeTremolo.getParameterPlainValue (multimodeRate), 4.0f, 1e-3f);
+    EXPECT_NEAR (rig.tremoloLeft.getParameterPlainValue (plainRate), 4.0f, 1e-3f);
+    EXPECT_NEAR (rig.tremoloRight.getParameterPlainValue (plainRate), 4.0f, 1e-3f);
+}
+} // namespace
