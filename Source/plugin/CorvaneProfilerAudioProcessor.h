@@ -6,7 +6,6 @@
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
 #include "gui/host/EditorHost.h"
-#include "online/product/CorvaneTavrelImpl.h"
 #include "plugin/ProcessorRigMonitor.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/LoadedPreset.h"
@@ -18,6 +17,7 @@
 #include "services/EditorState.h"
 #include "services/ProcessorServices.h"
 #include "services/ProcessorStateKeys.h"
+#include "services/product/CorvaneTavrelImpl.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
+#include "common/images/CorvaneResourceLoader.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/ScreenFit.h"
 #include "gui/discover/browser/DiscoverSignUpDialogs.h"
 #include "gui/discover/profiles/UserProfileComponent.h"

@@ -3,7 +3,6 @@
 #include "common/core/ControlMap.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
 #include "framework/program/ParameterTextToValueMapper.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/editor/TunerComponent.h"
 #include "gui/fonts/CorvaneFonts.h"

@@ -1,8 +1,8 @@
 #include "gui/tracer/NeuralTracerPageSettingsComponent.h"
 
 #include "common/TraceVocabulary.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/JuceText.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
 #include "gui/host/RigMonitor.h"

@@ -2,7 +2,7 @@
 #include "gui/tracer/TracerPageStyle.h"
 
 #include "common/HeaderConstants.h"
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 

@@ -1,9 +1,9 @@
 #include "gui/views/SidebarComponent.h"
 
 #include "common/ProductVersion.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/core/File.h"
 #include "framework/juce_ext/JuceText.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/ScreenFit.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/host/EditorHost.h"

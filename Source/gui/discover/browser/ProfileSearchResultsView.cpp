@@ -1,6 +1,6 @@
 #include "gui/discover/browser/ProfileSearchResultsView.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/FeatureCardText.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
