@@ -29,12 +29,16 @@ bool equalsIgnoringCase (const std::string& a, const std::string& b)
                           });
 }
 
+// Every white space character, form feed and vertical tab too: a name or value kept with one at an
+// end would not match the same name or value without it.
+constexpr const char* whiteSpace = " \t\r\n\f\v";
+
 std::string trimmed (const std::string& text)
 {
-    const auto first = text.find_first_not_of (" \t\r\n");
+    const auto first = text.find_first_not_of (whiteSpace);
     if (first == std::string::npos)
         return {};
-    const auto last = text.find_last_not_of (" \t\r\n");
+    const auto last = text.find_last_not_of (whiteSpace);
     return text.substr (first, last - first + 1);
 }
 

@@ -157,6 +157,32 @@ TEST (HttpTransportTest, EveryHeaderIsReadInOrderFromTheFirstLineAfterTheStatus)
     EXPECT_EQ (response.body, "{}");
 }
 
+TEST (HttpTransportTest, HeaderNamesAndValuesLoseTheWhiteSpaceAtTheirEnds)
+{
+    struct Case
+    {
+        const char* answerLine;
+        std::pair<std::string, std::string> expected;
+    };
+    const Case cases[] = {
+        { "X-Plain: value", { "X-Plain", "value" } },     { "X-Tabs:\t value \t", { "X-Tabs", "value" } },
+        { "X-Feed\f: \fvalue\f", { "X-Feed", "value" } }, { "X-Vertical\v:\vvalue\v", { "X-Vertical", "value" } },
+        { "X-Empty: \f\v", { "X-Empty", "" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.answerLine);
+        RawServer server (std::string ("HTTP/1.1 200 OK\r\n") + c.answerLine + "\r\nContent-Length: 0\r\n\r\n");
+        const auto response = performHttp (getRequest (server.url ("/")));
+        ASSERT_TRUE (response.succeeded()) << response.errorText;
+        ASSERT_FALSE (response.headers.empty());
+        EXPECT_EQ (response.headers.front(), c.expected);
+        const auto lines = parseHeaderLines (std::string (c.answerLine) + "\nOther: 1");
+        ASSERT_EQ (lines.size(), 2u);
+        EXPECT_EQ (lines.front(), c.expected);
+    }
+}
+
 TEST (HttpTransportTest, TheStandInServersFirstHeaderIsRead)
 {
     StandInServer server;
