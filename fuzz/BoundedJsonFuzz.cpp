@@ -1,9 +1,9 @@
 // The bounded JSON reader every service answer goes through: any text must be read or refused without
 // crashing, hanging or exhausting the stack. The first byte chooses the depth bound (1 to 64) and
 // whether the byte bound is one short of the text. A text is read exactly when it is JSON (as the
-// underlying parser judges), within the byte bound, nests no deeper than the depth bound and names no
-// member with an empty name; what is read nests no deeper than the bound, and an answer read as the
-// client reads it agrees with the reader.
+// underlying parser judges), holds no NUL byte, lies within the byte bound, nests no deeper than the
+// depth bound and names no member with an empty name; what is read nests no deeper than the bound,
+// and an answer read as the client reads it agrees with the reader.
 
 #include "online/client/BoundedJson.h"
 
@@ -101,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto read = TavrelClient::parseBoundedJson (text, maxBytes, maxDepth);
     Measure measure;
     const bool isJson = nlohmann::json::sax_parse (text, &measure, nlohmann::json::input_format_t::json, true, false);
-    const bool expected = isJson && text.size() <= maxBytes && measure.deepest <= maxDepth && ! measure.emptyKey;
+    // The underlying parser stops at a NUL byte as at the end of the text; the reader refuses one.
+    const bool hasNul = text.find ('\0') != std::string::npos;
+    const bool expected =
+        isJson && ! hasNul && text.size() <= maxBytes && measure.deepest <= maxDepth && ! measure.emptyKey;
     check (read.has_value() == expected);
     if (read)
         check (depthOf (*read) <= measure.deepest); // a repeated name keeps only its last value
