@@ -25,10 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     size_t split = 0;
     while (split < restSize && rest[split] != 0)
         ++split;
-    const auto header = juce::String::fromUTF8 (rest, static_cast<int> (split));
-    const auto body = split < restSize
-                          ? juce::String::fromUTF8 (rest + split + 1, static_cast<int> (restSize - split - 1))
-                          : juce::String();
+    // Bytes that are not UTF-8 reach the readers as an empty text, as the transport hands them on: a
+    // header left out, a body not read.
+    const auto text = [] (const char* bytes, size_t count)
+    {
+        const auto length = static_cast<int> (count);
+        return juce::CharPointer_UTF8::isValidString (bytes, length) ? juce::String::fromUTF8 (bytes, length)
+                                                                     : juce::String();
+    };
+    const auto header = text (rest, split);
+    const auto body = split < restSize ? text (rest + split + 1, restSize - split - 1) : juce::String();
 
     const auto outcome = readServiceSignInAnswer (status, header, body);
     switch (outcome.kind)

@@ -78,13 +78,15 @@ HttpResponse performWithOptions (const HttpRequest& request, const juce::URL::In
     if (auto* headers = options.getResponseHeaders())
     {
         // A repeated header keeps its first value, as HttpResponse::header reads it: joining two
-        // "authorization" answers would make one token of both.
+        // "authorization" answers would make one token of both. A header whose name or value is not
+        // UTF-8 is left out: JUCE's strings walk such bytes past their end.
         headers->clear();
         for (const auto& [name, value] : response.headers)
         {
-            const auto key = juce::String::fromUTF8 (name.data(), static_cast<int> (name.size()));
-            if (! headers->containsKey (key))
-                headers->set (key, juce::String::fromUTF8 (value.data(), static_cast<int> (value.size())));
+            const auto key = textFromUtf8 (name.data(), name.size());
+            const auto text = textFromUtf8 (value.data(), value.size());
+            if (key && text && ! headers->containsKey (*key))
+                headers->set (*key, *text);
         }
     }
     return response;

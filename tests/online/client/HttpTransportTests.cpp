@@ -535,6 +535,22 @@ TEST_F (StandInServiceTest, ARepeatedHeaderKeepsItsFirstValueForEveryReader)
     EXPECT_EQ (headers.size(), headers.getAllKeys().size());
 }
 
+// A header that is not UTF-8 never reaches the callers' header list; the others still do.
+TEST (HttpTransportTest, AHeaderThatIsNotUtf8IsLeftOutOfTheCallersHeaders)
+{
+    RawServer server ("HTTP/1.1 201 Created\r\nAuthorization: Bearer \xe0\x9c\xff\r\nX-Bad\xff: 1\r\n"
+                      "X-Good: caf\xc3\xa9\r\nContent-Length: 0\r\n\r\n");
+    const juce::URL url (server.url ("/"));
+    juce::StringPairArray headers;
+    const auto options =
+        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress).withResponseHeaders (&headers);
+    const auto response = performWithOptions (makeHttpRequest (url, options), options);
+    ASSERT_TRUE (response.succeeded()) << response.errorText;
+    EXPECT_FALSE (headers.containsKey ("authorization"));
+    EXPECT_EQ (headers["x-good"], juce::String::fromUTF8 ("caf\xc3\xa9"));
+    EXPECT_EQ (headers.size(), 2); // X-Good and Content-Length
+}
+
 // Partial downloads that killed processes left in a folder go before the first download into it in
 // this process, once they are a minute old; younger ones and other files stay.
 TEST (HttpDownloadTest, LeftoverPartsOfKilledDownloadsAreSwept)
