@@ -1,3 +1,4 @@
+#include "online/client/BoundedJson.h"
 #include "online/client/TavrelRecords.h"
 
 #include <cstdlib>
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
     juce::var answer;
-    if (juce::JSON::parse (text, answer).failed())
+    if (! TavrelClient::readJsonAnswer (text, answer))
         return 0;
 
     juce::String error;

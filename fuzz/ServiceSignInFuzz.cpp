@@ -7,6 +7,7 @@
 #include "RoundTripChecks.h"
 
 #include "common/desktop/DesktopOpener.h"
+#include "online/client/BoundedJson.h"
 #include "online/service/flows/ServiceSignIn.h"
 #include "online/service/flows/SignUpAnswers.h"
 
@@ -50,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     else
         check (registration.kind == ServiceSignInOutcome::Kind::failed && registration.error.isNotEmpty());
 
-    const auto parsed = juce::JSON::parse (body);
+    // The body read as every answer is read.
+    juce::var parsed;
+    TavrelClient::readJsonAnswer (body, parsed);
     const auto enabled = readMonetizationAnswer (header, parsed);
     check (enabled.error.isEmpty() || enabled.setupLink.isEmpty());
     check (header.isEmpty() || enabled.error == header);

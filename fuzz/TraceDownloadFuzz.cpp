@@ -6,6 +6,7 @@
 #include "RoundTripChecks.h"
 
 #include "framework/core/JSON.h"
+#include "online/client/BoundedJson.h"
 #include "services/product/CorvaneTavrelProgram.h"
 #include "services/product/TraceExchange.h"
 
@@ -72,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         check (program.getUserId() == "u1" || program.program.getName() == Norvex::String ("Default"));
     }
 
-    const juce::var parsed = juce::JSON::parse (juce::String::fromUTF8 (rest.data(), static_cast<int> (rest.size())));
+    juce::var parsed; // read as every answer is read
+    TavrelClient::readJsonAnswer (rest, parsed);
     for (const char* type : { "entity_type_2", "entity_type_4", "folder_type" })
         (void) TraceExchange::describeEntity (parsed, type);
     return 0;
