@@ -3,7 +3,7 @@
 // 200 x 200 (a knob on a doubled display; goal at most 1 ms). Each run is a fresh resampler, as
 // every cache miss is.
 
-#include "gui/controls/LanczosImageResampler.h"
+#include "common/images/LanczosImageResampler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,6 +14,30 @@ set(CORVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of the unity build"
 function(corvane_unity_build target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${CORVANE_UNITY_BUILD}
                                                UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BATCH_SIZE})
+    set_property(GLOBAL APPEND PROPERTY CORVANE_BATCHED_TARGETS ${target})
+endfunction()
+
+# Writes the batched targets and the files their batches take, "target: file file ..." a line, for the
+# architecture test that keeps their file-local names apart, into the file the global property
+# CORVANE_BATCHED_TARGETS_FILE names. Called once every target is known.
+function(corvane_write_batched_targets)
+    get_property(file GLOBAL PROPERTY CORVANE_BATCHED_TARGETS_FILE)
+    get_property(targets GLOBAL PROPERTY CORVANE_BATCHED_TARGETS)
+    set(text "")
+    foreach(target IN LISTS targets)
+        get_target_property(target_dir ${target} SOURCE_DIR)
+        get_target_property(target_sources ${target} SOURCES)
+        set(line "${target}:")
+        foreach(source IN LISTS target_sources)
+            get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${target_dir}")
+            get_source_file_property(skipped "${source}" TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+            if(source MATCHES "\\.cpp$" AND NOT skipped)
+                string(APPEND line " ${source}")
+            endif()
+        endforeach()
+        string(APPEND text "${line}\n")
+    endforeach()
+    file(WRITE ${file} "${text}")
 endfunction()
 
 # A test program compiled in batches. A batch includes its files as headers, and GCC then warns

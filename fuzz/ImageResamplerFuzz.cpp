@@ -1,4 +1,4 @@
-#include "gui/controls/LanczosImageResampler.h"
+#include "common/images/LanczosImageResampler.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,8 +6,8 @@
 #include "RoundTripChecks.h"
 
 #include "framework/core/JSON.h"
-#include "online/product/CorvaneTavrelProgram.h"
-#include "online/product/TraceExchange.h"
+#include "services/product/CorvaneTavrelProgram.h"
+#include "services/product/TraceExchange.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@ std::unique_ptr<juce::AudioProcessor>& offeredProcessor()
 
 BackgroundProcessorBuilder::BackgroundProcessorBuilder (Factory makeProcessor, std::function<void()> onBuilt)
     : juce::Thread ("Processor builder"), factory (std::move (makeProcessor)), whenBuilt (std::move (onBuilt)),
-      self (std::make_shared<BackgroundProcessorBuilder*> (this))
+      self (std::make_shared<BackgroundProcessorBuilder*> (this)), weakSelf (self)
 {
 }
 
@@ -42,7 +42,7 @@ void BackgroundProcessorBuilder::run()
     builtOffMessageThread = ! juce::MessageManager::getInstance()->isThisTheMessageThread();
     processor = factory != nullptr ? factory() : nullptr;
     built = true;
-    std::weak_ptr<BackgroundProcessorBuilder*> alive = self;
+    std::weak_ptr<BackgroundProcessorBuilder*> alive = weakSelf;
     juce::MessageManager::callAsync (
         [alive]
         {

@@ -35,8 +35,11 @@ private:
     std::unique_ptr<juce::AudioProcessor> processor;
     std::atomic<bool> built { false };
     std::atomic<bool> builtOffMessageThread { false };
-    // Cleared by the destructor, so that a completion posted before it runs finds nothing.
+    // Cleared by the destructor, so that a completion posted before it runs finds nothing. The
+    // worker reads only the weak reference, made before it starts: the destructor may clear the
+    // strong one while the worker posts its completion.
     std::shared_ptr<BackgroundProcessorBuilder*> self;
+    const std::weak_ptr<BackgroundProcessorBuilder*> weakSelf;
 };
 
 // The one processor the standalone application built ahead and offers to the next

@@ -67,7 +67,7 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
 // The instance's start, in this order: the template is named "Default" again (keeping the built-in
 // program's values), the trace registry gets its full-rig template and "Default" bank, the host sees
 // the parameters, the user's older data is converted, the presets and the MIDI bindings are loaded,
-// the session takes its defaults, the routing is built, the presets are brought up to date and the
+// the session takes its defaults, the pack template is bound to the list, the presets are brought up to date and the
 // current one applied; then the background work starts.
 void CorvaneProfilerAudioProcessor::startUp()
 {
@@ -93,7 +93,7 @@ void CorvaneProfilerAudioProcessor::startUp()
     setMidiLearnHandler (std::move (handler));
 
     ProcessorStartup::setSessionDefaults (*this);
-    buildParameterRouting();
+    bindPackTemplate();
     updateAllBanks();
     applyCurrentProgram();
     // The first application after this one is the host's state restore: it keeps the restored
@@ -220,19 +220,25 @@ const Norvex::Program& CorvaneProfilerAudioProcessor::getTraceProgram (const Nor
 
 LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getUserPresetBrowserState()
 {
-    return { editorState.values[15], editorState.values[16], editorState.values[17], editorState.presetColumns,
+    return { editorState.values[EditorState::presetSearchTextValue],
+             editorState.values[EditorState::presetPreviousSearchTextValue],
+             editorState.values[EditorState::presetFilterPanelValue], editorState.presetColumns,
              editorState.presetFilters };
 }
 
 LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getTraceBrowserState()
 {
-    return { editorState.values[11], editorState.values[12], editorState.values[13], editorState.traceColumns,
+    return { editorState.values[EditorState::traceSearchTextValue],
+             editorState.values[EditorState::tracePreviousSearchTextValue],
+             editorState.values[EditorState::traceFilterPanelValue], editorState.traceColumns,
              editorState.traceFilters };
 }
 
 LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getFavouritesBrowserState()
 {
-    return { editorState.values[19], editorState.values[20], editorState.values[21], editorState.favouriteColumns,
+    return { editorState.values[EditorState::favouriteSearchTextValue],
+             editorState.values[EditorState::favouritePreviousSearchTextValue],
+             editorState.values[EditorState::favouriteFilterPanelValue], editorState.favouriteColumns,
              editorState.favouriteFilters };
 }
 
@@ -241,9 +247,8 @@ ProgramManager::SettingsClipboard& CorvaneProfilerAudioProcessor::getSettingsCli
     return programSettingsClipboard;
 }
 
-void CorvaneProfilerAudioProcessor::buildParameterRouting()
+void CorvaneProfilerAudioProcessor::bindPackTemplate()
 {
-    ProcessorParameterRouting::build (rig.getBinders(), parameterSections);
     ProcessorParameterRouting::bindPackTemplate (rig.getBinders().hostBinder, services.packs->getTemplateProgram(),
                                                  templateProgram);
 }

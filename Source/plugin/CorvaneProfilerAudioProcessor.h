@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ProcessorVst3Extensions.h"
 #include "common/core/ControlMap.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
 #include "gui/host/EditorHost.h"
-#include "online/product/CorvaneTavrelImpl.h"
 #include "plugin/ProcessorRigMonitor.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/LoadedPreset.h"
@@ -17,16 +17,15 @@
 #include "services/EditorState.h"
 #include "services/ProcessorServices.h"
 #include "services/ProcessorStateKeys.h"
+#include "services/product/CorvaneTavrelImpl.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,32 +47,9 @@ public:
     CorvaneProfilerAudioProcessor();
     ~CorvaneProfilerAudioProcessor() override;
 
-    // What the processor tells a VST3 host beyond JUCE's defaults (ProcessorVst3Extensions.cpp): that
-    // the parameters of the plug-in's earlier format map index for index onto this one's. JUCE 7 has
-    // no hooks for the two compatibility answers, so they are this class's own members; no extra
-    // interface is offered and the first input bus is the main one.
-    class CorvaneVST3ClientExtensions : public juce::VST3ClientExtensions
-    {
-    public:
-        using InterfaceId = std::array<std::byte, 16>;
-
-        explicit CorvaneVST3ClientExtensions (CorvaneProfilerAudioProcessor& owner) : processor (owner) {}
-
-        int32_t queryIEditController (const Steinberg::TUID, void** object) override;
-        int32_t queryIAudioProcessor (const Steinberg::TUID, void** object) override;
-        void setIComponentHandler (Steinberg::FUnknown*) override {}
-        void setIHostApplication (Steinberg::FUnknown*) override {}
-        bool getPluginHasMainInput() const override { return true; }
-        // No earlier plug-in class is named, and any class asked about maps each parameter index to
-        // the identifier of the parameter that has it now.
-        std::vector<InterfaceId> getCompatibleClasses() const { return {}; }
-        std::map<uint32_t, juce::String> getCompatibleParameterIds (const InterfaceId& compatibleClass) const;
-
-    private:
-        CorvaneProfilerAudioProcessor& processor;
-    };
-    // Made on the first call and kept until the processor goes.
-    CorvaneVST3ClientExtensions* getVST3ClientExtensions();
+    // What the processor tells a VST3 host beyond JUCE's defaults, made on the first call and kept
+    // until the processor goes.
+    ProcessorVst3Extensions* getVST3ClientExtensions();
 
     // A host prepares again after a release (at the same rate or another) or asks for a reset (a
     // seek, a stop): the rig starts from silence, with nothing of the audio before. Host's thread,
@@ -111,7 +87,7 @@ public:
     // thread never reads a program being removed.
     void runProgramChange (const std::function<void()>& change) override;
     // The library views' view of the processor. The My Presets browser's texts and panel switch are
-    // editorState values 15, 16 and 17, its layouts presetColumns and presetFilters.
+    // editorState's preset values, its layouts presetColumns and presetFilters.
     Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return *this; }
     Norvex::ProgramBankAggregator& getUserPresetBanks() override { return getProgramBanks(); }
     ProgramManager& getUserPresetManager() override { return *this; }
@@ -126,7 +102,7 @@ public:
     LoadedPreset* getLoadedPreset() override { return &loadedPreset; }
     LibraryEditorInterface* getActiveLibraryEditor() override;
     BrowserState getUserPresetBrowserState() override;
-    // The favourites browser's texts and panel switch are editorState values 19, 20 and 21.
+    // The favourites browser's texts and panel switch are editorState's favourite values.
     BrowserState getFavouritesBrowserState() override;
     Norvex::ProgramBankAggregator& getTraceBanks() override { return services.traceManager.getBanks(); }
     ProgramManager& getTraceManager() override { return services.traceManager; }
@@ -135,12 +111,12 @@ public:
     {
         return services.traceManager.getRegistrationState() == NeuralTraceManager::registered;
     }
-    // The trace browser's texts and panel switch are editorState values 11, 12 and 13, its layouts
+    // The trace browser's texts and panel switch are editorState's trace values, its layouts
     // traceColumns and traceFilters.
     BrowserState getTraceBrowserState() override;
     // The processor holds no online account yet, so no pack preset is a favourite.
     juce::StringArray getFavouritePackPresetKeys() override;
-    // The pack browser's texts and panel switch are editorState values 3, 4 and 5, its layouts
+    // The pack browser's texts and panel switch are editorState's pack values, its layouts
     // packColumns and packFilters.
     BrowserState getPackBrowserState() override;
     std::pair<juce::String, juce::String> getCurrentPackPreset() override;
@@ -321,7 +297,7 @@ public:
 
     ProcessorParameterRouting::Binders& getBinders() { return rig.getBinders(); }
     // The section lock protecting each parameter, by index.
-    const std::vector<int32_t>& getParameterSections() const { return parameterSections; }
+    const std::vector<int32_t>& getParameterSections() const { return rig.getParameterSections(); }
 
     // The state around the rig, in construction order; the loaders and the editor use it directly.
     int32_t profileAmpKind = 0;
@@ -417,7 +393,6 @@ private:
 
     Norvex::Program templateProgram;
     Norvex::Program defaultProgram;
-    std::vector<int32_t> parameterSections;
     bool sectionLocksArmed = false;
     // While a state is restored: the record of what played that it carried (empty: none).
     bool restoringState = false;
@@ -428,8 +403,8 @@ private:
     const Norvex::Program* getProgramForUsage() override { return getCurrentProgramObject(); }
 
     void declareTemplateProgram();
-    void buildParameterRouting();
-    std::unique_ptr<CorvaneVST3ClientExtensions> clientExtensions;
+    void bindPackTemplate();
+    std::unique_ptr<ProcessorVst3Extensions> clientExtensions;
     // The last stretch of construction: the start-up steps in their order (see the constructor).
     void startUp();
     // After a pack preset is loaded, the open window is repainted as a whole.

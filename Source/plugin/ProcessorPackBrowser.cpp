@@ -26,8 +26,9 @@ Norvex::String fromUtf8 (const std::string& text)
 
 LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getPackBrowserState()
 {
-    return { editorState.values[3], editorState.values[4], editorState.values[5], editorState.packColumns,
-             editorState.packFilters };
+    return { editorState.values[EditorState::packSearchTextValue],
+             editorState.values[EditorState::packPreviousSearchTextValue],
+             editorState.values[EditorState::packFilterPanelValue], editorState.packColumns, editorState.packFilters };
 }
 
 std::pair<juce::String, juce::String> CorvaneProfilerAudioProcessor::getCurrentPackPreset()

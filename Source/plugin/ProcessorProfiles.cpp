@@ -79,14 +79,14 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
 
     auto& hostBinder = rig.getBinders().hostBinder;
     auto& tracerBinder = rig.getBinders().tracerBinder;
+    const auto& sections = rig.getParameterSections();
     for (int position = 0; position < profile.getNumParameters(); ++position)
     {
         const float value = profile.getParameter (position).value;
         const int host = hostBinder.getBoundIndex (position, -1);
         if (host >= 0)
         {
-            const int section =
-                host < static_cast<int> (parameterSections.size()) ? parameterSections[size_t (host)] : 0;
+            const int section = host < static_cast<int> (sections.size()) ? sections[size_t (host)] : 0;
             if ((section == Section::stompsSection && stompsLocked) || (section == Section::eqSection && eqLocked)
                 || (section == Section::effectsSection && effectsLocked))
                 continue;

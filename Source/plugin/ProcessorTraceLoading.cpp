@@ -82,9 +82,9 @@ Norvex::String CorvaneProfilerAudioProcessor::exportProgramText (const Norvex::P
 
 bool CorvaneProfilerAudioProcessor::isLockedBySection (int index, const SectionLocks& locks) const
 {
-    const int section = index >= 0 && index < static_cast<int> (parameterSections.size())
-                            ? parameterSections[size_t (index)]
-                            : Section::noSection;
+    const auto& sections = rig.getParameterSections();
+    const int section =
+        index >= 0 && index < static_cast<int> (sections.size()) ? sections[size_t (index)] : Section::noSection;
     return (section == Section::stompsSection && locks.stomps) || (section == Section::eqSection && locks.eq)
            || (section == Section::effectsSection && locks.effects);
 }

@@ -1,28 +1,27 @@
+#include "ProcessorVst3Extensions.h"
+
 #include "CorvaneProfilerAudioProcessor.h"
 
-CorvaneProfilerAudioProcessor::CorvaneVST3ClientExtensions* CorvaneProfilerAudioProcessor::getVST3ClientExtensions()
+ProcessorVst3Extensions* CorvaneProfilerAudioProcessor::getVST3ClientExtensions()
 {
     if (clientExtensions == nullptr)
-        clientExtensions = std::make_unique<CorvaneVST3ClientExtensions> (*this);
+        clientExtensions = std::make_unique<ProcessorVst3Extensions> (*this);
     return clientExtensions.get();
 }
 
-int32_t CorvaneProfilerAudioProcessor::CorvaneVST3ClientExtensions::queryIEditController (const Steinberg::TUID,
-                                                                                          void** object)
+int32_t ProcessorVst3Extensions::queryIEditController (const Steinberg::TUID, void** object)
 {
     *object = nullptr;
     return -1;
 }
 
-int32_t CorvaneProfilerAudioProcessor::CorvaneVST3ClientExtensions::queryIAudioProcessor (const Steinberg::TUID,
-                                                                                          void** object)
+int32_t ProcessorVst3Extensions::queryIAudioProcessor (const Steinberg::TUID, void** object)
 {
     *object = nullptr;
     return -1;
 }
 
-std::map<uint32_t, juce::String>
-CorvaneProfilerAudioProcessor::CorvaneVST3ClientExtensions::getCompatibleParameterIds (const InterfaceId&) const
+std::map<uint32_t, juce::String> ProcessorVst3Extensions::getCompatibleParameterIds (const InterfaceId&) const
 {
     std::map<uint32_t, juce::String> identifiers;
     const auto& parameters = processor.getParameters();

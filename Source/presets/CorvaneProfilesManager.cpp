@@ -1,9 +1,9 @@
 #include "presets/CorvaneProfilesManager.h"
 
+#include "common/images/CachedResampledImage.h"
 #include "framework/core/Array.h"
 #include "framework/core/CSVReader.h"
 #include "framework/core/FileInputStream.h"
-#include "gui/controls/CachedResampledImage.h"
 #include "online/session/AutoLoginManager.h"
 #include "presets/PackInstaller.h"
 

@@ -1,7 +1,7 @@
 #include "presets/ProgramBankReference.h"
 
-#include "gui/controls/CachedResampledImage.h"
-#include "gui/controls/CustomImageCache.h"
+#include "common/images/CachedResampledImage.h"
+#include "common/images/CustomImageCache.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/ExtendedProgram.h"
 

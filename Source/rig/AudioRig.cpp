@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace Norvex
@@ -109,25 +110,33 @@ bool isModel (const Variant& model, const char* name)
     return model.isString() && model.getString() == name;
 }
 
-// The digital model plays the plain pair, every other model the multimode block; a model outside
-// the table keeps the multimode block's model as it was.
+// The digital model plays the plain pair, every other model the multimode block. Returns the
+// multimode block's model to choose: null for the digital model and for a model outside the table
+// (which keeps the multimode block's model as it was).
 template <size_t count>
-void applyModulationModel (AudioRig& rig, const Variant& model, float status, const char* digitalModel,
-                           const ModelName (&models)[count], AudioRig::Block& left, AudioRig::Block& right,
-                           AudioRig::Block& multimode)
+const char* applyModulationModel (AudioRig& rig, const Variant& model, float status, const char* digitalModel,
+                                  const ModelName (&models)[count], AudioRig::Block& left, AudioRig::Block& right,
+                                  AudioRig::Block& multimode)
 {
     if (isModel (model, digitalModel))
     {
         rig.setBlockParameter (multimode, AudioRig::blockStatusParameter, 0.0f);
         rig.setBlockParameter (left, AudioRig::blockStatusParameter, status);
         rig.setBlockParameter (right, AudioRig::blockStatusParameter, status);
-        return;
+        return nullptr;
     }
     rig.setBlockParameter (left, AudioRig::blockStatusParameter, 0.0f);
     rig.setBlockParameter (right, AudioRig::blockStatusParameter, 0.0f);
     rig.setBlockParameter (multimode, AudioRig::blockStatusParameter, status);
-    if (const char* blockModel = blockModelOf (model, models))
-        multimode.setMetadata (modelKey, Variant (blockModel));
+    return blockModelOf (model, models);
+}
+
+// The model waiting for a multimode block, if any (the thread that runs the blocks).
+template <typename Multimode>
+void applyPendingModel (Multimode& block, std::atomic<int>& pending)
+{
+    if (const int index = pending.exchange (-1); index >= 0)
+        block.chooseModel (index);
 }
 
 // The framework's muted start runs on the block's second state: it processes, writes silence and
@@ -191,6 +200,7 @@ AudioRig::AudioRig (ParameterHost& parameterHost)
     for (Block* block : everyBlock())
         if (block != &previewTracePlayer)
             blocksInOrder.push_back (block);
+    ProcessorParameterRouting::build (binders, parameterSections);
 }
 
 void AudioRig::setSampleRate (float sampleRate)
@@ -264,6 +274,11 @@ void AudioRig::applyPendingChanges()
             setEffectsActive (active != 0);
         if (const int layout = pendingTracerLayout.exchange (-1); layout >= 0)
             applyTracerLayout (layout);
+        applyPendingModel (multimodeChorus, pendingModels[chorusModelSlot]);
+        applyPendingModel (multimodeTremolo, pendingModels[tremoloModelSlot]);
+        applyPendingModel (multimodeDelayPreLeft, pendingModels[delayModelSlot]);
+        applyPendingModel (multimodeDelayPreRight, pendingModels[delayModelSlot + 1]);
+        applyPendingModel (multimodeDelayPost, pendingModels[delayModelSlot + 2]);
         if (tracerMutedStartRequested.exchange (false))
             muteBriefly (tracer);
         if (resetRequested.exchange (false))
@@ -287,8 +302,10 @@ void AudioRig::endChangeSet()
 
 bool AudioRig::hasPendingChanges() const
 {
+    const bool modelPending = std::any_of (std::begin (pendingModels), std::end (pendingModels),
+                                           [] (const auto& m) { return m.load() >= 0; });
     return changes.hasPending() || pendingEffectsActive.load() >= 0 || pendingTracerLayout.load() >= 0
-           || tracerMutedStartRequested.load() || resetRequested.load();
+           || tracerMutedStartRequested.load() || resetRequested.load() || modelPending;
 }
 
 void AudioRig::setBlockParameter (Block& block, int parameter, float value)
@@ -663,42 +680,46 @@ void AudioRig::dispatch (int index, float value)
 
 void AudioRig::routeParameterChange (int index, float value)
 {
-    // Sets the bound parameter on each block, when the binder holds the index.
-    const auto forward = [this, index, value] (ParameterBinder& binder, std::initializer_list<Block*> blocks)
+    const ControlMap::Control* control = ControlMap::atHost (index);
+    if (control == nullptr)
+        return;
+    // A chain receiver takes the chain's id, the others their own parameter; the delay, chorus and
+    // tremolo parameters shared by the plain and the multimode blocks reach the twin as well.
+    const int parameter = control->receiver == ControlMap::HostBlock::Chain
+                              ? control->chain
+                              : static_cast<int> (control->receiverParameter);
+    routeToReceiver (control->receiver, parameter, value);
+    routeToReceiver (control->twin, control->twinParameter, value);
+}
+
+void AudioRig::routeToReceiver (ControlMap::HostBlock receiver, int parameter, float value)
+{
+    const auto forward = [this, parameter, value] (std::initializer_list<Block*> blocks)
     {
-        if (! binder.isIndexBound (index))
-            return false;
-        const int parameter = binder.getBoundIndex (index);
         for (Block* block : blocks)
             setBlockParameter (*block, parameter, value);
-        return true;
     };
 
-    // The first family that holds the index ends the search; the delay, chorus and tremolo
-    // parameters shared by the plain and the multimode blocks reach both.
-    const bool pingPong =
-        forward (binders.pingPongDelayBinder, { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost });
-    const bool multimodeDelay = forward (binders.multimodeDelayBinder,
-                                         { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost });
-    if (pingPong || multimodeDelay)
-        return;
-    if (forward (binders.reverbBinder, { &reverbPreLeft, &reverbPreRight, &reverbPost }))
-        return;
-    if (forward (binders.spaceReverbBinder, { &spaceReverb }))
-        return;
-    if (forward (binders.chainBinder, { &tracer }))
-        return;
-    const bool chorus = forward (binders.chorusBinder, { &chorusLeft, &chorusRight });
-    if (forward (binders.multimodeChorusBinder, { &multimodeChorus }) || chorus)
-        return;
-    if (forward (binders.flangerBinder, { &flangerLeft, &flangerRight }))
-        return;
-    if (forward (binders.phaserBinder, { &phaserLeft, &phaserRight }))
-        return;
-    const bool tremolo = forward (binders.tremoloBinder, { &tremoloLeft, &tremoloRight });
-    if (forward (binders.multimodeTremoloBinder, { &multimodeTremolo }) || tremolo)
-        return;
-    forward (binders.doublerBinder, { &doubler });
+    using ControlMap::HostBlock;
+    switch (receiver)
+    {
+        case HostBlock::Chain: return forward ({ &tracer });
+        case HostBlock::PingPongDelay:
+            return forward ({ &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost });
+        case HostBlock::MultimodeDelay:
+            return forward ({ &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost });
+        case HostBlock::Reverb: return forward ({ &reverbPreLeft, &reverbPreRight, &reverbPost });
+        case HostBlock::SpaceReverb: return forward ({ &spaceReverb });
+        case HostBlock::Chorus: return forward ({ &chorusLeft, &chorusRight });
+        case HostBlock::MultimodeChorus: return forward ({ &multimodeChorus });
+        case HostBlock::Flanger: return forward ({ &flangerLeft, &flangerRight });
+        case HostBlock::Phaser: return forward ({ &phaserLeft, &phaserRight });
+        case HostBlock::Tremolo: return forward ({ &tremoloLeft, &tremoloRight });
+        case HostBlock::MultimodeTremolo: return forward ({ &multimodeTremolo });
+        case HostBlock::Doubler: return forward ({ &doubler });
+        case HostBlock::None:
+        case HostBlock::Processor: return;
+    }
 }
 
 void AudioRig::requestEffectsActive (bool active)
@@ -726,15 +747,29 @@ void AudioRig::applyReverbPlaces (bool on)
     setBlockParameter (reverbPost, blockStatusParameter, post);
 }
 
+template <typename Multimode>
+void AudioRig::chooseMultimodeModel (Multimode& block, int slot, const char* blockModel)
+{
+    const Variant name (blockModel);
+    // The block's "Model" entry is written where the change applies at once; handed over, the
+    // audio thread runs the model without the entry (writing it would allocate there).
+    if (! changeHereIfRunningBlocks ([&] { block.setMetadata (modelKey, name); }))
+        if (const int index = block.modelIndexOf (name); index >= 0)
+            pendingModels[slot].store (index);
+}
+
 void AudioRig::applyChorusModel (const Variant& model, float status)
 {
-    applyModulationModel (*this, model, status, chorusDigital, chorusModels, chorusLeft, chorusRight, multimodeChorus);
+    if (const char* blockModel = applyModulationModel (*this, model, status, chorusDigital, chorusModels, chorusLeft,
+                                                       chorusRight, multimodeChorus))
+        chooseMultimodeModel (multimodeChorus, chorusModelSlot, blockModel);
 }
 
 void AudioRig::applyTremoloModel (const Variant& model, float status)
 {
-    applyModulationModel (*this, model, status, tremoloDigital, tremoloModels, tremoloLeft, tremoloRight,
-                          multimodeTremolo);
+    if (const char* blockModel = applyModulationModel (*this, model, status, tremoloDigital, tremoloModels, tremoloLeft,
+                                                       tremoloRight, multimodeTremolo))
+        chooseMultimodeModel (multimodeTremolo, tremoloModelSlot, blockModel);
 }
 
 void AudioRig::applyDelayModel (const Variant& model, bool on, bool afterAmplifier)
@@ -744,7 +779,8 @@ void AudioRig::applyDelayModel (const Variant& model, bool on, bool afterAmplifi
 
     const bool digital = isModel (model, delayDigital);
     Block* const pingPong[] = { &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost };
-    Block* const multimode[] = { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost };
+    MultimodeDelay* const multimodeDelays[] = { &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost };
+    Block* const multimode[] = { multimodeDelays[0], multimodeDelays[1], multimodeDelays[2] };
     auto* const silent = digital ? multimode : pingPong;
     auto* const playing = digital ? pingPong : multimode;
     for (int i = 0; i < 3; ++i)
@@ -754,8 +790,8 @@ void AudioRig::applyDelayModel (const Variant& model, bool on, bool afterAmplifi
     setBlockParameter (*playing[2], blockStatusParameter, post);
     if (! digital)
         if (const char* blockModel = blockModelOf (model, delayModels))
-            for (auto* block : multimode)
-                block->setMetadata (modelKey, Variant (blockModel));
+            for (int i = 0; i < 3; ++i)
+                chooseMultimodeModel (*multimodeDelays[i], delayModelSlot + i, blockModel);
 
     // Between the families no delayed sound of the other one may remain; the delays are reset by
     // the audio thread, at the start of its next block.

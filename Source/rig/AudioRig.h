@@ -107,9 +107,9 @@ public:
     // on several blocks at once are handled here, every other one takes the routing of the blocks that
     // own it. What it asks of the parameter host happens on the calling thread.
     void dispatch (int index, float value);
-    // Forwards a change of parameter `index` to the normalised value to every block that owns it,
-    // unchanged: each block maps it through its own range. Indexes that no block family holds (the
-    // switches of whole sections, positions, levels) change nothing here.
+    // Forwards a change of parameter `index` to the normalised value to the blocks of its control
+    // row's receiver and twin, unchanged: each block maps it through its own range. Indexes whose row
+    // names no block (the switches of whole sections, positions, levels) change nothing here.
     void routeParameterChange (int index, float value);
 
     // A block's parameter, normalised (any thread). The plain form returns the normalised value sent.
@@ -160,7 +160,11 @@ public:
     int getLatencySamples() const { return latency.load (std::memory_order_relaxed); }
     void updateLatency (int numOutputs);
 
+    // The translations between the parameter list and the other numberings, and each parameter's
+    // section, built with the rig (the pack-preset pairs come from the processor, which owns the
+    // template). Only read afterwards, from any thread.
     ProcessorParameterRouting::Binders& getBinders() { return binders; }
+    const std::vector<int32_t>& getParameterSections() const { return parameterSections; }
     // Every block in declared order, the preview player last.
     std::vector<Block*> everyBlock();
 
@@ -233,6 +237,7 @@ public:
 private:
     ParameterHost& host;
     ProcessorParameterRouting::Binders binders;
+    std::vector<int32_t> parameterSections;
     // Every block in declared order (without the preview player), for preparation and reset.
     std::vector<AudioProcessor*> blocksInOrder;
     // The effects rack ("Effects Status") follows the tuner, transposers, gates and tracer.
@@ -257,6 +262,12 @@ private:
     // The hand-over of every change from another thread (see the class comment).
     BlockChangeCells changes;
     std::atomic<int> pendingEffectsActive { -1 };
+    // The model each multimode block is to run, as its index (-1: none waiting): the chorus, the
+    // tremolo, then the delays before the amplifier (left, right) and after it.
+    static constexpr int chorusModelSlot = 0;
+    static constexpr int tremoloModelSlot = 1;
+    static constexpr int delayModelSlot = 2;
+    std::atomic<int> pendingModels[5] { -1, -1, -1, -1, -1 };
     std::atomic<int> pendingTracerLayout { -1 };
     // The thread that runs the blocks, and the changes it is applying at once outside a block.
     std::atomic<std::thread::id> blockThread { std::this_thread::get_id() };
@@ -280,11 +291,16 @@ private:
         return here;
     }
     void applyPendingChanges();
+    // The multimode block's model by its name in the block (message thread: the name allocates).
+    template <typename Multimode>
+    void chooseMultimodeModel (Multimode& block, int slot, const char* blockModel);
     void applyTracerLayout (int layout);
 
     void setEffectsActive (bool active);
     void requestEffectsActive (bool active);
     void applyReverbPlaces (bool on);
+    // The blocks of one receiver of the control map each take the parameter.
+    void routeToReceiver (ControlMap::HostBlock receiver, int parameter, float value);
     // The chains of the three routings, on the host channels. Each returns whether it ended in
     // stereo (channels 0 and 1 both hold output).
     bool runMonoInputBlocks (float* left, int n);

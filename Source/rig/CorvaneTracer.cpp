@@ -279,14 +279,15 @@ void CorvaneTracer::dispatchParameter (int id, float v)
         default: break;
     }
 
-    // The circuit cores, and the amplifier's own controls the amp player too.
-    const int coreIndex = coreBinder.getBoundIndex (id, -1);
+    // The circuit cores, and the amplifier's own controls the amp player too: the row names both
+    // (none where it has no such parameter).
+    const int coreIndex = control->core;
     if (coreIndex >= 0)
     {
         getCore (0).setParameter (coreIndex, v);
         getCore (1).setParameter (coreIndex, v);
     }
-    const int playerIndex = ampPlayerBinder.getBoundIndex (id, -1);
+    const int playerIndex = control->player;
     if (playerIndex >= 0)
         ampPlayer.setParameter (playerIndex, v);
 }

@@ -1,6 +1,6 @@
 #include "ProcessorParameterList.h"
 
-#include "common/core/ParameterDeclarations.h"
+#include "common/core/ControlMap.h"
 #include "framework/program/ParameterCurves.h"
 
 #include <charconv>
@@ -13,10 +13,8 @@ namespace
 using Norvex::ParametricComponent;
 using Norvex::String;
 
-using ParameterDeclarations::Declaration;
-using ParameterDeclarations::declarations;
-using ParameterDeclarations::Text;
-static_assert (ParameterDeclarations::parameterCount == parameterCount);
+using ControlMap::Text;
+static_assert (ControlMap::hostCount == parameterCount);
 
 // The gate reads "OFF" at its lowest position, where it no longer opens for anything.
 constexpr float gateOffThreshold = -92.0f;
@@ -67,12 +65,12 @@ void declare (Norvex::Program& program)
 {
     for (int index = 0; index < parameterCount; ++index)
     {
-        const Declaration& declaration = declarations[index];
+        const ControlMap::Control& declaration = *ControlMap::atHost (index);
         const Norvex::ParameterRange range (declaration.minimum, declaration.maximum, declaration.curve,
                                             declaration.skew, 0.0f);
         if (declaration.text == Text::Placeholder)
         {
-            program.addParameter (index, declaration.identifier, range, declaration.hostName, declaration.defaultValue);
+            program.addParameter (index, declaration.identifier, range, declaration.hostName, declaration.hostDefault);
             continue;
         }
 
@@ -82,7 +80,7 @@ void declare (Norvex::Program& program)
         description.unit = declaration.label;
         description.valueToText = textFunction (declaration.text);
         program.replaceParameter (index, declaration.identifier, description, declaration.hostName, declaration.isMeta,
-                                  declaration.defaultValue, declaration.versionHint);
+                                  declaration.hostDefault, declaration.versionHint);
     }
 }
 } // namespace ProcessorParameterList

@@ -9,7 +9,8 @@
 // Which block owns each of the 201 parameters: the translations from a parameter index to the own
 // parameter of a block family, from the numbering of other stored programs (pack presets, traces)
 // to the parameter list, and the section lock that protects each parameter. Built once when the
-// processor is made and only read afterwards, from any thread.
+// rig is made (the pack-preset pairs when the processor has its template) and only read afterwards,
+// from any thread. The rig routes a change by the control map's rows, not through these binders.
 namespace ProcessorParameterRouting
 {
 // The section locks of the session: a locked section keeps its parameters when a pack preset or a

@@ -1,11 +1,14 @@
 #include "EditorState.h"
 
+#include <iterator>
+
 namespace
 {
-// Kinds and first values of the editor's remembered state, in order.
-const juce::var editorStateDefaults[EditorState::valueCount] = {
+// Kinds and first values of the editor's remembered state, in slot order.
+const juce::var editorStateDefaults[] = {
     1, "", false, "", "", false, 0, false, 0, false, 0, "", "", false, false, "", "", false, false, "", "", false,
 };
+static_assert (std::size (editorStateDefaults) == EditorState::valueCount, "one first value per slot");
 } // namespace
 
 EditorState::EditorState()

@@ -13,13 +13,36 @@
 // the plug-in instance (message thread).
 struct EditorState
 {
-    static constexpr int valueCount = 22;
-    // The MIDI settings view's last tab (0 global bindings, 1 preset bindings).
-    static constexpr int midiTabValue = 6;
-    // The tracer wizard's: whether a new session was showing and its page, for the next window to
-    // reopen it there.
-    static constexpr int tracerViewOpenValue = 7;
-    static constexpr int tracerPageIndexValue = 8;
+    // The slots of `values`, with their kinds and first values (EditorState.cpp). Each browser keeps
+    // its search text, its previous search text and whether its filter panel shows, in that order.
+    enum Slot : int
+    {
+        mainViewValue,        // int: the footer's view, 1 at first
+        packBrowserTextValue, // text: the pack browser's scope ("All packs": every pack)
+        packBrowserOpenValue,
+        packSearchTextValue,
+        packPreviousSearchTextValue,
+        packFilterPanelValue,
+        midiTabValue, // int: the MIDI settings view's last tab (0 global bindings, 1 preset bindings)
+        // The tracer wizard's: whether a new session was showing and its page, for the next window to
+        // reopen it there.
+        tracerViewOpenValue,
+        tracerPageIndexValue,
+        traceBrowserOpenValue,
+        traceBrowserModeValue, // int
+        traceSearchTextValue,
+        tracePreviousSearchTextValue,
+        traceFilterPanelValue,
+        userPresetBrowserOpenValue,
+        presetSearchTextValue,
+        presetPreviousSearchTextValue,
+        presetFilterPanelValue,
+        favouritesBrowserOpenValue,
+        favouriteSearchTextValue,
+        favouritePreviousSearchTextValue,
+        favouriteFilterPanelValue,
+        valueCount
+    };
     EditorState();
     juce::var values[valueCount];
 

@@ -2,7 +2,7 @@
 // 46 x 46 at a display scale of 1.25, toggled on and highlighted) painted once, and a picture
 // request answered from memory.
 
-#include "gui/controls/CustomImageCache.h"
+#include "common/images/CustomImageCache.h"
 #include "gui/discover/DiscoverButtons.h"
 #include "gui/discover/ProfileImageCache.h"
 

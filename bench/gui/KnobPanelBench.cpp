@@ -8,8 +8,8 @@
 // selectors, 6 faders, 4 rating strips and 2 search fields; and one loading-animation step with its
 // repaint.
 
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/program/ParameterTextToValueMapper.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/FilmStripButtons.h"
 #include "gui/controls/FilmStripKnob.h"
 #include "gui/controls/IconTextEditor.h"

@@ -2,9 +2,9 @@
 // every entry; goal under 150 ms), a bitmap look-up once decoded, and a cached picture drawn with
 // drawAt against a plain drawImageAt of an image of the same size.
 
+#include "common/images/CachedResampledImage.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/core/File.h"
-#include "gui/controls/CachedResampledImage.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 
 #include "SmokeRun.h"
 

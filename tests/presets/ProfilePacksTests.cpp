@@ -1,6 +1,6 @@
 #include "presets/InstalledPackFiles.h"
 
-#include "gui/controls/CachedResampledImage.h"
+#include "common/images/CachedResampledImage.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/ExtendedProgram.h"
 #include "presets/PackPresetLoader.h"

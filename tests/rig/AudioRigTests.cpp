@@ -1,5 +1,4 @@
 #include "rig/AudioRig.h"
-#include "rig/ProcessorParameterRouting.h"
 #include "support/AllocationCounter.h"
 #include "support/BoundedWait.h"
 
@@ -44,8 +43,6 @@ protected:
 
     AudioRigTest()
     {
-        std::vector<int32_t> sections;
-        ProcessorParameterRouting::build (rig.getBinders(), sections);
         rig.setSampleRate (48000.0f);
         rig.setBlockSize (blockSize);
         rig.reset();
@@ -85,6 +82,32 @@ TEST_F (AudioRigTest, DispatchAsksTheHostAndSwitchesTheEffectsRack)
 
 // Every routing plays a block in place without allocating, a non-finite input leaves a finite
 // output, and a mono end is copied to the second output.
+// A change reaches its blocks by its control row: a rig built without a single binder pair (each
+// family binder emptied) routes the gain to the guitar chain and a shared tremolo control to both
+// tremolo families, as the rows name them.
+TEST_F (AudioRigTest, ParameterChangesFollowTheControlRowsWithoutTheBinders)
+{
+    auto& b = rig.getBinders();
+    for (Norvex::ParameterBinder* binder :
+         { &b.chainBinder, &b.pingPongDelayBinder, &b.multimodeDelayBinder, &b.reverbBinder, &b.chorusBinder,
+           &b.multimodeChorusBinder, &b.flangerBinder, &b.phaserBinder, &b.tremoloBinder, &b.multimodeTremoloBinder,
+           &b.spaceReverbBinder, &b.doublerBinder })
+        for (int index = 0; index < ControlMap::hostCount; ++index)
+            if (binder->isIndexBound (index))
+                binder->unbindIndex (index, binder->getBoundIndex (index));
+
+    const int gain = ControlMap::hostIndex ("Preamp Gain");
+    rig.routeParameterChange (gain, 0.3f);
+    EXPECT_EQ (rig.tracer.getParameterValue (ControlMap::chainId ("Preamp Gain")), 0.3f);
+
+    const ControlMap::Control& tempo = ControlMap::hostControl ("TremoloTempo");
+    ASSERT_EQ (tempo.twin, ControlMap::HostBlock::MultimodeTremolo);
+    rig.routeParameterChange (tempo.host, 0.3f);
+    EXPECT_EQ (rig.tremoloLeft.getParameterValue (tempo.receiverParameter), 0.3f);
+    EXPECT_EQ (rig.tremoloRight.getParameterValue (tempo.receiverParameter), 0.3f);
+    EXPECT_EQ (rig.multimodeTremolo.getParameterValue (tempo.twinParameter), 0.3f);
+}
+
 TEST_F (AudioRigTest, EveryRoutingPlaysFiniteOutputWithoutAllocating)
 {
     for (int routing = 0; routing < 3; ++routing)
@@ -261,8 +284,6 @@ TEST_F (AudioRigTest, ChangesFromAnotherThreadEndOnTheLastValueOfEachParameter)
 {
     RecordingHost referenceHost;
     AudioRig reference { referenceHost };
-    std::vector<int32_t> sections;
-    ProcessorParameterRouting::build (reference.getBinders(), sections);
     reference.setSampleRate (48000.0f);
     reference.setBlockSize (blockSize);
     reference.reset();
@@ -434,4 +455,43 @@ TEST_F (AudioRigTest, AChangeSetIsHeardWholeOrNotAtAll)
     EXPECT_NE (after[0], before[0]);
     EXPECT_EQ (after[0], 0.7f);
     EXPECT_EQ (after[1], 0.6f);
+}
+
+// A model picked in a menu while another thread plays reaches the multimode blocks through the
+// hand-over: nothing changes until the audio thread's next block, which runs every model picked
+// without allocating.
+TEST_F (AudioRigTest, AModelPickedWhileAnotherThreadPlaysRunsFromItsNextBlock)
+{
+    std::vector<float> left (blockSize, 0.1f);
+    std::vector<float> right (blockSize, 0.1f);
+    float* channels[] = { left.data(), right.data() };
+    const auto playOneBlock = [&]
+    {
+        rig.startBlock();
+        rig.process (channels, 2, 2, 2, blockSize);
+    };
+    std::thread first (playOneBlock);
+    first.join();
+
+    const auto models = [this]
+    {
+        return std::vector<int> { rig.multimodeChorus.getActiveModelIndex(), rig.multimodeTremolo.getActiveModelIndex(),
+                                  rig.multimodeDelayPreLeft.getActiveModelIndex(),
+                                  rig.multimodeDelayPreRight.getActiveModelIndex(),
+                                  rig.multimodeDelayPost.getActiveModelIndex() };
+    };
+    const std::vector<int> before = models();
+    rig.applyChorusModel (Norvex::Variant ("ChorusModelJuno"), 1.0f);
+    rig.applyTremoloModel (Norvex::Variant ("TremoloModelVowel"), 1.0f);
+    rig.applyDelayModel (Norvex::Variant ("DelayModelCassette"), true, true);
+    EXPECT_EQ (models(), before);
+    EXPECT_TRUE (rig.hasPendingChanges());
+
+    EXPECT_EQ (AllocationCounter::countOnNewThread (playOneBlock), 0);
+    const std::vector<int> picked { Norvex::MultimodeChorus::Juno, Norvex::MultimodeTremolo::Vowel,
+                                    Norvex::MultimodeDelay::Cassette, Norvex::MultimodeDelay::Cassette,
+                                    Norvex::MultimodeDelay::Cassette };
+    EXPECT_NE (before, picked);
+    EXPECT_EQ (models(), picked);
+    EXPECT_FALSE (rig.hasPendingChanges());
 }

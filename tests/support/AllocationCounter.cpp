@@ -4,6 +4,20 @@
 #include <cstdlib>
 #include <new>
 
+// Under the thread sanitizer its runtime owns the C allocator (it tracks every block, and runs
+// malloc before any instrumented code may): the C allocator is not replaced there, and operator new
+// notes its own allocations instead.
+#if defined(__SANITIZE_THREAD__)
+#define CORVANE_KEEPS_C_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORVANE_KEEPS_C_ALLOCATOR 1
+#endif
+#endif
+#ifndef CORVANE_KEEPS_C_ALLOCATOR
+#define CORVANE_KEEPS_C_ALLOCATOR 0
+#endif
+
 // The C library's own allocator, under the names glibc exports beside the public ones. The
 // replacements below forward to these, so counting never recurses into itself and every block
 // still belongs to the C library's heap (its free() releases them all).
@@ -34,15 +48,22 @@ void noteAllocation() noexcept
     }
 }
 
-bool isPowerOfTwo (std::size_t n) noexcept
+[[maybe_unused]] bool isPowerOfTwo (std::size_t n) noexcept
 {
     return n != 0 && (n & (n - 1)) == 0;
 }
 
 // The C++ forms take their memory from the program's C allocator, which notes each allocation
-// once (the replacement below, or a program's own).
+// once (the replacement below, or a program's own); where the C allocator is kept, they note it.
+void noteKeptAllocatorAllocation() noexcept
+{
+    if (CORVANE_KEEPS_C_ALLOCATOR)
+        noteAllocation();
+}
+
 void* allocate (std::size_t size)
 {
+    noteKeptAllocatorAllocation();
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -50,6 +71,7 @@ void* allocate (std::size_t size)
 
 void* allocateNoThrow (std::size_t size) noexcept
 {
+    noteKeptAllocatorAllocation();
     return std::malloc (size == 0 ? 1 : size);
 }
 
@@ -61,6 +83,7 @@ std::size_t roundedUp (std::size_t size, std::align_val_t alignment) noexcept
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
+    noteKeptAllocatorAllocation();
     if (void* p = std::aligned_alloc (static_cast<std::size_t> (alignment), roundedUp (size, alignment)))
         return p;
     throw std::bad_alloc();
@@ -68,6 +91,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 
 void* allocateAlignedNoThrow (std::size_t size, std::align_val_t alignment) noexcept
 {
+    noteKeptAllocatorAllocation();
     return std::aligned_alloc (static_cast<std::size_t> (alignment), roundedUp (size, alignment));
 }
 } // namespace
@@ -91,6 +115,7 @@ int AllocationCounter::end() noexcept
 // relatives (containers built on them, the C library's own helpers) is counted like operator new.
 // Weak, so that a program with a replacement of its own (the benchmarks' heap peak) keeps that one.
 // clang-format off
+#if ! CORVANE_KEEPS_C_ALLOCATOR
 extern "C"
 {
 __attribute__ ((weak)) void* malloc (std::size_t size) noexcept { noteAllocation(); return __libc_malloc (size); }
@@ -118,6 +143,7 @@ __attribute__ ((weak)) int posix_memalign (void** out, std::size_t alignment, st
     return 0;
 }
 }
+#endif
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }

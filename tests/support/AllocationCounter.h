@@ -8,7 +8,8 @@ namespace corvane::test
 // Counts the heap allocations made by one thread while it runs a piece of work. A test program
 // that uses this class gets a global operator new (every form) and a C allocator (malloc, calloc,
 // realloc, aligned_alloc, posix_memalign, memalign, valloc, pvalloc) that note each allocation of
-// a thread that is counting; other threads and other programs are unaffected.
+// a thread that is counting; other threads and other programs are unaffected. Under the thread
+// sanitizer the C allocator stays the sanitizer's, so only operator new is counted there.
 //
 // Set CORVANE_ABORT_ON_ALLOCATION in the environment and run under a debugger to stop at the
 // first counted allocation and see where it comes from.

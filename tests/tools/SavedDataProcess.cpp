@@ -19,12 +19,12 @@
 #include "tools/SavedDataRounds.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
-#include <sched.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -49,6 +49,11 @@ int lockRounds (const std::string& lockPath, const std::string& markerPath, int 
             {
                 for (int round = 0; round < rounds; ++round)
                 {
+                    // Between two holds the holder steps aside, as instances do between openings: one
+                    // that took the lock again at once would keep out, on a loaded machine, the waiters
+                    // that look every millisecond, until their time limit.
+                    if (round > 0)
+                        std::this_thread::sleep_for (std::chrono::milliseconds (2));
                     DbFileLock lock (lockPath, std::chrono::seconds (60), std::chrono::milliseconds (1));
                     lock.acquire();
                     const int marker = ::open (markerPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
@@ -57,8 +62,10 @@ int lockRounds (const std::string& lockPath, const std::string& markerPath, int 
                         ++overlaps;
                         continue;
                     }
-                    for (int i = 0; i < 20; ++i)
-                        ::sched_yield(); // a wider window for another holder to show itself
+                    // A wider window for another holder to show itself. A sleep, not yields: on a
+                    // loaded core each yield can cost a whole time slice, and the rounds then outlast
+                    // the waiters' time limit.
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
                     ::close (marker);
                     ::unlink (markerPath.c_str());
                 }

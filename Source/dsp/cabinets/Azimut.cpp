@@ -23,7 +23,7 @@ void Azimut::declareParameters (ProgrammableComponent& component)
 
 //==============================================================================
 Azimut::Core::Core (const RadialIR3DCabinetProcessor::IRHandler* handler, IRPreparationExecutor& executor)
-    : ProgrammableSpecializedAudioProcessor<float> ("Azimut Core", NumParameters, 1, 1), radial (handler, executor)
+    : RadialCabinetCore ("Azimut Core", 1, handler, executor)
 {
     declareParameters (*this);
     applyProgram();
@@ -31,38 +31,12 @@ Azimut::Core::Core (const RadialIR3DCabinetProcessor::IRHandler* handler, IRPrep
 
 void Azimut::Core::applyParameter (int index, float value)
 {
-    const float plain = getParameterPlainValue (index);
-    IRCabinetProcessor<float>& cabinet = radial.getCabinet();
-    switch (index)
-    {
-        case StatusParameter: statusOn.store (value >= 0.5f, std::memory_order_relaxed); break;
-        case XParameter: radial.moveMicrophoneX (plain); break;
-        case YParameter: radial.moveMicrophoneY (plain); break;
-        case ZParameter:
-            radial.z = value;
-            radial.updateGridPosition();
-            break;
-        case ResonanceParameter:
-            applyCabinetStageControl (cabinet, CabinetStageControl::Resonance, value, plain);
-            break;
-        case HighPassParameter: applyCabinetStageControl (cabinet, CabinetStageControl::HighPass, value, plain); break;
-        case LowPassParameter: applyCabinetStageControl (cabinet, CabinetStageControl::LowPass, value, plain); break;
-        case DelayParameter: applyCabinetStageControl (cabinet, CabinetStageControl::Delay, value, plain); break;
-        case PhaseParameter: applyCabinetStageControl (cabinet, CabinetStageControl::Phase, value, plain); break;
-        case LevelParameter: applyCabinetStageControl (cabinet, CabinetStageControl::Level, value, plain); break;
-        default: break;
-    }
+    applyRadialParameter (index, value, getParameterPlainValue (index));
 }
 
 void Azimut::Core::onSampleRateChanged (float newRate)
 {
     radial.setSampleRate (newRate);
-}
-
-void Azimut::Core::onBlockSizeChanged (int newSize)
-{
-    if (newSize >= 1)
-        radial.setBlockSize (newSize);
 }
 
 void Azimut::Core::onReset()
@@ -72,7 +46,7 @@ void Azimut::Core::onReset()
 
 void Azimut::Core::processActiveFloat0 (const float* input, float* output, int numSamples)
 {
-    if (statusOn.load (std::memory_order_relaxed))
+    if (isOn())
         radial.processFloatLayout0 (input, output, numSamples);
     else
         std::copy_n (input, numSamples, output);

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "dsp/cabinets/Azimut4.h"
+#include "dsp/cabinets/RadialCabinetCore.h"
 #include "dsp/cabinets/RadialIRCabinetProcessors.h"
 #include "dsp/cabinets/TwinProcessorCrossfader.h"
 #include "framework/processor/ProgrammableProcessor.h"
-
-#include <atomic>
 
 namespace Norvex
 {
@@ -34,7 +33,7 @@ public:
         NumParameters
     };
 
-    class Core : public ProgrammableSpecializedAudioProcessor<float>
+    class Core : public RadialCabinetCore<RadialIR3DCabinetProcessor, Azimut>
     {
     public:
         /** The grid description must outlive the core. */
@@ -42,19 +41,11 @@ public:
                        IRPreparationExecutor& executor = IRPreparationWorker::getShared());
 
         void applyParameter (int index, float value) override;
-        bool isReadyForCrossfade() const override { return ! radial.isPreparationPending(); }
-
-        RadialIR3DCabinetProcessor& getRadial() noexcept { return radial; }
 
     protected:
         void onSampleRateChanged (float newRate) override;
-        void onBlockSizeChanged (int newSize) override;
         void onReset() override;
         void processActiveFloat0 (const float* input, float* output, int numSamples) override;
-
-    private:
-        RadialIR3DCabinetProcessor radial;
-        std::atomic<bool> statusOn { true }; // read once at each block start
     };
 
     explicit Azimut (const RadialIR3DCabinetProcessor::IRHandler* handler,

@@ -76,7 +76,7 @@ void Azimut4::declareParameters (ProgrammableComponent& component)
 
 //==============================================================================
 Azimut4::Core::Core (const RadialIR4DCabinetProcessor::IRHandler* handler, IRPreparationExecutor& executor)
-    : ProgrammableSpecializedAudioProcessor<float> ("Azimut4 Core", NumParameters, 1, 2), radial (handler, executor)
+    : RadialCabinetCore ("Azimut4 Core", 2, handler, executor)
 {
     for (VicanekFilter<double>& section : peakDesign)
     {
@@ -92,24 +92,14 @@ Azimut4::Core::Core (const RadialIR4DCabinetProcessor::IRHandler* handler, IRPre
 void Azimut4::Core::applyParameter (int index, float value)
 {
     const float plain = getParameterPlainValue (index);
-    IRCabinetProcessor<float>& cabinet = radial.getCabinet();
+    if (applyRadialParameter (index, value, plain))
+        return;
     switch (index)
     {
-        case StatusParameter: statusOn.store (value >= 0.5f, std::memory_order_relaxed); break;
-        case XParameter: radial.moveMicrophoneX (plain); break;
-        case YParameter: radial.moveMicrophoneY (plain); break;
-        case ZParameter:
-            radial.z = value;
-            radial.updateGridPosition();
-            break;
         case WParameter:
             radial.w = value;
             radial.updateGridPosition();
             break;
-        case ResonanceParameter:
-            applyCabinetStageControl (cabinet, CabinetStageControl::Resonance, value, plain);
-            break;
-        case HighPassParameter: applyCabinetStageControl (cabinet, CabinetStageControl::HighPass, value, plain); break;
         case Peak1FrequencyParameter:
         case Peak2FrequencyParameter:
         case Peak3FrequencyParameter:
@@ -128,10 +118,6 @@ void Azimut4::Core::applyParameter (int index, float value)
             peakDesign[static_cast<size_t> ((index - Peak1QParameter) / 3)].q = plain;
             redesignPeak ((index - Peak1QParameter) / 3);
             break;
-        case LowPassParameter: applyCabinetStageControl (cabinet, CabinetStageControl::LowPass, value, plain); break;
-        case DelayParameter: applyCabinetStageControl (cabinet, CabinetStageControl::Delay, value, plain); break;
-        case PhaseParameter: applyCabinetStageControl (cabinet, CabinetStageControl::Phase, value, plain); break;
-        case LevelParameter: applyCabinetStageControl (cabinet, CabinetStageControl::Level, value, plain); break;
         case PanningParameter: panning.store (value, std::memory_order_relaxed); break;
         default: break; // Late Reflections leaves the signal unchanged in either state
     }
@@ -179,12 +165,6 @@ void Azimut4::Core::onSampleRateChanged (float newRate)
     }
 }
 
-void Azimut4::Core::onBlockSizeChanged (int newSize)
-{
-    if (newSize >= 1)
-        radial.setBlockSize (newSize);
-}
-
 void Azimut4::Core::onReset()
 {
     radial.reset();
@@ -194,7 +174,7 @@ void Azimut4::Core::onReset()
 
 void Azimut4::Core::processActiveFloat0 (const float* input, float* output, int numSamples)
 {
-    if (! statusOn.load (std::memory_order_relaxed))
+    if (! isOn())
     {
         std::copy_n (input, numSamples, output);
         return;

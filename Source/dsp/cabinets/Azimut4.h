@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/cabinets/RadialCabinetCore.h"
 #include "dsp/cabinets/RadialIRCabinetProcessors.h"
 #include "dsp/cabinets/TwinProcessorCrossfader.h"
 #include "framework/core/ConcurrentObject.h"
@@ -18,25 +19,6 @@ namespace Norvex
     and panning. Two identical cores sit in a crossfader: a microphone move (X, Y, Z, W) is
     prepared in the idle core and faded in over 200 ms; every other parameter reaches both at once.
 */
-/** The controls both cabinet generations give the IR cabinet stage. */
-enum class CabinetStageControl
-{
-    Resonance,
-    HighPass,
-    LowPass,
-    Delay,
-    Phase,
-    Level
-};
-
-/** Applies a control from its normalised and plain values (frequencies in Hz, the delay in ms,
-    the level in dB). */
-void applyCabinetStageControl (IRCabinetProcessor<float>& cabinet, CabinetStageControl control, float normalised,
-                               float plain);
-
-/** The cabinet parameters both generations declare alike. */
-ParameterRange cabinetDelayRange();
-
 class Azimut4 : public ProgrammableSpecializedAudioProcessor<float>
 {
 public:
@@ -68,7 +50,7 @@ public:
     };
 
     /** One cabinet voice: the radial 4-D processor, then the three peak sections. */
-    class Core : public ProgrammableSpecializedAudioProcessor<float>
+    class Core : public RadialCabinetCore<RadialIR4DCabinetProcessor, Azimut4>
     {
     public:
         /** The handler must outlive the core (Azimut4CabinetHandler objects keep theirs). */
@@ -77,10 +59,6 @@ public:
 
         void applyParameter (int index, float value) override;
 
-        /** A moved microphone is heard once its response has been prepared. */
-        bool isReadyForCrossfade() const override { return ! radial.isPreparationPending(); }
-
-        RadialIR4DCabinetProcessor& getRadial() noexcept { return radial; }
         /** The owner's design of a peak section (the audio thread plays a published copy). */
         const VicanekFilter<double>& getPeakSection (int section) const noexcept
         {
@@ -90,7 +68,6 @@ public:
 
     protected:
         void onSampleRateChanged (float newRate) override;
-        void onBlockSizeChanged (int newSize) override;
         void onReset() override;
         void processActiveFloat0 (const float* input, float* output, int numSamples) override;
         void processActiveFloat1 (const float* input, float* left, float* right, int numSamples) override;
@@ -102,12 +79,10 @@ public:
         void takePeaks() noexcept;
         void processPeaks (float* block, int numSamples) noexcept;
 
-        RadialIR4DCabinetProcessor radial;
         PeakSections peakDesign;  // owner's thread
         PeakSections peakRunning; // audio thread, with the sections' memory
         ConcurrentObject<PeakSections> peakUpdates;
         std::atomic<float> panning { 0.5f };
-        std::atomic<bool> statusOn { true }; // read once at each block start
     };
 
     explicit Azimut4 (const RadialIR4DCabinetProcessor::IRHandler* handler,

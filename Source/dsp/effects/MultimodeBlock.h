@@ -64,9 +64,25 @@ public:
 
     void applyMetadata (const String& key, const Variant& value)
     {
-        auto* chosen = key == modelKey ? activeModel.named (value) : nullptr;
-        if (chosen == nullptr)
+        if (key == modelKey)
+            chooseModel (modelIndexOf (value));
+    }
+
+    /** The index of the model a "Model" entry names, or -1 when it names none (any thread). */
+    int modelIndexOf (const Variant& value) const
+    {
+        const auto* named = activeModel.named (value);
+        return named == nullptr ? -1 : static_cast<int> (named - models);
+    }
+
+    /** Runs model `index` as a "Model" entry naming it does, without writing the entry: neither
+        allocates, so the thread that runs the block may call it. An index outside the models changes
+        nothing. */
+    void chooseModel (int index)
+    {
+        if (index < 0 || index >= N)
             return;
+        auto* chosen = &models[index];
         if (options.switching == Switching::StartsSilent)
         {
             if (chosen == activeModel.current())

@@ -1,6 +1,6 @@
 #include "gui/assistant/ChatStackComponent.h"
 
-#include "gui/controls/CustomImageCache.h"
+#include "common/images/CustomImageCache.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/images/CachedResampledImage.h"
 #include "gui/assistant/ChatBubbleComponent.h"
 #include "gui/controls/AutoScalingHelper.h"
-#include "gui/controls/CachedResampledImage.h"
 #include "online/adapter/TavrelPluginInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "gui/assistant/ChatbotComponent.h"
 
-#include "gui/controls/CustomImageCache.h"
+#include "common/images/CustomImageCache.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "online/service/flows/TavrelManager.h"
 #include "online/session/AutoLoginManager.h"

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr float maximumClickTravel = 20.0f;
+constexpr float maximumTableClickTravel = 20.0f;
 constexpr float unwrappedWidth = 1.0e7f;
 
 float sizeAt (const juce::Array<float>& sizes, int index)
@@ -170,7 +170,7 @@ void BarelyMLDisplay::TableBlock::Table::mouseDown (const juce::MouseEvent& e)
 
 void BarelyMLDisplay::TableBlock::Table::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.position.getDistanceFrom (mouseDownPosition) >= maximumClickTravel)
+    if (e.position.getDistanceFrom (mouseDownPosition) >= maximumTableClickTravel)
         return;
     for (size_t i = 0; i < rows.size(); ++i)
     {

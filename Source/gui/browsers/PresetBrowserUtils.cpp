@@ -1,6 +1,6 @@
 #include "gui/browsers/PresetBrowserUtils.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 
 namespace PresetBrowserUtils
 {

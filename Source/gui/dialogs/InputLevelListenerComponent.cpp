@@ -1,8 +1,8 @@
 #include "gui/dialogs/InputLevelListenerComponent.h"
 
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/ComponentResizeHelper.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "common/TraceVocabulary.h"
 #include "common/core/ControlMap.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/juce_ext/MidiLearnListener.h"
 #include "framework/program/ParameterTextToValueMapper.h"
 #include "gui/LibraryEditorInterface.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"

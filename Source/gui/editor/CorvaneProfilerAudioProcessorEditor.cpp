@@ -1,7 +1,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
+#include "common/images/CorvaneResourceLoader.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/ScreenFit.h"
 #include "gui/discover/browser/DiscoverSignUpDialogs.h"
 #include "gui/discover/profiles/UserProfileComponent.h"
@@ -28,16 +28,6 @@
 
 namespace
 {
-// Indices of the processor's remembered editor values.
-constexpr int mainViewValue = 0;
-constexpr int packBrowserTextValue = 1;
-constexpr int packBrowserOpenValue = 2;
-constexpr int tracerOpenValue = EditorState::tracerViewOpenValue;
-constexpr int traceBrowserOpenValue = 9;
-constexpr int traceBrowserModeValue = 10;
-constexpr int userPresetBrowserOpenValue = 14;
-constexpr int favouritesBrowserOpenValue = 18;
-
 // The tuner's main view, which the processor does not remember as the one to return to.
 constexpr int tunerViewNumber = 5;
 constexpr int mainAreaX = 202;
@@ -112,11 +102,12 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Editor
     : AudioApplicationEditor (owner.application(), {}), OnlineFlowHost (OnlineFlowHost::Kind::editor),
       processor (owner), tooltipWindow (this, 700), tunerView (owner), stompsView (owner), amplifierView (owner),
       postEqView (owner), effectsView (owner), midiSettingsView (owner),
-      packBrowser (owner, owner.getEditorState().values[packBrowserTextValue].toString() == "All packs"
+      packBrowser (owner, owner.getEditorState().values[EditorState::packBrowserTextValue].toString() == "All packs"
                               ? PackBrowserComponent::allPacks
                               : PackBrowserComponent::currentPack),
       traceBrowser (owner), userPresetBrowser (owner), favouritesBrowser (owner), sidebar (owner, *this),
-      presetInfo (owner), footer (owner), mainView (static_cast<int> (owner.getEditorState().values[mainViewValue])),
+      presetInfo (owner), footer (owner),
+      mainView (static_cast<int> (owner.getEditorState().values[EditorState::mainViewValue])),
       resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight), neuralTracer (owner),
       discoverWindow (&owner, owner.getExchangeSession(), *this, &packBrowser, [this] { returnToMainView(); }),
       libraryTabs (*this, owner.getExchangeSession(), {}, juce::Colour (0xff43fe65)),
@@ -229,12 +220,12 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Editor
     // The remembered views; of several remembered browsers the last shown wins.
     const auto& remembered = processor.getEditorState().values;
     showMainView (mainView);
-    showNeuralTraceBrowser (static_cast<bool> (remembered[traceBrowserOpenValue]),
-                            static_cast<int> (remembered[traceBrowserModeValue]), true);
-    showPackBrowser (static_cast<bool> (remembered[packBrowserOpenValue]) || currentPackNeedsBrowser());
-    showUserPresetBrowser (static_cast<bool> (remembered[userPresetBrowserOpenValue]), true);
-    showFavouritesBrowser (static_cast<bool> (remembered[favouritesBrowserOpenValue]));
-    if (static_cast<bool> (remembered[tracerOpenValue]))
+    showNeuralTraceBrowser (static_cast<bool> (remembered[EditorState::traceBrowserOpenValue]),
+                            static_cast<int> (remembered[EditorState::traceBrowserModeValue]), true);
+    showPackBrowser (static_cast<bool> (remembered[EditorState::packBrowserOpenValue]) || currentPackNeedsBrowser());
+    showUserPresetBrowser (static_cast<bool> (remembered[EditorState::userPresetBrowserOpenValue]), true);
+    showFavouritesBrowser (static_cast<bool> (remembered[EditorState::favouritesBrowserOpenValue]));
+    if (static_cast<bool> (remembered[EditorState::tracerViewOpenValue]))
         showNeuralTracer (NeuralTracerComponentCommons::newTracingSession,
                           { NeuralTracerComponent::TraceReference (-1, -1) });
 
@@ -268,11 +259,11 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
     processor.getRigMonitor().handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, 0.0f);
 
     auto& remembered = processor.getEditorState().values;
-    remembered[mainViewValue] = juce::var (mainView);
-    remembered[packBrowserOpenValue] = juce::var (packBrowser.isVisible());
-    remembered[traceBrowserOpenValue] = juce::var (traceBrowser.isVisible());
-    remembered[userPresetBrowserOpenValue] = juce::var (userPresetBrowser.isVisible());
-    remembered[favouritesBrowserOpenValue] = juce::var (favouritesBrowser.isVisible());
+    remembered[EditorState::mainViewValue] = juce::var (mainView);
+    remembered[EditorState::packBrowserOpenValue] = juce::var (packBrowser.isVisible());
+    remembered[EditorState::traceBrowserOpenValue] = juce::var (traceBrowser.isVisible());
+    remembered[EditorState::userPresetBrowserOpenValue] = juce::var (userPresetBrowser.isVisible());
+    remembered[EditorState::favouritesBrowserOpenValue] = juce::var (favouritesBrowser.isVisible());
     processor.setEditorOpen (false);
 
     mainViewport.setViewedComponent (nullptr, false);

@@ -24,8 +24,8 @@
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "gui/views/SideViewsHost.h"
 #include "gui/views/SoftwareUpdateViewComponent.h"
-#include "online/product/CorvaneTavrelImpl.h"
 #include "online/service/flows/OnlineFlowHost.h"
+#include "services/product/CorvaneTavrelImpl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "gui/editor/EffectsComponent.h"
 
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/AudioApplication.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/host/EditorHost.h"
 
 namespace

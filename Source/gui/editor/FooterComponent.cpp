@@ -3,7 +3,6 @@
 #include "common/core/ControlMap.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
 #include "framework/program/ParameterTextToValueMapper.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/editor/TunerComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
@@ -28,7 +27,7 @@ constexpr int outputLevelIndex = ControlMap::hostIndex ("Output Level");
 constexpr int tunerView = 5;
 constexpr int noEditorView = 6;
 constexpr float dimmed = 0.2f;
-constexpr int buttonRowY = 24;
+constexpr int footerButtonRowY = 24;
 constexpr int controlRowY = 48;
 constexpr int readoutRowY = 13;
 constexpr int captionRowY = 84;
@@ -182,7 +181,7 @@ FooterComponent::FooterComponent (EditorHost& owner, const juce::String& name)
     addChildComponent (transposeSettings);
 
     // The view the previous window showed (0 before any).
-    selectViewButton (static_cast<int> (processor.getEditorState().values[0]));
+    selectViewButton (static_cast<int> (processor.getEditorState().values[EditorState::mainViewValue]));
 
     enableResizing (designWidth, designHeight);
     applyColourScheme();
@@ -536,28 +535,28 @@ void FooterComponent::layoutComponents()
 
     place (knobInput, 0.0f, controlRowY);
     placeReadout (labelInputValue, 0.0f);
-    place (buttonViewInputLevelListener, 0.36f, buttonRowY);
+    place (buttonViewInputLevelListener, 0.36f, footerButtonRowY);
     place (knobTranspose, 1.0f, controlRowY);
     place (knobTransposeSemitones, 1.0f, controlRowY);
     placeReadout (labelTransposeValue, 1.0f);
     placeReadout (labelTransposeSemitonesValue, 1.0f);
-    place (buttonViewTransposeSettings, 1.26f, buttonRowY);
+    place (buttonViewTransposeSettings, 1.26f, footerButtonRowY);
     place (knobGate, 2.0f, controlRowY);
     placeReadout (labelGateValue, 2.0f);
     place (buttonTuner, 3.0f, controlRowY);
-    place (buttonEnableMiniTuner, 3.33f, buttonRowY);
+    place (buttonEnableMiniTuner, 3.33f, footerButtonRowY);
     place (buttonViewStomps, 4.0f, controlRowY);
-    place (buttonLockStomps, 4.21f, buttonRowY);
+    place (buttonLockStomps, 4.21f, footerButtonRowY);
     place (buttonViewAmpCab, 5.0f, controlRowY);
     place (buttonViewEq, 6.0f, controlRowY);
-    place (buttonLockEq, 6.33f, buttonRowY);
+    place (buttonLockEq, 6.33f, footerButtonRowY);
     place (buttonViewEffects, 7.0f, controlRowY);
-    place (buttonLockEffects, 7.33f, buttonRowY);
+    place (buttonLockEffects, 7.33f, footerButtonRowY);
     place (buttonViewMidi, 8.0f, controlRowY);
     place (buttonRouting, 8.82f, controlRowY);
     for (int i = 0; i < routingLabels.size(); ++i)
         place (*routingLabels[i], 9.11f, 35 + 13 * i);
-    place (buttonLockRouting, 9.37f, buttonRowY);
+    place (buttonLockRouting, 9.37f, footerButtonRowY);
     place (knobOutput, 10.0f, controlRowY);
     placeReadout (labelOutputValue, 10.0f);
     for (int i = 0; i < sectionLabels.size(); ++i)

@@ -1,6 +1,6 @@
 #include "gui/editor/PanelBackground.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/panels/PanelCaptions.h"
 
 void PanelBackground::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& pictureName,

@@ -1,8 +1,8 @@
 #include "gui/editor/PostEqComponent.h"
 
 #include "common/core/ControlMap.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/MidiLearnListener.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/host/EditorHost.h"
 #include "gui/panels/PedalPanelFrame.h"
 

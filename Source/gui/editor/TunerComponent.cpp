@@ -1,7 +1,7 @@
 #include "gui/editor/TunerComponent.h"
 
+#include "common/images/CorvaneResourceLoader.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
 #include "gui/host/RigMonitor.h"

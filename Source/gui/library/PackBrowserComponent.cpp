@@ -1,9 +1,9 @@
 #include "gui/library/PackBrowserComponent.h"
 
 #include "common/HeaderConstants.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/core/Log.h"
 #include "gui/LibraryEditorInterface.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/library/RatingColumnComponent.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/views/PresetInfoComponent.h"

@@ -1,9 +1,9 @@
 #include "gui/library/PresetBrowserBase.h"
 
 #include "common/HeaderConstants.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/LibraryEditorInterface.h"
 #include "gui/browsers/PresetBrowserUtils.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/managers/ProgramManagerComponent.h"

@@ -1,7 +1,7 @@
 #include "gui/library/RatingColumnComponent.h"
 
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/browsers/BrowserTable.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/library/PackBrowserComponent.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include "gui/library/NeuralTraceBrowserComponent.h"
 #include "gui/library/PresetBrowserBase.h"
 #include "gui/managers/ProgramManagerTreeViewTable.h"
-#include "online/product/CorvaneTavrelProgram.h"
 #include "presets/LibraryProcessorInterface.h"
+#include "services/product/CorvaneTavrelProgram.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 

@@ -1,6 +1,6 @@
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 
 void CorvaneAltToggleButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,

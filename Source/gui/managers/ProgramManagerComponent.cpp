@@ -1,8 +1,8 @@
 #include "gui/managers/ProgramManagerComponent.h"
 
 #include "common/desktop/DesktopOpener.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/LibraryEditorInterface.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "gui/managers/ProgramManagerTreeViewItem.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 
 // JUCE's listener list registers a stack iterator while it calls the listeners and removes it on

@@ -1,6 +1,6 @@
 #include "gui/panels/CabinetV1View.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/host/EditorHost.h"
 #include "gui/panels/PedalPanelFrame.h"
 

@@ -2,9 +2,9 @@
 
 #include "common/core/ControlMap.h"
 #include "common/desktop/DesktopOpener.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"

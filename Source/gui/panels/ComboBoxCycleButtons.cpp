@@ -1,6 +1,6 @@
 #include "gui/panels/ComboBoxCycleButtons.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 

@@ -1,8 +1,8 @@
 #include "gui/panels/PedalDelayComponent.h"
 
 #include "common/core/ControlMap.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/program/ParameterTextToValueMapper.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/TempoDivisionNames.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"

@@ -1,7 +1,7 @@
 #include "gui/panels/PedalGraphicEqComponent.h"
 
 #include "common/core/ControlMap.h"
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/host/EditorHost.h"
 
 using namespace PedalPanelFrame;

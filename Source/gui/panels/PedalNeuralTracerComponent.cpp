@@ -1,9 +1,9 @@
 #include "gui/panels/PedalNeuralTracerComponent.h"
 
 #include "common/core/ControlMap.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/LibraryEditorInterface.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 

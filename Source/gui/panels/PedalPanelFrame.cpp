@@ -2,11 +2,11 @@
 
 #include "gui/panels/PanelCaptions.h"
 
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/core/Variant.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/MidiLearnListener.h"
 #include "framework/program/ParameterTextToValueMapper.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
 

@@ -1,9 +1,9 @@
 #include "gui/panels/PedalReverbComponent.h"
 
 #include "common/core/ControlMap.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/core/Variant.h"
 #include "framework/juce_ext/AudioApplication.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/host/EditorHost.h"
 
 using namespace PedalPanelFrame;

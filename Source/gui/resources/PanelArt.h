@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/core/ParameterDeclarations.h"
+#include "common/core/ControlMap.h"
 
 #include <cctype>
 #include <span>
@@ -60,7 +60,7 @@ inline std::string upperCase (std::string_view text)
 // The model's words: the status parameter's name less " Status".
 inline std::string_view modelWords (int statusParameter)
 {
-    std::string_view name = ParameterDeclarations::shownName (statusParameter);
+    std::string_view name = ControlMap::shownName (statusParameter);
     constexpr std::string_view suffix = " Status";
     if (name.ends_with (suffix))
         name.remove_suffix (suffix.size());
@@ -70,7 +70,7 @@ inline std::string_view modelWords (int statusParameter)
 // The caption of a parameter on the panel of that status: its name less the model's words, in capitals.
 inline std::string captionFor (int parameter, int statusParameter)
 {
-    std::string_view name = ParameterDeclarations::shownName (parameter);
+    std::string_view name = ControlMap::shownName (parameter);
     const auto model = modelWords (statusParameter);
     if (name.starts_with (model) && name.size() > model.size() && name[model.size()] == ' ')
         name.remove_prefix (model.size() + 1);

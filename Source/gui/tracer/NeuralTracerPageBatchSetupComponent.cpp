@@ -17,7 +17,7 @@ using Norvex::juce_ext::toJuce;
 using namespace TracerPageStyle;
 
 constexpr int rowDesignHeight = 60;
-constexpr int menuItemDesignHeight = 22;
+constexpr int batchMenuItemDesignHeight = 22;
 const juce::Colour comboBackground (0xff272727); // the panel colour darkened by a fifth
 const juce::Colour separator (0xff959595);
 const juce::Colour warningIcon (0xffffff00);
@@ -269,7 +269,7 @@ void NeuralTracerPageBatchSetupComponent::chooseTraceTypeForAll()
     const double scale = getWidth() / static_cast<double> (NeuralTracerComponentCommons::pageDesignWidth);
     const auto options = juce::PopupMenu::Options()
                              .withTargetComponent (&setAllTraceTypesButton)
-                             .withStandardItemHeight (static_cast<int> (scale * menuItemDesignHeight));
+                             .withStandardItemHeight (static_cast<int> (scale * batchMenuItemDesignHeight));
     juce::Component::SafePointer<NeuralTracerPageBatchSetupComponent> self (this);
     showMenu (menu, options,
               [self] (int result)

@@ -1,8 +1,8 @@
 #include "gui/tracer/NeuralTracerPageSettingsComponent.h"
 
 #include "common/TraceVocabulary.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/JuceText.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
 #include "gui/host/RigMonitor.h"
@@ -38,9 +38,9 @@ const char* const matchHelpParagraphs[] = {
     "*The Gain control cannot be matched by this process.",
 };
 
-const char* const captionTexts[NeuralTracerPageSettingsComponent::toneKnobCount] = { "BASS",  "MIDDLE", "TREBLE",
-                                                                                     "GAIN",  "MASTER", "PRES.",
-                                                                                     "RESO.", "LEVEL" };
+const char* const settingsCaptionTexts[NeuralTracerPageSettingsComponent::toneKnobCount] = {
+    "BASS", "MIDDLE", "TREBLE", "GAIN", "MASTER", "PRES.", "RESO.", "LEVEL"
+};
 
 // Knob positions (construction order) of the tone knobs by screen column.
 constexpr int bassPosition = 0, middlePosition = 1, treblePosition = 2, gainPosition = 3, masterPosition = 4,
@@ -61,8 +61,8 @@ constexpr Column stompColumns[] = { { gainPosition, 404 },
                                     { middlePosition, 544 },
                                     { treblePosition, 614 },
                                     { masterPosition, 684 } };
-constexpr int readoutY = 60;
-constexpr int knobY = 105;
+constexpr int settingsReadoutY = 60;
+constexpr int settingsKnobY = 105;
 constexpr int captionY = 140;
 
 struct CabinetKnobPlace
@@ -215,7 +215,7 @@ NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent (EditorHost
         knob.setValueLabel (&label, readoutMapper (position));
     };
     const auto setUpCaption = [this] (int position)
-    { setUpLabel (captionLabels[(size_t) position], captionTexts[position], 200, 30, false, 14.0f); };
+    { setUpLabel (captionLabels[(size_t) position], settingsCaptionTexts[position], 200, 30, false, 14.0f); };
 
     for (const int position : { bassPosition, middlePosition, treblePosition })
         attachKnob (position);
@@ -373,8 +373,8 @@ void NeuralTracerPageSettingsComponent::layoutForTraceType()
     toneStackComboBox.setVisible (! stomp);
     const auto placeColumn = [&] (const Column& column)
     {
-        PedalPanelFrame::centreReadout (*this, valueLabels[(size_t) column.knob], column.x, readoutY);
-        helper->setScaledCentre (&knobAt (column.knob), column.x, knobY);
+        PedalPanelFrame::centreReadout (*this, valueLabels[(size_t) column.knob], column.x, settingsReadoutY);
+        helper->setScaledCentre (&knobAt (column.knob), column.x, settingsKnobY);
         helper->setScaledCentre (&captionLabels[(size_t) column.knob], column.x, captionY);
     };
     if (stomp)

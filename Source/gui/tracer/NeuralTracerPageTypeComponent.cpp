@@ -1,7 +1,7 @@
 #include "gui/tracer/NeuralTracerPageTypeComponent.h"
 
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/JuceText.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"

@@ -2,7 +2,7 @@
 #include "gui/tracer/TracerPageStyle.h"
 
 #include "common/HeaderConstants.h"
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 
@@ -29,7 +29,7 @@ void setUpLabel (AutoResizableLabel& label, const LabelRow& row)
     label.setColour (juce::Label::textColourId, juce::Colours::white);
 }
 
-constexpr int buttonSize = 65;
+constexpr int welcomeButtonSize = 65;
 const char* const buttonNames[] = { "buttonsTraceQuantityModeSingle", "buttonsTraceQuantityModeBatch" };
 const char* const buttonImages[] = { "IconTraceModeDefault.svg", "IconTraceModeAdvanced.svg" };
 const char* const runCaptionTexts[] = { "Single", "Batch" };
@@ -67,7 +67,7 @@ NeuralTracerPageWelcomeComponent::NeuralTracerPageWelcomeComponent (EditorHost& 
             button->setImages (normal.get(), nullptr, nullptr, nullptr, on.get());
         }
         addAndMakeVisibleAndListen (button, -1);
-        button->setSize (buttonSize, buttonSize);
+        button->setSize (welcomeButtonSize, welcomeButtonSize);
         button->setClickingTogglesState (true);
         button->setRadioGroupId (2);
         button->setEdgeIndent (0);

@@ -33,7 +33,7 @@ struct DescriptiveKey
     const char* storedKey;
     const juce::String* category;
 };
-const DescriptiveKey descriptiveKeys[] = {
+const DescriptiveKey savedDescriptiveKeys[] = {
     { TraceMetadata::InstrumentType, "TraceInstrumentType", nullptr },
     { TraceMetadata::GainType, "TraceGainType", nullptr },
     { TraceMetadata::Notes, "TraceNotes", nullptr },
@@ -247,7 +247,7 @@ void NeuralTracerComponent::saveEditedTrace()
                 TraceProgramEntries::setValue (*stored, NeuralTraceManager::tracerAmpTraceKey, object);
                 TraceProgramEntries::setText (*stored, traceTypeKey, textOf (session, traceTypeKey));
             }
-            for (const auto& key : descriptiveKeys)
+            for (const auto& key : savedDescriptiveKeys)
                 TraceProgramEntries::setText (*stored, key.storedKey, textOf (session, key.sessionKey));
         });
 
@@ -287,7 +287,7 @@ void NeuralTracerComponent::saveSelectedTraces()
         traceManager.runProgramChange (
             [&]
             {
-                for (const auto& key : descriptiveKeys)
+                for (const auto& key : savedDescriptiveKeys)
                 {
                     const juce::String value = textOf (session, key.sessionKey);
                     if (value.isEmpty()

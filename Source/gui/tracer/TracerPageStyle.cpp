@@ -1,7 +1,7 @@
 #include "gui/tracer/TracerPageStyle.h"
 
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/JuceText.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/tracer/NeuralTracerPageBase.h"
 #include "services/PluginProperties.h"

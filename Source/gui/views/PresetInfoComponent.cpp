@@ -25,7 +25,7 @@ using Norvex::juce_ext::toJuce;
 
 const juce::String packMarker { "CorvaneAmp" };
 const juce::String traceMarker { "TracerAmp" };
-const juce::String defaultName { "Default" };
+const juce::String defaultPresetName { "Default" };
 constexpr const char* fixedTitles[] = { "Amplifier", "Cabinet", "Microphone", "Stomp", "Notes" };
 
 // Layout in design pixels: six columns of 144 from a margin of 72, labels 129 x 31.
@@ -42,7 +42,7 @@ juce::String textOf (const Norvex::Variant& value)
     return value.isString() ? toJuce (value.getString()) : juce::String();
 }
 
-juce::String metadataOf (const Norvex::Program& program, const Norvex::String& key)
+juce::String presetMetadataOf (const Norvex::Program& program, const Norvex::String& key)
 {
     return program.hasMetadata (key) ? textOf (program.getMetadataEntry (key).value) : juce::String();
 }
@@ -229,9 +229,9 @@ void PresetInfoComponent::showPackPreset()
             valueLabels[i].setText (text, juce::dontSendNotification);
         setButtonsEnabled (false);
     };
-    if (packName == defaultName && presetName == defaultName)
+    if (packName == defaultPresetName && presetName == defaultPresetName)
     {
-        showPlaceholders (defaultName);
+        showPlaceholders (defaultPresetName);
         return;
     }
     auto& packs = processor.getProfilesManager();
@@ -249,9 +249,9 @@ void PresetInfoComponent::showPackPreset()
         showPlaceholders (notAvailableText);
         return;
     }
-    showDetails ({ metadataOf (*preset, traceAmplifierKey), metadataOf (*preset, traceCabinetKey),
-                   metadataOf (*preset, traceMicrophoneKey), metadataOf (*preset, "TracePedals"),
-                   metadataOf (*preset, traceNotesKey) });
+    showDetails ({ presetMetadataOf (*preset, traceAmplifierKey), presetMetadataOf (*preset, traceCabinetKey),
+                   presetMetadataOf (*preset, traceMicrophoneKey), presetMetadataOf (*preset, "TracePedals"),
+                   presetMetadataOf (*preset, traceNotesKey) });
 }
 
 void PresetInfoComponent::showTrace()
@@ -265,7 +265,7 @@ void PresetInfoComponent::showTrace()
     // A field of the trace manager's current trace, or else of the session's record of the loaded trace.
     const auto field = [this, program] (const auto& programKey, const auto& sessionKey)
     {
-        return program != nullptr ? metadataOf (*program, programKey)
+        return program != nullptr ? presetMetadataOf (*program, programKey)
                                   : textOf (processor.application().getSessionMetadata (sessionKey));
     };
 

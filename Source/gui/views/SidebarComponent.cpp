@@ -1,9 +1,9 @@
 #include "gui/views/SidebarComponent.h"
 
 #include "common/ProductVersion.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/core/File.h"
 #include "framework/juce_ext/JuceText.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/ScreenFit.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/host/EditorHost.h"
@@ -41,7 +41,7 @@ constexpr double settingsButtonX = 0.175;
 constexpr double saveButtonX = 0.4;
 constexpr double undoButtonX = 0.6;
 constexpr double redoButtonX = 0.825;
-constexpr int buttonRowY = SidebarComponent::designHeight - 26;
+constexpr int sidebarButtonRowY = SidebarComponent::designHeight - 26;
 constexpr int buttonSize = 20;
 constexpr int versionItemId = 8;
 constexpr float sizeFactors[] = { 0.75f, 1.0f, 1.25f };
@@ -273,7 +273,7 @@ void SidebarComponent::layoutComponents()
     for (auto [button, fraction] :
          { std::pair { &buttonSettings, settingsButtonX }, std::pair { &buttonSave, saveButtonX },
            std::pair { &buttonUndo, undoButtonX }, std::pair { &buttonRedo, redoButtonX } })
-        helper->setScaledCentre (button, static_cast<int> (designWidth * fraction), buttonRowY);
+        helper->setScaledCentre (button, static_cast<int> (designWidth * fraction), sidebarButtonRowY);
 }
 
 int SidebarComponent::getMenuItemHeight() const

@@ -1,6 +1,6 @@
 #include "gui/views/SoftwareUpdateSidebarComponent.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 

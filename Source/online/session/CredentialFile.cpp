@@ -9,7 +9,7 @@ namespace CredentialFile
 {
 namespace
 {
-juce::String copyUserName (TavrelClient::ServiceCredentials& record)
+juce::String copyStoredUserName (TavrelClient::ServiceCredentials& record)
 {
     const juce::ScopedLock lock (record.mutex);
     return record.userName;
@@ -26,7 +26,7 @@ juce::String buildText (TavrelClient::ServiceCredentials& service, TavrelClient:
         version = service.productVersion;
         userName = service.userName;
     }
-    const auto anonymous = userName.isEmpty() || userName != copyUserName (user);
+    const auto anonymous = userName.isEmpty() || userName != copyStoredUserName (user);
     return token + "|" + email + "|" + version + "|" + userName + "|" + (anonymous ? "true" : "false");
 }
 

@@ -26,7 +26,10 @@ SyncConfigManager* openStore (AutoLoginManager& owner)
     }
 }
 
-// Writes one local value; database errors are logged, never thrown into the job pool.
+// Writes one local value; database errors are logged, never thrown into the job pool. The value is
+// the signed-in service user's: a fetch queued behind a sign-in runs before the message thread has
+// told the store of the new user, and would otherwise write into the namespaces of the user before
+// (none, right after the plug-in loads), losing what the views are about to read.
 void storeLocalItem (AutoLoginManager& owner, const char* key, nlohmann::json value)
 {
     auto* store = openStore (owner);
@@ -34,6 +37,7 @@ void storeLocalItem (AutoLoginManager& owner, const char* key, nlohmann::json va
         return;
     try
     {
+        store->followServiceUser();
         store->setItem (SyncConfigManager::localNamespace, key, std::move (value));
     }
     catch (const std::exception& failure)

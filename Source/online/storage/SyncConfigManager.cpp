@@ -136,6 +136,15 @@ void SyncConfigManager::reloadForUser (const std::string& userId, const std::vec
         addNamespace (name, false, userId);
 }
 
+void SyncConfigManager::followServiceUser()
+{
+    // Read before the store's lock: the credential record has a lock of its own.
+    const auto userId = getCurrentServiceUserId();
+    const std::lock_guard<std::recursive_mutex> lock (mutex);
+    if (userId != currentUserId)
+        reloadForUser (userId, owner.getSyncedNamespaces(), owner.getLocalNamespaces());
+}
+
 void SyncConfigManager::addNamespace (const std::string& name, bool synced, const std::string& userId)
 {
     if (cache.count (name) > 0)

@@ -55,6 +55,11 @@ public:
     void reloadForUser (const std::string& userId, const std::vector<std::string>& syncedNamespaces,
                         const std::vector<std::string>& localNamespaces);
 
+    // Reloads for the user signed in to the service now, unless the cache already holds that user's
+    // namespaces. For a job queued behind a sign-in on the session's pool: it may write before the
+    // message thread has heard of the sign-in's "USER_ID_CHANGED". Errors are thrown as by the reload.
+    void followServiceUser();
+
     const std::string& getPackFavouritesNamespace() const noexcept { return packFavouritesNamespace; }
     const std::string& getPresetFavouritesNamespace() const noexcept { return presetFavouritesNamespace; }
 

@@ -9,7 +9,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/editor/LoadingWait.h"
 #include "gui/editor/WindowFrameRate.h"
 #include "plugin/BackgroundProcessorBuilder.h"

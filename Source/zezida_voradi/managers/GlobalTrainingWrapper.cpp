@@ -218,6 +218,8 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
     run->setErrorText ("Local Tracing in progress...");
     run->progress.store (0.0);
     run->backend.store (backend);
+    if (onTrainerPrepared)
+        onTrainerPrepared (trainer);
     trainer.epochsToRun.store (-1);
     return {};
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,6 +92,10 @@ public:
 
     // Threads used by the processor back-end of a run.
     int cpuThreads = 4;
+
+    // Called on the starting thread with a new run's trainer, configured and about to train its first
+    // epoch; empty unless set. Lets a test put its own engine around the trainer's (to hold an epoch).
+    std::function<void (TrainingWrapper&)> onTrainerPrepared;
 
     // Shared so that a posted trainer destruction can tell whether the wrapper still exists.
     const std::shared_ptr<TrainingRun> run = std::make_shared<TrainingRun>();

@@ -1,5 +1,4 @@
 #include "common/core/ControlMap.h"
-#include "common/core/ParameterDeclarations.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +36,8 @@ TEST (ControlMap, EveryHostIndexHasExactlyOneRow)
     const auto rows = rowsPerNumber (hostCount, [] (const Control& c) { return c.host; });
     for (int index = 0; index < hostCount; ++index)
         EXPECT_EQ (rows[static_cast<size_t> (index)], 1) << "host " << index;
-    EXPECT_EQ (hostCount, ParameterDeclarations::parameterCount);
+    // Hosts' saved sessions and automation address the parameters by these indexes.
+    EXPECT_EQ (hostCount, 201);
 }
 
 TEST (ControlMap, EveryChainIdButThePlaceholderHasExactlyOneRow)
@@ -239,12 +239,6 @@ TEST (ControlMap, PanelsShowHostParameters)
     EXPECT_EQ (shown.size(), static_cast<size_t> (Panel::Fuzz));
     EXPECT_EQ (atHost (hostIndex ("Preamp Gain"))->gui, Panel::Amplifier);
     EXPECT_EQ (atHost (hostIndex ("Od2 Status"))->gui, Panel::Overdrive1);
-}
-
-TEST (ControlMap, HostIdentifiersAreTheDeclarations)
-{
-    for (int index = 0; index < hostCount; ++index)
-        EXPECT_STREQ (atHost (index)->identifier, ParameterDeclarations::declarations[index].identifier);
 }
 
 TEST (ControlMap, NamesAreUniqueAtEachLevel)

@@ -1,5 +1,5 @@
+#include "common/images/CustomImageCache.h"
 #include "gui/assistant/ChatStackComponent.h"
-#include "gui/controls/CustomImageCache.h"
 #include "support/gui/RecordingProcessorInterface.h"
 
 #include <gtest/gtest.h>

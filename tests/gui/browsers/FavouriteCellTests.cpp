@@ -1,6 +1,6 @@
 #include "BrowserWindow.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/browsers/PresetBrowserUtils.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 
 #include <gtest/gtest.h>
 

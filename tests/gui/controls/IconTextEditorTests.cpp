@@ -1,4 +1,4 @@
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/controls/IconTextEditor.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "support/gui/PeerMouse.h"

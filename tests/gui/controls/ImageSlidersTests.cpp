@@ -1,5 +1,5 @@
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/program/ParameterTextToValueMapper.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/controls/ImageSliders.h"
 #include "support/gui/PeerMouse.h"
 

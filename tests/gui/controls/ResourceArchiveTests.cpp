@@ -1,6 +1,6 @@
+#include "common/images/CorvaneResourceLoader.h"
+#include "common/images/CustomImageCache.h"
 #include "framework/core/File.h"
-#include "gui/controls/CorvaneResourceLoader.h"
-#include "gui/controls/CustomImageCache.h"
 #include "gui/resources/ResourceTable.h"
 #include "support/ZipWriter.h"
 

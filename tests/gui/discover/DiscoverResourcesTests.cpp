@@ -1,4 +1,4 @@
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 
 #include <gtest/gtest.h>
 

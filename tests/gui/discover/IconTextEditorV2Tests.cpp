@@ -1,4 +1,4 @@
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/discover/IconTextEditorV2.h"
 #include "support/gui/PeerMouse.h"
 

@@ -1,5 +1,5 @@
 #include "gui/discover/browser/ItemDetailsViews.h"
-#include "online/product/ProductAdapterFixture.h"
+#include "services/product/ProductAdapterFixture.h"
 #include "support/DetailsFixtures.h"
 #include "support/DiscoverRig.h"
 #include "support/gui/AlertAnswerer.h"

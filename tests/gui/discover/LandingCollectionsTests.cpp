@@ -106,6 +106,9 @@ protected:
         DiscoverRig::pump (50);
     }
 
+    // Installed packs outlive the window, whose cards show them (the teardown above still runs its
+    // messages).
+    std::vector<std::unique_ptr<TestPack>> packs;
     DiscoverRig rig;
 };
 
@@ -211,7 +214,6 @@ TEST_F (LandingRequest, AnAnswerBuildsCardsAndTilesOfEveryRow)
 
 TEST_F (LandingRequest, ExpansionRowsAreFilledWithEveryAnswer)
 {
-    std::vector<std::unique_ptr<TestPack>> packs;
     std::vector<ArtistPackInterface*> installed;
     for (const char* name : { "A", "B", "C", "D", "E" })
     {
@@ -339,8 +341,9 @@ TEST (LandingCollections, DayOrderShufflesByTheDay)
 
 TEST (LandingCollections, ExpansionRowsShowFourPacksInTheDaysOrder)
 {
-    DiscoverRig rig;
+    // The packs outlive the window, whose cards show them.
     std::vector<std::unique_ptr<TestPack>> packs;
+    DiscoverRig rig;
     std::vector<ArtistPackInterface*> installed;
     for (const char* name : { "A", "B", "C", "D", "E" })
     {

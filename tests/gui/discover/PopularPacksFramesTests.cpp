@@ -92,9 +92,10 @@ protected:
         rig.window->setArtistPacks (installed);
     }
 
-    DiscoverRig rig;
+    // Installed packs outlive the window, whose cards show them.
     std::vector<std::unique_ptr<TestPack>> packs;
     std::vector<ArtistPackInterface*> installed;
+    DiscoverRig rig;
 };
 
 TEST_F (ArtistPacksSectionTest, OnlyArtistsAndAdminsGetTheirPacks)

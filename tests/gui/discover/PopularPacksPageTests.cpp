@@ -81,11 +81,17 @@ TEST_F (PopularPacksPageTest, StoredPacksUpToSevenDaysOldAreAnnouncedWithoutAReq
 
     auto* store = session().getSyncConfigManager();
     ASSERT_NE (store, nullptr);
-    // The store keeps its items per service user: load the signed-in user's namespaces.
+    // The store keeps its items per service user: sign "alice" in to the service (a whole session of
+    // this product version, so that the fetches' own sign-in check keeps it rather than signing in
+    // again and changing the user) and load her namespaces.
+    TavrelClient::parseTokenClaims (TavrelClient::serviceCredentials,
+                                    juce::String (corvane::test::tokenExpiringIn (3600, "u-alice")),
+                                    "alice@example.com", DiscoverRig::signedInUser);
     {
         const juce::ScopedLock lock (TavrelClient::serviceCredentials.mutex);
-        TavrelClient::serviceCredentials.userId = "u-alice";
+        TavrelClient::serviceCredentials.productVersion = session().getContext().config.productVersion;
     }
+    ASSERT_EQ (getCurrentServiceUserId(), "u-alice");
     store->reloadForUser (getCurrentServiceUserId(), session().getSyncedNamespaces(), session().getLocalNamespaces());
     store->setItem (SyncConfigManager::localNamespace, PopularPacksManager::storeKey, nlohmann::json::array());
     const auto stored =

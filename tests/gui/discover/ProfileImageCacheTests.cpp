@@ -47,7 +47,7 @@ void settle (int milliseconds = 150)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-struct RecordingListener : juce::ActionListener
+struct RecordingCacheListener : juce::ActionListener
 {
     void actionListenerCallback (const juce::String& message) override
     {
@@ -87,7 +87,7 @@ protected:
     juce::File parent { juce::String (corvane::test::makeUniqueTempFolder ("corvane-pictures").string()) };
     juce::File folder;
     std::unique_ptr<ProfileImageCache> cache = std::make_unique<ProfileImageCache>();
-    RecordingListener first, second;
+    RecordingCacheListener first, second;
 };
 } // namespace
 
@@ -179,7 +179,7 @@ TEST_F (PictureCache, FailedDownloadsNotifyOnceLeaveNoFileAndAreTriedAgain)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.key);
-        RecordingListener listener;
+        RecordingCacheListener listener;
         const auto notice = juce::String (ProfileImageCache::failureNoticePrefix) + juce::String (c.key);
         for (size_t attempt = 1; attempt <= 2; ++attempt)
         {

@@ -18,10 +18,10 @@ std::string userPicturePng (int width, int height, juce::Colour colour)
 }
 
 // A picture button that counts its notices and repaint requests.
-class ProbeButton : public UserImageHelperButton
+class ProbeImageButton : public UserImageHelperButton
 {
 public:
-    explicit ProbeButton (TavrelManager& manager) : UserImageHelperButton (manager, "probe") {}
+    explicit ProbeImageButton (TavrelManager& manager) : UserImageHelperButton (manager, "probe") {}
 
     void actionListenerCallback (const juce::String& message) override
     {
@@ -77,7 +77,7 @@ TEST_F (UserImageHelperTest, EmptyKeyOrAddressSettlesWithoutTheCache)
     const std::pair<std::string, std::string> requests[] = { { "", url ("/a.png") }, { "a.png", "" }, { "", "" } };
     for (const auto& [key, address] : requests)
     {
-        ProbeButton probe (*rig.manager);
+        ProbeImageButton probe (*rig.manager);
         probe.requestUserImage (key, address);
         EXPECT_TRUE (probe.isImageLoaded());
         EXPECT_FALSE (probe.hasPicture());
@@ -89,7 +89,7 @@ TEST_F (UserImageHelperTest, EmptyKeyOrAddressSettlesWithoutTheCache)
 TEST_F (UserImageHelperTest, DownloadedPictureIsHeldAndRepaintedOnce)
 {
     rig.server.reply ("/alice.png", StandInReply (200, userPicturePng (8, 8, juce::Colours::red), "image/png"));
-    ProbeButton probe (*rig.manager);
+    ProbeImageButton probe (*rig.manager);
     probe.requestUserImage ("alice.png", url ("/alice.png"));
     EXPECT_FALSE (probe.isImageLoaded());
     ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return probe.isImageLoaded(); }));
@@ -101,7 +101,7 @@ TEST_F (UserImageHelperTest, DownloadedPictureIsHeldAndRepaintedOnce)
     rig.manager->profileImageCache->sendActionMessage ("alice.png");
     DiscoverRig::pump (100);
     EXPECT_EQ (probe.notices, notices);
-    ProbeButton second (*rig.manager);
+    ProbeImageButton second (*rig.manager);
     second.requestUserImage ("alice.png", url ("/alice.png"));
     EXPECT_TRUE (second.isImageLoaded());
     EXPECT_TRUE (second.hasPicture());
@@ -110,7 +110,7 @@ TEST_F (UserImageHelperTest, DownloadedPictureIsHeldAndRepaintedOnce)
 
 TEST_F (UserImageHelperTest, OtherKeysAreIgnoredAndTheOwnKeySettles)
 {
-    ProbeButton probe (*rig.manager);
+    ProbeImageButton probe (*rig.manager);
     probe.requestUserImage ("slow.png", url ("/slow.png"));
     for (const char* other : { "bob.png", "imageDownloadFailed:bob.png", "slow", "" })
         probe.actionListenerCallback (other);
@@ -125,7 +125,7 @@ TEST_F (UserImageHelperTest, OtherKeysAreIgnoredAndTheOwnKeySettles)
 TEST_F (UserImageHelperTest, FailedDownloadSettlesWithTheDefaultDrawing)
 {
     rig.server.reply ("/gone.png", StandInReply (404, "missing", "text/plain"));
-    ProbeButton probe (*rig.manager);
+    ProbeImageButton probe (*rig.manager);
     probe.requestUserImage ("gone.png", url ("/gone.png"));
     ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return probe.isImageLoaded(); }));
     EXPECT_FALSE (probe.hasPicture());
@@ -137,7 +137,7 @@ TEST_F (UserImageHelperTest, FailedDownloadSettlesWithTheDefaultDrawing)
 
 TEST_F (UserImageHelperTest, SetImageOnceIsTakenOnlyBeforeSettling)
 {
-    ProbeButton probe (*rig.manager);
+    ProbeImageButton probe (*rig.manager);
     juce::Image red (juce::Image::ARGB, 4, 4, true);
     red.clear (red.getBounds(), juce::Colours::red);
     juce::Image blue (juce::Image::ARGB, 4, 4, true);
@@ -153,7 +153,7 @@ TEST_F (UserImageHelperTest, SetImageOnceIsTakenOnlyBeforeSettling)
 
 TEST_F (UserImageHelperTest, DefaultDrawingIsAGreyIconInADarkCircle)
 {
-    ProbeButton probe (*rig.manager);
+    ProbeImageButton probe (*rig.manager);
     probe.requestUserImage ("", "");
     const auto canvas = drawn (probe, 101, juce::Colours::transparentBlack, { 0.0f, 0.0f, 101.0f, 101.0f });
     // Dark ground inside the circle, outside the icon's centred box of 52 x 52.
@@ -180,7 +180,7 @@ TEST_F (UserImageHelperTest, DefaultDrawingIsAGreyIconInADarkCircle)
 
 TEST_F (UserImageHelperTest, OutlineIsDrawnInTheGivenColour)
 {
-    ProbeButton probe (*rig.manager);
+    ProbeImageButton probe (*rig.manager);
     probe.requestUserImage ("", "");
     const auto canvas = drawn (probe, 40, juce::Colours::white, { 2.0f, 2.0f, 36.0f, 36.0f });
     EXPECT_GT (canvas.getPixelAt (20, 2).getRed(), 0x60);

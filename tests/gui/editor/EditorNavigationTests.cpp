@@ -363,7 +363,7 @@ TEST_F (EditorNavigation, ThePackBrowserOpensByItselfForAMissingPack)
     {
         SCOPED_TRACE (c.kind);
         processor.profileAmpKind = c.kind;
-        processor.editorState.values[2] = c.remembered;
+        processor.editorState.values[EditorState::packBrowserOpenValue] = c.remembered;
         auto& editor = reopen();
         EXPECT_EQ (editor.packBrowser.isVisible(), c.opens);
         close();

@@ -34,9 +34,9 @@ TEST_F (EditorPackBrowser, TheScopeChoosesTheModeAndTheSearchOutlivesTheWindow)
     EXPECT_EQ (browser->selectedName, "Solo");
     editor->showPackBrowser (false);
     close();
-    EXPECT_EQ (processor.editorState.values[3].toString(), "lead");
+    EXPECT_EQ (processor.editorState.values[EditorState::packSearchTextValue].toString(), "lead");
 
-    processor.editorState.values[1] = "All packs";
+    processor.editorState.values[EditorState::packBrowserTextValue] = "All packs";
     editor = &open();
     browser = &editor->packBrowser;
     EXPECT_EQ (browser->mode, PackBrowserComponent::allPacks);

@@ -33,7 +33,7 @@ TEST_F (EditorTraceBrowser, ShowsTheBrowserInTheAskedModeAndKeepsItsSearch)
     EXPECT_EQ (browser->searchText, "lead");
     editor->showNeuralTraceBrowser (false, 2, false); // a window reopens a shown browser with a reset
     close();
-    EXPECT_EQ (processor.editorState.values[11].toString(), "lead");
+    EXPECT_EQ (processor.editorState.values[EditorState::traceSearchTextValue].toString(), "lead");
 
     editor = &open();
     browser = &editor->traceBrowser;

@@ -207,8 +207,8 @@ TEST_F (EditorWindow, RestoresTheRememberedViewAndBrowserAndForgetsTheTuner)
     close();
     EXPECT_FALSE (processor.editorOpened);
     EXPECT_EQ (processor.getRig().tuner.getParameterValue (0), 0.0f);
-    EXPECT_EQ (static_cast<int> (processor.editorState.values[0]), 3);
-    EXPECT_TRUE (static_cast<bool> (processor.editorState.values[18]));
+    EXPECT_EQ (static_cast<int> (processor.editorState.values[EditorState::mainViewValue]), 3);
+    EXPECT_TRUE (static_cast<bool> (processor.editorState.values[EditorState::favouritesBrowserOpenValue]));
 
     auto& editor = open();
     EXPECT_EQ (editor.mainView, 3);
@@ -217,7 +217,7 @@ TEST_F (EditorWindow, RestoresTheRememberedViewAndBrowserAndForgetsTheTuner)
 
     // Of two remembered browsers the favourites win.
     close();
-    processor.editorState.values[14] = true;
+    processor.editorState.values[EditorState::userPresetBrowserOpenValue] = true;
     auto& both = open();
     EXPECT_TRUE (both.favouritesBrowser.isVisible());
     EXPECT_FALSE (both.userPresetBrowser.isVisible());

@@ -6,7 +6,7 @@ namespace corvane::test
 {
 namespace
 {
-constexpr int statusIndex = PostEqComponent::statusIndex;
+constexpr int postEqStatusIndex = PostEqComponent::statusIndex;
 const juce::Colour onMiddle (0xff2e4a3a);
 const juce::Colour onBands (0xff1a2a20);
 const juce::Colour offMiddle (0xff3a3a3a);
@@ -74,19 +74,19 @@ TEST_F (PostEqPanel, EveryControlMovesItsIndexAndLearnsIt)
     sizeTo (653);
     for (size_t k = 0; k < PostEqComponent::knobCount; ++k)
         checkBinding (eq->getKnob (k), PostEqComponent::getKnobPlaces()[k].parameter);
-    checkBinding (eq->getSwitch(), statusIndex);
+    checkBinding (eq->getSwitch(), postEqStatusIndex);
 }
 
 TEST_F (PostEqPanel, HostSwitchesTheEqualiserOnAtTheNextTickWithoutAClick)
 {
     sizeTo (653);
-    hostWrite (statusIndex, 0.0f);
+    hostWrite (postEqStatusIndex, 0.0f);
     EXPECT_FALSE (switchLit());
     EXPECT_TRUE (near (backgroundAt (300, 190), offMiddle));
 
     ClickCounter counter;
     eq->getSwitch().addListener (&counter);
-    parameter (statusIndex).setValueNotifyingHost (1.0f);
+    parameter (postEqStatusIndex).setValueNotifyingHost (1.0f);
     EXPECT_FALSE (eq->getSwitch().getToggleState());
     // The picture reads the parameter, not the switch: it changes before the tick.
     EXPECT_TRUE (near (backgroundAt (300, 190), onMiddle));
@@ -100,18 +100,18 @@ TEST_F (PostEqPanel, HostSwitchesTheEqualiserOnAtTheNextTickWithoutAClick)
 TEST_F (PostEqPanel, AClickTogglesTheStatusAndThePicture)
 {
     sizeTo (653);
-    hostWrite (statusIndex, 0.0f);
+    hostWrite (postEqStatusIndex, 0.0f);
     for (const float expected : { 1.0f, 0.0f })
     {
         click (eq->getSwitch());
-        EXPECT_FLOAT_EQ (value (statusIndex), expected);
+        EXPECT_FLOAT_EQ (value (postEqStatusIndex), expected);
         EXPECT_TRUE (near (backgroundAt (300, 190), expected > 0.5f ? onMiddle : offMiddle));
     }
 }
 
 TEST_F (PostEqPanel, CompactLayoutRaisesTheRowsAndShowsTheMiddleBandOnly)
 {
-    hostWrite (statusIndex, 1.0f);
+    hostWrite (postEqStatusIndex, 1.0f);
     sizeTo (1089);
     struct Case
     {

@@ -5,7 +5,7 @@
 #include "common/HeaderConstants.h"
 #include "framework/core/JSON.h"
 #include "gui/library/TracesManagerComponent.h"
-#include "online/product/CorvaneTavrelProgram.h"
+#include "services/product/CorvaneTavrelProgram.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 

@@ -9,7 +9,7 @@ namespace
 {
 using corvane::test::Backdrop;
 using corvane::test::RecordingGraphicsContext;
-const auto pixel = corvane::test::snapshotPixel;
+const auto stylePixel = corvane::test::snapshotPixel;
 
 float textFontHeight (juce::LookAndFeel& style, juce::TextButton& button)
 {
@@ -29,24 +29,24 @@ TEST (BoldTextButtonStyle, PillThatTurnsIntoAnOutline)
     button.setBounds (0, 0, 100, 31);
     Backdrop parent (button, juce::Colours::darkgreen);
 
-    EXPECT_EQ (pixel (parent, 50, 15), juce::Colours::white);
-    EXPECT_EQ (pixel (parent, 1, 1), juce::Colours::darkgreen); // corner radius 15
-    EXPECT_EQ (pixel (parent, 50, 0), juce::Colour (0xff959595));
+    EXPECT_EQ (stylePixel (parent, 50, 15), juce::Colours::white);
+    EXPECT_EQ (stylePixel (parent, 1, 1), juce::Colours::darkgreen); // corner radius 15
+    EXPECT_EQ (stylePixel (parent, 50, 0), juce::Colour (0xff959595));
 
     button.setState (juce::Button::buttonOver);
-    EXPECT_EQ (pixel (parent, 50, 15), juce::Colours::darkgreen);
+    EXPECT_EQ (stylePixel (parent, 50, 15), juce::Colours::darkgreen);
 
     // Toggled on and hovered: the on colour, hover ignored.
     button.setColour (juce::TextButton::buttonOnColourId, juce::Colours::red);
     button.setToggleState (true, juce::dontSendNotification);
-    EXPECT_EQ (pixel (parent, 50, 15), juce::Colours::red);
+    EXPECT_EQ (stylePixel (parent, 50, 15), juce::Colours::red);
 
     // Connected on the left: square left corners.
     button.setToggleState (false, juce::dontSendNotification);
     button.setState (juce::Button::buttonNormal);
     button.setConnectedEdges (juce::Button::ConnectedOnLeft);
-    EXPECT_EQ (pixel (parent, 1, 1), juce::Colours::white);
-    EXPECT_EQ (pixel (parent, 98, 1), juce::Colours::darkgreen);
+    EXPECT_EQ (stylePixel (parent, 1, 1), juce::Colours::white);
+    EXPECT_EQ (stylePixel (parent, 98, 1), juce::Colours::darkgreen);
     button.setLookAndFeel (nullptr);
 
     // Text: bold at 0.4 of the height; on hover in the button colour.

@@ -1,7 +1,7 @@
 #include "EditorStandIn.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/MidiLearnHandler.h"
-#include "gui/controls/CorvaneResourceLoader.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/panels/CabinetV2View.h"
 #include "support/AudioFixtureWriter.h"

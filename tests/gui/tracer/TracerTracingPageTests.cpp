@@ -2,11 +2,15 @@
 
 #include "gui/tracer/CallOutBoxLabelComponent.h"
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
+#include "support/HoldGate.h"
 #include "support/TracerFixtures.h"
 #include "support/gui/HeadlessPeer.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
+#include "zezida_voradi/training/TrainingCompute.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 // This file's names stay its own when the program's files compile in batches.
 namespace tracer_tracing_page_tests
@@ -15,11 +19,64 @@ namespace tracer_tracing_page_tests
 namespace
 {
 using corvane::test::AlertAnswerer;
+using corvane::test::HoldGate;
 using corvane::test::MessageThreadWatch;
 using corvane::test::pumpMessages;
 using corvane::test::TracerFixtures;
 using corvane::test::TracerWizard;
 using Page = NeuralTracerPageTracingComponent;
+
+// Where the trainer's thread stands at the hold, shared by the test and the engine.
+struct EpochHold
+{
+    std::atomic<bool> held { false };
+    std::atomic<bool> passedOpenGate { false };
+};
+
+// The trainer's own engine, held at the end of its second epoch (before the parameters are read back)
+// while the test's gate is closed, so that the run is known to be in the middle of an epoch. Runs on the
+// trainer's thread.
+class HeldCompute : public TrainingCompute
+{
+public:
+    HeldCompute (std::unique_ptr<TrainingCompute> engine, HoldGate::Passage gatePassage,
+                 std::shared_ptr<EpochHold> sharedHold)
+        : inner (std::move (engine)), passage (std::move (gatePassage)), hold (std::move (sharedHold))
+    {
+    }
+
+    float fillSlot (const TrainingDataPair& pair, int slot, int segment) override
+    {
+        return inner->fillSlot (pair, slot, segment);
+    }
+    void setStepParameters (float learningRate, float stepNumber) override
+    {
+        inner->setStepParameters (learningRate, stepNumber);
+    }
+    void trainBatch() override { inner->trainBatch(); }
+    float validateBatch() override { return inner->validateBatch(); }
+    float gradientScale() const override { return inner->gradientScale(); }
+    void readBackParameters() override
+    {
+        if (++epochs == 2)
+        {
+            hold->held = true;
+            hold->passedOpenGate = passage.pass();
+            hold->held = false;
+        }
+        inner->readBackParameters();
+    }
+    nlohmann::json modelDocument (const TraceTrainingRecord& record) const override
+    {
+        return inner->modelDocument (record);
+    }
+
+private:
+    std::unique_ptr<TrainingCompute> inner;
+    HoldGate::Passage passage;
+    std::shared_ptr<EpochHold> hold;
+    int epochs = 0;
+};
 
 const juce::Colour red (0xffff0000);
 const juce::Colour accent (0xff43fe65);
@@ -388,13 +445,20 @@ TEST_F (TracerTracingPage, ARealRunProgressesToTheEndAndTheWizardMovesOnWithItsM
 TEST_F (TracerTracingPage, ACancelStopsALongRunWithoutHoldingTheMessageThread)
 {
     prepareSession (1000);
+    // The second epoch waits for the test before it ends: the stop always has an epoch in flight to
+    // finish, for as long as the test wants.
+    HoldGate gate;
+    gate.close();
+    const auto hold = std::make_shared<EpochHold>();
+    tracing.trainingWrapper.onTrainerPrepared = [passage = gate.passage(), hold] (TrainingWrapper& trainer)
+    { trainer.compute = std::make_unique<HeldCompute> (std::move (trainer.compute), passage, hold); };
     auto& page = showTracingPage();
     tick();
     page.startButton.triggerClick();
     pumpMessages (5);
     ASSERT_EQ (page.startButton.getButtonText(), "Cancel Tracing");
-    // The first epoch under way, so the stop has one in flight to finish.
-    ASSERT_TRUE (tickUntil ([&] { return tracing.trainingWrapper.run->progress.load() > 0.0; }));
+    ASSERT_TRUE (tickUntil ([&] { return hold->held.load(); }));
+    EXPECT_GT (tracing.trainingWrapper.run->progress.load(), 0.0);
 
     // Declined: the run goes on.
     {
@@ -408,7 +472,6 @@ TEST_F (TracerTracingPage, ACancelStopsALongRunWithoutHoldingTheMessageThread)
     EXPECT_EQ (page.startButton.getButtonText(), "Cancel Tracing");
     EXPECT_TRUE (tracing.trainingWrapper.run->running.load());
 
-    MessageThreadWatch watch;
     bool sawAlertFlag = false;
     {
         AlertAnswerer answer ("OK", [&] (juce::AlertWindow&) { sawAlertFlag = page.isShowingAlert(); });
@@ -417,20 +480,29 @@ TEST_F (TracerTracingPage, ACancelStopsALongRunWithoutHoldingTheMessageThread)
     }
     EXPECT_TRUE (sawAlertFlag) << "the host leaves its modal state alone while the question is open";
     EXPECT_FALSE (page.isShowingAlert());
-    if (tracing.trainingWrapper.run->running.load())
+
+    // The trainer is still held in its epoch: the message thread answered the cancel without waiting
+    // for it, shows the stop under way and goes on running its timers.
+    ASSERT_TRUE (hold->held.load());
+    EXPECT_TRUE (tracing.trainingWrapper.run->running.load());
+    EXPECT_EQ (page.startButton.getButtonText(), "Cancel In Progress...");
+    EXPECT_FALSE (page.startButton.isEnabled());
+    EXPECT_EQ (page.statusLabel.getText(), "Cancel in progress...");
     {
-        EXPECT_EQ (page.startButton.getButtonText(), "Cancel In Progress...");
-        EXPECT_FALSE (page.startButton.isEnabled());
-        EXPECT_EQ (page.statusLabel.getText(), "Cancel in progress...");
+        MessageThreadWatch watch;
+        EXPECT_TRUE (tickUntil ([&] { return watch.calls >= 5; })) << "no wait for the trainer on the message thread";
     }
+    EXPECT_TRUE (hold->held.load());
+
+    gate.open();
     ASSERT_TRUE (tickUntil ([&] { return tracing.trainingWrapper.run->trainer == nullptr; }));
+    EXPECT_TRUE (hold->passedOpenGate.load()) << "the epoch ended when the test let it, not on the gate's time limit";
     tick();
     EXPECT_EQ (page.startButton.getButtonText(), "Start Tracing");
     EXPECT_TRUE (page.startButton.isEnabled());
     EXPECT_EQ (page.statusLabel.getText(), "");
     EXPECT_FALSE (tracing.trainingWrapper.run->succeeded.load());
     EXPECT_FALSE (page.canProceed());
-    EXPECT_LT (watch.longestGapMs, 250.0) << "no wait for the trainer on the message thread";
 }
 
 } // namespace tracer_tracing_page_tests

@@ -9,8 +9,8 @@ using namespace corvane::test;
 
 namespace
 {
-const std::string announcementsPath = "/v1/user_announcements";
-const std::string packsPath = "/v1/downloadable_packs";
+const std::string backgroundAnnouncementsPath = "/v1/user_announcements";
+const std::string backgroundPacksPath = "/v1/downloadable_packs";
 const std::string popularPath = "/v1/usage_reports/popular";
 const std::string assistantPath = "/v1/product_data_broadcast";
 
@@ -96,7 +96,7 @@ protected:
 TEST_F (BackgroundManagersTest, AnnouncementChecksCountTheUnseenAndEmptyTheListOnFailure)
 {
     startSession();
-    answer (announcementsPath, threeAnnouncements);
+    answer (backgroundAnnouncementsPath, threeAnnouncements);
     announcements().triggerCheck();
     EXPECT_TRUE (announcements().isActive());
     EXPECT_EQ (announcements().getTimerInterval(), 28800000);
@@ -120,14 +120,14 @@ TEST_F (BackgroundManagersTest, AnnouncementChecksCountTheUnseenAndEmptyTheListO
     auto expectedMessages = 1;
     for (const auto& [body, status] : failures)
     {
-        answer (announcementsPath, threeAnnouncements);
+        answer (backgroundAnnouncementsPath, threeAnnouncements);
         announcements().triggerCheck();
         ASSERT_TRUE (waitForMessage (NUM_NOTIFICATIONS_UPDATED, ++expectedMessages));
         // The check broadcasts before it ends: a trigger meanwhile would join the running one.
         settle();
         ASSERT_EQ (announcements().numUnseenNotifications, 2);
 
-        answer (announcementsPath, body, status);
+        answer (backgroundAnnouncementsPath, body, status);
         announcements().triggerCheck();
         ASSERT_TRUE (waitForMessage (NUM_NOTIFICATIONS_UPDATED, ++expectedMessages)) << body;
         settle();
@@ -141,16 +141,16 @@ TEST_F (BackgroundManagersTest, AnnouncementChecksCountTheUnseenAndEmptyTheListO
 TEST_F (BackgroundManagersTest, OneCheckAtATimeAndCachedCountsAreRebroadcast)
 {
     startSession();
-    answer (announcementsPath, threeAnnouncements);
+    answer (backgroundAnnouncementsPath, threeAnnouncements);
     gate.close();
     announcements().triggerCheck();
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return requestsTo (announcementsPath) == 1; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return requestsTo (backgroundAnnouncementsPath) == 1; }, 10000));
     announcements().triggerCheck();
     announcements().requestNotificationCheck (true);
     announcements().requestNotificationCheck (false); // nothing finished yet: no broadcast either
     gate.open();
     settle();
-    EXPECT_EQ (requestsTo (announcementsPath), 1u);
+    EXPECT_EQ (requestsTo (backgroundAnnouncementsPath), 1u);
     EXPECT_EQ (messages[NUM_NOTIFICATIONS_UPDATED], 1);
 
     // Finished: asking without force broadcasts at once and sends nothing, as does a further
@@ -165,13 +165,13 @@ TEST_F (BackgroundManagersTest, OneCheckAtATimeAndCachedCountsAreRebroadcast)
 
     announcements().triggerCheck();
     ASSERT_TRUE (waitForMessage (NUM_NOTIFICATIONS_UPDATED, 4));
-    EXPECT_EQ (requestsTo (announcementsPath), 2u);
+    EXPECT_EQ (requestsTo (backgroundAnnouncementsPath), 2u);
 }
 
 TEST_F (BackgroundManagersTest, DownloadableContentIsPolledDaily)
 {
     startSession();
-    answer (packsPath, R"([{"id": "d", "title": "Pack", "_filename_in_bucket": "p.zip"}])");
+    answer (backgroundPacksPath, R"([{"id": "d", "title": "Pack", "_filename_in_bucket": "p.zip"}])");
     EXPECT_FALSE (downloadable().isTimerRunning());
     downloadable().triggerCheck();
     EXPECT_EQ (downloadable().getTimerInterval(), 86400000);
@@ -181,7 +181,7 @@ TEST_F (BackgroundManagersTest, DownloadableContentIsPolledDaily)
     ASSERT_EQ (downloadable().getDownloadablePacks().size(), 1u);
     EXPECT_EQ (downloadable().getDownloadablePacks()[0].filenameInBucket, "p.zip");
 
-    answer (packsPath, "{}");
+    answer (backgroundPacksPath, "{}");
     downloadable().requestDownloadableContentCheck (true);
     ASSERT_TRUE (waitForMessage (DOWNLOADABLE_CONTENT_UPDATED, 2));
     settle();
@@ -316,24 +316,52 @@ TEST_F (BackgroundManagersTest, FailedAssistantFetchesReplaceTheStoredItemWithNu
     }
 }
 
+// A fetch that signs in first (on the pool) stores its item for the user who just signed in, although
+// the message thread, which has not run since, has not yet told the store of the new user.
+TEST_F (BackgroundManagersTest, AFetchBehindASignInIsStoredForTheUserWhoSignedIn)
+{
+    account.setSession ({}, {});
+    startSession();
+    ASSERT_TRUE (getCurrentServiceUserId().empty());
+    EXPECT_FALSE (store().hasItem ("local_def", "qx_assistant_broadcast_data")) << "no user, no namespaces";
+    answer (assistantPath, R"({"namespace": "assistant", "value": {"model": "m"}, "last_modified": 5,
+                               "expire_in_seconds": 7})");
+
+    // The fetch's sign-in and its answer come on the pool; no message is delivered meanwhile.
+    account.setSession ("a@b.c", juce::String (tokenExpiringIn (3600, "account")));
+    assistant().requestAssistantBroadcastDataCheck (true);
+    ASSERT_TRUE (manager->waitForJobs (10000));
+    ASSERT_FALSE (getCurrentServiceUserId().empty());
+    EXPECT_EQ (messages[ASSISTANT_BROADCAST_DATA_UPDATED], 0);
+    EXPECT_EQ (store().getItem ("local_def", "qx_assistant_broadcast_data")["value"],
+               nlohmann::json ({ { "model", "m" } }));
+
+    // What a view reads on the broadcast, after the store has taken the sign-in's message too.
+    ASSERT_TRUE (waitForMessage (ASSISTANT_BROADCAST_DATA_UPDATED, 1));
+    settle();
+    ASSERT_TRUE (assistant().getAssistantBroadcastData().has_value());
+    EXPECT_EQ (assistant().getAssistantBroadcastData()->value, nlohmann::json ({ { "model", "m" } }));
+    EXPECT_FALSE (assistant().getLastError().has_value());
+}
+
 TEST_F (BackgroundManagersTest, ASignInFetchesAgainForActiveManagersOnly)
 {
     startSession();
-    answer (announcementsPath, "[]");
+    answer (backgroundAnnouncementsPath, "[]");
     answer (popularPath, "[]");
-    answer (packsPath, "[]");
+    answer (backgroundPacksPath, "[]");
     answer (assistantPath, "{}");
     announcements().triggerCheck();
     popular().requestPopularPacksCheck (false);
     settle();
-    ASSERT_EQ (requestsTo (announcementsPath), 1u);
+    ASSERT_EQ (requestsTo (backgroundAnnouncementsPath), 1u);
     ASSERT_EQ (requestsTo (popularPath), 1u);
 
     account.sendAccountMessage ({ AccountNotifier::accountSignedIn, {} });
     settle();
-    EXPECT_EQ (requestsTo (announcementsPath), 2u);
+    EXPECT_EQ (requestsTo (backgroundAnnouncementsPath), 2u);
     EXPECT_EQ (requestsTo (popularPath), 2u) << "fresh packs are fetched again on a sign-in";
-    EXPECT_EQ (requestsTo (packsPath), 0u);
+    EXPECT_EQ (requestsTo (backgroundPacksPath), 0u);
     EXPECT_EQ (requestsTo (assistantPath), 0u);
     EXPECT_FALSE (downloadable().isActive() || assistant().isActive());
     EXPECT_FALSE (downloadable().isTimerRunning());
@@ -341,5 +369,5 @@ TEST_F (BackgroundManagersTest, ASignInFetchesAgainForActiveManagersOnly)
     // Sign-out restarts nothing.
     account.sendAccountMessage ({ AccountNotifier::accountSignedOut, {} });
     settle();
-    EXPECT_EQ (requestsTo (announcementsPath), 2u);
+    EXPECT_EQ (requestsTo (backgroundAnnouncementsPath), 2u);
 }

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <string>
 #include <thread>
@@ -16,18 +20,19 @@ using corvane::test::waitUntil;
 
 // Knobs turned through the host's parameters on the message thread while another thread plays, as a
 // host's audio thread does. CORVANE_HAND_OVER_SECONDS turns them for that long instead of a fixed
-// number of rounds (the thread sanitizer's stress run).
+// number of rounds, at about a change a millisecond with the audio played in real time (the thread
+// sanitizer's stress run).
 namespace
 {
 constexpr double handOverRate = 48000.0;
 constexpr int handOverBlockSize = 128;
 
 // The host's audio thread: its wrapper holds the callback lock for each block and keeps a suspended
-// processor silent.
+// processor silent. In real time a block starts no earlier than the host's clock asks for it.
 class HostAudioThread
 {
 public:
-    explicit HostAudioThread (Processor& p) : processor (p)
+    HostAudioThread (Processor& p, bool inRealTime) : processor (p), realTime (inRealTime)
     {
         thread = std::thread ([this] { run(); });
     }
@@ -39,6 +44,7 @@ public:
         if (thread.joinable())
             thread.join();
     }
+    long blocksPlayed() const { return played.load(); }
     bool waitForBlocks (long count)
     {
         const long target = played.load() + count;
@@ -51,8 +57,16 @@ private:
         juce::AudioBuffer<float> buffer (2, handOverBlockSize);
         juce::MidiBuffer midi;
         long sample = 0;
+        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+            std::chrono::duration<double> (handOverBlockSize / handOverRate));
+        auto due = std::chrono::steady_clock::now();
         while (running)
         {
+            if (realTime)
+            {
+                due += period;
+                std::this_thread::sleep_until (due);
+            }
             for (int i = 0; i < handOverBlockSize; ++i, ++sample)
             {
                 const auto tone = static_cast<float> (0.2 * std::sin (0.03 * static_cast<double> (sample)));
@@ -71,6 +85,7 @@ private:
     }
 
     Processor& processor;
+    const bool realTime;
     std::atomic<bool> running { true };
     std::atomic<long> played { 0 };
     std::thread thread;
@@ -123,71 +138,135 @@ double handOverTurningSeconds()
     const char* text = std::getenv ("CORVANE_HAND_OVER_SECONDS");
     return text != nullptr ? std::atof (text) : 0.0;
 }
+
+// Every switch of a section, a stomp or an effect ("... Status").
+std::vector<int> switchesOfEverything()
+{
+    std::vector<int> indexes;
+    for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
+        if (const ControlMap::Control* control = ControlMap::atHost (index))
+            if (std::string (control->identifier).ends_with ("Status"))
+                indexes.push_back (index);
+    return indexes;
+}
+
+// The model menus of the three effects that have them, each with every model.
+struct ModelMenu
+{
+    const char* key;
+    std::vector<const char*> models;
+};
+
+const std::vector<ModelMenu>& modelMenus()
+{
+    static const std::vector<ModelMenu> menus {
+        { "ChorusModel",
+          { "ChorusModelDigital", "ChorusModelEnsemble", "ChorusModelJuno", "ChorusModelSpring",
+            "ChorusModelPhaserChorus" } },
+        { "DelayModel",
+          { "DelayModelDigital", "DelayModelAnalog", "DelayModelSlapback", "DelayModelCassette",
+            "DelayModel50sEcho" } },
+        { "TremoloModel",
+          { "TremoloModelDigital", "TremoloModelPump", "TremoloModelVintage", "TremoloModelVowel",
+            "TremoloModelDoppler" } },
+    };
+    return menus;
+}
 } // namespace
 
-// While the host plays, the message thread turns every delay, modulation and reverb control and the
-// output level, switches the effects' models, applies programs and restores states: once the
-// turning stops and a block has started, each receiving block holds the last value of every control.
+// While the host plays, the message thread turns every parameter with every effect switched on
+// again after each round, picks a model in a menu every 100 changes, and every 1,000 changes moves
+// to another program, saves the state and restores it: once the turning stops and a block has
+// started, each receiving block holds the last value of every delay, modulation and reverb control.
 TEST (ProcessorHandOver, KnobsTurnedWhileTheHostPlaysEndOnTheirLastValues)
 {
     Processor processor;
     processor.prepareToPlay (handOverRate, handOverBlockSize);
     auto& parameters = processor.getParameters();
     const auto set = [&] (int index, float value) { parameters[index]->setValueNotifyingHost (value); };
-    set (Norvex::AudioRig::effectsStatusIndex, 1.0f);
-    set (Norvex::AudioRig::delayStatusIndex, 1.0f);
+    const std::vector<int> switches = switchesOfEverything();
+    ASSERT_GT (switches.size(), 30u);
+    for (int index : switches)
+        set (index, 1.0f);
 
     const std::vector<int> controls = rackControls();
     ASSERT_GT (controls.size(), 50u);
     std::map<int, float> last;
-    juce::MemoryBlock savedState;
-    processor.getStateInformation (savedState);
 
-    HostAudioThread audio (processor);
-    ASSERT_TRUE (audio.waitForBlocks (2));
     const double seconds = handOverTurningSeconds();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+    const bool stress = seconds > 0.0;
+    HostAudioThread audio (processor, stress);
+    ASSERT_TRUE (audio.waitForBlocks (2));
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double> (seconds);
     uint32_t seed = 99;
+    const auto nextValue = [&]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float> (seed >> 8) / static_cast<float> (1u << 24);
+    };
+    long changes = 0;
+    long programChanges = 0;
+    // One change of a parameter, then what falls due after it.
+    const auto change = [&] (int index)
+    {
+        const float value = nextValue();
+        set (index, value);
+        last[index] = value;
+        ++changes;
+        if (changes % 100 == 0)
+        {
+            const auto& menu = modelMenus()[static_cast<size_t> (changes / 100) % modelMenus().size()];
+            const char* model = menu.models[static_cast<size_t> (changes / 300) % menu.models.size()];
+            processor.setProgramMetadata (menu.key, Norvex::Variant (model));
+        }
+        if (changes % 1000 == 0)
+        {
+            processor.setCurrentProgram ((processor.getCurrentProgram() + 1)
+                                         % std::max (1, processor.getNumPrograms()));
+            processor.applyCurrentProgram();
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+            last.clear();
+            ++programChanges;
+        }
+        if (stress)
+            while (std::chrono::steady_clock::now() < start + std::chrono::milliseconds (changes))
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    };
     for (int round = 0; round < 60 || std::chrono::steady_clock::now() < end; ++round)
     {
-        for (int index : controls)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            const float value = static_cast<float> (seed >> 8) / static_cast<float> (1u << 24);
-            set (index, value);
-            last[index] = value;
-        }
-        seed = seed * 1664525u + 1013904223u;
-        set (Norvex::AudioRig::outputLevelIndex, static_cast<float> (seed >> 8) / static_cast<float> (1u << 24));
-        if (round % 10 == 3)
-            processor.setProgramMetadata ("ChorusModel",
-                                          Norvex::Variant (round % 20 == 3 ? "ChorusModelJuno" : "ChorusModelDigital"));
-        if (round % 10 == 7)
-            processor.applyCurrentProgram();
-        if (round % 20 == 9)
-        {
-            processor.setStateInformation (savedState.getData(), static_cast<int> (savedState.getSize()));
-            last.clear();
-        }
+        for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
+            change (index);
+        for (int index : switches)
+            set (index, 1.0f);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
     // The last values, after the last restore.
     for (int index : controls)
     {
-        seed = seed * 1664525u + 1013904223u;
-        const float value = static_cast<float> (seed >> 8) / static_cast<float> (1u << 24);
+        const float value = nextValue();
         set (index, value);
         last[index] = value;
     }
     set (Norvex::AudioRig::outputLevelIndex, 0.25f);
     ASSERT_TRUE (audio.waitForBlocks (2));
     audio.stop();
+    if (stress)
+        std::cout << "Turned " << changes << " parameters, picked " << changes / 100
+                  << " models and changed, saved and "
+                  << "restored " << programChanges << " programs in "
+                  << std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count()
+                  << " s while the host played " << audio.blocksPlayed() << " blocks\n";
 
     auto& rig = processor.getRig();
     EXPECT_FALSE (rig.hasPendingChanges());
     for (const auto& [index, value] : last)
     {
         const ControlMap::Control* control = ControlMap::atHost (index);
+        if (std::find (controls.begin(), controls.end(), index) == controls.end())
+            continue;
         for (auto* block : rackReceiversOf (rig, control->receiver))
             EXPECT_EQ (block->getParameterValue (control->receiverParameter), value)
                 << control->identifier << " on " << block->getName().toStdString();

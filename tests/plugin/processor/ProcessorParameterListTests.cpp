@@ -1,3 +1,4 @@
+#include "common/core/ControlMap.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "rig/ProcessorParameterList.h"
 
@@ -84,6 +85,17 @@ TEST (ProcessorParameterList, DeclaresEachRowWithItsRangeDefaultTextAndVersion)
         EXPECT_EQ (description.kind, 1);
         EXPECT_EQ (description.choiceLabels.size(), 0);
         EXPECT_EQ (description.parameter, &parameter);
+    }
+}
+
+// Every parameter is declared from its control row: the row's identifier, and the name it shows.
+TEST (ProcessorParameterList, EveryParameterTakesItsRowsIdentifierAndName)
+{
+    const Program program = declaredProgram();
+    for (int index = 0; index < ControlMap::hostCount; ++index)
+    {
+        EXPECT_EQ (program.getParameter (index).name.toStdString(), ControlMap::atHost (index)->identifier) << index;
+        EXPECT_EQ (hostNameOf (program, index), ControlMap::shownName (index)) << index;
     }
 }
 

@@ -148,6 +148,37 @@ TEST_F (ProcessorRouting, ChangesReachEveryBlockThatOwnsTheParameterAndNoOther)
         EXPECT_EQ (changedBy (processor, row.index, row.value), row.targets) << row.index;
 }
 
+// Routing by the control rows reaches, for every parameter, exactly the blocks whose family binders
+// hold it, each at the parameter its binder names.
+TEST_F (ProcessorRouting, EveryParameterReachesExactlyTheBlocksItsFamiliesHold)
+{
+    const std::pair<ParameterBinder*, std::vector<std::string>> families[] = {
+        { &binders.chainBinder, { "tracer" } },
+        { &binders.pingPongDelayBinder, { "pingPongDelayPreLeft", "pingPongDelayPreRight", "pingPongDelayPost" } },
+        { &binders.multimodeDelayBinder, { "multimodeDelayPreLeft", "multimodeDelayPreRight", "multimodeDelayPost" } },
+        { &binders.reverbBinder, { "reverbPreLeft", "reverbPreRight", "reverbPost" } },
+        { &binders.chorusBinder, { "chorusLeft", "chorusRight" } },
+        { &binders.multimodeChorusBinder, { "multimodeChorus" } },
+        { &binders.flangerBinder, { "flangerLeft", "flangerRight" } },
+        { &binders.phaserBinder, { "phaserLeft", "phaserRight" } },
+        { &binders.tremoloBinder, { "tremoloLeft", "tremoloRight" } },
+        { &binders.multimodeTremoloBinder, { "multimodeTremolo" } },
+        { &binders.spaceReverbBinder, { "spaceReverb" } },
+        { &binders.doublerBinder, { "doubler" } },
+    };
+    for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
+    {
+        Targets expected;
+        for (const auto& [binder, names] : families)
+            if (binder->isIndexBound (index))
+                for (const std::string& name : names)
+                    expected.insert ({ name, binder->getBoundIndex (index) });
+        // A value of its own for each index, away from every default and from the values before.
+        const float value = 0.1f + 0.004f * static_cast<float> (index);
+        EXPECT_EQ (changedBy (processor, index, value), expected) << index;
+    }
+}
+
 TEST_F (ProcessorRouting, EveryBoundParameterExistsOnItsBlocks)
 {
     const std::pair<ParameterBinder*, ProgrammableComponent*> families[] = {
@@ -329,13 +360,19 @@ TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
     EXPECT_EQ (processor.profileAmpKind, 0);
 
     const auto& values = processor.editorState.values;
-    EXPECT_TRUE (values[0].isInt());
-    EXPECT_EQ (static_cast<int> (values[0]), 1);
-    for (int i : { 6, 8, 10 })
+    using Slot = EditorState::Slot;
+    EXPECT_TRUE (values[Slot::mainViewValue].isInt());
+    EXPECT_EQ (static_cast<int> (values[Slot::mainViewValue]), 1);
+    for (int i : { Slot::midiTabValue, Slot::tracerPageIndexValue, Slot::traceBrowserModeValue })
         EXPECT_TRUE (values[i].isInt() && static_cast<int> (values[i]) == 0) << i;
-    for (int i : { 1, 3, 4, 11, 12, 15, 16, 19, 20 })
+    for (int i : { Slot::packBrowserTextValue, Slot::packSearchTextValue, Slot::packPreviousSearchTextValue,
+                   Slot::traceSearchTextValue, Slot::tracePreviousSearchTextValue, Slot::presetSearchTextValue,
+                   Slot::presetPreviousSearchTextValue, Slot::favouriteSearchTextValue,
+                   Slot::favouritePreviousSearchTextValue })
         EXPECT_TRUE (values[i].isString() && values[i].toString().isEmpty()) << i;
-    for (int i : { 2, 5, 7, 9, 13, 14, 17, 18, 21 })
+    for (int i : { Slot::packBrowserOpenValue, Slot::packFilterPanelValue, Slot::tracerViewOpenValue,
+                   Slot::traceBrowserOpenValue, Slot::traceFilterPanelValue, Slot::userPresetBrowserOpenValue,
+                   Slot::presetFilterPanelValue, Slot::favouritesBrowserOpenValue, Slot::favouriteFilterPanelValue })
         EXPECT_TRUE (values[i].isBool() && ! static_cast<bool> (values[i])) << i;
 
     const auto& state = processor.editorState;

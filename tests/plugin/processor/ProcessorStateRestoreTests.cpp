@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 256;
+constexpr double restoreRate = 48000.0;
+constexpr int restoreBlockSize = 256;
 
 int totalPrograms (CorvaneProfilerAudioProcessor& processor)
 {
@@ -39,7 +39,7 @@ void changeInTheNextBlock (CorvaneProfilerAudioProcessor& processor, int index, 
         [&]
         {
             processor.getParameters()[index]->setValueNotifyingHost (value);
-            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::AudioBuffer<float> buffer (2, restoreBlockSize);
             buffer.clear();
             juce::MidiBuffer midi;
             processor.processBlock (buffer, midi);
@@ -51,7 +51,7 @@ void changeInTheNextBlock (CorvaneProfilerAudioProcessor& processor, int index, 
 TEST (ProcessorStateRestore, RestoresAfterChangesInTheAudioKeepOneProgramOfOneName)
 {
     CorvaneProfilerAudioProcessor processor;
-    processor.prepareToPlay (rate, blockSize);
+    processor.prepareToPlay (restoreRate, restoreBlockSize);
     changeInTheNextBlock (processor, 3, 0.75f);
     const std::string original = stateOf (processor);
     const int programsBefore = totalPrograms (processor);

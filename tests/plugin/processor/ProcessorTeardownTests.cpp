@@ -27,7 +27,7 @@ bool bindingsFileExists()
     return std::filesystem::exists (Norvex::getGlobalMidiBindingsFile().getFullPathName().toStdString(), ignored);
 }
 
-void removeBindingsFile()
+void removeTeardownBindingsFile()
 {
     std::error_code ignored;
     std::filesystem::remove (Norvex::getGlobalMidiBindingsFile().getFullPathName().toStdString(), ignored);
@@ -67,7 +67,7 @@ void playOnAudioThread (CorvaneProfilerAudioProcessor& processor, const juce::Mi
 // which goes with the last instance.
 TEST (ProcessorTeardown, NothingPendingRunsAfterAPlayingProcessorIsDestroyed)
 {
-    removeBindingsFile();
+    removeTeardownBindingsFile();
     auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
     auto beside = std::make_unique<CorvaneProfilerAudioProcessor>();
     const std::weak_ptr<CorvaneProfilesManager> registry = processor->getServices().packs;
@@ -121,13 +121,13 @@ TEST (ProcessorTeardown, NothingPendingRunsAfterAPlayingProcessorIsDestroyed)
     beside.reset();
     runMessageLoop (50);
     EXPECT_TRUE (registry.expired());
-    removeBindingsFile();
+    removeTeardownBindingsFile();
 }
 
 // The same pending work dispatched before the processor goes does run: the test above would see it.
 TEST (ProcessorTeardown, PendingWorkRunsWhileTheProcessorLives)
 {
-    removeBindingsFile();
+    removeTeardownBindingsFile();
     auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
     processor->setPlayConfigDetails (2, 2, 48000.0, 256);
     processor->prepareToPlay (48000.0, 256);
@@ -149,5 +149,5 @@ TEST (ProcessorTeardown, PendingWorkRunsWhileTheProcessorLives)
     EXPECT_TRUE (bindingsFileExists());
     static_cast<ProgramManager&> (*processor).removeListener (&listener);
     processor.reset();
-    removeBindingsFile();
+    removeTeardownBindingsFile();
 }

@@ -24,7 +24,7 @@ const int protectedIndexes[] = { 0, 1, 2, 4, 5, 6, 7, 8, 104, 113, 150 };
 const int cabinetOne[] = { 41, 42, 43, 44, 45, 46, 47 };
 
 // Counts the change gestures of one host parameter and the value changes made inside them.
-struct GestureCounter : juce::AudioProcessorParameter::Listener
+struct TraceGestureCounter : juce::AudioProcessorParameter::Listener
 {
     int gestures = 0;
     int changesInGesture = 0;
@@ -356,7 +356,7 @@ TEST_F (ProcessorTraceLoading, AStompTraceSwitchesItsSlotOnInOneGesture)
     {
         setHost (slotStatus, c.slot);
         setHost (Norvex::AudioRig::stompsStatusIndex, c.section);
-        GestureCounter counter;
+        TraceGestureCounter counter;
         processor.getParameters()[slotStatus]->addListener (&counter);
         processor.loadNeuralTrace (item ("Drive", "Stomp"), 2, false, false);
         processor.getParameters()[slotStatus]->removeListener (&counter);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using Extensions = CorvaneProfilerAudioProcessor::CorvaneVST3ClientExtensions;
+using Extensions = ProcessorVst3Extensions;
 
 // A VST3 host finds each parameter of the earlier format under the same index, whatever class it
 // asks about; the processor offers no further interface and keeps one extensions object.

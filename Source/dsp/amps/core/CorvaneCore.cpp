@@ -162,20 +162,21 @@ void CorvaneCore::applyParameter (int id, float value)
     if (control == nullptr)
         return;
 
+    // The row names the block's own parameter (none where the block takes none).
     using ControlMap::CoreBlock;
     switch (control->coreBlock)
     {
         case CoreBlock::Core: return applyCoreControl (id, value);
         case CoreBlock::PreEq:
         {
-            const int index = eqBinder.getBoundIndex (id, -1);
+            const int index = control->coreParameter;
             if (index >= 0)
                 preEq.setParameter (index, value);
             return;
         }
         case CoreBlock::Stomp:
         {
-            const int index = stompBinder.getBoundIndex (id, -1);
+            const int index = control->coreParameter;
             auto* stomp = stomps[control->stompSlot];
             if (index >= 0 && stomp != nullptr)
                 stomp->setParameter (index, value);
@@ -183,7 +184,7 @@ void CorvaneCore::applyParameter (int id, float value)
         }
         case CoreBlock::Preamp:
         {
-            const int index = preampBinder.getBoundIndex (id, -1);
+            const int index = control->coreParameter;
             if (index < 0)
                 return;
             for (auto* preamp : preampModels)
@@ -193,7 +194,7 @@ void CorvaneCore::applyParameter (int id, float value)
         }
         case CoreBlock::Tonestack:
         {
-            const int index = tonestackBinder.getBoundIndex (id, -1);
+            const int index = control->coreParameter;
             if (index >= 0)
                 for (auto* tonestack : tonestacks)
                     if (tonestack != nullptr && index < tonestack->targetCount)
@@ -204,7 +205,7 @@ void CorvaneCore::applyParameter (int id, float value)
         }
         case CoreBlock::Poweramp:
         {
-            const int index = powerampBinder.getBoundIndex (id, -1);
+            const int index = control->coreParameter;
             if (index < 0)
                 return;
             for (auto* poweramp : powerampModels)

@@ -36,12 +36,6 @@ LabChorus::LabChorus (const String& name) : ProgrammableSpecializedAudioProcesso
     Modulation::setUpLfo (tremoloB.lfo, LFO<double>::Sine, 1.0, 0.5);
     Modulation::setUpSection (tremoloA.smoothing, Filter::LowPass, 22000.0f);
     Modulation::setUpSection (tremoloB.smoothing, Filter::LowPass, 22000.0f);
-    for (auto* section : { &filter1Left, &filter1Right })
-        Modulation::setUpSection (*section, Filter::HighPass, 1000.0f);
-    for (auto* section : { &filter2Left, &filter2Right })
-        Modulation::setUpSection (*section, Filter::PeakSymmetric, 1000.0f);
-    for (auto* section : { &filter3Left, &filter3Right })
-        Modulation::setUpSection (*section, Filter::LowPass, 1000.0f);
     excursionMsA = excursionMsB = voiceA.delay.initialDelayMs;
     reserveVoiceLines();
 
@@ -51,7 +45,6 @@ LabChorus::LabChorus (const String& name) : ProgrammableSpecializedAudioProcesso
     const ParameterRange rate (0.01f, 100.0f, 1, 9.0f, 0.0f);
     const ParameterRange feedback (-1.0f, 1.0f);
     const ParameterRange frequency (1.0f, 24000.0f, 1, 9.0f, 0.0f);
-    const ParameterRange gainDb (-12.0f, 12.0f);
     const ParameterRange q (0.1f, 20.0f, 1, 9.0f, 0.0f);
 
     addParameter (StatusParameter, String ("Status"), unit, 1.0f);
@@ -76,15 +69,7 @@ LabChorus::LabChorus (const String& name) : ProgrammableSpecializedAudioProcesso
     addParameter (BpmSyncParameter, String ("BPM Sync"), unit, 0.0f);
     addParameter (DryParameter, String ("Dry"), unit, 1.0f);
     addParameter (WetParameter, String ("Wet"), unit, 0.5f);
-    for (int filter = 0; filter < 3; ++filter)
-    {
-        const int first = Filter1TypeParameter + 4 * filter;
-        const String prefix (std::string ("Filter ") + std::to_string (filter + 1) + " ");
-        addParameter (first, prefix + "Type", unit, 0.5f * (float) filter);
-        addParameter (first + 1, prefix + "Gain", gainDb, 0.5f);
-        addParameter (first + 2, prefix + "Q", q, 0.25f);
-        addParameter (first + 3, prefix + "Freq", frequency, 0.0f);
-    }
+    Modulation::LabFilterSections::declareParameters (*this, Filter1TypeParameter, q, frequency);
     applyProgram();
 }
 
@@ -202,14 +187,8 @@ void LabChorus::applyParameter (int index, float value)
 
     if (index >= Filter1TypeParameter && index < numParameters)
     {
-        const int filter = (index - Filter1TypeParameter) / 4;
-        Filter* sections[3][2] = { { &filter1Left, &filter1Right },
-                                   { &filter2Left, &filter2Right },
-                                   { &filter3Left, &filter3Right } };
-        for (auto* section : sections[filter])
-        {
-            Modulation::applyFilterControl (*section, (index - Filter1TypeParameter) % 4, value, x);
-        }
+        for (auto* sections : { &filtersLeft, &filtersRight })
+            sections->applyControl (index - Filter1TypeParameter, value, x);
         return;
     }
 
@@ -251,9 +230,10 @@ void LabChorus::onSampleRateChanged (float newRate)
     reserveVoiceLines();
     for (auto* lfo : { &tremoloA.lfo, &tremoloB.lfo })
         lfo->setSampleRate (newRate);
-    for (auto* section : { &tremoloA.smoothing, &tremoloB.smoothing, &filter1Left, &filter1Right, &filter2Left,
-                           &filter2Right, &filter3Left, &filter3Right })
+    for (auto* section : { &tremoloA.smoothing, &tremoloB.smoothing })
         section->setSampleRate (newRate);
+    for (auto* sections : { &filtersLeft, &filtersRight })
+        sections->setSampleRate (newRate);
 }
 
 void LabChorus::onReset()
@@ -266,8 +246,9 @@ void LabChorus::onReset()
         voice->reset();
     }
     // The tremolo smoothing too: a reset leaves nothing of a damaged (non-finite) signal behind.
-    for (auto* section : { &filter1Left, &filter1Right, &filter2Left, &filter2Right, &filter3Left, &filter3Right,
-                           &tremoloA.smoothing, &tremoloB.smoothing })
+    for (auto* sections : { &filtersLeft, &filtersRight })
+        sections->reset();
+    for (auto* section : { &tremoloA.smoothing, &tremoloB.smoothing })
         section->reset();
 }
 
@@ -281,9 +262,7 @@ void LabChorus::onTempoChanged (float)
 double LabChorus::equalise (bool right, double x)
 {
     const double in = inputGain * x;
-    if (right)
-        return filter1Right.processSample (filter2Right.processSample (filter3Right.processSample (in)));
-    return filter1Left.processSample (filter2Left.processSample (filter3Left.processSample (in)));
+    return right ? filtersRight.processSample (in) : filtersLeft.processSample (in);
 }
 
 double LabChorus::wetA (double p)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/effects/SmoothedLfo.h"
+#include "dsp/effects/modulation/LabFilterSections.h"
 #include "dsp/effects/modulation/PitchModulatorWithFeedback.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
@@ -72,7 +73,7 @@ public:
 
     PitchModulatorWithFeedback<double> voiceA, voiceB;
     SmoothedLfo tremoloA, tremoloB;
-    VicanekFilter<double> filter1Left, filter1Right, filter2Left, filter2Right, filter3Left, filter3Right;
+    Modulation::LabFilterSections filtersLeft, filtersRight;
     double inputGain = 1.0;
     double outputGain = 1.0;
     const double voiceGain = 1.4142135623730951;

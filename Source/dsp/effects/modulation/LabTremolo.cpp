@@ -48,15 +48,7 @@ void LabTremolo::declareParameters (ProgrammableComponent& component)
     component.addParameter (WetParameter, String ("Wet"), unit, 0.5f);
     component.addParameter (ClipperDriveParameter, String ("Clipper Drive"), ParameterRange (0.1f, 20.0f), 0.5f);
     component.addParameter (ClipperKneeParameter, String ("Clipper Knee"), unit, 0.75f);
-    for (int filter = 0; filter < 3; ++filter)
-    {
-        const int first = Filter1TypeParameter + 4 * filter;
-        const String prefix (std::string ("Filter ") + std::to_string (filter + 1) + " ");
-        component.addParameter (first, prefix + "Type", unit, 0.5f * (float) filter);
-        component.addParameter (first + 1, prefix + "Gain", ParameterRange (-12.0f, 12.0f), 0.5f);
-        component.addParameter (first + 2, prefix + "Q", q, 0.25f);
-        component.addParameter (first + 3, prefix + "Freq", frequency, 0.0f);
-    }
+    Modulation::LabFilterSections::declareParameters (component, Filter1TypeParameter, q, frequency);
     component.addParameter (SwapOutputsParameter, String ("Swap Outputs"), unit, 0.0f);
 }
 
@@ -66,9 +58,6 @@ LabTremolo::Channel::Channel()
     // A restarted sine begins at its minimum.
     Modulation::setUpLfo (lfo, LFO<double>::Sine, 1.0, 0.0);
     Modulation::setUpSection (smoothing, Filter::LowPass, 22000.0f);
-    Modulation::setUpSection (filter1, Filter::HighPass, 1000.0f);
-    Modulation::setUpSection (filter2, Filter::PeakSymmetric, 1000.0f);
-    Modulation::setUpSection (filter3, Filter::LowPass, 1000.0f);
     bandLimit.type = ButterworthFilter::LowPass;
     bandLimit.order = 8;
     bandLimit.cutoff = 12000.0f;
@@ -149,12 +138,8 @@ void LabTremolo::LabTremoloCore::applyParameter (int index, float value)
 
     if (index >= Filter1TypeParameter && index <= Filter3FrequencyParameter)
     {
-        const int filter = (index - Filter1TypeParameter) / 4;
         for (auto* c : { &a, &b })
-        {
-            Filter* section = filter == 0 ? &c->filter1 : filter == 1 ? &c->filter2 : &c->filter3;
-            Modulation::applyFilterControl (*section, (index - Filter1TypeParameter) % 4, value, x);
-        }
+            c->filters.applyControl (index - Filter1TypeParameter, value, x);
         return;
     }
 
@@ -180,8 +165,8 @@ void LabTremolo::LabTremoloCore::onSampleRateChanged (float newRate)
     for (auto* c : { &a, &b })
     {
         c->lfo.setSampleRate (newRate);
-        for (auto* section : { &c->smoothing, &c->filter1, &c->filter2, &c->filter3 })
-            section->setSampleRate (newRate);
+        c->smoothing.setSampleRate (newRate);
+        c->filters.setSampleRate (newRate);
         c->bandLimit.sampleRate = newRate;
         c->bandLimit.designSections();
     }
@@ -194,8 +179,8 @@ void LabTremolo::LabTremoloCore::onReset()
         c->lfo.reset();
         // Everything that holds signal, the smoothing, the one-sample delay and the output fed back
         // included: a reset leaves nothing of a damaged (non-finite) signal behind.
-        for (auto* section : { &c->filter1, &c->filter2, &c->filter3, &c->smoothing })
-            section->reset();
+        c->filters.reset();
+        c->smoothing.reset();
         c->bandLimit.reset();
         c->oneSample.reset();
         c->previousOutput = 0.0;
@@ -212,7 +197,7 @@ void LabTremolo::LabTremoloCore::onTempoChanged (float)
 double LabTremolo::LabTremoloCore::feedbackInto (Channel& channel, double f)
 {
     double g = channel.feedback * clipper.feedbackOf (channel.previousOutput);
-    g = channel.filter1.processSample (channel.filter2.processSample (channel.filter3.processSample (g)));
+    g = channel.filters.processSample (g);
     return channel.oneSample.processSample (g + f);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/effects/SmoothedLfo.h"
+#include "dsp/effects/modulation/LabFilterSections.h"
 #include "framework/dsp/ButterworthFilter.h"
 #include "framework/dsp/DelayLine.h"
 #include "framework/dsp/FFTConvolutionFIROversamplerWrapper.h"
@@ -86,7 +87,7 @@ public:
     {
         Channel();
 
-        VicanekFilter<double> filter1, filter2, filter3;
+        Modulation::LabFilterSections filters;
         DelayLine<double> oneSample { 1 };
         ButterworthFilter bandLimit;
         double feedback = 0.0;

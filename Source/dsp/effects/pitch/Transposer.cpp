@@ -60,8 +60,10 @@ void Transposer::metadataChanged (const String& name, const Variant& value)
 {
     if (! (name == String (PitchShifterAlgorithms::algorithmKey)))
         return;
+    // Any thread may name the algorithm; the routine is chosen again on the thread that plays the
+    // block, at its next block, from the parameters that thread wrote.
     algorithm.store (routineFor (value.getString()), std::memory_order_relaxed);
-    selectRoutine();
+    algorithmChanged.store (true, std::memory_order_release);
 }
 
 float Transposer::getActiveLatency() const
@@ -149,6 +151,8 @@ void Transposer::runFilterBank (const double* input, double* output, int numSamp
 
 void Transposer::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
+    if (algorithmChanged.exchange (false, std::memory_order_acq_rel))
+        selectRoutine();
     const int current = routine.load (std::memory_order_relaxed);
     auto* vocoder = vocoderFor (current);
     // A vocoder that sat idle still holds old audio: it starts again from silence.

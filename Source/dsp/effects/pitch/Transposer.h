@@ -69,6 +69,7 @@ private:
     RollersPitchShifter filterBank;
     std::atomic<int> routine { FilterBank };
     std::atomic<int> algorithm { FilterBank };
+    std::atomic<bool> algorithmChanged { false };
     int lastRoutine = FilterBank;
     AlignedBuffer<float> filterInput { 512 };
     AlignedBuffer<float> filterOutput { 512 };

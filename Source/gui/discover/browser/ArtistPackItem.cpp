@@ -1,8 +1,8 @@
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 
-#include "gui/controls/CachedResampledImage.h"
-#include "gui/controls/CustomImageCache.h"
+#include "common/images/CachedResampledImage.h"
+#include "common/images/CustomImageCache.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"

@@ -1,8 +1,8 @@
 #include "gui/discover/browser/DiscoverBrowserFeatureCard.h"
 #include "gui/discover/DesignUnits.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
-#include "gui/controls/CustomImageCache.h"
+#include "common/images/CorvaneResourceLoader.h"
+#include "common/images/CustomImageCache.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/browser/ItemDetailsViews.h"

@@ -1,6 +1,6 @@
 #include "gui/discover/browser/FeatureCardBase.h"
 
-#include "gui/controls/CustomImageCache.h"
+#include "common/images/CustomImageCache.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 

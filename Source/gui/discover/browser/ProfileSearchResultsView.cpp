@@ -1,6 +1,6 @@
 #include "gui/discover/browser/ProfileSearchResultsView.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/FeatureCardText.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
@@ -13,12 +13,12 @@ using DiscoverText::setFontIfDifferent;
 
 namespace
 {
-int floorOf (double v)
+int floorToInt (double v)
 {
     return static_cast<int> (std::floor (v));
 }
 
-int ceilOf (double v)
+int ceilToInt (double v)
 {
     return static_cast<int> (std::ceil (v));
 }
@@ -103,8 +103,8 @@ void ProfileCard::resized()
     const double textWidth = nameLabel.getFont().getStringWidthFloat (nameLabel.getText());
     const int u = verified ? static_cast<int> (designWidth - 0.5 * (t / 2 + designWidth - textWidth / s)) : designWidth;
 
-    const int top = floorOf (149 * s);
-    nameLabel.setBounds (0, top, ceilOf (u * s), ceilOf (162 * s) - top);
+    const int top = floorToInt (149 * s);
+    nameLabel.setBounds (0, top, ceilToInt (u * s), ceilToInt (162 * s) - top);
 
     if (verified && badge != nullptr)
         badge->setTransformToFit (
@@ -151,17 +151,17 @@ void ProfileSearchResultsView::resized()
     const int b = mainComponent != nullptr ? mainComponent->baseWidth : 0;
 
     setFontIfDifferent (titleLabel, CorvaneFonts::interBold (static_cast<float> (21.784 * s)));
-    titleLabel.setBounds (juce::Rectangle<int>::leftTopRightBottom (floorOf (35 * s), floorOf (9 * s), ceilOf (190 * s),
-                                                                    ceilOf (30 * s)));
+    titleLabel.setBounds (juce::Rectangle<int>::leftTopRightBottom (floorToInt (35 * s), floorToInt (9 * s),
+                                                                    ceilToInt (190 * s), ceilToInt (30 * s)));
 
     const float gap = (0.935f * static_cast<float> (b) - 882.0f) / 5.0f;
     rowWidth = 882 + static_cast<int> (5.0f * gap);
     int j = (b - rowWidth) / 2;
     for (auto& card : cards)
     {
-        const int x = floorOf (j * s);
-        const int y = floorOf (38 * s);
-        card->setBounds (x, y, ceilOf (j * s + ProfileCard::designWidth * s) - x, ceilOf (209 * s) - y);
+        const int x = floorToInt (j * s);
+        const int y = floorToInt (38 * s);
+        card->setBounds (x, y, ceilToInt (j * s + ProfileCard::designWidth * s) - x, ceilToInt (209 * s) - y);
         j = static_cast<int> (static_cast<float> (j) + gap + ProfileCard::designWidth);
     }
 

@@ -1,6 +1,6 @@
 #include "gui/discover/browser/TavrelItem.h"
 
-#include "gui/controls/CustomImageCache.h"
+#include "common/images/CustomImageCache.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/ItemDetailsViews.h"

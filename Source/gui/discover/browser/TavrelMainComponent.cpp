@@ -1,7 +1,7 @@
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"

@@ -1,6 +1,6 @@
 #include "gui/discover/browser/UserImageHelper.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/discover/ProfileImageCache.h"
 #include "online/service/flows/TavrelManager.h"
 

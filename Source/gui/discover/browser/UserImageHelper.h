@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/controls/CachedResampledImage.h"
+#include "common/images/CachedResampledImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "gui/discover/profiles/UserProfileBase.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/TavrelMainComponent.h"

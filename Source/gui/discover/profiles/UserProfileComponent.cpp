@@ -1,7 +1,7 @@
 #include "gui/discover/profiles/UserProfileComponent.h"
 
 #include "common/desktop/DesktopOpener.h"
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/TavrelMainComponent.h"

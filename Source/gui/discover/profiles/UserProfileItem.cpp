@@ -1,6 +1,6 @@
 #include "gui/discover/profiles/UserProfileItem.h"
 
-#include "gui/controls/CustomImageCache.h"
+#include "common/images/CustomImageCache.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/discover/profiles/ProfileFollowActions.h"

@@ -2,7 +2,7 @@
 #include "gui/discover/DiscoverTextHelpers.h"
 
 #include "common/SearchSectionNames.h"
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "gui/discover/browser/SearchResultsView.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"

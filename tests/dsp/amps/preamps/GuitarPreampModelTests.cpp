@@ -8,6 +8,7 @@
 #include "dsp/amps/preamps/Vh4Preamp.h"
 
 #include "support/CircuitTestSignals.h"
+#include "support/PreampRender.h"
 
 #include <gtest/gtest.h>
 
@@ -124,23 +125,10 @@ TYPED_TEST (GuitarPreampModel, PluckedToneIsFiniteBoundedAndAudible)
         model.setSampleRate (48000.0f);
         model.setParameter (0, knob);
         model.reset();
-        auto x = pluck (48000.0, 48000, 0.3);
-        std::vector<double> y (x.size());
-        for (size_t start = 0; start < x.size(); start += 256)
-        {
-            const int n = (int) std::min<size_t> (256, x.size() - start);
-            model.process (x.data() + start, y.data() + start, n);
-            model.processAfterTonestack (y.data() + start, y.data() + start, n);
-        }
-        double energy = 0.0, peak = 0.0;
-        for (double v : y)
-        {
-            ASSERT_TRUE (std::isfinite (v));
-            energy += v * v;
-            peak = std::max (peak, std::abs (v));
-        }
-        EXPECT_GT (std::sqrt (energy / (double) y.size()), 0.01) << knob;
-        EXPECT_LT (peak, 500.0) << knob;
+        const auto s = summarise (renderThroughBothHalves (model, pluck (48000.0, 48000, 0.3), 256));
+        EXPECT_TRUE (s.finite) << knob;
+        EXPECT_GT (s.rms, 0.01) << knob;
+        EXPECT_LT (s.peak, 500.0) << knob;
     }
 }
 

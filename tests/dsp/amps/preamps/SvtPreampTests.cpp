@@ -2,6 +2,7 @@
 #include "dsp/amps/preamps/SvtPreamp.h"
 
 #include "support/CircuitTestSignals.h"
+#include "support/PreampRender.h"
 
 #include <gtest/gtest.h>
 
@@ -283,11 +284,7 @@ TEST (SvtPreamp, PluckedNoteIsFiniteBoundedAndAudible)
         SvtPreamp preamp;
         preamp.setParameter (0, gain);
         preamp.setParameter (1, 1.0f - gain);
-        auto x = pluck (44100.0, 44100, 1.0, 55.0);
-        std::vector<double> y (x.size());
-        preamp.process (x.data(), y.data(), (int) y.size());
-        preamp.processAfterTonestack (y.data(), y.data(), (int) y.size());
-        const auto s = summarise (y);
+        const auto s = summarise (renderThroughBothHalves (preamp, pluck (44100.0, 44100, 1.0, 55.0)));
         EXPECT_TRUE (s.finite) << gain;
         EXPECT_LT (s.peak, 500.0) << gain;
         EXPECT_GT (s.rms, 1e-3) << gain;

@@ -1,6 +1,7 @@
 #include "dsp/amps/preamps/UberPreamp.h"
 
 #include "support/CircuitTestSignals.h"
+#include "support/PreampRender.h"
 
 #include <gtest/gtest.h>
 
@@ -198,21 +199,8 @@ TEST (UberPreamp, PluckedToneIsFiniteBoundedAndAudible)
     UberPreamp preamp;
     preamp.setSampleRate (48000.0f);
     preamp.reset();
-    auto x = pluck (48000.0, 48000, 0.3);
-    std::vector<double> y (x.size());
-    for (size_t start = 0; start < x.size(); start += 256)
-    {
-        const int n = (int) std::min<size_t> (256, x.size() - start);
-        preamp.process (x.data() + start, y.data() + start, n);
-        preamp.processAfterTonestack (y.data() + start, y.data() + start, n);
-    }
-    double energy = 0.0, peak = 0.0;
-    for (double v : y)
-    {
-        ASSERT_TRUE (std::isfinite (v));
-        energy += v * v;
-        peak = std::max (peak, std::abs (v));
-    }
-    EXPECT_GT (std::sqrt (energy / (double) y.size()), 0.01);
-    EXPECT_LT (peak, 500.0);
+    const auto s = summarise (renderThroughBothHalves (preamp, pluck (48000.0, 48000, 0.3), 256));
+    EXPECT_TRUE (s.finite);
+    EXPECT_GT (s.rms, 0.01);
+    EXPECT_LT (s.peak, 500.0);
 }

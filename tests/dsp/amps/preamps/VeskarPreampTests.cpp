@@ -2,6 +2,7 @@
 #include "dsp/amps/preamps/VeskarPreamp.h"
 
 #include "support/CircuitTestSignals.h"
+#include "support/PreampRender.h"
 
 #include <gtest/gtest.h>
 
@@ -338,11 +339,7 @@ TEST (VeskarPreamp, PluckedNoteIsFiniteBoundedAndAudible)
     {
         VeskarPreamp preamp;
         preamp.setParameter (0, gain);
-        const auto x = pluck (44100.0, 44100, 1.0, 196.0);
-        std::vector<double> y (x.size());
-        preamp.process (x.data(), y.data(), (int) y.size());
-        preamp.processAfterTonestack (y.data(), y.data(), (int) y.size());
-        const auto s = summarise (y);
+        const auto s = summarise (renderThroughBothHalves (preamp, pluck (44100.0, 44100, 1.0, 196.0)));
         EXPECT_TRUE (s.finite) << gain;
         EXPECT_LT (s.peak, 500.0) << gain;
         EXPECT_GT (s.rms, 1e-3) << gain;

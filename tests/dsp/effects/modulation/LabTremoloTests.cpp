@@ -93,8 +93,8 @@ TEST (LabTremolo, PositionsSelectWaveformsAndFilterTypes)
         tremolo.setParameter (LabTremolo::BWaveformParameter, c.position);
         tremolo.setParameter (LabTremolo::Filter3TypeParameter, c.position);
         EXPECT_EQ (core.b.lfo.waveform, c.waveform) << c.position;
-        EXPECT_EQ (core.a.filter3.type, c.filterType) << c.position;
-        EXPECT_EQ (core.b.filter3.type, c.filterType) << c.position;
+        EXPECT_EQ (core.a.filters.filter3.type, c.filterType) << c.position;
+        EXPECT_EQ (core.b.filters.filter3.type, c.filterType) << c.position;
     }
 }
 

@@ -94,8 +94,8 @@ TEST (MultimodeChorus, MixSetsEachModelsBalance)
     auto& phaserChorus = chorus.getModel (MultimodeChorus::PhaserChorus);
     EXPECT_NEAR (phaserChorus.wet, 0.7, 1e-6);
     EXPECT_NEAR (phaserChorus.dry, 0.3, 1e-6);
-    EXPECT_NEAR (phaserChorus.filter2Left.gain, std::pow (10.0, -3.0 / 20.0), 1e-6);
-    EXPECT_NEAR (phaserChorus.filter2Right.gain, std::pow (10.0, -3.0 / 20.0), 1e-6);
+    EXPECT_NEAR (phaserChorus.filtersLeft.filter2.gain, std::pow (10.0, -3.0 / 20.0), 1e-6);
+    EXPECT_NEAR (phaserChorus.filtersRight.filter2.gain, std::pow (10.0, -3.0 / 20.0), 1e-6);
     EXPECT_NEAR (plain (chorus.getModel (MultimodeChorus::Ensamble), LabChorus::OutputLevelParameter), -2.853, 1e-4);
     EXPECT_NEAR (plain (chorus.getModel (MultimodeChorus::Juno), LabChorus::OutputLevelParameter), -3.098, 1e-4);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StandInServer.h"
-#include "gui/controls/CachedResampledImage.h"
+#include "common/images/CachedResampledImage.h"
 #include "presets/ArtistPackInterface.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "DiscoverRig.h"
 #include "gui/discover/browser/ItemActions.h"
-#include "online/product/ProductAdapterFixture.h"
+#include "services/product/ProductAdapterFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ProductAdapterFixture.h"
 
 #include "framework/core/JSON.h"
-#include "online/product/TraceExchange.h"
+#include "services/product/TraceExchange.h"
 
 using corvane::test::deliverPostedMessages;
 using corvane::test::ProductAdapterTest;

@@ -1,5 +1,5 @@
-#include "gui/controls/CachedResampledImage.h"
-#include "gui/controls/LanczosImageResampler.h"
+#include "common/images/CachedResampledImage.h"
+#include "common/images/LanczosImageResampler.h"
 
 #include <gtest/gtest.h>
 

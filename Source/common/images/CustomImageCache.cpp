@@ -1,6 +1,6 @@
-#include "gui/controls/CustomImageCache.h"
+#include "common/images/CustomImageCache.h"
 
-#include "gui/controls/CorvaneResourceLoader.h"
+#include "common/images/CorvaneResourceLoader.h"
 
 CustomImageCache::~CustomImageCache()
 {

@@ -1,6 +1,6 @@
-#include "gui/controls/CachedResampledImage.h"
+#include "common/images/CachedResampledImage.h"
 
-#include "gui/controls/LanczosImageResampler.h"
+#include "common/images/LanczosImageResampler.h"
 
 #include <cstring>
 #include <map>

@@ -1,4 +1,4 @@
-#include "online/product/ServiceConfiguration.h"
+#include "services/product/ServiceConfiguration.h"
 
 #include "common/ProductAddresses.h"
 #include "common/ProductFolders.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "online/product/CorvaneTavrelImpl.h"
-#include "online/product/CorvaneTavrelProgram.h"
+#include "services/product/CorvaneTavrelImpl.h"
+#include "services/product/CorvaneTavrelProgram.h"
 #include "support/TempHome.h"
 
 #include <juce_events/juce_events.h>

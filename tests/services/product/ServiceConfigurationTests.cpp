@@ -1,5 +1,5 @@
 #include "common/ProductAddresses.h"
-#include "online/product/ServiceConfiguration.h"
+#include "services/product/ServiceConfiguration.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
