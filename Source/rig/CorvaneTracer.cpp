@@ -786,6 +786,9 @@ void CorvaneTracer::forEachMember (Work&& work)
 
 void CorvaneTracer::onSampleRateChanged (float rate)
 {
+    // The amplifier settles on silence at the new rate: with the settings waiting, not the ones
+    // they replace (the preparing thread runs the blocks here).
+    applyPendingParameters();
     ampOversampler.setFactor (oversamplingFactorFor (rate));
     forEachMember ([rate] (AudioComponent& member) { member.setSampleRate (rate); });
     // Unchanged rates leave the recordings alone.
@@ -804,6 +807,9 @@ void CorvaneTracer::onBlockSizeChanged (int size)
 
 void CorvaneTracer::onReset()
 {
+    // The chain starts again from silence on the settings waiting for its next block (the thread
+    // that runs the blocks): there is nothing for them to glide or fade from.
+    applyPendingParameters();
     forEachMember ([] (AudioComponent& member) { member.reset(); });
     directPlayer.reset();
     referencePlayer.reset();

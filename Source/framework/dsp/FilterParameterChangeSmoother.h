@@ -66,6 +66,18 @@ public:
         filter->getImpulseResponse (output, length, rate);
     }
 
+    /** A glide under way ends at once on its targets (the thread that runs the filter): after its
+        owner clears the state there is nothing to glide from. */
+    void arriveAtTargets()
+    {
+        if (! gliding)
+            return;
+        for (int i = 0; i < targetCount; ++i)
+            filter->setParameter (i, targets[i], false);
+        filter->updateCoefficients();
+        gliding = false;
+    }
+
     /** The change starts at the next due step; the step counter is not restarted. */
     void setTarget (int index, float value)
     {

@@ -72,13 +72,18 @@ public:
             twinCapacity = capacity;
     }
 
-    /** Both instances take the rate; the fade keeps its milliseconds and starts again. */
+    /** Both instances take the rate; the fade keeps its milliseconds and starts again. Without a
+        fade running, the changes published take effect on both at the new rate. */
     void setSampleRate (float rate)
     {
         for (auto& instance : instances)
             instance->setSampleRate (rate);
         updateFadeLength (rate);
         fadePosition = 0;
+        rateSet = true;
+        // Prepared, the instances start from silence: what waits has nothing to fade from.
+        if (! fading)
+            takePublishedOnBoth();
     }
 
     /** Applies a change to both instances at once, without a fade. */
@@ -110,19 +115,15 @@ public:
     {
         if (! queueEnabled || fading || twinCapacity == 0)
             return;
-        for (int i = 0; i < slots.size(); ++i)
-        {
-            auto& changes = slots[i]->changes;
-            if (! changes.take())
-                continue;
-            const ParameterChange change = changes.getReadRecord();
-            const double value = static_cast<double> (change.value);
-            if (! (value == getActive().getParameter (change.kind)))
+        takePublished (
+            [this] (int kind, double value)
             {
-                getTwin().setParameter (change.kind, value);
-                fading = true;
-            }
-        }
+                if (! (value == getActive().getParameter (kind)))
+                {
+                    getTwin().setParameter (kind, value);
+                    fading = true;
+                }
+            });
     }
 
     /**
@@ -219,7 +220,9 @@ public:
     }
 
     /** Clears both instances; a running fade ends at the twin, so that what plays after a reset
-        does not depend on how far the fade had gone. */
+        does not depend on how far the fade had gone, and the changes published since the last block
+        apply to both at once: a cleared state has nothing to fade from. On the thread that runs the
+        blocks. */
     void reset()
     {
         if (fading)
@@ -227,9 +230,20 @@ public:
             fadePosition = fadeLength;
             finishFade();
         }
+        takePublishedOnBoth();
         for (auto& instance : instances)
             instance->reset();
         fadePosition = 0;
+    }
+
+    /** Every change published and not yet taken reaches both instances, without a fade. The
+        changes wait in their slots until the crossfader has buffers and a rate: a length set before
+        the first rate would be converted to it rather than computed at it. */
+    void takePublishedOnBoth() noexcept
+    {
+        if (! queueEnabled || twinCapacity == 0 || ! rateSet)
+            return;
+        takePublished ([this] (int kind, double value) { setOnBoth (kind, value); });
     }
 
     P& getActive() noexcept { return *instances[activeIndex]; }
@@ -247,6 +261,20 @@ public:
     int curveType;
 
 private:
+    // Hands every slot's change published since the last take to apply (kind, value).
+    template <typename Apply>
+    void takePublished (Apply&& apply) noexcept
+    {
+        for (int i = 0; i < slots.size(); ++i)
+        {
+            auto& changes = slots[i]->changes;
+            if (! changes.take())
+                continue;
+            const ParameterChange change = changes.getReadRecord();
+            apply (static_cast<int> (change.kind), static_cast<double> (change.value));
+        }
+    }
+
     // The kind is fixed at registration; the slot starts with nothing published, so its placeholder
     // is never taken.
     struct Slot
@@ -280,6 +308,8 @@ private:
     AlignedChannels<T> twinBuffers;
     int twinCapacity = 0;
     double fadeMs;
+    // Set by the first rate given: until then a published change waits for a block.
+    bool rateSet = false;
     bool fading = false;
     int32_t fadeLength = 0;
     int32_t fadePosition = 0;

@@ -118,6 +118,34 @@ struct Case
     std::function<void (Processor&)> make;
 };
 
+// The built-in program and a user's preset, each as an instance that has played saves it: the
+// phrase it renders and its state.
+struct Saved
+{
+    const char* name;
+    std::vector<float> before;
+    std::string state;
+};
+
+std::vector<Saved> savedAfterPlaying()
+{
+    const Case cases[] = {
+        { "built-in program", [] (Processor&) {} },
+        { "user preset", makeUserPreset },
+    };
+    std::vector<Saved> saved;
+    for (const Case& c : cases)
+    {
+        auto saving = std::make_unique<Processor>();
+        saving->prepareToPlay (rate, blockSize);
+        settle (*saving);
+        c.make (*saving);
+        std::vector<float> before = render (*saving);
+        saved.push_back ({ c.name, std::move (before), stateOf (*saving) });
+    }
+    return saved;
+}
+
 // A state the plug-in saved sounds as the instance that saved it: restored into that instance or
 // into a new one (before or after the host prepares it), the phrase renders as it did before.
 TEST (ProcessorRestoredSound, ARestoredStatePlaysAsTheInstanceThatSavedIt)
@@ -154,5 +182,25 @@ TEST (ProcessorRestoredSound, ARestoredStatePlaysAsTheInstanceThatSavedIt)
         settle (*preparedFirst);
         EXPECT_LT (residualDb (before, render (*preparedFirst)), -90.0) << "into a new prepared instance";
     }
+}
+
+// A new instance that plays at once, as a host rendering offline does, sounds as one that has
+// played before: what waits for its first block takes effect as if it had been there when the chain
+// was prepared, with nothing to fade or glide from.
+TEST (ProcessorRestoredSound, ANewInstanceThatPlaysAtOnceSoundsAsOneThatHasPlayed)
+{
+    const std::vector<Saved> saved = savedAfterPlaying();
+    for (const Saved& s : saved)
+    {
+        SCOPED_TRACE (s.name);
+        ASSERT_GT (levelDb (s.before), -60.0);
+        auto restoredAtOnce = std::make_unique<Processor>();
+        restore (*restoredAtOnce, s.state);
+        EXPECT_LT (residualDb (s.before, render (*restoredAtOnce)), -90.0) << "restored, then played at once";
+    }
+
+    // The built-in program as a new instance starts on it, without any state: what lv2file plays.
+    auto fresh = std::make_unique<Processor>();
+    EXPECT_LT (residualDb (saved.front().before, render (*fresh)), -90.0) << "a new instance, played at once";
 }
 } // namespace restored_sound

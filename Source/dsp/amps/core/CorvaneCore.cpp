@@ -337,9 +337,14 @@ void CorvaneCore::onReset()
     for (auto* preamp : preampModels)
         if (preamp != nullptr)
             preamp->reset();
+    // The tonestacks start again on their settings: a glide from before the reset has nothing left
+    // to glide from.
     for (auto* tonestack : tonestacks)
         if (tonestack != nullptr)
+        {
+            tonestack->arriveAtTargets();
             tonestack->reset();
+        }
     for (auto* poweramp : powerampModels)
         if (poweramp != nullptr)
             poweramp->reset();
