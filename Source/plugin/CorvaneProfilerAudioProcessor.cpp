@@ -184,7 +184,7 @@ void CorvaneProfilerAudioProcessor::loadUserPreset (int bankIndex, int programIn
                 current->revertChanges (true);
             AudioApplication::selectProgramByName (programName, true);
         });
-    refreshLoadedTraceRecord();
+    traceLoader.refreshLoadedTraceRecord();
 }
 
 LibraryEditorInterface* CorvaneProfilerAudioProcessor::getActiveLibraryEditor()
@@ -304,9 +304,7 @@ bool CorvaneProfilerAudioProcessor::isBusesLayoutSupported (const BusesLayout& l
 
 bool CorvaneProfilerAudioProcessor::passOnAudioThreadNotes()
 {
-    const bool modelsOrValues =
-        delayModelPending.load (std::memory_order_acquire) || chorusModelPending.load (std::memory_order_acquire)
-        || tremoloModelPending.load (std::memory_order_acquire) || anyPendingMirror.load (std::memory_order_acquire);
+    const bool modelsOrValues = pendingModels.hasPending() || pendingMirror.hasPending();
     runPendingModelApplications();
     recordPendingMirrorValues();
     const int latency = getRigLatencySamples();

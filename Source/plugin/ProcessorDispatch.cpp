@@ -35,19 +35,12 @@ void CorvaneProfilerAudioProcessor::mirrorParameterIntoTrace (int index, float v
         recordInTrace (index, value);
         return;
     }
-    const auto cell = static_cast<size_t> (index);
-    pendingMirrorValues[cell].store (value, std::memory_order_relaxed);
-    pendingMirror[cell].store (true, std::memory_order_release);
-    anyPendingMirror.store (true, std::memory_order_release);
+    pendingMirror.post (static_cast<size_t> (index), value);
 }
 
 void CorvaneProfilerAudioProcessor::recordPendingMirrorValues()
 {
-    if (! anyPendingMirror.exchange (false, std::memory_order_acq_rel))
-        return;
-    for (size_t cell = 0; cell < pendingMirror.size(); ++cell)
-        if (pendingMirror[cell].exchange (false, std::memory_order_acq_rel))
-            recordInTrace (static_cast<int> (cell), pendingMirrorValues[cell].load (std::memory_order_relaxed));
+    pendingMirror.drain ([this] (size_t cell, float value) { recordInTrace (static_cast<int> (cell), value); });
 }
 
 Norvex::Program* CorvaneProfilerAudioProcessor::traceToRecordInto()

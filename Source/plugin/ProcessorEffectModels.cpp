@@ -51,20 +51,22 @@ void CorvaneProfilerAudioProcessor::ensureSectionOn (int sectionIndex, float val
 // The model routines read and write metadata, which allocates: they run on the message thread.
 void CorvaneProfilerAudioProcessor::requestModelApplication (EffectModel effect)
 {
-    std::atomic<bool>& pending = effect == EffectModel::delay    ? delayModelPending
-                                 : effect == EffectModel::chorus ? chorusModelPending
-                                                                 : tremoloModelPending;
-    pending.store (true, std::memory_order_release);
+    pendingModels.post (static_cast<size_t> (effect));
     if (juce::MessageManager::existsAndIsCurrentThread())
         runPendingModelApplications();
 }
 
 void CorvaneProfilerAudioProcessor::runPendingModelApplications()
 {
-    if (delayModelPending.exchange (false, std::memory_order_acq_rel))
-        applyDelayModel();
-    if (chorusModelPending.exchange (false, std::memory_order_acq_rel))
-        applyChorusModel();
-    if (tremoloModelPending.exchange (false, std::memory_order_acq_rel))
-        applyTremoloModel();
+    // In the order delay, chorus, tremolo.
+    pendingModels.drain (
+        [this] (size_t model, float)
+        {
+            if (model == static_cast<size_t> (EffectModel::delay))
+                applyDelayModel();
+            else if (model == static_cast<size_t> (EffectModel::chorus))
+                applyChorusModel();
+            else
+                applyTremoloModel();
+        });
 }

@@ -61,7 +61,7 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
 
     rememberCablessCabinet();
 
-    const SectionLocks locks = readSectionLocks();
+    const ProcessorTraceLoader::SectionLocks locks = traceLoader.readSectionLocks();
     const bool stompsLocked = locks.stomps;
     const bool eqLocked = locks.eq;
     const bool effectsLocked = locks.effects;
@@ -103,7 +103,7 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
     {
         const String& key = entry.key;
         const Variant& value = entry.value.value;
-        if ((effectsLocked && isEffectModelKey (key)) || (stompsLocked && isStompTraceKey (key)))
+        if ((effectsLocked && ProcessorTraceLoader::isEffectModelKey (key)) || (stompsLocked && isStompTraceKey (key)))
             continue;
         if (notifyHost && hostBinder.isNameBound (key))
             setProgramMetadata (hostBinder.getBoundName (key), value);

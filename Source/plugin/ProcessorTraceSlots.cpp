@@ -68,6 +68,29 @@ Norvex::Variant CorvaneProfilerAudioProcessor::decodeProgramText (const Norvex::
     return ProgramExportText::decode (text, services.exportKey);
 }
 
+bool CorvaneProfilerAudioProcessor::areTracesLoaded()
+{
+    return services.traceManager.getRegistrationState() == NeuralTraceManager::registered;
+}
+
+Norvex::String CorvaneProfilerAudioProcessor::exportProgramText (const Norvex::Program& program) const
+{
+    return ProgramExportText::encode (program, services.exportKey);
+}
+
+void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
+                                                     bool ignoreSectionLocks)
+{
+    traceLoader.load (traceItem, slot, recordAsLoaded, ignoreSectionLocks);
+}
+
+void CorvaneProfilerAudioProcessor::loadTraceProgram (const Norvex::Program& trace,
+                                                      NeuralTraceManager::TracePlayerType playerType,
+                                                      bool recordAsLoaded, bool ignoreSectionLocks)
+{
+    loadNeuralTrace (trace, static_cast<int> (playerType), recordAsLoaded, ignoreSectionLocks);
+}
+
 Norvex::String CorvaneProfilerAudioProcessor::mapTraceTonestackModel (const Norvex::String& traceTonestackModel)
 {
     return Norvex::traceTonestackToTracerTonestack (traceTonestackModel);

@@ -10,6 +10,6 @@ void CorvaneProfilerAudioProcessor::noteUsageBlock (int numSamples) noexcept
     block.tracerOpen = rig.tracerOpen;
     block.ampStatus = hostParameterValue (Norvex::AudioRig::ampStatusIndex);
     for (int k = 0; k < 3; ++k)
-        block.stompStatus[k] = hostParameterValue (stompTraceStatusIndices[k]);
+        block.stompStatus[k] = hostParameterValue (ProcessorTraceLoader::stompTraceStatusIndices[k]);
     services.usageBlocks.push (block);
 }

@@ -1,6 +1,7 @@
+#include "ProcessorTraceLoader.h"
+
 #include "CorvaneProfilerAudioProcessor.h"
 
-#include "ProgramExportText.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
 #include "services/ProcessorStateKeys.h"
@@ -60,29 +61,24 @@ bool isLocalRegularFile (const String& path)
 }
 } // namespace
 
-CorvaneProfilerAudioProcessor::SectionLocks CorvaneProfilerAudioProcessor::readSectionLocks()
+ProcessorTraceLoader::SectionLocks ProcessorTraceLoader::readSectionLocks() const
 {
     const auto flag = [this] (const String& key)
     {
-        const Variant& value = getSessionMetadata (key);
+        const Variant& value = processor.getSessionMetadata (key);
         return value.isBool() && value.getBool();
     };
     return { flag (sectionLockStompsKey), flag (sectionLockEqKey), flag (sectionLockEffectsKey) };
 }
 
-bool CorvaneProfilerAudioProcessor::isEffectModelKey (const Norvex::String& key)
+bool ProcessorTraceLoader::isEffectModelKey (const Norvex::String& key)
 {
     return key == reverbAlgorithmKey || key == chorusModelKey || key == delayModelKey || key == tremoloModelKey;
 }
 
-Norvex::String CorvaneProfilerAudioProcessor::exportProgramText (const Norvex::Program& program) const
+bool ProcessorTraceLoader::isLockedBySection (int index, const SectionLocks& locks) const
 {
-    return ProgramExportText::encode (program, services.exportKey);
-}
-
-bool CorvaneProfilerAudioProcessor::isLockedBySection (int index, const SectionLocks& locks) const
-{
-    const auto& sections = rig.getParameterSections();
+    const auto& sections = processor.rig.getParameterSections();
     const int section =
         index >= 0 && index < static_cast<int> (sections.size()) ? sections[size_t (index)] : Section::noSection;
     return (section == Section::stompsSection && locks.stomps) || (section == Section::eqSection && locks.eq)
@@ -90,15 +86,15 @@ bool CorvaneProfilerAudioProcessor::isLockedBySection (int index, const SectionL
 }
 
 // Values from outside: a non-finite value changes nothing, others are held to the parameter range.
-void CorvaneProfilerAudioProcessor::setHostParameterChecked (int index, float value)
+void ProcessorTraceLoader::setHostParameterChecked (int index, float value)
 {
     if (std::isfinite (value))
-        setHostParameter (index, std::clamp (value, 0.0f, 1.0f));
+        processor.setHostParameter (index, std::clamp (value, 0.0f, 1.0f));
 }
 
-void CorvaneProfilerAudioProcessor::switchOnInOneGesture (int index)
+void ProcessorTraceLoader::switchOnInOneGesture (int index)
 {
-    auto* parameter = getParameters()[index];
+    auto* parameter = processor.getParameters()[index];
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (1.0f);
     parameter->endChangeGesture();
@@ -106,11 +102,11 @@ void CorvaneProfilerAudioProcessor::switchOnInOneGesture (int index)
 
 // The trace template with the values of an item's embedded trace: a program object, or an export
 // text (as the current trace keeps it once loaded). Anything unreadable leaves the template as it is.
-Norvex::Program CorvaneProfilerAudioProcessor::makeSlotProgram (const Norvex::Variant& embedded) const
+Norvex::Program ProcessorTraceLoader::makeSlotProgram (const Norvex::Variant& embedded) const
 {
-    const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
+    const Norvex::Program& traceTemplate = processor.services.traceManager.defaultTraceProgram;
     Norvex::Program slotProgram (traceTemplate);
-    const Variant object = embedded.isString() ? decodeProgramText (embedded.getString()) : embedded;
+    const Variant object = embedded.isString() ? processor.decodeProgramText (embedded.getString()) : embedded;
     if (! object.isObject())
         return slotProgram;
     Norvex::Program candidate (traceTemplate);
@@ -128,8 +124,8 @@ Norvex::Program CorvaneProfilerAudioProcessor::makeSlotProgram (const Norvex::Va
     return candidate;
 }
 
-void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& itemToLoad, int slot, bool recordAsLoaded,
-                                                     bool ignoreSectionLocks)
+void ProcessorTraceLoader::load (const Norvex::Program& itemToLoad, int slot, bool recordAsLoaded,
+                                 bool ignoreSectionLocks)
 {
     // The item may be the trace manager's current trace, which records the changes the load makes:
     // the load reads it as it was handed over.
@@ -137,8 +133,8 @@ void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& item
     const String traceType = traceTextOf (traceItem, traceTypeKey);
     if (recordAsLoaded && traceType != "Stomp")
     {
-        setSessionMetadata (currentlyLoadedTraceBankNameKey, Variant (sessionRecordBankName));
-        setSessionMetadata (currentlyLoadedTraceProgramNameKey, Variant (traceItem.getName()));
+        processor.setSessionMetadata (currentlyLoadedTraceBankNameKey, Variant (sessionRecordBankName));
+        processor.setSessionMetadata (currentlyLoadedTraceProgramNameKey, Variant (traceItem.getName()));
         const std::pair<const String*, const String*> record[] = {
             { &currentlyLoadedNeuralTraceUuidKey, &traceUuidKey },
             { &currentlyLoadedNeuralTraceUserNameKey, &traceUserNameKey },
@@ -149,7 +145,7 @@ void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& item
             { &currentlyLoadedNeuralTraceNotesKey, &traceNotesKey },
         };
         for (const auto& [sessionKey, itemKey] : record)
-            setSessionMetadata (*sessionKey, Variant (traceTextOf (traceItem, *itemKey)));
+            processor.setSessionMetadata (*sessionKey, Variant (traceTextOf (traceItem, *itemKey)));
     }
 
     const SectionLocks locks = ignoreSectionLocks ? SectionLocks() : readSectionLocks();
@@ -159,15 +155,15 @@ void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& item
     else
         loadTraceIntoSlot (traceItem, slot, locks);
 
-    clearUndoHistory();
+    processor.clearUndoHistory();
 }
 
-void CorvaneProfilerAudioProcessor::applyMergedTrace (const Norvex::Program& traceItem, const SectionLocks& locks)
+void ProcessorTraceLoader::applyMergedTrace (const Norvex::Program& traceItem, const SectionLocks& locks)
 {
-    profileAmpKind = 3;
-    loadingTrace = true;
+    processor.profileAmpKind = 3;
+    processor.loadingTrace = true;
 
-    const int count = std::min (traceItem.getNumParameters(), static_cast<int> (getParameters().size()));
+    const int count = std::min (traceItem.getNumParameters(), static_cast<int> (processor.getParameters().size()));
     for (int i = 0; i < count; ++i)
         if (! GlobalParameterIndices.contains (i) && ! isLockedBySection (i, locks))
             setHostParameterChecked (i, traceItem.getParameter (i).value);
@@ -175,33 +171,33 @@ void CorvaneProfilerAudioProcessor::applyMergedTrace (const Norvex::Program& tra
     for (const auto& entry : traceItem.getMetadataMap())
     {
         const String& key = entry.key;
-        if (services.traceManager.presetOnlyMetadataKeys.contains (Norvex::juce_ext::toJuce (key))
+        if (processor.services.traceManager.presetOnlyMetadataKeys.contains (Norvex::juce_ext::toJuce (key))
             || (locks.effects && isEffectModelKey (key)))
             continue;
         const Variant& value = entry.value.value;
         if ((key == tracerAmpExternalCabIR1Key || key == tracerAmpExternalCabIR2Key)
             && ! (value.isString() && isLocalRegularFile (value.getString())))
-            setProgramMetadata (key, Variant (String()));
+            processor.setProgramMetadata (key, Variant (String()));
         else
-            setProgramMetadata (key, value);
+            processor.setProgramMetadata (key, value);
     }
-    setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
+    processor.setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
 
-    setProgramMetadata (tracerAmpTraceKey,
-                        Variant (exportProgramText (makeSlotProgram (metadataOf (traceItem, tracerAmpTraceKey)))));
+    processor.setProgramMetadata (tracerAmpTraceKey, Variant (processor.exportProgramText (
+                                                         makeSlotProgram (metadataOf (traceItem, tracerAmpTraceKey)))));
     if (! locks.stomps)
         for (const String* key : stompTraceKeys)
-            setProgramMetadata (*key, Variant (exportProgramText (makeSlotProgram (metadataOf (traceItem, *key)))));
+            processor.setProgramMetadata (
+                *key, Variant (processor.exportProgramText (makeSlotProgram (metadataOf (traceItem, *key)))));
 
     for (const String* key : { &profilePackKey, &profileNameKey, &profileReferenceKey })
-        setProgramMetadata (*key, Variant (String()));
-    setSessionMetadata (profileKey, Variant (String()));
+        processor.setProgramMetadata (*key, Variant (String()));
+    processor.setSessionMetadata (profileKey, Variant (String()));
 
-    loadingTrace = false;
+    processor.loadingTrace = false;
 }
 
-void CorvaneProfilerAudioProcessor::loadTraceIntoSlot (const Norvex::Program& traceItem, int slot,
-                                                       const SectionLocks& locks)
+void ProcessorTraceLoader::loadTraceIntoSlot (const Norvex::Program& traceItem, int slot, const SectionLocks& locks)
 {
     Norvex::Program slotProgram = makeSlotProgram (metadataOf (traceItem, tracerAmpTraceKey));
     slotProgram.setName (traceItem.getName());
@@ -213,96 +209,96 @@ void CorvaneProfilerAudioProcessor::loadTraceIntoSlot (const Norvex::Program& tr
         loadStompSlot (slotProgram, slot);
 }
 
-void CorvaneProfilerAudioProcessor::loadAmpSlot (const Norvex::Program& traceItem, const Norvex::Program& slotProgram,
-                                                 const SectionLocks& locks)
+void ProcessorTraceLoader::loadAmpSlot (const Norvex::Program& traceItem, const Norvex::Program& slotProgram,
+                                        const SectionLocks& locks)
 {
-    const int32_t previousKind = profileAmpKind;
-    profileAmpKind = 3;
+    const int32_t previousKind = processor.profileAmpKind;
+    processor.profileAmpKind = 3;
     if (previousKind > 1)
-        rememberCablessCabinet();
+        processor.rememberCablessCabinet();
     else
         resetRigForTrace (locks);
 
-    setProgramMetadata (tracerAmpTraceKey, Variant (exportProgramText (slotProgram)));
+    processor.setProgramMetadata (tracerAmpTraceKey, Variant (processor.exportProgramText (slotProgram)));
     for (int k = 0; k < slotProgram.getNumParameters(); ++k)
-        if (const int index = rig.getBinders().ampTraceBinder.getBoundIndex (k, -1); index >= 0)
+        if (const int index = processor.rig.getBinders().ampTraceBinder.getBoundIndex (k, -1); index >= 0)
             setHostParameterChecked (index, slotProgram.getParameter (k).value);
     for (const String* key : descriptiveTraceKeys)
-        setProgramMetadata (*key, Variant (traceTextOf (traceItem, *key)));
-    setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
+        processor.setProgramMetadata (*key, Variant (traceTextOf (traceItem, *key)));
+    processor.setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
 
     // A cab-less amplifier after a cab-less one plays through the cabinet settings kept before.
-    restoreCablessCabinet();
+    processor.restoreCablessCabinet();
 
-    if (hostParameterValue (Norvex::AudioRig::ampStatusIndex) < 0.5f)
+    if (processor.hostParameterValue (Norvex::AudioRig::ampStatusIndex) < 0.5f)
         switchOnInOneGesture (Norvex::AudioRig::ampStatusIndex);
 }
 
 // The rig of a user or pack preset goes back to the default program's values (locked sections
 // excepted) before its amplifier becomes a trace.
-void CorvaneProfilerAudioProcessor::resetRigForTrace (const SectionLocks& locks)
+void ProcessorTraceLoader::resetRigForTrace (const SectionLocks& locks)
 {
-    auto& hostBinder = rig.getBinders().hostBinder;
-    const int packParameterCount = services.packs->getTemplateProgram().getNumParameters();
+    auto& hostBinder = processor.rig.getBinders().hostBinder;
+    const int packParameterCount = processor.services.packs->getTemplateProgram().getNumParameters();
     for (int j = 0; j < packParameterCount; ++j)
     {
         const int index = hostBinder.getBoundIndex (j, -1);
-        if (index >= 0 && index < defaultProgram.getNumParameters() && ! isLockedBySection (index, locks))
-            setHostParameter (index, defaultProgram.getParameter (index).savedValue);
+        if (index >= 0 && index < processor.defaultProgram.getNumParameters() && ! isLockedBySection (index, locks))
+            processor.setHostParameter (index, processor.defaultProgram.getParameter (index).savedValue);
     }
 
-    for (const auto& entry : defaultProgram.getMetadataMap())
+    for (const auto& entry : processor.defaultProgram.getMetadataMap())
     {
         const String& key = entry.key;
         if (key == ampTypeKey || (locks.effects && isEffectModelKey (key)))
             continue;
         const Variant& value = entry.value.value;
         if (hostBinder.isNameBound (key))
-            setProgramMetadata (hostBinder.getBoundName (key), value);
-        if (rig.getBinders().tracerBinder.isNameBound (key))
-            rig.tracer.setMetadata (rig.getBinders().tracerBinder.getBoundName (key), value);
+            processor.setProgramMetadata (hostBinder.getBoundName (key), value);
+        if (processor.rig.getBinders().tracerBinder.isNameBound (key))
+            processor.rig.tracer.setMetadata (processor.rig.getBinders().tracerBinder.getBoundName (key), value);
     }
 
     // Stomp traces go, unless the stomps are locked: then only slots without a trace are emptied.
     for (const String* key : stompTraceKeys)
     {
-        const Variant& current = getProgramMetadata (*key);
+        const Variant& current = processor.getProgramMetadata (*key);
         if (! locks.stomps || ! (current.isString() && ! current.getString().isEmpty()))
-            setProgramMetadata (*key, Variant (String()));
+            processor.setProgramMetadata (*key, Variant (String()));
     }
 
-    setProgramMetadata (ampTypeKey, Variant (ampTypeTracerAmp));
+    processor.setProgramMetadata (ampTypeKey, Variant (ampTypeTracerAmp));
     for (const String* key : { &profilePackKey, &profileNameKey, &profileReferenceKey })
-        setProgramMetadata (*key, Variant (String()));
-    setSessionMetadata (profileKey, Variant (String()));
+        processor.setProgramMetadata (*key, Variant (String()));
+    processor.setSessionMetadata (profileKey, Variant (String()));
 }
 
-void CorvaneProfilerAudioProcessor::loadStompSlot (const Norvex::Program& slotProgram, int slot)
+void ProcessorTraceLoader::loadStompSlot (const Norvex::Program& slotProgram, int slot)
 {
     const size_t position = size_t (slot - 1);
-    setProgramMetadata (*stompTraceKeys[position], Variant (exportProgramText (slotProgram)));
-    auto& binder = rig.getBinders().stompTraceBinders[position];
+    processor.setProgramMetadata (*stompTraceKeys[position], Variant (processor.exportProgramText (slotProgram)));
+    auto& binder = processor.rig.getBinders().stompTraceBinders[position];
     for (int k = 0; k < slotProgram.getNumParameters(); ++k)
         if (const int index = binder.getBoundIndex (k, -1); index >= 0)
             setHostParameterChecked (index, slotProgram.getParameter (k).value);
 
     // Switching the slot on also switches the stomps section on, through the dispatch.
     const int status = stompTraceStatusIndices[position];
-    if (hostParameterValue (status) < 0.5f || hostParameterValue (Norvex::AudioRig::stompsStatusIndex) < 0.5f)
+    if (processor.hostParameterValue (status) < 0.5f
+        || processor.hostParameterValue (Norvex::AudioRig::stompsStatusIndex) < 0.5f)
         switchOnInOneGesture (status);
 }
 
-// The session's record of the loaded trace follows the amplifier slot while a trace plays there.
-void CorvaneProfilerAudioProcessor::refreshLoadedTraceRecord()
+void ProcessorTraceLoader::refreshLoadedTraceRecord()
 {
-    if (profileAmpKind != 3)
+    if (processor.profileAmpKind != 3)
     {
-        resetCurrentlyLoadedTraceInfo();
+        processor.resetCurrentlyLoadedTraceInfo();
         return;
     }
-    const Norvex::Program& trace = services.traceProgram (ProcessorServices::ampTraceSlot);
-    setSessionMetadata (currentlyLoadedTraceBankNameKey, Variant (trace.getBank()));
-    setSessionMetadata (currentlyLoadedTraceProgramNameKey, Variant (trace.getName()));
+    const Norvex::Program& trace = processor.services.traceProgram (ProcessorServices::ampTraceSlot);
+    processor.setSessionMetadata (currentlyLoadedTraceBankNameKey, Variant (trace.getBank()));
+    processor.setSessionMetadata (currentlyLoadedTraceProgramNameKey, Variant (trace.getName()));
     const std::pair<const String*, const juce::String*> record[] = {
         { &currentlyLoadedNeuralTraceUuidKey, &TraceMetadata::TraceUuid },
         { &currentlyLoadedNeuralTraceUserNameKey, &TraceMetadata::User },
@@ -313,12 +309,5 @@ void CorvaneProfilerAudioProcessor::refreshLoadedTraceRecord()
         { &currentlyLoadedNeuralTraceNotesKey, &TraceMetadata::Notes },
     };
     for (const auto& [sessionKey, traceKey] : record)
-        setSessionMetadata (*sessionKey, Variant (traceTextOf (trace, *traceKey)));
-}
-
-void CorvaneProfilerAudioProcessor::loadTraceProgram (const Norvex::Program& trace,
-                                                      NeuralTraceManager::TracePlayerType playerType,
-                                                      bool recordAsLoaded, bool ignoreSectionLocks)
-{
-    loadNeuralTrace (trace, static_cast<int> (playerType), recordAsLoaded, ignoreSectionLocks);
+        processor.setSessionMetadata (*sessionKey, Variant (traceTextOf (trace, *traceKey)));
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/core/ControlMap.h"
+#include "framework/program/Program.h"
+
+class CorvaneProfilerAudioProcessor;
+
+// Loads trace items into the processor's rig, step by step, and reads the session's section locks as
+// pack presets and traces honour them. It changes the rig only through the processor's host
+// parameters and program metadata, so the host, the editor and the dispatch see every change. Message
+// thread; it holds the processor that owns it.
+class ProcessorTraceLoader
+{
+public:
+    // The locked sections; the effects lock also keeps the four effect model keys.
+    struct SectionLocks
+    {
+        bool stomps = false;
+        bool eq = false;
+        bool effects = false;
+    };
+
+    // The host parameters that switch stomp slots 1 to 3 on.
+    static constexpr int stompTraceStatusIndices[3] = { ControlMap::hostIndex ("Tracer Stomp 1 Status"),
+                                                        ControlMap::hostIndex ("Tracer Stomp 2 Status"),
+                                                        ControlMap::hostIndex ("Tracer Stomp 3 Status") };
+
+    explicit ProcessorTraceLoader (CorvaneProfilerAudioProcessor& owner) : processor (owner) {}
+
+    SectionLocks readSectionLocks() const;
+    static bool isEffectModelKey (const Norvex::String& key);
+
+    // As the processor's loadNeuralTrace (see CorvaneProfilerAudioProcessor.h).
+    void load (const Norvex::Program& itemToLoad, int slot, bool recordAsLoaded, bool ignoreSectionLocks);
+    // The session's record of the loaded trace follows the amplifier slot while a trace plays there.
+    void refreshLoadedTraceRecord();
+
+private:
+    bool isLockedBySection (int index, const SectionLocks& locks) const;
+    void setHostParameterChecked (int index, float value);
+    void switchOnInOneGesture (int index);
+    Norvex::Program makeSlotProgram (const Norvex::Variant& embedded) const;
+    void applyMergedTrace (const Norvex::Program& traceItem, const SectionLocks& locks);
+    void loadTraceIntoSlot (const Norvex::Program& traceItem, int slot, const SectionLocks& locks);
+    void loadAmpSlot (const Norvex::Program& traceItem, const Norvex::Program& slotProgram, const SectionLocks& locks);
+    void resetRigForTrace (const SectionLocks& locks);
+    void loadStompSlot (const Norvex::Program& slotProgram, int slot);
+
+    CorvaneProfilerAudioProcessor& processor;
+};
