@@ -72,10 +72,8 @@ public:
     {
         if (! gliding)
             return;
-        for (int i = 0; i < targetCount; ++i)
-            filter->setParameter (i, targets[i], false);
+        takeTargets();
         filter->updateCoefficients();
-        gliding = false;
     }
 
     /** The change starts at the next due step; the step counter is not restarted. */
@@ -120,12 +118,16 @@ private:
         // Arrived, every parameter takes its target exactly (at most the threshold away): where a
         // glide ends never depends on where it began, so the same settings always play the same.
         if (arrived)
-        {
-            for (int i = 0; i < targetCount; ++i)
-                filter->setParameter (i, targets[i], false);
-            gliding = false;
-        }
+            takeTargets();
         filter->updateCoefficients();
+    }
+
+    // Every parameter takes its target exactly and the glide ends; the caller updates the coefficients.
+    void takeTargets()
+    {
+        for (int i = 0; i < targetCount; ++i)
+            filter->setParameter (i, targets[i], false);
+        gliding = false;
     }
 };
 
