@@ -227,7 +227,7 @@ TEST_F (TracerCapture, ASingleCaptureRunsThroughTheWizardIntoTheAmplifierSlot)
 
     // Settings: the gain reaches the preview player, which the preview switch puts in the chain.
     auto& settings = currentPage<NeuralTracerPageSettingsComponent> (wizard);
-    const int gainIndex = processor.getBinders().previewPlayerBinder.getBoundIndex (0, -1);
+    const int gainIndex = processor.getRig().getBinders().previewPlayerBinder.getBoundIndex (0, -1);
     ASSERT_GE (gainIndex, 0);
     settings.gainKnob.setValue (0.8, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (processor.getRig().previewTracePlayer.getParameterValue (gainIndex), 0.8f);

@@ -113,7 +113,7 @@ TEST_F (InstalledCabinetsTest, NewProgramsAndPackPresetsWithoutCabinetsPlayTheDe
             .wasOk());
     Norvex::Program preset (processor.getProfilesManager().getTemplateProgram());
     ASSERT_TRUE (preset.fromVariant (json, nullptr).wasOk());
-    ASSERT_TRUE (processor.loadProfile (preset, false, true).wasOk());
+    ASSERT_TRUE (processor.getPackPresets().load (preset, false, true).wasOk());
     EXPECT_EQ (slotCabinet (tracerAmpInternalCabIR1Key), defaultInternalCabinetName);
     EXPECT_EQ (slotCabinet (tracerAmpInternalCabIR2Key), defaultInternalCabinetName);
     expectBothSlotsLoaded();
