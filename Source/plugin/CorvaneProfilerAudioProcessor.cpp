@@ -9,13 +9,13 @@
 #include "ProcessorStartup.h"
 #include "ProcessorTuning.h"
 #include "ProgramExportText.h"
+#include "common/PluginProperties.h"
+#include "common/ProcessorStateKeys.h"
 #include "dsp/cabinets/IRPreparationWorker.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
 #include "gui/LibraryEditorInterface.h"
-#include "services/PluginProperties.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <cmath>
 #include <initializer_list>

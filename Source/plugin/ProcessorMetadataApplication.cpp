@@ -3,8 +3,8 @@
 #include "CorvaneProfilerAudioProcessor.h"
 #include "ProcessorTraceSlots.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "framework/juce_ext/JuceText.h"
-#include "services/ProcessorStateKeys.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "framework/core/Log.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/storage/SyncConfigManager.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <exception>
 

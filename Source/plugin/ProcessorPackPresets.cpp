@@ -2,10 +2,10 @@
 
 #include "CorvaneProfilerAudioProcessor.h"
 #include "ProcessorMetadata.h"
+#include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
-#include "services/ProcessorStateKeys.h"
 
 namespace
 {

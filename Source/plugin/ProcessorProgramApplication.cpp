@@ -1,9 +1,9 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <cmath>
 #include <string_view>

@@ -2,9 +2,9 @@
 
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 #include "CorvaneProfilerAudioProcessor.h"
 #include "ProcessorTraceRecorder.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/Base64.h"
-#include "services/ProcessorStateKeys.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <string_view>

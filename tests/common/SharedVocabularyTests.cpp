@@ -3,6 +3,7 @@
 // the equalities, each row naming what must match.
 
 #include "common/HeaderConstants.h"
+#include "common/ProcessorStateKeys.h"
 #include "common/TraceVocabulary.h"
 #include "dsp/effects/delay/MultimodeDelay.h"
 #include "dsp/effects/modulation/MultimodeChorus.h"
@@ -10,7 +11,6 @@
 #include "framework/juce_ext/JuceText.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "presets/core/PackTemplate.h"
-#include "services/ProcessorStateKeys.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 

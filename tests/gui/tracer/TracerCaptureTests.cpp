@@ -1,5 +1,6 @@
 #include "TracerWizardFixture.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "framework/core/Base64.h"
 #include "gui/tracer/NeuralTracerPageSaveComponent.h"
 #include "gui/tracer/NeuralTracerPageSettingsComponent.h"
@@ -7,7 +8,6 @@
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 #include "gui/tracer/NeuralTracerPageTypeComponent.h"
 #include "gui/tracer/NeuralTracerPageWelcomeComponent.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/TempHome.h"
 #include "support/TraceRegistrationWait.h"
 #include "support/TracerFixtures.h"

@@ -1,7 +1,7 @@
 #include "ExportTextWriter.h"
+#include "common/ProcessorStateKeys.h"
 #include "framework/core/Base64.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/AllocationCounter.h"
 #include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"

@@ -1,5 +1,5 @@
+#include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 
 #include "common/HeaderConstants.h"
 #include "dsp/cabinets/Azimut4CabinetHandler.h"

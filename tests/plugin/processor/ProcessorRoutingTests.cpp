@@ -1,7 +1,7 @@
+#include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "rig/ProcessorParameterList.h"
 #include "rig/ProcessorParameterRouting.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

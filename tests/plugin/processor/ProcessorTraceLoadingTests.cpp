@@ -1,5 +1,5 @@
+#include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/TraceRegistrationWait.h"
 
 #include "common/TraceVocabulary.h"

@@ -1,6 +1,6 @@
 #include "ExportTextWriter.h"
+#include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/TraceRegistrationWait.h"
 
 #include "framework/core/Base64.h"
