@@ -1,5 +1,7 @@
 #include "gui/assistant/AssistantChatProtocol.h"
 
+#include "online/client/BoundedJson.h"
+
 #include <cstring>
 
 namespace AssistantChatProtocol
@@ -23,10 +25,10 @@ std::optional<juce::var> parseBoundedJson (const juce::String& text)
 {
     if (text.getNumBytesAsUTF8() > maximumReplyBytes || ! isJsonNestingWithin (text))
         return std::nullopt;
-    juce::var value;
-    if (juce::JSON::parse (text, value).failed())
-        return std::nullopt;
-    return value;
+    // The reader every network answer goes through: it takes numbers of any length (the framework's
+    // parser overflows on integers past 19 digits) and nothing after the value.
+    return TavrelClient::parseBoundedJson (text.toStdString(), maximumReplyBytes,
+                                           static_cast<size_t> (maximumJsonDepth));
 }
 
 ReplyBubble textBubble (const juce::String& text, bool showName, bool keepLineBreaks)

@@ -99,6 +99,8 @@ TEST (AssistantChatProtocol, ReplyBodiesGiveTheirTextOrNothing)
         { "\"just text\"", std::nullopt },
         { "42", std::nullopt },
         { juce::String::repeatedString ("[", 65) + juce::String::repeatedString ("]", 65), std::nullopt },
+        { R"({"text": "big", "id": 123456789012345678901234567890})", juce::String ("big") },
+        { R"({"text": "ok"} trailing)", std::nullopt },
     };
     for (const auto& [body, text] : cases)
         EXPECT_EQ (parseReplyBody (body), text) << body;
