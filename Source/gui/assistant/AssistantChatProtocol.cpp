@@ -21,14 +21,58 @@ juce::String readAsText (const juce::var& value)
     return {};
 }
 
-std::optional<juce::var> parseBoundedJson (const juce::String& text)
+// The service's answer: read as every network answer is, strictly (numbers of any length, nothing
+// after the value).
+std::optional<juce::var> parseReplyJson (const juce::String& text)
 {
     if (text.getNumBytesAsUTF8() > maximumReplyBytes || ! isJsonNestingWithin (text))
         return std::nullopt;
-    // The reader every network answer goes through: it takes numbers of any length (the framework's
-    // parser overflows on integers past 19 digits) and nothing after the value.
     return TavrelClient::parseBoundedJson (text.toStdString(), maximumReplyBytes,
                                            static_cast<size_t> (maximumJsonDepth));
+}
+
+// True when a digit run outside the strings is longer than the framework's parser can add up
+// without overflowing its 64-bit integer.
+bool hasOverlongInteger (const juce::String& json)
+{
+    int digits = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
+        if (digits > 18)
+            return true;
+    }
+    return false;
+}
+
+// The suggestion block the assistant writes inside its text: strict JSON first; failing that, the
+// framework's lenient reading (it takes a trailing comma, as written text often has), unless a
+// number in it is too long for that reader.
+std::optional<juce::var> parseSuggestionJson (const juce::String& text)
+{
+    if (auto strict = parseReplyJson (text))
+        return strict;
+    if (text.getNumBytesAsUTF8() > maximumReplyBytes || ! isJsonNestingWithin (text) || hasOverlongInteger (text))
+        return std::nullopt;
+    juce::var value;
+    if (juce::JSON::parse (text, value).failed())
+        return std::nullopt;
+    return value;
 }
 
 ReplyBubble textBubble (const juce::String& text, bool showName, bool keepLineBreaks)
@@ -155,7 +199,7 @@ std::optional<juce::String> parseReplyBody (const juce::String& body)
 {
     if (body.trim().isEmpty())
         return std::nullopt;
-    const auto value = parseBoundedJson (body);
+    const auto value = parseReplyJson (body);
     if (! value.has_value() || value->getDynamicObject() == nullptr)
         return std::nullopt;
     return readAsText (value->getProperty ("text", {}));
@@ -205,7 +249,7 @@ std::vector<ReplyBubble> composeReplyBubbles (const juce::String& answer, const 
     const auto behind = at < 0 ? juce::String() : answer.substring (at + suggestionJson.length());
 
     juce::Array<juce::var> elements;
-    if (const auto parsed = parseBoundedJson (suggestionJson); parsed.has_value())
+    if (const auto parsed = parseSuggestionJson (suggestionJson); parsed.has_value())
     {
         if (const auto* array = parsed->getArray())
             elements = *array;
