@@ -24,6 +24,7 @@ constexpr int transposerSemitoneParameter = 2;
 const String transposerAlgorithmKey ("Algorithm");
 const String playerAmpTypeKey ("PlayerAmpType");
 
+// A text naming a setting (a routing, an algorithm): empty names nothing.
 bool isNamed (const Variant& value)
 {
     return value.isString() && ! value.getString().isEmpty();
