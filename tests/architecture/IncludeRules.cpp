@@ -127,6 +127,48 @@ std::vector<std::string> IncludeRules::findUpwardEdges() const
     return edges;
 }
 
+std::string IncludeRules::topFolderOf (const std::string& folder)
+{
+    return folder.substr (0, folder.find ('/'));
+}
+
+std::vector<std::string> IncludeRules::findTopFoldersOutOfOrder() const
+{
+    std::vector<std::string> lines;
+    // Where each top folder's first row stands: the top folders' layer order.
+    std::map<std::string, int> firstRow;
+    for (int index = 0; index < static_cast<int> (rows.size()); ++index)
+        firstRow.emplace (topFolderOf (rows[index]), index);
+
+    std::map<std::string, int> lastRow;
+    for (int index = 0; index < static_cast<int> (rows.size()); ++index)
+    {
+        const auto top = topFolderOf (rows[index]);
+        if (const auto previous = lastRow.find (top); previous != lastRow.end() && previous->second + 1 < index)
+        {
+            const auto& first = rows[static_cast<size_t> (previous->second + 1)];
+            const auto& last = rows[static_cast<size_t> (index - 1)];
+            lines.push_back ("the rows of " + top
+                             + " stand apart: " + (first == last ? first + " stands" : first + " to " + last + " stand")
+                             + " between " + rows[static_cast<size_t> (previous->second)] + " and "
+                             + rows[static_cast<size_t> (index)]);
+        }
+        lastRow[top] = index;
+    }
+
+    for (const auto& folder : rows)
+        for (const auto& target : allowed.at (folder))
+        {
+            const auto from = topFolderOf (folder);
+            const auto to = topFolderOf (target);
+            if (target != juce && firstRow.at (to) > firstRow.at (from)
+                && upwardExceptions.count ({ folder, target }) == 0)
+                lines.push_back (folder + " may include " + target + ": the top folder " + to + " stands after "
+                                 + from);
+        }
+    return lines;
+}
+
 std::string IncludeRules::folderOf (const std::string& relativePath) const
 {
     std::string best;

@@ -83,6 +83,37 @@ TEST (IncludeRules, TheCheckerReportsEdgesThatRunUpAndRefusesStaleExceptions)
     }
 }
 
+// A top folder whose rows another's interrupt, and a row that names a later top folder's row though
+// every row names only earlier rows, are each reported; an edge listed to run up is not.
+TEST (IncludeRules, TheCheckerReportsTopFoldersApartOrOutOfOrder)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        { "low/core:\nlow: low/core juce\nmid: low\nmid/side: mid low/core\ntop: mid/side\n", {} },
+        { "low/core:\nmid: low/core\nlow: low/core\n",
+          { "the rows of low stand apart: mid stands between low/core and low" } },
+        { "low/core:\nmid:\nmid/side: mid\nlow: low/core mid\ntop: low\ntop/side: low/core\nlow/side:\n",
+          { "the rows of low stand apart: mid to mid/side stand between low/core and low",
+            "the rows of low stand apart: top to top/side stand between low and low/side",
+            "low may include mid: the top folder mid stands after low" } },
+        { "low:\nmid: low top\ntop: low\nmid => top: the middle's callbacks, until an interface takes their place\n",
+          {} },
+        { "low:\nmid: low top\ntop: low\n", { "mid may include top: the top folder top stands after mid" } },
+    };
+    for (const auto& c : cases)
+    {
+        IncludeRules rules;
+        std::string error;
+        ASSERT_TRUE (rules.parse (c.text, error)) << c.text << error;
+        EXPECT_EQ (rules.findTopFoldersOutOfOrder(), c.lines) << c.text;
+    }
+    EXPECT_EQ (IncludeRules::topFolderOf ("dsp/amps/preamps"), "dsp");
+    EXPECT_EQ (IncludeRules::topFolderOf ("rig"), "rig");
+}
+
 TEST (IncludeRules, TheFrameworkBelowTheHostAdapterNeitherReachesUpNorUsesJuce)
 {
     const auto rules = projectRules();
