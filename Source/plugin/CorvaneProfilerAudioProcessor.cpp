@@ -8,13 +8,14 @@
 #include "ProcessorMidiLearn.h"
 #include "ProcessorStartup.h"
 #include "ProcessorTuning.h"
+#include "ProgramExportText.h"
+#include "common/PluginProperties.h"
+#include "common/ProcessorStateKeys.h"
 #include "dsp/cabinets/IRPreparationWorker.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
 #include "gui/LibraryEditorInterface.h"
-#include "services/PluginProperties.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -44,7 +45,7 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
       ProgramManager (getProgramBanks(),
                       juce::File (Norvex::juce_ext::toJuce (getUserPresetsFolder().getFullPathName())),
                       userPresetExtension, false, std::string(), "Preset", &PluginProperties::getInstance()),
-      rig (*this), services (*this, *this), templateProgram (makeGenericProgram()),
+      rig (parameterHost), services (*this, *this), templateProgram (makeGenericProgram()),
       defaultProgram (makeGenericProgram())
 {
     startPassingOnAudioThreadNotes();
@@ -56,9 +57,9 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
     // The preview player starts with the tracing session's settings: the reset sends every one.
     services.tracingManager.traceManager = &services.traceManager;
     services.tracingManager.onParameterChanged = [this] (int index, float value)
-    { onTracingParameterChanged (index, value); };
+    { traceSlots.onTracingParameterChanged (index, value); };
     services.tracingManager.onMetadataChanged = [this] (const Norvex::String& key, const Norvex::Variant& value)
-    { onTracingMetadataChanged (key, value); };
+    { traceSlots.onTracingMetadataChanged (key, value); };
     services.tracingManager.reset();
 
     startUp();
@@ -218,6 +219,46 @@ const Norvex::Program& CorvaneProfilerAudioProcessor::getTraceProgram (const Nor
     return services.traceProgram (ProcessorServices::traceSlotOfKey (slotKey));
 }
 
+Norvex::Variant CorvaneProfilerAudioProcessor::decodeProgramText (const Norvex::String& text) const
+{
+    return ProgramExportText::decode (text, services.exportKey);
+}
+
+Norvex::String CorvaneProfilerAudioProcessor::exportProgramText (const Norvex::Program& program) const
+{
+    return ProgramExportText::encode (program, services.exportKey);
+}
+
+bool CorvaneProfilerAudioProcessor::areTracesLoaded()
+{
+    return services.traceManager.getRegistrationState() == NeuralTraceManager::registered;
+}
+
+bool CorvaneProfilerAudioProcessor::isCurrentTraceTypeOtherThanAmp()
+{
+    return traceSlots.isCurrentTypeOtherThanAmp();
+}
+
+void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
+                                                     bool ignoreSectionLocks)
+{
+    traceLoader.load (traceItem, slot, recordAsLoaded, ignoreSectionLocks);
+}
+
+void CorvaneProfilerAudioProcessor::loadTraceProgram (const Norvex::Program& trace,
+                                                      NeuralTraceManager::TracePlayerType playerType,
+                                                      bool recordAsLoaded, bool ignoreSectionLocks)
+{
+    loadNeuralTrace (trace, static_cast<int> (playerType), recordAsLoaded, ignoreSectionLocks);
+}
+
+Norvex::Result CorvaneProfilerAudioProcessor::loadPackPreset (const Norvex::String& packName,
+                                                              const Norvex::String& presetName, bool keepTraceMetadata,
+                                                              bool notifyHost)
+{
+    return packPresets.loadByName (packName, presetName, keepTraceMetadata, notifyHost);
+}
+
 LibraryProcessorInterface::BrowserState CorvaneProfilerAudioProcessor::getUserPresetBrowserState()
 {
     return { editorState.values[EditorState::presetSearchTextValue],
@@ -283,7 +324,7 @@ void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, j
 // The host tempo reaches the delays and tremolos only while they follow it.
 void CorvaneProfilerAudioProcessor::forwardHostTempo()
 {
-    if (getPlayHead() == nullptr || hostParameterValue (Norvex::AudioRig::delayTempoSyncIndex) < 0.5f)
+    if (getPlayHead() == nullptr || parameterHost.hostParameterValue (Norvex::AudioRig::delayTempoSyncIndex) < 0.5f)
         return;
     rig.setHostTempo (getPlayHeadPosition().bpm);
 }
@@ -304,14 +345,21 @@ bool CorvaneProfilerAudioProcessor::isBusesLayoutSupported (const BusesLayout& l
 
 bool CorvaneProfilerAudioProcessor::passOnAudioThreadNotes()
 {
-    const bool modelsOrValues = pendingModels.hasPending() || pendingMirror.hasPending();
-    runPendingModelApplications();
-    recordPendingMirrorValues();
-    const int latency = getRigLatencySamples();
+    const bool models = parameterHost.runPendingModelApplications();
+    const bool values = traceRecorder.recordPendingParameters();
+    const int latency = rig.getLatencySamples();
     const bool latencyChanged = latency != getLatencySamples();
     setLatencySamples (latency);
     services.reportUsageBlocks();
-    return modelsOrValues || latencyChanged;
+    return models || values || latencyChanged;
+}
+
+// A flat parameter's change goes to the rig's blocks (see AudioRig::dispatch), then the current trace.
+// Host automation calls this on the audio thread, so nothing here allocates.
+void CorvaneProfilerAudioProcessor::onParameterChanged (int index, float value)
+{
+    rig.dispatch (index, value);
+    traceRecorder.recordParameter (index, value);
 }
 
 void CorvaneProfilerAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
@@ -339,7 +387,7 @@ void CorvaneProfilerAudioProcessor::onSetBlockSize (int maximumBlockSize)
         return;
     rig.setBlockSize (maximumBlockSize);
     rig.updateLatency (getTotalNumOutputChannels());
-    setLatencySamples (getRigLatencySamples());
+    setLatencySamples (rig.getLatencySamples());
 }
 
 void CorvaneProfilerAudioProcessor::onResetAudio()

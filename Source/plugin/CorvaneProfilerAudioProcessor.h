@@ -1,25 +1,26 @@
 #pragma once
 
+#include "ProcessorMetadataApplication.h"
+#include "ProcessorPackPresets.h"
+#include "ProcessorParameterHost.h"
 #include "ProcessorTraceLoader.h"
+#include "ProcessorTraceRecorder.h"
+#include "ProcessorTraceSlots.h"
 #include "ProcessorVst3Extensions.h"
+#include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
-#include "common/core/LatestValueCells.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
 #include "gui/flows/TavrelManager.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/EditorState.h"
 #include "plugin/ProcessorRigMonitor.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/LoadedPreset.h"
 #include "presets/ProgramManager.h"
-#include "presets/core/SettingsSections.h"
 #include "rig/AudioRig.h"
-#include "rig/ProcessorParameterList.h"
-#include "rig/ProcessorParameterRouting.h"
-#include "services/EditorState.h"
 #include "services/ProcessorServices.h"
-#include "services/ProcessorStateKeys.h"
 #include "services/product/CorvaneTavrelImpl.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 
@@ -39,7 +40,6 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public juce::AsyncUpdater,
                                       public CorvaneTavrelImpl::ProcessorHooks,
                                       public EditorHost,
-                                      public Norvex::AudioRig::ParameterHost,
                                       private ProcessorServices::Host
 {
 public:
@@ -139,7 +139,7 @@ public:
     void onSetBlockSize (int maximumBlockSize) override;
     void onResetAudio() override;
     void onReleaseResources() override;
-    // A flat parameter's change goes to the blocks that own it (ProcessorDispatch.cpp).
+    // A flat parameter's change goes to the blocks that own it, then to the current trace (any thread).
     void onParameterChanged (int index, float value) override;
     // Each poll of the posted MIDI actions (message thread): the measured latency to the host, the
     // model routines asked for, the mirrored values and the usage blocks. True when any was waiting.
@@ -149,54 +149,25 @@ public:
     // The audio rig: every block, the routing, the levels and meters (see rig/AudioRig.h).
     Norvex::AudioRig& getRig() { return rig; }
     const Norvex::AudioRig& getRig() const { return rig; }
-    int getRigLatencySamples() const { return rig.getLatencySamples(); }
-    bool isDelayResetPending() const { return rig.isDelayResetPending(); }
-    bool isPreviewMutedStartPending() const { return rig.isPreviewMutedStartPending(); }
-    ProcessorParameterRouting::Binders& getBinders() { return rig.getBinders(); }
-    // The section lock protecting each parameter, by index.
-    const std::vector<int32_t>& getParameterSections() const { return rig.getParameterSections(); }
+    // The rig's face of the host parameters: their values, the effect models and the sections' switches.
+    ProcessorParameterHost& getParameterHost() { return parameterHost; }
 
-    // The host's status and the program's model of each effect reach the rig (ProcessorEffectModels.cpp).
-    void applyChorusModel();
-    void applyDelayModel();
-    void applyTremoloModel();
-    // Its section on in one host gesture, unless a profile, a program or a trace is being loaded.
-    void ensureEffectsSectionOn (float value) override;
-    void ensureStompsSectionOn (float value) override;
-
-    // Trace slots (ProcessorTraceSlots.cpp, message thread), each filled from the export text under
-    // its key (empty or undecodable: emptied), recorded in the current trace unless `doNotRecord` or
-    // `loadingTrace`. "TracerAmpTrace" the amplifier's, "TracerStomp1Trace" and "TracerStomp2Trace"
-    // stomps 1 and 2, any other key stomp 3. An unknown tone-stack name maps to the JCM800.
+    // The trace slots and the preview player (see ProcessorTraceSlots.h). A program keeps each slot's
+    // trace as the export text of its program.
+    ProcessorTraceSlots& getTraceSlots() { return traceSlots; }
     Norvex::Variant decodeProgramText (const Norvex::String& text) const;
     Norvex::String exportProgramText (const Norvex::Program& program) const;
-    void loadAmpTrace (const Norvex::String& text, bool doNotRecord);
-    void loadStompTrace (const Norvex::String& slotKey, const Norvex::String& text, bool doNotRecord);
     const Norvex::Program& getTraceProgram (const Norvex::String& slotKey) const override;
-    static Norvex::String mapTraceTonestackModel (const Norvex::String& traceTonestackModel);
     bool isCurrentTraceTypeOtherThanAmp() override;
-    // A cab-less amplifier's seven cabinet 1 settings, kept when it is replaced, for the next one.
-    void rememberCablessCabinet();
-    void restoreCablessCabinet();
     // A merged item leaves the instance's own parameters and (unless told) locked sections alone;
     // amplifier and merged loads record the loaded trace when asked (never a "Stomp" item).
     void loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
                           bool ignoreSectionLocks) override;
 
-    // The tracing session's settings to the preview player (any thread); a new model, tone stack or
-    // compensation asks the audio thread for a 150 ms muted start of a playing player.
-    void onTracingParameterChanged (int index, float value);
-    void onTracingMetadataChanged (const Norvex::String& key, const Norvex::Variant& value);
-
-    // Pack presets (ProcessorProfiles.cpp, message thread): a load honours the section locks, cannot
-    // be undone and answers "OK"; a lookup "Pack not found" or "Preset not found in selected Pack".
-    Norvex::Result loadProfile (const Norvex::Program& profile, bool keepTraceMetadata, bool notifyHost);
+    // Pack presets (see ProcessorPackPresets.h): a load honours the section locks and cannot be undone.
+    ProcessorPackPresets& getPackPresets() { return packPresets; }
     Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,
                                    bool keepTraceMetadata, bool notifyHost) override;
-    // The record of the loaded trace goes back to "Default"; findPack is -1 and findPackPreset null for none.
-    void resetCurrentlyLoadedTraceInfo();
-    int findPack (const Norvex::String& packName) const;
-    const Norvex::Program* findPackPreset (const Norvex::String& packName, const Norvex::String& presetName);
 
     // Program application (ProcessorProgramApplication.cpp, message thread). A save as new starts a
     // new undo history; a state carries the record of what played.
@@ -245,7 +216,9 @@ public:
     bool loadingTrace = false;
 
 private:
-    // The rig is built before the services, which stop their threads in the destructor before it goes.
+    // The rig holds the parameter host, made first. The rig is built before the services, which stop
+    // their threads in the destructor before it goes; the helpers after them hold the processor.
+    ProcessorParameterHost parameterHost { *this };
     Norvex::AudioRig rig;
     ProcessorRigMonitor rigMonitor { rig };
     ProcessorServices services;
@@ -254,34 +227,11 @@ private:
     TavrelManager tavrelManager { services.tavrelSession };
     friend class ProcessorTraceLoader;
     ProcessorTraceLoader traceLoader { *this };
-
-    // Model routines asked for away from the message thread (by EffectModel), run there.
-    LatestValueCells<3> pendingModels;
-    void runPendingModelApplications();
-
-    float hostParameterValue (int index) override;
-    void requestModelApplication (EffectModel effect) override;
-    bool isPackAmplifierTraced() const override { return profileAmpKind == 1; }
-    void ensureSectionOn (int sectionIndex, float value);
+    ProcessorTraceRecorder traceRecorder { *this };
+    ProcessorTraceSlots traceSlots { *this, traceRecorder };
+    ProcessorPackPresets packPresets { *this, traceLoader };
+    ProcessorMetadataApplication metadataApplication { *this, traceLoader };
     void forwardHostTempo();
-    // Host automation away from the message thread, to be recorded there in the current trace.
-    LatestValueCells<ProcessorParameterList::parameterCount> pendingMirror;
-    void mirrorParameterIntoTrace (int index, float value);
-    void recordPendingMirrorValues();
-    void recordInTrace (int index, float value);
-    Norvex::Program* traceToRecordInto();
-
-    struct TraceSlot;
-    void loadTraceSlot (const TraceSlot& slot, const Norvex::String& text, bool doNotRecord);
-    void recordTraceText (const Norvex::String& slotKey, const Norvex::String& text);
-
-    Norvex::String currentAmpType;    // the amplifier type the engine was last switched to (empty: none)
-    bool skipEmptyTraceSlots = false; // a pack preset's empty trace slots keep the pack's traces
-    void applyAmpType (const Norvex::Variant& value);
-    void applyRouting (const Norvex::Variant& value);
-    void applyReverbAlgorithm (const Norvex::Variant& value);
-    void applyTraceCabinet (int slot, const Norvex::Variant& value);
-    void setHostParameter (int index, float value);
 
     Norvex::Program templateProgram;
     Norvex::Program defaultProgram;
@@ -294,8 +244,7 @@ private:
     void declareTemplateProgram();
     void bindPackTemplate();
     std::unique_ptr<ProcessorVst3Extensions> clientExtensions;
-    void startUp();           // the last stretch of construction
-    void postEditorRepaint(); // the whole open window, after a pack preset loads
+    void startUp(); // the last stretch of construction
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneProfilerAudioProcessor)
 };

@@ -2,10 +2,10 @@
 
 #include "EmbeddedResources.h"
 #include "common/HeaderConstants.h"
+#include "common/ProcessorStateKeys.h"
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
-#include "services/ProcessorStateKeys.h"
 
 namespace ProcessorMetadata
 {

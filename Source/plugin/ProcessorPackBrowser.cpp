@@ -1,10 +1,10 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "framework/core/Log.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/storage/SyncConfigManager.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <exception>
 
@@ -103,12 +103,12 @@ bool CorvaneProfilerAudioProcessor::setFavouritePackPreset (const juce::String& 
 
 bool CorvaneProfilerAudioProcessor::isPackAvailable (const std::string& packName)
 {
-    return findPack (fromUtf8 (packName)) >= 0;
+    return packPresets.findPack (fromUtf8 (packName)) >= 0;
 }
 
 bool CorvaneProfilerAudioProcessor::isPackPresetAvailable (const std::string& packName, const std::string& presetName)
 {
-    return findPackPreset (fromUtf8 (packName), fromUtf8 (presetName)) != nullptr;
+    return packPresets.findPreset (fromUtf8 (packName), fromUtf8 (presetName)) != nullptr;
 }
 
 void CorvaneProfilerAudioProcessor::loadPackPresetByName (const std::string& packName, const std::string& presetName,

@@ -1,31 +1,22 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
-#include "services/ProcessorStateKeys.h"
-#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>
 #include <string_view>
 
-// Applying the current program to the engine, and what each program and session metadata entry
-// does when it changes. The host adapter stores every change before it calls these hooks.
+// Applying the current program to the engine, saving it, the host's state, and older programs brought
+// up to date. What each metadata entry does when it changes is ProcessorMetadataApplication's.
 namespace
 {
 using Norvex::String;
 using Norvex::Variant;
 
 constexpr int oldLevelParameter = 0;
-constexpr int reverbAlgorithmParameter = 1;
-constexpr int tunerMuteParameter = 1;
-constexpr int tunerSensitivityParameter = 2;
-constexpr int tunerFrequencyParameter = 3;
-constexpr int transposerShiftParameter = 1;
-constexpr int transposerSemitoneParameter = 2;
 
-const String transposerAlgorithmKey ("Algorithm");
-const String playerAmpTypeKey ("PlayerAmpType");
 const String legacyPackName ("BRISEL BX340");
 const String legacyPackReplacement ("DEDO R100");
 
@@ -71,11 +62,6 @@ float chorusRateFromLinear (float x)
     return 9.0f * x / (8.0f * x + 1.0f);
 }
 
-// The input level control: -24 dB to +24 dB, plus the factor two of the input stage.
-float inputGainOf (double normalised)
-{
-    return static_cast<float> (2.0 * std::pow (10.0, (48.0 * normalised - 24.0) * 0.05));
-}
 } // namespace
 
 void CorvaneProfilerAudioProcessor::applyCurrentProgram()
@@ -106,15 +92,15 @@ void CorvaneProfilerAudioProcessor::applyCurrentProgram()
         const String presetName = bar < 0 ? String() : decodeBase64Text (text.substringFrom (bar + 1));
         if (packName.equalsIgnoreCase (legacyPackName))
             packName = legacyPackReplacement;
-        if (loadPackPreset (packName, presetName, true, false).failed())
+        if (packPresets.loadByName (packName, presetName, true, false).failed())
             return;
     }
 
     // The program's own values and metadata on top; its empty trace slots leave the pack's traces.
     applyingProgram = true;
-    skipEmptyTraceSlots = referenced;
+    metadataApplication.skipEmptyTraceSlots = referenced;
     AudioApplication::applyCurrentProgram();
-    skipEmptyTraceSlots = false;
+    metadataApplication.skipEmptyTraceSlots = false;
     applyingProgram = false;
 
     // Every application after the first unlocks the sections (the first keeps a restored session's).
@@ -186,134 +172,15 @@ Norvex::Result CorvaneProfilerAudioProcessor::validateProgramMetadata (const Str
 
 void CorvaneProfilerAudioProcessor::onProgramMetadataChanged (const String& key, const Variant& value)
 {
-    if (key == reverbAlgorithmKey)
-        applyReverbAlgorithm (value);
-    else if (key == routingKey)
-        applyRouting (value);
-    else if (key == ampTypeKey)
-        applyAmpType (value);
-    else if (key == tracerAmpTraceKey)
-    {
-        if (! (skipEmptyTraceSlots && value.isString() && value.getString().isEmpty()))
-            loadAmpTrace (value.isString() ? value.getString() : String(), false);
-    }
-    else if (isTraceSlotKey (key))
-    {
-        if (! (skipEmptyTraceSlots && value.isString() && value.getString().isEmpty()))
-            loadStompTrace (key, value.isString() ? value.getString() : String(), false);
-    }
-    else if (key == tracerAmpCabIRMode1Key || key == tracerAmpCabIRMode2Key)
-    {
-        const bool external = value.isString() && value.getString() == tracerAmpCabIRModeExternal;
-        rig.tracer.setMetadata (key == tracerAmpCabIRMode1Key ? Norvex::TracerKeys::NeuralTracerAmpCabIRMode1
-                                                              : Norvex::TracerKeys::NeuralTracerAmpCabIRMode2,
-                                Variant (external ? Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeExternal
-                                                  : Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeInternal));
-    }
-    else if (key == tracerAmpInternalCabIR1Key || key == tracerAmpInternalCabIR2Key)
-        applyTraceCabinet (key == tracerAmpInternalCabIR1Key ? 0 : 1, value);
-    else if (key == tracerAmpExternalCabIR1Key || key == tracerAmpExternalCabIR2Key)
-        rig.tracer.setMetadata (key == tracerAmpExternalCabIR1Key ? Norvex::TracerKeys::NeuralTracerAmpExternalCabIR1
-                                                                  : Norvex::TracerKeys::NeuralTracerAmpExternalCabIR2,
-                                value);
-    else if (key == chorusModelKey)
-        applyChorusModel();
-    else if (key == delayModelKey)
-        applyDelayModel();
-    else if (key == tremoloModelKey)
-        applyTremoloModel();
-
+    metadataApplication.applyProgramEntry (key, value);
     // The current trace records what the user changes while it plays.
-    if (! loadingTrace && ! isKeptOutOfTraces (key))
-        if (Norvex::Program* trace = traceToRecordInto())
-            trace->setMetadata (key, value);
-}
-
-void CorvaneProfilerAudioProcessor::applyReverbAlgorithm (const Variant& value)
-{
-    // The reverb maps v to algorithm floor (3 v): the middle of each third.
-    float position = 1.0f / 6.0f;
-    if (isNonEmptyString (value))
-    {
-        const String& name = value.getString();
-        if (name == reverbAlgorithmPlate)
-            position = 0.5f;
-        else if (name == reverbAlgorithmHall)
-            position = 5.0f / 6.0f;
-        else if (name != reverbAlgorithmLongPlate)
-            return;
-    }
-    for (auto* reverb : { &rig.reverbPreLeft, &rig.reverbPreRight, &rig.reverbPost })
-        rig.setBlockParameter (*reverb, reverbAlgorithmParameter, position);
-}
-
-void CorvaneProfilerAudioProcessor::applyRouting (const Variant& value)
-{
-    if (! isNonEmptyString (value))
-        return;
-    String name = value.getString();
-    const Variant& locked = getSessionMetadata (lockedRoutingKey);
-    if (locked.isString() && ! locked.getString().isEmpty() && locked.getString() != lockedRoutingNone)
-        name = locked.getString();
-
-    if (name == routingMono)
-    {
-        rig.setTracerLayout (Norvex::AudioProcessor::Mono);
-        rig.routing = 0;
-    }
-    else if (name == routingMonoStereo)
-    {
-        rig.setTracerLayout (Norvex::AudioProcessor::MonoToStereo);
-        rig.routing = 1;
-    }
-    else if (name == routingStereo)
-    {
-        rig.setTracerLayout (Norvex::AudioProcessor::Stereo);
-        rig.routing = 2;
-    }
-    else
-    {
-        rig.routing = 0;
-    }
-}
-
-void CorvaneProfilerAudioProcessor::applyAmpType (const Variant& value)
-{
-    // A change of amplifier is swapped behind a short silence; the first one, made as the instance
-    // is built, comes before anything plays.
-    const String type = value.isString() ? value.getString() : String();
-    if (type.isEmpty() || currentAmpType.isEmpty() || type != currentAmpType)
-    {
-        if (! currentAmpType.isEmpty())
-            rig.muteTracerBriefly();
-        currentAmpType = type;
-    }
-    const bool circuit = type == ampTypeCorvaneAmp;
-    rig.tracer.setMetadata (playerAmpTypeKey,
-                            Variant (circuit ? Norvex::TracerPlayerAmpTypes::PlayerAmpTypeCorvaneTracer
-                                             : Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
-    if (circuit)
-        resetCurrentlyLoadedTraceInfo();
-}
-
-void CorvaneProfilerAudioProcessor::applyTraceCabinet (int slot, const Variant& value)
-{
-    const juce::String name = value.isString() ? Norvex::juce_ext::toJuce (value.getString()) : juce::String();
-    Norvex::CorvaneCabinetV2* const cabinet =
-        name.isEmpty() ? nullptr : services.traceCabinetManager.loadCabinet (name);
-    // No cabinet of that name: the slot plays the transparent cabinet.
-    Norvex::setCabinetIRHandlerOnBothCabinets (rig.tracer.cabinetSectionLeft, rig.tracer.cabinetSectionRight, slot,
-                                               cabinet != nullptr ? cabinet->handler.get() : nullptr);
+    if (! isKeptOutOfTraces (key))
+        traceRecorder.recordEntry (key, value);
 }
 
 void CorvaneProfilerAudioProcessor::onSessionMetadataChanged (const String& key, const Variant& value)
 {
-    if (key == inputLevelKey)
-    {
-        if (value.isInt() || value.isDouble())
-            rig.inputGain = inputGainOf (value.getDouble());
-    }
-    else if (key == profileKey)
+    if (key == profileKey)
     {
         if (! value.isString())
             return;
@@ -326,55 +193,15 @@ void CorvaneProfilerAudioProcessor::onSessionMetadataChanged (const String& key,
         // program's trace entries (a state restored again and again must come out the same).
         Norvex::Program profile (services.packs->getTemplateProgram());
         if (profile.fromVariant (json, nullptr).wasOk())
-            loadProfile (profile, true, false);
+            packPresets.load (profile, true, false);
     }
     else if (key == loadedPresetKey)
     {
         if (restoringState && value.isString())
             restoredLoadedPreset = Norvex::juce_ext::toJuce (value.getString());
     }
-    else if (key == tunerMuteKey)
-    {
-        if (value.isBool())
-            rig.setBlockParameter (rig.tuner, tunerMuteParameter, value.getBool() ? 1.0f : 0.0f);
-    }
-    else if (key == tunerFrequencyKey)
-    {
-        if (value.isInt() || value.isDouble())
-            rig.setBlockParameterPlain (rig.tuner, tunerFrequencyParameter, static_cast<float> (value.getDouble()));
-    }
-    else if (key == tunerSensitivityKey)
-    {
-        if (value.isInt() || value.isDouble())
-            rig.setBlockParameter (rig.tuner, tunerSensitivityParameter, static_cast<float> (value.getDouble()));
-    }
-    else if (key == currentlyLoadedTraceBankNameKey)
-    {
-        if (value.isString())
-            services.traceManager.selectBankByName (value.getString(), false);
-    }
-    else if (key == currentlyLoadedTraceProgramNameKey)
-    {
-        if (value.isString())
-            services.traceManager.selectProgramByName (value.getString(), false);
-    }
-    else if (key == transposeShiftKey)
-    {
-        if (value.isInt() || value.isDouble())
-            for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
-                rig.setBlockParameter (*transposer, transposerShiftParameter, static_cast<float> (value.getDouble()));
-    }
-    else if (key == transposeSemitoneModeKey)
-    {
-        if (value.isBool())
-            for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
-                rig.setBlockParameter (*transposer, transposerSemitoneParameter, value.getBool() ? 1.0f : 0.0f);
-    }
-    else if (key == transposeAlgorithmKey)
-    {
-        for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
-            transposer->setMetadata (transposerAlgorithmKey, value);
-    }
+    else
+        metadataApplication.applySessionEntry (key, value);
 }
 
 Norvex::Result CorvaneProfilerAudioProcessor::onUpdateProgram (Norvex::Program& program)

@@ -1,8 +1,8 @@
 #include "ProcessorStartup.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "common/TraceVocabulary.h"
 #include "framework/core/Log.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <filesystem>
 #include <map>

@@ -2,9 +2,9 @@
 
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +89,7 @@ bool ProcessorTraceLoader::isLockedBySection (int index, const SectionLocks& loc
 void ProcessorTraceLoader::setHostParameterChecked (int index, float value)
 {
     if (std::isfinite (value))
-        processor.setHostParameter (index, std::clamp (value, 0.0f, 1.0f));
+        processor.getParameterHost().setHostParameter (index, std::clamp (value, 0.0f, 1.0f));
 }
 
 void ProcessorTraceLoader::switchOnInOneGesture (int index)
@@ -215,7 +215,7 @@ void ProcessorTraceLoader::loadAmpSlot (const Norvex::Program& traceItem, const 
     const int32_t previousKind = processor.profileAmpKind;
     processor.profileAmpKind = 3;
     if (previousKind > 1)
-        processor.rememberCablessCabinet();
+        processor.getTraceSlots().rememberCablessCabinet();
     else
         resetRigForTrace (locks);
 
@@ -228,9 +228,9 @@ void ProcessorTraceLoader::loadAmpSlot (const Norvex::Program& traceItem, const 
     processor.setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
 
     // A cab-less amplifier after a cab-less one plays through the cabinet settings kept before.
-    processor.restoreCablessCabinet();
+    processor.getTraceSlots().restoreCablessCabinet();
 
-    if (processor.hostParameterValue (Norvex::AudioRig::ampStatusIndex) < 0.5f)
+    if (processor.getParameterHost().hostParameterValue (Norvex::AudioRig::ampStatusIndex) < 0.5f)
         switchOnInOneGesture (Norvex::AudioRig::ampStatusIndex);
 }
 
@@ -244,7 +244,8 @@ void ProcessorTraceLoader::resetRigForTrace (const SectionLocks& locks)
     {
         const int index = hostBinder.getBoundIndex (j, -1);
         if (index >= 0 && index < processor.defaultProgram.getNumParameters() && ! isLockedBySection (index, locks))
-            processor.setHostParameter (index, processor.defaultProgram.getParameter (index).savedValue);
+            processor.getParameterHost().setHostParameter (index,
+                                                           processor.defaultProgram.getParameter (index).savedValue);
     }
 
     for (const auto& entry : processor.defaultProgram.getMetadataMap())
@@ -284,8 +285,8 @@ void ProcessorTraceLoader::loadStompSlot (const Norvex::Program& slotProgram, in
 
     // Switching the slot on also switches the stomps section on, through the dispatch.
     const int status = stompTraceStatusIndices[position];
-    if (processor.hostParameterValue (status) < 0.5f
-        || processor.hostParameterValue (Norvex::AudioRig::stompsStatusIndex) < 0.5f)
+    if (processor.getParameterHost().hostParameterValue (status) < 0.5f
+        || processor.getParameterHost().hostParameterValue (Norvex::AudioRig::stompsStatusIndex) < 0.5f)
         switchOnInOneGesture (status);
 }
 
@@ -293,7 +294,7 @@ void ProcessorTraceLoader::refreshLoadedTraceRecord()
 {
     if (processor.profileAmpKind != 3)
     {
-        processor.resetCurrentlyLoadedTraceInfo();
+        resetLoadedTraceRecord();
         return;
     }
     const Norvex::Program& trace = processor.services.traceProgram (ProcessorServices::ampTraceSlot);
@@ -310,4 +311,17 @@ void ProcessorTraceLoader::refreshLoadedTraceRecord()
     };
     for (const auto& [sessionKey, traceKey] : record)
         processor.setSessionMetadata (*sessionKey, Variant (traceTextOf (trace, *traceKey)));
+}
+
+void ProcessorTraceLoader::resetLoadedTraceRecord()
+{
+    const Variant defaultName (String ("Default"));
+    processor.setSessionMetadata (currentlyLoadedTraceBankNameKey, defaultName);
+    processor.setSessionMetadata (currentlyLoadedTraceProgramNameKey, defaultName);
+    const Variant empty (String {});
+    for (const String* key :
+         { &currentlyLoadedNeuralTraceUuidKey, &currentlyLoadedNeuralTraceUserNameKey,
+           &currentlyLoadedNeuralTraceAmpKey, &currentlyLoadedNeuralTraceCabKey, &currentlyLoadedNeuralTraceMicKey,
+           &currentlyLoadedNeuralTraceStompKey, &currentlyLoadedNeuralTraceNotesKey })
+        processor.setSessionMetadata (*key, empty);
 }

@@ -34,6 +34,8 @@ public:
     void load (const Norvex::Program& itemToLoad, int slot, bool recordAsLoaded, bool ignoreSectionLocks);
     // The session's record of the loaded trace follows the amplifier slot while a trace plays there.
     void refreshLoadedTraceRecord();
+    // The record goes back to "Default", with no trace described.
+    void resetLoadedTraceRecord();
 
 private:
     bool isLockedBySection (int index, const SectionLocks& locks) const;

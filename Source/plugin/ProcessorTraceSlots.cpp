@@ -1,16 +1,15 @@
-#include "CorvaneProfilerAudioProcessor.h"
+#include "ProcessorTraceSlots.h"
 
-#include "ProgramExportText.h"
+#include "CorvaneProfilerAudioProcessor.h"
+#include "ProcessorTraceRecorder.h"
+
+#include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/Base64.h"
-#include "services/ProcessorStateKeys.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <string_view>
 
-// The four trace slots of the guitar chain. A program carries each slot's trace as an export text;
-// loading decodes it onto the trace template and hands the model, the tone stack and the
-// compensation response to the chain, which swaps its model while it is muted for 150 ms.
 namespace
 {
 using Norvex::String;
@@ -53,7 +52,7 @@ const String* tracerTraceTypeOf (const String& traceType)
 }
 } // namespace
 
-struct CorvaneProfilerAudioProcessor::TraceSlot
+struct ProcessorTraceSlots::Slot
 {
     int slot; // the services' trace slot it fills
     const String& slotKey;
@@ -63,54 +62,25 @@ struct CorvaneProfilerAudioProcessor::TraceSlot
     bool carriesTraceType;
 };
 
-Norvex::Variant CorvaneProfilerAudioProcessor::decodeProgramText (const Norvex::String& text) const
-{
-    return ProgramExportText::decode (text, services.exportKey);
-}
-
-bool CorvaneProfilerAudioProcessor::areTracesLoaded()
-{
-    return services.traceManager.getRegistrationState() == NeuralTraceManager::registered;
-}
-
-Norvex::String CorvaneProfilerAudioProcessor::exportProgramText (const Norvex::Program& program) const
-{
-    return ProgramExportText::encode (program, services.exportKey);
-}
-
-void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
-                                                     bool ignoreSectionLocks)
-{
-    traceLoader.load (traceItem, slot, recordAsLoaded, ignoreSectionLocks);
-}
-
-void CorvaneProfilerAudioProcessor::loadTraceProgram (const Norvex::Program& trace,
-                                                      NeuralTraceManager::TracePlayerType playerType,
-                                                      bool recordAsLoaded, bool ignoreSectionLocks)
-{
-    loadNeuralTrace (trace, static_cast<int> (playerType), recordAsLoaded, ignoreSectionLocks);
-}
-
-Norvex::String CorvaneProfilerAudioProcessor::mapTraceTonestackModel (const Norvex::String& traceTonestackModel)
+Norvex::String ProcessorTraceSlots::mapTonestackModel (const Norvex::String& traceTonestackModel)
 {
     return Norvex::traceTonestackToTracerTonestack (traceTonestackModel);
 }
 
-void CorvaneProfilerAudioProcessor::loadAmpTrace (const Norvex::String& text, bool doNotRecord)
+void ProcessorTraceSlots::loadAmp (const Norvex::String& text, bool doNotRecord)
 {
-    static const TraceSlot slot { ProcessorServices::ampTraceSlot,
-                                  tracerAmpTraceKey,
-                                  TracerKeys::NeuralTracerAmpNamModelData,
-                                  TracerKeys::NeuralTracerAmpTonestackModel,
-                                  TracerKeys::NeuralTracerAmpCompensationSpectrum,
-                                  true };
-    loadTraceSlot (slot, text, doNotRecord);
+    static const Slot slot { ProcessorServices::ampTraceSlot,
+                             tracerAmpTraceKey,
+                             TracerKeys::NeuralTracerAmpNamModelData,
+                             TracerKeys::NeuralTracerAmpTonestackModel,
+                             TracerKeys::NeuralTracerAmpCompensationSpectrum,
+                             true };
+    loadSlot (slot, text, doNotRecord);
 }
 
-void CorvaneProfilerAudioProcessor::loadStompTrace (const Norvex::String& slotKey, const Norvex::String& text,
-                                                    bool doNotRecord)
+void ProcessorTraceSlots::loadStomp (const Norvex::String& slotKey, const Norvex::String& text, bool doNotRecord)
 {
-    static const TraceSlot slots[] = {
+    static const Slot slots[] = {
         { 1, tracerStomp1TraceKey, TracerKeys::NeuralTracerStomp1NamModelData,
           TracerKeys::NeuralTracerStomp1TonestackModel, TracerKeys::NeuralTracerStomp1CompensationSpectrum, false },
         { 2, tracerStomp2TraceKey, TracerKeys::NeuralTracerStomp2NamModelData,
@@ -118,25 +88,28 @@ void CorvaneProfilerAudioProcessor::loadStompTrace (const Norvex::String& slotKe
         { 3, tracerStomp3TraceKey, TracerKeys::NeuralTracerStomp3NamModelData,
           TracerKeys::NeuralTracerStomp3TonestackModel, TracerKeys::NeuralTracerStomp3CompensationSpectrum, false },
     };
-    for (const TraceSlot& slot : slots)
+    for (const Slot& slot : slots)
         if (slot.slotKey == slotKey)
-            return loadTraceSlot (slot, text, doNotRecord);
+            return loadSlot (slot, text, doNotRecord);
 }
 
-void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const Norvex::String& text, bool doNotRecord)
+// The current trace keeps the slot's export text, as every reader of the slot keys expects it.
+void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text, bool doNotRecord)
 {
+    ProcessorServices& services = processor.getServices();
+    Norvex::AudioRig& rig = processor.getRig();
     const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
-    const Norvex::Variant decoded = decodeProgramText (text);
+    const Norvex::Variant decoded = processor.decodeProgramText (text);
     Norvex::Program trace (traceTemplate);
     if (decoded.isNull() || ! trace.fromVariant (decoded, nullptr).wasOk())
     {
         // An empty slot: no model, the generic tone stack, no compensation; the type stays.
         services.traceProgram (slot.slot) = traceTemplate;
         rig.tracer.setMetadata (slot.modelKey, Norvex::Variant (String()));
-        rig.tracer.setMetadata (slot.tonestackKey, Norvex::Variant (mapTraceTonestackModel (genericAmpTonestack)));
+        rig.tracer.setMetadata (slot.tonestackKey, Norvex::Variant (mapTonestackModel (genericAmpTonestack)));
         rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (String()));
-        if (! doNotRecord && ! loadingTrace)
-            recordTraceText (slot.slotKey, String());
+        if (! doNotRecord)
+            traceRecorder.recordEntry (slot.slotKey, Norvex::Variant (String()));
         return;
     }
 
@@ -146,34 +119,29 @@ void CorvaneProfilerAudioProcessor::loadTraceSlot (const TraceSlot& slot, const 
         if (const String* type = tracerTraceTypeOf (trace.getMetadataText (traceProgramTypeKey)))
             rig.tracer.setMetadata (TracerKeys::NeuralTracerAmpTraceType, Norvex::Variant (*type));
     rig.tracer.setMetadata (slot.tonestackKey,
-                            Norvex::Variant (mapTraceTonestackModel (trace.getMetadataText (tonestackModelKey))));
+                            Norvex::Variant (mapTonestackModel (trace.getMetadataText (tonestackModelKey))));
     rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (trace.getMetadataText (compensationKey)));
     services.traceProgram (slot.slot) = trace;
-    if (! doNotRecord && ! loadingTrace)
-        recordTraceText (slot.slotKey, text);
+    if (! doNotRecord)
+        traceRecorder.recordEntry (slot.slotKey, Norvex::Variant (text));
 }
 
-// The current trace keeps the slot's export text, as every reader of the slot keys expects it.
-void CorvaneProfilerAudioProcessor::recordTraceText (const Norvex::String& slotKey, const Norvex::String& text)
+void ProcessorTraceSlots::onTracingParameterChanged (int index, float value)
 {
-    if (Norvex::Program* trace = traceToRecordInto())
-        trace->setMetadata (slotKey, Norvex::Variant (text));
-}
-
-void CorvaneProfilerAudioProcessor::onTracingParameterChanged (int index, float value)
-{
+    Norvex::AudioRig& rig = processor.getRig();
     const int playerIndex = rig.getBinders().previewPlayerBinder.getBoundIndex (index, -1);
     if (playerIndex < 0)
         return;
     rig.setBlockParameter (rig.previewTracePlayer, playerIndex, value);
 }
 
-void CorvaneProfilerAudioProcessor::onTracingMetadataChanged (const Norvex::String& key, const Norvex::Variant& value)
+void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, const Norvex::Variant& value)
 {
     using Norvex::TracePlayerKeys;
+    Norvex::AudioRig& rig = processor.getRig();
     // Times may come as numbers; an entry the session lacks comes as null and reads as empty.
     const String text = value.isString() ? value.getString() : value.isNull() ? String() : value.toString();
-    const auto requestMutedStart = [this] { rig.requestPreviewMutedStart(); };
+    const auto requestMutedStart = [&rig] { rig.requestPreviewMutedStart(); };
 
     if (key == traceDataKey)
     {
@@ -209,29 +177,31 @@ void CorvaneProfilerAudioProcessor::onTracingMetadataChanged (const Norvex::Stri
     }
 }
 
-bool CorvaneProfilerAudioProcessor::isCurrentTraceTypeOtherThanAmp()
+bool ProcessorTraceSlots::isCurrentTypeOtherThanAmp() const
 {
-    const Norvex::Variant& ampType = getProgramMetadata (ampTypeKey);
+    const Norvex::Variant& ampType = processor.getProgramMetadata (ampTypeKey);
     if (! ampType.isString() || ampType.getString() != ampTypeTracerAmp)
         return false;
-    const String type = services.traceProgram (ProcessorServices::ampTraceSlot).getMetadataText (traceProgramTypeKey);
+    const String type =
+        processor.getServices().traceProgram (ProcessorServices::ampTraceSlot).getMetadataText (traceProgramTypeKey);
     return type == "Amp" || type == "Stomp + Amp";
 }
 
-void CorvaneProfilerAudioProcessor::rememberCablessCabinet()
+void ProcessorTraceSlots::rememberCablessCabinet()
 {
-    if (isCurrentTraceTypeOtherThanAmp())
+    if (isCurrentTypeOtherThanAmp())
         for (int index : cabinetOneIndexes)
-            services.savedCabinetValues[index] = hostParameterValue (index);
+            processor.getServices().savedCabinetValues[index] = processor.getParameterHost().hostParameterValue (index);
 }
 
 // A setting never kept is left alone: writing it as zero would close the cabinet's low-pass filter
 // and pin its microphone to one corner.
-void CorvaneProfilerAudioProcessor::restoreCablessCabinet()
+void ProcessorTraceSlots::restoreCablessCabinet()
 {
-    if (! isCurrentTraceTypeOtherThanAmp())
+    if (! isCurrentTypeOtherThanAmp())
         return;
+    const auto& kept = processor.getServices().savedCabinetValues;
     for (int index : cabinetOneIndexes)
-        if (const auto kept = services.savedCabinetValues.find (index); kept != services.savedCabinetValues.end())
-            setHostParameter (index, kept->second);
+        if (const auto value = kept.find (index); value != kept.end())
+            processor.getParameterHost().setHostParameter (index, value->second);
 }

@@ -8,8 +8,8 @@ void CorvaneProfilerAudioProcessor::noteUsageBlock (int numSamples) noexcept
     block.sampleRate = static_cast<int32_t> (getSampleRate());
     block.sampleCount = numSamples;
     block.tracerOpen = rig.tracerOpen;
-    block.ampStatus = hostParameterValue (Norvex::AudioRig::ampStatusIndex);
+    block.ampStatus = parameterHost.hostParameterValue (Norvex::AudioRig::ampStatusIndex);
     for (int k = 0; k < 3; ++k)
-        block.stompStatus[k] = hostParameterValue (ProcessorTraceLoader::stompTraceStatusIndices[k]);
+        block.stompStatus[k] = parameterHost.hostParameterValue (ProcessorTraceLoader::stompTraceStatusIndices[k]);
     services.usageBlocks.push (block);
 }

@@ -30,17 +30,3 @@ void CorvaneProfilerAudioProcessor::runSpecialAction (const Norvex::MidiBinding&
     if (binding.target == Norvex::MidiBinding::tunerShowHide)
         toggleTunerView();
 }
-
-void CorvaneProfilerAudioProcessor::postEditorRepaint()
-{
-    juce::AudioProcessorEditor* editor = getActiveEditor();
-    if (editor == nullptr)
-        return;
-    juce::Component::SafePointer<juce::AudioProcessorEditor> window (editor);
-    juce::MessageManager::callAsync (
-        [window]
-        {
-            if (window != nullptr)
-                window->repaint();
-        });
-}

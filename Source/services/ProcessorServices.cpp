@@ -1,8 +1,8 @@
 #include "ProcessorServices.h"
 
 #include "FavouritePackMigration.h"
-#include "PluginProperties.h"
-#include "ProcessorStateKeys.h"
+#include "common/PluginProperties.h"
+#include "common/ProcessorStateKeys.h"
 #include "common/ProductKeys.h"
 #include "common/SharedInstance.h"
 #include "framework/juce_ext/JuceText.h"

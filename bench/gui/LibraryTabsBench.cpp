@@ -2,9 +2,9 @@
 // three of them open: a full repaint of the library at the Small, Medium and Large sizes (goal: within
 // 8 ms per frame).
 
+#include "common/PluginProperties.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/PluginProperties.h"
 #include "support/TempHome.h"
 
 #include <benchmark/benchmark.h>

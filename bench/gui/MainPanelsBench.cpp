@@ -4,13 +4,13 @@
 // the board passed on to its fifteen pedals; and one tuner tick with a moving needle, painting what
 // it asked to repaint.
 
+#include "common/ProcessorStateKeys.h"
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/editor/EffectsComponent.h"
 #include "gui/editor/PostEqComponent.h"
 #include "gui/editor/StompsComponent.h"
 #include "gui/editor/TunerComponent.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/TempHome.h"
 #include "support/gui/HeadlessPeer.h"
 

@@ -2,9 +2,9 @@
 // each does on its every fourth tick (undo and redo states and the highlighted entry; the loaded
 // program's names compared with those shown).
 
+#include "common/ProcessorStateKeys.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/TempHome.h"
 
 #include <benchmark/benchmark.h>

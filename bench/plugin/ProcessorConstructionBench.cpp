@@ -3,9 +3,9 @@
 // shared pack registry is taken over instead of built), and a second one over a user folder of
 // 20 banks of 20 presets each (the presets are read, converted where needed and brought up to date
 // during construction).
+#include "common/PluginProperties.h"
 #include "framework/core/JSON.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/PluginProperties.h"
 
 #include <benchmark/benchmark.h>
 

@@ -209,7 +209,7 @@ std::string IncludeRules::targetOf (const std::filesystem::path& sourceRoot, con
     return {};
 }
 
-std::vector<std::string> IncludeRules::findViolations (const std::filesystem::path& sourceRoot) const
+std::vector<IncludeRules::Include> IncludeRules::readIncludes (const std::filesystem::path& sourceRoot) const
 {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator (sourceRoot))
@@ -219,14 +219,14 @@ std::vector<std::string> IncludeRules::findViolations (const std::filesystem::pa
 
     static const std::regex includeLine (R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     const auto root = sourceRoot.lexically_normal();
-    std::vector<std::string> violations;
+    std::vector<Include> includes;
     for (const auto& file : files)
     {
         const auto relative = file.lexically_relative (root).generic_string();
         const auto from = folderOf (relative);
         if (from.empty())
         {
-            violations.push_back (relative + ": no row of the include rules holds this file");
+            includes.push_back ({ relative, 0, {}, {}, {} });
             continue;
         }
 
@@ -237,12 +237,37 @@ std::vector<std::string> IncludeRules::findViolations (const std::filesystem::pa
             std::smatch match;
             if (! std::regex_search (line, match, includeLine))
                 continue;
-            const auto to = targetOf (root, file, match[1] == "\"", match[2]);
-            if (! to.empty() && ! allows (from, to))
-                violations.push_back (relative + ":" + std::to_string (number) + ": " + from + " may not include " + to
-                                      + " (" + trim (line) + ")");
+            if (auto to = targetOf (root, file, match[1] == "\"", match[2]); ! to.empty())
+                includes.push_back ({ relative, number, from, std::move (to), trim (line) });
         }
     }
+    return includes;
+}
+
+std::vector<std::string> IncludeRules::findViolations (const std::filesystem::path& sourceRoot) const
+{
+    std::vector<std::string> violations;
+    for (const auto& include : readIncludes (sourceRoot))
+    {
+        if (include.from.empty())
+            violations.push_back (include.file + ": no row of the include rules holds this file");
+        else if (! allows (include.from, include.to))
+            violations.push_back (include.file + ":" + std::to_string (include.line) + ": " + include.from
+                                  + " may not include " + include.to + " (" + include.text + ")");
+    }
     return violations;
+}
+
+std::vector<std::string> IncludeRules::findUnusedPermissions (const std::filesystem::path& sourceRoot) const
+{
+    std::set<std::pair<std::string, std::string>> used;
+    for (const auto& include : readIncludes (sourceRoot))
+        used.insert ({ include.from, include.to });
+    std::vector<std::string> unused;
+    for (const auto& row : rows)
+        for (const auto& target : allowed.at (row))
+            if (target != row && used.count ({ row, target }) == 0)
+                unused.push_back (row + ": " + target);
+    return unused;
 }
 } // namespace corvane::test

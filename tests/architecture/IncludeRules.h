@@ -49,7 +49,25 @@ public:
     // file that no row holds, one line each ("path:line: ...").
     std::vector<std::string> findViolations (const std::filesystem::path& sourceRoot) const;
 
+    // Every allowed edge that no include of a source file below `sourceRoot` takes, one line each
+    // ("from: to"), in the rows' order: a permission nothing uses is to go, so the rows say what the
+    // layers really need.
+    std::vector<std::string> findUnusedPermissions (const std::filesystem::path& sourceRoot) const;
+
 private:
+    // One include of a listed folder or of JUCE, from a file a row holds (`from` empty: no row holds
+    // the file, which has no includes listed).
+    struct Include
+    {
+        std::string file;
+        int line = 0;
+        std::string from;
+        std::string to;
+        std::string text;
+    };
+    // Every source file below the root, in path order, and then its includes in line order.
+    std::vector<Include> readIncludes (const std::filesystem::path& sourceRoot) const;
+
     // The folder an include names: a listed folder, `juce`, or empty for a header from elsewhere
     // (the standard library, other packages).
     std::string targetOf (const std::filesystem::path& sourceRoot, const std::filesystem::path& includingFile,

@@ -27,6 +27,13 @@ TEST (IncludeRules, EveryIncludeUnderSourceFollowsTheAllowedEdges)
     EXPECT_TRUE (violations.empty()) << corvane::test::joinedLines (violations);
 }
 
+// A permission no include takes would let a new edge in unseen: the rows list only what is used.
+TEST (IncludeRules, EveryPermissionIsUsed)
+{
+    const auto unused = projectRules().findUnusedPermissions (CORVANE_SOURCE_DIR);
+    EXPECT_TRUE (unused.empty()) << corvane::test::joinedLines (unused);
+}
+
 TEST (IncludeRules, TheLayersPointOneWay)
 {
     const auto cycle = projectRules().findCycle();
@@ -128,6 +135,33 @@ TEST (IncludeRules, TheCheckerReportsEachKindOfForbiddenEdge)
         "stray/X.cpp: no row of the include rules holds this file",
     };
     EXPECT_EQ (rules.findViolations (root), expected);
+}
+
+// Only the edges no file takes are reported, in the rows' order; a file's own folder, a refused
+// include and a header from elsewhere count for nothing.
+TEST (IncludeRules, TheCheckerReportsPermissionsNoIncludeUses)
+{
+    IncludeRules rules;
+    std::string error;
+    ASSERT_TRUE (rules.parse ("low:\n"
+                              "mid: low juce\n"
+                              "top: low mid juce\n",
+                              error))
+        << error;
+
+    corvane::test::TempHome home;
+    const auto root = home.path() / "Source";
+    const std::pair<const char*, const char*> files[] = {
+        { "low/A.h", "#include <cmath>\n#include \"low/B.h\"\n#include \"mid/M.h\"\n" },
+        { "low/B.h", "#pragma once\n" },
+        { "mid/M.h", "#include \"low/B.h\"\n#include \"M2.h\"\n" },
+        { "mid/M2.h", "#pragma once\n" },
+        { "top/T.cpp", "#include <juce_core/juce_core.h>\n#include \"mid/M.h\"\n" },
+    };
+    for (const auto& [path, text] : files)
+        corvane::test::writeFileBytes (root / path, text);
+
+    EXPECT_EQ (rules.findUnusedPermissions (root), (std::vector<std::string> { "mid: juce", "top: low" }));
 }
 
 TEST (IncludeRules, MalformedRulesAreRefused)

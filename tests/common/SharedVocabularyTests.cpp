@@ -3,6 +3,7 @@
 // the equalities, each row naming what must match.
 
 #include "common/HeaderConstants.h"
+#include "common/ProcessorStateKeys.h"
 #include "common/TraceVocabulary.h"
 #include "dsp/effects/delay/MultimodeDelay.h"
 #include "dsp/effects/modulation/MultimodeChorus.h"
@@ -10,7 +11,6 @@
 #include "framework/juce_ext/JuceText.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "presets/core/PackTemplate.h"
-#include "services/ProcessorStateKeys.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
@@ -152,7 +152,7 @@ void processorModelsNameEffectModels (std::vector<Equality>& rows)
         std::array<const String*, 4> values;
         const String* names;
         std::vector<Norvex::ProgrammableComponent*> blocks;
-        void (CorvaneProfilerAudioProcessor::*apply)();
+        void (ProcessorParameterHost::*apply)();
     };
     const Effect effects[] = {
         { chorusModelKey,
@@ -160,20 +160,20 @@ void processorModelsNameEffectModels (std::vector<Equality>& rows)
           { &chorusModelEnsemble, &chorusModelJuno, &chorusModelSpring, &chorusModelPhaserChorus },
           Norvex::MultimodeChorus::modelNames,
           { &processor.getRig().multimodeChorus },
-          &CorvaneProfilerAudioProcessor::applyChorusModel },
+          &ProcessorParameterHost::applyChorusModel },
         { delayModelKey,
           delayModelDigital,
           { &delayModelAnalog, &delayModelSlapback, &delayModelCassette, &delayModel50sEcho },
           Norvex::MultimodeDelay::modelNames,
           { &processor.getRig().multimodeDelayPreLeft, &processor.getRig().multimodeDelayPreRight,
             &processor.getRig().multimodeDelayPost },
-          &CorvaneProfilerAudioProcessor::applyDelayModel },
+          &ProcessorParameterHost::applyDelayModel },
         { tremoloModelKey,
           tremoloModelDigital,
           { &tremoloModelPump, &tremoloModelVintage, &tremoloModelVowel, &tremoloModelDoppler },
           Norvex::MultimodeTremolo::modelNames,
           { &processor.getRig().multimodeTremolo },
-          &CorvaneProfilerAudioProcessor::applyTremoloModel },
+          &ProcessorParameterHost::applyTremoloModel },
     };
     for (const auto& effect : effects)
     {
@@ -182,12 +182,12 @@ void processorModelsNameEffectModels (std::vector<Equality>& rows)
         {
             const String& value = *effect.values[static_cast<size_t> (i)];
             processor.setProgramMetadataWithoutUndo (effect.key, Norvex::Variant (value));
-            (processor.*effect.apply)();
+            (processor.getParameterHost().*effect.apply)();
             for (auto* block : effect.blocks)
                 rows.push_back ({ "model of " + value.toStdString(), modelOf (*block), effect.names[i] });
         }
         processor.setProgramMetadataWithoutUndo (effect.key, Norvex::Variant (effect.digital));
-        (processor.*effect.apply)();
+        (processor.getParameterHost().*effect.apply)();
         for (auto* block : effect.blocks)
             rows.push_back ({ effect.digital.toStdString() + " names no model", modelOf (*block), effect.names[0] });
     }

@@ -1,13 +1,13 @@
 #include "StandInEditorHost.h"
 
+#include "common/PluginProperties.h"
+#include "common/ProcessorStateKeys.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
 #include "framework/program/ProgramBank.h"
 #include "plugin/ProcessorMetadata.h"
 #include "plugin/ProcessorStartup.h"
 #include "rig/ProcessorParameterList.h"
-#include "services/PluginProperties.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <memory>
 #include <stdexcept>

@@ -3,8 +3,8 @@
 #include "dsp/effects/pitch/GuitarTuner.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/EditorState.h"
 #include "gui/host/RigMonitor.h"
-#include "services/EditorState.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 
 #include <array>

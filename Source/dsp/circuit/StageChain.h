@@ -57,7 +57,9 @@ struct FixedGain
     void reset() {}
 };
 
-/** A filter, or the smoother that drives a parametric filter, over whole blocks. */
+/** A filter, or the smoother that drives a parametric filter, over whole blocks. A reset ends a
+    smoother's glide on its targets before it clears the memory: the stages start again at rest on
+    their settings, with nothing to glide from, however recently a knob moved. */
 template <typename Filter>
 struct BlockFilterPart
 {
@@ -65,7 +67,12 @@ struct BlockFilterPart
 
     void process (double* data, int n) { filter.processBlock (data, data, n); }
     void setSampleRate (float rate) { filter.setSampleRate (rate); }
-    void reset() { filter.reset(); }
+    void reset()
+    {
+        if constexpr (requires { filter.arriveAtTargets(); })
+            filter.arriveAtTargets();
+        filter.reset();
+    }
 };
 
 /** A record that runs one sample at a time (a one-pole section, a clipper) over whole blocks; a

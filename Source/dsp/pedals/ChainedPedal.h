@@ -11,8 +11,9 @@ namespace Norvex
 /**
     A mono, double-precision pedal built from its declared stages: Model lists them in signal order
     as stages() (stageChain() of its members), and processing, the rate change and reset follow from
-    that list. A rate change keeps every signal state; reset clears the states only. Parameter 0 is
-    "Status" (active at 0.5 or more, else the framework's exact bypass).
+    that list. A rate change keeps every signal state; reset clears the states and ends the knob
+    glides on their settings. Parameter 0 is "Status" (active at 0.5 or more, else the framework's
+    exact bypass).
 */
 template <typename Model>
 class ChainedPedal : public ProgrammableSpecializedAudioProcessor<double>

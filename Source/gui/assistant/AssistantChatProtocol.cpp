@@ -1,5 +1,7 @@
 #include "gui/assistant/AssistantChatProtocol.h"
 
+#include "online/client/BoundedJson.h"
+
 #include <cstring>
 
 namespace AssistantChatProtocol
@@ -19,9 +21,65 @@ juce::String readAsText (const juce::var& value)
     return {};
 }
 
-std::optional<juce::var> parseBoundedJson (const juce::String& text)
+// Calls `visit` with each character of a JSON text that lies outside its strings (the quotes
+// included) until it returns false; false when it stopped early.
+template <typename Visit>
+bool visitOutsideStrings (const juce::String& json, Visit&& visit)
+{
+    bool inString = false;
+    bool escaped = false;
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        if (! visit (c))
+            return false;
+    }
+    return true;
+}
+
+// The service's answer: read as every network answer is, strictly (numbers of any length, nothing
+// after the value).
+std::optional<juce::var> parseReplyJson (const juce::String& text)
 {
     if (text.getNumBytesAsUTF8() > maximumReplyBytes || ! isJsonNestingWithin (text))
+        return std::nullopt;
+    return TavrelClient::parseBoundedJson (text.toStdString(), maximumReplyBytes,
+                                           static_cast<size_t> (maximumJsonDepth));
+}
+
+// True when a digit run outside the strings is longer than the framework's parser can add up
+// without overflowing its 64-bit integer.
+bool hasOverlongInteger (const juce::String& json)
+{
+    int digits = 0;
+    return ! visitOutsideStrings (json,
+                                  [&digits] (juce::juce_wchar c)
+                                  {
+                                      digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
+                                      return digits <= 18;
+                                  });
+}
+
+// The suggestion block the assistant writes inside its text: strict JSON first; failing that, the
+// framework's lenient reading (it takes a trailing comma, as written text often has), unless a
+// number in it is too long for that reader.
+std::optional<juce::var> parseSuggestionJson (const juce::String& text)
+{
+    if (auto strict = parseReplyJson (text))
+        return strict;
+    if (text.getNumBytesAsUTF8() > maximumReplyBytes || ! isJsonNestingWithin (text) || hasOverlongInteger (text))
         return std::nullopt;
     juce::var value;
     if (juce::JSON::parse (text, value).failed())
@@ -121,39 +179,22 @@ std::optional<juce::String> readReplyBody (juce::InputStream& stream)
 bool isJsonNestingWithin (const juce::String& json, int maximumDepth)
 {
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maximumDepth)
-                return false;
-        }
-        else if ((c == ']' || c == '}') && depth > 0)
-            --depth;
-    }
-    return true;
+    return visitOutsideStrings (json,
+                                [&depth, maximumDepth] (juce::juce_wchar c)
+                                {
+                                    if (c == '[' || c == '{')
+                                        return ++depth <= maximumDepth;
+                                    if ((c == ']' || c == '}') && depth > 0)
+                                        --depth;
+                                    return true;
+                                });
 }
 
 std::optional<juce::String> parseReplyBody (const juce::String& body)
 {
     if (body.trim().isEmpty())
         return std::nullopt;
-    const auto value = parseBoundedJson (body);
+    const auto value = parseReplyJson (body);
     if (! value.has_value() || value->getDynamicObject() == nullptr)
         return std::nullopt;
     return readAsText (value->getProperty ("text", {}));
@@ -203,7 +244,7 @@ std::vector<ReplyBubble> composeReplyBubbles (const juce::String& answer, const 
     const auto behind = at < 0 ? juce::String() : answer.substring (at + suggestionJson.length());
 
     juce::Array<juce::var> elements;
-    if (const auto parsed = parseBoundedJson (suggestionJson); parsed.has_value())
+    if (const auto parsed = parseSuggestionJson (suggestionJson); parsed.has_value())
     {
         if (const auto* array = parsed->getArray())
             elements = *array;

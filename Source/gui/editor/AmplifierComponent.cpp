@@ -1,5 +1,6 @@
 #include "gui/editor/AmplifierComponent.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "common/TraceVocabulary.h"
 #include "common/core/ControlMap.h"
 #include "common/images/CorvaneResourceLoader.h"
@@ -11,7 +12,6 @@
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "services/ProcessorStateKeys.h"
 
 namespace
 {

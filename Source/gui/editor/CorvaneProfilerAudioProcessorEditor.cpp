@@ -1,5 +1,6 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "common/images/CorvaneResourceLoader.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
 #include "gui/controls/ScreenFit.h"
@@ -11,12 +12,11 @@
 #include "gui/editor/WindowPlacement.h"
 #include "gui/flows/TavrelManager.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/EditorState.h"
 #include "gui/host/RigMonitor.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
 #include "presets/core/PluginGlobalSettings.h"
-#include "services/EditorState.h"
-#include "services/ProcessorStateKeys.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 

@@ -1,13 +1,13 @@
 // Loading a trace picked in a browser, the trace manager view or the quick search into a trace slot,
 // with the question before an amplifier trace replaces the amplifier of a pack preset.
 
+#include "common/ProcessorStateKeys.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "presets/core/SettingsSections.h"
-#include "services/ProcessorStateKeys.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 
 namespace

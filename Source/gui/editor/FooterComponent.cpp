@@ -1,5 +1,6 @@
 #include "gui/editor/FooterComponent.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
 #include "framework/program/ParameterTextToValueMapper.h"
@@ -7,12 +8,11 @@
 #include "gui/editor/TunerComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/EditorState.h"
 #include "gui/host/RigMonitor.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "gui/panels/PedalPanelFrame.h"
-#include "services/EditorState.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <array>
 #include <cmath>

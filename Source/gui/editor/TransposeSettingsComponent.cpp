@@ -1,8 +1,8 @@
 #include "gui/editor/TransposeSettingsComponent.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
-#include "services/ProcessorStateKeys.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include "gui/editor/TunerComponent.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "common/images/CorvaneResourceLoader.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
 #include "gui/host/RigMonitor.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,10 +1,10 @@
 #include "gui/tracer/NeuralTracerPageBatchTracingComponent.h"
 
+#include "common/PluginProperties.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "gui/tracer/TracingRunControls.h"
-#include "services/PluginProperties.h"
 #include "zezida_voradi/managers/NeuralTraceTracingManager.h"
 
 namespace

@@ -1,10 +1,10 @@
 #include "gui/tracer/TracerPageStyle.h"
 
+#include "common/PluginProperties.h"
 #include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/tracer/NeuralTracerPageBase.h"
-#include "services/PluginProperties.h"
 
 namespace TracerPageStyle
 {

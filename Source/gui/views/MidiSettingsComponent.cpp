@@ -5,8 +5,8 @@
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/EditorState.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
-#include "services/EditorState.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include "gui/views/PluginVersionChecker.h"
 
+#include "common/PluginProperties.h"
 #include "common/ProductAddresses.h"
 #include "common/ProductFolders.h"
 #include "common/ProductVersion.h"
 #include "gui/assistant/AssistantChatProtocol.h"
 #include "online/client/WebTransfers.h"
-#include "services/PluginProperties.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "gui/views/PresetInfoComponent.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
@@ -7,7 +8,6 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/views/SideViewsHost.h"
-#include "services/ProcessorStateKeys.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
 
 #include <algorithm>

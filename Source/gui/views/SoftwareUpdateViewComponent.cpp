@@ -1,8 +1,8 @@
 #include "gui/views/SoftwareUpdateViewComponent.h"
 
+#include "common/PluginProperties.h"
 #include "common/ProductAddresses.h"
 #include "common/desktop/DesktopOpener.h"
-#include "services/PluginProperties.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

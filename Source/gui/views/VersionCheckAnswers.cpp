@@ -1,6 +1,7 @@
 #include "gui/views/VersionCheckAnswers.h"
 
 #include "gui/assistant/AssistantChatProtocol.h"
+#include "online/client/BoundedJson.h"
 
 #include <algorithm>
 #include <vector>
@@ -55,10 +56,8 @@ juce::DynamicObject::Ptr answerObject (int statusCode, const juce::String& body)
 {
     if (statusCode != 200 || ! AssistantChatProtocol::isJsonNestingWithin (body))
         return nullptr;
-    juce::var parsed;
-    if (juce::JSON::parse (body, parsed).failed())
-        return nullptr;
-    return parsed.getDynamicObject();
+    const auto parsed = TavrelClient::parseBoundedJson (body.toStdString());
+    return parsed ? parsed->getDynamicObject() : nullptr;
 }
 
 // Strings as they are and numbers in decimal; objects, arrays, booleans and null have no text here.

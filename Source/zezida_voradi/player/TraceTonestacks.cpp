@@ -33,6 +33,8 @@ struct TraceTonestacks::SmoothedEntry : TraceTonestacks::Entry
 
     float getTarget (int parameter) const override { return smoother.targets[static_cast<size_t> (parameter)]; }
 
+    void arriveAtTargets() override { smoother.arriveAtTargets(); }
+
     void* circuit() override { return smoother.getFilter(); }
 
     FilterParameterChangeSmoother<double, F> smoother;
@@ -130,7 +132,10 @@ void TraceTonestacks::setSampleRate (float rate)
 void TraceTonestacks::reset()
 {
     for (auto& entry : entries)
+    {
+        entry->arriveAtTargets();
         entry->filter->reset();
+    }
 }
 
 const std::array<FmvComponentSet, 7>& fmvComponentSets()

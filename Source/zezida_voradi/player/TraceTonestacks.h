@@ -55,6 +55,8 @@ public:
     BaxandallTonestack& baxandall();
 
     void setSampleRate (float rate);
+    // Clears every circuit's memory; a glide under way ends on its targets first, so the circuits
+    // start again on the knobs with nothing to glide from.
     void reset();
 
 private:
@@ -64,6 +66,7 @@ private:
         virtual void setTarget (int parameter, float value) = 0;
         virtual float getParameter (int parameter) const = 0;
         virtual float getTarget (int parameter) const = 0;
+        virtual void arriveAtTargets() = 0;
         virtual void* circuit() = 0;
         BaseIIRFilter<double>* filter = nullptr;
     };

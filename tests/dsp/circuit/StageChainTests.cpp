@@ -42,6 +42,17 @@ struct BlockDoubler
     void setSampleRate (float newRate) { rate = newRate; }
     void reset() { ++resets; }
 };
+
+// A smoother as the models hold them: a filter over whole blocks whose glide can end at once.
+struct GlidingFilter
+{
+    std::vector<std::string>& log;
+
+    void processBlock (const double*, double*, int) { log.push_back ("process"); }
+    void setSampleRate (float) { log.push_back ("rate"); }
+    void arriveAtTargets() { log.push_back ("arrive"); }
+    void reset() { log.push_back ("reset"); }
+};
 } // namespace
 
 TEST (StageChain, PartsRunInTheDeclaredOrder)
@@ -126,4 +137,18 @@ TEST (StageChain, APeakingSectionRunsItsDirectForm)
     EXPECT_EQ (section.y1, 0.0);
     setChainSampleRate (chain, 96000.0f);
     EXPECT_EQ (section.sampleRate, 96000.0f);
+}
+
+TEST (StageChain, AResetEndsASmoothersGlideBeforeItClearsTheMemory)
+{
+    std::vector<std::string> log;
+    GlidingFilter smoother { log };
+    BlockDoubler doubler;
+    auto chain = stageChain (smoother, doubler);
+    setChainSampleRate (chain, 48000.0f);
+    EXPECT_EQ (log, (std::vector<std::string> { "rate" })); // a rate change keeps the glide
+    log.clear();
+    resetChain (chain);
+    EXPECT_EQ (log, (std::vector<std::string> { "arrive", "reset" }));
+    EXPECT_EQ (doubler.resets, 1);
 }

@@ -1,5 +1,5 @@
-// What every pedal shares: exact bypass, silence after reset, rate changes that keep the signal
-// state, and an audio path that allocates nothing.
+// What every pedal shares: exact bypass, silence after reset, a reset that ends the knob glides,
+// rate changes that keep the signal state, and an audio path that allocates nothing.
 #include "PedalTestSupport.h"
 
 #include "dsp/pedals/BossDS1Lite.h"
@@ -75,6 +75,20 @@ TEST_P (EveryPedal, SilenceAfterResetIsExactlyZero)
     pedal->reset();
     for (double y : renderPedal (*pedal, std::vector<double> (1024, 0.0)))
         ASSERT_EQ (y, 0.0);
+}
+
+TEST_P (EveryPedal, AResetEndsAKnobGlide)
+{
+    // A knob turned just before a reset plays as one turned long before it.
+    auto justTurned = GetParam().make();
+    auto longTurned = GetParam().make();
+    justTurned->setParameter (GetParam().knob, 0.9f);
+    longTurned->setParameter (GetParam().knob, 0.9f);
+    renderPedal (*justTurned, std::vector<double> (16, 0.0));
+    renderPedal (*longTurned, std::vector<double> (8192, 0.0));
+    justTurned->reset();
+    longTurned->reset();
+    EXPECT_EQ (renderPedal (*justTurned, phrase), renderPedal (*longTurned, phrase));
 }
 
 TEST_P (EveryPedal, RateChangeKeepsTheSignalGoing)

@@ -99,6 +99,8 @@ TEST (AssistantChatProtocol, ReplyBodiesGiveTheirTextOrNothing)
         { "\"just text\"", std::nullopt },
         { "42", std::nullopt },
         { juce::String::repeatedString ("[", 65) + juce::String::repeatedString ("]", 65), std::nullopt },
+        { R"({"text": "big", "id": 123456789012345678901234567890})", juce::String ("big") },
+        { R"({"text": "ok"} trailing)", std::nullopt },
     };
     for (const auto& [body, text] : cases)
         EXPECT_EQ (parseReplyBody (body), text) << body;
@@ -211,6 +213,15 @@ TEST (AssistantChatProtocol, AnswersBecomeBubbles)
           "Pick:\n```json\n[{\"full_name\": \"A - B\"}, {\"name\": \"Missing\", \"full_name\": \"First Pack - "
           "Missing\"}, {\"name\": \"Crunch\", \"full_name\": \"First Pack - Crunch - Bright\"}, 7]\n```",
           { text ("Pick:", true), suggestions ({ { "Crunch", "First Pack" } }) } },
+        { "written with a trailing comma",
+          "```json\n[{\"name\": \"Clean\", \"full_name\": \"First Pack - Clean\"},]\n```",
+          { suggestions ({ { "Clean", "First Pack" } }) } },
+        { "a number longer than 64 bits",
+          "```json\n[{\"name\": \"Clean\", \"full_name\": \"First Pack\", \"id\": 123456789012345678901234}]\n```",
+          { suggestions ({ { "Clean", "First Pack" } }) } },
+        { "a trailing comma and a number longer than 64 bits",
+          "```json\n[{\"name\": \"Clean\", \"full_name\": \"First Pack\", \"id\": 123456789012345678901234},]\n```",
+          { suggestions ({}) } },
         { "list that does not parse",
           "Look:\n```json\n[{\"name\": \n```\nBye",
           { text ("Look:", true), suggestions ({}), text ("Bye", false) } },

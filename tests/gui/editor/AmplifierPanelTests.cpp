@@ -1,7 +1,7 @@
+#include "common/ProcessorStateKeys.h"
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/resources/ResourceTable.h"
-#include "services/ProcessorStateKeys.h"
 
 #include "../panels/EditorStandIn.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/ProcessorStateKeys.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/TraceRegistrationWait.h"
 
 #include <gtest/gtest.h>

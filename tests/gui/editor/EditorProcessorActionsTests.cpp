@@ -97,11 +97,11 @@ TEST_F (EditorProcessorActions, AProfileLoadRepaintsTheOpenWindow)
     ASSERT_EQ (corner.paints, settled) << "the window is not quiet";
 
     const Norvex::Program profile (processor.getServices().packs->getTemplateProgram());
-    ASSERT_TRUE (processor.loadProfile (profile, false, false).wasOk());
+    ASSERT_TRUE (processor.getPackPresets().load (profile, false, false).wasOk());
     EXPECT_TRUE (corvane::test::runMessageLoopUntil ([&] { return corner.paints > settled; }));
     editor.removeChildComponent (&corner);
 
-    processor.loadProfile (profile, false, false);
+    processor.getPackPresets().load (profile, false, false);
     window.reset();
     runMessages (100);
 }

@@ -1,9 +1,9 @@
 #include "EditorFixture.h"
+#include "common/ProcessorStateKeys.h"
 #include "gui/discover/profiles/UserProfileItem.h"
 #include "gui/editor/EditorNames.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <gtest/gtest.h>
 

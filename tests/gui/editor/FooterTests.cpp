@@ -1,7 +1,7 @@
+#include "common/ProcessorStateKeys.h"
 #include "gui/editor/FooterComponent.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/gui/ComponentProbes.h"
 
 #include "../panels/PanelFixture.h"

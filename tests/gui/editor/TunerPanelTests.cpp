@@ -1,5 +1,5 @@
+#include "common/ProcessorStateKeys.h"
 #include "gui/editor/TunerComponent.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/gui/HeadlessPeer.h"
 
 #include "../panels/PanelFixture.h"

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "common/ProcessorStateKeys.h"
 #include "gui/controls/ScreenFit.h"
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/editor/PostEqComponent.h"
@@ -7,7 +8,6 @@
 #include "gui/panels/PedalGraphicEqComponent.h"
 #include "gui/panels/PedalNeuralTracerComponent.h"
 #include "gui/panels/PedalPanelComponent.h"
-#include "services/ProcessorStateKeys.h"
 
 #include <gtest/gtest.h>
 

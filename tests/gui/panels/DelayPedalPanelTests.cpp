@@ -256,7 +256,7 @@ TEST_F (DelayPedalPanel, AProgramsModelReachesTheSelectorAndTheEngine)
     EXPECT_FALSE (knob (Knob::modDepth).isVisible());
     EXPECT_EQ (undoActions(), undo);
     // What the processor does with a stored delay model.
-    processor.applyDelayModel();
+    processor.getParameterHost().applyDelayModel();
     for (auto* block : { &processor.getRig().multimodeDelayPreLeft, &processor.getRig().multimodeDelayPreRight,
                          &processor.getRig().multimodeDelayPost })
         EXPECT_EQ (block->getMetadata (Norvex::MultimodeDelay::modelKey).getString(),

@@ -410,7 +410,7 @@ TEST_F (ChorusPedalPanel, ModelsReshapeThePedal)
     EXPECT_EQ (programModel ("ChorusModel"), Norvex::String ("ChorusModelJuno"));
     // What the processor does with a stored chorus model.
     hostWrite (96, 1.0f);
-    processor.applyChorusModel();
+    processor.getParameterHost().applyChorusModel();
     EXPECT_EQ (processor.getRig().multimodeChorus.getMetadata ("Model").getString(), Norvex::String ("Juno"));
     EXPECT_FALSE (knob (Knob::assignable2).isVisible());
     EXPECT_FALSE (knob (Knob::assignable3).isVisible());

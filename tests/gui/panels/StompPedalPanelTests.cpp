@@ -313,7 +313,7 @@ TEST_F (StompPedalPanels, TheCompressorFootswitchTurnsTheStompsSectionOn)
     EXPECT_EQ (value (11), 1.0f);
     // What the host-change dispatch does with a stomp's status: route it, and switch the section on.
     routeToEngine (11);
-    processor.ensureStompsSectionOn (value (11));
+    processor.getParameterHost().ensureStompsSectionOn (value (11));
     EXPECT_EQ (value (3), 1.0f);
 }
 

@@ -1,5 +1,6 @@
 #include "TracerWizardFixture.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "framework/core/Base64.h"
 #include "gui/tracer/NeuralTracerPageSaveComponent.h"
 #include "gui/tracer/NeuralTracerPageSettingsComponent.h"
@@ -7,7 +8,6 @@
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 #include "gui/tracer/NeuralTracerPageTypeComponent.h"
 #include "gui/tracer/NeuralTracerPageWelcomeComponent.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/TempHome.h"
 #include "support/TraceRegistrationWait.h"
 #include "support/TracerFixtures.h"
@@ -227,7 +227,7 @@ TEST_F (TracerCapture, ASingleCaptureRunsThroughTheWizardIntoTheAmplifierSlot)
 
     // Settings: the gain reaches the preview player, which the preview switch puts in the chain.
     auto& settings = currentPage<NeuralTracerPageSettingsComponent> (wizard);
-    const int gainIndex = processor.getBinders().previewPlayerBinder.getBoundIndex (0, -1);
+    const int gainIndex = processor.getRig().getBinders().previewPlayerBinder.getBoundIndex (0, -1);
     ASSERT_GE (gainIndex, 0);
     settings.gainKnob.setValue (0.8, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (processor.getRig().previewTracePlayer.getParameterValue (gainIndex), 0.8f);

@@ -392,7 +392,7 @@ TEST_F (TracerSettingsPage, KnobMovesReachThePreviewPlayer)
 {
     setTraceType ("Amp");
     auto& page = showPage();
-    const int playerIndex = processor.getBinders().previewPlayerBinder.getBoundIndex (1, -1);
+    const int playerIndex = processor.getRig().getBinders().previewPlayerBinder.getBoundIndex (1, -1);
     ASSERT_GE (playerIndex, 0);
     page.masterKnob.setValue (0.8, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (processor.getRig().previewTracePlayer.getParameterValue (playerIndex), 0.8f);

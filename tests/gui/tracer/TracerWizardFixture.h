@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/PluginProperties.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/PluginProperties.h"
 #include "support/gui/AlertAnswerer.h"
 #include "support/gui/TracerSignalFiles.h"
 

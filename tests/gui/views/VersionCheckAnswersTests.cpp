@@ -81,6 +81,8 @@ TEST (VersionCheckAnswers, VersionAnswersGiveTheirVersionTextOrNothing)
         { 200, R"(["2.7.5"])", "" },
         { 200, "not json", "" },
         { 200, "", "" },
+        { 200, R"({"version":"2.7.5","build":123456789012345678901234567890})", "2.7.5" },
+        { 200, R"({"version":"2.7.5"} <html>)", "" },
         { 404, R"({"version":"2.7.5"})", "" },
         { 500, R"({"version":"2.7.5"})", "" },
     };

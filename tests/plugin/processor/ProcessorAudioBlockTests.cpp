@@ -1,7 +1,7 @@
 #include "ExportTextWriter.h"
+#include "common/ProcessorStateKeys.h"
 #include "framework/core/Base64.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/AllocationCounter.h"
 #include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
@@ -651,11 +651,11 @@ TEST_F (ProcessorAudioBlock, BlocksWithTracesInEverySlotAndEveryEffectOnAllocate
         return corvane::test::writeExportText (trace, p.getServices().exportKey);
     };
     p.setProgramMetadata (ampTypeKey, Norvex::Variant (ampTypeTracerAmp));
-    p.loadAmpTrace (traceText ("Amp"), true);
+    p.getTraceSlots().loadAmp (traceText ("Amp"), true);
     for (const auto* key : { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey })
-        p.loadStompTrace (*key, traceText ("Stomp"), true);
-    p.onTracingMetadataChanged ("TraceData", Norvex::Variant (Norvex::String (model.c_str())));
-    p.onTracingMetadataChanged ("CompensationSpectrum", Norvex::Variant (compensation));
+        p.getTraceSlots().loadStomp (*key, traceText ("Stomp"), true);
+    p.getTraceSlots().onTracingMetadataChanged ("TraceData", Norvex::Variant (Norvex::String (model.c_str())));
+    p.getTraceSlots().onTracingMetadataChanged ("CompensationSpectrum", Norvex::Variant (compensation));
 
     // Every block plays the same input, so that what comes out is the rig's answer to it.
     const auto input = sine (2, blockSize, { 0.1f, 0.2f });
@@ -797,10 +797,10 @@ TEST (ProcessorLatency, APollPassesAChangedLatencyOnAndSaysSo)
 
     processor.setSessionMetadata ("TransposeAlgorithm", Norvex::Variant ("RazodIzor LQ / LL"));
     blocks.play();
-    ASSERT_GT (processor.getRigLatencySamples(), chain);
+    ASSERT_GT (processor.getRig().getLatencySamples(), chain);
     EXPECT_EQ (processor.getLatencySamples(), chain) << "the block function never tells the host itself";
     EXPECT_TRUE (processor.passOnAudioThreadNotes());
-    EXPECT_EQ (processor.getLatencySamples(), processor.getRigLatencySamples());
+    EXPECT_EQ (processor.getLatencySamples(), processor.getRig().getLatencySamples());
     EXPECT_FALSE (processor.passOnAudioThreadNotes());
 }
 
@@ -833,7 +833,7 @@ TEST (ProcessorLatency, AnImpulseThroughTheGuitarChainArrivesAsLateAsReported)
         // Quiet enough to pass the compressor uncompressed.
         const ImpulseResponse response = playImpulse (processor, block, 0.01f);
         EXPECT_GT (processor.getLatencySamples(), 3);
-        EXPECT_EQ (processor.getLatencySamples(), processor.getRigLatencySamples());
+        EXPECT_EQ (processor.getLatencySamples(), processor.getRig().getLatencySamples());
         EXPECT_NEAR (response.loudest, processor.getLatencySamples(), 1);
     }
 }

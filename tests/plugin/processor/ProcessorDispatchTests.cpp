@@ -105,7 +105,7 @@ TEST_F (ProcessorDispatch, EffectsStatusSwitchesAllEffectBlocks)
 // A traced amplifier of a pack preset stays on; otherwise the amplifier follows its switch.
 TEST_F (ProcessorDispatch, AmpStatusOffIgnoredForATracedAmplifier)
 {
-    const int bound = processor.getBinders().chainBinder.getBoundIndex (Norvex::AudioRig::ampStatusIndex);
+    const int bound = processor.getRig().getBinders().chainBinder.getBoundIndex (Norvex::AudioRig::ampStatusIndex);
     setHost (Norvex::AudioRig::ampStatusIndex, 1.0f);
     processor.profileAmpKind = 1;
     setHost (Norvex::AudioRig::ampStatusIndex, 0.0f);

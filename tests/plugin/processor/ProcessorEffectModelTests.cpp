@@ -88,11 +88,11 @@ TEST_F (ProcessorEffectModels, DelayStatusReachesThePlacesOfTheModelsFamily)
         setModel ("DelayModel", c.model);
         setHost (Norvex::AudioRig::delayStatusIndex, 1.0f);
         setHost (Norvex::AudioRig::delayPositionIndex, c.position);
-        processor.applyDelayModel();
+        processor.getParameterHost().applyDelayModel();
         EXPECT_EQ (delayStatuses(), c.statuses);
     }
     setHost (Norvex::AudioRig::delayStatusIndex, 0.0f);
-    processor.applyDelayModel();
+    processor.getParameterHost().applyDelayModel();
     EXPECT_EQ (delayStatuses(), std::vector<float> (6, 0.0f));
 }
 
@@ -104,27 +104,27 @@ TEST_F (ProcessorEffectModels, DelayFamilyChangeResetsTheDelays)
     processor.prepareToPlay (48000.0, 64);
     setHost (Norvex::AudioRig::delayStatusIndex, 1.0f);
     setModel ("DelayModel", "DelayModelAnalog");
-    processor.applyDelayModel();
-    EXPECT_TRUE (processor.isDelayResetPending());
+    processor.getParameterHost().applyDelayModel();
+    EXPECT_TRUE (processor.getRig().isDelayResetPending());
     runBlock();
-    EXPECT_FALSE (processor.isDelayResetPending());
+    EXPECT_FALSE (processor.getRig().isDelayResetPending());
 
     setModel ("DelayModel", "DelayModelCassette");
-    processor.applyDelayModel();
-    EXPECT_FALSE (processor.isDelayResetPending());
+    processor.getParameterHost().applyDelayModel();
+    EXPECT_FALSE (processor.getRig().isDelayResetPending());
     for (auto* delay : { &processor.getRig().multimodeDelayPreLeft, &processor.getRig().multimodeDelayPreRight,
                          &processor.getRig().multimodeDelayPost })
         EXPECT_EQ (model (*delay), "Cassette");
 
     setModel ("DelayModel", "DelayModelDigital");
-    processor.applyDelayModel();
-    EXPECT_TRUE (processor.isDelayResetPending());
+    processor.getParameterHost().applyDelayModel();
+    EXPECT_TRUE (processor.getRig().isDelayResetPending());
     runBlock();
-    EXPECT_FALSE (processor.isDelayResetPending());
+    EXPECT_FALSE (processor.getRig().isDelayResetPending());
 
     // The same family again switches nothing.
-    processor.applyDelayModel();
-    EXPECT_FALSE (processor.isDelayResetPending());
+    processor.getParameterHost().applyDelayModel();
+    EXPECT_FALSE (processor.getRig().isDelayResetPending());
 }
 
 // A chorus or tremolo model outside the table still routes the status to the multimode block and
@@ -134,25 +134,25 @@ TEST_F (ProcessorEffectModels, ChorusAndTremoloModelsPickTheirBlocks)
     auto& p = processor;
     setHost (Norvex::AudioRig::chorusStatusIndex, 1.0f);
     setModel ("ChorusModel", "ChorusModelEnsemble");
-    p.applyChorusModel();
+    p.getParameterHost().applyChorusModel();
     EXPECT_EQ (model (p.getRig().multimodeChorus), "Ensamble");
     EXPECT_EQ (status (p.getRig().multimodeChorus), 1.0f);
 
     setModel ("ChorusModel", "ChorusModelUnknown");
-    p.applyChorusModel();
+    p.getParameterHost().applyChorusModel();
     EXPECT_EQ (model (p.getRig().multimodeChorus), "Ensamble");
     EXPECT_EQ (status (p.getRig().multimodeChorus), 1.0f);
     EXPECT_EQ (status (p.getRig().chorusLeft), 0.0f);
 
     setModel ("ChorusModel", "ChorusModelDigital");
-    p.applyChorusModel();
+    p.getParameterHost().applyChorusModel();
     EXPECT_EQ (status (p.getRig().multimodeChorus), 0.0f);
     EXPECT_EQ (status (p.getRig().chorusLeft), 1.0f);
     EXPECT_EQ (status (p.getRig().chorusRight), 1.0f);
 
     setHost (Norvex::AudioRig::tremoloStatusIndex, 1.0f);
     setModel ("TremoloModel", "TremoloModelVowel");
-    p.applyTremoloModel();
+    p.getParameterHost().applyTremoloModel();
     EXPECT_EQ (model (p.getRig().multimodeTremolo), "Vowel");
     EXPECT_EQ (status (p.getRig().multimodeTremolo), 1.0f);
     EXPECT_EQ (status (p.getRig().tremoloLeft), 0.0f);
@@ -170,27 +170,27 @@ TEST_F (ProcessorEffectModels, EffectSwitchedOnTurnsItsSectionOn)
     GestureCounter counter (effects);
     processor.juce::AudioProcessor::addListener (&counter);
 
-    processor.ensureEffectsSectionOn (0.4f);
-    processor.ensureStompsSectionOn (0.0f);
+    processor.getParameterHost().ensureEffectsSectionOn (0.4f);
+    processor.getParameterHost().ensureStompsSectionOn (0.0f);
     processor.applyingProfile = true;
-    processor.ensureEffectsSectionOn (1.0f);
+    processor.getParameterHost().ensureEffectsSectionOn (1.0f);
     processor.applyingProfile = false;
     processor.loadingTrace = true;
-    processor.ensureStompsSectionOn (1.0f);
+    processor.getParameterHost().ensureStompsSectionOn (1.0f);
     processor.loadingTrace = false;
     EXPECT_EQ (processor.getParameters()[effects]->getValue(), 0.0f);
     EXPECT_EQ (processor.getParameters()[stomps]->getValue(), 0.0f);
     EXPECT_EQ (counter.changes, 0);
 
-    processor.ensureEffectsSectionOn (1.0f);
+    processor.getParameterHost().ensureEffectsSectionOn (1.0f);
     EXPECT_EQ (processor.getParameters()[effects]->getValue(), 1.0f);
     EXPECT_EQ (counter.begins, 1);
     EXPECT_EQ (counter.changes, 1);
     EXPECT_EQ (counter.ends, 1);
-    processor.ensureEffectsSectionOn (1.0f); // already on
+    processor.getParameterHost().ensureEffectsSectionOn (1.0f); // already on
     EXPECT_EQ (counter.begins, 1);
 
-    processor.ensureStompsSectionOn (0.5f);
+    processor.getParameterHost().ensureStompsSectionOn (0.5f);
     EXPECT_EQ (processor.getParameters()[stomps]->getValue(), 1.0f);
     processor.juce::AudioProcessor::removeListener (&counter);
 }

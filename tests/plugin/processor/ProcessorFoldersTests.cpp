@@ -1,6 +1,6 @@
+#include "common/PluginProperties.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "presets/core/PackRatings.h"
-#include "services/PluginProperties.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 
 #include "common/HeaderConstants.h"
 #include "dsp/cabinets/Azimut4CabinetHandler.h"
@@ -113,7 +113,7 @@ TEST_F (InstalledCabinetsTest, NewProgramsAndPackPresetsWithoutCabinetsPlayTheDe
             .wasOk());
     Norvex::Program preset (processor.getProfilesManager().getTemplateProgram());
     ASSERT_TRUE (preset.fromVariant (json, nullptr).wasOk());
-    ASSERT_TRUE (processor.loadProfile (preset, false, true).wasOk());
+    ASSERT_TRUE (processor.getPackPresets().load (preset, false, true).wasOk());
     EXPECT_EQ (slotCabinet (tracerAmpInternalCabIR1Key), defaultInternalCabinetName);
     EXPECT_EQ (slotCabinet (tracerAmpInternalCabIR2Key), defaultInternalCabinetName);
     expectBothSlotsLoaded();

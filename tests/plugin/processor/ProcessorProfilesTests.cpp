@@ -1,5 +1,5 @@
+#include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 
 #include "framework/core/JSON.h"
 
@@ -83,7 +83,7 @@ TEST_F (ProcessorProfiles, TheAmplifierKindFollowsTheProfile)
     {
         Norvex::Program program = profile();
         program.setMetadata (ampTypeKey, Variant (c.ampType));
-        processor.loadProfile (program, false, true);
+        processor.getPackPresets().load (program, false, true);
         EXPECT_EQ (processor.profileAmpKind, c.kind) << c.ampType;
     }
 }
@@ -92,7 +92,7 @@ TEST_F (ProcessorProfiles, TheAmplifierKindFollowsTheProfile)
 // reaches the guitar chain.
 TEST_F (ProcessorProfiles, SectionLocksKeepTheirSections)
 {
-    const auto& sections = processor.getParameterSections();
+    const auto& sections = processor.getRig().getParameterSections();
     Norvex::Program program = profile();
     for (int i = 0; i < program.getNumParameters(); ++i)
         program.setParameterValue (i, 0.3f);
@@ -109,7 +109,7 @@ TEST_F (ProcessorProfiles, SectionLocksKeepTheirSections)
         for (int s = 1; s <= 3; ++s)
             processor.setSessionMetadata (*keys[s - 1], Variant (s == lock));
 
-        processor.loadProfile (program, false, true);
+        processor.getPackPresets().load (program, false, true);
         for (int i = 0; i < static_cast<int> (sections.size()); ++i)
         {
             if (sections[size_t (i)] == lock)
@@ -140,20 +140,20 @@ TEST_F (ProcessorProfiles, OlderPresetsAreUpgradedThroughTheHost)
     Norvex::Program old = profile (700);
     old.setParameterValue (micY, 0.5f);
     old.setParameterValue (micX, 0.2f);
-    processor.loadProfile (old, false, true);
+    processor.getPackPresets().load (old, false, true);
     EXPECT_FLOAT_EQ (host (41), 0.8f);
     EXPECT_FLOAT_EQ (host (88), 1.0f);
 
     Norvex::Program chorus = profile (900);
     chorus.setParameterValue (chorusRate, 0.5f);
-    processor.loadProfile (chorus, false, true);
+    processor.getPackPresets().load (chorus, false, true);
     EXPECT_FLOAT_EQ (host (97), 0.9f);
 
     // Without the host nothing of the host changes, the upgrades included; the chain still hears.
     setHost (97, 0.1f);
     setHost (41, 0.1f);
-    processor.loadProfile (old, false, false);
-    processor.loadProfile (chorus, false, false);
+    processor.getPackPresets().load (old, false, false);
+    processor.getPackPresets().load (chorus, false, false);
     EXPECT_FLOAT_EQ (host (97), 0.1f);
     EXPECT_FLOAT_EQ (host (41), 0.1f);
 }

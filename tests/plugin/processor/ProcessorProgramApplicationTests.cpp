@@ -1,5 +1,5 @@
+#include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"

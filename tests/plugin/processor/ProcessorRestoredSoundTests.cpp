@@ -147,7 +147,8 @@ std::vector<Saved> savedAfterPlaying()
 }
 
 // A state the plug-in saved sounds as the instance that saved it: restored into that instance or
-// into a new one (before or after the host prepares it), the phrase renders as it did before.
+// into a new one (before or after the host prepares it), after the host let it settle or played at
+// once, the phrase renders as it did before.
 TEST (ProcessorRestoredSound, ARestoredStatePlaysAsTheInstanceThatSavedIt)
 {
     const Case cases[] = {
@@ -181,6 +182,13 @@ TEST (ProcessorRestoredSound, ARestoredStatePlaysAsTheInstanceThatSavedIt)
         restore (*preparedFirst, state);
         settle (*preparedFirst);
         EXPECT_LT (residualDb (before, render (*preparedFirst)), -90.0) << "into a new prepared instance";
+
+        // The host restores on the thread that played the last blocks and plays at once.
+        auto playedFirst = std::make_unique<Processor>();
+        playedFirst->prepareToPlay (rate, blockSize);
+        settle (*playedFirst);
+        restore (*playedFirst, state);
+        EXPECT_LT (residualDb (before, render (*playedFirst)), -90.0) << "into a prepared instance, played at once";
     }
 }
 

@@ -1,7 +1,7 @@
+#include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "rig/ProcessorParameterList.h"
 #include "rig/ProcessorParameterRouting.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ class ProcessorRouting : public ::testing::Test
 {
 protected:
     CorvaneProfilerAudioProcessor processor;
-    ProcessorParameterRouting::Binders& binders = processor.getBinders();
+    ProcessorParameterRouting::Binders& binders = processor.getRig().getBinders();
 };
 } // namespace
 
@@ -230,7 +230,7 @@ TEST_F (ProcessorRouting, OnlyTheSharedDelayChorusAndTremoloParametersSitInTwoFa
 
 TEST_F (ProcessorRouting, SectionsCoverTheStompsEqAndEffects)
 {
-    const auto& sections = processor.getParameterSections();
+    const auto& sections = processor.getRig().getParameterSections();
     ASSERT_EQ (sections.size(), 201u);
     std::map<int, int> counts;
     for (int section : sections)

@@ -1,10 +1,10 @@
 #include "ExportTextWriter.h"
+#include "common/PluginProperties.h"
+#include "common/ProcessorStateKeys.h"
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorStartup.h"
-#include "services/PluginProperties.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/TempHome.h"
 #include "support/TraceRegistrationWait.h"
 

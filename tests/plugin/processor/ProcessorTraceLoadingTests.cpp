@@ -1,5 +1,5 @@
+#include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/TraceRegistrationWait.h"
 
 #include "common/TraceVocabulary.h"
@@ -116,7 +116,7 @@ protected:
 
     bool isLocked (int index, bool stomps, bool eq, bool effects)
     {
-        const int section = processor.getParameterSections()[size_t (index)];
+        const int section = processor.getRig().getParameterSections()[size_t (index)];
         return (section == 1 && stomps) || (section == 2 && eq) || (section == 3 && effects);
     }
 };
@@ -274,7 +274,7 @@ TEST_F (ProcessorTraceLoading, HostileItemValuesAreClampedSkippedOrEmptied)
 // section keeps its traces).
 TEST_F (ProcessorTraceLoading, AnAmplifierTraceOverAPresetResetsTheRig)
 {
-    auto& hostBinder = processor.getBinders().hostBinder;
+    auto& hostBinder = processor.getRig().getBinders().hostBinder;
     std::vector<int> packBound;
     for (int j = 0; j < processor.getServices().packs->getTemplateProgram().getNumParameters(); ++j)
         if (const int index = hostBinder.getBoundIndex (j, -1); index >= 0)
@@ -284,7 +284,7 @@ TEST_F (ProcessorTraceLoading, AnAmplifierTraceOverAPresetResetsTheRig)
     const auto setByTrace = [&] (int index)
     {
         for (int k = 0; k < processor.getServices().traceManager.defaultTraceProgram.getNumParameters(); ++k)
-            if (processor.getBinders().ampTraceBinder.getBoundIndex (k, -1) == index)
+            if (processor.getRig().getBinders().ampTraceBinder.getBoundIndex (k, -1) == index)
                 return true;
         return index == 40;
     };

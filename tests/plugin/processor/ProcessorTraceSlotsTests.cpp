@@ -1,6 +1,6 @@
 #include "ExportTextWriter.h"
+#include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "services/ProcessorStateKeys.h"
 #include "support/TraceRegistrationWait.h"
 
 #include "framework/core/Base64.h"
@@ -52,7 +52,6 @@ protected:
         processor.processBlock (buffer, midi);
     }
 };
-} // namespace
 
 TEST (TraceTonestacks, TraceNamesBecomeTheChainsToneStacks)
 {
@@ -70,7 +69,7 @@ TEST (TraceTonestacks, TraceNamesBecomeTheChainsToneStacks)
         { "", "NeuralTracerTonestackModelJCM800" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (Processor::mapTraceTonestackModel (c.trace).toStdString(), c.tracer) << c.trace;
+        EXPECT_EQ (::ProcessorTraceSlots::mapTonestackModel (c.trace).toStdString(), c.tracer) << c.trace;
 }
 
 // Each load of a trace swaps the model behind 150 ms of silence; the same text gives the same
@@ -84,7 +83,7 @@ TEST_F (ProcessorTraceSlots, EachLoadMutesTheChainFor150Milliseconds)
         for (int load = 0; load < 2; ++load)
         {
             processor.getRig().tracer.setActiveProcessingState (Norvex::AudioProcessor::Active);
-            processor.loadStompTrace (tracerStomp1TraceKey, text, true);
+            processor.getTraceSlots().loadStomp (tracerStomp1TraceKey, text, true);
             EXPECT_EQ (processor.getRig().tracer.getActiveProcessingState(), Norvex::AudioProcessor::MutedStart);
             EXPECT_EQ (processor.getRig().tracer.getTransitionLength(), rate == 48000.0 ? 7200 : 6615);
             EXPECT_EQ (tracerText (TracerKeys::NeuralTracerStomp1TonestackModel),
@@ -103,11 +102,11 @@ TEST_F (ProcessorTraceSlots, EachLoadMutesTheChainFor150Milliseconds)
 
 TEST_F (ProcessorTraceSlots, AnUndecodableTextEmptiesTheSlot)
 {
-    processor.loadAmpTrace (exportText ("Amp + Cab", "TonestackModelAmpegSVT", false), true);
+    processor.getTraceSlots().loadAmp (exportText ("Amp + Cab", "TonestackModelAmpegSVT", false), true);
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTraceType), "AmpCab");
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTonestackModel), "NeuralTracerTonestackModelAmpegSVT");
 
-    processor.loadAmpTrace ("bm90IGEgdHJhY2U=", true);
+    processor.getTraceSlots().loadAmp ("bm90IGEgdHJhY2U=", true);
     EXPECT_EQ (processor.getServices().traceProgram (0).getName().toStdString(), "Default");
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpNamModelData), "");
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTonestackModel), "NeuralTracerTonestackModelJCM800");
@@ -132,7 +131,7 @@ TEST_F (ProcessorTraceSlots, TheCabinetQueryNeedsATracedAmplifierWithoutCabinet)
     for (const auto& c : cases)
     {
         processor.setProgramMetadata (ampTypeKey, Norvex::Variant (c.ampType));
-        processor.loadAmpTrace (exportText (c.traceType, "TonestackModelJCM800"), true);
+        processor.getTraceSlots().loadAmp (exportText (c.traceType, "TonestackModelJCM800"), true);
         EXPECT_EQ (processor.isCurrentTraceTypeOtherThanAmp(), c.otherThanAmp) << c.ampType << " " << c.traceType;
     }
 }
@@ -151,15 +150,15 @@ TEST_F (ProcessorTraceSlots, LoadsRecordTheTextInTheCurrentTrace)
     const Norvex::String first = exportText ("Amp", "TonestackModelJCM800");
     const Norvex::String second = exportText ("Amp + Cab", "TonestackModelJCM800");
 
-    processor.loadAmpTrace (first, false);
+    processor.getTraceSlots().loadAmp (first, false);
     EXPECT_EQ (recorded(), first.toStdString());
-    processor.loadAmpTrace (second, true);
+    processor.getTraceSlots().loadAmp (second, true);
     EXPECT_EQ (recorded(), first.toStdString());
     processor.loadingTrace = true;
-    processor.loadAmpTrace (second, false);
+    processor.getTraceSlots().loadAmp (second, false);
     EXPECT_EQ (recorded(), first.toStdString());
     processor.loadingTrace = false;
-    processor.loadAmpTrace ("", false);
+    processor.getTraceSlots().loadAmp ("", false);
     EXPECT_EQ (recorded(), "");
 }
 
@@ -178,26 +177,27 @@ TEST_F (ProcessorTraceSlots, ACablessAmplifierKeepsItsCabinetAcrossASwitch)
     processor.setProgramMetadata (ampTypeKey, Norvex::Variant (ampTypeTracerAmp));
 
     // Nothing kept yet: a cab-less amplifier leaves the cabinet as it is.
-    processor.loadAmpTrace (exportText ("Amp", "TonestackModelJCM800"), true);
+    processor.getTraceSlots().loadAmp (exportText ("Amp", "TonestackModelJCM800"), true);
     setAll (0.3f);
-    processor.restoreCablessCabinet();
+    processor.getTraceSlots().restoreCablessCabinet();
     for (int index : cabinet)
         EXPECT_FLOAT_EQ (host (index), 0.3f) << index;
 
     // Kept before the switch, changed by the next amplifier, back after it.
-    processor.rememberCablessCabinet();
+    processor.getTraceSlots().rememberCablessCabinet();
     setAll (0.9f);
-    processor.loadAmpTrace (exportText ("Stomp + Amp", "TonestackModelJCM800"), true);
-    processor.restoreCablessCabinet();
+    processor.getTraceSlots().loadAmp (exportText ("Stomp + Amp", "TonestackModelJCM800"), true);
+    processor.getTraceSlots().restoreCablessCabinet();
     for (int index : cabinet)
         EXPECT_FLOAT_EQ (host (index), 0.3f) << index;
 
     // An amplifier with its own cabinet: nothing is kept from it and nothing written over it.
-    processor.loadAmpTrace (exportText ("Amp + Cab", "TonestackModelJCM800"), true);
+    processor.getTraceSlots().loadAmp (exportText ("Amp + Cab", "TonestackModelJCM800"), true);
     setAll (0.6f);
-    processor.rememberCablessCabinet();
-    processor.restoreCablessCabinet();
+    processor.getTraceSlots().rememberCablessCabinet();
+    processor.getTraceSlots().restoreCablessCabinet();
     for (int index : cabinet)
         EXPECT_FLOAT_EQ (host (index), 0.6f) << index;
     EXPECT_FLOAT_EQ (processor.getServices().savedCabinetValues.at (41), 0.3f);
 }
+} // namespace

@@ -33,7 +33,7 @@ protected:
 
     void send (const std::string& key, const char* value)
     {
-        processor.onTracingMetadataChanged (Norvex::String (key.c_str()), Norvex::Variant (value));
+        processor.getTraceSlots().onTracingMetadataChanged (Norvex::String (key.c_str()), Norvex::Variant (value));
     }
 
     void processBlock()
@@ -113,14 +113,14 @@ TEST_F (ProcessorTracingBridge, ParametersReachTheBoundPlayerParameterOnly)
 {
     const int traceParameters = processor.getServices().traceManager.defaultTraceProgram.getNumParameters();
     ASSERT_GT (traceParameters, 0);
-    processor.onTracingParameterChanged (0, 0.25f);
+    processor.getTraceSlots().onTracingParameterChanged (0, 0.25f);
     EXPECT_FLOAT_EQ (player.getParameterValue (1), 0.25f);
 
     std::vector<float> before;
     for (int i = 0; i < player.getNumParameters(); ++i)
         before.push_back (player.getParameterValue (i));
     for (int unbound : { -1, traceParameters, 200 })
-        processor.onTracingParameterChanged (unbound, 0.77f);
+        processor.getTraceSlots().onTracingParameterChanged (unbound, 0.77f);
     for (int i = 0; i < player.getNumParameters(); ++i)
         EXPECT_EQ (player.getParameterValue (i), before[(size_t) i]) << i;
 }
@@ -139,13 +139,13 @@ TEST_F (ProcessorTracingBridge, NewModelsStartThePlayingPlayerMuted)
     for (const auto& k : keys)
     {
         send (k.key, "");
-        EXPECT_EQ (processor.isPreviewMutedStartPending(), k.mutes) << k.key;
+        EXPECT_EQ (processor.getRig().isPreviewMutedStartPending(), k.mutes) << k.key;
         // The player plays when the audio thread next looks (without a model it would not).
         player.applyPendingProcessingState();
         player.setProcessingState (AudioProcessor::Active, true);
         player.setActiveProcessingState (AudioProcessor::Active);
         processBlock();
-        EXPECT_FALSE (processor.isPreviewMutedStartPending());
+        EXPECT_FALSE (processor.getRig().isPreviewMutedStartPending());
         if (k.mutes)
         {
             EXPECT_EQ (player.getActiveProcessingState(), AudioProcessor::MutedStart) << k.key;
@@ -163,7 +163,7 @@ TEST_F (ProcessorTracingBridge, NewModelsStartThePlayingPlayerMuted)
     player.setProcessingState (AudioProcessor::Bypassed, true);
     player.setActiveProcessingState (AudioProcessor::Bypassed);
     processBlock();
-    EXPECT_FALSE (processor.isPreviewMutedStartPending());
+    EXPECT_FALSE (processor.getRig().isPreviewMutedStartPending());
     EXPECT_EQ (player.getActiveProcessingState(), AudioProcessor::Bypassed);
     EXPECT_EQ (playerText ("TonestackModel"), "VoxAC30");
 }
@@ -212,7 +212,7 @@ TEST_F (ProcessorTracingBridge, TheMatchingWindowReachesThePlayerAsNumbers)
         const Norvex::String key (w.key);
         EXPECT_TRUE (player.getMetadata (key).isDouble());
         EXPECT_EQ (player.getMetadata (key).getDouble(), w.initial);
-        processor.onTracingMetadataChanged (key, Norvex::Variant (0.5));
+        processor.getTraceSlots().onTracingMetadataChanged (key, Norvex::Variant (0.5));
         EXPECT_EQ (player.getMetadata (key).getDouble(), 0.5);
     }
 }

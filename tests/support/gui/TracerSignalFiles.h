@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/PluginProperties.h"
 #include "framework/juce_ext/JuceText.h"
-#include "services/PluginProperties.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -463,6 +463,36 @@ TEST (TraceTonestackSelection, KnobsFollowTheRoutingOnEveryCircuit)
     EXPECT_EQ (player.getBinder (25).getBoundIndex (NeuralTracePlayer::PowerampLevelParameter, -1), 2);
 }
 
+TEST (TraceTonestackSelection, AResetEndsTheKnobGlidesOnEveryCircuit)
+{
+    // Knobs turned just before a reset play as turned long before it: every circuit starts again
+    // on its targets.
+    TraceTonestacks justTurned, longTurned;
+    for (TraceTonestacks* circuits : { &justTurned, &longTurned })
+        for (int entry = 0; entry < TraceTonestacks::count; ++entry)
+            for (int parameter : TraceTonestacks::routing[static_cast<size_t> (entry)])
+                if (parameter >= 0)
+                    circuits->setTarget (entry, parameter, 0.9f);
+    const auto in = testSignal (4096);
+    for (int entry = 0; entry < TraceTonestacks::count; ++entry)
+    {
+        SCOPED_TRACE (entry);
+        std::vector<double> out (in.size());
+        justTurned.get (entry).processBlock (in.data(), out.data(), 16);
+        longTurned.get (entry).processBlock (in.data(), out.data(), (int) in.size());
+    }
+    justTurned.reset();
+    longTurned.reset();
+    for (int entry = 0; entry < TraceTonestacks::count; ++entry)
+    {
+        SCOPED_TRACE (entry);
+        std::vector<double> a (in.size()), b (in.size());
+        justTurned.get (entry).processBlock (in.data(), a.data(), (int) in.size());
+        longTurned.get (entry).processBlock (in.data(), b.data(), (int) in.size());
+        EXPECT_EQ (a, b);
+    }
+}
+
 TEST (TraceTonestackSelection, MiddleKnobIsInertOnCircuitsWithoutOne)
 {
     const auto in = testSignal (4096);

@@ -92,6 +92,8 @@ void DefaultPoweramp::onSampleRateChanged (float newRate)
 void DefaultPoweramp::onReset()
 {
     powerStage.reset();
+    // The presence glide ends with the reset: the filter starts again on its setting.
+    powerFilter.arriveAtTargets();
     powerFilter.reset();
     sag.reset();
 }

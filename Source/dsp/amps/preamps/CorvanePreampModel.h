@@ -12,7 +12,8 @@ namespace Norvex
     The core runs process() on its input, then the selected tonestack, then
     processAfterTonestack() on the tonestack's output, once each per block. A
     rate change (setSampleRate) re-derives every rate-dependent value and keeps
-    the state; reset() puts every stage at its operating point for zero input.
+    the state; reset() puts every stage at its operating point for zero input and ends a
+    knob's glide on its setting.
     Nothing here allocates, locks or reports errors; calls are serialised by the
     owner.
 */

@@ -64,8 +64,14 @@ void Phaser::onSampleRateChanged (float newRate)
 
 void Phaser::onReset()
 {
+    // The stages start again as built, at the top of the sweep, and not on the resistance the last
+    // sample before the reset left for the next one: what plays after a reset never depends on
+    // what played before it.
     for (auto& stage : stages)
+    {
         stage.reset();
+        stage.setConductance (1.0 / (minimumResistance + resistanceSwing));
+    }
 }
 
 void Phaser::processActiveDouble0 (const double* input, double* output, int numSamples)

@@ -256,3 +256,34 @@ TEST (DefaultPoweramp, NonFiniteInputIsTakenAsSilence)
     for (double y : x)
         EXPECT_EQ (y, 0.0);
 }
+
+// A reset starts the power amplifier again on its knobs: resonance and presence turned just before
+// it play as turned long before, with nothing left to glide.
+template <typename Poweramp>
+void expectAResetEndsTheFilterGlide()
+{
+    Poweramp justTurned, longTurned;
+    for (Poweramp* amp : { &justTurned, &longTurned })
+    {
+        amp->setParameter (0, 0.2f);
+        amp->setParameter (1, 0.8f);
+    }
+    std::vector<double> silence (8192, 0.0);
+    justTurned.process (silence.data(), silence.data(), 16);
+    longTurned.process (silence.data(), silence.data(), (int) silence.size());
+    ASSERT_TRUE (justTurned.powerFilter.gliding);
+    justTurned.reset();
+    longTurned.reset();
+    EXPECT_FALSE (justTurned.powerFilter.gliding);
+    auto a = pluck (44100.0, 4096, 0.5);
+    auto b = a;
+    justTurned.process (a.data(), a.data(), (int) a.size());
+    longTurned.process (b.data(), b.data(), (int) b.size());
+    EXPECT_EQ (a, b);
+}
+
+TEST (DefaultPoweramp, AResetEndsTheFilterGlide)
+{
+    expectAResetEndsTheFilterGlide<DefaultPoweramp>();
+    expectAResetEndsTheFilterGlide<DefaultPowerampFilterOnly>();
+}

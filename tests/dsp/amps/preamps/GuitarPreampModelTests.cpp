@@ -117,6 +117,29 @@ TYPED_TEST (GuitarPreampModel, GainKnobGlidesOnePercentPerUpdate)
     EXPECT_NEAR (filter->parameters[0], 1.0f, 0.001f);
 }
 
+// A reset starts the model again on its knob: a gain turned just before it plays as one turned
+// long before, with nothing left to glide.
+TYPED_TEST (GuitarPreampModel, AResetEndsTheGainGlideOnTheKnob)
+{
+    TypeParam justTurned, longTurned;
+    for (TypeParam* model : { &justTurned, &longTurned })
+    {
+        model->setSampleRate (48000.0f);
+        model->setParameter (0, 0.9f);
+    }
+    std::vector<double> silence (4800, 0.0);
+    justTurned.process (silence.data(), silence.data(), 16);
+    longTurned.process (silence.data(), silence.data(), (int) silence.size());
+    ASSERT_TRUE (justTurned.gainPot.gliding);
+    ASSERT_FALSE (longTurned.gainPot.gliding);
+    justTurned.reset();
+    longTurned.reset();
+    EXPECT_FALSE (justTurned.gainPot.gliding);
+    EXPECT_EQ (justTurned.gainPot.getFilter()->parameters[0], 0.9f);
+    const auto tone = pluck (48000.0, 4096, 0.5);
+    EXPECT_EQ (renderThroughBothHalves (justTurned, tone, 256), renderThroughBothHalves (longTurned, tone, 256));
+}
+
 TYPED_TEST (GuitarPreampModel, PluckedToneIsFiniteBoundedAndAudible)
 {
     for (float knob : { 0.0f, 0.5f, 1.0f })

@@ -171,6 +171,27 @@ TEST (Phaser, DepthZeroHoldsTwoKilohms)
     EXPECT_NEAR (1.0 / highest, 2000.0, 5.0);
 }
 
+TEST (Phaser, AResetStartsTheStagesAgainAsBuilt)
+{
+    // A phaser that has played, reset and its sweep restarted, plays as a new one: the stages do
+    // not start on the resistance the last sample before the reset left.
+    Phaser played, fresh;
+    std::vector<double> x (1000, 0.1), y (x.size());
+    played.processDoubleLayout0 (x.data(), y.data(), (int) x.size());
+    ASSERT_NE (played.stages[0].conductance, fresh.stages[0].conductance);
+    for (Phaser* phaser : { &played, &fresh })
+    {
+        phaser->reset();
+        phaser->setParameter (Phaser::WaveformParameter, 0.0f); // restarts the sweep
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (played.stages[i].conductance, 1.0 / 24000.0) << i;
+    std::vector<double> a (x.size()), b (x.size());
+    played.processDoubleLayout0 (x.data(), a.data(), (int) x.size());
+    fresh.processDoubleLayout0 (x.data(), b.data(), (int) x.size());
+    EXPECT_EQ (a, b);
+}
+
 TEST (ChorusFlangerPhaser, AutomationOnTheAudioThreadAllocatesNothing)
 {
     Chorus chorus;

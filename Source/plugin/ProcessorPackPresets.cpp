@@ -1,13 +1,12 @@
-#include "CorvaneProfilerAudioProcessor.h"
+#include "ProcessorPackPresets.h"
 
+#include "CorvaneProfilerAudioProcessor.h"
 #include "ProcessorMetadata.h"
+#include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
-#include "services/ProcessorStateKeys.h"
 
-// Pack presets: a profile rewrites the whole rig at once (host parameters, the guitar chain's own
-// values and models, effect models, traces), honouring the section locks of the session.
 namespace
 {
 using Norvex::String;
@@ -39,27 +38,22 @@ float parameterOf (const Norvex::Program& program, int position)
 }
 } // namespace
 
-void CorvaneProfilerAudioProcessor::setHostParameter (int index, float value)
+Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool keepTraceMetadata, bool notifyHost)
 {
-    const auto& parameters = getParameters();
-    if (index >= 0 && index < parameters.size())
-        parameters[index]->setValueNotifyingHost (value);
-}
-
-Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program& profile, bool keepTraceMetadata,
-                                                           bool notifyHost)
-{
+    CorvaneProfilerAudioProcessor& p = processor;
+    Norvex::AudioRig& rig = p.getRig();
+    ProcessorParameterHost& parameters = p.getParameterHost();
     const String ampType = stringOf (profile, ampTypeKey);
     if (ampType == ampTypeCorvaneAmp)
-        profileAmpKind = 0;
+        p.profileAmpKind = 0;
     else if (ampType == ampTypeTracerAmp)
-        profileAmpKind = 1;
+        p.profileAmpKind = 1;
 
     Norvex::AudioRig::ScopedChangeSet changeSet (rig);
-    suspendProcessing (true);
-    applyingProfile = true;
+    p.suspendProcessing (true);
+    p.applyingProfile = true;
 
-    rememberCablessCabinet();
+    p.getTraceSlots().rememberCablessCabinet();
 
     const ProcessorTraceLoader::SectionLocks locks = traceLoader.readSectionLocks();
     const bool stompsLocked = locks.stomps;
@@ -71,10 +65,10 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
         for (const String* key : { &tracerAmpTraceKey, &traceTypeKey, &traceUserIdKey, &traceUserNameKey, &traceUuidKey,
                                    &traceInstrumentTypeKey, &traceGainTypeKey, &traceNotesKey, &traceAmplifierKey,
                                    &traceCabinetKey, &traceMicrophoneKey, &traceStompKey, &traceNameKey })
-            setProgramMetadata (*key, Variant (String()));
+            p.setProgramMetadata (*key, Variant (String()));
         if (! stompsLocked)
             for (const String* key : { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey })
-                setProgramMetadata (*key, Variant (String()));
+                p.setProgramMetadata (*key, Variant (String()));
     }
 
     auto& hostBinder = rig.getBinders().hostBinder;
@@ -91,13 +85,13 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
                 || (section == Section::effectsSection && effectsLocked))
                 continue;
             if (notifyHost)
-                setHostParameter (host, value);
+                parameters.setHostParameter (host, value);
         }
         const int tracerParameter = tracerBinder.getBoundIndex (position, -1);
         if (tracerParameter >= 0)
             rig.tracer.setParameter (tracerParameter, value);
     }
-    applyingProfile = false;
+    p.applyingProfile = false;
 
     for (const auto& entry : profile.getMetadataMap())
     {
@@ -106,43 +100,43 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
         if ((effectsLocked && ProcessorTraceLoader::isEffectModelKey (key)) || (stompsLocked && isStompTraceKey (key)))
             continue;
         if (notifyHost && hostBinder.isNameBound (key))
-            setProgramMetadata (hostBinder.getBoundName (key), value);
+            p.setProgramMetadata (hostBinder.getBoundName (key), value);
         if (tracerBinder.isNameBound (key))
             rig.tracer.setMetadata (tracerBinder.getBoundName (key), value);
     }
 
-    loadAmpTrace (stringOf (profile, tracerAmpTraceKey), true);
+    p.getTraceSlots().loadAmp (stringOf (profile, tracerAmpTraceKey), true);
     if (! stompsLocked)
         for (const String* key : { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey })
-            loadStompTrace (*key, stringOf (profile, *key), true);
+            p.getTraceSlots().loadStomp (*key, stringOf (profile, *key), true);
 
     // Presets of older packs.
-    applyingProfile = true;
+    p.applyingProfile = true;
     const int version = profile.getVersion();
     if (version <= 710 && notifyHost && parameterOf (profile, micAnglePosition) == 0.5f)
     {
         const float x = parameterOf (profile, micXPosition);
         if (x < 0.5f)
-            setHostParameter (cabMicXIndex, 1.0f - x);
+            parameters.setHostParameter (cabMicXIndex, 1.0f - x);
     }
     if (version <= 799 && notifyHost && ! effectsLocked)
     {
-        setHostParameter (reverbDryLevelIndex, 1.0f);
-        setProgramMetadata (reverbAlgorithmKey, Variant (reverbAlgorithmLongPlate));
+        parameters.setHostParameter (reverbDryLevelIndex, 1.0f);
+        p.setProgramMetadata (reverbAlgorithmKey, Variant (reverbAlgorithmLongPlate));
     }
     if (version <= 929 && notifyHost && ! effectsLocked)
     {
         const float x = parameterOf (profile, chorusRatePosition);
-        setHostParameter (chorusRateIndex, 9.0f * x / (8.0f * x + 1.0f));
+        parameters.setHostParameter (CorvaneProfilerAudioProcessor::chorusRateIndex, 9.0f * x / (8.0f * x + 1.0f));
     }
-    applyingProfile = false;
+    p.applyingProfile = false;
 
     // Cleared by the thread that runs the blocks, after the values above.
     using Block = Norvex::AudioRig::Block;
     for (Block* block : std::initializer_list<Block*> { &rig.transposerLeft, &rig.transposerRight, &rig.noiseGateLeft,
                                                         &rig.noiseGateRight, &rig.tracer })
         rig.requestBlockReset (*block);
-    if (hostParameterValue (Norvex::AudioRig::tailSpilloverIndex) < 0.5f)
+    if (parameters.hostParameterValue (Norvex::AudioRig::tailSpilloverIndex) < 0.5f)
         for (Block* block : std::initializer_list<Block*> {
                  &rig.pingPongDelayPreLeft, &rig.pingPongDelayPreRight, &rig.pingPongDelayPost,
                  &rig.multimodeDelayPreLeft, &rig.multimodeDelayPreRight, &rig.multimodeDelayPost, &rig.reverbPreLeft,
@@ -153,63 +147,63 @@ Norvex::Result CorvaneProfilerAudioProcessor::loadProfile (const Norvex::Program
                                          &rig.flangerRight, &rig.phaserLeft, &rig.phaserRight, &rig.tremoloLeft,
                                          &rig.tremoloRight, &rig.multimodeTremolo, &rig.doubler })
         rig.requestBlockReset (*block);
-    suspendProcessing (false);
+    p.suspendProcessing (false);
 
     // What the rest of the plug-in reads: which pack preset this program comes from.
-    setProgramMetadataWithoutUndo (
+    p.setProgramMetadataWithoutUndo (
         profileReferenceKey, Variant (ProcessorMetadata::makeProfileReference (profile.getBank(), profile.getName())));
-    setProgramMetadataWithoutUndo (profileNameKey, Variant (profile.getName()));
-    setProgramMetadataWithoutUndo (profilePackKey, Variant (profile.getBank()));
+    p.setProgramMetadataWithoutUndo (profileNameKey, Variant (profile.getName()));
+    p.setProgramMetadataWithoutUndo (profilePackKey, Variant (profile.getBank()));
     Variant object;
     profile.toVariant (object);
-    setSessionMetadataDirect (profileKey, Variant (Norvex::JSON::write (object)));
-    resetCurrentlyLoadedTraceInfo();
-    clearUndoHistory();
-    loadedPreset.recordPack (Norvex::juce_ext::toJuce (profile.getBank()),
-                             Norvex::juce_ext::toJuce (profile.getName()));
+    p.setSessionMetadataDirect (profileKey, Variant (Norvex::JSON::write (object)));
+    traceLoader.resetLoadedTraceRecord();
+    p.clearUndoHistory();
+    p.loadedPreset.recordPack (Norvex::juce_ext::toJuce (profile.getBank()),
+                               Norvex::juce_ext::toJuce (profile.getName()));
 
     postEditorRepaint();
     return Norvex::Result::ok();
 }
 
-int CorvaneProfilerAudioProcessor::findPack (const Norvex::String& packName) const
+int ProcessorPackPresets::findPack (const Norvex::String& packName) const
 {
-    return services.packs->findPack (packName);
+    return processor.getServices().packs->findPack (packName);
 }
 
-const Norvex::Program* CorvaneProfilerAudioProcessor::findPackPreset (const Norvex::String& packName,
-                                                                      const Norvex::String& presetName)
+const Norvex::Program* ProcessorPackPresets::findPreset (const Norvex::String& packName,
+                                                         const Norvex::String& presetName) const
 {
     const int pack = findPack (packName);
     if (pack < 0 || presetName.isEmpty())
         return nullptr;
-    const Norvex::ProgramBank& bank = services.packs->getPackProgramBank (pack);
+    const Norvex::ProgramBank& bank = processor.getServices().packs->getPackProgramBank (pack);
     for (int i = 0; i < bank.getNumPrograms(); ++i)
         if (bank.getProgram (i).getName().equalsIgnoreCase (presetName))
             return &bank.getProgram (i);
     return nullptr;
 }
 
-Norvex::Result CorvaneProfilerAudioProcessor::loadPackPreset (const Norvex::String& packName,
-                                                              const Norvex::String& presetName, bool keepTraceMetadata,
-                                                              bool notifyHost)
+Norvex::Result ProcessorPackPresets::loadByName (const Norvex::String& packName, const Norvex::String& presetName,
+                                                 bool keepTraceMetadata, bool notifyHost)
 {
     if (findPack (packName) < 0)
         return Norvex::Result::fail ("Pack not found");
-    if (const Norvex::Program* preset = findPackPreset (packName, presetName))
-        return loadProfile (*preset, keepTraceMetadata, notifyHost);
+    if (const Norvex::Program* preset = findPreset (packName, presetName))
+        return load (*preset, keepTraceMetadata, notifyHost);
     return Norvex::Result::fail ("Preset not found in selected Pack");
 }
 
-void CorvaneProfilerAudioProcessor::resetCurrentlyLoadedTraceInfo()
+void ProcessorPackPresets::postEditorRepaint()
 {
-    const Variant defaultName (String ("Default"));
-    setSessionMetadata (currentlyLoadedTraceBankNameKey, defaultName);
-    setSessionMetadata (currentlyLoadedTraceProgramNameKey, defaultName);
-    const Variant empty (String {});
-    for (const String* key :
-         { &currentlyLoadedNeuralTraceUuidKey, &currentlyLoadedNeuralTraceUserNameKey,
-           &currentlyLoadedNeuralTraceAmpKey, &currentlyLoadedNeuralTraceCabKey, &currentlyLoadedNeuralTraceMicKey,
-           &currentlyLoadedNeuralTraceStompKey, &currentlyLoadedNeuralTraceNotesKey })
-        setSessionMetadata (*key, empty);
+    juce::AudioProcessorEditor* editor = processor.getActiveEditor();
+    if (editor == nullptr)
+        return;
+    juce::Component::SafePointer<juce::AudioProcessorEditor> window (editor);
+    juce::MessageManager::callAsync (
+        [window]
+        {
+            if (window != nullptr)
+                window->repaint();
+        });
 }

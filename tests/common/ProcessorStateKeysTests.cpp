@@ -1,4 +1,4 @@
-#include "services/ProcessorStateKeys.h"
+#include "common/ProcessorStateKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/program/Program.h"
+
+class CorvaneProfilerAudioProcessor;
+class ProcessorTraceLoader;
+
+// What each program and session metadata entry does to the rig when it changes: the reverb's
+// algorithm, the routing, the amplifier type, the trace slots, the traced amplifier's cabinets, the
+// effect models; the input level, the tuner, the transposers and the trace list's selection. The host
+// adapter stores every change before the processor passes it on. Message thread; it holds the
+// processor that owns it.
+class ProcessorMetadataApplication
+{
+public:
+    ProcessorMetadataApplication (CorvaneProfilerAudioProcessor& owner, ProcessorTraceLoader& loader)
+        : processor (owner), traceLoader (loader)
+    {
+    }
+
+    void applyProgramEntry (const Norvex::String& key, const Norvex::Variant& value);
+    void applySessionEntry (const Norvex::String& key, const Norvex::Variant& value);
+
+    // While a pack preset's program is applied its empty trace slots keep the pack's traces.
+    bool skipEmptyTraceSlots = false;
+
+private:
+    void applyAmpType (const Norvex::Variant& value);
+    void applyRouting (const Norvex::Variant& value);
+    void applyReverbAlgorithm (const Norvex::Variant& value);
+    void applyTraceCabinet (int slot, const Norvex::Variant& value);
+
+    CorvaneProfilerAudioProcessor& processor;
+    ProcessorTraceLoader& traceLoader;
+    Norvex::String currentAmpType; // the amplifier type the engine was last switched to (empty: none)
+};

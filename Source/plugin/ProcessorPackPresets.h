@@ -1,0 +1,35 @@
+#pragma once
+
+#include "framework/core/Result.h"
+#include "framework/program/Program.h"
+
+class CorvaneProfilerAudioProcessor;
+class ProcessorTraceLoader;
+
+// Pack presets as the processor loads them: a profile rewrites the whole rig at once (host
+// parameters, the guitar chain's own values and models, effect models, traces), honouring the
+// session's section locks. Message thread; it holds the processor that owns it.
+class ProcessorPackPresets
+{
+public:
+    ProcessorPackPresets (CorvaneProfilerAudioProcessor& owner, ProcessorTraceLoader& loader)
+        : processor (owner), traceLoader (loader)
+    {
+    }
+
+    // A load cannot be undone, refreshes the open window and answers "OK"; without `notifyHost` the
+    // host parameters and the program's entries are left alone.
+    Norvex::Result load (const Norvex::Program& profile, bool keepTraceMetadata, bool notifyHost);
+    // By name: "Pack not found" or "Preset not found in selected Pack" when the lookup fails.
+    Norvex::Result loadByName (const Norvex::String& packName, const Norvex::String& presetName, bool keepTraceMetadata,
+                               bool notifyHost);
+    // Pack names compare exactly, preset names ignoring case; -1 and null for none.
+    int findPack (const Norvex::String& packName) const;
+    const Norvex::Program* findPreset (const Norvex::String& packName, const Norvex::String& presetName) const;
+
+private:
+    void postEditorRepaint(); // the whole open window, after a pack preset loads
+
+    CorvaneProfilerAudioProcessor& processor;
+    ProcessorTraceLoader& traceLoader;
+};

@@ -1,0 +1,88 @@
+#include "ProcessorParameterHost.h"
+
+#include "CorvaneProfilerAudioProcessor.h"
+
+float ProcessorParameterHost::hostParameterValue (int index)
+{
+    const auto& parameters = processor.getParameters();
+    return index >= 0 && index < parameters.size() ? parameters[index]->getValue() : 0.0f;
+}
+
+void ProcessorParameterHost::setHostParameter (int index, float value)
+{
+    const auto& parameters = processor.getParameters();
+    if (index >= 0 && index < parameters.size())
+        parameters[index]->setValueNotifyingHost (value);
+}
+
+// The model routines read the program's model and the host's status of the effect.
+void ProcessorParameterHost::applyChorusModel()
+{
+    processor.getRig().applyChorusModel (processor.getProgramMetadata ("ChorusModel"),
+                                         hostParameterValue (Norvex::AudioRig::chorusStatusIndex));
+}
+
+void ProcessorParameterHost::applyTremoloModel()
+{
+    processor.getRig().applyTremoloModel (processor.getProgramMetadata ("TremoloModel"),
+                                          hostParameterValue (Norvex::AudioRig::tremoloStatusIndex));
+}
+
+void ProcessorParameterHost::applyDelayModel()
+{
+    const Norvex::Variant& model = processor.getProgramMetadata ("DelayModel");
+    processor.getRig().applyDelayModel (model, hostParameterValue (Norvex::AudioRig::delayStatusIndex) >= 0.5f,
+                                        hostParameterValue (Norvex::AudioRig::delayPositionIndex) >= 0.5f);
+}
+
+void ProcessorParameterHost::ensureEffectsSectionOn (float value)
+{
+    ensureSectionOn (Norvex::AudioRig::effectsStatusIndex, value);
+}
+
+void ProcessorParameterHost::ensureStompsSectionOn (float value)
+{
+    ensureSectionOn (Norvex::AudioRig::stompsStatusIndex, value);
+}
+
+bool ProcessorParameterHost::isPackAmplifierTraced() const
+{
+    return processor.profileAmpKind == 1;
+}
+
+void ProcessorParameterHost::ensureSectionOn (int sectionIndex, float value)
+{
+    if (processor.applyingProfile || processor.applyingProgram || value < 0.5f || processor.loadingTrace)
+        return;
+    auto* section = processor.getParameters()[sectionIndex];
+    if (section->getValue() >= 0.5f)
+        return;
+    // One gesture, so the host records turning the section on as one step.
+    section->beginChangeGesture();
+    section->setValueNotifyingHost (1.0f);
+    section->endChangeGesture();
+}
+
+// The model routines read and write metadata, which allocates: they run on the message thread.
+void ProcessorParameterHost::requestModelApplication (EffectModel effect)
+{
+    pendingModels.post (static_cast<size_t> (effect));
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        runPendingModelApplications();
+}
+
+bool ProcessorParameterHost::runPendingModelApplications()
+{
+    const bool waiting = pendingModels.hasPending();
+    pendingModels.drain (
+        [this] (size_t model, float)
+        {
+            if (model == static_cast<size_t> (EffectModel::delay))
+                applyDelayModel();
+            else if (model == static_cast<size_t> (EffectModel::chorus))
+                applyChorusModel();
+            else
+                applyTremoloModel();
+        });
+    return waiting;
+}

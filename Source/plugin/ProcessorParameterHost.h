@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/core/LatestValueCells.h"
+#include "rig/AudioRig.h"
+
+class CorvaneProfilerAudioProcessor;
+
+// The rig's side of the processor's host parameters: their values, the effect models the program
+// names (applied on the message thread), and the effects and stomps sections switched on in one host
+// gesture. Every change goes through the host parameters, so the host sees it. It holds the
+// processor that owns it; the dispatching thread (the audio thread for host automation) calls the
+// rig's face, which neither allocates, locks nor waits.
+class ProcessorParameterHost : public Norvex::AudioRig::ParameterHost
+{
+public:
+    explicit ProcessorParameterHost (CorvaneProfilerAudioProcessor& owner) : processor (owner) {}
+
+    float hostParameterValue (int index) override;
+    // Notifies the host; an index outside the list changes nothing (message thread).
+    void setHostParameter (int index, float value);
+
+    // The host's status and the program's model of each effect reach the rig (message thread).
+    void applyChorusModel();
+    void applyDelayModel();
+    void applyTremoloModel();
+    void requestModelApplication (EffectModel effect) override;
+    // The routines asked for away from the message thread, in the order delay, chorus, tremolo (message
+    // thread). True when any was waiting.
+    bool runPendingModelApplications();
+
+    // Its section on in one host gesture, unless a profile, a program or a trace is being loaded.
+    void ensureEffectsSectionOn (float value) override;
+    void ensureStompsSectionOn (float value) override;
+    bool isPackAmplifierTraced() const override;
+
+private:
+    void ensureSectionOn (int sectionIndex, float value);
+
+    CorvaneProfilerAudioProcessor& processor;
+    LatestValueCells<3> pendingModels;
+};

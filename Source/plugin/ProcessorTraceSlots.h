@@ -1,0 +1,43 @@
+#pragma once
+
+#include "framework/program/Program.h"
+
+class CorvaneProfilerAudioProcessor;
+class ProcessorTraceRecorder;
+
+// The four trace slots of the guitar chain and the tracing session's preview player. A program keeps
+// each slot's trace as an export text under its key: "TracerAmpTrace" the amplifier's,
+// "TracerStomp1Trace" and "TracerStomp2Trace" stomps 1 and 2, any other key stomp 3. Loading decodes
+// the text onto the trace template (empty or undecodable: the slot is emptied) and hands the model,
+// the tone stack and the compensation response to the chain, which swaps its model while it is muted
+// for 150 ms. Message thread unless said; it holds the processor that owns it.
+class ProcessorTraceSlots
+{
+public:
+    ProcessorTraceSlots (CorvaneProfilerAudioProcessor& owner, ProcessorTraceRecorder& recorder)
+        : processor (owner), traceRecorder (recorder)
+    {
+    }
+
+    // The text is recorded in the current trace unless `doNotRecord` (or a trace is loading).
+    void loadAmp (const Norvex::String& text, bool doNotRecord);
+    void loadStomp (const Norvex::String& slotKey, const Norvex::String& text, bool doNotRecord);
+    // An unknown tone-stack name maps to the JCM800.
+    static Norvex::String mapTonestackModel (const Norvex::String& traceTonestackModel);
+    bool isCurrentTypeOtherThanAmp() const;
+    // A cab-less amplifier's seven cabinet 1 settings, kept when it is replaced, for the next one.
+    void rememberCablessCabinet();
+    void restoreCablessCabinet();
+
+    // The tracing session's settings to the preview player (any thread); a new model, tone stack or
+    // compensation asks the audio thread for a 150 ms muted start of a playing player.
+    void onTracingParameterChanged (int index, float value);
+    void onTracingMetadataChanged (const Norvex::String& key, const Norvex::Variant& value);
+
+private:
+    struct Slot;
+    void loadSlot (const Slot& slot, const Norvex::String& text, bool doNotRecord);
+
+    CorvaneProfilerAudioProcessor& processor;
+    ProcessorTraceRecorder& traceRecorder;
+};
