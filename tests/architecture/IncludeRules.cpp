@@ -127,6 +127,25 @@ std::vector<std::string> IncludeRules::findUpwardEdges() const
     return edges;
 }
 
+std::vector<std::string> IncludeRules::findSplitTopFolders() const
+{
+    std::vector<std::string> split;
+    std::set<std::string> closed; // top folders whose rows have ended
+    std::string current;
+    for (const auto& folder : rows)
+    {
+        const auto top = folder.substr (0, folder.find ('/'));
+        if (top == current)
+            continue;
+        if (closed.count (top) > 0)
+            split.push_back (top + " stands again at " + folder + ", after rows of " + current);
+        if (! current.empty())
+            closed.insert (current);
+        current = top;
+    }
+    return split;
+}
+
 std::string IncludeRules::folderOf (const std::string& relativePath) const
 {
     std::string best;

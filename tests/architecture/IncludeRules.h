@@ -39,6 +39,10 @@ public:
     // the layers) that is not among the listed exceptions, one line each.
     std::vector<std::string> findUpwardEdges() const;
 
+    // Every top folder of Source/ whose rows another top folder's row interrupts, one line each: each
+    // top folder is one layer or a set of layers, and its rows stand together.
+    std::vector<std::string> findSplitTopFolders() const;
+
     // The listed edges that may run up, each with its reason.
     const std::map<std::pair<std::string, std::string>, std::string>& getUpwardExceptions() const
     {

@@ -51,6 +51,19 @@ TEST (IncludeRules, NoEdgeRunsUpTheLayersButTheListedOnes)
         EXPECT_FALSE (reason.empty()) << edge.first << " => " << edge.second;
 }
 
+// Each top folder of Source/ is one layer or a set of layers: its rows stand together.
+TEST (IncludeRules, TheRowsOfEachTopFolderStandTogether)
+{
+    const auto split = projectRules().findSplitTopFolders();
+    EXPECT_TRUE (split.empty()) << corvane::test::joinedLines (split);
+
+    IncludeRules rules;
+    std::string error;
+    ASSERT_TRUE (rules.parse ("low:\nlow/side: low\nmid: low\nlow/top: mid\ntop: mid low/top\n", error)) << error;
+    EXPECT_EQ (rules.findSplitTopFolders(),
+               (std::vector<std::string> { "low stands again at low/top, after rows of mid" }));
+}
+
 TEST (IncludeRules, TheCheckerReportsEdgesThatRunUpAndRefusesStaleExceptions)
 {
     IncludeRules rules;
