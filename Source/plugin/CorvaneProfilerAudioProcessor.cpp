@@ -203,15 +203,15 @@ const Norvex::Program& CorvaneProfilerAudioProcessor::getLoadedTraceProgram (int
 void CorvaneProfilerAudioProcessor::uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
                                                            std::optional<std::string> impersonateUserId)
 {
-    services.tavrelManager.uploadProgramToTavrel (std::move (program), parent, hidden, std::move (impersonateUserId));
+    tavrelManager.uploadProgramToTavrel (std::move (program), parent, hidden, std::move (impersonateUserId));
 }
 
 void CorvaneProfilerAudioProcessor::uploadFolderToTavrel (std::string folderName, std::vector<UploadProgram> programs,
                                                           juce::Component& parent, bool hidden,
                                                           std::optional<std::string> impersonateUserId)
 {
-    services.tavrelManager.uploadFolderToTavrel (std::move (folderName), std::move (programs), parent, hidden,
-                                                 std::move (impersonateUserId));
+    tavrelManager.uploadFolderToTavrel (std::move (folderName), std::move (programs), parent, hidden,
+                                        std::move (impersonateUserId));
 }
 
 const Norvex::Program& CorvaneProfilerAudioProcessor::getTraceProgram (const Norvex::String& slotKey) const

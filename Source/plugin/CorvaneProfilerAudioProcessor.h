@@ -12,6 +12,7 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
 #include "plugin/ProcessorRigMonitor.h"
@@ -195,7 +196,7 @@ public:
     NeuralTraceManager& getTraceLibrary() override { return services.traceManager; }
     NeuralTraceTracingManager& getTracingSession() override { return services.tracingManager; }
     NeuralTraceCabinetManager& getTraceCabinets() override { return services.traceCabinetManager; }
-    TavrelManager& getExchangeSession() override { return services.tavrelManager; }
+    TavrelManager& getExchangeSession() override { return tavrelManager; }
     MidiLearnListener& getLearnListener() override { return *this; }
     EditorState& getEditorState() override { return editorState; }
     std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() override { return services.packs; }
@@ -221,6 +222,9 @@ private:
     Norvex::AudioRig rig;
     ProcessorRigMonitor rigMonitor { rig };
     ProcessorServices services;
+    // The exchange service's flows that open windows, over the services' session: built after the
+    // services and destroyed before them.
+    TavrelManager tavrelManager { services.tavrelSession };
     friend class ProcessorTraceLoader;
     ProcessorTraceLoader traceLoader { *this };
     ProcessorTraceRecorder traceRecorder { *this };

@@ -6,7 +6,8 @@
 #include "framework/core/Log.h"
 #include "framework/core/NewFileNames.h"
 #include "framework/juce_ext/JuceText.h"
-#include "online/client/UrlRequest.h"
+#include "online/client/TavrelRequests.h"
+#include "online/client/WebTransfers.h"
 #include "online/session/AutoLoginManager.h"
 #include "presets/PackInstaller.h"
 
@@ -123,14 +124,12 @@ const char* const unreadableArchive = "not a readable archive";
 juce::String downloadArchive (const juce::URL& url, const juce::File& file, int timeoutMs, uint64_t limit,
                               const std::function<bool()>& shouldStop)
 {
-    const auto options =
-        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress).withConnectionTimeoutMs (timeoutMs);
-    auto request = TavrelClient::makeHttpRequest (url, options);
-    request.totalTimeoutMs = archiveDownloadTimeoutMs;
-    request.maxAnswerBytes = static_cast<int64_t> (std::min<uint64_t> (limit, INT64_MAX));
-    request.keepGoing = [&shouldStop] (int64_t, int64_t) { return ! (shouldStop && shouldStop()); };
-    const auto response =
-        TavrelClient::downloadHttpToFile (request, std::filesystem::path (file.getFullPathName().toStdString()));
+    TavrelClient::TransferBounds bounds;
+    bounds.totalTimeoutMs = archiveDownloadTimeoutMs;
+    bounds.maxAnswerBytes = static_cast<int64_t> (std::min<uint64_t> (limit, INT64_MAX));
+    bounds.keepGoing = [&shouldStop] (int64_t, int64_t) { return ! (shouldStop && shouldStop()); };
+    const auto response = TavrelClient::downloadUrlToFile (
+        url, timeoutMs, bounds, std::filesystem::path (file.getFullPathName().toStdString()));
     using TavrelClient::HttpFailure;
     switch (response.failure)
     {
@@ -311,17 +310,9 @@ juce::Result CorvaneProfilesManager::downloadPack (const std::string& id, const 
     session->loginToService (false);
 
     const auto& context = session->getContext();
-    const auto url = juce::URL (context.config.downloadablePacksUrl)
-                         .getChildURL ("download")
-                         .getChildURL (TavrelClient::escapePathSegment (juce::String (id)));
     juce::String error;
     juce::var answer;
-    int status = 0; // JUCE's requests need a target for it
-    TavrelClient::performRequest (error, context, url,
-                                  juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                      .withHttpRequestCmd ("POST")
-                                      .withStatusCode (&status),
-                                  &answer, TavrelClient::serviceCredentials);
+    TavrelClient::requestPackDownload (error, context, juce::String (id), answer);
     if (error.isNotEmpty())
         return juce::Result::fail (downloadFailure + error);
     const auto* object = answer.getDynamicObject();

@@ -32,8 +32,8 @@ ProcessorServices::ProcessorServices (Host& owner, CorvaneTavrelImpl::ProcessorH
     : packs (obtainProfilesManager()), exportKey (ProductKeys::traceFileKey()),
       traceManager (&PluginProperties::getInstance(),
                     juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())), exportKey),
-      tavrelManager (std::make_unique<CorvaneTavrelImpl> (hooks, traceManager)),
-      usageReporter (tavrelManager.getReportHandler()),
+      tavrelSession (std::make_unique<CorvaneTavrelImpl> (hooks, traceManager)),
+      usageReporter (tavrelSession.getReportHandler()),
       tracingManager (NeuralTraceTracingManager::TracerFiles {
           juce::File (Norvex::juce_ext::toJuce (getTracerToneFile().getFullPathName())),
           juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())),
@@ -46,7 +46,7 @@ ProcessorServices::ProcessorServices (Host& owner, CorvaneTavrelImpl::ProcessorH
 
 ProcessorServices::~ProcessorServices() = default;
 
-// The online members themselves are built with the services (tavrelManager, usageReporter); here the
+// The online members themselves are built with the services (tavrelSession, usageReporter); here the
 // instance takes its part in what the process shares.
 void ProcessorServices::connect (int32_t wrapperType)
 {
@@ -56,23 +56,23 @@ void ProcessorServices::connect (int32_t wrapperType)
     usageOsType = static_cast<int32_t> (juce::SystemStats::getOperatingSystemType());
     usageHostType = static_cast<int32_t> (juce::PluginHostType().type);
 
-    if (tavrelManager.accountSession != nullptr)
-        tavrelManager.accountSession->addListener (this);
+    if (tavrelSession.accountSession != nullptr)
+        tavrelSession.accountSession->addListener (this);
 
     // The shared pack registry installs the packs the session announces. The first instance that
     // hands it the session starts the announcement check (every 8 hours, the first one now on the
     // session's job pool); later instances leave the running timer alone.
-    const auto& session = tavrelManager.autoLoginManager;
+    const auto& session = tavrelSession.autoLoginManager;
     if (session != nullptr && packs->attachOnlineSession (session))
         session->startAnnouncements();
 }
 
 void ProcessorServices::disconnect()
 {
-    if (tavrelManager.accountSession != nullptr)
-        tavrelManager.accountSession->removeListener (this);
-    if (tavrelManager.autoLoginManager != nullptr)
-        tavrelManager.autoLoginManager->removeActionListener (this);
+    if (tavrelSession.accountSession != nullptr)
+        tavrelSession.accountSession->removeListener (this);
+    if (tavrelSession.autoLoginManager != nullptr)
+        tavrelSession.autoLoginManager->removeActionListener (this);
     waitingForSignIn = false;
 }
 
@@ -83,7 +83,7 @@ void ProcessorServices::migrateFavouritePacks()
         if (const ProgramBankReference* reference = packs->getPack (i))
             installed.push_back (reference->getPackName());
 
-    const auto& session = tavrelManager.autoLoginManager;
+    const auto& session = tavrelSession.autoLoginManager;
     FavouritePackMigration::Account account;
     account.userId = [] { return getCurrentServiceUserId(); };
     account.addFavouritePack = [&session] (const Norvex::String& packName)
@@ -115,15 +115,15 @@ void ProcessorServices::actionListenerCallback (const juce::String& message)
 {
     if (message.toStdString() != USER_ID_CHANGED)
         return;
-    if (waitingForSignIn && tavrelManager.autoLoginManager != nullptr)
-        tavrelManager.autoLoginManager->removeActionListener (this);
+    if (waitingForSignIn && tavrelSession.autoLoginManager != nullptr)
+        tavrelSession.autoLoginManager->removeActionListener (this);
     waitingForSignIn = false;
     migrateFavouritePacks();
 }
 
 SyncConfigManager* ProcessorServices::getFavouritesStore()
 {
-    const auto& session = tavrelManager.autoLoginManager;
+    const auto& session = tavrelSession.autoLoginManager;
     return session != nullptr ? session->getSyncConfigManager() : nullptr;
 }
 

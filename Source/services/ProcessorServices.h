@@ -4,7 +4,7 @@
 #include "UsageRecords.h"
 #include "framework/program/Program.h"
 #include "online/account/AccountNotifier.h"
-#include "online/service/flows/TavrelManager.h"
+#include "online/service/flows/TavrelSession.h"
 #include "services/product/CorvaneTavrelImpl.h"
 #include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
 #include "zezida_voradi/managers/NeuralTraceManager.h"
@@ -70,10 +70,10 @@ public:
     // The user's traces; its current trace records what the user changes while a trace plays.
     NeuralTraceManager traceManager;
     // The exchange service for this instance: its own product adapter over the processor and the
-    // trace manager, with the session, the picture cache and the usage-report handler that every
-    // instance of the process shares. Building it reaches no network: the session signs in on its own
-    // job pool.
-    TavrelManager tavrelManager;
+    // trace manager, with the session and the usage-report handler that every instance of the process
+    // shares (the flows that open windows work on it from the processor). Building it reaches no
+    // network: the session signs in on its own job pool.
+    TavrelSession tavrelSession;
     // This instance's share of the usage-report handler, and what its usage records carry: the
     // instance's number (the handler's next one) and JUCE's codes of the plug-in wrapper, the
     // operating system and the host.

@@ -7,7 +7,7 @@
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
-#include "online/service/flows/TavrelManager.h"
+#include "gui/flows/TavrelManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -40,10 +40,10 @@ struct Popup
         item.lastModified = juce::Time::currentTimeMillis() / 1000;
         item.expireInSeconds = 3600;
         // The store keeps items per user: the benchmark's user stands in for a signed-in one.
-        auto* store = processor.getServices().tavrelManager.autoLoginManager->getSyncConfigManager();
+        auto* store = processor.getServices().tavrelSession.autoLoginManager->getSyncConfigManager();
         store->reloadForUser ("bench-user", {}, {});
         store->setItem ("local_def", "qx_assistant_broadcast_data", TavrelClient::toStoredJson (item));
-        popup = std::make_unique<MixAssistantPopup> (processor, overlay, processor.getServices().tavrelManager);
+        popup = std::make_unique<MixAssistantPopup> (processor, overlay, processor.getExchangeSession());
         popup->chatbot.actionListenerCallback (ASSISTANT_BROADCAST_DATA_UPDATED);
 
         addBenchConversation (popup->chatbot.getChatStack());

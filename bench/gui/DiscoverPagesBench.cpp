@@ -7,7 +7,7 @@
 #include "DiscoverBenchStandIns.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
-#include "online/service/flows/TavrelManager.h"
+#include "gui/flows/TavrelManager.h"
 
 #include <benchmark/benchmark.h>
 

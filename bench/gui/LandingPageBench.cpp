@@ -8,7 +8,7 @@
 #include "gui/discover/browser/LandingPage.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/discover/profiles/UserProfileItem.h"
-#include "online/service/flows/TavrelManager.h"
+#include "gui/flows/TavrelManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 
 #include "BenchProduct.h"
 #include "gui/discover/browser/UserImageHelper.h"
-#include "online/service/flows/TavrelManager.h"
+#include "gui/flows/TavrelManager.h"
 
 #include <benchmark/benchmark.h>
 

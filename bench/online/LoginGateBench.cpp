@@ -1,5 +1,5 @@
+#include "gui/flows/TavrelManager.h"
 #include "online/adapter/ProductAdapterStub.h"
-#include "online/service/flows/TavrelManager.h"
 #include "support/TempHome.h"
 
 #include <benchmark/benchmark.h>

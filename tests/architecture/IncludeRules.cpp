@@ -132,30 +132,33 @@ std::string IncludeRules::topFolderOf (const std::string& folder)
     return folder.substr (0, folder.find ('/'));
 }
 
-std::vector<std::string> IncludeRules::findTopFoldersOutOfOrder() const
+std::vector<std::string> IncludeRules::findSplitTopFolders() const
 {
-    std::vector<std::string> lines;
+    std::vector<std::string> split;
+    std::set<std::string> closed; // top folders whose rows have ended
+    std::string current;
+    for (const auto& folder : rows)
+    {
+        const auto top = topFolderOf (folder);
+        if (top == current)
+            continue;
+        if (closed.count (top) > 0)
+            split.push_back (top + " stands again at " + folder + ", after rows of " + current);
+        if (! current.empty())
+            closed.insert (current);
+        current = top;
+    }
+    return split;
+}
+
+std::vector<std::string> IncludeRules::findEdgesUpTheTopFolders() const
+{
     // Where each top folder's first row stands: the top folders' layer order.
-    std::map<std::string, int> firstRow;
-    for (int index = 0; index < static_cast<int> (rows.size()); ++index)
+    std::map<std::string, size_t> firstRow;
+    for (size_t index = 0; index < rows.size(); ++index)
         firstRow.emplace (topFolderOf (rows[index]), index);
 
-    std::map<std::string, int> lastRow;
-    for (int index = 0; index < static_cast<int> (rows.size()); ++index)
-    {
-        const auto top = topFolderOf (rows[index]);
-        if (const auto previous = lastRow.find (top); previous != lastRow.end() && previous->second + 1 < index)
-        {
-            const auto& first = rows[static_cast<size_t> (previous->second + 1)];
-            const auto& last = rows[static_cast<size_t> (index - 1)];
-            lines.push_back ("the rows of " + top
-                             + " stand apart: " + (first == last ? first + " stands" : first + " to " + last + " stand")
-                             + " between " + rows[static_cast<size_t> (previous->second)] + " and "
-                             + rows[static_cast<size_t> (index)]);
-        }
-        lastRow[top] = index;
-    }
-
+    std::vector<std::string> edges;
     for (const auto& folder : rows)
         for (const auto& target : allowed.at (folder))
         {
@@ -163,10 +166,10 @@ std::vector<std::string> IncludeRules::findTopFoldersOutOfOrder() const
             const auto to = topFolderOf (target);
             if (target != juce && firstRow.at (to) > firstRow.at (from)
                 && upwardExceptions.count ({ folder, target }) == 0)
-                lines.push_back (folder + " may include " + target + ": the top folder " + to + " stands after "
+                edges.push_back (folder + " may include " + target + ": the top folder " + to + " stands after "
                                  + from);
         }
-    return lines;
+    return edges;
 }
 
 std::string IncludeRules::folderOf (const std::string& relativePath) const

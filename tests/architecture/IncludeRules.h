@@ -42,11 +42,14 @@ public:
     // The top folder of Source/ that holds a row's folder: its name up to the first '/'.
     static std::string topFolderOf (const std::string& folder);
 
-    // The top folders of Source/ are layers too, in the order of their first rows: each one's rows stand
-    // together, and no allowed edge between two of them but the listed exceptions runs to a later one.
-    // Every run of rows that stands between two rows of another top folder, and every edge to a later
-    // top folder, one line each.
-    std::vector<std::string> findTopFoldersOutOfOrder() const;
+    // Every top folder of Source/ whose rows another top folder's row interrupts, one line each: each
+    // top folder is one layer or a set of layers, and its rows stand together.
+    std::vector<std::string> findSplitTopFolders() const;
+
+    // The top folders are layers too, in the order of their first rows, the lowest first. Every allowed
+    // edge to a row of a later top folder (one that runs up the top folders) that is not among the
+    // listed exceptions, one line each.
+    std::vector<std::string> findEdgesUpTheTopFolders() const;
 
     // The listed edges that may run up, each with its reason.
     const std::map<std::pair<std::string, std::string>, std::string>& getUpwardExceptions() const

@@ -51,6 +51,27 @@ TEST (IncludeRules, NoEdgeRunsUpTheLayersButTheListedOnes)
         EXPECT_FALSE (reason.empty()) << edge.first << " => " << edge.second;
 }
 
+// Each top folder of Source/ is one layer or a set of layers: its rows stand together.
+TEST (IncludeRules, TheRowsOfEachTopFolderStandTogether)
+{
+    const auto split = projectRules().findSplitTopFolders();
+    EXPECT_TRUE (split.empty()) << corvane::test::joinedLines (split);
+
+    IncludeRules rules;
+    std::string error;
+    ASSERT_TRUE (rules.parse ("low:\nlow/side: low\nmid: low\nlow/top: mid\ntop: mid low/top\n", error)) << error;
+    EXPECT_EQ (rules.findSplitTopFolders(),
+               (std::vector<std::string> { "low stands again at low/top, after rows of mid" }));
+}
+
+// The top folders stand in the order of their first rows, and no row names a row of a later one, so no
+// include runs from one top folder up to another.
+TEST (IncludeRules, NoEdgeRunsUpTheTopFolders)
+{
+    const auto upward = projectRules().findEdgesUpTheTopFolders();
+    EXPECT_TRUE (upward.empty()) << corvane::test::joinedLines (upward);
+}
+
 TEST (IncludeRules, TheCheckerReportsEdgesThatRunUpAndRefusesStaleExceptions)
 {
     IncludeRules rules;
@@ -83,22 +104,19 @@ TEST (IncludeRules, TheCheckerReportsEdgesThatRunUpAndRefusesStaleExceptions)
     }
 }
 
-// A top folder whose rows another's interrupt, and a row that names a later top folder's row though
-// every row names only earlier rows, are each reported; an edge listed to run up is not.
-TEST (IncludeRules, TheCheckerReportsTopFoldersApartOrOutOfOrder)
+// A row that names a row of a later top folder is reported even where every row names only earlier
+// rows (the top folders' rows apart); an edge listed to run up is not.
+TEST (IncludeRules, TheCheckerReportsEdgesUpTheTopFolders)
 {
     const struct
     {
         const char* text;
-        std::vector<std::string> lines;
+        std::vector<std::string> edges;
     } cases[] = {
         { "low/core:\nlow: low/core juce\nmid: low\nmid/side: mid low/core\ntop: mid/side\n", {} },
-        { "low/core:\nmid: low/core\nlow: low/core\n",
-          { "the rows of low stand apart: mid stands between low/core and low" } },
-        { "low/core:\nmid:\nmid/side: mid\nlow: low/core mid\ntop: low\ntop/side: low/core\nlow/side:\n",
-          { "the rows of low stand apart: mid to mid/side stand between low/core and low",
-            "the rows of low stand apart: top to top/side stand between low and low/side",
-            "low may include mid: the top folder mid stands after low" } },
+        { "low/core:\nmid:\nmid/side: mid\nlow: low/core mid mid/side\ntop: low\n",
+          { "low may include mid: the top folder mid stands after low",
+            "low may include mid/side: the top folder mid stands after low" } },
         { "low:\nmid: low top\ntop: low\nmid => top: the middle's callbacks, until an interface takes their place\n",
           {} },
         { "low:\nmid: low top\ntop: low\n", { "mid may include top: the top folder top stands after mid" } },
@@ -108,7 +126,7 @@ TEST (IncludeRules, TheCheckerReportsTopFoldersApartOrOutOfOrder)
         IncludeRules rules;
         std::string error;
         ASSERT_TRUE (rules.parse (c.text, error)) << c.text << error;
-        EXPECT_EQ (rules.findTopFoldersOutOfOrder(), c.lines) << c.text;
+        EXPECT_EQ (rules.findEdgesUpTheTopFolders(), c.edges) << c.text;
     }
     EXPECT_EQ (IncludeRules::topFolderOf ("dsp/amps/preamps"), "dsp");
     EXPECT_EQ (IncludeRules::topFolderOf ("rig"), "rig");

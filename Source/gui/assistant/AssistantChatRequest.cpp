@@ -1,6 +1,7 @@
 #include "gui/assistant/AssistantChatRequest.h"
 
 #include "online/client/UrlRequest.h"
+#include "online/client/WebTransfers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -42,18 +43,15 @@ Outcome post (AssistantChatRequest::Shared& shared, const AssistantConfig& confi
         return outcome;
 
     const auto url = juce::URL (config.endpointURL).withPOSTData (createRequestBody (config, question, conversationId));
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
-                             .withExtraHeaders (createRequestHeaders (config))
-                             .withConnectionTimeoutMs (config.timeoutMs)
-                             .withNumRedirectsToFollow (maximumRedirects);
-    auto request = TavrelClient::makeHttpRequest (url, options);
-    request.maxAnswerBytes = static_cast<std::int64_t> (maximumReplyBytes);
+    TavrelClient::TransferBounds bounds;
+    bounds.maxAnswerBytes = static_cast<std::int64_t> (maximumReplyBytes);
     // The assistant may think in silence for as long as its own time-out allows.
-    request.stallTimeoutMs = config.timeoutMs;
-    request.keepGoing = [&shared] (std::int64_t, std::int64_t) { return ! shared.cancelled; };
+    bounds.stallTimeoutMs = config.timeoutMs;
+    bounds.keepGoing = [&shared] (std::int64_t, std::int64_t) { return ! shared.cancelled; };
     if (shared.cancelled)
         return outcome;
-    const auto response = TavrelClient::performHttp (request);
+    const auto response =
+        TavrelClient::postUrl (url, createRequestHeaders (config), config.timeoutMs, maximumRedirects, bounds);
     // Without an answer no status arrived (a refused or closed port, a broken or timed-out transfer).
     if (TavrelClient::gotAnswer (response) && response.status > 0)
     {

@@ -1,8 +1,8 @@
 #include "gui/assistant/ChatbotComponent.h"
 
 #include "common/images/CustomImageCache.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "online/service/flows/TavrelManager.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/session/SessionMessages.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/SharedInstance.h"
 #include "framework/core/File.h"
-#include "online/client/HttpTransport.h"
+#include "online/client/WebTransfers.h"
 #include "presets/core/PackFileReading.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -159,15 +159,14 @@ bool ProfileImageCache::fetchInto (DownloadJob& job)
 
     // Streamed to a temporary sibling renamed over the target: a reader never sees half a picture.
     // The pool asks a running job to exit when the cache goes; the transfer stops at its next check.
-    TavrelClient::HttpRequest request;
-    request.url = job.address.toStdString();
-    request.connectTimeoutMs = connectionTimeoutMs;
-    request.totalTimeoutMs = downloadTimeoutMs;
-    request.maxAnswerBytes = maximumDownloadBytes;
-    request.maxRedirects = 0;
-    request.keepGoing = [&job] (std::int64_t, std::int64_t) { return ! job.shouldExit(); };
-    const auto response =
-        TavrelClient::downloadHttpToFile (request, std::filesystem::path (job.target.getFullPathName().toStdString()));
+    TavrelClient::TransferBounds bounds;
+    bounds.connectTimeoutMs = connectionTimeoutMs;
+    bounds.totalTimeoutMs = downloadTimeoutMs;
+    bounds.maxAnswerBytes = maximumDownloadBytes;
+    bounds.maxRedirects = 0;
+    bounds.keepGoing = [&job] (std::int64_t, std::int64_t) { return ! job.shouldExit(); };
+    const auto response = TavrelClient::downloadAddressToFile (
+        job.address.toStdString(), bounds, std::filesystem::path (job.target.getFullPathName().toStdString()));
     return response.succeeded() && response.status >= 200 && response.status <= 299 && ! job.shouldExit();
 }
 

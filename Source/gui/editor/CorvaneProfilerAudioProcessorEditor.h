@@ -20,11 +20,11 @@
 #include "gui/editor/PostEqComponent.h"
 #include "gui/editor/StompsComponent.h"
 #include "gui/editor/TunerComponent.h"
+#include "gui/flows/OnlineFlowHost.h"
 #include "gui/library/PresetTabsComponent.h"
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "gui/views/SideViewsHost.h"
 #include "gui/views/SoftwareUpdateViewComponent.h"
-#include "online/service/flows/OnlineFlowHost.h"
 #include "services/product/CorvaneTavrelImpl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

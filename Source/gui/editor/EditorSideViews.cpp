@@ -1,7 +1,7 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
+#include "gui/flows/TavrelManager.h"
 #include "gui/host/EditorHost.h"
-#include "online/service/flows/TavrelManager.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "common/ProductFolders.h"
 #include "common/ProductVersion.h"
 #include "gui/assistant/AssistantChatProtocol.h"
-#include "online/client/HttpTransport.h"
+#include "online/client/WebTransfers.h"
 
 #include <atomic>
 #include <cstdint>
@@ -85,16 +85,15 @@ private:
         auto& s = *state;
         if (s.closed)
             return std::nullopt;
-        TavrelClient::HttpRequest request;
-        request.url = (s.address + path).toStdString();
-        request.headers = { { "Content-Type", "application/json" } };
-        request.connectTimeoutMs = connectionTimeoutMs;
-        request.totalTimeoutMs = totalTimeoutMs;
-        request.maxRedirects = redirectsFollowed;
+        TavrelClient::TransferBounds bounds;
+        bounds.connectTimeoutMs = connectionTimeoutMs;
+        bounds.totalTimeoutMs = totalTimeoutMs;
+        bounds.maxRedirects = redirectsFollowed;
         // Bounded: a longer body is a failed request.
-        request.maxAnswerBytes = static_cast<std::int64_t> (AssistantChatProtocol::maximumReplyBytes);
-        request.keepGoing = [this, &s] (std::int64_t, std::int64_t) { return ! s.closed && ! shouldExit(); };
-        const auto response = TavrelClient::performHttp (request);
+        bounds.maxAnswerBytes = static_cast<std::int64_t> (AssistantChatProtocol::maximumReplyBytes);
+        bounds.keepGoing = [this, &s] (std::int64_t, std::int64_t) { return ! s.closed && ! shouldExit(); };
+        const auto response = TavrelClient::fetchAddress ((s.address + path).toStdString(),
+                                                          { { "Content-Type", "application/json" } }, bounds);
         if (! response.succeeded() || s.closed || shouldExit())
             return std::nullopt;
 

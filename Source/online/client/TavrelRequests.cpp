@@ -1,6 +1,7 @@
 #include "online/client/TavrelRequests.h"
 
 #include "online/client/BoundedJson.h"
+#include "online/client/UrlRequest.h"
 
 namespace TavrelClient
 {
@@ -215,5 +216,85 @@ void requestEula (juce::String& error, const ServiceContext& context, const juce
     result.name = textOf (object->getProperty ("name")).toStdString();
     result.contents = textOf (object->getProperty ("contents")).toStdString();
     result.version = static_cast<int32_t> (static_cast<int> (object->getProperty ("version")));
+}
+
+void requestUserList (juce::String& error, const ServiceContext& context, const juce::URL& address, juce::var& answer)
+{
+    int status = 0;
+    const auto options = addressOptions (&status).withHttpRequestCmd ("GET");
+    performRequest (error, context, address, options, &answer, userCredentials);
+}
+
+void deleteItem (juce::String& error, const ServiceContext& context, const juce::String& itemId)
+{
+    int status = 0;
+    const auto url = juce::URL (context.config.presetsUrl).getChildURL (escapePathSegment (itemId));
+    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                             .withHttpRequestCmd ("DELETE")
+                             .withStatusCode (&status);
+    performRequest (error, context, url, options, nullptr, userCredentials);
+}
+
+void requestUserInfo (juce::String& error, const ServiceContext& context, juce::var& answer)
+{
+    int status = 0;
+    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                             .withNumRedirectsToFollow (5)
+                             .withStatusCode (&status);
+    performRequest (error, context, juce::URL (context.config.userInfoUrl), options, &answer, userCredentials);
+}
+
+void enableMonetization (juce::String& error, const ServiceContext& context, juce::var& answer)
+{
+    int status = 0;
+    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                             .withHttpRequestCmd ("POST")
+                             .withNumRedirectsToFollow (5)
+                             .withStatusCode (&status);
+    performRequest (error, context, juce::URL (context.config.enableMonetizationUrl), options, &answer,
+                    userCredentials);
+}
+
+void sendUploadForm (juce::String& error, const ServiceContext& context, const UploadForm& form, const char* method)
+{
+    const auto options =
+        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData).withHttpRequestCmd (method);
+    performRequest (error, context, form, options, nullptr, userCredentials);
+}
+
+void requestPackDownload (juce::String& error, const ServiceContext& context, const juce::String& packId,
+                          juce::var& answer)
+{
+    const auto url = juce::URL (context.config.downloadablePacksUrl)
+                         .getChildURL ("download")
+                         .getChildURL (escapePathSegment (packId));
+    int status = 0; // JUCE's requests need a target for it
+    performRequest (error, context, url,
+                    juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                        .withHttpRequestCmd ("POST")
+                        .withStatusCode (&status),
+                    &answer, serviceCredentials);
+}
+
+AccountTokenAnswer postWithAccountToken (const ServiceContext& context, const juce::URL& url,
+                                         const juce::String& accessToken)
+{
+    AccountTokenAnswer answer;
+    juce::StringPairArray headers; // names compared ignoring case
+    const auto post = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData);
+    // Without a body the command is named: a request without one would otherwise go as a GET.
+    const auto named = url.getPostDataAsMemoryBlock().isEmpty() ? post.withHttpRequestCmd ("POST") : post;
+    const auto options = named.withExtraHeaders (buildRequestHeaders (context.productHeaders, url, accessToken, false))
+                             .withConnectionTimeoutMs (context.config.timeoutMs)
+                             .withStatusCode (&answer.status)
+                             .withResponseHeaders (&headers);
+    const auto response = performWithOptions (makeHttpRequest (url, options), options);
+    answer.answered = gotAnswer (response);
+    if (answer.answered)
+    {
+        answer.authorization = headers["authorization"];
+        answer.body = responseText (response).value_or (juce::String());
+    }
+    return answer;
 }
 } // namespace TavrelClient

@@ -2,6 +2,7 @@
 
 #include "online/client/TavrelClient.h"
 #include "online/client/TavrelRecords.h"
+#include "online/client/UploadForm.h"
 
 #include <optional>
 #include <vector>
@@ -94,4 +95,32 @@ void unfollowUser (juce::String& error, const ServiceContext& context, const juc
 void updateUserInfo (juce::String& error, const ServiceContext& context, const UserInfoUpdate& update, int* status);
 // A terms or information text ("ce_artist_agreement", "ce_faq").
 void requestEula (juce::String& error, const ServiceContext& context, const juce::String& name, EulaResult& result);
+
+// A list of users (a follow list, a user search) at that address, with the user's credentials.
+void requestUserList (juce::String& error, const ServiceContext& context, const juce::URL& address, juce::var& answer);
+// Deletes one of the user's items.
+void deleteItem (juce::String& error, const ServiceContext& context, const juce::String& itemId);
+// The signed-in user's record.
+void requestUserInfo (juce::String& error, const ServiceContext& context, juce::var& answer);
+// Enables the creator programme for the signed-in user.
+void enableMonetization (juce::String& error, const ServiceContext& context, juce::var& answer);
+// Sends an upload form with that command, with the user's credentials.
+void sendUploadForm (juce::String& error, const ServiceContext& context, const UploadForm& form, const char* method);
+// The archive address of an announced pack, asked with the background session's credentials.
+void requestPackDownload (juce::String& error, const ServiceContext& context, const juce::String& packId,
+                          juce::var& answer);
+
+// The answer to a POST signed with the account's access token (the service sign-in, the registration).
+struct AccountTokenAnswer
+{
+    bool answered = false;
+    int status = 0;
+    juce::String authorization; // the answer's "authorization" header
+    juce::String body;          // the answer's text, empty when it is no valid text
+};
+
+// POSTs to the address (its POST data as the body, when it has any) with the account's access token,
+// bounded by the service time-out.
+AccountTokenAnswer postWithAccountToken (const ServiceContext& context, const juce::URL& url,
+                                         const juce::String& accessToken);
 } // namespace TavrelClient

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gui/assistant/ChatbotComponent.h"
+#include "gui/flows/TavrelManager.h"
 #include "online/client/TavrelAnnouncements.h"
-#include "online/service/flows/TavrelManager.h"
 #include "online/session/SessionMessages.h"
 #include "online/storage/SyncConfigManager.h"
 #include "session/SessionFixture.h"

@@ -512,7 +512,7 @@ TEST_F (EditorNavigation, TheDiscoverWindowWorksThroughTheProcessorAndTheEditor)
 {
     auto& editor = open();
     auto& discover = editor.discoverWindow;
-    EXPECT_EQ (&discover.manager, &processor.getServices().tavrelManager);
+    EXPECT_EQ (&discover.manager, &processor.getExchangeSession());
     EXPECT_EQ (discover.packBrowser, &editor.packBrowser);
     EXPECT_EQ (&discover.searchResultsView->presetBrowser, static_cast<PresetListBrowserInterface*> (&editor));
     EXPECT_EQ (discover.searchResultsView->processorInterface,

@@ -30,5 +30,5 @@ TEST_F (EditorQuickSearch, TheQuickSearchAsksForEveryLocalSectionAndTheUserSearc
     ASSERT_NE (editor.userSearchPopup, nullptr);
     EXPECT_EQ (editor.userSearchPopup->getParentComponent(), nullptr);
     EXPECT_EQ (editor.userSearchPopup->getBounds().withZeroOrigin(), juce::Rectangle<int> (0, 0, 400, 400));
-    EXPECT_EQ (&editor.userSearchPopup->manager, &processor.getServices().tavrelManager);
+    EXPECT_EQ (&editor.userSearchPopup->manager, &processor.getExchangeSession());
 }

@@ -2,9 +2,9 @@
 #include "../managers/ManagerTestDoubles.h"
 #include "OnlineTestContext.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/library/PresetTabsComponent.h"
-#include "online/service/flows/TavrelManager.h"
 #include "session/SessionFixture.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 TEST (ProcessorPackFavourites, TheFavouritesBrowserListsTheEntriesStoredTrue)
 {
     CorvaneProfilerAudioProcessor processor;
-    auto* store = processor.getServices().tavrelManager.autoLoginManager->getSyncConfigManager();
+    auto* store = processor.getServices().tavrelSession.autoLoginManager->getSyncConfigManager();
     ASSERT_NE (store, nullptr);
     store->reloadForUser ({}, {}, {});
     EXPECT_FALSE (processor.setFavouritePackPreset ("Alpha;Clean", true));

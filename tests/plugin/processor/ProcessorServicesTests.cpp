@@ -25,9 +25,9 @@ size_t announcementChecks()
 struct SharedServices
 {
     explicit SharedServices (CorvaneProfilerAudioProcessor& processor)
-        : session (processor.getServices().tavrelManager.autoLoginManager),
-          imageCache (processor.getServices().tavrelManager.profileImageCache),
-          reportHandler (processor.getServices().tavrelManager.reportHandler)
+        : session (processor.getServices().tavrelSession.autoLoginManager),
+          imageCache (processor.getExchangeSession().profileImageCache),
+          reportHandler (processor.getServices().tavrelSession.reportHandler)
     {
     }
 
@@ -44,10 +44,10 @@ TEST (ProcessorServices, InstancesShareTheSessionPictureCacheAndReportHandler)
     std::unique_ptr<SharedServices> shared;
     {
         CorvaneProfilerAudioProcessor first;
-        ASSERT_NE (first.getServices().tavrelManager.autoLoginManager, nullptr);
-        ASSERT_NE (first.getServices().tavrelManager.profileImageCache, nullptr);
-        ASSERT_NE (first.getServices().tavrelManager.reportHandler, nullptr);
-        EXPECT_EQ (first.getServices().usageReporter.handler, first.getServices().tavrelManager.reportHandler);
+        ASSERT_NE (first.getServices().tavrelSession.autoLoginManager, nullptr);
+        ASSERT_NE (first.getExchangeSession().profileImageCache, nullptr);
+        ASSERT_NE (first.getServices().tavrelSession.reportHandler, nullptr);
+        EXPECT_EQ (first.getServices().usageReporter.handler, first.getServices().tavrelSession.reportHandler);
         EXPECT_GE (first.getServices().usageId, 100u);
         EXPECT_LE (first.getServices().usageId, 999999u);
         EXPECT_EQ (first.getServices().usageWrapperType, static_cast<int32_t> (first.wrapperType));
@@ -55,19 +55,18 @@ TEST (ProcessorServices, InstancesShareTheSessionPictureCacheAndReportHandler)
         EXPECT_EQ (first.getServices().usageHostType, static_cast<int32_t> (juce::PluginHostType().type));
 
         CorvaneProfilerAudioProcessor second;
-        EXPECT_EQ (second.getServices().tavrelManager.autoLoginManager,
-                   first.getServices().tavrelManager.autoLoginManager);
-        EXPECT_EQ (second.getServices().tavrelManager.profileImageCache,
-                   first.getServices().tavrelManager.profileImageCache);
-        EXPECT_EQ (second.getServices().tavrelManager.reportHandler, first.getServices().tavrelManager.reportHandler);
-        EXPECT_NE (second.getServices().tavrelManager.productAdapter.get(),
-                   first.getServices().tavrelManager.productAdapter.get());
-        EXPECT_NE (second.getServices().tavrelManager.productAdapter, nullptr);
+        EXPECT_EQ (second.getServices().tavrelSession.autoLoginManager,
+                   first.getServices().tavrelSession.autoLoginManager);
+        EXPECT_EQ (second.getExchangeSession().profileImageCache, first.getExchangeSession().profileImageCache);
+        EXPECT_EQ (second.getServices().tavrelSession.reportHandler, first.getServices().tavrelSession.reportHandler);
+        EXPECT_NE (second.getServices().tavrelSession.productAdapter.get(),
+                   first.getServices().tavrelSession.productAdapter.get());
+        EXPECT_NE (second.getServices().tavrelSession.productAdapter, nullptr);
         EXPECT_EQ (second.getServices().usageId, first.getServices().usageId + 1);
-        EXPECT_EQ (second.getServices().tavrelManager.accountSession, first.getServices().tavrelManager.accountSession);
+        EXPECT_EQ (second.getServices().tavrelSession.accountSession, first.getServices().tavrelSession.accountSession);
         shared = std::make_unique<SharedServices> (first);
         EXPECT_FALSE (shared->allGone());
-        first.getServices().tavrelManager.autoLoginManager->waitForJobs (jobWaitMs);
+        first.getServices().tavrelSession.autoLoginManager->waitForJobs (jobWaitMs);
     }
     EXPECT_TRUE (shared->allGone());
 
@@ -76,7 +75,7 @@ TEST (ProcessorServices, InstancesShareTheSessionPictureCacheAndReportHandler)
     EXPECT_FALSE (renewed.allGone());
     EXPECT_GE (third.getServices().usageId, 100u);
     EXPECT_LE (third.getServices().usageId, 999999u);
-    third.getServices().tavrelManager.autoLoginManager->waitForJobs (jobWaitMs);
+    third.getServices().tavrelSession.autoLoginManager->waitForJobs (jobWaitMs);
 }
 
 // Building an instance waits for no network: the announcement check of the first instance runs on
@@ -95,7 +94,7 @@ TEST (ProcessorServices, TheFirstInstanceStartsTheAnnouncementCheckWithoutWaitin
     const size_t before = announcementChecks();
     {
         CorvaneProfilerAudioProcessor first;
-        auto& session = *first.getServices().tavrelManager.autoLoginManager;
+        auto& session = *first.getServices().tavrelSession.autoLoginManager;
         EXPECT_TRUE (session.AnnouncementManager::isTimerRunning());
         EXPECT_EQ (session.AnnouncementManager::getTimerInterval(), 28800000);
         // The check is still waiting for its answer, and the instance is built.
@@ -107,7 +106,7 @@ TEST (ProcessorServices, TheFirstInstanceStartsTheAnnouncementCheckWithoutWaitin
 
         // The shared pack registry keeps the first session it was given.
         EXPECT_FALSE (
-            first.getProfilesManager().attachOnlineSession (first.getServices().tavrelManager.autoLoginManager));
+            first.getProfilesManager().attachOnlineSession (first.getServices().tavrelSession.autoLoginManager));
 
         gate.close();
         CorvaneProfilerAudioProcessor second;

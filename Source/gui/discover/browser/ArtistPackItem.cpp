@@ -7,9 +7,9 @@
 #include "gui/discover/browser/ItemDetailsViews.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/flows/OnlineFlowHost.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
-#include "online/service/flows/OnlineFlowHost.h"
 #include "presets/ArtistPackInterface.h"
 
 #include <cmath>

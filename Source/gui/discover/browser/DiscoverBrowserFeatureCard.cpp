@@ -9,8 +9,8 @@
 #include "gui/discover/browser/ItemDownloadRecord.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "online/service/flows/TavrelManager.h"
 #include "presets/ArtistPackInterface.h"
 
 #include <cmath>

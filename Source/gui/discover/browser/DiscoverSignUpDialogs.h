@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/service/flows/SignUpDialogs.h"
+#include "gui/flows/SignUpDialogs.h"
 
 // The sign-up flows' windows as the Discover browser draws them: the profile editor and the creator
 // programme's offer and terms popups.

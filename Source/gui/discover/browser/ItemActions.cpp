@@ -6,10 +6,10 @@
 #include "gui/discover/MetadataText.h"
 #include "gui/discover/PluginProcessorLookup.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/flows/OnlineFlowHost.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "online/client/TavrelRequests.h"
-#include "online/service/flows/OnlineFlowHost.h"
-#include "online/service/flows/TavrelManager.h"
 
 namespace ItemActions
 {

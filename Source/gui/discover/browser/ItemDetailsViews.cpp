@@ -3,8 +3,8 @@
 
 #include "gui/discover/MetadataText.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "online/service/flows/TavrelManager.h"
 #include "online/session/AutoLoginManager.h"
 #include "presets/ArtistPackInterface.h"
 

@@ -1,6 +1,6 @@
 #include "gui/discover/browser/ItemDownloadRecord.h"
 
-#include "online/client/UrlRequest.h"
+#include "online/client/WebTransfers.h"
 
 #include <filesystem>
 
@@ -45,13 +45,11 @@ bool ItemDownloadRecord::downloadTo (const juce::File& target, int timeoutMs, ju
         return false;
 
     // A broken, timed-out, cancelled or too long transfer is a failed read.
-    const auto options =
-        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress).withConnectionTimeoutMs (timeoutMs);
-    auto request = TavrelClient::makeHttpRequest (url, options);
-    request.maxAnswerBytes = limit;
-    request.keepGoing = keepGoing;
-    const auto response =
-        TavrelClient::downloadHttpToFile (request, std::filesystem::path (target.getFullPathName().toStdString()));
+    TavrelClient::TransferBounds bounds;
+    bounds.maxAnswerBytes = limit;
+    bounds.keepGoing = keepGoing;
+    const auto response = TavrelClient::downloadUrlToFile (
+        url, timeoutMs, bounds, std::filesystem::path (target.getFullPathName().toStdString()));
     return response.succeeded() && response.status >= 200 && response.status <= 299;
 }
 

@@ -4,9 +4,9 @@
 #include "gui/discover/browser/ArtistPacksSection.h"
 #include "gui/discover/browser/PagedListArithmetic.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/flows/OnlineFlowHost.h"
+#include "gui/flows/TavrelManager.h"
 #include "online/client/TavrelRequests.h"
-#include "online/service/flows/OnlineFlowHost.h"
-#include "online/service/flows/TavrelManager.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "gui/discover/browser/MonetizationPopups.h"
 
 #include "gui/dialogs/Alerts.h"
+#include "gui/flows/OnlineFlowHost.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
 #include "online/client/TavrelRequests.h"
-#include "online/service/flows/OnlineFlowHost.h"
-#include "online/service/flows/TavrelManager.h"
 
 namespace
 {

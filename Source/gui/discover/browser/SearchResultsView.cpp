@@ -6,9 +6,9 @@
 #include "gui/discover/browser/ItemDetailsViews.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "online/client/TavrelRequests.h"
-#include "online/service/flows/TavrelManager.h"
 #include "online/session/AutoLoginManager.h"
 #include "presets/ArtistPackInterface.h"
 

@@ -6,7 +6,7 @@
 #include "gui/discover/browser/PagedListArithmetic.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
-#include "online/service/flows/TavrelManager.h"
+#include "gui/flows/TavrelManager.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/session/SessionMessages.h"
 

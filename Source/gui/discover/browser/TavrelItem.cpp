@@ -5,11 +5,11 @@
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/flows/OnlineFlowHost.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "online/client/TavrelRequests.h"
-#include "online/service/flows/OnlineFlowHost.h"
-#include "online/service/flows/TavrelManager.h"
 
 #include <cmath>
 #include <set>
@@ -205,12 +205,7 @@ void TavrelItemBase::runDelete()
         [safe, editor, weakManager, id = fromUtf8 (entity.id), context = manager.serviceContext]
         {
             juce::String error;
-            int status = 0;
-            const auto url = juce::URL (context.config.presetsUrl).getChildURL (TavrelClient::escapePathSegment (id));
-            const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                     .withHttpRequestCmd ("DELETE")
-                                     .withStatusCode (&status);
-            TavrelClient::performRequest (error, context, url, options, nullptr, TavrelClient::userCredentials);
+            TavrelClient::deleteItem (error, context, id);
             juce::MessageManager::callAsync (
                 [safe, editor, weakManager, error]
                 {

@@ -3,10 +3,10 @@
 
 #include "common/images/CorvaneResourceLoader.h"
 #include "gui/discover/browser/TavrelItem.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "online/service/SessionIdentity.h"
-#include "online/service/flows/TavrelManager.h"
 #include "presets/ArtistPackInterface.h"
 
 #include <algorithm>

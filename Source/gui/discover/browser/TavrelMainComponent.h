@@ -9,10 +9,10 @@
 #include "gui/discover/browser/LandingPageView.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/SearchResultsView.h"
+#include "gui/flows/OnlineFlowHost.h"
 #include "gui/lookandfeel/DiscoverLookAndFeels.h"
 #include "online/adapter/TavrelPluginInterface.h"
 #include "online/client/TavrelRecords.h"
-#include "online/service/flows/OnlineFlowHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

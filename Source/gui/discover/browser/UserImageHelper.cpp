@@ -2,7 +2,7 @@
 
 #include "common/images/CorvaneResourceLoader.h"
 #include "gui/discover/ProfileImageCache.h"
-#include "online/service/flows/TavrelManager.h"
+#include "gui/flows/TavrelManager.h"
 
 // The default drawing, read from the resource archive once while any helper lives, so painting
 // never parses it.

@@ -2,12 +2,12 @@
 
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
+#include "gui/flows/OnlineFlowHost.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "gui/lookandfeel/UserProfileLookAndFeels.h"
 #include "online/client/TavrelRequests.h"
-#include "online/service/flows/OnlineFlowHost.h"
-#include "online/service/flows/TavrelManager.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/ItemActions.h"
+#include "gui/flows/OnlineFlowHost.h"
+#include "gui/flows/TavrelManager.h"
 #include "online/client/TavrelRequests.h"
-#include "online/service/flows/OnlineFlowHost.h"
-#include "online/service/flows/TavrelManager.h"
 
 namespace ProfileFollowActions
 {
@@ -85,13 +85,8 @@ void requestFollowList (juce::Component& view, TavrelManager& manager, const std
               [safeView, safeEditor, onList, address, context = manager.serviceContext]
               {
                   juce::String error;
-                  int status = 0;
                   juce::var answer;
-                  const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                           .withStatusCode (&status)
-                                           .withHttpRequestCmd ("GET");
-                  TavrelClient::performRequest (error, context, address, options, &answer,
-                                                TavrelClient::userCredentials);
+                  TavrelClient::requestUserList (error, context, address, answer);
                   TavrelClient::UserListResult result;
                   if (error.isEmpty())
                       TavrelClient::parseUserListResponse (error, answer, result);

@@ -5,14 +5,14 @@
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
+#include "gui/flows/OnlineFlowHost.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "gui/lookandfeel/UserProfileLookAndFeels.h"
 #include "online/client/TavrelAnnouncements.h"
 #include "online/client/TavrelRequests.h"
 #include "online/service/SessionIdentity.h"
-#include "online/service/flows/OnlineFlowHost.h"
-#include "online/service/flows/TavrelManager.h"
 
 #include <cmath>
 

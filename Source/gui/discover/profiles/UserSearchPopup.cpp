@@ -1,10 +1,11 @@
 #include "gui/discover/profiles/UserSearchPopup.h"
 
 #include "gui/dialogs/Alerts.h"
+#include "gui/flows/OnlineFlowHost.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "online/client/TavrelClient.h"
-#include "online/service/flows/OnlineFlowHost.h"
-#include "online/service/flows/TavrelManager.h"
+#include "online/client/TavrelRequests.h"
 
 namespace
 {
@@ -68,11 +69,7 @@ void UserSearchPopup::performSearch()
         {
             juce::String error;
             juce::var answer;
-            int status = 0;
-            const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                     .withStatusCode (&status)
-                                     .withHttpRequestCmd ("GET");
-            TavrelClient::performRequest (error, context, address, options, &answer, TavrelClient::userCredentials);
+            TavrelClient::requestUserList (error, context, address, answer);
             auto reply = UserSearchReply::read (error, answer);
             juce::MessageManager::callAsync (
                 [self, reply]

@@ -7,9 +7,9 @@
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/discover/quicksearch/QuickSearchText.h"
+#include "gui/flows/TavrelManager.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "online/client/TavrelRequests.h"
-#include "online/service/flows/TavrelManager.h"
 #include "online/session/AutoLoginManager.h"
 
 #include <algorithm>

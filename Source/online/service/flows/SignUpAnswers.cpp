@@ -1,11 +1,7 @@
 #include "SignUpAnswers.h"
 
 #include "online/client/BoundedJson.h"
-
-namespace
-{
-const char* const invalidResponse = "Invalid response";
-}
+#include "online/client/TavrelClient.h"
 
 juce::String readUserRecordAnswer (const juce::String& requestError, const juce::var& response,
                                    TavrelClient::TavrelUserInfo& user)
@@ -14,7 +10,7 @@ juce::String readUserRecordAnswer (const juce::String& requestError, const juce:
         return requestError;
     const auto* object = response.getDynamicObject();
     if (object == nullptr)
-        return invalidResponse;
+        return TavrelClient::invalidResponse;
     juce::String error;
     TavrelClient::parseUserInfo (error, *object, user);
     return error;
@@ -26,6 +22,6 @@ MonetizationAnswer readMonetizationAnswer (const juce::String& requestError, con
         return { requestError, {} };
     const auto* object = response.getDynamicObject();
     if (object == nullptr)
-        return { invalidResponse, {} };
+        return { TavrelClient::invalidResponse, {} };
     return { {}, TavrelClient::textOf (object->getProperty ("url")) };
 }

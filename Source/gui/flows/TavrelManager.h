@@ -1,9 +1,10 @@
 #pragma once
 
+#include "gui/flows/RegisterWindow.h"
+#include "gui/flows/SignUpDialogs.h"
 #include "online/adapter/TavrelPluginInterface.h"
 #include "online/client/TavrelClient.h"
-#include "online/service/flows/RegisterWindow.h"
-#include "online/service/flows/SignUpDialogs.h"
+#include "online/service/flows/TavrelSession.h"
 #include "online/service/flows/TavrelUploadForms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,9 +19,11 @@ class AutoLoginManager;
 class ExtendedReportHandler;
 class ProfileImageCache;
 
-// The plug-in instance's entry to the exchange service: the request context, the product adapter,
-// the login gate every signed-in action passes, and the upload flows. Broadcasts "Tavrel list needs
-// update" to the Discover views after an upload. Message thread only, except construction.
+// The plug-in instance's flows with the exchange service that open windows: the login gate every
+// signed-in action passes, the registration, the sign-up offers and the upload flows, over the
+// instance's session (the request context, the product adapter, the sign-in session), which the
+// services hold. Broadcasts "Tavrel list needs update" to the Discover views after an upload. Message
+// thread only, except construction.
 //
 // Worker tasks copy what they need (the request context, texts, requests) and never touch the
 // manager; their posted results first test that the component that asked still exists, and reach
@@ -30,7 +33,10 @@ class TavrelManager : public juce::ActionBroadcaster, public juce::ComponentList
 public:
     using ProgramPointer = std::shared_ptr<TavrelPluginInterface::ProgramInterface>;
 
+    // The flows over a session of their own, made from the adapter (windows and tests without a plug-in).
     explicit TavrelManager (std::unique_ptr<TavrelPluginInterface> adapter);
+    // The flows over the plug-in instance's session, which outlives the manager.
+    explicit TavrelManager (TavrelSession& instanceSession);
     ~TavrelManager() override;
 
     // Runs the action at once while the signed-in service session has more than three minutes left;
@@ -95,30 +101,42 @@ public:
                               juce::Component& parent, bool hidden, std::optional<std::string> impersonateUserId);
 
     // The process-wide usage-report handler, shared or made on first request.
-    std::shared_ptr<ExtendedReportHandler> getReportHandler();
+    std::shared_ptr<ExtendedReportHandler> getReportHandler() { return session.getReportHandler(); }
 
-    std::unique_ptr<TavrelPluginInterface> productAdapter;
-    const TavrelClient::ServiceContext serviceContext;
-    // The process-wide cache of user pictures.
+    // The process-wide cache of user pictures; made before a session of the manager's own, whose
+    // sign-in starts at once.
     std::shared_ptr<ProfileImageCache> profileImageCache;
+
+private:
+    // The session when the manager made its own; it outlives the names below.
+    std::unique_ptr<TavrelSession> ownSession;
+
+public:
+    TavrelSession& session;
+    // The session's parts under the names the flows and the views use.
+    std::unique_ptr<TavrelPluginInterface>& productAdapter;
+    const TavrelClient::ServiceContext& serviceContext;
+    std::shared_ptr<ExtendedReportHandler>& reportHandler;
+    std::shared_ptr<AutoLoginManager>& autoLoginManager;
+    AccountSessionManager*& accountSession;
+    // The wall clock in milliseconds; replaceable for tests.
+    std::function<juce::int64()>& currentTimeMs;
+
     // The folder form while it is open.
     std::unique_ptr<juce::AlertWindow> folderUploadWindow;
     std::unique_ptr<juce::TextEditor> folderDescriptionEditor;
     // The username registration while it is open.
     std::unique_ptr<juce::AlertWindow> registerModalWindow;
     std::unique_ptr<RegisterWindow> registerForm;
-    std::shared_ptr<ExtendedReportHandler> reportHandler;
-    std::shared_ptr<AutoLoginManager> autoLoginManager;
-    AccountSessionManager* accountSession = nullptr;
 
     // Makes the sign-up flows' windows; filled by the plug-in's window.
     std::shared_ptr<SignUpDialogs> signUpDialogs;
-    // The wall clock in milliseconds; replaceable for tests.
-    std::function<juce::int64()> currentTimeMs;
 
     static constexpr juce::int64 sessionMarginMs = 180000;
 
 private:
+    TavrelManager (std::unique_ptr<TavrelPluginInterface> adapter, TavrelSession* instanceSession);
+
     // The no-account alert with "Sign In", which opens the account dialog and passes the gate again
     // once signed in.
     void offerAccountSignIn (juce::Component& parent, std::function<void()> action, bool offerRegistration,

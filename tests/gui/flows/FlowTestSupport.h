@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../../session/SessionFixture.h"
-#include "online/service/flows/OnlineFlowHost.h"
-#include "online/service/flows/TavrelManager.h"
+#include "gui/flows/OnlineFlowHost.h"
+#include "gui/flows/TavrelManager.h"
+#include "online/session/SessionFixture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,11 +3,11 @@
 #include "common/desktop/DesktopOpener.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/ProfileImageCache.h"
+#include "gui/flows/OnlineFlowHost.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "online/account/AccountDialog.h"
 #include "online/client/TavrelRequests.h"
 #include "online/client/UrlRequest.h"
-#include "online/service/flows/OnlineFlowHost.h"
 #include "online/service/flows/ServiceSignIn.h"
 #include "online/service/flows/SignUpAnswers.h"
 #include "online/session/AutoLoginManager.h"
@@ -120,56 +120,49 @@ ServiceSignInOutcome signInToService (const TavrelClient::ServiceContext& contex
     if (const auto renewed = account.reauthenticateWithStoredCredentials (true); renewed.failed())
         return { ServiceSignInOutcome::Kind::failed, {}, {}, renewed.getErrorMessage() };
 
-    const juce::URL url (context.config.loginUrl);
-    int status = 0;
-    juce::StringPairArray headers; // names compared ignoring case
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
-                             .withHttpRequestCmd ("POST")
-                             .withExtraHeaders (TavrelClient::buildRequestHeaders (context.productHeaders, url,
-                                                                                   account.getAccessToken(), false))
-                             .withConnectionTimeoutMs (context.config.timeoutMs)
-                             .withStatusCode (&status)
-                             .withResponseHeaders (&headers);
-    const auto response = TavrelClient::performWithOptions (TavrelClient::makeHttpRequest (url, options), options);
-    if (! TavrelClient::gotAnswer (response))
+    const auto answer =
+        TavrelClient::postWithAccountToken (context, juce::URL (context.config.loginUrl), account.getAccessToken());
+    if (! answer.answered)
         return {
             ServiceSignInOutcome::Kind::failed, {}, {}, serviceConnectionError (toJuce (context.serviceDisplayName))
         };
-    const auto body = TavrelClient::responseText (response);
-    return readServiceSignInAnswer (status, headers["authorization"], body.value_or (juce::String()));
+    return readServiceSignInAnswer (answer.status, answer.authorization, answer.body);
 }
 
 void sendRequest (const TavrelClient::ServiceContext& context, const TavrelClient::UploadForm& form, const char* method,
                   juce::String& error)
 {
-    const auto options =
-        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData).withHttpRequestCmd (method);
-    TavrelClient::performRequest (error, context, form, options, nullptr, TavrelClient::userCredentials);
+    TavrelClient::sendUploadForm (error, context, form, method);
 }
 } // namespace
 
 TavrelManager::TavrelManager (std::unique_ptr<TavrelPluginInterface> adapter)
-    : productAdapter (std::move (adapter)), serviceContext (productAdapter->getServiceConfig()),
-      profileImageCache (ProfileImageCache::getSharedInstance()),
-      autoLoginManager (AutoLoginManager::getInstance (*productAdapter)),
-      accountSession (productAdapter->getAccountSession()),
-      currentTimeMs ([] { return juce::Time::currentTimeMillis(); })
+    : TavrelManager (std::move (adapter), nullptr)
+{
+}
+
+TavrelManager::TavrelManager (TavrelSession& instanceSession) : TavrelManager (nullptr, &instanceSession) {}
+
+TavrelManager::TavrelManager (std::unique_ptr<TavrelPluginInterface> adapter, TavrelSession* instanceSession)
+    : profileImageCache (ProfileImageCache::getSharedInstance()),
+      ownSession (instanceSession == nullptr ? std::make_unique<TavrelSession> (std::move (adapter)) : nullptr),
+      session (instanceSession != nullptr ? *instanceSession : *ownSession), productAdapter (session.productAdapter),
+      serviceContext (session.serviceContext), reportHandler (session.reportHandler),
+      autoLoginManager (session.autoLoginManager), accountSession (session.accountSession),
+      currentTimeMs (session.currentTimeMs)
 {
 }
 
 TavrelManager::~TavrelManager()
 {
-    reportHandler.reset();
-    autoLoginManager.reset();
+    // A session of the manager's own lets go of the shared sign-in session before the windows close.
+    if (ownSession != nullptr)
+    {
+        reportHandler.reset();
+        autoLoginManager.reset();
+    }
     closeRegisterModal();
     closeFolderForm();
-}
-
-std::shared_ptr<ExtendedReportHandler> TavrelManager::getReportHandler()
-{
-    if (reportHandler == nullptr)
-        reportHandler = ExtendedReportHandler::getInstance (autoLoginManager);
-    return reportHandler;
 }
 
 void TavrelManager::ensureUserIsLogged (juce::Component& parent, std::function<void()> action, bool offerRegistration,
@@ -361,19 +354,11 @@ void TavrelManager::registrationFinished (int result, juce::Component* host, std
     const juce::URL url =
         juce::URL (serviceContext.config.registerUrl).withPOSTData (juce::JSON::toString (juce::var (body)));
     const juce::String accountEmail = accountSession->getEmail();
-    int status = 0;
-    juce::StringPairArray headers; // names compared ignoring case
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
-                             .withExtraHeaders (TavrelClient::buildRequestHeaders (
-                                 serviceContext.productHeaders, url, accountSession->getAccessToken(), false))
-                             .withConnectionTimeoutMs (serviceContext.config.timeoutMs)
-                             .withStatusCode (&status)
-                             .withResponseHeaders (&headers);
+    const auto answer = TavrelClient::postWithAccountToken (serviceContext, url, accountSession->getAccessToken());
+    const int status = answer.status;
     ServiceSignInOutcome outcome;
-    if (const auto response = TavrelClient::performWithOptions (TavrelClient::makeHttpRequest (url, options), options);
-        TavrelClient::gotAnswer (response))
-        outcome = readRegistrationAnswer (status, headers["authorization"],
-                                          TavrelClient::responseText (response).value_or (juce::String()));
+    if (answer.answered)
+        outcome = readRegistrationAnswer (status, answer.authorization, answer.body);
     else
         outcome.error = serviceConnectionError (toJuce (serviceContext.serviceDisplayName));
 
@@ -438,14 +423,9 @@ void TavrelManager::loadProfileForSignUp (juce::Component& parent, std::function
     const juce::WeakReference<TavrelManager> manager (this);
     auto job = [manager, guard, completion, dialogs = signUpDialogs, context = serviceContext]
     {
-        int status = 0;
-        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                 .withNumRedirectsToFollow (5)
-                                 .withStatusCode (&status);
         juce::String error;
         juce::var response;
-        TavrelClient::performRequest (error, context, juce::URL (context.config.userInfoUrl), options, &response,
-                                      TavrelClient::userCredentials);
+        TavrelClient::requestUserInfo (error, context, response);
         TavrelClient::TavrelUserInfo user;
         error = readUserRecordAnswer (error, response, user);
         if (error.isNotEmpty())
@@ -603,15 +583,9 @@ void TavrelManager::enableMonetization (juce::Component& parent, const std::func
     const juce::WeakReference<TavrelManager> manager (this);
     auto job = [manager, guard, completion, context = serviceContext]
     {
-        int status = 0;
-        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                 .withHttpRequestCmd ("POST")
-                                 .withNumRedirectsToFollow (5)
-                                 .withStatusCode (&status);
         juce::String error;
         juce::var response;
-        TavrelClient::performRequest (error, context, juce::URL (context.config.enableMonetizationUrl), options,
-                                      &response, TavrelClient::userCredentials);
+        TavrelClient::enableMonetization (error, context, response);
         juce::MessageManager::callAsync (
             [manager, guard, completion, answer = readMonetizationAnswer (error, response)]
             {
