@@ -69,9 +69,10 @@ struct BlockFilterPart
     void setSampleRate (float rate) { filter.setSampleRate (rate); }
     void reset()
     {
-        if constexpr (requires { filter.arriveAtTargets(); })
-            filter.arriveAtTargets();
-        filter.reset();
+        if constexpr (requires { filter.resetOnTargets(); })
+            filter.resetOnTargets();
+        else
+            filter.reset();
     }
 };
 

@@ -76,6 +76,14 @@ public:
         filter->updateCoefficients();
     }
 
+    /** A reset that starts again on the settings: a glide under way ends on its targets, then the
+        filter's memory is cleared (reset() alone leaves the glide running). */
+    void resetOnTargets()
+    {
+        arriveAtTargets();
+        reset();
+    }
+
     /** The change starts at the next due step; the step counter is not restarted. */
     void setTarget (int index, float value)
     {

@@ -33,7 +33,7 @@ struct TraceTonestacks::SmoothedEntry : TraceTonestacks::Entry
 
     float getTarget (int parameter) const override { return smoother.targets[static_cast<size_t> (parameter)]; }
 
-    void arriveAtTargets() override { smoother.arriveAtTargets(); }
+    void resetOnTargets() override { smoother.resetOnTargets(); }
 
     void* circuit() override { return smoother.getFilter(); }
 
@@ -132,10 +132,7 @@ void TraceTonestacks::setSampleRate (float rate)
 void TraceTonestacks::reset()
 {
     for (auto& entry : entries)
-    {
-        entry->arriveAtTargets();
-        entry->filter->reset();
-    }
+        entry->resetOnTargets();
 }
 
 const std::array<FmvComponentSet, 7>& fmvComponentSets()

@@ -66,7 +66,7 @@ private:
         virtual void setTarget (int parameter, float value) = 0;
         virtual float getParameter (int parameter) const = 0;
         virtual float getTarget (int parameter) const = 0;
-        virtual void arriveAtTargets() = 0;
+        virtual void resetOnTargets() = 0;
         virtual void* circuit() = 0;
         BaseIIRFilter<double>* filter = nullptr;
     };

@@ -50,8 +50,12 @@ struct GlidingFilter
 
     void processBlock (const double*, double*, int) { log.push_back ("process"); }
     void setSampleRate (float) { log.push_back ("rate"); }
-    void arriveAtTargets() { log.push_back ("arrive"); }
     void reset() { log.push_back ("reset"); }
+    void resetOnTargets()
+    {
+        log.push_back ("arrive");
+        reset();
+    }
 };
 } // namespace
 

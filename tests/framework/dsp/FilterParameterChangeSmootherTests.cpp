@@ -221,6 +221,33 @@ TEST (FilterParameterChangeSmoother, BlockEqualsSampleLoopAndResetKeepsTheGlide)
     EXPECT_EQ (byBlock->getFilter()->structure.state[0], 0.0);
 }
 
+// A reset on the targets ends the glide where a finished glide would have ended, with the memory
+// cleared: it then plays as a smoother built on those settings.
+TEST (FilterParameterChangeSmoother, AResetOnTheTargetsPlaysAsASmootherBuiltOnThem)
+{
+    auto filter = std::make_unique<PotLowPass>();
+    filter->setParameter (0, 0.0f, true);
+    Smoother gliding (std::move (filter));
+    gliding.setTarget (0, 0.7f);
+    const auto x = testSignal (64);
+    std::vector<double> out (x.size());
+    gliding.processBlock (x.data(), out.data(), static_cast<int> (x.size()));
+    ASSERT_TRUE (gliding.gliding);
+
+    gliding.resetOnTargets();
+    EXPECT_FALSE (gliding.gliding);
+    EXPECT_EQ (gliding.getFilter()->getParameter (0), 0.7f);
+    EXPECT_EQ (gliding.getFilter()->structure.state[0], 0.0);
+
+    auto built = std::make_unique<PotLowPass>();
+    built->setParameter (0, 0.7f, true);
+    Smoother atRest (std::move (built));
+    std::vector<double> expected (x.size());
+    atRest.processBlock (x.data(), expected.data(), static_cast<int> (x.size()));
+    gliding.processBlock (x.data(), out.data(), static_cast<int> (x.size()));
+    EXPECT_EQ (out, expected);
+}
+
 TEST (FilterParameterChangeSmoother, ForwardsRateAndImpulseResponse)
 {
     Smoother smoother (std::make_unique<PotLowPass>());

@@ -341,10 +341,7 @@ void CorvaneCore::onReset()
     // to glide from.
     for (auto* tonestack : tonestacks)
         if (tonestack != nullptr)
-        {
-            tonestack->arriveAtTargets();
-            tonestack->reset();
-        }
+            tonestack->resetOnTargets();
     for (auto* poweramp : powerampModels)
         if (poweramp != nullptr)
             poweramp->reset();

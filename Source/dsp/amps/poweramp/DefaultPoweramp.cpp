@@ -93,8 +93,7 @@ void DefaultPoweramp::onReset()
 {
     powerStage.reset();
     // The presence glide ends with the reset: the filter starts again on its setting.
-    powerFilter.arriveAtTargets();
-    powerFilter.reset();
+    powerFilter.resetOnTargets();
     sag.reset();
 }
 

@@ -32,8 +32,7 @@ void DefaultPowerampFilterOnly::onSampleRateChanged (float newRate)
 void DefaultPowerampFilterOnly::onReset()
 {
     // The presence glide ends with the reset: the filter starts again on its setting.
-    powerFilter.arriveAtTargets();
-    powerFilter.reset();
+    powerFilter.resetOnTargets();
 }
 
 } // namespace Norvex
