@@ -62,7 +62,7 @@ struct LayerBuffers
 
     void play()
     {
-        const auto layer = channels == 16 ? kernels.layer16 : kernels.layer8;
+        const auto layer = kernels.layerFor (channels);
         for (uint64_t dilation : dilations)
         {
             Norvex::TracerLayerStep step;

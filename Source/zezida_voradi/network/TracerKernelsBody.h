@@ -17,6 +17,7 @@ typedef int32_t Ints8 __attribute__ ((vector_size (32)));
 typedef float Floats4 __attribute__ ((vector_size (16)));
 typedef int32_t Ints4 __attribute__ ((vector_size (16)));
 typedef int32_t Ints16 __attribute__ ((vector_size (64)));
+typedef float Floats2 __attribute__ ((vector_size (8)));
 constexpr uint64_t lanes = TRACER_LANES;
 
 template <typename Vector>
@@ -132,6 +133,97 @@ void halvesProduct (uint64_t columns, const float* a, const float* b, float beta
         }
         finish (c + j * rows, high + low, beta, readC);
     }
+}
+
+// `count` columns from j of one block of rows of C (`Vector` wide: a vector type, or float for one
+// row), in the order of TracerKernels::general.
+template <typename Vector, uint64_t count>
+__attribute__ ((always_inline)) inline void generalColumns (uint64_t row, uint64_t j, uint64_t k, const float* a,
+                                                            uint64_t lda, const float* b, uint64_t ldb, float beta,
+                                                            bool readC, float* c, uint64_t ldc)
+{
+    const uint64_t half = k / 2;
+    const float* bj = b + j * ldb;
+    Vector low[count], high[count], ak, akHalf;
+    load (ak, a + row);
+    if (half == 0)
+    {
+#pragma GCC unroll 4
+        for (uint64_t g = 0; g < count; ++g)
+            low[g] = ak * bj[g * ldb];
+    }
+    else
+    {
+        load (akHalf, a + row + half * lda);
+#pragma GCC unroll 4
+        for (uint64_t g = 0; g < count; ++g)
+        {
+            low[g] = ak * bj[g * ldb];
+            high[g] = akHalf * bj[g * ldb + half];
+        }
+        for (uint64_t kk = 1; kk < half; ++kk)
+        {
+            load (ak, a + row + kk * lda);
+            load (akHalf, a + row + (kk + half) * lda);
+#pragma GCC unroll 4
+            for (uint64_t g = 0; g < count; ++g)
+            {
+                low[g] = low[g] + ak * bj[g * ldb + kk];
+                high[g] = high[g] + akHalf * bj[g * ldb + kk + half];
+            }
+        }
+        if (k % 2 != 0)
+        {
+            load (ak, a + row + (k - 1) * lda);
+#pragma GCC unroll 4
+            for (uint64_t g = 0; g < count; ++g)
+                high[g] = high[g] + ak * bj[g * ldb + k - 1];
+        }
+#pragma GCC unroll 4
+        for (uint64_t g = 0; g < count; ++g)
+            low[g] = high[g] + low[g];
+    }
+#pragma GCC unroll 4
+    for (uint64_t g = 0; g < count; ++g)
+        finish (c + row + (j + g) * ldc, low[g], beta, readC);
+}
+
+// One block of rows of C for every column, four columns side by side.
+template <typename Vector>
+__attribute__ ((always_inline)) inline void generalRows (uint64_t row, uint64_t n, uint64_t k, const float* a,
+                                                         uint64_t lda, const float* b, uint64_t ldb, float beta,
+                                                         bool readC, float* c, uint64_t ldc)
+{
+    uint64_t j = 0;
+    for (; j + 4 <= n; j += 4)
+        generalColumns<Vector, 4> (row, j, k, a, lda, b, ldb, beta, readC, c, ldc);
+    for (; j < n; ++j)
+        generalColumns<Vector, 1> (row, j, k, a, lda, b, ldb, beta, readC, c, ldc);
+}
+
+void generalProduct (uint64_t m, uint64_t n, uint64_t k, const float* a, uint64_t lda, const float* b, uint64_t ldb,
+                     float beta, float* c, uint64_t ldc)
+{
+    if (n == 0 || m == 0 || k == 0)
+        return;
+    const bool readC = readsC (beta);
+    uint64_t row = 0;
+    for (; row + lanes <= m; row += lanes)
+        generalRows<FloatsN> (row, n, k, a, lda, b, ldb, beta, readC, c, ldc);
+    if constexpr (lanes > 8)
+        if (row + 8 <= m)
+        {
+            generalRows<Floats8> (row, n, k, a, lda, b, ldb, beta, readC, c, ldc);
+            row += 8;
+        }
+    if constexpr (lanes > 4)
+        if (row + 4 <= m)
+        {
+            generalRows<Floats4> (row, n, k, a, lda, b, ldb, beta, readC, c, ldc);
+            row += 4;
+        }
+    for (; row < m; ++row)
+        generalRows<float> (row, n, k, a, lda, b, ldb, beta, readC, c, ldc);
 }
 
 // M = 1, K = 8: p_i = a_i b_i + a_(i+4) b_(i+4), the product (p1 + p3) + (p0 + p2).
@@ -309,7 +401,7 @@ __attribute__ ((always_inline)) inline void layerActivations (const TracerLayerS
         load (h, head + i);
         store (head + i, h + x);
     }
-    if constexpr (count % lanes != 0)
+    if constexpr (count % lanes == 8)
     {
         Floats8 x, h;
         load (x, activated + i);
@@ -317,6 +409,17 @@ __attribute__ ((always_inline)) inline void layerActivations (const TracerLayerS
         store (activated + i, x);
         load (h, head + i);
         store (head + i, h + x);
+    }
+    else if constexpr (count % lanes != 0)
+    {
+        // The rest through one zero-padded vector: the same arithmetic per element.
+        constexpr uint64_t rest = count % lanes;
+        float tail[lanes] = {};
+        std::memcpy (tail, activated + i, rest * sizeof (float));
+        tanhRational (tail);
+        std::memcpy (activated + i, tail, rest * sizeof (float));
+        for (uint64_t t = 0; t < rest; ++t)
+            head[i + t] = head[i + t] + tail[t];
     }
 }
 
@@ -853,16 +956,75 @@ void scale (float* data, uint64_t count, float gain)
     for (; i < count; ++i)
         data[i] *= gain;
 }
+
+// The row blocks of the fused layer of other channel counts: the widest vector that divides them
+// and that the registers hold whole (8 floats with registers of 4, split in two, as for 16).
+template <int width>
+struct FloatsOfWidth;
+template <>
+struct FloatsOfWidth<2>
+{
+    typedef Floats2 Type;
+};
+template <>
+struct FloatsOfWidth<4>
+{
+    typedef Floats4 Type;
+};
+template <>
+struct FloatsOfWidth<8>
+{
+    typedef Floats8 Type;
+};
+template <>
+struct FloatsOfWidth<16>
+{
+    typedef Floats16 Type;
+};
+
+constexpr int blockWidth (int channels)
+{
+    if (lanes >= 16 && channels % 16 == 0)
+        return 16;
+    if (channels % 8 == 0)
+        return 8;
+    return channels % 4 == 0 ? 4 : 2;
+}
+
+template <int channels>
+void blockedLayer (const TracerLayerStep& s)
+{
+    fusedLayer<typename FloatsOfWidth<blockWidth (channels)>::Type, channels> (s);
+}
+
+constexpr TracerKernels::LayerKernel narrowLayer =
+#if TRACER_LANES == 16
+    pairedNarrowLayer;
+#else
+    layerAcrossLanes<NarrowAcross, Floats8, 8>;
+#endif
+constexpr TracerKernels::LayerKernel wideLayer =
+#if TRACER_LANES == 16
+    fusedLayer<WideBlock, 16>;
+#else
+    layerAcrossLanes<WideAcross, WideBlock, 16>;
+#endif
 } // namespace
 
-const TracerKernels kernels
-{
-    outerProduct<Floats8, 8>, outerProduct<Floats16, 16>, halvesProduct<Floats8, 8, 8>, rowVector,
-        halvesProduct<Floats8, 8, 16>, halvesProduct<Floats16, 16, 16>,
-#if TRACER_LANES == 16
-        pairedNarrowLayer, fusedLayer<WideBlock, 16>,
-#else
-        layerAcrossLanes<NarrowAcross, Floats8, 8>, layerAcrossLanes<WideAcross, WideBlock, 16>,
-#endif
-        weightCopies, activate, add, scale
+const TracerKernels kernels {
+    outerProduct<Floats8, 8>,
+    outerProduct<Floats16, 16>,
+    halvesProduct<Floats8, 8, 8>,
+    rowVector,
+    halvesProduct<Floats8, 8, 16>,
+    halvesProduct<Floats16, 16, 16>,
+    generalProduct,
+    { nullptr, nullptr, blockedLayer<2>, nullptr, blockedLayer<4>, nullptr, blockedLayer<6>, nullptr, narrowLayer,
+      nullptr, nullptr, nullptr, blockedLayer<12>, nullptr, nullptr, nullptr, wideLayer, nullptr, nullptr, nullptr,
+      blockedLayer<20>, nullptr, nullptr, nullptr, blockedLayer<24>, nullptr, nullptr, nullptr, nullptr, nullptr,
+      nullptr, nullptr, blockedLayer<32> },
+    weightCopies,
+    activate,
+    add,
+    scale
 };
