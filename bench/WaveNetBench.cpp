@@ -5,6 +5,7 @@
 // 0 for one pass per step (as layers of other channel counts run), so one run compares the two.
 
 #include "framework/dsp/InstructionSet.h"
+#include "support/TraceArchitectures.h"
 #include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/network/TraceModelLoader.h"
 
@@ -55,5 +56,35 @@ BENCHMARK (forwardPass)
                                                   int (Norvex::SimdVariant::Avx512), 1),
                      { 0, 1 },
                      { 64, 128 } })
+    ->Unit (benchmark::kMicrosecond);
+
+// Every architecture of corvane::test::traceArchitectures() on the processor's own variant in
+// 128-sample blocks: its multiply-adds per sample beside its speed, so the rows compare with the
+// standard network's (the third).
+void architectureForwardPass (benchmark::State& state)
+{
+    const corvane::test::TraceArchitecture& architecture =
+        corvane::test::traceArchitectures()[size_t (state.range (0))];
+    std::unique_ptr<Norvex::WaveNetModel> model;
+    Norvex::loadTraceModel (model,
+                            corvane::test::writeTraceDocument (architecture.stages, architecture.documentOptions()));
+    std::vector<double> block (128);
+    size_t t = 0;
+    for (auto _ : state)
+    {
+        for (double& x : block)
+            x = 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t++) / sampleRate);
+        model->process (block.data(), block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
+        benchmark::DoNotOptimize (block.data());
+    }
+    const double samples = double (state.iterations()) * double (block.size());
+    state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["MAC_per_s"] =
+        benchmark::Counter (samples * architecture.multiplyAddsPerSample(), benchmark::Counter::kIsRate);
+    state.SetLabel (architecture.name);
+}
+
+BENCHMARK (architectureForwardPass)
+    ->DenseRange (0, int (corvane::test::traceArchitectures().size()) - 1)
     ->Unit (benchmark::kMicrosecond);
 } // namespace

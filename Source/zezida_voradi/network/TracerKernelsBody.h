@@ -997,6 +997,311 @@ void blockedLayer (const TracerLayerStep& s)
     fusedLayer<typename FloatsOfWidth<blockWidth (channels)>::Type, channels> (s);
 }
 
+#if ! defined(__clang__)
+constexpr int greatestCommonDivisor (int a, int b)
+{
+    while (b != 0)
+    {
+        const int rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
+// The fused layer for channel counts that do not fill a register: whole frames, one after the
+// other as they lie in memory, packed into the lanes (a period of `vectors` registers holds `frames`
+// frames exactly), so every lane does useful work. Lane i of register p holds channel c of frame f
+// (p · width + i = f · channels + c); its products take each input value of frame f spread into
+// place by one two-register permutation and the weights of its row as a prepared vector. The taps
+// run one after the other over the whole block (z waits in the activated buffer between them), then
+// the mix-in, activation and head input, then the projection. Each element sees bias, taps 0 … K−1
+// (each summed like groupProduct), mix-in; residual, product, bias: the bits of the kernels above.
+// GCC only: the permutations take their lanes from a table (clang keeps these channel counts on
+// the row blocks, with the same bits).
+template <typename Vector, int channels>
+struct PeriodicFrames
+{
+    typedef typename IntsOf<Vector>::Type Ints;
+    static constexpr int width = int (sizeof (Vector) / sizeof (float));
+    static constexpr int period = channels / greatestCommonDivisor (channels, width) * width;
+    static constexpr int vectors = period / width;
+    static constexpr int frames = period / channels;
+    static constexpr int half = channels / 2;
+    // Periods side by side, as the registers allow.
+    static constexpr int periods = width >= 16 ? (vectors == 1 ? 4 : 2) : (vectors == 1 ? 2 : 1);
+
+    static constexpr int firstFrame (int p) { return p * width / channels; }
+    static constexpr int lastFrame (int p) { return (p * width + width - 1) / channels; }
+
+    // Whether every register's frames lie within the two registers read from its first frame on.
+    static constexpr bool fits()
+    {
+        for (int p = 0; p < vectors; ++p)
+            if ((lastFrame (p) - firstFrame (p) + 1) * channels > 2 * width)
+                return false;
+        return true;
+    }
+
+    struct Lanes
+    {
+        int32_t input[vectors][channels][width]; // where input channel k of the lane's frame lies
+        int32_t frame[vectors][width];           // the lane's frame in the period
+        int32_t channel[vectors][width];         // the lane's channel
+    };
+    static constexpr Lanes lanes = []
+    {
+        Lanes l {};
+        for (int p = 0; p < vectors; ++p)
+            for (int i = 0; i < width; ++i)
+            {
+                const int element = p * width + i, f = element / channels;
+                l.frame[p][i] = f;
+                l.channel[p][i] = element % channels;
+                for (int k = 0; k < channels; ++k)
+                    l.input[p][k][i] = (f - firstFrame (p)) * channels + k;
+            }
+        return l;
+    }();
+
+    __attribute__ ((always_inline)) static Ints indices (const int32_t (&values)[width])
+    {
+        Ints v;
+        std::memcpy (&v, values, sizeof (v));
+        return v;
+    }
+
+    // pattern[p] = the value of each lane's channel in `row` (channels values).
+    __attribute__ ((always_inline)) static void rowPattern (const float* row, Vector (&pattern)[vectors])
+    {
+        for (int p = 0; p < vectors; ++p)
+        {
+            float values[width];
+            for (int i = 0; i < width; ++i)
+                values[i] = row[lanes.channel[p][i]];
+            load (pattern[p], values);
+        }
+    }
+
+    // weights[k][p] = column k of the square matrix A (column-major) for each lane's row.
+    __attribute__ ((always_inline)) static void matrixPattern (const float* a, Vector (&weights)[channels][vectors])
+    {
+        for (int k = 0; k < channels; ++k)
+            rowPattern (a + k * channels, weights[k]);
+    }
+
+    // product[g][p] = A · the frames at `in` (`groups` periods after each other), summed like
+    // groupProduct.
+    template <int groups>
+    __attribute__ ((always_inline)) static void product (const float* in, const Vector (&weights)[channels][vectors],
+                                                         Vector (&result)[groups][vectors])
+    {
+        Vector sources[groups][vectors][2];
+#pragma GCC unroll 4
+        for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+            for (int p = 0; p < vectors; ++p)
+            {
+                const float* first = in + g * period + firstFrame (p) * channels;
+                load (sources[g][p][0], first);
+                load (sources[g][p][1], first + width);
+            }
+        Vector low[groups][vectors], high[groups][vectors];
+        const auto term = [&] (int k, int g, int p) __attribute__ ((always_inline))
+        {
+            return weights[k][p] * __builtin_shuffle (sources[g][p][0], sources[g][p][1], indices (lanes.input[p][k]));
+        };
+#pragma GCC unroll 4
+        for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+            for (int p = 0; p < vectors; ++p)
+            {
+                low[g][p] = term (0, g, p);
+                high[g][p] = term (half, g, p);
+            }
+#pragma GCC unroll 16
+        for (int k = 1; k < half; ++k)
+#pragma GCC unroll 4
+            for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+                for (int p = 0; p < vectors; ++p)
+                {
+                    low[g][p] = low[g][p] + term (k, g, p);
+                    high[g][p] = high[g][p] + term (k + half, g, p);
+                }
+        if constexpr (channels % 2 != 0)
+#pragma GCC unroll 4
+            for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+                for (int p = 0; p < vectors; ++p)
+                    high[g][p] = high[g][p] + term (channels - 1, g, p);
+#pragma GCC unroll 4
+        for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+            for (int p = 0; p < vectors; ++p)
+                result[g][p] = high[g][p] + low[g][p];
+    }
+
+    // A period's pre-activations from z (or the bias) become activated values, added to the head.
+    __attribute__ ((always_inline)) static void activatePeriod (float* z, float* head, const float* conditions,
+                                                                const Vector (&mix)[vectors])
+    {
+        float padded[width] = {};
+        std::memcpy (padded, conditions, sizeof (float) * frames);
+        Vector condition;
+        load (condition, padded);
+#pragma GCC unroll 4
+        for (int p = 0; p < vectors; ++p)
+        {
+            Vector x, h;
+            load (x, z + p * width);
+            x = x + mix[p] * __builtin_shuffle (condition, indices (lanes.frame[p]));
+            activateVector<Vector, Ints> (x);
+            store (z + p * width, x);
+            load (h, head + p * width);
+            store (head + p * width, h + x);
+        }
+    }
+
+    // The last `count` (at most `frames`) frames from j: the same steps on copies padded to whole
+    // registers, so nothing is read past the block.
+    static void lastFrames (const TracerLayerStep& s, uint64_t j, uint64_t count)
+    {
+        constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
+        constexpr int room = period + 2 * width;
+        const uint64_t values = count * channels;
+        float in[room] = {}, z[room] = {}, head[room] = {}, conditions[frames] = {};
+        Vector weights[channels][vectors], bias[vectors], taken[1][vectors];
+        rowPattern (s.convBias, bias);
+        for (uint64_t tap = 0; tap < s.taps; ++tap)
+        {
+            matrixPattern (s.tapWeights + tap * square, weights);
+            const uint64_t back = (s.taps - 1 - tap) * s.dilation;
+            std::memcpy (in, s.current + (j - back) * channels, values * sizeof (float));
+            product<1> (in, weights, taken);
+#pragma GCC unroll 4
+            for (int p = 0; p < vectors; ++p)
+            {
+                Vector old = bias[p];
+                if (tap > 0)
+                    load (old, z + p * width);
+                store (z + p * width, old + taken[0][p]);
+            }
+        }
+        Vector mix[vectors];
+        rowPattern (s.mixWeight, mix);
+        std::memcpy (conditions, s.condition + j, count * sizeof (float));
+        std::memcpy (head, s.headInput + j * channels, values * sizeof (float));
+        activatePeriod (z, head, conditions, mix);
+        std::memcpy (s.activated + j * channels, z, values * sizeof (float));
+        std::memcpy (s.headInput + j * channels, head, values * sizeof (float));
+        if (s.output == nullptr)
+            return;
+        std::memset (z + values, 0, (room - values) * sizeof (float));
+        matrixPattern (s.projectionWeight, weights);
+        rowPattern (s.projectionBias, bias);
+        product<1> (z, weights, taken);
+        std::memcpy (in, s.current + j * channels, values * sizeof (float));
+#pragma GCC unroll 4
+        for (int p = 0; p < vectors; ++p)
+        {
+            Vector residual;
+            load (residual, in + p * width);
+            store (head + p * width, (residual + taken[0][p]) + bias[p]);
+        }
+        std::memcpy (s.output + j * channels, head, values * sizeof (float));
+    }
+
+    static void layer (const TracerLayerStep& s)
+    {
+        constexpr uint64_t step = uint64_t (frames) * uint64_t (periods);
+        // The second register read for a period's last frames reaches past it: whole groups of
+        // periods run where that stays within the block, the rest one period at a time on copies.
+        constexpr uint64_t reach = uint64_t ((width + channels - 1) / channels);
+        const uint64_t covered =
+            s.taps > 0 && s.columns >= step + reach ? (s.columns - reach) / step * step : uint64_t (0);
+        constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
+        if (covered > 0)
+        {
+            Vector weights[channels][vectors], bias[vectors];
+            rowPattern (s.convBias, bias);
+            for (uint64_t tap = 0; tap < s.taps; ++tap)
+            {
+                matrixPattern (s.tapWeights + tap * square, weights);
+                const float* in = s.current - (s.taps - 1 - tap) * s.dilation * channels;
+                for (uint64_t j = 0; j < covered; j += step)
+                {
+                    Vector taken[periods][vectors];
+                    product<periods> (in + j * channels, weights, taken);
+#pragma GCC unroll 4
+                    for (int g = 0; g < periods; ++g)
+#pragma GCC unroll 4
+                        for (int p = 0; p < vectors; ++p)
+                        {
+                            float* z = s.activated + j * channels + uint64_t (g * period + p * width);
+                            Vector old = bias[p];
+                            if (tap > 0)
+                                load (old, z);
+                            store (z, old + taken[g][p]);
+                        }
+                }
+            }
+
+            Vector mix[vectors];
+            rowPattern (s.mixWeight, mix);
+            for (uint64_t j = 0; j < covered; j += frames)
+                activatePeriod (s.activated + j * channels, s.headInput + j * channels, s.condition + j, mix);
+
+            if (s.output != nullptr)
+            {
+                matrixPattern (s.projectionWeight, weights);
+                rowPattern (s.projectionBias, bias);
+                for (uint64_t j = 0; j < covered; j += step)
+                {
+                    Vector projected[periods][vectors];
+                    product<periods> (s.activated + j * channels, weights, projected);
+#pragma GCC unroll 4
+                    for (int g = 0; g < periods; ++g)
+#pragma GCC unroll 4
+                        for (int p = 0; p < vectors; ++p)
+                        {
+                            const uint64_t at = j * channels + uint64_t (g * period + p * width);
+                            Vector residual;
+                            load (residual, s.current + at);
+                            store (s.output + at, (residual + projected[g][p]) + bias[p]);
+                        }
+                }
+            }
+        }
+        if (s.taps == 0)
+        {
+            typedef typename FloatsOfWidth<blockWidth (channels)>::Type Block;
+            for (uint64_t j = 0; j < s.columns; ++j)
+                layerFrames<Block, channels, 1> (s, j);
+            return;
+        }
+        for (uint64_t j = covered; j < s.columns; j += frames)
+            lastFrames (s, j, s.columns - j < uint64_t (frames) ? s.columns - j : uint64_t (frames));
+    }
+};
+#endif
+
+// The fused layer of a channel count without a kernel of its own: frames packed into the lanes
+// where they fit and the channels do not fill whole registers, else row blocks.
+template <int channels>
+void packedOrBlockedLayer (const TracerLayerStep& s)
+{
+#if ! defined(__clang__)
+    typedef PeriodicFrames<FloatsN, channels> Packed;
+    if constexpr (Packed::fits() && channels % Packed::width != 0)
+    {
+        Packed::layer (s);
+        return;
+    }
+#endif
+    blockedLayer<channels> (s);
+}
+
 constexpr TracerKernels::LayerKernel narrowLayer =
 #if TRACER_LANES == 16
     pairedNarrowLayer;
@@ -1019,10 +1324,10 @@ const TracerKernels kernels {
     halvesProduct<Floats8, 8, 16>,
     halvesProduct<Floats16, 16, 16>,
     generalProduct,
-    { nullptr, nullptr, blockedLayer<2>, nullptr, blockedLayer<4>, nullptr, blockedLayer<6>, nullptr, narrowLayer,
-      nullptr, nullptr, nullptr, blockedLayer<12>, nullptr, nullptr, nullptr, wideLayer, nullptr, nullptr, nullptr,
-      blockedLayer<20>, nullptr, nullptr, nullptr, blockedLayer<24>, nullptr, nullptr, nullptr, nullptr, nullptr,
-      nullptr, nullptr, blockedLayer<32> },
+    { nullptr, nullptr, packedOrBlockedLayer<2>, nullptr, packedOrBlockedLayer<4>, nullptr, packedOrBlockedLayer<6>, nullptr, narrowLayer,
+      nullptr, nullptr, nullptr, packedOrBlockedLayer<12>, nullptr, nullptr, nullptr, wideLayer, nullptr, nullptr, nullptr,
+      packedOrBlockedLayer<20>, nullptr, nullptr, nullptr, packedOrBlockedLayer<24>, nullptr, nullptr, nullptr, nullptr, nullptr,
+      nullptr, nullptr, packedOrBlockedLayer<32> },
     weightCopies,
     activate,
     add,
