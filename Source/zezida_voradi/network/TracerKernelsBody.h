@@ -20,6 +20,30 @@ typedef int32_t Ints16 __attribute__ ((vector_size (64)));
 typedef float Floats2 __attribute__ ((vector_size (8)));
 constexpr uint64_t lanes = TRACER_LANES;
 
+// The float vector of `width` lanes.
+template <int width>
+struct FloatsOfWidth;
+template <>
+struct FloatsOfWidth<2>
+{
+    typedef Floats2 Type;
+};
+template <>
+struct FloatsOfWidth<4>
+{
+    typedef Floats4 Type;
+};
+template <>
+struct FloatsOfWidth<8>
+{
+    typedef Floats8 Type;
+};
+template <>
+struct FloatsOfWidth<16>
+{
+    typedef Floats16 Type;
+};
+
 template <typename Vector>
 __attribute__ ((always_inline)) inline void load (Vector& v, const float* source)
 {
@@ -346,13 +370,14 @@ __attribute__ ((always_inline)) inline void layerActivations (const TracerLayerS
     // A block of all the rows in one register is activated and added to the head input where it is.
     constexpr bool inRegisters = rows == channels && sizeof (Block) == sizeof (FloatsN);
 
-    // Pre-activations, a block of rows at a time: bias, the taps in order, the mix-in.
-#pragma GCC unroll 2
-    for (int r0 = 0; r0 < channels; r0 += rows)
+    // Pre-activations, a block of rows at a time (the rows left after whole blocks in one narrower
+    // block): bias, the taps in order, the mix-in.
+    const auto rowBlock = [&] (auto shape, int r0) __attribute__ ((always_inline))
     {
-        Block z[group];
+        typedef decltype (shape) Rows;
+        Rows z[group];
         {
-            Block bias;
+            Rows bias;
             load (bias, s.convBias + r0);
 #pragma GCC unroll 16
             for (uint64_t g = 0; g < group; ++g)
@@ -362,28 +387,33 @@ __attribute__ ((always_inline)) inline void layerActivations (const TracerLayerS
         {
             const uint64_t back = (s.taps - 1 - tap) * s.dilation;
             const float* frames = s.current + (j * channels) - (back * channels);
-            Block product[group];
-            groupProduct<Block, channels, channels, group> (s.tapWeights + tap * square + r0, frames, product);
+            Rows product[group];
+            groupProduct<Rows, channels, channels, group> (s.tapWeights + tap * square + r0, frames, product);
 #pragma GCC unroll 16
             for (uint64_t g = 0; g < group; ++g)
                 z[g] = z[g] + product[g];
         }
-        Block mix;
+        Rows mix;
         load (mix, s.mixWeight + r0);
 #pragma GCC unroll 16
         for (uint64_t g = 0; g < group; ++g)
         {
-            Block x = z[g] + mix * s.condition[j + g];
+            Rows x = z[g] + mix * s.condition[j + g];
             if constexpr (inRegisters)
             {
                 activateVector<FloatsN, IntsN> (x);
-                Block h;
+                Rows h;
                 load (h, head + g * channels);
                 store (head + g * channels, h + x);
             }
             store (activated + g * channels + r0, x);
         }
-    }
+    };
+#pragma GCC unroll 2
+    for (int r0 = 0; r0 + rows <= channels; r0 += rows)
+        rowBlock (Block {}, r0);
+    if constexpr (channels % rows != 0)
+        rowBlock (typename FloatsOfWidth<channels % rows>::Type {}, channels - channels % rows);
     if constexpr (inRegisters)
         return;
 
@@ -430,22 +460,27 @@ __attribute__ ((always_inline)) inline void layerProjection (const TracerLayerSt
 {
     constexpr int rows = int (sizeof (Block) / sizeof (float));
     const float* activated = s.activated + j * channels;
-#pragma GCC unroll 2
-    for (int r0 = 0; r0 < channels; r0 += rows)
+    const auto rowBlock = [&] (auto shape, int r0) __attribute__ ((always_inline))
     {
-        Block product[group];
-        groupProduct<Block, channels, channels, group> (s.projectionWeight + r0, activated, product);
-        Block bias;
+        typedef decltype (shape) Rows;
+        Rows product[group];
+        groupProduct<Rows, channels, channels, group> (s.projectionWeight + r0, activated, product);
+        Rows bias;
         load (bias, s.projectionBias + r0);
 #pragma GCC unroll 16
         for (uint64_t g = 0; g < group; ++g)
         {
             const uint64_t at = (j + g) * channels + uint64_t (r0);
-            Block residual;
+            Rows residual;
             load (residual, s.current + at);
             store (s.output + at, (residual + product[g]) + bias);
         }
-    }
+    };
+#pragma GCC unroll 2
+    for (int r0 = 0; r0 + rows <= channels; r0 += rows)
+        rowBlock (Block {}, r0);
+    if constexpr (channels % rows != 0)
+        rowBlock (typename FloatsOfWidth<channels % rows>::Type {}, channels - channels % rows);
 }
 
 template <typename Block, int channels, uint64_t group>
@@ -957,38 +992,17 @@ void scale (float* data, uint64_t count, float gain)
         data[i] *= gain;
 }
 
-// The row blocks of the fused layer of other channel counts: the widest vector that divides them
-// and that the registers hold whole (8 floats with registers of 4, split in two, as for 16).
-template <int width>
-struct FloatsOfWidth;
-template <>
-struct FloatsOfWidth<2>
-{
-    typedef Floats2 Type;
-};
-template <>
-struct FloatsOfWidth<4>
-{
-    typedef Floats4 Type;
-};
-template <>
-struct FloatsOfWidth<8>
-{
-    typedef Floats8 Type;
-};
-template <>
-struct FloatsOfWidth<16>
-{
-    typedef Floats16 Type;
-};
-
+// The row blocks of the fused layer of other channel counts: the widest vector the registers hold
+// (8 floats with registers of 4 where it divides them, split in two, as for 16), the rows left after
+// whole blocks in one block of 2, 4 or 8.
 constexpr int blockWidth (int channels)
 {
-    if (lanes >= 16 && channels % 16 == 0)
+    const int rest16 = channels % 16, rest8 = channels % 8;
+    if (lanes >= 16 && channels >= 16 && (rest16 == 0 || rest16 == 2 || rest16 == 4 || rest16 == 8))
         return 16;
-    if (channels % 8 == 0)
+    if (channels >= 8 && (rest8 == 0 || rest8 == 2 || rest8 == 4) && (lanes >= 8 || rest8 == 0))
         return 8;
-    return channels % 4 == 0 ? 4 : 2;
+    return channels >= 4 ? 4 : 2;
 }
 
 template <int channels>
@@ -1071,21 +1085,25 @@ struct PeriodicFrames
         return v;
     }
 
-    // pattern[p] = the value of each lane's channel in `row` (channels values).
+    // pattern[p] = the value of each lane's channel in `row` (channels values), spread from one
+    // copy of the row by a permutation per register.
     __attribute__ ((always_inline)) static void rowPattern (const float* row, Vector (&pattern)[vectors])
     {
+        static_assert (channels <= 2 * width);
+        float values[2 * width] = {};
+        std::memcpy (values, row, sizeof (float) * channels);
+        Vector first, second;
+        load (first, values);
+        load (second, values + width);
+#pragma GCC unroll 4
         for (int p = 0; p < vectors; ++p)
-        {
-            float values[width];
-            for (int i = 0; i < width; ++i)
-                values[i] = row[lanes.channel[p][i]];
-            load (pattern[p], values);
-        }
+            pattern[p] = __builtin_shuffle (first, second, indices (lanes.channel[p]));
     }
 
     // weights[k][p] = column k of the square matrix A (column-major) for each lane's row.
     __attribute__ ((always_inline)) static void matrixPattern (const float* a, Vector (&weights)[channels][vectors])
     {
+#pragma GCC unroll 4
         for (int k = 0; k < channels; ++k)
             rowPattern (a + k * channels, weights[k]);
     }
@@ -1142,7 +1160,7 @@ struct PeriodicFrames
                 result[g][p] = high[g][p] + low[g][p];
     }
 
-    // A period's pre-activations from z (or the bias) become activated values, added to the head.
+    // A period's pre-activations at z become activated values, added to the head.
     __attribute__ ((always_inline)) static void activatePeriod (float* z, float* head, const float* conditions,
                                                                 const Vector (&mix)[vectors])
     {
@@ -1163,116 +1181,56 @@ struct PeriodicFrames
         }
     }
 
-    // The last `count` (at most `frames`) frames from j: the same steps on copies padded to whole
-    // registers, so nothing is read past the block.
-    static void lastFrames (const TracerLayerStep& s, uint64_t j, uint64_t count)
+    // z (at `groups` periods) := (the bias, or z where the tap is not the first) + this tap's product.
+    template <int groups>
+    __attribute__ ((always_inline)) static void addTap (const float* in, const Vector (&weights)[channels][vectors],
+                                                       const Vector (&bias)[vectors], bool first, float* z)
     {
-        constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
-        constexpr int room = period + 2 * width;
-        const uint64_t values = count * channels;
-        float in[room] = {}, z[room] = {}, head[room] = {}, conditions[frames] = {};
-        Vector weights[channels][vectors], bias[vectors], taken[1][vectors];
-        rowPattern (s.convBias, bias);
-        for (uint64_t tap = 0; tap < s.taps; ++tap)
-        {
-            matrixPattern (s.tapWeights + tap * square, weights);
-            const uint64_t back = (s.taps - 1 - tap) * s.dilation;
-            std::memcpy (in, s.current + (j - back) * channels, values * sizeof (float));
-            product<1> (in, weights, taken);
+        Vector taken[groups][vectors];
+        product<groups> (in, weights, taken);
+#pragma GCC unroll 4
+        for (int g = 0; g < groups; ++g)
 #pragma GCC unroll 4
             for (int p = 0; p < vectors; ++p)
             {
+                float* at = z + g * period + p * width;
                 Vector old = bias[p];
-                if (tap > 0)
-                    load (old, z + p * width);
-                store (z + p * width, old + taken[0][p]);
+                if (! first)
+                    load (old, at);
+                store (at, old + taken[g][p]);
             }
-        }
-        Vector mix[vectors];
-        rowPattern (s.mixWeight, mix);
-        std::memcpy (conditions, s.condition + j, count * sizeof (float));
-        std::memcpy (head, s.headInput + j * channels, values * sizeof (float));
-        activatePeriod (z, head, conditions, mix);
-        std::memcpy (s.activated + j * channels, z, values * sizeof (float));
-        std::memcpy (s.headInput + j * channels, head, values * sizeof (float));
-        if (s.output == nullptr)
-            return;
-        std::memset (z + values, 0, (room - values) * sizeof (float));
-        matrixPattern (s.projectionWeight, weights);
-        rowPattern (s.projectionBias, bias);
-        product<1> (z, weights, taken);
-        std::memcpy (in, s.current + j * channels, values * sizeof (float));
+    }
+
+    // output (at `groups` periods) := (residual + projection · activated) + bias.
+    template <int groups>
+    __attribute__ ((always_inline)) static void project (const float* activated, const float* residual,
+                                                        const Vector (&weights)[channels][vectors],
+                                                        const Vector (&bias)[vectors], float* output)
+    {
+        Vector projected[groups][vectors];
+        product<groups> (activated, weights, projected);
 #pragma GCC unroll 4
-        for (int p = 0; p < vectors; ++p)
-        {
-            Vector residual;
-            load (residual, in + p * width);
-            store (head + p * width, (residual + taken[0][p]) + bias[p]);
-        }
-        std::memcpy (s.output + j * channels, head, values * sizeof (float));
+        for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+            for (int p = 0; p < vectors; ++p)
+            {
+                const int at = g * period + p * width;
+                Vector r;
+                load (r, residual + at);
+                store (output + at, (r + projected[g][p]) + bias[p]);
+            }
     }
 
     static void layer (const TracerLayerStep& s)
     {
         constexpr uint64_t step = uint64_t (frames) * uint64_t (periods);
         // The second register read for a period's last frames reaches past it: whole groups of
-        // periods run where that stays within the block, the rest one period at a time on copies.
+        // periods run in place where that stays within the block, the last frames a period at a
+        // time on copies padded to whole periods, so nothing is read past the block.
         constexpr uint64_t reach = uint64_t ((width + channels - 1) / channels);
-        const uint64_t covered =
-            s.taps > 0 && s.columns >= step + reach ? (s.columns - reach) / step * step : uint64_t (0);
+        constexpr int most = periods + int (reach / uint64_t (frames)) + 2; // periods left at most
+        constexpr int room = period + 2 * width;
         constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
-        if (covered > 0)
-        {
-            Vector weights[channels][vectors], bias[vectors];
-            rowPattern (s.convBias, bias);
-            for (uint64_t tap = 0; tap < s.taps; ++tap)
-            {
-                matrixPattern (s.tapWeights + tap * square, weights);
-                const float* in = s.current - (s.taps - 1 - tap) * s.dilation * channels;
-                for (uint64_t j = 0; j < covered; j += step)
-                {
-                    Vector taken[periods][vectors];
-                    product<periods> (in + j * channels, weights, taken);
-#pragma GCC unroll 4
-                    for (int g = 0; g < periods; ++g)
-#pragma GCC unroll 4
-                        for (int p = 0; p < vectors; ++p)
-                        {
-                            float* z = s.activated + j * channels + uint64_t (g * period + p * width);
-                            Vector old = bias[p];
-                            if (tap > 0)
-                                load (old, z);
-                            store (z, old + taken[g][p]);
-                        }
-                }
-            }
-
-            Vector mix[vectors];
-            rowPattern (s.mixWeight, mix);
-            for (uint64_t j = 0; j < covered; j += frames)
-                activatePeriod (s.activated + j * channels, s.headInput + j * channels, s.condition + j, mix);
-
-            if (s.output != nullptr)
-            {
-                matrixPattern (s.projectionWeight, weights);
-                rowPattern (s.projectionBias, bias);
-                for (uint64_t j = 0; j < covered; j += step)
-                {
-                    Vector projected[periods][vectors];
-                    product<periods> (s.activated + j * channels, weights, projected);
-#pragma GCC unroll 4
-                    for (int g = 0; g < periods; ++g)
-#pragma GCC unroll 4
-                        for (int p = 0; p < vectors; ++p)
-                        {
-                            const uint64_t at = j * channels + uint64_t (g * period + p * width);
-                            Vector residual;
-                            load (residual, s.current + at);
-                            store (s.output + at, (residual + projected[g][p]) + bias[p]);
-                        }
-                }
-            }
-        }
         if (s.taps == 0)
         {
             typedef typename FloatsOfWidth<blockWidth (channels)>::Type Block;
@@ -1280,8 +1238,63 @@ struct PeriodicFrames
                 layerFrames<Block, channels, 1> (s, j);
             return;
         }
-        for (uint64_t j = covered; j < s.columns; j += frames)
-            lastFrames (s, j, s.columns - j < uint64_t (frames) ? s.columns - j : uint64_t (frames));
+        const uint64_t covered = s.columns >= step + reach ? (s.columns - reach) / step * step : uint64_t (0);
+        const uint64_t left = s.columns - covered;
+        const int lastPeriods = int ((left + uint64_t (frames) - 1) / uint64_t (frames));
+        float in[room], z[most][room], head[most][room];
+        const auto countAt = [&] (int t)
+        {
+            const uint64_t from = uint64_t (t) * uint64_t (frames);
+            return left - from < uint64_t (frames) ? left - from : uint64_t (frames);
+        };
+
+        Vector weights[channels][vectors], bias[vectors];
+        rowPattern (s.convBias, bias);
+        for (uint64_t tap = 0; tap < s.taps; ++tap)
+        {
+            matrixPattern (s.tapWeights + tap * square, weights);
+            const float* frameAt = s.current - (s.taps - 1 - tap) * s.dilation * channels;
+            for (uint64_t j = 0; j < covered; j += step)
+                addTap<periods> (frameAt + j * channels, weights, bias, tap == 0, s.activated + j * channels);
+            for (int t = 0; t < lastPeriods; ++t)
+            {
+                const uint64_t j = covered + uint64_t (t) * uint64_t (frames);
+                std::memset (in, 0, sizeof (in));
+                std::memcpy (in, frameAt + j * channels, countAt (t) * channels * sizeof (float));
+                addTap<1> (in, weights, bias, tap == 0, z[t]);
+            }
+        }
+
+        Vector mix[vectors];
+        rowPattern (s.mixWeight, mix);
+        for (uint64_t j = 0; j < covered; j += frames)
+            activatePeriod (s.activated + j * channels, s.headInput + j * channels, s.condition + j, mix);
+        for (int t = 0; t < lastPeriods; ++t)
+        {
+            const uint64_t j = covered + uint64_t (t) * uint64_t (frames), values = countAt (t) * channels;
+            float conditions[frames] = {};
+            std::memcpy (conditions, s.condition + j, countAt (t) * sizeof (float));
+            std::memcpy (head[t], s.headInput + j * channels, values * sizeof (float));
+            activatePeriod (z[t], head[t], conditions, mix);
+            std::memset (z[t] + values, 0, (room - values) * sizeof (float));
+            std::memcpy (s.activated + j * channels, z[t], values * sizeof (float));
+            std::memcpy (s.headInput + j * channels, head[t], values * sizeof (float));
+        }
+
+        if (s.output == nullptr)
+            return;
+        matrixPattern (s.projectionWeight, weights);
+        rowPattern (s.projectionBias, bias);
+        for (uint64_t j = 0; j < covered; j += step)
+            project<periods> (s.activated + j * channels, s.current + j * channels, weights, bias,
+                              s.output + j * channels);
+        for (int t = 0; t < lastPeriods; ++t)
+        {
+            const uint64_t j = covered + uint64_t (t) * uint64_t (frames), values = countAt (t) * channels;
+            std::memcpy (in, s.current + j * channels, values * sizeof (float));
+            project<1> (z[t], in, weights, bias, head[t]);
+            std::memcpy (s.output + j * channels, head[t], values * sizeof (float));
+        }
     }
 };
 #endif
