@@ -1228,7 +1228,7 @@ struct PeriodicFrames
         // periods run in place where that stays within the block, the last frames a period at a
         // time on copies padded to whole periods, so nothing is read past the block.
         constexpr uint64_t reach = uint64_t ((width + channels - 1) / channels);
-        constexpr int most = periods + int (reach / uint64_t (frames)) + 2; // periods left at most
+        constexpr int most = int (reach / uint64_t (frames)) + 2; // periods left at most
         constexpr int room = period + 2 * width;
         constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
         if (s.taps == 0)
@@ -1238,7 +1238,11 @@ struct PeriodicFrames
                 layerFrames<Block, channels, 1> (s, j);
             return;
         }
-        const uint64_t covered = s.columns >= step + reach ? (s.columns - reach) / step * step : uint64_t (0);
+        // Groups of periods, then single periods in place, then the copies.
+        const uint64_t grouped = s.columns >= step + reach ? (s.columns - reach) / step * step : uint64_t (0);
+        const uint64_t covered = s.columns >= grouped + frames + reach
+                                     ? grouped + (s.columns - reach - grouped) / frames * frames
+                                     : grouped;
         const uint64_t left = s.columns - covered;
         const int lastPeriods = int ((left + uint64_t (frames) - 1) / uint64_t (frames));
         float in[room], z[most][room], head[most][room];
@@ -1254,8 +1258,10 @@ struct PeriodicFrames
         {
             matrixPattern (s.tapWeights + tap * square, weights);
             const float* frameAt = s.current - (s.taps - 1 - tap) * s.dilation * channels;
-            for (uint64_t j = 0; j < covered; j += step)
+            for (uint64_t j = 0; j < grouped; j += step)
                 addTap<periods> (frameAt + j * channels, weights, bias, tap == 0, s.activated + j * channels);
+            for (uint64_t j = grouped; j < covered; j += frames)
+                addTap<1> (frameAt + j * channels, weights, bias, tap == 0, s.activated + j * channels);
             for (int t = 0; t < lastPeriods; ++t)
             {
                 const uint64_t j = covered + uint64_t (t) * uint64_t (frames);
@@ -1285,9 +1291,11 @@ struct PeriodicFrames
             return;
         matrixPattern (s.projectionWeight, weights);
         rowPattern (s.projectionBias, bias);
-        for (uint64_t j = 0; j < covered; j += step)
+        for (uint64_t j = 0; j < grouped; j += step)
             project<periods> (s.activated + j * channels, s.current + j * channels, weights, bias,
                               s.output + j * channels);
+        for (uint64_t j = grouped; j < covered; j += frames)
+            project<1> (s.activated + j * channels, s.current + j * channels, weights, bias, s.output + j * channels);
         for (int t = 0; t < lastPeriods; ++t)
         {
             const uint64_t j = covered + uint64_t (t) * uint64_t (frames), values = countAt (t) * channels;
