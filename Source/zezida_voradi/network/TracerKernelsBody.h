@@ -1087,25 +1087,38 @@ struct PeriodicFrames
 
     // pattern[p] = the value of each lane's channel in `row` (channels values), spread from one
     // copy of the row by a permutation per register.
-    __attribute__ ((always_inline)) static void rowPattern (const float* row, Vector (&pattern)[vectors])
+    // `available` floats from the row on may be read (read whole where two registers' worth are,
+    // else through a padded copy).
+    __attribute__ ((always_inline)) static void rowPattern (const float* row, Vector (&pattern)[vectors],
+                                                            uint64_t available = 0)
     {
         static_assert (channels <= 2 * width);
-        float values[2 * width] = {};
-        std::memcpy (values, row, sizeof (float) * channels);
         Vector first, second;
-        load (first, values);
-        load (second, values + width);
+        if (available >= uint64_t (2 * width))
+        {
+            load (first, row);
+            load (second, row + width);
+        }
+        else
+        {
+            float values[2 * width] = {};
+            std::memcpy (values, row, sizeof (float) * channels);
+            load (first, values);
+            load (second, values + width);
+        }
 #pragma GCC unroll 4
         for (int p = 0; p < vectors; ++p)
             pattern[p] = __builtin_shuffle (first, second, indices (lanes.channel[p]));
     }
 
     // weights[k][p] = column k of the square matrix A (column-major) for each lane's row.
-    __attribute__ ((always_inline)) static void matrixPattern (const float* a, Vector (&weights)[channels][vectors])
+    // `available` floats from a on may be read.
+    __attribute__ ((always_inline)) static void matrixPattern (const float* a, Vector (&weights)[channels][vectors],
+                                                               uint64_t available)
     {
 #pragma GCC unroll 4
         for (int k = 0; k < channels; ++k)
-            rowPattern (a + k * channels, weights[k]);
+            rowPattern (a + k * channels, weights[k], available - uint64_t (k * channels));
     }
 
     // product[g][p] = A · the frames at `in` (`groups` periods after each other), summed like
@@ -1160,14 +1173,20 @@ struct PeriodicFrames
                 result[g][p] = high[g][p] + low[g][p];
     }
 
-    // A period's pre-activations at z become activated values, added to the head.
+    // A period's pre-activations at z become activated values, added to the head. `conditions` holds
+    // a register's worth of values where `whole`, else the period's frames' alone.
     __attribute__ ((always_inline)) static void activatePeriod (float* z, float* head, const float* conditions,
-                                                                const Vector (&mix)[vectors])
+                                                                bool whole, const Vector (&mix)[vectors])
     {
-        float padded[width] = {};
-        std::memcpy (padded, conditions, sizeof (float) * frames);
         Vector condition;
-        load (condition, padded);
+        if (whole)
+            load (condition, conditions);
+        else
+        {
+            float padded[width] = {};
+            std::memcpy (padded, conditions, sizeof (float) * frames);
+            load (condition, padded);
+        }
 #pragma GCC unroll 4
         for (int p = 0; p < vectors; ++p)
         {
@@ -1256,7 +1275,7 @@ struct PeriodicFrames
         rowPattern (s.convBias, bias);
         for (uint64_t tap = 0; tap < s.taps; ++tap)
         {
-            matrixPattern (s.tapWeights + tap * square, weights);
+            matrixPattern (s.tapWeights + tap * square, weights, (s.taps - tap) * square);
             const float* frameAt = s.current - (s.taps - 1 - tap) * s.dilation * channels;
             for (uint64_t j = 0; j < grouped; j += step)
                 addTap<periods> (frameAt + j * channels, weights, bias, tap == 0, s.activated + j * channels);
@@ -1274,14 +1293,15 @@ struct PeriodicFrames
         Vector mix[vectors];
         rowPattern (s.mixWeight, mix);
         for (uint64_t j = 0; j < covered; j += frames)
-            activatePeriod (s.activated + j * channels, s.headInput + j * channels, s.condition + j, mix);
+            activatePeriod (s.activated + j * channels, s.headInput + j * channels, s.condition + j,
+                            j + uint64_t (width) <= s.columns, mix);
         for (int t = 0; t < lastPeriods; ++t)
         {
             const uint64_t j = covered + uint64_t (t) * uint64_t (frames), values = countAt (t) * channels;
             float conditions[frames] = {};
             std::memcpy (conditions, s.condition + j, countAt (t) * sizeof (float));
             std::memcpy (head[t], s.headInput + j * channels, values * sizeof (float));
-            activatePeriod (z[t], head[t], conditions, mix);
+            activatePeriod (z[t], head[t], conditions, false, mix);
             std::memset (z[t] + values, 0, (room - values) * sizeof (float));
             std::memcpy (s.activated + j * channels, z[t], values * sizeof (float));
             std::memcpy (s.headInput + j * channels, head[t], values * sizeof (float));
@@ -1289,7 +1309,7 @@ struct PeriodicFrames
 
         if (s.output == nullptr)
             return;
-        matrixPattern (s.projectionWeight, weights);
+        matrixPattern (s.projectionWeight, weights, square);
         rowPattern (s.projectionBias, bias);
         for (uint64_t j = 0; j < grouped; j += step)
             project<periods> (s.activated + j * channels, s.current + j * channels, weights, bias,
