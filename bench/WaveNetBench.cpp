@@ -21,6 +21,24 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr double macsPerSample = 13320.0;
 
+// Plays blocks of a 110 Hz tone through the model for the benchmark's iterations and sets the
+// real-time and multiply-add rates.
+void playTone (benchmark::State& state, Norvex::WaveNetModel& model, size_t blockLength, double multiplyAdds)
+{
+    std::vector<double> block (blockLength);
+    size_t t = 0;
+    for (auto _ : state)
+    {
+        for (double& x : block)
+            x = 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t++) / sampleRate);
+        model.process (block.data(), block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
+        benchmark::DoNotOptimize (block.data());
+    }
+    const double samples = double (state.iterations()) * double (blockLength);
+    state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["MAC_per_s"] = benchmark::Counter (samples * multiplyAdds, benchmark::Counter::kIsRate);
+}
+
 void forwardPass (benchmark::State& state)
 {
     const auto variant = Norvex::SimdVariant (state.range (0));
@@ -35,18 +53,7 @@ void forwardPass (benchmark::State& state)
     model->fusedLayers = state.range (1) != 0;
 
     const auto blockLength = size_t (state.range (2));
-    std::vector<double> block (blockLength);
-    size_t t = 0;
-    for (auto _ : state)
-    {
-        for (double& x : block)
-            x = 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t++) / sampleRate);
-        model->process (block.data(), block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
-        benchmark::DoNotOptimize (block.data());
-    }
-    const double samples = double (state.iterations()) * double (blockLength);
-    state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-    state.counters["MAC_per_s"] = benchmark::Counter (samples * macsPerSample, benchmark::Counter::kIsRate);
+    playTone (state, *model, blockLength, macsPerSample);
     state.SetLabel (std::string (Norvex::SimdDispatch::getName (variant))
                     + (model->fusedLayers ? " fused" : " separate") + " " + std::to_string (blockLength));
 }
@@ -68,19 +75,7 @@ void architectureForwardPass (benchmark::State& state)
     std::unique_ptr<Norvex::WaveNetModel> model;
     Norvex::loadTraceModel (model,
                             corvane::test::writeTraceDocument (architecture.stages, architecture.documentOptions()));
-    std::vector<double> block (128);
-    size_t t = 0;
-    for (auto _ : state)
-    {
-        for (double& x : block)
-            x = 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t++) / sampleRate);
-        model->process (block.data(), block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
-        benchmark::DoNotOptimize (block.data());
-    }
-    const double samples = double (state.iterations()) * double (block.size());
-    state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-    state.counters["MAC_per_s"] =
-        benchmark::Counter (samples * architecture.multiplyAddsPerSample(), benchmark::Counter::kIsRate);
+    playTone (state, *model, 128, architecture.multiplyAddsPerSample());
     state.SetLabel (architecture.name);
 }
 
