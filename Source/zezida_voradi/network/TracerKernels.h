@@ -60,8 +60,8 @@ struct TracerKernels
     // the first-level cache). Each element sees the operations of the separate kernels above in their
     // order (bias, taps 0 … K−1, mix-in; residual, product, bias), so the result is the same to the bit.
     using LayerKernel = void (*) (const TracerLayerStep& step);
-    // Fused layers for the channel counts the trainer makes and common captures use; null for the
-    // others, which run one pass per step on the kernels above.
+    // Fused layers for every even channel count up to 32 (the trainer's widths and those of common
+    // captures); null for the others, which run one pass per step on the kernels above.
     static constexpr uint64_t mostFusedChannels = 32;
     LayerKernel fusedLayers[mostFusedChannels + 1];
 

@@ -280,7 +280,7 @@ TEST (WaveNetForward, EveryArchitecturePlaysTheSameBitsOnEveryInstructionSetWith
 {
     // Every architecture's network (its impulse responses run in the convolver, whose transforms
     // differ in the last bits between instruction sets), then layers of one and two taps (the fused
-    // kernels keep the last tap's frames for the residual) and odd channel counts.
+    // kernels keep the last tap's frames for the residual), odd channel counts and other even ones.
     std::vector<std::pair<std::string, nlohmann::json>> documents;
     for (const TraceArchitecture& architecture : traceArchitectures())
         documents.emplace_back (architecture.name, writeTraceDocument (architecture.stages));
@@ -289,6 +289,10 @@ TEST (WaveNetForward, EveryArchitecturePlaysTheSameBitsOnEveryInstructionSetWith
                                                   TraceStage { 16, 1, 1, 8, 1, { 1, 1 }, true } }));
     documents.emplace_back ("odd widths", writeTraceDocument ({ TraceStage { 1, 1, 3, 5, 3, { 1, 2, 4 }, false },
                                                                 TraceStage { 5, 1, 1, 3, 2, { 1, 2 }, true } }));
+    for (const auto& [channels, head] : { std::pair<int64_t, int64_t> { 14, 10 }, { 22, 30 }, { 26, 28 } })
+        documents.emplace_back ("widths " + std::to_string (channels) + " and " + std::to_string (head),
+                                writeTraceDocument ({ TraceStage { 1, 1, head, channels, 3, { 1, 2, 4 }, false },
+                                                      TraceStage { channels, 1, 1, head, 3, { 1, 2 }, true } }));
     const std::vector<double> signal = testSignal (3030);
     for (const auto& [name, document] : documents)
     {
