@@ -1332,6 +1332,16 @@ struct PeriodicFrames
 template <int channels>
 void packedOrBlockedLayer (const TracerLayerStep& s)
 {
+#if TRACER_LANES == 4
+    // Registers of 4 floats hold too few row blocks of the wide layers for a group of frames: frames
+    // across the lanes, as for 16 channels.
+    if constexpr (channels % 4 == 0 && channels > 8)
+    {
+        typedef typename FloatsOfWidth<blockWidth (channels)>::Type Block;
+        layerAcrossLanes<FramesAcrossLanes<Floats4, channels, 4, 1, weightCopies>, Block, channels> (s);
+        return;
+    }
+#endif
 #if ! defined(__clang__)
     typedef PeriodicFrames<FloatsN, channels> Packed;
     if constexpr (Packed::fits() && channels % Packed::width != 0)
