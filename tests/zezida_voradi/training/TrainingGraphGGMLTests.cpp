@@ -1,4 +1,5 @@
 #include "TrainingConfigurations.h"
+#include "framework/dsp/InstructionSet.h"
 #include "tensor/ggml-wgpu.h"
 #include "zezida_voradi/training/TraceModelDocument.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
@@ -559,4 +560,71 @@ TEST (TrainingGraphGGML, HostileConfigurationsAreErrorsNeverAborts)
         EXPECT_NE (message.find (c.message), std::string::npos) << "expected \"" << c.message << "\", got \"" << message
                                                                 << "\" for " << c.configuration.dump().substr (0, 200);
     }
+}
+
+namespace
+{
+// FNV-1a over the bits of the values.
+uint64_t bitsHash (const std::vector<float>& values)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const float v : values)
+    {
+        const uint32_t bits = std::bit_cast<uint32_t> (v);
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            hash ^= (bits >> (8 * byte)) & 0xffu;
+            hash *= 0x100000001b3ull;
+        }
+    }
+    return hash;
+}
+
+// The standard network from fixed weights, trained three steps on four threads on a seeded batch.
+std::vector<float> standardNetworkAfterThreeSteps()
+{
+    nlohmann::json configuration = standardConfiguration();
+    size_t count = 0;
+    {
+        TrainingGraphGGML probe (configuration, 16, 1, false, 1);
+        count = parameterValues (probe).size();
+    }
+    std::vector<float> start (count);
+    for (size_t i = 0; i < count; ++i)
+        start[i] = 0.25f * std::sin (0.37f * float (i) + 0.5f);
+    TrainingGraphGGML graph (withWeights (configuration, start), 2048, 4, false, 4);
+    fillBatch (graph, 23);
+    for (int t = 1; t <= 3; ++t)
+    {
+        setStep (graph, t);
+        graph.trainBatch();
+    }
+    graph.readBackParameters();
+    return parameterValues (graph);
+}
+} // namespace
+
+TEST (TrainingGraphGGML, FourThreadsTrainTheSameBitsForTheSameStartAndSeed)
+{
+#if defined(__x86_64__)
+    // Recorded for each kernel family; how the threads wait for each other must never change a bit.
+    const std::pair<Norvex::SimdVariant, uint64_t> expected[] = {
+        { Norvex::SimdVariant::Vector128, 0xbfa9705311808b45ull },
+        { Norvex::SimdVariant::Avx2, 0xeb0c7ccf68678252ull },
+        { Norvex::SimdVariant::Avx512, 0xc5ad2bfd67f8e1d7ull },
+    };
+    int checked = 0;
+    for (const auto& [variant, hash] : expected)
+    {
+        SCOPED_TRACE (Norvex::SimdDispatch::getName (variant));
+        const Norvex::ScopedSimdVariant forced (variant);
+        if (! forced.isActive())
+            continue;
+        EXPECT_EQ (bitsHash (standardNetworkAfterThreeSteps()), hash);
+        ++checked;
+    }
+    EXPECT_GT (checked, 0);
+#else
+    GTEST_SKIP() << "the recorded weights are those of x86-64's kernel families";
+#endif
 }
