@@ -121,7 +121,7 @@ GlobalTrainingWrapper::GlobalTrainingWrapper() = default;
 
 GlobalTrainingWrapper::~GlobalTrainingWrapper()
 {
-    // Stops the trainer (after its epoch in progress) before the record its callbacks write goes away.
+    // Stops the trainer (after its batch in flight) before the record its callbacks write goes away.
     run->replaceTrainer (nullptr);
 }
 

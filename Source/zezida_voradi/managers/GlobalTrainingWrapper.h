@@ -57,7 +57,7 @@ public:
 
         // Stops and destroys the trainer and clears progress, flags and status (the owner's cancel).
         void cancel();
-        // Asks the running trainer to stop after its epoch in flight, without waiting for it: the run then
+        // Asks the running trainer to stop after its batch in flight, without waiting for it: the run then
         // ends as stopped and its trainer is destroyed as usual. False (and nothing changes) when no run
         // is going on.
         bool requestStop();
