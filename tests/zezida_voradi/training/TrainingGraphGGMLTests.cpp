@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -343,9 +345,65 @@ TEST (TrainingGraphGGML, AGpuRequestWithoutAGpuBackEndTrainsOnTheCpu)
         configuration["precision"] = { { "low", true }, { "gradient_scale", 8.0 } };
         TrainingGraphGGML graph (configuration, 16, 1, true, 1);
         return graph.mBackend == graph.mBackendCpu && graph.mBackendGpu == nullptr && graph.mType == GGML_TYPE_F32
-               && ! graph.mStatusNote.empty();
+               && graph.mStatusNote
+                      == std::string (TrainingGraphGGML::noGpuNote)
+                             + "; low precision is not available on the CPU: training in single precision";
     };
     EXPECT_EXIT (std::_Exit (trainsOnTheCpu() ? 0 : 1), ::testing::ExitedWithCode (0), "");
+}
+
+TEST (TrainingGraphGGML, ASoftwareAdapterIsNotOfferedAsTheGpu)
+{
+    // In a fresh process without the software adapter's opt-in, with the adapter's properties replaced: a
+    // software adapter leaves the run on the CPU with the note, the same adapter passed off as hardware
+    // (or a software one chosen explicitly) trains on the device.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    using namespace ggml_wgpu_api;
+    struct Case
+    {
+        const char* name;
+        adapter_properties reported;
+        bool softwareChosen;
+        bool onTheDevice;
+    };
+    const Case cases[] = {
+        { "Mesa's rasteriser", { adapter_type_unknown, "", "", "llvmpipe (LLVM 15.0.6, 256 bits)", "" }, false, false },
+        { "a CPU-type adapter", { adapter_type_cpu, "Google", "", "SwiftShader Device (Subzero)", "" }, false, false },
+        { "a hardware adapter",
+          { adapter_type_discrete_gpu, "nvidia", "", "NVIDIA GeForce RTX 3060", "" },
+          false,
+          true },
+        { "a software adapter chosen", { adapter_type_cpu, "", "", "llvmpipe", "" }, true, true },
+    };
+    // Exit codes of the child: 0 as expected, 1 not, 2 no device to train on at all (a case that needs one
+    // then has nothing to show).
+    const auto passed = [] (int status) { return WIFEXITED (status) && WEXITSTATUS (status) != 1; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto outcome = [&c]
+        {
+            if (c.onTheDevice)
+            {
+                setenv ("CORVANE_WGPU_SOFTWARE_ADAPTER", "1", 1);
+                ggml_backend* probe = ggml_backend_wgpu_init();
+                if (probe == nullptr)
+                    return 2;
+                ggml_backend_free (probe);
+            }
+            if (c.softwareChosen)
+                setenv ("CORVANE_WGPU_SOFTWARE_ADAPTER", "1", 1);
+            else
+                unsetenv ("CORVANE_WGPU_SOFTWARE_ADAPTER");
+            set_reported_adapter_properties ([&c] (const adapter_properties&) { return c.reported; });
+            TrainingGraphGGML graph (tinyConfiguration(), 16, 1, true, 1);
+            const bool onTheCpu = graph.mBackend == graph.mBackendCpu && graph.mBackendGpu == nullptr
+                                  && graph.mStatusNote == TrainingGraphGGML::noGpuNote;
+            const bool onTheDevice = ggml_backend_is_wgpu (graph.mBackend) && graph.mStatusNote.empty();
+            return (c.onTheDevice ? onTheDevice : onTheCpu) ? 0 : 1;
+        };
+        EXPECT_EXIT (std::_Exit (outcome()), passed, "");
+    }
 }
 
 namespace
