@@ -379,7 +379,7 @@ inline void relaxCpu()
 #if defined(__x86_64__) || defined(__i386__)
     _mm_pause();
 #elif defined(__aarch64__)
-    __asm__ __volatile__ ("yield");
+    __asm__ __volatile__("yield");
 #endif
 }
 

@@ -52,6 +52,10 @@ public:
 
         std::string errorText() const;
         void setErrorText (std::string text);
+        // What the run's set-up changed from the request, for the page's status (empty, or for example
+        // "No GPU was found: training on the CPU"); replaced when a run starts.
+        std::string backendNote() const;
+        void setBackendNote (std::string note);
         nlohmann::json modelJson() const;
         void setModelJson (nlohmann::json model);
 
@@ -66,6 +70,7 @@ public:
         mutable std::mutex mutex;
         std::mutex trainerMutex;
         std::string status;
+        std::string note;
         nlohmann::json model;
     };
 
