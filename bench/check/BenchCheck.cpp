@@ -6,6 +6,10 @@
 //   - The real FFT, as the processor's own choice of kernels runs it, against FFTW's faster measured
 //     plan (split arrays or interleaved) of the same transform: ours over FFTW's at most 1 (present
 //     when the bench is built with Debian's libfftw3-dev).
+//   - Every trace architecture's inference beside the standard network's (CPU per second of audio,
+//     medians of interleaved rounds): Light at most 0.6 of it, Feather 0.35, a 4/2 network 0.2,
+//     Heavy 2.3, Deep 2.1; and each network of 3,000 multiply-adds per sample or more at least 0.35
+//     of the multiply-add peak timed in the same rounds.
 //   - The trace network's inference and the trainer's step against the core's own multiply-add peak
 //     (the widest multiply-add loop, timed in the same rounds): their share of it at least the
 //     figure they had when these checks were written, on a processor with AVX-512. The trainer's other yardstick, PyTorch, runs
@@ -23,11 +27,14 @@
 #include "TrainingBenchInputs.h"
 #include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/RealFFT.h"
+#include "support/TraceArchitectures.h"
 #include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/network/TraceModelLoader.h"
 #include "zezida_voradi/training/TrainingConfigurations.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +147,94 @@ double inferenceShareOfPeak (const Settings& settings)
     return networkMacsPerNs / peakMacsPerNs;
 }
 
+// Each piece's median over `rounds` rounds, in nanoseconds per call: every round times each piece
+// in turn with the number of calls found once to fill `secondsPerRound`, so a drift of the machine's
+// speed touches all of them alike, and the median drops the rounds a busy machine disturbed.
+template <typename... Works>
+std::array<double, sizeof...(Works)> medianRounds (double secondsPerRound, int rounds, Works&... works)
+{
+    constexpr std::size_t count = sizeof...(Works);
+    const double least = PairedCpuTiming::roundSeconds (secondsPerRound);
+    const std::array<std::int64_t, count> calls { PairedCpuTiming::callsFilling (works, least)... };
+    std::array<std::vector<double>, count> times;
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::size_t i = 0;
+        ((times[i].push_back (PairedCpuTiming::nanosecondsPerCall (works, calls[i])), ++i), ...);
+    }
+    std::array<double, count> medians {};
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        std::vector<double>& t = times[i];
+        std::sort (t.begin(), t.end());
+        medians[i] = t.size() % 2 == 1 ? t[t.size() / 2] : 0.5 * (t[t.size() / 2 - 1] + t[t.size() / 2]);
+    }
+    return medians;
+}
+
+// One architecture's model playing 128-sample blocks of a tone.
+struct ArchitecturePlay
+{
+    explicit ArchitecturePlay (const corvane::test::TraceArchitecture& architecture)
+    {
+        Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (architecture.stages,
+                                                                          architecture.documentOptions()));
+    }
+    void operator()()
+    {
+        for (double& x : block)
+            x = 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t++) / 48000.0);
+        model->process (block.data(), block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
+        keep (block.data());
+    }
+
+    std::unique_ptr<Norvex::WaveNetModel> model;
+    std::vector<double> block = std::vector<double> (128);
+    std::size_t t = 0;
+};
+
+// Every architecture beside the standard network and the peak loop, in the same rounds: its CPU over
+// the standard's where it has a goal, and its share of the peak where it does 3,000 multiply-adds
+// per sample or more (smaller ones are bounded by their ratio alone).
+void checkArchitectures (const Settings& settings, std::vector<Check>& checks)
+{
+    const auto& architectures = corvane::test::traceArchitectures();
+    const corvane::test::TraceArchitecture* standard = nullptr;
+    for (const auto& a : architectures)
+        if (a.name == "Standard")
+            standard = &a;
+    const struct
+    {
+        const char* name;
+        double goal;
+    } ratioGoals[] = { { "Light", 0.6 }, { "Feather", 0.35 }, { "4/2", 0.2 }, { "Heavy", 2.3 }, { "Deep", 2.1 } };
+    ArchitecturePlay standardPlay (*standard);
+    PeakLoop peak (2e-3);
+    const int rounds = settings.quick ? 3 : 15;
+    for (const auto& architecture : architectures)
+    {
+        if (&architecture == standard)
+            continue;
+        ArchitecturePlay play (architecture);
+        const auto medians = medianRounds (2e-3, rounds, play, standardPlay, peak);
+        for (const auto& goal : ratioGoals)
+            if (architecture.name == goal.name)
+                checks.push_back ({ "trace " + architecture.name + ": CPU over the Standard's", medians[0] / medians[1],
+                                    goal.goal, true });
+        const double macs = architecture.multiplyAddsPerSample();
+        if (macs >= 3000.0)
+        {
+            const double share = (macs * 128.0 / medians[0]) / (peak.multiplyAdds / medians[2]);
+            checks.push_back ({ "trace " + architecture.name + ": share of the multiply-add peak", share, 0.35, false });
+        }
+        if (&architecture == &architectures.front())
+        {
+            const double share = (standard->multiplyAddsPerSample() * 128.0 / medians[1]) / (peak.multiplyAdds / medians[2]);
+            checks.push_back ({ "trace Standard: share of the multiply-add peak", share, 0.35, false });
+        }
+    }
+}
+
 // The trainer's step on one thread (the standard network, 16 segments of 8,192 samples): its
 // convolutions' multiply-adds per second over the peak loop's.
 double trainerShareOfPeak (const Settings& settings)
@@ -220,6 +315,7 @@ int main (int argc, char** argv)
                             0.41, false });
         checks.push_back (
             { "trainer step, one thread: share of the multiply-add peak", trainerShareOfPeak (settings), 0.19, false });
+        checkArchitectures (settings, checks);
     }
 
     int behind = 0;
