@@ -11,6 +11,10 @@
 //     history buffers of the same size.
 //   - The trainer's step on one thread against the plain forward convolutions of the same network over
 //     segments of the same length (check/ReferenceConvolution.h), per multiply-add.
+//   - Every trace architecture's inference beside the standard network's (CPU per second of audio):
+//     Light at most 0.6 of it, Feather 0.35, a 4/2 network 0.2, Heavy 2.3, Deep 2.1; and each network of
+//     3,000 multiply-adds per sample or more at least 0.35 of the multiply-add peak timed in the same
+//     rounds (fine tier only).
 //
 // Each goal is the ratio's median over runs on a quiet and on a busy machine with room for the spread
 // of those runs, and below the ratio a 1.5 times slower kernel gives: the fine tier. The coarse tier
@@ -32,12 +36,14 @@
 #include "TrainingBenchInputs.h"
 #include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/RealFFT.h"
+#include "support/TraceArchitectures.h"
 #include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/network/TraceModelLoader.h"
 #include "zezida_voradi/training/TrainingConfigurations.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +234,73 @@ double inferenceRatio (const Settings& settings)
     return ratio;
 }
 
+// One architecture's model playing 128-sample blocks of a tone.
+struct ArchitecturePlay
+{
+    explicit ArchitecturePlay (const corvane::test::TraceArchitecture& architecture)
+    {
+        Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (architecture.stages,
+                                                                          architecture.documentOptions()));
+    }
+    void operator()()
+    {
+        for (double& x : block)
+            x = 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t++) / 48000.0);
+        model->process (block.data(), block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
+        keep (block.data());
+    }
+
+    std::unique_ptr<Norvex::WaveNetModel> model;
+    std::vector<double> block = std::vector<double> (128);
+    std::size_t t = 0;
+};
+
+// Every architecture beside the standard network and the peak loop, in the same rounds: its CPU over
+// the standard's where it has a goal, and its share of the peak where it does 3,000 multiply-adds
+// per sample or more (smaller ones are bounded by their ratio alone); medians of the rounds' figures.
+void checkArchitectures (const Settings& settings, std::vector<Check>& checks)
+{
+    const auto& architectures = corvane::test::traceArchitectures();
+    const corvane::test::TraceArchitecture* standard = nullptr;
+    for (const auto& a : architectures)
+        if (a.name == "Standard")
+            standard = &a;
+    const struct
+    {
+        const char* name;
+        double goal;
+    } ratioGoals[] = { { "Light", 0.6 }, { "Feather", 0.35 }, { "4/2", 0.2 }, { "Heavy", 2.3 }, { "Deep", 2.1 } };
+    ArchitecturePlay standardPlay (*standard);
+    PeakLoop peak (2e-3);
+    const int rounds = settings.quick ? 3 : 15;
+    auto share = [&peak] (double macsPerSample, double blockNs, double peakNs)
+    { return (macsPerSample * 128.0 / blockNs) / (peak.multiplyAdds / peakNs); };
+    for (const auto& architecture : architectures)
+    {
+        if (&architecture == standard)
+            continue;
+        ArchitecturePlay play (architecture);
+        const auto timed = PairedCpuTiming::interleavedRounds (2e-3, rounds, play, standardPlay, peak);
+        std::vector<double> overStandard, ownShare, standardShare;
+        for (const auto& r : timed)
+        {
+            overStandard.push_back (r[0] / r[1]);
+            ownShare.push_back (share (architecture.multiplyAddsPerSample(), r[0], r[2]));
+            standardShare.push_back (share (standard->multiplyAddsPerSample(), r[1], r[2]));
+        }
+        for (const auto& goal : ratioGoals)
+            if (architecture.name == goal.name)
+                checks.push_back ({ "trace " + architecture.name + ": CPU over the Standard's",
+                                    corvane::bench::medianOf (overStandard), goal.goal, true });
+        if (architecture.multiplyAddsPerSample() >= 3000.0)
+            checks.push_back ({ "trace " + architecture.name + ": share of the multiply-add peak",
+                                corvane::bench::medianOf (ownShare), 0.35, false });
+        if (&architecture == &architectures.front())
+            checks.push_back ({ "trace Standard: share of the multiply-add peak", corvane::bench::medianOf (standardShare),
+                                0.35, false });
+    }
+}
+
 // The trainer's step on one thread (the standard network, 16 segments of 8,192 samples) over the plain
 // forward convolutions of the same network on segments of the same length: their times per
 // multiply-add.
@@ -324,6 +397,9 @@ int main (int argc, char** argv)
                         settings.coarse ? networkGoal * coarseFactor : networkGoal, true });
     checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add", trainerRatio (settings),
                         settings.coarse ? trainerGoal * coarseFactor : trainerGoal, true });
+    // The architectures' rows are the fine tier's: the suite's coarse tier keeps to the rows above.
+    if (! settings.coarse && hasAvx512())
+        checkArchitectures (settings, checks);
 
     // The goals were set on a processor with AVX-512, whose kernels the player and the transforms run
     // there; elsewhere the ratios are shown, not judged.
