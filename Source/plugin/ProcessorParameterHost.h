@@ -28,13 +28,18 @@ public:
     // thread). True when any was waiting.
     bool runPendingModelApplications();
 
-    // Its section on in one host gesture, unless a profile, a program or a trace is being loaded.
+    // Its section on in one host gesture, unless a profile, a program or a trace is being loaded. From
+    // another thread than the message thread the gesture is posted to the message thread (any thread;
+    // never allocates, locks or waits).
     void ensureEffectsSectionOn (float value) override;
     void ensureStompsSectionOn (float value) override;
+    // The section on in one host gesture unless it is on or a load holds the switches (message thread).
+    void switchSectionOn (int sectionIndex);
     bool isPackAmplifierTraced() const override;
 
 private:
     void ensureSectionOn (int sectionIndex, float value);
+    bool isSectionSwitchHeld() const;
 
     CorvaneProfilerAudioProcessor& processor;
     LatestValueCells<3> pendingModels;
