@@ -11,7 +11,12 @@ float ProcessorParameterHost::hostParameterValue (int index)
 void ProcessorParameterHost::setHostParameter (int index, float value)
 {
     const auto& parameters = processor.getParameters();
-    if (index >= 0 && index < parameters.size())
+    if (index < 0 || index >= parameters.size())
+        return;
+    // JUCE's listener locks are never taken inside a program change (see the adapter's lock order).
+    if (processor.isInsideProgramChange())
+        processor.setParameterInsideProgramChange (index, value);
+    else
         parameters[index]->setValueNotifyingHost (value);
 }
 

@@ -16,7 +16,8 @@ public:
     explicit ProcessorParameterHost (CorvaneProfilerAudioProcessor& owner) : processor (owner) {}
 
     float hostParameterValue (int index) override;
-    // Notifies the host; an index outside the list changes nothing (message thread).
+    // Notifies the host (inside a program change, once it is over); an index outside the list changes
+    // nothing (message thread).
     void setHostParameter (int index, float value);
 
     // The host's status and the program's model of each effect reach the rig (message thread).

@@ -942,6 +942,17 @@ void AudioApplication::setParameterFromAudioThread (int index, float value)
     postParameterNote (index, value);
 }
 
+void AudioApplication::setParameterInsideProgramChange (int index, float value)
+{
+    const auto& hostParameters = getParameters();
+    if (index < 0 || index >= hostParameters.size())
+        return;
+    hostParameters[index]->setValue (value);
+    changeCount.fetch_add (1, std::memory_order_relaxed);
+    setParameterFromHost (index, value);
+    postParameterNote (index, value);
+}
+
 void AudioApplication::postParameterNote (int index, float value) noexcept
 {
     PostedActionQueue::Action action;

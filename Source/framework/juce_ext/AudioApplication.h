@@ -206,6 +206,10 @@ public:
     // Whether the calling thread is inside a program change (any thread; never locks). Code that would
     // call into JUCE's callback or listener locks checks it first: see the lock order above.
     bool isInsideProgramChange() const noexcept { return handOver.isHeldByCallingThread(); }
+    // Inside a program change, in place of setValueNotifyingHost (which takes JUCE's listener locks):
+    // the value is applied at once and the host and the listeners hear of it on the message thread
+    // once the change is over. Message thread or the state thread.
+    void setParameterInsideProgramChange (int index, float value);
     // Message thread.
     virtual Result setProgramMetadataWithoutUndo (const String& key, const Variant& value);
     // Message thread.
