@@ -449,7 +449,9 @@ void AudioApplication::dispatchPostedActions()
 {
     noteMessageThread();
     PostedActionQueue::Action action;
-    while (postedActions->pop (action))
+    // At most a queue's worth at a time, so that a sender outpacing the message thread never keeps
+    // it here; the rest waits for the next poll.
+    for (int taken = 0; taken < PostedActionQueue::capacity && postedActions->pop (action); ++taken)
     {
         switch (action.type)
         {
@@ -506,11 +508,15 @@ void AudioApplication::dispatchPostedActions()
         action.preset = String();
     }
 
-    // What the full queue kept aside: newer than every note taken above.
-    if (noteOverflow != nullptr)
-        noteOverflow->drain ([this] (int index, const ParameterNoteOverflow::Note& note)
-                             { tellHostOfNote (index, note.value, note.generation); },
-                             [this] (int index, float value) { runPostedParameterGesture (index, value); });
+    // What the full queue kept aside, once the queue is empty: the notes that came before the next
+    // one to be posted (a note kept aside while this runs waits for the next poll).
+    const uint32_t next = noteSequence.load() & 0x7fffffffu;
+    if (noteOverflow != nullptr && ! postedActions->hasWaiting())
+        noteOverflow->drainBefore (
+            next,
+            [this] (int index, const ParameterNoteOverflow::Note& note)
+            { tellHostOfNote (index, note.value, note.generation); },
+            [this] (int index, float value) { runPostedParameterGesture (index, value); });
 }
 
 void AudioApplication::runSpecialAction (const MidiBinding& binding)

@@ -183,15 +183,24 @@ struct AudioApplication::ParameterNoteOverflow
         return true;
     }
 
-    // Message thread: calls note (index, Note) for every waiting note, then gesture (index, value) for
-    // every waiting gesture, in parameter order.
+    // Message thread: calls note (index, Note) for every waiting note that came before `sequence`,
+    // then gesture (index, value) for every waiting gesture, in parameter order.
     template <typename OnNote, typename OnGesture>
-    void drain (OnNote&& note, OnGesture&& gesture)
+    void drainBefore (uint32_t sequence, OnNote&& note, OnGesture&& gesture)
     {
         if (anyNote.exchange (false))
+        {
+            bool left = false;
             for (int i = 0; i < size; ++i)
-                if (Note kept; takeNoteBefore (i, nullptr, kept))
+            {
+                if (Note kept; takeNoteBefore (i, &sequence, kept))
                     note (i, kept);
+                else if (notes[i].load() != 0)
+                    left = true;
+            }
+            if (left)
+                anyNote.store (true);
+        }
         if (anyGesture.exchange (false))
             for (int i = 0; i < size; ++i)
                 if (const uint32_t entry = gestures[i].exchange (0); entry != 0)

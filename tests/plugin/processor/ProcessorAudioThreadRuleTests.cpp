@@ -227,3 +227,29 @@ TEST_F (ProcessorAudioThreadRule, ABurstOfBindingsLeavesTheHostWithTheLastValues
     EXPECT_EQ (lastOctaver, 1.0f);
     EXPECT_EQ (host (Rig::stompsStatusIndex), 1.0f);
 }
+
+// A program applied between the binding's change and the message thread's turn set every parameter
+// itself: the host is not told the older value afterwards.
+TEST_F (ProcessorAudioThreadRule, AProgramAppliedMeanwhileDropsTheOlderNote)
+{
+    playBlocks ({ juce::MidiMessage::controllerEvent (1, delayOnNumber, 127) });
+    processor.applyCurrentProgram();
+    hostSide.changes.clear();
+    processor.dispatchPostedActions();
+    for (const auto& [index, value] : hostSide.changes)
+        EXPECT_NE (index, Rig::delayStatusIndex) << value;
+}
+
+// Inside a program change the processor takes none of JUCE's listener locks: a host parameter set
+// there applies at once, and the host hears of it once the change is over.
+TEST_F (ProcessorAudioThreadRule, AHostParameterSetInsideAProgramChangeIsToldAfterIt)
+{
+    const int level = ControlMap::hostIndex ("Reverb Wet Level");
+    processor.runProgramChange ([&] { processor.getParameterHost().setHostParameter (level, 0.25f); });
+    EXPECT_EQ (host (level), 0.25f);
+    EXPECT_TRUE (hostSide.changes.empty());
+    processor.dispatchPostedActions();
+    ASSERT_EQ (hostSide.changes.size(), 1u);
+    EXPECT_EQ (hostSide.changes[0], std::make_pair (level, 0.25f));
+    EXPECT_EQ (processor.getCurrentProgramObject()->getParameter (level).value, 0.25f);
+}

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -100,6 +101,10 @@ public:
 private:
     void run()
     {
+        juce::AudioBuffer<float> phrase (2, stressBlockSize);
+        for (int i = 0; i < stressBlockSize; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                phrase.setSample (channel, i, 0.2f * std::sin (0.1f * static_cast<float> (i)));
         juce::AudioBuffer<float> buffer (2, stressBlockSize);
         juce::MidiBuffer midi;
         midi.ensureSize (256);
@@ -129,29 +134,14 @@ private:
                     midiMessages.fetch_add (1);
                 }
             }
-            for (int i = 0; i < stressBlockSize; ++i)
-            {
-                const auto tone =
-                    static_cast<float> (0.2 * std::sin (0.03 * static_cast<double> (n * stressBlockSize + i)));
-                buffer.setSample (0, i, tone);
-                buffer.setSample (1, i, tone);
-            }
+            // The same phrase again each block: the blocks change the buffer in place.
+            buffer.makeCopyOf (phrase, true);
             {
                 const juce::ScopedLock lock (processor.getCallbackLock());
                 if (processor.isSuspended())
-                {
                     buffer.clear();
-                }
                 else
-                {
-                    const auto counts =
-                        AudioThreadGuard::countOnThisThread ([&] { processor.processBlock (buffer, midi); });
-                    allocations.fetch_add (counts.allocations);
-                    blockingCalls.fetch_add (counts.blockingCalls);
-                    const char* none = nullptr;
-                    if (counts.firstBlockingCall != nullptr)
-                        firstBlockingCall.compare_exchange_strong (none, counts.firstBlockingCall);
-                }
+                    note (AudioThreadGuard::countOnThisThread ([&] { processor.processBlock (buffer, midi); }));
             }
             blocks.fetch_add (1);
         }
