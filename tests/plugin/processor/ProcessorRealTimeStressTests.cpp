@@ -124,13 +124,19 @@ private:
             midi.clear();
             if (scenario.midi)
             {
+                // Two controllers a block and a program change every other block: more than a hundred
+                // messages a second even where the blocks run slowly (under the thread sanitizer).
                 const auto count = static_cast<long> (std::size (boundSwitches)) + 1;
-                const int number = firstBoundNumber + static_cast<int> (n % count);
-                midi.addEvent (juce::MidiMessage::controllerEvent (1, number, static_cast<int> ((n * 37) % 128)), 0);
-                midiMessages.fetch_add (1);
-                if (n % 3 == 0)
+                for (long k = 0; k < 2; ++k)
                 {
-                    midi.addEvent (juce::MidiMessage::programChange (1, boundProgram), 1);
+                    const int number = firstBoundNumber + static_cast<int> ((2 * n + k) % count);
+                    const int value = static_cast<int> (((2 * n + k) * 37) % 128);
+                    midi.addEvent (juce::MidiMessage::controllerEvent (1, number, value), static_cast<int> (k));
+                }
+                midiMessages.fetch_add (2);
+                if (n % 2 == 0)
+                {
+                    midi.addEvent (juce::MidiMessage::programChange (1, boundProgram), 2);
                     midiMessages.fetch_add (1);
                 }
             }
