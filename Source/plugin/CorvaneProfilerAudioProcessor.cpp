@@ -404,6 +404,14 @@ void CorvaneProfilerAudioProcessor::completeMidiLearn (int kind, unsigned char n
         ProcessorMidiLearn::completeLearn (*handler, kind, number);
 }
 
+void CorvaneProfilerAudioProcessor::runPostedParameterGesture (int index, float value)
+{
+    if (index == Norvex::AudioRig::effectsStatusIndex || index == Norvex::AudioRig::stompsStatusIndex)
+        parameterHost.switchSectionOn (index);
+    else
+        AudioApplication::runPostedParameterGesture (index, value);
+}
+
 Norvex::Result CorvaneProfilerAudioProcessor::onUpdateBank (Norvex::ProgramBank& bank)
 {
     for (int i = 0; i < bank.getNumPrograms(); ++i)

@@ -26,6 +26,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -145,6 +146,8 @@ public:
     // model routines asked for, the mirrored values and the usage blocks. True when any was waiting.
     bool passOnAudioThreadNotes() override;
     void completeMidiLearn (int kind, unsigned char number) override;
+    // A section switched on for a change made away from the message thread (message thread).
+    void runPostedParameterGesture (int index, float value) override;
 
     // The audio rig: every block, the routing, the levels and meters (see rig/AudioRig.h).
     Norvex::AudioRig& getRig() { return rig; }
@@ -206,14 +209,15 @@ public:
     static constexpr int chorusRateIndex = ControlMap::hostIndex ("Chorus Rate");
 
     // The state around the rig, in construction order. The flags: while the window exists, while a
-    // pack preset or the current program is applied, while a trace loads.
+    // pack preset or the current program is applied, while a trace loads (the last three are set on
+    // the message or the state thread and read on the audio thread too).
     int32_t profileAmpKind = 0;
     EditorState editorState;
     LoadedPreset loadedPreset { *this, { profilePackKey, profileNameKey, profileReferenceKey } };
     bool editorOpened = false;
-    bool applyingProfile = false;
-    bool applyingProgram = false;
-    bool loadingTrace = false;
+    std::atomic<bool> applyingProfile { false };
+    std::atomic<bool> applyingProgram { false };
+    std::atomic<bool> loadingTrace { false };
 
 private:
     // The rig holds the parameter host, made first. The rig is built before the services, which stop

@@ -50,7 +50,11 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
         p.profileAmpKind = 1;
 
     Norvex::AudioRig::ScopedChangeSet changeSet (rig);
-    p.suspendProcessing (true);
+    // Suspending takes JUCE's callback lock, which is never taken inside a program change (a state
+    // restore, a program applied): there the change set alone keeps half a preset from the audio.
+    const bool suspends = ! p.isInsideProgramChange();
+    if (suspends)
+        p.suspendProcessing (true);
     p.applyingProfile = true;
 
     p.getTraceSlots().rememberCablessCabinet();
@@ -147,7 +151,8 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
                                          &rig.flangerRight, &rig.phaserLeft, &rig.phaserRight, &rig.tremoloLeft,
                                          &rig.tremoloRight, &rig.multimodeTremolo, &rig.doubler })
         rig.requestBlockReset (*block);
-    p.suspendProcessing (false);
+    if (suspends)
+        p.suspendProcessing (false);
 
     // What the rest of the plug-in reads: which pack preset this program comes from.
     p.setProgramMetadataWithoutUndo (

@@ -11,7 +11,12 @@ float ProcessorParameterHost::hostParameterValue (int index)
 void ProcessorParameterHost::setHostParameter (int index, float value)
 {
     const auto& parameters = processor.getParameters();
-    if (index >= 0 && index < parameters.size())
+    if (index < 0 || index >= parameters.size())
+        return;
+    // JUCE's listener locks are never taken inside a program change (see the adapter's lock order).
+    if (processor.isInsideProgramChange())
+        processor.setParameterInsideProgramChange (index, value);
+    else
         parameters[index]->setValueNotifyingHost (value);
 }
 
@@ -50,9 +55,28 @@ bool ProcessorParameterHost::isPackAmplifierTraced() const
     return processor.profileAmpKind == 1;
 }
 
+bool ProcessorParameterHost::isSectionSwitchHeld() const
+{
+    return processor.applyingProfile || processor.applyingProgram || processor.loadingTrace;
+}
+
 void ProcessorParameterHost::ensureSectionOn (int sectionIndex, float value)
 {
-    if (processor.applyingProfile || processor.applyingProgram || value < 0.5f || processor.loadingTrace)
+    if (value < 0.5f || isSectionSwitchHeld() || hostParameterValue (sectionIndex) >= 0.5f)
+        return;
+    // Away from the message thread (a MIDI binding, host automation on the audio thread) the gesture,
+    // the host's notification and the undo step are the message thread's, after what came before.
+    if (! processor.isMessageThread())
+    {
+        processor.postParameterGesture (sectionIndex, 1.0f);
+        return;
+    }
+    switchSectionOn (sectionIndex);
+}
+
+void ProcessorParameterHost::switchSectionOn (int sectionIndex)
+{
+    if (isSectionSwitchHeld())
         return;
     auto* section = processor.getParameters()[sectionIndex];
     if (section->getValue() >= 0.5f)
@@ -67,7 +91,7 @@ void ProcessorParameterHost::ensureSectionOn (int sectionIndex, float value)
 void ProcessorParameterHost::requestModelApplication (EffectModel effect)
 {
     pendingModels.post (static_cast<size_t> (effect));
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (processor.isMessageThread())
         runPendingModelApplications();
 }
 

@@ -16,7 +16,8 @@ public:
     explicit ProcessorParameterHost (CorvaneProfilerAudioProcessor& owner) : processor (owner) {}
 
     float hostParameterValue (int index) override;
-    // Notifies the host; an index outside the list changes nothing (message thread).
+    // Notifies the host (inside a program change, once it is over); an index outside the list changes
+    // nothing (message thread).
     void setHostParameter (int index, float value);
 
     // The host's status and the program's model of each effect reach the rig (message thread).
@@ -28,13 +29,18 @@ public:
     // thread). True when any was waiting.
     bool runPendingModelApplications();
 
-    // Its section on in one host gesture, unless a profile, a program or a trace is being loaded.
+    // Its section on in one host gesture, unless a profile, a program or a trace is being loaded. From
+    // another thread than the message thread the gesture is posted to the message thread (any thread;
+    // never allocates, locks or waits).
     void ensureEffectsSectionOn (float value) override;
     void ensureStompsSectionOn (float value) override;
+    // The section on in one host gesture unless it is on or a load holds the switches (message thread).
+    void switchSectionOn (int sectionIndex);
     bool isPackAmplifierTraced() const override;
 
 private:
     void ensureSectionOn (int sectionIndex, float value);
+    bool isSectionSwitchHeld() const;
 
     CorvaneProfilerAudioProcessor& processor;
     LatestValueCells<3> pendingModels;

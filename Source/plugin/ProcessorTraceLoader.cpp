@@ -94,6 +94,13 @@ void ProcessorTraceLoader::setHostParameterChecked (int index, float value)
 
 void ProcessorTraceLoader::switchOnInOneGesture (int index)
 {
+    // Inside a program change no gesture is opened (JUCE's listener locks are never taken there): the
+    // switch is set at once and the host hears of it once the change is over.
+    if (processor.isInsideProgramChange())
+    {
+        processor.getParameterHost().setHostParameter (index, 1.0f);
+        return;
+    }
     auto* parameter = processor.getParameters()[index];
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (1.0f);

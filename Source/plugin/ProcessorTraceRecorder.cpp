@@ -19,7 +19,7 @@ void ProcessorTraceRecorder::recordParameter (int index, float value)
     if (processor.loadingTrace || index < 0 || index >= ProcessorParameterList::parameterCount
         || isKeptOutOfTraces (index))
         return;
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (processor.isMessageThread())
     {
         recordNow (index, value);
         return;

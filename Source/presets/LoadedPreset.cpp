@@ -71,6 +71,8 @@ void LoadedPreset::takeBaseline()
 {
     editedWhenRestored = false;
     checked = false;
+    // The audio thread writes the program's values (host automation, MIDI) outside program changes.
+    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (application);
     if (const auto* current = application.getCurrentProgramObject())
         baseline.emplace (*current);
     else
@@ -123,6 +125,7 @@ LoadedPreset::Kind LoadedPreset::getKind()
 
 bool LoadedPreset::computeEdited()
 {
+    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (application);
     const auto* current = application.getCurrentProgramObject();
     if (current == nullptr)
         return false;

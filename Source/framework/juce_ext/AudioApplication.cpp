@@ -210,6 +210,8 @@ AudioApplication::AudioApplication (const AudioApplicationDescriptor* applicatio
     hostPosition.timeSigNumerator = 0;
     hostPosition.timeSigDenominator = 0;
     hostPosition.frameRate = juce::AudioPlayHead::FrameRate();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        noteMessageThread();
 }
 
 AudioApplication::~AudioApplication()
@@ -868,11 +870,28 @@ void AudioApplication::registerParameters (const Program& program)
 
     ScopedProgramChange change (*this);
     parameterHandOver = std::make_unique<ParameterValueHandOver> (getParameters().size());
+    noteOverflow = std::make_unique<ParameterNoteOverflow> (getParameters().size());
+}
+
+void AudioApplication::noteMessageThread() noexcept
+{
+    messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+}
+
+bool AudioApplication::isMessageThread() const noexcept
+{
+    const juce::Thread::ThreadID known = messageThread.load (std::memory_order_relaxed);
+    return known != nullptr && known == juce::Thread::getCurrentThreadId();
+}
+
+uint32_t AudioApplication::currentGeneration() const noexcept
+{
+    return parameterHandOver != nullptr ? parameterHandOver->generation.load() & 0x7fffffffu : 0;
 }
 
 void AudioApplication::setParameterFromHost (int index, float value)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
     {
         ScopedProgramChange change (*this);
         if (Program* const program = getCurrentProgramObject();
@@ -906,8 +925,94 @@ void AudioApplication::storeDeferredParameterValues() noexcept
         parameterHandOver->drainInto (audioProgram);
 }
 
+void AudioApplication::setParameterFromAudioThread (int index, float value)
+{
+    juce::AudioProcessorParameter* const parameter = getParameters()[index];
+    if (isMessageThread())
+    {
+        parameter->setValueNotifyingHost (value);
+        return;
+    }
+    // What setValueNotifyingHost would do here, less the listeners: those are told on the message
+    // thread (JUCE's listener lists lock).
+    parameter->setValue (value);
+    changeCount.fetch_add (1, std::memory_order_relaxed);
+    storeParameterFromAudioThread (index, value);
+    onParameterChanged (index, value);
+    postParameterNote (index, value);
+}
+
+void AudioApplication::setParameterInsideProgramChange (int index, float value)
+{
+    const auto& hostParameters = getParameters();
+    if (index < 0 || index >= hostParameters.size())
+        return;
+    hostParameters[index]->setValue (value);
+    changeCount.fetch_add (1, std::memory_order_relaxed);
+    setParameterFromHost (index, value);
+    postParameterNote (index, value);
+}
+
+void AudioApplication::postParameterNote (int index, float value) noexcept
+{
+    PostedActionQueue::Action action;
+    action.type = PostedActionQueue::Action::Type::parameterNote;
+    action.target = index;
+    action.value = value;
+    action.sequence = noteSequence.fetch_add (1) & 0x7fffffffu;
+    action.generation = currentGeneration();
+    if (! postedActions->push (action) && noteOverflow != nullptr)
+        noteOverflow->keepNote (index, { value, action.sequence, action.generation });
+}
+
+void AudioApplication::postParameterGesture (int index, float value) noexcept
+{
+    PostedActionQueue::Action action;
+    action.type = PostedActionQueue::Action::Type::parameterGesture;
+    action.target = index;
+    action.value = value;
+    if (! postedActions->push (action) && noteOverflow != nullptr)
+        noteOverflow->keepGesture (index, value);
+}
+
+void AudioApplication::runPostedParameterGesture (int index, float value)
+{
+    const auto& hostParameters = getParameters();
+    if (index < 0 || index >= hostParameters.size())
+        return;
+    juce::AudioProcessorParameter* const parameter = hostParameters[index];
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (value);
+    parameter->endChangeGesture();
+}
+
+void AudioApplication::tellHostOfNote (int index, float value, uint32_t generation)
+{
+    // A program applied since set every parameter to its own value.
+    const auto& hostParameters = getParameters();
+    if (generation != currentGeneration() || index < 0 || index >= hostParameters.size())
+        return;
+    tellingHostOfNote = true;
+    hostParameters[index]->sendValueChangedMessageToListeners (value);
+    tellingHostOfNote = false;
+}
+
+bool AudioApplication::hasOverflowingParameterNotes() const noexcept
+{
+    return noteOverflow != nullptr && (noteOverflow->anyNote.load() || noteOverflow->anyGesture.load());
+}
+
 void AudioApplication::recordParameterGesture (int index, bool starting)
 {
+    if (! isMessageThread())
+    {
+        PostedActionQueue::Action action;
+        action.type = PostedActionQueue::Action::Type::gestureRecord;
+        action.target = index;
+        action.starting = starting;
+        postedActions->push (action);
+        return;
+    }
     if (starting)
         undoHandler.beginParameterAction (index);
     else
@@ -916,6 +1021,9 @@ void AudioApplication::recordParameterGesture (int index, bool starting)
 
 void AudioApplication::parameterValueChanged (int parameterIndex, float newValue)
 {
+    // The message thread telling the listeners of a change applied on another thread already.
+    if (isMessageThread() && tellingHostOfNote)
+        return;
     changeCount.fetch_add (1, std::memory_order_relaxed);
     setParameterFromHost (parameterIndex, newValue);
 }

@@ -60,6 +60,20 @@ struct ApplicationEvent
 // code of other subsystems that changes them through getProgramBanks() or the handler must do
 // the same. Work that the audio thread hands to the message thread (special MIDI actions, taps,
 // learn completion) travels through a preallocated lock-free queue.
+//
+// A host parameter changed on another thread than the message thread (a MIDI binding, host
+// automation delivered on the audio thread) is applied there at once: the JUCE parameter's value,
+// the program's value and onParameterChanged. What belongs to the message thread travels through
+// the same queue and is done there in arrival order: telling the host and the parameter listeners of
+// a binding's change, the gestures posted with postParameterGesture and the undo record of gestures
+// begun elsewhere. A full queue keeps the latest note and gesture of each parameter instead, so the
+// last value is never lost. The undo history is the message thread's alone. No path taken on the
+// audio thread calls the message manager, a JUCE listener lock or the allocator.
+//
+// Lock order. The adapter's own lock is the hand-over's (ScopedProgramChange); JUCE's callback lock
+// and its parameter and processor listener locks come before it: the adapter may take it inside a
+// JUCE listener callback, and never calls into JUCE's listener or callback locks (suspendProcessing,
+// setValueNotifyingHost, gestures, updateHostDisplay) while holding it.
 class AudioApplication : public juce::AudioProcessor,
                          public juce::AudioProcessorParameter::Listener,
                          public MidiLearnListener,
@@ -178,8 +192,24 @@ public:
     // The thread that changed the host parameter: audio thread (automation, MIDI bindings) or
     // message thread (editor controls, undo, posted taps and actions).
     virtual void setParameterFromHost (int index, float value);
-    // Message thread.
+    // Message thread; from another thread the record is posted to the message thread.
     virtual void recordParameterGesture (int index, bool starting);
+    // Any thread, without locking or allocating: whether the calling thread is the message thread. It
+    // is known from the construction (when made there) and from every poll of the posted actions;
+    // before either, no thread is taken for it.
+    bool isMessageThread() const noexcept;
+    // Any thread but the message thread, never waiting: the message thread sets the host parameter in
+    // one gesture (an undo step) after the notes posted before, through runPostedParameterGesture.
+    void postParameterGesture (int index, float value) noexcept;
+    // Message thread: a posted gesture. By default the parameter is set in one host gesture.
+    virtual void runPostedParameterGesture (int index, float value);
+    // Whether the calling thread is inside a program change (any thread; never locks). Code that would
+    // call into JUCE's callback or listener locks checks it first: see the lock order above.
+    bool isInsideProgramChange() const noexcept { return handOver.isHeldByCallingThread(); }
+    // Inside a program change, in place of setValueNotifyingHost (which takes JUCE's listener locks):
+    // the value is applied at once and the host and the listeners hear of it on the message thread
+    // once the change is over. Message thread or the state thread.
+    void setParameterInsideProgramChange (int index, float value);
     // Message thread.
     virtual Result setProgramMetadataWithoutUndo (const String& key, const Variant& value);
     // Message thread.
@@ -313,11 +343,21 @@ private:
     struct PostedActionQueue;
     struct DeferredMidiQueue;
     struct ParameterValueHandOver;
+    struct ParameterNoteOverflow;
 
     // Called at the end of the outermost program change, still holding it.
     void finishProgramChange();
     // Audio-thread parts of setParameterFromHost and handleMidiMessage.
     void storeParameterFromAudioThread (int index, float value);
+    // A binding's value, applied on the calling thread; the host hears of it on the message thread.
+    void setParameterFromAudioThread (int index, float value);
+    void postParameterNote (int index, float value) noexcept;
+    // Message thread: the host and the listeners hear of a note, unless a program was applied since.
+    void tellHostOfNote (int index, float value, uint32_t generation);
+    uint32_t currentGeneration() const noexcept;
+    // Message thread.
+    void noteMessageThread() noexcept;
+    bool hasOverflowingParameterNotes() const noexcept;
     // Inside a read: stores the values deferred during the last change into audioProgram.
     void storeDeferredParameterValues() noexcept;
     void replayDeferredMidi();
@@ -344,6 +384,11 @@ private:
     // change, read only inside hand-over reads.
     Program* audioProgram = nullptr;
     std::unique_ptr<ParameterValueHandOver> parameterHandOver;
+    std::unique_ptr<ParameterNoteOverflow> noteOverflow;
+    std::atomic<uint32_t> noteSequence { 0 };
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+    // While the message thread tells the listeners of a note, the adapter's own listener is quiet.
+    bool tellingHostOfNote = false;
     std::unique_ptr<PostedActionQueue> postedActions;
     std::atomic<bool> passesOnAudioThreadNotes { false };
     std::atomic<uint64_t> changeCount { 0 };

@@ -62,6 +62,8 @@ float controlChangeValue (float min, float max, int controllerValue)
 AudioApplication::PostedActionQueue::PostedActionQueue (AudioApplication& owner) : application (owner)
 {
     selectionNames();
+    for (size_t i = 0; i < slots.size(); ++i)
+        slots[i].sequence.store (i, std::memory_order_relaxed);
     startTimer (timerIntervalMs);
 }
 
@@ -72,31 +74,52 @@ AudioApplication::PostedActionQueue::~PostedActionQueue()
 
 bool AudioApplication::PostedActionQueue::push (const Action& action) noexcept
 {
-    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->hasStopMessageBeenSent() || closed.load())
+    if (closed.load())
         return false;
 
-    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    fifo.prepareToWrite (1, start1, size1, start2, size2);
-    if (size1 + size2 < 1)
-        return false;
+    uint64_t ticket = nextPost.load (std::memory_order_relaxed);
+    for (;;)
+    {
+        Slot& slot = slots[static_cast<size_t> (ticket % capacity)];
+        const uint64_t sequence = slot.sequence.load (std::memory_order_acquire);
+        const auto lead = static_cast<int64_t> (sequence - ticket);
+        if (lead == 0)
+        {
+            if (nextPost.compare_exchange_weak (ticket, ticket + 1, std::memory_order_relaxed))
+            {
+                // The slot's texts were moved out by pop, so this assignment releases nothing.
+                slot.action = action;
+                slot.sequence.store (ticket + 1, std::memory_order_release);
+                return true;
+            }
+        }
+        else if (lead < 0)
+        {
+            return false; // full: the consumer has yet to take the slot's last action
+        }
+        else
+        {
+            ticket = nextPost.load (std::memory_order_relaxed);
+        }
+    }
+}
 
-    // The slot's texts were moved out by pop, so this assignment releases nothing.
-    slots[static_cast<size_t> (size1 > 0 ? start1 : start2)] = action;
-    fifo.finishedWrite (1);
-    return true;
+bool AudioApplication::PostedActionQueue::hasWaiting() const noexcept
+{
+    const Slot& slot = slots[static_cast<size_t> (nextTake % capacity)];
+    return slot.sequence.load (std::memory_order_acquire) == nextTake + 1;
 }
 
 bool AudioApplication::PostedActionQueue::pop (Action& out)
 {
-    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    fifo.prepareToRead (1, start1, size1, start2, size2);
-    if (size1 + size2 < 1)
+    Slot& slot = slots[static_cast<size_t> (nextTake % capacity)];
+    if (slot.sequence.load (std::memory_order_acquire) != nextTake + 1)
         return false;
 
     // Moving leaves the slot without texts: the audio thread never drops the last reference.
-    out = std::move (slots[static_cast<size_t> (size1 > 0 ? start1 : start2)]);
-    fifo.finishedRead (1);
+    out = std::move (slot.action);
+    slot.sequence.store (nextTake + capacity, std::memory_order_release);
+    ++nextTake;
     return true;
 }
 
@@ -117,7 +140,8 @@ void AudioApplication::PostedActionQueue::timerCallback()
 
 void AudioApplication::PostedActionQueue::poll()
 {
-    const bool waiting = fifo.getNumReady() > 0;
+    application.noteMessageThread();
+    const bool waiting = hasWaiting() || application.hasOverflowingParameterNotes();
     application.dispatchPostedActions();
     const bool passedOn =
         application.passesOnAudioThreadNotes.load (std::memory_order_acquire) && application.passOnAudioThreadNotes();
@@ -342,7 +366,7 @@ void AudioApplication::handleMidiMessage (const juce::MidiMessage& message)
             }
         }
 
-        hostParameters[target]->setValueNotifyingHost (value);
+        setParameterFromAudioThread (target, value);
     }
 }
 
@@ -423,8 +447,11 @@ bool AudioApplication::passOnAudioThreadNotes()
 
 void AudioApplication::dispatchPostedActions()
 {
+    noteMessageThread();
     PostedActionQueue::Action action;
-    while (postedActions->pop (action))
+    // At most a queue's worth at a time, so that a sender outpacing the message thread never keeps
+    // it here; the rest waits for the next poll.
+    for (int taken = 0; taken < PostedActionQueue::capacity && postedActions->pop (action); ++taken)
     {
         switch (action.type)
         {
@@ -457,11 +484,39 @@ void AudioApplication::dispatchPostedActions()
                     completeMidiLearn (action.kind, static_cast<unsigned char> (action.number));
                 }
                 break;
+
+            case PostedActionQueue::Action::Type::parameterNote:
+            {
+                // A note of the same parameter kept aside when the queue was full came first.
+                ParameterNoteOverflow::Note earlier;
+                if (noteOverflow != nullptr && noteOverflow->takeNoteBefore (action.target, &action.sequence, earlier))
+                    tellHostOfNote (action.target, earlier.value, earlier.generation);
+                tellHostOfNote (action.target, action.value, action.generation);
+                break;
+            }
+
+            case PostedActionQueue::Action::Type::parameterGesture:
+                runPostedParameterGesture (action.target, action.value);
+                break;
+
+            case PostedActionQueue::Action::Type::gestureRecord:
+                recordParameterGesture (action.target, action.starting);
+                break;
         }
 
         action.bank = String();
         action.preset = String();
     }
+
+    // What the full queue kept aside, once the queue is empty: the notes that came before the next
+    // one to be posted (a note kept aside while this runs waits for the next poll).
+    const uint32_t next = noteSequence.load() & 0x7fffffffu;
+    if (noteOverflow != nullptr && ! postedActions->hasWaiting())
+        noteOverflow->drainBefore (
+            next,
+            [this] (int index, const ParameterNoteOverflow::Note& note)
+            { tellHostOfNote (index, note.value, note.generation); },
+            [this] (int index, float value) { runPostedParameterGesture (index, value); });
 }
 
 void AudioApplication::runSpecialAction (const MidiBinding& binding)

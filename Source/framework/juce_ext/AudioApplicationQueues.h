@@ -8,7 +8,9 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <memory>
 
 namespace Norvex::juce_ext
 {
@@ -16,8 +18,9 @@ namespace Norvex::juce_ext
 // Actions the audio thread posts to the message thread. Slots are preallocated; the audio thread
 // copies plain fields and shared texts into a free slot (no allocation), the message thread runs
 // the action and clears the slot's texts, so the last reference to a text is never released on
-// the audio thread. One producer (the audio thread: hosts never run one instance's block
-// processing on two threads at once) and one consumer (the message thread).
+// the audio thread. Any thread may post (the audio thread, or a host's thread that is not the
+// message thread): a slot is claimed with one compare-and-swap and published by its sequence number,
+// so no poster waits or locks. One consumer, the message thread, takes them in the order they came.
 struct AudioApplication::PostedActionQueue : private juce::Timer
 {
     struct Action
@@ -26,7 +29,14 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
         {
             specialAction,
             tap,
-            learnCompletion
+            learnCompletion,
+            // A host parameter changed and applied on another thread: the host and the listeners
+            // are told on the message thread.
+            parameterNote,
+            // A host parameter to set in one gesture on the message thread (an undo step).
+            parameterGesture,
+            // The host began or ended a gesture away from the message thread: the undo record.
+            gestureRecord
         };
 
         Type type = Type::specialAction;
@@ -46,6 +56,12 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
         int64_t timeMs = 0;
         // The learn round the message was taken for (learn completions).
         uint32_t learnRound = 0;
+        // Parameter notes and gestures: the value, its place among the notes, the program
+        // generation it belongs to; gesture records: whether the gesture starts.
+        float value = 0.0f;
+        uint32_t sequence = 0;
+        uint32_t generation = 0;
+        bool starting = false;
     };
 
     static constexpr int capacity = 256;
@@ -62,8 +78,10 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
     explicit PostedActionQueue (AudioApplication& owner);
     ~PostedActionQueue() override;
 
-    // Audio thread. False (action dropped) when the queue is full or no message manager runs.
+    // Any thread; never waits. False (action dropped) when the queue is full or closed.
     bool push (const Action& action) noexcept;
+    // Message thread: whether an action waits.
+    bool hasWaiting() const noexcept;
     // Message thread. Takes the oldest action into `out`; false when the queue is empty.
     bool pop (Action& out);
     // Message thread. Stops the delivery for good: pending actions are dropped, later pushes fail.
@@ -82,12 +100,120 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
 private:
     void timerCallback() override;
 
+    // A slot is free for the poster whose ticket equals its sequence, and holds an action for the
+    // consumer when its sequence is the consumer's ticket plus one.
+    struct Slot
+    {
+        std::atomic<uint64_t> sequence { 0 };
+        Action action;
+    };
+
     AudioApplication& application;
-    juce::AbstractFifo fifo { capacity };
+    std::atomic<uint64_t> nextPost { 0 };
+    uint64_t nextTake = 0; // message thread
     std::atomic<bool> closed { false };
     bool framePolled = false;
-    std::array<Action, capacity> slots;
+    std::array<Slot, capacity> slots;
     PollPace pace { timerIntervalMs, idleTimerIntervalMs, emptyPollsBeforeIdle };
+};
+
+// The notes and gestures of parameters that found the posted actions full: per parameter the latest
+// note (its value, place among the notes and program generation) and whether a gesture waits, so the
+// last value of a parameter always reaches the message thread. Any thread writes; the message
+// thread takes them.
+struct AudioApplication::ParameterNoteOverflow
+{
+    explicit ParameterNoteOverflow (int count)
+        : size (count), notes (new std::atomic<uint64_t>[static_cast<size_t> (count)]),
+          generations (new std::atomic<uint32_t>[static_cast<size_t> (count)]),
+          gestures (new std::atomic<uint32_t>[static_cast<size_t> (count)])
+    {
+        for (int i = 0; i < size; ++i)
+        {
+            notes[i].store (0);
+            generations[i].store (0);
+            gestures[i].store (0);
+        }
+    }
+
+    struct Note
+    {
+        float value = 0.0f;
+        uint32_t sequence = 0;
+        uint32_t generation = 0;
+    };
+
+    // Any thread.
+    void keepNote (int index, const Note& note) noexcept
+    {
+        if (index < 0 || index >= size)
+            return;
+        generations[index].store (note.generation);
+        notes[index].store ((static_cast<uint64_t> (note.sequence | noteFlag) << 32)
+                            | std::bit_cast<uint32_t> (note.value));
+        anyNote.store (true);
+    }
+    // Any thread: the gesture's value (a set bit marks it waiting).
+    void keepGesture (int index, float value) noexcept
+    {
+        if (index < 0 || index >= size)
+            return;
+        gestures[index].store (std::bit_cast<uint32_t> (value) | 1u);
+        anyGesture.store (true);
+    }
+
+    // Message thread: the parameter's note when one waits that came before `sequence` (every note
+    // when `sequence` is null); it no longer waits.
+    bool takeNoteBefore (int index, const uint32_t* sequence, Note& out) noexcept
+    {
+        if (index < 0 || index >= size)
+            return false;
+        uint64_t entry = notes[index].load();
+        if (entry == 0)
+            return false;
+        const uint32_t kept = static_cast<uint32_t> (entry >> 32) & ~noteFlag;
+        // Places among the notes wrap around: compared by their difference.
+        if (sequence != nullptr && static_cast<int32_t> ((kept - *sequence) << 1) >= 0)
+            return false;
+        if (! notes[index].compare_exchange_strong (entry, 0))
+            return false;
+        out.value = std::bit_cast<float> (static_cast<uint32_t> (entry));
+        out.sequence = kept;
+        out.generation = generations[index].load();
+        return true;
+    }
+
+    // Message thread: calls note (index, Note) for every waiting note that came before `sequence`,
+    // then gesture (index, value) for every waiting gesture, in parameter order.
+    template <typename OnNote, typename OnGesture>
+    void drainBefore (uint32_t sequence, OnNote&& note, OnGesture&& gesture)
+    {
+        if (anyNote.exchange (false))
+        {
+            bool left = false;
+            for (int i = 0; i < size; ++i)
+            {
+                if (Note kept; takeNoteBefore (i, &sequence, kept))
+                    note (i, kept);
+                else if (notes[i].load() != 0)
+                    left = true;
+            }
+            if (left)
+                anyNote.store (true);
+        }
+        if (anyGesture.exchange (false))
+            for (int i = 0; i < size; ++i)
+                if (const uint32_t entry = gestures[i].exchange (0); entry != 0)
+                    gesture (i, std::bit_cast<float> (entry & ~1u));
+    }
+
+    static constexpr uint32_t noteFlag = 0x80000000u;
+    const int size;
+    std::unique_ptr<std::atomic<uint64_t>[]> notes;
+    std::unique_ptr<std::atomic<uint32_t>[]> generations;
+    std::unique_ptr<std::atomic<uint32_t>[]> gestures;
+    std::atomic<bool> anyNote { false };
+    std::atomic<bool> anyGesture { false };
 };
 
 // MIDI messages that arrived while a program change held off the audio thread's reads; they

@@ -10,6 +10,7 @@ void AudioThreadHandOver::beginChange()
     writers.lock();
     if (depth++ > 0)
         return;
+    holder.store (std::this_thread::get_id());
     // Sequentially consistent on both sides: either the reader sees the flag and backs out, or
     // this thread sees the reader's count and waits for it.
     changing.store (true);
@@ -20,7 +21,10 @@ void AudioThreadHandOver::beginChange()
 void AudioThreadHandOver::endChange()
 {
     if (--depth == 0)
+    {
+        holder.store (std::thread::id());
         changing.store (false);
+    }
     writers.unlock();
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace Norvex::juce_ext
 {
@@ -26,6 +27,8 @@ public:
     void endChange();
     // Nesting depth of the change held by the calling thread (0 when it holds none).
     int getChangeDepth() const noexcept { return depth; }
+    // Whether the calling thread holds a change (any thread; never locks).
+    bool isHeldByCallingThread() const noexcept { return holder.load() == std::this_thread::get_id(); }
 
     // Reader side, never blocking: false when a change is in progress.
     bool tryBeginRead() noexcept;
@@ -66,6 +69,7 @@ private:
     int depth = 0; // guarded by writers
     std::atomic<int> readers { 0 };
     std::atomic<bool> changing { false };
+    std::atomic<std::thread::id> holder {}; // the thread holding the change, while one is held
 };
 
 } // namespace Norvex::juce_ext

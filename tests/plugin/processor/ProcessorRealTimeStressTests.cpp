@@ -1,0 +1,302 @@
+// The host's audio thread runs free (blocks back to back, not paced by a clock) while the inputs that
+// reach the processor away from the editor arrive: MIDI CCs and program changes through bindings with
+// a learn armed again and again, host automation of the section switches before the callback lock (as
+// JUCE's VST3 and LV2 wrappers deliver it), pack and user preset loads and state restores on the
+// message thread. Each scenario alone and all together: the audio thread neither allocates nor blocks
+// inside its blocks, and the processor comes apart cleanly afterwards.
+//
+// In the test run each scenario is bounded by a count of operations. CORVANE_STRESS_SECONDS runs each
+// for that long instead, with the operations paced as a user and a host make them (the thread
+// sanitizer's and the long Release runs), and prints what happened.
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/AudioThreadGuard.h"
+#include "support/BoundedWait.h"
+#include "support/MidiBindingSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using corvane::test::AudioThreadGuard;
+
+namespace
+{
+using Rig = Norvex::AudioRig;
+using StressClock = std::chrono::steady_clock;
+
+constexpr double stressRate = 48000.0;
+constexpr int stressBlockSize = 64;
+constexpr int stressOperations = 24;
+const char* const stressPack = "Corvane Core Vol 01";
+const char* const stressPackPreset = "00 Welcome to Corvane";
+// The bound controllers: switches of effects and stomps, a level, and a program change that toggles
+// a stomp.
+const int boundSwitches[] = { Rig::delayStatusIndex, Rig::reverbStatusIndex, Rig::chorusStatusIndex,
+                              ControlMap::hostIndex ("Octaver Status"), Rig::flangerStatusIndex };
+const int boundLevel = ControlMap::hostIndex ("Reverb Wet Level");
+constexpr int firstBoundNumber = 20;
+constexpr int boundProgram = 7;
+// The section switches the host automates.
+const int automatedSwitches[] = { Rig::effectsStatusIndex, Rig::stompsStatusIndex, Rig::delayStatusIndex,
+                                  Rig::tremoloStatusIndex };
+
+struct StressScenario
+{
+    const char* name;
+    bool midi = false;
+    bool automation = false;
+    bool packLoads = false;
+    bool userLoads = false;
+    bool restores = false;
+};
+
+std::string scenarioName (const ::testing::TestParamInfo<StressScenario>& info)
+{
+    return info.param.name;
+}
+
+double stressSeconds()
+{
+    const char* text = std::getenv ("CORVANE_STRESS_SECONDS");
+    return text != nullptr ? std::atof (text) : 0.0;
+}
+
+// The host's audio thread, running free: host automation first (outside the callback lock), then the
+// block with its MIDI under the lock; the guard watches each block and the processor's parameter
+// callback.
+class FreeRunningHost
+{
+public:
+    FreeRunningHost (CorvaneProfilerAudioProcessor& p, const StressScenario& s) : processor (p), scenario (s)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+    ~FreeRunningHost() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+    bool waitForBlocks (long count)
+    {
+        const long target = blocks.load() + count;
+        return corvane::test::waitUntil ([&] { return blocks.load() >= target; });
+    }
+
+    std::atomic<long> blocks { 0 };
+    std::atomic<long> midiMessages { 0 };
+    std::atomic<long> allocations { 0 };
+    std::atomic<long> blockingCalls { 0 };
+    std::atomic<const char*> firstBlockingCall { nullptr };
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> phrase (2, stressBlockSize);
+        for (int i = 0; i < stressBlockSize; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                phrase.setSample (channel, i, 0.2f * std::sin (0.1f * static_cast<float> (i)));
+        juce::AudioBuffer<float> buffer (2, stressBlockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (256);
+        auto& parameters = processor.getParameters();
+        for (long n = 0; running; ++n)
+        {
+            if (scenario.automation)
+            {
+                // What the wrapper does before its callback lock: the value, then the listeners, of
+                // which the processor's own is the product's part (watched; JUCE's list is not).
+                const auto count = static_cast<long> (std::size (automatedSwitches));
+                const int index = automatedSwitches[n % count];
+                const float value = (n / count) % 2 == 0 ? 0.0f : 1.0f;
+                parameters[index]->setValue (value);
+                note (AudioThreadGuard::countOnThisThread ([&] { processor.parameterValueChanged (index, value); }));
+            }
+            midi.clear();
+            if (scenario.midi)
+            {
+                // Two controllers a block and a program change every other block: more than a hundred
+                // messages a second even where the blocks run slowly (under the thread sanitizer).
+                const auto count = static_cast<long> (std::size (boundSwitches)) + 1;
+                for (long k = 0; k < 2; ++k)
+                {
+                    const int number = firstBoundNumber + static_cast<int> ((2 * n + k) % count);
+                    const int value = static_cast<int> (((2 * n + k) * 37) % 128);
+                    midi.addEvent (juce::MidiMessage::controllerEvent (1, number, value), static_cast<int> (k));
+                }
+                midiMessages.fetch_add (2);
+                if (n % 2 == 0)
+                {
+                    midi.addEvent (juce::MidiMessage::programChange (1, boundProgram), 2);
+                    midiMessages.fetch_add (1);
+                }
+            }
+            // The same phrase again each block: the blocks change the buffer in place.
+            buffer.makeCopyOf (phrase, true);
+            {
+                const juce::ScopedLock lock (processor.getCallbackLock());
+                if (processor.isSuspended())
+                    buffer.clear();
+                else
+                    note (AudioThreadGuard::countOnThisThread ([&] { processor.processBlock (buffer, midi); }));
+            }
+            blocks.fetch_add (1);
+        }
+    }
+
+    void note (const AudioThreadGuard::Counts& counts)
+    {
+        allocations.fetch_add (counts.allocations);
+        blockingCalls.fetch_add (counts.blockingCalls);
+        const char* none = nullptr;
+        if (counts.firstBlockingCall != nullptr)
+            firstBlockingCall.compare_exchange_strong (none, counts.firstBlockingCall);
+    }
+
+    CorvaneProfilerAudioProcessor& processor;
+    const StressScenario scenario;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+class ProcessorRealTimeStress : public ::testing::TestWithParam<StressScenario>
+{
+};
+
+// The processor as a user has it: bindings for the switches, a level and a program change, two more
+// user presets in the current bank.
+void setUpStressProcessor (CorvaneProfilerAudioProcessor& processor)
+{
+    processor.prepareToPlay (stressRate, stressBlockSize);
+    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor);
+    auto& handler = *processor.getMidiLearnHandler();
+    int number = firstBoundNumber;
+    for (int index : boundSwitches)
+        corvane::test::addBinding (handler, true, false, number++, index);
+    corvane::test::addBinding (handler, true, false, number, boundLevel);
+    corvane::test::addBinding (handler, true, true, boundProgram, ControlMap::hostIndex ("Octaver Status"));
+    if (Norvex::ProgramBank* bank = processor.getCurrentBank())
+        for (const char* name : { "Stress A", "Stress B" })
+        {
+            Norvex::Program preset (*processor.getCurrentProgramObject());
+            preset.setName (name);
+            bank->addOrReplaceProgram (preset, false);
+        }
+}
+} // namespace
+
+TEST_P (ProcessorRealTimeStress, TheAudioThreadKeepsTheRealTimeRule)
+{
+    const StressScenario& scenario = GetParam();
+    const double seconds = stressSeconds();
+    const bool timed = seconds > 0.0;
+    auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+    setUpStressProcessor (*processor);
+    const int bankIndex = processor->getCurrentBankIndex();
+    const int presets = processor->getCurrentBank() != nullptr ? processor->getCurrentBank()->getNumPrograms() : 0;
+
+    FreeRunningHost host (*processor, scenario);
+    ASSERT_TRUE (host.waitForBlocks (2));
+    const auto start = StressClock::now();
+    const auto end = start + std::chrono::duration<double> (seconds);
+    const auto due = [&] (long operation, int everyMs) { return ! timed || operation % everyMs == 0; };
+    long operations = 0, learns = 0, packLoads = 0, userLoads = 0, restores = 0;
+    juce::MemoryBlock state;
+    // Timed: one step a millisecond, each operation on its own pace (a learn every 300 ms, a pack
+    // preset every 200, a user preset every 250, a restore every 100). Counted: every operation on
+    // every step.
+    for (long step = 0; timed ? StressClock::now() < end : operations < stressOperations; ++step)
+    {
+        if (scenario.midi && due (step, 300))
+        {
+            MidiLearnRequest request;
+            request.target = (step / 300) % 2 == 0 ? Rig::reverbStatusIndex : boundLevel;
+            processor->midiLearnRequested (request);
+            ++learns;
+        }
+        if (scenario.packLoads && due (step, 200))
+        {
+            EXPECT_TRUE (processor->loadPackPreset (stressPack, stressPackPreset, false, true).wasOk());
+            ++packLoads;
+        }
+        if (scenario.userLoads && presets > 1 && due (step, 250))
+        {
+            processor->loadUserPreset (bankIndex, static_cast<int> (userLoads % presets));
+            ++userLoads;
+        }
+        if (scenario.restores && due (step, 100))
+        {
+            state.reset();
+            processor->getStateInformation (state);
+            processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+            ++restores;
+        }
+        ++operations;
+        if (timed)
+        {
+            const auto stepEnd = start + std::chrono::milliseconds (step + 1);
+            while (StressClock::now() < stepEnd)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+        else
+        {
+            ASSERT_TRUE (host.waitForBlocks (4));
+            processor->dispatchPostedActions();
+        }
+    }
+    ASSERT_TRUE (host.waitForBlocks (4));
+    host.stop();
+    const double elapsed = std::chrono::duration<double> (StressClock::now() - start).count();
+    processor->dispatchPostedActions();
+
+    const long midiMessages = host.midiMessages.load();
+    const double per30s = 30.0 / std::max (elapsed, 1e-9);
+    if (timed)
+        std::cout << scenario.name << ": " << elapsed << " s, " << host.blocks.load() << " blocks, " << midiMessages
+                  << " MIDI messages, " << learns << " learns, " << packLoads << " pack presets, " << userLoads
+                  << " user presets, " << restores << " restores; on the audio thread "
+                  << static_cast<double> (host.allocations.load()) * per30s << " allocations and "
+                  << static_cast<double> (host.blockingCalls.load()) * per30s << " blocking calls per 30 s"
+                  << (host.firstBlockingCall.load() != nullptr
+                          ? std::string (", first ") + host.firstBlockingCall.load()
+                          : std::string())
+                  << "\n";
+
+    EXPECT_GT (host.blocks.load(), 4);
+    if (scenario.midi)
+    {
+        EXPECT_GE (static_cast<double> (midiMessages) / elapsed, 100.0);
+    }
+    EXPECT_EQ (host.allocations.load(), 0);
+    if (AudioThreadGuard::countsBlockingCalls())
+    {
+        EXPECT_EQ (host.blockingCalls.load(), 0)
+            << (host.firstBlockingCall.load() != nullptr ? host.firstBlockingCall.load() : "none");
+    }
+    // The undo history and the bindings survive the run: the processor comes apart cleanly.
+    processor.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P (Scenarios, ProcessorRealTimeStress,
+                          ::testing::Values (StressScenario { .name = "MidiWithLearnArmed", .midi = true },
+                                             StressScenario { .name = "HostAutomationOfSectionSwitches",
+                                                              .automation = true },
+                                             StressScenario { .name = "PackPresetLoads", .packLoads = true },
+                                             StressScenario { .name = "UserPresetLoads", .userLoads = true },
+                                             StressScenario { .name = "StateRestores", .restores = true },
+                                             StressScenario { .name = "AllTogether",
+                                                              .midi = true,
+                                                              .automation = true,
+                                                              .packLoads = true,
+                                                              .userLoads = true,
+                                                              .restores = true }),
+                          scenarioName);
