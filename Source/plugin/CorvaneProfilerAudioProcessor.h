@@ -186,6 +186,9 @@ public:
     void programSavedAsCurrent() override;
     void programSaved (int bankIndex, int programIndex) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // A state's "Default" program comes back as the bank's "Default", keeping its name, as a program
+    // of any other name comes back to its namesake; without one the adapter places it.
+    void adoptProgram (Norvex::Program& program) override;
     void onBeforeGetState (juce::MemoryBlock& destination) override;
     const Norvex::Variant& getDefaultObject() override;
 
