@@ -279,7 +279,17 @@ TEST_F (Vst3HostTest, DescribesTheProduct)
     EXPECT_EQ (plugin->getName(), "Tolvaris Corvane");
     EXPECT_TRUE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
-    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+}
+
+// What a host reads when it activates the plug-in: the latency it compensates, already the rig's,
+// and a tail that covers the built-in program's reverb, bounded.
+TEST_F (Vst3HostTest, ReportsItsLatencyAtActivationAndATailOfItsSettings)
+{
+    plugin->prepareToPlay (testSampleRate, largestBlock);
+    EXPECT_GT (plugin->getLatencySamples(), 0);
+    EXPECT_GT (plugin->getTailLengthSeconds(), 1.0);
+    EXPECT_LE (plugin->getTailLengthSeconds(), 60.0);
+    plugin->releaseResources();
 }
 
 TEST_F (Vst3HostTest, HasStereoInputAndOutputBuses)
