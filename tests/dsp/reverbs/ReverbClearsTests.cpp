@@ -171,7 +171,14 @@ TEST (ReverbClears, ResetsWithoutPlayingInBetweenPlayAsAReverbClearedInFull)
 // only at the second rate play: nothing set or rounded at the first rate stays behind.
 TEST (ReverbClears, ARateChangeLeavesNothingOfTheRateBeforeInThePlates)
 {
-    for (const ReverbCase& c : { reverbCases[0], reverbCases[1] })
+    const ReverbCase modulated { "long plate, modulated", [] (float rate)
+                                 {
+                                     auto reverb = std::make_unique<MultiReverb> (String ("Reverb"));
+                                     reverb->setParameter (MultiReverb::ModulationDepthParameter, 0.5f);
+                                     reverb->setParameter (MultiReverb::ModulationRateParameter, 0.5f);
+                                     return prepared (std::move (reverb), rate);
+                                 } };
+    for (const ReverbCase& c : { reverbCases[0], reverbCases[1], modulated })
         for (const auto& [first, second] : { std::pair { 48000.0f, 44100.0f }, std::pair { 96000.0f, 48000.0f },
                                              std::pair { 44100.0f, 192000.0f } })
         {
