@@ -7,6 +7,7 @@
 #include "ProcessorMetadata.h"
 #include "ProcessorMidiLearn.h"
 #include "ProcessorStartup.h"
+#include "ProcessorTailLength.h"
 #include "ProcessorTuning.h"
 #include "ProgramExportText.h"
 #include "common/PluginProperties.h"
@@ -17,6 +18,7 @@
 #include "framework/program/MidiLearnHandler.h"
 #include "gui/LibraryEditorInterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -63,6 +65,9 @@ CorvaneProfilerAudioProcessor::CorvaneProfilerAudioProcessor()
     services.tracingManager.reset();
 
     startUp();
+    // A host may read the latency before it activates the instance: the blocks' at their first rate.
+    rig.updateLatency (getTotalNumOutputChannels());
+    setLatencySamples (rig.getLatencySamples());
 }
 
 // The instance's start, in this order: the template is named "Default" again (keeping the built-in
@@ -369,6 +374,24 @@ void CorvaneProfilerAudioProcessor::prepareToPlay (double sampleRate, int maximu
     // The cabinet responses the reset asked for are prepared here, the audio stopped: the first
     // block plays them whatever the preparation worker is doing.
     Norvex::IRPreparationWorker::getShared().prepareRequestedHere();
+    bypassAlignment.prepare (std::max (getTotalNumInputChannels(), getTotalNumOutputChannels()));
+}
+
+void CorvaneProfilerAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Outputs without an input stay silent, as in JUCE's own bypass.
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        if (channel < buffer.getNumChannels())
+            buffer.clear (channel, 0, buffer.getNumSamples());
+    bypassAlignment.process (buffer, getTotalNumInputChannels(), rig.getLatencySamples());
+}
+
+double CorvaneProfilerAudioProcessor::getTailLengthSeconds() const
+{
+    const auto& parameters = getParameters();
+    return ProcessorTailLength::secondsFor (
+        [&parameters] (int index)
+        { return index >= 0 && index < parameters.size() ? parameters[index]->getValue() : 0.0f; });
 }
 
 void CorvaneProfilerAudioProcessor::reset()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BypassAlignment.h"
 #include "ProcessorMetadataApplication.h"
 #include "ProcessorPackPresets.h"
 #include "ProcessorParameterHost.h"
@@ -55,6 +56,11 @@ public:
     // thread, no block running.
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void reset() override;
+    // The dry input, delayed by the reported latency (audio thread).
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    // How long the current settings ring on once the input stops (see ProcessorTailLength.h).
+    double getTailLengthSeconds() const override;
     bool isMidiEffect() const override { return false; }
     bool supportsMPE() const override { return false; }
     /** A mono or stereo input; a stereo output, a mono one (the whole rig then plays mono) or left,
@@ -183,6 +189,9 @@ public:
     void programSavedAsCurrent() override;
     void programSaved (int bankIndex, int programIndex) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // A state's "Default" program comes back as the bank's "Default", keeping its name, as a program
+    // of any other name comes back to its namesake; without one the adapter places it.
+    void adoptProgram (Norvex::Program& program) override;
     void onBeforeGetState (juce::MemoryBlock& destination) override;
     const Norvex::Variant& getDefaultObject() override;
 
@@ -225,6 +234,7 @@ private:
     ProcessorParameterHost parameterHost { *this };
     Norvex::AudioRig rig;
     ProcessorRigMonitor rigMonitor { rig };
+    BypassAlignment bypassAlignment;
     ProcessorServices services;
     // The exchange service's flows that open windows, over the services' session: built after the
     // services and destroyed before them.

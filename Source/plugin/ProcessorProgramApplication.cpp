@@ -1,6 +1,7 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
 #include "common/ProcessorStateKeys.h"
+#include "dsp/cabinets/IRPreparationWorker.h"
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
@@ -133,16 +134,46 @@ void CorvaneProfilerAudioProcessor::programSaved (int bankIndex, int programInde
         loadedPreset.presetSaved();
 }
 
-// A restore changes the session and the program: the audio thread takes both in one block.
+// A restore changes the session and the program: the audio thread takes both in one block, then
+// starts from silence, as a new instance given the state and prepared would: nothing glides or fades
+// from what played before.
 void CorvaneProfilerAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    Norvex::AudioRig::ScopedChangeSet changeSet (rig);
-    restoringState = true;
-    restoredLoadedPreset.clear();
-    AudioApplication::setStateInformation (data, sizeInBytes);
-    restoringState = false;
-    if (restoredLoadedPreset.isNotEmpty())
-        loadedPreset.restoreFromSessionText (restoredLoadedPreset);
+    {
+        Norvex::AudioRig::ScopedChangeSet changeSet (rig);
+        restoringState = true;
+        restoredLoadedPreset.clear();
+        AudioApplication::setStateInformation (data, sizeInBytes);
+        restoringState = false;
+        if (restoredLoadedPreset.isNotEmpty())
+            loadedPreset.restoreFromSessionText (restoredLoadedPreset);
+        rig.requestReset();
+    }
+    // When this thread runs the blocks (no audio elsewhere), the cabinet responses the restore asked
+    // for are ready before the next block, as after a preparation.
+    Norvex::IRPreparationWorker::getShared().prepareRequestedHere();
+}
+
+void CorvaneProfilerAudioProcessor::adoptProgram (Norvex::Program& program)
+{
+    auto& banks = getProgramBanks();
+    const int bankIndex = program.getName() == String ("Default") && ! program.getBank().isEmpty()
+                              ? banks.indexOfBank (program.getBank())
+                              : -1;
+    const int programIndex = bankIndex >= 0 ? banks.getBank (bankIndex).indexOfProgram (program.getName()) : -1;
+    if (programIndex < 0)
+    {
+        AudioApplication::adoptProgram (program);
+        return;
+    }
+    runProgramChange (
+        [&]
+        {
+            banks.setDefaultBankIndex (bankIndex);
+            Norvex::ProgramBank& bank = banks.getBank (bankIndex);
+            bank.setCurrentProgramIndex (programIndex);
+            bank.getProgram (programIndex).copyValuesFrom (program);
+        });
 }
 
 void CorvaneProfilerAudioProcessor::onBeforeGetState (juce::MemoryBlock& destination)

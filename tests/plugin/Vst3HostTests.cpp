@@ -279,7 +279,17 @@ TEST_F (Vst3HostTest, DescribesTheProduct)
     EXPECT_EQ (plugin->getName(), "Tolvaris Corvane");
     EXPECT_TRUE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
-    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+}
+
+// What a host reads when it activates the plug-in: the latency it compensates, already the rig's,
+// and a tail that covers the built-in program's reverb, bounded.
+TEST_F (Vst3HostTest, ReportsItsLatencyAtActivationAndATailOfItsSettings)
+{
+    plugin->prepareToPlay (testSampleRate, largestBlock);
+    EXPECT_GT (plugin->getLatencySamples(), 0);
+    EXPECT_GT (plugin->getTailLengthSeconds(), 1.0);
+    EXPECT_LE (plugin->getTailLengthSeconds(), 60.0);
+    plugin->releaseResources();
 }
 
 TEST_F (Vst3HostTest, HasStereoInputAndOutputBuses)
@@ -448,10 +458,10 @@ TEST_F (Vst3HostTest, ParameterSetByTheHostIsSavedAndRestoredIntoAFreshInstance)
     EXPECT_FLOAT_EQ (productParameter (*restored, 200).getValue(), 1.0f);
     EXPECT_FLOAT_EQ (productParameter (*restored, 58).getValue(), 0.5f);
 
-    // The session's program comes back beside the built-in one it started from, as a copy of its own.
+    // The session's program comes back to the built-in one it started from, under its saved name.
     const auto resaved = pluginStateBytes (hostState (*restored));
     const auto restoredProgram = parseProgram (resaved);
-    EXPECT_EQ (restoredProgram["Name"].toString(), "User Preset 1");
+    EXPECT_EQ (restoredProgram["Name"].toString(), "Default");
     EXPECT_DOUBLE_EQ (storedParameterValue (restoredProgram, 57), 0.25);
     EXPECT_DOUBLE_EQ (storedParameterValue (restoredProgram, 200), 1.0);
 
@@ -486,7 +496,7 @@ TEST_F (Vst3HostTest, RepeatedRestoresIntoOneInstanceReachAFixedPoint)
         plugin->setStateInformation (original.getData(), static_cast<int> (original.getSize()));
         const auto saved = pluginStateBytes (hostState (*plugin));
         const auto program = parseProgram (saved);
-        EXPECT_EQ (program["Name"].toString(), "User Preset 1");
+        EXPECT_EQ (program["Name"].toString(), "Default");
         EXPECT_DOUBLE_EQ (storedParameterValue (program, 3), 0.75);
         EXPECT_FLOAT_EQ (productParameter (*plugin, 3).getValue(), 0.75f);
         if (round == 2)
@@ -517,7 +527,7 @@ TEST_F (Vst3HostTest, RestoresAfterATweakKeepOneProgramOfOneName)
     const auto original = hostState (*plugin);
     plugin->setStateInformation (original.getData(), static_cast<int> (original.getSize()));
     const auto placed = pluginStateBytes (hostState (*plugin));
-    ASSERT_EQ (parseProgram (placed)["Name"].toString(), "User Preset 1");
+    ASSERT_EQ (parseProgram (placed)["Name"].toString(), "Default");
 
     constexpr int restores = 50;
     for (int round = 1; round <= restores; ++round)
@@ -534,7 +544,7 @@ TEST_F (Vst3HostTest, RestoresAfterATweakKeepOneProgramOfOneName)
     const auto last = pluginStateBytes (hostState (*plugin));
     EXPECT_EQ (last, placed);
     EXPECT_EQ (last.size(), placed.size());
-    EXPECT_EQ (parseProgram (last)["Name"].toString(), "User Preset 1");
+    EXPECT_EQ (parseProgram (last)["Name"].toString(), "Default");
     EXPECT_FLOAT_EQ (productParameter (*plugin, 57).getValue(),
                      static_cast<float> (storedParameterValue (parseProgram (placed), 57)));
 }

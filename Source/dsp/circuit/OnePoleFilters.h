@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 namespace Norvex
 {
 
@@ -32,16 +34,30 @@ struct OnePoleLowPass
         return y;
     }
 
-    /** Keeps the corner: the corner of the old coefficient (limited below 1) at the old rate, in
-        single precision, gives the coefficient at the new one. */
+    /** Keeps the corner: the corner of the coefficient last set (limited below 1) at the rate it was
+        set at, in single precision, gives the coefficient at the new one. Going back to that rate
+        gives that coefficient again, so a rate change leaves nothing of the rates before it. */
     void setSampleRate (float newRate)
     {
-        const double t = a >= 1.0 ? 0.999999 : a;
-        const float corner = static_cast<float> (t / ((1.0 - t) * twoPi / sampleRate));
-        const double w = static_cast<double> (corner) * twoPi / newRate;
-        a = w / (w + 1.0);
+        if (! (a == convertedA))
+        {
+            originA = a;
+            originRate = sampleRate;
+        }
+        if (newRate == originRate)
+        {
+            a = originA;
+        }
+        else
+        {
+            const double t = originA >= 1.0 ? 0.999999 : originA;
+            const float corner = static_cast<float> (t / ((1.0 - t) * twoPi / originRate));
+            const double w = static_cast<double> (corner) * twoPi / newRate;
+            a = w / (w + 1.0);
+        }
         b = 1.0 - a;
         sampleRate = newRate;
+        convertedA = a;
     }
 
     void reset() { state = T (0); }
@@ -50,6 +66,10 @@ struct OnePoleLowPass
     double b = 0.0;
     T state = T (0);
     float sampleRate = 44100.0f;
+    // The coefficient as last set and its rate, and the one the last rate change gave (NaN: none).
+    double originA = 1.0;
+    float originRate = 44100.0f;
+    double convertedA = std::numeric_limits<double>::quiet_NaN();
 };
 
 /**
@@ -79,14 +99,27 @@ struct DcBlocker
         return y;
     }
 
-    /** Keeps the corner: the old R (limited above 0) gives the corner at the old rate, in single
-        precision, and the corner the new R. */
+    /** Keeps the corner: the R last set (limited above 0) gives the corner at the rate it was set
+        at, in single precision, and the corner the new R; that rate gives that R again. */
     void setSampleRate (float newRate)
     {
-        const double r = R <= 0.0 ? 1e-6 : R;
-        const float corner = static_cast<float> ((1.0 - r) / (r * twoPi / sampleRate));
-        R = 1.0 / (1.0 + static_cast<double> (corner) * twoPi / newRate);
+        if (! (R == convertedR))
+        {
+            originR = R;
+            originRate = sampleRate;
+        }
+        if (newRate == originRate)
+        {
+            R = originR;
+        }
+        else
+        {
+            const double r = originR <= 0.0 ? 1e-6 : originR;
+            const float corner = static_cast<float> ((1.0 - r) / (r * twoPi / originRate));
+            R = 1.0 / (1.0 + static_cast<double> (corner) * twoPi / newRate);
+        }
         sampleRate = newRate;
+        convertedR = R;
     }
 
     void reset()
@@ -99,6 +132,10 @@ struct DcBlocker
     T previousInput = T (0);
     T previousOutput = T (0);
     float sampleRate = 44100.0f;
+    // R as last set and its rate, and the R the last rate change gave (NaN: none).
+    double originR = 1.0;
+    float originRate = 44100.0f;
+    double convertedR = std::numeric_limits<double>::quiet_NaN();
 };
 
 } // namespace Norvex

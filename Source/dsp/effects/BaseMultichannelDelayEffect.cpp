@@ -179,7 +179,12 @@ void BaseMultichannelDelayEffect<T, NumChannels, Line>::onSampleRateChangedFrom 
         line.initialDelayMs = std::max (0.0, (double) line.initialDelay / (double) newRate * 1000.0);
     }
     reserveForLongestDelay();
-    updateTailLength();
+    // The delay comes from the settings at the new rate, as their application there gives it: a count
+    // carried over from another rate would round otherwise.
+    if (tempoSync)
+        applyTempoDelay (this->getParameterValue (DelayTempoParameter));
+    else
+        applyFreeDelay (this->getParameterValue (DelayTimeParameter));
 }
 
 template <typename T, int NumChannels, template <typename> class Line>

@@ -119,8 +119,10 @@ void DattorroReverb<T>::onSampleRateChangedFrom (float, float newRate)
     Parts::changePartsRate (newRate);
     for (auto& stage : stages)
         changeDelayLineRate (stage.line, newRate, static_cast<double> (stage.baseLength) * maximumSize);
-    taps.update (values[SizeKind], newRate, tankLines);
-    excursion = PlateTank::excursionSamples (values[SizeKind], newRate);
+    // The stages' lengths and the pre-delay come from the settings at the new rate, as setting them
+    // there gives them: counts carried over from the rate they were set at would round otherwise.
+    setSize (values[SizeKind]);
+    setParameter (PreDelayKind, values[PreDelayKind]);
     // A rate change (the host's prepare) clears the lines for real: their pages are touched here,
     // off the audio thread, rather than at the audio thread's first writes.
     this->linesWritten.mark();

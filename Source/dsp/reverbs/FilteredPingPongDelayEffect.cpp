@@ -255,8 +255,14 @@ void FilteredPingPongDelayEffect<T, Line>::onSampleRateChangedFrom (float oldRat
         filter->setSampleRate (newRate);
     for (auto* modulator : { &modulatorLeft, &modulatorRight })
         modulator->setSampleRate (newRate);
-    const int scaled = (int) (excursion * (double) newRate / (double) oldRate);
-    excursion = scaled < 1 ? 0 : scaled;
+    if (excursion != convertedExcursion)
+    {
+        originExcursion = excursion;
+        originRate = oldRate;
+    }
+    const int scaled = (int) (originExcursion * (double) newRate / (double) originRate);
+    excursion = newRate == originRate ? originExcursion : (scaled < 1 ? 0 : scaled);
+    convertedExcursion = excursion;
 }
 
 template <typename T, template <typename> class Line>

@@ -79,6 +79,12 @@ private:
     static void hearRepeats (const T* inputs, double* output, const T* reads, int n, VicanekFilter<T>& lowPass,
                              VicanekFilter<T>& highPass, double dry, double wet);
 
+    // The excursion as last set and its rate, and the excursion the last rate change gave (-1: none):
+    // each rate takes it from the one set, so going back to that rate gives it again.
+    int originExcursion = 9;
+    float originRate = 44100.0f;
+    int convertedExcursion = -1;
+
     void (FilteredPingPongDelayEffect::*routeMono) (const double*, double*, double*, int) = nullptr;
     void (FilteredPingPongDelayEffect::*routeStereo) (const double*, const double*, double*, double*, int) = nullptr;
 };

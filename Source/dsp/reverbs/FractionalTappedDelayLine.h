@@ -11,7 +11,7 @@ namespace Norvex
 
 /**
     A one-second line read at fractional tap positions, the early reflections of the reverbs. Taps
-    are kept in samples at the current rate and go through milliseconds on a rate change. Tap
+    are kept in samples at the current rate, worked out from their milliseconds at each rate. Tap
     storage starts with room for 16 taps and doubles when full; taps are added while the owner is
     built, never while processing. A reset clears the line only when it was written since the last
     one, or when an owner that plays the line asked for a real clear after a rate change (see
@@ -25,6 +25,7 @@ public:
     {
         prepareDelayLineMs (line);
         positions.allocate (initialTapCapacity);
+        milliseconds.allocate (initialTapCapacity);
         gains.allocate (initialTapCapacity);
         splitPositions.allocate (initialTapCapacity);
     }
@@ -35,12 +36,15 @@ public:
         {
             const auto doubled = std::max<std::int64_t> (1, 2 * positions.getCapacity());
             positions.resize (doubled, numTaps);
+            milliseconds.resize (doubled, numTaps);
             gains.resize (doubled, numTaps);
             splitPositions.resize (doubled, numTaps);
-            if (positions.getCapacity() != doubled || gains.getCapacity() != doubled
+            if (positions.getCapacity() != doubled || milliseconds.getCapacity() != doubled
+                || gains.getCapacity() != doubled
                 || splitPositions.getCapacity() != doubled)
                 return;
         }
+        milliseconds.getData()[numTaps] = ms;
         positions.getData()[numTaps] = std::max (0.0, static_cast<double> (sampleRate) * ms / 1000.0);
         splitPositions.getData()[numTaps] = SplitTap (positions.getData()[numTaps]);
         allInside = allInside && liesInside (splitPositions.getData()[numTaps], line);
@@ -71,8 +75,7 @@ public:
         double* p = positions.getData();
         for (int i = 0; i < numTaps; ++i)
         {
-            const double ms = std::max (0.0, p[i] * 1000.0 / static_cast<double> (sampleRate));
-            p[i] = std::max (0.0, ms * static_cast<double> (newRate) / 1000.0);
+            p[i] = std::max (0.0, static_cast<double> (newRate) * milliseconds.getData()[i] / 1000.0);
             splitPositions.getData()[i] = SplitTap (p[i]);
         }
         sampleRate = newRate;
@@ -101,6 +104,7 @@ public:
 private:
     LineWrites writes;
     HeapBlock<double> positions;
+    HeapBlock<double> milliseconds; // as added: each rate takes its positions from them
     HeapBlock<double> gains;
     HeapBlock<SplitTap> splitPositions; // the positions split for reading
     bool allInside = true;              // every tap lies inside the line (which only ever grows)

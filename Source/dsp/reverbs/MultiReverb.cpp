@@ -42,6 +42,10 @@ MultiReverb::MultiReverb (const String& name)
     addParameter (TailSpilloverParameter, String ("Tail Spillover"), ParameterRange (0.0f, 1.0f), 0.0f);
 
     crossfader.prepare (dryBuffers.getCapacity(), 2);
+    // The reverb starts at its own rate: what is set before a host prepares it reaches both plates
+    // at the next reset, with nothing to fade from, whether the host then prepares it at this rate
+    // or another (and the declared settings reach them here).
+    crossfader.setSampleRate (getSampleRate());
     crossfader.addSlot (LongPlateReverb::PreDelayKind);
     crossfader.addSlot (LongPlateReverb::SizeKind);
     crossfader.setOnBoth (LongPlateReverb::DryGainKind, 0.0);
@@ -54,6 +58,7 @@ MultiReverb::MultiReverb (const String& name)
     pending.hallVoicing = hall.getVoicing();
     applyProgram();
     takeSettings();
+    crossfader.takePublishedOnBoth();
 }
 
 void MultiReverb::setLongPlateParameter (int kind, double value)

@@ -126,12 +126,24 @@ public:
             Element::processBlock (input, output, numSamples);
         }
 
-        /** Base and excursion follow the rate (truncated); the modulator keeps its frequency. */
+        /** Base and excursion follow the rate (truncated) from the values last set and the rate they
+            were set at, so going back to that rate gives them again; the modulator keeps its
+            frequency. */
         void setSampleRate (float newRate) override
         {
-            const float ratio = newRate / this->sampleRate;
-            baseDelay = std::max (0, static_cast<int> (static_cast<float> (baseDelay) * ratio));
-            excursion = std::max (0, static_cast<int> (static_cast<float> (excursion) * ratio));
+            if (baseDelay != convertedBaseDelay || excursion != convertedExcursion)
+            {
+                originBaseDelay = baseDelay;
+                originExcursion = excursion;
+                originRate = this->sampleRate;
+            }
+            const float ratio = newRate / originRate;
+            baseDelay = newRate == originRate ? originBaseDelay
+                                              : std::max (0, static_cast<int> (static_cast<float> (originBaseDelay) * ratio));
+            excursion = newRate == originRate ? originExcursion
+                                              : std::max (0, static_cast<int> (static_cast<float> (originExcursion) * ratio));
+            convertedBaseDelay = baseDelay;
+            convertedExcursion = excursion;
             this->sampleRate = newRate;
             modulator.setSampleRate (newRate);
             changeDelayLineRate (this->line, newRate, this->reservedMs);
@@ -146,6 +158,14 @@ public:
         int baseDelay;
         int excursion;
         QuadratureLFO<T> modulator;
+
+    private:
+        // The values as last set and their rate, and the values the last rate change gave (-1: none).
+        int originBaseDelay = 0;
+        int originExcursion = 0;
+        float originRate = 44100.0f;
+        int convertedBaseDelay = -1;
+        int convertedExcursion = -1;
     };
 
     NestedAllPassFilterChain() { elements.add (new DummyElement()); }

@@ -114,8 +114,7 @@ void AudioProcessor::setSampleRate (float rate)
     // The transition keeps its duration in milliseconds across rate changes.
     if (std::isfinite (rate) && rate > 0.0f && transitionSampleRate > 0.0f)
     {
-        const double milliseconds = (double) transitionLength * 1000.0 / (double) transitionSampleRate;
-        const double samples = std::ceil ((double) rate * milliseconds / 1000.0);
+        const double samples = std::ceil ((double) rate * transitionMilliseconds / 1000.0);
         transitionLength = samples >= (double) INT_MAX ? INT_MAX : (int) samples;
         transitionSampleRate = rate;
     }
@@ -278,6 +277,7 @@ void AudioProcessor::setNumOutputChannels (int count)
 
 void AudioProcessor::setTransition (double milliseconds, ProcessingState targetState)
 {
+    transitionMilliseconds = milliseconds;
     transitionLength = (int) std::ceil (milliseconds * (double) transitionSampleRate / 1000.0);
     transitionTargetState = targetState;
 }

@@ -249,6 +249,9 @@ protected:
     ProcessingState transitionTargetState = Active;
     int transitionLength = 11025;
     float transitionSampleRate = 44100.0f;
+    // The duration the length was set from: each rate takes its length from it, never from a length
+    // rounded at another rate.
+    double transitionMilliseconds = 250.0;
     int inputChannelIndex = 0;
     int outputChannelIndex = 0;
     uint64_t context = 0;

@@ -130,6 +130,14 @@ public:
         the plain LFO does. */
     int resyncInterval = 128;
 
+    /** The phasor is set from the phase at the next call, so what follows a reset never depends on
+        what ran before it. */
+    void reset() override
+    {
+        LFO<T>::reset();
+        countdown = 0;
+    }
+
     T getNextValue() override
     {
         if (this->waveform != Oscillator<T>::Sine)

@@ -107,14 +107,17 @@ TEST (FilteredPingPongDelayEffect, ParametersMapThroughTheirCurves)
     }
 }
 
-TEST (FilteredPingPongDelayEffect, ExcursionTruncatesWithEachRateChange)
+// The excursion set at one rate, truncated at each other: going back to the rate it was set at
+// gives it again, so nothing of the rates between stays behind.
+TEST (FilteredPingPongDelayEffect, ExcursionTruncatesAtEachRateFromTheOneSet)
 {
     struct Case
     {
         std::vector<float> rates;
         int excursion;
     };
-    for (const Case& c : { Case { { 48000.0f }, 9 }, Case { { 22050.0f }, 4 }, Case { { 48000.0f, 44100.0f }, 8 } })
+    for (const Case& c : { Case { { 48000.0f }, 9 }, Case { { 22050.0f }, 4 }, Case { { 48000.0f, 44100.0f }, 9 },
+                           Case { { 22050.0f, 96000.0f }, 19 } })
     {
         PingPong delay ("Filtered Ping Pong Delay");
         for (float rate : c.rates)

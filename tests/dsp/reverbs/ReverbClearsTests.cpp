@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // A clear only touches the lines that were written since the last one (or that a rate change
@@ -166,4 +167,33 @@ TEST (ReverbClears, ResetsWithoutPlayingInBetweenPlayAsAReverbClearedInFull)
         }
 }
 
+// A host that prepares the rack's plates at one rate and then at another hears what plates prepared
+// only at the second rate play: nothing set or rounded at the first rate stays behind.
+TEST (ReverbClears, ARateChangeLeavesNothingOfTheRateBeforeInThePlates)
+{
+    const ReverbCase modulated { "long plate, modulated", [] (float rate)
+                                 {
+                                     auto reverb = std::make_unique<MultiReverb> (String ("Reverb"));
+                                     reverb->setParameter (MultiReverb::ModulationDepthParameter, 0.5f);
+                                     reverb->setParameter (MultiReverb::ModulationRateParameter, 0.5f);
+                                     return prepared (std::move (reverb), rate);
+                                 } };
+    for (const ReverbCase& c : { reverbCases[0], reverbCases[1], modulated })
+        for (const auto& [first, second] : { std::pair { 48000.0f, 44100.0f }, std::pair { 96000.0f, 48000.0f },
+                                             std::pair { 44100.0f, 192000.0f } })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << " from " << first << " to " << second);
+            auto once = c.make (second);
+            once->reset();
+            const Stereo expected = play (*once);
+            auto moved = c.make (first);
+            moved->reset();
+            play (*moved);
+            moved->setSampleRate (second);
+            moved->reset();
+            const Stereo heard = play (*moved);
+            EXPECT_EQ (heard.left, expected.left);
+            EXPECT_EQ (heard.right, expected.right);
+        }
+}
 } // namespace

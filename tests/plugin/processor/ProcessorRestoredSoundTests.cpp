@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,20 +48,20 @@ void settle (Processor& processor)
     }
 }
 
-// The phrase through a processor prepared afresh, both channels, block by block.
-std::vector<float> render (Processor& processor)
+// The phrase at `sampleRate` (`length` samples, then `tail` of silence) through a processor as it
+// stands, both channels, block by block.
+std::vector<float> play (Processor& processor, double sampleRate = rate, int length = phraseLength,
+                         int tail = tailLength)
 {
-    processor.releaseResources();
-    processor.prepareToPlay (rate, blockSize);
-    static const std::vector<double> phrase = corvane::test::pluckedPhrase (rate, phraseLength, 0.5);
+    const std::vector<double> phrase = corvane::test::pluckedPhrase (sampleRate, length, 0.5);
     std::vector<float> out;
-    out.reserve ((size_t) 2 * (phraseLength + tailLength));
+    out.reserve ((size_t) 2 * (length + tail));
     juce::MidiBuffer midi;
-    for (int start = 0; start < phraseLength + tailLength; start += blockSize)
+    for (int start = 0; start < length + tail; start += blockSize)
     {
         juce::AudioBuffer<float> buffer (2, blockSize);
         buffer.clear();
-        for (int i = 0; i < blockSize && start + i < phraseLength; ++i)
+        for (int i = 0; i < blockSize && start + i < length; ++i)
             for (int c = 0; c < 2; ++c)
                 buffer.setSample (c, i, (float) phrase[(size_t) (start + i)]);
         processor.processBlock (buffer, midi);
@@ -68,6 +69,14 @@ std::vector<float> render (Processor& processor)
             out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
     }
     return out;
+}
+
+// The phrase through a processor prepared afresh.
+std::vector<float> render (Processor& processor)
+{
+    processor.releaseResources();
+    processor.prepareToPlay (rate, blockSize);
+    return play (processor);
 }
 
 double levelDb (const std::vector<float>& x)
@@ -210,5 +219,171 @@ TEST (ProcessorRestoredSound, ANewInstanceThatPlaysAtOnceSoundsAsOneThatHasPlaye
     // The built-in program as a new instance starts on it, without any state: what lv2file plays.
     auto fresh = std::make_unique<Processor>();
     EXPECT_LT (residualDb (saved.front().before, render (*fresh)), -90.0) << "a new instance, played at once";
+}
+
+// The first sample at which two renders differ (-1: none), for the messages.
+long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            return (long) i;
+    return a.size() == b.size() ? -1 : (long) std::min (a.size(), b.size());
+}
+
+// A user's session: both cabinets' microphones moved and the delay at a time of its own, not
+// following the tempo, over the built-in program.
+void makeSessionSettings (Processor& processor)
+{
+    const std::pair<int, float> changes[] = {
+        { ControlMap::hostIndex ("Cab Mic X Position"), 0.15f }, { ControlMap::hostIndex ("Cab Mic Z Position"), 0.6f },  { ControlMap::hostIndex ("Cab Mic Y Position"), 0.8f },
+        { ControlMap::hostIndex ("Cab2MicXPosition"), 0.85f },   { ControlMap::hostIndex ("Cab2MicZPosition"), 0.3f },    { ControlMap::hostIndex ("Cab2Status"), 1.0f },
+        { ControlMap::hostIndex ("Delay Status"), 1.0f },        { ControlMap::hostIndex ("Delay BPM Sync"), 0.0f },      { ControlMap::hostIndex ("Delay Delay Time"), 0.2f },
+        { ControlMap::hostIndex ("Delay Feedback"), 0.4f },      { ControlMap::hostIndex ("Delay Mix"), 0.4f },           { ControlMap::hostIndex ("Preamp Gain"), 0.7f },
+    };
+    for (const auto& [index, value] : changes)
+        processor.getParameters()[index]->setValueNotifyingHost (value);
+    settle (processor);
+}
+
+std::string savedSessionState()
+{
+    auto saving = std::make_unique<Processor>();
+    saving->prepareToPlay (rate, blockSize);
+    settle (*saving);
+    makeSessionSettings (*saving);
+    return stateOf (*saving);
+}
+
+// However the host opens a session (the state before or after it prepares the instance, into a new
+// instance or one that has played, prepared at another rate first), the session plays the same
+// samples as a new instance given the state and then prepared.
+TEST (ProcessorRestoredSound, ASessionPlaysTheSameSamplesInEveryOrderAHostLoadsIt)
+{
+    const std::string state = savedSessionState();
+    auto reference = std::make_unique<Processor>();
+    restore (*reference, state);
+    reference->prepareToPlay (rate, blockSize);
+    const std::vector<float> expected = play (*reference);
+    ASSERT_GT (levelDb (expected), -60.0);
+
+    const Case orders[] = {
+        { "prepared, restored",
+          [&] (Processor& p)
+          {
+              p.prepareToPlay (rate, blockSize);
+              restore (p, state);
+          } },
+        { "prepared, settled, restored, the messages delivered",
+          [&] (Processor& p)
+          {
+              p.prepareToPlay (rate, blockSize);
+              settle (p);
+              restore (p, state);
+              ASSERT_TRUE (corvane::test::deliverPostedMessages());
+          } },
+        { "played, restored",
+          [&] (Processor& p)
+          {
+              p.prepareToPlay (rate, blockSize);
+              play (p);
+              restore (p, state);
+          } },
+        { "played, restored, prepared again",
+          [&] (Processor& p)
+          {
+              p.prepareToPlay (rate, blockSize);
+              play (p);
+              restore (p, state);
+              p.releaseResources();
+              p.prepareToPlay (rate, blockSize);
+          } },
+        { "prepared at another rate, restored, prepared",
+          [&] (Processor& p)
+          {
+              p.prepareToPlay (44100.0, 1024);
+              restore (p, state);
+              p.releaseResources();
+              p.prepareToPlay (rate, blockSize);
+          } },
+        { "restored, prepared at another rate, prepared",
+          [&] (Processor& p)
+          {
+              restore (p, state);
+              p.prepareToPlay (96000.0, 512);
+              p.releaseResources();
+              p.prepareToPlay (rate, blockSize);
+          } },
+    };
+    for (const Case& order : orders)
+    {
+        SCOPED_TRACE (order.name);
+        auto processor = std::make_unique<Processor>();
+        order.make (*processor);
+        const std::vector<float> heard = play (*processor);
+        EXPECT_EQ (firstDifference (expected, heard), -1) << residualDb (expected, heard) << " dB";
+    }
+}
+
+// An instance prepared again at another rate plays as a new instance opened at that rate.
+TEST (ProcessorRestoredSound, AnInstancePreparedAgainAtAnotherRatePlaysAsANewOneAtThatRate)
+{
+    const std::string state = savedSessionState();
+    for (const double newRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    {
+        SCOPED_TRACE (newRate);
+        const int length = (int) newRate, tail = (int) newRate / 2;
+        auto fresh = std::make_unique<Processor>();
+        restore (*fresh, state);
+        fresh->prepareToPlay (newRate, blockSize);
+        const std::vector<float> expected = play (*fresh, newRate, length, tail);
+
+        auto moved = std::make_unique<Processor>();
+        restore (*moved, state);
+        moved->prepareToPlay (newRate == 48000.0 ? 96000.0 : 48000.0, blockSize);
+        play (*moved, newRate == 48000.0 ? 96000.0 : 48000.0, blockSize * 40, blockSize * 10);
+        moved->releaseResources();
+        moved->prepareToPlay (newRate, blockSize);
+        const std::vector<float> heard = play (*moved, newRate, length, tail);
+        EXPECT_EQ (firstDifference (expected, heard), -1) << residualDb (expected, heard) << " dB";
+    }
+}
+
+// What a saved state names: its program, its bank and the record of what played.
+std::vector<std::string> savedNames (Processor& processor)
+{
+    stateOf (processor);
+    const Norvex::Program* program = processor.getCurrentProgramObject();
+    const Norvex::Variant& record = processor.getSessionMetadata (loadedPresetKey);
+    return { program != nullptr ? program->getName().toStdString() : std::string(),
+             program != nullptr ? program->getBank().toStdString() : std::string(),
+             record.isString() ? record.getString().toStdString() : std::string() };
+}
+
+// A restored program keeps its name and the record of what played, restore after restore, into a
+// new instance or the same one.
+TEST (ProcessorRestoredSound, ARestoreKeepsTheProgramsNameAndTheRecordOfWhatPlayed)
+{
+    const Case cases[] = {
+        { "built-in program", [] (Processor&) {} },
+        { "session settings", makeSessionSettings },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto saving = std::make_unique<Processor>();
+        c.make (*saving);
+        const std::vector<std::string> saved = savedNames (*saving);
+        const std::string state = stateOf (*saving);
+
+        auto restoring = std::make_unique<Processor>();
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE (round);
+            restore (*restoring, round == 0 ? state : stateOf (*restoring));
+            EXPECT_EQ (savedNames (*restoring), saved);
+        }
+        restore (*saving, state);
+        EXPECT_EQ (savedNames (*saving), saved) << "into the instance that saved it";
+    }
 }
 } // namespace restored_sound

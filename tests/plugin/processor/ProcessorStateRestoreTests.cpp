@@ -59,8 +59,9 @@ TEST (ProcessorStateRestore, RestoresAfterChangesInTheAudioKeepOneProgramOfOneNa
     restore (processor, original);
     const std::string placed = stateOf (processor);
     const Norvex::String placedName = processor.getCurrentProgramObject()->getName();
-    EXPECT_EQ (placedName.toStdString(), "User Preset 1");
-    EXPECT_EQ (totalPrograms (processor), programsBefore + 1);
+    // The state's program comes back to its namesake: nothing is added.
+    EXPECT_EQ (placedName.toStdString(), "Default");
+    EXPECT_EQ (totalPrograms (processor), programsBefore);
 
     constexpr int restores = 50;
     for (int round = 1; round <= restores; ++round)
@@ -72,8 +73,8 @@ TEST (ProcessorStateRestore, RestoresAfterChangesInTheAudioKeepOneProgramOfOneNa
         ASSERT_FLOAT_EQ (processor.getParameters()[3]->getValue(), 0.75f);
     }
 
-    EXPECT_EQ (totalPrograms (processor), programsBefore + 1);
-    EXPECT_EQ (processor.getCurrentProgramObject()->getName().toStdString(), "User Preset 1");
+    EXPECT_EQ (totalPrograms (processor), programsBefore);
+    EXPECT_EQ (processor.getCurrentProgramObject()->getName().toStdString(), "Default");
     const std::string last = stateOf (processor);
     EXPECT_EQ (last.size(), placed.size());
     EXPECT_EQ (last, placed);

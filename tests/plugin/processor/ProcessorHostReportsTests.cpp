@@ -1,0 +1,150 @@
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/MessageLoopWait.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// What a host reads of the plug-in and relies on: the latency it compensates from the moment it
+// prepares the plug-in, the bypassed signal lined up with it, and the tail it waits for.
+namespace host_reports
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+using Processor = CorvaneProfilerAudioProcessor;
+
+// The first channel of `input` through the processor block by block, bypassed or not (both
+// channels carry the input).
+std::vector<float> playFirstChannel (Processor& processor, const std::vector<float>& input, bool bypassed)
+{
+    std::vector<float> out;
+    out.reserve (input.size() + blockSize);
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < input.size(); start += blockSize)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        for (int i = 0; i < blockSize && start + (size_t) i < input.size(); ++i)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, i, input[start + (size_t) i]);
+        if (bypassed)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+    }
+    out.resize (input.size());
+    return out;
+}
+
+void setParameters (Processor& processor, const std::vector<std::pair<int, float>>& changes)
+{
+    for (const auto& [index, value] : changes)
+        processor.getParameters()[index]->setValueNotifyingHost (value);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    ASSERT_TRUE (corvane::test::deliverPostedMessages());
+}
+
+int peakIndex (const std::vector<float>& x)
+{
+    int best = 0;
+    for (int i = 1; i < (int) x.size(); ++i)
+        if (std::abs (x[(size_t) i]) > std::abs (x[(size_t) best]))
+            best = i;
+    return best;
+}
+
+// The latency the host reads right after it prepares the plug-in is the latency it plays with, at
+// every rate; a bypassed block plays the dry input that many samples late.
+TEST (ProcessorHostReports, TheLatencyIsReportedAtPreparationAndBypassLinesUpWithIt)
+{
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        auto processor = std::make_unique<Processor>();
+        if (sampleRate == 44100.0)
+        {
+            // A host may read it before it prepares the instance, which starts at this rate.
+            const int beforePreparation = processor->getLatencySamples();
+            processor->prepareToPlay (sampleRate, blockSize);
+            EXPECT_EQ (beforePreparation, processor->getLatencySamples());
+        }
+        processor->prepareToPlay (sampleRate, blockSize);
+        const int reported = processor->getLatencySamples();
+
+        std::vector<float> impulse (8 * blockSize, 0.0f);
+        impulse[100] = 0.5f;
+        const std::vector<float> bypassed = playFirstChannel (*processor, impulse, true);
+        EXPECT_EQ (peakIndex (bypassed), 100 + reported);
+        EXPECT_FLOAT_EQ (bypassed[(size_t) (100 + reported)], 0.5f);
+
+        std::vector<float> silence (16 * blockSize, 0.0f);
+        playFirstChannel (*processor, silence, false);
+        ASSERT_TRUE (corvane::test::deliverPostedMessages());
+        EXPECT_EQ (processor->getLatencySamples(), reported) << "after blocks played";
+    }
+}
+// The seconds from the end of `inputLength` samples of input until the output stays below -90 dBFS.
+double measuredTailSeconds (const std::vector<float>& output, int inputLength)
+{
+    const float threshold = std::pow (10.0f, -90.0f / 20.0f);
+    int last = inputLength;
+    for (int i = inputLength; i < (int) output.size(); ++i)
+        if (std::abs (output[(size_t) i]) >= threshold)
+            last = i;
+    return (double) (last - inputLength) / rate;
+}
+
+// The tail the host is told is at least as long as the output takes to fall below -90 dBFS once the
+// input stops, for settings that ring for longer and shorter times; it follows the settings and
+// stays bounded.
+TEST (ProcessorHostReports, TheReportedTailCoversTheMeasuredDecay)
+{
+    using Changes = std::vector<std::pair<int, float>>;
+    const int effects = ControlMap::hostIndex ("Effects Status"), delay = ControlMap::hostIndex ("Delay Status"),
+              delayTime = ControlMap::hostIndex ("Delay Delay Time"), sync = ControlMap::hostIndex ("Delay BPM Sync"),
+              feedback = ControlMap::hostIndex ("Delay Feedback"), mix = ControlMap::hostIndex ("Delay Mix"),
+              reverb = ControlMap::hostIndex ("Reverb Status"), length = ControlMap::hostIndex ("Reverb Time"),
+              space = ControlMap::hostIndex ("Spaceverb Status"), spaceTime = ControlMap::hostIndex ("Spaceverb Time"),
+              shimmer = ControlMap::hostIndex ("Spaceverb Shimmer Level");
+    const struct
+    {
+        const char* name;
+        Changes changes;
+    } cases[] = {
+        { "the built-in program", {} },
+        { "no effects", { { effects, 0.0f } } },
+        { "a short delay", { { effects, 1.0f }, { delay, 1.0f }, { sync, 0.0f }, { delayTime, 0.05f }, { feedback, 0.3f }, { mix, 0.5f }, { reverb, 0.0f }, { space, 0.0f } } },
+        { "a long reverb", { { effects, 1.0f }, { delay, 0.0f }, { reverb, 1.0f }, { length, 1.0f }, { space, 0.0f } } },
+        { "a short reverb", { { effects, 1.0f }, { delay, 0.0f }, { reverb, 1.0f }, { length, 0.0f }, { space, 0.0f } } },
+        { "a delay into a long reverb", { { effects, 1.0f }, { delay, 1.0f }, { sync, 0.0f }, { delayTime, 0.25f }, { feedback, 0.7f }, { mix, 0.5f }, { reverb, 1.0f }, { length, 1.0f }, { space, 0.0f } } },
+        { "the space reverb with shimmer", { { effects, 1.0f }, { delay, 0.0f }, { reverb, 0.0f }, { space, 1.0f }, { spaceTime, 1.0f }, { shimmer, 1.0f } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto processor = std::make_unique<Processor>();
+        processor->prepareToPlay (rate, blockSize);
+        setParameters (*processor, c.changes);
+        const double reported = processor->getTailLengthSeconds();
+        EXPECT_GT (reported, 0.0);
+        EXPECT_LE (reported, 60.0);
+
+        const int inputLength = (int) rate / 4;
+        std::vector<float> input ((size_t) (inputLength + (int) ((reported + 2.0) * rate)), 0.0f);
+        juce::Random random (7);
+        for (int i = 0; i < inputLength; ++i)
+            input[(size_t) i] = 0.5f * (2.0f * random.nextFloat() - 1.0f);
+        const double measured = measuredTailSeconds (playFirstChannel (*processor, input, false), inputLength);
+        EXPECT_GE (reported, measured);
+        EXPECT_LE (reported, 3.0 * measured + 1.0) << "a bound of its own";
+    }
+}
+} // namespace host_reports
