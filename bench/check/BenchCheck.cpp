@@ -119,13 +119,19 @@ struct FftGoals
     double doubleForward, doubleInverse, floatForward, floatInverse;
 };
 
-// Fine goals: the highest ratio of 21 runs on an AVX-512 server core (its neighbours busy compiling, and
-// with two busy loops sharing the core) with 5 % of room, rounded up; a transform 1.5 times slower went
-// over them in every run. The coarse goals stand a factor above (see coarseFactor).
+// Fine goals: the highest ratio of 41 runs on an AVX-512 server core (its neighbours busy compiling, and
+// with two busy loops sharing the core) with 5 % of room, rounded up; of 342 checks of a transform 1.5
+// times slower, 340 went over them. The coarse goals stand a factor above (see coarseFactor).
 constexpr FftGoals fftGoals[] = {
-    { 64, 0.69, 0.67, 0.56, 0.53 },   { 128, 0.82, 0.88, 0.56, 0.64 },  { 256, 0.62, 0.64, 0.64, 0.77 },
-    { 512, 0.75, 0.71, 0.42, 0.48 },  { 1024, 0.80, 0.80, 0.40, 0.37 }, { 2048, 1.06, 1.07, 0.40, 0.41 },
-    { 4096, 1.09, 1.05, 0.46, 0.49 }, { 8192, 0.86, 0.60, 0.47, 0.45 }, { 16384, 0.82, 0.67, 0.53, 0.45 },
+    { 64, 0.71, 0.67, 0.63, 0.53 },
+    { 128, 0.82, 0.88, 0.57, 0.64 },
+    { 256, 0.62, 0.64, 0.64, 0.79 },
+    { 512, 0.75, 0.71, 0.42, 0.49 },
+    { 1024, 0.80, 0.81, 0.40, 0.37 },
+    { 2048, 1.07, 1.07, 0.40, 0.41 },
+    { 4096, 1.09, 1.05, 0.46, 0.49 },
+    { 8192, 0.86, 0.61, 0.47, 0.45 },
+    { 16384, 0.83, 0.67, 0.53, 0.45 },
 };
 
 // The coarse tier's goals stand this far above the fine ones: room for a busy two-core machine and
@@ -389,7 +395,7 @@ int main (int argc, char** argv)
 #else
     std::printf ("FFT against FFTW: skipped, the bench was built without Debian's libfftw3-dev\n");
 #endif
-    // Fine goals, set as the FFT's (21 runs, the highest with 3 % and 10 % of room): unchanged code read
+    // Fine goals, set as the FFT's (41 runs, the highest with 3 % and 10 % of room): unchanged code read
     // 0.079-0.102 and 0.151-0.201, a network and a trainer step 1.5 times slower 0.107-0.140 and
     // 0.291-0.352.
     const double networkGoal = 0.105, trainerGoal = 0.22;
