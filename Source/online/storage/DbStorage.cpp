@@ -314,7 +314,16 @@ DbStorage::ExclusiveTransaction::ExclusiveTransaction (DbStorage& storageToUse) 
 
 DbStorage::ExclusiveTransaction::~ExclusiveTransaction()
 {
-    closeTransactionIfOpen (storage);
+    if (begun && ! finished)
+        storage.rollback();
+}
+
+void DbStorage::ExclusiveTransaction::commit()
+{
+    if (! begun || finished)
+        throw std::runtime_error ("cannot commit - no transaction is active");
+    storage.commit();
+    finished = true;
 }
 
 //==============================================================================
@@ -378,6 +387,7 @@ void DbStorage::open()
     {
         try
         {
+            createFileIfMissing();
             synchroniseSchema();
             checkIntegrity();
             ::chmod (path.c_str(), 0600);
@@ -419,13 +429,19 @@ void DbStorage::setAsideUnreadableFile (const std::string& reason)
         }
 }
 
-sqlite3* DbStorage::openConnection()
+void DbStorage::createFileIfMissing() const
 {
-    // A new file is created readable by the owner only before SQLite writes to it.
-    const auto created = ::open (path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    // Only while the opening holds the lock file and before this storage has a connection, and
+    // only a file that did not exist: closing any descriptor of a file drops every POSIX lock this
+    // process holds on it, SQLite's locks for a transaction of another thread included. A new
+    // inode has no such locks; an existing file is never opened here.
+    const auto created = ::open (path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
     if (created >= 0)
         ::close (created);
+}
 
+sqlite3* DbStorage::openConnection()
+{
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2 (path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                          nullptr)
@@ -508,6 +524,22 @@ void DbStorage::commit()
     }
     Connection connection (*this);
     connection.execute ("COMMIT");
+    releaseConnection();
+}
+
+void DbStorage::rollback() noexcept
+{
+    sqlite3* handle = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock (connectionsMutex);
+        const auto found = connections.find (std::this_thread::get_id());
+        if (found == connections.end() || found->second.holders <= 0)
+            return;
+        handle = found->second.handle;
+    }
+    if (sqlite3_get_autocommit (handle) == 0
+        && sqlite3_exec (handle, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        logLine (std::string ("Exception in rollback: ") + sqlite3_errmsg (handle));
     releaseConnection();
 }
 

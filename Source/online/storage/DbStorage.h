@@ -121,7 +121,9 @@ public:
     };
 
     // A scoped exclusive transaction: begun through runWithRetriesAndExceptionHandling (five
-    // attempts 1000 ms apart); the destructor commits whatever the work did (no rollback).
+    // attempts 1000 ms apart). The work is kept only by commit(); a transaction that ends without
+    // one (an exception, a full disk, a failed commit) is rolled back whole by the destructor, so
+    // no half of a piece of work is ever stored.
     class ExclusiveTransaction
     {
     public:
@@ -130,11 +132,14 @@ public:
         ExclusiveTransaction (const ExclusiveTransaction&) = delete;
         ExclusiveTransaction& operator= (const ExclusiveTransaction&) = delete;
 
-        bool isActive() const noexcept { return begun; }
+        bool isActive() const noexcept { return begun && ! finished; }
+        // Throws when the commit fails; the destructor then rolls the work back.
+        void commit();
 
     private:
         DbStorage& storage;
         bool begun = false;
+        bool finished = false;
     };
 
     ~DbStorage();
@@ -154,6 +159,9 @@ public:
     bool isAutocommit();
     // "COMMIT" on this thread's held connection, then lets go of the hold.
     void commit();
+    // "ROLLBACK" on this thread's held connection when a transaction is still open (SQLite may
+    // have rolled it back itself), then lets go of the hold. Never throws.
+    void rollback() noexcept;
 
 protected:
     DbStorage (std::string path, Options options);
@@ -164,6 +172,8 @@ private:
     void releaseConnection();
     sqlite3* openConnection();
     void open();
+    // Creates a missing database file, readable by the owner only, before any connection to it.
+    void createFileIfMissing() const;
     // Renames the unreadable database file (and its journal) to a time-stamped name beside it.
     void setAsideUnreadableFile (const std::string& reason);
     void synchroniseSchema();
