@@ -12,6 +12,8 @@
 //                                                        commits when stdin has a line
 //   storm <database> <tag> <threads> <writes>            prints "ok <row>" for every committed row,
 //                                                        then "done"
+//   settings <file> <section> <saves>                    saves the integer section with 1 to
+//                                                        <saves>, prints "saved <n>" or "failed: <why>"
 #include "common/BlockFiles.h"
 #include "framework/core/File.h"
 #include "framework/core/JSON.h"
@@ -129,6 +131,25 @@ int sequence (const std::string& database)
     return 0;
 }
 
+int saveSettings (const std::string& file, int sectionNumber, int saves)
+{
+    PluginGlobalSettings settings (Norvex::File (file.c_str()));
+    auto* section = dynamic_cast<GlobalIntegerSettings*> (settings.getSubSettings (sectionNumber));
+    if (section == nullptr)
+        return 1;
+    for (int value = 1; value <= saves; ++value)
+    {
+        section->value = value;
+        if (const auto saved = settings.saveSubSettings (*section); saved.failed())
+        {
+            say ("failed: " + saved.getMessage().toStdString());
+            return 4;
+        }
+    }
+    say ("saved " + std::to_string (saves));
+    return 0;
+}
+
 int storm (const std::string& database, const std::string& tag, int threads, int writes)
 {
     auto options = SavedDataRounds::databaseOptions();
@@ -231,6 +252,8 @@ int main (int argc, char** argv)
             return writeForever (arguments[1], std::stoi (arguments[2]));
         if (mode == "sequence" && arguments.size() == 2)
             return sequence (arguments[1]);
+        if (mode == "settings" && arguments.size() == 4)
+            return saveSettings (arguments[1], std::stoi (arguments[2]), std::stoi (arguments[3]));
         if (mode == "storm" && arguments.size() == 5)
             return storm (arguments[1], arguments[2], std::stoi (arguments[3]), std::stoi (arguments[4]));
     }
@@ -239,6 +262,6 @@ int main (int argc, char** argv)
         say (std::string ("failed: ") + failure.what());
         return 2;
     }
-    std::cerr << "usage: lock|hold|insert|write|sequence|storm ..." << std::endl;
+    std::cerr << "usage: lock|hold|insert|write|sequence|storm|settings ..." << std::endl;
     return 1;
 }

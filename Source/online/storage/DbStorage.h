@@ -12,36 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/core/DbFileLock.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 class AutoLoginManager;
-
-// The lock taken while a database file is opened (and possibly set aside and recreated), so that
-// processes and threads open one after the other: an open-file-description write lock (flock where
-// there is none) on the database path + ".tolvarislock", tried every `retryStep` until `timeout`.
-// The lock file is created on first use and stays in place.
-class DbFileLock
-{
-public:
-    DbFileLock (std::string lockPath, std::chrono::milliseconds timeout, std::chrono::milliseconds retryStep);
-    ~DbFileLock();
-    DbFileLock (const DbFileLock&) = delete;
-    DbFileLock& operator= (const DbFileLock&) = delete;
-
-    // Throws std::runtime_error "Failed to acquire file lock" when the time runs out.
-    void acquire();
-    // Unlocks and closes the lock file (which stays).
-    void release();
-
-private:
-    static bool lockDescription (int openDescriptor, bool lock);
-
-    int descriptor = -1;
-    std::string path;
-    bool held = false;
-    std::chrono::milliseconds timeout;
-    std::chrono::milliseconds retryStep;
-};
 
 // A failure SQLite reported, with its (extended) result code, so that callers can tell a file that
 // cannot be read from a file that is busy or cannot be reached.

@@ -4,6 +4,7 @@
 #include "online/client/ServiceCredentials.h"
 #include "online/session/CredentialFile.h"
 #include "online/storage/DbStorage.h"
+#include "presets/core/PluginGlobalSettings.h"
 #include "support/TempHome.h"
 #include "tools/SavedDataRounds.h"
 
@@ -302,6 +303,33 @@ TEST_F (SavedDataProcessTest, EveryCommittedRowOfManyProcessesAndThreadsIsKept)
     EXPECT_EQ (static_cast<int> (committed.size()) + refused, processes * threads * writes + 1);
     EXPECT_EQ (integrity (files.database), "ok");
     EXPECT_FALSE (anythingSetAside (files.folder));
+}
+
+// Two processes save different sections of the settings file many times over; each one's last
+// value is in the file at the end, and every other member survives.
+TEST_F (SavedDataProcessTest, TwoProcessesSavingDifferentSettingsKeepBothChanges)
+{
+    std::filesystem::create_directories (files.folder);
+    constexpr int saves = 200;
+    const std::pair<int, const char*> sections[] = { { PluginGlobalSettings::guiTheme, "GUI Theme" },
+                                                     { PluginGlobalSettings::tracerCloseAlertBypass,
+                                                       "Tracer Close Alert Bypass" } };
+    std::vector<std::unique_ptr<HelperProcess>> savers;
+    for (const auto& [number, name] : sections)
+    {
+        savers.push_back (std::make_unique<HelperProcess> (std::vector<std::string> {
+            "settings", files.settings, std::to_string (number), std::to_string (saves) }));
+        ASSERT_TRUE (savers.back()->started());
+    }
+    for (auto& saver : savers)
+    {
+        EXPECT_EQ (saver->readReport (inSeconds (120)), "saved " + std::to_string (saves));
+        EXPECT_EQ (saver->waitForExit (inSeconds (30)), 0);
+    }
+    const auto settings = nlohmann::json::parse (corvane::test::readFileBytes (files.settings));
+    for (const auto& [number, name] : sections)
+        EXPECT_EQ (settings.at (name).get<int>(), saves) << name;
+    EXPECT_EQ (settings.size(), 12u);
 }
 
 // Several processes with two threads each take the open-time lock many times; a marker file made
