@@ -107,6 +107,31 @@ void ProgramBank::addOrReplaceProgram (const Program& program, bool makeCurrent)
         currentProgramIndex = programs.size() - 1;
 }
 
+ProgramBank::ProgramAdder::ProgramAdder (ProgramBank& bankToUse) : bank (bankToUse)
+{
+    firstIndexByFoldedName.reserve (static_cast<size_t> (bank.programs.size()));
+    for (int i = 0; i < bank.programs.size(); ++i)
+        if (const auto& programName = bank.programs[i]->getName(); ! programName.isNull())
+            firstIndexByFoldedName.emplace (programName.toLowerCase().toStdString(), i);
+}
+
+void ProgramBank::ProgramAdder::addOrReplace (const Program& program)
+{
+    // A null name equals no other: such a program is always appended, as indexOfProgram finds none.
+    const auto& programName = program.getName();
+    if (programName.isNull())
+    {
+        bank.programs.add (bank.makeStampedCopy (program));
+        return;
+    }
+    const auto [found, isNew] =
+        firstIndexByFoldedName.emplace (programName.toLowerCase().toStdString(), bank.programs.size());
+    if (isNew)
+        bank.programs.add (bank.makeStampedCopy (program));
+    else
+        bank.programs.set (found->second, bank.makeStampedCopy (program));
+}
+
 void ProgramBank::removeProgram (int index)
 {
     if (index < 0 || index >= programs.size())

@@ -102,6 +102,12 @@ bool ProgramBankStorage::readJsonFile (const File& file, Variant& json) const
 {
     if (! file.existsAsFile())
         return false;
+    // A pipe or device under a program's name would block the load for good at its opening.
+    if (! file.isRegularFile())
+    {
+        writeLogLine (String ("Skipped '") + printable (file.getFileName (true)) + "': not a regular file");
+        return false;
+    }
     FileInputStream stream (file);
     if (stream.getStatus().failed())
         return false;
@@ -170,6 +176,7 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
 
         // The bank takes the folder's whole name, the name its programs are saved under.
         ProgramBank bank (folderName, templateProgram, application);
+        ProgramBank::ProgramAdder adder (bank);
 
         const Array<File> files = listFolder (folder, true);
         for (const File& file : files)
@@ -197,7 +204,7 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
                               + "' with mismatched bank name '" + printable (program.getBank()) + "'. Correcting... ");
                 program.setBank (folderName);
             }
-            bank.addOrReplaceProgram (program, false);
+            adder.addOrReplace (program);
         }
         bank.sortPrograms();
         loaded.banks.push_back (bank);
