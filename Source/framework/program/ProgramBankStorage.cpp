@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Norvex
 {
@@ -42,16 +43,34 @@ Array<File> listFolder (const File& folder, bool sorted)
     if (! folder.isDirectory())
         return entries;
 
+    // Folders first, then by name ignoring case, as File::CaseInsensitiveTypeAndNameComparator
+    // orders them; each entry's kind is looked up once, not at every comparison (a folder of
+    // 100,000 presets would cost millions of look-ups).
+    struct Listed
+    {
+        File file;
+        String name;
+        bool isFolder;
+    };
+    std::vector<Listed> listed;
     DirectoryIterator iterator (folder);
     for (File entry = iterator.next(); ! entry.isEmpty(); entry = iterator.next())
     {
         const String name = entry.getFileName (true);
         if (name == "." || name == "..")
             continue;
-        entries.add (entry);
+        listed.push_back ({ entry, name, sorted && entry.isDirectory() });
     }
     if (sorted)
-        entries.sort (File::CaseInsensitiveTypeAndNameComparator::getInstance());
+        std::stable_sort (listed.begin(), listed.end(),
+                          [] (const Listed& a, const Listed& b)
+                          {
+                              if (a.isFolder != b.isFolder)
+                                  return a.isFolder;
+                              return String::compareIgnoreCase (a.name.toUTF8(), b.name) < 0;
+                          });
+    for (const auto& entry : listed)
+        entries.add (entry.file);
     return entries;
 }
 
