@@ -107,6 +107,8 @@ CabinetV2View::CabinetV2View (EditorHost& owner)
         return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
     };
     revealFile = [] (const juce::File& file) { DesktopOpener::showInFolder (file); };
+    showRefusal = [] (const juce::String& title, const juce::String& message)
+    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message); };
 
     for (auto& speaker : speakers)
     {
@@ -299,8 +301,11 @@ juce::String CabinetV2View::metadataText (const char* key) const
 
 void CabinetV2View::writeMetadata (const char* key, const juce::String& text)
 {
-    processor.application().setProgramMetadata (Norvex::String (key),
-                                                Norvex::Variant (Norvex::juce_ext::fromJuce (text)));
+    const auto result = processor.application().setProgramMetadata (
+        Norvex::String (key), Norvex::Variant (Norvex::juce_ext::fromJuce (text)));
+    if (result.failed() && showRefusal)
+        showRefusal ("The impulse response was not loaded",
+                     Norvex::juce_ext::toJuce (result.getMessage()) + "\nThe cabinet keeps the response it plays.");
 }
 
 void CabinetV2View::applyColourScheme()
@@ -688,6 +693,8 @@ void CabinetV2View::onExternalIRChanged (int c)
             return;
         writeMetadata (key,
                        juce::File (path).getParentDirectory().getFullPathName() + "/" + selector.getText() + ".wav");
+        // A refused response leaves the entry as it was: the selector shows what plays.
+        updateExternalIRSelector (c, metadataText (key));
     }
 }
 
