@@ -2,6 +2,7 @@
 // with the question before an amplifier trace replaces the amplifier of a pack preset.
 
 #include "common/ProcessorStateKeys.h"
+#include "gui/SettingsSaveReport.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
@@ -124,7 +125,7 @@ void CorvaneProfilerAudioProcessorEditor::askBeforeLoadingAmpTrace (const juce::
             if (toggle != nullptr && toggle->getToggleState() && bypass != nullptr)
             {
                 bypass->value = 1;
-                PluginGlobalSettings::getInstance().saveSubSettings (*bypass);
+                SettingsSaveReport::reportIfFailed (PluginGlobalSettings::getInstance().saveSubSettings (*bypass));
             }
         }
         if (window != nullptr)
