@@ -52,6 +52,7 @@ constexpr const char* externalMode = "TracerAmpCabIRModeExternal";
 
 constexpr const char* noFileText = "No external IR selected";
 constexpr const char* missingFileText = "Error: selected external IR doesn't exist";
+constexpr const char* refusedFileText = "Error: selected external IR cannot be played";
 
 // Knob k of a cabinet (member order Distance, Angle, Resonance, High-pass, Low-pass) at this y,
 // its caption 21 units below and its readout 30 above.
@@ -651,7 +652,15 @@ void CabinetV2View::updateExternalIRSelector (int c, const juce::String& path)
         selector.addSeparator();
         selector.addItem ("Remove", removeItem);
         selector.addItem (revealItemText(), revealItem);
-        selector.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
+        // A stored response the cabinet refuses (a preset or session made elsewhere) is named as
+        // refused, with the reason, never as if it played.
+        const auto refusal = processor.application().validateProgramMetadata (
+            Norvex::String (externalKeys[c]), Norvex::Variant (Norvex::juce_ext::fromJuce (path)));
+        selector.setTooltip (refusal.failed() ? Norvex::juce_ext::toJuce (refusal.getMessage()) : juce::String());
+        if (refusal.failed())
+            selector.setTextWhenNothingSelected (refusedFileText);
+        else
+            selector.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
     }
     rememberedPaths[(size_t) c] = path;
     auto& arrows = c == 0 ? externalArrows1 : externalArrows2;

@@ -326,6 +326,21 @@ TEST_F (CabinetV2ViewTest, ARefusedResponseKeepsThePlayingOneAndSaysWhy)
                                               folder.getChildFile ("Doubles.wav").getFullPathName())))
                      .failed());
     EXPECT_EQ (text ("TracerAmpExternalCabIR1"), good);
+    EXPECT_EQ (selector.getTooltip(), "");
+
+    // A stored entry that names a refused file (a session saved before, a preset from elsewhere)
+    // keeps its name but shows as refused, with the reason.
+    setText ("TracerAmpExternalCabIR1", "");
+    tick();
+    processor.getCurrentProgramObject()->setMetadata (
+        Norvex::String ("TracerAmpExternalCabIR1"),
+        Norvex::Variant (Norvex::juce_ext::fromJuce (folder.getChildFile ("Doubles.wav").getFullPathName())));
+    processor.applyCurrentProgram();
+    tick();
+    EXPECT_EQ (selector.getTextWhenNothingSelected(), "Error: selected external IR cannot be played");
+    EXPECT_EQ (selector.getText(), "");
+    EXPECT_TRUE (selector.getTooltip().startsWith ("File: " + folder.getChildFile ("Doubles.wav").getFullPathName()))
+        << selector.getTooltip();
 }
 
 TEST_F (CabinetV2ViewTest, MissingAndNetworkPathsShowAnErrorAndAreNeverTouched)
