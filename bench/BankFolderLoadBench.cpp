@@ -1,9 +1,12 @@
 // A bank folder of many preset files read as an instance reads the user's presets: every file
 // opened, parsed onto the template program and added to its bank, the bank sorted and added to
-// the bank list. The time is the CPU time of the loading thread (the load runs on one thread); peak_bytes_per_preset is the heap the
-// load takes at its highest, per preset, set against file_bytes_per_preset.
+// the bank list. The time is the CPU time of the loading thread (the load runs on one thread);
+// peak_bytes_per_preset is the heap the load takes at its highest, per preset, set against
+// file_bytes_per_preset. The files are written once into the temporary folder (TMPDIR; 160 MB
+// for the largest row) and removed at the end of the run.
 
 #include "HeapPeak.h"
+#include "SmokeRun.h"
 
 #include "framework/core/File.h"
 #include "framework/core/JSON.h"
@@ -78,7 +81,8 @@ private:
 void BankFolderLoad (benchmark::State& state)
 {
     static PresetFolders folders;
-    const auto count = static_cast<int> (state.range (0));
+    // A smoke run (the test suite runs every bench program) loads a handful of presets.
+    const auto count = corvane::bench::isSmokeRun() ? 10 : static_cast<int> (state.range (0));
     const auto templateProgram = makeTemplate();
     int64_t fileBytes = 0;
     const Norvex::File root (folders.rootWith (count, templateProgram, fileBytes).c_str());
