@@ -32,7 +32,6 @@ struct SettingsSaveReport
                                 : Norvex::juce_ext::toJuce (saved.getMessage());
         juce::Logger::writeToLog ("Settings not saved: " + reason);
         if (presenter())
-            presenter() ("Your settings could not be saved",
-                         reason + "\nThe change holds until this instance closes.");
+            presenter() ("Your settings could not be saved", reason + "\nThe change holds until this instance closes.");
     }
 };

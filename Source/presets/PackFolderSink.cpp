@@ -82,8 +82,7 @@ Norvex::String PackFolderSink::writeFile (const Norvex::String& path, Norvex::Zi
     staged.deleteFile();
 
     const auto failedWrite = [&target] (const Norvex::Result& status)
-    { return fromJuce ("Failed to write to target file: " + target.getFullPathName() + ": ")
-             + status.getMessage(); };
+    { return fromJuce ("Failed to write to target file: " + target.getFullPathName() + ": ") + status.getMessage(); };
     Norvex::FileOutputStream stream (Norvex::File (fromJuce (staged.getFullPathName())), 0);
     if (! stream.isOpen())
         return failedWrite (stream.getStatus());
@@ -183,7 +182,8 @@ void PackFolderSink::undo()
         if (step->target.existsAsFile() && ! step->staged.exists())
             moveFile (step->target, step->staged);
         if (step->previous != juce::File() && moveFile (step->previous, step->target).isNotEmpty())
-            Norvex::writeLogLine (fromJuce ("A replaced pack file could not be put back: " + step->target.getFullPathName()));
+            Norvex::writeLogLine (
+                fromJuce ("A replaced pack file could not be put back: " + step->target.getFullPathName()));
     }
     placed.clear();
     // Only the folders this commit made, and only while empty (a directory's deleteFile is rmdir).

@@ -46,8 +46,8 @@ private:
     juce::File work;
     juce::File staging;
     juce::File previous;
-    std::vector<juce::String> folders;  // relative, in archive order
-    std::vector<juce::String> files;    // relative, in archive order
+    std::vector<juce::String> folders; // relative, in archive order
+    std::vector<juce::String> files;   // relative, in archive order
     std::vector<juce::File> createdFolders;
     std::vector<Placed> placed;
 };

@@ -502,7 +502,8 @@ TEST_F (PackInstallationTest, AnUpdateThatDoesNotFitLeavesTheInstalledPackAsItWa
 {
     const SmallFileSystem disk (userFolder, "1m");
     if (! disk.mounted)
-        GTEST_SKIP() << "A small file system cannot be mounted here (" << disk.reason << "): the full disk is not tried";
+        GTEST_SKIP() << "A small file system cannot be mounted here (" << disk.reason
+                     << "): the full disk is not tried";
     packOfVersion ("Alpha", 105).writeTo (userFolder);
     fs::create_directories (userFolder / "Alpha");
     writeResponses (userFolder, 3, 200 * 1024, 'o');
@@ -511,8 +512,8 @@ TEST_F (PackInstallationTest, AnUpdateThatDoesNotFitLeavesTheInstalledPackAsItWa
 
     serveArchive ("a2", archiveOf (packOfVersion ("Alpha", 106, "Solo"), responses (3, 300 * 1024, 'n')));
     const auto error = profiles->downloadPack ("a2").getErrorMessage().toStdString();
-    EXPECT_EQ (error.rfind ("Failed to unzip pack: Failed to write to target file: " + (userFolder / "Alpha").string(), 0),
-               0u)
+    EXPECT_EQ (
+        error.rfind ("Failed to unzip pack: Failed to write to target file: " + (userFolder / "Alpha").string(), 0), 0u)
         << error;
     EXPECT_NE (error.find (std::strerror (ENOSPC)), std::string::npos) << error;
     EXPECT_EQ (filesBelow (userFolder), before);

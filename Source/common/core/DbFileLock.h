@@ -37,7 +37,8 @@ private:
     std::chrono::milliseconds retryStep;
 };
 
-inline DbFileLock::DbFileLock (std::string lockPath, std::chrono::milliseconds timeoutToUse, std::chrono::milliseconds step)
+inline DbFileLock::DbFileLock (std::string lockPath, std::chrono::milliseconds timeoutToUse,
+                               std::chrono::milliseconds step)
     : path (std::move (lockPath)), timeout (timeoutToUse), retryStep (step)
 {
 }

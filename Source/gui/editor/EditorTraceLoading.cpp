@@ -2,9 +2,9 @@
 // with the question before an amplifier trace replaces the amplifier of a pack preset.
 
 #include "common/ProcessorStateKeys.h"
-#include "gui/SettingsSaveReport.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
+#include "gui/SettingsSaveReport.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"

@@ -9,9 +9,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 #include <string>
-#include <ctime>
 
 using Norvex::File;
 using Norvex::Result;

@@ -315,8 +315,7 @@ TEST_F (CabinetV2ViewTest, ARefusedResponseKeepsThePlayingOneAndSaysWhy)
         EXPECT_EQ (text ("TracerAmpExternalCabIR1"), good);
         EXPECT_EQ (selector.getText(), "Good");
         ASSERT_EQ (shown.size(), 1);
-        EXPECT_TRUE (shown[0].startsWith ("The impulse response was not loaded: File: "
-                                          + nextChoice.getFullPathName()))
+        EXPECT_TRUE (shown[0].startsWith ("The impulse response was not loaded: File: " + nextChoice.getFullPathName()))
             << shown[0];
     }
     // Refused when set directly too (a host or another view): the entry stays.

@@ -418,8 +418,8 @@ TEST_F (DbStorageTest, AWriteThatFailsMidwayLeavesEveryRowAsItWas)
         DbStorage::ExclusiveTransaction transaction (*storage);
         DbStorage::Connection connection (*storage);
         for (int i = 1; i <= 5; ++i)
-            connection.execute (("INSERT INTO config_namespaces VALUES ('r" + std::to_string (i) + "', 'old', 'u', 0)")
-                                    .c_str());
+            connection.execute (
+                ("INSERT INTO config_namespaces VALUES ('r" + std::to_string (i) + "', 'old', 'u', 0)").c_str());
         transaction.commit();
     }
     try
@@ -430,9 +430,9 @@ TEST_F (DbStorageTest, AWriteThatFailsMidwayLeavesEveryRowAsItWas)
         connection.execute ("UPDATE config_namespaces SET mItems = 'new' WHERE mNamespace = 'r2'");
         // The page limit stands in for a full disk: the next write cannot grow the file.
         connection.execute ("PRAGMA max_page_count = 1");
-        connection.execute (("UPDATE config_namespaces SET mItems = '" + std::string (100000, 'x')
-                             + "' WHERE mNamespace = 'r3'")
-                                .c_str());
+        connection.execute (
+            ("UPDATE config_namespaces SET mItems = '" + std::string (100000, 'x') + "' WHERE mNamespace = 'r3'")
+                .c_str());
         transaction.commit();
         FAIL() << "the write did not fail";
     }

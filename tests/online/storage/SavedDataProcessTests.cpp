@@ -317,8 +317,8 @@ TEST_F (SavedDataProcessTest, TwoProcessesSavingDifferentSettingsKeepBothChanges
     std::vector<std::unique_ptr<HelperProcess>> savers;
     for (const auto& [number, name] : sections)
     {
-        savers.push_back (std::make_unique<HelperProcess> (std::vector<std::string> {
-            "settings", files.settings, std::to_string (number), std::to_string (saves) }));
+        savers.push_back (std::make_unique<HelperProcess> (
+            std::vector<std::string> { "settings", files.settings, std::to_string (number), std::to_string (saves) }));
         ASSERT_TRUE (savers.back()->started());
     }
     for (auto& saver : savers)
