@@ -5,6 +5,7 @@
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/JuceText.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>
 #include <string_view>
@@ -198,6 +199,13 @@ Norvex::Result CorvaneProfilerAudioProcessor::validateProgramMetadata (const Str
         if (bar < 0 || text.indexOf (String ("|"), bar + 1) >= 0)
             return Norvex::Result::fail ("ProfileReference is not valid");
     }
+    // A response the cabinet refuses never enters the program: the program, the session and the
+    // selector keep naming the response that plays, and the caller gets the reason.
+    if (key == tracerAmpExternalCabIR1Key || key == tracerAmpExternalCabIR2Key)
+        return rig.tracer.validateMetadata (key == tracerAmpExternalCabIR1Key
+                                                ? Norvex::TracerKeys::NeuralTracerAmpExternalCabIR1
+                                                : Norvex::TracerKeys::NeuralTracerAmpExternalCabIR2,
+                                            value);
     return Norvex::Result::ok();
 }
 

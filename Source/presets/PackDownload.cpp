@@ -2,13 +2,13 @@
 // download and its extraction into the user packs folder, and the registration afterwards.
 #include "presets/CorvaneProfilesManager.h"
 
-#include "framework/core/FileOutputStream.h"
 #include "framework/core/Log.h"
 #include "framework/core/NewFileNames.h"
 #include "framework/juce_ext/JuceText.h"
 #include "online/client/TavrelRequests.h"
 #include "online/client/WebTransfers.h"
 #include "online/session/AutoLoginManager.h"
+#include "presets/PackFolderSink.h"
 #include "presets/PackInstaller.h"
 
 #include <algorithm>
@@ -30,75 +30,6 @@ bool isPlainFileName (const std::string& title)
 {
     return ! title.empty() && Norvex::checkNewFileName (Norvex::String (title)).wasOk();
 }
-
-// Extracts into one folder without ever writing outside it: every folder between the target folder
-// and an entry's file must be a real folder, never a symbolic link.
-class PackFolderSink : public PackArchiveSink
-{
-public:
-    explicit PackFolderSink (const juce::File& folderToUse) : folder (folderToUse) {}
-
-    Norvex::String createFolder (const Norvex::String& path) override
-    {
-        const auto target = folder.getChildFile (toJuce (path));
-        if (const auto failure = checkParents (target, target); failure.isNotEmpty())
-            return fromJuce (failure);
-        if (target.isSymbolicLink() || ! target.createDirectory())
-            return fromJuce ("Failed to create target folder: " + target.getFullPathName());
-        return {};
-    }
-
-    Norvex::String writeFile (const Norvex::String& path, Norvex::ZipFile& archive,
-                              const PackArchiveStep& step) override
-    {
-        const auto target = folder.getChildFile (toJuce (path));
-        const auto parent = target.getParentDirectory();
-        if (const auto failure = checkParents (parent, target); failure.isNotEmpty())
-            return fromJuce (failure);
-        if (parent.isSymbolicLink() || ! parent.createDirectory())
-            return fromJuce ("Failed to create target folder: " + parent.getFullPathName());
-        // An existing file or link goes first: the entry never writes through it.
-        if ((target.exists() || target.isSymbolicLink()) && ! target.deleteFile())
-            return fromJuce ("Failed to write to target file: " + target.getFullPathName());
-
-        auto written = false;
-        auto opened = false;
-        auto extracted = false;
-        {
-            Norvex::FileOutputStream stream (Norvex::File (fromJuce (target.getFullPathName())), 0);
-            opened = stream.isOpen();
-            if (opened)
-            {
-                extracted = archive.extractEntry (step.index, stream).wasOk();
-                stream.flush();
-                written = extracted;
-            }
-        }
-        if (! opened)
-            return fromJuce ("Failed to write to target file: " + target.getFullPathName());
-        if (! written)
-        {
-            target.deleteFile();
-            return extracted ? fromJuce ("Failed to write to target file: " + target.getFullPathName())
-                             : Norvex::String ("Failed to open the zip file for reading");
-        }
-        target.setLastModificationTime (juce::Time (step.modificationTime * 1000));
-        return {};
-    }
-
-private:
-    // A link among the existing folders from the target folder down to `below`.
-    juce::String checkParents (const juce::File& below, const juce::File& target) const
-    {
-        for (auto current = below; current != folder && current.isAChildOf (folder);
-             current = current.getParentDirectory())
-            if (current.isSymbolicLink())
-                return "Parent directory leads through symlink for target file: " + target.getFullPathName();
-        return {};
-    }
-
-    juce::File folder;
-};
 
 const char* const incompleteTransfer = "incomplete transfer";
 
@@ -342,8 +273,14 @@ juce::Result CorvaneProfilesManager::downloadPack (const std::string& id, const 
         // for an installed pack.
         if (! readsAsArchive (mapped, archive))
             return juce::Result::fail (juce::String (downloadFailure) + unreadableArchive);
-        PackFolderSink sink (juce::File (toJuce (userPacksFolder.getFullPathName())));
+        // Extracted beside the installed pack and swapped in whole: a failure (a full disk, an
+        // unreadable entry) leaves the installed files as they were.
+        const juce::File packsFolder (toJuce (userPacksFolder.getFullPathName()));
+        PackFolderSink::removeLeftoverWorkFolders (packsFolder);
+        PackFolderSink sink (packsFolder);
         failure = extractPackArchive (archive, sink, archiveLimits);
+        if (failure.isEmpty())
+            failure = sink.commit();
     }
     if (! failure.isEmpty())
         return juce::Result::fail ("Failed to unzip pack: " + toJuce (failure));

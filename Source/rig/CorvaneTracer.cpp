@@ -9,6 +9,7 @@
 #include "dsp/cabinets/ImpulseResponseText.h"
 #include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "framework/core/AudioFile.h"
+#include "framework/core/File.h"
 #include "framework/dsp/OversamplerStages.h"
 #include "framework/dsp/SampleBounds.h"
 #include "zezida_voradi/player/SinglePrecisionStage.h"
@@ -722,6 +723,19 @@ Result CorvaneTracer::validateMetadata (const String& name, const Variant& value
         if (value.isString() && ! value.getString().isEmpty() && ! decodeResponseText (value.getString()).has_value())
             return Result::fail ("Invalid matching equaliser");
         return Result::ok();
+    }
+    // A response the external convolver would refuse is refused here, before the entry changes:
+    // the entry then keeps naming the response that plays.
+    if (name == TracerKeys::NeuralTracerAmpExternalCabIR1 || name == TracerKeys::NeuralTracerAmpExternalCabIR2)
+    {
+        // Only a local file that is there is judged: a missing file or a network name stays named
+        // (the selector says it is missing) and is never reached for.
+        const String path = value.isString() ? value.getString() : String();
+        if (! path.startsWithChar ('/') || path.startsWith ("//") || path.indexOf ("://") >= 0
+            || ! File (path).isRegularFile())
+            return Result::ok();
+        const int cabinet = name == TracerKeys::NeuralTracerAmpExternalCabIR1 ? 0 : 1;
+        return cabinetSectionLeft.getExternalIRProcessor (cabinet).validateMetadata (irPathMetadataName (0), value);
     }
     if (! (name == TracerKeys::AudioReference || name == TracerKeys::AudioDirect))
         return Result::ok();

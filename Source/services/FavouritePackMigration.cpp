@@ -1,5 +1,6 @@
 #include "FavouritePackMigration.h"
 
+#include "framework/core/Log.h"
 #include "presets/core/SettingsSections.h"
 
 #include <algorithm>
@@ -49,7 +50,8 @@ Outcome run (PluginGlobalSettings& settings, const std::vector<Norvex::String>& 
             continue;
         // A failed save still leaves the name out of the section held in memory.
         favourites->packNames.removeAllMatching (name);
-        settings.saveSubSettings (*favourites);
+        if (const auto saved = settings.saveSubSettings (*favourites); saved.failed())
+            Norvex::writeLogLine (Norvex::String ("Favourite packs not saved: ") + saved.getMessage());
     }
     return Outcome::ran;
 }

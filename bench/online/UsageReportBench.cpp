@@ -12,6 +12,7 @@ public:
     {
     public:
         bool isActive() const override { return false; }
+        void commit() override {}
     };
 
     void insertRow (ExtendedReport& row) override { row.mPrimaryId = 1; }

@@ -5,11 +5,15 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <sys/mount.h>
 
 using namespace corvane::test;
 namespace fs = std::filesystem;
@@ -448,6 +452,104 @@ TEST_F (PackInstallationTest, LeftoverDownloadsOfKilledInstallationsAreSwept)
     EXPECT_FALSE (fs::exists (oldPart));
     EXPECT_TRUE (fs::exists (youngArchive));
     EXPECT_TRUE (fs::exists (otherArchive));
+}
+
+namespace
+{
+// A small memory file system mounted on the folder while the test runs, where mounting is allowed.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem (const fs::path& folderToUse, const std::string& size) : folder (folderToUse)
+    {
+        fs::create_directories (folder);
+        const auto options = "size=" + size;
+        mounted = ::mount ("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        if (! mounted)
+            reason = std::strerror (errno);
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted)
+            ::umount2 (folder.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem (const SmallFileSystem&) = delete;
+    SmallFileSystem& operator= (const SmallFileSystem&) = delete;
+
+    fs::path folder;
+    bool mounted = false;
+    std::string reason;
+};
+
+std::vector<std::pair<std::string, std::string>> responses (int count, size_t size, char fill)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 1; i <= count; ++i)
+        files.emplace_back ("Alpha/ir" + std::to_string (i) + ".wav", std::string (size, fill));
+    return files;
+}
+
+void writeResponses (const fs::path& folder, int count, size_t size, char fill)
+{
+    for (const auto& [name, content] : responses (count, size, fill))
+        writeFileBytes (folder / name, content);
+}
+} // namespace
+
+// An update larger than the free space: the installed pack stays as it was, and the message says
+// the disk is full, not that the archive cannot be read.
+TEST_F (PackInstallationTest, AnUpdateThatDoesNotFitLeavesTheInstalledPackAsItWas)
+{
+    const SmallFileSystem disk (userFolder, "1m");
+    if (! disk.mounted)
+        GTEST_SKIP() << "A small file system cannot be mounted here (" << disk.reason
+                     << "): the full disk is not tried";
+    packOfVersion ("Alpha", 105).writeTo (userFolder);
+    fs::create_directories (userFolder / "Alpha");
+    writeResponses (userFolder, 3, 200 * 1024, 'o');
+    startProfiles();
+    const auto before = filesBelow (userFolder);
+
+    serveArchive ("a2", archiveOf (packOfVersion ("Alpha", 106, "Solo"), responses (3, 300 * 1024, 'n')));
+    const auto error = profiles->downloadPack ("a2").getErrorMessage().toStdString();
+    EXPECT_EQ (
+        error.rfind ("Failed to unzip pack: Failed to write to target file: " + (userFolder / "Alpha").string(), 0), 0u)
+        << error;
+    EXPECT_NE (error.find (std::strerror (ENOSPC)), std::string::npos) << error;
+    EXPECT_EQ (filesBelow (userFolder), before);
+    EXPECT_EQ (registered ("Alpha")->getContentVersion(), 105);
+    EXPECT_EQ (listener.changes, 0);
+}
+
+// An entry that cannot be read leaves the installed pack as it was; an update that succeeds
+// replaces the files it names and keeps the others, with no work files left behind.
+TEST_F (PackInstallationTest, AnUpdateIsSwappedInWholeOrNotAtAll)
+{
+    packOfVersion ("Alpha", 105).writeTo (userFolder);
+    fs::create_directories (userFolder / "Alpha");
+    writeResponses (userFolder, 3, 2000, 'o');
+    startProfiles();
+    const auto before = filesBelow (userFolder);
+
+    // The last entry's stored bytes are damaged: its check sum fails after the others were read.
+    auto damaged = archiveOf (packOfVersion ("Alpha", 106, "Solo"), responses (3, 2000, 'n'));
+    const auto stored = damaged.rfind (std::string (2000, 'n'));
+    ASSERT_NE (stored, std::string::npos);
+    damaged[stored + 1000] = 'x';
+    serveArchive ("a3", damaged);
+    EXPECT_EQ (profiles->downloadPack ("a3").getErrorMessage().toStdString(),
+               "Failed to unzip pack: Failed to open the zip file for reading");
+    EXPECT_EQ (filesBelow (userFolder), before);
+    EXPECT_EQ (registered ("Alpha")->getContentVersion(), 105);
+
+    serveArchive ("a4", archiveOf (packOfVersion ("Alpha", 106, "Solo"), responses (1, 3000, 's')));
+    ASSERT_TRUE (profiles->downloadPack ("a4").wasOk());
+    auto expected = before;
+    expected["Alpha/ir1.wav"] = std::string (3000, 's');
+    expected["Alpha.cvi"] = metadataOfVersion (106);
+    expected["Alpha.cvt"] = packOfVersion ("Alpha", 106, "Solo").pack;
+    expected["Alpha.cvidx"] = *packOfVersion ("Alpha", 106, "Solo").index;
+    EXPECT_EQ (filesBelow (userFolder), expected);
 }
 
 TEST_F (PackInstallationTest, OnlyAPackFileNamedByTheTitleIsRegistered)

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+using corvane::test::filesBelow;
 using corvane::test::readFileBytes;
 using corvane::test::writeFileBytes;
 using Norvex::Program;
@@ -62,18 +63,6 @@ std::vector<std::string> programNames (const ProgramBank& bank)
     for (int i = 0; i < bank.getNumPrograms(); ++i)
         names.push_back (bank.getProgram (i).getName().toStdString());
     return names;
-}
-
-// Every regular file below the folder with its bytes.
-std::map<std::string, std::string> filesBelow (const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    if (! fs::exists (folder))
-        return files;
-    for (const auto& entry : fs::recursive_directory_iterator (folder))
-        if (entry.is_regular_file())
-            files[fs::relative (entry.path(), folder).string()] = readFileBytes (entry.path());
-    return files;
 }
 
 int failingRename (const char*, const char*)

@@ -83,4 +83,14 @@ void writeFileBytes (const std::filesystem::path& file, const std::string& bytes
     std::ofstream out (file, std::ios::binary | std::ios::trunc);
     out.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
 }
+std::map<std::string, std::string> filesBelow (const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    if (! std::filesystem::exists (folder))
+        return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator (folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative (entry.path(), folder).string()] = readFileBytes (entry.path());
+    return files;
+}
 } // namespace corvane::test

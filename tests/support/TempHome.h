@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace corvane::test
@@ -47,4 +48,7 @@ std::filesystem::path makeUniqueTempFolder (const std::string& prefix);
 std::string readFileBytes (const std::filesystem::path& file);
 // Writes bytes to a file, creating parent folders.
 void writeFileBytes (const std::filesystem::path& file, const std::string& bytes);
+// Every regular file below the folder (hidden ones included) with its bytes, by relative path;
+// empty when the folder is missing.
+std::map<std::string, std::string> filesBelow (const std::filesystem::path& folder);
 } // namespace corvane::test

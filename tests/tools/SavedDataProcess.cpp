@@ -7,6 +7,13 @@
 //   hold <database>                                      prints "held", commits when stdin has a line
 //   insert <database> <name> <busy ms> <lock ms>         prints "inserted" or "failed: <reason>"
 //   write <folder> <first round>                         prints "<round>" after every whole round
+//   sequence <database>                                  writes "first" in a transaction, opens a
+//                                                        second thread's connection, prints "open",
+//                                                        commits when stdin has a line
+//   storm <database> <tag> <threads> <writes>            prints "ok <row>" for every committed row,
+//                                                        then "done"
+//   settings <file> <section> <saves>                    saves the integer section with 1 to
+//                                                        <saves>, prints "saved <n>" or "failed: <why>"
 #include "common/BlockFiles.h"
 #include "framework/core/File.h"
 #include "framework/core/JSON.h"
@@ -25,6 +32,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -83,6 +91,7 @@ void insertRow (DbStorage& storage, const std::string& name)
     DbStorage::Statement insert (connection, "INSERT INTO config_namespaces VALUES (?, '{}', 'u', 0)");
     insert.bind (1, name);
     insert.step();
+    transaction.commit();
 }
 
 int hold (const std::string& database)
@@ -96,8 +105,81 @@ int hold (const std::string& database)
         say ("held");
         std::string line;
         std::getline (std::cin, line); // the test's word, or the end of its pipe
+        transaction.commit();
     }
     say ("committed");
+    return 0;
+}
+
+int sequence (const std::string& database)
+{
+    const auto storage = DbStorage::getInstance (database, SavedDataRounds::databaseOptions());
+    {
+        DbStorage::ExclusiveTransaction transaction (*storage);
+        DbStorage::Connection connection (*storage);
+        DbStorage::Statement insert (connection, "INSERT INTO config_namespaces VALUES ('first', '{}', 'u', 0)");
+        insert.step();
+        // Another thread of this process opens its own connection while the transaction runs.
+        std::thread other ([&] { DbStorage::Connection own (*storage); });
+        other.join();
+        say ("open");
+        std::string line;
+        std::getline (std::cin, line);
+        transaction.commit();
+    }
+    say ("committed");
+    return 0;
+}
+
+int saveSettings (const std::string& file, int sectionNumber, int saves)
+{
+    PluginGlobalSettings settings (Norvex::File (file.c_str()));
+    auto* section = dynamic_cast<GlobalIntegerSettings*> (settings.getSubSettings (sectionNumber));
+    if (section == nullptr)
+        return 1;
+    for (int value = 1; value <= saves; ++value)
+    {
+        section->value = value;
+        if (const auto saved = settings.saveSubSettings (*section); saved.failed())
+        {
+            say ("failed: " + saved.getMessage().toStdString());
+            return 4;
+        }
+    }
+    say ("saved " + std::to_string (saves));
+    return 0;
+}
+
+int storm (const std::string& database, const std::string& tag, int threads, int writes)
+{
+    auto options = SavedDataRounds::databaseOptions();
+    options.busyTimeout = std::chrono::milliseconds (20000);
+    const auto storage = DbStorage::getInstance (database, options);
+    std::mutex sayMutex;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back (
+            [&, t]
+            {
+                for (int i = 0; i < writes; ++i)
+                {
+                    const auto name = tag + "-" + std::to_string (t) + "-" + std::to_string (i);
+                    try
+                    {
+                        insertRow (*storage, name);
+                        const std::lock_guard<std::mutex> lock (sayMutex);
+                        say ("ok " + name);
+                    }
+                    catch (const std::exception& failure)
+                    {
+                        const std::lock_guard<std::mutex> lock (sayMutex);
+                        say ("refused " + name + ": " + failure.what());
+                    }
+                }
+            });
+    for (auto& worker : workers)
+        worker.join();
+    say ("done");
     return 0;
 }
 
@@ -168,12 +250,18 @@ int main (int argc, char** argv)
             return insert (arguments[1], arguments[2], std::stoi (arguments[3]), std::stoi (arguments[4]));
         if (mode == "write" && arguments.size() == 3)
             return writeForever (arguments[1], std::stoi (arguments[2]));
+        if (mode == "sequence" && arguments.size() == 2)
+            return sequence (arguments[1]);
+        if (mode == "settings" && arguments.size() == 4)
+            return saveSettings (arguments[1], std::stoi (arguments[2]), std::stoi (arguments[3]));
+        if (mode == "storm" && arguments.size() == 5)
+            return storm (arguments[1], arguments[2], std::stoi (arguments[3]), std::stoi (arguments[4]));
     }
     catch (const std::exception& failure)
     {
         say (std::string ("failed: ") + failure.what());
         return 2;
     }
-    std::cerr << "usage: lock|hold|insert|write ..." << std::endl;
+    std::cerr << "usage: lock|hold|insert|write|sequence|storm|settings ..." << std::endl;
     return 1;
 }

@@ -312,6 +312,14 @@ bool File::existsAsFile() const
     return exists() && ! isDirectory();
 }
 
+bool File::isRegularFile() const
+{
+    struct stat info
+    {
+    };
+    return ! path.isEmpty() && ::stat (path.toUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 std::int64_t File::getSize() const
 {
     struct stat info

@@ -79,6 +79,9 @@ public:
     bool exists() const;
     bool isDirectory() const;
     bool existsAsFile() const;
+    // A regular file (links followed): not a folder, pipe, socket or device, which would block
+    // or never end when read.
+    bool isRegularFile() const;
     // Size in bytes of the file, 0 when it cannot be read.
     std::int64_t getSize() const;
 

@@ -40,7 +40,7 @@ ProgramBank::ProgramBank (const String& bankName, const Program& templateToUse, 
     : name (bankName), version (app != nullptr ? app->getVersionNumber() : 0), templateProgram (templateToUse),
       currentProgramIndex (0), application (app)
 {
-    programs.add (makeStampedCopy (templateProgram));
+    appendNewProgram (makeStampedCopy (templateProgram));
 }
 
 ProgramBank::ProgramBank (const ProgramBank& other) : templateProgram (other.templateProgram)
@@ -72,7 +72,7 @@ void ProgramBank::copyFrom (const ProgramBank& other)
     application = other.application;
     readOnly = other.readOnly;
     for (int i = 0; i < other.programs.size(); ++i)
-        programs.add (makeStampedCopy (*other.programs[i]));
+        appendNewProgram (makeStampedCopy (*other.programs[i]));
 }
 
 Program* ProgramBank::makeStampedCopy (const Program& program) const
@@ -102,9 +102,34 @@ void ProgramBank::addOrReplaceProgram (const Program& program, bool makeCurrent)
             currentProgramIndex = index;
         return;
     }
-    programs.add (makeStampedCopy (program));
+    appendNewProgram (makeStampedCopy (program));
     if (makeCurrent)
         currentProgramIndex = programs.size() - 1;
+}
+
+ProgramBank::ProgramAdder::ProgramAdder (ProgramBank& bankToUse) : bank (bankToUse)
+{
+    firstIndexByFoldedName.reserve (static_cast<size_t> (bank.programs.size()));
+    for (int i = 0; i < bank.programs.size(); ++i)
+        if (const auto& programName = bank.programs[i]->getName(); ! programName.isNull())
+            firstIndexByFoldedName.emplace (programName.toLowerCase().toStdString(), i);
+}
+
+void ProgramBank::ProgramAdder::addOrReplace (const Program& program)
+{
+    // A null name equals no other: such a program is always appended, as indexOfProgram finds none.
+    const auto& programName = program.getName();
+    if (programName.isNull())
+    {
+        bank.appendNewProgram (bank.makeStampedCopy (program));
+        return;
+    }
+    const auto [found, isNew] =
+        firstIndexByFoldedName.emplace (programName.toLowerCase().toStdString(), bank.programs.size());
+    if (isNew)
+        bank.appendNewProgram (bank.makeStampedCopy (program));
+    else
+        bank.programs.set (found->second, bank.makeStampedCopy (program));
 }
 
 void ProgramBank::removeProgram (int index)
@@ -235,7 +260,7 @@ Result ProgramBank::fromVariant (const Variant& json, ProgramReadHandler* handle
             continue;
         Program program (templateProgram);
         if (program.fromVariant (element, handler).wasOk())
-            programs.add (makeStampedCopy (program));
+            appendNewProgram (makeStampedCopy (program));
     }
 
     currentProgramIndex = checkedIndex (json.getProperty ("Default Program"), programs.size());

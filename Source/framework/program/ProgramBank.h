@@ -10,6 +10,9 @@
 #include "framework/program/ApplicationDescriptor.h"
 #include "framework/program/Program.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace Norvex
 {
 
@@ -38,6 +41,20 @@ public:
 
     // Replaces the first program with the same name (ignoring case) in place, else appends.
     void addOrReplaceProgram (const Program& program, bool makeCurrent);
+
+    // Adds many programs by addOrReplaceProgram's rule (never making one current) at a constant
+    // cost each: the bank's names are indexed once, by their lower-cased text. The bank must not
+    // change in any other way while the adder lives.
+    class ProgramAdder
+    {
+    public:
+        explicit ProgramAdder (ProgramBank& bank);
+        void addOrReplace (const Program& program);
+
+    private:
+        ProgramBank& bank;
+        std::unordered_map<std::string, int> firstIndexByFoldedName;
+    };
 
     // Deletes the program at `index` (ignored when out of range). The current index moves down by
     // one when it pointed after the removed program, or at it and above 0; an emptied bank has none.
@@ -78,6 +95,9 @@ public:
 
 private:
     Program* makeStampedCopy (const Program& program) const;
+    // Appends a program this bank has just made: a new object is never in the list already, so
+    // the set's duplicate search (linear per call, quadratic over a bank) is skipped.
+    void appendNewProgram (Program* program) { programs.Array<Program*>::insert (programs.size(), program); }
     void copyFrom (const ProgramBank& other);
 
     String name;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Norvex
 {
@@ -42,16 +43,34 @@ Array<File> listFolder (const File& folder, bool sorted)
     if (! folder.isDirectory())
         return entries;
 
+    // Folders first, then by name ignoring case, as File::CaseInsensitiveTypeAndNameComparator
+    // orders them; each entry's kind is looked up once, not at every comparison (a folder of
+    // 100,000 presets would cost millions of look-ups).
+    struct Listed
+    {
+        File file;
+        String name;
+        bool isFolder;
+    };
+    std::vector<Listed> listed;
     DirectoryIterator iterator (folder);
     for (File entry = iterator.next(); ! entry.isEmpty(); entry = iterator.next())
     {
         const String name = entry.getFileName (true);
         if (name == "." || name == "..")
             continue;
-        entries.add (entry);
+        listed.push_back ({ entry, name, sorted && entry.isDirectory() });
     }
     if (sorted)
-        entries.sort (File::CaseInsensitiveTypeAndNameComparator::getInstance());
+        std::stable_sort (listed.begin(), listed.end(),
+                          [] (const Listed& a, const Listed& b)
+                          {
+                              if (a.isFolder != b.isFolder)
+                                  return a.isFolder;
+                              return String::compareIgnoreCase (a.name.toUTF8(), b.name) < 0;
+                          });
+    for (const auto& entry : listed)
+        entries.add (entry.file);
     return entries;
 }
 
@@ -102,6 +121,12 @@ bool ProgramBankStorage::readJsonFile (const File& file, Variant& json) const
 {
     if (! file.existsAsFile())
         return false;
+    // A pipe or device under a program's name would block the load for good at its opening.
+    if (! file.isRegularFile())
+    {
+        writeLogLine (String ("Skipped '") + printable (file.getFileName (true)) + "': not a regular file");
+        return false;
+    }
     FileInputStream stream (file);
     if (stream.getStatus().failed())
         return false;
@@ -170,6 +195,7 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
 
         // The bank takes the folder's whole name, the name its programs are saved under.
         ProgramBank bank (folderName, templateProgram, application);
+        ProgramBank::ProgramAdder adder (bank);
 
         const Array<File> files = listFolder (folder, true);
         for (const File& file : files)
@@ -197,7 +223,7 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
                               + "' with mismatched bank name '" + printable (program.getBank()) + "'. Correcting... ");
                 program.setBank (folderName);
             }
-            bank.addOrReplaceProgram (program, false);
+            adder.addOrReplace (program);
         }
         bank.sortPrograms();
         loaded.banks.push_back (bank);

@@ -1,4 +1,5 @@
 #include "gui/browsers/BrowserFilterComponent.h"
+#include "gui/SettingsSaveReport.h"
 
 #include "common/HeaderConstants.h"
 #include "presets/core/PluginGlobalSettings.h"
@@ -427,8 +428,8 @@ void BrowserFilterComponent::handleMenuResult (int result)
         if (defaultSettings == nullptr)
             return;
         storeLayout (defaultSettings->lists);
-        // A failed save leaves the file as it was; the layout stays in memory.
-        (void) defaultSettings->getOwner().saveSubSettings (*defaultSettings);
+        // A failed save leaves the file as it was; the layout stays in memory, and the user is told.
+        SettingsSaveReport::reportIfFailed (defaultSettings->getOwner().saveSubSettings (*defaultSettings));
         return;
     }
     for (auto* list : lists)

@@ -1,4 +1,5 @@
 #include "gui/browsers/BrowserTable.h"
+#include "gui/SettingsSaveReport.h"
 
 #include "gui/browsers/PresetBrowserUtils.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
@@ -245,7 +246,7 @@ void BrowserTable::saveAsDefault()
         const auto entry = getColumnSettings (i);
         stored->columns.set (entry.id, entry);
     }
-    (void) settings.saveSubSettings (*stored); // a failed write is not reported
+    SettingsSaveReport::reportIfFailed (settings.saveSubSettings (*stored));
 }
 
 TableSettings::ColumnSettings BrowserTable::getColumnSettings (int position)

@@ -4,6 +4,7 @@
 #include "common/ProcessorStateKeys.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
+#include "gui/SettingsSaveReport.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
@@ -124,7 +125,7 @@ void CorvaneProfilerAudioProcessorEditor::askBeforeLoadingAmpTrace (const juce::
             if (toggle != nullptr && toggle->getToggleState() && bypass != nullptr)
             {
                 bypass->value = 1;
-                PluginGlobalSettings::getInstance().saveSubSettings (*bypass);
+                SettingsSaveReport::reportIfFailed (PluginGlobalSettings::getInstance().saveSubSettings (*bypass));
             }
         }
         if (window != nullptr)

@@ -52,6 +52,7 @@ constexpr const char* externalMode = "TracerAmpCabIRModeExternal";
 
 constexpr const char* noFileText = "No external IR selected";
 constexpr const char* missingFileText = "Error: selected external IR doesn't exist";
+constexpr const char* refusedFileText = "Error: selected external IR cannot be played";
 
 // Knob k of a cabinet (member order Distance, Angle, Resonance, High-pass, Low-pass) at this y,
 // its caption 21 units below and its readout 30 above.
@@ -107,6 +108,8 @@ CabinetV2View::CabinetV2View (EditorHost& owner)
         return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
     };
     revealFile = [] (const juce::File& file) { DesktopOpener::showInFolder (file); };
+    showRefusal = [] (const juce::String& title, const juce::String& message)
+    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message); };
 
     for (auto& speaker : speakers)
     {
@@ -299,8 +302,11 @@ juce::String CabinetV2View::metadataText (const char* key) const
 
 void CabinetV2View::writeMetadata (const char* key, const juce::String& text)
 {
-    processor.application().setProgramMetadata (Norvex::String (key),
-                                                Norvex::Variant (Norvex::juce_ext::fromJuce (text)));
+    const auto result = processor.application().setProgramMetadata (
+        Norvex::String (key), Norvex::Variant (Norvex::juce_ext::fromJuce (text)));
+    if (result.failed() && showRefusal)
+        showRefusal ("The impulse response was not loaded",
+                     Norvex::juce_ext::toJuce (result.getMessage()) + "\nThe cabinet keeps the response it plays.");
 }
 
 void CabinetV2View::applyColourScheme()
@@ -646,7 +652,15 @@ void CabinetV2View::updateExternalIRSelector (int c, const juce::String& path)
         selector.addSeparator();
         selector.addItem ("Remove", removeItem);
         selector.addItem (revealItemText(), revealItem);
-        selector.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
+        // A stored response the cabinet refuses (a preset or session made elsewhere) is named as
+        // refused, with the reason, never as if it played.
+        const auto refusal = processor.application().validateProgramMetadata (
+            Norvex::String (externalKeys[c]), Norvex::Variant (Norvex::juce_ext::fromJuce (path)));
+        selector.setTooltip (refusal.failed() ? Norvex::juce_ext::toJuce (refusal.getMessage()) : juce::String());
+        if (refusal.failed())
+            selector.setTextWhenNothingSelected (refusedFileText);
+        else
+            selector.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
     }
     rememberedPaths[(size_t) c] = path;
     auto& arrows = c == 0 ? externalArrows1 : externalArrows2;
@@ -688,6 +702,8 @@ void CabinetV2View::onExternalIRChanged (int c)
             return;
         writeMetadata (key,
                        juce::File (path).getParentDirectory().getFullPathName() + "/" + selector.getText() + ".wav");
+        // A refused response leaves the entry as it was: the selector shows what plays.
+        updateExternalIRSelector (c, metadataText (key));
     }
 }
 

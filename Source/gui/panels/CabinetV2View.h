@@ -104,6 +104,9 @@ public:
     std::function<juce::File()> chooseImpulseResponse;
     // Shows a file in the system's file browser; the desktop opener by default.
     std::function<void (const juce::File&)> revealFile;
+    // Tells the user why a chosen response was not loaded; JUCE's asynchronous message box unless a
+    // test replaces it.
+    std::function<void (const juce::String& title, const juce::String& message)> showRefusal;
 
 private:
     std::array<std::unique_ptr<FilmStripKnob>, 10> knobs;
@@ -153,6 +156,7 @@ private:
     float valueOf (int index) const;
     double ratio() const;
     juce::String metadataText (const char* key) const;
+    // Stores the entry; a refused one is left as it was and its reason shown.
     void writeMetadata (const char* key, const juce::String& text);
     void placeMarker (int index, bool remember);
     void onStatusClicked (int index, bool internal);

@@ -1,4 +1,5 @@
 #include "gui/tracer/NeuralTracerComponent.h"
+#include "gui/SettingsSaveReport.h"
 
 #include "common/HeaderConstants.h"
 #include "common/PluginProperties.h"
@@ -486,7 +487,7 @@ void NeuralTracerComponent::answerCloseQuestion (int result)
             if (auto* bypass = closeAlertBypassSetting())
             {
                 bypass->value = 1;
-                PluginGlobalSettings::getInstance().saveSubSettings (*bypass);
+                SettingsSaveReport::reportIfFailed (PluginGlobalSettings::getInstance().saveSubSettings (*bypass));
             }
     }
     if (closeAlertWindow != nullptr)

@@ -1,4 +1,5 @@
 #include "gui/views/SidebarComponent.h"
+#include "gui/SettingsSaveReport.h"
 
 #include "common/ProductVersion.h"
 #include "common/images/CorvaneResourceLoader.h"
@@ -344,7 +345,7 @@ void SidebarComponent::handleSettingsMenuResult (int result)
             if (auto* setting = themeSetting())
             {
                 setting->value = result == lightItem ? 1 : 0;
-                PluginGlobalSettings::getInstance().saveSubSettings (*setting);
+                SettingsSaveReport::reportIfFailed (PluginGlobalSettings::getInstance().saveSubSettings (*setting));
                 CorvaneLookAndFeel::getInstance().setColourScheme (setting->value);
             }
             break;

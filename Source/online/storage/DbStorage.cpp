@@ -172,68 +172,6 @@ struct FileColumn
 } // namespace
 
 //==============================================================================
-DbFileLock::DbFileLock (std::string lockPath, std::chrono::milliseconds timeoutToUse, std::chrono::milliseconds step)
-    : path (std::move (lockPath)), timeout (timeoutToUse), retryStep (step)
-{
-}
-
-DbFileLock::~DbFileLock()
-{
-    release();
-}
-
-void DbFileLock::acquire()
-{
-    const auto started = std::chrono::steady_clock::now();
-    for (;;)
-    {
-        descriptor = ::open (path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-        if (descriptor >= 0)
-        {
-            if (lockDescription (descriptor, true))
-            {
-                held = true;
-                return;
-            }
-            ::close (descriptor);
-            descriptor = -1;
-        }
-        if (std::chrono::steady_clock::now() - started >= timeout)
-            throw std::runtime_error ("Failed to acquire file lock");
-        std::this_thread::sleep_for (retryStep);
-    }
-}
-
-void DbFileLock::release()
-{
-    if (descriptor < 0)
-        return;
-    lockDescription (descriptor, false);
-    // The lock file stays: removing it would let a process that opened it before the removal and
-    // one that creates a new file both hold "the" lock.
-    ::close (descriptor);
-    descriptor = -1;
-    held = false;
-}
-
-bool DbFileLock::lockDescription (int openDescriptor, bool lock)
-{
-    // Locks that belong to the open file description, not the process, so that two threads of
-    // one process exclude each other as two processes do.
-#ifdef F_OFD_SETLK
-    struct flock request
-    {
-    };
-    request.l_type = lock ? F_WRLCK : F_UNLCK;
-    request.l_whence = SEEK_SET;
-    request.l_start = 0;
-    request.l_len = 0; // to the end of the file
-    return ::fcntl (openDescriptor, F_OFD_SETLK, &request) == 0;
-#else
-    return ::flock (openDescriptor, lock ? (LOCK_EX | LOCK_NB) : LOCK_UN) == 0;
-#endif
-}
-
 //==============================================================================
 DbStorage::Connection::Connection (DbStorage& storageToUse)
     : storage (storageToUse), handle (storage.acquireConnection())
@@ -314,7 +252,16 @@ DbStorage::ExclusiveTransaction::ExclusiveTransaction (DbStorage& storageToUse) 
 
 DbStorage::ExclusiveTransaction::~ExclusiveTransaction()
 {
-    closeTransactionIfOpen (storage);
+    if (begun && ! finished)
+        storage.rollback();
+}
+
+void DbStorage::ExclusiveTransaction::commit()
+{
+    if (! begun || finished)
+        throw std::runtime_error ("cannot commit - no transaction is active");
+    storage.commit();
+    finished = true;
 }
 
 //==============================================================================
@@ -378,6 +325,7 @@ void DbStorage::open()
     {
         try
         {
+            createFileIfMissing();
             synchroniseSchema();
             checkIntegrity();
             ::chmod (path.c_str(), 0600);
@@ -419,13 +367,19 @@ void DbStorage::setAsideUnreadableFile (const std::string& reason)
         }
 }
 
-sqlite3* DbStorage::openConnection()
+void DbStorage::createFileIfMissing() const
 {
-    // A new file is created readable by the owner only before SQLite writes to it.
-    const auto created = ::open (path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    // Only while the opening holds the lock file and before this storage has a connection, and
+    // only a file that did not exist: closing any descriptor of a file drops every POSIX lock this
+    // process holds on it, SQLite's locks for a transaction of another thread included. A new
+    // inode has no such locks; an existing file is never opened here.
+    const auto created = ::open (path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
     if (created >= 0)
         ::close (created);
+}
 
+sqlite3* DbStorage::openConnection()
+{
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2 (path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                          nullptr)
@@ -508,6 +462,22 @@ void DbStorage::commit()
     }
     Connection connection (*this);
     connection.execute ("COMMIT");
+    releaseConnection();
+}
+
+void DbStorage::rollback() noexcept
+{
+    sqlite3* handle = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock (connectionsMutex);
+        const auto found = connections.find (std::this_thread::get_id());
+        if (found == connections.end() || found->second.holders <= 0)
+            return;
+        handle = found->second.handle;
+    }
+    if (sqlite3_get_autocommit (handle) == 0
+        && sqlite3_exec (handle, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        logLine (std::string ("Exception in rollback: ") + sqlite3_errmsg (handle));
     releaseConnection();
 }
 

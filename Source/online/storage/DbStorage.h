@@ -12,36 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/core/DbFileLock.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 class AutoLoginManager;
-
-// The lock taken while a database file is opened (and possibly set aside and recreated), so that
-// processes and threads open one after the other: an open-file-description write lock (flock where
-// there is none) on the database path + ".tolvarislock", tried every `retryStep` until `timeout`.
-// The lock file is created on first use and stays in place.
-class DbFileLock
-{
-public:
-    DbFileLock (std::string lockPath, std::chrono::milliseconds timeout, std::chrono::milliseconds retryStep);
-    ~DbFileLock();
-    DbFileLock (const DbFileLock&) = delete;
-    DbFileLock& operator= (const DbFileLock&) = delete;
-
-    // Throws std::runtime_error "Failed to acquire file lock" when the time runs out.
-    void acquire();
-    // Unlocks and closes the lock file (which stays).
-    void release();
-
-private:
-    static bool lockDescription (int openDescriptor, bool lock);
-
-    int descriptor = -1;
-    std::string path;
-    bool held = false;
-    std::chrono::milliseconds timeout;
-    std::chrono::milliseconds retryStep;
-};
 
 // A failure SQLite reported, with its (extended) result code, so that callers can tell a file that
 // cannot be read from a file that is busy or cannot be reached.
@@ -121,7 +96,9 @@ public:
     };
 
     // A scoped exclusive transaction: begun through runWithRetriesAndExceptionHandling (five
-    // attempts 1000 ms apart); the destructor commits whatever the work did (no rollback).
+    // attempts 1000 ms apart). The work is kept only by commit(); a transaction that ends without
+    // one (an exception, a full disk, a failed commit) is rolled back whole by the destructor, so
+    // no half of a piece of work is ever stored.
     class ExclusiveTransaction
     {
     public:
@@ -130,11 +107,14 @@ public:
         ExclusiveTransaction (const ExclusiveTransaction&) = delete;
         ExclusiveTransaction& operator= (const ExclusiveTransaction&) = delete;
 
-        bool isActive() const noexcept { return begun; }
+        bool isActive() const noexcept { return begun && ! finished; }
+        // Throws when the commit fails; the destructor then rolls the work back.
+        void commit();
 
     private:
         DbStorage& storage;
         bool begun = false;
+        bool finished = false;
     };
 
     ~DbStorage();
@@ -154,6 +134,9 @@ public:
     bool isAutocommit();
     // "COMMIT" on this thread's held connection, then lets go of the hold.
     void commit();
+    // "ROLLBACK" on this thread's held connection when a transaction is still open (SQLite may
+    // have rolled it back itself), then lets go of the hold. Never throws.
+    void rollback() noexcept;
 
 protected:
     DbStorage (std::string path, Options options);
@@ -164,6 +147,8 @@ private:
     void releaseConnection();
     sqlite3* openConnection();
     void open();
+    // Creates a missing database file, readable by the owner only, before any connection to it.
+    void createFileIfMissing() const;
     // Renames the unreadable database file (and its journal) to a time-stamped name beside it.
     void setAsideUnreadableFile (const std::string& reason);
     void synchroniseSchema();

@@ -40,4 +40,5 @@ void upsertNamespace (DbStorage& storage, SyncConfigNamespace& space)
             .bind (4, static_cast<int64_t> (space.mDirty ? 1 : 0));
         replace.step();
     }
+    transaction.commit();
 }

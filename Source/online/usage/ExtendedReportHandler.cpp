@@ -337,7 +337,10 @@ bool ExtendedReportHandler::uploadBatch (const std::string& email)
                                       .withStatusCode (&status),
                                   &answer, TavrelClient::serviceCredentials);
     if (error.isEmpty())
+    {
         for (const auto& row : rows)
             store->deleteRow (row.mPrimaryId);
+        transaction->commit();
+    }
     return false;
 }

@@ -37,12 +37,11 @@ int bindRow (DbStorage::Statement& statement, const ExtendedReport& row)
 class DatabaseTransaction : public ExtendedReportStore::Transaction
 {
 public:
-    explicit DatabaseTransaction (DbStorage& storageToUse) : storage (storageToUse), transaction (storageToUse) {}
-    ~DatabaseTransaction() override { closeTransactionIfOpen (storage); }
+    explicit DatabaseTransaction (DbStorage& storageToUse) : transaction (storageToUse) {}
     bool isActive() const override { return transaction.isActive(); }
+    void commit() override { transaction.commit(); }
 
 private:
-    DbStorage& storage;
     DbStorage::ExclusiveTransaction transaction;
 };
 

@@ -14,12 +14,15 @@ class DbStorage;
 class ExtendedReportStore
 {
 public:
-    // Held while a batch is read, sent and deleted; closes (commits) what it began when destroyed.
+    // Held while a batch is read, sent and deleted; keeps its work only through commit() and rolls
+    // back what it began when destroyed without one.
     class Transaction
     {
     public:
         virtual ~Transaction() = default;
         virtual bool isActive() const = 0;
+        // Throws when the work cannot be kept.
+        virtual void commit() = 0;
     };
 
     virtual ~ExtendedReportStore() = default;

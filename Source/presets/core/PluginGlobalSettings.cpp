@@ -1,13 +1,17 @@
 #include "presets/core/PluginGlobalSettings.h"
 
+#include "common/core/DbFileLock.h"
 #include "framework/core/FileInputStream.h"
 #include "framework/core/JSON.h"
 #include "framework/core/Log.h"
 #include "presets/core/JsonFileReading.h"
 #include "presets/core/SettingsSections.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
+#include <string>
 
 using Norvex::File;
 using Norvex::Result;
@@ -18,6 +22,35 @@ namespace
 {
 const char* const parseError = "Error parsing global settings file";
 const char* const rootNotObject = "JSON root is not an Object";
+const char* const lockRefused = "The settings file stayed in use by another instance";
+
+// Another process (a second host, the standalone) reads and writes the same file: every read that
+// is written back happens under this lock, so that no save takes back another's section. A holder
+// keeps it for one read and one write; the message thread waits at most this long.
+constexpr auto lockTimeout = std::chrono::seconds (5);
+constexpr auto lockRetryStep = std::chrono::milliseconds (1);
+
+std::string lockPathOf (const File& settingsFile)
+{
+    return settingsFile.getFullPathName().toStdString() + ".tolvarislock";
+}
+
+// Takes the lock beside the file; a folder that does not exist has no file to guard (and no lock
+// file can be made there), so nothing is waited for.
+bool lockSettingsFile (DbFileLock& lock, const File& settingsFile)
+{
+    if (! settingsFile.getParentDirectory().isDirectory())
+        return true;
+    try
+    {
+        lock.acquire();
+        return true;
+    }
+    catch (const std::runtime_error&)
+    {
+        return false;
+    }
+}
 
 // A value of that kind holding the kind's empty value.
 Variant emptyValueOf (Variant::Type type)
@@ -66,6 +99,12 @@ PluginGlobalSettings::PluginGlobalSettings (const File& file) : settingsFile (fi
     // The file is read once here; every section is loaded from that root, in number order. A
     // file that holds no JSON object would make every later save fail: it is set aside, kept for
     // the user, and the defaults take over. A file that cannot be opened is left alone.
+    // A file that no other process can write meanwhile: the defaults written below never take
+    // back a section saved between the reading and the writing.
+    DbFileLock lock (lockPathOf (settingsFile), lockTimeout, lockRetryStep);
+    if (! lockSettingsFile (lock, settingsFile))
+        Norvex::writeLogLine (String (lockRefused));
+
     Variant root;
     bool readable = true;
     if (! settingsFile.existsAsFile())
@@ -177,6 +216,10 @@ Result PluginGlobalSettings::loadSectionFrom (const Variant& root, SubSettings& 
 
 Result PluginGlobalSettings::saveSubSettings (const SubSettings& section)
 {
+    DbFileLock lock (lockPathOf (settingsFile), lockTimeout, lockRetryStep);
+    if (! lockSettingsFile (lock, settingsFile))
+        return Result::fail (lockRefused);
+
     Variant root;
     if (const Result read = readRoot (root); read.failed())
         return read;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace Norvex;
@@ -100,6 +101,29 @@ TEST (ProgramBankStorage, ReadsBankFoldersThroughItsDecoder)
     storage.addLoadedBanks (list, loaded, templateProgram);
     ASSERT_EQ (list.getNumBanks(), 1);
     EXPECT_EQ (list.getDefaultBankIndex(), 0);
+}
+
+// A pipe under a program's name would block the load at its opening: it is skipped, with one line.
+TEST (ProgramBankStorage, AFileThatIsNotARegularFileIsSkippedUnopened)
+{
+    TempHome home;
+    const auto root = home.path() / "Presets";
+    writeFileBytes (root / "Mine" / "Lead.cvup", programText ("Lead", "Mine", 0.75f));
+    ASSERT_EQ (::mkfifo ((root / "Mine" / "Stuck.cvup").c_str(), 0600), 0);
+
+    const PlainProgramFileDecoder decoder;
+    const Program templateProgram = makeTemplate();
+    const ProgramBankStorage storage (&descriptor(), decoder, nullptr);
+    testing::internal::CaptureStdout();
+    const auto loaded = storage.readBankFolders (toFile (root), ".cvup", "Mine", templateProgram);
+    const auto log = testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ (loaded.banks.size(), 1u);
+    std::vector<std::string> names;
+    for (int i = 0; i < loaded.banks[0].getNumPrograms(); ++i)
+        names.push_back (loaded.banks[0].getProgram (i).getName().toStdString());
+    EXPECT_EQ (names, (std::vector<std::string> { "Default", "Lead" }));
+    EXPECT_EQ (log, "Skipped 'Stuck.cvup': not a regular file\n");
 }
 
 TEST (ProgramBankStorage, AMissingFolderLeavesAFreshDefaultBankCurrent)

@@ -100,6 +100,42 @@ TEST (ProgramBankTests, AddOrReplaceMatchesNamesIgnoringCase)
     EXPECT_EQ (bank.getCurrentProgramIndex(), 3);
 }
 
+// The adder gives the bank that one addOrReplaceProgram call per program gives: the same names in
+// the same order, each replaced program holding the last one added under its name.
+TEST (ProgramBankTests, TheAdderFollowsAddOrReplaceForEveryName)
+{
+    const auto app = makeApplication();
+    const std::vector<std::vector<std::string>> cases {
+        {},
+        { "Clean", "Lead", "Crunch" },
+        { "init", "Clean", "CLEAN", "clean", "Lead" },
+        { "Ämp", "ämp", "AMP", "amp", "Straße", "STRASSE" },
+        { "Lead", "lead", "Lead", "LEAD", "Solo", "solo" },
+    };
+    for (const auto& names : cases)
+    {
+        ProgramBank oneByOne ("Factory", makeTemplate(), &app);
+        ProgramBank added ("Factory", makeTemplate(), &app);
+        {
+            ProgramBank::ProgramAdder adder (added);
+            for (size_t i = 0; i < names.size(); ++i)
+            {
+                Program program = named (names[i].c_str());
+                program.setParameterValue (0, static_cast<float> (i) / 10.0f);
+                oneByOne.addOrReplaceProgram (program, false);
+                adder.addOrReplace (program);
+            }
+        }
+        ASSERT_EQ (programNames (added), programNames (oneByOne)) << names.size();
+        for (int i = 0; i < added.getNumPrograms(); ++i)
+        {
+            EXPECT_EQ (added.getProgram (i).getParameter (0).value, oneByOne.getProgram (i).getParameter (0).value);
+            EXPECT_EQ (added.getProgram (i).getBank().toStdString(), "Factory");
+        }
+        EXPECT_EQ (added.getCurrentProgramIndex(), oneByOne.getCurrentProgramIndex());
+    }
+}
+
 TEST (ProgramBankTests, SortByLowerCasedNameKeepsTheCurrentProgram)
 {
     const auto app = makeApplication();

@@ -81,11 +81,14 @@ protected:
     {
         const auto folder = juce::File (juce::String (files.path().string())).getChildFile ("IRs");
         for (const char* name : names)
-            writeFileBytes (files.path() / "IRs" / name, makeWave ({}, std::string (64, '\0')));
+            writeFileBytes (files.path() / "IRs" / name, unitImpulse());
         return folder;
     }
 
     void choose (juce::ComboBox& box, int id) { box.setSelectedId (id, juce::sendNotificationSync); }
+
+    // A 16-bit response of 32 samples whose first one is full scale: one the cabinet takes.
+    static std::string unitImpulse() { return makeWave ({}, littleEndian (32767, 2) + std::string (62, '\0')); }
 };
 } // namespace
 
@@ -280,6 +283,63 @@ TEST_F (CabinetV2ViewTest, LoadingAskedForAFileAndCancellingKeepsTheOldOne)
     choose (selector, 1);
     EXPECT_EQ (text ("TracerAmpExternalCabIR2"), folder.getChildFile ("B.wav").getFullPathName());
     EXPECT_EQ (selector.getText(), "B");
+}
+
+// A file the cabinet cannot play is refused before it is stored: the program and the selector keep
+// the response that plays, and the user is told why.
+TEST_F (CabinetV2ViewTest, ARefusedResponseKeepsThePlayingOneAndSaysWhy)
+{
+    auto& selector = *view->cabinet (0).externalSelector;
+    const auto folder = irFolder ({ "Good.wav" });
+    const auto good = folder.getChildFile ("Good.wav").getFullPathName();
+    WaveLayout doubles;
+    doubles.format = 3;
+    doubles.bitsPerSample = 64;
+    const std::pair<const char*, std::string> refused[] = {
+        { "Doubles.wav", makeWave (doubles, std::string (8 * 32, '\0')) },
+        { "Compressed.wav", std::string ("fLaC") + std::string (60, '\x11') },
+        { "Silent.wav", makeWave ({}, std::string (64, '\0')) },
+    };
+    juce::StringArray shown;
+    view->showRefusal = [&shown] (const juce::String& title, const juce::String& message)
+    { shown.add (title + ": " + message); };
+    setText ("TracerAmpExternalCabIR1", good);
+    tick();
+    for (const auto& [name, bytes] : refused)
+    {
+        SCOPED_TRACE (name);
+        writeFileBytes (files.path() / "IRs" / name, bytes);
+        nextChoice = folder.getChildFile (name);
+        shown.clear();
+        choose (selector, 1);
+        EXPECT_EQ (text ("TracerAmpExternalCabIR1"), good);
+        EXPECT_EQ (selector.getText(), "Good");
+        ASSERT_EQ (shown.size(), 1);
+        EXPECT_TRUE (shown[0].startsWith ("The impulse response was not loaded: File: " + nextChoice.getFullPathName()))
+            << shown[0];
+    }
+    // Refused when set directly too (a host or another view): the entry stays.
+    EXPECT_TRUE (processor
+                     .setProgramMetadata (Norvex::String ("TracerAmpExternalCabIR1"),
+                                          Norvex::Variant (Norvex::juce_ext::fromJuce (
+                                              folder.getChildFile ("Doubles.wav").getFullPathName())))
+                     .failed());
+    EXPECT_EQ (text ("TracerAmpExternalCabIR1"), good);
+    EXPECT_EQ (selector.getTooltip(), "");
+
+    // A stored entry that names a refused file (a session saved before, a preset from elsewhere)
+    // keeps its name but shows as refused, with the reason.
+    setText ("TracerAmpExternalCabIR1", "");
+    tick();
+    processor.getCurrentProgramObject()->setMetadata (
+        Norvex::String ("TracerAmpExternalCabIR1"),
+        Norvex::Variant (Norvex::juce_ext::fromJuce (folder.getChildFile ("Doubles.wav").getFullPathName())));
+    processor.applyCurrentProgram();
+    tick();
+    EXPECT_EQ (selector.getTextWhenNothingSelected(), "Error: selected external IR cannot be played");
+    EXPECT_EQ (selector.getText(), "");
+    EXPECT_TRUE (selector.getTooltip().startsWith ("File: " + folder.getChildFile ("Doubles.wav").getFullPathName()))
+        << selector.getTooltip();
 }
 
 TEST_F (CabinetV2ViewTest, MissingAndNetworkPathsShowAnErrorAndAreNeverTouched)

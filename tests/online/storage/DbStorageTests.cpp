@@ -346,7 +346,7 @@ TEST (DbRetriesTest, FiveFailuresAreWrittenThenReported)
     EXPECT_EQ (calls, 3);
 }
 
-TEST_F (DbStorageTest, TransactionsCommitWhateverTheWorkDidAndBelongToTheirThread)
+TEST_F (DbStorageTest, TransactionsKeepOnlyCommittedWorkAndBelongToTheirThread)
 {
     DbStorage::Options options;
     options.busyTimeout = std::chrono::milliseconds (100); // the other thread's write waits this long
@@ -387,7 +387,60 @@ TEST_F (DbStorageTest, TransactionsCommitWhateverTheWorkDidAndBelongToTheirThrea
     catch (const std::runtime_error&)
     {
     }
+    // The work was cut by the exception: none of it is kept.
+    EXPECT_TRUE (storage->isAutocommit());
+    EXPECT_EQ (queryColumn (*storage, "SELECT count(*) FROM config_namespaces"), (std::vector<std::string> { "0" }));
+
+    {
+        DbStorage::ExclusiveTransaction transaction (*storage);
+        DbStorage::Connection connection (*storage);
+        connection.execute ("INSERT INTO config_namespaces VALUES ('kept', '{}', 'u', 0)");
+        transaction.commit();
+        EXPECT_FALSE (transaction.isActive());
+    }
+    {
+        // Ended without a commit: rolled back, and the connection is let go.
+        DbStorage::ExclusiveTransaction transaction (*storage);
+        DbStorage::Connection connection (*storage);
+        connection.execute ("INSERT INTO config_namespaces VALUES ('dropped', '{}', 'u', 0)");
+    }
     EXPECT_TRUE (storage->isAutocommit());
     EXPECT_EQ (queryColumn (*storage, "SELECT group_concat(mNamespace) FROM config_namespaces"),
-               (std::vector<std::string> { "n" }));
+               (std::vector<std::string> { "kept" }));
+}
+
+// A disk that fills in the middle of a piece of work: the rows written before the failure are not
+// kept, the rows there before stay as they were.
+TEST_F (DbStorageTest, AWriteThatFailsMidwayLeavesEveryRowAsItWas)
+{
+    const auto storage = open ({});
+    {
+        DbStorage::ExclusiveTransaction transaction (*storage);
+        DbStorage::Connection connection (*storage);
+        for (int i = 1; i <= 5; ++i)
+            connection.execute (
+                ("INSERT INTO config_namespaces VALUES ('r" + std::to_string (i) + "', 'old', 'u', 0)").c_str());
+        transaction.commit();
+    }
+    try
+    {
+        DbStorage::ExclusiveTransaction transaction (*storage);
+        DbStorage::Connection connection (*storage);
+        connection.execute ("UPDATE config_namespaces SET mItems = 'new' WHERE mNamespace = 'r1'");
+        connection.execute ("UPDATE config_namespaces SET mItems = 'new' WHERE mNamespace = 'r2'");
+        // The page limit stands in for a full disk: the next write cannot grow the file.
+        connection.execute ("PRAGMA max_page_count = 1");
+        connection.execute (
+            ("UPDATE config_namespaces SET mItems = '" + std::string (100000, 'x') + "' WHERE mNamespace = 'r3'")
+                .c_str());
+        transaction.commit();
+        FAIL() << "the write did not fail";
+    }
+    catch (const DatabaseError& failure)
+    {
+        EXPECT_EQ (failure.getResultCode() & 0xff, 13 /* full */) << failure.what();
+    }
+    EXPECT_TRUE (storage->isAutocommit());
+    EXPECT_EQ (queryColumn (*storage, "SELECT group_concat(mItems) FROM config_namespaces"),
+               (std::vector<std::string> { "old,old,old,old,old" }));
 }

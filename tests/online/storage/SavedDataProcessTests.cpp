@@ -4,6 +4,7 @@
 #include "online/client/ServiceCredentials.h"
 #include "online/session/CredentialFile.h"
 #include "online/storage/DbStorage.h"
+#include "presets/core/PluginGlobalSettings.h"
 #include "support/TempHome.h"
 #include "tools/SavedDataRounds.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -168,7 +170,19 @@ void insertRows (const std::string& database, const std::vector<std::string>& na
         DbStorage::Statement insert (connection, "INSERT INTO config_namespaces VALUES (?, '{}', 'u', 0)");
         insert.bind (1, name);
         insert.step();
+        transaction.commit();
     }
+}
+
+std::string integrity (const std::string& database)
+{
+    const auto storage = DbStorage::getInstance (database, SavedDataRounds::databaseOptions());
+    DbStorage::Connection connection (*storage);
+    DbStorage::Statement check (connection, "PRAGMA integrity_check");
+    std::string rows;
+    while (check.step())
+        rows += check.text (0);
+    return rows;
 }
 
 bool anythingSetAside (const std::string& folder)
@@ -217,6 +231,105 @@ TEST_F (SavedDataProcessTest, AnOpeningDuringAnotherProcesssTransactionLosesNoRo
 
     EXPECT_EQ (rowNames (files.database), (std::vector<std::string> { "a", "b", "c", "held", "patient" }));
     EXPECT_FALSE (anythingSetAside (files.folder));
+}
+
+// A second thread's connection inside a transaction once dropped the process's file locks, so that
+// another process wrote inside the transaction and its committed row was lost.
+TEST_F (SavedDataProcessTest, AConnectionOfAnotherThreadKeepsTheTransactionsLock)
+{
+    std::filesystem::create_directories (files.folder);
+    insertRows (files.database, { "a" });
+
+    HelperProcess first ({ "sequence", files.database });
+    ASSERT_TRUE (first.started());
+    ASSERT_EQ (first.readReport (inSeconds (60)), "open");
+
+    HelperProcess second ({ "insert", files.database, "second", "30000", "30000" });
+    ASSERT_TRUE (second.started());
+    // The second process waits for the first one's transaction; a short look gives a write inside
+    // it the chance to happen. The outcome below holds however the two are scheduled.
+    const auto outcome = [&second] (Clock::time_point deadline)
+    {
+        for (;;)
+        {
+            const auto line = second.readReport (deadline);
+            if (! line || *line == "inserted" || line->rfind ("failed", 0) == 0)
+                return line;
+        }
+    };
+    const auto early = outcome (Clock::now() + std::chrono::milliseconds (1500));
+    first.send ("commit\n");
+    EXPECT_EQ (first.readReport (inSeconds (60)), "committed");
+    EXPECT_EQ (first.waitForExit (inSeconds (30)), 0);
+    EXPECT_EQ (early ? early : outcome (inSeconds (60)), "inserted");
+    EXPECT_EQ (second.waitForExit (inSeconds (30)), 0);
+
+    EXPECT_EQ (rowNames (files.database), (std::vector<std::string> { "a", "first", "second" }));
+    EXPECT_EQ (integrity (files.database), "ok");
+}
+
+// Four processes of three threads write at once; every row a write reported as committed is there.
+TEST_F (SavedDataProcessTest, EveryCommittedRowOfManyProcessesAndThreadsIsKept)
+{
+    std::filesystem::create_directories (files.folder);
+    insertRows (files.database, { "start" });
+    constexpr int processes = 4, threads = 3, writes = 20;
+    std::vector<std::unique_ptr<HelperProcess>> helpers;
+    for (int p = 0; p < processes; ++p)
+    {
+        helpers.push_back (std::make_unique<HelperProcess> (std::vector<std::string> {
+            "storm", files.database, "p" + std::to_string (p), std::to_string (threads), std::to_string (writes) }));
+        ASSERT_TRUE (helpers.back()->started());
+    }
+    std::vector<std::string> committed { "start" };
+    int refused = 0;
+    for (auto& helper : helpers)
+    {
+        for (;;)
+        {
+            const auto line = helper->readReport (inSeconds (120));
+            ASSERT_TRUE (line.has_value()) << "a writer stopped";
+            if (*line == "done")
+                break;
+            if (line->rfind ("ok ", 0) == 0)
+                committed.push_back (line->substr (3));
+            else if (line->rfind ("refused ", 0) == 0)
+                ++refused;
+        }
+        EXPECT_EQ (helper->waitForExit (inSeconds (30)), 0);
+    }
+    std::sort (committed.begin(), committed.end());
+    EXPECT_EQ (rowNames (files.database), committed);
+    EXPECT_EQ (static_cast<int> (committed.size()) + refused, processes * threads * writes + 1);
+    EXPECT_EQ (integrity (files.database), "ok");
+    EXPECT_FALSE (anythingSetAside (files.folder));
+}
+
+// Two processes save different sections of the settings file many times over; each one's last
+// value is in the file at the end, and every other member survives.
+TEST_F (SavedDataProcessTest, TwoProcessesSavingDifferentSettingsKeepBothChanges)
+{
+    std::filesystem::create_directories (files.folder);
+    constexpr int saves = 200;
+    const std::pair<int, const char*> sections[] = { { PluginGlobalSettings::guiTheme, "GUI Theme" },
+                                                     { PluginGlobalSettings::tracerCloseAlertBypass,
+                                                       "Tracer Close Alert Bypass" } };
+    std::vector<std::unique_ptr<HelperProcess>> savers;
+    for (const auto& [number, name] : sections)
+    {
+        savers.push_back (std::make_unique<HelperProcess> (
+            std::vector<std::string> { "settings", files.settings, std::to_string (number), std::to_string (saves) }));
+        ASSERT_TRUE (savers.back()->started());
+    }
+    for (auto& saver : savers)
+    {
+        EXPECT_EQ (saver->readReport (inSeconds (120)), "saved " + std::to_string (saves));
+        EXPECT_EQ (saver->waitForExit (inSeconds (30)), 0);
+    }
+    const auto settings = nlohmann::json::parse (corvane::test::readFileBytes (files.settings));
+    for (const auto& [number, name] : sections)
+        EXPECT_EQ (settings.at (name).get<int>(), saves) << name;
+    EXPECT_EQ (settings.size(), 12u);
 }
 
 // Several processes with two threads each take the open-time lock many times; a marker file made

@@ -5,6 +5,8 @@
 #include "common/TraceVocabulary.h"
 #include "framework/core/Base64.h"
 #include "framework/juce_ext/JuceText.h"
+#include "support/AudioFixtureWriter.h"
+#include "support/TempHome.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +222,10 @@ TEST_F (ProcessorTraceLoading, HostileItemValuesAreClampedSkippedOrEmptied)
     const juce::File folder = juce::File::createTempFile ("trace-loading");
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const juce::File impulse = folder.getChildFile ("room.wav");
-    ASSERT_TRUE (impulse.replaceWithText ("RIFF"));
+    // A response the cabinet plays: 32 samples, the first at full scale.
+    corvane::test::writeFileBytes (
+        impulse.getFullPathName().toStdString(),
+        corvane::test::makeWave ({}, corvane::test::littleEndian (32767, 2) + std::string (62, '\0')));
 
     Norvex::Program merged = mergedItem();
     const int nanIndex = 30;
