@@ -179,6 +179,8 @@ public:
     void programSavedAs() override;
     void programSavedAsCurrent() override;
     void programSaved (int bankIndex, int programIndex) override;
+    void itemRenamed (const Norvex::String& oldBankName, const Norvex::String& oldProgramName, int bankIndex,
+                      int programIndex) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     void onBeforeGetState (juce::MemoryBlock& destination) override;
     const Norvex::Variant& getDefaultObject() override;
