@@ -174,6 +174,16 @@ juce::String LoadedPreset::getLeavingQuestion()
     return "\"" + name + "\" has unsaved changes, which will be discarded. Do you wish to continue?";
 }
 
+juce::String LoadedPreset::getQuitQuestion()
+{
+    const auto* current = application.getCurrentProgramObject();
+    const bool unsaved = current != nullptr && current->isUnsaved();
+    if (! unsaved && ! isEdited())
+        return {};
+    const auto what = getKind() != Kind::none && ! unsaved ? "\"" + name + "\"" : juce::String ("The current sound");
+    return what + " has unsaved changes. They are here again at the next start, but no preset holds them. Quit anyway?";
+}
+
 juce::String LoadedPreset::toSessionText()
 {
     const auto shown = getKind();

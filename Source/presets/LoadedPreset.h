@@ -60,6 +60,10 @@ public:
     // Empty when nothing is lost.
     juce::String getLeavingQuestion();
 
+    // The question to ask before the application closes over an edited sound or an unsaved My Preset:
+    // the sound comes back at the next start, but no preset holds it. Empty when nothing is edited.
+    juce::String getQuitQuestion();
+
     // The record as the session keeps it (JSON text), and the record a restored session carried, put
     // back once the restored program has been applied.
     juce::String toSessionText();

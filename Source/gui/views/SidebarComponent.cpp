@@ -298,11 +298,13 @@ juce::PopupMenu SidebarComponent::createSettingsMenu() const
     for (int item : { smallSizeItem, mediumSizeItem, largeSizeItem })
     {
         const float factor = sizeFactors[item - smallSizeItem];
+        const int width = helper != nullptr ? static_cast<int> (static_cast<float> (helper->getOriginalWidth()) * factor) : 0;
+        // The size the window has now is ticked (a window dragged to another size ticks none).
+        const bool current = helper != nullptr && window.getWidth() == width;
         if (item == smallSizeItem || helper == nullptr
-            || ScreenFit::fits (static_cast<int> (static_cast<float> (helper->getOriginalWidth()) * factor),
-                                static_cast<int> (static_cast<float> (helper->getOriginalHeight()) * factor), frame,
-                                area))
-            sizes.addItem (item, sizeNames[item - smallSizeItem]);
+            || ScreenFit::fits (width, static_cast<int> (static_cast<float> (helper->getOriginalHeight()) * factor),
+                                frame, area))
+            sizes.addItem (item, sizeNames[item - smallSizeItem], true, current);
     }
     const int theme = storedTheme();
     juce::PopupMenu appearance;

@@ -324,8 +324,12 @@ TEST_F (LoadedPresetWindow, TheFirstEditAfterStartIsMarkedAndKeptUntilTheUserAgr
     const auto unedited = strip (editor);
     EXPECT_FALSE (unedited.endsWith (LoadedPreset::editedMark)) << unedited;
     EXPECT_FALSE (loaded().isEdited());
+    EXPECT_TRUE (loaded().getQuitQuestion().isEmpty());
     turnKnob();
     EXPECT_EQ (strip (editor), unedited + LoadedPreset::editedMark);
+    // Closing the standalone asks.
+    EXPECT_EQ (loaded().getQuitQuestion(), "The current sound has unsaved changes. They are here again at the next "
+                                           "start, but no preset holds them. Quit anyway?");
 
     // The loads of the library, the arrows and the quick search ask this question; so does a preset
     // chosen from MIDI.
@@ -372,6 +376,7 @@ TEST_F (LoadedPresetWindow, AfterARenameTheStripAndTheMarkFollowThePreset)
                                      Norvex::String (folderName.toRawUTF8()), -1)
                      .wasOk());
     EXPECT_EQ (strip (editor), folderName + "|Bigger Crunch*");
+    EXPECT_TRUE (loaded().getQuitQuestion().startsWith ("\"Bigger Crunch\" has unsaved changes."));
 
     RecordedQuestions questions;
     editor.showPackBrowser (false);
