@@ -1,7 +1,5 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
-#include "gui/managers/ProgramManagerComponent.h"
-
 // The window's word on what replaces or steps back through the sound: the question asked before
 // something outside the window (a MIDI preset change) replaces an edited sound, and the undo keys.
 // Message thread.
@@ -19,7 +17,7 @@ void CorvaneProfilerAudioProcessorEditor::askBeforeReplacingSound (std::function
         {
             if (self == nullptr)
                 return;
-            const bool proceed = ProgramManagerComponent::confirmLeavingCurrentPreset (self->processor, self.getComponent());
+            const bool proceed = self->presetInfo.confirmLeavingCurrentPreset();
             if (self == nullptr)
                 return;
             self->askingBeforeReplacing = false;

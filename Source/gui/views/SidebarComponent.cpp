@@ -559,15 +559,25 @@ void SidebarComponent::buttonClicked (juce::Button* button)
                              .withTargetComponent (button)
                              .withStandardItemHeight (getMenuItemHeight())
                              .withDeletionCheck (*this);
+    // The choice runs from a message of its own, once the menu's window is gone: a dialog it opens
+    // would otherwise keep the closed menu painted behind it.
     (settings ? createSettingsMenu() : createSaveMenu())
         .showMenuAsync (options,
                         [self, settings] (int result)
                         {
-                            if (self == nullptr)
+                            if (self == nullptr || result == 0)
                                 return;
-                            if (settings)
-                                self->handleSettingsMenuResult (result);
-                            else
-                                self->handleSaveMenuResult (result);
+                            // The window under the closed menu is drawn again at once.
+                            self->editor.getHostEditor().repaint();
+                            juce::MessageManager::callAsync (
+                                [self, settings, result]
+                                {
+                                    if (self == nullptr)
+                                        return;
+                                    if (settings)
+                                        self->handleSettingsMenuResult (result);
+                                    else
+                                        self->handleSaveMenuResult (result);
+                                });
                         });
 }
