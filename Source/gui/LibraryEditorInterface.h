@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 class BrowserInterface;
 class FavouritesBrowserComponent;
 class NeuralTraceBrowserComponent;
@@ -56,6 +58,10 @@ public:
     // After a program was loaded: the MIDI binding tables, the preset information and the open
     // browser.
     virtual void refreshAfterProgramChange() = 0;
+    // Runs `replace`, which would put another preset in place of an edited sound, once the user has
+    // agreed to drop the edits. The question is asked from a message of its own; a request made while
+    // it is open takes the place of the one waiting, and Cancel (or the window going) drops it.
+    virtual void askBeforeReplacingSound (std::function<void()> replace) { replace(); }
     // Hides the library, the tab bar that holds the two manager views.
     virtual void hideLibraryTabs() = 0;
     // The My Presets and My Favorites browsers, whose rows the user presets view rebuilds after a

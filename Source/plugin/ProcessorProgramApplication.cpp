@@ -94,8 +94,13 @@ void CorvaneProfilerAudioProcessor::applyCurrentProgram()
         const String presetName = bar < 0 ? String() : decodeBase64Text (text.substringFrom (bar + 1));
         if (packName.equalsIgnoreCase (legacyPackName))
             packName = legacyPackReplacement;
+        // A pack not (yet) loaded leaves the engine as it was; the program is still what the edits
+        // are measured against.
         if (packPresets.loadByName (packName, presetName, true, false).failed())
+        {
+            loadedPreset.recordCurrentUserPreset();
             return;
+        }
     }
 
     // The program's own values and metadata on top; its empty trace slots leave the pack's traces.
@@ -133,6 +138,26 @@ void CorvaneProfilerAudioProcessor::programSaved (int bankIndex, int programInde
     if (bankIndex == getCurrentBankIndex() && getCurrentBank() != nullptr
         && programIndex == getCurrentBank()->getCurrentProgramIndex())
         loadedPreset.presetSaved();
+}
+
+// The strip and the edit mark follow a renamed preset, or the preset of a renamed folder.
+void CorvaneProfilerAudioProcessor::itemRenamed (const String& oldBankName, const String& oldProgramName, int bankIndex,
+                                                 int programIndex)
+{
+    auto& banks = getProgramBanks();
+    if (bankIndex < 0 || bankIndex >= banks.getNumBanks())
+        return;
+    const auto& bank = banks.getBank (bankIndex);
+    const auto newFolder = Norvex::juce_ext::toJuce (bank.getName());
+    const auto oldFolder = Norvex::juce_ext::toJuce (oldBankName);
+    if (programIndex < 0)
+    {
+        loadedPreset.followRename (oldFolder, loadedPreset.getName(), newFolder, loadedPreset.getName());
+        return;
+    }
+    if (programIndex < bank.getNumPrograms())
+        loadedPreset.followRename (oldFolder, Norvex::juce_ext::toJuce (oldProgramName), newFolder,
+                                   Norvex::juce_ext::toJuce (bank.getProgram (programIndex).getName()));
 }
 
 // A restore changes the session and the program: the audio thread takes both in one block, then

@@ -1,5 +1,6 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
+#include "gui/LibraryEditorInterface.h"
 #include "gui/MainViewHost.h"
 
 // What the processor does to its open window, on the message thread. The window is looked up
@@ -26,6 +27,18 @@ void CorvaneProfilerAudioProcessor::rememberEditorView()
 
 void CorvaneProfilerAudioProcessor::runSpecialAction (const Norvex::MidiBinding& binding)
 {
+    // A preset chosen from MIDI over edits the open window shows waits for the user's word.
+    const bool replacesSound = binding.target == Norvex::MidiBinding::presetNext
+                               || binding.target == Norvex::MidiBinding::presetPrevious
+                               || binding.target == Norvex::MidiBinding::presetUserSelected;
+    if (replacesSound && loadedPreset.getLeavingQuestion().isNotEmpty())
+    {
+        if (auto* window = getActiveLibraryEditor())
+        {
+            window->askBeforeReplacingSound ([this, binding] { AudioApplication::runSpecialAction (binding); });
+            return;
+        }
+    }
     AudioApplication::runSpecialAction (binding);
     if (binding.target == Norvex::MidiBinding::tunerShowHide)
         toggleTunerView();

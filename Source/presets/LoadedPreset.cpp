@@ -13,6 +13,7 @@ using Norvex::juce_ext::toJuce;
 const juce::String defaultName { "Default" };
 const juce::String packKindText { "pack" };
 const juce::String userKindText { "user" };
+const juce::String noneKindText { "none" };
 
 // The framework's equality holds a null (or a null text) unequal to everything, itself included; here
 // two empty values are the same, and containers compare by their JSON text.
@@ -52,6 +53,9 @@ bool differs (const Norvex::Program& playing, const Norvex::Program& reference,
 const juce::String LoadedPreset::editedMark { "*" };
 const juce::String LoadedPreset::unsavedPresetQuestion {
     "The current My Preset is not saved and will be discarded, do you wish to continue?"
+};
+const juce::String LoadedPreset::unsavedSoundQuestion {
+    "The current sound has unsaved changes, which will be discarded. Do you wish to continue?"
 };
 
 LoadedPreset::LoadedPreset (Norvex::juce_ext::AudioApplication& owner, std::vector<Norvex::String> keys)
@@ -103,8 +107,17 @@ void LoadedPreset::clear()
     kind = Kind::none;
     folder.clear();
     name.clear();
-    baseline.reset();
-    editedWhenRestored = false;
+    // What no preset names still has a sound to compare with: the first edit after start is marked.
+    takeBaseline();
+}
+
+void LoadedPreset::followRename (const juce::String& oldFolder, const juce::String& oldName,
+                                 const juce::String& newFolder, const juce::String& newName)
+{
+    if (kind != Kind::user || folder != oldFolder || name != oldName)
+        return;
+    folder = newFolder;
+    name = newName;
     checked = false;
 }
 
@@ -130,7 +143,7 @@ bool LoadedPreset::computeEdited()
     if (current == nullptr)
         return false;
     if (getKind() == Kind::none)
-        return false;
+        return editedWhenRestored || (baseline.has_value() && differs (*current, *baseline, namingKeys));
     return editedWhenRestored || ! baseline.has_value() || differs (*current, *baseline, namingKeys);
 }
 
@@ -157,17 +170,36 @@ juce::String LoadedPreset::getLeavingQuestion()
 {
     if (const auto* current = application.getCurrentProgramObject(); current != nullptr && current->isUnsaved())
         return unsavedPresetQuestion;
-    if (getKind() == Kind::none || ! isEdited())
+    if (! isEdited())
         return {};
+    if (getKind() == Kind::none)
+        return unsavedSoundQuestion;
     return "\"" + name + "\" has unsaved changes, which will be discarded. Do you wish to continue?";
+}
+
+juce::String LoadedPreset::getQuitQuestion()
+{
+    const auto* current = application.getCurrentProgramObject();
+    const bool unsaved = current != nullptr && current->isUnsaved();
+    if (! unsaved && ! isEdited())
+        return {};
+    const auto what = getKind() != Kind::none && ! unsaved ? "\"" + name + "\"" : juce::String ("The current sound");
+    return what + " has unsaved changes. They are here again at the next start, but no preset holds them. Quit anyway?";
 }
 
 juce::String LoadedPreset::toSessionText()
 {
     const auto shown = getKind();
-    if (shown == Kind::none)
+    // Of what no preset names, only an edit is worth keeping.
+    if (shown == Kind::none && ! isEdited())
         return {};
     auto* object = new juce::DynamicObject();
+    if (shown == Kind::none)
+    {
+        object->setProperty ("Kind", noneKindText);
+        object->setProperty ("Edited", true);
+        return juce::JSON::toString (juce::var (object), true);
+    }
     object->setProperty ("Kind", shown == Kind::pack ? packKindText : userKindText);
     object->setProperty ("Folder", folder);
     object->setProperty ("Name", name);
@@ -197,5 +229,6 @@ void LoadedPreset::restoreFromSessionText (const juce::String& text)
     else
     {
         clear();
+        editedWhenRestored = restoredEdited;
     }
 }

@@ -36,6 +36,10 @@ public:
     // current: it is what plays ("Default" names nothing).
     void recordCurrentUserPreset();
     void clear();
+    // A user preset or its folder took a new name: the record follows it with its edits. A rename
+    // of anything else changes nothing.
+    void followRename (const juce::String& oldFolder, const juce::String& oldName, const juce::String& newFolder,
+                       const juce::String& newName);
     // The loaded user preset was saved where it is: what plays now is its unedited state.
     void presetSaved();
 
@@ -44,15 +48,21 @@ public:
     Kind getKind();
     const juce::String& getFolder() const { return folder; }
     const juce::String& getName() const { return name; }
-    // Whether what plays differs from what was loaded or last saved. Cheap: worked out again only
-    // after the application's state changed.
+    // Whether what plays differs from what was loaded or last saved (or, with nothing named, from
+    // what played at start or after the last restore). Cheap: worked out again only after the
+    // application's state changed.
     bool isEdited();
     // The name the strip shows: the preset's name, with a trailing "*" while it is edited.
     juce::String getDisplayName();
 
     // The question to ask before another preset replaces what plays: for an unsaved My Preset, which
-    // would be dropped, or for an edited preset, whose edits would be lost. Empty when nothing is lost.
+    // would be dropped, or for an edited sound (named by a preset or not), whose edits would be lost.
+    // Empty when nothing is lost.
     juce::String getLeavingQuestion();
+
+    // The question to ask before the application closes over an edited sound or an unsaved My Preset:
+    // the sound comes back at the next start, but no preset holds it. Empty when nothing is edited.
+    juce::String getQuitQuestion();
 
     // The record as the session keeps it (JSON text), and the record a restored session carried, put
     // back once the restored program has been applied.
@@ -61,6 +71,8 @@ public:
 
     static const juce::String editedMark;
     static const juce::String unsavedPresetQuestion;
+    // Asked before edits of what no preset names (the sound at start, or a restored one) are dropped.
+    static const juce::String unsavedSoundQuestion;
 
 private:
     bool computeEdited();

@@ -77,6 +77,7 @@ void ProgramManager::prepareNewProgram (Program&) {}
 void ProgramManager::programSavedAs() {}
 void ProgramManager::programSavedAsCurrent() {}
 void ProgramManager::programSaved (int, int) {}
+void ProgramManager::itemRenamed (const Norvex::String&, const Norvex::String&, int, int) {}
 
 void ProgramManager::prepareProgramForSaving (Program&) {}
 
@@ -385,9 +386,11 @@ juce::Result ProgramManager::renameProgramNow (int bankIndex, int programIndex, 
                                    + ".\nPlease check your user permissions for the folder:\n"
                                    + folder.getFullPathName());
 
+    const Norvex::String oldName = held.getName();
     held.setName (newName);
     if (oldFile.getFullPathName().isNotEmpty())
         oldFile.deleteFile(); // a file that cannot be deleted stays
+    itemRenamed (bank.getName(), oldName, bankIndex, programIndex);
     notifyListeners (notification, bankIndex, programIndex, bankIndex, programIndex);
     return juce::Result::ok();
 }
@@ -571,6 +574,7 @@ juce::Result ProgramManager::renameBankNow (int bankIndex, const Norvex::String&
         return juce::Result::fail ("Error renaming folder");
 
     juce::Result written = juce::Result::ok();
+    const Norvex::String oldName = bank.getName();
     runProgramChange (
         [&]
         {
@@ -597,6 +601,7 @@ juce::Result ProgramManager::renameBankNow (int bankIndex, const Norvex::String&
         if (writeProgram (copy, file).failed() && written.wasOk())
             written = juce::Result::fail (permissionsText ("Error while saving the " + itemKind, renamed));
     }
+    itemRenamed (oldName, {}, bankIndex, -1);
     // The folder was renamed whatever the rewrites gave: the views must show it under its new name.
     notifyListenersOfBanksStructureChange (bankIndex, -1, bankIndex, -1, openState);
     return written;

@@ -74,6 +74,10 @@ public:
     virtual void programSavedAsCurrent();
     // After a successful saveProgram of that program in place.
     virtual void programSaved (int bankIndex, int programIndex);
+    // After a program or a bank took a new name (its edits stay): the bank's and the program's names
+    // before the change, and where the program or bank (program index -1) now is.
+    virtual void itemRenamed (const Norvex::String& oldBankName, const Norvex::String& oldProgramName, int bankIndex,
+                              int programIndex);
     virtual void prepareProgramForSaving (Norvex::Program& program);
 
     // Selection by name (ignoring case; nothing for a null or unknown name) and by index.

@@ -89,6 +89,14 @@ void VectorSimpleTunerMeter::setValue (float position)
     repaint();
 }
 
+void VectorSimpleTunerMeter::setNeedleShown (bool shown)
+{
+    if (needleShown == shown)
+        return;
+    needleShown = shown;
+    repaint();
+}
+
 void VectorSimpleTunerMeter::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
@@ -106,13 +114,13 @@ void VectorSimpleTunerMeter::paint (juce::Graphics& g)
     const auto touches = [&target] (juce::Rectangle<float> box)
     { return ! box.isEmpty() && ! target.isEmpty() && box.intersects (target); };
 
-    if (! glowNeedle)
+    if (needleShown && ! glowNeedle)
     {
         const juce::Rectangle<float> needle (centre - needleWidth / 2.0f, top, needleWidth, needleHeight);
         g.setColour (touches (needle) ? inTuneColour : needleColour);
         g.fillRect (needle);
     }
-    else
+    else if (needleShown)
     {
         const juce::Rectangle<float> left (centre - needleWidth / 2.0f + 1.0f, top, needleWidth / 2.0f, needleHeight);
         const juce::Rectangle<float> right (centre - 1.0f, top, needleWidth / 2.0f, needleHeight);

@@ -39,6 +39,9 @@ public:
     // 0 is the left edge, 0.5 the target, 1 the right edge.
     void setValue (float position);
     float getValue() const noexcept { return value; }
+    // Without a pitch to show the needle is not drawn, so the target never reads as in tune.
+    void setNeedleShown (bool shown);
+    bool isNeedleShown() const noexcept { return needleShown; }
 
     // The needle off and on the target, the target's outline, the border and the background; a
     // transparent border or background makes the meter non-opaque.
@@ -49,6 +52,7 @@ public:
 
 private:
     float value = 0.0f;
+    bool needleShown = true;
     bool glowNeedle;
     juce::Colour needleColour { 0x80c78bd5 };
     juce::Colour inTuneColour { 0xff008000 };

@@ -20,6 +20,8 @@
 class AmplifierComponent : public EditorPanel
 {
 public:
+    // The panel's picture and the captions last drawn over it.
+    const PanelBackground& getBackground() const noexcept { return background; }
     static constexpr int designWidth = 1089;
     static constexpr int designHeight = 637;
     static constexpr int knobCount = 10;

@@ -20,6 +20,7 @@
 #include "gui/editor/PostEqComponent.h"
 #include "gui/editor/StompsComponent.h"
 #include "gui/editor/TunerComponent.h"
+#include "gui/editor/UndoKeys.h"
 #include "gui/flows/OnlineFlowHost.h"
 #include "gui/library/PresetTabsComponent.h"
 #include "gui/tracer/NeuralTracerComponent.h"
@@ -30,6 +31,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +130,8 @@ public:
     void performNeuralTraceLoad (const juce::String& folder, const juce::String& name, int playerType);
     void openPackBrowserOnPack (const juce::String& packName, const juce::StringArray& presets) override;
     void hideLibraryTabs() override;
+    // Asks with the question the library's loads ask (EditorPresetQuestions.cpp).
+    void askBeforeReplacingSound (std::function<void()> replace) override;
     UserPresetBrowserComponent* getUserPresetBrowser() override;
     FavouritesBrowserComponent* getFavouritesBrowser() override;
     ProgramManagerComponent* getTracesView() override;
@@ -281,6 +285,9 @@ private:
     bool waitForTraces();
     bool waitForPacks();
     void askBeforeLoadingAmpTrace (const juce::String& folder, const juce::String& name, int playerType);
+    // The replacement waiting for the answer of the open question, if any.
+    std::function<void()> waitingReplacement;
+    bool askingBeforeReplacing = false;
 
     // After a change of size: keeps the standalone's window on its screen and repaints the whole
     // window once the window system has had time to grow it (a repaint made at once can reach only
@@ -339,6 +346,9 @@ private:
         CorvaneProfilerAudioProcessorEditor& editor;
     };
     FrameWork frameWork { *this };
+    // The undo keys do what the sidebar's Undo and Redo buttons do.
+    UndoKeys undoKeys { *this, [this] (UndoKeys::Command command) { runUndoCommand (command); } };
+    void runUndoCommand (UndoKeys::Command command);
     bool framesSeen = false;
     int framesSinceTick = 0;
     // Last, so that frames stop first when the window goes.

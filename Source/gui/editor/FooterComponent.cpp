@@ -150,13 +150,15 @@ FooterComponent::FooterComponent (EditorHost& owner, const juce::String& name)
         caption->setText (text, juce::dontSendNotification);
         caption->setSize (91, 26);
         caption->setFontHeightProportion (CorvaneFonts::interBold (26.0f), heightShare);
-        caption->setMinimumHorizontalScale (1.0f);
+        // The longest names narrow a little rather than lose letters.
+        caption->setMinimumHorizontalScale (0.85f);
         caption->setJustificationType (juce::Justification::centred);
         addAndMakeVisible (caption);
         return *caption;
     };
+    // Capitals of at least 7 pixels at the smallest size.
     for (const char* text : sectionNames)
-        addCaption (sectionLabels, text, 0.52f);
+        addCaption (sectionLabels, text, 0.58f);
     // The switch's captions let clicks through to it.
     for (const char* text : routingNames)
         addCaption (routingLabels, text, 0.4f).setInterceptsMouseClicks (false, true);

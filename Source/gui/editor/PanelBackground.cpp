@@ -28,5 +28,6 @@ void PanelBackground::draw (juce::Graphics& g, juce::Rectangle<int> bounds, cons
     // The picture's names and captions as text at the display's scale, over the rows it shows.
     const float top = middleHalf ? static_cast<float> (pictureHeight / 4) : 0.0f;
     const float shown = middleHalf ? static_cast<float> (pictureHeight / 2) : static_cast<float> (pictureHeight);
-    PanelCaptions::draw (g, PanelCaptions::layout (pictureName, bounds.toFloat(), top, top + shown, deviceScale));
+    captions = PanelCaptions::layout (pictureName, bounds.toFloat(), top, top + shown, deviceScale);
+    PanelCaptions::draw (g, captions);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "gui/panels/PanelCaptions.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
 
 // A main panel's background picture, stretched over the panel and kept resampled at the size it was
 // last drawn at (device pixels): resampling a full picture on every paint costs milliseconds at the
@@ -14,10 +18,13 @@ public:
     // layouts. Nothing is drawn without the picture. The picture's names and captions are drawn over it
     // as text (PanelCaptions).
     void draw (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& pictureName, bool middleHalf);
+    // The captions the last draw drew, in the panel's pixels.
+    const std::vector<PanelCaptions::Caption>& drawnCaptions() const noexcept { return captions; }
 
 private:
     juce::Image scaled;
     int pictureHeight = 0;
     juce::String name;
     bool middle = false;
+    std::vector<PanelCaptions::Caption> captions;
 };

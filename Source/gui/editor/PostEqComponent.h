@@ -16,6 +16,8 @@
 class PostEqComponent : public EditorPanel
 {
 public:
+    // The panel's picture and the captions last drawn over it.
+    const PanelBackground& getBackground() const noexcept { return background; }
     static constexpr int knobCount = 13;
     static constexpr int statusIndex = ControlMap::hostIndex ("PostEq Status");
 

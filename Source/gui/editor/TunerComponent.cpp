@@ -157,6 +157,7 @@ void TunerComponent::refresh()
     // Each call advances the needle's smoothing by one step.
     const double position = processor.getRigMonitor().getTuner().getTuningPosition();
     // With nothing heard the needle rests upright rather than pinned to the flat end.
+    tunerMeter.setNeedleShown (hearsPitch (info));
     tunerMeter.setValue (hearsPitch (info) ? static_cast<float> (position) : 0.5f);
     noteLabel.setText (shownNote (info), juce::dontSendNotification);
 

@@ -18,6 +18,8 @@ struct TuningInfo;
 class TunerComponent : public EditorPanel
 {
 public:
+    // The panel's picture and the captions last drawn over it.
+    const PanelBackground& getBackground() const noexcept { return background; }
     static constexpr int designWidth = 1089;
     static constexpr int designHeight = 637;
     explicit TunerComponent (EditorHost& processor, const juce::String& name = "TunerView");

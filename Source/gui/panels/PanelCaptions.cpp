@@ -78,9 +78,12 @@ float capHeightShare()
 {
     static const float share = []
     {
+        // The letter's outline, not its line box: the height a reader sees.
         juce::GlyphArrangement glyphs;
         glyphs.addLineOfText (CorvaneFonts::interBold (100.0f), "H", 0.0f, 0.0f);
-        const float height = glyphs.getBoundingBox (0, -1, true).getHeight();
+        juce::Path outline;
+        glyphs.createPath (outline);
+        const float height = outline.getBounds().getHeight();
         return height > 0.0f ? height / 100.0f : 0.7f;
     }();
     return share;
@@ -149,6 +152,14 @@ std::vector<Caption> layout (const juce::String& picture, juce::Rectangle<float>
         lineYs.push_back (spot.y);
     }
     staggerCrowdedLines (captions, lineYs);
+    // A title (the last spot) that a stepped-down line now reaches moves down clear of it.
+    if (panel->titleHeight > 0.0f && ! captions.empty() && lineYs.back() == static_cast<float> (panel->titleY))
+    {
+        auto& title = captions.back();
+        for (size_t i = 0; i + 1 < captions.size(); ++i)
+            if (captions[i].box.intersects (title.box))
+                title.box.setY (captions[i].box.getBottom() + 0.5f);
+    }
     return captions;
 }
 

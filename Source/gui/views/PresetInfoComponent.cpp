@@ -201,17 +201,19 @@ void PresetInfoComponent::showPackPreset()
 {
     const auto packName = textOf (processor.application().getProgramMetadata (profilePackKey));
     const auto presetName = textOf (processor.application().getProgramMetadata (profileNameKey));
-    // A loaded user preset is named by its folder and name; any loaded preset is marked when edited.
+    // A loaded user preset is named by its folder and name; whatever plays is marked when edited.
     auto title = packName;
     auto name = presetName;
     if (auto* loaded = processor.getLoadedPreset())
     {
         const auto kind = loaded->getKind();
         if (kind == LoadedPreset::Kind::user)
+        {
             title = loaded->getFolder();
-        if (kind != LoadedPreset::Kind::none)
-            name = (kind == LoadedPreset::Kind::user ? loaded->getName() : presetName)
-                   + (loaded->isEdited() ? LoadedPreset::editedMark : juce::String());
+            name = loaded->getName();
+        }
+        if (loaded->isEdited())
+            name += LoadedPreset::editedMark;
     }
     const auto names = title + "\n" + name;
     if (packName == shownPack && presetName == shownPreset && names == shownNames && shownMarker == packMarker)
@@ -293,14 +295,19 @@ void PresetInfoComponent::step (bool forward)
     // The arrows replace the current preset as the browsers do: an unsaved My Preset, or unsaved
     // edits, are asked about.
     juce::Component::SafePointer<PresetInfoComponent> self (this);
-    const bool proceed = ProgramManagerComponent::confirmLeavingCurrentPreset (
-        processor, dynamic_cast<juce::Component*> (processor.application().getActiveEditor()));
+    const bool proceed = confirmLeavingCurrentPreset();
     if (self == nullptr || ! proceed)
         return;
     if (showsTrace())
         sendActionMessage (forward ? nextNeuralAmpTraceMessage : previousNeuralAmpTraceMessage);
     else
         sendActionMessage (forward ? nextProfileMessage : previousProfileMessage);
+}
+
+bool PresetInfoComponent::confirmLeavingCurrentPreset()
+{
+    return ProgramManagerComponent::confirmLeavingCurrentPreset (
+        processor, dynamic_cast<juce::Component*> (processor.application().getActiveEditor()));
 }
 
 void PresetInfoComponent::toggleBrowser()

@@ -299,11 +299,13 @@ juce::PopupMenu SidebarComponent::createSettingsMenu() const
     for (int item : { smallSizeItem, mediumSizeItem, largeSizeItem })
     {
         const float factor = sizeFactors[item - smallSizeItem];
+        const int width = helper != nullptr ? static_cast<int> (static_cast<float> (helper->getOriginalWidth()) * factor) : 0;
+        // The size the window has now is ticked (a window dragged to another size ticks none).
+        const bool current = helper != nullptr && window.getWidth() == width;
         if (item == smallSizeItem || helper == nullptr
-            || ScreenFit::fits (static_cast<int> (static_cast<float> (helper->getOriginalWidth()) * factor),
-                                static_cast<int> (static_cast<float> (helper->getOriginalHeight()) * factor), frame,
-                                area))
-            sizes.addItem (item, sizeNames[item - smallSizeItem]);
+            || ScreenFit::fits (width, static_cast<int> (static_cast<float> (helper->getOriginalHeight()) * factor),
+                                frame, area))
+            sizes.addItem (item, sizeNames[item - smallSizeItem], true, current);
     }
     const int theme = storedTheme();
     juce::PopupMenu appearance;
@@ -558,15 +560,25 @@ void SidebarComponent::buttonClicked (juce::Button* button)
                              .withTargetComponent (button)
                              .withStandardItemHeight (getMenuItemHeight())
                              .withDeletionCheck (*this);
+    // The choice runs from a message of its own, once the menu's window is gone: a dialog it opens
+    // would otherwise keep the closed menu painted behind it.
     (settings ? createSettingsMenu() : createSaveMenu())
         .showMenuAsync (options,
                         [self, settings] (int result)
                         {
-                            if (self == nullptr)
+                            if (self == nullptr || result == 0)
                                 return;
-                            if (settings)
-                                self->handleSettingsMenuResult (result);
-                            else
-                                self->handleSaveMenuResult (result);
+                            // The window under the closed menu is drawn again at once.
+                            self->editor.getHostEditor().repaint();
+                            juce::MessageManager::callAsync (
+                                [self, settings, result]
+                                {
+                                    if (self == nullptr)
+                                        return;
+                                    if (settings)
+                                        self->handleSettingsMenuResult (result);
+                                    else
+                                        self->handleSaveMenuResult (result);
+                                });
                         });
 }

@@ -14,6 +14,7 @@
 #include "gui/editor/LoadingWait.h"
 #include "gui/editor/WindowFrameRate.h"
 #include "plugin/BackgroundProcessorBuilder.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/StandaloneAudioDevices.h"
 
 #include <atomic>
@@ -112,6 +113,49 @@ private:
     std::shared_ptr<ImageDecoder*> self;
 };
 
+// JUCE's standalone window, whose close button first asks about unsaved edits. Whatever the answer,
+// nothing is lost that a session keeps: the rig, the preset it names and the window's size are stored
+// with the window's properties on the way out and restored at the next start, as a host restores a
+// session.
+class CorvaneStandaloneWindow final : public juce::StandaloneFilterWindow
+{
+public:
+    using juce::StandaloneFilterWindow::StandaloneFilterWindow;
+
+    void closeButtonPressed() override
+    {
+        if (asking)
+            return;
+        auto* processor = dynamic_cast<CorvaneProfilerAudioProcessor*> (getAudioProcessor());
+        const auto question = processor != nullptr ? processor->loadedPreset.getQuitQuestion() : juce::String();
+        if (question.isEmpty())
+        {
+            juce::StandaloneFilterWindow::closeButtonPressed();
+            return;
+        }
+        asking = true;
+        juce::Component::SafePointer<CorvaneStandaloneWindow> self (this);
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::NoIcon)
+                                          .withTitle ("Quit")
+                                          .withMessage (question)
+                                          .withButton ("Quit")
+                                          .withButton ("Cancel")
+                                          .withAssociatedComponent (this),
+                                      [self] (int answer)
+                                      {
+                                          if (self == nullptr)
+                                              return;
+                                          self->asking = false;
+                                          if (answer == 1)
+                                              self->juce::StandaloneFilterWindow::closeButtonPressed();
+                                      });
+    }
+
+private:
+    bool asking = false;
+};
+
 class CorvaneStandaloneApplication final : public juce::JUCEApplication
 {
 public:
@@ -184,7 +228,7 @@ private:
         ProcessorHandover::offer (builder->take());
         // JUCE's window saves the audio settings under this key once a device is chosen.
         const bool hadSavedAudioSettings = appProperties.getUserSettings()->containsKey ("audioSetup");
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+        mainWindow = std::make_unique<CorvaneStandaloneWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
@@ -211,7 +255,7 @@ private:
     std::unique_ptr<StartWindow> startWindow;
     std::unique_ptr<ImageDecoder> decoder;
     std::unique_ptr<BackgroundProcessorBuilder> builder;
-    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<CorvaneStandaloneWindow> mainWindow;
 };
 } // namespace
 

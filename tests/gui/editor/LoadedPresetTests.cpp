@@ -272,7 +272,9 @@ TEST_F (LoadedPresetWindow, LeavingAnEditedPresetByTheArrowsAsksFirst)
     }
 }
 
-TEST_F (LoadedPresetWindow, MidiAndHostProgramChangesNeverAsk)
+// A preset chosen from MIDI over edits waits for the user's word while the window is open; the
+// host's program changes and restored sessions never ask.
+TEST_F (LoadedPresetWindow, MidiProgramChangesAskFirstAndHostOnesNeverAsk)
 {
     open();
     loadPack (firstPreset);
@@ -287,8 +289,22 @@ TEST_F (LoadedPresetWindow, MidiAndHostProgramChangesNeverAsk)
 
     Norvex::MidiBinding next;
     next.target = Norvex::MidiBinding::presetNext;
+    for (const bool answer : { false, true })
+    {
+        questions.answer = answer;
+        processor.runSpecialAction (next);
+        ASSERT_TRUE (pumpUntil ([&questions, answer] { return questions.questions.size() == (answer ? 2 : 1); }));
+        pumpFor (30);
+        EXPECT_EQ (questions.questions[questions.questions.size() - 1],
+                   "Warning: \"Crunch 1\" has unsaved changes, which will be discarded. Do you wish to continue?");
+        EXPECT_EQ (loaded().getName(), answer ? "Crunch 2" : "Crunch 1") << answer;
+        EXPECT_EQ (loaded().isEdited(), ! answer) << answer;
+    }
+    // Unedited, the next MIDI change is made at once.
     processor.runSpecialAction (next);
-    EXPECT_EQ (loaded().getName(), "Crunch 2");
+    EXPECT_EQ (loaded().getName(), "Crunch 1");
+
+    questions.questions.clear();
     processor.setCurrentProgram (0);
     processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     pumpFor (30);
@@ -297,6 +313,79 @@ TEST_F (LoadedPresetWindow, MidiAndHostProgramChangesNeverAsk)
     EXPECT_EQ (loaded().getKind(), Kind::user);
     EXPECT_EQ (loaded().getName(), "Crunch 1");
     EXPECT_TRUE (loaded().isEdited());
+}
+
+// From the first edit after start, before any preset loaded, the sound is marked as edited, and the
+// arrows ask before they drop it.
+TEST_F (LoadedPresetWindow, TheFirstEditAfterStartIsMarkedAndKeptUntilTheUserAgrees)
+{
+    auto& editor = open();
+    ASSERT_EQ (loaded().getKind(), Kind::none);
+    const auto unedited = strip (editor);
+    EXPECT_FALSE (unedited.endsWith (LoadedPreset::editedMark)) << unedited;
+    EXPECT_FALSE (loaded().isEdited());
+    EXPECT_TRUE (loaded().getQuitQuestion().isEmpty());
+    turnKnob();
+    EXPECT_EQ (strip (editor), unedited + LoadedPreset::editedMark);
+    // Closing the standalone asks.
+    EXPECT_EQ (loaded().getQuitQuestion(), "The current sound has unsaved changes. They are here again at the next "
+                                           "start, but no preset holds them. Quit anyway?");
+
+    // The loads of the library, the arrows and the quick search ask this question; so does a preset
+    // chosen from MIDI.
+    EXPECT_EQ (editor.getLeavingPresetQuestion(), LoadedPreset::unsavedSoundQuestion);
+    RecordedQuestions questions;
+    Norvex::MidiBinding next;
+    next.target = Norvex::MidiBinding::presetNext;
+    processor.runSpecialAction (next);
+    ASSERT_TRUE (pumpUntil ([&questions] { return questions.questions.size() == 1; }));
+    EXPECT_EQ (questions.questions[0], "Warning: " + LoadedPreset::unsavedSoundQuestion);
+    EXPECT_EQ (strip (editor), unedited + LoadedPreset::editedMark) << "Cancel keeps the edits";
+
+    // A session saved with the edits comes back edited.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    EXPECT_TRUE (loaded().isEdited());
+    EXPECT_EQ (strip (editor), unedited + LoadedPreset::editedMark);
+}
+
+// A rename of the loaded preset, or of its folder, keeps it named in the strip with its edit mark,
+// and the arrows still ask before dropping its edits.
+TEST_F (LoadedPresetWindow, AfterARenameTheStripAndTheMarkFollowThePreset)
+{
+    auto& editor = open();
+    loadPack (firstPreset);
+    saveAsNew ("Crunch 1");
+    auto& presets = processor.getUserPresetManager();
+    ASSERT_TRUE (presets.renameProgram (folderIndex(), presetIndex ("Crunch 1"), "Big Crunch",
+                                        ProgramManager::noNotification)
+                     .wasOk());
+    EXPECT_EQ (loaded().getKind(), Kind::user);
+    EXPECT_EQ (strip (editor), folderName + "|Big Crunch");
+    turnKnob();
+    EXPECT_EQ (strip (editor), folderName + "|Big Crunch*");
+    ASSERT_TRUE (presets.renameProgram (folderIndex(), presetIndex ("Big Crunch"), "Bigger Crunch",
+                                        ProgramManager::noNotification)
+                     .wasOk());
+    EXPECT_EQ (strip (editor), folderName + "|Bigger Crunch*") << "edited before the rename, edited after it";
+
+    const auto oldFolder = folderName;
+    folderName = "My Renamed " + juce::Uuid().toString().substring (0, 8);
+    ASSERT_TRUE (presets.renameBank (processor.getProgramBanks().indexOfBank (Norvex::String (oldFolder.toRawUTF8())),
+                                     Norvex::String (folderName.toRawUTF8()), -1)
+                     .wasOk());
+    EXPECT_EQ (strip (editor), folderName + "|Bigger Crunch*");
+    EXPECT_TRUE (loaded().getQuitQuestion().startsWith ("\"Bigger Crunch\" has unsaved changes."));
+
+    RecordedQuestions questions;
+    editor.showPackBrowser (false);
+    editor.presetInfo.nextButton.triggerClick();
+    pumpFor (50);
+    ASSERT_EQ (questions.questions.size(), 1);
+    EXPECT_EQ (questions.questions[0],
+               "Warning: \"Bigger Crunch\" has unsaved changes, which will be discarded. Do you wish to continue?");
+    EXPECT_EQ (loaded().getName(), "Bigger Crunch");
 }
 
 TEST_F (LoadedPresetWindow, TheStripNamesWhatLoadedWhateverLoadedIt)

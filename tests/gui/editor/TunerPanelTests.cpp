@@ -234,10 +234,25 @@ TEST_F (TunerPanel, WithNothingHeardTheNoteIsADashAndTheNeedleRestsUpright)
     tick();
     EXPECT_EQ (tuner->getNoteLabel().getText(), "-");
     EXPECT_EQ (tuner->getMeter().getValue(), 0.5f);
+    // Nothing heard draws no needle: the target square is not filled in the in-tune colour.
+    const auto inTunePixels = [this]
+    {
+        auto& meter = tuner->getMeter();
+        const auto image = meter.createComponentSnapshot (meter.getLocalBounds(), true, 1.0f);
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getGreen() > 150 && p.getBlue() < 100)
+                    ++count;
+        return count;
+    };
+    EXPECT_FALSE (tuner->getMeter().isNeedleShown());
+    EXPECT_EQ (inTunePixels(), 0);
 
     playSine (110.0);
     tick();
     EXPECT_EQ (tuner->getNoteLabel().getText(), "A");
+    EXPECT_TRUE (tuner->getMeter().isNeedleShown());
 }
 
 TEST_F (TunerPanel, CompactLayoutRaisesTheControlsAndShowsTheMiddleBand)

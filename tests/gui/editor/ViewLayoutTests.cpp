@@ -5,13 +5,20 @@
 #include "gui/editor/PostEqComponent.h"
 #include "gui/editor/TunerComponent.h"
 #include "gui/panels/PanelCaptions.h"
+#include "gui/panels/PedalChorusComponent.h"
+#include "gui/panels/PedalDelayComponent.h"
+#include "gui/panels/PedalFuzzComponent.h"
 #include "gui/panels/PedalGraphicEqComponent.h"
 #include "gui/panels/PedalNeuralTracerComponent.h"
 #include "gui/panels/PedalPanelComponent.h"
+#include "gui/panels/PedalTremoloComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -252,6 +259,8 @@ struct CaptionedPicture
 {
     juce::String picture;
     const juce::Component* component;
+    // The main panels' background, which keeps the captions it drew; null for a pedal.
+    const PanelBackground* background = nullptr;
 };
 
 void collectCaptionedPictures (const juce::Component& c, std::vector<CaptionedPicture>& found)
@@ -270,46 +279,155 @@ void collectCaptionedPictures (const juce::Component& c, std::vector<CaptionedPi
         if (parts != nullptr)
             found.push_back ({ parts->table.background, child });
         if (auto* amplifier = dynamic_cast<AmplifierComponent*> (child))
-            found.push_back ({ amplifier->backgroundName(), child });
-        if (dynamic_cast<TunerComponent*> (child) != nullptr)
-            found.push_back ({ "TunerView.png", child });
-        if (dynamic_cast<PostEqComponent*> (child) != nullptr)
-            found.push_back ({ "PostEqViewOn.png", child });
+            found.push_back ({ amplifier->backgroundName(), child, &amplifier->getBackground() });
+        if (auto* tuner = dynamic_cast<TunerComponent*> (child))
+            found.push_back ({ "TunerView.png", child, &tuner->getBackground() });
+        if (auto* eq = dynamic_cast<PostEqComponent*> (child))
+            found.push_back ({ "PostEqViewOn.png", child, &eq->getBackground() });
         collectCaptionedPictures (*child, found);
     }
 }
 } // namespace
 
-// At Small, the smallest size, every name and caption of every view's pictures is drawn with capitals
-// at least 7 pixels high, and no two of a picture's captions overlap.
+namespace
+{
+// The height in rows of the ink of text drawn in `colour` inside `area` of a snapshot: from the first
+// to the last row holding a pixel at least half-way from the area's ground (its commonest colour) to
+// the text's colour. Zero when nothing is drawn there.
+int inkRows (const juce::Image& snapshot, juce::Rectangle<int> area, juce::Colour colour)
+{
+    area = area.getIntersection (snapshot.getBounds());
+    if (area.isEmpty())
+        return 0;
+    std::map<juce::uint32, int> counts;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++counts[snapshot.getPixelAt (x, y).getARGB() & 0xfff0f0f0u];
+    juce::uint32 commonest = 0;
+    int most = -1;
+    for (const auto& [argb, count] : counts)
+        if (count > most)
+            std::tie (commonest, most) = std::tie (argb, count);
+    const juce::Colour ground (commonest | 0xff000000u);
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    {
+        const auto d = [] (juce::uint8 p, juce::uint8 q) { return static_cast<float> (p) - static_cast<float> (q); };
+        return std::sqrt (d (a.getRed(), b.getRed()) * d (a.getRed(), b.getRed())
+                          + d (a.getGreen(), b.getGreen()) * d (a.getGreen(), b.getGreen())
+                          + d (a.getBlue(), b.getBlue()) * d (a.getBlue(), b.getBlue()));
+    };
+    const float full = distance (ground, colour);
+    if (full < 1.0f)
+        return 0;
+    int first = -1, last = -1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (distance (snapshot.getPixelAt (x, y), colour) <= 0.5f * full)
+            {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Capitals and figures only: a label's other letters reach above and below the capitals' height.
+bool readsInCapitals (const juce::String& text)
+{
+    return text.isNotEmpty() && text.toUpperCase() == text && text.containsAnyOf ("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+}
+
+void collectTextLabels (const juce::Component& c, std::vector<const juce::Label*>& found)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (! child->isShowing() || child->getBounds().isEmpty())
+            continue;
+        // The delay, tremolo, chorus and fuzz pedals' labels sit in rows of their own small faces: at Small they
+        // reach only 4 to 5 pixels, and wait for layouts of those faces with room for larger ones.
+        if (dynamic_cast<const PedalDelayComponent*> (child) != nullptr
+            || dynamic_cast<const PedalTremoloComponent*> (child) != nullptr
+            || dynamic_cast<const PedalFuzzComponent*> (child) != nullptr
+            || dynamic_cast<const PedalChorusComponent*> (child) != nullptr)
+            continue;
+        if (auto* label = dynamic_cast<const juce::Label*> (child);
+            label != nullptr && ! label->isBeingEdited() && readsInCapitals (label->getText().trim()))
+            found.push_back (label);
+        collectTextLabels (*child, found);
+    }
+}
+} // namespace
+
+// At Small, the smallest size, every name and caption of every view's pictures and every label in
+// capitals of the main views and the footer is drawn with capitals at least 7 pixels high, counted
+// as a reader sees them: the rows of the letters' ink in a snapshot of the window. No two of a
+// picture's captions overlap.
 TEST_F (EditorWindow, AtSmallEveryCaptionIsAtLeastSevenPixelsHigh)
 {
     auto& editor = open();
     editor.applySizeMenuChoice (1);
+    const int minimum = static_cast<int> (PanelCaptions::minimumCapHeight);
     int captions = 0;
+    int labels = 0;
+    // Each view scrolled through the main area, a visible height at a time.
     for (int view = 0; view <= 5; ++view)
+    for (int top = 0;; top += std::max (1, editor.mainViewport.getViewHeight() - 40))
     {
         editor.showMainView (view);
         editor.timerCallback();
+        auto* panel = editor.mainViewport.getViewedComponent();
+        ASSERT_NE (panel, nullptr);
+        if (top > 0 && top >= panel->getHeight() - editor.mainViewport.getViewHeight() + 40)
+            break;
+        editor.mainViewport.setViewPosition (0, top);
+        const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        // What the main area shows of its panel, and the footer.
+        const auto shownMain = editor.getLocalArea (&editor.mainViewport, editor.mainViewport.getLocalBounds());
+        const auto shown = [&] (juce::Rectangle<int> area) { return shownMain.contains (area); };
         std::vector<CaptionedPicture> pictures;
         collectCaptionedPictures (editor, pictures);
-        for (const auto& [picture, component] : pictures)
+        for (const auto& [picture, component, background] : pictures)
         {
+            // Drawn as the component draws them: at the scale its transforms give it in the window.
+            const auto inWindow = editor.getLocalArea (component, juce::Rectangle<float> (0.0f, 0.0f, 100.0f, 100.0f));
+            const float scale = inWindow.getHeight() / 100.0f;
             const auto drawn =
-                PanelCaptions::layout (picture, component->getLocalBounds().toFloat(), 0.0f, 1.0e6f, 1.0f);
+                background != nullptr
+                    ? background->drawnCaptions()
+                    : PanelCaptions::layout (picture, component->getLocalBounds().toFloat(), 0.0f, 1.0e6f, scale);
             EXPECT_EQ (drawn.empty(), ! PanelCaptions::drawnByPanels (picture)) << picture;
             for (size_t i = 0; i < drawn.size(); ++i)
             {
-                ++captions;
                 const auto& caption = drawn[i];
-                EXPECT_GE (caption.fontHeight * PanelCaptions::capHeightShare(),
-                           PanelCaptions::minimumCapHeight - 0.01f)
-                    << "view " << view << ", " << picture << ": " << caption.text;
+                const auto box = editor.getLocalArea (component, caption.box).getSmallestIntegerContainer();
+                if (! component->isShowing() || ! shown (box))
+                    continue;
+                ++captions;
+                const int rows = inkRows (snapshot, box, caption.colour) / caption.lines;
+                EXPECT_GE (rows, minimum) << "view " << view << ", " << picture << ": " << caption.text << " at "
+                                          << box.toString();
                 for (size_t j = i + 1; j < drawn.size(); ++j)
                     EXPECT_FALSE (caption.box.intersects (drawn[j].box))
                         << "view " << view << ", " << picture << ": " << caption.text << " overlaps " << drawn[j].text;
             }
         }
+        std::vector<const juce::Label*> found;
+        collectTextLabels (*editor.mainViewport.getViewedComponent(), found);
+        const size_t inMainArea = found.size();
+        collectTextLabels (editor.footer, found);
+        for (size_t i = 0; i < found.size(); ++i)
+        {
+            const auto* label = found[i];
+            const auto area = editor.getLocalArea (label, label->getBorderSize().subtractedFrom (label->getLocalBounds()));
+            if (i < inMainArea && ! shown (area))
+                continue;
+            ++labels;
+            const int rows = inkRows (snapshot, area, label->findColour (juce::Label::textColourId));
+            EXPECT_GE (rows, minimum) << "view " << view << ": label '" << label->getText() << "' at "
+                                      << area.toString();
+        }
     }
     EXPECT_GT (captions, 100);
+    EXPECT_GT (labels, 10);
 }

@@ -505,6 +505,48 @@ TEST_F (Sidebar, TheAppearanceItemsStoreTheThemeAndTickIt)
         EXPECT_NE (findItem (menu, text), nullptr) << text;
 }
 
+// The size menu ticks the size the window has, and a chosen size comes back with the session, as
+// the standalone's next start and a host's reopened project restore it.
+TEST_F (Sidebar, TheSizeMenuTicksTheCurrentSizeAndTheChoiceComesBackWithTheSession)
+{
+    auto& editor = open();
+    const auto ticked = [&editor]
+    {
+        juce::StringArray names;
+        const auto menu = editor.sidebar.createSettingsMenu();
+        for (const char* text : { "Small", "Medium", "Large" })
+            if (auto* item = findItem (menu, text); item != nullptr && item->isTicked)
+                names.add (text);
+        return names.joinIntoString (",");
+    };
+    struct Case
+    {
+        int item;
+        const char* name;
+    };
+    for (const auto& c : { Case { SidebarComponent::mediumSizeItem, "Medium" },
+                           Case { SidebarComponent::smallSizeItem, "Small" } })
+    {
+        editor.sidebar.handleSettingsMenuResult (c.item);
+        EXPECT_EQ (ticked(), c.name);
+    }
+    // A size dragged between two choices ticks none.
+    editor.setSize (editor.getWidth() + 40, editor.getHeight() + 26);
+    EXPECT_EQ (ticked(), "");
+
+    editor.sidebar.handleSettingsMenuResult (SidebarComponent::smallSizeItem);
+    const int smallWidth = editor.getWidth();
+    editor.timerCallback();
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    storeScale (1.0);
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    auto& reopened = reopen();
+    EXPECT_EQ (reopened.getWidth(), smallWidth);
+    const auto menu = reopened.sidebar.createSettingsMenu();
+    EXPECT_TRUE (findItem (menu, "Small")->isTicked);
+}
+
 TEST_F (Sidebar, TheManualOpensWhenInstalledAndIsReportedMissingOtherwise)
 {
     auto& editor = open();
