@@ -324,6 +324,27 @@ void AudioProcessor::setLayoutEntries()
     onProcessingDispatchUpdated (channelLayout);
 }
 
+bool AudioProcessor::restsOnSilence() const
+{
+    const ProcessingState effective = processingState == Active ? activeProcessingState : processingState;
+    if (hasChangesWaiting())
+        return false;
+    // A silent block may still analyse its input (the tuner does), so only it can tell.
+    if (effective == Bypassed)
+        return true;
+    return (effective == Active || effective == Silent) && isAtRest();
+}
+
+bool AudioProcessor::staysAtRestOnSilence() const
+{
+    const ProcessingState effective = processingState == Active ? activeProcessingState : processingState;
+    if (hasChangesWaiting())
+        return false;
+    if (effective == Bypassed)
+        return true;
+    return (effective == Active || effective == Silent) && isStillAtRest();
+}
+
 void AudioProcessor::updateProcessingDispatch()
 {
     const ProcessingState effective = processingState == Active ? activeProcessingState : processingState;
