@@ -324,7 +324,7 @@ void AudioProcessor::setLayoutEntries()
     onProcessingDispatchUpdated (channelLayout);
 }
 
-bool AudioProcessor::restsOnSilence() const
+bool AudioProcessor::restsOnSilence (bool sinceLastAsked) const
 {
     const ProcessingState effective = processingState == Active ? activeProcessingState : processingState;
     if (hasChangesWaiting())
@@ -332,17 +332,7 @@ bool AudioProcessor::restsOnSilence() const
     // A silent block may still analyse its input (the tuner does), so only it can tell.
     if (effective == Bypassed)
         return true;
-    return (effective == Active || effective == Silent) && isAtRest();
-}
-
-bool AudioProcessor::staysAtRestOnSilence() const
-{
-    const ProcessingState effective = processingState == Active ? activeProcessingState : processingState;
-    if (hasChangesWaiting())
-        return false;
-    if (effective == Bypassed)
-        return true;
-    return (effective == Active || effective == Silent) && isStillAtRest();
+    return (effective == Active || effective == Silent) && (sinceLastAsked ? isStillAtRest() : isAtRest());
 }
 
 void AudioProcessor::updateProcessingDispatch()

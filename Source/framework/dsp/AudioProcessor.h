@@ -106,8 +106,8 @@ public:
     virtual bool hasChangesWaiting() const { return false; }
     // At rest, or passing its input through (bypassed, no transition running), with nothing handed
     // over waiting; the second form for the blocks of silence that follow. Audio thread.
-    bool restsOnSilence() const;
-    bool staysAtRestOnSilence() const;
+    bool restsOnSilence() const { return restsOnSilence (false); }
+    bool staysAtRestOnSilence() const { return restsOnSilence (true); }
 
     // The bypass latency while either state is Bypassed, else the active latency.
     virtual float getLatency() const;
@@ -269,6 +269,8 @@ protected:
     uint64_t context = 0;
 
 private:
+    bool restsOnSilence (bool sinceLastAsked) const;
+
     template <typename T>
     void layoutAdapter0 (const T* const*, T* const*, int, int, int);
     template <typename T>
