@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace idle_tests
@@ -45,7 +46,7 @@ struct IdleCase
     int routing;
     std::function<void (Processor&)> setUp;
     bool mustGoIdle;
-    // A change made in the middle of the long silence, if any.
+    // A change made in the middle of the long silence, if any, on another thread.
     std::function<void (Processor&)> midSilenceChange = {};
     // An amplifier trace is loaded: silent blocks run (unrecorded) until it plays and its muted start ended.
     bool loadsTrace = false;
@@ -122,7 +123,9 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
     if (c.midSilenceChange)
     {
         r.idleBeforeChange = p.getRig().isIdle();
-        c.midSilenceChange (p);
+        // From another thread, as the editor or the host's message thread would: handed over.
+        std::thread changer ([&] { c.midSilenceChange (p); });
+        changer.join();
     }
     play (silentBlocks - silentBlocks / 2, 0, 0);
     r.idleAtEnd = p.getRig().isIdle();
