@@ -86,6 +86,11 @@ public:
     // and a muted start already running then still ends in the active state. Call it directly only
     // while no audio runs.
     void applyPendingProcessingState();
+    // A playing state asked for and not yet taken over: even a bypassed player takes it at its next block.
+    bool hasChangesWaiting() const override
+    {
+        return requestedActiveState.load (std::memory_order_acquire) != noStateRequest;
+    }
 
     void process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
                   int numSamples) override;
