@@ -80,11 +80,11 @@ public:
     // runs it at the start of every block; call it directly only while no audio runs.
     void applyPendingSettings();
 
-    // Takes over the playing state that the last model or "Status" change asked for: active with a
-    // model and "Status" on, else bypassed. Models arrive on whichever thread loads them, so they only
-    // ask; every processing entry takes the request over at the start of its block, on the audio thread,
-    // and a muted start already running then still ends in the active state. Call it directly only
-    // while no audio runs.
+    // Takes over the playing state after a model or "Status" change: active with a model and "Status"
+    // on, else bypassed. Models arrive on whichever thread loads them, so they only ask; every
+    // processing entry works the state out from the latest "Status" and model at the start of its
+    // block, on the audio thread, and a muted start already running then still ends in the active
+    // state. Call it directly only while no audio runs.
     void applyPendingProcessingState();
 
     void process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
@@ -179,9 +179,10 @@ private:
     std::atomic<bool> toneChainEnabled { true };
     std::atomic<bool> outputMuted { false };
     std::atomic<bool> previewRawTrace { false };
-    // The active processing state asked for and not yet taken over (noStateRequest: none).
-    static constexpr int noStateRequest = -1;
-    std::atomic<int> requestedActiveState { noStateRequest };
+    // "Status" as the thread that runs the block last applied it, and whether the playing state is to
+    // be worked out again (a "Status" or model change) at the next take-over.
+    std::atomic<bool> statusOn { false };
+    std::atomic<bool> stateReviewRequested { false };
 
     // 22 tone-stack binders, the FMV variant binder, an empty one, the Baxandall model binder and the
     // power-amplifier binder.
