@@ -286,6 +286,24 @@ Result NeuralTracePlayer::validateMetadata (const String& entryName, const Varia
     return Result::ok();
 }
 
+Result NeuralTracePlayer::setMetadata (const String& entryName, const Variant& value)
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    return PlayerBase::setMetadata (entryName, value);
+}
+
+void NeuralTracePlayer::setSampleRate (float rate)
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    PlayerBase::setSampleRate (rate);
+}
+
+void NeuralTracePlayer::setBlockSize (int size)
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    PlayerBase::setBlockSize (size);
+}
+
 void NeuralTracePlayer::metadataChanged (const String& entryName, const Variant& value)
 {
     if (entryName == TracePlayerKeys::NamModelData)

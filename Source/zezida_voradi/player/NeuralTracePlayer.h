@@ -29,6 +29,12 @@ class CorvanePowerampFilterOnlyModel;
     Knob, tone-stack and equaliser changes are published atomically and taken over by the audio
     thread at the start of its next block, so a running block never sees a half-written filter. The
     audio thread never waits: when a model swap or a matching holds a lock, the block is silence.
+
+    Threads. Metadata arrives from the message thread and the tracing session's worker, and the host
+    prepares (setSampleRate, setBlockSize) on a thread of its own: each holds the configuration lock
+    for the whole change, so the program's metadata, the model being built and the convolvers being
+    prepared have one owner at a time. The audio thread never takes it. Lock order: blockMutex (a
+    matching), this lock, then the model slot's and the convolvers' own locks.
 */
 class NeuralTracePlayer : public ProgrammableSpecializedAudioProcessor<double>
 {
@@ -64,6 +70,10 @@ public:
     void applyParameter (int index, float value) override;
     Result validateMetadata (const String& name, const Variant& value) override;
     void metadataChanged (const String& name, const Variant& value) override;
+    // Never on the audio thread: under the configuration lock.
+    Result setMetadata (const String& name, const Variant& value) override;
+    void setSampleRate (float rate) override;
+    void setBlockSize (int size) override;
 
     /**
         Computes the compensation response ("CompensationSpectrum") that makes this player, at its
@@ -201,6 +211,8 @@ private:
     std::atomic<bool> pendingSelection { false };
 
     std::vector<float> floatScratch;
+    // See the thread paragraph above; recursive because a change may set further metadata.
+    std::recursive_mutex configurationLock;
 };
 
 } // namespace Norvex

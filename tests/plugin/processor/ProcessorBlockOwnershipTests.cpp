@@ -1,5 +1,5 @@
 #include "ExportTextWriter.h"
-#include "HostAudioThread.h"
+#include "HostThreads.h"
 #include "common/ProcessorStateKeys.h"
 #include "framework/core/Base64.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
@@ -27,64 +27,9 @@ namespace
 using Processor = CorvaneProfilerAudioProcessor;
 using Norvex::Variant;
 using corvane::test::HostAudioThread;
-
-double stressSeconds()
-{
-    const char* text = std::getenv ("CORVANE_STRESS_SECONDS");
-    return text != nullptr ? std::atof (text) : 0.0;
-}
-
-// Runs `operation` (given its count) `count` times, or for the stress time when one is set.
-template <typename Operation>
-long repeat (long count, Operation&& operation)
-{
-    const double seconds = stressSeconds();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-    long done = 0;
-    while (done < count || std::chrono::steady_clock::now() < end)
-        operation (done++);
-    return done;
-}
-
-// A host that prepares and releases the processor on a thread of its own with the audio stopped, as
-// hosts do when the device or the project changes: at two rates and two block sizes in turn.
-class HostPreparingThread
-{
-public:
-    explicit HostPreparingThread (Processor& p) : processor (p)
-    {
-        thread = std::thread ([this] { run(); });
-    }
-    ~HostPreparingThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-    long preparations() const { return prepared.load(); }
-
-private:
-    void run()
-    {
-        while (running)
-        {
-            const long round = prepared.load();
-            processor.suspendProcessing (true);
-            processor.releaseResources();
-            processor.prepareToPlay (round % 2 == 0 ? 44100.0 : 48000.0, round % 4 < 2 ? 256 : 128);
-            processor.suspendProcessing (false);
-            ++prepared;
-            std::this_thread::yield();
-        }
-    }
-
-    Processor& processor;
-    std::atomic<bool> running { true };
-    std::atomic<long> prepared { 0 };
-    std::thread thread;
-};
+using corvane::test::HostPreparingThread;
+using corvane::test::repeat;
+using corvane::test::stressSeconds;
 
 class ProcessorBlockOwnership : public ::testing::Test
 {
@@ -168,7 +113,7 @@ TEST_F (ProcessorBlockOwnership, PreparationsWhileImpulseResponsesAndRestoresLoa
 
     HostAudioThread audio (processor, false);
     ASSERT_TRUE (audio.waitForBlocks (2));
-    HostPreparingThread host (processor);
+    HostPreparingThread host (processor, audio);
     const long operations = repeat (300,
                                     [&] (long i)
                                     {
@@ -206,9 +151,14 @@ TEST_F (ProcessorBlockOwnership, TraceLoadsOnTheMessageThreadAndAWorker)
     const std::string model = corvane::test::writeTraceDocument (corvane::test::standardTraceStages()).dump();
     const Norvex::String traces[] = { traceText ("Crunch", model), Norvex::String() };
     auto& slots = processor.getTraceSlots();
+    auto& rig = processor.getRig();
+    auto& preview = rig.previewTracePlayer;
+    constexpr int previewStatus = Norvex::NeuralTracePlayer::StatusParameter;
+    // The block function plays the preview player, as with the tracer's "Preview Trace" on.
+    processor.getRigMonitor().setTracePreviewOn (true);
     HostAudioThread audio (processor, false);
     ASSERT_TRUE (audio.waitForBlocks (2));
-    HostPreparingThread host (processor);
+    HostPreparingThread host (processor, audio);
 
     std::atomic<bool> working { true };
     std::atomic<long> workerChanges { 0 };
@@ -231,13 +181,20 @@ TEST_F (ProcessorBlockOwnership, TraceLoadsOnTheMessageThreadAndAWorker)
                                     {
                                         slots.loadAmp (traces[i % 2], true);
                                         slots.loadStomp (tracerStomp1TraceKey, traces[(i + 1) % 2], true);
+                                        rig.setBlockParameter (preview, previewStatus, i % 2 == 0 ? 1.0f : 0.0f);
                                         runMessages();
                                     });
     working = false;
     worker.join();
     host.stop();
+    // A model loaded on the worker while the audio thread applies "Status": the player ends playing.
+    std::thread lastModel ([&] { slots.onTracingMetadataChanged ("TraceData", Variant (Norvex::String (model))); });
+    rig.setBlockParameter (preview, previewStatus, 1.0f);
+    lastModel.join();
     ASSERT_TRUE (audio.waitForBlocks (4));
     audio.stop();
+    EXPECT_TRUE (preview.getModelSlot().hasModel());
+    EXPECT_NE (preview.getActiveProcessingState(), Norvex::AudioProcessor::Bypassed);
     if (stressSeconds() > 0.0)
         std::cout << operations << " slot loads, " << workerChanges.load() << " session changes, "
                   << host.preparations() << " preparations, " << audio.blocksPlayed() << " blocks\n";
@@ -251,7 +208,7 @@ TEST_F (ProcessorBlockOwnership, TheTunerSwitchedByTheViewsEndsOnTheLastSettings
     RigMonitor& monitor = processor.getRigMonitor();
     HostAudioThread audio (processor, false);
     ASSERT_TRUE (audio.waitForBlocks (2));
-    HostPreparingThread host (processor);
+    HostPreparingThread host (processor, audio);
     Norvex::TuningInfo info;
     repeat (2000,
             [&] (long i)

@@ -1,4 +1,4 @@
-#include "HostAudioThread.h"
+#include "HostThreads.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
 #include <gtest/gtest.h>
