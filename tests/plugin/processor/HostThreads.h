@@ -123,7 +123,7 @@ private:
 
 // A host that prepares and releases the processor on a thread of its own with the audio stopped (its
 // device held between two blocks), as hosts do when the device or the project changes: at two rates and two
-// block sizes in turn, as fast as it can.
+// block sizes in turn, with 16 blocks played between two preparations.
 class HostPreparingThread
 {
 public:
@@ -157,10 +157,13 @@ private:
                     processor.prepareToPlay (round % 2 == 0 ? 44100.0 : 48000.0, round % 4 < 2 ? 256 : 128);
                 });
             ++prepared;
-            std::this_thread::yield();
+            // The host plays a while before it prepares again.
+            if (! audio.waitForBlocks (blocksBetweenPreparations))
+                return;
         }
     }
 
+    static constexpr long blocksBetweenPreparations = 16;
     CorvaneProfilerAudioProcessor& processor;
     HostAudioThread& audio;
     std::atomic<bool> running { true };
