@@ -34,5 +34,7 @@ TEST_F (EditorWindow, TheTunerViewToggledWhileTheHostPlaysEndsOnTheStatusTheView
     EXPECT_GE (toggles, 30);
     EXPECT_TRUE (switchedOff);
     EXPECT_TRUE (audio.playedOnlyFiniteSamples());
+    EXPECT_EQ (audio.allocationsInBlocks(), 0);
+    EXPECT_EQ (audio.blockingCallsInBlocks(), 0);
 }
 } // namespace

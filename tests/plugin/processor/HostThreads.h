@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/AudioThreadGuard.h"
 #include "support/BoundedWait.h"
 
 #include <atomic>
@@ -61,6 +62,9 @@ public:
     }
     // Whether every sample played so far was finite.
     bool playedOnlyFiniteSamples() const { return ! nonFinite.load(); }
+    // What the blocks played so far did on the audio thread, in all (see AudioThreadGuard).
+    long allocationsInBlocks() const { return allocations.load(); }
+    long blockingCallsInBlocks() const { return blockingCalls.load(); }
     // Runs `change` with the audio stopped between two blocks, as a host stops its device.
     template <typename Change>
     void whileStopped (Change&& change)
@@ -97,7 +101,7 @@ private:
                 if (processor.isSuspended())
                     buffer.clear();
                 else
-                    processor.processBlock (buffer, midi);
+                    note (AudioThreadGuard::countOnThisThread ([&] { processor.processBlock (buffer, midi); }));
             }
             for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < blockSize; ++i)
@@ -109,6 +113,12 @@ private:
         }
     }
 
+    void note (const AudioThreadGuard::Counts& counts)
+    {
+        allocations += counts.allocations;
+        blockingCalls += counts.blockingCalls;
+    }
+
     CorvaneProfilerAudioProcessor& processor;
     const bool realTime;
     const int blockSize;
@@ -117,6 +127,8 @@ private:
     std::mutex device;
     std::atomic<bool> running { true };
     std::atomic<bool> nonFinite { false };
+    std::atomic<long> allocations { 0 };
+    std::atomic<long> blockingCalls { 0 };
     std::atomic<long> played { 0 };
     std::thread thread;
 };

@@ -138,6 +138,8 @@ TEST_F (ProcessorBlockOwnership, PreparationsWhileImpulseResponsesAndRestoresLoa
                   << audio.blocksPlayed() << " blocks\n";
     EXPECT_GT (host.preparations(), 0);
     EXPECT_TRUE (audio.playedOnlyFiniteSamples());
+    EXPECT_EQ (audio.allocationsInBlocks(), 0);
+    EXPECT_EQ (audio.blockingCallsInBlocks(), 0);
     setMetadata (tracerAmpExternalCabIR1Key, responses[0]);
     EXPECT_EQ (processor.getProgramMetadata (tracerAmpExternalCabIR1Key).getString().toStdString(),
                responses[0].toStdString());
@@ -199,6 +201,8 @@ TEST_F (ProcessorBlockOwnership, TraceLoadsOnTheMessageThreadAndAWorker)
         std::cout << operations << " slot loads, " << workerChanges.load() << " session changes, "
                   << host.preparations() << " preparations, " << audio.blocksPlayed() << " blocks\n";
     EXPECT_TRUE (audio.playedOnlyFiniteSamples());
+    EXPECT_EQ (audio.allocationsInBlocks(), 0);
+    EXPECT_EQ (audio.blockingCallsInBlocks(), 0);
 }
 
 // The editor's views switch the tuner through the monitor while the audio plays and the host
@@ -227,5 +231,7 @@ TEST_F (ProcessorBlockOwnership, TheTunerSwitchedByTheViewsEndsOnTheLastSettings
     EXPECT_EQ (monitor.getTuner().getAppliedSetting (Norvex::GuitarTuner::StatusParameter), 1.0f);
     EXPECT_EQ (monitor.getTuner().getAppliedSetting (Norvex::GuitarTuner::MuteParameter), 0.0f);
     EXPECT_TRUE (audio.playedOnlyFiniteSamples());
+    EXPECT_EQ (audio.allocationsInBlocks(), 0);
+    EXPECT_EQ (audio.blockingCallsInBlocks(), 0);
 }
 } // namespace
