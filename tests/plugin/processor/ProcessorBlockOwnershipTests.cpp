@@ -96,6 +96,27 @@ protected:
     }
 
     void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); }
+
+    // The tracing session's worker: the preview player's model, tone stack and compensation, and a
+    // tracing parameter, changed again and again until `working` falls.
+    std::thread startTracingWorker (const std::string& model, std::atomic<bool>& working, std::atomic<long>& changes)
+    {
+        return std::thread (
+            [this, model, &working, &changes]
+            {
+                auto& slots = processor.getTraceSlots();
+                const char* tonestacks[] = { "TonestackModelIbanezTS9", "TonestackModelGenericAmp" };
+                for (long i = 0; working.load(); ++i)
+                {
+                    slots.onTracingMetadataChanged ("TraceData", Variant (Norvex::String (i % 2 == 0 ? model : "")));
+                    slots.onTracingMetadataChanged ("TonestackModel", Variant (tonestacks[i % 2]));
+                    slots.onTracingMetadataChanged ("CompensationSpectrum", Variant (""));
+                    slots.onTracingParameterChanged (0, i % 3 == 0 ? 0.0f : 1.0f);
+                    ++changes;
+                    std::this_thread::yield();
+                }
+            });
+    }
 };
 
 // Preparations on the host's thread, external responses changed and state restores that carry one on
@@ -164,20 +185,7 @@ TEST_F (ProcessorBlockOwnership, TraceLoadsOnTheMessageThreadAndAWorker)
 
     std::atomic<bool> working { true };
     std::atomic<long> workerChanges { 0 };
-    std::thread worker (
-        [&]
-        {
-            const char* tonestacks[] = { "TonestackModelIbanezTS9", "TonestackModelGenericAmp" };
-            for (long i = 0; working.load(); ++i)
-            {
-                slots.onTracingMetadataChanged ("TraceData", Variant (Norvex::String (i % 2 == 0 ? model : "")));
-                slots.onTracingMetadataChanged ("TonestackModel", Variant (tonestacks[i % 2]));
-                slots.onTracingMetadataChanged ("CompensationSpectrum", Variant (""));
-                slots.onTracingParameterChanged (0, i % 3 == 0 ? 0.0f : 1.0f);
-                ++workerChanges;
-                std::this_thread::yield();
-            }
-        });
+    std::thread worker = startTracingWorker (model, working, workerChanges);
     const long operations = repeat (80,
                                     [&] (long i)
                                     {
@@ -230,6 +238,53 @@ TEST_F (ProcessorBlockOwnership, TheTunerSwitchedByTheViewsEndsOnTheLastSettings
     audio.stop();
     EXPECT_EQ (monitor.getTuner().getAppliedSetting (Norvex::GuitarTuner::StatusParameter), 1.0f);
     EXPECT_EQ (monitor.getTuner().getAppliedSetting (Norvex::GuitarTuner::MuteParameter), 0.0f);
+    EXPECT_TRUE (audio.playedOnlyFiniteSamples());
+    EXPECT_EQ (audio.allocationsInBlocks(), 0);
+    EXPECT_EQ (audio.blockingCallsInBlocks(), 0);
+}
+
+// Everything at once: the host prepares, the message thread changes the external response, restores
+// a state with one, loads traces into the slots and switches the tuner, and the tracing worker changes
+// the preview player, while the audio plays the preview and the rig.
+TEST_F (ProcessorBlockOwnership, EverythingAtOnce)
+{
+    const juce::String responses[] = { writeResponse ("room.wav", 48000.0, 2400, 0.998f),
+                                       writeResponse ("hall.wav", 44100.0, 4000, 0.999f) };
+    ASSERT_FALSE (responses[1].isEmpty());
+    setMetadata (tracerAmpCabIRMode1Key, tracerAmpCabIRModeExternal.toStdString());
+    setMetadata (tracerAmpExternalCabIR1Key, responses[1]);
+    const juce::MemoryBlock withResponse = savedState();
+    const std::string model = corvane::test::writeTraceDocument (corvane::test::standardTraceStages()).dump();
+    const Norvex::String traces[] = { traceText ("Crunch", model), Norvex::String() };
+    RigMonitor& monitor = processor.getRigMonitor();
+
+    HostAudioThread audio (processor, false);
+    ASSERT_TRUE (audio.waitForBlocks (2));
+    HostPreparingThread host (processor, audio);
+    std::atomic<bool> working { true };
+    std::atomic<long> workerChanges { 0 };
+    std::thread worker = startTracingWorker (model, working, workerChanges);
+    const long operations = repeat (60,
+                                    [&] (long i)
+                                    {
+                                        setMetadata (tracerAmpExternalCabIR1Key, responses[i % 2]);
+                                        if (i % 5 == 4)
+                                            restore (withResponse);
+                                        processor.getTraceSlots().loadAmp (traces[i % 2], true);
+                                        monitor.setTracePreviewOn (i % 4 < 2);
+                                        monitor.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter,
+                                                                        i % 3 == 0 ? 0.0f : 1.0f);
+                                        runMessages();
+                                    });
+    working = false;
+    worker.join();
+    host.stop();
+    ASSERT_TRUE (audio.waitForBlocks (4));
+    audio.stop();
+    if (stressSeconds() > 0.0)
+        std::cout << operations << " rounds, " << workerChanges.load() << " session changes, "
+                  << host.preparations() << " preparations, " << audio.blocksPlayed() << " blocks\n";
+    EXPECT_GT (host.preparations(), 0);
     EXPECT_TRUE (audio.playedOnlyFiniteSamples());
     EXPECT_EQ (audio.allocationsInBlocks(), 0);
     EXPECT_EQ (audio.blockingCallsInBlocks(), 0);
