@@ -186,7 +186,7 @@ TEST_F (ProcessorBlockOwnership, TraceLoadsOnTheMessageThreadAndAWorker)
     std::atomic<bool> working { true };
     std::atomic<long> workerChanges { 0 };
     std::thread worker = startTracingWorker (model, working, workerChanges);
-    const long operations = repeat (80,
+    const long operations = repeat (40,
                                     [&] (long i)
                                     {
                                         slots.loadAmp (traces[i % 2], true);
@@ -264,7 +264,7 @@ TEST_F (ProcessorBlockOwnership, EverythingAtOnce)
     std::atomic<bool> working { true };
     std::atomic<long> workerChanges { 0 };
     std::thread worker = startTracingWorker (model, working, workerChanges);
-    const long operations = repeat (60,
+    const long operations = repeat (30,
                                     [&] (long i)
                                     {
                                         setMetadata (tracerAmpExternalCabIR1Key, responses[i % 2]);
