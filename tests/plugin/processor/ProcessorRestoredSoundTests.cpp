@@ -245,13 +245,46 @@ void makeSessionSettings (Processor& processor)
     settle (processor);
 }
 
-std::string savedSessionState()
+// The state an instance prepared at the session's rate saves after `make`.
+std::string savedState (const std::function<void (Processor&)>& make)
 {
     auto saving = std::make_unique<Processor>();
     saving->prepareToPlay (rate, blockSize);
     settle (*saving);
-    makeSessionSettings (*saving);
+    make (*saving);
     return stateOf (*saving);
+}
+
+std::string savedSessionState()
+{
+    return savedState (makeSessionSettings);
+}
+
+// The hall after the amplifier, long and with a pre-delay of its own.
+void makeHallSettings (Processor& processor)
+{
+    const std::pair<int, float> changes[] = {
+        { ControlMap::hostIndex ("Reverb Status"), 1.0f },   { ControlMap::hostIndex ("Reverb Time"), 0.8f },
+        { ControlMap::hostIndex ("Reverb Pre Delay"), 0.15f }, { ControlMap::hostIndex ("Reverb Wet Level"), 0.7f },
+    };
+    for (const auto& [index, value] : changes)
+        processor.getParameters()[index]->setValueNotifyingHost (value);
+    ASSERT_TRUE (processor.setProgramMetadataWithoutUndo ("ReverbAlgorithm", Norvex::Variant ("Hall")).wasOk());
+    settle (processor);
+}
+
+// The space reverb with its shimmer up an octave and a fifth, over a window of its own.
+void makeShimmerSettings (Processor& processor)
+{
+    const std::pair<int, float> changes[] = {
+        { ControlMap::hostIndex ("Spaceverb Status"), 1.0f },        { ControlMap::hostIndex ("Spaceverb Time"), 0.7f },
+        { ControlMap::hostIndex ("Spaceverb Pre Delay"), 0.1f },     { ControlMap::hostIndex ("Spaceverb Shimmer Level"), 0.8f },
+        { ControlMap::hostIndex ("Spaceverb Shimmer Delay"), 0.3f }, { ControlMap::hostIndex ("Spaceverb Shimmer Mode"), 1.0f },
+        { ControlMap::hostIndex ("Spaceverb Mod Depth"), 0.4f },
+    };
+    for (const auto& [index, value] : changes)
+        processor.getParameters()[index]->setValueNotifyingHost (value);
+    settle (processor);
 }
 
 // However the host opens a session (the state before or after it prepares the instance, into a new
@@ -324,27 +357,37 @@ TEST (ProcessorRestoredSound, ASessionPlaysTheSameSamplesInEveryOrderAHostLoadsI
     }
 }
 
-// An instance prepared again at another rate plays as a new instance opened at that rate.
+// An instance prepared again at another rate plays as a new instance opened at that rate, with
+// every reverb a user can pick: the session's plates, the hall and the space reverb's shimmer.
 TEST (ProcessorRestoredSound, AnInstancePreparedAgainAtAnotherRatePlaysAsANewOneAtThatRate)
 {
-    const std::string state = savedSessionState();
-    for (const double newRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    const Case programs[] = {
+        { "session settings", makeSessionSettings },
+        { "hall", makeHallSettings },
+        { "space reverb with shimmer", makeShimmerSettings },
+    };
+    for (const Case& program : programs)
     {
-        SCOPED_TRACE (newRate);
-        const int length = (int) newRate, tail = (int) newRate / 2;
-        auto fresh = std::make_unique<Processor>();
-        restore (*fresh, state);
-        fresh->prepareToPlay (newRate, blockSize);
-        const std::vector<float> expected = play (*fresh, newRate, length, tail);
+        const std::string state = savedState (program.make);
+        for (const double newRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+        {
+            SCOPED_TRACE (testing::Message() << program.name << " at " << newRate);
+            const int length = (int) newRate, tail = (int) newRate / 2;
+            auto fresh = std::make_unique<Processor>();
+            restore (*fresh, state);
+            fresh->prepareToPlay (newRate, blockSize);
+            const std::vector<float> expected = play (*fresh, newRate, length, tail);
 
-        auto moved = std::make_unique<Processor>();
-        restore (*moved, state);
-        moved->prepareToPlay (newRate == 48000.0 ? 96000.0 : 48000.0, blockSize);
-        play (*moved, newRate == 48000.0 ? 96000.0 : 48000.0, blockSize * 40, blockSize * 10);
-        moved->releaseResources();
-        moved->prepareToPlay (newRate, blockSize);
-        const std::vector<float> heard = play (*moved, newRate, length, tail);
-        EXPECT_EQ (firstDifference (expected, heard), -1) << residualDb (expected, heard) << " dB";
+            const double otherRate = newRate == 48000.0 ? 96000.0 : 48000.0;
+            auto moved = std::make_unique<Processor>();
+            restore (*moved, state);
+            moved->prepareToPlay (otherRate, blockSize);
+            play (*moved, otherRate, blockSize * 40, blockSize * 10);
+            moved->releaseResources();
+            moved->prepareToPlay (newRate, blockSize);
+            const std::vector<float> heard = play (*moved, newRate, length, tail);
+            EXPECT_EQ (firstDifference (expected, heard), -1) << residualDb (expected, heard) << " dB";
+        }
     }
 }
 
