@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -172,8 +173,8 @@ TEST (ReverbClears, ResetsWithoutPlayingInBetweenPlayAsAReverbClearedInFull)
 // Both channels sample for sample; a difference is told by its first sample and its largest size.
 void expectSamePlay (const Stereo& heard, const Stereo& expected, const char* what)
 {
-    for (const auto& [h, e, channel] : { std::tuple { &heard.left, &expected.left, "left" },
-                                         std::tuple { &heard.right, &expected.right, "right" } })
+    for (const auto& [h, e, channel] :
+         { std::tuple { &heard.left, &expected.left, "left" }, std::tuple { &heard.right, &expected.right, "right" } })
     {
         ASSERT_EQ (h->size(), e->size());
         long first = -1;
@@ -186,28 +187,6 @@ void expectSamePlay (const Stereo& heard, const Stereo& expected, const char* wh
             }
         EXPECT_EQ (first, -1) << what << ", " << channel << ": up to " << largest << " apart";
     }
-}
-
-// A host that prepares the rack's reverbs at one rate and then at another hears what reverbs
-// prepared only at the second rate play: nothing set or rounded at the first rate stays behind.
-TEST (ReverbClears, ARateChangeLeavesNothingOfTheRateBefore)
-{
-    for (const ReverbCase& c : reverbCases)
-        for (const auto& [first, second] : { std::pair { 48000.0f, 44100.0f }, std::pair { 96000.0f, 48000.0f },
-                                             std::pair { 44100.0f, 192000.0f } })
-        {
-            SCOPED_TRACE (testing::Message() << c.name << " from " << first << " to " << second);
-            auto once = c.make (second);
-            once->reset();
-            const Stereo expected = play (*once);
-            auto moved = c.make (first);
-            moved->reset();
-            play (*moved);
-            moved->setSampleRate (second);
-            moved->reset();
-            const Stereo heard = play (*moved);
-            expectSamePlay (heard, expected, "at the second rate");
-        }
 }
 
 // A program's settings as a host gives them to a prepared reverb: lengths, times and the shimmer's
@@ -228,6 +207,38 @@ void setProgram (AudioProcessor& reverb)
     }
 }
 
+// A reverb prepared at the first of `rates` (and given the program there when asked), reset and
+// played, then moved to each of the others in turn, reset and played: what it plays at the last.
+Stereo playAtRates (const ReverbCase& c, std::initializer_list<float> rates, bool withProgram)
+{
+    auto reverb = c.make (*rates.begin());
+    if (withProgram)
+        setProgram (*reverb);
+    reverb->reset();
+    Stereo heard = play (*reverb);
+    for (auto rate = rates.begin() + 1; rate != rates.end(); ++rate)
+    {
+        reverb->setSampleRate (*rate);
+        reverb->reset();
+        heard = play (*reverb);
+    }
+    return heard;
+}
+
+// A host that prepares the rack's reverbs at one rate and then at another hears what reverbs
+// prepared only at the second rate play: nothing set or rounded at the first rate stays behind.
+TEST (ReverbClears, ARateChangeLeavesNothingOfTheRateBefore)
+{
+    for (const ReverbCase& c : reverbCases)
+        for (const auto& [first, second] :
+             { std::pair { 48000.0f, 44100.0f }, std::pair { 96000.0f, 48000.0f }, std::pair { 44100.0f, 192000.0f } })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << " from " << first << " to " << second);
+            expectSamePlay (playAtRates (c, { first, second }, false), playAtRates (c, { second }, false),
+                            "at the second rate");
+        }
+}
+
 // Settings given at one rate and then a rate change play as the same settings given to a reverb
 // prepared at the second rate only, and a rate change and back plays as a reverb prepared once.
 TEST (ReverbClears, SettingsGivenBeforeARateChangePlayAsSettingsGivenAfterIt)
@@ -236,30 +247,10 @@ TEST (ReverbClears, SettingsGivenBeforeARateChangePlayAsSettingsGivenAfterIt)
         for (const auto& [first, second] : { std::pair { 48000.0f, 44100.0f }, std::pair { 44100.0f, 96000.0f } })
         {
             SCOPED_TRACE (testing::Message() << c.name << " from " << first << " to " << second);
-            auto once = c.make (second);
-            setProgram (*once);
-            once->reset();
-            const Stereo expected = play (*once);
-            auto moved = c.make (first);
-            setProgram (*moved);
-            moved->reset();
-            const Stereo atFirst = play (*moved);
-            moved->setSampleRate (second);
-            moved->reset();
-            const Stereo heard = play (*moved);
-            expectSamePlay (heard, expected, "at the second rate");
-
-            auto back = c.make (first);
-            setProgram (*back);
-            back->reset();
-            play (*back);
-            back->setSampleRate (second);
-            back->reset();
-            play (*back);
-            back->setSampleRate (first);
-            back->reset();
-            const Stereo again = play (*back);
-            expectSamePlay (again, atFirst, "back at the first rate");
+            expectSamePlay (playAtRates (c, { first, second }, true), playAtRates (c, { second }, true),
+                            "at the second rate");
+            expectSamePlay (playAtRates (c, { first, second, first }, true), playAtRates (c, { first }, true),
+                            "back at the first rate");
         }
 }
 } // namespace

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Named, and holding the tests too: the test program is built in batches of files.
@@ -100,6 +102,13 @@ double residualDb (const std::vector<float>& reference, const std::vector<float>
     return 10.0 * std::log10 (difference / energy + 1e-300);
 }
 
+// Host values as a user sets them: each parameter by its index.
+void setHostValues (Processor& processor, std::span<const std::pair<int, float>> changes)
+{
+    for (const auto& [index, value] : changes)
+        processor.getParameters()[index]->setValueNotifyingHost (value);
+}
+
 // A user's own preset made from the built-in one: another amplifier setting, both cabinets moved,
 // pedals and every kind of effect on.
 void makeUserPreset (Processor& processor)
@@ -115,8 +124,7 @@ void makeUserPreset (Processor& processor)
         { ControlMap::hostIndex ("Reverb Status"), 1.0f },      { ControlMap::hostIndex ("Chorus Status"), 1.0f },
         { ControlMap::hostIndex ("Phaser Status"), 1.0f },      { ControlMap::hostIndex ("Post Eq Ls Gain"), 0.7f },
     };
-    for (const auto& [index, value] : changes)
-        processor.getParameters()[index]->setValueNotifyingHost (value);
+    setHostValues (processor, changes);
     ASSERT_TRUE (processor.setProgramMetadataWithoutUndo ("ChorusModel", Norvex::Variant ("ChorusModelJuno")).wasOk());
     settle (processor);
 }
@@ -235,13 +243,14 @@ long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
 void makeSessionSettings (Processor& processor)
 {
     const std::pair<int, float> changes[] = {
-        { ControlMap::hostIndex ("Cab Mic X Position"), 0.15f }, { ControlMap::hostIndex ("Cab Mic Z Position"), 0.6f },  { ControlMap::hostIndex ("Cab Mic Y Position"), 0.8f },
-        { ControlMap::hostIndex ("Cab2MicXPosition"), 0.85f },   { ControlMap::hostIndex ("Cab2MicZPosition"), 0.3f },    { ControlMap::hostIndex ("Cab2Status"), 1.0f },
-        { ControlMap::hostIndex ("Delay Status"), 1.0f },        { ControlMap::hostIndex ("Delay BPM Sync"), 0.0f },      { ControlMap::hostIndex ("Delay Delay Time"), 0.2f },
-        { ControlMap::hostIndex ("Delay Feedback"), 0.4f },      { ControlMap::hostIndex ("Delay Mix"), 0.4f },           { ControlMap::hostIndex ("Preamp Gain"), 0.7f },
+        { ControlMap::hostIndex ("Cab Mic X Position"), 0.15f }, { ControlMap::hostIndex ("Cab Mic Z Position"), 0.6f },
+        { ControlMap::hostIndex ("Cab Mic Y Position"), 0.8f },  { ControlMap::hostIndex ("Cab2MicXPosition"), 0.85f },
+        { ControlMap::hostIndex ("Cab2MicZPosition"), 0.3f },    { ControlMap::hostIndex ("Cab2Status"), 1.0f },
+        { ControlMap::hostIndex ("Delay Status"), 1.0f },        { ControlMap::hostIndex ("Delay BPM Sync"), 0.0f },
+        { ControlMap::hostIndex ("Delay Delay Time"), 0.2f },    { ControlMap::hostIndex ("Delay Feedback"), 0.4f },
+        { ControlMap::hostIndex ("Delay Mix"), 0.4f },           { ControlMap::hostIndex ("Preamp Gain"), 0.7f },
     };
-    for (const auto& [index, value] : changes)
-        processor.getParameters()[index]->setValueNotifyingHost (value);
+    setHostValues (processor, changes);
     settle (processor);
 }
 
@@ -264,11 +273,12 @@ std::string savedSessionState()
 void makeHallSettings (Processor& processor)
 {
     const std::pair<int, float> changes[] = {
-        { ControlMap::hostIndex ("Reverb Status"), 1.0f },   { ControlMap::hostIndex ("Reverb Time"), 0.8f },
-        { ControlMap::hostIndex ("Reverb Pre Delay"), 0.15f }, { ControlMap::hostIndex ("Reverb Wet Level"), 0.7f },
+        { ControlMap::hostIndex ("Reverb Status"), 1.0f },
+        { ControlMap::hostIndex ("Reverb Time"), 0.8f },
+        { ControlMap::hostIndex ("Reverb Pre Delay"), 0.15f },
+        { ControlMap::hostIndex ("Reverb Wet Level"), 0.7f },
     };
-    for (const auto& [index, value] : changes)
-        processor.getParameters()[index]->setValueNotifyingHost (value);
+    setHostValues (processor, changes);
     ASSERT_TRUE (processor.setProgramMetadataWithoutUndo ("ReverbAlgorithm", Norvex::Variant ("Hall")).wasOk());
     settle (processor);
 }
@@ -277,13 +287,15 @@ void makeHallSettings (Processor& processor)
 void makeShimmerSettings (Processor& processor)
 {
     const std::pair<int, float> changes[] = {
-        { ControlMap::hostIndex ("Spaceverb Status"), 1.0f },        { ControlMap::hostIndex ("Spaceverb Time"), 0.7f },
-        { ControlMap::hostIndex ("Spaceverb Pre Delay"), 0.1f },     { ControlMap::hostIndex ("Spaceverb Shimmer Level"), 0.8f },
-        { ControlMap::hostIndex ("Spaceverb Shimmer Delay"), 0.3f }, { ControlMap::hostIndex ("Spaceverb Shimmer Mode"), 1.0f },
+        { ControlMap::hostIndex ("Spaceverb Status"), 1.0f },
+        { ControlMap::hostIndex ("Spaceverb Time"), 0.7f },
+        { ControlMap::hostIndex ("Spaceverb Pre Delay"), 0.1f },
+        { ControlMap::hostIndex ("Spaceverb Shimmer Level"), 0.8f },
+        { ControlMap::hostIndex ("Spaceverb Shimmer Delay"), 0.3f },
+        { ControlMap::hostIndex ("Spaceverb Shimmer Mode"), 1.0f },
         { ControlMap::hostIndex ("Spaceverb Mod Depth"), 0.4f },
     };
-    for (const auto& [index, value] : changes)
-        processor.getParameters()[index]->setValueNotifyingHost (value);
+    setHostValues (processor, changes);
     settle (processor);
 }
 
