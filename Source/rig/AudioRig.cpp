@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -452,7 +452,8 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
         else
             stereoEnd = runStereoChain (left, right, n);
 
-        const bool silentOutput = silentInput && isDigitalSilence (left, n) && (! stereoEnd || isDigitalSilence (right, n));
+        const bool silentOutput =
+            silentInput && isDigitalSilence (left, n) && (! stereoEnd || isDigitalSilence (right, n));
         if (! silentOutput)
             quietBlocks = 0;
         else if (++quietBlocks >= quietBlocksBeforeIdle
@@ -491,7 +492,8 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
 // Asked rarely (a block may check its whole state): every block, run in this chain or not, is at rest.
 bool AudioRig::everyBlockRests (int chain) const
 {
-    return std::all_of (blocksInOrder.begin(), blocksInOrder.end(), [&] (const AudioProcessor* block)
+    return std::all_of (blocksInOrder.begin(), blocksInOrder.end(),
+                        [&] (const AudioProcessor* block)
                         { return ! runsInChain (*block, chain) || block->restsOnSilence(); });
 }
 
@@ -504,14 +506,16 @@ bool AudioRig::runsInChain (const AudioProcessor& block, int chain) const
                                                       &multimodeDelayPreRight, &reverbPreRight };
     const AudioProcessor* const stereoEndOnly[] = { &chorusRight, &flangerRight, &phaserRight, &tremoloRight,
                                                     &doubler };
-    const auto among = [&] (const auto& blocks) { return std::find (std::begin (blocks), std::end (blocks), &block) != std::end (blocks); };
+    const auto among = [&] (const auto& blocks)
+    { return std::find (std::begin (blocks), std::end (blocks), &block) != std::end (blocks); };
     return ! among (stereoInputOnly) && (chain == 1 || ! among (stereoEndOnly));
 }
 
 // Asked at every idle block: cheap questions only.
 bool AudioRig::everyBlockStaysAtRest (int chain) const
 {
-    return std::all_of (blocksInOrder.begin(), blocksInOrder.end(), [&] (const AudioProcessor* block)
+    return std::all_of (blocksInOrder.begin(), blocksInOrder.end(),
+                        [&] (const AudioProcessor* block)
                         { return ! runsInChain (*block, chain) || block->staysAtRestOnSilence(); });
 }
 

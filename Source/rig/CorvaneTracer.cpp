@@ -816,8 +816,7 @@ bool CorvaneTracer::membersRest (bool still) const
     if (getOutputMode() != TracerOutputMode::Stream)
         return false;
     bool rest = true;
-    forEachMemberOf (*this,
-                     [&] (const AudioProcessor& member)
+    forEachMemberOf (*this, [&] (const AudioProcessor& member)
                      { rest = rest && (still ? member.staysAtRestOnSilence() : member.restsOnSilence()); });
     return rest;
 }

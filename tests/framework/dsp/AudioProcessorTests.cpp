@@ -553,10 +553,10 @@ TEST (AudioProcessor, RestsOnSilenceOnlyWhenBypassedOrTheBlockSaysSo)
         bool atRest, waiting, rests;
     };
     const Case cases[] = {
-        { AudioProcessor::Active, false, false, false },     { AudioProcessor::Active, true, false, true },
-        { AudioProcessor::Active, true, true, false },       { AudioProcessor::Bypassed, false, false, true },
-        { AudioProcessor::Bypassed, false, true, false },    { AudioProcessor::Silent, false, false, false },
-        { AudioProcessor::Silent, true, false, true },       { AudioProcessor::MutedStart, true, false, false },
+        { AudioProcessor::Active, false, false, false },  { AudioProcessor::Active, true, false, true },
+        { AudioProcessor::Active, true, true, false },    { AudioProcessor::Bypassed, false, false, true },
+        { AudioProcessor::Bypassed, false, true, false }, { AudioProcessor::Silent, false, false, false },
+        { AudioProcessor::Silent, true, false, true },    { AudioProcessor::MutedStart, true, false, false },
         { AudioProcessor::Tail, true, false, false },
     };
     for (const auto& c : cases)

@@ -25,11 +25,11 @@
 namespace
 {
 using Processor = CorvaneProfilerAudioProcessor;
-using Norvex::Variant;
 using corvane::test::HostAudioThread;
 using corvane::test::HostPreparingThread;
 using corvane::test::repeat;
 using corvane::test::stressSeconds;
+using Norvex::Variant;
 
 class ProcessorBlockOwnership : public ::testing::Test
 {
@@ -57,8 +57,7 @@ protected:
         std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
         if (stream == nullptr)
             return {};
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), rate, 1, 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 1, 24, {}, 0));
         if (writer == nullptr)
             return {};
         stream.release();
@@ -88,8 +87,7 @@ protected:
     {
         Norvex::Program trace (processor.getServices().traceManager.defaultTraceProgram);
         trace.setName (name);
-        trace.setMetadata ("TraceData",
-                           Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
+        trace.setMetadata ("TraceData", Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
         trace.setMetadata ("TraceType", Variant ("Amp + Cab"));
         trace.setMetadata ("TonestackModel", Variant ("TonestackModelIbanezTS9"));
         return corvane::test::writeExportText (trace, processor.getServices().exportKey);
@@ -135,22 +133,22 @@ TEST_F (ProcessorBlockOwnership, PreparationsWhileImpulseResponsesAndRestoresLoa
     HostAudioThread audio (processor, false);
     ASSERT_TRUE (audio.waitForBlocks (2));
     HostPreparingThread host (processor, audio);
-    const long operations = repeat (300,
-                                    [&] (long i)
-                                    {
-                                        setMetadata (tracerAmpExternalCabIR1Key, responses[i % 2]);
-                                        if (i % 5 == 4)
-                                            restore (withResponse);
-                                        if (i % 25 == 24)
-                                        {
-                                            processor.setCurrentProgram ((processor.getCurrentProgram() + 1)
-                                                                         % std::max (1, processor.getNumPrograms()));
-                                            processor.applyCurrentProgram();
-                                            setMetadata (tracerAmpCabIRMode1Key,
-                                                         tracerAmpCabIRModeExternal.toStdString());
-                                        }
-                                        runMessages();
-                                    });
+    const long operations =
+        repeat (300,
+                [&] (long i)
+                {
+                    setMetadata (tracerAmpExternalCabIR1Key, responses[i % 2]);
+                    if (i % 5 == 4)
+                        restore (withResponse);
+                    if (i % 25 == 24)
+                    {
+                        processor.setCurrentProgram ((processor.getCurrentProgram() + 1)
+                                                     % std::max (1, processor.getNumPrograms()));
+                        processor.applyCurrentProgram();
+                        setMetadata (tracerAmpCabIRMode1Key, tracerAmpCabIRModeExternal.toStdString());
+                    }
+                    runMessages();
+                });
     host.stop();
     ASSERT_TRUE (audio.waitForBlocks (4));
     audio.stop();
@@ -264,26 +262,26 @@ TEST_F (ProcessorBlockOwnership, EverythingAtOnce)
     std::atomic<bool> working { true };
     std::atomic<long> workerChanges { 0 };
     std::thread worker = startTracingWorker (model, working, workerChanges);
-    const long operations = repeat (30,
-                                    [&] (long i)
-                                    {
-                                        setMetadata (tracerAmpExternalCabIR1Key, responses[i % 2]);
-                                        if (i % 5 == 4)
-                                            restore (withResponse);
-                                        processor.getTraceSlots().loadAmp (traces[i % 2], true);
-                                        monitor.setTracePreviewOn (i % 4 < 2);
-                                        monitor.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter,
-                                                                        i % 3 == 0 ? 0.0f : 1.0f);
-                                        runMessages();
-                                    });
+    const long operations =
+        repeat (30,
+                [&] (long i)
+                {
+                    setMetadata (tracerAmpExternalCabIR1Key, responses[i % 2]);
+                    if (i % 5 == 4)
+                        restore (withResponse);
+                    processor.getTraceSlots().loadAmp (traces[i % 2], true);
+                    monitor.setTracePreviewOn (i % 4 < 2);
+                    monitor.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, i % 3 == 0 ? 0.0f : 1.0f);
+                    runMessages();
+                });
     working = false;
     worker.join();
     host.stop();
     ASSERT_TRUE (audio.waitForBlocks (4));
     audio.stop();
     if (stressSeconds() > 0.0)
-        std::cout << operations << " rounds, " << workerChanges.load() << " session changes, "
-                  << host.preparations() << " preparations, " << audio.blocksPlayed() << " blocks\n";
+        std::cout << operations << " rounds, " << workerChanges.load() << " session changes, " << host.preparations()
+                  << " preparations, " << audio.blocksPlayed() << " blocks\n";
     EXPECT_GT (host.preparations(), 0);
     EXPECT_TRUE (audio.playedOnlyFiniteSamples());
     EXPECT_EQ (audio.allocationsInBlocks(), 0);

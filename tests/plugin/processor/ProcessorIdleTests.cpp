@@ -61,7 +61,8 @@ void loadAmplifierTrace (Processor& p)
     const Norvex::String compensation (Norvex::base64Encode (response, sizeof (response)).c_str());
     Norvex::Program trace (p.getServices().traceManager.defaultTraceProgram);
     trace.setName ("Idle Amp");
-    trace.setMetadata ("TraceData", Norvex::Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
+    trace.setMetadata ("TraceData",
+                       Norvex::Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
     trace.setMetadata ("TraceType", Norvex::Variant ("Amp"));
     trace.setMetadata ("TonestackModel", Norvex::Variant ("TonestackModelJCM800"));
     trace.setMetadata ("CompensationSpectrum", Norvex::Variant (compensation));
@@ -87,7 +88,10 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
     if (c.loadsTrace)
     {
         auto& player = p.getRig().tracer.ampPlayer;
-        for (int b = 0; b < 4000 && (player.getActiveProcessingState() != Norvex::AudioProcessor::Active || player.hasChangesWaiting()); ++b)
+        for (int b = 0;
+             b < 4000
+             && (player.getActiveProcessingState() != Norvex::AudioProcessor::Active || player.hasChangesWaiting());
+             ++b)
         {
             buffer.clear();
             p.processBlock (buffer, midi);
@@ -108,7 +112,8 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
             {
                 const bool sounds = i >= soundFrom && i < soundUntil;
                 // A plucked tone with a slow vibrato, louder on the left.
-                const float tone = sounds ? 0.3f * (float) std::sin (0.031 * (double) t + 0.4 * std::sin (0.0007 * (double) t)) : 0.0f;
+                const float tone =
+                    sounds ? 0.3f * (float) std::sin (0.031 * (double) t + 0.4 * std::sin (0.0007 * (double) t)) : 0.0f;
                 buffer.setSample (0, i, tone);
                 buffer.setSample (1, i, 0.7f * tone);
             }

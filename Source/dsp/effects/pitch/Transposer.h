@@ -43,7 +43,8 @@ public:
     // which matters only to a vocoder switched to later (it starts from silence).
     bool isAtRest() const override
     {
-        return isPassingThrough() && lastRoutine != LowQuality && lastRoutine != MediumQuality && lastRoutine != HighQuality;
+        return isPassingThrough() && lastRoutine != LowQuality && lastRoutine != MediumQuality
+               && lastRoutine != HighQuality;
     }
     bool hasChangesWaiting() const override { return algorithmChanged.load (std::memory_order_acquire); }
 
