@@ -34,9 +34,16 @@ HttpRequest baseRequest (const juce::URL::InputStreamOptions& options)
     request.maxAnswerBytes = maxResponseBodyBytes;
     if (options.getNumRedirectsToFollow() >= 0)
         request.maxRedirects = options.getNumRedirectsToFollow();
-    return request;
+    return endingWithItsThread (std::move (request));
 }
 } // namespace
+
+HttpRequest endingWithItsThread (HttpRequest request)
+{
+    request.keepGoing = [keepGoing = std::move (request.keepGoing)] (int64_t received, int64_t total)
+    { return ! juce::Thread::currentThreadShouldExit() && (! keepGoing || keepGoing (received, total)); };
+    return request;
+}
 
 HttpRequest makeHttpRequest (const juce::URL& url, const juce::URL::InputStreamOptions& options)
 {

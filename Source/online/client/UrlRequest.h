@@ -14,6 +14,11 @@ namespace TavrelClient
 // The whole exchange of one service request is bounded by its connection time-out plus this.
 constexpr int serviceTransferTimeoutMs = 60000;
 
+// The request, with its keepGoing also cancelling it once the juce::Thread that makes it is asked to
+// exit: an owner that stops its worker never waits on a server that does not answer. Every request
+// made below goes through it.
+HttpRequest endingWithItsThread (HttpRequest request);
+
 // The request JUCE would have sent: the parameters in the address, or form-encoded in the body when
 // the options put them there; POST when there is a body, GET otherwise, unless the options name a
 // command; a body without a content type in the extra headers is sent as a URL-encoded form.
