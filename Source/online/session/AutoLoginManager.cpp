@@ -162,8 +162,8 @@ void AutoLoginManager::loginToService (bool skipExpiryCheck)
     if (reauthenticated.wasOk())
         signIn (email, accountSession->getAccessToken());
 
-    // A sign-in cut short because the manager is closing leaves the saved session as it was.
-    if (juce::Thread::currentThreadShouldExit())
+    // A sign-in cut short because its thread's owner is closing leaves the saved session as it was.
+    if (TavrelClient::thisThreadIsAskedToStop())
         return;
     saveServiceCredentials();
 }

@@ -438,6 +438,24 @@ TEST (HttpTransportTest, ARequestOnAThreadAskedToExitIsCancelled)
         thread.stopThread (-1);
         EXPECT_EQ (thread.response.failure, HttpFailure::cancelled);
     }
+
+    // A plain thread counts as asked to stop once the flag its stop scope names is set.
+    std::atomic<bool> stop { false };
+    HttpResponse response;
+    const auto before = silent.requestsReceived();
+    std::thread plain (
+        [&]
+        {
+            const ThreadStopScope stopping (stop);
+            response = requests.front().second();
+            EXPECT_TRUE (thisThreadIsAskedToStop());
+        });
+    // Never an early return: the thread is always stopped and joined.
+    EXPECT_TRUE (waitUntil ([&] { return silent.requestsReceived() == before + 1; }));
+    EXPECT_FALSE (thisThreadIsAskedToStop());
+    stop = true;
+    plain.join();
+    EXPECT_EQ (response.failure, HttpFailure::cancelled);
 }
 
 // A server that accepts and never answers ends the request at the stall limit, long before the
