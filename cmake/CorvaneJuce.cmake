@@ -17,7 +17,9 @@ set(CORVANE_JUCE_DEFINITIONS
     JUCE_USE_MP3AUDIOFORMAT=0
     JUCE_USE_LAME_AUDIO_FORMAT=0
     JUCE_USE_WINDOWS_MEDIA_FORMAT=0
-    JUCE_JACK=0
+    # The standalone offers JACK (and PipeWire through its JACK interface) beside ALSA; JUCE loads the
+    # JACK library at run time, so a machine without it still runs on ALSA.
+    JUCE_JACK=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0

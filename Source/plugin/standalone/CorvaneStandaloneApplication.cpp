@@ -10,9 +10,11 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "common/images/CorvaneResourceLoader.h"
+#include "gui/dialogs/Alerts.h"
 #include "gui/editor/LoadingWait.h"
 #include "gui/editor/WindowFrameRate.h"
 #include "plugin/BackgroundProcessorBuilder.h"
+#include "plugin/StandaloneAudioDevices.h"
 
 #include <atomic>
 #include <memory>
@@ -180,6 +182,8 @@ private:
             || ! decoder->isDone())
             return;
         ProcessorHandover::offer (builder->take());
+        // JUCE's window saves the audio settings under this key once a device is chosen.
+        const bool hadSavedAudioSettings = appProperties.getUserSettings()->containsKey ("audioSetup");
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
@@ -187,8 +191,20 @@ private:
         // Nothing is left waiting when the window did not ask for the processor.
         std::unique_ptr<juce::AudioProcessor> unused (ProcessorHandover::takeOffered());
         mainWindow->setVisible (true);
+        showAudioDeviceState (hadSavedAudioSettings);
         // The workers have ended; they stay until shutdown, since this runs inside their completions.
         startWindow = nullptr;
+    }
+
+    // A first start on a JACK (or PipeWire) desktop plays through JACK; without any device the window
+    // says so, and the rest of the product works as usual.
+    void showAudioDeviceState (bool hadSavedAudioSettings)
+    {
+        auto& devices = mainWindow->pluginHolder->deviceManager;
+        StandaloneAudioDevices::preferJackOnFirstStart (devices, hadSavedAudioSettings);
+        if (const auto sentence = StandaloneAudioDevices::missingDeviceSentence (devices); sentence.isNotEmpty())
+            AlertManager::showPopupMessage (juce::MessageBoxIconType::WarningIcon, "No audio device", sentence,
+                                            mainWindow->getContentComponent(), "OK");
     }
 
     juce::ApplicationProperties appProperties;
