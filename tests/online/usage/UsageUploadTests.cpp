@@ -1,6 +1,7 @@
 #include "../session/SessionFixture.h"
 #include "UsageTestSupport.h"
 #include "support/BoundedWait.h"
+#include "support/TeardownWatch.h"
 
 #include <chrono>
 
@@ -183,6 +184,39 @@ TEST_F (UsageUploadTest, AppliedRecordsWakeTheUploadWorker)
     EXPECT_TRUE (waitUntil ([&] { return sent() > 0; }, ExtendedReportHandler::uploadCheckInterval / 2));
     EXPECT_EQ (sent(), 1u);
     EXPECT_EQ (closedRows(), 0);
+}
+
+// Closing the handler while its upload waits on a service that accepts and never answers: the
+// upload is cancelled, the close returns well before the transport's own limits, the rows stay for a
+// later batch and no thread is killed.
+TEST_F (UsageUploadTest, ClosingDuringAnUploadThatGetsNoAnswerCancelsItAndKeepsTheRows)
+{
+    ThreadKillLog log;
+    AnswerGate gate;
+    gate.close();
+    server.reply (uploadPath,
+                  [passage = gate.passage()] (const RecordedRequest&)
+                  {
+                      passage.pass();
+                      return StandInReply { 200, "{}" };
+                  });
+    handler.reset();
+    addRows (10);
+    handler = ExtendedReportHandler::makeForTesting (manager, { clock.function(), store, true });
+    const auto sent = [&] { return server.requestsTo (uploadPath).size(); };
+    // As above: a woken worker sends the due batch at once, which then gets no answer.
+    ASSERT_TRUE (waitUntil ([&] { return handler->getUploadWorkerPauses() > 0; }, std::chrono::seconds (20)));
+    clock.setSeconds (400);
+    ExtendedPluginProcReport record;
+    record.mSamplerate = 48000;
+    record.mNumSamples = 128;
+    record.mPluginInstanceId = 5;
+    handler->pushReport (std::move (record));
+    ASSERT_TRUE (waitUntil ([&] { return sent() > 0; }, ExtendedReportHandler::uploadCheckInterval / 2));
+    EXPECT_TRUE (returnsWithin ([&] { handler.reset(); }, teardownBound));
+    EXPECT_EQ (closedRows(), 10);
+    EXPECT_FALSE (log.sawKill());
+    gate.open();
 }
 
 // A database that cannot be opened leaves the plug-in working, with usage not kept.
