@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <limits>
+#include <vector>
 
 namespace corvane::bench
 {
@@ -97,6 +98,32 @@ struct BasicPairedTiming
         return fastest;
     }
 
+    // The same pieces taking turns, round by round: for each round in which every piece's batch lasted
+    // the least length, each one's nanoseconds per call. A load that comes and goes falls on all the
+    // pieces of a round alike, so a ratio taken within each round, and the median of those over the
+    // rounds, follows the code rather than the machine (a fastest round of each side may come from
+    // different moments of the run).
+    template <typename... Works>
+    static std::vector<std::array<double, sizeof...(Works)>> interleavedRounds (double secondsPerRound, int repetitions,
+                                                                                Works&... works)
+    {
+        constexpr std::size_t count = sizeof...(Works);
+        const double round = roundSeconds (secondsPerRound);
+        std::array<std::int64_t, count> calls { callsFilling (works, round)... };
+        std::vector<std::array<double, count>> rounds;
+        const int wanted = std::max (repetitions, 1);
+        for (int r = 0; r < 4 * wanted + 64 && int (rounds.size()) < wanted; ++r)
+        {
+            std::array<double, count> ns {};
+            bool allLong = true;
+            std::size_t i = 0;
+            ((timeTurn (works, calls[i], round, ns[i], allLong), ++i), ...);
+            if (allLong)
+                rounds.push_back (ns);
+        }
+        return rounds;
+    }
+
     // The least length of a round: the one asked for, or long enough for the clock reads to stay
     // below clockShare of it.
     static double roundSeconds (double secondsPerRound)
@@ -152,6 +179,19 @@ struct BasicPairedTiming
     }
 
 private:
+    // One piece's turn in an interleaved round; a batch that came out short grows for the next round.
+    template <typename Work>
+    static void timeTurn (Work& work, std::int64_t& calls, double round, double& ns, bool& allLong)
+    {
+        const double took = batchSeconds (work, calls);
+        ns = 1e9 * took / double (calls);
+        if (took < round)
+        {
+            allLong = false;
+            calls = std::max (grown (calls, took, round), 2 * calls);
+        }
+    }
+
     template <typename Work>
     static void timeRound (Work& work, std::int64_t& calls, double round, double& fastest, double& fastestShort,
                            int& counted)
@@ -192,4 +232,17 @@ private:
 };
 
 using PairedCpuTiming = BasicPairedTiming<ThreadCpuClock>;
+
+// The median of some figures (the mean of the middle two for an even count); 0 for none.
+inline double medianOf (std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const std::size_t middle = values.size() / 2;
+    std::nth_element (values.begin(), values.begin() + std::ptrdiff_t (middle), values.end());
+    const double upper = values[middle];
+    if (values.size() % 2 == 1)
+        return upper;
+    return 0.5 * (upper + *std::max_element (values.begin(), values.begin() + std::ptrdiff_t (middle)));
+}
 } // namespace corvane::bench

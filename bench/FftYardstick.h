@@ -31,23 +31,23 @@ inline unsigned planning()
     return isSmokeRun() ? FFTW_ESTIMATE : FFTW_MEASURE;
 }
 
-// FFTW's measured plans for one transform, forward or inverse: its split-array plan (the form ours
-// uses) and its interleaved plan (its usual form). `execute` runs whichever of the two is faster.
+// FFTW's plans for one transform, forward or inverse: its split-array plan (the form ours uses) and its
+// interleaved plan (its usual form), measured unless other planning flags are given.
 template <typename T>
 struct FftwPlans;
 
 template <>
 struct FftwPlans<double>
 {
-    FftwPlans (std::size_t n, bool inverse)
+    FftwPlans (std::size_t n, bool inverse, unsigned flags = planning())
         : in (fftw_alloc_real (n)), re (fftw_alloc_real (n / 2 + 1)), im (fftw_alloc_real (n / 2 + 1)),
           out (fftw_alloc_complex (n / 2 + 1))
     {
         fftw_iodim dim { int (n), 1, 1 };
-        split = inverse ? fftw_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, planning())
-                        : fftw_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, planning());
-        interleaved = inverse ? fftw_plan_dft_c2r_1d (int (n), out, in, planning())
-                              : fftw_plan_dft_r2c_1d (int (n), in, out, planning());
+        split = inverse ? fftw_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, flags)
+                        : fftw_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, flags);
+        interleaved = inverse ? fftw_plan_dft_c2r_1d (int (n), out, in, flags)
+                              : fftw_plan_dft_r2c_1d (int (n), in, out, flags);
         // Planning overwrote the arrays. The inverse plans may overwrite their input: the values do
         // not change the time.
         const auto x = benchSignal<double> (n);
@@ -76,15 +76,15 @@ struct FftwPlans<double>
 template <>
 struct FftwPlans<float>
 {
-    FftwPlans (std::size_t n, bool inverse)
+    FftwPlans (std::size_t n, bool inverse, unsigned flags = planning())
         : in (fftwf_alloc_real (n)), re (fftwf_alloc_real (n / 2 + 1)), im (fftwf_alloc_real (n / 2 + 1)),
           out (fftwf_alloc_complex (n / 2 + 1))
     {
         fftwf_iodim dim { int (n), 1, 1 };
-        split = inverse ? fftwf_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, planning())
-                        : fftwf_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, planning());
-        interleaved = inverse ? fftwf_plan_dft_c2r_1d (int (n), out, in, planning())
-                              : fftwf_plan_dft_r2c_1d (int (n), in, out, planning());
+        split = inverse ? fftwf_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, flags)
+                        : fftwf_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, flags);
+        interleaved = inverse ? fftwf_plan_dft_c2r_1d (int (n), out, in, flags)
+                              : fftwf_plan_dft_r2c_1d (int (n), in, out, flags);
         const auto x = benchSignal<float> (n);
         std::copy (x.begin(), x.end(), in);
         std::copy (x.begin(), x.begin() + long (n / 2 + 1), re);

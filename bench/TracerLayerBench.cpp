@@ -1,8 +1,9 @@
-// The trace network's fused layer kernels on their own: one layer of 8 or 16 channels, kernel 3, over
-// 128-frame blocks at each of the standard network's dilations (1 … 512) in turn, for every
-// instruction-set variant this machine runs. Each reports its multiply-adds per second and, as
-// "peak share", their share of the core's multiply-add peak measured by the loop of CorePeak.h: the
-// figure that compares the two channel counts, which the network's figure in WaveNetBench mixes.
+// The trace network's fused layer kernels on their own: one layer of 2 to 32 channels (the widths of
+// the trainer's networks and of other captures), kernel 3, over 128-frame blocks at each of the
+// standard network's dilations (1 … 512) in turn, for every instruction-set variant this machine
+// runs. Each reports its multiply-adds per second and, as "peak share", their share of the core's
+// multiply-add peak measured by the loop of CorePeak.h: the figure that compares the channel counts,
+// which the network's figure in WaveNetBench mixes.
 
 #include "framework/dsp/InstructionSet.h"
 #include "zezida_voradi/network/TracerKernels.h"
@@ -62,7 +63,7 @@ struct LayerBuffers
 
     void play()
     {
-        const auto layer = channels == 16 ? kernels.layer16 : kernels.layer8;
+        const auto layer = kernels.layerFor (channels);
         for (uint64_t dilation : dilations)
         {
             Norvex::TracerLayerStep step;
@@ -125,6 +126,6 @@ void fusedLayer (benchmark::State& state)
 BENCHMARK (fusedLayer)
     ->ArgsProduct ({ benchmark::CreateDenseRange (int (Norvex::SimdVariant::Vector128),
                                                   int (Norvex::SimdVariant::Avx512), 1),
-                     { 8, 16 } })
+                     { 2, 4, 6, 8, 12, 16, 24, 32 } })
     ->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -1,13 +1,20 @@
 // Graph planning and threaded execution on the processor: tasks and work size per node, a fixed set of
 // threads per computation meeting at a two-atomic barrier after every multi-task node, and the dispatch
-// from operation number to kernel.
+// from operation number to kernel. A thread waiting at the barrier spins briefly, then sleeps on a
+// condition until the last thread to arrive publishes the next node: with the cores shared (a host playing
+// while the trainer runs) waiting threads give their core away instead of yielding it again and again.
 
 #include "tensor/ggml-impl.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <pthread.h>
-#include <sched.h>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 bool GGML_OP_HAS_INIT[GGML_OP_COUNT];
 bool GGML_OP_HAS_FINALIZE[GGML_OP_COUNT];
@@ -357,7 +364,61 @@ struct ComputeStateShared
     int32_t n_threads;
     std::atomic<int32_t> n_active;
     std::atomic<int32_t> node_n;
+    // Threads asleep (or about to sleep) on `published`; the publisher takes `sleep_lock` only when there are.
+    std::atomic<int32_t> n_sleeping;
+    std::mutex sleep_lock;
+    std::condition_variable published;
 };
+
+// Short waits (the threads of a balanced node arrive close together) are spun; this many polls, a few
+// microseconds, before the thread sleeps.
+constexpr int spinPolls = 2000;
+
+inline void relaxCpu()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+// Waits until node_n differs from `seen` and returns it.
+int32_t waitForNextNode (ComputeStateShared& shared, int32_t seen)
+{
+    for (int i = 0; i < spinPolls; ++i)
+    {
+        const int32_t now = shared.node_n.load();
+        if (now != seen)
+            return now;
+        relaxCpu();
+    }
+    std::unique_lock<std::mutex> guard (shared.sleep_lock);
+    // Counted before node_n is read again (both sequentially consistent): a publisher that stores node_n
+    // and then finds no sleeper is one whose value this read sees.
+    shared.n_sleeping.fetch_add (1);
+    int32_t now = shared.node_n.load();
+    while (now == seen)
+    {
+        shared.published.wait (guard);
+        now = shared.node_n.load();
+    }
+    shared.n_sleeping.fetch_sub (1);
+    return now;
+}
+
+// Called after every change of node_n.
+void wakeSleepers (ComputeStateShared& shared)
+{
+    if (shared.n_sleeping.load() == 0)
+        return;
+    {
+        // Taking the lock orders the store before a sleeper's wait: one that counted itself is either
+        // waiting already or has not yet read node_n.
+        const std::lock_guard<std::mutex> guard (shared.sleep_lock);
+    }
+    shared.published.notify_all();
+}
 
 struct ComputeState
 {
@@ -390,6 +451,7 @@ int computeThread (ComputeState* state)
         if (abortRequested (cplan))
         {
             shared->node_n.fetch_add (1);
+            wakeSleepers (*shared);
             return 1;
         }
 
@@ -428,17 +490,10 @@ int computeThread (ComputeState* state)
 
             shared->n_active.exchange (n_threads);
             shared->node_n.exchange (node_n);
+            wakeSleepers (*shared);
         }
         else
-        {
-            int seen;
-            do
-            {
-                sched_yield();
-                seen = shared->node_n.load();
-            } while (seen == node_n);
-            node_n = seen;
-        }
+            node_n = waitForNextNode (*shared, node_n);
 
         if (node_n >= cgraph->n_nodes)
             return 0;
@@ -480,6 +535,7 @@ void ggml_graph_compute (ggml_cgraph* cgraph, ggml_cplan* cplan)
     shared.n_threads = n_threads;
     shared.n_active.store (n_threads);
     shared.node_n.store (-1);
+    shared.n_sleeping.store (0);
 
     // One record per thread; a computation never has more threads than its plan, which is sized by the caller.
     std::vector<ComputeState> workers (static_cast<size_t> (n_threads));

@@ -1,5 +1,7 @@
 #include "tensor/ggml-wgpu-platform.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -51,6 +53,8 @@ bool resolveAll (void* library, functions& f, std::string& missing)
     GGML_WGPU_RESOLVE (InstanceRequestAdapter)
     GGML_WGPU_RESOLVE (InstanceProcessEvents)
     GGML_WGPU_RESOLVE (AdapterGetLimits)
+    GGML_WGPU_RESOLVE (AdapterGetInfo)
+    GGML_WGPU_RESOLVE (AdapterInfoFreeMembers)
     GGML_WGPU_RESOLVE (AdapterRequestDevice)
     GGML_WGPU_RESOLVE (DeviceSetLoggingCallback)
     GGML_WGPU_RESOLVE (DeviceGetLimits)
@@ -183,6 +187,68 @@ adapter_choice choose_adapter()
         return { backend_vulkan, feature_level_core };
     return { backend_opengles, feature_level_compatibility };
 #endif
+}
+
+namespace
+{
+std::string textOf (string_view view)
+{
+    if (view.data == nullptr)
+        return {};
+    // The implementation marks a text ended by a zero with the largest length.
+    return view.length == SIZE_MAX ? std::string (view.data) : std::string (view.data, view.length);
+}
+
+std::string lowerCase (std::string text)
+{
+    std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return char (std::tolower (c)); });
+    return text;
+}
+
+std::mutex replacementLock;
+std::function<adapter_properties (const adapter_properties&)> replacement;
+} // namespace
+
+adapter_properties adapter_properties::of (const adapter_info& info)
+{
+    adapter_properties properties;
+    properties.adapter_type = info.adapter_type;
+    properties.vendor = textOf (info.vendor);
+    properties.architecture = textOf (info.architecture);
+    properties.device = textOf (info.device);
+    properties.description = textOf (info.description);
+    return properties;
+}
+
+bool is_hardware_adapter (const adapter_properties& properties)
+{
+    if (properties.adapter_type == adapter_type_cpu)
+        return false;
+    const std::string names = lowerCase (properties.vendor + " " + properties.architecture + " " + properties.device
+                                         + " " + properties.description);
+    for (const char* software : { "llvmpipe", "lavapipe", "softpipe", "swrast", "swiftshader", "software rasterizer",
+                                  "microsoft basic render" })
+        if (names.find (software) != std::string::npos)
+            return false;
+    return true;
+}
+
+bool software_adapter_allowed()
+{
+    const char* allowed = std::getenv ("CORVANE_WGPU_SOFTWARE_ADAPTER");
+    return allowed != nullptr && std::strcmp (allowed, "1") == 0;
+}
+
+void set_reported_adapter_properties (std::function<adapter_properties (const adapter_properties&)> replace)
+{
+    const std::lock_guard<std::mutex> guard (replacementLock);
+    replacement = std::move (replace);
+}
+
+adapter_properties reported_adapter_properties (const adapter_properties& own)
+{
+    const std::lock_guard<std::mutex> guard (replacementLock);
+    return replacement ? replacement (own) : own;
 }
 
 struct call_thread::state

@@ -252,6 +252,31 @@ enum : uint64_t
     map_mode_read = 0x1,
 };
 
+// What an adapter says of itself: texts of the implementation's own (freed by AdapterInfoFreeMembers),
+// its back-end and its kind (adapter_type_*).
+struct adapter_info
+{
+    const void* next;
+    string_view vendor;
+    string_view architecture;
+    string_view device;
+    string_view description;
+    uint32_t backend_type;
+    uint32_t adapter_type;
+    uint32_t vendor_id;
+    uint32_t device_id;
+    uint32_t subgroup_min_size;
+    uint32_t subgroup_max_size;
+};
+
+enum : uint32_t
+{
+    adapter_type_discrete_gpu = 1,
+    adapter_type_integrated_gpu = 2,
+    adapter_type_cpu = 3,
+    adapter_type_unknown = 4,
+};
+
 struct logging_callback_info
 {
     const void* next;
@@ -267,6 +292,8 @@ struct functions
     future (*InstanceRequestAdapter) (handle, const request_adapter_options*, callback_info);
     void (*InstanceProcessEvents) (handle);
     uint32_t (*AdapterGetLimits) (handle, limits*);
+    uint32_t (*AdapterGetInfo) (handle, adapter_info*);
+    void (*AdapterInfoFreeMembers) (adapter_info);
     future (*AdapterRequestDevice) (handle, const device_descriptor*, callback_info);
     void (*DeviceSetLoggingCallback) (handle, logging_callback_info);
     uint32_t (*DeviceGetLimits) (handle, limits*);
@@ -322,6 +349,30 @@ struct adapter_choice
     uint32_t feature_level;
 };
 adapter_choice choose_adapter();
+
+// What the adapter choice goes by: the adapter's kind and the names its driver gives.
+struct adapter_properties
+{
+    uint32_t adapter_type = adapter_type_unknown;
+    std::string vendor, architecture, device, description;
+
+    static adapter_properties of (const adapter_info& info);
+};
+
+// A GPU of the machine's own: not a CPU-type adapter, and no driver name that says it renders in software
+// (llvmpipe, lavapipe, softpipe, swrast, SwiftShader, ...). Such an adapter would train many times slower
+// than the CPU back-end, so it is never offered as the GPU.
+bool is_hardware_adapter (const adapter_properties& properties);
+
+// Whether a software adapter may serve after all: only when CORVANE_WGPU_SOFTWARE_ADAPTER is "1", the
+// explicit choice of the tests and benchmarks that exercise the device code on machines without a GPU.
+bool software_adapter_allowed();
+
+// Tests put their own properties in place of what the adapter reports (empty: the adapter's own); set
+// while no back-end is being made.
+void set_reported_adapter_properties (std::function<adapter_properties (const adapter_properties&)> replace);
+// The adapter's properties, or what a test put in their place.
+adapter_properties reported_adapter_properties (const adapter_properties& own);
 
 // One thread that makes every call into the implementation, in the order they are handed over.
 class call_thread

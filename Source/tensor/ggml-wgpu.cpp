@@ -114,6 +114,22 @@ void releaseContext (ggml_wgpu_context* ctx)
     std::free (ctx);
 }
 
+// Whether the adapter may serve as the GPU: a hardware one, or a software one where that was asked for.
+bool adapterServes (ggml_wgpu_context* ctx)
+{
+    const functions& f = *ctx->api;
+    adapter_info info {};
+    if (f.AdapterGetInfo (ctx->adapter, &info) != status_success)
+        return false;
+    const adapter_properties properties = reported_adapter_properties (adapter_properties::of (info));
+    f.AdapterInfoFreeMembers (info);
+    if (is_hardware_adapter (properties) || software_adapter_allowed())
+        return true;
+    std::fprintf (stderr, "[wgpu] the adapter \"%s\" renders in software: it is not used as a GPU\n",
+                  properties.device.c_str());
+    return false;
+}
+
 // The steps of ggml_wgpu_init that talk to the implementation; false at the first that fails.
 bool createDeviceObjects (ggml_wgpu_context* ctx)
 {
@@ -131,6 +147,8 @@ bool createDeviceObjects (ggml_wgpu_context* ctx)
         w.wait (f, ggml_wgpu_request_seconds);
     }
     if (ctx->adapter == nullptr)
+        return false;
+    if (! adapterServes (ctx))
         return false;
 
     // The device gets the adapter's own limits: the defaults of the compatibility level are far below

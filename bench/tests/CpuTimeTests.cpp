@@ -110,3 +110,43 @@ TEST_F (PairedTimingTest, RoundIsLongEnoughForTheClockReads)
     EXPECT_EQ (SteppedTiming::roundSeconds (5e-3), 5e-3);
 }
 } // namespace
+
+namespace
+{
+// A load that doubles the cost of every call during some rounds falls on both pieces of those rounds:
+// the per-round ratios stay exact, and their median is the pieces' true ratio.
+TEST_F (PairedTimingTest, InterleavedRoundsKeepEachRoundsRatioWhenTheLoadComesAndGoes)
+{
+    double load = 1.0;
+    int turns = 0;
+    auto loaded = [&] (double seconds)
+    {
+        return [&, seconds]
+        {
+            SteppedClock::now += seconds * load;
+        };
+    };
+    auto subject = loaded (3e-6);
+    auto anchorWork = loaded (1e-6);
+    // The load comes and goes every few rounds, at times in the middle of a turn.
+    auto anchor = [&]
+    {
+        anchorWork();
+        if (++turns % 7000 == 0)
+            load = load == 1.0 ? 2.0 : 1.0;
+    };
+    const auto rounds = SteppedTiming::interleavedRounds (2e-3, 9, subject, anchor);
+    ASSERT_EQ (rounds.size(), 9u);
+    std::vector<double> ratios;
+    for (const auto& r : rounds)
+        ratios.push_back (r[0] / r[1]);
+    EXPECT_NEAR (corvane::bench::medianOf (ratios), 3.0, 0.01);
+}
+
+TEST (MedianOf, OddEvenAndEmpty)
+{
+    EXPECT_EQ (corvane::bench::medianOf ({ 5.0, 1.0, 3.0 }), 3.0);
+    EXPECT_EQ (corvane::bench::medianOf ({ 4.0, 1.0, 3.0, 2.0 }), 2.5);
+    EXPECT_EQ (corvane::bench::medianOf ({}), 0.0);
+}
+} // namespace

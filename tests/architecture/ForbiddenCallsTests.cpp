@@ -16,6 +16,19 @@ TEST (ForbiddenCalls, NoSourceFileUsesJucesShellBuildingOpeners)
     EXPECT_TRUE (found.empty()) << corvane::test::joinedLines (found);
 }
 
+// The trace player's network plays on its own kernels: nothing under the network, the players or
+// the rig names the BLAS, whose calls may lock, allocate or start threads on the audio thread (the
+// trainer keeps it).
+TEST (ForbiddenCalls, NoBlasWhereTracesPlay)
+{
+    const std::vector<std::string> blas { "cblas", "cblas_sgemm", "openblas_set_num_threads" };
+    for (const char* folder : { "zezida_voradi/network", "zezida_voradi/player", "rig" })
+    {
+        const auto found = corvane::test::findCalls (std::string (CORVANE_SOURCE_DIR) + "/" + folder, blas);
+        EXPECT_TRUE (found.empty()) << folder << ":\n" << corvane::test::joinedLines (found);
+    }
+}
+
 // A small tree shows what the scan reports: whole words in any source file, comments included.
 TEST (ForbiddenCalls, TheScanReportsEveryWholeWordUse)
 {

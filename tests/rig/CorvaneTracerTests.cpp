@@ -4,7 +4,9 @@
 #include "rig/CorvaneTracer.h"
 #include "support/AllocationCounter.h"
 #include "support/AudioFixtureWriter.h"
+#include "support/AudioThreadGuard.h"
 #include "support/TempHome.h"
+#include "support/TraceArchitectures.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <atomic>
@@ -592,6 +594,52 @@ TEST (CorvaneTracerChain, BlocksAllocateNothingInEveryMode)
                 }
             });
         EXPECT_EQ (allocations, 0) << mode;
+    }
+}
+
+TEST (CorvaneTracerChain, ATraceOfEveryArchitectureInEverySlotPlaysWithoutAllocatingOrBlocking)
+{
+    // The trainer's networks and the other widths, each in the amplifier slot and all three stomp
+    // slots at once, in mono and stereo blocks on a watched thread.
+    const String* slotKeys[] = { &TracerKeys::NeuralTracerAmpNamModelData, &TracerKeys::NeuralTracerStomp1NamModelData,
+                                 &TracerKeys::NeuralTracerStomp2NamModelData,
+                                 &TracerKeys::NeuralTracerStomp3NamModelData };
+    for (const corvane::test::TraceArchitecture& architecture : corvane::test::traceArchitectures())
+    {
+        SCOPED_TRACE (architecture.name);
+        PreparedTracer p (48000.0f, 128);
+        ASSERT_TRUE (p.tracer.setMetadata (TracerKeys::PlayerAmpType, Variant (String ("PlayerAmpTypeNeuralTracer")))
+                         .wasOk());
+        p.tracer.setParameter (CorvaneTracer::AmpStatusId, 1.0f);
+        const Variant trace (String (
+            corvane::test::writeTraceDocument (architecture.stages, architecture.documentOptions()).dump().c_str()));
+        for (const String* key : slotKeys)
+            ASSERT_TRUE (p.tracer.setMetadata (*key, trace).wasOk()) << key->toStdString();
+        p.tracer.applyPendingParameters();
+        ASSERT_TRUE (p.tracer.ampPlayer.getModelSlot().hasModel());
+        for (auto& player : p.tracer.stompPlayers)
+            ASSERT_TRUE (player->getModelSlot().hasModel());
+
+        std::vector<double> in (128), left (128), right (128);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.2 * std::sin (0.05 * double (i));
+        // The first blocks take the loaded models in.
+        for (int block = 0; block < 2; ++block)
+            p.tracer.processDoubleLayout3 (in.data(), in.data(), left.data(), right.data(), 128);
+        EXPECT_EQ (p.tracer.ampPlayer.getParameterValue (NeuralTracePlayer::StatusParameter), 1.0f);
+        const auto counts = corvane::test::AudioThreadGuard::countOnNewThread (
+            [&]
+            {
+                for (int block = 0; block < 6; ++block)
+                {
+                    p.tracer.processDoubleLayout3 (in.data(), in.data(), left.data(), right.data(), 128);
+                    p.tracer.processDoubleLayout0 (in.data(), left.data(), 128);
+                }
+            });
+        EXPECT_EQ (counts.allocations, 0);
+        EXPECT_EQ (counts.blockingCalls, 0) << (counts.firstBlockingCall != nullptr ? counts.firstBlockingCall : "");
+        for (double v : left)
+            ASSERT_TRUE (std::isfinite (v));
     }
 }
 

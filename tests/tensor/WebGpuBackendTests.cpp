@@ -23,6 +23,45 @@ TEST (WebGpuLayer, RecordsMatchThePinnedImplementation)
     EXPECT_EQ (sizeof (callback_info), 40u);
     EXPECT_EQ (sizeof (TensorDimensionParam), 48u);
     EXPECT_EQ (offsetof (TensorDimensionParams, params), 336u);
+    EXPECT_EQ (sizeof (adapter_info), 96u);
+    EXPECT_EQ (offsetof (adapter_info, backend_type), 72u);
+    EXPECT_EQ (offsetof (adapter_info, adapter_type), 76u);
+}
+
+// Only a GPU of the machine's own is offered as the GPU: the adapter's kind and its driver's names tell.
+TEST (WebGpuLayer, SoftwareAdaptersAreNotGpus)
+{
+    struct Case
+    {
+        uint32_t type;
+        const char* vendor;
+        const char* device;
+        const char* description;
+        bool hardware;
+    };
+    const Case cases[] = {
+        { adapter_type_unknown, "", "llvmpipe (LLVM 15.0.6, 256 bits)", "OpenGL version OpenGL ES 3.2 Mesa 22.3.6",
+          false },
+        { adapter_type_cpu, "mesa", "llvmpipe (LLVM 15.0.6, 256 bits)", "", false },
+        { adapter_type_cpu, "Google", "SwiftShader Device (Subzero)", "", false },
+        { adapter_type_cpu, "", "Some new CPU renderer", "", false },
+        { adapter_type_unknown, "", "softpipe", "", false },
+        { adapter_type_unknown, "", "Mesa X11 swrast", "", false },
+        { adapter_type_integrated_gpu, "mesa", "lavapipe", "", false },
+        { adapter_type_discrete_gpu, "nvidia", "NVIDIA GeForce RTX 3060", "", true },
+        { adapter_type_integrated_gpu, "intel", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "", true },
+        { adapter_type_unknown, "", "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)",
+          "OpenGL version OpenGL ES 3.2 Mesa 22.3.6", true },
+    };
+    for (const Case& c : cases)
+    {
+        adapter_properties properties;
+        properties.adapter_type = c.type;
+        properties.vendor = c.vendor;
+        properties.device = c.device;
+        properties.description = c.description;
+        EXPECT_EQ (is_hardware_adapter (properties), c.hardware) << c.device;
+    }
 }
 
 TEST (WebGpuBackend, MakesTheBackEndRecord)

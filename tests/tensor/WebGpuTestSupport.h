@@ -42,12 +42,13 @@ inline void forgetRegions (ggml_wgpu_context* ctx)
     std::memset (ctx->buffers, 0, sizeof (ctx->buffers));
 }
 
-#define SKIP_WITHOUT_WEBGPU()                                                                                      \
-    do                                                                                                             \
-    {                                                                                                              \
-        if (wgpu_test::sharedContext() == nullptr)                                                                 \
-            GTEST_SKIP() << "No WebGPU device: " << ggml_wgpu_api::library_description()                           \
-                         << " (scripts/bootstrap fetches the library; the device needs EGL_PLATFORM=surfaceless)"; \
+#define SKIP_WITHOUT_WEBGPU()                                                                     \
+    do                                                                                            \
+    {                                                                                             \
+        if (wgpu_test::sharedContext() == nullptr)                                                \
+            GTEST_SKIP() << "No WebGPU device: " << ggml_wgpu_api::library_description()          \
+                         << " (scripts/bootstrap fetches the library; the software device needs " \
+                         << "EGL_PLATFORM=surfaceless and CORVANE_WGPU_SOFTWARE_ADAPTER=1)";      \
     } while (0)
 
 // A graph test whose context memory is one region of the shared device.

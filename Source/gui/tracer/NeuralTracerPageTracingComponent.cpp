@@ -143,7 +143,12 @@ void NeuralTracerPageTracingComponent::refresh()
     if (flags.cancelling)
         status = TracingRunControls::cancellingStatus;
     else if (flags.running)
+    {
         status = "Tracing in progress...";
+        // The run's own notice of a substitution (no GPU: the CPU trains), under the state.
+        if (const std::string note = run.backendNote(); ! note.empty())
+            status << "\n" << juce::String::fromUTF8 (note.c_str());
+    }
     else if (flags.finished)
         status = "Tracing is complete";
     else if (run.errorText() == TrainingWrapper::numericalErrorText)

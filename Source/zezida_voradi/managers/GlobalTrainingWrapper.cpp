@@ -55,6 +55,18 @@ void GlobalTrainingWrapper::TrainingRun::setErrorText (std::string text)
     status = std::move (text);
 }
 
+std::string GlobalTrainingWrapper::TrainingRun::backendNote() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return note;
+}
+
+void GlobalTrainingWrapper::TrainingRun::setBackendNote (std::string text)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    note = std::move (text);
+}
+
 nlohmann::json GlobalTrainingWrapper::TrainingRun::modelJson() const
 {
     const std::lock_guard<std::mutex> lock (mutex);
@@ -121,7 +133,7 @@ GlobalTrainingWrapper::GlobalTrainingWrapper() = default;
 
 GlobalTrainingWrapper::~GlobalTrainingWrapper()
 {
-    // Stops the trainer (after its epoch in progress) before the record its callbacks write goes away.
+    // Stops the trainer (after its batch in flight) before the record its callbacks write goes away.
     run->replaceTrainer (nullptr);
 }
 
@@ -154,6 +166,7 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
     TrainingWrapper& trainer = *next;
     const uint64_t number = run->replaceTrainer (std::move (next));
 
+    std::string backendNote;
     RecordingCheckResult check;
     prepareTrainingData (check, trainer, refFilePath, procFilePath, sampleRate);
     if (! check.ok)
@@ -166,8 +179,10 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
         if (configuration.contains ("samplerate"))
             trainer.segmentLength = uint64_t (configuration.at ("samplerate").get<double>() / 48000.0 * 8192.0);
         configuration["config"] = chooseNetworkConfiguration (configuration);
-        trainer.compute = std::make_unique<TrainingGraphGGML> (configuration, trainer.segmentLength, batchSize,
-                                                               backend != CPU, cpuThreads);
+        auto compute = std::make_unique<TrainingGraphGGML> (configuration, trainer.segmentLength, batchSize,
+                                                            backend != CPU, cpuThreads);
+        backendNote = compute->mStatusNote;
+        trainer.compute = std::move (compute);
         applyRandomState (configuration, trainer);
         trainer.epochsDone = configuration.contains ("epochs") ? configuration.at ("epochs").get<uint64_t>() : 0;
         applyStoppingCriteria (configuration, trainer);
@@ -216,6 +231,7 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
     run->succeeded.store (false);
     run->cancelling.store (false);
     run->setErrorText ("Local Tracing in progress...");
+    run->setBackendNote (std::move (backendNote));
     run->progress.store (0.0);
     run->backend.store (backend);
     if (onTrainerPrepared)

@@ -52,12 +52,16 @@ public:
 
         std::string errorText() const;
         void setErrorText (std::string text);
+        // What the run's set-up changed from the request, for the page's status (empty, or for example
+        // "No GPU was found: training on the CPU"); replaced when a run starts.
+        std::string backendNote() const;
+        void setBackendNote (std::string note);
         nlohmann::json modelJson() const;
         void setModelJson (nlohmann::json model);
 
         // Stops and destroys the trainer and clears progress, flags and status (the owner's cancel).
         void cancel();
-        // Asks the running trainer to stop after its epoch in flight, without waiting for it: the run then
+        // Asks the running trainer to stop after its batch in flight, without waiting for it: the run then
         // ends as stopped and its trainer is destroyed as usual. False (and nothing changes) when no run
         // is going on.
         bool requestStop();
@@ -66,6 +70,7 @@ public:
         mutable std::mutex mutex;
         std::mutex trainerMutex;
         std::string status;
+        std::string note;
         nlohmann::json model;
     };
 

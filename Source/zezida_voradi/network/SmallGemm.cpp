@@ -2,8 +2,6 @@
 
 #include "zezida_voradi/network/TracerKernels.h"
 
-#include <cblas.h>
-#include <mutex>
 
 namespace Norvex
 {
@@ -38,21 +36,6 @@ void sgemmSmall (const TracerKernels& kernels, uint64_t m, uint64_t n, uint64_t 
         kernel (n, a, b, beta, c);
         return;
     }
-    cblas_sgemm (CblasColMajor, CblasNoTrans, CblasNoTrans, int (m), int (n), int (k), 1.0f, a, int (lda), b, int (ldb),
-                 beta, c, int (ldc));
-}
-
-void prepareSmallGemmFallback()
-{
-    static std::once_flag once;
-    std::call_once (once,
-                    []
-                    {
-                        openblas_set_num_threads (1);
-                        const float one[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
-                        float result[4] = {};
-                        cblas_sgemm (CblasColMajor, CblasNoTrans, CblasNoTrans, 2, 2, 2, 1.0f, one, 2, one, 2, 0.0f,
-                                     result, 2);
-                    });
+    kernels.general (m, n, k, a, lda, b, ldb, beta, c, ldc);
 }
 } // namespace Norvex

@@ -6,7 +6,7 @@
 
 namespace Norvex
 {
-// One dilated layer of 8 or 16 channels over a block, as the layer kernels take it. Matrices are
+// One dilated layer over a block, as the layer kernels take it. Matrices are
 // column-major and densely packed, one column per frame.
 struct TracerLayerStep
 {
@@ -46,14 +46,29 @@ struct TracerKernels
     GemmKernel mix8x16;   // M 8, K 16
     GemmKernel square16;  // M 16, K 16
 
+    // C := A · B + beta · C for every other shape, with leading dimensions. Each element's product
+    // sums the terms of k < K/2 (low) and of k >= K/2 (high) each from the first upwards, then
+    // high + low (the one term where K is 1): the order of the fused layers, so a layer run one
+    // pass per step gives their bits.
+    using GeneralGemmKernel = void (*) (uint64_t m, uint64_t n, uint64_t k, const float* a, uint64_t lda,
+                                        const float* b, uint64_t ldb, float beta, float* c, uint64_t ldc);
+    GeneralGemmKernel general;
+
     // A whole layer per group of frames: z = bias + Σ tap products + mix-in, activated, added to the
     // head input, and projected onto the residual, with no pass over memory between the steps (the
     // widest variant projects in a second pass over the block's activated values, which are still in
     // the first-level cache). Each element sees the operations of the separate kernels above in their
     // order (bias, taps 0 … K−1, mix-in; residual, product, bias), so the result is the same to the bit.
     using LayerKernel = void (*) (const TracerLayerStep& step);
-    LayerKernel layer8;
-    LayerKernel layer16;
+    // Fused layers for every even channel count up to 32 (the trainer's widths and those of common
+    // captures); null for the others, which run one pass per step on the kernels above.
+    static constexpr uint64_t mostFusedChannels = 32;
+    LayerKernel fusedLayers[mostFusedChannels + 1];
+
+    LayerKernel layerFor (uint64_t channels) const
+    {
+        return channels <= mostFusedChannels ? fusedLayers[channels] : nullptr;
+    }
 
     // How many times in a row the layer kernels want each tap and projection weight: a vector's
     // worth where the instruction set cannot load one float into every lane at once, else 1.

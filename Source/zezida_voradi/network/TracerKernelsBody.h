@@ -17,7 +17,32 @@ typedef int32_t Ints8 __attribute__ ((vector_size (32)));
 typedef float Floats4 __attribute__ ((vector_size (16)));
 typedef int32_t Ints4 __attribute__ ((vector_size (16)));
 typedef int32_t Ints16 __attribute__ ((vector_size (64)));
+typedef float Floats2 __attribute__ ((vector_size (8)));
 constexpr uint64_t lanes = TRACER_LANES;
+
+// The float vector of `width` lanes.
+template <int width>
+struct FloatsOfWidth;
+template <>
+struct FloatsOfWidth<2>
+{
+    typedef Floats2 Type;
+};
+template <>
+struct FloatsOfWidth<4>
+{
+    typedef Floats4 Type;
+};
+template <>
+struct FloatsOfWidth<8>
+{
+    typedef Floats8 Type;
+};
+template <>
+struct FloatsOfWidth<16>
+{
+    typedef Floats16 Type;
+};
 
 template <typename Vector>
 __attribute__ ((always_inline)) inline void load (Vector& v, const float* source)
@@ -132,6 +157,97 @@ void halvesProduct (uint64_t columns, const float* a, const float* b, float beta
         }
         finish (c + j * rows, high + low, beta, readC);
     }
+}
+
+// `count` columns from j of one block of rows of C (`Vector` wide: a vector type, or float for one
+// row), in the order of TracerKernels::general.
+template <typename Vector, uint64_t count>
+__attribute__ ((always_inline)) inline void generalColumns (uint64_t row, uint64_t j, uint64_t k, const float* a,
+                                                            uint64_t lda, const float* b, uint64_t ldb, float beta,
+                                                            bool readC, float* c, uint64_t ldc)
+{
+    const uint64_t half = k / 2;
+    const float* bj = b + j * ldb;
+    Vector low[count], high[count], ak, akHalf;
+    load (ak, a + row);
+    if (half == 0)
+    {
+#pragma GCC unroll 4
+        for (uint64_t g = 0; g < count; ++g)
+            low[g] = ak * bj[g * ldb];
+    }
+    else
+    {
+        load (akHalf, a + row + half * lda);
+#pragma GCC unroll 4
+        for (uint64_t g = 0; g < count; ++g)
+        {
+            low[g] = ak * bj[g * ldb];
+            high[g] = akHalf * bj[g * ldb + half];
+        }
+        for (uint64_t kk = 1; kk < half; ++kk)
+        {
+            load (ak, a + row + kk * lda);
+            load (akHalf, a + row + (kk + half) * lda);
+#pragma GCC unroll 4
+            for (uint64_t g = 0; g < count; ++g)
+            {
+                low[g] = low[g] + ak * bj[g * ldb + kk];
+                high[g] = high[g] + akHalf * bj[g * ldb + kk + half];
+            }
+        }
+        if (k % 2 != 0)
+        {
+            load (ak, a + row + (k - 1) * lda);
+#pragma GCC unroll 4
+            for (uint64_t g = 0; g < count; ++g)
+                high[g] = high[g] + ak * bj[g * ldb + k - 1];
+        }
+#pragma GCC unroll 4
+        for (uint64_t g = 0; g < count; ++g)
+            low[g] = high[g] + low[g];
+    }
+#pragma GCC unroll 4
+    for (uint64_t g = 0; g < count; ++g)
+        finish (c + row + (j + g) * ldc, low[g], beta, readC);
+}
+
+// One block of rows of C for every column, four columns side by side.
+template <typename Vector>
+__attribute__ ((always_inline)) inline void generalRows (uint64_t row, uint64_t n, uint64_t k, const float* a,
+                                                         uint64_t lda, const float* b, uint64_t ldb, float beta,
+                                                         bool readC, float* c, uint64_t ldc)
+{
+    uint64_t j = 0;
+    for (; j + 4 <= n; j += 4)
+        generalColumns<Vector, 4> (row, j, k, a, lda, b, ldb, beta, readC, c, ldc);
+    for (; j < n; ++j)
+        generalColumns<Vector, 1> (row, j, k, a, lda, b, ldb, beta, readC, c, ldc);
+}
+
+void generalProduct (uint64_t m, uint64_t n, uint64_t k, const float* a, uint64_t lda, const float* b, uint64_t ldb,
+                     float beta, float* c, uint64_t ldc)
+{
+    if (n == 0 || m == 0 || k == 0)
+        return;
+    const bool readC = readsC (beta);
+    uint64_t row = 0;
+    for (; row + lanes <= m; row += lanes)
+        generalRows<FloatsN> (row, n, k, a, lda, b, ldb, beta, readC, c, ldc);
+    if constexpr (lanes > 8)
+        if (row + 8 <= m)
+        {
+            generalRows<Floats8> (row, n, k, a, lda, b, ldb, beta, readC, c, ldc);
+            row += 8;
+        }
+    if constexpr (lanes > 4)
+        if (row + 4 <= m)
+        {
+            generalRows<Floats4> (row, n, k, a, lda, b, ldb, beta, readC, c, ldc);
+            row += 4;
+        }
+    for (; row < m; ++row)
+        generalRows<float> (row, n, k, a, lda, b, ldb, beta, readC, c, ldc);
 }
 
 // M = 1, K = 8: p_i = a_i b_i + a_(i+4) b_(i+4), the product (p1 + p3) + (p0 + p2).
@@ -254,13 +370,14 @@ __attribute__ ((always_inline)) inline void layerActivations (const TracerLayerS
     // A block of all the rows in one register is activated and added to the head input where it is.
     constexpr bool inRegisters = rows == channels && sizeof (Block) == sizeof (FloatsN);
 
-    // Pre-activations, a block of rows at a time: bias, the taps in order, the mix-in.
-#pragma GCC unroll 2
-    for (int r0 = 0; r0 < channels; r0 += rows)
+    // Pre-activations, a block of rows at a time (the rows left after whole blocks in one narrower
+    // block): bias, the taps in order, the mix-in.
+    const auto rowBlock = [&] (auto shape, int r0) __attribute__ ((always_inline))
     {
-        Block z[group];
+        typedef decltype (shape) Rows;
+        Rows z[group];
         {
-            Block bias;
+            Rows bias;
             load (bias, s.convBias + r0);
 #pragma GCC unroll 16
             for (uint64_t g = 0; g < group; ++g)
@@ -270,28 +387,33 @@ __attribute__ ((always_inline)) inline void layerActivations (const TracerLayerS
         {
             const uint64_t back = (s.taps - 1 - tap) * s.dilation;
             const float* frames = s.current + (j * channels) - (back * channels);
-            Block product[group];
-            groupProduct<Block, channels, channels, group> (s.tapWeights + tap * square + r0, frames, product);
+            Rows product[group];
+            groupProduct<Rows, channels, channels, group> (s.tapWeights + tap * square + r0, frames, product);
 #pragma GCC unroll 16
             for (uint64_t g = 0; g < group; ++g)
                 z[g] = z[g] + product[g];
         }
-        Block mix;
+        Rows mix;
         load (mix, s.mixWeight + r0);
 #pragma GCC unroll 16
         for (uint64_t g = 0; g < group; ++g)
         {
-            Block x = z[g] + mix * s.condition[j + g];
+            Rows x = z[g] + mix * s.condition[j + g];
             if constexpr (inRegisters)
             {
                 activateVector<FloatsN, IntsN> (x);
-                Block h;
+                Rows h;
                 load (h, head + g * channels);
                 store (head + g * channels, h + x);
             }
             store (activated + g * channels + r0, x);
         }
-    }
+    };
+#pragma GCC unroll 2
+    for (int r0 = 0; r0 + rows <= channels; r0 += rows)
+        rowBlock (Block {}, r0);
+    if constexpr (channels % rows != 0)
+        rowBlock (typename FloatsOfWidth<channels % rows>::Type {}, channels - channels % rows);
     if constexpr (inRegisters)
         return;
 
@@ -309,7 +431,7 @@ __attribute__ ((always_inline)) inline void layerActivations (const TracerLayerS
         load (h, head + i);
         store (head + i, h + x);
     }
-    if constexpr (count % lanes != 0)
+    if constexpr (count % lanes == 8)
     {
         Floats8 x, h;
         load (x, activated + i);
@@ -317,6 +439,17 @@ __attribute__ ((always_inline)) inline void layerActivations (const TracerLayerS
         store (activated + i, x);
         load (h, head + i);
         store (head + i, h + x);
+    }
+    else if constexpr (count % lanes != 0)
+    {
+        // The rest through one zero-padded vector: the same arithmetic per element.
+        constexpr uint64_t rest = count % lanes;
+        float tail[lanes] = {};
+        std::memcpy (tail, activated + i, rest * sizeof (float));
+        tanhRational (tail);
+        std::memcpy (activated + i, tail, rest * sizeof (float));
+        for (uint64_t t = 0; t < rest; ++t)
+            head[i + t] = head[i + t] + tail[t];
     }
 }
 
@@ -327,22 +460,27 @@ __attribute__ ((always_inline)) inline void layerProjection (const TracerLayerSt
 {
     constexpr int rows = int (sizeof (Block) / sizeof (float));
     const float* activated = s.activated + j * channels;
-#pragma GCC unroll 2
-    for (int r0 = 0; r0 < channels; r0 += rows)
+    const auto rowBlock = [&] (auto shape, int r0) __attribute__ ((always_inline))
     {
-        Block product[group];
-        groupProduct<Block, channels, channels, group> (s.projectionWeight + r0, activated, product);
-        Block bias;
+        typedef decltype (shape) Rows;
+        Rows product[group];
+        groupProduct<Rows, channels, channels, group> (s.projectionWeight + r0, activated, product);
+        Rows bias;
         load (bias, s.projectionBias + r0);
 #pragma GCC unroll 16
         for (uint64_t g = 0; g < group; ++g)
         {
             const uint64_t at = (j + g) * channels + uint64_t (r0);
-            Block residual;
+            Rows residual;
             load (residual, s.current + at);
             store (s.output + at, (residual + product[g]) + bias);
         }
-    }
+    };
+#pragma GCC unroll 2
+    for (int r0 = 0; r0 + rows <= channels; r0 += rows)
+        rowBlock (Block {}, r0);
+    if constexpr (channels % rows != 0)
+        rowBlock (typename FloatsOfWidth<channels % rows>::Type {}, channels - channels % rows);
 }
 
 template <typename Block, int channels, uint64_t group>
@@ -853,16 +991,398 @@ void scale (float* data, uint64_t count, float gain)
     for (; i < count; ++i)
         data[i] *= gain;
 }
+
+// The row blocks of the fused layer of other channel counts: the widest vector the registers hold
+// (8 floats with registers of 4 where it divides them, split in two, as for 16), the rows left after
+// whole blocks in one block of 2, 4 or 8.
+constexpr int blockWidth (int channels)
+{
+    const int rest16 = channels % 16, rest8 = channels % 8;
+    if (lanes >= 16 && channels >= 16 && (rest16 == 0 || rest16 == 2 || rest16 == 4 || rest16 == 8))
+        return 16;
+    if (channels >= 8 && (rest8 == 0 || rest8 == 2 || rest8 == 4) && (lanes >= 8 || rest8 == 0))
+        return 8;
+    return channels >= 4 ? 4 : 2;
+}
+
+template <int channels>
+void blockedLayer (const TracerLayerStep& s)
+{
+    fusedLayer<typename FloatsOfWidth<blockWidth (channels)>::Type, channels> (s);
+}
+
+#if ! defined(__clang__)
+constexpr int greatestCommonDivisor (int a, int b)
+{
+    while (b != 0)
+    {
+        const int rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
+// The fused layer for channel counts that do not fill a register: whole frames, one after the
+// other as they lie in memory, packed into the lanes (a period of `vectors` registers holds `frames`
+// frames exactly), so every lane does useful work. Lane i of register p holds channel c of frame f
+// (p · width + i = f · channels + c); its products take each input value of frame f spread into
+// place by one two-register permutation and the weights of its row as a prepared vector. The taps
+// run one after the other over the whole block (z waits in the activated buffer between them), then
+// the mix-in, activation and head input, then the projection. Each element sees bias, taps 0 … K−1
+// (each summed like groupProduct), mix-in; residual, product, bias: the bits of the kernels above.
+// GCC only: the permutations take their lanes from a table (clang keeps these channel counts on
+// the row blocks, with the same bits).
+template <typename Vector, int channels>
+struct PeriodicFrames
+{
+    typedef typename IntsOf<Vector>::Type Ints;
+    static constexpr int width = int (sizeof (Vector) / sizeof (float));
+    static constexpr int period = channels / greatestCommonDivisor (channels, width) * width;
+    static constexpr int vectors = period / width;
+    static constexpr int frames = period / channels;
+    static constexpr int half = channels / 2;
+    // Periods side by side, as the registers allow.
+    static constexpr int periods = width >= 16 ? (vectors == 1 ? 4 : 2) : (vectors == 1 ? 2 : 1);
+
+    static constexpr int firstFrame (int p) { return p * width / channels; }
+    static constexpr int lastFrame (int p) { return (p * width + width - 1) / channels; }
+
+    // Whether every register's frames lie within the two registers read from its first frame on.
+    static constexpr bool fits()
+    {
+        for (int p = 0; p < vectors; ++p)
+            if ((lastFrame (p) - firstFrame (p) + 1) * channels > 2 * width)
+                return false;
+        return true;
+    }
+
+    struct Lanes
+    {
+        int32_t input[vectors][channels][width]; // where input channel k of the lane's frame lies
+        int32_t frame[vectors][width];           // the lane's frame in the period
+        int32_t channel[vectors][width];         // the lane's channel
+    };
+    static constexpr Lanes lanes = []
+    {
+        Lanes l {};
+        for (int p = 0; p < vectors; ++p)
+            for (int i = 0; i < width; ++i)
+            {
+                const int element = p * width + i, f = element / channels;
+                l.frame[p][i] = f;
+                l.channel[p][i] = element % channels;
+                for (int k = 0; k < channels; ++k)
+                    l.input[p][k][i] = (f - firstFrame (p)) * channels + k;
+            }
+        return l;
+    }();
+
+    __attribute__ ((always_inline)) static Ints indices (const int32_t (&values)[width])
+    {
+        Ints v;
+        std::memcpy (&v, values, sizeof (v));
+        return v;
+    }
+
+    // pattern[p] = the value of each lane's channel in `row` (channels values), spread from one
+    // copy of the row by a permutation per register.
+    // `available` floats from the row on may be read (read whole where two registers' worth are,
+    // else through a padded copy).
+    __attribute__ ((always_inline)) static void rowPattern (const float* row, Vector (&pattern)[vectors],
+                                                            uint64_t available = 0)
+    {
+        static_assert (channels <= 2 * width);
+        Vector first, second;
+        if (available >= uint64_t (2 * width))
+        {
+            load (first, row);
+            load (second, row + width);
+        }
+        else
+        {
+            float values[2 * width] = {};
+            std::memcpy (values, row, sizeof (float) * channels);
+            load (first, values);
+            load (second, values + width);
+        }
+#pragma GCC unroll 4
+        for (int p = 0; p < vectors; ++p)
+            pattern[p] = __builtin_shuffle (first, second, indices (lanes.channel[p]));
+    }
+
+    // weights[k][p] = column k of the square matrix A (column-major) for each lane's row.
+    // `available` floats from a on may be read.
+    __attribute__ ((always_inline)) static void matrixPattern (const float* a, Vector (&weights)[channels][vectors],
+                                                               uint64_t available)
+    {
+#pragma GCC unroll 4
+        for (int k = 0; k < channels; ++k)
+            rowPattern (a + k * channels, weights[k], available - uint64_t (k * channels));
+    }
+
+    // product[g][p] = A · the frames at `in` (`groups` periods after each other), summed like
+    // groupProduct.
+    template <int groups>
+    __attribute__ ((always_inline)) static void product (const float* in, const Vector (&weights)[channels][vectors],
+                                                         Vector (&result)[groups][vectors])
+    {
+        Vector sources[groups][vectors][2];
+#pragma GCC unroll 4
+        for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+            for (int p = 0; p < vectors; ++p)
+            {
+                const float* first = in + g * period + firstFrame (p) * channels;
+                load (sources[g][p][0], first);
+                load (sources[g][p][1], first + width);
+            }
+        Vector low[groups][vectors], high[groups][vectors];
+        const auto term = [&] (int k, int g, int p) __attribute__ ((always_inline))
+        {
+            return weights[k][p] * __builtin_shuffle (sources[g][p][0], sources[g][p][1], indices (lanes.input[p][k]));
+        };
+#pragma GCC unroll 4
+        for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+            for (int p = 0; p < vectors; ++p)
+            {
+                low[g][p] = term (0, g, p);
+                high[g][p] = term (half, g, p);
+            }
+#pragma GCC unroll 16
+        for (int k = 1; k < half; ++k)
+#pragma GCC unroll 4
+            for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+                for (int p = 0; p < vectors; ++p)
+                {
+                    low[g][p] = low[g][p] + term (k, g, p);
+                    high[g][p] = high[g][p] + term (k + half, g, p);
+                }
+        if constexpr (channels % 2 != 0)
+#pragma GCC unroll 4
+            for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+                for (int p = 0; p < vectors; ++p)
+                    high[g][p] = high[g][p] + term (channels - 1, g, p);
+#pragma GCC unroll 4
+        for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+            for (int p = 0; p < vectors; ++p)
+                result[g][p] = high[g][p] + low[g][p];
+    }
+
+    // A period's pre-activations at z become activated values, added to the head. `conditions` holds
+    // a register's worth of values where `whole`, else the period's frames' alone.
+    __attribute__ ((always_inline)) static void activatePeriod (float* z, float* head, const float* conditions,
+                                                                bool whole, const Vector (&mix)[vectors])
+    {
+        Vector condition;
+        if (whole)
+            load (condition, conditions);
+        else
+        {
+            float padded[width] = {};
+            std::memcpy (padded, conditions, sizeof (float) * frames);
+            load (condition, padded);
+        }
+#pragma GCC unroll 4
+        for (int p = 0; p < vectors; ++p)
+        {
+            Vector x, h;
+            load (x, z + p * width);
+            x = x + mix[p] * __builtin_shuffle (condition, indices (lanes.frame[p]));
+            activateVector<Vector, Ints> (x);
+            store (z + p * width, x);
+            load (h, head + p * width);
+            store (head + p * width, h + x);
+        }
+    }
+
+    // z (at `groups` periods) := (the bias, or z where the tap is not the first) + this tap's product.
+    template <int groups>
+    __attribute__ ((always_inline)) static void addTap (const float* in, const Vector (&weights)[channels][vectors],
+                                                       const Vector (&bias)[vectors], bool first, float* z)
+    {
+        Vector taken[groups][vectors];
+        product<groups> (in, weights, taken);
+#pragma GCC unroll 4
+        for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+            for (int p = 0; p < vectors; ++p)
+            {
+                float* at = z + g * period + p * width;
+                Vector old = bias[p];
+                if (! first)
+                    load (old, at);
+                store (at, old + taken[g][p]);
+            }
+    }
+
+    // output (at `groups` periods) := (residual + projection · activated) + bias.
+    template <int groups>
+    __attribute__ ((always_inline)) static void project (const float* activated, const float* residual,
+                                                        const Vector (&weights)[channels][vectors],
+                                                        const Vector (&bias)[vectors], float* output)
+    {
+        Vector projected[groups][vectors];
+        product<groups> (activated, weights, projected);
+#pragma GCC unroll 4
+        for (int g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+            for (int p = 0; p < vectors; ++p)
+            {
+                const int at = g * period + p * width;
+                Vector r;
+                load (r, residual + at);
+                store (output + at, (r + projected[g][p]) + bias[p]);
+            }
+    }
+
+    static void layer (const TracerLayerStep& s)
+    {
+        constexpr uint64_t step = uint64_t (frames) * uint64_t (periods);
+        // The second register read for a period's last frames reaches past it: whole groups of
+        // periods run in place where that stays within the block, the last frames a period at a
+        // time on copies padded to whole periods, so nothing is read past the block.
+        constexpr uint64_t reach = uint64_t ((width + channels - 1) / channels);
+        constexpr int most = int (reach / uint64_t (frames)) + 2; // periods left at most
+        constexpr int room = period + 2 * width;
+        constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
+        if (s.taps == 0)
+        {
+            typedef typename FloatsOfWidth<blockWidth (channels)>::Type Block;
+            for (uint64_t j = 0; j < s.columns; ++j)
+                layerFrames<Block, channels, 1> (s, j);
+            return;
+        }
+        // Groups of periods, then single periods in place, then the copies.
+        const uint64_t grouped = s.columns >= step + reach ? (s.columns - reach) / step * step : uint64_t (0);
+        const uint64_t covered = s.columns >= grouped + frames + reach
+                                     ? grouped + (s.columns - reach - grouped) / frames * frames
+                                     : grouped;
+        const uint64_t left = s.columns - covered;
+        const int lastPeriods = int ((left + uint64_t (frames) - 1) / uint64_t (frames));
+        float in[room], z[most][room], head[most][room];
+        const auto countAt = [&] (int t)
+        {
+            const uint64_t from = uint64_t (t) * uint64_t (frames);
+            return left - from < uint64_t (frames) ? left - from : uint64_t (frames);
+        };
+
+        Vector weights[channels][vectors], bias[vectors];
+        rowPattern (s.convBias, bias);
+        for (uint64_t tap = 0; tap < s.taps; ++tap)
+        {
+            matrixPattern (s.tapWeights + tap * square, weights, (s.taps - tap) * square);
+            const float* frameAt = s.current - (s.taps - 1 - tap) * s.dilation * channels;
+            for (uint64_t j = 0; j < grouped; j += step)
+                addTap<periods> (frameAt + j * channels, weights, bias, tap == 0, s.activated + j * channels);
+            for (uint64_t j = grouped; j < covered; j += frames)
+                addTap<1> (frameAt + j * channels, weights, bias, tap == 0, s.activated + j * channels);
+            for (int t = 0; t < lastPeriods; ++t)
+            {
+                const uint64_t j = covered + uint64_t (t) * uint64_t (frames);
+                std::memset (in, 0, sizeof (in));
+                std::memcpy (in, frameAt + j * channels, countAt (t) * channels * sizeof (float));
+                addTap<1> (in, weights, bias, tap == 0, z[t]);
+            }
+        }
+
+        Vector mix[vectors];
+        rowPattern (s.mixWeight, mix);
+        for (uint64_t j = 0; j < covered; j += frames)
+            activatePeriod (s.activated + j * channels, s.headInput + j * channels, s.condition + j,
+                            j + uint64_t (width) <= s.columns, mix);
+        for (int t = 0; t < lastPeriods; ++t)
+        {
+            const uint64_t j = covered + uint64_t (t) * uint64_t (frames), values = countAt (t) * channels;
+            float conditions[frames] = {};
+            std::memcpy (conditions, s.condition + j, countAt (t) * sizeof (float));
+            std::memcpy (head[t], s.headInput + j * channels, values * sizeof (float));
+            activatePeriod (z[t], head[t], conditions, false, mix);
+            std::memset (z[t] + values, 0, (room - values) * sizeof (float));
+            std::memcpy (s.activated + j * channels, z[t], values * sizeof (float));
+            std::memcpy (s.headInput + j * channels, head[t], values * sizeof (float));
+        }
+
+        if (s.output == nullptr)
+            return;
+        matrixPattern (s.projectionWeight, weights, square);
+        rowPattern (s.projectionBias, bias);
+        for (uint64_t j = 0; j < grouped; j += step)
+            project<periods> (s.activated + j * channels, s.current + j * channels, weights, bias,
+                              s.output + j * channels);
+        for (uint64_t j = grouped; j < covered; j += frames)
+            project<1> (s.activated + j * channels, s.current + j * channels, weights, bias, s.output + j * channels);
+        for (int t = 0; t < lastPeriods; ++t)
+        {
+            const uint64_t j = covered + uint64_t (t) * uint64_t (frames), values = countAt (t) * channels;
+            std::memcpy (in, s.current + j * channels, values * sizeof (float));
+            project<1> (z[t], in, weights, bias, head[t]);
+            std::memcpy (s.output + j * channels, head[t], values * sizeof (float));
+        }
+    }
+};
+#endif
+
+// The fused layer of a channel count without a kernel of its own: frames packed into the lanes
+// where they fit and the channels do not fill whole registers, else row blocks.
+template <int channels>
+void packedOrBlockedLayer (const TracerLayerStep& s)
+{
+#if TRACER_LANES == 4
+    // Registers of 4 floats hold too few row blocks of the wide layers for a group of frames: frames
+    // across the lanes, as for 16 channels.
+    if constexpr (channels % 4 == 0 && channels > 8)
+    {
+        typedef typename FloatsOfWidth<blockWidth (channels)>::Type Block;
+        layerAcrossLanes<FramesAcrossLanes<Floats4, channels, 4, 1, weightCopies>, Block, channels> (s);
+        return;
+    }
+#endif
+#if ! defined(__clang__)
+    typedef PeriodicFrames<FloatsN, channels> Packed;
+    if constexpr (Packed::fits() && channels % Packed::width != 0)
+    {
+        Packed::layer (s);
+        return;
+    }
+#endif
+    blockedLayer<channels> (s);
+}
+
+constexpr TracerKernels::LayerKernel narrowLayer =
+#if TRACER_LANES == 16
+    pairedNarrowLayer;
+#else
+    layerAcrossLanes<NarrowAcross, Floats8, 8>;
+#endif
+constexpr TracerKernels::LayerKernel wideLayer =
+#if TRACER_LANES == 16
+    fusedLayer<WideBlock, 16>;
+#else
+    layerAcrossLanes<WideAcross, WideBlock, 16>;
+#endif
 } // namespace
 
-const TracerKernels kernels
-{
-    outerProduct<Floats8, 8>, outerProduct<Floats16, 16>, halvesProduct<Floats8, 8, 8>, rowVector,
-        halvesProduct<Floats8, 8, 16>, halvesProduct<Floats16, 16, 16>,
-#if TRACER_LANES == 16
-        pairedNarrowLayer, fusedLayer<WideBlock, 16>,
-#else
-        layerAcrossLanes<NarrowAcross, Floats8, 8>, layerAcrossLanes<WideAcross, WideBlock, 16>,
-#endif
-        weightCopies, activate, add, scale
+const TracerKernels kernels {
+    outerProduct<Floats8, 8>,
+    outerProduct<Floats16, 16>,
+    halvesProduct<Floats8, 8, 8>,
+    rowVector,
+    halvesProduct<Floats8, 8, 16>,
+    halvesProduct<Floats16, 16, 16>,
+    generalProduct,
+    { nullptr, nullptr, packedOrBlockedLayer<2>, nullptr, packedOrBlockedLayer<4>, nullptr, packedOrBlockedLayer<6>,
+      nullptr, narrowLayer, nullptr, packedOrBlockedLayer<10>, nullptr, packedOrBlockedLayer<12>, nullptr,
+      packedOrBlockedLayer<14>, nullptr, wideLayer, nullptr, packedOrBlockedLayer<18>, nullptr,
+      packedOrBlockedLayer<20>, nullptr, packedOrBlockedLayer<22>, nullptr, packedOrBlockedLayer<24>, nullptr,
+      packedOrBlockedLayer<26>, nullptr, packedOrBlockedLayer<28>, nullptr, packedOrBlockedLayer<30>, nullptr,
+      packedOrBlockedLayer<32> },
+    weightCopies,
+    activate,
+    add,
+    scale
 };

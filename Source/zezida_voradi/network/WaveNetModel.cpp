@@ -269,8 +269,6 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
     if (checkedMul (size.floats, sizeof (float), "memory") > memoryBudgetBytes)
         throw std::runtime_error ("Model too large: it would need more than 512 MiB");
 
-    prepareSmallGemmFallback();
-
     // 1 to 4: sizes, buffers, gate, ramps and the 15 Hz high-pass.
     postIrSize = postIr_;
     preIrSize = preIr_;
@@ -545,10 +543,8 @@ void WaveNetModel::processLayer (WaveNetLayer& layer, const float* history, int6
     const auto channels = uint64_t (layer.outChannels);
     float* z = layer.z.data;
     const PointwiseConv& mixin = layer.inputMixin;
-    const TracerKernels::LayerKernel fused = ! fusedLayers || mixin.inChannels != 1 || mixin.hasBias ? nullptr
-                                             : channels == 16                                        ? kernels->layer16
-                                             : channels == 8                                         ? kernels->layer8
-                                                                                                     : nullptr;
+    const TracerKernels::LayerKernel fused =
+        ! fusedLayers || mixin.inChannels != 1 || mixin.hasBias ? nullptr : kernels->layerFor (channels);
     if (fused != nullptr)
     {
         TracerLayerStep step;
@@ -572,7 +568,7 @@ void WaveNetModel::processLayer (WaveNetLayer& layer, const float* history, int6
         return;
     }
 
-    // Other channel counts: the same steps one pass at a time, the products through the BLAS.
+    // Other channel counts: the same steps one pass at a time.
     for (uint64_t j = 0; j < n; ++j)
         std::memcpy (z + j * channels, layer.convBias.data, channels * sizeof (float));
 

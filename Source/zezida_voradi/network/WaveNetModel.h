@@ -128,8 +128,8 @@ public:
     std::vector<FloatTensor> headSums;
     float headScale = 1.0f;
     FloatTensor postIrOutput;
-    // Layers of 8 or 16 channels run in one fused pass per group of frames; off, they run one pass
-    // per step as other channel counts do. Both give the same bits; the switch lets the two be compared.
+    // Layers of the channel counts the kernels have fused layers for run in one pass per group of
+    // frames; off, they run one pass per step as other channel counts do. Both give the same bits; the switch lets the two be compared.
     bool fusedLayers = true;
     float gateAttack = 0.0051947832f, gateRelease = 0.0023121238f, gateGain = 1.0f, gateThreshold = 2.5118870e-05f;
     double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, s1 = 0, s2 = 0;

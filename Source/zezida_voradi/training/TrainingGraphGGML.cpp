@@ -202,8 +202,8 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
     size_t alignment = 256;
     if (useGpu)
     {
-        // Metal where the Mac offers it, else WebGPU; a run whose GPU back-end cannot be made trains on
-        // the processor.
+        // Metal where the Mac offers it, else WebGPU on a hardware adapter; a run with no GPU trains on the
+        // processor exactly as a CPU run does, and says so.
         mBackendGpu = ggml_backend_metal_init();
         if (mBackendGpu == nullptr)
             mBackendGpu = ggml_backend_wgpu_init();
@@ -213,7 +213,7 @@ void TrainingGraphGGML::setUp (const nlohmann::json& configuration, uint64_t T, 
             alignment = std::max (alignment, ggml_backend_get_alignment (mBackendGpu));
         }
         else
-            mStatusNote = "No GPU back-end is available: training on the CPU";
+            mStatusNote = noGpuNote;
     }
     // Half precision runs on a GPU back-end only: the processor's kernels take single precision.
     mType = mLowPrecisionRequested && mBackend == mBackendGpu ? GGML_TYPE_F16 : GGML_TYPE_F32;

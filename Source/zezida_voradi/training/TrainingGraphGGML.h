@@ -65,8 +65,9 @@ public:
     // The element type of the network's tensors, and whether the configuration asked for half precision.
     ggml_type mType = GGML_TYPE_F32;
     bool mLowPrecisionRequested = false;
-    // Empty, or what the set-up changed from the request (no GPU back-end: the CPU trains; low precision on the
-    // CPU trains in single).
+    // Empty, or what the set-up changed from the request (no GPU: the CPU trains; low precision on the CPU
+    // trains in single). The first part, when there is no GPU:
+    static constexpr const char* noGpuNote = "No GPU was found: training on the CPU";
     std::string mStatusNote;
     // The three buffers and the context's memory.
     uint64_t mTotalBytes = 0;

@@ -120,6 +120,10 @@ void TrainingWrapper::runEpoch()
         for (uint64_t b = 0; b < batches; ++b)
         {
             const int32_t step = int32_t (epochsDone) * int32_t (batches) + int32_t (b) + 1;
+            // A stop (a cancel, the owner's destruction) ends the run after the batch in flight: the epoch is
+            // given up, and the model of the last whole epoch stays the run's.
+            if (stopRequested.load())
+                return;
             compute->setStepParameters (rate, float (step));
             for (uint64_t j = 0; j < batchSize; ++j)
                 compute->fillSlot (training, int (j), order[b * batchSize + j]);
@@ -128,6 +132,8 @@ void TrainingWrapper::runEpoch()
     }
 
     const float loss = validate();
+    if (stopRequested.load())
+        return;
     validationLoss = double (loss);
     validationLossHistory.push_back (loss);
     ++epochsDone;
@@ -178,7 +184,7 @@ float TrainingWrapper::validate()
         return std::numeric_limits<float>::quiet_NaN();
     const uint64_t batches = segments / batchSize;
     float lossSum = 0.0f, energy = 0.0f, samples = 0.0f;
-    for (uint64_t u = 0; u < batches; ++u)
+    for (uint64_t u = 0; u < batches && ! stopRequested.load(); ++u)
     {
         for (uint64_t j = 0; j < batchSize; ++j)
         {

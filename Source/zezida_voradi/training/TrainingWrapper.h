@@ -6,7 +6,9 @@
 //
 // The owner configures the public fields only while epochsToRun is 0, then stores -1 (train until the
 // stopping rule ends the run) or n > 0 (n more epochs); that store publishes the configuration to the
-// trainer thread. Destruction stops and joins the thread after the epoch in progress.
+// trainer thread. A stop request (stopRequested, set by a cancel or by the destruction, which then joins the
+// thread) is looked at before every batch: the thread ends after the batch in flight and gives up the rest
+// of its epoch, so the model last handed out stays the one of the last whole epoch.
 
 #include "zezida_voradi/training/TrainingCompute.h"
 #include "zezida_voradi/training/TrainingDataSet.h"

@@ -223,6 +223,34 @@ TEST_F (TracerTracingPage, EachRunStateSetsTheButtonTheStatusAndTheIcons)
     }
 }
 
+TEST_F (TracerTracingPage, ARunWithoutTheAskedForGpuSaysSoUnderItsStateWhileItRuns)
+{
+    auto& page = showTracingPage();
+    auto& run = *tracing.trainingWrapper.run;
+    tracing.sessionKind = 0;
+    tracing.recordingsValid = true;
+    run.setBackendNote ("No GPU was found: training on the CPU");
+    struct Case
+    {
+        bool running, cancelling, finished;
+        const char* status;
+    };
+    const Case cases[] = { { true, false, false, "Tracing in progress...\nNo GPU was found: training on the CPU" },
+                           { true, true, false, "Cancel in progress..." },
+                           { false, false, true, "Tracing is complete" },
+                           { false, false, false, "" } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.status);
+        run.running.store (c.running);
+        run.cancelling.store (c.cancelling);
+        run.succeeded.store (c.finished);
+        page.refresh();
+        EXPECT_EQ (page.statusLabel.getText(), c.status);
+    }
+    run.setBackendNote ({});
+}
+
 TEST_F (TracerTracingPage, AnUnchangedStateRepaintsNothing)
 {
     corvane::test::HeadlessWindow window ({ 0, 0, 1089, 517 });

@@ -1,7 +1,9 @@
 #include "support/MessageLoopWait.h"
 #include "support/TempHome.h"
 #include "support/TrainingRecordings.h"
+#include "tensor/ggml-wgpu-platform.h"
 #include "zezida_voradi/managers/GlobalTrainingWrapper.h"
+#include "zezida_voradi/training/TrainingGraphGGML.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,37 @@ TEST_F (TrainingFrontEnd, AStopRequestEndsTheRunWithoutWaitingForIt)
     EXPECT_FALSE (wrapper.run->cancelling.load());
     EXPECT_TRUE (waitForTheEnd());
     EXPECT_TRUE (wrapper.run->succeeded.load());
+}
+
+TEST_F (TrainingFrontEnd, AGpuRunWithoutAGpuTrainsOnTheCpuAndSaysSo)
+{
+    // Whatever the machine has, the adapter reports itself as Mesa's software rasteriser.
+    ggml_wgpu_api::set_reported_adapter_properties (
+        [] (const ggml_wgpu_api::adapter_properties& own)
+        {
+            ggml_wgpu_api::adapter_properties software = own;
+            software.adapter_type = ggml_wgpu_api::adapter_type_cpu;
+            software.device = "llvmpipe (LLVM 15.0.6, 256 bits)";
+            return software;
+        });
+    struct Case
+    {
+        GlobalTrainingWrapper::TrainingBackend backend;
+        const char* note;
+    };
+    const Case cases[] = { { GlobalTrainingWrapper::GPU, TrainingGraphGGML::noGpuNote },
+                           { GlobalTrainingWrapper::CPU, "" } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.note);
+        ASSERT_EQ (wrapper.initiateNewTraining (referencePath().string(), processedPath().string(), int (rate),
+                                                "EWA_FEATHER", c.backend, "ESC_SCENARIO_1", oneEpoch),
+                   juce::String());
+        EXPECT_EQ (wrapper.run->backendNote(), c.note);
+        EXPECT_TRUE (waitForTheEnd());
+        EXPECT_TRUE (wrapper.run->succeeded.load());
+    }
+    ggml_wgpu_api::set_reported_adapter_properties (nullptr);
 }
 
 TEST_F (TrainingFrontEnd, FailuresBeforeTheRunComeBackAsText)

@@ -19,20 +19,20 @@ float referenceProduct (uint64_t m, uint64_t k, const std::vector<float>& a, con
     auto term = [&] (uint64_t i) { return a[row + i * m] * bj[i]; };
     if (k == 1)
         return term (0);
-    if (m == 1)
+    if (m == 1 && k == 8)
     {
         float p[4];
         for (uint64_t i = 0; i < 4; ++i)
             p[i] = term (i) + term (i + 4);
         return (p[1] + p[3]) + (p[0] + p[2]);
     }
+    // Otherwise k < K/2 and k >= K/2 summed apart, each from the first term upwards.
     const uint64_t half = k / 2;
     float low = term (0), high = term (half);
     for (uint64_t i = 1; i < half; ++i)
-    {
         low = low + term (i);
-        high = high + term (half + i);
-    }
+    for (uint64_t i = half + 1; i < k; ++i)
+        high = high + term (i);
     return high + low;
 }
 
@@ -40,7 +40,14 @@ struct Shape
 {
     uint64_t m, k;
 };
-constexpr Shape specialShapes[] = { { 8, 1 }, { 16, 1 }, { 8, 8 }, { 1, 8 }, { 8, 16 }, { 16, 16 } };
+// The hand kernels' shapes, then the general kernel's: every layer and head shape of the trainer's
+// networks and of 4/2 to 32/16 ones, odd sizes, and rows beyond the widest vector.
+constexpr Shape everyShape[] = { { 8, 1 },   { 16, 1 },  { 8, 8 },   { 1, 8 },   { 8, 16 },  { 16, 16 },
+                                 { 1, 2 },   { 1, 4 },   { 1, 6 },   { 1, 12 },  { 1, 16 },  { 2, 1 },
+                                 { 2, 2 },   { 2, 4 },   { 4, 1 },   { 4, 4 },   { 4, 8 },   { 6, 6 },
+                                 { 6, 12 },  { 12, 1 },  { 12, 12 }, { 12, 24 }, { 24, 1 },  { 24, 24 },
+                                 { 16, 32 }, { 32, 32 }, { 3, 5 },   { 5, 3 },   { 9, 18 },  { 18, 9 },
+                                 { 31, 7 },  { 29, 1 } };
 
 std::vector<float> randomFloats (size_t count, uint32_t seed)
 {
@@ -60,8 +67,8 @@ TEST (SmallGemm, EveryVariantMatchesTheStatedAdditionOrderBitForBit)
         ScopedSimdVariant scope (variant);
         if (! scope.isActive())
             continue;
-        for (const Shape& shape : specialShapes)
-            for (uint64_t n : { 0, 1, 2, 3, 127, 128 })
+        for (const Shape& shape : everyShape)
+            for (uint64_t n : { 0, 1, 2, 3, 5, 127, 128 })
                 for (float beta : { 0.0f, 1.0f, 0.5f })
                 {
                     SCOPED_TRACE (testing::Message() << SimdDispatch::getName (variant) << " M " << shape.m << " K "
@@ -91,13 +98,13 @@ TEST (SmallGemm, EveryVariantMatchesTheStatedAdditionOrderBitForBit)
     }
 }
 
-TEST (SmallGemm, OtherShapesGoToTheBlasWithLeadingDimensions)
+TEST (SmallGemm, OtherShapesHonourTheLeadingDimensions)
 {
     struct Case
     {
         uint64_t m, n, k, lda, ldb, ldc;
     };
-    for (const Case& t : { Case { 1, 5, 16, 3, 20, 2 }, Case { 24, 24, 24, 30, 25, 26 } })
+    for (const Case& t : { Case { 1, 5, 16, 3, 20, 2 }, Case { 24, 24, 24, 30, 25, 26 }, Case { 12, 7, 6, 13, 9, 15 } })
         for (float beta : { 0.0f, 1.0f })
         {
             const auto a = randomFloats (t.lda * t.k, 4);

@@ -2,6 +2,7 @@
 #include "zezida_voradi/network/TracerKernels.h"
 
 #include "support/AllocationCounter.h"
+#include "support/TraceArchitectures.h"
 #include "support/TraceDocumentWriter.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Norvex
@@ -18,6 +21,8 @@ namespace
 {
 using corvane::test::AllocationCounter;
 using corvane::test::standardTraceStages;
+using corvane::test::TraceArchitecture;
+using corvane::test::traceArchitectures;
 using corvane::test::TraceDocumentOptions;
 using corvane::test::TraceStage;
 using corvane::test::writeTraceDocument;
@@ -243,19 +248,54 @@ TEST (WaveNetForward, StandardNetworkMatchesTheDoublePrecisionReference)
                1e-5);
 }
 
-TEST (WaveNetForward, EveryInstructionSetPlaysTheSameBitsWithFusedLayersOrSeparatePasses)
+TEST (WaveNetForward, EveryArchitectureMatchesTheDoublePrecisionReferenceWithinAHundredDecibels)
 {
-    // Blocks of 101 and 27 in turn leave frames over after every group size the layer kernels use
-    // (groups of 16, 8, 4 and 2 frames, and single frames). Besides the standard network, layers of
-    // one and two taps (the fused kernels keep the last tap's frames for the residual).
-    const std::vector<std::vector<TraceStage>> networks {
-        standardTraceStages(),
-        { TraceStage { 1, 1, 8, 16, 2, { 1, 3, 9 }, false }, TraceStage { 16, 1, 1, 8, 1, { 1, 1 }, true } },
-    };
-    const std::vector<double> signal = testSignal (3030);
-    for (size_t network = 0; network < networks.size(); ++network)
+    // The trainer's networks and the other widths, fused layers or not: within 1e-5 of the
+    // reference's peak (−100 dB) in blocks of 128 and odd lengths.
+    for (const TraceArchitecture& architecture : traceArchitectures())
     {
-        const nlohmann::json document = writeTraceDocument (networks[network]);
+        SCOPED_TRACE (architecture.name);
+        EXPECT_LE (largestRelativeError (architecture.stages, { 128, 128, 77 }, 2500, 1.0f, 0.8f), 1e-5);
+    }
+}
+
+// The output of a network played in blocks of 101 and 27 in turn, which leave frames over after
+// every group size the layer kernels use (groups of 16, 8, 4 and 2 frames, and single frames).
+std::vector<double> playInOddBlocks (const nlohmann::json& document, bool fused, const std::vector<double>& signal)
+{
+    std::unique_ptr<WaveNetModel> model;
+    loadTraceModel (model, document);
+    model->fusedLayers = fused;
+    std::vector<double> output (signal.size());
+    for (size_t done = 0, block = 0; done < signal.size(); ++block)
+    {
+        const size_t n = std::min<size_t> (block % 2 == 0 ? 101 : 27, signal.size() - done);
+        model->process (signal.data() + done, output.data() + done, n, true, 1.0f, 1.0f, -92.0f);
+        done += n;
+    }
+    return output;
+}
+
+TEST (WaveNetForward, EveryArchitecturePlaysTheSameBitsOnEveryInstructionSetWithFusedLayersOrSeparatePasses)
+{
+    // Every architecture's network (its impulse responses run in the convolver, whose transforms
+    // differ in the last bits between instruction sets), then layers of one and two taps (the fused
+    // kernels keep the last tap's frames for the residual), odd channel counts and other even ones.
+    std::vector<std::pair<std::string, nlohmann::json>> documents;
+    for (const TraceArchitecture& architecture : traceArchitectures())
+        documents.emplace_back (architecture.name, writeTraceDocument (architecture.stages));
+    documents.emplace_back ("one and two taps",
+                            writeTraceDocument ({ TraceStage { 1, 1, 8, 16, 2, { 1, 3, 9 }, false },
+                                                  TraceStage { 16, 1, 1, 8, 1, { 1, 1 }, true } }));
+    documents.emplace_back ("odd widths", writeTraceDocument ({ TraceStage { 1, 1, 3, 5, 3, { 1, 2, 4 }, false },
+                                                                TraceStage { 5, 1, 1, 3, 2, { 1, 2 }, true } }));
+    for (const auto& [channels, head] : { std::pair<int64_t, int64_t> { 14, 10 }, { 22, 30 }, { 26, 28 } })
+        documents.emplace_back ("widths " + std::to_string (channels) + " and " + std::to_string (head),
+                                writeTraceDocument ({ TraceStage { 1, 1, head, channels, 3, { 1, 2, 4 }, false },
+                                                      TraceStage { channels, 1, 1, head, 3, { 1, 2 }, true } }));
+    const std::vector<double> signal = testSignal (3030);
+    for (const auto& [name, document] : documents)
+    {
         std::vector<double> first;
         for (SimdVariant variant : allSimdVariants)
         {
@@ -264,22 +304,12 @@ TEST (WaveNetForward, EveryInstructionSetPlaysTheSameBitsWithFusedLayersOrSepara
                 continue;
             for (const bool fused : { true, false })
             {
-                std::unique_ptr<WaveNetModel> model;
-                loadTraceModel (model, document);
-                model->fusedLayers = fused;
-                std::vector<double> output (signal.size());
-                for (size_t done = 0, block = 0; done < signal.size(); ++block)
-                {
-                    const size_t n = std::min<size_t> (block % 2 == 0 ? 101 : 27, signal.size() - done);
-                    model->process (signal.data() + done, output.data() + done, n, true, 1.0f, 1.0f, -92.0f);
-                    done += n;
-                }
+                const std::vector<double> output = playInOddBlocks (document, fused, signal);
                 if (first.empty())
                     first = output;
                 else
                     EXPECT_EQ (std::memcmp (first.data(), output.data(), output.size() * sizeof (double)), 0)
-                        << "network " << network << ", " << SimdDispatch::getName (variant)
-                        << (fused ? " fused" : " separate");
+                        << name << ", " << SimdDispatch::getName (variant) << (fused ? " fused" : " separate");
             }
         }
     }

@@ -2,6 +2,8 @@
 #include "zezida_voradi/training/TrainingConfigurationCheck.h"
 #include "zezida_voradi/training/TrainingWrapper.h"
 
+#include "support/TraceArchitectures.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -131,5 +133,35 @@ TEST (StoppingCriteria, ScenariosAndOverridesAsATable)
         EXPECT_EQ (trainer.minimumEpochs, c.minimum) << c.run.dump();
         EXPECT_EQ (trainer.maximumEpochs, c.maximum) << c.run.dump();
         EXPECT_EQ (trainer.lossThreshold, c.threshold) << c.run.dump();
+    }
+}
+
+// The tests' table of trace architectures starts with the trainer's eleven, shape for shape, so the
+// player's tests cover every network the trainer can make.
+TEST (TrainingArchitectures, TheTestsTableOfTraceArchitecturesStartsWithTheTrainersEleven)
+{
+    const auto& architectures = corvane::test::traceArchitectures();
+    ASSERT_GE (architectures.size(), corvane::test::trainerArchitectureCount);
+    ASSERT_EQ (corvane::test::trainerArchitectureCount, size_t (trainingArchitectureCount));
+    for (int i = 0; i < trainingArchitectureCount; ++i)
+    {
+        const corvane::test::TraceArchitecture& architecture = architectures[size_t (i)];
+        SCOPED_TRACE (architecture.name);
+        EXPECT_EQ (architecture.name, trainingArchitectureNames[size_t (i)]);
+        const nlohmann::json configuration = nlohmann::json::parse (trainingArchitectureConfiguration (i));
+        const auto& layers = configuration.at ("layers");
+        ASSERT_EQ (layers.size(), architecture.stages.size());
+        for (size_t s = 0; s < layers.size(); ++s)
+        {
+            const corvane::test::TraceStage& stage = architecture.stages[s];
+            EXPECT_EQ (layers[s].at ("input_size").get<int64_t>(), stage.inputSize);
+            EXPECT_EQ (layers[s].at ("channels").get<int64_t>(), stage.channels);
+            EXPECT_EQ (layers[s].at ("head_size").get<int64_t>(), stage.headSize);
+            EXPECT_EQ (layers[s].at ("kernel_size").get<int64_t>(), stage.kernelSize);
+            EXPECT_EQ (layers[s].at ("dilations").get<std::vector<int64_t>>(), stage.dilations);
+            EXPECT_EQ (layers[s].at ("head_bias").get<bool>(), stage.headBias);
+        }
+        EXPECT_EQ (configuration.value ("pre_ir_size", int64_t (0)), architecture.preIrSize);
+        EXPECT_EQ (configuration.value ("post_ir_size", int64_t (0)), architecture.postIrSize);
     }
 }

@@ -1,9 +1,12 @@
 #include "TrainingConfigurations.h"
+#include "framework/dsp/InstructionSet.h"
 #include "tensor/ggml-wgpu.h"
 #include "zezida_voradi/training/TraceModelDocument.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <bit>
 #include <cmath>
@@ -342,9 +345,65 @@ TEST (TrainingGraphGGML, AGpuRequestWithoutAGpuBackEndTrainsOnTheCpu)
         configuration["precision"] = { { "low", true }, { "gradient_scale", 8.0 } };
         TrainingGraphGGML graph (configuration, 16, 1, true, 1);
         return graph.mBackend == graph.mBackendCpu && graph.mBackendGpu == nullptr && graph.mType == GGML_TYPE_F32
-               && ! graph.mStatusNote.empty();
+               && graph.mStatusNote
+                      == std::string (TrainingGraphGGML::noGpuNote)
+                             + "; low precision is not available on the CPU: training in single precision";
     };
     EXPECT_EXIT (std::_Exit (trainsOnTheCpu() ? 0 : 1), ::testing::ExitedWithCode (0), "");
+}
+
+TEST (TrainingGraphGGML, ASoftwareAdapterIsNotOfferedAsTheGpu)
+{
+    // In a fresh process without the software adapter's opt-in, with the adapter's properties replaced: a
+    // software adapter leaves the run on the CPU with the note, the same adapter passed off as hardware
+    // (or a software one chosen explicitly) trains on the device.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    using namespace ggml_wgpu_api;
+    struct Case
+    {
+        const char* name;
+        adapter_properties reported;
+        bool softwareChosen;
+        bool onTheDevice;
+    };
+    const Case cases[] = {
+        { "Mesa's rasteriser", { adapter_type_unknown, "", "", "llvmpipe (LLVM 15.0.6, 256 bits)", "" }, false, false },
+        { "a CPU-type adapter", { adapter_type_cpu, "Google", "", "SwiftShader Device (Subzero)", "" }, false, false },
+        { "a hardware adapter",
+          { adapter_type_discrete_gpu, "nvidia", "", "NVIDIA GeForce RTX 3060", "" },
+          false,
+          true },
+        { "a software adapter chosen", { adapter_type_cpu, "", "", "llvmpipe", "" }, true, true },
+    };
+    // Exit codes of the child: 0 as expected, 1 not, 2 no device to train on at all (a case that needs one
+    // then has nothing to show).
+    const auto passed = [] (int status) { return WIFEXITED (status) && WEXITSTATUS (status) != 1; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto outcome = [&c]
+        {
+            if (c.onTheDevice)
+            {
+                setenv ("CORVANE_WGPU_SOFTWARE_ADAPTER", "1", 1);
+                ggml_backend* probe = ggml_backend_wgpu_init();
+                if (probe == nullptr)
+                    return 2;
+                ggml_backend_free (probe);
+            }
+            if (c.softwareChosen)
+                setenv ("CORVANE_WGPU_SOFTWARE_ADAPTER", "1", 1);
+            else
+                unsetenv ("CORVANE_WGPU_SOFTWARE_ADAPTER");
+            set_reported_adapter_properties ([&c] (const adapter_properties&) { return c.reported; });
+            TrainingGraphGGML graph (tinyConfiguration(), 16, 1, true, 1);
+            const bool onTheCpu = graph.mBackend == graph.mBackendCpu && graph.mBackendGpu == nullptr
+                                  && graph.mStatusNote == TrainingGraphGGML::noGpuNote;
+            const bool onTheDevice = ggml_backend_is_wgpu (graph.mBackend) && graph.mStatusNote.empty();
+            return (c.onTheDevice ? onTheDevice : onTheCpu) ? 0 : 1;
+        };
+        EXPECT_EXIT (std::_Exit (outcome()), passed, "");
+    }
 }
 
 namespace
@@ -559,4 +618,71 @@ TEST (TrainingGraphGGML, HostileConfigurationsAreErrorsNeverAborts)
         EXPECT_NE (message.find (c.message), std::string::npos) << "expected \"" << c.message << "\", got \"" << message
                                                                 << "\" for " << c.configuration.dump().substr (0, 200);
     }
+}
+
+namespace
+{
+// FNV-1a over the bits of the values.
+uint64_t bitsHash (const std::vector<float>& values)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const float v : values)
+    {
+        const uint32_t bits = std::bit_cast<uint32_t> (v);
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            hash ^= (bits >> (8 * byte)) & 0xffu;
+            hash *= 0x100000001b3ull;
+        }
+    }
+    return hash;
+}
+
+// The standard network from fixed weights, trained three steps on four threads on a seeded batch.
+std::vector<float> standardNetworkAfterThreeSteps()
+{
+    nlohmann::json configuration = standardConfiguration();
+    size_t count = 0;
+    {
+        TrainingGraphGGML probe (configuration, 16, 1, false, 1);
+        count = parameterValues (probe).size();
+    }
+    std::vector<float> start (count);
+    for (size_t i = 0; i < count; ++i)
+        start[i] = 0.25f * std::sin (0.37f * float (i) + 0.5f);
+    TrainingGraphGGML graph (withWeights (configuration, start), 2048, 4, false, 4);
+    fillBatch (graph, 23);
+    for (int t = 1; t <= 3; ++t)
+    {
+        setStep (graph, t);
+        graph.trainBatch();
+    }
+    graph.readBackParameters();
+    return parameterValues (graph);
+}
+} // namespace
+
+TEST (TrainingGraphGGML, FourThreadsTrainTheSameBitsForTheSameStartAndSeed)
+{
+#if defined(__x86_64__)
+    // Recorded for each kernel family; how the threads wait for each other must never change a bit.
+    const std::pair<Norvex::SimdVariant, uint64_t> expected[] = {
+        { Norvex::SimdVariant::Vector128, 0xbfa9705311808b45ull },
+        { Norvex::SimdVariant::Avx2, 0xeb0c7ccf68678252ull },
+        { Norvex::SimdVariant::Avx512, 0xc5ad2bfd67f8e1d7ull },
+    };
+    int checked = 0;
+    for (const auto& [variant, hash] : expected)
+    {
+        SCOPED_TRACE (Norvex::SimdDispatch::getName (variant));
+        const Norvex::ScopedSimdVariant forced (variant);
+        if (! forced.isActive())
+            continue;
+        EXPECT_EQ (bitsHash (standardNetworkAfterThreeSteps()), hash);
+        ++checked;
+    }
+    EXPECT_GT (checked, 0);
+#else
+    GTEST_SKIP() << "the recorded weights are those of x86-64's kernel families";
+#endif
 }

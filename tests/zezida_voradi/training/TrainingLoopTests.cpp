@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -37,10 +38,14 @@ public:
             throw std::runtime_error ("device lost");
         }
         ++trainedBatches;
+        if (afterBatch)
+            afterBatch();
     }
     float validateBatch() override
     {
         ++validatedBatches;
+        if (afterBatch)
+            afterBatch();
         return loss (epoch) * scale;
     }
     float gradientScale() const override { return scale; }
@@ -62,6 +67,8 @@ public:
     int failures = 0;
     uint64_t epoch = 0;
     int trainedBatches = 0, validatedBatches = 0;
+    // Called on the trainer's thread after every training and validation batch.
+    std::function<void()> afterBatch;
     std::vector<int> validationSegments;
     std::vector<Step> steps;
 };
@@ -226,4 +233,47 @@ TEST (TrainingLoop, ARunWithoutDataOrComputeStopsWithAnError)
     run.run();
     EXPECT_EQ (run.statuses, std::vector<std::string> { "ERROR OCCURED" });
     EXPECT_TRUE (run.models.empty());
+}
+
+TEST (TrainingLoop, AStopDuringAnEpochEndsTheRunAfterTheBatchInFlightKeepingTheLastEpochsModel)
+{
+    // Twenty training and three validation batches per epoch; the stop arrives during the second epoch,
+    // while the given batch computes (the trainer's thread sets it, so the moment is exact).
+    struct Case
+    {
+        const char* name;
+        int trainedWhenAsked, validatedWhenAsked;
+    };
+    const Case cases[] = { { "at the first training batch", 21, 3 },
+                           { "in the middle of the training batches", 27, 3 },
+                           { "at the last training batch", 40, 3 },
+                           { "during the validation", 40, 4 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScriptedTrainer run ([] (uint64_t) { return 0.5f; }, 20 * 16, 3 * 16 * 64);
+        run.run (1);
+        ASSERT_EQ (run.models.size(), 1u);
+        const std::string lastStatus = run.statuses.back();
+
+        std::atomic<bool> stopped { false };
+        run.trainer.stoppedCallback = [&stopped] { stopped.store (true); };
+        run.compute->afterBatch = [&run, c]
+        {
+            if (run.compute->trainedBatches == c.trainedWhenAsked
+                && run.compute->validatedBatches == c.validatedWhenAsked)
+                run.trainer.stopRequested.store (true);
+        };
+        run.trainer.epochsToRun.store (-1);
+        ASSERT_TRUE (corvane::test::waitUntil ([&stopped] { return stopped.load(); }, std::chrono::seconds (60)))
+            << "the trainer did not stop";
+
+        EXPECT_EQ (run.compute->trainedBatches, c.trainedWhenAsked) << "no batch after the one in flight";
+        EXPECT_EQ (run.compute->validatedBatches, c.validatedWhenAsked);
+        EXPECT_EQ (run.trainer.epochsDone, 1u) << "the broken-off epoch is not counted";
+        EXPECT_EQ (run.trainer.validationLossHistory.size(), 1u);
+        ASSERT_EQ (run.models.size(), 1u) << "the last whole epoch's model stays the run's";
+        EXPECT_EQ (run.models.back().at ("epochs"), 1);
+        EXPECT_EQ (run.statuses.back(), lastStatus);
+    }
 }
