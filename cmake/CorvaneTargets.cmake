@@ -3,6 +3,23 @@
 
 set(CORVANE_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/Source)
 
+# What a test's output must never hold: JUCE writes it when it kills a thread that did not stop in
+# time, which may crash the host. Every test fails on it, so a kill never passes unnoticed: the chunks
+# of the test programs get it when ctest lists them, and a folder that registers tests of its own
+# calls corvane_fail_on_killed_threads once.
+set(CORVANE_TEST_FAIL_OUTPUT "killing thread by force")
+
+# Gives every test of the calling folder the failure output above, once the folder has been read.
+function(corvane_fail_on_killed_threads)
+    cmake_language(DEFER CALL corvane_apply_fail_output)
+endfunction()
+function(corvane_apply_fail_output)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    if(tests)
+        set_tests_properties(${tests} PROPERTIES FAIL_REGULAR_EXPRESSION "${CORVANE_TEST_FAIL_OUTPUT}")
+    endif()
+endfunction()
+
 # The one source of the small libraries that only carry a shared precompiled header.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/corvane_pch_anchor.cpp CONTENT "// The object that carries a precompiled header.\n")
 

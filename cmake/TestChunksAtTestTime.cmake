@@ -1,6 +1,7 @@
 # Run by ctest (see TestChunks.cmake): lists the program's tests when the program is newer than the
 # list made from it, and registers the chunks. Reads chunk_program, chunk_list, chunk_size,
-# chunk_test_timeout, chunk_filter, chunk_properties and chunk_working_directory.
+# chunk_test_timeout, chunk_filter, chunk_properties, chunk_working_directory, chunk_fail_output (the
+# output that fails any chunk) and chunk_settings (the file that sets them).
 
 if(NOT EXISTS "${chunk_program}")
     # Not built: one test that says so, as a missing program should fail the run.
@@ -8,7 +9,8 @@ if(NOT EXISTS "${chunk_program}")
     return()
 endif()
 
-if(NOT EXISTS "${chunk_list}" OR "${chunk_program}" IS_NEWER_THAN "${chunk_list}")
+if(NOT EXISTS "${chunk_list}" OR "${chunk_program}" IS_NEWER_THAN "${chunk_list}"
+   OR "${chunk_settings}" IS_NEWER_THAN "${chunk_list}" OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${chunk_list}")
     set(list_arguments --gtest_list_tests)
     if(chunk_filter)
         list(APPEND list_arguments "--gtest_filter=${chunk_filter}")
@@ -72,7 +74,7 @@ if(NOT EXISTS "${chunk_list}" OR "${chunk_program}" IS_NEWER_THAN "${chunk_list}
             string(APPEND script
                    "add_test([==[${name}]==] [==[${chunk_program}]==] [==[--gtest_filter=${filter}]==])\n"
                    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${chunk_working_directory}]==]"
-                   " TIMEOUT ${timeout}${chunk_properties})\n")
+                   " TIMEOUT ${timeout} FAIL_REGULAR_EXPRESSION [==[${chunk_fail_output}]==]${chunk_properties})\n")
             math(EXPR start "${start} + ${length}")
             math(EXPR number "${number} + 1")
         endwhile()

@@ -104,7 +104,8 @@ class ProgramReaper : private juce::Thread
 {
 public:
     ProgramReaper() : juce::Thread ("Desktop opener reaper") {}
-    ~ProgramReaper() override { stopThread (2000); }
+    // Its loop sees the exit request within one look; it is waited for, never killed.
+    ~ProgramReaper() override { stopThread (-1); }
 
     void watch (pid_t child)
     {

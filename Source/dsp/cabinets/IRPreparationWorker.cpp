@@ -17,7 +17,8 @@ IRPreparationWorker::IRPreparationWorker() : thread ("Cabinet preparation", this
 
 IRPreparationWorker::~IRPreparationWorker()
 {
-    // Sets the stop request, then wakes the thread so that it sees it.
+    // Sets the stop request without waiting (a Norvex::Thread is never cancelled), then wakes the
+    // thread so that it sees it and waits for it to end.
     thread.stopThread (0);
     wakeCounter.fetch_add (1, std::memory_order_release);
     wakeCounter.notify_all();

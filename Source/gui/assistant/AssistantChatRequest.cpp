@@ -115,10 +115,7 @@ AssistantChatRequest::~AssistantChatRequest()
     shared->onOutcome = nullptr;
     shared->onFinished = nullptr;
     shared->cancelled = true;
-    if (shared->endedFuture.wait_for (std::chrono::milliseconds (stopTimeoutMs)) == std::future_status::ready)
-        shared->worker.join();
-    else
-        shared->worker.detach(); // it holds only the shared state, which it keeps alive
+    shared->worker.join();
 }
 
 std::atomic<int> AssistantChatRequest::runningWorkers { 0 };

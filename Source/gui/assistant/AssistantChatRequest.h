@@ -11,8 +11,9 @@
 
 // One question to the tone assistant's chat service, posted on its own thread. The worker works on
 // copies only; its outcome and then `onFinished` come back through the message queue, and only while
-// the request object still exists. Destroying the request cancels the open connection and waits (a
-// bounded time) for the thread to end, so it can be owned by a view that may close at any moment.
+// the request object still exists. Destroying the request cancels the open connection (the transfer
+// stops within about a second) and waits for the thread to end, so it can be owned by a view that may
+// close at any moment and no thread outlives it.
 class AssistantChatRequest
 {
 public:
@@ -29,9 +30,6 @@ public:
         juce::String suggestionJson;
         int statusCode = 0;
     };
-
-    // How long the destructor waits for a cancelled worker.
-    static constexpr int stopTimeoutMs = 5000;
 
     // Starts the worker at once. Both functions are called on the message thread, outcome first.
     AssistantChatRequest (const AssistantChatProtocol::AssistantConfig& config, const juce::String& question,

@@ -115,7 +115,8 @@ void MyThreadWithProgressWindowSelfDestruct::launch (const juce::String& title, 
 
 MyThreadWithProgressWindowSelfDestruct::~MyThreadWithProgressWindowSelfDestruct()
 {
-    stopThread (5000);
+    // Asked to exit (its requests are cancelled) and waited for, never killed.
+    stopThread (-1);
     job = nullptr;
     // The window (if the worker could not remove it) goes before the bar it lists.
     alertWindow.reset();

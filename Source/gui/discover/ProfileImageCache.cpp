@@ -57,7 +57,8 @@ public:
 };
 
 ProfileImageCache::ProfileImageCache()
-    : lifetime (std::make_shared<Lifetime>()), pool (std::make_unique<juce::ThreadPool> (downloadThreads))
+    : lifetime (std::make_shared<Lifetime>()),
+      pool (std::make_unique<CooperativeJobPool> ("ProfileImageDownload", downloadThreads))
 {
     lifetime->cache = this;
 }
@@ -68,8 +69,8 @@ ProfileImageCache::~ProfileImageCache()
         const std::lock_guard<std::mutex> lock (mutex);
         shuttingDown = true;
     }
-    // Running jobs are asked to exit; their transfers notice within a second.
-    pool->removeAllJobs (true, 60000);
+    // Running jobs are asked to exit; their transfers notice within a second, and closing waits for them.
+    pool->close();
     pool.reset();
     const std::lock_guard<std::mutex> lock (lifetime->mutex);
     lifetime->cache = nullptr;
@@ -144,7 +145,7 @@ juce::Image* ProfileImageCache::requestImage (const std::string& key, const std:
     }
     const auto id = ++lastDownloadId;
     downloads[key] = PendingDownload { id, false };
-    pool->addJob (new DownloadJob (*this, key, address, file, id), true);
+    pool->addJob (std::make_unique<DownloadJob> (*this, key, address, file, id));
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/CooperativeJobPool.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -75,7 +77,7 @@ private:
     std::uint64_t lastDownloadId = 0;
     bool shuttingDown = false;
     std::shared_ptr<Lifetime> lifetime;
-    std::unique_ptr<juce::ThreadPool> pool;
+    std::unique_ptr<CooperativeJobPool> pool;
 
     JUCE_DECLARE_NON_COPYABLE (ProfileImageCache)
 };

@@ -3,7 +3,8 @@
 namespace
 {
 constexpr int pollIntervalMs = 50;
-constexpr int stopTimeOutMs = 10000;
+// Stopping waits for the thread without limit (it ends within one poll once asked), never kills it.
+constexpr int stopWithoutLimit = -1;
 } // namespace
 
 void AlertLookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double,
@@ -32,7 +33,7 @@ void AlertLookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& ba
 }
 
 LoadingWaitJob::LoadingWaitJob (const juce::String& title, std::function<int32_t()> stateReader)
-    : juce::ThreadWithProgressWindow (title, true, false, stopTimeOutMs), readState (std::move (stateReader))
+    : juce::ThreadWithProgressWindow (title, true, false, stopWithoutLimit), readState (std::move (stateReader))
 {
     setProgress (-1.0);
     getAlertWindow()->setLookAndFeel (&alertLookAndFeel);
@@ -41,7 +42,7 @@ LoadingWaitJob::LoadingWaitJob (const juce::String& title, std::function<int32_t
 LoadingWaitJob::~LoadingWaitJob()
 {
     // The window may not outlive its style: stop the thread and detach before the style goes.
-    stopThread (stopTimeOutMs);
+    stopThread (stopWithoutLimit);
     if (auto* window = getAlertWindow())
         window->setLookAndFeel (nullptr);
 }

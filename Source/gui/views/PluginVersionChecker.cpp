@@ -160,7 +160,7 @@ PluginVersionChecker::~PluginVersionChecker()
         state->listeners.clear();
         state->closed = true;
     }
-    pool.removeAllJobs (true, shutdownWaitMs);
+    pool.close();
 
     const juce::SpinLock::ScopedLockType lock (instanceLock);
     if (sharedCheckerPointer == this)
@@ -177,7 +177,7 @@ void PluginVersionChecker::asyncRefresh()
             return;
         state->refreshing = true;
     }
-    pool.addJob (new CheckJob (state), true);
+    pool.addJob (std::make_unique<CheckJob> (state));
 }
 
 bool PluginVersionChecker::isRefreshing() const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CooperativeJobPool.h"
 #include "gui/views/VersionCheckAnswers.h"
 
 #include <juce_events/juce_events.h>
@@ -44,8 +45,6 @@ public:
     juce::String getChangelog() const;
     UpdateState getUpdateState() const;
 
-    // How long closing waits for a check in flight, which it cancels first.
-    static constexpr int shutdownWaitMs = 5000;
     // Both requests: connection time-out and redirects followed.
     static constexpr int connectionTimeoutMs = 5000;
     static constexpr int totalTimeoutMs = 30000;
@@ -57,7 +56,8 @@ private:
     struct State;
     class CheckJob;
     std::shared_ptr<State> state;
-    juce::ThreadPool pool { 1 };
+    // Closing cancels a check in flight and waits for it to end.
+    CooperativeJobPool pool { "Version check", 1 };
 
     JUCE_DECLARE_NON_COPYABLE (PluginVersionChecker)
 };

@@ -19,7 +19,7 @@ constexpr int codeLength = 6;
 } // namespace
 
 AccountVerificationComponent::AccountVerificationComponent (AccountSessionManager& manager)
-    : workers (std::make_unique<juce::ThreadPool> (4)), sessionManager (manager)
+    : workers (std::make_unique<CooperativeJobPool> ("Verification", 4)), sessionManager (manager)
 {
     setName ("AccountVerificationComponent");
     busyIndicator = makeBusyIndicator (*this, busyProgress);
@@ -50,7 +50,8 @@ AccountVerificationComponent::AccountVerificationComponent (AccountSessionManage
 
 AccountVerificationComponent::~AccountVerificationComponent()
 {
-    // A running job finishes first; its handlers then find the page gone.
+    // A running job is asked to exit (its request is cancelled) and waited for; its handlers then find
+    // the page gone.
     workers.reset();
 }
 
@@ -85,10 +86,16 @@ void AccountVerificationComponent::runVerification (const juce::String& codeText
 {
     // Runs on a pool thread, which the destructor waits for: the page outlives the job.
     sendActionMessage (AccountPageMessages::blockingProcessStarted);
-    juce::Thread::sleep (AccountPageMessages::jobStartDelayMs);
-
-    const auto reauthentication = sessionManager.reauthenticateWithStoredCredentials (false);
-    const auto message = verify (codeText.trim());
+    const auto reauthentication = CooperativeJobPool::pauseUnlessStopped (AccountPageMessages::jobStartDelayMs)
+                                      ? sessionManager.reauthenticateWithStoredCredentials (false)
+                                      : juce::Result::fail ("Closed");
+    const auto message = juce::Thread::currentThreadShouldExit() ? juce::String() : verify (codeText.trim());
+    // A page closing cuts the work short: no request starts after it, and no alert tells of it.
+    if (juce::Thread::currentThreadShouldExit())
+    {
+        sendActionMessage (AccountPageMessages::blockingProcessEnded);
+        return;
+    }
     const auto shownError = reauthentication.failed() ? reauthentication.getErrorMessage() : message;
 
     juce::Component::SafePointer<AccountVerificationComponent> safeThis (this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CooperativeJobPool.h"
 #include "online/account/AccountPageMessages.h"
 #include "online/account/AccountSessionManager.h"
 #include "online/account/AccountStepComponent.h"
@@ -36,7 +37,7 @@ private:
     juce::String verify (const juce::String& code);
 
     double busyProgress = AccountPageMessages::indeterminateProgress;
-    std::unique_ptr<juce::ThreadPool> workers;
+    std::unique_ptr<CooperativeJobPool> workers;
     std::unique_ptr<juce::ProgressBar> busyIndicator;
     AccountSessionManager& sessionManager;
 

@@ -9,7 +9,7 @@
 using namespace AccountPageParts;
 
 LoginComponent::LoginComponent (AccountSessionManager& manager)
-    : workers (std::make_unique<juce::ThreadPool> (4)), sessionManager (manager)
+    : workers (std::make_unique<CooperativeJobPool> ("Sign-in", 4)), sessionManager (manager)
 {
     setName ("LoginComponent");
     busyIndicator = makeBusyIndicator (*this, busyProgress);
@@ -55,7 +55,8 @@ LoginComponent::LoginComponent (AccountSessionManager& manager)
 
 LoginComponent::~LoginComponent()
 {
-    // A running job finishes first; its outcome then finds the form gone.
+    // A running job is asked to exit (its request is cancelled) and waited for; its outcome then finds
+    // the form gone.
     workers.reset();
 }
 
@@ -108,7 +109,8 @@ void LoginComponent::runSignIn (const juce::String& emailText, const juce::Strin
 {
     // Runs on a pool thread, which the destructor waits for: the form outlives the job, but its
     // outcome may arrive after the form has gone.
-    juce::Thread::sleep (AccountPageMessages::jobStartDelayMs);
+    if (! CooperativeJobPool::pauseUnlessStopped (AccountPageMessages::jobStartDelayMs))
+        return;
     const auto email = emailText.toLowerCase().trim();
     auto verified = false;
     const auto result = sessionManager.sendAuthenticateRequest (email, passwordText, false, verified);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CooperativeJobPool.h"
 #include "online/account/AccountPageMessages.h"
 #include "online/account/AccountSessionManager.h"
 
@@ -35,7 +36,7 @@ private:
     void runSignIn (const juce::String& emailText, const juce::String& passwordText);
 
     double busyProgress = AccountPageMessages::indeterminateProgress;
-    std::unique_ptr<juce::ThreadPool> workers;
+    std::unique_ptr<CooperativeJobPool> workers;
     std::unique_ptr<juce::ProgressBar> busyIndicator;
     AccountSessionManager& sessionManager;
 

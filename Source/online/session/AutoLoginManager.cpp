@@ -18,7 +18,6 @@ namespace
 {
 constexpr juce::int64 renewalMarginMs = 180000;
 constexpr juce::int64 accountTokenMarginMs = 300000;
-constexpr int jobPoolShutdownMs = 20000;
 
 juce::int64 nowMs()
 {
@@ -75,7 +74,8 @@ AutoLoginManager::~AutoLoginManager()
     DownloadableContentManager::stopTimer();
     if (accountSession != nullptr)
         accountSession->removeListener (this);
-    jobPool.removeAllJobs (false, jobPoolShutdownMs);
+    // A job in flight is asked to exit (its request is cancelled) and waited for; queued ones are dropped.
+    jobPool.close();
     {
         const std::lock_guard<std::mutex> lock (syncConfigMutex);
         publishedSyncConfig.store (nullptr);
@@ -96,14 +96,7 @@ void AutoLoginManager::postJob (std::function<void()> job)
 
 bool AutoLoginManager::waitForJobs (int timeoutMs)
 {
-    const auto deadline = nowMs() + timeoutMs;
-    while (jobPool.getNumJobs() > 0)
-    {
-        if (nowMs() > deadline)
-            return false;
-        juce::Thread::sleep (2);
-    }
-    return true;
+    return jobPool.waitUntilIdle (timeoutMs);
 }
 
 void AutoLoginManager::restoreServiceCredentials()
@@ -169,6 +162,9 @@ void AutoLoginManager::loginToService (bool skipExpiryCheck)
     if (reauthenticated.wasOk())
         signIn (email, accountSession->getAccessToken());
 
+    // A sign-in cut short because its thread's owner is closing leaves the saved session as it was.
+    if (TavrelClient::thisThreadIsAskedToStop())
+        return;
     saveServiceCredentials();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CooperativeJobPool.h"
 #include "online/account/AccountNotifier.h"
 #include "online/adapter/TavrelPluginInterface.h"
 #include "online/client/TavrelClient.h"
@@ -76,7 +77,7 @@ private:
     AccountSessionManager* accountSession = nullptr;
     std::vector<std::string> localNamespaces;
     std::vector<std::string> syncedNamespaces;
-    juce::ThreadPool jobPool { 1 };
+    CooperativeJobPool jobPool { "Pool", 1 };
     std::shared_ptr<SyncConfigManager> syncConfigManager;
     std::mutex syncConfigMutex;
     // The store once it is complete, for the unlocked first test of getSyncConfigManager.

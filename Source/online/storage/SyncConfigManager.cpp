@@ -2,6 +2,7 @@
 
 #include "framework/core/Log.h"
 #include "online/client/TavrelClient.h"
+#include "online/client/UrlRequest.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/storage/DbStorage.h"
 
@@ -166,6 +167,8 @@ bool SyncConfigManager::sleepUnlessStopped()
 
 void SyncConfigManager::run()
 {
+    // Closing cancels an exchange in flight; what it would have sent stays to be sent.
+    const TavrelClient::ThreadStopScope stopping (stopFlag);
     while (! stopFlag)
     {
         std::vector<SyncConfigNamespace> sent;

@@ -4,6 +4,7 @@
 #include "framework/core/Log.h"
 #include "online/client/ServiceCredentials.h"
 #include "online/client/TavrelClient.h"
+#include "online/client/UrlRequest.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/storage/DbStorage.h"
 
@@ -267,6 +268,8 @@ void ExtendedReportHandler::threadFuncInsertLocalDb()
 
 void ExtendedReportHandler::threadFuncUploadToQX()
 {
+    // Closing cancels an upload in flight; its rows stay for the next session.
+    const TavrelClient::ThreadStopScope stopping (stopFlag);
     while (! stopFlag)
         if (runUploadCycle())
         {

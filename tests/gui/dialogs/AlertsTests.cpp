@@ -1,6 +1,9 @@
 #include "gui/dialogs/Alerts.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
+#include "online/client/UrlRequest.h"
 #include "support/MessageLoopWait.h"
+#include "support/RawServer.h"
+#include "support/TeardownWatch.h"
 #include "support/gui/PeerMouse.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +183,29 @@ juce::Component::SafePointer<juce::AlertWindow> launchBusyWindow (Job& job, std:
     return alert;
 }
 } // namespace
+
+// Deleted while its job waits on a server that accepts and never answers (as when the host goes
+// first): the thread is asked to exit, which cancels the request, and is waited for, never killed.
+TEST_F (AlertParent, ABusyWindowDeletedDuringARequestThatNeverGetsAnAnswerCancelsIt)
+{
+    corvane::test::ThreadKillLog log;
+    corvane::test::RawServer silent ("");
+    auto failure = std::make_shared<std::atomic<int>> (-1);
+    auto* busy = new MyThreadWithProgressWindowSelfDestruct (
+        "Loading",
+        [url = silent.url ("/"), failure]
+        {
+            const auto response = TavrelClient::performHttp (TavrelClient::makeHttpRequest (
+                juce::URL (url), juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)));
+            *failure = static_cast<int> (response.failure);
+        },
+        &window);
+    busy->startThread();
+    ASSERT_TRUE (waitFor ([&] { return silent.requestsReceived() == 1; }));
+    EXPECT_TRUE (corvane::test::returnsWithin ([&] { delete busy; }, corvane::test::teardownBound));
+    EXPECT_EQ (failure->load(), static_cast<int> (TavrelClient::HttpFailure::cancelled));
+    EXPECT_FALSE (log.sawKill());
+}
 
 TEST_F (AlertParent, BusyWindowStaysUntilTheJobReturnsThenGoes)
 {

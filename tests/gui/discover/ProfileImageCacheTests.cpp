@@ -1,6 +1,8 @@
 #include "StandInServer.h"
 #include "gui/discover/ProfileImageCache.h"
 #include "support/MessageLoopWait.h"
+#include "support/RawServer.h"
+#include "support/TeardownWatch.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +303,20 @@ TEST_F (PictureCache, TheCacheCanDieMidDownload)
     settle (300);
     EXPECT_TRUE (first.messages.isEmpty());
     EXPECT_FALSE (ProfileImageCache::cacheFileFor (folder, "slow.png").exists());
+    cache = std::make_unique<ProfileImageCache>();
+}
+
+TEST_F (PictureCache, ClosingWhileADownloadGetsNoAnswerCancelsItAndKillsNothing)
+{
+    corvane::test::ThreadKillLog log;
+    corvane::test::RawServer silent ("");
+    EXPECT_EQ (cache->requestImage ("silent.png", silent.url ("/silent.png"), &first, folder), nullptr);
+    ASSERT_TRUE (waitFor ([&] { return silent.requestsReceived() == 1; }));
+    EXPECT_TRUE (corvane::test::returnsWithin ([this] { cache.reset(); }, corvane::test::teardownBound));
+    EXPECT_FALSE (log.sawKill());
+    settle (50);
+    EXPECT_TRUE (first.messages.isEmpty());
+    EXPECT_FALSE (ProfileImageCache::cacheFileFor (folder, "silent.png").exists());
     cache = std::make_unique<ProfileImageCache>();
 }
 

@@ -2,6 +2,8 @@
 #include "EditorFixture.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
+#include "support/RawServer.h"
+#include "support/TeardownWatch.h"
 
 namespace
 {
@@ -37,6 +39,19 @@ TEST_F (EditorUpdate, TheSidebarsUpdateEntryFollowsTheCheckTheWindowStarted)
     EXPECT_EQ (&editor.softwareUpdateView.getLookAndFeel(),
                &static_cast<juce::LookAndFeel&> (DialogLookAndFeel::getInstance()));
     EXPECT_TRUE (editor.softwareUpdateView.isAlwaysOnTop());
+}
+
+// Closing the window while the check it started waits on a service that accepts and never answers:
+// the check is cancelled, the window goes well before the transport's own limits, nothing is killed.
+TEST_F (EditorUpdate, ClosingTheWindowWhileItsCheckGetsNoAnswerReturnsAtOnce)
+{
+    ThreadKillLog log;
+    RawServer silent ("");
+    PluginVersionChecker::setServiceAddress (juce::String (silent.url ("")));
+    open();
+    ASSERT_TRUE (pumpUntil ([&] { return silent.requestsReceived() == 1; }));
+    EXPECT_TRUE (returnsWithin ([this] { close(); }, teardownBound));
+    EXPECT_FALSE (log.sawKill());
 }
 
 TEST_F (EditorUpdate, ChoosingTheEntryOpensTheViewModallyOverTheDimmedWindow)

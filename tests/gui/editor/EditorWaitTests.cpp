@@ -3,6 +3,7 @@
 #include "framework/juce_ext/MidiLearnListener.h"
 #include "gui/editor/LoadingWait.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "support/TeardownWatch.h"
 
 #include <atomic>
 #include <cmath>
@@ -137,6 +138,16 @@ TEST_F (EditorWaits, AStateThatIsNotInProgressOnlyFlashesTheWindow)
         EXPECT_EQ (seenTitle, c.title);
         EXPECT_EQ (foremostAlert(), nullptr);
     }
+}
+
+TEST (LoadingWait, AWindowClosedWhileItsLoadNeverEndsStopsItsThreadAndKillsNothing)
+{
+    corvane::test::ThreadKillLog log;
+    auto job = std::make_unique<LoadingWaitJob> ("Loading Packs...", [] { return LoadingWaitJob::inProgress; });
+    job->startThread();
+    ASSERT_TRUE (job->isThreadRunning());
+    EXPECT_TRUE (corvane::test::returnsWithin ([&] { job.reset(); }, corvane::test::teardownBound));
+    EXPECT_FALSE (log.sawKill());
 }
 
 TEST_F (EditorWaits, OnlyTraceItemsOrAnOpenDiscoverWaitForTraces)

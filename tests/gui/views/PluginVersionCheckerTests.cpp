@@ -1,6 +1,8 @@
 #include "UpdateCheckFixture.h"
 #include "common/ProductFolders.h"
 #include "common/ProductVersion.h"
+#include "support/RawServer.h"
+#include "support/TeardownWatch.h"
 
 #include <vector>
 
@@ -232,6 +234,16 @@ TEST_F (VersionChecker, ACheckerClosedDuringAHeldRequestCancelsItAndLeavesItsLis
     EXPECT_EQ (listener.updates, 0);
     // The closed checker started no changelog request after the cancelled one.
     EXPECT_EQ (server.requestsTo (changelogPath).size(), 0u);
+}
+TEST_F (VersionChecker, ACheckerClosedWhileItsServiceNeverAnswersReturnsAtOnceAndKillsNothing)
+{
+    ThreadKillLog log;
+    RawServer silent ("");
+    PluginVersionChecker::setServiceAddress (juce::String (silent.url ("")));
+    auto checker = PluginVersionChecker::getInstance();
+    ASSERT_TRUE (pumpUntil ([&] { return silent.requestsReceived() == 1; }));
+    EXPECT_TRUE (returnsWithin ([&] { checker.reset(); }, teardownBound));
+    EXPECT_FALSE (log.sawKill());
 }
 } // namespace
 

@@ -6,7 +6,9 @@
 #include "online/account/AccountCredentials.h"
 #include "online/account/AccountDialog.h"
 #include "online/account/AccountPageActions.h"
+#include "support/RawServer.h"
 #include "support/RecordingOpener.h"
+#include "support/TeardownWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -428,6 +430,50 @@ TEST_F (AccountPagesTest, TheDefaultAlertIsAWarningWindowWithOneCloseButton)
     EXPECT_EQ (buttonTexts.joinIntoString (","), "Close");
     window->exitModalState (0);
     EXPECT_TRUE (pumpMessagesUntil ([] { return findAlertWindow() == nullptr; }));
+}
+// Closing a page while its job waits on an account service that accepts and never answers: the
+// request is cancelled, the close returns well before the transport's own limits, nothing is killed
+// and no alert tells of the cut-short job.
+TEST_F (AccountPagesTest, ClosingAPageDuringARequestThatNeverGetsAnAnswerCancelsItAndKillsNothing)
+{
+    signIn (false);
+    RawServer silent ("");
+    auto settings = service.settings (credentials);
+    settings.authenticateUrl = juce::String (silent.url ("/authenticate"));
+    settings.verifyUrl = juce::String (silent.url ("/verify"));
+    AccountSessionManager stalled (settings);
+
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<juce::Component>()>>> pages {
+        { "sign-in",
+          [&]
+          {
+              auto page = std::make_unique<LoginComponent> (stalled);
+              field (*page, "textEditorEmail").setText ("a@b.c");
+              field (*page, "textEditorPassword").setText ("pw");
+              button (*page, "buttonLogin").triggerClick();
+              return std::unique_ptr<juce::Component> (std::move (page));
+          } },
+        { "verification",
+          [&]
+          {
+              auto page = std::make_unique<AccountVerificationComponent> (stalled);
+              field (*page, "textEditorVerificationCode").setText ("123456");
+              button (*page, "buttonVerify").triggerClick();
+              return std::unique_ptr<juce::Component> (std::move (page));
+          } },
+    };
+    for (const auto& [name, open] : pages)
+    {
+        SCOPED_TRACE (name);
+        ThreadKillLog log;
+        const auto before = silent.requestsReceived();
+        auto page = open();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return silent.requestsReceived() == before + 1; }, 30000));
+        EXPECT_TRUE (returnsWithin ([&] { page.reset(); }, teardownBound));
+        pumpMessagesUntil ([] { return false; }, 50);
+        EXPECT_FALSE (log.sawKill());
+        EXPECT_TRUE (alerts.empty());
+    }
 }
 } // namespace
 } // namespace corvane::test

@@ -4,121 +4,23 @@
 #include "online/client/HttpTransport.h"
 #include "online/client/TavrelRequests.h"
 #include "online/client/UrlRequest.h"
+#include "online/client/WebTransfers.h"
+#include "support/BoundedWait.h"
+#include "support/RawServer.h"
 #include "support/TempHome.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace corvane::test;
 using namespace TavrelClient;
 
 namespace
 {
-// A server on 127.0.0.1 that answers every connection with the same raw bytes, exactly as given,
-// after the request's header block; then closes the connection, or holds it open without another
-// word when `holdOpen` is set or `answer` is empty (until the server ends).
-// With a `drip` pause, the answer's body (the bytes after its header block) goes one byte at a
-// time with that pause before each.
-class RawServer
-{
-public:
-    explicit RawServer (std::string answerToSend, bool holdOpen = false,
-                        std::chrono::milliseconds dripPause = std::chrono::milliseconds (0))
-        : answer (std::move (answerToSend)), keepConnections (holdOpen || answer.empty()), drip (dripPause)
-    {
-        listener = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-        if (listener < 0 || ::bind (listener, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
-            || ::listen (listener, 8) != 0)
-            throw std::runtime_error ("the raw server cannot listen");
-        socklen_t length = sizeof (address);
-        ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length);
-        port = ntohs (address.sin_port);
-        thread = std::thread ([this] { serve(); });
-    }
-
-    ~RawServer()
-    {
-        stopping = true;
-        thread.join();
-        for (const auto held : heldConnections)
-            ::close (held);
-        ::close (listener);
-    }
-
-    std::string url (const std::string& path) const { return "http://127.0.0.1:" + std::to_string (port) + path; }
-
-private:
-    void serve()
-    {
-        while (! stopping)
-        {
-            pollfd waiting { listener, POLLIN, 0 };
-            if (::poll (&waiting, 1, 20) <= 0)
-                continue;
-            const auto connection = ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0)
-                continue;
-            readRequestHead (connection);
-            sendAnswer (connection);
-            if (keepConnections)
-            {
-                heldConnections.push_back (connection);
-                continue;
-            }
-            ::shutdown (connection, SHUT_RDWR);
-            ::close (connection);
-        }
-    }
-
-    void sendAnswer (int connection) const
-    {
-        const auto headEnd = answer.find ("\r\n\r\n");
-        const auto whole = drip.count() == 0 || headEnd == std::string::npos ? answer.size() : headEnd + 4;
-        if (whole > 0)
-            ::send (connection, answer.data(), whole, MSG_NOSIGNAL);
-        for (auto at = whole; at < answer.size() && ! stopping; ++at)
-        {
-            std::this_thread::sleep_for (drip);
-            ::send (connection, answer.data() + at, 1, MSG_NOSIGNAL);
-        }
-    }
-
-    void readRequestHead (int connection) const
-    {
-        std::string head;
-        char byte = 0;
-        while (head.find ("\r\n\r\n") == std::string::npos && ! stopping)
-        {
-            pollfd waiting { connection, POLLIN, 0 };
-            if (::poll (&waiting, 1, 20) <= 0)
-                continue;
-            if (::recv (connection, &byte, 1, 0) != 1)
-                return;
-            head += byte;
-        }
-    }
-
-    std::string answer;
-    bool keepConnections = false;
-    std::chrono::milliseconds drip;
-    int listener = -1;
-    int port = 0;
-    std::atomic<bool> stopping { false };
-    std::vector<int> heldConnections;
-    std::thread thread;
-};
-
 HttpRequest getRequest (const std::string& url)
 {
     HttpRequest request;
@@ -481,6 +383,80 @@ void makeOld (const std::filesystem::path& file)
     std::filesystem::last_write_time (file, std::filesystem::file_time_type::clock::now() - std::chrono::minutes (5));
 }
 } // namespace
+
+// A worker that makes one request, to a server that never answers, until its owner asks it to exit.
+class RequestingThread final : public juce::Thread
+{
+public:
+    explicit RequestingThread (std::function<HttpResponse()> requestToMake)
+        : juce::Thread ("Requesting"), makeRequest (std::move (requestToMake))
+    {
+    }
+    ~RequestingThread() override { stopThread (-1); }
+
+    void run() override { response = makeRequest(); }
+
+    std::function<HttpResponse()> makeRequest;
+    HttpResponse response;
+};
+
+TEST (HttpTransportTest, ARequestOnAThreadAskedToExitIsCancelled)
+{
+    RawServer silent ("");
+    // Only the exit request can end them early: every other limit is a minute away.
+    const auto url = silent.url ("/");
+    const std::vector<std::pair<const char*, std::function<HttpResponse()>>> requests {
+        { "service request",
+          [url]
+          {
+              auto request = makeHttpRequest (juce::URL (url),
+                                              juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                                  .withConnectionTimeoutMs (60000));
+              request.totalTimeoutMs = 60000;
+              request.stallTimeoutMs = 60000;
+              return performHttp (request);
+          } },
+        { "bounded transfer with its own keepGoing",
+          [url]
+          {
+              TransferBounds bounds;
+              bounds.totalTimeoutMs = 60000;
+              bounds.stallTimeoutMs = 60000;
+              bounds.keepGoing = [] (int64_t, int64_t) { return true; };
+              return fetchAddress (url, {}, bounds);
+          } },
+    };
+    for (const auto& [name, makeRequest] : requests)
+    {
+        SCOPED_TRACE (name);
+        const auto before = silent.requestsReceived();
+        RequestingThread thread (makeRequest);
+        thread.startThread();
+        ASSERT_TRUE (waitUntil ([&] { return silent.requestsReceived() == before + 1; }));
+        thread.signalThreadShouldExit();
+        EXPECT_TRUE (thread.waitForThreadToExit (30000));
+        thread.stopThread (-1);
+        EXPECT_EQ (thread.response.failure, HttpFailure::cancelled);
+    }
+
+    // A plain thread counts as asked to stop once the flag its stop scope names is set.
+    std::atomic<bool> stop { false };
+    HttpResponse response;
+    const auto before = silent.requestsReceived();
+    std::thread plain (
+        [&]
+        {
+            const ThreadStopScope stopping (stop);
+            response = requests.front().second();
+            EXPECT_TRUE (thisThreadIsAskedToStop());
+        });
+    // Never an early return: the thread is always stopped and joined.
+    EXPECT_TRUE (waitUntil ([&] { return silent.requestsReceived() == before + 1; }));
+    EXPECT_FALSE (thisThreadIsAskedToStop());
+    stop = true;
+    plain.join();
+    EXPECT_EQ (response.failure, HttpFailure::cancelled);
+}
 
 // A server that accepts and never answers ends the request at the stall limit, long before the
 // exchange's overall bound; every request the product builds carries the 10 s limit.

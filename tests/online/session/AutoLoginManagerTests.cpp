@@ -3,6 +3,9 @@
 #include "common/BlockFiles.h"
 #include "framework/core/Aes128.h"
 #include "online/session/CredentialFile.h"
+#include "support/BoundedWait.h"
+#include "support/RawServer.h"
+#include "support/TeardownWatch.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -314,4 +317,22 @@ TEST_F (SessionTest, TheUserNameIsKeptOnlyWhenItIsText)
         EXPECT_EQ (recordUserName (serviceCredentials), c.expected) << c.name;
         EXPECT_EQ (recordUserName (userCredentials), c.expected) << c.name;
     }
+}
+
+// Closing the online session while its sign-in waits on a service that accepts and never answers:
+// the request is cancelled, the close returns well before the transport's own limits, nothing is
+// killed, and the saved session is left as it was.
+TEST_F (SessionTest, ClosingDuringASignInThatNeverGetsAnAnswerCancelsItAndKillsNothing)
+{
+    ThreadKillLog log;
+    RawServer silent ("");
+    FakeAdapter silentAdapter (makeTestConfig (silent.url (""), folder), account);
+    ASSERT_TRUE (juce::File (folder).createDirectory().wasOk());
+    ASSERT_TRUE (credentialFile().replaceWithText ("kept"));
+
+    auto closing = AutoLoginManager::getInstance (silentAdapter);
+    ASSERT_TRUE (waitUntil ([&] { return silent.requestsReceived() == 1; }));
+    EXPECT_TRUE (returnsWithin ([&] { closing.reset(); }, teardownBound));
+    EXPECT_FALSE (log.sawKill());
+    EXPECT_EQ (credentialFile().loadFileAsString(), "kept");
 }

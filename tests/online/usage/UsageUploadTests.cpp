@@ -1,6 +1,7 @@
 #include "../session/SessionFixture.h"
 #include "UsageTestSupport.h"
 #include "support/BoundedWait.h"
+#include "support/TeardownWatch.h"
 
 #include <chrono>
 
@@ -54,6 +55,25 @@ protected:
     }
 
     int64_t closedRows (const std::string& email = "a@b.c") { return database->countClosed (email); }
+
+    // A new handler, with its workers running, over ten closed rows.
+    void restartWithWorkersAndTenClosedRows()
+    {
+        handler.reset();
+        addRows (10);
+        handler = ExtendedReportHandler::makeForTesting (manager, { clock.function(), store, true });
+    }
+
+    // Moves the clock to `seconds` and pushes a short record, whose applying wakes the upload worker.
+    void pushRecordAt (long long seconds)
+    {
+        clock.setSeconds (seconds);
+        ExtendedPluginProcReport record;
+        record.mSamplerate = 48000;
+        record.mNumSamples = 128;
+        record.mPluginInstanceId = 5;
+        handler->pushReport (std::move (record));
+    }
 
     std::shared_ptr<DbStorage> storage = DbStorage::getInstance (adapter.config.databaseFilePath.toStdString());
     std::shared_ptr<ExtendedReportStore> database = makeDatabaseReportStore (storage);
@@ -166,23 +186,42 @@ TEST_F (UsageUploadTest, TheWorkerSleepsUntilTheNextCheckIsDue)
 // Records the insert worker applies wake the upload worker, which then sends what is due at once.
 TEST_F (UsageUploadTest, AppliedRecordsWakeTheUploadWorker)
 {
-    handler.reset();
-    addRows (10);
-    handler = ExtendedReportHandler::makeForTesting (manager, { clock.function(), store, true });
+    restartWithWorkersAndTenClosedRows();
     const auto sent = [&] { return server.requestsTo (uploadPath).size(); };
     // Its first cycle finds nothing due; unwoken, it would look again only a check interval later.
     // The clock moves only once that cycle is over, so that the cycle cannot send by itself.
     ASSERT_TRUE (waitUntil ([&] { return handler->getUploadWorkerPauses() > 0; }, std::chrono::seconds (20)));
     EXPECT_EQ (sent(), 0u);
-    clock.setSeconds (400);
-    ExtendedPluginProcReport record;
-    record.mSamplerate = 48000;
-    record.mNumSamples = 128;
-    record.mPluginInstanceId = 5;
-    handler->pushReport (std::move (record));
+    pushRecordAt (400);
     EXPECT_TRUE (waitUntil ([&] { return sent() > 0; }, ExtendedReportHandler::uploadCheckInterval / 2));
     EXPECT_EQ (sent(), 1u);
     EXPECT_EQ (closedRows(), 0);
+}
+
+// Closing the handler while its upload waits on a service that accepts and never answers: the
+// upload is cancelled, the close returns well before the transport's own limits, the rows stay for a
+// later batch and no thread is killed.
+TEST_F (UsageUploadTest, ClosingDuringAnUploadThatGetsNoAnswerCancelsItAndKeepsTheRows)
+{
+    ThreadKillLog log;
+    AnswerGate gate;
+    gate.close();
+    server.reply (uploadPath,
+                  [passage = gate.passage()] (const RecordedRequest&)
+                  {
+                      passage.pass();
+                      return StandInReply { 200, "{}" };
+                  });
+    restartWithWorkersAndTenClosedRows();
+    const auto sent = [&] { return server.requestsTo (uploadPath).size(); };
+    // As above: a woken worker sends the due batch at once, which then gets no answer.
+    ASSERT_TRUE (waitUntil ([&] { return handler->getUploadWorkerPauses() > 0; }, std::chrono::seconds (20)));
+    pushRecordAt (400);
+    ASSERT_TRUE (waitUntil ([&] { return sent() > 0; }, ExtendedReportHandler::uploadCheckInterval / 2));
+    EXPECT_TRUE (returnsWithin ([&] { handler.reset(); }, teardownBound));
+    EXPECT_EQ (closedRows(), 10);
+    EXPECT_FALSE (log.sawKill());
+    gate.open();
 }
 
 // A database that cannot be opened leaves the plug-in working, with usage not kept.

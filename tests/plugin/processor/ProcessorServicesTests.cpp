@@ -2,11 +2,14 @@
 #include "online/session/AutoLoginManager.h"
 #include "online/usage/ExtendedReportHandler.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/BoundedWait.h"
+#include "support/TeardownWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace
@@ -114,6 +117,32 @@ TEST (ProcessorServices, TheFirstInstanceStartsTheAnnouncementCheckWithoutWaitin
         EXPECT_EQ (announcementChecks(), before + 1);
         gate.open();
     }
+}
+
+// Removing the last instance while the session's check waits on a service that accepts and never
+// answers: the check's request is cancelled, the instance goes well before the transport's own
+// limits, and no thread is killed.
+TEST (ProcessorServices, TheLastInstanceGoesAtOnceWhileACheckGetsNoAnswer)
+{
+    corvane::test::ThreadKillLog log;
+    corvane::test::AnswerGate gate;
+    gate.close();
+    const auto asked = std::make_shared<std::atomic<int>> (0);
+    processorTestService().reply (announcementsPath,
+                                  [passage = gate.passage(), asked] (const corvane::test::RecordedRequest&)
+                                  {
+                                      ++*asked;
+                                      passage.pass();
+                                      return corvane::test::StandInReply (200, "[]");
+                                  });
+    auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+    const std::weak_ptr<AutoLoginManager> session = processor->getServices().tavrelSession.autoLoginManager;
+    ASSERT_TRUE (corvane::test::waitUntil ([&] { return asked->load() >= 1; }));
+    EXPECT_TRUE (corvane::test::returnsWithin ([&] { processor.reset(); }, corvane::test::teardownBound));
+    EXPECT_TRUE (session.expired());
+    EXPECT_FALSE (log.sawKill());
+    gate.open();
+    processorTestService().reply (announcementsPath, corvane::test::StandInReply (200, "[]"));
 }
 
 // The online views' questions about installed packs: pack names exactly, preset names in any case.
