@@ -250,6 +250,11 @@ void CorvaneProfilerAudioProcessor::loadNeuralTrace (const Norvex::Program& trac
     traceLoader.load (traceItem, slot, recordAsLoaded, ignoreSectionLocks);
 }
 
+Norvex::Result CorvaneProfilerAudioProcessor::checkNeuralTrace (const Norvex::Program& traceItem)
+{
+    return traceLoader.check (traceItem);
+}
+
 void CorvaneProfilerAudioProcessor::loadTraceProgram (const Norvex::Program& trace,
                                                       NeuralTraceManager::TracePlayerType playerType,
                                                       bool recordAsLoaded, bool ignoreSectionLocks)

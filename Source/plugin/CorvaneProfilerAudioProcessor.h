@@ -172,6 +172,7 @@ public:
     // amplifier and merged loads record the loaded trace when asked (never a "Stomp" item).
     void loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
                           bool ignoreSectionLocks) override;
+    Norvex::Result checkNeuralTrace (const Norvex::Program& traceItem) override;
 
     // Pack presets (see ProcessorPackPresets.h): a load honours the section locks and cannot be undone.
     ProcessorPackPresets& getPackPresets() { return packPresets; }

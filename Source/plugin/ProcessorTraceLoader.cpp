@@ -4,6 +4,7 @@
 
 #include "common/ProcessorStateKeys.h"
 #include "common/TraceVocabulary.h"
+#include "framework/core/Log.h"
 #include "framework/juce_ext/JuceText.h"
 
 #include <algorithm>
@@ -131,9 +132,37 @@ Norvex::Program ProcessorTraceLoader::makeSlotProgram (const Norvex::Variant& em
     return candidate;
 }
 
+// Each trace the item carries: the amplifier's (or, for a single trace, the one it is), and a merged
+// item's stomps. One that cannot be read (damaged, or enciphered for someone else) or whose model the
+// chain refuses refuses the item, before anything changes.
+Norvex::Result ProcessorTraceLoader::check (const Norvex::Program& itemToLoad) const
+{
+    const bool merged = isMergedTraceTypeText (Norvex::juce_ext::toJuce (traceTextOf (itemToLoad, traceTypeKey)));
+    const String* const mergedKeys[] = { &tracerAmpTraceKey, stompTraceKeys[0], stompTraceKeys[1], stompTraceKeys[2] };
+    for (size_t k = 0; k < (merged ? std::size (mergedKeys) : size_t (1)); ++k)
+    {
+        const Variant& embedded = metadataOf (itemToLoad, *mergedKeys[k]);
+        if (embedded.isNull() || (embedded.isString() && embedded.getString().isEmpty()))
+            continue;
+        const Variant object = embedded.isString() ? processor.decodeProgramText (embedded.getString()) : embedded;
+        Norvex::Program trace (processor.services.traceManager.defaultTraceProgram);
+        if (! object.isObject() || trace.fromVariant (object, nullptr).failed())
+            return Norvex::Result::fail ("The trace cannot be read: it is damaged, or it was made for another user.");
+        if (const auto played = ProcessorTraceSlots::checkModel (trace); played.failed())
+            return played;
+    }
+    return Norvex::Result::ok();
+}
+
 void ProcessorTraceLoader::load (const Norvex::Program& itemToLoad, int slot, bool recordAsLoaded,
                                  bool ignoreSectionLocks)
 {
+    // A refused item changes nothing: the program, the session and the slots keep what plays.
+    if (const auto refusal = check (itemToLoad); refusal.failed())
+    {
+        Norvex::writeLogLine (String ("Trace not loaded: ") + refusal.getMessage());
+        return;
+    }
     // The item may be the trace manager's current trace, which records the changes the load makes:
     // the load reads it as it was handed over.
     const Norvex::Program traceItem (itemToLoad);

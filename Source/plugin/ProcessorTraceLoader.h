@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/ControlMap.h"
+#include "framework/core/Result.h"
 #include "framework/program/Program.h"
 
 class CorvaneProfilerAudioProcessor;
@@ -30,6 +31,8 @@ public:
     SectionLocks readSectionLocks() const;
     static bool isEffectModelKey (const Norvex::String& key);
 
+    // Whether the item's traces would play, and why not: a refused item is loaded nowhere.
+    Norvex::Result check (const Norvex::Program& itemToLoad) const;
     // As the processor's loadNeuralTrace (see CorvaneProfilerAudioProcessor.h).
     void load (const Norvex::Program& itemToLoad, int slot, bool recordAsLoaded, bool ignoreSectionLocks);
     // The session's record of the loaded trace follows the amplifier slot while a trace plays there.

@@ -6,6 +6,7 @@
 #include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/Base64.h"
+#include "zezida_voradi/player/NeuralTraceModelSlot.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <string_view>
@@ -61,6 +62,20 @@ struct ProcessorTraceSlots::Slot
     const String& compensationKey;
     bool carriesTraceType;
 };
+
+Norvex::Result ProcessorTraceSlots::checkModel (const Norvex::Program& trace)
+{
+    const String encoded = trace.getMetadataText (traceDataKey);
+    if (encoded.isEmpty())
+        return Norvex::Result::ok();
+    const String model = decodeTraceData (encoded);
+    if (model.isEmpty())
+        return Norvex::Result::fail ("The trace's model is damaged.");
+    const Norvex::Result played = Norvex::NeuralTraceModelSlot::check (model);
+    if (played.failed())
+        return Norvex::Result::fail (String ("The trace's model cannot play: ") + played.getMessage());
+    return played;
+}
 
 Norvex::String ProcessorTraceSlots::mapTonestackModel (const Norvex::String& traceTonestackModel)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/Result.h"
 #include "framework/program/Program.h"
 
 class CorvaneProfilerAudioProcessor;
@@ -22,6 +23,8 @@ public:
     // The text is recorded in the current trace unless `doNotRecord` (or a trace is loading).
     void loadAmp (const Norvex::String& text, bool doNotRecord);
     void loadStomp (const Norvex::String& slotKey, const Norvex::String& text, bool doNotRecord);
+    // Whether the chain would play the model a trace program carries, and why not (no model: ok).
+    static Norvex::Result checkModel (const Norvex::Program& trace);
     // An unknown tone-stack name maps to the JCM800.
     static Norvex::String mapTonestackModel (const Norvex::String& traceTonestackModel);
     bool isCurrentTypeOtherThanAmp() const;

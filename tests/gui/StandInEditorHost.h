@@ -78,6 +78,7 @@ public:
     bool isCurrentTraceTypeOtherThanAmp() override { return false; }
     void loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
                           bool ignoreSectionLocks) override;
+    Norvex::Result checkNeuralTrace (const Norvex::Program&) override { return Norvex::Result::ok(); }
     void rememberEditorView() override;
     int getViewBeforeTuner() const override { return viewBeforeTuner; }
     void setEditorOpen (bool open) override { editorOpen = open; }

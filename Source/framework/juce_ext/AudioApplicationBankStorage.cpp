@@ -4,6 +4,8 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/ProgramBankStorage.h"
 
+#include <utility>
+
 namespace Norvex::juce_ext
 {
 
@@ -16,9 +18,9 @@ void AudioApplication::loadBankFiles (const File& folder, const String& extensio
                                       const Program& templateProgram)
 {
     const ProgramBankStorage storage (getApplicationDescriptor(), plainFiles, getProgramReadHandler());
-    const auto loaded = storage.readBankFiles (folder, extension, defaultBankName, templateProgram);
+    auto loaded = storage.readBankFiles (folder, extension, defaultBankName, templateProgram);
     ScopedProgramChange change (*this);
-    storage.addLoadedBanks (getProgramBanks(), loaded, templateProgram);
+    storage.addLoadedBanks (getProgramBanks(), std::move (loaded), templateProgram);
 }
 
 void AudioApplication::loadBankFolders (const File& root, const String& extension, const String& defaultBankName,
@@ -31,9 +33,9 @@ void AudioApplication::loadBankFolders (const File& root, const String& extensio
                                         const Program& templateProgram, const ProgramFileDecoder& decoder)
 {
     const ProgramBankStorage storage (getApplicationDescriptor(), decoder, getProgramReadHandler());
-    const auto loaded = storage.readBankFolders (root, extension, defaultBankName, templateProgram);
+    auto loaded = storage.readBankFolders (root, extension, defaultBankName, templateProgram);
     ScopedProgramChange change (*this);
-    storage.addLoadedBanks (getProgramBanks(), loaded, templateProgram);
+    storage.addLoadedBanks (getProgramBanks(), std::move (loaded), templateProgram);
 }
 
 bool AudioApplication::convertBankFiles (const File& folder, const String& bankExtension, const File& targetRoot,

@@ -58,7 +58,8 @@ ParametricComponent::Parameter::Parameter (const Parameter& other)
 //==============================================================================
 ParametricComponent::ParametricComponent() : parameters (16) {}
 
-ParametricComponent::ParametricComponent (const ParametricComponent& other) : parameters (16), metadata (other.metadata)
+ParametricComponent::ParametricComponent (const ParametricComponent& other)
+    : parameters (16), metadata (other.metadata), nameIndex (other.nameIndex)
 {
     for (const Parameter* parameter : other.parameters)
         parameters.addNew (new Parameter (*parameter));
@@ -74,6 +75,7 @@ ParametricComponent& ParametricComponent::operator= (const ParametricComponent& 
     metadata = other.metadata;
     for (const Parameter* parameter : other.parameters)
         parameters.addNew (new Parameter (*parameter));
+    nameIndex = other.nameIndex;
     return *this;
 }
 
@@ -90,11 +92,15 @@ int ParametricComponent::getParameterIndex (const String& name) const
                 return i;
         return -1;
     }
-    if (nameIndex.size() == 0)
+    if (nameIndex == nullptr)
+    {
+        auto index = std::make_shared<HashMap<String, int>>();
         for (int i = 0; i < parameters.size(); ++i)
-            if (! nameIndex.contains (parameters[i]->name))
-                nameIndex.set (parameters[i]->name, i);
-    return nameIndex.contains (name) ? nameIndex.get (name) : -1;
+            if (! index->contains (parameters[i]->name))
+                index->set (parameters[i]->name, i);
+        nameIndex = std::move (index);
+    }
+    return nameIndex->contains (name) ? nameIndex->get (name) : -1;
 }
 
 void ParametricComponent::appendParameter (Parameter* parameter)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace Norvex
 {
@@ -168,16 +169,13 @@ protected:
 
 private:
     void copyFrom (const ParametricComponent& other);
-    void parametersChanged()
-    {
-        if (nameIndex.size() > 0)
-            nameIndex.clear();
-    }
+    void parametersChanged() { nameIndex.reset(); }
 
     // First index of each parameter name, made on the first lookup by name of a component with
     // many parameters and dropped whenever the parameters change, so that reading a program of n
-    // parameters by name takes linear time. Names are fixed when a parameter is made.
-    mutable HashMap<String, int> nameIndex;
+    // parameters by name takes linear time. Names are fixed when a parameter is made, so a copy
+    // shares the index of the component it copies: programs copied from one template build it once.
+    mutable std::shared_ptr<const HashMap<String, int>> nameIndex;
 };
 
 } // namespace Norvex

@@ -62,7 +62,18 @@ ProgramBank& ProgramBank::operator= (const ProgramBank& other)
 
 ProgramBank::~ProgramBank() = default;
 
-void ProgramBank::copyFrom (const ProgramBank& other)
+void ProgramBank::takeContentsFrom (ProgramBank& other)
+{
+    if (this == &other)
+        return;
+    metadata.clear();
+    templateProgram = other.templateProgram;
+    copyAttributesFrom (other);
+    // Stamped by a bank of the same name and version: they stay as they are.
+    programs.swapWith (other.programs);
+}
+
+void ProgramBank::copyAttributesFrom (const ProgramBank& other)
 {
     name = other.name;
     version = other.version;
@@ -71,16 +82,25 @@ void ProgramBank::copyFrom (const ProgramBank& other)
         metadata.set (entry.key, entry.value);
     application = other.application;
     readOnly = other.readOnly;
+}
+
+void ProgramBank::copyFrom (const ProgramBank& other)
+{
+    copyAttributesFrom (other);
     for (int i = 0; i < other.programs.size(); ++i)
         appendNewProgram (makeStampedCopy (*other.programs[i]));
 }
 
 Program* ProgramBank::makeStampedCopy (const Program& program) const
 {
-    auto* copy = new Program (program);
-    copy->setBank (name);
-    copy->setVersion (version);
-    return copy;
+    return stamp (std::make_unique<Program> (program));
+}
+
+Program* ProgramBank::stamp (std::unique_ptr<Program> program) const
+{
+    program->setBank (name);
+    program->setVersion (version);
+    return program.release();
 }
 
 //==============================================================================
@@ -117,19 +137,24 @@ ProgramBank::ProgramAdder::ProgramAdder (ProgramBank& bankToUse) : bank (bankToU
 
 void ProgramBank::ProgramAdder::addOrReplace (const Program& program)
 {
+    addOrReplace (std::make_unique<Program> (program));
+}
+
+void ProgramBank::ProgramAdder::addOrReplace (std::unique_ptr<Program> program)
+{
     // A null name equals no other: such a program is always appended, as indexOfProgram finds none.
-    const auto& programName = program.getName();
+    const auto& programName = program->getName();
     if (programName.isNull())
     {
-        bank.appendNewProgram (bank.makeStampedCopy (program));
+        bank.appendNewProgram (bank.stamp (std::move (program)));
         return;
     }
     const auto [found, isNew] =
         firstIndexByFoldedName.emplace (programName.toLowerCase().toStdString(), bank.programs.size());
     if (isNew)
-        bank.appendNewProgram (bank.makeStampedCopy (program));
+        bank.appendNewProgram (bank.stamp (std::move (program)));
     else
-        bank.programs.set (found->second, bank.makeStampedCopy (program));
+        bank.programs.set (found->second, bank.stamp (std::move (program)));
 }
 
 void ProgramBank::removeProgram (int index)

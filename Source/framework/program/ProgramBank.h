@@ -10,6 +10,7 @@
 #include "framework/program/ApplicationDescriptor.h"
 #include "framework/program/Program.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -39,6 +40,10 @@ public:
     ProgramBank& operator= (const ProgramBank& other);
     virtual ~ProgramBank();
 
+    // Becomes what `other` was without copying its programs: they move here, and `other` is left
+    // holding this bank's previous programs.
+    void takeContentsFrom (ProgramBank& other);
+
     // Replaces the first program with the same name (ignoring case) in place, else appends.
     void addOrReplaceProgram (const Program& program, bool makeCurrent);
 
@@ -50,6 +55,8 @@ public:
     public:
         explicit ProgramAdder (ProgramBank& bank);
         void addOrReplace (const Program& program);
+        // The same for a program made for the bank: it is stamped and kept itself, not copied.
+        void addOrReplace (std::unique_ptr<Program> program);
 
     private:
         ProgramBank& bank;
@@ -95,10 +102,12 @@ public:
 
 private:
     Program* makeStampedCopy (const Program& program) const;
+    Program* stamp (std::unique_ptr<Program> program) const;
     // Appends a program this bank has just made: a new object is never in the list already, so
     // the set's duplicate search (linear per call, quadratic over a bank) is skipped.
     void appendNewProgram (Program* program) { programs.Array<Program*>::insert (programs.size(), program); }
     void copyFrom (const ProgramBank& other);
+    void copyAttributesFrom (const ProgramBank& other);
 
     String name;
     int32_t version = 0;

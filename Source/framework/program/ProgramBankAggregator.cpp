@@ -1,5 +1,7 @@
 #include "framework/program/ProgramBankAggregator.h"
 
+#include <utility>
+
 namespace Norvex
 {
 
@@ -60,17 +62,25 @@ Result ProgramBankAggregator::fromJSON (const Variant& json)
 
 void ProgramBankAggregator::addOrReplaceBank (const ProgramBank& bank, bool makeDefault)
 {
+    ProgramBank copy (bank);
+    addOrReplaceBank (std::move (copy), makeDefault);
+}
+
+void ProgramBankAggregator::addOrReplaceBank (ProgramBank&& bank, bool makeDefault)
+{
     for (int i = 0; i < banks.size(); ++i)
     {
         if (banks[i].getName().equalsIgnoreCase (bank.getName()))
         {
-            banks[i] = bank;
+            banks[i].takeContentsFrom (bank);
             if (makeDefault)
                 defaultBankIndex = i;
             return;
         }
     }
-    banks.add (bank);
+    // A bank of one program (the template's) takes the place, then the contents.
+    banks.add (ProgramBank (bank.getName(), bank.getTemplateProgram(), bank.getApplication()));
+    banks[banks.size() - 1].takeContentsFrom (bank);
     if (makeDefault || defaultBankIndex == -1)
         defaultBankIndex = banks.size() - 1;
 }

@@ -21,6 +21,8 @@ public:
 
     // Assigns onto the first bank with the same name (ignoring case), else appends a copy.
     void addOrReplaceBank (const ProgramBank& bank, bool makeDefault);
+    // The same, taking the bank's programs rather than copying them; `bank` is left with others.
+    void addOrReplaceBank (ProgramBank&& bank, bool makeDefault);
 
     // The bank to show first: the default bank unless it is a plain "Default" bank, else the
     // first bank not named "Default"; -1 when there is none.

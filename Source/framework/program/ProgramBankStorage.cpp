@@ -187,6 +187,11 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
     loaded.currentBankName = defaultBankName;
 
     const Array<File> folders = listFolder (root, true);
+    // The banks are made in place: a bank is copied program by program.
+    loaded.banks.reserve (static_cast<size_t> (folders.size()));
+    // Every program is read onto a copy of this one, which shares its parameters' name index.
+    const Program readTemplate (templateProgram);
+    readTemplate.getParameterIndex (String());
     for (const File& folder : folders)
     {
         const String folderName = folder.getFileName (true);
@@ -194,7 +199,7 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
             continue;
 
         // The bank takes the folder's whole name, the name its programs are saved under.
-        ProgramBank bank (folderName, templateProgram, application);
+        ProgramBank& bank = loaded.banks.emplace_back (folderName, templateProgram, application);
         ProgramBank::ProgramAdder adder (bank);
 
         const Array<File> files = listFolder (folder, true);
@@ -206,7 +211,8 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
             Variant json;
             if (! readJsonFile (file, json))
                 continue;
-            Program program (templateProgram);
+            auto read = std::make_unique<Program> (readTemplate);
+            Program& program = *read;
             if (program.fromVariant (json, readHandler).failed())
                 continue;
 
@@ -223,10 +229,9 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
                               + "' with mismatched bank name '" + printable (program.getBank()) + "'. Correcting... ");
                 program.setBank (folderName);
             }
-            adder.addOrReplace (program);
+            adder.addOrReplace (std::move (read));
         }
         bank.sortPrograms();
-        loaded.banks.push_back (bank);
     }
     return loaded;
 }
@@ -234,8 +239,14 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
 void ProgramBankStorage::addLoadedBanks (ProgramBankAggregator& list, const LoadedBanks& loaded,
                                          const Program& templateProgram) const
 {
-    for (const ProgramBank& bank : loaded.banks)
-        list.addOrReplaceBank (bank, false);
+    addLoadedBanks (list, LoadedBanks (loaded), templateProgram);
+}
+
+void ProgramBankStorage::addLoadedBanks (ProgramBankAggregator& list, LoadedBanks&& loaded,
+                                         const Program& templateProgram) const
+{
+    for (ProgramBank& bank : loaded.banks)
+        list.addOrReplaceBank (std::move (bank), false);
 
     const int wanted = loaded.currentBankName.isEmpty() ? -1 : list.indexOfBank (loaded.currentBankName);
     if (wanted >= 0)

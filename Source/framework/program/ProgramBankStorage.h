@@ -72,6 +72,8 @@ public:
     // replaces it), then makes the wanted bank current; without it, a bank "Default" made from the
     // template is added and becomes current.
     void addLoadedBanks (ProgramBankAggregator& list, const LoadedBanks& loaded, const Program& templateProgram) const;
+    // The same, moving the banks' programs into the list rather than copying them.
+    void addLoadedBanks (ProgramBankAggregator& list, LoadedBanks&& loaded, const Program& templateProgram) const;
 
     // Writes every program of the bank files of `folder` as a program file of one folder per bank
     // under targetRoot ("Default" becomes "User Presets 1" and "User Preset 1"); the bank files stay.

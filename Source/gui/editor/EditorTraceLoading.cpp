@@ -144,6 +144,14 @@ void CorvaneProfilerAudioProcessorEditor::performNeuralTraceLoad (const juce::St
     const auto* trace = findTrace (traces, folder, name);
     if (trace == nullptr)
         return;
+    // A refused trace leaves the selection, the session and the slots on what plays, and says why.
+    if (const auto refusal = processor.checkNeuralTrace (*trace); refusal.failed())
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                "The trace \"" + name + "\" was not loaded",
+                                                Norvex::juce_ext::toJuce (refusal.getMessage()));
+        return;
+    }
     const juce::String requestedType = traceTypeOf (*trace);
     if (requestedType != TraceTypes::Stomp)
     {

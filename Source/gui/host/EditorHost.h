@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/Result.h"
 #include "framework/program/Program.h"
 #include "online/adapter/TavrelPluginInterface.h"
 #include "presets/LibraryProcessorInterface.h"
@@ -54,6 +55,9 @@ public:
     // preset; nothing can be undone afterwards.
     virtual void loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
                                   bool ignoreSectionLocks) = 0;
+    // Why a trace item would be refused (a damaged or foreign trace, a model the chain cannot play);
+    // loadNeuralTrace loads a refused item nowhere.
+    virtual Norvex::Result checkNeuralTrace (const Norvex::Program& traceItem) = 0;
 
     // The main view the tuner's toggle returns to, taken from the open window before it shows the tuner.
     virtual void rememberEditorView() = 0;

@@ -41,6 +41,43 @@ bool weightsAreFinite (const nlohmann::json& document)
 }
 } // namespace
 
+// The document of a model text and its rate (48 kHz unless it says); throws with the reason a
+// player refuses it.
+nlohmann::json NeuralTraceModelSlot::readModelDocument (const String& modelText, double& rate)
+{
+    const std::string text = modelText.toStdString();
+    if (text.size() > maximumDocumentBytes)
+        throw std::length_error ("Trace model document is larger than 64 MiB");
+
+    auto document = nlohmann::json::parse (text);
+    rate = 48000.0;
+    if (document.is_object() && document.contains ("samplerate"))
+        rate = document.at ("samplerate").get<double>();
+    // The converters run on whole rates: a fraction or a rate below 1 Hz would play as noise or NaN.
+    if (! (rate >= 1.0 && rate <= maximumModelSampleRate && std::floor (rate) == rate))
+        throw std::runtime_error ("Trace model sample rate must be a whole number of Hz from 1 to 768000");
+    if (! weightsAreFinite (document))
+        throw std::runtime_error ("Trace model weights must be finite numbers in single precision");
+    return document;
+}
+
+Result NeuralTraceModelSlot::check (const String& modelText)
+{
+    if (modelText.isEmpty())
+        return Result::ok();
+    try
+    {
+        double rate = 0.0;
+        std::unique_ptr<WaveNetModel> model;
+        loadTraceModel (model, readModelDocument (modelText, rate));
+    }
+    catch (const std::exception& e)
+    {
+        return Result::fail (String (e.what()));
+    }
+    return Result::ok();
+}
+
 NeuralTraceModelSlot::NeuralTraceModelSlot() : conversion (std::make_unique<Conversion>()) {}
 
 NeuralTraceModelSlot::~NeuralTraceModelSlot() = default;
@@ -158,19 +195,7 @@ NeuralTraceModelSlot::LoadOutcome NeuralTraceModelSlot::load (const Variant& val
     double rate = 48000.0;
     try
     {
-        const std::string text = value.getString().toStdString();
-        if (text.size() > maximumDocumentBytes)
-            throw std::length_error ("Trace model document is larger than 64 MiB");
-
-        const auto document = nlohmann::json::parse (text);
-        if (document.is_object() && document.contains ("samplerate"))
-            rate = document.at ("samplerate").get<double>();
-        // The converters run on whole rates: a fraction or a rate below 1 Hz would play as noise or NaN.
-        if (! (rate >= 1.0 && rate <= maximumModelSampleRate && std::floor (rate) == rate))
-            throw std::runtime_error ("Trace model sample rate must be a whole number of Hz from 1 to 768000");
-        if (! weightsAreFinite (document))
-            throw std::runtime_error ("Trace model weights must be finite numbers in single precision");
-
+        const auto document = readModelDocument (value.getString(), rate);
         loadTraceModel (left, document);
         loadTraceModel (right, document);
         replacement = buildConversion (rate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/Result.h"
 #include "framework/core/Variant.h"
 #include "zezida_voradi/network/WaveNetModel.h"
 #include "zezida_voradi/player/LanczosAudioResampler.h"
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace Norvex
@@ -54,6 +56,9 @@ public:
 
     // The "NamModelData" value: trace model JSON text, or empty to drop the trace.
     LoadOutcome load (const Variant& value);
+    // Whether load would take this model text, and the reason when it would not (empty text: ok).
+    // Any thread; builds the model aside and keeps nothing.
+    static Result check (const String& modelText);
 
     bool hasModel() const { return modelPresent.load (std::memory_order_acquire); }
     double getHostSampleRate() const { return hostSampleRate; }
@@ -103,6 +108,7 @@ public:
     static int modelScratchLength (int blockSize, double hostRate, double modelRate);
 
 private:
+    static nlohmann::json readModelDocument (const String& modelText, double& rate);
     std::unique_ptr<Conversion> buildConversion (double modelRate) const;
     int modelCapacity (const Conversion& c) const;
     void processChannel (Channel& channel, WaveNetModel* model, const double* in, double* out, int n);

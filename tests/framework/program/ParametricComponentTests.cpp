@@ -284,3 +284,28 @@ TEST_P (ParameterLookupByName, FindsTheFirstParameterOfThatName)
 }
 
 INSTANTIATE_TEST_SUITE_P (Counts, ParameterLookupByName, ::testing::Values (3, 33, 1000));
+
+// A copy shares the name index of the component it copies until its own parameters change; a
+// change to either never shows in the other.
+TEST (ParametricComponent, ACopyFindsNamesAsItsOriginalUntilEitherChanges)
+{
+    ParametricComponent::ParameterInfo info;
+    Program original ("P", 40, "M"); // more parameters than a lookup walks
+    ASSERT_EQ (original.getParameterIndex ("Parameter 39"), 39);
+    Program copy (original);
+    Program assigned ("Q", 1, "M");
+    assigned = original;
+    for (const Program* program : { &copy, &assigned })
+    {
+        EXPECT_EQ (program->getParameterIndex ("Parameter 0"), 0);
+        EXPECT_EQ (program->getParameterIndex ("Parameter 39"), 39);
+        EXPECT_EQ (program->getParameterIndex ("Renamed"), -1);
+    }
+
+    copy.replaceParameter (1, "Renamed", info, String(), false, 0.5f, 1);
+    EXPECT_EQ (copy.getParameterIndex ("Renamed"), 1);
+    EXPECT_EQ (copy.getParameterIndex ("Parameter 1"), -1);
+    EXPECT_EQ (original.getParameterIndex ("Renamed"), -1);
+    EXPECT_EQ (original.getParameterIndex ("Parameter 1"), 1);
+    EXPECT_EQ (assigned.getParameterIndex ("Parameter 1"), 1);
+}

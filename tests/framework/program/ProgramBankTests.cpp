@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Norvex;
@@ -365,6 +366,37 @@ TEST (ProgramBankAggregatorTests, AddOrReplaceAndDefault)
     EXPECT_EQ (list.getBank (0).getNumPrograms(), 2);
     list.addOrReplaceBank (ProgramBank ("Third", makeTemplate(), &app), true);
     EXPECT_EQ (list.getDefaultBankIndex(), 2);
+}
+
+// A bank handed over whole keeps its programs, current program, metadata and read-only state, as a
+// copied one does, whether it joins the list or replaces a bank of its name.
+TEST (ProgramBankAggregatorTests, ABankHandedOverKeepsWhatItHeld)
+{
+    const auto app = makeApplication();
+    for (const bool replacing : { false, true })
+    {
+        ProgramBankAggregator list (&app);
+        list.addOrReplaceBank (ProgramBank ("Live", makeTemplate(), &app), false);
+        if (replacing)
+            list.addOrReplaceBank (ProgramBank ("Studio", makeTemplate(), &app), false);
+        ProgramBank bank (replacing ? "studio" : "Stage", makeTemplate(), &app);
+        bank.addOrReplaceProgram (named ("Clean"), false);
+        bank.addOrReplaceProgram (named ("Lead"), true);
+        bank.getMetadata().set ("Colour", Variant ("Red"));
+        bank.setReadOnly (true);
+        list.addOrReplaceBank (std::move (bank), true);
+
+        ASSERT_EQ (list.getNumBanks(), 2);
+        const ProgramBank& held = list.getBank (1);
+        EXPECT_EQ (held.getName().toStdString(), replacing ? "studio" : "Stage");
+        ASSERT_EQ (held.getNumPrograms(), 3);
+        EXPECT_EQ (held.getProgram (2).getName().toStdString(), "Lead");
+        EXPECT_EQ (held.getProgram (2).getBank(), held.getName());
+        EXPECT_EQ (held.getCurrentProgramIndex(), 2);
+        EXPECT_EQ (held.getMetadata().get ("Colour").toString().toStdString(), "Red");
+        EXPECT_TRUE (held.isReadOnly());
+        EXPECT_EQ (list.getDefaultBankIndex(), 1);
+    }
 }
 
 TEST (ProgramBankAggregatorTests, LookupSelectionAndRemoval)

@@ -2,6 +2,7 @@
 #include "framework/core/Base64.h"
 #include "framework/juce_ext/JuceText.h"
 #include "presets/core/SettingsSections.h"
+#include "support/TraceDocumentWriter.h"
 #include "support/gui/AlertAnswerer.h"
 
 #include <array>
@@ -77,7 +78,10 @@ protected:
     {
         Norvex::Program trace (processor.getServices().traceManager.defaultTraceProgram);
         trace.setName (name);
-        trace.setMetadata ("TraceData", Variant (Norvex::String (Norvex::base64Encode ("{}", 2))));
+        // A small model the chain plays: a trace it would refuse loads nowhere.
+        static const std::string model =
+            corvane::test::writeTraceDocument ({ corvane::test::TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }).dump();
+        trace.setMetadata ("TraceData", Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
         trace.setMetadata ("TraceType", Variant (type));
         Norvex::Program full = processor.getServices().traceManager.makeFullTraceProgram (trace);
         full.setName (name);

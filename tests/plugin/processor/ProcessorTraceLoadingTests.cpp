@@ -5,8 +5,10 @@
 #include "common/TraceVocabulary.h"
 #include "framework/core/Base64.h"
 #include "framework/juce_ext/JuceText.h"
+#include "plugin/ProgramExportText.h"
 #include "support/AudioFixtureWriter.h"
 #include "support/TempHome.h"
+#include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,19 @@ namespace
 {
 const int protectedIndexes[] = { 0, 1, 2, 4, 5, 6, 7, 8, 104, 113, 150 };
 const int cabinetOne[] = { 41, 42, 43, 44, 45, 46, 47 };
+
+// The "TraceData" of a small model the chain plays, or of a given model text.
+Norvex::String traceDataOf (const std::string& model)
+{
+    return Norvex::String (Norvex::base64Encode (model.data(), model.size()));
+}
+
+const std::string& playableModel()
+{
+    static const std::string model =
+        corvane::test::writeTraceDocument ({ corvane::test::TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }).dump();
+    return model;
+}
 
 // Counts the change gestures of one host parameter and the value changes made inside them.
 struct TraceGestureCounter : juce::AudioProcessorParameter::Listener
@@ -73,7 +88,7 @@ protected:
         trace.setName (name);
         for (int k = 0; k < trace.getNumParameters(); ++k)
             trace.setParameterValue (k, value);
-        trace.setMetadata ("TraceData", Variant (Norvex::String (Norvex::base64Encode ("{}", 2))));
+        trace.setMetadata ("TraceData", Variant (traceDataOf (playableModel())));
         trace.setMetadata ("TraceType", Variant (traceType));
         trace.setMetadata ("TonestackModel", Variant ("TonestackModelIbanezTS9"));
         return trace;
@@ -459,4 +474,81 @@ TEST_F (ProcessorTraceLoading, TheTraceManagersCurrentTraceLoadsAsItWas)
                    .toStdString(),
                "NeuralTracerTonestackModelMaxonOD808");
     EXPECT_EQ (programText (traceTypeKey), "Amp + Cab");
+}
+
+// A trace the chain cannot play, or that cannot be read, is refused with its reason before anything
+// changes: the program, the saved session and the slots keep naming the trace that plays.
+TEST_F (ProcessorTraceLoading, ARefusedTraceLeavesTheProgramAndTheSessionOnWhatPlays)
+{
+    nlohmann::json otherArchitecture = nlohmann::json::parse (playableModel());
+    otherArchitecture["architecture"] = "Transformer";
+    const struct
+    {
+        const char* name;
+        const char* traceType;
+        std::string traceData;  // empty: the playable model
+        std::string slotText;   // empty: the trace as the library keeps it
+        std::string foreignKey; // not empty: the trace enciphered with this key
+    } cases[] = {
+        { "Damaged model JSON", "Amp", "{\"architecture\": \"WaveNet\", \"weights\": [0.1,", "", "" },
+        { "Other architecture", "Amp + Cab", otherArchitecture.dump(), "", "" },
+        { "Empty model", "Amp", "{}", "", "" },
+        { "Model no base64", "Amp", "\x01", "", "" },
+        { "Unreadable trace", "Amp", "", "not a trace at all", "" },
+        { "Another user's trace", "Stomp + Amp", "", "", "another user's key" },
+        { "Merged damaged stomp", "Merged Amp + Cab", "{\"architecture\":", "", "" },
+    };
+    processor.loadTraceProgram (item ("Playing", "Amp"), NeuralTraceManager::ampTracePlayer, true, true);
+    ASSERT_EQ (tracedName (tracerAmpTraceKey), "Playing");
+    ASSERT_EQ (sessionText (currentlyLoadedTraceProgramNameKey), "Playing");
+    const std::string playingSlot = programText (tracerAmpTraceKey);
+    const std::string playingModel = processor.getRig()
+                                         .tracer.getMetadata (Norvex::TracerKeys::NeuralTracerAmpNamModelData)
+                                         .toString()
+                                         .toStdString();
+    ASSERT_FALSE (playingModel.empty());
+
+    for (const auto& c : cases)
+    {
+        Norvex::Program trace = traceProgram (c.name, c.traceType);
+        if (! c.traceData.empty())
+        {
+            const Norvex::String data =
+                c.traceData == "\x01" ? Norvex::String ("!! not base64 !!") : traceDataOf (c.traceData);
+            trace.setMetadata ("TraceData", Variant (data));
+        }
+        Norvex::Program refused =
+            std::string (c.traceType).rfind ("Merged", 0) == 0 ? mergedItem() : item (c.name, c.traceType);
+        if (std::string (c.traceType).rfind ("Merged", 0) == 0)
+            refused.setMetadata (tracerStomp2TraceKey, Variant (processor.exportProgramText (trace)));
+        else if (! c.slotText.empty())
+            refused.setMetadata (tracerAmpTraceKey, Variant (Norvex::String (c.slotText)));
+        else if (! c.foreignKey.empty())
+            refused.setMetadata (tracerAmpTraceKey, Variant (ProgramExportText::encode (trace, c.foreignKey)));
+        else
+            refused.setMetadata (tracerAmpTraceKey, Variant (processor.exportProgramText (trace)));
+
+        const Norvex::Result refusal = processor.checkNeuralTrace (refused);
+        EXPECT_TRUE (refusal.failed()) << c.name;
+        EXPECT_FALSE (refusal.getMessage().isEmpty()) << c.name;
+
+        processor.loadTraceProgram (refused, NeuralTraceManager::ampTracePlayer, true, false);
+        processor.loadNeuralTrace (refused, 2, false, false);
+
+        EXPECT_EQ (programText (tracerAmpTraceKey), playingSlot) << c.name;
+        EXPECT_EQ (programText (traceNameKey), "Playing") << c.name;
+        EXPECT_EQ (tracedName (tracerStomp2TraceKey), "") << c.name;
+        EXPECT_EQ (sessionText (currentlyLoadedTraceProgramNameKey), "Playing") << c.name;
+        EXPECT_EQ (sessionText (currentlyLoadedNeuralTraceUuidKey), "uuid-Playing") << c.name;
+        EXPECT_EQ (processor.getTraceProgram (tracerAmpTraceKey).getName().toStdString(), "Playing") << c.name;
+        EXPECT_EQ (processor.getRig()
+                       .tracer.getMetadata (Norvex::TracerKeys::NeuralTracerAmpNamModelData)
+                       .toString()
+                       .toStdString(),
+                   playingModel)
+            << c.name;
+    }
+    // The same traces with a model the chain plays load.
+    EXPECT_TRUE (processor.checkNeuralTrace (item ("Next", "Amp + Cab")).wasOk());
+    EXPECT_TRUE (processor.checkNeuralTrace (mergedItem()).wasOk());
 }
