@@ -96,11 +96,9 @@ public:
     // block, on the audio thread, and a muted start already running then still ends in the active
     // state. Call it directly only while no audio runs.
     void applyPendingProcessingState();
-    // A playing state asked for and not yet taken over: even a bypassed player takes it at its next block.
-    bool hasChangesWaiting() const override
-    {
-        return requestedActiveState.load (std::memory_order_acquire) != noStateRequest;
-    }
+    // A playing state to work out again and not yet taken over: even a bypassed player takes it at its
+    // next block.
+    bool hasChangesWaiting() const override { return stateReviewRequested.load (std::memory_order_acquire); }
 
     void process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
                   int numSamples) override;
