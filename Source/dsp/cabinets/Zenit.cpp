@@ -149,6 +149,9 @@ Result Zenit<T, NumChannels, Set>::validateMetadata (const String& name, const V
     if (isEmptyValue (value))
         return Result::ok();
 
+    // The response is read at the processing rate, which a preparation may be changing.
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+
     const String text = value.toString();
     const String path = resolveResponsePath (text);
     if (path.isEmpty() || isNetworkName (text) || isNetworkName (path) || ! File (path).exists())

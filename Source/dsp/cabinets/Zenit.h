@@ -24,7 +24,7 @@ namespace Norvex
 
     Only the single-precision, one-channel, two-lane-vector form exists.
 
-    Threads. A path change (the message thread or a worker) and a preparation (setSampleRate,
+    Threads. A path check or change (the message thread or a worker) and a preparation (setSampleRate,
     setBlockSize, on whichever thread the host prepares on) each hold the configuration lock for
     the whole change, so the response, the program's path and the convolvers being prepared have
     one owner at a time; the audio thread never takes it and takes the prepared convolvers over at
@@ -59,6 +59,8 @@ public:
     Zenit();
 
     void applyParameter (int index, float value) override;
+    // Never on the audio thread: holds the configuration lock while the path's file is read at the
+    // processing rate.
     Result validateMetadata (const String& name, const Variant& value) override;
     void metadataChanged (const String& name, const Variant& value) override { applyMetadata (name, value); }
     // Never on the audio thread: holds the configuration lock while the path is checked, stored and
