@@ -46,8 +46,8 @@ struct FftwPlans<double>
         fftw_iodim dim { int (n), 1, 1 };
         split = inverse ? fftw_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, flags)
                         : fftw_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, flags);
-        interleaved = inverse ? fftw_plan_dft_c2r_1d (int (n), out, in, flags)
-                              : fftw_plan_dft_r2c_1d (int (n), in, out, flags);
+        interleaved =
+            inverse ? fftw_plan_dft_c2r_1d (int (n), out, in, flags) : fftw_plan_dft_r2c_1d (int (n), in, out, flags);
         // Planning overwrote the arrays. The inverse plans may overwrite their input: the values do
         // not change the time.
         const auto x = benchSignal<double> (n);
@@ -83,8 +83,8 @@ struct FftwPlans<float>
         fftwf_iodim dim { int (n), 1, 1 };
         split = inverse ? fftwf_plan_guru_split_dft_c2r (1, &dim, 0, nullptr, re, im, in, flags)
                         : fftwf_plan_guru_split_dft_r2c (1, &dim, 0, nullptr, in, re, im, flags);
-        interleaved = inverse ? fftwf_plan_dft_c2r_1d (int (n), out, in, flags)
-                              : fftwf_plan_dft_r2c_1d (int (n), in, out, flags);
+        interleaved =
+            inverse ? fftwf_plan_dft_c2r_1d (int (n), out, in, flags) : fftwf_plan_dft_r2c_1d (int (n), in, out, flags);
         const auto x = benchSignal<float> (n);
         std::copy (x.begin(), x.end(), in);
         std::copy (x.begin(), x.begin() + long (n / 2 + 1), re);

@@ -410,7 +410,10 @@ void CorvaneProfilerAudioProcessor::onSetBlockSize (int maximumBlockSize)
         return;
     rig.setBlockSize (maximumBlockSize);
     rig.updateLatency (getTotalNumOutputChannels());
-    setLatencySamples (rig.getLatencySamples());
+    // The host hears of the latency on the message thread only, where passOnAudioThreadNotes tells
+    // it too: a host preparing on a thread of its own hears of it at the next poll.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        setLatencySamples (rig.getLatencySamples());
 }
 
 void CorvaneProfilerAudioProcessor::onResetAudio()

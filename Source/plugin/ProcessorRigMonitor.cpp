@@ -17,9 +17,14 @@ void ProcessorRigMonitor::clearInputPeak()
     rig.inputPeak.clear();
 }
 
-Norvex::GuitarTuner& ProcessorRigMonitor::getTuner()
+const Norvex::GuitarTuner& ProcessorRigMonitor::getTuner() const
 {
     return rig.tuner;
+}
+
+double ProcessorRigMonitor::advanceTuningPosition()
+{
+    return rig.tuner.getTuningPosition();
 }
 
 void ProcessorRigMonitor::handOverTunerParameter (int parameter, float value)

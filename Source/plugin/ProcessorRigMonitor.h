@@ -17,7 +17,8 @@ public:
     float getMeterLevel (int meter) const override;
     float getInputPeak() const override;
     void clearInputPeak() override;
-    Norvex::GuitarTuner& getTuner() override;
+    const Norvex::GuitarTuner& getTuner() const override;
+    double advanceTuningPosition() override;
     void handOverTunerParameter (int parameter, float value) override;
     bool isTracePreviewOn() const override;
     void setTracePreviewOn (bool on) override;

@@ -43,8 +43,8 @@ double plainValue (const std::function<float (int)>& hostValue, int index)
 // one more for the feedback paths' own filters and saturation.
 double delaySeconds (const std::function<float (int)>& hostValue)
 {
-    const double repeat = isOn (hostValue, delaySync) ? longestSyncedRepeatSeconds
-                                                      : plainValue (hostValue, delayTime) / 1000.0;
+    const double repeat =
+        isOn (hostValue, delaySync) ? longestSyncedRepeatSeconds : plainValue (hostValue, delayTime) / 1000.0;
     const double feedback = std::clamp (static_cast<double> (hostValue (delayFeedback)), 0.0, 0.999);
     const double repeats = feedback <= 0.001 ? 1.0 : decibelsToFall / (-20.0 * std::log10 (feedback)) + 2.0;
     return repeat * repeats;

@@ -173,8 +173,10 @@ bool LoadedPreset::isEdited()
     {
         edited = computeEdited();
         checked = true;
-        checkedChangeCount = count;
-        checkedProgram = current;
+        // The check reads the program inside a program change, which counts as one: the count after
+        // it is the one this answer stands for, or every look would find a change and look again.
+        checkedChangeCount = application.getChangeCount();
+        checkedProgram = application.getCurrentProgramObject();
     }
     return edited;
 }

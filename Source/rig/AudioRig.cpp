@@ -3,7 +3,9 @@
 #include "framework/dsp/SampleBounds.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -57,6 +59,15 @@ void glideSamples (float* samples, float from, float to, int n)
 void copySamples (float* destination, const float* source, int n)
 {
     std::copy (source, source + n, destination);
+}
+
+// Digital silence: every sample is +0 exactly (a -0 may take another path through a block).
+bool isDigitalSilence (const float* samples, int n)
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < n; ++i)
+        bits |= std::bit_cast<uint32_t> (samples[i]);
+    return bits == 0;
 }
 
 // How the host's one status per effect and the program's model names reach the two families of
@@ -226,6 +237,7 @@ void AudioRig::setBlockSize (int maximumBlockSize)
 
 void AudioRig::reset()
 {
+    leaveIdle();
     levelsStarted = false;
     inputPeak.clear();
     for (AudioProcessor* block : blocksInOrder)
@@ -243,6 +255,10 @@ bool AudioRig::startBlock()
     // The thread that ran the blocks before may still be inside a change it applies at once.
     if (directChanges.load() != 0)
         return false;
+    // Whatever this start applies may move a block from rest: the blocks run again until they settle.
+    if (hasPendingChanges() || pendingEffectsActive.load() >= 0 || delayResetRequested.load()
+        || reverbResetRequested.load() || previewMutedStartRequested.load())
+        leaveIdle();
     applyPendingChanges();
 
     // A change of delay family leaves no delayed sound of the other family.
@@ -353,6 +369,7 @@ void AudioRig::setHostTempo (double bpm)
     lastHostTempo = bpm;
     if (bpm == previous)
         return;
+    leaveIdle();
 
     const auto tempo = static_cast<float> (bpm);
     AudioProcessor* const tempoBlocks[] = {
@@ -410,13 +427,42 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
         }
     }
 
+    // Idle: the input is still digital silence into the same chain, so every block at rest would give
+    // exact zeros and keep its state; any other block is run in full, from the state it rests in.
+    const bool tracerPlays = tracerOpen.load (std::memory_order_relaxed);
+    const bool silentInput = idleDetection && n > 0 && ! tracerPlays && isDigitalSilence (left, n)
+                             && (chain != 2 || isDigitalSilence (right, n));
+    if (idle && (! silentInput || chain != idleChain || ! everyBlockStaysAtRest (chain)))
+        leaveIdle();
+
     bool stereoEnd = false;
-    if (chain == 0)
-        stereoEnd = runMonoChain (left, n);
-    else if (chain == 1)
-        stereoEnd = runMonoToStereoChain (left, right, n);
+    if (idle)
+    {
+        std::fill (left, left + n, 0.0f);
+        if (chain != 0)
+            std::fill (right, right + n, 0.0f);
+        stereoEnd = chain != 0;
+    }
     else
-        stereoEnd = runStereoChain (left, right, n);
+    {
+        if (chain == 0)
+            stereoEnd = runMonoChain (left, n);
+        else if (chain == 1)
+            stereoEnd = runMonoToStereoChain (left, right, n);
+        else
+            stereoEnd = runStereoChain (left, right, n);
+
+        const bool silentOutput =
+            silentInput && isDigitalSilence (left, n) && (! stereoEnd || isDigitalSilence (right, n));
+        if (! silentOutput)
+            quietBlocks = 0;
+        else if (++quietBlocks >= quietBlocksBeforeIdle
+                 && (quietBlocks - quietBlocksBeforeIdle) % quietBlocksBetweenAsks == 0 && everyBlockRests (chain))
+        {
+            idle = true;
+            idleChain = chain;
+        }
+    }
 
     if (n == 0)
     {
@@ -441,6 +487,36 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
         copySamples (channels[1], left, n);
 
     updateLatency (numOutputs);
+}
+
+// Asked rarely (a block may check its whole state): every block, run in this chain or not, is at rest.
+bool AudioRig::everyBlockRests (int chain) const
+{
+    return std::all_of (blocksInOrder.begin(), blocksInOrder.end(),
+                        [&] (const AudioProcessor* block)
+                        { return ! runsInChain (*block, chain) || block->restsOnSilence(); });
+}
+
+// The blocks a chain never runs keep their state (and what waits for them) whatever the input.
+bool AudioRig::runsInChain (const AudioProcessor& block, int chain) const
+{
+    if (chain == 2)
+        return true;
+    const AudioProcessor* const stereoInputOnly[] = { &transposerRight, &noiseGateRight, &pingPongDelayPreRight,
+                                                      &multimodeDelayPreRight, &reverbPreRight };
+    const AudioProcessor* const stereoEndOnly[] = { &chorusRight, &flangerRight, &phaserRight, &tremoloRight,
+                                                    &doubler };
+    const auto among = [&] (const auto& blocks)
+    { return std::find (std::begin (blocks), std::end (blocks), &block) != std::end (blocks); };
+    return ! among (stereoInputOnly) && (chain == 1 || ! among (stereoEndOnly));
+}
+
+// Asked at every idle block: cheap questions only.
+bool AudioRig::everyBlockStaysAtRest (int chain) const
+{
+    return std::all_of (blocksInOrder.begin(), blocksInOrder.end(),
+                        [&] (const AudioProcessor* block)
+                        { return ! runsInChain (*block, chain) || block->staysAtRestOnSilence(); });
 }
 
 // The mono start of both mono chains; true when the Neural Tracer's preview ended the chain there.

@@ -155,6 +155,14 @@ public:
     void requestPreviewMutedStart() { previewMutedStartRequested.store (true, std::memory_order_release); }
     bool isPreviewMutedStartPending() const { return previewMutedStartRequested.load (std::memory_order_acquire); }
 
+    // An instance on digital silence whose blocks have all come to rest stops running them until a
+    // non-zero input sample arrives: the output is the exact zero they would give, and the blocks'
+    // state is what running them would have kept. On by default; switching it off (tests comparing
+    // against continuous processing) takes effect at the next block. Set before the audio runs.
+    void setIdleDetection (bool enabled) { idleDetection = enabled; }
+    // Whether the last block skipped the blocks (the thread that runs them).
+    bool isIdle() const { return idle; }
+
     // The latency in samples of the blocks the current routing runs with `numOutputs` host outputs,
     // measured by updateLatency and read by the message thread.
     int getLatencySamples() const { return latency.load (std::memory_order_relaxed); }
@@ -248,6 +256,23 @@ private:
     float appliedInputGain = 2.0f;
     float appliedOutputGain = 1.0f;
     bool levelsStarted = false;
+    // Idle detection (the thread that runs the blocks): how many blocks in a row had exact zero input
+    // and chain output, and whether the blocks are skipped, for which chain.
+    bool idleDetection = true;
+    bool idle = false;
+    int quietBlocks = 0;
+    int idleChain = -1;
+    // Blocks of silence that run before the blocks are first asked whether they rest, then between asks.
+    static constexpr int quietBlocksBeforeIdle = 4;
+    static constexpr int quietBlocksBetweenAsks = 16;
+    void leaveIdle()
+    {
+        idle = false;
+        quietBlocks = 0;
+    }
+    bool everyBlockRests (int chain) const;
+    bool everyBlockStaysAtRest (int chain) const;
+    bool runsInChain (const AudioProcessor& block, int chain) const;
     // The host tempo last read, so the blocks hear only of a change (NaN: none read yet).
     double lastHostTempo = std::numeric_limits<double>::quiet_NaN();
 
@@ -286,7 +311,10 @@ private:
         directChanges.fetch_add (1);
         const bool here = blockThread.load() == self;
         if (here)
+        {
             change();
+            leaveIdle();
+        }
         directChanges.fetch_sub (1);
         return here;
     }

@@ -773,29 +773,52 @@ void CorvaneTracer::applyPendingRegion()
     }
 }
 
+template <typename Self, typename Work>
+void CorvaneTracer::forEachMemberOf (Self& self, Work&& work)
+{
+    work (self.octaverLeft);
+    work (self.octaverRight);
+    work (self.volumePedalLeft);
+    work (self.volumePedalRight);
+    work (self.wahLeft);
+    work (self.wahRight);
+    work (self.compressorLeft);
+    work (self.compressorRight);
+    for (auto& player : self.stompPlayers)
+        work (*player);
+    work (self.ampOversampler);
+    work (self.ampPlayer);
+    work (self.cabinetSectionLeft);
+    work (self.cabinetSectionRight);
+    work (self.postEqLeft);
+    work (self.postEqRight);
+    work (self.matchingEqLeft);
+    work (self.matchingEqRight);
+    work (self.cabinetLeft);
+    work (self.cabinetRight);
+}
+
 template <typename Work>
 void CorvaneTracer::forEachMember (Work&& work)
 {
-    work (octaverLeft);
-    work (octaverRight);
-    work (volumePedalLeft);
-    work (volumePedalRight);
-    work (wahLeft);
-    work (wahRight);
-    work (compressorLeft);
-    work (compressorRight);
-    for (auto& player : stompPlayers)
-        work (*player);
-    work (ampOversampler);
-    work (ampPlayer);
-    work (cabinetSectionLeft);
-    work (cabinetSectionRight);
-    work (postEqLeft);
-    work (postEqRight);
-    work (matchingEqLeft);
-    work (matchingEqRight);
-    work (cabinetLeft);
-    work (cabinetRight);
+    forEachMemberOf (*this, work);
+}
+
+bool CorvaneTracer::hasChangesWaiting() const
+{
+    return anyPending.load (std::memory_order_acquire) || pendingSelections.load (std::memory_order_acquire)
+           || pendingAmpType.load (std::memory_order_acquire) || pendingCabinetStates.load (std::memory_order_acquire);
+}
+
+bool CorvaneTracer::membersRest (bool still) const
+{
+    // Only the live input runs through the members; a looped recording plays whatever the input.
+    if (getOutputMode() != TracerOutputMode::Stream)
+        return false;
+    bool rest = true;
+    forEachMemberOf (*this, [&] (const AudioProcessor& member)
+                     { rest = rest && (still ? member.staysAtRestOnSilence() : member.restsOnSilence()); });
+    return rest;
 }
 
 void CorvaneTracer::onSampleRateChanged (float rate)

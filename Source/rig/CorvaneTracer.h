@@ -148,6 +148,11 @@ public:
 
     CorvaneCore& getCore (int index) const;
 
+    // The chain is at rest when it plays the live input and every member is (audio thread).
+    bool isAtRest() const override { return membersRest (false); }
+    bool isStillAtRest() const override { return membersRest (true); }
+    bool hasChangesWaiting() const override;
+
     ParameterBinder octaverBinder, volumePedalBinder, wahBinder, compressorBinder;
     std::array<ParameterBinder, numStompPlayers> stompBinders;
     ParameterBinder coreBinder, ampPlayerBinder, postEqBinder;
@@ -197,6 +202,9 @@ private:
     void runStreamStereo (const double* inLeft, const double* inRight, double* left, double* right, int n);
     template <typename Work>
     void forEachMember (Work&& work);
+    template <typename Self, typename Work>
+    static void forEachMemberOf (Self& self, Work&& work);
+    bool membersRest (bool still) const;
 
     std::atomic<TracerOutputMode> outputMode { TracerOutputMode::Stream };
     std::atomic<bool> neuralAmplifierSelected { false };

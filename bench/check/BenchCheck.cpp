@@ -28,12 +28,12 @@
 // see that the check catches a kernel that slow. A smoke run (CORVANE_BENCH_SMOKE set) without
 // --coarse is quick and judges nothing.
 #include "CorePeak.h"
-#include "check/ReferenceConvolution.h"
-#include "check/ReferenceWaveNet.h"
 #include "CpuTime.h"
 #include "FftYardstick.h"
 #include "SmokeRun.h"
 #include "TrainingBenchInputs.h"
+#include "check/ReferenceConvolution.h"
+#include "check/ReferenceWaveNet.h"
 #include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/RealFFT.h"
 #include "support/TraceArchitectures.h"
@@ -123,15 +123,9 @@ struct FftGoals
 // with two busy loops sharing the core) with 5 % of room, rounded up; of 342 checks of a transform 1.5
 // times slower, 340 went over them. The coarse goals stand a factor above (see coarseFactor).
 constexpr FftGoals fftGoals[] = {
-    { 64, 0.71, 0.67, 0.63, 0.53 },
-    { 128, 0.82, 0.88, 0.57, 0.64 },
-    { 256, 0.62, 0.64, 0.64, 0.79 },
-    { 512, 0.75, 0.71, 0.42, 0.49 },
-    { 1024, 0.80, 0.81, 0.40, 0.37 },
-    { 2048, 1.07, 1.07, 0.40, 0.41 },
-    { 4096, 1.09, 1.05, 0.46, 0.49 },
-    { 8192, 0.86, 0.61, 0.47, 0.45 },
-    { 16384, 0.83, 0.67, 0.53, 0.45 },
+    { 64, 0.71, 0.67, 0.63, 0.53 },   { 128, 0.82, 0.88, 0.57, 0.64 },  { 256, 0.62, 0.64, 0.64, 0.79 },
+    { 512, 0.75, 0.71, 0.42, 0.49 },  { 1024, 0.80, 0.81, 0.40, 0.37 }, { 2048, 1.07, 1.07, 0.40, 0.41 },
+    { 4096, 1.09, 1.05, 0.46, 0.49 }, { 8192, 0.86, 0.61, 0.47, 0.45 }, { 16384, 0.83, 0.67, 0.53, 0.45 },
 };
 
 // The coarse tier's goals stand this far above the fine ones: room for a busy two-core machine and
@@ -174,11 +168,12 @@ void checkFft (const char* precision, const Settings& settings, std::vector<Chec
         {
             if ((settings.quick || settings.coarse) && g.size != 256 && g.size != 4096)
                 continue;
-            const double fine = isDouble ? (inverse ? g.doubleInverse : g.doubleForward)
-                                         : (inverse ? g.floatInverse : g.floatForward);
+            const double fine =
+                isDouble ? (inverse ? g.doubleInverse : g.doubleForward) : (inverse ? g.floatInverse : g.floatForward);
             checks.push_back ({ std::string ("FFT ") + (inverse ? "inverse " : "forward ") + precision + " "
                                     + std::to_string (g.size) + ": ours / FFTW",
-                                fftRatio<T> (g.size, inverse, settings), settings.coarse ? fine * coarseFactor : fine, true });
+                                fftRatio<T> (g.size, inverse, settings), settings.coarse ? fine * coarseFactor : fine,
+                                true });
         }
 }
 #else
@@ -245,8 +240,8 @@ struct ArchitecturePlay
 {
     explicit ArchitecturePlay (const corvane::test::TraceArchitecture& architecture)
     {
-        Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (architecture.stages,
-                                                                          architecture.documentOptions()));
+        Norvex::loadTraceModel (
+            model, corvane::test::writeTraceDocument (architecture.stages, architecture.documentOptions()));
     }
     void operator()()
     {
@@ -302,8 +297,8 @@ void checkArchitectures (const Settings& settings, std::vector<Check>& checks)
             checks.push_back ({ "trace " + architecture.name + ": share of the multiply-add peak",
                                 corvane::bench::medianOf (ownShare), 0.35, false });
         if (&architecture == &architectures.front())
-            checks.push_back ({ "trace Standard: share of the multiply-add peak", corvane::bench::medianOf (standardShare),
-                                0.35, false });
+            checks.push_back ({ "trace Standard: share of the multiply-add peak",
+                                corvane::bench::medianOf (standardShare), 0.35, false });
     }
 }
 
@@ -327,7 +322,8 @@ double trainerRatio (const Settings& settings)
     // Two segments: a round of the plain passes takes about as long as a step.
     corvane::bench::ReferenceConvolution reference (corvane::test::standardTraceStages(), 8192, 2);
     auto plain = [&] { reference.run(); };
-    const auto timed = PairedCpuTiming::interleavedRounds (0.05, settings.quick || settings.coarse ? 3 : 9, ours, plain);
+    const auto timed =
+        PairedCpuTiming::interleavedRounds (0.05, settings.quick || settings.coarse ? 3 : 9, ours, plain);
     std::vector<double> ratios;
     for (const auto& r : timed)
         ratios.push_back ((r[0] / macs) / (r[1] / reference.multiplyAdds()));
@@ -379,7 +375,8 @@ int main (int argc, char** argv)
     Settings settings;
     if (! parse (argc, argv, settings))
     {
-        std::fprintf (stderr, "usage: %s [--coarse] [--quick] [--slower network|trainer|fft-forward|fft-inverse=FACTOR]...\n",
+        std::fprintf (stderr,
+                      "usage: %s [--coarse] [--quick] [--slower network|trainer|fft-forward|fft-inverse=FACTOR]...\n",
                       argv[0]);
         return 2;
     }
@@ -401,8 +398,8 @@ int main (int argc, char** argv)
     const double networkGoal = 0.105, trainerGoal = 0.22;
     checks.push_back ({ "trace network inference: ours / the plain network", inferenceRatio (settings),
                         settings.coarse ? networkGoal * coarseFactor : networkGoal, true });
-    checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add", trainerRatio (settings),
-                        settings.coarse ? trainerGoal * coarseFactor : trainerGoal, true });
+    checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add",
+                        trainerRatio (settings), settings.coarse ? trainerGoal * coarseFactor : trainerGoal, true });
     // The architectures' rows are the fine tier's: the suite's coarse tier keeps to the rows above.
     if (! settings.coarse && hasAvx512())
         checkArchitectures (settings, checks);

@@ -17,7 +17,8 @@ namespace corvane::bench
 class ReferenceConvolution
 {
 public:
-    ReferenceConvolution (const std::vector<corvane::test::TraceStage>& stages, std::size_t frames, std::size_t segments)
+    ReferenceConvolution (const std::vector<corvane::test::TraceStage>& stages, std::size_t frames,
+                          std::size_t segments)
         : frames (frames), segments (segments)
     {
         std::mt19937 rng (11);

@@ -131,7 +131,8 @@ private:
         const std::size_t c = stage.channels;
         // The history keeps the layer's reach of past frames ahead of this block's.
         std::copy (layer.history.end() - std::ptrdiff_t (layer.reach * c), layer.history.end(), layer.history.begin());
-        std::copy (stage.residual.begin(), stage.residual.end(), layer.history.begin() + std::ptrdiff_t (layer.reach * c));
+        std::copy (stage.residual.begin(), stage.residual.end(),
+                   layer.history.begin() + std::ptrdiff_t (layer.reach * c));
         for (std::size_t t = 0; t < block; ++t)
         {
             for (std::size_t o = 0; o < c; ++o)

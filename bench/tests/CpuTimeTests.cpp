@@ -119,13 +119,7 @@ TEST_F (PairedTimingTest, InterleavedRoundsKeepEachRoundsRatioWhenTheLoadComesAn
 {
     double load = 1.0;
     int turns = 0;
-    auto loaded = [&] (double seconds)
-    {
-        return [&, seconds]
-        {
-            SteppedClock::now += seconds * load;
-        };
-    };
+    auto loaded = [&] (double seconds) { return [&, seconds] { SteppedClock::now += seconds * load; }; };
     auto subject = loaded (3e-6);
     auto anchorWork = loaded (1e-6);
     // The load comes and goes every few rounds, at times in the middle of a turn.

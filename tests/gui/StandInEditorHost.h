@@ -87,7 +87,8 @@ public:
     float getMeterLevel (int meter) const override { return meterLevels[static_cast<size_t> (meter)]; }
     float getInputPeak() const override { return inputPeak; }
     void clearInputPeak() override { inputPeak = 0.0f; }
-    Norvex::GuitarTuner& getTuner() override { return tuner; }
+    const Norvex::GuitarTuner& getTuner() const override { return tuner; }
+    double advanceTuningPosition() override { return tuner.getTuningPosition(); }
     void handOverTunerParameter (int parameter, float value) override { tuner.setParameter (parameter, value); }
     bool isTracePreviewOn() const override { return tracePreviewOn; }
     void setTracePreviewOn (bool on) override { tracePreviewOn = on; }

@@ -608,8 +608,8 @@ TEST (CorvaneTracerChain, ATraceOfEveryArchitectureInEverySlotPlaysWithoutAlloca
     {
         SCOPED_TRACE (architecture.name);
         PreparedTracer p (48000.0f, 128);
-        ASSERT_TRUE (p.tracer.setMetadata (TracerKeys::PlayerAmpType, Variant (String ("PlayerAmpTypeNeuralTracer")))
-                         .wasOk());
+        ASSERT_TRUE (
+            p.tracer.setMetadata (TracerKeys::PlayerAmpType, Variant (String ("PlayerAmpTypeNeuralTracer"))).wasOk());
         p.tracer.setParameter (CorvaneTracer::AmpStatusId, 1.0f);
         const Variant trace (String (
             corvane::test::writeTraceDocument (architecture.stages, architecture.documentOptions()).dump().c_str()));

@@ -7,8 +7,7 @@ namespace
 // Two layer arrays as the trainer builds them: `channels` into a `head`-channel head, then `head`
 // channels into one, the same kernel in both.
 TraceArchitecture twoArrays (std::string name, int64_t channels, int64_t head, int64_t kernel,
-                             std::vector<int64_t> first, std::vector<int64_t> second, int64_t pre = 0,
-                             int64_t post = 0)
+                             std::vector<int64_t> first, std::vector<int64_t> second, int64_t pre = 0, int64_t post = 0)
 {
     return { std::move (name),
              { TraceStage { 1, 1, head, channels, kernel, std::move (first), false },

@@ -96,6 +96,7 @@ bool CorvaneIRConvolver<T>::setImpulseResponse (const float* samples, int length
         return false;
     if (! std::all_of (samples, samples + length, [] (float x) { return std::isfinite (x); }))
         return false;
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
     if (! impulseResponse.ensureCapacity (length))
         return false;
 
@@ -119,11 +120,26 @@ bool CorvaneIRConvolver<T>::setImpulseResponse (const float* samples, int length
 template <typename T>
 void CorvaneIRConvolver<T>::resetImpulseResponse()
 {
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
     convolver.load (unitImpulse64.data(), static_cast<int32_t> (unitImpulse64.size()));
     std::copy (unitImpulse64.begin(), unitImpulse64.end(), impulseResponse.getChannel (0));
     impulseResponse.setLength (static_cast<int> (unitImpulse64.size()));
     impulseResponseSampleRate = this->getSampleRate();
     identity = true;
+}
+
+template <typename T>
+void CorvaneIRConvolver<T>::setSampleRate (float rate)
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    SpecializedAudioProcessor<T>::setSampleRate (rate);
+}
+
+template <typename T>
+void CorvaneIRConvolver<T>::setBlockSize (int size)
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    SpecializedAudioProcessor<T>::setBlockSize (size);
 }
 
 template <typename T>

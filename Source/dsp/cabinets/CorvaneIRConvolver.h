@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <type_traits>
 
 namespace Norvex
@@ -30,6 +31,11 @@ inline constexpr std::array<float, 64> unitImpulse64 = []
     Loads run on the configuring thread while the audio thread may process: a new convolver is
     prepared there and taken over by the audio thread at its next block (no crossfade). Processing
     is allocation-free, with no latency.
+
+    Threads. A load (the message thread or a worker) and a preparation (setSampleRate, setBlockSize,
+    on whichever thread the host prepares on) each hold the configuration lock for the whole
+    change, so the stored response and the convolver being prepared have one owner at a time; the
+    audio thread never takes it. Lock order: this lock, then the convolver's preparation lock.
 */
 template <typename T>
 class CorvaneIRConvolver : public SpecializedAudioProcessor<T>
@@ -50,6 +56,10 @@ public:
     /** A unit impulse of 64 samples at the current rate, and at every rate after it: no response
         stays the identity. Allocates. */
     void resetImpulseResponse();
+
+    // The preparing thread, under the configuration lock.
+    void setSampleRate (float rate) override;
+    void setBlockSize (int size) override;
 
     void setGain (float newGain) noexcept { gain.store (newGain, std::memory_order_relaxed); }
     float getGain() const noexcept { return gain.load (std::memory_order_relaxed); }
@@ -77,6 +87,8 @@ private:
     // again instead of converting it, so that it never becomes a louder, resampled one.
     bool identity = true;
     const bool matchGainAt440Hz;
+    // See the thread paragraph above; recursive because a rate change loads the response again.
+    std::recursive_mutex configurationLock;
 };
 
 extern template class CorvaneIRConvolver<float>;

@@ -22,6 +22,7 @@ void DoubleBufferedConvolver::load (const float* samples, int32_t length)
         samples = unitImpulse;
         length = 1;
     }
+    const std::lock_guard<std::mutex> preparing (preparationLock);
     Convolver& spare = convolvers.getWriteRecord();
     if (! spare.init (samples, length, blockSize.load(), trimThreshold))
         return;
@@ -33,6 +34,7 @@ void DoubleBufferedConvolver::setBlockSize (int32_t newBlockSize)
 {
     if (newBlockSize < 1)
         return;
+    const std::lock_guard<std::mutex> preparing (preparationLock);
     blockSize.store (newBlockSize);
     convolvers.take();
     const Convolver& playing = convolvers.getReadRecord();

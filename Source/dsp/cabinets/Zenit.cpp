@@ -221,6 +221,13 @@ std::vector<float> Zenit<T, NumChannels, Set>::loadResponse (const String& path,
 }
 
 template <typename T, int NumChannels, InstructionSet Set>
+Result Zenit<T, NumChannels, Set>::setMetadata (const String& name, const Variant& value)
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    return ProgrammableSpecializedAudioProcessor<T>::setMetadata (name, value);
+}
+
+template <typename T, int NumChannels, InstructionSet Set>
 void Zenit<T, NumChannels, Set>::applyMetadata (const String& name, const Variant& value)
 {
     if (! name.startsWith (pathPrefix))
@@ -285,6 +292,20 @@ void Zenit<T, NumChannels, Set>::renderInto (DoubleBufferedConvolver& target, co
 }
 
 //==============================================================================
+template <typename T, int NumChannels, InstructionSet Set>
+void Zenit<T, NumChannels, Set>::setSampleRate (float rate)
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    ProgrammableSpecializedAudioProcessor<T>::setSampleRate (rate);
+}
+
+template <typename T, int NumChannels, InstructionSet Set>
+void Zenit<T, NumChannels, Set>::setBlockSize (int size)
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    ProgrammableSpecializedAudioProcessor<T>::setBlockSize (size);
+}
+
 template <typename T, int NumChannels, InstructionSet Set>
 void Zenit<T, NumChannels, Set>::onSampleRateChanged (float newRate)
 {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace Norvex
@@ -22,6 +23,12 @@ namespace Norvex
     audio path becomes a plain convolution.
 
     Only the single-precision, one-channel, two-lane-vector form exists.
+
+    Threads. A path change (the message thread or a worker) and a preparation (setSampleRate,
+    setBlockSize, on whichever thread the host prepares on) each hold the configuration lock for
+    the whole change, so the response, the program's path and the convolvers being prepared have
+    one owner at a time; the audio thread never takes it and takes the prepared convolvers over at
+    the start of a block. Lock order: this lock, then a convolver's preparation lock.
 */
 template <typename T, int NumChannels, InstructionSet Set>
 class Zenit : public ProgrammableSpecializedAudioProcessor<T>
@@ -54,6 +61,12 @@ public:
     void applyParameter (int index, float value) override;
     Result validateMetadata (const String& name, const Variant& value) override;
     void metadataChanged (const String& name, const Variant& value) override { applyMetadata (name, value); }
+    // Never on the audio thread: holds the configuration lock while the path is checked, stored and
+    // its response loaded.
+    Result setMetadata (const String& name, const Variant& value) override;
+    // The preparing thread, under the configuration lock.
+    void setSampleRate (float rate) override;
+    void setBlockSize (int size) override;
 
     bool isConsolidated() const noexcept { return consolidated.load (std::memory_order_relaxed); }
     IRCabinetDualChannelProcessor<T>& getLiveProcessor() noexcept { return liveProcessor; }
@@ -95,6 +108,8 @@ private:
     std::atomic<bool> consolidated { false };
     bool channelStatus = true;
     bool channelSolo = false;
+    // See the thread paragraph above; recursive because a rate change stores the path again.
+    std::recursive_mutex configurationLock;
 };
 
 using ExternalIRProcessor = Zenit<float, 1, InstructionSet::TwoLaneVector>;

@@ -36,17 +36,20 @@ struct OnePoleLowPass
 
     /** Keeps the corner: the corner of the coefficient last set (limited below 1) at the rate it was
         set at, in single precision, gives the coefficient at the new one. Going back to that rate
-        gives that coefficient again, so a rate change leaves nothing of the rates before it. */
+        gives both coefficients as they were set (b need not be exactly 1 - a there), so a rate
+        change leaves nothing of the rates before it. */
     void setSampleRate (float newRate)
     {
-        if (! (a == convertedA))
+        if (! (a == convertedA && b == convertedB))
         {
             originA = a;
+            originB = b;
             originRate = sampleRate;
         }
         if (newRate == originRate)
         {
             a = originA;
+            b = originB;
         }
         else
         {
@@ -54,10 +57,11 @@ struct OnePoleLowPass
             const float corner = static_cast<float> (t / ((1.0 - t) * twoPi / originRate));
             const double w = static_cast<double> (corner) * twoPi / newRate;
             a = w / (w + 1.0);
+            b = 1.0 - a;
         }
-        b = 1.0 - a;
         sampleRate = newRate;
         convertedA = a;
+        convertedB = b;
     }
 
     void reset() { state = T (0); }
@@ -66,10 +70,12 @@ struct OnePoleLowPass
     double b = 0.0;
     T state = T (0);
     float sampleRate = 44100.0f;
-    // The coefficient as last set and its rate, and the one the last rate change gave (NaN: none).
+    // The coefficients as last set and their rate, and the ones the last rate change gave (NaN: none).
     double originA = 1.0;
+    double originB = 0.0;
     float originRate = 44100.0f;
     double convertedA = std::numeric_limits<double>::quiet_NaN();
+    double convertedB = std::numeric_limits<double>::quiet_NaN();
 };
 
 /**

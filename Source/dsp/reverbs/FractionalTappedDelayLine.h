@@ -40,8 +40,7 @@ public:
             gains.resize (doubled, numTaps);
             splitPositions.resize (doubled, numTaps);
             if (positions.getCapacity() != doubled || milliseconds.getCapacity() != doubled
-                || gains.getCapacity() != doubled
-                || splitPositions.getCapacity() != doubled)
+                || gains.getCapacity() != doubled || splitPositions.getCapacity() != doubled)
                 return;
         }
         milliseconds.getData()[numTaps] = ms;

@@ -138,10 +138,12 @@ public:
                 originRate = this->sampleRate;
             }
             const float ratio = newRate / originRate;
-            baseDelay = newRate == originRate ? originBaseDelay
-                                              : std::max (0, static_cast<int> (static_cast<float> (originBaseDelay) * ratio));
-            excursion = newRate == originRate ? originExcursion
-                                              : std::max (0, static_cast<int> (static_cast<float> (originExcursion) * ratio));
+            baseDelay = newRate == originRate
+                            ? originBaseDelay
+                            : std::max (0, static_cast<int> (static_cast<float> (originBaseDelay) * ratio));
+            excursion = newRate == originRate
+                            ? originExcursion
+                            : std::max (0, static_cast<int> (static_cast<float> (originExcursion) * ratio));
             convertedBaseDelay = baseDelay;
             convertedExcursion = excursion;
             this->sampleRate = newRate;

@@ -144,13 +144,18 @@ void SpaceReverbV1::applyParameter (int index, float value)
 
 void SpaceReverbV1::applySettings (const Settings& s)
 {
-    Network& n = network;
-    // Lengths move only when their own parameter was applied: a rate change keeps the pre-delay's
-    // milliseconds and the shimmer window's samples until they are set again.
+    // Lengths move only when their own parameter was applied (or the rate changed, see
+    // onSampleRateChangedFrom): applying other settings never restarts the shimmer's sweep.
     if (s.preDelayCount != applied.preDelayCount)
-        n.setPreDelay (s.preDelayMs);
+        network.setPreDelay (s.preDelayMs);
     if (s.shimmerWindowCount != applied.shimmerWindowCount)
-        n.setShimmerWindowMs (s.shimmerWindowMs);
+        network.setShimmerWindowMs (s.shimmerWindowMs);
+    applyAllButLengths (s);
+}
+
+void SpaceReverbV1::applyAllButLengths (const Settings& s)
+{
+    Network& n = network;
     n.earlyReflectionLevel = s.earlyReflectionLevel;
     n.setBandwidth (s.bandwidth);
     n.regeneration = s.regeneration;
@@ -199,6 +204,12 @@ void SpaceReverbV1::onSampleRateChangedFrom (float, float newRate)
     preStageRight.setSampleRate (newRate);
     for (auto* section : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
         section->setSampleRate (newRate);
+    // The network takes the settings in use again at the new rate, lengths from their milliseconds
+    // and coefficients as given, as a reverb built at that rate does: nothing rounded or converted
+    // at the rate before stays behind.
+    network.setPreDelay (applied.preDelayMs);
+    network.setShimmerWindowMs (applied.shimmerWindowMs);
+    applyAllButLengths (applied);
     takeSettings();
 }
 

@@ -90,6 +90,9 @@ private:
     // "Regeneration" at the top of its range: the tail may sustain there (bounded by the network).
     double longestRegeneration = 0.0;
 
+    /** Every setting but the two lengths (pre-delay and shimmer window). Audio side. */
+    void applyAllButLengths (const Settings& s);
+
     /** The network over the pre-stage outputs in left (and right for a stereo input), into left and
         right, each with its early reflections. */
     void runNetwork (bool stereoInput, double* left, double* right, int n);

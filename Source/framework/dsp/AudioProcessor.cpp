@@ -324,6 +324,17 @@ void AudioProcessor::setLayoutEntries()
     onProcessingDispatchUpdated (channelLayout);
 }
 
+bool AudioProcessor::restsOnSilence (bool sinceLastAsked) const
+{
+    const ProcessingState effective = processingState == Active ? activeProcessingState : processingState;
+    if (hasChangesWaiting())
+        return false;
+    // A silent block may still analyse its input (the tuner does), so only it can tell.
+    if (effective == Bypassed)
+        return true;
+    return (effective == Active || effective == Silent) && (sinceLastAsked ? isStillAtRest() : isAtRest());
+}
+
 void AudioProcessor::updateProcessingDispatch()
 {
     const ProcessingState effective = processingState == Active ? activeProcessingState : processingState;

@@ -94,6 +94,21 @@ public:
 
     virtual bool supportsChannelLayout (int layout) const;
 
+    // True only when the whole state is what processing exact zeros keeps it at and exact zero input
+    // gives exact zero output, so an owner may skip the block on digital silence without changing a
+    // sample. Checks the actual state (it may cost the size of the state: ask rarely). A block not
+    // taught to tell keeps its owner working. Audio thread.
+    virtual bool isAtRest() const { return false; }
+    // Asked at every block of silence after isAtRest said yes: whether it still holds. Blocks whose
+    // isAtRest is costly answer from what can have changed since (what other threads handed over).
+    virtual bool isStillAtRest() const { return isAtRest(); }
+    // Something another thread handed over that the next block takes in whatever the state.
+    virtual bool hasChangesWaiting() const { return false; }
+    // At rest, or passing its input through (bypassed, no transition running), with nothing handed
+    // over waiting; the second form for the blocks of silence that follow. Audio thread.
+    bool restsOnSilence() const { return restsOnSilence (false); }
+    bool staysAtRestOnSilence() const { return restsOnSilence (true); }
+
     // The bypass latency while either state is Bypassed, else the active latency.
     virtual float getLatency() const;
     virtual float getActiveLatency() const;
@@ -257,6 +272,8 @@ protected:
     uint64_t context = 0;
 
 private:
+    bool restsOnSilence (bool sinceLastAsked) const;
+
     template <typename T>
     void layoutAdapter0 (const T* const*, T* const*, int, int, int);
     template <typename T>

@@ -114,7 +114,7 @@ Program::Program (const Variant& json)
         for (const auto& member : *metadataValue.getMembers())
             addMetadata (member.name, member.value);
 
-    modified = false;
+    setModified (false);
 }
 
 Program& Program::operator= (const Program& other)
@@ -137,7 +137,7 @@ void Program::copyAttributesFrom (const Program& other)
     favourited = other.favourited;
     bank = other.bank;
     version = other.version;
-    modified = false;
+    setModified (false);
 }
 
 //==============================================================================
@@ -147,7 +147,7 @@ void Program::setParameterValue (int index, float value)
     if (parameter.value == value) // a NaN on either side counts as a change
         return;
     parameter.value = value;
-    modified = true;
+    setModified (true);
 }
 
 void Program::setParameterValue (const String& parameterName, float value)
@@ -177,7 +177,7 @@ void Program::setMetadata (const String& entryName, const Variant& value)
     if (entry.value == value)
         return;
     entry.value = value;
-    modified = true;
+    setModified (true);
 }
 
 void Program::setMetadataSavedValue (const String& entryName, const Variant& value)
@@ -189,7 +189,7 @@ void Program::setMetadataSavedValue (const String& entryName, const Variant& val
 void Program::revertChanges (bool notify)
 {
     ParametricComponent::revertChanges (notify);
-    modified = false;
+    setModified (false);
 }
 
 void Program::commitChanges()
@@ -197,7 +197,7 @@ void Program::commitChanges()
     if (readOnly)
         return;
     ParametricComponent::commitChanges();
-    modified = false;
+    setModified (false);
 }
 
 void Program::setName (const String& newName)
@@ -342,7 +342,7 @@ Result Program::fromVariant (const Variant& json, ProgramReadHandler* handler)
         return Result::fail (errorMetadataNotValid);
     }
 
-    modified = false;
+    setModified (false);
     return Result::ok();
 }
 

@@ -3,6 +3,8 @@
 #include "framework/core/Result.h"
 #include "framework/program/ParametricComponent.h"
 
+#include <atomic>
+
 namespace Norvex
 {
 
@@ -63,8 +65,8 @@ public:
     int getVersion() const { return version; }
     void setVersion (int newVersion) { version = newVersion; }
 
-    bool isModified() const { return modified; }
-    void setModified (bool shouldBeModified) { modified = shouldBeModified; }
+    bool isModified() const { return modified.load (std::memory_order_relaxed); }
+    void setModified (bool shouldBeModified) { modified.store (shouldBeModified, std::memory_order_relaxed); }
     bool isReadOnly() const { return readOnly; }
     void setReadOnly (bool shouldBeReadOnly) { readOnly = shouldBeReadOnly; }
     bool isUnsaved() const { return unsaved; }
@@ -80,7 +82,9 @@ private:
 
     String model { "" };
     String name;
-    bool modified = false;
+    // A block's values change on the thread that runs it and its metadata on the thread that
+    // configures it; this flag is the one field both mark, so it is atomic.
+    std::atomic<bool> modified { false };
     bool readOnly = false;
     bool unsaved = false;
     bool copyable = true;

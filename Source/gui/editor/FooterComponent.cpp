@@ -476,23 +476,25 @@ void FooterComponent::refreshRouting()
 
 void FooterComponent::refreshTuner()
 {
-    auto& tuner = processor.getRigMonitor().getTuner();
+    // The tuner is only read here; its status and mute go to the audio thread like any block setting.
+    auto& rig = processor.getRigMonitor();
+    const auto& tuner = rig.getTuner();
     const bool tunerShown = getEditorMainView (processor) == tunerView;
     const bool wanted = tunerShown || buttonTuner.isInDisplayMode();
-    const float status = tuner.getParameterValue (Norvex::GuitarTuner::StatusParameter);
+    const float status = tuner.getAppliedSetting (Norvex::GuitarTuner::StatusParameter);
     if (status >= 0.5f && ! wanted)
-        tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 0.0f);
+        rig.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, 0.0f);
     else if (status < 0.5f && wanted)
-        tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
+        rig.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
 
     if (sessionFlag (tunerMuteKey))
-        tuner.setParameter (Norvex::GuitarTuner::MuteParameter, tunerShown ? 1.0f : 0.0f);
+        rig.handOverTunerParameter (Norvex::GuitarTuner::MuteParameter, tunerShown ? 1.0f : 0.0f);
 
     if (! buttonTuner.isInDisplayMode())
         return;
     Norvex::TuningInfo info;
     tuner.getTuningInfo (info);
-    const double position = tuner.getTuningPosition();
+    const double position = rig.advanceTuningPosition();
     buttonTuner.tuningPosition = position;
     buttonTuner.hearsPitch = TunerComponent::hearsPitch (info);
     buttonTuner.noteLabel.setText (TunerComponent::shownNote (info), juce::dontSendNotification);

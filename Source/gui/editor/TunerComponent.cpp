@@ -125,7 +125,7 @@ juce::String TunerComponent::shownNote (const Norvex::TuningInfo& info)
 
 juce::String TunerComponent::calibrationText() const
 {
-    const float hertz = processor.getRigMonitor().getTuner().getParameterPlainValue (
+    const float hertz = processor.getRigMonitor().getTuner().getAppliedSettingPlain (
         Norvex::GuitarTuner::CalibrationFrequencyParameter);
     return juce::String (static_cast<int> (std::trunc (hertz)));
 }
@@ -136,7 +136,7 @@ void TunerComponent::storeTypedReference()
     if (parseNumber (referenceEditor.getText(), typed))
     {
         const auto& range =
-            processor.getRigMonitor().getTuner().getParameterRange (Norvex::GuitarTuner::CalibrationFrequencyParameter);
+            processor.getRigMonitor().getTuner().getSettingRange (Norvex::GuitarTuner::CalibrationFrequencyParameter);
         typed = juce::jlimit (static_cast<double> (range.minimum), static_cast<double> (range.maximum), typed);
         processor.application().setSessionMetadata (tunerFrequencyKey, Norvex::Variant (typed));
         referenceEditor.giveAwayKeyboardFocus();
@@ -155,17 +155,17 @@ void TunerComponent::refresh()
     Norvex::TuningInfo info;
     processor.getRigMonitor().getTuner().getTuningInfo (info);
     // Each call advances the needle's smoothing by one step.
-    const double position = processor.getRigMonitor().getTuner().getTuningPosition();
+    const double position = processor.getRigMonitor().advanceTuningPosition();
     // With nothing heard the needle rests upright rather than pinned to the flat end.
     tunerMeter.setNeedleShown (hearsPitch (info));
     tunerMeter.setValue (hearsPitch (info) ? static_cast<float> (position) : 0.5f);
     noteLabel.setText (shownNote (info), juce::dontSendNotification);
 
     // A session the host never stored holds none of the three values: the tuner's own settings show.
-    auto& tuner = processor.getRigMonitor().getTuner();
+    const auto& tuner = processor.getRigMonitor().getTuner();
     const auto& mute = processor.application().getSessionMetadata (tunerMuteKey);
     muteButton.setToggleState (mute.isBool() ? mute.getBool()
-                                             : tuner.getParameterValue (Norvex::GuitarTuner::MuteParameter) >= 0.5f,
+                                             : tuner.getAppliedSetting (Norvex::GuitarTuner::MuteParameter) >= 0.5f,
                                juce::dontSendNotification);
     if (! referenceEditor.hasKeyboardFocus (true))
     {
@@ -176,7 +176,7 @@ void TunerComponent::refresh()
     const auto& sensitivity = processor.application().getSessionMetadata (tunerSensitivityKey);
     sensitivityKnob.setValue (sensitivity.isNumber()
                                   ? sensitivity.getDouble()
-                                  : tuner.getParameterValue (Norvex::GuitarTuner::SensitivityParameter),
+                                  : tuner.getAppliedSetting (Norvex::GuitarTuner::SensitivityParameter),
                               juce::dontSendNotification);
 }
 

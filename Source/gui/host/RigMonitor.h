@@ -21,8 +21,11 @@ public:
     virtual float getInputPeak() const = 0;
     virtual void clearInputPeak() = 0;
 
-    // The tuner block: its readings, and the settings the footer and the tuner view set on it.
-    virtual Norvex::GuitarTuner& getTuner() = 0;
+    // The tuner block, read only: its readings and its settings as it last applied them. A view never
+    // writes the block: what the footer and the tuner view set goes through handOverTunerParameter.
+    virtual const Norvex::GuitarTuner& getTuner() const = 0;
+    // The needle's position, its smoothing one step further (the smoothing belongs to the views).
+    virtual double advanceTuningPosition() = 0;
     // A tuner parameter (normalised) taken by the audio thread at the start of its next block.
     virtual void handOverTunerParameter (int parameter, float value) = 0;
 

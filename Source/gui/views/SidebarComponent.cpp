@@ -299,7 +299,8 @@ juce::PopupMenu SidebarComponent::createSettingsMenu() const
     for (int item : { smallSizeItem, mediumSizeItem, largeSizeItem })
     {
         const float factor = sizeFactors[item - smallSizeItem];
-        const int width = helper != nullptr ? static_cast<int> (static_cast<float> (helper->getOriginalWidth()) * factor) : 0;
+        const int width =
+            helper != nullptr ? static_cast<int> (static_cast<float> (helper->getOriginalWidth()) * factor) : 0;
         // The size the window has now is ticked (a window dragged to another size ticks none).
         const bool current = helper != nullptr && window.getWidth() == width;
         if (item == smallSizeItem || helper == nullptr

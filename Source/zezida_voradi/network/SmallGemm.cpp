@@ -2,7 +2,6 @@
 
 #include "zezida_voradi/network/TracerKernels.h"
 
-
 namespace Norvex
 {
 void sgemmSmall (uint64_t m, uint64_t n, uint64_t k, const float* a, uint64_t lda, const float* b, uint64_t ldb,

@@ -372,7 +372,7 @@ __attribute__ ((always_inline)) inline void layerActivations (const TracerLayerS
 
     // Pre-activations, a block of rows at a time (the rows left after whole blocks in one narrower
     // block): bias, the taps in order, the mix-in.
-    const auto rowBlock = [&] (auto shape, int r0) __attribute__ ((always_inline))
+    const auto rowBlock = [&](auto shape, int r0) __attribute__ ((always_inline))
     {
         typedef decltype (shape) Rows;
         Rows z[group];
@@ -460,7 +460,7 @@ __attribute__ ((always_inline)) inline void layerProjection (const TracerLayerSt
 {
     constexpr int rows = int (sizeof (Block) / sizeof (float));
     const float* activated = s.activated + j * channels;
-    const auto rowBlock = [&] (auto shape, int r0) __attribute__ ((always_inline))
+    const auto rowBlock = [&](auto shape, int r0) __attribute__ ((always_inline))
     {
         typedef decltype (shape) Rows;
         Rows product[group];
@@ -1138,7 +1138,7 @@ struct PeriodicFrames
                 load (sources[g][p][1], first + width);
             }
         Vector low[groups][vectors], high[groups][vectors];
-        const auto term = [&] (int k, int g, int p) __attribute__ ((always_inline))
+        const auto term = [&](int k, int g, int p) __attribute__ ((always_inline))
         {
             return weights[k][p] * __builtin_shuffle (sources[g][p][0], sources[g][p][1], indices (lanes.input[p][k]));
         };
@@ -1203,7 +1203,7 @@ struct PeriodicFrames
     // z (at `groups` periods) := (the bias, or z where the tap is not the first) + this tap's product.
     template <int groups>
     __attribute__ ((always_inline)) static void addTap (const float* in, const Vector (&weights)[channels][vectors],
-                                                       const Vector (&bias)[vectors], bool first, float* z)
+                                                        const Vector (&bias)[vectors], bool first, float* z)
     {
         Vector taken[groups][vectors];
         product<groups> (in, weights, taken);
@@ -1223,8 +1223,8 @@ struct PeriodicFrames
     // output (at `groups` periods) := (residual + projection · activated) + bias.
     template <int groups>
     __attribute__ ((always_inline)) static void project (const float* activated, const float* residual,
-                                                        const Vector (&weights)[channels][vectors],
-                                                        const Vector (&bias)[vectors], float* output)
+                                                         const Vector (&weights)[channels][vectors],
+                                                         const Vector (&bias)[vectors], float* output)
     {
         Vector projected[groups][vectors];
         product<groups> (activated, weights, projected);
@@ -1259,9 +1259,8 @@ struct PeriodicFrames
         }
         // Groups of periods, then single periods in place, then the copies.
         const uint64_t grouped = s.columns >= step + reach ? (s.columns - reach) / step * step : uint64_t (0);
-        const uint64_t covered = s.columns >= grouped + frames + reach
-                                     ? grouped + (s.columns - reach - grouped) / frames * frames
-                                     : grouped;
+        const uint64_t covered =
+            s.columns >= grouped + frames + reach ? grouped + (s.columns - reach - grouped) / frames * frames : grouped;
         const uint64_t left = s.columns - covered;
         const int lastPeriods = int ((left + uint64_t (frames) - 1) / uint64_t (frames));
         float in[room], z[most][room], head[most][room];
@@ -1367,22 +1366,47 @@ constexpr TracerKernels::LayerKernel wideLayer =
 #endif
 } // namespace
 
-const TracerKernels kernels {
-    outerProduct<Floats8, 8>,
-    outerProduct<Floats16, 16>,
-    halvesProduct<Floats8, 8, 8>,
-    rowVector,
-    halvesProduct<Floats8, 8, 16>,
-    halvesProduct<Floats16, 16, 16>,
-    generalProduct,
-    { nullptr, nullptr, packedOrBlockedLayer<2>, nullptr, packedOrBlockedLayer<4>, nullptr, packedOrBlockedLayer<6>,
-      nullptr, narrowLayer, nullptr, packedOrBlockedLayer<10>, nullptr, packedOrBlockedLayer<12>, nullptr,
-      packedOrBlockedLayer<14>, nullptr, wideLayer, nullptr, packedOrBlockedLayer<18>, nullptr,
-      packedOrBlockedLayer<20>, nullptr, packedOrBlockedLayer<22>, nullptr, packedOrBlockedLayer<24>, nullptr,
-      packedOrBlockedLayer<26>, nullptr, packedOrBlockedLayer<28>, nullptr, packedOrBlockedLayer<30>, nullptr,
-      packedOrBlockedLayer<32> },
-    weightCopies,
-    activate,
-    add,
-    scale
-};
+const TracerKernels kernels { outerProduct<Floats8, 8>,
+                              outerProduct<Floats16, 16>,
+                              halvesProduct<Floats8, 8, 8>,
+                              rowVector,
+                              halvesProduct<Floats8, 8, 16>,
+                              halvesProduct<Floats16, 16, 16>,
+                              generalProduct,
+                              { nullptr,
+                                nullptr,
+                                packedOrBlockedLayer<2>,
+                                nullptr,
+                                packedOrBlockedLayer<4>,
+                                nullptr,
+                                packedOrBlockedLayer<6>,
+                                nullptr,
+                                narrowLayer,
+                                nullptr,
+                                packedOrBlockedLayer<10>,
+                                nullptr,
+                                packedOrBlockedLayer<12>,
+                                nullptr,
+                                packedOrBlockedLayer<14>,
+                                nullptr,
+                                wideLayer,
+                                nullptr,
+                                packedOrBlockedLayer<18>,
+                                nullptr,
+                                packedOrBlockedLayer<20>,
+                                nullptr,
+                                packedOrBlockedLayer<22>,
+                                nullptr,
+                                packedOrBlockedLayer<24>,
+                                nullptr,
+                                packedOrBlockedLayer<26>,
+                                nullptr,
+                                packedOrBlockedLayer<28>,
+                                nullptr,
+                                packedOrBlockedLayer<30>,
+                                nullptr,
+                                packedOrBlockedLayer<32> },
+                              weightCopies,
+                              activate,
+                              add,
+                              scale };

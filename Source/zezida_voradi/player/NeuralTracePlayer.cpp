@@ -126,18 +126,19 @@ double NeuralTracePlayer::volumeGain (double v)
     return v <= 0.5 ? 2.0 * v * low : low + (v - 0.5) * slope;
 }
 
+// Only asks: the playing state is worked out where it is taken over, from the latest "Status" and
+// model, so a model loaded on another thread never acts on a "Status" the audio thread is changing.
 void NeuralTracePlayer::updateProcessingState()
 {
-    const bool on = getParameterValue (StatusParameter) >= 0.5f && modelSlot->hasModel();
-    requestedActiveState.store (on ? Active : Bypassed, std::memory_order_release);
+    stateReviewRequested.store (true, std::memory_order_release);
 }
 
 void NeuralTracePlayer::applyPendingProcessingState()
 {
-    const int requested = requestedActiveState.exchange (noStateRequest, std::memory_order_acq_rel);
-    if (requested == noStateRequest)
+    if (! stateReviewRequested.exchange (false, std::memory_order_acq_rel))
         return;
-    const auto state = static_cast<ProcessingState> (requested);
+    const bool on = statusOn.load (std::memory_order_acquire) && modelSlot->hasModel();
+    const auto state = on ? Active : Bypassed;
     if (state == Active && getActiveProcessingState() == MutedStart)
     {
         transitionTargetState = Active;
@@ -198,7 +199,10 @@ void NeuralTracePlayer::applyParameter (int index, float value)
 {
     switch (index)
     {
-        case StatusParameter: updateProcessingState(); break;
+        case StatusParameter:
+            statusOn.store (value >= 0.5f, std::memory_order_release);
+            updateProcessingState();
+            break;
         case GainParameter: updateInputGain(); break;
 
         case VolumeParameter:
@@ -280,6 +284,24 @@ Result NeuralTracePlayer::validateMetadata (const String& entryName, const Varia
         && ! decodeResponseText (value.getString()).has_value())
         return Result::fail ("Invalid compensation spectrum");
     return Result::ok();
+}
+
+Result NeuralTracePlayer::setMetadata (const String& entryName, const Variant& value)
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    return PlayerBase::setMetadata (entryName, value);
+}
+
+void NeuralTracePlayer::setSampleRate (float rate)
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    PlayerBase::setSampleRate (rate);
+}
+
+void NeuralTracePlayer::setBlockSize (int size)
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    PlayerBase::setBlockSize (size);
 }
 
 void NeuralTracePlayer::metadataChanged (const String& entryName, const Variant& value)

@@ -29,6 +29,12 @@ class CorvanePowerampFilterOnlyModel;
     Knob, tone-stack and equaliser changes are published atomically and taken over by the audio
     thread at the start of its next block, so a running block never sees a half-written filter. The
     audio thread never waits: when a model swap or a matching holds a lock, the block is silence.
+
+    Threads. Metadata arrives from the message thread and the tracing session's worker, and the host
+    prepares (setSampleRate, setBlockSize) on a thread of its own: each holds the configuration lock
+    for the whole change, so the program's metadata, the model being built and the convolvers being
+    prepared have one owner at a time. The audio thread never takes it. Lock order: blockMutex (a
+    matching), this lock, then the model slot's and the convolvers' own locks.
 */
 class NeuralTracePlayer : public ProgrammableSpecializedAudioProcessor<double>
 {
@@ -64,6 +70,10 @@ public:
     void applyParameter (int index, float value) override;
     Result validateMetadata (const String& name, const Variant& value) override;
     void metadataChanged (const String& name, const Variant& value) override;
+    // Never on the audio thread: under the configuration lock.
+    Result setMetadata (const String& name, const Variant& value) override;
+    void setSampleRate (float rate) override;
+    void setBlockSize (int size) override;
 
     /**
         Computes the compensation response ("CompensationSpectrum") that makes this player, at its
@@ -80,12 +90,15 @@ public:
     // runs it at the start of every block; call it directly only while no audio runs.
     void applyPendingSettings();
 
-    // Takes over the playing state that the last model or "Status" change asked for: active with a
-    // model and "Status" on, else bypassed. Models arrive on whichever thread loads them, so they only
-    // ask; every processing entry takes the request over at the start of its block, on the audio thread,
-    // and a muted start already running then still ends in the active state. Call it directly only
-    // while no audio runs.
+    // Takes over the playing state after a model or "Status" change: active with a model and "Status"
+    // on, else bypassed. Models arrive on whichever thread loads them, so they only ask; every
+    // processing entry works the state out from the latest "Status" and model at the start of its
+    // block, on the audio thread, and a muted start already running then still ends in the active
+    // state. Call it directly only while no audio runs.
     void applyPendingProcessingState();
+    // A playing state to be worked out again and not yet taken over: even a bypassed player takes it at
+    // its next block.
+    bool hasChangesWaiting() const override { return stateReviewRequested.load (std::memory_order_acquire); }
 
     void process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
                   int numSamples) override;
@@ -179,9 +192,10 @@ private:
     std::atomic<bool> toneChainEnabled { true };
     std::atomic<bool> outputMuted { false };
     std::atomic<bool> previewRawTrace { false };
-    // The active processing state asked for and not yet taken over (noStateRequest: none).
-    static constexpr int noStateRequest = -1;
-    std::atomic<int> requestedActiveState { noStateRequest };
+    // "Status" as the thread that runs the block last applied it, and whether the playing state is to
+    // be worked out again (a "Status" or model change) at the next take-over.
+    std::atomic<bool> statusOn { false };
+    std::atomic<bool> stateReviewRequested { false };
 
     // 22 tone-stack binders, the FMV variant binder, an empty one, the Baxandall model binder and the
     // power-amplifier binder.
@@ -200,6 +214,8 @@ private:
     std::atomic<bool> pendingSelection { false };
 
     std::vector<float> floatScratch;
+    // See the thread paragraph above; recursive because a change may set further metadata.
+    std::recursive_mutex configurationLock;
 };
 
 } // namespace Norvex

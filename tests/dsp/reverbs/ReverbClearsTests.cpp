@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -167,33 +170,87 @@ TEST (ReverbClears, ResetsWithoutPlayingInBetweenPlayAsAReverbClearedInFull)
         }
 }
 
-// A host that prepares the rack's plates at one rate and then at another hears what plates prepared
-// only at the second rate play: nothing set or rounded at the first rate stays behind.
-TEST (ReverbClears, ARateChangeLeavesNothingOfTheRateBeforeInThePlates)
+// Both channels sample for sample; a difference is told by its first sample and its largest size.
+void expectSamePlay (const Stereo& heard, const Stereo& expected, const char* what)
 {
-    const ReverbCase modulated { "long plate, modulated", [] (float rate)
-                                 {
-                                     auto reverb = std::make_unique<MultiReverb> (String ("Reverb"));
-                                     reverb->setParameter (MultiReverb::ModulationDepthParameter, 0.5f);
-                                     reverb->setParameter (MultiReverb::ModulationRateParameter, 0.5f);
-                                     return prepared (std::move (reverb), rate);
-                                 } };
-    for (const ReverbCase& c : { reverbCases[0], reverbCases[1], modulated })
-        for (const auto& [first, second] : { std::pair { 48000.0f, 44100.0f }, std::pair { 96000.0f, 48000.0f },
-                                             std::pair { 44100.0f, 192000.0f } })
+    for (const auto& [h, e, channel] :
+         { std::tuple { &heard.left, &expected.left, "left" }, std::tuple { &heard.right, &expected.right, "right" } })
+    {
+        ASSERT_EQ (h->size(), e->size());
+        long first = -1;
+        double largest = 0.0;
+        for (size_t i = 0; i < h->size(); ++i)
+            if ((*h)[i] != (*e)[i])
+            {
+                first = first < 0 ? (long) i : first;
+                largest = std::max (largest, std::abs ((*h)[i] - (*e)[i]));
+            }
+        EXPECT_EQ (first, -1) << what << ", " << channel << ": up to " << largest << " apart";
+    }
+}
+
+// A program's settings as a host gives them to a prepared reverb: lengths, times and the shimmer's
+// window, interval and level.
+void setProgram (AudioProcessor& reverb)
+{
+    if (auto* multi = dynamic_cast<MultiReverb*> (&reverb))
+    {
+        multi->setParameter (MultiReverb::PreDelayParameter, 0.15f);
+        multi->setParameter (MultiReverb::TimeParameter, 0.8f);
+    }
+    else if (auto* space = dynamic_cast<SpaceReverbV1*> (&reverb))
+    {
+        space->setParameter (SpaceReverbV1::PreDelayParameter, 0.1f);
+        space->setParameter (SpaceReverbV1::ShimmerPreDelayParameter, 0.3f);
+        space->setParameter (SpaceReverbV1::ShimmerModeParameter, 1.0f);
+        space->setParameter (SpaceReverbV1::ShimmerFactorParameter, 0.8f);
+    }
+}
+
+// A reverb prepared at the first of `rates` (and given the program there when asked), reset and
+// played, then moved to each of the others in turn, reset and played: what it plays at the last.
+Stereo playAtRates (const ReverbCase& c, std::initializer_list<float> rates, bool withProgram)
+{
+    auto reverb = c.make (*rates.begin());
+    if (withProgram)
+        setProgram (*reverb);
+    reverb->reset();
+    Stereo heard = play (*reverb);
+    for (auto rate = rates.begin() + 1; rate != rates.end(); ++rate)
+    {
+        reverb->setSampleRate (*rate);
+        reverb->reset();
+        heard = play (*reverb);
+    }
+    return heard;
+}
+
+// A host that prepares the rack's reverbs at one rate and then at another hears what reverbs
+// prepared only at the second rate play: nothing set or rounded at the first rate stays behind.
+TEST (ReverbClears, ARateChangeLeavesNothingOfTheRateBefore)
+{
+    for (const ReverbCase& c : reverbCases)
+        for (const auto& [first, second] :
+             { std::pair { 48000.0f, 44100.0f }, std::pair { 96000.0f, 48000.0f }, std::pair { 44100.0f, 192000.0f } })
         {
             SCOPED_TRACE (testing::Message() << c.name << " from " << first << " to " << second);
-            auto once = c.make (second);
-            once->reset();
-            const Stereo expected = play (*once);
-            auto moved = c.make (first);
-            moved->reset();
-            play (*moved);
-            moved->setSampleRate (second);
-            moved->reset();
-            const Stereo heard = play (*moved);
-            EXPECT_EQ (heard.left, expected.left);
-            EXPECT_EQ (heard.right, expected.right);
+            expectSamePlay (playAtRates (c, { first, second }, false), playAtRates (c, { second }, false),
+                            "at the second rate");
+        }
+}
+
+// Settings given at one rate and then a rate change play as the same settings given to a reverb
+// prepared at the second rate only, and a rate change and back plays as a reverb prepared once.
+TEST (ReverbClears, SettingsGivenBeforeARateChangePlayAsSettingsGivenAfterIt)
+{
+    for (const ReverbCase& c : reverbCases)
+        for (const auto& [first, second] : { std::pair { 48000.0f, 44100.0f }, std::pair { 44100.0f, 96000.0f } })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << " from " << first << " to " << second);
+            expectSamePlay (playAtRates (c, { first, second }, true), playAtRates (c, { second }, true),
+                            "at the second rate");
+            expectSamePlay (playAtRates (c, { first, second, first }, true), playAtRates (c, { first }, true),
+                            "back at the first rate");
         }
 }
 } // namespace

@@ -421,7 +421,9 @@ TEST (SpaceReverbV1, TheFixedVoicingNeverReachesTheCrossFeedLimit)
     EXPECT_LT (largest, 0.5 * Reverb::Network::crossFeedLinearLimit);
 }
 
-TEST (SpaceReverbV1, RateChangesKeepTheCountsAndTheShimmerWindowInSamples)
+// The shimmer window keeps its milliseconds as the lines do: a reverb moved to a rate plays as one
+// built there.
+TEST (SpaceReverbV1, RateChangesKeepTheCountsAndTheShimmerWindowInMilliseconds)
 {
     auto reverb = makeReverb();
     const auto counts = [&]
@@ -433,7 +435,8 @@ TEST (SpaceReverbV1, RateChangesKeepTheCountsAndTheShimmerWindowInSamples)
     reverb->setSampleRate (48000.0f);
     EXPECT_EQ (reverb->network.preDelayLeft.initialDelay, 960);
     EXPECT_EQ (reverb->getTransitionLength(), 1440000);
-    EXPECT_EQ (reverb->network.shifterLeft.maximum, 22050);
+    EXPECT_EQ (reverb->network.shifterLeft.maximum, 24000);
+    EXPECT_EQ (reverb->network.shifterRight.maximum, 21600);
     EXPECT_FLOAT_EQ (reverb->highPassLeft.sampleRate, 48000.0f);
     reverb->setSampleRate (44100.0f);
     EXPECT_EQ (counts(), first);

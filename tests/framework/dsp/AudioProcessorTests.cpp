@@ -534,3 +534,41 @@ TEST (AudioProcessor, ResetCallsItsHook)
     EXPECT_EQ (p.state, 0.0);
     EXPECT_EQ (p.events, (std::vector<std::string> { "reset" }));
 }
+
+// Whether an owner may skip a block on digital silence: a bypassed block passes its input through,
+// any other state asks the block (untaught blocks say no), a transition running never rests, and a
+// change waiting keeps even a bypassed block running.
+TEST (AudioProcessor, RestsOnSilenceOnlyWhenBypassedOrTheBlockSaysSo)
+{
+    struct TellingProcessor : RingingProcessor
+    {
+        bool atRest = false;
+        bool waiting = false;
+        bool isAtRest() const override { return atRest; }
+        bool hasChangesWaiting() const override { return waiting; }
+    };
+    struct Case
+    {
+        AudioProcessor::ProcessingState state;
+        bool atRest, waiting, rests;
+    };
+    const Case cases[] = {
+        { AudioProcessor::Active, false, false, false },  { AudioProcessor::Active, true, false, true },
+        { AudioProcessor::Active, true, true, false },    { AudioProcessor::Bypassed, false, false, true },
+        { AudioProcessor::Bypassed, false, true, false }, { AudioProcessor::Silent, false, false, false },
+        { AudioProcessor::Silent, true, false, true },    { AudioProcessor::MutedStart, true, false, false },
+        { AudioProcessor::Tail, true, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "state " << c.state << " at rest " << c.atRest << " waiting " << c.waiting);
+        TellingProcessor p;
+        p.atRest = c.atRest;
+        p.waiting = c.waiting;
+        p.setProcessingState (c.state, true);
+        EXPECT_EQ (p.restsOnSilence(), c.rests);
+        EXPECT_EQ (p.staysAtRestOnSilence(), c.rests);
+    }
+    // An untaught block keeps its owner working.
+    EXPECT_FALSE (RingingProcessor().restsOnSilence());
+}

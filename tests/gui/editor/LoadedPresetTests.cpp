@@ -358,22 +358,24 @@ TEST_F (LoadedPresetWindow, AfterARenameTheStripAndTheMarkFollowThePreset)
     loadPack (firstPreset);
     saveAsNew ("Crunch 1");
     auto& presets = processor.getUserPresetManager();
-    ASSERT_TRUE (presets.renameProgram (folderIndex(), presetIndex ("Crunch 1"), "Big Crunch",
-                                        ProgramManager::noNotification)
-                     .wasOk());
+    ASSERT_TRUE (
+        presets.renameProgram (folderIndex(), presetIndex ("Crunch 1"), "Big Crunch", ProgramManager::noNotification)
+            .wasOk());
     EXPECT_EQ (loaded().getKind(), Kind::user);
     EXPECT_EQ (strip (editor), folderName + "|Big Crunch");
     turnKnob();
     EXPECT_EQ (strip (editor), folderName + "|Big Crunch*");
-    ASSERT_TRUE (presets.renameProgram (folderIndex(), presetIndex ("Big Crunch"), "Bigger Crunch",
-                                        ProgramManager::noNotification)
-                     .wasOk());
+    ASSERT_TRUE (
+        presets
+            .renameProgram (folderIndex(), presetIndex ("Big Crunch"), "Bigger Crunch", ProgramManager::noNotification)
+            .wasOk());
     EXPECT_EQ (strip (editor), folderName + "|Bigger Crunch*") << "edited before the rename, edited after it";
 
     const auto oldFolder = folderName;
     folderName = "My Renamed " + juce::Uuid().toString().substring (0, 8);
-    ASSERT_TRUE (presets.renameBank (processor.getProgramBanks().indexOfBank (Norvex::String (oldFolder.toRawUTF8())),
-                                     Norvex::String (folderName.toRawUTF8()), -1)
+    ASSERT_TRUE (presets
+                     .renameBank (processor.getProgramBanks().indexOfBank (Norvex::String (oldFolder.toRawUTF8())),
+                                  Norvex::String (folderName.toRawUTF8()), -1)
                      .wasOk());
     EXPECT_EQ (strip (editor), folderName + "|Bigger Crunch*");
     EXPECT_TRUE (loaded().getQuitQuestion().startsWith ("\"Bigger Crunch\" has unsaved changes."));

@@ -71,8 +71,8 @@ TEST_F (EditorWindow, TheUndoKeysDoWhatTheUndoAndRedoButtonsDoWhereverTheWindowH
     for (const auto& focus : { nothingFocused, aButtonFocused })
     {
         history.clear();
-        history.addAction ({ Norvex::Variant ("Parameter"), Norvex::Variant (0), Norvex::Variant (0.0),
-                             Norvex::Variant (0.5) });
+        history.addAction (
+            { Norvex::Variant ("Parameter"), Norvex::Variant (0), Norvex::Variant (0.0), Norvex::Variant (0.5) });
         focus();
         ASSERT_TRUE (history.canUndo());
         EXPECT_TRUE (press ('z', ctrl));
@@ -90,7 +90,6 @@ TEST_F (EditorWindow, TheUndoKeysDoWhatTheUndoAndRedoButtonsDoWhereverTheWindowH
         press ('x', ctrl);
         EXPECT_TRUE (history.canUndo());
     }
-
 }
 
 // The keys follow the window into a frame, as a host or the standalone holds it.
@@ -102,8 +101,8 @@ TEST_F (EditorWindow, TheUndoKeysWorkInsideAFrame)
     frame.setContentNonOwned (&editor, true);
     frame.setVisible (true);
     auto& history = processor.getUndoHandler();
-    history.addAction ({ Norvex::Variant ("Parameter"), Norvex::Variant (0), Norvex::Variant (0.0),
-                         Norvex::Variant (0.5) });
+    history.addAction (
+        { Norvex::Variant ("Parameter"), Norvex::Variant (0), Norvex::Variant (0.0), Norvex::Variant (0.5) });
     juce::Component::unfocusAllComponents();
     auto* peer = frame.getPeer();
     ASSERT_NE (peer, nullptr);

@@ -332,7 +332,8 @@ int inkRows (const juce::Image& snapshot, juce::Rectangle<int> area, juce::Colou
 // Capitals and figures only: a label's other letters reach above and below the capitals' height.
 bool readsInCapitals (const juce::String& text)
 {
-    return text.isNotEmpty() && text.toUpperCase() == text && text.containsAnyOf ("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    return text.isNotEmpty() && text.toUpperCase() == text
+           && text.containsAnyOf ("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 }
 
 void collectTextLabels (const juce::Component& c, std::vector<const juce::Label*>& found)
@@ -362,62 +363,65 @@ TEST_F (EditorWindow, AtSmallEveryCaptionIsAtLeastSevenPixelsHigh)
     int labels = 0;
     // Each view scrolled through the main area, a visible height at a time.
     for (int view = 0; view <= 5; ++view)
-    for (int top = 0;; top += std::max (1, editor.mainViewport.getViewHeight() - 40))
-    {
-        editor.showMainView (view);
-        editor.timerCallback();
-        auto* panel = editor.mainViewport.getViewedComponent();
-        ASSERT_NE (panel, nullptr);
-        if (top > 0 && top >= panel->getHeight() - editor.mainViewport.getViewHeight() + 40)
-            break;
-        editor.mainViewport.setViewPosition (0, top);
-        const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-        // What the main area shows of its panel, and the footer.
-        const auto shownMain = editor.getLocalArea (&editor.mainViewport, editor.mainViewport.getLocalBounds());
-        const auto shown = [&] (juce::Rectangle<int> area) { return shownMain.contains (area); };
-        std::vector<CaptionedPicture> pictures;
-        collectCaptionedPictures (editor, pictures);
-        for (const auto& [picture, component, background] : pictures)
+        for (int top = 0;; top += std::max (1, editor.mainViewport.getViewHeight() - 40))
         {
-            // Drawn as the component draws them: at the scale its transforms give it in the window.
-            const auto inWindow = editor.getLocalArea (component, juce::Rectangle<float> (0.0f, 0.0f, 100.0f, 100.0f));
-            const float scale = inWindow.getHeight() / 100.0f;
-            const auto drawn =
-                background != nullptr
-                    ? background->drawnCaptions()
-                    : PanelCaptions::layout (picture, component->getLocalBounds().toFloat(), 0.0f, 1.0e6f, scale);
-            EXPECT_EQ (drawn.empty(), ! PanelCaptions::drawnByPanels (picture)) << picture;
-            for (size_t i = 0; i < drawn.size(); ++i)
+            editor.showMainView (view);
+            editor.timerCallback();
+            auto* panel = editor.mainViewport.getViewedComponent();
+            ASSERT_NE (panel, nullptr);
+            if (top > 0 && top >= panel->getHeight() - editor.mainViewport.getViewHeight() + 40)
+                break;
+            editor.mainViewport.setViewPosition (0, top);
+            const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+            // What the main area shows of its panel, and the footer.
+            const auto shownMain = editor.getLocalArea (&editor.mainViewport, editor.mainViewport.getLocalBounds());
+            const auto shown = [&] (juce::Rectangle<int> area) { return shownMain.contains (area); };
+            std::vector<CaptionedPicture> pictures;
+            collectCaptionedPictures (editor, pictures);
+            for (const auto& [picture, component, background] : pictures)
             {
-                const auto& caption = drawn[i];
-                const auto box = editor.getLocalArea (component, caption.box).getSmallestIntegerContainer();
-                if (! component->isShowing() || ! shown (box))
+                // Drawn as the component draws them: at the scale its transforms give it in the window.
+                const auto inWindow =
+                    editor.getLocalArea (component, juce::Rectangle<float> (0.0f, 0.0f, 100.0f, 100.0f));
+                const float scale = inWindow.getHeight() / 100.0f;
+                const auto drawn =
+                    background != nullptr
+                        ? background->drawnCaptions()
+                        : PanelCaptions::layout (picture, component->getLocalBounds().toFloat(), 0.0f, 1.0e6f, scale);
+                EXPECT_EQ (drawn.empty(), ! PanelCaptions::drawnByPanels (picture)) << picture;
+                for (size_t i = 0; i < drawn.size(); ++i)
+                {
+                    const auto& caption = drawn[i];
+                    const auto box = editor.getLocalArea (component, caption.box).getSmallestIntegerContainer();
+                    if (! component->isShowing() || ! shown (box))
+                        continue;
+                    ++captions;
+                    const int rows = inkRows (snapshot, box, caption.colour) / caption.lines;
+                    EXPECT_GE (rows, minimum)
+                        << "view " << view << ", " << picture << ": " << caption.text << " at " << box.toString();
+                    for (size_t j = i + 1; j < drawn.size(); ++j)
+                        EXPECT_FALSE (caption.box.intersects (drawn[j].box))
+                            << "view " << view << ", " << picture << ": " << caption.text << " overlaps "
+                            << drawn[j].text;
+                }
+            }
+            std::vector<const juce::Label*> found;
+            collectTextLabels (*editor.mainViewport.getViewedComponent(), found);
+            const size_t inMainArea = found.size();
+            collectTextLabels (editor.footer, found);
+            for (size_t i = 0; i < found.size(); ++i)
+            {
+                const auto* label = found[i];
+                const auto area =
+                    editor.getLocalArea (label, label->getBorderSize().subtractedFrom (label->getLocalBounds()));
+                if (i < inMainArea && ! shown (area))
                     continue;
-                ++captions;
-                const int rows = inkRows (snapshot, box, caption.colour) / caption.lines;
-                EXPECT_GE (rows, minimum) << "view " << view << ", " << picture << ": " << caption.text << " at "
-                                          << box.toString();
-                for (size_t j = i + 1; j < drawn.size(); ++j)
-                    EXPECT_FALSE (caption.box.intersects (drawn[j].box))
-                        << "view " << view << ", " << picture << ": " << caption.text << " overlaps " << drawn[j].text;
+                ++labels;
+                const int rows = inkRows (snapshot, area, label->findColour (juce::Label::textColourId));
+                EXPECT_GE (rows, minimum)
+                    << "view " << view << ": label '" << label->getText() << "' at " << area.toString();
             }
         }
-        std::vector<const juce::Label*> found;
-        collectTextLabels (*editor.mainViewport.getViewedComponent(), found);
-        const size_t inMainArea = found.size();
-        collectTextLabels (editor.footer, found);
-        for (size_t i = 0; i < found.size(); ++i)
-        {
-            const auto* label = found[i];
-            const auto area = editor.getLocalArea (label, label->getBorderSize().subtractedFrom (label->getLocalBounds()));
-            if (i < inMainArea && ! shown (area))
-                continue;
-            ++labels;
-            const int rows = inkRows (snapshot, area, label->findColour (juce::Label::textColourId));
-            EXPECT_GE (rows, minimum) << "view " << view << ": label '" << label->getText() << "' at "
-                                      << area.toString();
-        }
-    }
     EXPECT_GT (captions, 100);
     EXPECT_GT (labels, 10);
 }

@@ -524,8 +524,8 @@ TEST_F (Sidebar, TheSizeMenuTicksTheCurrentSizeAndTheChoiceComesBackWithTheSessi
         int item;
         const char* name;
     };
-    for (const auto& c : { Case { SidebarComponent::mediumSizeItem, "Medium" },
-                           Case { SidebarComponent::smallSizeItem, "Small" } })
+    for (const auto& c :
+         { Case { SidebarComponent::mediumSizeItem, "Medium" }, Case { SidebarComponent::smallSizeItem, "Small" } })
     {
         editor.sidebar.handleSettingsMenuResult (c.item);
         EXPECT_EQ (ticked(), c.name);

@@ -1,5 +1,5 @@
+#include "HostThreads.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
-#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 using Processor = CorvaneProfilerAudioProcessor;
-using corvane::test::waitUntil;
+using corvane::test::HostAudioThread;
 
 // Knobs turned through the host's parameters on the message thread while another thread plays, as a
 // host's audio thread does. CORVANE_HAND_OVER_SECONDS turns them for that long instead of a fixed
@@ -26,70 +26,6 @@ namespace
 {
 constexpr double handOverRate = 48000.0;
 constexpr int handOverBlockSize = 128;
-
-// The host's audio thread: its wrapper holds the callback lock for each block and keeps a suspended
-// processor silent. In real time a block starts no earlier than the host's clock asks for it.
-class HostAudioThread
-{
-public:
-    HostAudioThread (Processor& p, bool inRealTime) : processor (p), realTime (inRealTime)
-    {
-        thread = std::thread ([this] { run(); });
-    }
-    ~HostAudioThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-    long blocksPlayed() const { return played.load(); }
-    bool waitForBlocks (long count)
-    {
-        const long target = played.load() + count;
-        return waitUntil ([&] { return played.load() >= target; });
-    }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, handOverBlockSize);
-        juce::MidiBuffer midi;
-        long sample = 0;
-        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (
-            std::chrono::duration<double> (handOverBlockSize / handOverRate));
-        auto due = std::chrono::steady_clock::now();
-        while (running)
-        {
-            if (realTime)
-            {
-                due += period;
-                std::this_thread::sleep_until (due);
-            }
-            for (int i = 0; i < handOverBlockSize; ++i, ++sample)
-            {
-                const auto tone = static_cast<float> (0.2 * std::sin (0.03 * static_cast<double> (sample)));
-                buffer.setSample (0, i, tone);
-                buffer.setSample (1, i, tone);
-            }
-            {
-                const juce::ScopedLock lock (processor.getCallbackLock());
-                if (processor.isSuspended())
-                    buffer.clear();
-                else
-                    processor.processBlock (buffer, midi);
-            }
-            ++played;
-        }
-    }
-
-    Processor& processor;
-    const bool realTime;
-    std::atomic<bool> running { true };
-    std::atomic<long> played { 0 };
-    std::thread thread;
-};
 
 // The rack blocks that receive a host parameter, by receiver.
 std::vector<Norvex::AudioRig::Block*> rackReceiversOf (Norvex::AudioRig& rig, ControlMap::HostBlock receiver)
@@ -195,7 +131,7 @@ TEST (ProcessorHandOver, KnobsTurnedWhileTheHostPlaysEndOnTheirLastValues)
 
     const double seconds = handOverTurningSeconds();
     const bool stress = seconds > 0.0;
-    HostAudioThread audio (processor, stress);
+    HostAudioThread audio (processor, stress, handOverBlockSize, handOverRate);
     ASSERT_TRUE (audio.waitForBlocks (2));
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::duration<double> (seconds);

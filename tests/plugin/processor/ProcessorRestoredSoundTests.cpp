@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Named, and holding the tests too: the test program is built in batches of files.
@@ -100,6 +102,13 @@ double residualDb (const std::vector<float>& reference, const std::vector<float>
     return 10.0 * std::log10 (difference / energy + 1e-300);
 }
 
+// Host values as a user sets them: each parameter by its index.
+void setHostValues (Processor& processor, std::span<const std::pair<int, float>> changes)
+{
+    for (const auto& [index, value] : changes)
+        processor.getParameters()[index]->setValueNotifyingHost (value);
+}
+
 // A user's own preset made from the built-in one: another amplifier setting, both cabinets moved,
 // pedals and every kind of effect on.
 void makeUserPreset (Processor& processor)
@@ -115,8 +124,7 @@ void makeUserPreset (Processor& processor)
         { ControlMap::hostIndex ("Reverb Status"), 1.0f },      { ControlMap::hostIndex ("Chorus Status"), 1.0f },
         { ControlMap::hostIndex ("Phaser Status"), 1.0f },      { ControlMap::hostIndex ("Post Eq Ls Gain"), 0.7f },
     };
-    for (const auto& [index, value] : changes)
-        processor.getParameters()[index]->setValueNotifyingHost (value);
+    setHostValues (processor, changes);
     ASSERT_TRUE (processor.setProgramMetadataWithoutUndo ("ChorusModel", Norvex::Variant ("ChorusModelJuno")).wasOk());
     settle (processor);
 }
@@ -235,23 +243,60 @@ long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
 void makeSessionSettings (Processor& processor)
 {
     const std::pair<int, float> changes[] = {
-        { ControlMap::hostIndex ("Cab Mic X Position"), 0.15f }, { ControlMap::hostIndex ("Cab Mic Z Position"), 0.6f },  { ControlMap::hostIndex ("Cab Mic Y Position"), 0.8f },
-        { ControlMap::hostIndex ("Cab2MicXPosition"), 0.85f },   { ControlMap::hostIndex ("Cab2MicZPosition"), 0.3f },    { ControlMap::hostIndex ("Cab2Status"), 1.0f },
-        { ControlMap::hostIndex ("Delay Status"), 1.0f },        { ControlMap::hostIndex ("Delay BPM Sync"), 0.0f },      { ControlMap::hostIndex ("Delay Delay Time"), 0.2f },
-        { ControlMap::hostIndex ("Delay Feedback"), 0.4f },      { ControlMap::hostIndex ("Delay Mix"), 0.4f },           { ControlMap::hostIndex ("Preamp Gain"), 0.7f },
+        { ControlMap::hostIndex ("Cab Mic X Position"), 0.15f }, { ControlMap::hostIndex ("Cab Mic Z Position"), 0.6f },
+        { ControlMap::hostIndex ("Cab Mic Y Position"), 0.8f },  { ControlMap::hostIndex ("Cab2MicXPosition"), 0.85f },
+        { ControlMap::hostIndex ("Cab2MicZPosition"), 0.3f },    { ControlMap::hostIndex ("Cab2Status"), 1.0f },
+        { ControlMap::hostIndex ("Delay Status"), 1.0f },        { ControlMap::hostIndex ("Delay BPM Sync"), 0.0f },
+        { ControlMap::hostIndex ("Delay Delay Time"), 0.2f },    { ControlMap::hostIndex ("Delay Feedback"), 0.4f },
+        { ControlMap::hostIndex ("Delay Mix"), 0.4f },           { ControlMap::hostIndex ("Preamp Gain"), 0.7f },
     };
-    for (const auto& [index, value] : changes)
-        processor.getParameters()[index]->setValueNotifyingHost (value);
+    setHostValues (processor, changes);
     settle (processor);
 }
 
-std::string savedSessionState()
+// The state an instance prepared at the session's rate saves after `make`.
+std::string savedState (const std::function<void (Processor&)>& make)
 {
     auto saving = std::make_unique<Processor>();
     saving->prepareToPlay (rate, blockSize);
     settle (*saving);
-    makeSessionSettings (*saving);
+    make (*saving);
     return stateOf (*saving);
+}
+
+std::string savedSessionState()
+{
+    return savedState (makeSessionSettings);
+}
+
+// The hall after the amplifier, long and with a pre-delay of its own.
+void makeHallSettings (Processor& processor)
+{
+    const std::pair<int, float> changes[] = {
+        { ControlMap::hostIndex ("Reverb Status"), 1.0f },
+        { ControlMap::hostIndex ("Reverb Time"), 0.8f },
+        { ControlMap::hostIndex ("Reverb Pre Delay"), 0.15f },
+        { ControlMap::hostIndex ("Reverb Wet Level"), 0.7f },
+    };
+    setHostValues (processor, changes);
+    ASSERT_TRUE (processor.setProgramMetadataWithoutUndo ("ReverbAlgorithm", Norvex::Variant ("Hall")).wasOk());
+    settle (processor);
+}
+
+// The space reverb with its shimmer up an octave and a fifth, over a window of its own.
+void makeShimmerSettings (Processor& processor)
+{
+    const std::pair<int, float> changes[] = {
+        { ControlMap::hostIndex ("Spaceverb Status"), 1.0f },
+        { ControlMap::hostIndex ("Spaceverb Time"), 0.7f },
+        { ControlMap::hostIndex ("Spaceverb Pre Delay"), 0.1f },
+        { ControlMap::hostIndex ("Spaceverb Shimmer Level"), 0.8f },
+        { ControlMap::hostIndex ("Spaceverb Shimmer Delay"), 0.3f },
+        { ControlMap::hostIndex ("Spaceverb Shimmer Mode"), 1.0f },
+        { ControlMap::hostIndex ("Spaceverb Mod Depth"), 0.4f },
+    };
+    setHostValues (processor, changes);
+    settle (processor);
 }
 
 // However the host opens a session (the state before or after it prepares the instance, into a new
@@ -324,27 +369,37 @@ TEST (ProcessorRestoredSound, ASessionPlaysTheSameSamplesInEveryOrderAHostLoadsI
     }
 }
 
-// An instance prepared again at another rate plays as a new instance opened at that rate.
+// An instance prepared again at another rate plays as a new instance opened at that rate, with
+// every reverb a user can pick: the session's plates, the hall and the space reverb's shimmer.
 TEST (ProcessorRestoredSound, AnInstancePreparedAgainAtAnotherRatePlaysAsANewOneAtThatRate)
 {
-    const std::string state = savedSessionState();
-    for (const double newRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    const Case programs[] = {
+        { "session settings", makeSessionSettings },
+        { "hall", makeHallSettings },
+        { "space reverb with shimmer", makeShimmerSettings },
+    };
+    for (const Case& program : programs)
     {
-        SCOPED_TRACE (newRate);
-        const int length = (int) newRate, tail = (int) newRate / 2;
-        auto fresh = std::make_unique<Processor>();
-        restore (*fresh, state);
-        fresh->prepareToPlay (newRate, blockSize);
-        const std::vector<float> expected = play (*fresh, newRate, length, tail);
+        const std::string state = savedState (program.make);
+        for (const double newRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+        {
+            SCOPED_TRACE (testing::Message() << program.name << " at " << newRate);
+            const int length = (int) newRate, tail = (int) newRate / 2;
+            auto fresh = std::make_unique<Processor>();
+            restore (*fresh, state);
+            fresh->prepareToPlay (newRate, blockSize);
+            const std::vector<float> expected = play (*fresh, newRate, length, tail);
 
-        auto moved = std::make_unique<Processor>();
-        restore (*moved, state);
-        moved->prepareToPlay (newRate == 48000.0 ? 96000.0 : 48000.0, blockSize);
-        play (*moved, newRate == 48000.0 ? 96000.0 : 48000.0, blockSize * 40, blockSize * 10);
-        moved->releaseResources();
-        moved->prepareToPlay (newRate, blockSize);
-        const std::vector<float> heard = play (*moved, newRate, length, tail);
-        EXPECT_EQ (firstDifference (expected, heard), -1) << residualDb (expected, heard) << " dB";
+            const double otherRate = newRate == 48000.0 ? 96000.0 : 48000.0;
+            auto moved = std::make_unique<Processor>();
+            restore (*moved, state);
+            moved->prepareToPlay (otherRate, blockSize);
+            play (*moved, otherRate, blockSize * 40, blockSize * 10);
+            moved->releaseResources();
+            moved->prepareToPlay (newRate, blockSize);
+            const std::vector<float> heard = play (*moved, newRate, length, tail);
+            EXPECT_EQ (firstDifference (expected, heard), -1) << residualDb (expected, heard) << " dB";
+        }
     }
 }
 

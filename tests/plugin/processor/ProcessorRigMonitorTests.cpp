@@ -40,6 +40,8 @@ TEST_F (ProcessorRigMonitor, ATunerParameterHandedOverReachesTheRigsTuner)
         monitor.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, wanted);
         ASSERT_TRUE (rig.startBlock());
         EXPECT_EQ (rig.tuner.getParameterValue (Norvex::GuitarTuner::StatusParameter), wanted);
+        // The view reads the setting the block applied, not the block's program.
+        EXPECT_EQ (monitor.getTuner().getAppliedSetting (Norvex::GuitarTuner::StatusParameter), wanted);
     }
 }
 

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -46,8 +46,9 @@ public:
         // The library reports each look before the server is up; those lines would only fill the output.
         jack_set_error_function ([] (const char*) {});
         jack_set_info_function ([] (const char*) {});
-        const juce::StringArray arguments { jackd.getFullPathName(), "--no-realtime", "-n", name, "-d", "dummy",
-                                            "-r", "48000", "-p", "128" };
+        const juce::StringArray arguments {
+            jackd.getFullPathName(), "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "128"
+        };
         std::vector<char*> argv;
         for (const auto& argument : arguments)
             argv.push_back (const_cast<char*> (argument.toRawUTF8()));
@@ -87,18 +88,19 @@ public:
     // True once a client can connect (the server takes a moment to start).
     bool waitUntilReady()
     {
-        return started && corvane::test::waitUntil (
-                              [this]
-                              {
-                                  jack_status_t status {};
-                                  if (auto* client = jack_client_open ("corvane-probe", JackNoStartServer, &status))
-                                  {
-                                      jack_client_close (client);
-                                      return true;
-                                  }
-                                  return hasEnded();
-                              },
-                              std::chrono::seconds (30), std::chrono::milliseconds (20))
+        return started
+               && corvane::test::waitUntil (
+                   [this]
+                   {
+                       jack_status_t status {};
+                       if (auto* client = jack_client_open ("corvane-probe", JackNoStartServer, &status))
+                       {
+                           jack_client_close (client);
+                           return true;
+                       }
+                       return hasEnded();
+                   },
+                   std::chrono::seconds (30), std::chrono::milliseconds (20))
                && ! hasEnded();
     }
 
@@ -181,7 +183,8 @@ TEST (StandaloneAudioDevices, AFirstStartOnAJackDesktopPlaysASecondAsAJackClient
         EXPECT_TRUE (StandaloneAudioDevices::missingDeviceSentence (devices).isEmpty());
 
         devices.addAudioCallback (&counting);
-        EXPECT_TRUE (corvane::test::waitUntil ([&] { return counting.samples.load() >= 48000; }, std::chrono::seconds (60)));
+        EXPECT_TRUE (
+            corvane::test::waitUntil ([&] { return counting.samples.load() >= 48000; }, std::chrono::seconds (60)));
         EXPECT_EQ (processor->getSampleRate(), 48000.0);
         EXPECT_EQ (processor->getBlockSize(), 128);
 

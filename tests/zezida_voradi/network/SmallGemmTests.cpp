@@ -42,12 +42,11 @@ struct Shape
 };
 // The hand kernels' shapes, then the general kernel's: every layer and head shape of the trainer's
 // networks and of 4/2 to 32/16 ones, odd sizes, and rows beyond the widest vector.
-constexpr Shape everyShape[] = { { 8, 1 },   { 16, 1 },  { 8, 8 },   { 1, 8 },   { 8, 16 },  { 16, 16 },
-                                 { 1, 2 },   { 1, 4 },   { 1, 6 },   { 1, 12 },  { 1, 16 },  { 2, 1 },
-                                 { 2, 2 },   { 2, 4 },   { 4, 1 },   { 4, 4 },   { 4, 8 },   { 6, 6 },
-                                 { 6, 12 },  { 12, 1 },  { 12, 12 }, { 12, 24 }, { 24, 1 },  { 24, 24 },
-                                 { 16, 32 }, { 32, 32 }, { 3, 5 },   { 5, 3 },   { 9, 18 },  { 18, 9 },
-                                 { 31, 7 },  { 29, 1 } };
+constexpr Shape everyShape[] = { { 8, 1 },   { 16, 1 }, { 8, 8 },   { 1, 8 },   { 8, 16 },  { 16, 16 }, { 1, 2 },
+                                 { 1, 4 },   { 1, 6 },  { 1, 12 },  { 1, 16 },  { 2, 1 },   { 2, 2 },   { 2, 4 },
+                                 { 4, 1 },   { 4, 4 },  { 4, 8 },   { 6, 6 },   { 6, 12 },  { 12, 1 },  { 12, 12 },
+                                 { 12, 24 }, { 24, 1 }, { 24, 24 }, { 16, 32 }, { 32, 32 }, { 3, 5 },   { 5, 3 },
+                                 { 9, 18 },  { 18, 9 }, { 31, 7 },  { 29, 1 } };
 
 std::vector<float> randomFloats (size_t count, uint32_t seed)
 {

@@ -284,9 +284,8 @@ TEST (WaveNetForward, EveryArchitecturePlaysTheSameBitsOnEveryInstructionSetWith
     std::vector<std::pair<std::string, nlohmann::json>> documents;
     for (const TraceArchitecture& architecture : traceArchitectures())
         documents.emplace_back (architecture.name, writeTraceDocument (architecture.stages));
-    documents.emplace_back ("one and two taps",
-                            writeTraceDocument ({ TraceStage { 1, 1, 8, 16, 2, { 1, 3, 9 }, false },
-                                                  TraceStage { 16, 1, 1, 8, 1, { 1, 1 }, true } }));
+    documents.emplace_back ("one and two taps", writeTraceDocument ({ TraceStage { 1, 1, 8, 16, 2, { 1, 3, 9 }, false },
+                                                                      TraceStage { 16, 1, 1, 8, 1, { 1, 1 }, true } }));
     documents.emplace_back ("odd widths", writeTraceDocument ({ TraceStage { 1, 1, 3, 5, 3, { 1, 2, 4 }, false },
                                                                 TraceStage { 5, 1, 1, 3, 2, { 1, 2 }, true } }));
     for (const auto& [channels, head] : { std::pair<int64_t, int64_t> { 14, 10 }, { 22, 30 }, { 26, 28 } })

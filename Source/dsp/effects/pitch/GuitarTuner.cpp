@@ -18,6 +18,12 @@ void clearSamples (double* output, int numSamples)
 {
     std::fill (output, output + numSamples, 0.0);
 }
+
+// An index outside the list reads as the first setting, as the parameter list does nothing for it.
+size_t settingSlot (int index)
+{
+    return index >= 0 && index < GuitarTuner::NumParameters ? static_cast<size_t> (index) : 0;
+}
 } // namespace
 
 GuitarTuner::GuitarTuner (const String& name) : ProgrammableSpecializedAudioProcessor<double> (name, NumParameters)
@@ -27,11 +33,30 @@ GuitarTuner::GuitarTuner (const String& name) : ProgrammableSpecializedAudioProc
     addParameter (SensitivityParameter, String ("Sensitivity"), ParameterRange (200.0f, 800.0f), 0.5f);
     addParameter (CalibrationFrequencyParameter, String ("CalibrationFrequency"), ParameterRange (200.0f, 600.0f),
                   0.6f);
+    for (int index = 0; index < NumParameters; ++index)
+        settingRanges[static_cast<size_t> (index)] = getParameterRange (index);
     applyProgram();
+}
+
+float GuitarTuner::getAppliedSetting (int index) const
+{
+    return appliedSettings[settingSlot (index)].load (std::memory_order_relaxed);
+}
+
+float GuitarTuner::getAppliedSettingPlain (int index) const
+{
+    return getSettingRange (index).toPlainValue (getAppliedSetting (index));
+}
+
+const ParameterRange& GuitarTuner::getSettingRange (int index) const
+{
+    return settingRanges[settingSlot (index)];
 }
 
 void GuitarTuner::applyParameter (int index, float value)
 {
+    if (index >= 0 && index < NumParameters)
+        appliedSettings[static_cast<size_t> (index)].store (value, std::memory_order_relaxed);
     switch (index)
     {
         case StatusParameter:

@@ -3,6 +3,9 @@
 #include "dsp/effects/pitch/Tuner.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
+#include <array>
+#include <atomic>
+
 namespace Norvex
 {
 
@@ -34,6 +37,13 @@ public:
     void getTuningInfo (TuningInfo& info) const { tuner.getTuningInfo (info); }
     double getTuningPosition() { return tuner.getTuningPosition(); }
 
+    // A setting (normalised, or plain through its range) as the thread that runs the block last
+    // applied it, and its range, which is fixed once built: any thread may read them while the
+    // block plays, without touching the block's program.
+    float getAppliedSetting (int index) const;
+    float getAppliedSettingPlain (int index) const;
+    const ParameterRange& getSettingRange (int index) const;
+
     Tuner<double> tuner;
 
 protected:
@@ -50,6 +60,9 @@ protected:
 
 private:
     void updateProcessingState();
+
+    std::array<ParameterRange, NumParameters> settingRanges;
+    std::array<std::atomic<float>, NumParameters> appliedSettings {};
 };
 
 } // namespace Norvex

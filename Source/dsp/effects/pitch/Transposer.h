@@ -39,6 +39,14 @@ public:
 
     double getRatio() const { return lowVocoder.ratio; }
     bool isPassingThrough() const { return routine.load (std::memory_order_relaxed) == PassThrough; }
+    // Passing through with no algorithm waiting: the next block only notes that it passed through,
+    // which matters only to a vocoder switched to later (it starts from silence).
+    bool isAtRest() const override
+    {
+        return isPassingThrough() && lastRoutine != LowQuality && lastRoutine != MediumQuality
+               && lastRoutine != HighQuality;
+    }
+    bool hasChangesWaiting() const override { return algorithmChanged.load (std::memory_order_acquire); }
 
 protected:
     void onSampleRateChanged (float newRate) override;

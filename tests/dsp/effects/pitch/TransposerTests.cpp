@@ -199,3 +199,27 @@ TEST (Transposer, OctaveUpWithEveryAlgorithm)
         EXPECT_LT (toneLevel (output, 16384, 16384, 440.0), 0.05) << name;
     }
 }
+
+// A transposer rests only while it passes its input through, once a vocoder it played has been left
+// for a block (a vocoder switched to again must start from silence), and with no algorithm waiting.
+TEST (Transposer, RestsOnlyWhilePassingThroughWithNoAlgorithmWaiting)
+{
+    Transposer transposer (String ("Transposer"));
+    transposer.setParameter (Transposer::ShiftParameter, 0.5f);
+    transposer.setParameter (Transposer::StatusParameter, 1.0f);
+    std::vector<double> silence (256, 0.0);
+    transposer.processDoubleLayout0 (silence.data(), silence.data(), (int) silence.size());
+    EXPECT_TRUE (transposer.restsOnSilence());
+
+    setAlgorithm (transposer, PitchShifterAlgorithms::lowQualityName);
+    EXPECT_FALSE (transposer.restsOnSilence());
+    transposer.setParameter (Transposer::ShiftParameter, 0.0f);
+    auto loud = noise (1024);
+    transposer.processDoubleLayout0 (loud.data(), loud.data(), (int) loud.size());
+    EXPECT_FALSE (transposer.restsOnSilence());
+
+    transposer.setParameter (Transposer::ShiftParameter, 0.5f);
+    EXPECT_FALSE (transposer.restsOnSilence());
+    transposer.processDoubleLayout0 (silence.data(), silence.data(), (int) silence.size());
+    EXPECT_TRUE (transposer.restsOnSilence());
+}

@@ -1,0 +1,120 @@
+// What an instance on a silent track costs against one that plays, in one run: two instances of the
+// same program in the mono-to-stereo routing at 48 kHz, 128-sample blocks; one plays a tone, the
+// other digital silence after it has settled. Each round times 64 blocks of each on this thread's CPU
+// clock, in turn; "silenceShare" is the median silent round over the median playing round, and
+// "shareOfBuiltInPlaying" the median silent round over that of a third instance playing the built-in
+// program in the same rounds (goal: at most 0.10 where every block comes to rest). Row 0 is the
+// built-in program; row 1 the same with the guitar chain passing its input through and the reverb
+// off, where every block rests.
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+
+#include "CpuTime.h"
+#include "SmokeRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int blockSize = 128;
+constexpr double rate = 48000.0;
+constexpr int blocksPerRound = 64;
+
+std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (bool chainPassingThrough)
+{
+    auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+    auto& rig = processor->getRig();
+    rig.routing = 1;
+    processor->setPlayConfigDetails (2, 2, rate, blockSize);
+    processor->prepareToPlay (rate, blockSize);
+    if (chainPassingThrough)
+    {
+        processor->getParameters()[Norvex::AudioRig::reverbStatusIndex]->setValueNotifyingHost (0.0f);
+        rig.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+        rig.tracer.setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+    }
+    return processor;
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
+{
+    const bool chainPassingThrough = state.range (0) != 0;
+    auto playing = makeInstance (chainPassingThrough);
+    auto silent = makeInstance (chainPassingThrough);
+    auto builtIn = makeInstance (false);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    long t = 0;
+    const auto playToneInto = [&] (CorvaneProfilerAudioProcessor& instance)
+    {
+        for (int i = 0; i < blockSize; ++i, ++t)
+        {
+            const float tone = 0.3f * (float) std::sin (0.031 * (double) t);
+            buffer.setSample (0, i, tone);
+            buffer.setSample (1, i, tone);
+        }
+        instance.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    };
+    const auto playTone = [&] { playToneInto (*playing); };
+    const auto playSilence = [&]
+    {
+        buffer.clear();
+        silent->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    };
+    // A second of tone into both, then ten seconds of silence into the silent one (its tails end),
+    // the same time of tone into the playing one (its lines have all been touched).
+    const int second = int (rate) / blockSize;
+    for (int b = 0; b < second; ++b)
+    {
+        playTone();
+        buffer.clear();
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (0, i, 0.3f * (float) std::sin (0.031 * (double) (b * blockSize + i)));
+        silent->processBlock (buffer, midi);
+    }
+    for (int b = 0; b < int (corvane::bench::runCount (10)) * second; ++b)
+    {
+        playTone();
+        playToneInto (*builtIn);
+        playSilence();
+    }
+
+    std::vector<double> playingRounds, silentRounds, builtInRounds;
+    for (auto _ : state)
+    {
+        double start = corvane::bench::threadCpuSeconds();
+        for (int b = 0; b < blocksPerRound; ++b)
+            playTone();
+        playingRounds.push_back (corvane::bench::threadCpuSeconds() - start);
+        start = corvane::bench::threadCpuSeconds();
+        for (int b = 0; b < blocksPerRound; ++b)
+            playSilence();
+        silentRounds.push_back (corvane::bench::threadCpuSeconds() - start);
+        start = corvane::bench::threadCpuSeconds();
+        for (int b = 0; b < blocksPerRound; ++b)
+            playToneInto (*builtIn);
+        builtInRounds.push_back (corvane::bench::threadCpuSeconds() - start);
+    }
+    const double playingMedian = median (playingRounds);
+    state.counters["silenceShare"] = playingMedian > 0.0 ? median (silentRounds) / playingMedian : 0.0;
+    const double builtInMedian = median (builtInRounds);
+    state.counters["shareOfBuiltInPlaying"] = builtInMedian > 0.0 ? median (silentRounds) / builtInMedian : 0.0;
+    state.counters["silentInstanceIdle"] = silent->getRig().isIdle() ? 1.0 : 0.0;
+}
+BENCHMARK (BM_ProcessorSilenceAgainstPlaying)
+    ->DenseRange (0, 1)
+    ->Iterations (corvane::bench::runCount (200))
+    ->Unit (benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,247 @@
+#include "ExportTextWriter.h"
+#include "common/ProcessorStateKeys.h"
+#include "common/core/ControlMap.h"
+#include "framework/core/Base64.h"
+#include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/TraceDocumentWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace idle_tests
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+using Processor = CorvaneProfilerAudioProcessor;
+
+void setHost (Processor& p, int index, float value)
+{
+    p.getParameters()[index]->setValueNotifyingHost (value);
+}
+
+// What one instance played and showed: every output sample, and the readouts after the last block.
+struct Render
+{
+    std::vector<float> output;
+    std::vector<float> meters;
+    bool wentIdle = false;
+    bool idleAtEnd = false;
+    bool idleBeforeChange = false;
+    bool tracePlays = false;
+    std::string restless; // the blocks that were not at rest at the end of the long silence
+};
+
+// A program of the table: how it is set up on a fresh instance, and whether its instance must go idle.
+struct IdleCase
+{
+    const char* name;
+    int routing;
+    std::function<void (Processor&)> setUp;
+    bool mustGoIdle;
+    // A change made in the middle of the long silence, if any, on another thread.
+    std::function<void (Processor&)> midSilenceChange = {};
+    // An amplifier trace is loaded: silent blocks run (unrecorded) until it plays and its muted start ended.
+    bool loadsTrace = false;
+};
+
+// A small amplifier trace with a short compensation response, loaded into the amplifier slot.
+void loadAmplifierTrace (Processor& p)
+{
+    const std::string model =
+        corvane::test::writeTraceDocument ({ corvane::test::TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }).dump();
+    const float response[] = { 48000.0f, 0.9f, 0.05f, 0.02f };
+    const Norvex::String compensation (Norvex::base64Encode (response, sizeof (response)).c_str());
+    Norvex::Program trace (p.getServices().traceManager.defaultTraceProgram);
+    trace.setName ("Idle Amp");
+    trace.setMetadata ("TraceData",
+                       Norvex::Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
+    trace.setMetadata ("TraceType", Norvex::Variant ("Amp"));
+    trace.setMetadata ("TonestackModel", Norvex::Variant ("TonestackModelJCM800"));
+    trace.setMetadata ("CompensationSpectrum", Norvex::Variant (compensation));
+    p.setProgramMetadata (ampTypeKey, Norvex::Variant (ampTypeTracerAmp));
+    p.getTraceSlots().loadAmp (corvane::test::writeExportText (trace, p.getServices().exportKey), true);
+}
+
+// Signal, a silence long enough for the tails to end, signal again from the middle of a block (the
+// block it starts in must play in full), then a shorter silence.
+Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
+{
+    auto processor = std::make_unique<Processor>();
+    Processor& p = *processor;
+    p.getRig().routing = c.routing;
+    p.getRig().setIdleDetection (idleDetection);
+    p.setPlayConfigDetails (2, 2, rate, blockSize);
+    p.prepareToPlay (rate, blockSize);
+    c.setUp (p);
+
+    Render r;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    if (c.loadsTrace)
+    {
+        auto& player = p.getRig().tracer.ampPlayer;
+        for (int b = 0;
+             b < 4000
+             && (player.getActiveProcessingState() != Norvex::AudioProcessor::Active || player.hasChangesWaiting());
+             ++b)
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        }
+        r.tracePlays = player.getActiveProcessingState() == Norvex::AudioProcessor::Active;
+        for (int b = 0; b < 40; ++b)
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        }
+    }
+    int64_t t = 0;
+    const auto play = [&] (int blocks, int soundFrom, int soundUntil)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int i = 0; i < blockSize; ++i, ++t)
+            {
+                const bool sounds = i >= soundFrom && i < soundUntil;
+                // A plucked tone with a slow vibrato, louder on the left.
+                const float tone =
+                    sounds ? 0.3f * (float) std::sin (0.031 * (double) t + 0.4 * std::sin (0.0007 * (double) t)) : 0.0f;
+                buffer.setSample (0, i, tone);
+                buffer.setSample (1, i, 0.7f * tone);
+            }
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                r.output.insert (r.output.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
+            r.wentIdle = r.wentIdle || p.getRig().isIdle();
+        }
+    };
+    play (40, 0, blockSize);
+    play (silentBlocks / 2, 0, 0);
+    if (c.midSilenceChange)
+    {
+        r.idleBeforeChange = p.getRig().isIdle();
+        // From another thread, as the editor or the host's message thread would: handed over.
+        std::thread changer ([&] { c.midSilenceChange (p); });
+        changer.join();
+    }
+    play (silentBlocks - silentBlocks / 2, 0, 0);
+    r.idleAtEnd = p.getRig().isIdle();
+    for (auto* block : p.getRig().everyBlock())
+        if (block != &p.getRig().previewTracePlayer && ! block->restsOnSilence())
+            r.restless += std::string (block->getName().toStdString()) + "; ";
+    play (1, 100, blockSize);
+    play (20, 0, blockSize);
+    play (400, 0, 0);
+
+    for (const auto& meter : p.getRig().levelMeters)
+        r.meters.push_back (meter.getLevel());
+    r.meters.push_back (p.getRig().inputPeak.get());
+    Norvex::TuningInfo tuning;
+    p.getRig().tuner.getTuningInfo (tuning);
+    r.meters.push_back ((float) tuning.frequency);
+    r.meters.push_back ((float) tuning.position);
+    r.meters.push_back ((float) p.getRig().getLatencySamples());
+    return r;
+}
+
+bool bitIdentical (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+
+size_t firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
+            return i;
+    return std::min (a.size(), b.size());
+}
+
+void turnOn (Processor& p, std::initializer_list<int> statuses)
+{
+    setHost (p, Norvex::AudioRig::effectsStatusIndex, 1.0f);
+    for (int index : statuses)
+        setHost (p, index, 1.0f);
+}
+
+const IdleCase cases[] = {
+    { "built-in program, mono", 0, [] (Processor&) {}, false },
+    { "built-in program, stereo", 2, [] (Processor&) {}, false },
+    { "amplifier trace", 1, [] (Processor& p) { loadAmplifierTrace (p); }, false, {}, true },
+    // Every block at rest: the guitar chain passes its input through and the reverb is off. Halfway
+    // through the silence the delay is switched on: the instance works again from that block.
+    { "guitar chain passing through, reverb off", 1,
+      [] (Processor& p)
+      {
+          setHost (p, Norvex::AudioRig::reverbStatusIndex, 0.0f);
+          p.getRig().tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+          p.getRig().tracer.setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+      },
+      true, [] (Processor& p) { turnOn (p, { Norvex::AudioRig::delayStatusIndex }); } },
+    { "long reverb", 1,
+      [] (Processor& p)
+      {
+          turnOn (p, { Norvex::AudioRig::reverbStatusIndex });
+          setHost (p, ControlMap::hostIndex ("Reverb Time"), 1.0f);
+      },
+      false },
+    { "space reverb", 1,
+      [] (Processor& p)
+      {
+          turnOn (p, { Norvex::AudioRig::spaceReverbStatusIndex });
+          setHost (p, ControlMap::hostIndex ("Spaceverb Time"), 1.0f);
+      },
+      false },
+    { "delay at long feedback", 1,
+      [] (Processor& p)
+      {
+          turnOn (p, { Norvex::AudioRig::delayStatusIndex });
+          setHost (p, ControlMap::hostIndex ("Delay Feedback"), 0.95f);
+      },
+      false },
+    { "modulation", 2,
+      [] (Processor& p)
+      {
+          turnOn (p, { Norvex::AudioRig::chorusStatusIndex, Norvex::AudioRig::flangerStatusIndex,
+                       Norvex::AudioRig::phaserStatusIndex, Norvex::AudioRig::tremoloStatusIndex });
+      },
+      false },
+};
+} // namespace idle_tests
+
+using namespace idle_tests;
+
+// An instance that goes idle on digital silence plays every sample as the one that never does, and
+// leaves the meters, the tuner and the latency where it leaves them; the built-in program goes idle.
+TEST (ProcessorIdle, SilenceSkipsTheBlocksWithoutChangingASample)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const int silentBlocks = 800; // about 4.3 s
+        const Render continuous = render (c, false, silentBlocks);
+        const Render idling = render (c, true, silentBlocks);
+        EXPECT_FALSE (continuous.wentIdle);
+        if (c.loadsTrace)
+        {
+            ASSERT_TRUE (continuous.tracePlays && idling.tracePlays);
+        }
+        ASSERT_TRUE (bitIdentical (continuous.output, idling.output))
+            << "first difference at sample " << firstDifference (continuous.output, idling.output) << " of "
+            << continuous.output.size();
+        EXPECT_TRUE (bitIdentical (continuous.meters, idling.meters));
+        if (c.mustGoIdle)
+        {
+            EXPECT_TRUE (idling.wentIdle) << "not at rest: " << idling.restless;
+            EXPECT_TRUE (c.midSilenceChange ? idling.idleBeforeChange : idling.idleAtEnd);
+        }
+    }
+}
