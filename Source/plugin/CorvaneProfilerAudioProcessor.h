@@ -191,6 +191,8 @@ public:
     void programSaved (int bankIndex, int programIndex) override;
     void itemRenamed (const Norvex::String& oldBankName, const Norvex::String& oldProgramName, int bankIndex,
                       int programIndex) override;
+    void reselectMovedProgram (const Norvex::String& oldBankName, const Norvex::String& programName,
+                               const std::function<void()>& reselect) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     // A state's "Default" program comes back as the bank's "Default", keeping its name, as a program
     // of any other name comes back to its namesake; without one the adapter places it.

@@ -160,6 +160,13 @@ void CorvaneProfilerAudioProcessor::itemRenamed (const String& oldBankName, cons
                                    Norvex::juce_ext::toJuce (bank.getProgram (programIndex).getName()));
 }
 
+// The moved preset is applied again as it plays: the strip follows it with its edits.
+void CorvaneProfilerAudioProcessor::reselectMovedProgram (const String& oldBankName, const String& programName,
+                                                          const std::function<void()>& reselect)
+{
+    loadedPreset.followMove (Norvex::juce_ext::toJuce (oldBankName), Norvex::juce_ext::toJuce (programName), reselect);
+}
+
 // A restore changes the session and the program: the audio thread takes both in one block, then
 // starts from silence, as a new instance given the state and prepared would: nothing glides or fades
 // from what played before.

@@ -121,6 +121,24 @@ void LoadedPreset::followRename (const juce::String& oldFolder, const juce::Stri
     checked = false;
 }
 
+void LoadedPreset::followMove (const juce::String& oldFolder, const juce::String& movedName,
+                               const std::function<void()>& reselect)
+{
+    const bool follows = kind == Kind::user && folder == oldFolder && name == movedName;
+    auto keptBaseline = baseline;
+    const bool keptEditedWhenRestored = editedWhenRestored;
+    reselect();
+    const auto* bank = application.getCurrentBank();
+    if (! follows || bank == nullptr)
+        return;
+    kind = Kind::user;
+    folder = toJuce (bank->getName());
+    name = movedName;
+    baseline = std::move (keptBaseline);
+    editedWhenRestored = keptEditedWhenRestored;
+    checked = false;
+}
+
 bool LoadedPreset::currentIsRecordedUserPreset()
 {
     const auto* bank = application.getCurrentBank();

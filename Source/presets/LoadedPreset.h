@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
     // of anything else changes nothing.
     void followRename (const juce::String& oldFolder, const juce::String& oldName, const juce::String& newFolder,
                        const juce::String& newName);
+    // The current user preset is moving to another folder: `reselect` makes it current there (and
+    // applies it as it plays). The record follows it with its edits; for another preset `reselect`
+    // records what it loads.
+    void followMove (const juce::String& oldFolder, const juce::String& movedName,
+                     const std::function<void()>& reselect);
     // The loaded user preset was saved where it is: what plays now is its unedited state.
     void presetSaved();
 

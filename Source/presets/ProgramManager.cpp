@@ -79,6 +79,12 @@ void ProgramManager::programSavedAsCurrent() {}
 void ProgramManager::programSaved (int, int) {}
 void ProgramManager::itemRenamed (const Norvex::String&, const Norvex::String&, int, int) {}
 
+void ProgramManager::reselectMovedProgram (const Norvex::String&, const Norvex::String&,
+                                           const std::function<void()>& reselect)
+{
+    reselect();
+}
+
 void ProgramManager::prepareProgramForSaving (Program&) {}
 
 const Norvex::Variant& ProgramManager::getDefaultObject()
@@ -440,12 +446,15 @@ juce::Result ProgramManager::moveProgramNow (int sourceBankIndex, int programInd
     // The held program moves with its edits; its file holds its saved values.
     destination.addOrReplaceProgram (held, false);
     if (wasCurrent)
-    {
-        setCurrentBankByName (destination.getName());
-        selectProgramByName (name, true);
-        if (Program* current = getCurrentProgramOfCurrentBank(); current != nullptr && wasModified)
-            current->setModified (true);
-    }
+        reselectMovedProgram (source.getName(), name,
+                              [&]
+                              {
+                                  setCurrentBankByName (destination.getName());
+                                  selectProgramByName (name, true);
+                                  if (Program* current = getCurrentProgramOfCurrentBank();
+                                      current != nullptr && wasModified)
+                                      current->setModified (true);
+                              });
     source.removeProgram (programIndex);
     if (oldFile.getFullPathName().isNotEmpty())
         oldFile.deleteFile(); // a file that cannot be deleted stays

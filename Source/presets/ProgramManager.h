@@ -79,6 +79,11 @@ public:
     virtual void itemRenamed (const Norvex::String& oldBankName, const Norvex::String& oldProgramName, int bankIndex,
                               int programIndex);
     virtual void prepareProgramForSaving (Norvex::Program& program);
+    // A move of the current program makes it current again in its new bank: `reselect` does that
+    // (and may apply it, as it plays). The bank's name before the move and the program's name are
+    // given; the default just reselects.
+    virtual void reselectMovedProgram (const Norvex::String& oldBankName, const Norvex::String& programName,
+                                       const std::function<void()>& reselect);
 
     // Selection by name (ignoring case; nothing for a null or unknown name) and by index.
     virtual void selectBankByName (const Norvex::String& name, bool flag);

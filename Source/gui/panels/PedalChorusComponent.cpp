@@ -179,4 +179,5 @@ void PedalChorusComponent::layoutForCurrentModel()
     captioned (assignable2, origin, 0);
     captioned (assignable3, origin, 0);
     narrowCaptionsToText (parts);
+    keepCaptionsReadable (*this, parts);
 }

@@ -380,4 +380,17 @@ void PedalDelayComponent::layoutForCurrentModel()
                                           / static_cast<float> (getResizeHelper()->getOriginalWidth()));
     if (title.getRight() > limit)
         title.setTopLeftPosition (std::max (0, limit - title.getWidth()), title.getY());
+    keepCaptionsReadable (*this, parts);
+    keepReadable (*this, timeDisplay);
+    keepReadable (*this, tempoDisplay);
+    // The title and the displays below the lower row's captions where those have grown down to them.
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& above = caption (static_cast<Caption> (modDepthCaption + i));
+        for (juce::Component* below :
+             { static_cast<juce::Component*> (&title), static_cast<juce::Component*> (&timeDisplay),
+               static_cast<juce::Component*> (&tempoDisplay) })
+            if (above.isVisible() && above.getBounds().intersects (below->getBounds()))
+                below->setTopLeftPosition (below->getX(), above.getBottom());
+    }
 }

@@ -10,6 +10,7 @@
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace PedalPanelFrame
@@ -453,6 +454,77 @@ void narrowCaptionsToText (Parts& parts)
     }
 }
 
+void keepReadable (juce::Component& panel, AutoResizableLabel& label)
+{
+    const float proportion = label.getFontHeightProportion();
+    const float scale = juce::Component::getApproximateScaleFactorForComponent (&panel);
+    if (! (proportion > 0.0f) || ! (scale > 0.0f))
+        return;
+    // As the pictures' captions reach it (the box's whole pixels then give a little more).
+    const float fontHeight = PanelCaptions::minimumCapHeight / (PanelCaptions::capHeightShare() * scale);
+    if (label.getFont().getHeight() >= fontHeight)
+        return;
+    // The box no taller than the text needs: no margins above or below.
+    auto border = label.getBorderSize();
+    border.setTop (0);
+    border.setBottom (0);
+    label.setBorderSize (border);
+    const int height = static_cast<int> (std::ceil (fontHeight / proportion));
+    const int textWidth =
+        static_cast<int> (std::ceil (label.getFont().withHeight (fontHeight).getStringWidthFloat (label.getText())))
+        + border.getLeftAndRight() + 1;
+    const auto bounds = label.getBounds();
+    const int width = std::max (bounds.getWidth(), textWidth);
+    const auto justification = label.getJustificationType();
+    const int x = justification.testFlags (juce::Justification::right)  ? bounds.getRight() - width
+                  : justification.testFlags (juce::Justification::left) ? bounds.getX()
+                                                                        : bounds.getCentreX() - width / 2;
+    label.setBounds (x, bounds.getCentreY() - height / 2, width, height);
+}
+
+void keepCaptionsReadable (juce::Component& panel, Parts& parts)
+{
+    std::vector<juce::Rectangle<int>> before;
+    for (auto& caption : parts.captions)
+    {
+        // Captions are drawn at their full width unless narrowed below.
+        caption->setMinimumHorizontalScale (1.0f);
+        before.push_back (caption->getBounds());
+        keepReadable (panel, *caption);
+    }
+    // A caption grown into a neighbour on its row narrows back (its letters down to 0.6 of their
+    // width): to the neighbour's edge, or half-way to a neighbouring caption's centre.
+    for (size_t i = 0; i < parts.captions.size(); ++i)
+    {
+        auto& caption = *parts.captions[i];
+        if (caption.getBounds() == before[i] || ! caption.isVisible())
+            continue;
+        auto box = caption.getBounds();
+        const int centre = box.getCentreX();
+        const int textWidth = box.getWidth();
+        for (auto* other : panel.getChildren())
+        {
+            if (other == &caption || ! other->isVisible())
+                continue;
+            const auto theirs = other->getBoundsInParent();
+            if (! theirs.intersects (box))
+                continue;
+            const bool isCaption = std::any_of (parts.captions.begin(), parts.captions.end(),
+                                                [other] (const auto& c) { return c.get() == other; });
+            if (theirs.getCentreX() < centre)
+                box.setLeft (isCaption ? (theirs.getCentreX() + centre) / 2 + 3 : theirs.getRight() + 1);
+            else
+                box.setRight (isCaption ? (theirs.getCentreX() + centre) / 2 - 3 : theirs.getX() - 1);
+        }
+        const int least = static_cast<int> (std::ceil (0.6f * static_cast<float> (textWidth)));
+        if (box.getWidth() < least)
+            box = box.withSizeKeepingCentre (least, box.getHeight());
+        caption.setBounds (box);
+        if (box.getWidth() < textWidth)
+            caption.setMinimumHorizontalScale (0.55f);
+    }
+}
+
 void centreReadout (const AudioApplicationEditor& panel, juce::Component& readout, int x, int y)
 {
     const auto* helper = panel.getResizeHelper();
@@ -533,6 +605,7 @@ void layout (AudioApplicationEditor& panel, Parts& parts)
         if (auto* label = parts.labels[(size_t) k].get())
             centreReadout (panel, *label, row.labelX.resolve (c), row.labelY);
     }
+    keepCaptionsReadable (panel, parts);
 }
 
 } // namespace PedalPanelFrame

@@ -254,6 +254,12 @@ void placeBeside (const Norvex::juce_ext::AudioApplicationEditor& panel, juce::L
 // Each caption as wide as its text (where its box is wider), its text where it was: neighbouring
 // captions' boxes then cover only their words. Call after the captions are placed.
 void narrowCaptionsToText (Parts& parts);
+// Grows a label whose font follows its height until its capitals stand at least
+// PanelCaptions::minimumCapHeight pixels high in the window, its centre (or, when justified to one
+// side, that edge) where it was, its box as wide as the text. Call last in a layout.
+void keepReadable (juce::Component& panel, AutoResizableLabel& label);
+// keepReadable for every caption of the parts.
+void keepCaptionsReadable (juce::Component& panel, Parts& parts);
 // The normalised value of a flat parameter (0 for an index outside the list).
 float valueOf (const Norvex::juce_ext::AudioApplicationEditor& panel, int index);
 

@@ -244,4 +244,5 @@ void PedalTremoloComponent::layoutForCurrentModel()
     placeCaptionedKnob (*this, parts, assignable2, parts.captions[assignable2Caption].get(), origin, 0);
     placeCaptionedKnob (*this, parts, assignable3, parts.captions[assignable3Caption].get(), origin, 0);
     narrowCaptionsToText (parts);
+    keepCaptionsReadable (*this, parts);
 }

@@ -390,6 +390,29 @@ TEST_F (LoadedPresetWindow, AfterARenameTheStripAndTheMarkFollowThePreset)
     EXPECT_EQ (loaded().getName(), "Bigger Crunch");
 }
 
+// A preset moved to another folder keeps what plays and its edits: the strip names its new folder
+// and keeps the mark.
+TEST_F (LoadedPresetWindow, AfterAMoveTheStripAndTheMarkFollowThePreset)
+{
+    auto& editor = open();
+    loadPack (firstPreset);
+    saveAsNew ("Crunch 1");
+    turnKnob();
+    ASSERT_EQ (strip (editor), folderName + "|Crunch 1*");
+    auto& presets = processor.getUserPresetManager();
+    const juce::String otherFolder = "My Moved " + juce::Uuid().toString().substring (0, 8);
+    ASSERT_TRUE (presets.createBank (Norvex::String (otherFolder.toRawUTF8()), ProgramManager::noNotification).wasOk());
+    const int destination = processor.getProgramBanks().indexOfBank (Norvex::String (otherFolder.toRawUTF8()));
+    ASSERT_TRUE (presets.moveProgram (folderIndex(), presetIndex ("Crunch 1"), destination, ProgramManager::noNotification)
+                     .wasOk());
+    EXPECT_EQ (loaded().getKind(), Kind::user);
+    EXPECT_EQ (loaded().getFolder(), otherFolder);
+    EXPECT_TRUE (loaded().isEdited());
+    EXPECT_EQ (strip (editor), otherFolder + "|Crunch 1*");
+    (void) presets.deleteBank (folderIndex());
+    folderName = otherFolder;
+}
+
 TEST_F (LoadedPresetWindow, TheStripNamesWhatLoadedWhateverLoadedIt)
 {
     RecordedQuestions questions;

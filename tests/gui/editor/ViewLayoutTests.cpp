@@ -5,16 +5,13 @@
 #include "gui/editor/PostEqComponent.h"
 #include "gui/editor/TunerComponent.h"
 #include "gui/panels/PanelCaptions.h"
-#include "gui/panels/PedalChorusComponent.h"
-#include "gui/panels/PedalDelayComponent.h"
-#include "gui/panels/PedalFuzzComponent.h"
 #include "gui/panels/PedalGraphicEqComponent.h"
 #include "gui/panels/PedalNeuralTracerComponent.h"
 #include "gui/panels/PedalPanelComponent.h"
-#include "gui/panels/PedalTremoloComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -345,13 +342,6 @@ void collectTextLabels (const juce::Component& c, std::vector<const juce::Label*
     {
         if (! child->isShowing() || child->getBounds().isEmpty())
             continue;
-        // The delay, tremolo, chorus and fuzz pedals' labels sit in rows of their own small faces: at Small they
-        // reach only 4 to 5 pixels, and wait for layouts of those faces with room for larger ones.
-        if (dynamic_cast<const PedalDelayComponent*> (child) != nullptr
-            || dynamic_cast<const PedalTremoloComponent*> (child) != nullptr
-            || dynamic_cast<const PedalFuzzComponent*> (child) != nullptr
-            || dynamic_cast<const PedalChorusComponent*> (child) != nullptr)
-            continue;
         if (auto* label = dynamic_cast<const juce::Label*> (child);
             label != nullptr && ! label->isBeingEdited() && readsInCapitals (label->getText().trim()))
             found.push_back (label);
@@ -434,4 +424,37 @@ TEST_F (EditorWindow, AtSmallEveryCaptionIsAtLeastSevenPixelsHigh)
         }
     EXPECT_GT (captions, 100);
     EXPECT_GT (labels, 10);
+}
+// At Small, the stomp board's captions are of one size: a caption a pedal sets as a label has the
+// font height of the smallest caption of the pedal's picture (in its own colour, as the pedal's face
+// gives it).
+TEST_F (EditorWindow, AtSmallTheStompLabelsAreAsHighAsThePicturesCaptions)
+{
+    auto& editor = open();
+    editor.applySizeMenuChoice (1);
+    editor.showMainView (0);
+    editor.timerCallback();
+    std::vector<CaptionedPicture> pictures;
+    collectCaptionedPictures (*editor.mainViewport.getViewedComponent(), pictures);
+    int matched = 0;
+    for (const auto& [picture, component, background] : pictures)
+    {
+        auto* pedal = dynamic_cast<PedalPanel*> (const_cast<juce::Component*> (component));
+        if (pedal == nullptr || pedal->getParts().captions.empty())
+            continue;
+        const auto& parts = pedal->getParts();
+        const auto drawn = PanelCaptions::layout (picture, component->getLocalBounds().toFloat(), 0.0f,
+                                                  static_cast<float> (parts.background.getHeight()),
+                                                  juce::Component::getApproximateScaleFactorForComponent (component));
+        ASSERT_FALSE (drawn.empty()) << picture;
+        float smallest = drawn.front().fontHeight;
+        for (const auto& caption : drawn)
+            smallest = std::min (smallest, caption.fontHeight);
+        for (const auto& label : parts.captions)
+        {
+            ++matched;
+            EXPECT_NEAR (label->getFont().getHeight(), smallest, 1.0f) << picture << ": " << label->getText();
+        }
+    }
+    EXPECT_GE (matched, 3);
 }
