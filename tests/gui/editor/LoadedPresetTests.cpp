@@ -403,8 +403,9 @@ TEST_F (LoadedPresetWindow, AfterAMoveTheStripAndTheMarkFollowThePreset)
     const juce::String otherFolder = "My Moved " + juce::Uuid().toString().substring (0, 8);
     ASSERT_TRUE (presets.createBank (Norvex::String (otherFolder.toRawUTF8()), ProgramManager::noNotification).wasOk());
     const int destination = processor.getProgramBanks().indexOfBank (Norvex::String (otherFolder.toRawUTF8()));
-    ASSERT_TRUE (presets.moveProgram (folderIndex(), presetIndex ("Crunch 1"), destination, ProgramManager::noNotification)
-                     .wasOk());
+    ASSERT_TRUE (
+        presets.moveProgram (folderIndex(), presetIndex ("Crunch 1"), destination, ProgramManager::noNotification)
+            .wasOk());
     EXPECT_EQ (loaded().getKind(), Kind::user);
     EXPECT_EQ (loaded().getFolder(), otherFolder);
     EXPECT_TRUE (loaded().isEdited());
