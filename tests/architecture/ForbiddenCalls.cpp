@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <regex>
 
 namespace corvane::test
 {
@@ -28,9 +29,11 @@ bool holdsWord (const std::string& line, const std::string& word)
     }
     return false;
 }
-} // namespace
 
-std::vector<std::string> findCalls (const std::filesystem::path& sourceRoot, const std::vector<std::string>& names)
+// Each source file (.cpp, .h, .mm) below the root in name order, line by line: `report` gives what to
+// note for a line, if anything, and each note comes out as "path:line: note".
+template <typename Report>
+std::vector<std::string> scanSourceLines (const std::filesystem::path& sourceRoot, Report&& report)
 {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator (sourceRoot))
@@ -47,11 +50,38 @@ std::vector<std::string> findCalls (const std::filesystem::path& sourceRoot, con
         std::ifstream in (file);
         std::string line;
         for (int number = 1; std::getline (in, line); ++number)
-            for (const auto& name : names)
-                if (holdsWord (line, name))
-                    found.push_back (std::filesystem::relative (file, sourceRoot).generic_string() + ":"
-                                     + std::to_string (number) + ": " + name);
+            for (const auto& note : report (line))
+                found.push_back (std::filesystem::relative (file, sourceRoot).generic_string() + ":"
+                                 + std::to_string (number) + ": " + note);
     }
     return found;
+}
+} // namespace
+
+std::vector<std::string> findCalls (const std::filesystem::path& sourceRoot, const std::vector<std::string>& names)
+{
+    return scanSourceLines (sourceRoot,
+                            [&] (const std::string& line)
+                            {
+                                std::vector<std::string> notes;
+                                for (const auto& name : names)
+                                    if (holdsWord (line, name))
+                                        notes.push_back (name);
+                                return notes;
+                            });
+}
+
+std::vector<std::string> findTimedThreadStops (const std::filesystem::path& sourceRoot)
+{
+    static const std::regex timedStop (R"((stopThread|waitForThreadToExit)\s*\(\s*0*[1-9][0-9]*\s*\))");
+    return scanSourceLines (sourceRoot,
+                            [] (const std::string& line)
+                            {
+                                std::vector<std::string> notes;
+                                for (std::sregex_iterator at (line.begin(), line.end(), timedStop), end; at != end;
+                                     ++at)
+                                    notes.push_back (at->str());
+                                return notes;
+                            });
 }
 } // namespace corvane::test

@@ -29,6 +29,19 @@ TEST (ForbiddenCalls, NoBlasWhereTracesPlay)
     }
 }
 
+// No product thread is ever killed: JUCE's pool kills its threads after a timeout when it is deleted,
+// and a JUCE thread given a time limit to stop is killed when it has not stopped by then (its unwind
+// then meets JUCE's catch-all and the process aborts). The product's pools are CooperativeJobPool,
+// (over JUCE's job type), and every stop is asked for and waited for without limit.
+TEST (ForbiddenCalls, NoThreadIsEverStoppedByForce)
+{
+    const std::vector<std::string> killing { "ThreadPool", "TimeSliceThread", "killThread" };
+    const auto found = corvane::test::findCalls (CORVANE_SOURCE_DIR, killing);
+    EXPECT_TRUE (found.empty()) << corvane::test::joinedLines (found);
+    const auto timed = corvane::test::findTimedThreadStops (CORVANE_SOURCE_DIR);
+    EXPECT_TRUE (timed.empty()) << corvane::test::joinedLines (timed);
+}
+
 // A small tree shows what the scan reports: whole words in any source file, comments included.
 TEST (ForbiddenCalls, TheScanReportsEveryWholeWordUse)
 {
@@ -50,4 +63,19 @@ TEST (ForbiddenCalls, TheScanReportsEveryWholeWordUse)
         "b/C.mm:1: openDocument",
     };
     EXPECT_EQ (corvane::test::findCalls (root, corvane::test::shellBuildingCalls), expected);
+}
+
+// A stop with a time limit is found whatever its spacing; one without limit, or with a named limit, is
+// not.
+TEST (ForbiddenCalls, TheTimedStopScanFindsALimitGivenInMilliseconds)
+{
+    corvane::test::TempHome home;
+    const auto root = home.path() / "Source";
+    corvane::test::writeFileBytes (root / "A.cpp", "stopThread (-1);\n"
+                                                   "thread.stopThread(5000);\n"
+                                                   "waitForThreadToExit ( 500 );\n"
+                                                   "stopThread (stopWithoutLimit);\n"
+                                                   "waitForThreadToExit (-1);\n");
+    const std::vector<std::string> expected = { "A.cpp:2: stopThread(5000)", "A.cpp:3: waitForThreadToExit ( 500 )" };
+    EXPECT_EQ (corvane::test::findTimedThreadStops (root), expected);
 }
