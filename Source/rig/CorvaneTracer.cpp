@@ -7,9 +7,9 @@
 #include "dsp/cabinets/Azimut4.h"
 #include "dsp/cabinets/ExternalIRPathKey.h"
 #include "dsp/cabinets/ImpulseResponseText.h"
+#include "dsp/cabinets/Zenit.h"
 #include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "framework/core/AudioFile.h"
-#include "framework/core/File.h"
 #include "framework/dsp/OversamplerStages.h"
 #include "framework/dsp/SampleBounds.h"
 #include "zezida_voradi/player/SinglePrecisionStage.h"
@@ -730,9 +730,7 @@ Result CorvaneTracer::validateMetadata (const String& name, const Variant& value
     {
         // Only a local file that is there is judged: a missing file or a network name stays named
         // (the selector says it is missing) and is never reached for.
-        const String path = value.isString() ? value.getString() : String();
-        if (! path.startsWithChar ('/') || path.startsWith ("//") || path.indexOf ("://") >= 0
-            || ! File (path).isRegularFile())
+        if (! ExternalIRProcessor::namesLocalResponseFile (value.isString() ? value.getString() : String()))
             return Result::ok();
         const int cabinet = name == TracerKeys::NeuralTracerAmpExternalCabIR1 ? 0 : 1;
         return cabinetSectionLeft.getExternalIRProcessor (cabinet).validateMetadata (irPathMetadataName (0), value);
