@@ -456,11 +456,18 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
             silentInput && isDigitalSilence (left, n) && (! stereoEnd || isDigitalSilence (right, n));
         if (! silentOutput)
             quietBlocks = 0;
-        else if (++quietBlocks >= quietBlocksBeforeIdle
-                 && (quietBlocks - quietBlocksBeforeIdle) % quietBlocksBetweenAsks == 0 && everyBlockRests (chain))
+        else
         {
-            idle = true;
-            idleChain = chain;
+            // A block that never rests keeps the count bounded: wrapped back by one interval, the asks
+            // keep their cadence.
+            if (++quietBlocks >= quietBlocksBeforeIdle + quietBlocksBetweenAsks)
+                quietBlocks -= quietBlocksBetweenAsks;
+            if (quietBlocks >= quietBlocksBeforeIdle
+                && (quietBlocks - quietBlocksBeforeIdle) % quietBlocksBetweenAsks == 0 && everyBlockRests (chain))
+            {
+                idle = true;
+                idleChain = chain;
+            }
         }
     }
 
