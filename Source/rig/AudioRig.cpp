@@ -256,8 +256,8 @@ bool AudioRig::startBlock()
     if (directChanges.load() != 0)
         return false;
     // Whatever this start applies may move a block from rest: the blocks run again until they settle.
-    if (hasPendingChanges() || pendingEffectsActive.load() >= 0 || delayResetRequested.load()
-        || reverbResetRequested.load() || previewMutedStartRequested.load())
+    if (hasPendingChanges() || delayResetRequested.load() || reverbResetRequested.load()
+        || previewMutedStartRequested.load())
         leaveIdle();
     applyPendingChanges();
 

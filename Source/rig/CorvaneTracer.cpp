@@ -804,8 +804,8 @@ void CorvaneTracer::forEachMember (Work&& work)
 
 bool CorvaneTracer::hasChangesWaiting() const
 {
-    return anyPending.load (std::memory_order_acquire) || pendingSelections.load (std::memory_order_acquire)
-           || pendingAmpType.load (std::memory_order_acquire) || pendingCabinetStates.load (std::memory_order_acquire);
+    // Every request raises anyPending with its own flag.
+    return anyPending.load (std::memory_order_acquire);
 }
 
 bool CorvaneTracer::membersRest (bool still) const
