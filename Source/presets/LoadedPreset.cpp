@@ -93,22 +93,28 @@ void LoadedPreset::recordCurrentUserPreset()
 {
     const auto* bank = application.getCurrentBank();
     const auto* current = application.getCurrentProgramObject();
-    clear();
-    if (bank == nullptr || current == nullptr || toJuce (current->getName()) == defaultName)
-        return;
-    kind = Kind::user;
-    folder = toJuce (bank->getName());
-    name = toJuce (current->getName());
+    forgetRecord();
+    if (bank != nullptr && current != nullptr && toJuce (current->getName()) != defaultName)
+    {
+        kind = Kind::user;
+        folder = toJuce (bank->getName());
+        name = toJuce (current->getName());
+    }
     takeBaseline();
 }
 
 void LoadedPreset::clear()
 {
+    forgetRecord();
+    // What no preset names still has a sound to compare with: the first edit after start is marked.
+    takeBaseline();
+}
+
+void LoadedPreset::forgetRecord()
+{
     kind = Kind::none;
     folder.clear();
     name.clear();
-    // What no preset names still has a sound to compare with: the first edit after start is marked.
-    takeBaseline();
 }
 
 void LoadedPreset::followRename (const juce::String& oldFolder, const juce::String& oldName,
@@ -125,7 +131,10 @@ void LoadedPreset::followMove (const juce::String& oldFolder, const juce::String
                                const std::function<void()>& reselect)
 {
     const bool follows = kind == Kind::user && folder == oldFolder && name == movedName;
-    auto keptBaseline = baseline;
+    // Only a record that follows keeps its baseline: reselect records anything else anew.
+    std::optional<Norvex::Program> keptBaseline;
+    if (follows)
+        keptBaseline = baseline;
     const bool keptEditedWhenRestored = editedWhenRestored;
     reselect();
     const auto* bank = application.getCurrentBank();
