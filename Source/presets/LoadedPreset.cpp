@@ -76,7 +76,7 @@ void LoadedPreset::takeBaseline()
     editedWhenRestored = false;
     checked = false;
     // The audio thread writes the program's values (host automation, MIDI) outside program changes.
-    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (application);
+    const Norvex::juce_ext::AudioApplication::ScopedProgramRead read (application);
     if (const auto* current = application.getCurrentProgramObject())
         baseline.emplace (*current);
     else
@@ -156,7 +156,7 @@ LoadedPreset::Kind LoadedPreset::getKind()
 
 bool LoadedPreset::computeEdited()
 {
-    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (application);
+    const Norvex::juce_ext::AudioApplication::ScopedProgramRead read (application);
     const auto* current = application.getCurrentProgramObject();
     if (current == nullptr)
         return false;
@@ -173,10 +173,8 @@ bool LoadedPreset::isEdited()
     {
         edited = computeEdited();
         checked = true;
-        // The check reads the program inside a program change, which counts as one: the count after
-        // it is the one this answer stands for, or every look would find a change and look again.
-        checkedChangeCount = application.getChangeCount();
-        checkedProgram = application.getCurrentProgramObject();
+        checkedChangeCount = count;
+        checkedProgram = current;
     }
     return edited;
 }

@@ -114,6 +114,23 @@ public:
         AudioApplication& owner;
     };
 
+    // Holds off the audio thread's reads, as a change does, to read the current program with the values
+    // the audio thread deferred stored into it; a read changes nothing, so it counts as a change (see
+    // getChangeCount) only when it stored such values or a change opened inside it. Nests with changes;
+    // never use on the audio thread.
+    class ScopedProgramRead
+    {
+    public:
+        explicit ScopedProgramRead (AudioApplication& application);
+        ~ScopedProgramRead();
+        ScopedProgramRead (const ScopedProgramRead&) = delete;
+        ScopedProgramRead& operator= (const ScopedProgramRead&) = delete;
+
+    private:
+        AudioApplication& owner;
+        const uint64_t changesOpenedBefore;
+    };
+
     // The name of the seed bank and program.
     static constexpr const char* defaultName = "Default";
 
@@ -349,6 +366,7 @@ protected:
 
 private:
     friend class ScopedProgramChange;
+    friend class ScopedProgramRead;
     struct PostedActionQueue;
     struct DeferredMidiQueue;
     struct ParameterValueHandOver;
@@ -356,6 +374,9 @@ private:
 
     // Called at the end of the outermost program change, still holding it.
     void finishProgramChange();
+    // Called at the end of an outermost read, still holding it: a change only if `changed` or the read
+    // stored deferred values.
+    void finishProgramRead (bool changed);
     // Audio-thread parts of setParameterFromHost and handleMidiMessage.
     void storeParameterFromAudioThread (int index, float value);
     // A binding's value, applied on the calling thread; the host hears of it on the message thread.
@@ -401,6 +422,8 @@ private:
     std::unique_ptr<PostedActionQueue> postedActions;
     std::atomic<bool> passesOnAudioThreadNotes { false };
     std::atomic<uint64_t> changeCount { 0 };
+    // Program changes opened on the message side, so that a read around one counts it.
+    std::atomic<uint64_t> changesOpened { 0 };
     std::unique_ptr<DeferredMidiQueue> deferredMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioApplication)
