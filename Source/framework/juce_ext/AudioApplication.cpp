@@ -19,7 +19,6 @@ namespace Norvex::juce_ext
 
 namespace
 {
-const char* const defaultName = "Default";
 const char* const sessionMetadataKey = "Session Metadata";
 const char* const parameterActionKind = "Parameter";
 const char* const metadataActionKind = "Metadata";
@@ -34,7 +33,7 @@ void logStateProblem (const String& reason)
 String defaultProgramText (const Program& templateProgram, int version)
 {
     Variant json;
-    Program (defaultName, templateProgram, defaultName, version).toVariant (json);
+    Program (AudioApplication::defaultName, templateProgram, AudioApplication::defaultName, version).toVariant (json);
     return JSON::write (json);
 }
 
@@ -628,7 +627,11 @@ void AudioApplication::adoptProgram (Program& program)
         program.setBank (userBankNameForDefault);
     if (program.getName() == defaultName && ! program.isReadOnly())
         program.setName (userPresetNameForDefault);
+    placeProgram (program);
+}
 
+void AudioApplication::placeProgram (Program& program)
+{
     const int bankIndex = program.getBank().isEmpty() ? -1 : banks.indexOfBank (program.getBank());
     if (bankIndex >= 0)
     {

@@ -131,6 +131,9 @@ public:
         const uint64_t changesOpenedBefore;
     };
 
+    // The name of the seed bank and program.
+    static constexpr const char* defaultName = "Default";
+
     AudioApplication (const AudioApplicationDescriptor* descriptor, const BusesProperties& buses);
     ~AudioApplication() override;
 
@@ -233,7 +236,8 @@ public:
     virtual void updateAllBanks();
     // Message thread, or the state thread while a state is restored or saved.
     virtual void applyCurrentProgram();
-    // State thread, while a state is restored.
+    // State thread, while a state is restored: a program or bank named "Default" takes the user
+    // bank's names, then placeProgram puts it in the banks.
     virtual void adoptProgram (Program& program);
     // Audio thread, inside the block.
     virtual const juce::AudioPlayHead::CurrentPositionInfo& getPlayHeadPosition();
@@ -334,6 +338,11 @@ public:
     const TapTempo* getTapTempo() const { return tapTempo.get(); }
 
 protected:
+    // Puts a restored program in the banks under the names it carries: the program of that name in
+    // its bank is selected and takes its values, or it is added there, or to the current bank.
+    // State thread, inside a ScopedProgramChange.
+    void placeProgram (Program& program);
+
     // Part of the plug-in's block processing: a CC or PC message completes an armed learn (on
     // the message thread), every other message goes to handleMidiMessage. Audio thread.
     void routeMidiMessage (const juce::MidiMessage& message);
