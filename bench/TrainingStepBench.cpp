@@ -91,7 +91,8 @@ public:
                     const Usage start = Usage::of (RUSAGE_THREAD);
                     started.fetch_add (1);
                     while (! stop.load (std::memory_order_relaxed))
-                        spins.fetch_add (1, std::memory_order_relaxed);
+                    {
+                    }
                     usage = Usage::of (RUSAGE_THREAD) - start;
                 });
         while (started.load() < int (usages.size()))
@@ -115,7 +116,6 @@ private:
     std::vector<std::thread> threads;
     std::atomic<int> started { 0 };
     std::atomic<bool> stop { false };
-    std::atomic<uint64_t> spins { 0 };
 };
 
 void BM_TrainerStepSharedCores (benchmark::State& state)

@@ -19,7 +19,6 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr double macsPerSample = 13320.0;
 
 // Plays blocks of a 110 Hz tone through the model for the benchmark's iterations and sets the
 // real-time and multiply-add rates.
@@ -48,12 +47,13 @@ void forwardPass (benchmark::State& state)
         state.SkipWithError ("not supported by this processor");
         return;
     }
+    const corvane::test::TraceArchitecture standard { "Standard", corvane::test::standardTraceStages() };
     std::unique_ptr<Norvex::WaveNetModel> model;
-    Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (corvane::test::standardTraceStages()));
+    Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (standard.stages));
     model->fusedLayers = state.range (1) != 0;
 
     const auto blockLength = size_t (state.range (2));
-    playTone (state, *model, blockLength, macsPerSample);
+    playTone (state, *model, blockLength, standard.multiplyAddsPerSample());
     state.SetLabel (std::string (Norvex::SimdDispatch::getName (variant))
                     + (model->fusedLayers ? " fused" : " separate") + " " + std::to_string (blockLength));
 }

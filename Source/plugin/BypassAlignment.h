@@ -20,12 +20,6 @@ public:
         writeIndex = 0;
     }
 
-    void reset()
-    {
-        history.clear();
-        writeIndex = 0;
-    }
-
     // The first `numChannels` channels of `buffer` come out `latency` samples later.
     void process (juce::AudioBuffer<float>& buffer, int numChannels, int latency) noexcept
     {

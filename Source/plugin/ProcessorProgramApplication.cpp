@@ -190,23 +190,14 @@ void CorvaneProfilerAudioProcessor::setStateInformation (const void* data, int s
 void CorvaneProfilerAudioProcessor::adoptProgram (Norvex::Program& program)
 {
     auto& banks = getProgramBanks();
-    const int bankIndex = program.getName() == String ("Default") && ! program.getBank().isEmpty()
-                              ? banks.indexOfBank (program.getBank())
-                              : -1;
-    const int programIndex = bankIndex >= 0 ? banks.getBank (bankIndex).indexOfProgram (program.getName()) : -1;
-    if (programIndex < 0)
+    const int bankIndex =
+        program.getName() == defaultName && ! program.getBank().isEmpty() ? banks.indexOfBank (program.getBank()) : -1;
+    if (bankIndex < 0 || banks.getBank (bankIndex).indexOfProgram (program.getName()) < 0)
     {
         AudioApplication::adoptProgram (program);
         return;
     }
-    runProgramChange (
-        [&]
-        {
-            banks.setDefaultBankIndex (bankIndex);
-            Norvex::ProgramBank& bank = banks.getBank (bankIndex);
-            bank.setCurrentProgramIndex (programIndex);
-            bank.getProgram (programIndex).copyValuesFrom (program);
-        });
+    runProgramChange ([&] { placeProgram (program); });
 }
 
 void CorvaneProfilerAudioProcessor::onBeforeGetState (juce::MemoryBlock& destination)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 // Loading the user's presets and neural traces into the rig. Both change the rig through the host
@@ -109,17 +110,26 @@ void ProcessorTraceLoader::switchOnInOneGesture (int index)
 }
 
 // The trace template with the values of an item's embedded trace: a program object, or an export
-// text (as the current trace keeps it once loaded). Anything unreadable leaves the template as it is.
+// text (as the current trace keeps it once loaded). Nothing when it cannot be read.
+std::optional<Norvex::Program> ProcessorTraceLoader::readEmbeddedTrace (const Norvex::Variant& embedded) const
+{
+    const Variant object = embedded.isString() ? processor.decodeProgramText (embedded.getString()) : embedded;
+    if (! object.isObject())
+        return std::nullopt;
+    Norvex::Program trace (processor.services.traceManager.defaultTraceProgram);
+    if (trace.fromVariant (object, nullptr).failed())
+        return std::nullopt;
+    return trace;
+}
+
+// The embedded trace with its values checked; anything unreadable leaves the template as it is.
 Norvex::Program ProcessorTraceLoader::makeSlotProgram (const Norvex::Variant& embedded) const
 {
     const Norvex::Program& traceTemplate = processor.services.traceManager.defaultTraceProgram;
-    Norvex::Program slotProgram (traceTemplate);
-    const Variant object = embedded.isString() ? processor.decodeProgramText (embedded.getString()) : embedded;
-    if (! object.isObject())
-        return slotProgram;
-    Norvex::Program candidate (traceTemplate);
-    if (candidate.fromVariant (object, nullptr).failed())
-        return slotProgram;
+    std::optional<Norvex::Program> read = readEmbeddedTrace (embedded);
+    if (! read.has_value())
+        return traceTemplate;
+    Norvex::Program& candidate = *read;
     // Out-of-range values are held to the range; values that are no number keep the template's.
     for (int k = 0; k < candidate.getNumParameters(); ++k)
     {
@@ -144,11 +154,10 @@ Norvex::Result ProcessorTraceLoader::check (const Norvex::Program& itemToLoad) c
         const Variant& embedded = metadataOf (itemToLoad, *mergedKeys[k]);
         if (embedded.isNull() || (embedded.isString() && embedded.getString().isEmpty()))
             continue;
-        const Variant object = embedded.isString() ? processor.decodeProgramText (embedded.getString()) : embedded;
-        Norvex::Program trace (processor.services.traceManager.defaultTraceProgram);
-        if (! object.isObject() || trace.fromVariant (object, nullptr).failed())
+        const std::optional<Norvex::Program> trace = readEmbeddedTrace (embedded);
+        if (! trace.has_value())
             return Norvex::Result::fail ("The trace cannot be read: it is damaged, or it was made for another user.");
-        if (const auto played = ProcessorTraceSlots::checkModel (trace); played.failed())
+        if (const auto played = ProcessorTraceSlots::checkModel (*trace); played.failed())
             return played;
     }
     return Norvex::Result::ok();

@@ -4,6 +4,8 @@
 #include "framework/core/Result.h"
 #include "framework/program/Program.h"
 
+#include <optional>
+
 class CorvaneProfilerAudioProcessor;
 
 // Loads trace items into the processor's rig, step by step, and reads the session's section locks as
@@ -44,6 +46,7 @@ private:
     bool isLockedBySection (int index, const SectionLocks& locks) const;
     void setHostParameterChecked (int index, float value);
     void switchOnInOneGesture (int index);
+    std::optional<Norvex::Program> readEmbeddedTrace (const Norvex::Variant& embedded) const;
     Norvex::Program makeSlotProgram (const Norvex::Variant& embedded) const;
     void applyMergedTrace (const Norvex::Program& traceItem, const SectionLocks& locks);
     void loadTraceIntoSlot (const Norvex::Program& traceItem, int slot, const SectionLocks& locks);

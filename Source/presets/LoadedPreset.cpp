@@ -76,7 +76,7 @@ void LoadedPreset::takeBaseline()
     editedWhenRestored = false;
     checked = false;
     // The audio thread writes the program's values (host automation, MIDI) outside program changes.
-    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (application);
+    const Norvex::juce_ext::AudioApplication::ScopedProgramRead read (application);
     if (const auto* current = application.getCurrentProgramObject())
         baseline.emplace (*current);
     else
@@ -93,22 +93,28 @@ void LoadedPreset::recordCurrentUserPreset()
 {
     const auto* bank = application.getCurrentBank();
     const auto* current = application.getCurrentProgramObject();
-    clear();
-    if (bank == nullptr || current == nullptr || toJuce (current->getName()) == defaultName)
-        return;
-    kind = Kind::user;
-    folder = toJuce (bank->getName());
-    name = toJuce (current->getName());
+    forgetRecord();
+    if (bank != nullptr && current != nullptr && toJuce (current->getName()) != defaultName)
+    {
+        kind = Kind::user;
+        folder = toJuce (bank->getName());
+        name = toJuce (current->getName());
+    }
     takeBaseline();
 }
 
 void LoadedPreset::clear()
 {
+    forgetRecord();
+    // What no preset names still has a sound to compare with: the first edit after start is marked.
+    takeBaseline();
+}
+
+void LoadedPreset::forgetRecord()
+{
     kind = Kind::none;
     folder.clear();
     name.clear();
-    // What no preset names still has a sound to compare with: the first edit after start is marked.
-    takeBaseline();
 }
 
 void LoadedPreset::followRename (const juce::String& oldFolder, const juce::String& oldName,
@@ -125,7 +131,10 @@ void LoadedPreset::followMove (const juce::String& oldFolder, const juce::String
                                const std::function<void()>& reselect)
 {
     const bool follows = kind == Kind::user && folder == oldFolder && name == movedName;
-    auto keptBaseline = baseline;
+    // Only a record that follows keeps its baseline: reselect records anything else anew.
+    std::optional<Norvex::Program> keptBaseline;
+    if (follows)
+        keptBaseline = baseline;
     const bool keptEditedWhenRestored = editedWhenRestored;
     reselect();
     const auto* bank = application.getCurrentBank();
@@ -156,7 +165,7 @@ LoadedPreset::Kind LoadedPreset::getKind()
 
 bool LoadedPreset::computeEdited()
 {
-    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (application);
+    const Norvex::juce_ext::AudioApplication::ScopedProgramRead read (application);
     const auto* current = application.getCurrentProgramObject();
     if (current == nullptr)
         return false;
@@ -173,10 +182,8 @@ bool LoadedPreset::isEdited()
     {
         edited = computeEdited();
         checked = true;
-        // The check reads the program inside a program change, which counts as one: the count after
-        // it is the one this answer stands for, or every look would find a change and look again.
-        checkedChangeCount = application.getChangeCount();
-        checkedProgram = application.getCurrentProgramObject();
+        checkedChangeCount = count;
+        checkedProgram = current;
     }
     return edited;
 }

@@ -83,6 +83,7 @@ public:
 private:
     bool computeEdited();
     void takeBaseline();
+    void forgetRecord();
     bool currentIsRecordedUserPreset();
 
     Norvex::juce_ext::AudioApplication& application;

@@ -8,6 +8,7 @@
 #include "online/client/TavrelRequests.h"
 #include "online/client/WebTransfers.h"
 #include "online/session/AutoLoginManager.h"
+#include "presets/LeftoverFiles.h"
 #include "presets/PackFolderSink.h"
 #include "presets/PackInstaller.h"
 
@@ -37,16 +38,6 @@ const char* const incompleteTransfer = "incomplete transfer";
 // extracted.
 const char* const packArchiveName = "corvane-pack.zip";
 
-// Removes the downloaded archives that killed processes left in the folder, when at least a minute
-// old: a younger one may be one that another process is extracting.
-void removeLeftoverPackArchives (const juce::File& folder)
-{
-    const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, false, "corvane-pack_temp*.zip", juce::File::findFiles))
-        if (entry.getModificationTime() <= oldest && ! entry.getFile().isSymbolicLink())
-            entry.getFile().deleteFile();
-}
 const char* const unreadableArchive = "not a readable archive";
 
 // Downloads the archive into the file (streamed beside it and moved into place only when whole):
@@ -257,7 +248,8 @@ juce::Result CorvaneProfilesManager::downloadPack (const std::string& id, const 
 
     // The temporary archive is deleted on every path; those of killed processes go first.
     const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    removeLeftoverPackArchives (temporaryFolder);
+    // The downloaded archives that killed processes left (a younger one may be another's extraction).
+    removeLeftovers (temporaryFolder, "corvane-pack_temp*.zip", juce::File::findFiles);
     const juce::TemporaryFile temporary (temporaryFolder.getChildFile (packArchiveName));
     const auto& archiveFile = temporary.getFile();
     if (const auto failure = downloadArchive (archiveUrl, archiveFile, context.config.timeoutMs,

@@ -3,6 +3,7 @@
 #include "framework/core/FileOutputStream.h"
 #include "framework/core/Log.h"
 #include "framework/juce_ext/JuceText.h"
+#include "presets/LeftoverFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -194,9 +195,5 @@ void PackFolderSink::undo()
 
 void PackFolderSink::removeLeftoverWorkFolders (const juce::File& folder)
 {
-    const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, juce::String (workFolderPrefix) + "*",
-                                                            juce::File::findDirectories))
-        if (entry.getModificationTime() <= oldest && ! entry.getFile().isSymbolicLink())
-            entry.getFile().deleteRecursively (false);
+    removeLeftovers (folder, juce::String (workFolderPrefix) + "*", juce::File::findDirectories);
 }

@@ -370,8 +370,9 @@ struct ComputeStateShared
     std::condition_variable published;
 };
 
-// Short waits (the threads of a balanced node arrive close together) are spun; this many polls, a few
-// microseconds, before the thread sleeps.
+// Short waits (the threads of a balanced node arrive close together) are spun; this many polls before the
+// thread sleeps: where a pause takes some 140 cycles, about 280,000 cycles (near a tenth of a millisecond
+// at 3 GHz).
 constexpr int spinPolls = 2000;
 
 inline void relaxCpu()

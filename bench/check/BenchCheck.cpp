@@ -19,7 +19,8 @@
 // Each goal is the ratio's median over runs on a quiet and on a busy machine with room for the spread
 // of those runs, and below the ratio a 1.5 times slower kernel gives: the fine tier. The coarse tier
 // (--coarse, which the test suite runs on whatever machine it has) takes fewer sizes and rounds and
-// goals with room for a busy two-core machine, below what a kernel twice as slow gives.
+// goals with room for a busy two-core machine, below what a kernel twice as slow gives; it leaves out
+// the trainer's step, and on a processor without AVX-512 times nothing.
 //
 // A ratio over its goal fails the check: exit status 1. Usage:
 //   corvane_bench_check [--coarse] [--quick] [--slower WHAT=FACTOR]...
@@ -63,8 +64,7 @@ struct Check
     std::string name;
     double ratio;
     double goal;
-    bool atMost;        // the ratio's goal is an upper bound (else a lower bound)
-    bool judged = true; // shown only, when false
+    bool atMost; // the ratio's goal is an upper bound (else a lower bound)
 };
 
 struct Settings
@@ -112,6 +112,10 @@ double medianRatio (double secondsPerRound, int rounds, auto& subject, Anchors&.
     return corvane::bench::medianOf (ratios);
 }
 
+// The coarse tier's goals stand this far above the fine ones: room for a busy two-core machine and
+// fewer rounds, and still below what a kernel twice as slow gives.
+constexpr double coarseFactor = 1.4;
+
 #if CORVANE_BENCH_HAVE_FFTW
 // The goals of ours over FFTW's faster plan, per size: {forward, inverse} for double, then float.
 struct FftGoals
@@ -128,10 +132,6 @@ constexpr FftGoals fftGoals[] = {
     { 512, 0.75, 0.71, 0.42, 0.49 },  { 1024, 0.80, 0.81, 0.40, 0.37 }, { 2048, 1.07, 1.07, 0.40, 0.41 },
     { 4096, 1.09, 1.05, 0.46, 0.49 }, { 8192, 0.86, 0.61, 0.47, 0.45 }, { 16384, 0.83, 0.67, 0.53, 0.45 },
 };
-
-// The coarse tier's goals stand this far above the fine ones: room for a busy two-core machine and
-// fewer rounds, and still below what a kernel twice as slow gives.
-constexpr double coarseFactor = 1.4;
 
 template <typename T>
 double fftRatio (std::size_t n, bool inverse, const Settings& settings)
@@ -177,8 +177,6 @@ void checkFft (const char* precision, const Settings& settings, std::vector<Chec
                                 true });
         }
 }
-#else
-constexpr double coarseFactor = 1.4;
 #endif
 
 // The widest multiply-add loop, about `seconds` of it: the peak the notes quote shares of.
@@ -196,32 +194,54 @@ struct PeakLoop
     double multiplyAdds = 0.0;
 };
 
+// The 110 Hz tone the networks play, at 48 kHz.
+double tone (std::size_t t)
+{
+    return 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t) / 48000.0);
+}
+
+// A trace network's model playing 128-sample blocks of the tone.
+struct ArchitecturePlay
+{
+    static constexpr std::size_t blockLength = 128;
+
+    explicit ArchitecturePlay (const std::vector<corvane::test::TraceStage>& stages,
+                               const corvane::test::TraceDocumentOptions& options = {})
+    {
+        Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (stages, options));
+    }
+    explicit ArchitecturePlay (const corvane::test::TraceArchitecture& architecture)
+        : ArchitecturePlay (architecture.stages, architecture.documentOptions())
+    {
+    }
+    void operator()()
+    {
+        for (double& x : block)
+            x = tone (t++);
+        model->process (block.data(), block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
+        keep (block.data());
+    }
+
+    std::unique_ptr<Norvex::WaveNetModel> model;
+    std::vector<double> block = std::vector<double> (blockLength);
+    std::size_t t = 0;
+};
+
 // The trace network's forward pass (the standard set-up, 13,320 multiply-adds per sample) in 128-sample
 // blocks, over the same network written the plain way: the ratio of their times per block.
 double inferenceRatio (const Settings& settings)
 {
-    constexpr double macsPerSample = 13320.0;
-    constexpr std::size_t blockLength = 128;
-    std::unique_ptr<Norvex::WaveNetModel> model;
-    Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (corvane::test::standardTraceStages()));
-    std::vector<double> block (blockLength);
-    std::size_t t = 0;
-    auto input = [&t] { return 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t++) / 48000.0); };
-    auto play = [&]
-    {
-        for (double& x : block)
-            x = input();
-        model->process (block.data(), block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
-        keep (block.data());
-    };
+    const corvane::test::TraceArchitecture standard { "Standard", corvane::test::standardTraceStages() };
+    constexpr std::size_t blockLength = ArchitecturePlay::blockLength;
+    ArchitecturePlay play (standard.stages);
     auto ours = timedOver (slowerFactor (settings, "network"), play);
-    corvane::bench::ReferenceWaveNet reference (corvane::test::standardTraceStages(), blockLength);
+    corvane::bench::ReferenceWaveNet reference (standard.stages, blockLength);
     std::vector<float> referenceBlock (blockLength);
     std::size_t u = 0;
     auto plain = [&]
     {
         for (float& x : referenceBlock)
-            x = float (0.5 * std::sin (2.0 * M_PI * 110.0 * double (u++) / 48000.0));
+            x = float (tone (u++));
         reference.process (referenceBlock.data());
         keep (referenceBlock.data());
     };
@@ -231,31 +251,11 @@ double inferenceRatio (const Settings& settings)
         PeakLoop peak (2e-3);
         const auto fastest = PairedCpuTiming::fastestRounds (2e-3, settings.quick ? 3 : 9, play, peak);
         std::printf ("for the notes: the network's inference runs at %.2f of the multiply-add peak\n",
-                     (macsPerSample * double (blockLength) / fastest[0]) / (peak.multiplyAdds / fastest[1]));
+                     (standard.multiplyAddsPerSample() * double (blockLength) / fastest[0])
+                         / (peak.multiplyAdds / fastest[1]));
     }
     return ratio;
 }
-
-// One architecture's model playing 128-sample blocks of a tone.
-struct ArchitecturePlay
-{
-    explicit ArchitecturePlay (const corvane::test::TraceArchitecture& architecture)
-    {
-        Norvex::loadTraceModel (
-            model, corvane::test::writeTraceDocument (architecture.stages, architecture.documentOptions()));
-    }
-    void operator()()
-    {
-        for (double& x : block)
-            x = 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t++) / 48000.0);
-        model->process (block.data(), block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
-        keep (block.data());
-    }
-
-    std::unique_ptr<Norvex::WaveNetModel> model;
-    std::vector<double> block = std::vector<double> (128);
-    std::size_t t = 0;
-};
 
 // Every architecture beside the standard network and the peak loop, in the same rounds: its CPU over
 // the standard's where it has a goal, and its share of the peak where it does 3,000 multiply-adds
@@ -276,7 +276,7 @@ void checkArchitectures (const Settings& settings, std::vector<Check>& checks)
     PeakLoop peak (2e-3);
     const int rounds = settings.quick ? 3 : 15;
     auto share = [&peak] (double macsPerSample, double blockNs, double peakNs)
-    { return (macsPerSample * 128.0 / blockNs) / (peak.multiplyAdds / peakNs); };
+    { return (macsPerSample * double (ArchitecturePlay::blockLength) / blockNs) / (peak.multiplyAdds / peakNs); };
     for (const auto& architecture : architectures)
     {
         if (&architecture == standard)
@@ -323,8 +323,7 @@ double trainerRatio (const Settings& settings)
     // Two segments: a round of the plain passes takes about as long as a step.
     corvane::bench::ReferenceConvolution reference (corvane::test::standardTraceStages(), 8192, 2);
     auto plain = [&] { reference.run(); };
-    const auto timed =
-        PairedCpuTiming::interleavedRounds (0.05, settings.quick || settings.coarse ? 3 : 9, ours, plain);
+    const auto timed = PairedCpuTiming::interleavedRounds (0.05, settings.quick ? 3 : 9, ours, plain);
     std::vector<double> ratios;
     for (const auto& r : timed)
         ratios.push_back ((r[0] / macs) / (r[1] / reference.multiplyAdds()));
@@ -386,6 +385,16 @@ int main (int argc, char** argv)
     if (corvane::bench::isSmokeRun())
         settings.quick = true;
 
+    // The goals were set on a processor with AVX-512, whose kernels the player and the transforms run
+    // there; elsewhere the fine tier shows the ratios without judging them, and the coarse tier, which
+    // judges, times nothing.
+    const bool goalsHold = hasAvx512();
+    if (settings.coarse && ! goalsHold)
+    {
+        std::printf ("coarse tier: nothing timed, the goals were set with AVX-512 and this processor has none\n");
+        return 0;
+    }
+
     std::vector<Check> checks;
 #if CORVANE_BENCH_HAVE_FFTW
     checkFft<double> ("double", settings, checks);
@@ -402,27 +411,26 @@ int main (int argc, char** argv)
     // The trainer's step runs the 512-bit kernels and its plain yardstick narrower ones, and a core that
     // has turbo to spare clocks the narrower code higher: on a quiet machine the ratio reads up to twice
     // what it reads on a busy one (0.28-0.37 against 0.14-0.20). The coarse tier, which runs on whatever
-    // machine the suite has, shows it without judging it.
-    checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add",
-                        trainerRatio (settings), settings.coarse ? trainerGoal * coarseFactor : trainerGoal, true,
-                        ! settings.coarse });
+    // machine the suite has, does not time it.
+    if (! settings.coarse)
+        checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add",
+                            trainerRatio (settings), trainerGoal, true });
     // The architectures' rows are the fine tier's: the suite's coarse tier keeps to the rows above.
     if (! settings.coarse && hasAvx512())
         checkArchitectures (settings, checks);
 
-    // The goals were set on a processor with AVX-512, whose kernels the player and the transforms run
-    // there; elsewhere the ratios are shown, not judged.
-    const bool goalsHold = hasAvx512();
     int behind = 0;
     std::printf ("%s tier%s\n", settings.coarse ? "coarse" : "fine",
                  goalsHold ? "" : " (not judged: the goals were set on a processor with AVX-512)");
     for (const Check& c : checks)
     {
         const bool ok = c.atMost ? c.ratio <= c.goal : c.ratio >= c.goal;
-        behind += ok || ! c.judged ? 0 : 1;
-        std::printf ("%-4s %-72s %.3f (goal %s %.3f)%s\n", ok ? "ok" : (c.judged ? "FAIL" : "over"), c.name.c_str(),
-                     c.ratio, c.atMost ? "<=" : ">=", c.goal, c.judged ? "" : ", shown, not judged");
+        behind += ok ? 0 : 1;
+        std::printf ("%-4s %-72s %.3f (goal %s %.3f)\n", ok ? "ok" : "FAIL", c.name.c_str(), c.ratio,
+                     c.atMost ? "<=" : ">=", c.goal);
     }
+    if (settings.coarse)
+        std::printf ("the trainer's step is not timed here: its ratio is judged in the fine tier only\n");
     std::printf ("%d of %zu checks over their goals\n", behind, checks.size());
     if (! judged || ! goalsHold)
     {

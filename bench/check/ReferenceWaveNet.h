@@ -2,6 +2,7 @@
 
 #include "support/TraceDocumentWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +58,10 @@ public:
             previousChannels = stage.channels;
             this->stages.push_back (std::move (stage));
         }
-        z.assign (64, 0.0f);
+        std::size_t widest = 0;
+        for (const Stage& stage : this->stages)
+            widest = std::max (widest, stage.channels);
+        z.assign (widest, 0.0f);
     }
 
     // One block of samples through every stage; the output replaces the input.

@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -38,12 +37,6 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (bool chainPassingTh
         rig.tracer.setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
     }
     return processor;
-}
-
-double median (std::vector<double> values)
-{
-    std::sort (values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
@@ -107,10 +100,12 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
             playToneInto (*builtIn);
         builtInRounds.push_back (corvane::bench::threadCpuSeconds() - start);
     }
-    const double playingMedian = median (playingRounds);
-    state.counters["silenceShare"] = playingMedian > 0.0 ? median (silentRounds) / playingMedian : 0.0;
-    const double builtInMedian = median (builtInRounds);
-    state.counters["shareOfBuiltInPlaying"] = builtInMedian > 0.0 ? median (silentRounds) / builtInMedian : 0.0;
+    const double playingMedian = corvane::bench::medianOf (playingRounds);
+    state.counters["silenceShare"] =
+        playingMedian > 0.0 ? corvane::bench::medianOf (silentRounds) / playingMedian : 0.0;
+    const double builtInMedian = corvane::bench::medianOf (builtInRounds);
+    state.counters["shareOfBuiltInPlaying"] =
+        builtInMedian > 0.0 ? corvane::bench::medianOf (silentRounds) / builtInMedian : 0.0;
     state.counters["silentInstanceIdle"] = silent->getRig().isIdle() ? 1.0 : 0.0;
 }
 BENCHMARK (BM_ProcessorSilenceAgainstPlaying)

@@ -3,10 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 namespace corvane::test
 {
@@ -16,29 +14,13 @@ namespace corvane::test
 constexpr std::chrono::seconds teardownBound { 8 };
 
 // Runs `close` (a destructor, a window's closing) on the calling thread and answers whether it
-// returned before `bound` passed, as a watcher thread saw it. The watcher only waits on the close's
-// end, with that bound, and never touches what is being closed; the close itself is never cut short,
-// so a late one still returns (at the product's own time limits) and the test goes on.
+// returned before `bound` passed, on the steady clock. The close itself is never cut short, so a
+// late one still returns (at the product's own time limits) and the test goes on.
 inline bool returnsWithin (const std::function<void()>& close, std::chrono::milliseconds bound)
 {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool returned = false;
-    bool inTime = false;
-    std::thread watcher (
-        [&]
-        {
-            std::unique_lock<std::mutex> lock (mutex);
-            inTime = ended.wait_for (lock, bound, [&] { return returned; });
-        });
+    const auto started = std::chrono::steady_clock::now();
     close();
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        returned = true;
-    }
-    ended.notify_all();
-    watcher.join();
-    return inTime;
+    return std::chrono::steady_clock::now() - started < bound;
 }
 
 // While it lives, keeps what JUCE logs and answers whether a thread was killed (JUCE logs

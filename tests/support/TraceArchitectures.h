@@ -24,7 +24,4 @@ struct TraceArchitecture
 // The trainer's eleven networks in its order (Feather 8/4 … Standard with Pre and Post IR), then
 // widths people capture with other tools: a 4/2 network, and 18/9 and 32/16 ones.
 const std::vector<TraceArchitecture>& traceArchitectures();
-
-// The trainer's eleven alone.
-constexpr size_t trainerArchitectureCount = 11;
 } // namespace corvane::test

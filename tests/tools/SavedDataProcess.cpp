@@ -3,7 +3,7 @@
 // one line per step, so the test can follow it through a pipe. It never starts JUCE's message
 // thread, and the test starts it with posix_spawn (never a fork of the test program).
 //
-//   lock <lock path> <marker path> <rounds> <threads>   prints "overlaps <n>"
+//   lock <shared file> <marker path> <rounds> <threads> prints "overlaps <n>"
 //   hold <database>                                      prints "held", commits when stdin has a line
 //   insert <database> <name> <busy ms> <lock ms>         prints "inserted" or "failed: <reason>"
 //   write <folder> <first round>                         prints "<round>" after every whole round
@@ -45,7 +45,7 @@ void say (const std::string& line)
     std::cout << line << std::endl; // flushed: the test reads it as it comes
 }
 
-int lockRounds (const std::string& lockPath, const std::string& markerPath, int rounds, int threads)
+int lockRounds (const std::string& sharedFilePath, const std::string& markerPath, int rounds, int threads)
 {
     // Inside the lock each holder creates the marker exclusively and removes it before leaving: a
     // marker that already exists means two holders at once.
@@ -62,7 +62,7 @@ int lockRounds (const std::string& lockPath, const std::string& markerPath, int 
                     // that look every millisecond, until their time limit.
                     if (round > 0)
                         std::this_thread::sleep_for (std::chrono::milliseconds (2));
-                    DbFileLock lock (lockPath, std::chrono::seconds (60), std::chrono::milliseconds (1));
+                    DbFileLock lock (sharedFilePath, std::chrono::seconds (60), std::chrono::milliseconds (1));
                     lock.acquire();
                     const int marker = ::open (markerPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
                     if (marker < 0)

@@ -12,12 +12,13 @@
 // opened (and possibly set aside and recreated), and while the settings file is read and written
 // back, so that they do it one after the other: an open-file-description write lock (flock where
 // there is none) on the shared file's path + ".tolvarislock", tried every `retryStep` until
-// `timeout`.
+// `timeout`. Made with the shared file's path.
 // The lock file is created on first use and stays in place.
 class DbFileLock
 {
 public:
-    DbFileLock (std::string lockPath, std::chrono::milliseconds timeout, std::chrono::milliseconds retryStep);
+    DbFileLock (const std::string& sharedFilePath, std::chrono::milliseconds timeout,
+                std::chrono::milliseconds retryStep);
     ~DbFileLock();
     DbFileLock (const DbFileLock&) = delete;
     DbFileLock& operator= (const DbFileLock&) = delete;
@@ -32,14 +33,13 @@ private:
 
     int descriptor = -1;
     std::string path;
-    bool held = false;
     std::chrono::milliseconds timeout;
     std::chrono::milliseconds retryStep;
 };
 
-inline DbFileLock::DbFileLock (std::string lockPath, std::chrono::milliseconds timeoutToUse,
+inline DbFileLock::DbFileLock (const std::string& sharedFilePath, std::chrono::milliseconds timeoutToUse,
                                std::chrono::milliseconds step)
-    : path (std::move (lockPath)), timeout (timeoutToUse), retryStep (step)
+    : path (sharedFilePath + ".tolvarislock"), timeout (timeoutToUse), retryStep (step)
 {
 }
 
@@ -57,10 +57,7 @@ inline void DbFileLock::acquire()
         if (descriptor >= 0)
         {
             if (lockDescription (descriptor, true))
-            {
-                held = true;
                 return;
-            }
             ::close (descriptor);
             descriptor = -1;
         }
@@ -79,7 +76,6 @@ inline void DbFileLock::release()
     // one that creates a new file both hold "the" lock.
     ::close (descriptor);
     descriptor = -1;
-    held = false;
 }
 
 inline bool DbFileLock::lockDescription (int openDescriptor, bool lock)

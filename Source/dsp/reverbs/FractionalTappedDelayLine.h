@@ -24,7 +24,6 @@ public:
     FractionalTappedDelayLine() : line (delaySamplesForMs (1000.0, 44100.0))
     {
         prepareDelayLineMs (line);
-        positions.allocate (initialTapCapacity);
         milliseconds.allocate (initialTapCapacity);
         gains.allocate (initialTapCapacity);
         splitPositions.allocate (initialTapCapacity);
@@ -32,20 +31,18 @@ public:
 
     void addTap (double ms, double gain)
     {
-        if (numTaps == positions.getCapacity())
+        if (numTaps == milliseconds.getCapacity())
         {
-            const auto doubled = std::max<std::int64_t> (1, 2 * positions.getCapacity());
-            positions.resize (doubled, numTaps);
+            const auto doubled = std::max<std::int64_t> (1, 2 * milliseconds.getCapacity());
             milliseconds.resize (doubled, numTaps);
             gains.resize (doubled, numTaps);
             splitPositions.resize (doubled, numTaps);
-            if (positions.getCapacity() != doubled || milliseconds.getCapacity() != doubled
-                || gains.getCapacity() != doubled || splitPositions.getCapacity() != doubled)
+            if (milliseconds.getCapacity() != doubled || gains.getCapacity() != doubled
+                || splitPositions.getCapacity() != doubled)
                 return;
         }
         milliseconds.getData()[numTaps] = ms;
-        positions.getData()[numTaps] = std::max (0.0, static_cast<double> (sampleRate) * ms / 1000.0);
-        splitPositions.getData()[numTaps] = SplitTap (positions.getData()[numTaps]);
+        splitPositions.getData()[numTaps] = SplitTap (positionAt (sampleRate, ms));
         allInside = allInside && liesInside (splitPositions.getData()[numTaps], line);
         gains.getData()[numTaps] = gain;
         ++numTaps;
@@ -71,12 +68,8 @@ public:
 
     void setSampleRate (float newRate)
     {
-        double* p = positions.getData();
         for (int i = 0; i < numTaps; ++i)
-        {
-            p[i] = std::max (0.0, static_cast<double> (newRate) * milliseconds.getData()[i] / 1000.0);
-            splitPositions.getData()[i] = SplitTap (p[i]);
-        }
+            splitPositions.getData()[i] = SplitTap (positionAt (newRate, milliseconds.getData()[i]));
         sampleRate = newRate;
         changeDelayLineRate (line, newRate);
         allInside = true;
@@ -91,9 +84,9 @@ public:
     void markWritten() { writes.mark(); }
 
     int getNumTaps() const { return numTaps; }
-    double getTapPosition (int index) const { return positions.getData()[index]; }
+    double getTapPosition (int index) const { return positionAt (sampleRate, milliseconds.getData()[index]); }
     double getTapGain (int index) const { return gains.getData()[index]; }
-    std::int64_t getTapCapacity() const { return positions.getCapacity(); }
+    std::int64_t getTapCapacity() const { return milliseconds.getCapacity(); }
 
     static constexpr int initialTapCapacity = 16;
 
@@ -101,8 +94,13 @@ public:
     float sampleRate = 44100.0f;
 
 private:
+    // A tap's position in samples at a rate, never below 0.
+    static double positionAt (float rate, double ms)
+    {
+        return std::max (0.0, static_cast<double> (rate) * ms / 1000.0);
+    }
+
     LineWrites writes;
-    HeapBlock<double> positions;
     HeapBlock<double> milliseconds; // as added: each rate takes its positions from them
     HeapBlock<double> gains;
     HeapBlock<SplitTap> splitPositions; // the positions split for reading

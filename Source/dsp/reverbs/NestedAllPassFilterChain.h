@@ -126,26 +126,17 @@ public:
             Element::processBlock (input, output, numSamples);
         }
 
-        /** Base and excursion follow the rate (truncated) from the values last set and the rate they
-            were set at, so going back to that rate gives them again; the modulator keeps its
-            frequency. */
+        /** Base and excursion follow the rate (truncated) from the values built at 44100 Hz, so going
+            back to that rate gives them again; the modulator keeps its frequency. */
         void setSampleRate (float newRate) override
         {
-            if (baseDelay != convertedBaseDelay || excursion != convertedExcursion)
-            {
-                originBaseDelay = baseDelay;
-                originExcursion = excursion;
-                originRate = this->sampleRate;
-            }
-            const float ratio = newRate / originRate;
-            baseDelay = newRate == originRate
-                            ? originBaseDelay
-                            : std::max (0, static_cast<int> (static_cast<float> (originBaseDelay) * ratio));
-            excursion = newRate == originRate
-                            ? originExcursion
-                            : std::max (0, static_cast<int> (static_cast<float> (originExcursion) * ratio));
-            convertedBaseDelay = baseDelay;
-            convertedExcursion = excursion;
+            const float ratio = newRate / builtRate;
+            baseDelay = newRate == builtRate
+                            ? builtBaseDelay
+                            : std::max (0, static_cast<int> (static_cast<float> (builtBaseDelay) * ratio));
+            excursion = newRate == builtRate
+                            ? builtExcursion
+                            : std::max (0, static_cast<int> (static_cast<float> (builtExcursion) * ratio));
             this->sampleRate = newRate;
             modulator.setSampleRate (newRate);
             changeDelayLineRate (this->line, newRate, this->reservedMs);
@@ -162,12 +153,9 @@ public:
         QuadratureLFO<T> modulator;
 
     private:
-        // The values as last set and their rate, and the values the last rate change gave (-1: none).
-        int originBaseDelay = 0;
-        int originExcursion = 0;
-        float originRate = 44100.0f;
-        int convertedBaseDelay = -1;
-        int convertedExcursion = -1;
+        static constexpr float builtRate = 44100.0f;
+        const int builtBaseDelay = baseDelay;
+        const int builtExcursion = excursion;
     };
 
     NestedAllPassFilterChain() { elements.add (new DummyElement()); }

@@ -19,7 +19,6 @@ namespace Norvex::juce_ext
 
 namespace
 {
-const char* const defaultName = "Default";
 const char* const sessionMetadataKey = "Session Metadata";
 const char* const parameterActionKind = "Parameter";
 const char* const metadataActionKind = "Metadata";
@@ -34,7 +33,7 @@ void logStateProblem (const String& reason)
 String defaultProgramText (const Program& templateProgram, int version)
 {
     Variant json;
-    Program (defaultName, templateProgram, defaultName, version).toVariant (json);
+    Program (AudioApplication::defaultName, templateProgram, AudioApplication::defaultName, version).toVariant (json);
     return JSON::write (json);
 }
 
@@ -146,11 +145,13 @@ struct AudioApplication::ParameterValueHandOver
         anyPending.store (true);
     }
 
-    // Called with the program's reads held off (inside a change, or inside a read).
-    void drainInto (Program* program) noexcept
+    // Called with the program's reads held off (inside a change, or inside a read); whether it stored
+    // a value.
+    bool drainInto (Program* program) noexcept
     {
         if (! anyPending.exchange (false))
-            return;
+            return false;
+        bool stored = false;
         const uint32_t current = generation.load() & 0x7fffffffu;
         for (int i = 0; i < size; ++i)
         {
@@ -158,8 +159,12 @@ struct AudioApplication::ParameterValueHandOver
             if (entry == 0 || ((entry >> 32) & 0x7fffffffu) != current)
                 continue;
             if (program != nullptr && i < program->getNumParameters())
+            {
                 program->setParameterValue (i, std::bit_cast<float> (static_cast<uint32_t> (entry)));
+                stored = true;
+            }
         }
+        return stored;
     }
 
     // A new program, or the program re-applied: values deferred before belong to the old one.
@@ -175,6 +180,7 @@ struct AudioApplication::ParameterValueHandOver
 AudioApplication::ScopedProgramChange::ScopedProgramChange (AudioApplication& application) : owner (application)
 {
     owner.handOver.beginChange();
+    owner.changesOpened.fetch_add (1, std::memory_order_relaxed);
 }
 
 AudioApplication::ScopedProgramChange::~ScopedProgramChange()
@@ -184,18 +190,38 @@ AudioApplication::ScopedProgramChange::~ScopedProgramChange()
     owner.handOver.endChange();
 }
 
+AudioApplication::ScopedProgramRead::ScopedProgramRead (AudioApplication& application)
+    : owner (application), changesOpenedBefore (application.changesOpened.load (std::memory_order_relaxed))
+{
+    owner.handOver.beginChange();
+}
+
+AudioApplication::ScopedProgramRead::~ScopedProgramRead()
+{
+    if (owner.handOver.getChangeDepth() == 1)
+        owner.finishProgramRead (owner.changesOpened.load (std::memory_order_relaxed) != changesOpenedBefore);
+    owner.handOver.endChange();
+}
+
 void AudioApplication::finishProgramChange()
 {
-    changeCount.fetch_add (1, std::memory_order_relaxed);
+    finishProgramRead (true);
+}
+
+void AudioApplication::finishProgramRead (bool changed)
+{
     Program* const current = getCurrentProgramObject();
     if (current != audioProgram)
     {
         audioProgram = current;
+        changed = true;
         if (parameterHandOver != nullptr)
             parameterHandOver->nextGeneration();
     }
-    if (parameterHandOver != nullptr)
-        parameterHandOver->drainInto (audioProgram);
+    if (parameterHandOver != nullptr && parameterHandOver->drainInto (audioProgram))
+        changed = true;
+    if (changed)
+        changeCount.fetch_add (1, std::memory_order_relaxed);
 }
 
 //==============================================================================
@@ -601,7 +627,11 @@ void AudioApplication::adoptProgram (Program& program)
         program.setBank (userBankNameForDefault);
     if (program.getName() == defaultName && ! program.isReadOnly())
         program.setName (userPresetNameForDefault);
+    placeProgram (program);
+}
 
+void AudioApplication::placeProgram (Program& program)
+{
     const int bankIndex = program.getBank().isEmpty() ? -1 : banks.indexOfBank (program.getBank());
     if (bankIndex >= 0)
     {

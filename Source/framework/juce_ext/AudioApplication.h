@@ -114,6 +114,26 @@ public:
         AudioApplication& owner;
     };
 
+    // Holds off the audio thread's reads, as a change does, to read the current program with the values
+    // the audio thread deferred stored into it; a read changes nothing, so it counts as a change (see
+    // getChangeCount) only when it stored such values or a change opened inside it. Nests with changes;
+    // never use on the audio thread.
+    class ScopedProgramRead
+    {
+    public:
+        explicit ScopedProgramRead (AudioApplication& application);
+        ~ScopedProgramRead();
+        ScopedProgramRead (const ScopedProgramRead&) = delete;
+        ScopedProgramRead& operator= (const ScopedProgramRead&) = delete;
+
+    private:
+        AudioApplication& owner;
+        const uint64_t changesOpenedBefore;
+    };
+
+    // The name of the seed bank and program.
+    static constexpr const char* defaultName = "Default";
+
     AudioApplication (const AudioApplicationDescriptor* descriptor, const BusesProperties& buses);
     ~AudioApplication() override;
 
@@ -216,7 +236,8 @@ public:
     virtual void updateAllBanks();
     // Message thread, or the state thread while a state is restored or saved.
     virtual void applyCurrentProgram();
-    // State thread, while a state is restored.
+    // State thread, while a state is restored: a program or bank named "Default" takes the user
+    // bank's names, then placeProgram puts it in the banks.
     virtual void adoptProgram (Program& program);
     // Audio thread, inside the block.
     virtual const juce::AudioPlayHead::CurrentPositionInfo& getPlayHeadPosition();
@@ -317,6 +338,11 @@ public:
     const TapTempo* getTapTempo() const { return tapTempo.get(); }
 
 protected:
+    // Puts a restored program in the banks under the names it carries: the program of that name in
+    // its bank is selected and takes its values, or it is added there, or to the current bank.
+    // State thread, inside a ScopedProgramChange.
+    void placeProgram (Program& program);
+
     // Part of the plug-in's block processing: a CC or PC message completes an armed learn (on
     // the message thread), every other message goes to handleMidiMessage. Audio thread.
     void routeMidiMessage (const juce::MidiMessage& message);
@@ -340,6 +366,7 @@ protected:
 
 private:
     friend class ScopedProgramChange;
+    friend class ScopedProgramRead;
     struct PostedActionQueue;
     struct DeferredMidiQueue;
     struct ParameterValueHandOver;
@@ -347,6 +374,9 @@ private:
 
     // Called at the end of the outermost program change, still holding it.
     void finishProgramChange();
+    // Called at the end of an outermost read, still holding it: a change only if `changed` or the read
+    // stored deferred values.
+    void finishProgramRead (bool changed);
     // Audio-thread parts of setParameterFromHost and handleMidiMessage.
     void storeParameterFromAudioThread (int index, float value);
     // A binding's value, applied on the calling thread; the host hears of it on the message thread.
@@ -392,6 +422,8 @@ private:
     std::unique_ptr<PostedActionQueue> postedActions;
     std::atomic<bool> passesOnAudioThreadNotes { false };
     std::atomic<uint64_t> changeCount { 0 };
+    // Program changes opened on the message side, so that a read around one counts it.
+    std::atomic<uint64_t> changesOpened { 0 };
     std::unique_ptr<DeferredMidiQueue> deferredMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioApplication)

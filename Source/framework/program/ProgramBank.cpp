@@ -40,7 +40,7 @@ ProgramBank::ProgramBank (const String& bankName, const Program& templateToUse, 
     : name (bankName), version (app != nullptr ? app->getVersionNumber() : 0), templateProgram (templateToUse),
       currentProgramIndex (0), application (app)
 {
-    appendNewProgram (makeStampedCopy (templateProgram));
+    programs.addNew (makeStampedCopy (templateProgram));
 }
 
 ProgramBank::ProgramBank (const ProgramBank& other) : templateProgram (other.templateProgram)
@@ -88,7 +88,7 @@ void ProgramBank::copyFrom (const ProgramBank& other)
 {
     copyAttributesFrom (other);
     for (int i = 0; i < other.programs.size(); ++i)
-        appendNewProgram (makeStampedCopy (*other.programs[i]));
+        programs.addNew (makeStampedCopy (*other.programs[i]));
 }
 
 Program* ProgramBank::makeStampedCopy (const Program& program) const
@@ -122,7 +122,7 @@ void ProgramBank::addOrReplaceProgram (const Program& program, bool makeCurrent)
             currentProgramIndex = index;
         return;
     }
-    appendNewProgram (makeStampedCopy (program));
+    programs.addNew (makeStampedCopy (program));
     if (makeCurrent)
         currentProgramIndex = programs.size() - 1;
 }
@@ -146,13 +146,13 @@ void ProgramBank::ProgramAdder::addOrReplace (std::unique_ptr<Program> program)
     const auto& programName = program->getName();
     if (programName.isNull())
     {
-        bank.appendNewProgram (bank.stamp (std::move (program)));
+        bank.programs.addNew (bank.stamp (std::move (program)));
         return;
     }
     const auto [found, isNew] =
         firstIndexByFoldedName.emplace (programName.toLowerCase().toStdString(), bank.programs.size());
     if (isNew)
-        bank.appendNewProgram (bank.stamp (std::move (program)));
+        bank.programs.addNew (bank.stamp (std::move (program)));
     else
         bank.programs.set (found->second, bank.stamp (std::move (program)));
 }
@@ -285,7 +285,7 @@ Result ProgramBank::fromVariant (const Variant& json, ProgramReadHandler* handle
             continue;
         Program program (templateProgram);
         if (program.fromVariant (element, handler).wasOk())
-            appendNewProgram (makeStampedCopy (program));
+            programs.addNew (makeStampedCopy (program));
     }
 
     currentProgramIndex = checkedIndex (json.getProperty ("Default Program"), programs.size());

@@ -103,9 +103,6 @@ public:
 private:
     Program* makeStampedCopy (const Program& program) const;
     Program* stamp (std::unique_ptr<Program> program) const;
-    // Appends a program this bank has just made: a new object is never in the list already, so
-    // the set's duplicate search (linear per call, quadratic over a bank) is skipped.
-    void appendNewProgram (Program* program) { programs.Array<Program*>::insert (programs.size(), program); }
     void copyFrom (const ProgramBank& other);
     void copyAttributesFrom (const ProgramBank& other);
 

@@ -119,12 +119,13 @@ ProgramBankStorage::ProgramBankStorage (const ApplicationDescriptor* application
 // The whole file, decoded, as UTF-8 JSON text; false when it cannot be read, decoded or parsed.
 bool ProgramBankStorage::readJsonFile (const File& file, Variant& json) const
 {
-    if (! file.existsAsFile())
-        return false;
-    // A pipe or device under a program's name would block the load for good at its opening.
+    // One look at the common case, a regular file. A pipe or device under a program's name would
+    // block the load for good at its opening, so it is skipped with a note; a folder or nothing at
+    // all is skipped silently.
     if (! file.isRegularFile())
     {
-        writeLogLine (String ("Skipped '") + printable (file.getFileName (true)) + "': not a regular file");
+        if (file.existsAsFile())
+            writeLogLine (String ("Skipped '") + printable (file.getFileName (true)) + "': not a regular file");
         return false;
     }
     FileInputStream stream (file);

@@ -56,9 +56,7 @@ public:
     const std::uint64_t id;
 };
 
-ProfileImageCache::ProfileImageCache()
-    : lifetime (std::make_shared<Lifetime>()),
-      pool (std::make_unique<CooperativeJobPool> ("ProfileImageDownload", downloadThreads))
+ProfileImageCache::ProfileImageCache() : lifetime (std::make_shared<Lifetime>())
 {
     lifetime->cache = this;
 }
@@ -70,8 +68,7 @@ ProfileImageCache::~ProfileImageCache()
         shuttingDown = true;
     }
     // Running jobs are asked to exit; their transfers notice within a second, and closing waits for them.
-    pool->close();
-    pool.reset();
+    pool.close();
     const std::lock_guard<std::mutex> lock (lifetime->mutex);
     lifetime->cache = nullptr;
 }
@@ -145,7 +142,7 @@ juce::Image* ProfileImageCache::requestImage (const std::string& key, const std:
     }
     const auto id = ++lastDownloadId;
     downloads[key] = PendingDownload { id, false };
-    pool->addJob (std::make_unique<DownloadJob> (*this, key, address, file, id));
+    pool.addJob (std::make_unique<DownloadJob> (*this, key, address, file, id));
     return nullptr;
 }
 

@@ -77,7 +77,7 @@ private:
     std::uint64_t lastDownloadId = 0;
     bool shuttingDown = false;
     std::shared_ptr<Lifetime> lifetime;
-    std::unique_ptr<CooperativeJobPool> pool;
+    CooperativeJobPool pool { "ProfileImageDownload", downloadThreads };
 
     JUCE_DECLARE_NON_COPYABLE (ProfileImageCache)
 };

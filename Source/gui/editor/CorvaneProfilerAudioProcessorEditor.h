@@ -285,9 +285,8 @@ private:
     bool waitForTraces();
     bool waitForPacks();
     void askBeforeLoadingAmpTrace (const juce::String& folder, const juce::String& name, int playerType);
-    // The replacement waiting for the answer of the open question, if any.
+    // The replacement waiting for the answer of the open question, if any; set while one is asked.
     std::function<void()> waitingReplacement;
-    bool askingBeforeReplacing = false;
 
     // After a change of size: keeps the standalone's window on its screen and repaints the whole
     // window once the window system has had time to grow it (a repaint made at once can reach only

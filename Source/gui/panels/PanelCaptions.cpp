@@ -89,6 +89,11 @@ float capHeightShare()
     return share;
 }
 
+float smallestFontHeight (float deviceScale)
+{
+    return minimumCapHeight / capHeightShare() / deviceScale;
+}
+
 bool drawnByPanels (const juce::String& picture)
 {
     const auto* panel = CorvaneResources::panelArtFor (picture.toStdString());
@@ -108,7 +113,7 @@ std::vector<Caption> layout (const juce::String& picture, juce::Rectangle<float>
     const float pixelsPerPicturePixel = drawn.getWidth() / static_cast<float> (row->frameWidth);
     const float perUnit = pixelsPerPicturePixel / panel->designScale; // component pixels per design unit
     const float designCentre = static_cast<float> (row->frameWidth) * panel->designScale / 2.0f;
-    const float smallestFont = minimumCapHeight / capHeightShare() / deviceScale;
+    const float smallestFont = smallestFontHeight (deviceScale);
     const auto spots = spotsOf (*panel, designCentre);
     for (size_t i = 0; i < spots.size(); ++i)
     {

@@ -34,6 +34,10 @@ void draw (juce::Graphics& g, const std::vector<Caption>& captions);
 // Capital letters' height over the font's height, for the captions' face.
 float capHeightShare();
 
+// The font height, in component pixels, whose capitals are `minimumCapHeight` device pixels high at
+// `deviceScale` device pixels per component pixel.
+float smallestFontHeight (float deviceScale);
+
 // Whether the generator leaves the captions of this picture to the panels.
 bool drawnByPanels (const juce::String& picture);
 } // namespace PanelCaptions

@@ -461,7 +461,7 @@ void keepReadable (juce::Component& panel, AutoResizableLabel& label)
     if (! (proportion > 0.0f) || ! (scale > 0.0f))
         return;
     // As the pictures' captions reach it (the box's whole pixels then give a little more).
-    const float fontHeight = PanelCaptions::minimumCapHeight / (PanelCaptions::capHeightShare() * scale);
+    const float fontHeight = PanelCaptions::smallestFontHeight (scale);
     if (label.getFont().getHeight() >= fontHeight)
         return;
     // The box no taller than the text needs: no margins above or below.

@@ -295,19 +295,14 @@ void PresetInfoComponent::step (bool forward)
     // The arrows replace the current preset as the browsers do: an unsaved My Preset, or unsaved
     // edits, are asked about.
     juce::Component::SafePointer<PresetInfoComponent> self (this);
-    const bool proceed = confirmLeavingCurrentPreset();
+    const bool proceed = ProgramManagerComponent::confirmLeavingCurrentPreset (
+        processor, dynamic_cast<juce::Component*> (processor.application().getActiveEditor()));
     if (self == nullptr || ! proceed)
         return;
     if (showsTrace())
         sendActionMessage (forward ? nextNeuralAmpTraceMessage : previousNeuralAmpTraceMessage);
     else
         sendActionMessage (forward ? nextProfileMessage : previousProfileMessage);
-}
-
-bool PresetInfoComponent::confirmLeavingCurrentPreset()
-{
-    return ProgramManagerComponent::confirmLeavingCurrentPreset (
-        processor, dynamic_cast<juce::Component*> (processor.application().getActiveEditor()));
 }
 
 void PresetInfoComponent::toggleBrowser()

@@ -31,9 +31,6 @@ extern const juce::String noneText;
 class PresetInfoComponent : public Norvex::juce_ext::AudioApplicationEditor, public juce::ActionBroadcaster
 {
 public:
-    // Asks the question the library's loads ask before what plays is replaced (none when nothing
-    // would be lost); true to go on. Runs a modal loop while the question is open.
-    bool confirmLeavingCurrentPreset();
     static constexpr int designWidth = 865;
     static constexpr int designHeight = 62;
     static constexpr int numColumns = 6;

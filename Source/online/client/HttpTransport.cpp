@@ -1,6 +1,7 @@
 #include "online/client/HttpTransport.h"
 
 #include <curl/curl.h>
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,26 @@
 
 namespace TavrelClient
 {
+namespace
+{
+thread_local const std::atomic<bool>* threadStopFlag = nullptr;
+} // namespace
+
+ThreadStopScope::ThreadStopScope (const std::atomic<bool>& stopRequested) : previous (threadStopFlag)
+{
+    threadStopFlag = &stopRequested;
+}
+
+ThreadStopScope::~ThreadStopScope()
+{
+    threadStopFlag = previous;
+}
+
+bool thisThreadIsAskedToStop()
+{
+    return juce::Thread::currentThreadShouldExit() || (threadStopFlag != nullptr && threadStopFlag->load());
+}
+
 namespace
 {
 bool equalsIgnoringCase (const std::string& a, const std::string& b)
@@ -195,7 +216,9 @@ struct Exchange
             self.stalled = true;
             return 1;
         }
-        if (self.request->keepGoing && ! self.request->keepGoing (now, total > 0 ? total : -1))
+        // Called on the thread that performs the request.
+        if (thisThreadIsAskedToStop()
+            || (self.request->keepGoing && ! self.request->keepGoing (now, total > 0 ? total : -1)))
         {
             self.cancelled = true;
             return 1;

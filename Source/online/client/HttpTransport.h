@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,9 +33,29 @@ struct HttpRequest
     int64_t maxAnswerBytes = 32 * 1024 * 1024;
     int maxRedirects = 5;
     // Called while the answer arrives (bytes so far, expected total or -1) and at least once a
-    // second otherwise; returning false cancels the request.
+    // second otherwise; returning false cancels the request. A request is also cancelled once the
+    // thread that makes it is asked to stop (thisThreadIsAskedToStop): an owner that stops its worker
+    // never waits on a server that does not answer.
     std::function<bool (int64_t received, int64_t total)> keepGoing;
 };
+
+// While it lives, the thread that made it counts as asked to stop once `stopRequested` is set: for
+// worker threads that are not juce::Threads. Made and ended on that thread, inside the flag's life.
+class ThreadStopScope
+{
+public:
+    explicit ThreadStopScope (const std::atomic<bool>& stopRequested);
+    ~ThreadStopScope();
+    ThreadStopScope (const ThreadStopScope&) = delete;
+    ThreadStopScope& operator= (const ThreadStopScope&) = delete;
+
+private:
+    const std::atomic<bool>* previous;
+};
+
+// Whether the calling thread has been asked to stop: a juce::Thread asked to exit, or a thread whose
+// ThreadStopScope's flag is set.
+bool thisThreadIsAskedToStop();
 
 // The stage a request failed in.
 enum class HttpFailure

@@ -34,37 +34,9 @@ HttpRequest baseRequest (const juce::URL::InputStreamOptions& options)
     request.maxAnswerBytes = maxResponseBodyBytes;
     if (options.getNumRedirectsToFollow() >= 0)
         request.maxRedirects = options.getNumRedirectsToFollow();
-    return endingWithItsThread (std::move (request));
-}
-} // namespace
-
-namespace
-{
-thread_local const std::atomic<bool>* threadStopFlag = nullptr;
-} // namespace
-
-ThreadStopScope::ThreadStopScope (const std::atomic<bool>& stopRequested) : previous (threadStopFlag)
-{
-    threadStopFlag = &stopRequested;
-}
-
-ThreadStopScope::~ThreadStopScope()
-{
-    threadStopFlag = previous;
-}
-
-bool thisThreadIsAskedToStop()
-{
-    return juce::Thread::currentThreadShouldExit() || (threadStopFlag != nullptr && threadStopFlag->load());
-}
-
-HttpRequest endingWithItsThread (HttpRequest request)
-{
-    // Called on the thread that performs the request, as the transport calls keepGoing there.
-    request.keepGoing = [keepGoing = std::move (request.keepGoing)] (int64_t received, int64_t total)
-    { return ! thisThreadIsAskedToStop() && (! keepGoing || keepGoing (received, total)); };
     return request;
 }
+} // namespace
 
 HttpRequest makeHttpRequest (const juce::URL& url, const juce::URL::InputStreamOptions& options)
 {

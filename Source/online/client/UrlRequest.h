@@ -5,8 +5,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
-
 // Requests described the way the service code builds them, a juce::URL (address, query parameters,
 // POST data) or an upload form with juce::URL::InputStreamOptions (parameter handling, request
 // command, extra headers, time-out, status and response-header targets), made through the product's
@@ -15,29 +13,6 @@ namespace TavrelClient
 {
 // The whole exchange of one service request is bounded by its connection time-out plus this.
 constexpr int serviceTransferTimeoutMs = 60000;
-
-// While it lives, the thread that made it counts as asked to stop once `stopRequested` is set: for
-// worker threads that are not juce::Threads. Made and ended on that thread, inside the flag's life.
-class ThreadStopScope
-{
-public:
-    explicit ThreadStopScope (const std::atomic<bool>& stopRequested);
-    ~ThreadStopScope();
-    ThreadStopScope (const ThreadStopScope&) = delete;
-    ThreadStopScope& operator= (const ThreadStopScope&) = delete;
-
-private:
-    const std::atomic<bool>* previous;
-};
-
-// Whether the calling thread has been asked to stop: a juce::Thread asked to exit, or a thread whose
-// ThreadStopScope's flag is set.
-bool thisThreadIsAskedToStop();
-
-// The request, with its keepGoing also cancelling it once the thread that makes it is asked to stop:
-// an owner that stops its worker never waits on a server that does not answer. Every request made
-// below goes through it.
-HttpRequest endingWithItsThread (HttpRequest request);
 
 // The request JUCE would have sent: the parameters in the address, or form-encoded in the body when
 // the options put them there; POST when there is a body, GET otherwise, unless the options name a

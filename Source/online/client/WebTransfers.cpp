@@ -20,7 +20,7 @@ HttpRequest bounded (HttpRequest request, const TransferBounds& bounds)
         request.maxAnswerBytes = *bounds.maxAnswerBytes;
     if (bounds.keepGoing)
         request.keepGoing = bounds.keepGoing;
-    return endingWithItsThread (std::move (request));
+    return request;
 }
 
 HttpRequest addressRequest (const std::string& address, const HttpHeaders& headers, const TransferBounds& bounds)

@@ -314,7 +314,7 @@ void DbStorage::open()
         std::filesystem::permissions (folder, std::filesystem::perms::owner_all, error);
     }
 
-    DbFileLock lock (path + ".tolvarislock", options.lockTimeout, options.lockRetryStep);
+    DbFileLock lock (path, options.lockTimeout, options.lockRetryStep);
     lock.acquire();
 
     // A file that another process holds is waited for (each attempt already waits the busy
@@ -579,18 +579,4 @@ void runWithRetriesAndExceptionHandling (const std::function<void()>& work, unsi
         }
     }
     throw std::runtime_error ("runWithRetriesAndExceptionHandling (" + name + ") failed");
-}
-
-void closeTransactionIfOpen (DbStorage& storage)
-{
-    try
-    {
-        if (storage.isAutocommit())
-            return;
-        storage.commit();
-    }
-    catch (const std::exception& failure)
-    {
-        logLine (std::string ("Exception in closeTransactionIfOpen: ") + failure.what());
-    }
 }

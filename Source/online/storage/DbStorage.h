@@ -169,6 +169,3 @@ private:
 // failure and pausing `pauseMs` after it; then throws std::runtime_error
 // "runWithRetriesAndExceptionHandling (<name>) failed". Other exceptions pass at once.
 void runWithRetriesAndExceptionHandling (const std::function<void()>& work, unsigned pauseMs, const std::string& name);
-
-// Commits the calling thread's open transaction, if any. Never throws.
-void closeTransactionIfOpen (DbStorage& storage);

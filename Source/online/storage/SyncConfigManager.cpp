@@ -1,8 +1,8 @@
 #include "online/storage/SyncConfigManager.h"
 
 #include "framework/core/Log.h"
+#include "online/client/HttpTransport.h"
 #include "online/client/TavrelClient.h"
-#include "online/client/UrlRequest.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/storage/DbStorage.h"
 

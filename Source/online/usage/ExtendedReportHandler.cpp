@@ -2,9 +2,9 @@
 
 #include "common/SharedInstance.h"
 #include "framework/core/Log.h"
+#include "online/client/HttpTransport.h"
 #include "online/client/ServiceCredentials.h"
 #include "online/client/TavrelClient.h"
-#include "online/client/UrlRequest.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/storage/DbStorage.h"
 

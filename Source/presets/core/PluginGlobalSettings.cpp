@@ -30,11 +30,6 @@ const char* const lockRefused = "The settings file stayed in use by another inst
 constexpr auto lockTimeout = std::chrono::seconds (5);
 constexpr auto lockRetryStep = std::chrono::milliseconds (1);
 
-std::string lockPathOf (const File& settingsFile)
-{
-    return settingsFile.getFullPathName().toStdString() + ".tolvarislock";
-}
-
 // Takes the lock beside the file; a folder that does not exist has no file to guard (and no lock
 // file can be made there), so nothing is waited for.
 bool lockSettingsFile (DbFileLock& lock, const File& settingsFile)
@@ -101,7 +96,7 @@ PluginGlobalSettings::PluginGlobalSettings (const File& file) : settingsFile (fi
     // the user, and the defaults take over. A file that cannot be opened is left alone.
     // A file that no other process can write meanwhile: the defaults written below never take
     // back a section saved between the reading and the writing.
-    DbFileLock lock (lockPathOf (settingsFile), lockTimeout, lockRetryStep);
+    DbFileLock lock (settingsFile.getFullPathName().toStdString(), lockTimeout, lockRetryStep);
     if (! lockSettingsFile (lock, settingsFile))
         Norvex::writeLogLine (String (lockRefused));
 
@@ -216,7 +211,7 @@ Result PluginGlobalSettings::loadSectionFrom (const Variant& root, SubSettings& 
 
 Result PluginGlobalSettings::saveSubSettings (const SubSettings& section)
 {
-    DbFileLock lock (lockPathOf (settingsFile), lockTimeout, lockRetryStep);
+    DbFileLock lock (settingsFile.getFullPathName().toStdString(), lockTimeout, lockRetryStep);
     if (! lockSettingsFile (lock, settingsFile))
         return Result::fail (lockRefused);
 

@@ -345,6 +345,36 @@ TEST_F (PresetStepTests, HostValuesAndProgramChangesRaiseTheChangeCount)
     EXPECT_GT (app.getChangeCount(), afterValue) << "a program change";
 }
 
+// A read of the program holds off the audio thread as a change does, but changes nothing: the count
+// rises only when the read stored a value the audio thread deferred meanwhile, or when a change opened
+// inside it.
+TEST_F (PresetStepTests, AReadRaisesTheChangeCountOnlyWhenItStoresADeferredValueOrHoldsAChange)
+{
+    app.selectProgram (1, true);
+    const uint64_t start = app.getChangeCount();
+    {
+        const TestApplication::ScopedProgramRead read (app);
+    }
+    EXPECT_EQ (app.getChangeCount(), start) << "a read alone";
+
+    {
+        const TestApplication::ScopedProgramRead read (app);
+        // From a thread of the host's own while the read holds off the program: the value waits.
+        std::thread host ([this] { app.getParameters()[1]->setValueNotifyingHost (0.9f); });
+        host.join();
+        EXPECT_NE (app.getCurrentProgramObject()->getParameter (1).value, 0.9f);
+    }
+    EXPECT_FLOAT_EQ (app.getCurrentProgramObject()->getParameter (1).value, 0.9f) << "stored at the read's end";
+    const uint64_t afterDeferred = app.getChangeCount();
+    EXPECT_GT (afterDeferred, start) << "a read that stored a deferred value";
+
+    {
+        const TestApplication::ScopedProgramRead read (app);
+        const TestApplication::ScopedProgramChange change (app);
+    }
+    EXPECT_GT (app.getChangeCount(), afterDeferred) << "a change inside a read";
+}
+
 // Nothing dispatches by hand here: the queue's own timer, which polls every 10 ms while actions come
 // and every 100 ms after a quiet second, still runs a step posted while it polls slowly.
 TEST_F (PresetStepTests, AQuietQueuePollsSlowlyAndItsTimerStillRunsAPostedStep)

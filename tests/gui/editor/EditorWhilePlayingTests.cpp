@@ -18,20 +18,19 @@ TEST_F (EditorWindow, TheTunerViewToggledWhileTheHostPlaysEndsOnTheStatusTheView
     ASSERT_TRUE (audio.waitForBlocks (2));
     corvane::test::HostPreparingThread host (processor, audio);
     const auto& tuner = processor.getRigMonitor().getTuner();
-    const long toggles = corvane::test::repeat (30,
-                                                [&] (long i)
-                                                {
-                                                    editor.showMainView (i % 2 == 0 ? MainViewHost::tunerView : 1);
-                                                    // Long enough for the window's timer to run once.
-                                                    juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
-                                                });
+    corvane::test::repeat (30,
+                           [&] (long i)
+                           {
+                               editor.showMainView (i % 2 == 0 ? MainViewHost::tunerView : 1);
+                               // Long enough for the window's timer to run once.
+                               juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+                           });
     host.stop();
     editor.showMainView (1);
     const bool switchedOff = corvane::test::pollUntil (
         [&] { return tuner.getAppliedSetting (Norvex::GuitarTuner::StatusParameter) < 0.5f; },
         std::chrono::seconds (10), [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); });
     audio.stop();
-    EXPECT_GE (toggles, 30);
     EXPECT_TRUE (switchedOff);
     EXPECT_TRUE (audio.playedOnlyFiniteSamples());
     EXPECT_EQ (audio.allocationsInBlocks(), 0);

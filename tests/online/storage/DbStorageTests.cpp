@@ -351,9 +351,6 @@ TEST_F (DbStorageTest, TransactionsKeepOnlyCommittedWorkAndBelongToTheirThread)
     DbStorage::Options options;
     options.busyTimeout = std::chrono::milliseconds (100); // the other thread's write waits this long
     const auto storage = open (options);
-    testing::internal::CaptureStdout();
-    closeTransactionIfOpen (*storage);
-    EXPECT_EQ (testing::internal::GetCapturedStdout(), "");
 
     try
     {

@@ -343,8 +343,8 @@ TEST_F (SavedDataProcessTest, TheOpeningLockExcludesAcrossProcessesAndThreads)
     std::vector<std::unique_ptr<HelperProcess>> helpers;
     for (int i = 0; i < processes; ++i)
     {
-        helpers.push_back (
-            std::make_unique<HelperProcess> (std::vector<std::string> { "lock", lockPath, markerPath, "250", "2" }));
+        helpers.push_back (std::make_unique<HelperProcess> (
+            std::vector<std::string> { "lock", files.database, markerPath, "250", "2" }));
         ASSERT_TRUE (helpers.back()->started());
     }
     for (auto& helper : helpers)

@@ -199,13 +199,33 @@ TEST (StandaloneAudioDevices, AFirstStartOnAJackDesktopPlaysASecondAsAJackClient
     counting.player.setProcessor (nullptr);
 }
 
+// With a JACK server running and the saved device gone, only the saved settings keep the window off
+// JACK: the same device manager switches when nothing is saved.
 TEST (StandaloneAudioDevices, SavedSettingsAreTheUsersChoiceAndWithoutADeviceTheWindowHasASentence)
 {
+    DummyJackServer server;
+    if (! server.isRunning())
+    {
+        if (runsInCi())
+            FAIL() << "jackd (Debian jackd2) is not installed";
+        GTEST_SKIP() << "jackd (Debian jackd2) is not installed";
+    }
+    ASSERT_TRUE (server.waitUntilReady());
+
     juce::AudioDeviceManager devices;
-    // Nothing opened: no device, whatever the machine has.
+    // Settings that name an ALSA device this machine does not have, as a user's may after a change of
+    // interface: nothing opens, and nothing else is picked in its place.
+    const auto saved = juce::parseXML ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"gone\"/>");
+    devices.initialise (2, 2, saved.get(), false);
     EXPECT_FALSE (StandaloneAudioDevices::preferJackOnFirstStart (devices, true));
+    EXPECT_EQ (devices.getCurrentAudioDevice(), nullptr);
+    EXPECT_NE (devices.getCurrentAudioDeviceType(), StandaloneAudioDevices::jackTypeName);
     const auto sentence = StandaloneAudioDevices::missingDeviceSentence (devices);
     EXPECT_TRUE (sentence.startsWith ("No audio device could be opened")) << sentence;
     EXPECT_TRUE (sentence.endsWith (".")) << sentence;
+
+    EXPECT_TRUE (StandaloneAudioDevices::preferJackOnFirstStart (devices, false));
+    EXPECT_TRUE (StandaloneAudioDevices::missingDeviceSentence (devices).isEmpty());
+    devices.closeAudioDevice();
 }
 } // namespace

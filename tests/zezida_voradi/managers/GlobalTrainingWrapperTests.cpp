@@ -25,6 +25,9 @@ protected:
         wrapper.cpuThreads = 2;
     }
 
+    // A test that fakes the adapter's properties leaves the real ones behind, even when it ends early.
+    void TearDown() override { ggml_wgpu_api::set_reported_adapter_properties (nullptr); }
+
     juce::String start (const std::string& processed, const nlohmann::json& extra = nlohmann::json())
     {
         return wrapper.initiateNewTraining (referencePath().string(), processed, int (rate), "EWA_FEATHER",
@@ -157,7 +160,6 @@ TEST_F (TrainingFrontEnd, AGpuRunWithoutAGpuTrainsOnTheCpuAndSaysSo)
         EXPECT_TRUE (waitForTheEnd());
         EXPECT_TRUE (wrapper.run->succeeded.load());
     }
-    ggml_wgpu_api::set_reported_adapter_properties (nullptr);
 }
 
 TEST_F (TrainingFrontEnd, FailuresBeforeTheRunComeBackAsText)

@@ -250,10 +250,13 @@ TEST (WaveNetForward, StandardNetworkMatchesTheDoublePrecisionReference)
 
 TEST (WaveNetForward, EveryArchitectureMatchesTheDoublePrecisionReferenceWithinAHundredDecibels)
 {
-    // The trainer's networks and the other widths, fused layers or not: within 1e-5 of the
-    // reference's peak (−100 dB) in blocks of 128 and odd lengths.
+    // The layer arrays of the trainer's networks and of the other widths, with the model's own choice of
+    // layer kernels: within 1e-5 of the reference's peak (−100 dB) in blocks of 128 and odd lengths. The
+    // networks with impulse responses are skipped: their layer arrays are the Standard's.
     for (const TraceArchitecture& architecture : traceArchitectures())
     {
+        if (architecture.preIrSize != 0 || architecture.postIrSize != 0)
+            continue;
         SCOPED_TRACE (architecture.name);
         EXPECT_LE (largestRelativeError (architecture.stages, { 128, 128, 77 }, 2500, 1.0f, 0.8f), 1e-5);
     }
@@ -278,12 +281,13 @@ std::vector<double> playInOddBlocks (const nlohmann::json& document, bool fused,
 
 TEST (WaveNetForward, EveryArchitecturePlaysTheSameBitsOnEveryInstructionSetWithFusedLayersOrSeparatePasses)
 {
-    // Every architecture's network (its impulse responses run in the convolver, whose transforms
-    // differ in the last bits between instruction sets), then layers of one and two taps (the fused
-    // kernels keep the last tap's frames for the residual), odd channel counts and other even ones.
+    // Every architecture's layer arrays (those with impulse responses skipped: their layer arrays are
+    // the Standard's), then layers of one and two taps (the fused kernels keep the last tap's frames for
+    // the residual), odd channel counts and other even ones.
     std::vector<std::pair<std::string, nlohmann::json>> documents;
     for (const TraceArchitecture& architecture : traceArchitectures())
-        documents.emplace_back (architecture.name, writeTraceDocument (architecture.stages));
+        if (architecture.preIrSize == 0 && architecture.postIrSize == 0)
+            documents.emplace_back (architecture.name, writeTraceDocument (architecture.stages));
     documents.emplace_back ("one and two taps", writeTraceDocument ({ TraceStage { 1, 1, 8, 16, 2, { 1, 3, 9 }, false },
                                                                       TraceStage { 16, 1, 1, 8, 1, { 1, 1 }, true } }));
     documents.emplace_back ("odd widths", writeTraceDocument ({ TraceStage { 1, 1, 3, 5, 3, { 1, 2, 4 }, false },

@@ -141,8 +141,7 @@ TEST (StoppingCriteria, ScenariosAndOverridesAsATable)
 TEST (TrainingArchitectures, TheTestsTableOfTraceArchitecturesStartsWithTheTrainersEleven)
 {
     const auto& architectures = corvane::test::traceArchitectures();
-    ASSERT_GE (architectures.size(), corvane::test::trainerArchitectureCount);
-    ASSERT_EQ (corvane::test::trainerArchitectureCount, size_t (trainingArchitectureCount));
+    ASSERT_GE (architectures.size(), size_t (trainingArchitectureCount));
     for (int i = 0; i < trainingArchitectureCount; ++i)
     {
         const corvane::test::TraceArchitecture& architecture = architectures[size_t (i)];

@@ -375,22 +375,19 @@ TEST (TrainingGraphGGML, ASoftwareAdapterIsNotOfferedAsTheGpu)
           true },
         { "a software adapter chosen", { adapter_type_cpu, "", "", "llvmpipe", "" }, true, true },
     };
-    // Exit codes of the child: 0 as expected, 1 not, 2 no device to train on at all (a case that needs one
-    // then has nothing to show).
+    // Exit codes of the child: 0 as expected, 1 not, 2 no device to train on at all (then no case shows
+    // anything: staying on the CPU would prove nothing).
     const auto passed = [] (int status) { return WIFEXITED (status) && WEXITSTATUS (status) != 1; };
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.name);
         auto outcome = [&c]
         {
-            if (c.onTheDevice)
-            {
-                setenv ("CORVANE_WGPU_SOFTWARE_ADAPTER", "1", 1);
-                ggml_backend* probe = ggml_backend_wgpu_init();
-                if (probe == nullptr)
-                    return 2;
-                ggml_backend_free (probe);
-            }
+            setenv ("CORVANE_WGPU_SOFTWARE_ADAPTER", "1", 1);
+            ggml_backend* probe = ggml_backend_wgpu_init();
+            if (probe == nullptr)
+                return 2;
+            ggml_backend_free (probe);
             if (c.softwareChosen)
                 setenv ("CORVANE_WGPU_SOFTWARE_ADAPTER", "1", 1);
             else
