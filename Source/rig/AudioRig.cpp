@@ -256,8 +256,8 @@ bool AudioRig::startBlock()
     if (directChanges.load() != 0)
         return false;
     // Whatever this start applies may move a block from rest: the blocks run again until they settle.
-    if (hasPendingChanges() || pendingEffectsActive.load() >= 0 || delayResetRequested.load()
-        || reverbResetRequested.load() || previewMutedStartRequested.load())
+    if (hasPendingChanges() || delayResetRequested.load() || reverbResetRequested.load()
+        || previewMutedStartRequested.load())
         leaveIdle();
     applyPendingChanges();
 
@@ -456,11 +456,18 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
             silentInput && isDigitalSilence (left, n) && (! stereoEnd || isDigitalSilence (right, n));
         if (! silentOutput)
             quietBlocks = 0;
-        else if (++quietBlocks >= quietBlocksBeforeIdle
-                 && (quietBlocks - quietBlocksBeforeIdle) % quietBlocksBetweenAsks == 0 && everyBlockRests (chain))
+        else
         {
-            idle = true;
-            idleChain = chain;
+            // A block that never rests keeps the count bounded: wrapped back by one interval, the asks
+            // keep their cadence.
+            if (++quietBlocks >= quietBlocksBeforeIdle + quietBlocksBetweenAsks)
+                quietBlocks -= quietBlocksBetweenAsks;
+            if (quietBlocks >= quietBlocksBeforeIdle
+                && (quietBlocks - quietBlocksBeforeIdle) % quietBlocksBetweenAsks == 0 && everyBlockRests (chain))
+            {
+                idle = true;
+                idleChain = chain;
+            }
         }
     }
 

@@ -7,9 +7,9 @@
 #include "dsp/cabinets/Azimut4.h"
 #include "dsp/cabinets/ExternalIRPathKey.h"
 #include "dsp/cabinets/ImpulseResponseText.h"
+#include "dsp/cabinets/Zenit.h"
 #include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "framework/core/AudioFile.h"
-#include "framework/core/File.h"
 #include "framework/dsp/OversamplerStages.h"
 #include "framework/dsp/SampleBounds.h"
 #include "zezida_voradi/player/SinglePrecisionStage.h"
@@ -730,9 +730,7 @@ Result CorvaneTracer::validateMetadata (const String& name, const Variant& value
     {
         // Only a local file that is there is judged: a missing file or a network name stays named
         // (the selector says it is missing) and is never reached for.
-        const String path = value.isString() ? value.getString() : String();
-        if (! path.startsWithChar ('/') || path.startsWith ("//") || path.indexOf ("://") >= 0
-            || ! File (path).isRegularFile())
+        if (! ExternalIRProcessor::namesLocalResponseFile (value.isString() ? value.getString() : String()))
             return Result::ok();
         const int cabinet = name == TracerKeys::NeuralTracerAmpExternalCabIR1 ? 0 : 1;
         return cabinetSectionLeft.getExternalIRProcessor (cabinet).validateMetadata (irPathMetadataName (0), value);
@@ -806,8 +804,8 @@ void CorvaneTracer::forEachMember (Work&& work)
 
 bool CorvaneTracer::hasChangesWaiting() const
 {
-    return anyPending.load (std::memory_order_acquire) || pendingSelections.load (std::memory_order_acquire)
-           || pendingAmpType.load (std::memory_order_acquire) || pendingCabinetStates.load (std::memory_order_acquire);
+    // Every request raises anyPending with its own flag.
+    return anyPending.load (std::memory_order_acquire);
 }
 
 bool CorvaneTracer::membersRest (bool still) const

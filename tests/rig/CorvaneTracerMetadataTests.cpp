@@ -306,6 +306,29 @@ TEST (CorvaneTracerMetadata, ExternalCabinetResponsesAndModes)
     EXPECT_EQ (tracer.cabinetSectionRight.getCabinetIRMode (0), 0);
 }
 
+// A file the external convolver refuses is refused however its path is written (the home and
+// location variables expanded as the convolver expands them): the entry keeps naming the response
+// that plays. A missing file stays named.
+TEST (CorvaneTracerMetadata, ARefusedExternalResponseKeepsTheEntry)
+{
+    corvane::test::TempHome home;
+    const auto good = (home.path() / "good.wav").string();
+    std::ofstream (good, std::ios::binary) << corvane::test::makeWave ({}, corvane::test::littleEndian (1000, 2));
+    const auto text = (home.path() / "text.wav").string();
+    std::ofstream (text, std::ios::binary) << "this is not audio at all";
+
+    CorvaneTracer tracer;
+    setText (tracer, TracerKeys::NeuralTracerAmpExternalCabIR1, good.c_str());
+    for (const std::string& refused : { text, std::string ("~/text.wav"), std::string ("${home}/text.wav") })
+    {
+        SCOPED_TRACE (refused);
+        EXPECT_TRUE (tracer.setMetadata (TracerKeys::NeuralTracerAmpExternalCabIR1, Variant (String (refused.c_str())))
+                         .failed());
+        EXPECT_EQ (tracer.getMetadata (TracerKeys::NeuralTracerAmpExternalCabIR1).getString(), String (good.c_str()));
+    }
+    setText (tracer, TracerKeys::NeuralTracerAmpExternalCabIR1, "~/missing.wav");
+}
+
 TEST (CorvaneTracerMetadata, RecordingsShareOneLengthAndKeepTheRegion)
 {
     corvane::test::TempHome home;

@@ -171,6 +171,13 @@ Result Zenit<T, NumChannels, Set>::validateMetadata (const String& name, const V
 }
 
 template <typename T, int NumChannels, InstructionSet Set>
+bool Zenit<T, NumChannels, Set>::namesLocalResponseFile (const String& text)
+{
+    const String path = resolveResponsePath (text);
+    return ! path.isEmpty() && ! isNetworkName (text) && ! isNetworkName (path) && isRegularFile (path);
+}
+
+template <typename T, int NumChannels, InstructionSet Set>
 std::vector<float> Zenit<T, NumChannels, Set>::loadResponse (const String& path, float processingRate)
 {
     if (isNetworkName (path) || ! isRegularFile (path))

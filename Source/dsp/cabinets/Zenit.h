@@ -77,6 +77,10 @@ public:
         resampled and normalised. Empty when the file does not load or the response has no finite,
         non-zero absolute sum. Allocates: owner's thread only. */
     static std::vector<float> loadResponse (const String& path, float processingRate);
+    /** Whether a path text names a file the response is read from, as far as the path and the file go:
+        expanded and resolved as a stored path is, not a network name, a regular file that is there.
+        The file is not read. Never on the audio thread. */
+    static bool namesLocalResponseFile (const String& text);
 
 protected:
     void onSampleRateChanged (float newRate) override;

@@ -489,7 +489,7 @@ void AudioApplication::dispatchPostedActions()
             {
                 // A note of the same parameter kept aside when the queue was full came first.
                 ParameterNoteOverflow::Note earlier;
-                if (noteOverflow != nullptr && noteOverflow->takeNoteBefore (action.target, &action.sequence, earlier))
+                if (noteOverflow != nullptr && noteOverflow->takeNoteBefore (action.target, action.sequence, earlier))
                     tellHostOfNote (action.target, earlier.value, earlier.generation);
                 tellHostOfNote (action.target, action.value, action.generation);
                 break;

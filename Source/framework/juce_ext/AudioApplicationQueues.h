@@ -126,7 +126,7 @@ struct AudioApplication::ParameterNoteOverflow
     explicit ParameterNoteOverflow (int count)
         : size (count), notes (new std::atomic<uint64_t>[static_cast<size_t> (count)]),
           generations (new std::atomic<uint32_t>[static_cast<size_t> (count)]),
-          gestures (new std::atomic<uint32_t>[static_cast<size_t> (count)])
+          gestures (new std::atomic<uint64_t>[static_cast<size_t> (count)])
     {
         for (int i = 0; i < size; ++i)
         {
@@ -153,18 +153,18 @@ struct AudioApplication::ParameterNoteOverflow
                             | std::bit_cast<uint32_t> (note.value));
         anyNote.store (true);
     }
-    // Any thread: the gesture's value (a set bit marks it waiting).
+    // Any thread: the gesture's value in the low word, exactly; the high word marks it waiting.
     void keepGesture (int index, float value) noexcept
     {
         if (index < 0 || index >= size)
             return;
-        gestures[index].store (std::bit_cast<uint32_t> (value) | 1u);
+        gestures[index].store ((static_cast<uint64_t> (waitingFlag) << 32) | std::bit_cast<uint32_t> (value));
         anyGesture.store (true);
     }
 
-    // Message thread: the parameter's note when one waits that came before `sequence` (every note
-    // when `sequence` is null); it no longer waits.
-    bool takeNoteBefore (int index, const uint32_t* sequence, Note& out) noexcept
+    // Message thread: the parameter's note when one waits that came before `sequence`; it no longer
+    // waits.
+    bool takeNoteBefore (int index, uint32_t sequence, Note& out) noexcept
     {
         if (index < 0 || index >= size)
             return false;
@@ -173,7 +173,7 @@ struct AudioApplication::ParameterNoteOverflow
             return false;
         const uint32_t kept = static_cast<uint32_t> (entry >> 32) & ~noteFlag;
         // Places among the notes wrap around: compared by their difference.
-        if (sequence != nullptr && static_cast<int32_t> ((kept - *sequence) << 1) >= 0)
+        if (static_cast<int32_t> ((kept - sequence) << 1) >= 0)
             return false;
         if (! notes[index].compare_exchange_strong (entry, 0))
             return false;
@@ -193,7 +193,7 @@ struct AudioApplication::ParameterNoteOverflow
             bool left = false;
             for (int i = 0; i < size; ++i)
             {
-                if (Note kept; takeNoteBefore (i, &sequence, kept))
+                if (Note kept; takeNoteBefore (i, sequence, kept))
                     note (i, kept);
                 else if (notes[i].load() != 0)
                     left = true;
@@ -203,15 +203,16 @@ struct AudioApplication::ParameterNoteOverflow
         }
         if (anyGesture.exchange (false))
             for (int i = 0; i < size; ++i)
-                if (const uint32_t entry = gestures[i].exchange (0); entry != 0)
-                    gesture (i, std::bit_cast<float> (entry & ~1u));
+                if (const uint64_t entry = gestures[i].exchange (0); entry != 0)
+                    gesture (i, std::bit_cast<float> (static_cast<uint32_t> (entry)));
     }
 
     static constexpr uint32_t noteFlag = 0x80000000u;
+    static constexpr uint32_t waitingFlag = 1u;
     const int size;
     std::unique_ptr<std::atomic<uint64_t>[]> notes;
     std::unique_ptr<std::atomic<uint32_t>[]> generations;
-    std::unique_ptr<std::atomic<uint32_t>[]> gestures;
+    std::unique_ptr<std::atomic<uint64_t>[]> gestures;
     std::atomic<bool> anyNote { false };
     std::atomic<bool> anyGesture { false };
 };

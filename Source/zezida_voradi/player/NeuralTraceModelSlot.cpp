@@ -39,14 +39,13 @@ bool weightsAreFinite (const nlohmann::json& document)
         return isFiniteAsPlayed (document["config"]["head_scale"]);
     return true;
 }
-} // namespace
 
 // The document of a model text and its rate (48 kHz unless it says); throws with the reason a
 // player refuses it.
-nlohmann::json NeuralTraceModelSlot::readModelDocument (const String& modelText, double& rate)
+nlohmann::json readModelDocument (const String& modelText, double& rate)
 {
     const std::string text = modelText.toStdString();
-    if (text.size() > maximumDocumentBytes)
+    if (text.size() > NeuralTraceModelSlot::maximumDocumentBytes)
         throw std::length_error ("Trace model document is larger than 64 MiB");
 
     auto document = nlohmann::json::parse (text);
@@ -54,12 +53,13 @@ nlohmann::json NeuralTraceModelSlot::readModelDocument (const String& modelText,
     if (document.is_object() && document.contains ("samplerate"))
         rate = document.at ("samplerate").get<double>();
     // The converters run on whole rates: a fraction or a rate below 1 Hz would play as noise or NaN.
-    if (! (rate >= 1.0 && rate <= maximumModelSampleRate && std::floor (rate) == rate))
+    if (! (rate >= 1.0 && rate <= NeuralTraceModelSlot::maximumModelSampleRate && std::floor (rate) == rate))
         throw std::runtime_error ("Trace model sample rate must be a whole number of Hz from 1 to 768000");
     if (! weightsAreFinite (document))
         throw std::runtime_error ("Trace model weights must be finite numbers in single precision");
     return document;
 }
+} // namespace
 
 Result NeuralTraceModelSlot::check (const String& modelText)
 {

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace Norvex
@@ -108,7 +107,6 @@ public:
     static int modelScratchLength (int blockSize, double hostRate, double modelRate);
 
 private:
-    static nlohmann::json readModelDocument (const String& modelText, double& rate);
     std::unique_ptr<Conversion> buildConversion (double modelRate) const;
     int modelCapacity (const Conversion& c) const;
     void processChannel (Channel& channel, WaveNetModel* model, const double* in, double* out, int n);

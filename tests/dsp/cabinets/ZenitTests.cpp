@@ -107,6 +107,8 @@ TEST_F (ZenitTest, RefusedPathsKeepThePreviousResponse)
     const Case cases[] = {
         { missing, "File: " + missing + " does not exist" },
         { text, "File: " + text + " is not a valid audio format" },
+        { "~/text.wav", "File: " + text + " is not a valid audio format" },
+        { "${home}/text.wav", "File: " + text + " is not a valid audio format" },
         { folder, "File: " + folder + " is not a valid audio format" },
         { fifo, "File: " + fifo + " is not a valid audio format" },
         { "/dev/zero", "File: /dev/zero is not a valid audio format" },

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -57,6 +59,32 @@ TEST (AudioApplicationPostedNotes, GesturesFromTwoThreadsArriveInOrderAndEndOnTh
     }
     // Each gesture that ran is one undo step, recorded on the message thread.
     EXPECT_GT (application.getUndoHandler().getNumActions(), 0);
+    application.juce::AudioProcessor::removeListener (&listener);
+}
+
+// A gesture posted once the queue is full is kept aside: its value reaches the message thread bit for
+// bit, whatever its lowest bit.
+TEST (AudioApplicationPostedNotes, AGestureKeptAsideFromAFullQueueKeepsItsExactValue)
+{
+    TestApplication application;
+    HeardValues listener;
+    application.juce::AudioProcessor::addListener (&listener);
+    const float odd = std::bit_cast<float> (std::bit_cast<uint32_t> (0.5f) | 1u);
+    std::thread host (
+        [&]
+        {
+            // More than the queue holds: the last gesture finds it full.
+            for (int i = 0; i < 300; ++i)
+                application.postParameterGesture (2, 0.25f);
+            application.postParameterGesture (2, odd);
+        });
+    host.join();
+    application.dispatchPostedActions();
+    application.dispatchPostedActions();
+
+    const auto& values = listener.heard[2];
+    ASSERT_FALSE (values.empty());
+    EXPECT_EQ (std::bit_cast<uint32_t> (values.back()), std::bit_cast<uint32_t> (odd));
     application.juce::AudioProcessor::removeListener (&listener);
 }
 

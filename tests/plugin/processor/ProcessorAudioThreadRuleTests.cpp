@@ -56,15 +56,20 @@ protected:
             corvane::test::addBinding (handler, true, false, tapNumber, Norvex::MidiBinding::tapTempo, 100.0f, 2000.0f,
                                        true);
         }
-        // Both sections off, their switches' blocks off: a change of either switches its section on.
-        for (int index : { Rig::effectsStatusIndex, Rig::stompsStatusIndex, Rig::delayStatusIndex, octaverStatusIndex })
-            processor.getParameters()[index]->setValueNotifyingHost (0.0f);
+        switchSectionsOff();
         processor.clearUndoHistory();
         // A first block on the host's thread, so that what a first block does once is not counted.
         playBlocks ({});
         processor.juce::AudioProcessor::addListener (&hostSide);
     }
     ~ProcessorAudioThreadRule() override { processor.juce::AudioProcessor::removeListener (&hostSide); }
+
+    // Both sections off, their switches' blocks off: a change of either switches its section on.
+    void switchSectionsOff()
+    {
+        for (int index : { Rig::effectsStatusIndex, Rig::stompsStatusIndex, Rig::delayStatusIndex, octaverStatusIndex })
+            processor.getParameters()[index]->setValueNotifyingHost (0.0f);
+    }
 
     // The blocks played on a thread of their own, as the host's audio thread.
     void playBlocks (const std::vector<juce::MidiMessage>& messages)
@@ -156,6 +161,9 @@ TEST_F (ProcessorAudioThreadRule, EveryAudioThreadInputNeitherAllocatesNorBlocks
 {
     for (const auto& input : audioThreadInputs())
     {
+        // Each input finds the sections off, so that it switches them on as it would alone.
+        switchSectionsOff();
+        processor.dispatchPostedActions();
         const auto counts = playWatched (processor, input, buffer, midi);
         EXPECT_EQ (counts.allocations, 0) << input.name;
         if (AudioThreadGuard::countsBlockingCalls())

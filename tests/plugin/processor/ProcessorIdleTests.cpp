@@ -220,7 +220,8 @@ const IdleCase cases[] = {
 using namespace idle_tests;
 
 // An instance that goes idle on digital silence plays every sample as the one that never does, and
-// leaves the meters, the tuner and the latency where it leaves them; the built-in program goes idle.
+// leaves the meters, the tuner and the latency where it leaves them; where every block rests, it goes
+// idle (before a change in the silence, or by the end).
 TEST (ProcessorIdle, SilenceSkipsTheBlocksWithoutChangingASample)
 {
     for (const auto& c : cases)

@@ -8,6 +8,7 @@
 // In the test run each scenario is bounded by a count of operations. CORVANE_STRESS_SECONDS runs each
 // for that long instead, with the operations paced as a user and a host make them (the thread
 // sanitizer's and the long Release runs), and prints what happened.
+#include "HostThreads.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/AudioThreadGuard.h"
 #include "support/BoundedWait.h"
@@ -18,13 +19,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 using corvane::test::AudioThreadGuard;
+using corvane::test::stressSeconds;
 
 namespace
 {
@@ -60,12 +61,6 @@ struct StressScenario
 std::string scenarioName (const ::testing::TestParamInfo<StressScenario>& info)
 {
     return info.param.name;
-}
-
-double stressSeconds()
-{
-    const char* text = std::getenv ("CORVANE_STRESS_SECONDS");
-    return text != nullptr ? std::atof (text) : 0.0;
 }
 
 // The host's audio thread, running free: host automation first (outside the callback lock), then the
