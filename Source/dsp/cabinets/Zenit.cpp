@@ -5,8 +5,6 @@
 #include "framework/core/File.h"
 #include "framework/dsp/ImpulseResponseResampling.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -29,14 +27,6 @@ bool isNetworkName (const String& text)
 {
     const std::string s = text.toStdString();
     return s.rfind ("//", 0) == 0 || s.rfind ("\\\\", 0) == 0 || s.find ("://") != std::string::npos;
-}
-
-bool isRegularFile (const String& path)
-{
-    struct stat info
-    {
-    };
-    return ::stat (path.toUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
 bool isEmptyValue (const Variant& value)
@@ -156,7 +146,7 @@ Result Zenit<T, NumChannels, Set>::validateMetadata (const String& name, const V
     const String path = resolveResponsePath (text);
     if (path.isEmpty() || isNetworkName (text) || isNetworkName (path) || ! File (path).exists())
         return Result::fail (String ("File: ") + path + " does not exist");
-    if (! isRegularFile (path))
+    if (! File (path).isRegularFile())
         return Result::fail (String ("File: ") + path + " is not a valid audio format");
 
     AudioFile header;
@@ -174,13 +164,13 @@ template <typename T, int NumChannels, InstructionSet Set>
 bool Zenit<T, NumChannels, Set>::namesLocalResponseFile (const String& text)
 {
     const String path = resolveResponsePath (text);
-    return ! path.isEmpty() && ! isNetworkName (text) && ! isNetworkName (path) && isRegularFile (path);
+    return ! path.isEmpty() && ! isNetworkName (text) && ! isNetworkName (path) && File (path).isRegularFile();
 }
 
 template <typename T, int NumChannels, InstructionSet Set>
 std::vector<float> Zenit<T, NumChannels, Set>::loadResponse (const String& path, float processingRate)
 {
-    if (isNetworkName (path) || ! isRegularFile (path))
+    if (isNetworkName (path) || ! File (path).isRegularFile())
         return {};
     AudioFile file;
     if (file.load (path.toUTF8(), maximumFrames, false) != AudioFile::ok || file.getSampleRate() <= 0)
