@@ -201,14 +201,12 @@ Norvex::Result ProcessorPackPresets::loadByName (const Norvex::String& packName,
 
 void ProcessorPackPresets::postEditorRepaint()
 {
-    juce::AudioProcessorEditor* editor = processor.getActiveEditor();
-    if (editor == nullptr)
-        return;
-    juce::Component::SafePointer<juce::AudioProcessorEditor> window (editor);
     juce::MessageManager::callAsync (
-        [window]
+        [stillHere = std::weak_ptr<int> (alive), &owner = processor]
         {
-            if (window != nullptr)
+            if (stillHere.expired())
+                return;
+            if (juce::AudioProcessorEditor* window = owner.getActiveEditor())
                 window->repaint();
         });
 }

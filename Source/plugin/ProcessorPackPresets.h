@@ -3,6 +3,8 @@
 #include "framework/core/Result.h"
 #include "framework/program/Program.h"
 
+#include <memory>
+
 class CorvaneProfilerAudioProcessor;
 class ProcessorTraceLoader;
 
@@ -28,8 +30,13 @@ public:
     const Norvex::Program* findPreset (const Norvex::String& packName, const Norvex::String& presetName) const;
 
 private:
-    void postEditorRepaint(); // the whole open window, after a pack preset loads
+    // The whole open window, after a pack preset loads. The window is looked up from a message of its
+    // own: a load runs inside a program change, and JUCE's editor lock is taken before the program's
+    // (while JUCE makes the window), never after it.
+    void postEditorRepaint();
 
     CorvaneProfilerAudioProcessor& processor;
     ProcessorTraceLoader& traceLoader;
+    // Gone with the object, so that a repaint posted before the plug-in closed finds nothing to do.
+    std::shared_ptr<int> alive = std::make_shared<int> (0);
 };
