@@ -290,9 +290,10 @@ TEST (DiscoverHistoryDetails, RefreshWithoutHistoryDoesNothing)
 
 TEST (DiscoverPacks, SortsByBytesAndFilesEachPackOnce)
 {
+    // The packs outlive the window that shows them, as the installed packs outlive the editor.
+    FakePack alpha ("alpha", false), zed ("Zed", false), beta ("beta", true), ampOne ("Amp One", true);
     DiscoverRig rig;
     auto& window = *rig.window;
-    FakePack alpha ("alpha", false), zed ("Zed", false), beta ("beta", true), ampOne ("Amp One", true);
     std::vector<ArtistPackInterface*> packs { &alpha, &beta, &zed, &ampOne };
     window.setArtistPacks (packs);
     window.setArtistPacks (packs);

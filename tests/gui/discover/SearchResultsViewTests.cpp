@@ -38,12 +38,13 @@ GlobalSearchResultRow packRow (const std::string& name, double score)
 class SearchResultsPage : public ::testing::Test
 {
 protected:
+    // The packs outlive the window that shows them, as the installed packs outlive the editor.
+    FakePack alpha { "Alpha", false };
+    FakePack beta { "Beta", false };
     DiscoverRig rig;
     SearchResultsView& page = *rig.window->searchResultsView;
     std::vector<std::string> localQueries;
     std::vector<GlobalSearchResultRow> localRows;
-    FakePack alpha { "Alpha", false };
-    FakePack beta { "Beta", false };
 
     void SetUp() override
     {
