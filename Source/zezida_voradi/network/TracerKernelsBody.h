@@ -1364,6 +1364,7 @@ constexpr TracerKernels::LayerKernel wideLayer =
 #else
     layerAcrossLanes<WideAcross, WideBlock, 16>;
 #endif
+#include "zezida_voradi/network/TracerRowKernelsBody.h"
 } // namespace
 
 const TracerKernels kernels { outerProduct<Floats8, 8>,
@@ -1407,6 +1408,8 @@ const TracerKernels kernels { outerProduct<Floats8, 8>,
                                 nullptr,
                                 packedOrBlockedLayer<32> },
                               weightCopies,
+                              productOverRows,
+                              layerOverRows,
                               activate,
                               add,
                               scale };

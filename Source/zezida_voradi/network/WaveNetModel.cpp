@@ -1,6 +1,5 @@
 #include "zezida_voradi/network/WaveNetModel.h"
 
-#include "zezida_voradi/network/SmallGemm.h"
 #include "zezida_voradi/network/TracerKernels.h"
 
 #include <algorithm>
@@ -163,20 +162,29 @@ private:
     const std::vector<float>& weights;
 };
 
-void addBiasToColumns (const FloatTensor& bias, float* matrix, uint64_t rows, uint64_t n)
+// C (rows of frames, `ldc` apart) := weight · B (+ C where accumulating) (+ bias), over n frames.
+void productOverRows (const TracerKernels& kernels, const PointwiseConv& conv, uint64_t n, const float* b,
+                      uint64_t ldb, bool accumulate, float* c, uint64_t ldc)
 {
-    for (uint64_t j = 0; j < n; ++j)
-        for (uint64_t r = 0; r < rows; ++r)
-            matrix[r + j * rows] += bias.data[r];
+    TracerRowsProduct product;
+    product.rows = conv.outChannels;
+    product.columns = n;
+    product.depth = conv.inChannels;
+    product.a = conv.weight.data;
+    product.b = b;
+    product.ldb = ldb;
+    product.bias = conv.hasBias ? conv.bias.data : nullptr;
+    product.accumulate = accumulate;
+    product.c = c;
+    product.ldc = ldc;
+    kernels.rowsProduct (product);
 }
 
-// Every value of `values` `copies` times in a row.
-void repeatEach (const std::vector<float>& values, uint64_t copies, std::vector<float>& repeated)
+// Floats between the rows of a block's matrices: whole vectors of 16 and one more, so that rows a
+// power of two of 4 KiB apart do not make the loads of one wait on the stores of another.
+uint64_t paddedRowStride (uint64_t frames)
 {
-    repeated.clear();
-    repeated.reserve (values.size() * copies);
-    for (float value : values)
-        repeated.insert (repeated.end(), copies, value);
+    return (frames + 15) / 16 * 16 + 16;
 }
 
 // The approximate equality of gain targets: exact for infinities and NaN, else relative.
@@ -197,7 +205,7 @@ PointwiseConv::PointwiseConv (uint64_t in, uint64_t out, bool withBias)
 WaveNetLayer::WaveNetLayer (uint64_t conditionSize, uint64_t channels, uint64_t kernel, uint64_t dil)
     : convWeight (channels, channels, kernel), convBias (channels, 1, 1), inChannels (int64_t (channels)),
       outChannels (int64_t (channels)), kernelSize (int64_t (kernel)), dilation (int64_t (dil)),
-      inputMixin (conditionSize, channels, false), projection (channels, channels, true), z (channels, 1, 1)
+      inputMixin (conditionSize, channels, false), projection (channels, channels, true)
 {
 }
 
@@ -309,7 +317,7 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
         const int64_t span = stage.span();
         stage.histories.resize (stage.layers.size());
         for (FloatTensor& history : stage.histories)
-            history.resize (channels, uint64_t (span + historyRoom (span, defaultCapacity)), 1);
+            history.resizeRows (channels, uint64_t (span + historyRoom (span, defaultCapacity)));
         stage.writePosition = span;
         stages.push_back (std::move (stage));
         stageOutputs.emplace_back (channels, defaultCapacity, 1);
@@ -361,14 +369,6 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
     }
     assert (reader.position == weights.size());
 
-    if (kernels->layerWeightCopies > 1)
-        for (WaveNetStage& stage : stages)
-            for (WaveNetLayer& layer : stage.layers)
-            {
-                repeatEach (layer.convWeight.storage, kernels->layerWeightCopies, layer.tapWeightCopies);
-                repeatEach (layer.projection.weight.storage, kernels->layerWeightCopies, layer.projectionWeightCopies);
-            }
-
     // 9: gate coefficients for the rate.
     gateAttack = 1.0f - std::exp (-1000.0f / (4.0f * sampleRate));
     gateRelease = 1.0f - std::exp (-1000.0f / (9.0f * sampleRate));
@@ -388,23 +388,27 @@ void WaveNetModel::prepare (uint64_t maxBlock)
 
     input.resize (1, maxBlock, 1);
     dryInput.resize (1, maxBlock, 1);
+    // Each channel's frames together, as in the histories, rowStride apart.
+    rowStride = paddedRowStride (maxBlock);
     for (FloatTensor& t : headSums)
-        t.resize (t.rows, maxBlock, 1);
+        t.resizeRows (t.rows, rowStride);
     for (FloatTensor& t : stageOutputs)
-        t.resize (t.rows, maxBlock, 1);
+        t.resizeRows (t.rows, rowStride);
     postIrOutput.resize (maxBlock, 1, 1);
     for (FloatTensor* t : { &input, &dryInput, &postIrOutput })
         t->setZero();
+    uint64_t widest = 1;
+    for (const WaveNetStage& stage : stages)
+        widest = std::max (widest, stage.inputProjection.outChannels);
+    activated.resizeRows (widest, rowStride);
     for (WaveNetStage& stage : stages)
     {
-        for (WaveNetLayer& layer : stage.layers)
-            layer.z.resize (layer.z.rows, maxBlock, 1);
         // Growing keeps every column where it is (the write position and the past stay valid); the
         // new columns are zeroed here, so the audio thread never touches fresh pages.
         const auto columns = uint64_t (stage.span() + historyRoom (stage.span(), maxBlock));
         for (FloatTensor& history : stage.histories)
             if (history.cols < columns)
-                history.resize (history.rows, columns, 1);
+                history.resizeRows (history.rows, columns);
     }
     capacity = maxBlock;
     blockSize = maxBlock;
@@ -414,7 +418,7 @@ void WaveNetModel::clearState()
 {
     for (WaveNetStage& stage : stages)
         for (FloatTensor& history : stage.histories)
-            history.setZero();
+            std::fill (history.storage.begin(), history.storage.end(), 0.0f);
     for (auto* convolver : { postIr.get(), preIr.get() })
         if (convolver != nullptr)
             convolver->reset();
@@ -448,9 +452,11 @@ void WaveNetModel::rewindIfNeeded (uint64_t n)
         {
             const int64_t gap = stage.layers[i].gap();
             FloatTensor& history = stage.histories[i];
-            std::memmove (history.data + (span - gap) * int64_t (history.stride1),
-                          history.data + (stage.writePosition - gap) * int64_t (history.stride1),
-                          size_t (gap) * history.rows * sizeof (float));
+            for (uint64_t channel = 0; channel < history.rows; ++channel)
+            {
+                float* row = history.data + channel * history.cols;
+                std::memmove (row + span - gap, row + stage.writePosition - gap, size_t (gap) * sizeof (float));
+            }
         }
         stage.writePosition = span;
     }
@@ -468,7 +474,9 @@ void WaveNetModel::processChunk (const double* in, double* out, uint64_t n, bool
     if (preIr)
         preIr->process (x, x, int32_t (n));
 
-    std::fill (headSums.front().data, headSums.front().data + headSums.front().rows * n, 0.0f);
+    const FloatTensor& firstHead = headSums.front();
+    for (uint64_t channel = 0; channel < firstHead.rows; ++channel)
+        std::fill (firstHead.data + channel * firstHead.cols, firstHead.data + channel * firstHead.cols + n, 0.0f);
     for (size_t i = 0; i < stages.size(); ++i)
     {
         const float* stageInput = i == 0 ? x : stageOutputs[i - 1].data;
@@ -511,89 +519,86 @@ void WaveNetModel::processChunk (const double* in, double* out, uint64_t n, bool
 void WaveNetModel::processStage (WaveNetStage& stage, const float* stageInput, const float* condition, float* headInput,
                                  float* stageOutput, float* headOutput, uint64_t n)
 {
-    const PointwiseConv& in = stage.inputProjection;
-    const uint64_t channels = in.outChannels;
+    // Every matrix of a block holds each channel's frames together, `rowStride` apart; the histories
+    // theirs a history's columns apart.
     const int64_t column = stage.writePosition;
-    float* first = stage.histories.front().data + uint64_t (column) * channels;
-    sgemmSmall (*kernels, channels, n, in.inChannels, in.weight.data, channels, stageInput, in.inChannels, 0.0f, first,
-                channels);
-    if (in.hasBias)
-        addBiasToColumns (in.bias, first, channels, n);
+    const uint64_t historyColumns = stage.histories.front().cols;
+    productOverRows (*kernels, stage.inputProjection, n, stageInput, rowStride, false,
+                     stage.histories.front().data + column, historyColumns);
 
     for (size_t i = 0; i < stage.layers.size(); ++i)
     {
-        float* output = nullptr;
-        if (i + 1 < stage.layers.size())
-            output = stage.histories[i + 1].data + uint64_t (column) * channels;
-        else
-            output = stageOutput;
-        processLayer (stage.layers[i], stage.histories[i].data, column, condition, headInput, output, n);
+        const bool last = i + 1 == stage.layers.size();
+        float* output = last ? stageOutput : stage.histories[i + 1].data + column;
+        processLayer (stage.layers[i], stage.histories[i], column, condition, headInput, output,
+                      last ? rowStride : historyColumns, n);
     }
 
-    const PointwiseConv& head = stage.headProjection;
-    sgemmSmall (*kernels, head.outChannels, n, channels, head.weight.data, head.outChannels, headInput, channels, 0.0f,
-                headOutput, head.outChannels);
-    if (head.hasBias)
-        addBiasToColumns (head.bias, headOutput, head.outChannels, n);
+    productOverRows (*kernels, stage.headProjection, n, headInput, rowStride, false, headOutput, rowStride);
 }
 
-void WaveNetModel::processLayer (WaveNetLayer& layer, const float* history, int64_t inputColumn, const float* condition,
-                                 float* headInput, float* output, uint64_t n)
+void WaveNetModel::processLayer (WaveNetLayer& layer, const FloatTensor& history, int64_t inputColumn,
+                                 const float* condition, float* headInput, float* output, uint64_t outputStride,
+                                 uint64_t n)
 {
     const auto channels = uint64_t (layer.outChannels);
-    float* z = layer.z.data;
+    const float* current = history.data + inputColumn;
     const PointwiseConv& mixin = layer.inputMixin;
-    const TracerKernels::LayerKernel fused =
-        ! fusedLayers || mixin.inChannels != 1 || mixin.hasBias ? nullptr : kernels->layerFor (channels);
-    if (fused != nullptr)
+    if (fusedLayers && mixin.inChannels == 1 && ! mixin.hasBias)
     {
-        TracerLayerStep step;
+        TracerRowsLayer step;
+        step.channels = channels;
         step.columns = n;
         step.taps = uint64_t (layer.kernelSize);
         step.dilation = uint64_t (layer.dilation);
-        step.current = history + uint64_t (inputColumn) * channels;
+        step.current = current;
+        step.currentStride = history.cols;
         step.tapWeights = layer.convWeight.data;
         step.convBias = layer.convBias.data;
         step.mixWeight = mixin.weight.data;
         step.condition = condition;
-        step.activated = z;
+        step.activated = activated.data;
         step.headInput = headInput;
+        step.blockStride = rowStride;
         step.projectionWeight = layer.projection.weight.data;
         step.projectionBias = layer.projection.bias.data;
-        const bool copied = ! layer.tapWeightCopies.empty();
-        step.tapWeightCopies = copied ? layer.tapWeightCopies.data() : step.tapWeights;
-        step.projectionWeightCopies = copied ? layer.projectionWeightCopies.data() : step.projectionWeight;
         step.output = output;
-        fused (step);
+        step.outputStride = outputStride;
+        kernels->rowsLayer (step);
         return;
     }
 
-    // Other channel counts: the same steps one pass at a time.
-    for (uint64_t j = 0; j < n; ++j)
-        std::memcpy (z + j * channels, layer.convBias.data, channels * sizeof (float));
-
+    // The same steps one pass at a time: bias, the taps, the mix-in; activation and head input; the
+    // projection onto the residual.
+    float* z = activated.data;
+    for (uint64_t channel = 0; channel < channels; ++channel)
+        std::fill (z + channel * rowStride, z + channel * rowStride + n, layer.convBias.data[channel]);
     for (int64_t tap = 0; tap < layer.kernelSize; ++tap)
     {
-        const int64_t start = inputColumn - (layer.kernelSize - 1 - tap) * layer.dilation;
-        const float* taps = layer.convWeight.data + uint64_t (tap) * layer.convWeight.stride2;
-        sgemmSmall (*kernels, channels, n, channels, taps, channels, history + uint64_t (start) * channels, channels,
-                    1.0f, z, channels);
+        TracerRowsProduct product;
+        product.rows = product.depth = channels;
+        product.columns = n;
+        product.a = layer.convWeight.data + uint64_t (tap) * layer.convWeight.stride2;
+        product.b = current - (layer.kernelSize - 1 - tap) * layer.dilation;
+        product.ldb = history.cols;
+        product.accumulate = true;
+        product.c = z;
+        product.ldc = rowStride;
+        kernels->rowsProduct (product);
     }
-    sgemmSmall (*kernels, channels, n, mixin.inChannels, mixin.weight.data, channels, condition, mixin.inChannels, 1.0f,
-                z, channels);
-    if (mixin.hasBias)
-        addBiasToColumns (mixin.bias, z, channels, n);
+    productOverRows (*kernels, mixin, n, condition, rowStride, true, z, rowStride);
 
-    kernels->activate (z, channels * n);
-    kernels->add (headInput, z, channels * n);
+    for (uint64_t channel = 0; channel < channels; ++channel)
+    {
+        kernels->activate (z + channel * rowStride, n);
+        kernels->add (headInput + channel * rowStride, z + channel * rowStride, n);
+    }
 
     if (output != nullptr)
     {
-        std::memcpy (output, history + uint64_t (inputColumn) * channels, channels * n * sizeof (float));
-        const PointwiseConv& projection = layer.projection;
-        sgemmSmall (*kernels, channels, n, channels, projection.weight.data, channels, z, channels, 1.0f, output,
-                    channels);
-        addBiasToColumns (projection.bias, output, channels, n);
+        for (uint64_t channel = 0; channel < channels; ++channel)
+            std::memcpy (output + channel * outputStride, current + channel * history.cols, n * sizeof (float));
+        productOverRows (*kernels, layer.projection, n, z, rowStride, true, output, outputStride);
     }
 }
 } // namespace Norvex
