@@ -5,13 +5,18 @@
 // frame-by-frame kernels above in their order (products summed low and high halves, then high + low;
 // bias, taps 0 … K−1, mix-in; residual, product, bias), so both layouts give the same bits.
 
-// Output rows worked on together and vectors of frames side by side: the running sums of both and
-// the layer's pre-activations stay in registers (three sets of rows × vectors, plus the inputs).
-#if TRACER_LANES == 16
-constexpr int rowsTogether = 8, vectorsTogether = 1;
-#else
-constexpr int rowsTogether = 4, vectorsTogether = 1;
-#endif
+// Output rows worked on together and vectors of frames side by side, for layers of `channels`
+// channels (0: any): the running sums of both and the layer's pre-activations stay in registers
+// (three sets of rows × vectors, plus the inputs). Narrow layers take more frames at once, so that
+// enough sums run side by side.
+constexpr int rowsTogether (int channels)
+{
+    return TRACER_LANES == 16 && (channels == 0 || channels > 8) ? 8 : 4;
+}
+constexpr int vectorsTogether (int channels)
+{
+    return TRACER_LANES == 16 && channels > 0 && channels <= 4 ? 2 : 1;
+}
 
 typedef float Floats1 __attribute__ ((vector_size (4)));
 typedef int32_t Ints1 __attribute__ ((vector_size (4)));
@@ -200,12 +205,13 @@ struct RowsOfFrames
     __attribute__ ((always_inline)) static void forRowBlocks (uint64_t anyCount, Visit&& visit)
     {
         const uint64_t count = fixedChannels > 0 ? uint64_t (fixedChannels) : anyCount;
+        constexpr int together = rowsTogether (fixedChannels);
         uint64_t r0 = 0;
 #pragma GCC unroll 8
-        for (; r0 + rowsTogether <= count; r0 += rowsTogether)
-            visit (std::integral_constant<int, rowsTogether> {}, r0);
-        static_assert (rowsTogether <= 8);
-        if constexpr (rowsTogether > 4)
+        for (; r0 + together <= count; r0 += together)
+            visit (std::integral_constant<int, together> {}, r0);
+        static_assert (together <= 8);
+        if constexpr (together > 4)
             if (r0 + 4 <= count)
             {
                 visit (std::integral_constant<int, 4> {}, r0);
@@ -295,20 +301,6 @@ struct RowsOfFrames
     // reads all the rows just activated).
     static void layerFrames (const TracerRowsLayer& s, uint64_t t)
     {
-        // Each channel's history is a stream of its own, more than the processor follows: the rows
-        // the next groups read and write are asked for ahead.
-        constexpr uint64_t ahead = 64, line = 16;
-        for (uint64_t tap = 0; tap < s.taps; ++tap)
-        {
-            const float* frames0 = s.current + t + ahead - (s.taps - 1 - tap) * s.dilation;
-            for (uint64_t k = 0; k < channelCount (s); ++k)
-                for (uint64_t f = 0; f < frames; f += line)
-                    __builtin_prefetch (frames0 + k * s.currentStride + f);
-        }
-        if (s.output != nullptr)
-            for (uint64_t k = 0; k < channelCount (s); ++k)
-                for (uint64_t f = 0; f < frames; f += line)
-                    __builtin_prefetch (s.output + k * s.outputStride + t + ahead + f, 1);
         forRowBlocks (s.channels, [&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
             activationRows<decltype (rows)::value> (s, r0, t);
         });
@@ -327,10 +319,10 @@ template <template <typename, int, int> class Frames, int fixedChannels, typenam
 __attribute__ ((always_inline)) inline void forFrames (uint64_t columns, Visit&& visit)
 {
     uint64_t t = 0;
-    typedef Frames<FloatsN, vectorsTogether, fixedChannels> Together;
+    typedef Frames<FloatsN, vectorsTogether (fixedChannels), fixedChannels> Together;
     for (; t + Together::frames <= columns; t += Together::frames)
         visit (Together {}, t);
-    if constexpr (vectorsTogether > 1)
+    if constexpr (vectorsTogether (fixedChannels) > 1)
         for (; t + lanes <= columns; t += lanes)
             visit (Frames<FloatsN, 1, fixedChannels> {}, t);
     if constexpr (lanes > 8)
