@@ -1,5 +1,6 @@
 #include "zezida_voradi/network/WaveNetModel.h"
 
+#include "zezida_voradi/network/SmallGemm.h"
 #include "zezida_voradi/network/TracerKernels.h"
 
 #include <algorithm>
@@ -187,6 +188,31 @@ uint64_t paddedRowStride (uint64_t frames)
     return (frames + 15) / 16 * 16 + 16;
 }
 
+void addBiasToColumns (const FloatTensor& bias, float* matrix, uint64_t rows, uint64_t n)
+{
+    for (uint64_t j = 0; j < n; ++j)
+        for (uint64_t r = 0; r < rows; ++r)
+            matrix[r + j * rows] += bias.data[r];
+}
+
+// Every value of `values` `copies` times in a row.
+void repeatEach (const std::vector<float>& values, uint64_t copies, std::vector<float>& repeated)
+{
+    repeated.clear();
+    repeated.reserve (values.size() * copies);
+    for (float value : values)
+        repeated.insert (repeated.end(), copies, value);
+}
+
+// Whether the frame-by-frame layer kernels measured faster for every stage's width.
+bool framesSuit (const std::vector<WaveNetStageParams>& params)
+{
+    for (const WaveNetStageParams& p : params)
+        if (p.channels != 8 && p.channels != 16 && p.channels != 32)
+            return false;
+    return true;
+}
+
 // The approximate equality of gain targets: exact for infinities and NaN, else relative.
 bool sameGain (float a, float b)
 {
@@ -301,6 +327,7 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
     s1 = s2 = 0.0;
 
     // 6: stages, histories, stage outputs and head sums.
+    channelRows = ! framesSuit (stageParams);
     for (size_t i = 0; i < stageParams.size(); ++i)
     {
         const WaveNetStageParams& p = stageParams[i];
@@ -317,7 +344,7 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
         const int64_t span = stage.span();
         stage.histories.resize (stage.layers.size());
         for (FloatTensor& history : stage.histories)
-            history.resizeRows (channels, uint64_t (span + historyRoom (span, defaultCapacity)));
+            shapeHistory (history, channels, uint64_t (span + historyRoom (span, defaultCapacity)));
         stage.writePosition = span;
         stages.push_back (std::move (stage));
         stageOutputs.emplace_back (channels, defaultCapacity, 1);
@@ -369,6 +396,14 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
     }
     assert (reader.position == weights.size());
 
+    if (kernels->layerWeightCopies > 1)
+        for (WaveNetStage& stage : stages)
+            for (WaveNetLayer& layer : stage.layers)
+            {
+                repeatEach (layer.convWeight.storage, kernels->layerWeightCopies, layer.tapWeightCopies);
+                repeatEach (layer.projection.weight.storage, kernels->layerWeightCopies, layer.projectionWeightCopies);
+            }
+
     // 9: gate coefficients for the rate.
     gateAttack = 1.0f - std::exp (-1000.0f / (4.0f * sampleRate));
     gateRelease = 1.0f - std::exp (-1000.0f / (9.0f * sampleRate));
@@ -388,12 +423,16 @@ void WaveNetModel::prepare (uint64_t maxBlock)
 
     input.resize (1, maxBlock, 1);
     dryInput.resize (1, maxBlock, 1);
-    // Each channel's frames together, as in the histories, rowStride apart.
+    // In the histories' layout: with rows of frames, rowStride apart.
     rowStride = paddedRowStride (maxBlock);
-    for (FloatTensor& t : headSums)
-        t.resizeRows (t.rows, rowStride);
-    for (FloatTensor& t : stageOutputs)
-        t.resizeRows (t.rows, rowStride);
+    for (auto* tensors : { &headSums, &stageOutputs })
+        for (FloatTensor& t : *tensors)
+        {
+            if (channelRows)
+                t.resizeRows (t.rows, rowStride);
+            else
+                t.resize (t.rows, maxBlock, 1);
+        }
     postIrOutput.resize (maxBlock, 1, 1);
     for (FloatTensor* t : { &input, &dryInput, &postIrOutput })
         t->setZero();
@@ -408,10 +447,40 @@ void WaveNetModel::prepare (uint64_t maxBlock)
         const auto columns = uint64_t (stage.span() + historyRoom (stage.span(), maxBlock));
         for (FloatTensor& history : stage.histories)
             if (history.cols < columns)
-                history.resizeRows (history.rows, columns);
+                shapeHistory (history, history.rows, columns);
     }
     capacity = maxBlock;
     blockSize = maxBlock;
+}
+
+void WaveNetModel::shapeHistory (FloatTensor& history, uint64_t channels, uint64_t columns) const
+{
+    if (channelRows)
+    {
+        history.resizeRows (channels, columns);
+        return;
+    }
+    if (history.stride0 == 1)
+    {
+        history.resize (channels, columns, 1); // keeps every column where it is
+        return;
+    }
+    FloatTensor shaped (channels, columns, 1);
+    for (uint64_t c = 0; c < std::min (channels, history.rows); ++c)
+        for (uint64_t t = 0; t < std::min (columns, history.cols); ++t)
+            shaped.at (c, t) = history.at (c, t);
+    history = std::move (shaped);
+}
+
+void WaveNetModel::setChannelRows (bool rows)
+{
+    if (rows == channelRows)
+        return;
+    channelRows = rows;
+    for (WaveNetStage& stage : stages)
+        for (FloatTensor& history : stage.histories)
+            shapeHistory (history, history.rows, history.cols);
+    prepare (capacity);
 }
 
 void WaveNetModel::clearState()
@@ -452,6 +521,13 @@ void WaveNetModel::rewindIfNeeded (uint64_t n)
         {
             const int64_t gap = stage.layers[i].gap();
             FloatTensor& history = stage.histories[i];
+            if (! channelRows)
+            {
+                std::memmove (history.data + (span - gap) * int64_t (history.rows),
+                              history.data + (stage.writePosition - gap) * int64_t (history.rows),
+                              size_t (gap) * history.rows * sizeof (float));
+                continue;
+            }
             for (uint64_t channel = 0; channel < history.rows; ++channel)
             {
                 float* row = history.data + channel * history.cols;
@@ -475,8 +551,11 @@ void WaveNetModel::processChunk (const double* in, double* out, uint64_t n, bool
         preIr->process (x, x, int32_t (n));
 
     const FloatTensor& firstHead = headSums.front();
-    for (uint64_t channel = 0; channel < firstHead.rows; ++channel)
-        std::fill (firstHead.data + channel * firstHead.cols, firstHead.data + channel * firstHead.cols + n, 0.0f);
+    if (channelRows)
+        for (uint64_t channel = 0; channel < firstHead.rows; ++channel)
+            std::fill (firstHead.data + channel * firstHead.cols, firstHead.data + channel * firstHead.cols + n, 0.0f);
+    else
+        std::fill (firstHead.data, firstHead.data + firstHead.rows * n, 0.0f);
     for (size_t i = 0; i < stages.size(); ++i)
     {
         const float* stageInput = i == 0 ? x : stageOutputs[i - 1].data;
@@ -519,6 +598,11 @@ void WaveNetModel::processChunk (const double* in, double* out, uint64_t n, bool
 void WaveNetModel::processStage (WaveNetStage& stage, const float* stageInput, const float* condition, float* headInput,
                                  float* stageOutput, float* headOutput, uint64_t n)
 {
+    if (! channelRows)
+    {
+        processStageFrames (stage, stageInput, condition, headInput, stageOutput, headOutput, n);
+        return;
+    }
     // Every matrix of a block holds each channel's frames together, `rowStride` apart; the histories
     // theirs a history's columns apart.
     const int64_t column = stage.writePosition;
@@ -599,6 +683,96 @@ void WaveNetModel::processLayer (WaveNetLayer& layer, const FloatTensor& history
         for (uint64_t channel = 0; channel < channels; ++channel)
             std::memcpy (output + channel * outputStride, current + channel * history.cols, n * sizeof (float));
         productOverRows (*kernels, layer.projection, n, z, rowStride, true, output, outputStride);
+    }
+}
+
+// Each frame's channels together: the frame-by-frame products and layer kernels.
+void WaveNetModel::processStageFrames (WaveNetStage& stage, const float* stageInput, const float* condition,
+                                       float* headInput, float* stageOutput, float* headOutput, uint64_t n)
+{
+    const PointwiseConv& in = stage.inputProjection;
+    const uint64_t channels = in.outChannels;
+    const int64_t column = stage.writePosition;
+    float* first = stage.histories.front().data + uint64_t (column) * channels;
+    sgemmSmall (*kernels, channels, n, in.inChannels, in.weight.data, channels, stageInput, in.inChannels, 0.0f, first,
+                channels);
+    if (in.hasBias)
+        addBiasToColumns (in.bias, first, channels, n);
+
+    for (size_t i = 0; i < stage.layers.size(); ++i)
+    {
+        float* output = nullptr;
+        if (i + 1 < stage.layers.size())
+            output = stage.histories[i + 1].data + uint64_t (column) * channels;
+        else
+            output = stageOutput;
+        processLayerFrames (stage.layers[i], stage.histories[i].data, column, condition, headInput, output, n);
+    }
+
+    const PointwiseConv& head = stage.headProjection;
+    sgemmSmall (*kernels, head.outChannels, n, channels, head.weight.data, head.outChannels, headInput, channels, 0.0f,
+                headOutput, head.outChannels);
+    if (head.hasBias)
+        addBiasToColumns (head.bias, headOutput, head.outChannels, n);
+}
+
+void WaveNetModel::processLayerFrames (WaveNetLayer& layer, const float* history, int64_t inputColumn,
+                                       const float* condition, float* headInput, float* output, uint64_t n)
+{
+    const auto channels = uint64_t (layer.outChannels);
+    float* z = activated.data;
+    const PointwiseConv& mixin = layer.inputMixin;
+    const TracerKernels::LayerKernel fused =
+        ! fusedLayers || mixin.inChannels != 1 || mixin.hasBias ? nullptr : kernels->layerFor (channels);
+    if (fused != nullptr)
+    {
+        TracerLayerStep step;
+        step.columns = n;
+        step.taps = uint64_t (layer.kernelSize);
+        step.dilation = uint64_t (layer.dilation);
+        step.current = history + uint64_t (inputColumn) * channels;
+        step.tapWeights = layer.convWeight.data;
+        step.convBias = layer.convBias.data;
+        step.mixWeight = mixin.weight.data;
+        step.condition = condition;
+        step.activated = z;
+        step.headInput = headInput;
+        step.projectionWeight = layer.projection.weight.data;
+        step.projectionBias = layer.projection.bias.data;
+        const bool copied = ! layer.tapWeightCopies.empty();
+        step.tapWeightCopies = copied ? layer.tapWeightCopies.data() : step.tapWeights;
+        step.projectionWeightCopies = copied ? layer.projectionWeightCopies.data() : step.projectionWeight;
+        step.output = output;
+        fused (step);
+        return;
+    }
+
+    // Other channel counts: the same steps one pass at a time.
+    for (uint64_t j = 0; j < n; ++j)
+        std::memcpy (z + j * channels, layer.convBias.data, channels * sizeof (float));
+
+    for (int64_t tap = 0; tap < layer.kernelSize; ++tap)
+    {
+        const int64_t start = inputColumn - (layer.kernelSize - 1 - tap) * layer.dilation;
+        const float* taps = layer.convWeight.data + uint64_t (tap) * layer.convWeight.stride2;
+        sgemmSmall (*kernels, channels, n, channels, taps, channels, history + uint64_t (start) * channels, channels,
+                    1.0f, z, channels);
+    }
+    sgemmSmall (*kernels, channels, n, mixin.inChannels, mixin.weight.data, channels, condition, mixin.inChannels, 1.0f,
+                z, channels);
+    if (mixin.hasBias)
+        addBiasToColumns (mixin.bias, z, channels, n);
+
+    kernels->activate (z, channels * n);
+    kernels->add (headInput, z, channels * n);
+
+    if (output != nullptr)
+    {
+        std::memcpy (output, history + uint64_t (inputColumn) * channels, channels * n * sizeof (float));
+        const PointwiseConv& projection = layer.projection;
+        sgemmSmall (*kernels, channels, n, channels, projection.weight.data, channels, z, channels, 1.0f, output,
+                    channels);
+        addBiasToColumns (projection.bias, output, channels, n);
     }
 }
 } // namespace Norvex

@@ -46,6 +46,9 @@ struct WaveNetLayer
     int64_t inChannels, outChannels, kernelSize, dilation;
     PointwiseConv inputMixin;
     PointwiseConv projection;
+    // convWeight and projection.weight as the frame-by-frame layer kernels read them (each weight
+    // repeated TracerKernels::layerWeightCopies times); empty where the kernels read the weights themselves.
+    std::vector<float> tapWeightCopies, projectionWeightCopies;
 
     // Frames of the past this layer reads: dilation × (kernelSize − 1).
     int64_t gap() const { return dilation * (kernelSize - 1); }
@@ -55,8 +58,7 @@ struct WaveNetStage
 {
     int64_t writePosition = 0; // history column where the current block starts
     PointwiseConv inputProjection;
-    // Per layer, (channels, span + historyRoom) with each channel's frames together (FloatTensor::
-    // resizeRows), so the layer kernels put consecutive frames across the vector lanes.
+    // Per layer, (channels, span + historyRoom), in the model's layout (WaveNetModel::channelRows).
     std::vector<FloatTensor> histories;
     std::vector<WaveNetLayer> layers;
     PointwiseConv headProjection;
@@ -107,6 +109,16 @@ public:
     void prepare (uint64_t maxBlock);
     uint64_t getCapacity() const { return capacity; }
 
+    // The layout of the histories and of a block's matrices. Each channel's frames together (rows of
+    // frames): the layer kernels put consecutive frames across the vector lanes, so every channel
+    // count fills the registers. Else each frame's channels together, for which the layer kernels of
+    // 8, 16 and 32 channels measured faster. Both give the same bits. A model takes rows of frames
+    // unless each of its stages has one of those widths.
+    bool hasChannelRows() const { return channelRows; }
+    // Lays the histories out again with their contents kept, and the block's matrices (off the audio
+    // thread; allocates).
+    void setChannelRows (bool rows);
+
     // n samples in, n out (input may equal output). Longer blocks than the capacity run in pieces.
     // Never throws or allocates. n = 0 writes nothing but takes the gains and threshold.
     void process (const double* in, double* out, uint64_t n, bool gateOn, float inputGain, float outputGain,
@@ -120,7 +132,7 @@ public:
     int64_t postIrSize = 0, preIrSize = 0;
     std::vector<WaveNetStage> stages;
     std::unique_ptr<FFTConvolver<float, InstructionSet::TwoLaneVector>> postIr, preIr;
-    // Per stage (channels, block) and per head (its rows, block), each channel's frames together.
+    // Per stage (channels, block) and per head (its rows, block), in the model's layout.
     std::vector<FloatTensor> stageOutputs;
     FloatTensor input;
     FloatTensor dryInput;
@@ -140,11 +152,19 @@ private:
                        float* stageOutput, float* headOutput, uint64_t n);
     void processLayer (WaveNetLayer& layer, const FloatTensor& history, int64_t inputColumn, const float* condition,
                        float* headInput, float* output, uint64_t outputStride, uint64_t n);
+    void processStageFrames (WaveNetStage& stage, const float* stageInput, const float* condition,
+                             float* headInput, float* stageOutput, float* headOutput, uint64_t n);
+    void processLayerFrames (WaveNetLayer& layer, const float* history, int64_t inputColumn, const float* condition,
+                             float* headInput, float* output, uint64_t n);
+    // history shaped (channels, columns) in the model's layout, keeping every element within both shapes.
+    void shapeHistory (FloatTensor& history, uint64_t channels, uint64_t columns) const;
     void rewindIfNeeded (uint64_t n);
 
     const TracerKernels* kernels;
     uint64_t capacity = 0;
-    uint64_t rowStride = 0; // floats between the rows of stageOutputs, headSums and activated
+    bool channelRows = true;
+    // With rows of frames, floats between the rows of stageOutputs, headSums and activated.
+    uint64_t rowStride = 0;
     // (widest stage's channels, block): a layer's activated values, which only that layer reads.
     FloatTensor activated;
 };
