@@ -204,8 +204,21 @@ struct RowsOfFrames
     template <typename Visit>
     __attribute__ ((always_inline)) static void forRowBlocks (uint64_t anyCount, Visit&& visit)
     {
-        const uint64_t count = fixedChannels > 0 ? uint64_t (fixedChannels) : anyCount;
         constexpr int together = rowsTogether (fixedChannels);
+        // A known count of more than `together` rows that splits into equal blocks of at most that
+        // many takes those (measured faster than full blocks and a short one; a single block of 6
+        // rows measured slower than blocks of 4 and 2).
+        constexpr int blocks = (fixedChannels + together - 1) / together;
+        if constexpr (fixedChannels > 0 && blocks > 1 && fixedChannels % blocks == 0
+                      && blocks * together != fixedChannels)
+        {
+            constexpr int rows = fixedChannels / blocks;
+#pragma GCC unroll 8
+            for (int b = 0; b < blocks; ++b)
+                visit (std::integral_constant<int, rows> {}, uint64_t (b * rows));
+            return;
+        }
+        const uint64_t count = fixedChannels > 0 ? uint64_t (fixedChannels) : anyCount;
         uint64_t r0 = 0;
 #pragma GCC unroll 8
         for (; r0 + together <= count; r0 += together)
