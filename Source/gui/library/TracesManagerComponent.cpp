@@ -10,8 +10,8 @@
 #include "gui/managers/ProgramManagerTreeViewTable.h"
 #include "presets/LibraryProcessorInterface.h"
 #include "services/product/CorvaneTavrelProgram.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <utility>
 
