@@ -7,15 +7,15 @@
 
 // Output rows worked on together and vectors of frames side by side, for layers of `channels`
 // channels (0: any): the running sums of both and the layer's pre-activations stay in registers
-// (three sets of rows × vectors, plus the inputs). Narrow layers take more frames at once, so that
-// enough sums run side by side.
+// (three sets of rows × vectors, plus the inputs). Layers of up to 6 channels take two vectors of
+// frames at once, so that enough sums run side by side (8 and 12 channels measured faster with one).
 constexpr int rowsTogether (int channels)
 {
     return TRACER_LANES == 16 && (channels == 0 || channels > 8) ? 8 : 4;
 }
 constexpr int vectorsTogether (int channels)
 {
-    return TRACER_LANES == 16 && channels > 0 && channels <= 4 ? 2 : 1;
+    return TRACER_LANES == 16 && channels > 0 && channels <= 6 ? 2 : 1;
 }
 
 typedef float Floats1 __attribute__ ((vector_size (4)));
