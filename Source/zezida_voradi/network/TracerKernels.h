@@ -120,6 +120,13 @@ struct TracerKernels
     // fused layers in their order, so the bits are theirs.
     void (*rowsProduct) (const TracerRowsProduct& product);
     void (*rowsLayer) (const TracerRowsLayer& layer);
+    // Bit c set: layers of c channels played faster with each frame's channels together (the fused
+    // layers above) than on rows of frames, as measured for this variant.
+    uint64_t frameByFrameWidths;
+    bool playsFasterFrameByFrame (uint64_t channels) const
+    {
+        return channels < 64 && (frameByFrameWidths >> channels & 1) != 0;
+    }
 
     // The clamped rational tanh of the layers, in place.
     void (*activate) (float* data, uint64_t count);

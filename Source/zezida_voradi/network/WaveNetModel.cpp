@@ -205,10 +205,10 @@ void repeatEach (const std::vector<float>& values, uint64_t copies, std::vector<
 }
 
 // Whether the frame-by-frame layer kernels measured faster for every stage's width.
-bool framesSuit (const std::vector<WaveNetStageParams>& params)
+bool framesSuit (const std::vector<WaveNetStageParams>& params, const TracerKernels& kernels)
 {
     for (const WaveNetStageParams& p : params)
-        if (p.channels != 8 && p.channels != 16 && p.channels != 32)
+        if (! kernels.playsFasterFrameByFrame (uint64_t (p.channels)))
             return false;
     return true;
 }
@@ -327,7 +327,7 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
     s1 = s2 = 0.0;
 
     // 6: stages, histories, stage outputs and head sums.
-    channelRows = ! framesSuit (stageParams);
+    channelRows = ! framesSuit (stageParams, *kernels);
     for (size_t i = 0; i < stageParams.size(); ++i)
     {
         const WaveNetStageParams& p = stageParams[i];

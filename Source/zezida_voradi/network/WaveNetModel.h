@@ -111,9 +111,9 @@ public:
 
     // The layout of the histories and of a block's matrices. Each channel's frames together (rows of
     // frames): the layer kernels put consecutive frames across the vector lanes, so every channel
-    // count fills the registers. Else each frame's channels together, for which the layer kernels of
-    // 8, 16 and 32 channels measured faster. Both give the same bits. A model takes rows of frames
-    // unless each of its stages has one of those widths.
+    // count fills the registers. Else each frame's channels together, for which some widths' layer
+    // kernels measured faster (TracerKernels::playsFasterFrameByFrame). Both give the same bits. A
+    // model takes rows of frames unless each of its stages has one of those widths.
     bool hasChannelRows() const { return channelRows; }
     // Lays the histories out again with their contents kept, and the block's matrices (off the audio
     // thread; allocates).

@@ -400,18 +400,28 @@ TEST (WaveNetForward, PreparingALongerBlockOrChangingTheLayoutKeepsThePastBitFor
 
 TEST (WaveNetForward, NetworksTakeRowsOfFramesUnlessEveryStageHasAWidthTheFrameKernelsPlayFaster)
 {
+    // With registers of 4 floats every even width up to 32 plays faster frame by frame; with wider
+    // ones only 8, 16 and 32 channels do.
     const struct
     {
         int64_t channels, head;
-        bool rows;
-    } cases[] = { { 16, 8, false }, { 32, 16, false }, { 12, 6, true }, { 24, 12, true }, { 4, 2, true },
-                  { 16, 6, true } };
-    for (const auto& c : cases)
+        bool rowsWide, rowsNarrow;
+    } cases[] = { { 16, 8, false, false }, { 32, 16, false, false }, { 12, 6, true, false }, { 24, 12, true, false },
+                  { 4, 2, true, false },   { 16, 6, true, false },   { 18, 9, true, true },   { 5, 3, true, true } };
+    for (SimdVariant variant : allSimdVariants)
     {
-        std::unique_ptr<WaveNetModel> model;
-        loadTraceModel (model, writeTraceDocument ({ TraceStage { 1, 1, c.head, c.channels, 3, { 1, 2 }, false },
-                                                     TraceStage { c.channels, 1, 1, c.head, 3, { 1, 2 }, true } }));
-        EXPECT_EQ (model->hasChannelRows(), c.rows) << c.channels << "/" << c.head;
+        ScopedSimdVariant scope (variant);
+        if (! scope.isActive())
+            continue;
+        const bool narrow = variant == SimdVariant::Portable || variant == SimdVariant::Vector128;
+        for (const auto& c : cases)
+        {
+            std::unique_ptr<WaveNetModel> model;
+            loadTraceModel (model, writeTraceDocument ({ TraceStage { 1, 1, c.head, c.channels, 3, { 1, 2 }, false },
+                                                         TraceStage { c.channels, 1, 1, c.head, 3, { 1, 2 }, true } }));
+            EXPECT_EQ (model->hasChannelRows(), narrow ? c.rowsNarrow : c.rowsWide)
+                << c.channels << "/" << c.head << ", " << SimdDispatch::getName (variant);
+        }
     }
 }
 
