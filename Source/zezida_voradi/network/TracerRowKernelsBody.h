@@ -31,8 +31,8 @@ struct IntsOf<Floats1>
     typedef Ints1 Type;
 };
 
-// `fixedChannels` the layers' channel count where the compiler is to know it (the loops over the
-// depth then unroll), 0 for any.
+// `fixedChannels` the layers' channel count where the compiler is to know it (the blocks of rows and
+// the bounds of the depth are then constants), 0 for any.
 template <typename Vector, int vectors, int fixedChannels = 0>
 struct RowsOfFrames
 {
