@@ -438,6 +438,9 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
     bool stereoEnd = false;
     if (idle)
     {
+        for (AudioProcessor* block : blocksInOrder)
+            if (runsInChain (*block, chain))
+                block->skipSilence (n);
         std::fill (left, left + n, 0.0f);
         if (chain != 0)
             std::fill (right, right + n, 0.0f);

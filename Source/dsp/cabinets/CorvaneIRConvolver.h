@@ -69,7 +69,14 @@ public:
     int getStoredImpulseResponseLength() const noexcept { return impulseResponse.getLength(); }
     float getStoredImpulseResponseSampleRate() const noexcept { return impulseResponseSampleRate; }
 
+    // Audio thread. At rest when the playing convolver holds only silence (it reads the whole
+    // history); nothing but a new response taken over at a block start changes that while skipped.
+    bool isAtRest() const override { return convolver.getActive().holdsOnlySilence(); }
+    bool isStillAtRest() const override { return true; }
+    bool hasChangesWaiting() const override { return convolver.hasPending(); }
+
 protected:
+    void onSilenceSkipped (int numSamples) override { convolver.getActive().skipSilence (numSamples); }
     void onSampleRateChangedFrom (float oldRate, float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;

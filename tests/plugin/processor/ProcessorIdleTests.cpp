@@ -172,6 +172,24 @@ void turnOn (Processor& p, std::initializer_list<int> statuses)
         setHost (p, index, 1.0f);
 }
 
+// The guitar chain with its compressor pressing hard, its matching equaliser and, when asked, its
+// post equaliser at work; the amplifier and the cabinets pass their input through and the reverb is off.
+void compressAndMatch (Processor& p, bool postEq)
+{
+    setHost (p, Norvex::AudioRig::reverbStatusIndex, 0.0f);
+    setHost (p, ControlMap::hostIndex ("Comp Status"), 1.0f);
+    setHost (p, ControlMap::hostIndex ("Comp Threshold"), 0.0f);
+    setHost (p, ControlMap::hostIndex ("PostEq Status"), postEq ? 1.0f : 0.0f);
+    auto& tracer = p.getRig().tracer;
+    for (Norvex::AudioProcessor* block : { static_cast<Norvex::AudioProcessor*> (&tracer.ampOversampler),
+                                           static_cast<Norvex::AudioProcessor*> (&tracer.cabinetLeft),
+                                           static_cast<Norvex::AudioProcessor*> (&tracer.cabinetRight) })
+    {
+        block->setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+        block->setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+    }
+}
+
 const IdleCase cases[] = {
     { "built-in program, mono", 0, [] (Processor&) {}, false },
     { "built-in program, stereo", 2, [] (Processor&) {}, false },
@@ -186,6 +204,10 @@ const IdleCase cases[] = {
           p.getRig().tracer.setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
       },
       true, [] (Processor& p) { turnOn (p, { Norvex::AudioRig::delayStatusIndex }); } },
+    { "compressor and matching equaliser, mono to stereo", 1, [] (Processor& p) { compressAndMatch (p, false); },
+      true },
+    { "compressor and matching equaliser, stereo", 2, [] (Processor& p) { compressAndMatch (p, false); }, true },
+    { "compressor, post and matching equalisers", 1, [] (Processor& p) { compressAndMatch (p, true); }, false },
     { "long reverb", 1,
       [] (Processor& p)
       {

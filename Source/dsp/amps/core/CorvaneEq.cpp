@@ -1,5 +1,6 @@
 #include "dsp/amps/core/CorvaneEq.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Norvex
@@ -156,6 +157,13 @@ void CorvaneEq::onReset()
 {
     for (VicanekFilter<double>& band : bands)
         band.reset();
+}
+
+bool CorvaneEq::isAtRest() const
+{
+    return std::all_of (std::begin (bands), std::end (bands),
+                        [] (const VicanekFilter<double>& band)
+                        { return band.x1 == 0.0 && band.x2 == 0.0 && band.y1 == 0.0 && band.y2 == 0.0; });
 }
 
 void CorvaneEq::processActiveDouble0 (const double* input, double* output, int numSamples)

@@ -44,6 +44,10 @@ public:
     const VicanekFilter<double>& getBand (int band) const { return bands[band]; }
     double getLevel() const { return level; }
 
+    // Every band's history is zero (either sign): silence in keeps it so and gives zeros out.
+    // Audio thread.
+    bool isAtRest() const override;
+
 protected:
     void onSampleRateChanged (float newRate) override;
     void onReset() override;
