@@ -207,7 +207,8 @@ const IdleCase cases[] = {
     { "compressor and matching equaliser, mono to stereo", 1, [] (Processor& p) { compressAndMatch (p, false); },
       true },
     { "compressor and matching equaliser, stereo", 2, [] (Processor& p) { compressAndMatch (p, false); }, true },
-    { "compressor, post and matching equalisers", 1, [] (Processor& p) { compressAndMatch (p, true); }, false },
+    { "compressor, post and matching equalisers", 1, [] (Processor& p) { compressAndMatch (p, true); }, true },
+    { "compressor, post and matching equalisers, stereo", 2, [] (Processor& p) { compressAndMatch (p, true); }, true },
     { "long reverb", 1,
       [] (Processor& p)
       {
