@@ -6,7 +6,7 @@
 // program in the same rounds (goal: at most 0.10 where every block comes to rest). Row 0 is the
 // built-in program; row 1 the same with the guitar chain passing its input through and the reverb
 // off, where every block rests; row 2 the same with the chain's compressor, post and matching
-// equalisers at work and its amplifier and cabinets passing through, where every block rests too.
+// equalisers and cabinets at work and its amplifier passing through, where every block rests too.
 #include "common/core/ControlMap.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
@@ -57,8 +57,6 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
         setHost (ControlMap::hostIndex ("Comp Threshold"), 0.0f);
         setHost (ControlMap::hostIndex ("PostEq Status"), 1.0f);
         passThrough (rig.tracer.ampOversampler);
-        passThrough (rig.tracer.cabinetLeft);
-        passThrough (rig.tracer.cabinetRight);
     }
     return processor;
 }

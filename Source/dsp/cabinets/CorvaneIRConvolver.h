@@ -70,10 +70,10 @@ public:
     float getStoredImpulseResponseSampleRate() const noexcept { return impulseResponseSampleRate; }
 
     // Audio thread. At rest when the playing convolver holds only silence (it reads the whole
-    // history); nothing but a new response taken over at a block start changes that while skipped.
-    bool isAtRest() const override { return convolver.getActive().holdsOnlySilence(); }
-    bool isStillAtRest() const override { return true; }
-    bool hasChangesWaiting() const override { return convolver.hasPending(); }
+    // history) and no new one waits to be taken over at a block start (only processing takes it:
+    // a bypassed block is not woken by it); nothing else changes that while skipped.
+    bool isAtRest() const override { return ! convolver.hasPending() && convolver.getActive().holdsOnlySilence(); }
+    bool isStillAtRest() const override { return ! convolver.hasPending(); }
 
 protected:
     void onSilenceSkipped (int numSamples) override { convolver.getActive().skipSilence (numSamples); }
