@@ -335,8 +335,7 @@ bool AudioRig::hasPendingChanges() const
     const bool modelPending = std::any_of (std::begin (pendingModels), std::end (pendingModels),
                                            [] (const auto& m) { return m.load() >= 0; });
     return changes.hasPending() || pendingEffectsActive.load() >= 0 || pendingTracerLayout.load() >= 0
-           || tracerMutedStartRequested.load() || resetRequested.load() || freshStartRequested.load()
-           || modelPending;
+           || tracerMutedStartRequested.load() || resetRequested.load() || freshStartRequested.load() || modelPending;
 }
 
 void AudioRig::setBlockParameter (Block& block, int parameter, float value)
