@@ -55,8 +55,8 @@ struct TracerRowsLayer
 {
     uint64_t channels = 0;
     uint64_t columns = 0;
-    uint64_t taps = 0;     // the kernel size
-    uint64_t dilation = 0; // tap t reads (taps − 1 − t) · dilation frames before each frame
+    uint64_t taps = 0;              // the kernel size
+    uint64_t dilation = 0;          // tap t reads (taps − 1 − t) · dilation frames before each frame
     const float* current = nullptr; // the input history at the block's first frame
     uint64_t currentStride = 0;
     const float* tapWeights = nullptr; // one square matrix per tap (column-major), one after the other

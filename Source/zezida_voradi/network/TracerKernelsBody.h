@@ -1368,7 +1368,8 @@ constexpr TracerKernels::LayerKernel wideLayer =
 
 // With registers of 4 floats the fused layers of every even width up to 32 played faster than rows
 // of frames; with wider registers those of 8, 16 and 32 channels.
-constexpr uint64_t frameByFrameWidths = [] {
+constexpr uint64_t frameByFrameWidths = []
+{
     uint64_t widths = 0;
     for (uint64_t channels = 2; channels <= TracerKernels::mostFusedChannels; channels += 2)
         if (lanes == 4 || channels == 8 || channels == 16 || channels == 32)

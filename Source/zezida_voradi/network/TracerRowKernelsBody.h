@@ -55,8 +55,7 @@ struct RowsOfFrames
     // last), then high + low; the one term where the depth is 1.
     template <int rows, int fixedDepth = 0>
     __attribute__ ((always_inline)) static void product (uint64_t anyDepth, const float* a, uint64_t anyLda,
-                                                         const float* b, uint64_t ldb,
-                                                         Vector (&result)[rows][vectors])
+                                                         const float* b, uint64_t ldb, Vector (&result)[rows][vectors])
     {
         const uint64_t depth = fixedDepth > 0 ? uint64_t (fixedDepth) : anyDepth;
         const uint64_t lda = fixedDepth > 0 ? uint64_t (fixedDepth) : anyLda;
@@ -86,7 +85,7 @@ struct RowsOfFrames
                 low[r][v] = in[v] * a[r];
                 high[r][v] = inHalf[v] * a[r + half * lda];
             }
-        // A loop: unrolled, the compiler loads ahead of the products and spills.
+            // A loop: unrolled, the compiler loads ahead of the products and spills.
 #pragma GCC unroll 1
         for (uint64_t k = 1; k < half; ++k)
         {
@@ -194,9 +193,9 @@ struct RowsOfFrames
             rowVectorFrames (p, t);
             return;
         }
-        forRowBlocks (p.rows, [&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
-            productRows<decltype (rows)::value> (p, r0, t);
-        });
+        forRowBlocks (
+            p.rows, [&](auto rows, uint64_t r0)
+                        __attribute__ ((always_inline)) { productRows<decltype (rows)::value> (p, r0, t); });
     }
 
     // visit (rows, r0) for blocks of rowsTogether rows, then the rows left in blocks of 4, 2 and 1
@@ -304,8 +303,7 @@ struct RowsOfFrames
             {
                 Vector residual;
                 load (residual, s.current + row * s.currentStride + t + uint64_t (v * width));
-                store (s.output + row * s.outputStride + t + uint64_t (v * width),
-                       (residual + projected[r][v]) + bias);
+                store (s.output + row * s.outputStride + t + uint64_t (v * width), (residual + projected[r][v]) + bias);
             }
         }
     }
@@ -314,14 +312,14 @@ struct RowsOfFrames
     // reads all the rows just activated).
     static void layerFrames (const TracerRowsLayer& s, uint64_t t)
     {
-        forRowBlocks (s.channels, [&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
-            activationRows<decltype (rows)::value> (s, r0, t);
-        });
+        forRowBlocks (
+            s.channels, [&](auto rows, uint64_t r0)
+                            __attribute__ ((always_inline)) { activationRows<decltype (rows)::value> (s, r0, t); });
         if (s.output == nullptr)
             return;
-        forRowBlocks (s.channels, [&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
-            projectionRows<decltype (rows)::value> (s, r0, t);
-        });
+        forRowBlocks (
+            s.channels, [&](auto rows, uint64_t r0)
+                            __attribute__ ((always_inline)) { projectionRows<decltype (rows)::value> (s, r0, t); });
     }
 };
 
@@ -358,16 +356,15 @@ void productOverRows (const TracerRowsProduct& p)
 {
     if (p.rows == 0 || p.depth == 0)
         return;
-    forFrames<RowsOfFrames, 0> (p.columns, [&](auto kernel, uint64_t t) { decltype (kernel)::productFrames (p, t); });
+    forFrames<RowsOfFrames, 0> (p.columns, [&] (auto kernel, uint64_t t) { decltype (kernel)::productFrames (p, t); });
 }
 
 // The layer of `fixedChannels` channels (0: any).
 template <int fixedChannels>
 void layerOverRowsOf (const TracerRowsLayer& s)
 {
-    forFrames<RowsOfFrames, fixedChannels> (s.columns, [&](auto kernel, uint64_t t) {
-        decltype (kernel)::layerFrames (s, t);
-    });
+    forFrames<RowsOfFrames, fixedChannels> (s.columns,
+                                            [&] (auto kernel, uint64_t t) { decltype (kernel)::layerFrames (s, t); });
 }
 
 // Even channel counts up to 32 (the trainer's widths and those of common captures) with their
@@ -381,8 +378,8 @@ constexpr void (*rowsLayerFor()) (const TracerRowsLayer&)
         return layerOverRowsOf<0>;
 }
 template <int... counts>
-constexpr std::array<void (*) (const TracerRowsLayer&), sizeof... (counts)> layersOfCounts (
-    std::integer_sequence<int, counts...>)
+constexpr std::array<void (*) (const TracerRowsLayer&), sizeof...(counts)>
+layersOfCounts (std::integer_sequence<int, counts...>)
 {
     return { rowsLayerFor<counts>()... };
 }

@@ -164,8 +164,8 @@ private:
 };
 
 // C (rows of frames, `ldc` apart) := weight · B (+ C where accumulating) (+ bias), over n frames.
-void productOverRows (const TracerKernels& kernels, const PointwiseConv& conv, uint64_t n, const float* b,
-                      uint64_t ldb, bool accumulate, float* c, uint64_t ldc)
+void productOverRows (const TracerKernels& kernels, const PointwiseConv& conv, uint64_t n, const float* b, uint64_t ldb,
+                      bool accumulate, float* c, uint64_t ldc)
 {
     TracerRowsProduct product;
     product.rows = conv.outChannels;

@@ -152,8 +152,8 @@ private:
                        float* stageOutput, float* headOutput, uint64_t n);
     void processLayer (WaveNetLayer& layer, const FloatTensor& history, int64_t inputColumn, const float* condition,
                        float* headInput, float* output, uint64_t outputStride, uint64_t n);
-    void processStageFrames (WaveNetStage& stage, const float* stageInput, const float* condition,
-                             float* headInput, float* stageOutput, float* headOutput, uint64_t n);
+    void processStageFrames (WaveNetStage& stage, const float* stageInput, const float* condition, float* headInput,
+                             float* stageOutput, float* headOutput, uint64_t n);
     void processLayerFrames (WaveNetLayer& layer, const float* history, int64_t inputColumn, const float* condition,
                              float* headInput, float* output, uint64_t n);
     // history shaped (channels, columns) in the model's layout, keeping every element within both shapes.

@@ -281,7 +281,8 @@ std::vector<double> playInOddBlocks (const nlohmann::json& document, bool fused,
     return output;
 }
 
-TEST (WaveNetForward, EveryArchitecturePlaysTheSameBitsOnEveryInstructionSetWithFusedLayersOrSeparatePassesInEitherLayout)
+TEST (WaveNetForward,
+      EveryArchitecturePlaysTheSameBitsOnEveryInstructionSetWithFusedLayersOrSeparatePassesInEitherLayout)
 {
     // Every architecture's layer arrays (those with impulse responses skipped: their layer arrays are
     // the Standard's), then layers of one and two taps (the fused kernels keep the last tap's frames for
@@ -350,8 +351,7 @@ TEST (WaveNetForward, HistoriesKeepAFewReceptiveFieldsAndRewindWithoutChangingAB
                 EXPECT_LE (history.cols, uint64_t (3 * stage.span()) + 2 * WaveNetModel::defaultCapacity);
         const std::vector<double> signal = testSignal (20000);
         spacious->prepare (signal.size());
-        ASSERT_GE (spacious->stages.front().histories.front().cols,
-                   spacious->stages.front().span() + signal.size());
+        ASSERT_GE (spacious->stages.front().histories.front().cols, spacious->stages.front().span() + signal.size());
 
         std::vector<double> rewound (signal.size()), straight (signal.size());
         for (size_t done = 0; done < signal.size(); done += 64)
@@ -407,7 +407,7 @@ TEST (WaveNetForward, NetworksTakeRowsOfFramesUnlessEveryStageHasAWidthTheFrameK
         int64_t channels, head;
         bool rowsWide, rowsNarrow;
     } cases[] = { { 16, 8, false, false }, { 32, 16, false, false }, { 12, 6, true, false }, { 24, 12, true, false },
-                  { 4, 2, true, false },   { 16, 6, true, false },   { 18, 9, true, true },   { 5, 3, true, true } };
+                  { 4, 2, true, false },   { 16, 6, true, false },   { 18, 9, true, true },  { 5, 3, true, true } };
     for (SimdVariant variant : allSimdVariants)
     {
         ScopedSimdVariant scope (variant);
