@@ -118,11 +118,6 @@ void CorvaneProfilerAudioProcessor::applyCurrentProgram()
     loadedPreset.recordCurrentUserPreset();
 }
 
-void CorvaneProfilerAudioProcessor::clearUndoHistory()
-{
-    getUndoHandler().clear();
-}
-
 void CorvaneProfilerAudioProcessor::programSavedAs()
 {
     clearUndoHistory();
@@ -169,14 +164,24 @@ void CorvaneProfilerAudioProcessor::reselectMovedProgram (const String& oldBankN
 
 // A restore changes the session and the program: the audio thread takes both in one block, then
 // starts from silence, as a new instance given the state and prepared would: nothing glides or fades
-// from what played before.
-void CorvaneProfilerAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+// from what played before. The undo and redo of a restore bring their sound back the same way.
+void CorvaneProfilerAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    restoreSession ([&] { AudioApplication::restoreState (data, sizeInBytes); });
+}
+
+void CorvaneProfilerAudioProcessor::restoreSound (const Variant& sound)
+{
+    restoreSession ([&] { AudioApplication::restoreSound (sound); });
+}
+
+void CorvaneProfilerAudioProcessor::restoreSession (const std::function<void()>& restore)
 {
     {
         Norvex::AudioRig::ScopedChangeSet changeSet (rig);
         restoringState = true;
         restoredLoadedPreset.clear();
-        AudioApplication::setStateInformation (data, sizeInBytes);
+        restore();
         restoringState = false;
         if (restoredLoadedPreset.isNotEmpty())
             loadedPreset.restoreFromSessionText (restoredLoadedPreset);
@@ -185,6 +190,11 @@ void CorvaneProfilerAudioProcessor::setStateInformation (const void* data, int s
     // When this thread runs the blocks (no audio elsewhere), the cabinet responses the restore asked
     // for are ready before the next block, as after a preparation.
     Norvex::IRPreparationWorker::getShared().prepareRequestedHere();
+}
+
+bool CorvaneProfilerAudioProcessor::keepsReplacedSound()
+{
+    return loadedPreset.getLeavingQuestion().isNotEmpty() || AudioApplication::keepsReplacedSound();
 }
 
 void CorvaneProfilerAudioProcessor::adoptProgram (Norvex::Program& program)
