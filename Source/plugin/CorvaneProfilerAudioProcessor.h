@@ -193,7 +193,9 @@ public:
     void reselectMovedProgram (const Norvex::String& oldBankName, const Norvex::String& programName,
                                const std::function<void()>& reselect) override;
     void restoreState (const void* data, int sizeInBytes) override;
+    // An undo step's sound carries what the edit mark measures against, so the mark comes back as it was.
     void restoreSound (const Norvex::Variant& sound) override;
+    Norvex::Variant captureSound() override;
     // A host's restore keeps in undo what would ask before it is left: an edited sound or an unsaved My
     // Preset (a load from the window asks instead).
     bool keepsReplacedSound() override;

@@ -19,6 +19,9 @@ using Norvex::Variant;
 
 constexpr int oldLevelParameter = 0;
 
+// The member of an undo step's sound that holds what the edit mark measures against (never in a saved state).
+const char* const editBaselineMember = "Edit Baseline";
+
 const String legacyPackName ("BRISEL BX340");
 const String legacyPackReplacement ("DEDO R100");
 
@@ -173,6 +176,15 @@ void CorvaneProfilerAudioProcessor::restoreState (const void* data, int sizeInBy
 void CorvaneProfilerAudioProcessor::restoreSound (const Variant& sound)
 {
     restoreSession ([&] { AudioApplication::restoreSound (sound); });
+    loadedPreset.restoreEditBaseline (sound.getProperty (editBaselineMember));
+}
+
+Variant CorvaneProfilerAudioProcessor::captureSound()
+{
+    Variant sound = AudioApplication::captureSound();
+    if (sound.isObject())
+        sound.setProperty (editBaselineMember, loadedPreset.editBaselineToVariant());
+    return sound;
 }
 
 void CorvaneProfilerAudioProcessor::restoreSession (const std::function<void()>& restore)

@@ -385,6 +385,9 @@ protected:
     // comes back as a restore would bring it, to the program it came from; the plug-in extends it as
     // restoreState.
     virtual void restoreSound (const Variant& sound);
+    // The sound as a saved state would hold it, values exact, for an undo step (the state thread, or the
+    // message thread); the plug-in adds what it measures edits against.
+    virtual Variant captureSound();
     // Whether the sound a host's restore would replace is kept in undo: by default when the history holds
     // edits that can be undone. The state thread, before the restore.
     virtual bool keepsReplacedSound();
@@ -433,8 +436,6 @@ private:
     // Steps of a restore from the state's object: session metadata, the program read, brought up to date,
     // placed (adopted as a host's program, or as captured: back under the names it had) and applied.
     void readStateObject (const Variant& state, bool asCaptured);
-    // The sound as a saved state would hold it, values exact (the state thread, or the message thread).
-    Variant captureSound();
     // A host's restore kept in undo: the step holds both sounds and is added on the message thread. Any
     // thread but the audio thread.
     void recordSoundStep (const Variant& replaced, const Variant& restored);

@@ -388,6 +388,8 @@ TEST_F (LoadedPresetWindow, AHostRestoreOverAnEditedSoundIsOneUndoStep)
         chorus->setValueNotifyingHost (chorusRate);
         ASSERT_FALSE (loaded().isEdited());
 
+        const auto unedited = values();
+        const auto uneditedStrip = strip (editor);
         auto* dragged = processor.getParameters()[draggedKnob];
         dragged->beginChangeGesture();
         dragged->setValueNotifyingHost (dragged->getValue() > 0.5f ? 0.1234567f : 0.7654321f);
@@ -428,6 +430,13 @@ TEST_F (LoadedPresetWindow, AHostRestoreOverAnEditedSoundIsOneUndoStep)
         EXPECT_EQ (values(), restored);
         EXPECT_EQ (history.getNumActions(), 2);
         EXPECT_FALSE (history.canRedo());
+
+        // Back past the restore and the drag: the sound as it loaded, unmarked.
+        ASSERT_TRUE (history.undo());
+        ASSERT_TRUE (history.undo());
+        EXPECT_EQ (values(), unedited);
+        EXPECT_FALSE (loaded().isEdited());
+        EXPECT_EQ (strip (editor), uneditedStrip);
     }
 }
 
