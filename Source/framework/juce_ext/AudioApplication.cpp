@@ -1230,7 +1230,25 @@ void AudioApplication::UndoRedoHandler::addAction (const Action& action)
     if (application->keepingHistoryThread.load() == juce::Thread::getCurrentThreadId())
         return;
     AbstractUndoRedoHandler::addAction (action);
+    if (action.kind == Variant (soundActionKind))
+        keepNewestSoundSteps();
     noteUndoable();
+}
+
+void AudioApplication::UndoRedoHandler::keepNewestSoundSteps()
+{
+    // Each whole-sound step holds two states; past the limit the oldest one goes, with every action
+    // before it (they apply to the sound it replaced).
+    int soundSteps = 0;
+    int oldest = -1;
+    for (int i = actions.size() - 1; i >= 0; --i)
+        if (actions.get (i).kind == Variant (soundActionKind))
+        {
+            ++soundSteps;
+            oldest = i;
+        }
+    if (soundSteps > maximumSoundSteps)
+        dropOldest (oldest + 1);
 }
 
 bool AudioApplication::UndoRedoHandler::undo()

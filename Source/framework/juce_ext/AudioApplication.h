@@ -88,6 +88,8 @@ public:
         // The kind of a whole-sound step: no target, the replaced and the restored sound as the objects a
         // state holds (see captureSound).
         static constexpr const char* soundActionKind = "Sound";
+        // How many whole-sound steps the history keeps (the oldest goes first).
+        static constexpr int maximumSoundSteps = 10;
 
         explicit UndoRedoHandler (AudioApplication& owner);
         ~UndoRedoHandler() override;
@@ -108,6 +110,7 @@ public:
     private:
         void perform (const Action& action, const Variant& value);
 
+        void keepNewestSoundSteps();
         void noteUndoable() noexcept { undoable.store (canUndo(), std::memory_order_relaxed); }
 
         AudioApplication* application;

@@ -410,6 +410,43 @@ TEST (AudioApplicationUndo, RestoresOverNoEditsAndHostProgramChangesAddNoStep)
     }
 }
 
+// Each kept restore holds two sounds, so only the newest ones stay: past the limit the oldest goes with
+// the edits before it, and undo stops at the oldest kept sound.
+TEST (AudioApplicationUndo, KeepsOnlyTheNewestRestoresOverEdits)
+{
+    const int restores = AudioApplication::UndoRedoHandler::maximumSoundSteps + 3;
+    std::vector<std::string> songs;
+    for (int i = 0; i < restores; ++i)
+    {
+        TestApplication source;
+        source.getParameters()[1]->setValueNotifyingHost (0.05f * static_cast<float> (i + 1));
+        songs.push_back (stateText (stateOf (source)));
+    }
+    TestApplication app;
+    auto* level = app.getParameters()[0];
+    for (int i = 0; i < restores; ++i)
+    {
+        level->beginChangeGesture();
+        level->setValueNotifyingHost (0.01f * static_cast<float> (i + 1));
+        level->endChangeGesture();
+        restore (app, songs[static_cast<size_t> (i)]);
+    }
+    auto& history = app.getUndoHandler();
+    int soundSteps = 0;
+    for (int i = 0; i < history.getNumActions(); ++i)
+        soundSteps += history.getAction (i).kind.getString() == "Sound" ? 1 : 0;
+    EXPECT_EQ (soundSteps, AudioApplication::UndoRedoHandler::maximumSoundSteps);
+    EXPECT_EQ (history.getAction (0).kind.getString().toStdString(), "Parameter");
+
+    int undone = 0;
+    while (history.undo())
+        ++undone;
+    EXPECT_EQ (undone, history.getNumActions());
+    // Back to the sound before the oldest kept restore's edit: the song restored before it.
+    const int firstKept = restores - AudioApplication::UndoRedoHandler::maximumSoundSteps;
+    EXPECT_NEAR (storedValue (app, 1), 0.05f * static_cast<float> (firstKept), 1e-6f);
+}
+
 //==============================================================================
 TEST (AudioApplicationMetadata, ProgramMetadataIsValidatedAndUndoable)
 {
