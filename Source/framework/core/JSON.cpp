@@ -98,12 +98,6 @@ bool isWhiteSpace (char c) noexcept
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-void skipWhiteSpace (Cursor& cursor) noexcept
-{
-    while (cursor.position < cursor.end && isWhiteSpace (*cursor.position))
-        ++cursor.position;
-}
-
 bool atEnd (const Cursor& cursor) noexcept
 {
     return cursor.position >= cursor.end;
@@ -486,6 +480,47 @@ Result parse (const String& text, Variant& value)
     return Result::fail (String ("Not a valid JSON root."));
 }
 
+void skipWhiteSpace (Cursor& cursor) noexcept
+{
+    while (cursor.position < cursor.end && isWhiteSpace (*cursor.position))
+        ++cursor.position;
+}
+
+bool readMemberName (Result& result, Cursor& cursor, std::string_view& name)
+{
+    if (atEnd (cursor) || *cursor.position != '"')
+    {
+        fail (result, "Expected object member declaration.");
+        return false;
+    }
+    const char* nameStart = ++cursor.position;
+    const char* nameEnd =
+        static_cast<const char*> (std::memchr (nameStart, '"', static_cast<size_t> (cursor.end - nameStart)));
+    if (nameEnd == nullptr)
+    {
+        fail (result, "Expected terminating \" char.");
+        return false;
+    }
+    if (nameEnd == nameStart)
+    {
+        fail (result, "Expected object member declaration.");
+        return false;
+    }
+    name = std::string_view (nameStart, static_cast<size_t> (nameEnd - nameStart));
+    cursor.position = nameEnd + 1;
+
+    skipWhiteSpace (cursor);
+    const char* colon = static_cast<const char*> (
+        std::memchr (cursor.position, ':', static_cast<size_t> (cursor.end - cursor.position)));
+    if (colon == nullptr)
+    {
+        fail (result, "Expected ':' char.");
+        return false;
+    }
+    cursor.position = colon + 1;
+    return true;
+}
+
 void parseObject (Result& result, Cursor& cursor, Variant& value)
 {
     value.setEmptyObject();
@@ -506,45 +541,16 @@ void parseObject (Result& result, Cursor& cursor, Variant& value)
             result = Result::ok();
             return;
         }
-        if (*cursor.position != '"')
+        std::string_view name;
+        if (! readMemberName (result, cursor, name))
         {
             value.setNull();
-            fail (result, "Expected object member declaration.");
             return;
         }
-
-        const char* nameStart = ++cursor.position;
-        const char* nameEnd =
-            static_cast<const char*> (std::memchr (nameStart, '"', static_cast<size_t> (cursor.end - nameStart)));
-        if (nameEnd == nullptr)
-        {
-            value.setNull();
-            fail (result, "Expected terminating \" char.");
-            return;
-        }
-        if (nameEnd == nameStart)
-        {
-            value.setNull();
-            fail (result, "Expected object member declaration.");
-            return;
-        }
-        const String name (nameStart, static_cast<size_t> (nameEnd - nameStart));
-        cursor.position = nameEnd + 1;
-
-        skipWhiteSpace (cursor);
-        const char* colon = static_cast<const char*> (
-            std::memchr (cursor.position, ':', static_cast<size_t> (cursor.end - cursor.position)));
-        if (colon == nullptr)
-        {
-            value.setNull();
-            fail (result, "Expected ':' char.");
-            return;
-        }
-        cursor.position = colon + 1;
 
         // The value is read in its place, so no finished subtree is ever copied.
         auto& members = *value.getMembers();
-        const int existing = finder.find (members, bytesOf (name));
+        const int existing = finder.find (members, name);
         if (existing >= 0)
         {
             Variant memberValue;
@@ -555,7 +561,7 @@ void parseObject (Result& result, Cursor& cursor, Variant& value)
         }
         else
         {
-            members.add (NamedVariant (name, Variant()));
+            members.add (NamedVariant (String (name.data(), name.size()), Variant()));
             parseValue (result, cursor, members.getLast().value);
             if (result.failed())
             {

@@ -27,7 +27,9 @@ size_t stepCodePoint (const char* data, size_t pos) noexcept
 int64_t countCodePoints (const char* data) noexcept
 {
     int64_t count = 0;
-    for (size_t pos = 0; data[pos] != 0; pos = stepCodePoint (data, pos))
+    // An ASCII byte is a code point of its own: most texts are counted without decoding a lead.
+    for (size_t pos = 0; data[pos] != 0;
+         pos = static_cast<unsigned char> (data[pos]) < 0x80 ? pos + 1 : stepCodePoint (data, pos))
         ++count;
     return count;
 }
@@ -101,6 +103,12 @@ public:
     // The next lower-case code point; 0 at the end of the text.
     uint32_t next() noexcept
     {
+        // An ASCII byte decodes to itself and steps one byte: names compare without decoding.
+        if (const auto lead = static_cast<unsigned char> (data[pos]); lead != 0 && lead < 0x80)
+        {
+            ++pos;
+            return toLowerCaseCodePoint (lead);
+        }
         while (data[pos] != 0)
         {
             const uint32_t value = decodeCodePointAt (reinterpret_cast<const unsigned char*> (data), pos);
