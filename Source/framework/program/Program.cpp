@@ -119,6 +119,10 @@ public:
             }
             else
             {
+                // A repeated name, or more members than a program has (each would be searched
+                // for), is left to the general reader.
+                if (members.size() >= maximumRootMembers)
+                    return false;
                 for (const auto& member : members)
                     if (std::string_view (member.name.toUTF8(), member.name.getSizeInBytes()) == name)
                         return false;
@@ -140,6 +144,8 @@ public:
     const std::vector<NumberElement>& getNumberElements() const { return numberElements; }
 
 private:
+    static constexpr int maximumRootMembers = 16;
+
     bool atEnd() const { return cursor.position >= cursor.end; }
 
     // True past the opening character of a container, which is one level deeper.

@@ -317,8 +317,13 @@ TEST (ProgramJsonText, ReadingTextDirectlyMatchesReadingItsDocument)
 {
     const std::string deep = "{ \"Name\" : \"D\", \"Parameters\" : [ { \"Gain\" : " + std::string (600, '[')
                              + std::string (600, ']') + " } ] }";
+    std::string manyMembers = "{ ";
+    for (int i = 0; i < 20; ++i)
+        manyMembers += "\"X" + std::to_string (i) + "\" : " + std::to_string (i) + ", ";
+    manyMembers += R"("Name" : "Many", "Parameters" : [ { "Gain" : 0.75 } ], "X3" : "again" })";
     const std::string texts[] = {
         writeProgram (makeTemplate()).toStdString(),
+        manyMembers,
         R"({ "Model" : "Other", "Name" : "A", "Attributes" : { "Read Only" : true, "Bank" : "B", "Version" : 7 },
              "Parameters" : [ { "Gain" : 0.25 }, { "Bass" : 1 } ], "Metadata" : { "Author" : "Me", "Extra" : [ 1 ] } })",
         R"({"Parameters":[{"Bass":0.75},{"Gain":0.125}],"Metadata":{"Author":"x"},"Name":"Order"})",
