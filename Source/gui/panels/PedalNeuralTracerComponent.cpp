@@ -91,9 +91,9 @@ void PedalNeuralTracerComponent::showSlotTrace (juce::Button& nameButton, const 
     // A stored trace that plays nothing here (a preset or session saved elsewhere or earlier) is
     // named as refused, with the reason, never as if it played; its entry stays.
     const Norvex::Result refusal = host.getTraceSlotRefusal (slotKey);
-    const juce::String display = refusal.failed()
-                                     ? juce::String ("Error: selected trace cannot be played")
-                                     : displayNameFor (Norvex::juce_ext::toJuce (host.getTraceProgram (slotKey).getName()));
+    const juce::String display =
+        refusal.failed() ? juce::String ("Error: selected trace cannot be played")
+                         : displayNameFor (Norvex::juce_ext::toJuce (host.getTraceProgram (slotKey).getName()));
     const juce::String tooltip = refusal.failed() ? Norvex::juce_ext::toJuce (refusal.getMessage()) : juce::String();
     if (nameButton.getTooltip() != tooltip)
         nameButton.setTooltip (tooltip);

@@ -269,8 +269,9 @@ std::string largeProgramText (bool reversed, const char* extraElements)
         const int i = reversed ? 39 - k : k;
         elements += "{ \"P" + std::to_string (i == 39 ? 5 : i) + "\" : 0." + std::to_string (10 + i) + " }, ";
     }
-    return "{ \"Name\" : \"L\", \"Parameters\" : [ " + elements + extraElements + " ], \"Metadata\" : { \"Author\" : "
-           "\"Someone\" } }";
+    return "{ \"Name\" : \"L\", \"Parameters\" : [ " + elements + extraElements
+           + " ], \"Metadata\" : { \"Author\" : "
+             "\"Someone\" } }";
 }
 
 struct ReadState

@@ -603,8 +603,8 @@ TEST_F (ProcessorTraceLoading, AReopenedSessionWithARefusedTraceShowsWhatPlaysAn
             Norvex::Program trace = traceProgram (c.name, "Amp");
             if (! c.traceData.empty())
                 trace.setMetadata ("TraceData", Variant (c.traceData == "\x01" ? Norvex::String ("!! not base64 !!")
-                                                                                : traceDataOf (c.traceData)));
-            const Norvex::String text = ! c.slotText.empty()      ? Norvex::String (c.slotText)
+                                                                               : traceDataOf (c.traceData)));
+            const Norvex::String text = ! c.slotText.empty()     ? Norvex::String (c.slotText)
                                         : ! c.foreignKey.empty() ? ProgramExportText::encode (trace, c.foreignKey)
                                                                  : processor.exportProgramText (trace);
             reopenWith (*slotKey, text);

@@ -31,7 +31,8 @@ protected:
         Norvex::Program trace (processor.getServices().traceManager.defaultTraceProgram);
         trace.setName ("Crunch");
         const std::string& model = corvane::test::smallPlayableTraceModel();
-        trace.setMetadata ("TraceData", Norvex::Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
+        trace.setMetadata ("TraceData",
+                           Norvex::Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
         trace.setMetadata ("TraceType", Norvex::Variant (traceType));
         trace.setMetadata ("TonestackModel", Norvex::Variant (tonestack));
         trace.setMetadata ("CompensationSpectrum", Norvex::Variant ("AAA="));
