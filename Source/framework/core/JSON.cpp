@@ -369,11 +369,59 @@ void parseString (Result& result, Cursor& cursor, Variant& value)
     result = Result::ok();
 }
 
+// The value of a short plain number, [+-]digits or [+-]digits.digits with at most 15 digits, as the
+// general reading gives it, without its checks: the digits make an integer below 2^53 and a power
+// of ten up to 10^15 is exact, so one division rounds as the full conversion does, and an integer
+// of at most 9 digits is what the integer reading gives. False for any other token.
+bool readShortNumber (const char* first, const char* last, Variant& value)
+{
+    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+    const char* p = first;
+    const bool negative = p < last && *p == '-';
+    if (p < last && (*p == '-' || *p == '+'))
+        ++p;
+    int64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = -1; // no point
+    for (; p < last; ++p)
+    {
+        if (*p == '.' && fractionDigits < 0 && digits > 0)
+        {
+            fractionDigits = 0;
+            continue;
+        }
+        if (! isDigit (*p) || ++digits > 15)
+            return false;
+        mantissa = mantissa * 10 + (*p - '0');
+        if (fractionDigits >= 0)
+            ++fractionDigits;
+    }
+    if (digits == 0 || fractionDigits == 0)
+        return false;
+    if (fractionDigits < 0)
+    {
+        if (digits > 9)
+            return false;
+        value = Variant (static_cast<int32_t> (negative ? -mantissa : mantissa));
+        return true;
+    }
+    const double number = static_cast<double> (mantissa) / powersOfTen[fractionDigits];
+    value = Variant (negative ? -number : number);
+    return true;
+}
+
 void parseNumber (Result& result, Cursor& cursor, Variant& value)
 {
     const char* p = cursor.position;
     while (p < cursor.end && ! isNumberTerminator (*p))
         ++p;
+    if (readShortNumber (cursor.position, p, value))
+    {
+        cursor.position = p;
+        result = Result::ok();
+        return;
+    }
     const std::string token (cursor.position, p);
 
     double number = 0.0;
