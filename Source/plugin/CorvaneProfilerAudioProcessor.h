@@ -167,6 +167,7 @@ public:
     Norvex::Variant decodeProgramText (const Norvex::String& text) const;
     Norvex::String exportProgramText (const Norvex::Program& program) const;
     const Norvex::Program& getTraceProgram (const Norvex::String& slotKey) const override;
+    Norvex::Result getTraceSlotRefusal (const Norvex::String& slotKey) const override;
     bool isCurrentTraceTypeOtherThanAmp() override;
     // A merged item leaves the instance's own parameters and (unless told) locked sections alone;
     // amplifier and merged loads record the loaded trace when asked (never a "Stomp" item).

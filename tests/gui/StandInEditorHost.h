@@ -75,6 +75,7 @@ public:
     std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() override { return nullptr; }
     int32_t getProfileAmpKind() const override { return 0; }
     const Norvex::Program& getTraceProgram (const Norvex::String&) const override { return traceProgram; }
+    Norvex::Result getTraceSlotRefusal (const Norvex::String&) const override { return Norvex::Result::ok(); }
     bool isCurrentTraceTypeOtherThanAmp() override { return false; }
     void loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
                           bool ignoreSectionLocks) override;

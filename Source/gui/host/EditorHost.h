@@ -50,6 +50,9 @@ public:
     virtual int32_t getProfileAmpKind() const = 0;
     // The program a trace slot holds, by its key ("TracerAmpTrace", "TracerStomp1Trace" ...).
     virtual const Norvex::Program& getTraceProgram (const Norvex::String& slotKey) const = 0;
+    // Why the trace a slot's stored entry names does not play there (the entry stays, the slot plays
+    // nothing); ok when it plays, or the entry is empty.
+    virtual Norvex::Result getTraceSlotRefusal (const Norvex::String& slotKey) const = 0;
     virtual bool isCurrentTraceTypeOtherThanAmp() = 0;
     // Loads a trace item into stomp slot 1 to 3 or the amplifier slot 4, or applies a merged item as a
     // preset; nothing can be undone afterwards.
