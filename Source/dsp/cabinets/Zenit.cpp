@@ -265,6 +265,9 @@ void Zenit<T, NumChannels, Set>::loadIntoChannel (const float* samples, int leng
 template <typename T, int NumChannels, InstructionSet Set>
 void Zenit<T, NumChannels, Set>::consolidate()
 {
+    // Before any preparation there is nothing sized to render into: the renders stay as they are.
+    if (renderProcessor.getBlockSize() < 1)
+        return;
     renderProcessor.reset();
     renderImpulse();
     renderInto (consolidatedConvolvers[0], render);
@@ -283,7 +286,7 @@ template <typename T, int NumChannels, InstructionSet Set>
 void Zenit<T, NumChannels, Set>::renderImpulse()
 {
     // In blocks of the size the chain was prepared for: longer ones would need storage of their own.
-    const int chunk = std::max (1, renderProcessor.getBlockSize());
+    const int chunk = renderProcessor.getBlockSize();
     for (int offset = 0; offset < maximumFrames; offset += chunk)
         renderProcessor.processFloatLayout0 (impulse.data() + offset, render.data() + offset,
                                              std::min (chunk, maximumFrames - offset));
