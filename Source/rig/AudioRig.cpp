@@ -276,6 +276,17 @@ bool AudioRig::startBlock()
     // The tracing thread only asks, so the player's state has one writer.
     if (previewMutedStartRequested.exchange (false, std::memory_order_acq_rel))
         muteBriefly (previewTracePlayer);
+
+    // The responses are prepared on the worker: until they are in place the blocks wait, silent and
+    // untouched, rather than play the ones they replace. Reading the clock neither locks nor waits.
+    if (awaitingResponses)
+    {
+        if (! tracer.areCabinetResponsesPrepared()
+            && std::chrono::steady_clock::now() - awaitingSince < freshStartBound)
+            return false;
+        awaitingResponses = false;
+        freshStartsPlayed.fetch_add (1, std::memory_order_acq_rel);
+    }
     return true;
 }
 
@@ -299,6 +310,8 @@ void AudioRig::applyPendingChanges()
             muteBriefly (tracer);
         if (resetRequested.exchange (false))
             reset();
+        if (freshStartRequested.exchange (false))
+            beginFreshStart();
     }
     applyingChanges.store (false);
 }
@@ -321,7 +334,8 @@ bool AudioRig::hasPendingChanges() const
     const bool modelPending = std::any_of (std::begin (pendingModels), std::end (pendingModels),
                                            [] (const auto& m) { return m.load() >= 0; });
     return changes.hasPending() || pendingEffectsActive.load() >= 0 || pendingTracerLayout.load() >= 0
-           || tracerMutedStartRequested.load() || resetRequested.load() || modelPending;
+           || tracerMutedStartRequested.load() || resetRequested.load() || freshStartRequested.load()
+           || modelPending;
 }
 
 void AudioRig::setBlockParameter (Block& block, int parameter, float value)
@@ -350,6 +364,19 @@ void AudioRig::requestReset()
 {
     if (! changeHereIfRunningBlocks ([this] { reset(); }))
         resetRequested.store (true);
+}
+
+void AudioRig::requestFreshStart()
+{
+    if (! changeHereIfRunningBlocks ([this] { beginFreshStart(); }))
+        freshStartRequested.store (true);
+}
+
+void AudioRig::beginFreshStart()
+{
+    reset();
+    awaitingResponses = true;
+    awaitingSince = std::chrono::steady_clock::now();
 }
 
 void AudioRig::setTracerLayout (AudioProcessor::ChannelLayout layout)

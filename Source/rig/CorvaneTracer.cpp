@@ -808,6 +808,17 @@ bool CorvaneTracer::hasChangesWaiting() const
     return anyPending.load (std::memory_order_acquire);
 }
 
+bool CorvaneTracer::areCabinetResponsesPrepared()
+{
+    const auto prepared = [] (auto& cabinet)
+    { return cabinet.getActiveCore().isReadyForCrossfade() && cabinet.getTwinCore().isReadyForCrossfade(); };
+    for (auto* section : { &cabinetSectionLeft, &cabinetSectionRight })
+        for (int slot = 0; slot < CorvaneIRPostProcessorV2<float>::numSlots; ++slot)
+            if (! prepared (section->getCabinet (slot)))
+                return false;
+    return prepared (cabinetLeft.getAzimut()) && prepared (cabinetRight.getAzimut());
+}
+
 bool CorvaneTracer::membersRest (bool still) const
 {
     // Only the live input runs through the members; a looped recording plays whatever the input.

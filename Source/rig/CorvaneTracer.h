@@ -112,6 +112,10 @@ public:
     // An external response file for one cabinet slot of a section.
     static void setExternalCabinetIR (CorvaneIRPostProcessorV2<float>& section, int cabinet, const String& path);
 
+    // Whether every microphone-grid cabinet plays the response its microphone asks for: both cores of
+    // each, with nothing left to prepare on another thread (audio thread; never waits).
+    bool areCabinetResponsesPrepared();
+
     // Before a recording is replaced: the tracer falls silent and any block in progress finishes.
     void silenceAndWait();
 
