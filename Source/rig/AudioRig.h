@@ -276,6 +276,7 @@ private:
     // Idle detection (the thread that runs the blocks): how many blocks in a row had exact zero input
     // and chain output, and whether the blocks are skipped, for which chain.
     bool idleDetection = true;
+    int preparedBlockSize = 0;
     bool idle = false;
     int quietBlocks = 0;
     int idleChain = -1;

@@ -517,9 +517,8 @@ TEST_F (AudioRigTest, AFreshStartPlaysItsFirstBlockOnTheCabinetResponsesItsChang
         rig.dispatch (ControlMap::hostIndex ("Cab2MicZPosition"), 0.9f);
         rig.requestFreshStart();
     }
-    EXPECT_TRUE (waitUntil (
-        [&] { return audio.playBlocks (1) && rig.getFreshStartsPlayed() == before + 2; }, std::chrono::seconds (10),
-        std::chrono::milliseconds (0)));
+    EXPECT_TRUE (waitUntil ([&] { return audio.playBlocks (1) && rig.getFreshStartsPlayed() == before + 2; },
+                            std::chrono::seconds (10), std::chrono::milliseconds (0)));
     audio.stop();
     // The blocks' thread has stopped: what it left is read here.
     EXPECT_TRUE (rig.tracer.areCabinetResponsesPrepared());

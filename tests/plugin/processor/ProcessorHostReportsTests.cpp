@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <memory>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -105,7 +105,8 @@ double groupDelay (const std::vector<float>& h, double frequency, double sampleR
         return std::arg (sum);
     };
     constexpr double step = 1.0;
-    const double difference = std::remainder (phaseAt (frequency + step) - phaseAt (frequency - step), 2.0 * std::numbers::pi);
+    const double difference =
+        std::remainder (phaseAt (frequency + step) - phaseAt (frequency - step), 2.0 * std::numbers::pi);
     return -difference / (2.0 * std::numbers::pi * 2.0 * step / sampleRate);
 }
 
@@ -170,7 +171,8 @@ TEST (ProcessorHostReports, TheRigAndTheBypassLineUpAtTheReportedLatencyAtEveryR
         const int width = (int) (sampleRate / 1000.0);
         std::vector<float> click (16 * blockSize, 0.0f);
         for (int i = 0; i < width; ++i)
-            click[(size_t) (at + i)] = 0.25f * (1.0f - std::cos (2.0f * std::numbers::pi_v<float> * (float) i / (float) width));
+            click[(size_t) (at + i)] =
+                0.25f * (1.0f - std::cos (2.0f * std::numbers::pi_v<float> * (float) i / (float) width));
         const std::vector<float> played = playFirstChannel (*processor, click, false);
         const std::vector<float> bypassed = playFirstChannel (*processor, click, true);
         EXPECT_EQ (bestLag (bypassed, played, 32), 0);

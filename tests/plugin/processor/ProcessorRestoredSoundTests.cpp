@@ -472,8 +472,8 @@ TEST (ProcessorRestoredSound, AStateRestoredWhileTheHostPlaysOnAnotherThreadPlay
         host.stop();
         ASSERT_TRUE (kept);
         ASSERT_GE (host.firstBlock, 0);
-        EXPECT_TRUE (host.counts.isClean()) << host.counts.allocations << " allocations, "
-                                            << host.counts.blockingCalls << " blocking calls";
+        EXPECT_TRUE (host.counts.isClean())
+            << host.counts.allocations << " allocations, " << host.counts.blockingCalls << " blocking calls";
 
         auto reference = std::make_unique<Processor>();
         restore (*reference, state);
