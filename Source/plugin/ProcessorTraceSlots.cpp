@@ -181,24 +181,23 @@ void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, c
         requestMutedStart();
         // The model JSON itself, or nothing, goes as it is; anything else is its base64 form.
         const bool plain = text.isEmpty() || text.startsWithChar ('{');
-        rig.previewTracePlayer.setMetadata (TracePlayerKeys::NamModelData,
-                                            Norvex::Variant (plain ? text : decodeTraceData (text)));
+        rig.setPreviewMetadata (TracePlayerKeys::NamModelData, Norvex::Variant (plain ? text : decodeTraceData (text)));
     }
     else if (key == traceProgramTypeKey)
     {
         if (const auto type = Norvex::traceTypeFromTraceMetadata (text))
-            rig.previewTracePlayer.setMetadata (TracePlayerKeys::TraceType, Norvex::Variant (*type));
+            rig.setPreviewMetadata (TracePlayerKeys::TraceType, Norvex::Variant (*type));
     }
     else if (key == tonestackModelKey)
     {
         requestMutedStart();
-        rig.previewTracePlayer.setMetadata (TracePlayerKeys::TonestackModel,
-                                            Norvex::Variant (Norvex::traceTonestackToPlayerTonestack (text)));
+        rig.setPreviewMetadata (TracePlayerKeys::TonestackModel,
+                                Norvex::Variant (Norvex::traceTonestackToPlayerTonestack (text)));
     }
     else if (key == compensationKey)
     {
         requestMutedStart();
-        rig.previewTracePlayer.setMetadata (compensationKey, Norvex::Variant (text));
+        rig.setPreviewMetadata (compensationKey, Norvex::Variant (text));
     }
     else
     {
@@ -206,7 +205,7 @@ void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, c
         // window's times stay numbers, which the matching reads as such); a missing entry as empty text.
         for (const size_t passedOn : { size_t (5), size_t (7), size_t (8) })
             if (key == *TracePlayerKeys::all[passedOn])
-                rig.previewTracePlayer.setMetadata (key, value.isNull() ? Norvex::Variant (text) : value);
+                rig.setPreviewMetadata (key, value.isNull() ? Norvex::Variant (text) : value);
     }
 }
 

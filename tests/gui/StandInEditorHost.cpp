@@ -164,7 +164,18 @@ void StandInEditorHost::loadNeuralTrace (const Norvex::Program&, int slot, bool,
 
 void StandInEditorHost::rememberEditorView() {}
 
-Norvex::NeuralTracePlayer& StandInEditorHost::getPreviewTracePlayer()
+const Norvex::NeuralTracePlayer& StandInEditorHost::getPreviewTracePlayer() const
+{
+    notHeld ("trace preview player");
+}
+
+void StandInEditorHost::handOverPreviewMetadata (const Norvex::String&, const Norvex::Variant&)
+{
+    notHeld ("trace preview player");
+}
+
+Norvex::Result StandInEditorHost::matchPreviewTrace (const Norvex::String&, const Norvex::String&,
+                                                     const Norvex::String&)
 {
     notHeld ("trace preview player");
 }

@@ -94,7 +94,10 @@ public:
     void handOverTunerParameter (int parameter, float value) override { tuner.setParameter (parameter, value); }
     bool isTracePreviewOn() const override { return tracePreviewOn; }
     void setTracePreviewOn (bool on) override { tracePreviewOn = on; }
-    Norvex::NeuralTracePlayer& getPreviewTracePlayer() override;
+    const Norvex::NeuralTracePlayer& getPreviewTracePlayer() const override;
+    void handOverPreviewMetadata (const Norvex::String& name, const Norvex::Variant& value) override;
+    Norvex::Result matchPreviewTrace (const Norvex::String& noiseFile, const Norvex::String& processedFile,
+                                      const Norvex::String& testSignalFile) override;
     TremoloRates setTremoloRate (int multimodeParameter, int plainParameter, float hertz) override;
 
     // The plug-in's parameters and program keys, as the processor declares them.

@@ -60,7 +60,7 @@ NeuralTracerComponent::MatchJob::MatchJob (EditorHost& owner, const juce::String
 
 void NeuralTracerComponent::MatchJob::run()
 {
-    result = processor.getRigMonitor().getPreviewTracePlayer().match (whiteNoisePath, recordingPath, tonePath);
+    result = processor.getRigMonitor().matchPreviewTrace (whiteNoisePath, recordingPath, tonePath);
 }
 
 NeuralTracerComponent::NeuralTracerComponent (EditorHost& owner)
@@ -526,7 +526,7 @@ void NeuralTracerComponent::runMatchJob (const juce::String& title)
                                  &Norvex::TracePlayerKeys::ProcessedTracerAudioFileSpectrum })
         {
             const Norvex::String& name = *key;
-            const auto value = processor.getRigMonitor().getPreviewTracePlayer().getMetadata (name);
+            const auto value = processor.getRigMonitor().getPreviewTracePlayer().copyMetadata (name);
             if (! program.hasMetadata (name))
                 program.addMetadata (name, Norvex::Variant());
             program.setMetadata (name, value);

@@ -511,8 +511,8 @@ void NeuralTracerPageSettingsComponent::onVisibilityChanged()
 
 void NeuralTracerPageSettingsComponent::resetPage()
 {
-    processor.getRigMonitor().getPreviewTracePlayer().setMetadata (Norvex::TracePlayerKeys::PreviewRawTrace,
-                                                                   Norvex::Variant (false));
+    processor.getRigMonitor().handOverPreviewMetadata (Norvex::TracePlayerKeys::PreviewRawTrace,
+                                                       Norvex::Variant (false));
 }
 
 void NeuralTracerPageSettingsComponent::rememberPress()
