@@ -5,6 +5,7 @@
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
 #include "gui/host/RigMonitor.h"
+#include "plugin/ProcessorTraceFaces.h"
 #include "services/traces/NeuralTraceCabinetManager.h"
 
 #include <array>
@@ -51,8 +52,8 @@ public:
     bool setFavouritePackPreset (const juce::String&, bool) override { return false; }
     Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,
                                    bool keepTraceMetadata, bool notifyHost) override;
-    NeuralTraceManager* getNeuralTraceManager() override { return nullptr; }
-    NeuralTraceTracingManager* getTracingManager() override { return nullptr; }
+    TraceLibrary* getNeuralTraceManager() override { return nullptr; }
+    TracingSession* getTracingManager() override { return nullptr; }
     const Norvex::Program& getLoadedTraceProgram (int) override { return traceProgram; }
     void uploadProgramToTavrel (UploadProgram, juce::Component&, bool, std::optional<std::string>) override;
     void uploadFolderToTavrel (std::string, std::vector<UploadProgram>, juce::Component&, bool,
@@ -67,9 +68,9 @@ public:
     // The window's face.
     MidiLearnListener& getLearnListener() override { return *this; }
     RigMonitor& getRigMonitor() override { return *this; }
-    NeuralTraceManager& getTraceLibrary() override;
-    NeuralTraceTracingManager& getTracingSession() override;
-    NeuralTraceCabinetManager& getTraceCabinets() override { return traceCabinets; }
+    TraceLibrary& getTraceLibrary() override;
+    TracingSession& getTracingSession() override;
+    TraceCabinetList& getTraceCabinets() override { return traceCabinetList; }
     TavrelManager& getExchangeSession() override;
     EditorState& getEditorState() override { return editorState; }
     std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() override { return nullptr; }
@@ -103,6 +104,7 @@ public:
     float inputPeak = 0.0f;
     Norvex::GuitarTuner tuner;
     NeuralTraceCabinetManager traceCabinets;
+    ProcessorTraceCabinets traceCabinetList { traceCabinets };
     bool tracePreviewOn = false;
     bool editorOpen = false;
     int viewBeforeTuner = 0;

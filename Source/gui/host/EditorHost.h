@@ -3,6 +3,9 @@
 #include "framework/core/Result.h"
 #include "framework/program/Program.h"
 #include "gui/host/LibraryProcessorInterface.h"
+#include "gui/host/TraceCabinetList.h"
+#include "gui/host/TraceLibrary.h"
+#include "gui/host/TracingSession.h"
 #include "online/adapter/TavrelPluginInterface.h"
 
 #include <cstdint>
@@ -10,9 +13,6 @@
 
 class CorvaneProfilesManager;
 class MidiLearnListener;
-class NeuralTraceCabinetManager;
-class NeuralTraceManager;
-class NeuralTraceTracingManager;
 class RigMonitor;
 class TavrelManager;
 struct EditorState;
@@ -33,11 +33,11 @@ public:
     // The rig's meters, tuner, trace preview and tremolo rate.
     virtual RigMonitor& getRigMonitor() = 0;
     // The user's traces; its current trace records what the user changes while a trace plays.
-    virtual NeuralTraceManager& getTraceLibrary() = 0;
+    virtual TraceLibrary& getTraceLibrary() = 0;
     // The Neural Tracer's session: its traced program, its recordings, training and batch tracing.
-    virtual NeuralTraceTracingManager& getTracingSession() = 0;
+    virtual TracingSession& getTracingSession() = 0;
     // The cabinets a traced amplifier can play through.
-    virtual NeuralTraceCabinetManager& getTraceCabinets() = 0;
+    virtual TraceCabinetList& getTraceCabinets() = 0;
     // The exchange service of this instance: its session, account dialogs and item requests.
     virtual TavrelManager& getExchangeSession() = 0;
     // What the window remembers while it is closed.

@@ -18,8 +18,8 @@
 #include <vector>
 
 class LibraryEditorInterface;
-class NeuralTraceManager;
-class NeuralTraceTracingManager;
+class TraceLibrary;
+class TracingSession;
 
 namespace juce
 {
@@ -88,8 +88,8 @@ public:
 
     // The trace side of the traces view: the trace manager (its file template and default trace
     // program) and the tracing session of the Neural Tracer; null where the processor has none.
-    virtual NeuralTraceManager* getNeuralTraceManager() = 0;
-    virtual NeuralTraceTracingManager* getTracingManager() = 0;
+    virtual TraceLibrary* getNeuralTraceManager() = 0;
+    virtual TracingSession* getTracingManager() = 0;
     // The trace program a trace slot holds now: 0 the amplifier, 1 to 3 the stomps.
     virtual const Norvex::Program& getLoadedTraceProgram (int slot) = 0;
 

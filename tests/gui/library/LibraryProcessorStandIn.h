@@ -76,8 +76,8 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
         return Norvex::Result::ok();
     }
 
-    NeuralTraceManager* getNeuralTraceManager() override { return neuralTraces; }
-    NeuralTraceTracingManager* getTracingManager() override { return tracing; }
+    TraceLibrary* getNeuralTraceManager() override { return neuralTraces; }
+    TracingSession* getTracingManager() override { return tracing; }
     const Norvex::Program& getLoadedTraceProgram (int slot) override { return loadedTraces[juce::jlimit (0, 3, slot)]; }
     void uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
                                 std::optional<std::string> impersonateUserId) override
@@ -129,8 +129,8 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
     juce::StringArray favouritePackPresetKeys;
     juce::StringArray loads;
     // The trace side, set by the tests that need one.
-    NeuralTraceManager* neuralTraces = nullptr;
-    NeuralTraceTracingManager* tracing = nullptr;
+    TraceLibrary* neuralTraces = nullptr;
+    TracingSession* tracing = nullptr;
     Norvex::Program loadedTraces[4] {
         { "Amp Slot", 0, "" }, { "Stomp 1", 0, "" }, { "Stomp 2", 0, "" }, { "Stomp 3", 0, "" }
     };
