@@ -89,7 +89,7 @@ public:
     void runProgramChange (const std::function<void()>& change) override;
 
     // The library views' face. Each browser's texts, panel switch and layouts are editorState's.
-    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return *this; }
+    Norvex::juce_ext::AudioApplication& application() override { return *this; }
     Norvex::ProgramBankAggregator& getUserPresetBanks() override { return getProgramBanks(); }
     ProgramManager& getUserPresetManager() override { return *this; }
     CorvaneProfilesManager& getProfilesManager() override { return *services.packs; }
@@ -112,8 +112,8 @@ public:
     bool setFavouritePackPreset (const juce::String& key, bool favourite) override;
     // "Copy Settings" copies into the processor's own clipboard.
     SettingsClipboard& getSettingsClipboard() override;
-    TraceLibrary* getNeuralTraceManager() override { return &traceLibrary; }
-    TracingSession* getTracingManager() override { return &tracingSession; }
+    TraceLibrary* getTraceLibrary() override { return &traceLibrary; }
+    TracingSession* getTracingSession() override { return &tracingSession; }
     const Norvex::Program& getLoadedTraceProgram (int slot) override;
     void uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
                                 std::optional<std::string> impersonateUserId) override;
@@ -211,8 +211,6 @@ public:
     ProcessorServices& getServices() { return services; }
     const ProcessorServices& getServices() const { return services; }
     RigMonitor& getRigMonitor() override { return rigMonitor; }
-    TraceLibrary& getTraceLibrary() override { return traceLibrary; }
-    TracingSession& getTracingSession() override { return tracingSession; }
     TraceCabinetList& getTraceCabinets() override { return traceCabinets; }
     TavrelManager& getExchangeSession() override { return tavrelManager; }
     MidiLearnListener& getLearnListener() override { return *this; }

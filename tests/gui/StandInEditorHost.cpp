@@ -142,12 +142,12 @@ void StandInEditorHost::loadPackPresetByName (const std::string&, const std::str
     notHeld ("profile packs");
 }
 
-TraceLibrary& StandInEditorHost::getTraceLibrary()
+TraceLibrary* StandInEditorHost::getTraceLibrary()
 {
     notHeld ("user traces");
 }
 
-TracingSession& StandInEditorHost::getTracingSession()
+TracingSession* StandInEditorHost::getTracingSession()
 {
     notHeld ("tracing session");
 }

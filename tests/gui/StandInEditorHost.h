@@ -33,7 +33,7 @@ public:
     bool hasEditor() const override { return false; }
 
     // The library's face: the host adapter's banks and the remembered browser states only.
-    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return *this; }
+    Norvex::juce_ext::AudioApplication& application() override { return *this; }
     Norvex::ProgramBankAggregator& getUserPresetBanks() override { return getProgramBanks(); }
     ProgramManager& getUserPresetManager() override;
     CorvaneProfilesManager& getProfilesManager() override;
@@ -52,8 +52,8 @@ public:
     bool setFavouritePackPreset (const juce::String&, bool) override { return false; }
     Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,
                                    bool keepTraceMetadata, bool notifyHost) override;
-    TraceLibrary* getNeuralTraceManager() override { return nullptr; }
-    TracingSession* getTracingManager() override { return nullptr; }
+    TraceLibrary* getTraceLibrary() override;
+    TracingSession* getTracingSession() override;
     const Norvex::Program& getLoadedTraceProgram (int) override { return traceProgram; }
     void uploadProgramToTavrel (UploadProgram, juce::Component&, bool, std::optional<std::string>) override;
     void uploadFolderToTavrel (std::string, std::vector<UploadProgram>, juce::Component&, bool,
@@ -68,8 +68,6 @@ public:
     // The window's face.
     MidiLearnListener& getLearnListener() override { return *this; }
     RigMonitor& getRigMonitor() override { return *this; }
-    TraceLibrary& getTraceLibrary() override;
-    TracingSession& getTracingSession() override;
     TraceCabinetList& getTraceCabinets() override { return traceCabinetList; }
     TavrelManager& getExchangeSession() override;
     EditorState& getEditorState() override { return editorState; }

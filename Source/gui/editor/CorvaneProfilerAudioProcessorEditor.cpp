@@ -638,7 +638,7 @@ void CorvaneProfilerAudioProcessorEditor::showNeuralTracer (
     neuralTracer.setDisplayMode (mode);
     neuralTracer.setTraceReferences (traces);
     if (mode == NeuralTracerComponentCommons::newTracingSession || mode == NeuralTracerComponentCommons::traceEditor)
-        processor.getRigMonitor().setTracePreviewOn (processor.getTracingSession().wizardFlag());
+        processor.getRigMonitor().setTracePreviewOn (processor.getTracingSession()->wizardFlag());
     libraryTabs.setVisible (false);
     for (auto* browser : browsers())
         browser->setVisible (false);
@@ -767,7 +767,7 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
 
 bool CorvaneProfilerAudioProcessorEditor::waitForTraces()
 {
-    auto& traces = processor.getTraceLibrary();
+    auto& traces = *processor.getTraceLibrary();
     if (traces.isRegistered())
         return true;
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);

@@ -183,7 +183,7 @@ void TracesManagerComponent::rebuildBrowserRows()
 //==============================================================================
 Norvex::Program TracesManagerComponent::createNewProgram()
 {
-    auto* traces = processor != nullptr ? processor->getNeuralTraceManager() : nullptr;
+    auto* traces = processor != nullptr ? processor->getTraceLibrary() : nullptr;
     if (traces == nullptr)
         return ProgramManagerComponent::createNewProgram();
     Norvex::Program merged (traces->getFullProgramTemplate());
@@ -315,7 +315,7 @@ void TracesManagerComponent::handleMenuResult (int result, int bankIndex, int pr
 
 bool TracesManagerComponent::confirmDiscardingUnsavedTrace()
 {
-    auto* tracing = processor != nullptr ? processor->getTracingManager() : nullptr;
+    auto* tracing = processor != nullptr ? processor->getTracingSession() : nullptr;
     if (tracing == nullptr || tracing->recordings().empty())
         return true;
     const auto recording = juce::File::createFileWithoutCheckingPath (toJuce (tracing->recordings().front().path));
@@ -327,8 +327,8 @@ bool TracesManagerComponent::confirmDiscardingUnsavedTrace()
 
 void TracesManagerComponent::editTrace (const ItemTarget& target)
 {
-    auto* tracing = processor != nullptr ? processor->getTracingManager() : nullptr;
-    auto* traces = processor != nullptr ? processor->getNeuralTraceManager() : nullptr;
+    auto* tracing = processor != nullptr ? processor->getTracingSession() : nullptr;
+    auto* traces = processor != nullptr ? processor->getTraceLibrary() : nullptr;
     if (tracing == nullptr || traces == nullptr || editor == nullptr)
         return;
     juce::Component::SafePointer<TracesManagerComponent> self (this);

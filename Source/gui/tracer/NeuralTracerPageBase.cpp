@@ -5,7 +5,7 @@
 
 NeuralTracerPageBase::NeuralTracerPageBase (EditorHost& owner, DisplayMode mode)
     : AudioApplicationEditor (owner.application(), "NeuralTracerPageBase"), displayMode (mode), processor (owner),
-      tracingManager (owner.getTracingSession())
+      tracingManager (*owner.getTracingSession())
 {
 }
 

@@ -257,7 +257,7 @@ void PresetInfoComponent::showPackPreset()
 
 void PresetInfoComponent::showTrace()
 {
-    const auto* program = processor.getTraceLibrary().isRegistered()
+    const auto* program = processor.getTraceLibrary()->isRegistered()
                               ? processor.getTraceManager().getCurrentProgramOfCurrentBank()
                               : nullptr;
     if (program != nullptr && program->getName().equals ("Default"))
