@@ -186,7 +186,6 @@ public:
     Norvex::Result validateProgramMetadata (const Norvex::String& key, const Norvex::Variant& value) override;
     void onProgramMetadataChanged (const Norvex::String& key, const Norvex::Variant& value) override;
     void onSessionMetadataChanged (const Norvex::String& key, const Norvex::Variant& value) override;
-    void clearUndoHistory();
     void programSavedAs() override;
     void programSavedAsCurrent() override;
     void programSaved (int bankIndex, int programIndex) override;
@@ -194,7 +193,13 @@ public:
                       int programIndex) override;
     void reselectMovedProgram (const Norvex::String& oldBankName, const Norvex::String& programName,
                                const std::function<void()>& reselect) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
+    void restoreState (const void* data, int sizeInBytes) override;
+    // An undo step's sound carries what the edit mark measures against, so the mark comes back as it was.
+    void restoreSound (const Norvex::Variant& sound) override;
+    Norvex::Variant captureSound() override;
+    // A host's restore keeps in undo what would ask before it is left: an edited sound or an unsaved My
+    // Preset (a load from the window asks instead).
+    bool keepsReplacedSound() override;
     // A state's "Default" program comes back as the bank's "Default", keeping its name, as a program
     // of any other name comes back to its namesake; without one the adapter places it.
     void adoptProgram (Norvex::Program& program) override;
@@ -254,6 +259,9 @@ private:
     ProcessorPackPresets packPresets { *this, traceLoader };
     ProcessorMetadataApplication metadataApplication { *this, traceLoader };
     void forwardHostTempo();
+    // A restore, or its undo or redo, with the rig's change set, the session's record of what played and a
+    // fresh start of the rig.
+    void restoreSession (const std::function<void()>& restore);
 
     Norvex::Program templateProgram;
     Norvex::Program defaultProgram;
