@@ -17,6 +17,7 @@
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
 #include "plugin/ProcessorRigMonitor.h"
+#include "plugin/ProcessorTraceFaces.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/LoadedPreset.h"
 #include "presets/ProgramManager.h"
@@ -88,7 +89,7 @@ public:
     void runProgramChange (const std::function<void()>& change) override;
 
     // The library views' face. Each browser's texts, panel switch and layouts are editorState's.
-    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return *this; }
+    Norvex::juce_ext::AudioApplication& application() override { return *this; }
     Norvex::ProgramBankAggregator& getUserPresetBanks() override { return getProgramBanks(); }
     ProgramManager& getUserPresetManager() override { return *this; }
     CorvaneProfilesManager& getProfilesManager() override { return *services.packs; }
@@ -111,8 +112,8 @@ public:
     bool setFavouritePackPreset (const juce::String& key, bool favourite) override;
     // "Copy Settings" copies into the processor's own clipboard.
     SettingsClipboard& getSettingsClipboard() override;
-    NeuralTraceManager* getNeuralTraceManager() override { return &services.traceManager; }
-    NeuralTraceTracingManager* getTracingManager() override { return &services.tracingManager; }
+    TraceLibrary* getTraceLibrary() override { return &traceLibrary; }
+    TracingSession* getTracingSession() override { return &tracingSession; }
     const Norvex::Program& getLoadedTraceProgram (int slot) override;
     void uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
                                 std::optional<std::string> impersonateUserId) override;
@@ -216,9 +217,7 @@ public:
     ProcessorServices& getServices() { return services; }
     const ProcessorServices& getServices() const { return services; }
     RigMonitor& getRigMonitor() override { return rigMonitor; }
-    NeuralTraceManager& getTraceLibrary() override { return services.traceManager; }
-    NeuralTraceTracingManager& getTracingSession() override { return services.tracingManager; }
-    NeuralTraceCabinetManager& getTraceCabinets() override { return services.traceCabinetManager; }
+    TraceCabinetList& getTraceCabinets() override { return traceCabinets; }
     TavrelManager& getExchangeSession() override { return tavrelManager; }
     MidiLearnListener& getLearnListener() override { return *this; }
     EditorState& getEditorState() override { return editorState; }
@@ -250,6 +249,10 @@ private:
     // The exchange service's flows that open windows, over the services' session: built after the
     // services and destroyed before them.
     TavrelManager tavrelManager { services.tavrelSession };
+    // The window's faces of the tracer's managers.
+    ProcessorTraceLibrary traceLibrary { services.traceManager };
+    ProcessorTracingSession tracingSession { services.tracingManager };
+    ProcessorTraceCabinets traceCabinets { services.traceCabinetManager };
     friend class ProcessorTraceLoader;
     ProcessorTraceLoader traceLoader { *this };
     ProcessorTraceRecorder traceRecorder { *this };

@@ -142,12 +142,12 @@ void StandInEditorHost::loadPackPresetByName (const std::string&, const std::str
     notHeld ("profile packs");
 }
 
-NeuralTraceManager& StandInEditorHost::getTraceLibrary()
+TraceLibrary* StandInEditorHost::getTraceLibrary()
 {
     notHeld ("user traces");
 }
 
-NeuralTraceTracingManager& StandInEditorHost::getTracingSession()
+TracingSession* StandInEditorHost::getTracingSession()
 {
     notHeld ("tracing session");
 }

@@ -5,6 +5,7 @@
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
 #include "gui/host/RigMonitor.h"
+#include "plugin/ProcessorTraceFaces.h"
 #include "services/traces/NeuralTraceCabinetManager.h"
 
 #include <array>
@@ -32,7 +33,7 @@ public:
     bool hasEditor() const override { return false; }
 
     // The library's face: the host adapter's banks and the remembered browser states only.
-    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return *this; }
+    Norvex::juce_ext::AudioApplication& application() override { return *this; }
     Norvex::ProgramBankAggregator& getUserPresetBanks() override { return getProgramBanks(); }
     ProgramManager& getUserPresetManager() override;
     CorvaneProfilesManager& getProfilesManager() override;
@@ -51,8 +52,8 @@ public:
     bool setFavouritePackPreset (const juce::String&, bool) override { return false; }
     Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,
                                    bool keepTraceMetadata, bool notifyHost) override;
-    NeuralTraceManager* getNeuralTraceManager() override { return nullptr; }
-    NeuralTraceTracingManager* getTracingManager() override { return nullptr; }
+    TraceLibrary* getTraceLibrary() override;
+    TracingSession* getTracingSession() override;
     const Norvex::Program& getLoadedTraceProgram (int) override { return traceProgram; }
     void uploadProgramToTavrel (UploadProgram, juce::Component&, bool, std::optional<std::string>) override;
     void uploadFolderToTavrel (std::string, std::vector<UploadProgram>, juce::Component&, bool,
@@ -67,9 +68,7 @@ public:
     // The window's face.
     MidiLearnListener& getLearnListener() override { return *this; }
     RigMonitor& getRigMonitor() override { return *this; }
-    NeuralTraceManager& getTraceLibrary() override;
-    NeuralTraceTracingManager& getTracingSession() override;
-    NeuralTraceCabinetManager& getTraceCabinets() override { return traceCabinets; }
+    TraceCabinetList& getTraceCabinets() override { return traceCabinetList; }
     TavrelManager& getExchangeSession() override;
     EditorState& getEditorState() override { return editorState; }
     std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() override { return nullptr; }
@@ -107,6 +106,7 @@ public:
     float inputPeak = 0.0f;
     Norvex::GuitarTuner tuner;
     NeuralTraceCabinetManager traceCabinets;
+    ProcessorTraceCabinets traceCabinetList { traceCabinets };
     bool tracePreviewOn = false;
     bool editorOpen = false;
     int viewBeforeTuner = 0;
