@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -702,5 +703,91 @@ TEST_F (Vst3HostTest, TheEditorOpensAtItsDefaultSizeWhileTheRigPlays)
         EXPECT_EQ (editor->getHeight(), 783);
         expectRigPlays (*plugin);
         editor.reset();
+    }
+}
+
+namespace
+{
+// The phrase through the plug-in in blocks of 256, both channels one after the other.
+std::vector<float> playedPhrase (juce::AudioPluginInstance& plugin)
+{
+    auto phrase = pluckedPhrase (juce::Decibels::decibelsToGain (-12.0f));
+    juce::MidiBuffer midi;
+    for (int start = 0; start < phrase.getNumSamples(); start += 256)
+    {
+        juce::AudioBuffer<float> block (phrase.getArrayOfWritePointers(), 2, start,
+                                        std::min (256, phrase.getNumSamples() - start));
+        plugin.processBlock (block, midi);
+    }
+    std::vector<float> heard;
+    for (int channel = 0; channel < 2; ++channel)
+        heard.insert (heard.end(), phrase.getReadPointer (channel),
+                      phrase.getReadPointer (channel) + phrase.getNumSamples());
+    return heard;
+}
+
+// The host index of each product parameter, by the identifier its saved state gives it.
+std::map<juce::String, int> parameterIndices (juce::AudioPluginInstance& plugin)
+{
+    const auto program = parseProgram (pluginStateBytes (hostState (plugin)));
+    std::map<juce::String, int> indices;
+    for (int i = 0; i < productParameterCount; ++i)
+        indices[storedParameterIdentifier (program, i)] = i;
+    return indices;
+}
+} // namespace
+
+// A DAW opens a session by giving the state before it activates the plug-in, or after; into a new
+// instance or one that has played. Whatever the order, the session plays the same samples. The state
+// moves both cabinets' microphones and sets a delay time, which used to glide or land a sample off.
+TEST_F (Vst3HostTest, ASessionPlaysTheSameSamplesWhicheverOrderTheHostLoadsIt)
+{
+    const auto indices = parameterIndices (*plugin);
+    const std::pair<const char*, float> settings[] = {
+        { "Cab Mic X Position", 0.15f }, { "Cab Mic Z Position", 0.6f }, { "Cab Mic Y Position", 0.8f },
+        { "Cab2MicXPosition", 0.85f },   { "Cab2MicZPosition", 0.3f },   { "Cab2Status", 1.0f },
+        { "Delay Status", 1.0f },        { "Delay BPM Sync", 0.0f },     { "Delay Delay Time", 0.2f },
+        { "Delay Feedback", 0.4f },      { "Delay Mix", 0.4f },          { "Preamp Gain", 0.7f },
+    };
+    plugin->prepareToPlay (testSampleRate, largestBlock);
+    for (const auto& [identifier, value] : settings)
+    {
+        const auto found = indices.find (identifier);
+        ASSERT_NE (found, indices.end()) << identifier;
+        productParameter (*plugin, found->second).setValueNotifyingHost (value);
+    }
+    playedPhrase (*plugin);
+    const auto session = hostState (*plugin);
+    plugin->releaseResources();
+    auto restore = [&] (juce::AudioPluginInstance& instance)
+    { instance.setStateInformation (session.getData(), static_cast<int> (session.getSize())); };
+
+    auto first = createInstance();
+    ASSERT_NE (first, nullptr);
+    restore (*first);
+    first->prepareToPlay (testSampleRate, largestBlock);
+    const auto expected = playedPhrase (*first);
+    first->releaseResources();
+
+    const struct
+    {
+        const char* order;
+        bool playsFirst;
+    } orders[] = { { "activated, then given the state", false }, { "activated, played, given the state", true } };
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE (order.order);
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (testSampleRate, largestBlock);
+        if (order.playsFirst)
+            playedPhrase (*instance);
+        restore (*instance);
+        const auto heard = playedPhrase (*instance);
+        instance->releaseResources();
+        ASSERT_EQ (heard.size(), expected.size());
+        const auto differs = std::mismatch (expected.begin(), expected.end(), heard.begin());
+        EXPECT_TRUE (differs.first == expected.end())
+            << "first difference at sample " << (differs.first - expected.begin());
     }
 }
