@@ -6,11 +6,11 @@
 //   - The real FFT, as the processor's own choice of kernels runs it, against FFTW's faster estimated
 //     plan (split arrays or interleaved) of the same transform, per size and direction: the geometric
 //     mean of the double and the float ratio, and in the fine tier each precision alone (present when
-//     the bench is built with Debian's libfftw3-dev). Each row's rounds are spread over the run in
-//     passes over all the rows.
+//     the bench is built with Debian's libfftw3-dev).
 //   - The trace network's inference (the standard set-up, 128-sample blocks) against the same network
 //     written the plain way in the bench (check/ReferenceWaveNet.h): the same multiply-adds over
-//     history buffers of the same size.
+//     history buffers of the same size. Its rounds and the transforms' are spread over the run, in
+//     passes over all of them.
 //   - The trainer's step on one thread against the plain forward convolutions of the same network over
 //     segments of the same length (check/ReferenceConvolution.h), per multiply-add.
 //   - Every trace architecture's inference beside the standard network's (CPU per second of audio):
@@ -108,15 +108,28 @@ double slowerFactor (const Settings& settings, const std::string& what)
     return found == settings.slower.end() ? 1.0 : found->second;
 }
 
-// The median over the rounds of the first piece's time over the least of the others'.
-template <typename... Anchors>
-double medianRatio (double secondsPerRound, int rounds, auto& subject, Anchors&... anchors)
+// A ratio whose rounds are timed in passes over all such ratios, spread over the run: a load that comes
+// for a moment falls on a few rounds of each rather than on all the rounds of one, and the median of
+// its rounds leaves it out.
+class PacedRatio
 {
-    const auto timed = PairedCpuTiming::interleavedRounds (secondsPerRound, rounds, subject, anchors...);
+public:
+    explicit PacedRatio (int roundsPerPass) : roundsPerPass (roundsPerPass) {}
+    virtual ~PacedRatio() = default;
+
+    // One pass: `roundsPerPass` more interleaved rounds, each giving one ratio.
+    virtual void time() = 0;
+
+    double medianRatio() const { return corvane::bench::medianOf (ratios); }
+
+protected:
+    const int roundsPerPass;
     std::vector<double> ratios;
-    for (const auto& r : timed)
-        ratios.push_back (r[0] / *std::min_element (r.begin() + 1, r.end()));
-    return corvane::bench::medianOf (ratios);
+};
+
+int pacedPasses (const Settings& settings)
+{
+    return settings.coarse ? 3 : (settings.quick ? 1 : 5);
 }
 
 #if CORVANE_BENCH_HAVE_FFTW
@@ -158,26 +171,12 @@ constexpr CoarseFftGoals coarseFftGoals[] = { { 256, 0.718, 0.829 }, { 4096, 0.8
 
 // One transform (a precision, a size, forward or inverse): ours, as the processor's own choice of
 // kernels runs it, beside FFTW's two estimated plans of it, set up once and timed over several passes.
-class FftRow
-{
-public:
-    virtual ~FftRow() = default;
-
-    // `rounds` more interleaved rounds, each giving ours over the faster of FFTW's plans in that round.
-    virtual void time (int rounds) = 0;
-
-    double medianRatio() const { return corvane::bench::medianOf (ratios); }
-
-protected:
-    std::vector<double> ratios;
-};
-
 template <typename T>
-class FftRowOf final : public FftRow
+class FftRowOf final : public PacedRatio
 {
 public:
-    FftRowOf (std::size_t n, bool inverse, double slower)
-        : n (n), inverse (inverse),
+    FftRowOf (std::size_t n, bool inverse, double slower, int roundsPerPass)
+        : PacedRatio (roundsPerPass), n (n), inverse (inverse),
           slower (slower), in { int (n) }, re { int (n / 2 + 1) }, im { int (n / 2 + 1) }, out { int (n) },
           fftw (n, inverse, FFTW_ESTIMATE)
     {
@@ -187,7 +186,8 @@ public:
         fft.forward (in.data(), re.data(), im.data());
     }
 
-    void time (int rounds) override
+    // Each round gives ours over the faster of FFTW's plans in that round.
+    void time() override
     {
         auto transform = [this]
         {
@@ -201,7 +201,7 @@ public:
         auto ours = timedOver (slower, transform);
         auto split = [this] { fftw.executeSplit(); };
         auto interleaved = [this] { fftw.executeInterleaved(); };
-        for (const auto& r : PairedCpuTiming::interleavedRounds (1e-3, rounds, ours, split, interleaved))
+        for (const auto& r : PairedCpuTiming::interleavedRounds (1e-3, roundsPerPass, ours, split, interleaved))
             ratios.push_back (r[0] / std::min (r[1], r[2]));
     }
 
@@ -216,11 +216,58 @@ private:
     corvane::bench::FftwPlans<T> fftw;
 };
 
-// Every transform's row, timed in passes over all of them: a load that comes for a moment falls on a
-// few rounds of each row rather than on all the rounds of one, and the median of a row's rounds
-// leaves it out.
-void checkFft (const Settings& settings, std::vector<Check>& checks)
+// Every transform's rows, {double, float} forward then inverse per size, and their checks once timed.
+class FftChecks
 {
+public:
+    explicit FftChecks (const Settings& settings)
+    {
+        if (settings.coarse)
+            for (const CoarseFftGoals& g : coarseFftGoals)
+                sizes.push_back ({ g.size, g.forward, g.inverse, nullptr });
+        else
+            for (const FftGoals& g : fftGoals)
+                if (! settings.quick || g.size == 256 || g.size == 4096)
+                    sizes.push_back ({ g.size, g.forward, g.inverse, &g });
+        const int roundsPerPass = settings.coarse ? 5 : 9;
+        const double forwardFactor = slowerFactor (settings, "fft-forward");
+        const double inverseFactor = slowerFactor (settings, "fft-inverse");
+        for (const Size& s : sizes)
+            rows.push_back ({ std::make_unique<FftRowOf<double>> (s.size, false, forwardFactor, roundsPerPass),
+                              std::make_unique<FftRowOf<float>> (s.size, false, forwardFactor, roundsPerPass),
+                              std::make_unique<FftRowOf<double>> (s.size, true, inverseFactor, roundsPerPass),
+                              std::make_unique<FftRowOf<float>> (s.size, true, inverseFactor, roundsPerPass) });
+    }
+
+    void addTo (std::vector<PacedRatio*>& paced)
+    {
+        for (auto& r : rows)
+            for (auto& row : r)
+                paced.push_back (row.get());
+    }
+
+    void addChecks (std::vector<Check>& checks) const
+    {
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            for (bool inverse : { false, true })
+            {
+                const Size& s = sizes[i];
+                const double ofDouble = rows[i][inverse ? 2 : 0]->medianRatio();
+                const double ofFloat = rows[i][inverse ? 3 : 1]->medianRatio();
+                const std::string transform = std::string ("FFT ") + (inverse ? "inverse " : "forward ");
+                const std::string size = std::to_string (s.size);
+                checks.push_back ({ transform + size + ", double and float: ours / FFTW",
+                                    std::sqrt (ofDouble * ofFloat), inverse ? s.inverse : s.forward, true });
+                if (s.fine == nullptr)
+                    continue;
+                checks.push_back ({ transform + "double " + size + ": ours / FFTW", ofDouble,
+                                    inverse ? s.fine->doubleInverse : s.fine->doubleForward, true });
+                checks.push_back ({ transform + "float " + size + ": ours / FFTW", ofFloat,
+                                    inverse ? s.fine->floatInverse : s.fine->floatForward, true });
+            }
+    }
+
+private:
     struct Size
     {
         std::size_t size;
@@ -228,50 +275,8 @@ void checkFft (const Settings& settings, std::vector<Check>& checks)
         const FftGoals* fine;    // the goals of each precision (the fine tier's)
     };
     std::vector<Size> sizes;
-    if (settings.coarse)
-        for (const CoarseFftGoals& g : coarseFftGoals)
-            sizes.push_back ({ g.size, g.forward, g.inverse, nullptr });
-    else
-        for (const FftGoals& g : fftGoals)
-            if (! settings.quick || g.size == 256 || g.size == 4096)
-                sizes.push_back ({ g.size, g.forward, g.inverse, &g });
-
-    // Per size, {double, float} for forward then inverse.
-    std::vector<std::array<std::unique_ptr<FftRow>, 4>> rows;
-    for (const Size& s : sizes)
-    {
-        const double forwardFactor = slowerFactor (settings, "fft-forward");
-        const double inverseFactor = slowerFactor (settings, "fft-inverse");
-        rows.push_back ({ std::make_unique<FftRowOf<double>> (s.size, false, forwardFactor),
-                          std::make_unique<FftRowOf<float>> (s.size, false, forwardFactor),
-                          std::make_unique<FftRowOf<double>> (s.size, true, inverseFactor),
-                          std::make_unique<FftRowOf<float>> (s.size, true, inverseFactor) });
-    }
-    const int passes = settings.coarse ? 3 : (settings.quick ? 1 : 5);
-    const int roundsPerPass = settings.coarse ? 5 : 9;
-    for (int pass = 0; pass < passes; ++pass)
-        for (auto& r : rows)
-            for (auto& row : r)
-                row->time (roundsPerPass);
-
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        for (bool inverse : { false, true })
-        {
-            const Size& s = sizes[i];
-            const double ofDouble = rows[i][inverse ? 2 : 0]->medianRatio();
-            const double ofFloat = rows[i][inverse ? 3 : 1]->medianRatio();
-            const std::string transform = std::string ("FFT ") + (inverse ? "inverse " : "forward ");
-            const std::string size = std::to_string (s.size);
-            checks.push_back ({ transform + size + ", double and float: ours / FFTW", std::sqrt (ofDouble * ofFloat),
-                                inverse ? s.inverse : s.forward, true });
-            if (s.fine == nullptr)
-                continue;
-            checks.push_back ({ transform + "double " + size + ": ours / FFTW", ofDouble,
-                                inverse ? s.fine->doubleInverse : s.fine->doubleForward, true });
-            checks.push_back ({ transform + "float " + size + ": ours / FFTW", ofFloat,
-                                inverse ? s.fine->floatInverse : s.fine->floatForward, true });
-        }
-}
+    std::vector<std::array<std::unique_ptr<PacedRatio>, 4>> rows;
+};
 #endif
 
 // The widest multiply-add loop, about `seconds` of it: the peak the notes quote shares of.
@@ -324,33 +329,47 @@ struct ArchitecturePlay
 
 // The trace network's forward pass (the standard set-up, 13,320 multiply-adds per sample) in 128-sample
 // blocks, over the same network written the plain way: the ratio of their times per block.
-double inferenceRatio (const Settings& settings)
+class NetworkRatio final : public PacedRatio
 {
-    const corvane::test::TraceArchitecture standard { "Standard", corvane::test::standardTraceStages() };
-    constexpr std::size_t blockLength = ArchitecturePlay::blockLength;
-    ArchitecturePlay play (standard.stages);
-    auto ours = timedOver (slowerFactor (settings, "network"), play);
-    const auto reference = corvane::bench::ReferenceWaveNet::create (standard.stages, blockLength);
-    std::vector<float> referenceBlock (blockLength);
-    std::size_t u = 0;
-    auto plain = [&]
+public:
+    explicit NetworkRatio (const Settings& settings)
+        : PacedRatio (settings.coarse ? 3 : (settings.quick ? 9 : 7)), factor (slowerFactor (settings, "network")),
+          reference (corvane::bench::ReferenceWaveNet::create (standard.stages, blockLength))
     {
-        for (float& x : referenceBlock)
-            x = float (tone (u++));
-        reference->process (referenceBlock.data());
-        keep (referenceBlock.data());
-    };
-    const double ratio = medianRatio (2e-3, settings.quick || settings.coarse ? 9 : 31, ours, plain);
-    if (! settings.coarse)
+    }
+
+    void time() override
+    {
+        auto ours = timedOver (factor, play);
+        auto plain = [this]
+        {
+            for (float& x : referenceBlock)
+                x = float (tone (u++));
+            reference->process (referenceBlock.data());
+            keep (referenceBlock.data());
+        };
+        for (const auto& r : PairedCpuTiming::interleavedRounds (2e-3, roundsPerPass, ours, plain))
+            ratios.push_back (r[0] / r[1]);
+    }
+
+    // For the notes: the player's share of the multiply-add peak, the fastest rounds of each.
+    double peakShare (int rounds)
     {
         PeakLoop peak (2e-3);
-        const auto fastest = PairedCpuTiming::fastestRounds (2e-3, settings.quick ? 3 : 9, play, peak);
-        std::printf ("for the notes: the network's inference runs at %.2f of the multiply-add peak\n",
-                     (standard.multiplyAddsPerSample() * double (blockLength) / fastest[0])
-                         / (peak.multiplyAdds / fastest[1]));
+        const auto fastest = PairedCpuTiming::fastestRounds (2e-3, rounds, play, peak);
+        return (standard.multiplyAddsPerSample() * double (blockLength) / fastest[0])
+               / (peak.multiplyAdds / fastest[1]);
     }
-    return ratio;
-}
+
+private:
+    static constexpr std::size_t blockLength = ArchitecturePlay::blockLength;
+    const corvane::test::TraceArchitecture standard { "Standard", corvane::test::standardTraceStages() };
+    const double factor;
+    ArchitecturePlay play { standard.stages };
+    const std::unique_ptr<corvane::bench::ReferenceWaveNet> reference;
+    std::vector<float> referenceBlock = std::vector<float> (blockLength);
+    std::size_t u = 0;
+};
 
 // Every architecture beside the standard network and the peak loop, in the same rounds: its CPU over
 // the standard's where it has a goal, and its share of the peak where it does 3,000 multiply-adds
@@ -499,11 +518,23 @@ int main (int argc, char** argv)
     }
 
     std::vector<Check> checks;
+    NetworkRatio network (settings);
+    std::vector<PacedRatio*> paced { &network };
 #if CORVANE_BENCH_HAVE_FFTW
-    checkFft (settings, checks);
+    FftChecks fft (settings);
+    fft.addTo (paced);
 #else
     std::printf ("FFT against FFTW: skipped, the bench was built without Debian's libfftw3-dev\n");
 #endif
+    for (int pass = 0; pass < pacedPasses (settings); ++pass)
+        for (PacedRatio* ratio : paced)
+            ratio->time();
+#if CORVANE_BENCH_HAVE_FFTW
+    fft.addChecks (checks);
+#endif
+    if (! settings.coarse)
+        std::printf ("for the notes: the network's inference runs at %.2f of the multiply-add peak\n",
+                     network.peakShare (settings.quick ? 3 : 9));
     // Goals set as the FFT means' (the same runs): unchanged code read 0.120-0.143 (network) and
     // 0.386-0.470 (trainer), a network and a trainer step 1.5 times slower at least 0.180 and 0.638;
     // on the two loaded cores 0.120-0.141 and 0.401-0.455, and the coarse goals stand as far below
@@ -511,7 +542,7 @@ int main (int argc, char** argv)
     const double networkGoal = settings.coarse ? 0.184 : 0.160;
     const double trainerGoal = settings.coarse ? 0.604 : 0.522;
     checks.push_back (
-        { "trace network inference: ours / the plain network", inferenceRatio (settings), networkGoal, true });
+        { "trace network inference: ours / the plain network", network.medianRatio(), networkGoal, true });
     checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add",
                         trainerRatio (settings), trainerGoal, true });
     // The architectures' rows are the fine tier's: the suite's coarse tier keeps to the rows above.
