@@ -136,8 +136,8 @@ int pacedPasses (const Settings& settings)
 // The goals of ours over FFTW's faster plan for one size. The judged figure of a size and direction is
 // the geometric mean of the double and the float transform's ratios: a load the core meets from
 // outside the machine (a virtual machine's host; it comes and goes for minutes at a time) moves the
-// double ratio one way and the float ratio the other, by up to 1.4 times each, and their mean by at
-// most 1.2 times. Each precision alone has a goal that a transform twice as slow goes over.
+// double ratio one way and the float ratio the other, by up to 1.6 times each, and their mean by at
+// most 1.3 times. Each precision alone has a goal that a transform twice as slow goes over.
 struct FftGoals
 {
     std::size_t size;
@@ -146,16 +146,16 @@ struct FftGoals
 };
 
 // Fine goals ({size, forward mean, inverse mean, double forward, double inverse, float forward, float
-// inverse}), from 22 runs on an AVX-512 server core, quiet and with two busy loops sharing it, at a
+// inverse}), from 71 runs on an AVX-512 server core, quiet and with two busy loops sharing it, at a
 // load of 14 to 27 on the whole machine: a mean's goal stands as far above its highest reading as
 // below 1.5 times its lowest (what a transform 1.5 times slower reads at least); a precision's as far
 // above its highest as below twice its lowest.
 constexpr FftGoals fftGoals[] = {
-    { 64, 0.654, 0.621, 0.839, 0.784, 0.683, 0.639 },    { 128, 0.684, 0.728, 0.988, 0.921, 0.640, 0.769 },
-    { 256, 0.651, 0.722, 0.703, 0.732, 0.729, 0.909 },   { 512, 0.553, 0.617, 0.805, 0.812, 0.487, 0.599 },
-    { 1024, 0.564, 0.577, 0.926, 0.937, 0.450, 0.481 },  { 2048, 0.629, 0.689, 1.227, 1.200, 0.464, 0.524 },
-    { 4096, 0.699, 0.737, 1.216, 1.209, 0.554, 0.588 },  { 8192, 0.681, 0.567, 1.040, 0.760, 0.595, 0.554 },
-    { 16384, 0.713, 0.598, 1.047, 0.850, 0.654, 0.566 },
+    { 64, 0.659, 0.646, 0.840, 0.847, 0.697, 0.664 },    { 128, 0.678, 0.748, 0.996, 0.968, 0.633, 0.758 },
+    { 256, 0.647, 0.716, 0.706, 0.730, 0.729, 0.897 },   { 512, 0.553, 0.612, 0.822, 0.821, 0.487, 0.599 },
+    { 1024, 0.553, 0.578, 0.923, 0.945, 0.460, 0.473 },  { 2048, 0.629, 0.711, 1.216, 1.281, 0.460, 0.524 },
+    { 4096, 0.733, 0.744, 1.220, 1.248, 0.590, 0.607 },  { 8192, 0.680, 0.567, 1.006, 0.766, 0.595, 0.549 },
+    { 16384, 0.719, 0.590, 1.051, 0.840, 0.658, 0.552 },
 };
 
 // The coarse tier's goals, for the means only.
@@ -167,7 +167,7 @@ struct CoarseFftGoals
 
 // From runs on two cores with two busy loops sharing them, judged as the test suite judges (a smoke
 // run): as far above the highest reading as below twice the lowest.
-constexpr CoarseFftGoals coarseFftGoals[] = { { 256, 0.718, 0.829 }, { 4096, 0.818, 0.843 } };
+constexpr CoarseFftGoals coarseFftGoals[] = { { 256, 0.705, 0.822 }, { 4096, 0.825, 0.894 } };
 
 // One transform (a precision, a size, forward or inverse): ours, as the processor's own choice of
 // kernels runs it, beside FFTW's two estimated plans of it, set up once and timed over several passes.
@@ -535,12 +535,11 @@ int main (int argc, char** argv)
     if (! settings.coarse)
         std::printf ("for the notes: the network's inference runs at %.2f of the multiply-add peak\n",
                      network.peakShare (settings.quick ? 3 : 9));
-    // Goals set as the FFT means' (the same runs): unchanged code read 0.120-0.143 (network) and
-    // 0.386-0.470 (trainer), a network and a trainer step 1.5 times slower at least 0.180 and 0.638;
-    // on the two loaded cores 0.120-0.141 and 0.401-0.455, and the coarse goals stand as far below
-    // twice the lowest.
-    const double networkGoal = settings.coarse ? 0.184 : 0.160;
-    const double trainerGoal = settings.coarse ? 0.604 : 0.522;
+    // Goals set as the FFT means' (the same runs): unchanged code read 0.120-0.164 (network) and
+    // 0.386-0.472 (trainer); on the two loaded cores 0.118-0.176 and 0.388-0.455, and the coarse goals
+    // stand as far below twice the lowest.
+    const double networkGoal = settings.coarse ? 0.204 : 0.172;
+    const double trainerGoal = settings.coarse ? 0.594 : 0.523;
     checks.push_back (
         { "trace network inference: ours / the plain network", network.medianRatio(), networkGoal, true });
     checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add",
