@@ -8,7 +8,7 @@
 #include "framework/core/JSON.h"
 #include "framework/program/Program.h"
 #include "presets/core/ProgramFileCodec.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceManager.h"
 
 #include <cstddef>
 #include <cstdint>

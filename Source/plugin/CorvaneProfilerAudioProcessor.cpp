@@ -320,7 +320,8 @@ void CorvaneProfilerAudioProcessor::process (juce::AudioBuffer<float>& buffer, j
         routeMidiMessage (event.getMessage());
     }
 
-    // Silent only while the host moves the audio to another thread in the middle of a change.
+    // Silent only while the host moves the audio to another thread in the middle of a change, and
+    // while a restored state waits for its cabinet responses.
     if (! rig.startBlock())
     {
         buffer.clear();

@@ -23,7 +23,7 @@
 #include "rig/AudioRig.h"
 #include "services/ProcessorServices.h"
 #include "services/product/CorvaneTavrelImpl.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

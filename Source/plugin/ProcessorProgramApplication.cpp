@@ -180,10 +180,11 @@ void CorvaneProfilerAudioProcessor::setStateInformation (const void* data, int s
         restoringState = false;
         if (restoredLoadedPreset.isNotEmpty())
             loadedPreset.restoreFromSessionText (restoredLoadedPreset);
-        rig.requestReset();
+        rig.requestFreshStart();
     }
     // When this thread runs the blocks (no audio elsewhere), the cabinet responses the restore asked
-    // for are ready before the next block, as after a preparation.
+    // for are ready before the next block, as after a preparation; otherwise the worker prepares
+    // them and the audio thread starts the restored state once they are in place.
     Norvex::IRPreparationWorker::getShared().prepareRequestedHere();
 }
 

@@ -5,7 +5,7 @@
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBankAggregator.h"
 
-#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceManager.h"
 #include <functional>
 
 // Steps of the processor's start-up that work on the trace registry and the user's old files.

@@ -229,6 +229,7 @@ void AudioRig::setSampleRate (float sampleRate)
 
 void AudioRig::setBlockSize (int maximumBlockSize)
 {
+    preparedBlockSize = maximumBlockSize;
     // Growing first means a block that refuses the size still has buffers for it.
     for (AudioProcessor* block : blocksInOrder)
         block->setBlockSize (maximumBlockSize);
@@ -276,6 +277,17 @@ bool AudioRig::startBlock()
     // The tracing thread only asks, so the player's state has one writer.
     if (previewMutedStartRequested.exchange (false, std::memory_order_acq_rel))
         muteBriefly (previewTracePlayer);
+
+    // The responses are prepared on the worker: until they are in place the blocks wait, silent and
+    // untouched, rather than play the ones they replace. Reading the clock neither locks nor waits.
+    if (awaitingResponses)
+    {
+        if (! tracer.areCabinetResponsesPrepared()
+            && std::chrono::steady_clock::now() - awaitingSince < freshStartBound)
+            return false;
+        awaitingResponses = false;
+        freshStartsPlayed.fetch_add (1, std::memory_order_acq_rel);
+    }
     return true;
 }
 
@@ -299,6 +311,8 @@ void AudioRig::applyPendingChanges()
             muteBriefly (tracer);
         if (resetRequested.exchange (false))
             reset();
+        if (freshStartRequested.exchange (false))
+            beginFreshStart();
     }
     applyingChanges.store (false);
 }
@@ -321,7 +335,7 @@ bool AudioRig::hasPendingChanges() const
     const bool modelPending = std::any_of (std::begin (pendingModels), std::end (pendingModels),
                                            [] (const auto& m) { return m.load() >= 0; });
     return changes.hasPending() || pendingEffectsActive.load() >= 0 || pendingTracerLayout.load() >= 0
-           || tracerMutedStartRequested.load() || resetRequested.load() || modelPending;
+           || tracerMutedStartRequested.load() || resetRequested.load() || freshStartRequested.load() || modelPending;
 }
 
 void AudioRig::setBlockParameter (Block& block, int parameter, float value)
@@ -350,6 +364,19 @@ void AudioRig::requestReset()
 {
     if (! changeHereIfRunningBlocks ([this] { reset(); }))
         resetRequested.store (true);
+}
+
+void AudioRig::requestFreshStart()
+{
+    if (! changeHereIfRunningBlocks ([this] { beginFreshStart(); }))
+        freshStartRequested.store (true);
+}
+
+void AudioRig::beginFreshStart()
+{
+    reset();
+    awaitingResponses = true;
+    awaitingSince = std::chrono::steady_clock::now();
 }
 
 void AudioRig::setTracerLayout (AudioProcessor::ChannelLayout layout)
@@ -429,15 +456,19 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
 
     // Idle: the input is still digital silence into the same chain, so every block at rest would give
     // exact zeros and keep its state; any other block is run in full, from the state it rests in.
+    // A block tells whether it rests over a block of the size prepared at most.
     const bool tracerPlays = tracerOpen.load (std::memory_order_relaxed);
-    const bool silentInput = idleDetection && n > 0 && ! tracerPlays && isDigitalSilence (left, n)
-                             && (chain != 2 || isDigitalSilence (right, n));
+    const bool silentInput = idleDetection && n > 0 && n <= preparedBlockSize && ! tracerPlays
+                             && isDigitalSilence (left, n) && (chain != 2 || isDigitalSilence (right, n));
     if (idle && (! silentInput || chain != idleChain || ! everyBlockStaysAtRest (chain)))
         leaveIdle();
 
     bool stereoEnd = false;
     if (idle)
     {
+        for (AudioProcessor* block : blocksInOrder)
+            if (runsInChain (*block, chain))
+                block->skipSilence (n);
         std::fill (left, left + n, 0.0f);
         if (chain != 0)
             std::fill (right, right + n, 0.0f);

@@ -23,6 +23,7 @@
 #include "zezida_voradi/player/NeuralTracePlayer.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -91,7 +92,8 @@ public:
     // takes over the blocks, applies every change handed over, then the resets asked for by the model
     // routines and the preview player's muted start asked for by the tracing session. False, with
     // nothing applied, while the thread that ran the blocks before is still applying a change: this
-    // block is to be silent (only when the host moves the audio to another thread mid-change).
+    // block is to be silent (only when the host moves the audio to another thread mid-change). False
+    // too, the changes applied, while a fresh start waits for its cabinet responses.
     bool startBlock();
     // The host tempo reaches the delays and tremolos only when it changed since the last one read.
     void setHostTempo (double bpm);
@@ -120,6 +122,16 @@ public:
     // Every block and meter is cleared as reset() does, at once on the thread that runs the blocks,
     // otherwise at the start of the next block (any thread).
     void requestReset();
+    // A fresh start, as a restored state makes (any thread): every block and meter is cleared as
+    // requestReset does, then the blocks stay silent (startBlock false) until the cabinet responses
+    // that the changes before it asked for are prepared on the preparation worker, for at most
+    // freshStartBound. The first block they play is on those responses, so nothing plays the ones
+    // they replace or glides from them, whichever thread the audio runs on.
+    void requestFreshStart();
+    // How many fresh starts have played their first block, counted by the thread that runs the
+    // blocks before that block's audio.
+    long getFreshStartsPlayed() const { return freshStartsPlayed.load (std::memory_order_acquire); }
+    static constexpr std::chrono::milliseconds freshStartBound { 2000 };
     // The guitar chain's channel layout for a routing (any thread).
     void setTracerLayout (AudioProcessor::ChannelLayout layout);
 
@@ -259,6 +271,7 @@ private:
     // Idle detection (the thread that runs the blocks): how many blocks in a row had exact zero input
     // and chain output, and whether the blocks are skipped, for which chain.
     bool idleDetection = true;
+    int preparedBlockSize = 0;
     bool idle = false;
     int quietBlocks = 0;
     int idleChain = -1;
@@ -283,6 +296,12 @@ private:
     std::atomic<bool> previewMutedStartRequested { false };
     std::atomic<bool> tracerMutedStartRequested { false };
     std::atomic<bool> resetRequested { false };
+    std::atomic<bool> freshStartRequested { false };
+    // The thread that runs the blocks: a fresh start waiting for its responses, and since when.
+    bool awaitingResponses = false;
+    std::chrono::steady_clock::time_point awaitingSince {};
+    std::atomic<long> freshStartsPlayed { 0 };
+    void beginFreshStart();
 
     // The hand-over of every change from another thread (see the class comment).
     BlockChangeCells changes;

@@ -808,14 +808,29 @@ bool CorvaneTracer::hasChangesWaiting() const
     return anyPending.load (std::memory_order_acquire);
 }
 
+bool CorvaneTracer::areCabinetResponsesPrepared()
+{
+    const auto prepared = [] (auto& cabinet)
+    { return cabinet.getActiveCore().isReadyForCrossfade() && cabinet.getTwinCore().isReadyForCrossfade(); };
+    for (auto* section : { &cabinetSectionLeft, &cabinetSectionRight })
+        for (int slot = 0; slot < CorvaneIRPostProcessorV2<float>::numSlots; ++slot)
+            if (! prepared (section->getCabinet (slot)))
+                return false;
+    return prepared (cabinetLeft.getAzimut()) && prepared (cabinetRight.getAzimut());
+}
+
 bool CorvaneTracer::membersRest (bool still) const
 {
     // Only the live input runs through the members; a looped recording plays whatever the input.
     if (getOutputMode() != TracerOutputMode::Stream)
         return false;
     bool rest = true;
-    forEachMemberOf (*this, [&] (const AudioProcessor& member)
-                     { rest = rest && (still ? member.staysAtRestOnSilence() : member.restsOnSilence()); });
+    forEachMemberOf (*this,
+                     [&] (const AudioProcessor& member) {
+                         rest = rest
+                                && (! ranInLastStream (member)
+                                    || (still ? member.staysAtRestOnSilence() : member.restsOnSilence()));
+                     });
     return rest;
 }
 
@@ -848,6 +863,30 @@ void CorvaneTracer::onReset()
     forEachMember ([] (AudioComponent& member) { member.reset(); });
     directPlayer.reset();
     referencePlayer.reset();
+}
+
+// At rest the live input runs through every member: each moves on as the silence would have moved it.
+void CorvaneTracer::onSilenceSkipped (int numSamples)
+{
+    std::unique_lock<std::mutex> block (blockMutex, std::try_to_lock);
+    if (! block.owns_lock() || getOutputMode() != TracerOutputMode::Stream)
+        return;
+    forEachMember (
+        [&] (AudioProcessor& member)
+        {
+            if (ranInLastStream (member))
+                member.skipSilence (numSamples);
+        });
+}
+
+// The right side's members run only in the stereo stream; the mono one leaves them as they are.
+bool CorvaneTracer::ranInLastStream (const AudioProcessor& member) const
+{
+    const AudioProcessor* const rightOnly[] = { &octaverRight,    &volumePedalRight,    &wahRight,
+                                                &compressorRight, &cabinetSectionRight, &postEqRight,
+                                                &matchingEqRight, &cabinetRight };
+    return lastStreamWasStereo
+           || std::find (std::begin (rightOnly), std::end (rightOnly), &member) == std::end (rightOnly);
 }
 
 // A block whose input or output was not finite or beyond the bound: every stage of the live chain
@@ -952,6 +991,7 @@ void CorvaneTracer::processActiveDouble0 (const double* input, double* output, i
         clearChainAfterAbsurdSignal();
         return;
     }
+    lastStreamWasStereo = false;
     runStreamMono (input, output, numSamples);
     if (silenceSamplesOutOfBounds (output, numSamples))
         clearChainAfterAbsurdSignal();
@@ -977,6 +1017,7 @@ void CorvaneTracer::processActiveDouble3 (const double* inLeft, const double* in
             clearChainAfterAbsurdSignal();
             return;
         }
+        lastStreamWasStereo = true;
         runStreamStereo (inLeft, inRight, left, right, numSamples);
         const bool leftOutside = silenceSamplesOutOfBounds (left, numSamples);
         if (silenceSamplesOutOfBounds (right, numSamples) || leftOutside)

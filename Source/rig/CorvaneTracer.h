@@ -112,6 +112,10 @@ public:
     // An external response file for one cabinet slot of a section.
     static void setExternalCabinetIR (CorvaneIRPostProcessorV2<float>& section, int cabinet, const String& path);
 
+    // Whether every microphone-grid cabinet plays the response its microphone asks for: both cores of
+    // each, with nothing left to prepare on another thread (audio thread; never waits).
+    bool areCabinetResponsesPrepared();
+
     // Before a recording is replaced: the tracer falls silent and any block in progress finishes.
     void silenceAndWait();
 
@@ -164,6 +168,7 @@ protected:
     void onSampleRateChanged (float rate) override;
     void onBlockSizeChanged (int size) override;
     void onReset() override;
+    void onSilenceSkipped (int numSamples) override;
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;
     void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
                                int numSamples) override;
@@ -205,6 +210,7 @@ private:
     template <typename Self, typename Work>
     static void forEachMemberOf (Self& self, Work&& work);
     bool membersRest (bool still) const;
+    bool ranInLastStream (const AudioProcessor& member) const;
 
     std::atomic<TracerOutputMode> outputMode { TracerOutputMode::Stream };
     std::atomic<bool> neuralAmplifierSelected { false };
@@ -233,6 +239,9 @@ private:
     std::atomic<bool> anyPending { false };
 
     std::vector<float> floatScratch;
+    // Whether the last block ran the live input through both sides' members or the left ones alone
+    // (audio thread): skipped silence moves on the members that block ran.
+    bool lastStreamWasStereo = false;
 };
 
 } // namespace Norvex

@@ -6,9 +6,9 @@
 #include "online/account/AccountNotifier.h"
 #include "online/service/flows/TavrelSession.h"
 #include "services/product/CorvaneTavrelImpl.h"
-#include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceCabinetManager.h"
+#include "services/traces/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <juce_events/juce_events.h>
 

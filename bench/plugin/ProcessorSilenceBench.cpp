@@ -5,7 +5,9 @@
 // "shareOfBuiltInPlaying" the median silent round over that of a third instance playing the built-in
 // program in the same rounds (goal: at most 0.10 where every block comes to rest). Row 0 is the
 // built-in program; row 1 the same with the guitar chain passing its input through and the reverb
-// off, where every block rests.
+// off, where every block rests; row 2 the same with the chain's compressor, post and matching
+// equalisers and cabinets at work and its amplifier passing through, where every block rests too.
+#include "common/core/ControlMap.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
 #include "CpuTime.h"
@@ -23,28 +25,48 @@ constexpr int blockSize = 128;
 constexpr double rate = 48000.0;
 constexpr int blocksPerRound = 64;
 
-std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (bool chainPassingThrough)
+enum class Program
+{
+    builtIn,
+    chainPassingThrough,
+    equalisersAtWork
+};
+
+void passThrough (Norvex::AudioProcessor& block)
+{
+    block.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    block.setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+}
+
+std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
 {
     auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
     auto& rig = processor->getRig();
     rig.routing = 1;
     processor->setPlayConfigDetails (2, 2, rate, blockSize);
     processor->prepareToPlay (rate, blockSize);
-    if (chainPassingThrough)
+    const auto setHost = [&] (int index, float value)
+    { processor->getParameters()[index]->setValueNotifyingHost (value); };
+    if (program != Program::builtIn)
+        setHost (Norvex::AudioRig::reverbStatusIndex, 0.0f);
+    if (program == Program::chainPassingThrough)
+        passThrough (rig.tracer);
+    if (program == Program::equalisersAtWork)
     {
-        processor->getParameters()[Norvex::AudioRig::reverbStatusIndex]->setValueNotifyingHost (0.0f);
-        rig.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
-        rig.tracer.setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+        setHost (ControlMap::hostIndex ("Comp Status"), 1.0f);
+        setHost (ControlMap::hostIndex ("Comp Threshold"), 0.0f);
+        setHost (ControlMap::hostIndex ("PostEq Status"), 1.0f);
+        passThrough (rig.tracer.ampOversampler);
     }
     return processor;
 }
 
 void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
 {
-    const bool chainPassingThrough = state.range (0) != 0;
-    auto playing = makeInstance (chainPassingThrough);
-    auto silent = makeInstance (chainPassingThrough);
-    auto builtIn = makeInstance (false);
+    const auto program = static_cast<Program> (state.range (0));
+    auto playing = makeInstance (program);
+    auto silent = makeInstance (program);
+    auto builtIn = makeInstance (Program::builtIn);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     long t = 0;
@@ -109,7 +131,7 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
     state.counters["silentInstanceIdle"] = silent->getRig().isIdle() ? 1.0 : 0.0;
 }
 BENCHMARK (BM_ProcessorSilenceAgainstPlaying)
-    ->DenseRange (0, 1)
+    ->DenseRange (0, 2)
     ->Iterations (corvane::bench::runCount (200))
     ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -8,7 +8,7 @@
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
 #include "presets/core/ProgramFileCodec.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceManager.h"
 
 #include <juce_events/juce_events.h>
 

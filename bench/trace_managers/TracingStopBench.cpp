@@ -5,9 +5,9 @@
 // the run record no longer running; for the destruction, the destructor back); epoch_s: the first epoch;
 // on_gpu: 1 when a GPU back-end trained, 0 when the CPU did.
 
+#include "services/traces/GlobalTrainingWrapper.h"
 #include "support/TempHome.h"
 #include "support/TrainingRecordings.h"
-#include "zezida_voradi/managers/GlobalTrainingWrapper.h"
 
 #include <juce_events/juce_events.h>
 

@@ -44,6 +44,8 @@ bool IncludeRules::parse (const std::string& text, std::string& error)
     allowed.clear();
     rows.clear();
     upwardExceptions.clear();
+    stacks.clear();
+    stackFolders.clear();
     std::vector<std::pair<int, std::pair<std::string, std::string>>> exceptionLines;
     std::istringstream lines (text);
     std::string line;
@@ -72,6 +74,26 @@ bool IncludeRules::parse (const std::string& text, std::string& error)
             continue;
         }
         const auto colon = line.find (':');
+        // "stack name: folder folder ..." names the folders of one stack.
+        if (line.rfind ("stack ", 0) == 0 && colon != std::string::npos)
+        {
+            const auto name = trim (line.substr (6, colon - 6));
+            if (name.empty() || name.find_first_of (" \t") != std::string::npos
+                || std::find (stacks.begin(), stacks.end(), name) != stacks.end())
+            {
+                error = "line " + std::to_string (number) + ": expected \"stack name: folders\" with a new name";
+                return false;
+            }
+            stacks.push_back (name);
+            std::istringstream names (line.substr (colon + 1));
+            for (std::string folder; names >> folder;)
+                if (! stackFolders.emplace (folder, name).second)
+                {
+                    error = "line " + std::to_string (number) + ": " + folder + " is named by a second stack";
+                    return false;
+                }
+            continue;
+        }
         const std::string folder = trim (line.substr (0, colon));
         if (colon == std::string::npos || folder.empty() || folder == juce)
         {
@@ -98,6 +120,30 @@ bool IncludeRules::parse (const std::string& text, std::string& error)
                 error = folder + " names " + target + ", which has no row";
                 return false;
             }
+    // A stack names rows, folders that hold rows, or JUCE; once stacks are named, every row stands in one.
+    for (const auto& [folder, stack] : stackFolders)
+        if (folder != juce
+            && std::none_of (rows.begin(), rows.end(),
+                             [&folder = folder] (const std::string& row)
+                             { return row == folder || row.rfind (folder + "/", 0) == 0; }))
+        {
+            error = "the stack " + stack + " names " + folder + ", which holds no row";
+            return false;
+        }
+    if (! stacks.empty())
+        for (const auto& row : rows)
+        {
+            if (stackOf (row).empty())
+            {
+                error = row + " stands in no stack";
+                return false;
+            }
+            if (allowed.at (row).count (juce) > 0 && stackOf (juce).empty())
+            {
+                error = "juce stands in no stack";
+                return false;
+            }
+        }
     // An exception stands for an allowed edge that does run up; one that no longer does is stale.
     for (const auto& [number, edge] : exceptionLines)
         if (! allows (edge.first, edge.second) || edge.first == edge.second
@@ -169,6 +215,32 @@ std::vector<std::string> IncludeRules::findEdgesUpTheTopFolders() const
                 edges.push_back (folder + " may include " + target + ": the top folder " + to + " stands after "
                                  + from);
         }
+    return edges;
+}
+
+std::string IncludeRules::stackOf (const std::string& folder) const
+{
+    std::string best;
+    std::string stack;
+    for (const auto& [named, name] : stackFolders)
+        if ((folder == named || folder.rfind (named + "/", 0) == 0) && named.size() > best.size())
+        {
+            best = named;
+            stack = name;
+        }
+    return stack;
+}
+
+std::vector<std::string> IncludeRules::findEdgesUpTheStacks() const
+{
+    const auto stackIndex = [this] (const std::string& folder)
+    { return std::find (stacks.begin(), stacks.end(), stackOf (folder)) - stacks.begin(); };
+    std::vector<std::string> edges;
+    for (const auto& folder : rows)
+        for (const auto& target : allowed.at (folder))
+            if (stackIndex (target) > stackIndex (folder))
+                edges.push_back (folder + " of the " + stackOf (folder) + " stack may include " + target + " of the "
+                                 + stackOf (target) + " stack, which stands above it");
     return edges;
 }
 

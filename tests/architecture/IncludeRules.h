@@ -51,6 +51,18 @@ public:
     // listed exceptions, one line each.
     std::vector<std::string> findEdgesUpTheTopFolders() const;
 
+    // The stacks the rows stand in, the lowest first ("stack name: folder folder ..." lines; empty when the
+    // text names none). A row stands in the stack that names the longest folder equal to it or holding
+    // it; "juce" stands in the stack that names it.
+    const std::vector<std::string>& getStacks() const { return stacks; }
+
+    // The stack a row (or "juce") stands in, or empty.
+    std::string stackOf (const std::string& folder) const;
+
+    // Every allowed edge from a row to a row (or JUCE) of a later stack, one line each: a stack builds
+    // only on itself and the stacks below it, so the lowest uses nothing of those above.
+    std::vector<std::string> findEdgesUpTheStacks() const;
+
     // The listed edges that may run up, each with its reason.
     const std::map<std::pair<std::string, std::string>, std::string>& getUpwardExceptions() const
     {
@@ -88,5 +100,7 @@ private:
     std::map<std::string, std::set<std::string>> allowed;
     std::vector<std::string> rows;
     std::map<std::pair<std::string, std::string>, std::string> upwardExceptions;
+    std::vector<std::string> stacks;
+    std::map<std::string, std::string> stackFolders; // a folder a stack names -> that stack
 };
 } // namespace corvane::test

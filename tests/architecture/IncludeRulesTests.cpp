@@ -145,6 +145,71 @@ TEST (IncludeRules, TheFrameworkBelowTheHostAdapterNeitherReachesUpNorUsesJuce)
     EXPECT_TRUE (rules.allows ("framework/juce_ext", IncludeRules::juce));
 }
 
+// The audio stack is the only code the audio thread runs: none of its rows may include JUCE or a row
+// of the application stack, and the tracer's managers, the services and the editor stand in the
+// application.
+TEST (IncludeRules, TheAudioStackIncludesNeitherJuceNorTheApplication)
+{
+    const auto rules = projectRules();
+    EXPECT_EQ (rules.getStacks(), (std::vector<std::string> { "audio", "application" }));
+    const std::pair<const char*, const char*> rows[] = {
+        { "framework/core", "audio" },
+        { "framework/dsp", "audio" },
+        { "framework/processor", "audio" },
+        { "common/core", "audio" },
+        { "tensor", "audio" },
+        { "dsp/amps", "audio" },
+        { "zezida_voradi/network", "audio" },
+        { "zezida_voradi/player", "audio" },
+        { "zezida_voradi/training", "audio" },
+        { "rig", "audio" },
+        { IncludeRules::juce, "application" },
+        { "framework/juce_ext", "application" },
+        { "common", "application" },
+        { "online/client", "application" },
+        { "presets/core", "application" },
+        { "services/traces", "application" },
+        { "services", "application" },
+        { "gui/host", "application" },
+        { "plugin", "application" },
+    };
+    for (const auto& [folder, stack] : rows)
+        EXPECT_EQ (rules.stackOf (folder), stack) << folder;
+
+    for (const auto& row : { "framework/core", "common/core", "tensor", "dsp/effects", "dsp/reverbs", "dsp/pedals",
+                             "dsp/amps", "dsp/cabinets", "zezida_voradi/player", "zezida_voradi/training", "rig" })
+    {
+        EXPECT_FALSE (rules.allows (row, IncludeRules::juce)) << row;
+        for (const auto& upper : { "framework/juce_ext", "common", "presets", "presets/core", "services/traces" })
+            EXPECT_FALSE (rules.allows (row, upper)) << row << " -> " << upper;
+    }
+    const auto upward = rules.findEdgesUpTheStacks();
+    EXPECT_TRUE (upward.empty()) << corvane::test::joinedLines (upward);
+}
+
+// A row stands in the stack that names the longest folder holding it; an edge from a row to a row or to
+// JUCE in a later stack is reported.
+TEST (IncludeRules, TheCheckerReportsEdgesUpTheStacks)
+{
+    IncludeRules rules;
+    std::string error;
+    ASSERT_TRUE (rules.parse ("stack audio: low mid/plain\n"
+                              "stack application: juce mid top\n"
+                              "low:\n"
+                              "mid: low juce\n"
+                              "mid/plain: low mid juce\n"
+                              "top: low mid mid/plain juce\n",
+                              error))
+        << error;
+    EXPECT_EQ (rules.stackOf ("mid/plain"), "audio");
+    EXPECT_EQ (rules.stackOf ("mid"), "application");
+    EXPECT_EQ (rules.stackOf (IncludeRules::juce), "application");
+    EXPECT_EQ (rules.findEdgesUpTheStacks(),
+               (std::vector<std::string> {
+                   "mid/plain of the audio stack may include juce of the application stack, which stands above it",
+                   "mid/plain of the audio stack may include mid of the application stack, which stands above it" }));
+}
+
 // A small tree with one include of each kind shows what the checker reports and what it lets pass.
 TEST (IncludeRules, TheCheckerReportsEachKindOfForbiddenEdge)
 {
@@ -220,9 +285,17 @@ TEST (IncludeRules, MalformedRulesAreRefused)
         const char* text;
         const char* error;
     } cases[] = {
-        { "low\n", "line 1: expected a folder and a colon" },    { ": low\n", "line 1: expected a folder and a colon" },
-        { "juce: \n", "line 1: expected a folder and a colon" }, { "low:\nlow: \n", "line 2: a second row for low" },
+        { "low\n", "line 1: expected a folder and a colon" },
+        { ": low\n", "line 1: expected a folder and a colon" },
+        { "juce: \n", "line 1: expected a folder and a colon" },
+        { "low:\nlow: \n", "line 2: a second row for low" },
         { "low: lower\n", "low names lower, which has no row" },
+        { "stack : low\nlow:\n", "line 1: expected \"stack name: folders\" with a new name" },
+        { "stack a: low\nstack a: top\nlow:\ntop: low\n", "line 2: expected \"stack name: folders\" with a new name" },
+        { "stack a: low\nstack b: low\nlow:\n", "line 2: low is named by a second stack" },
+        { "stack a: lower\nlow:\n", "the stack a names lower, which holds no row" },
+        { "stack a: low\nlow:\ntop: low\n", "top stands in no stack" },
+        { "stack a: low top\nlow:\ntop: low juce\n", "juce stands in no stack" },
     };
     for (const auto& c : cases)
     {

@@ -11,7 +11,7 @@
 #include "framework/juce_ext/JuceText.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "presets/core/PackTemplate.h"
-#include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
+#include "services/traces/NeuralTraceCabinetManager.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
 #include "gui/host/RigMonitor.h"
-#include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
+#include "services/traces/NeuralTraceCabinetManager.h"
 
 #include <array>
 #include <vector>

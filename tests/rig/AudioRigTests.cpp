@@ -1,3 +1,4 @@
+#include "dsp/cabinets/IRPreparationWorker.h"
 #include "rig/AudioRig.h"
 #include "support/AllocationCounter.h"
 #include "support/BoundedWait.h"
@@ -493,5 +494,33 @@ TEST_F (AudioRigTest, AModelPickedWhileAnotherThreadPlaysRunsFromItsNextBlock)
                                     Norvex::MultimodeDelay::Cassette };
     EXPECT_NE (before, picked);
     EXPECT_EQ (models(), picked);
+    EXPECT_FALSE (rig.hasPendingChanges());
+}
+
+// A fresh start asked on the thread that runs the blocks takes effect at once: its next block plays
+// on the responses prepared there. Asked in a change set while another thread plays, it reaches that
+// thread with the microphones moved in the set; the blocks it starts stay silent until every
+// cabinet's response for them is in place, and once it is counted as started they are.
+TEST_F (AudioRigTest, AFreshStartPlaysItsFirstBlockOnTheCabinetResponsesItsChangesAskedFor)
+{
+    const long before = rig.getFreshStartsPlayed();
+    rig.requestFreshStart();
+    Norvex::IRPreparationWorker::getShared().prepareRequestedHere();
+    EXPECT_TRUE (rig.startBlock());
+    EXPECT_EQ (rig.getFreshStartsPlayed(), before + 1);
+
+    AudioThread audio (rig, blockSize, AudioThread::Pace::counted);
+    ASSERT_TRUE (audio.playBlocks (2));
+    {
+        AudioRig::ScopedChangeSet set (rig);
+        rig.dispatch (ControlMap::hostIndex ("Cab Mic X Position"), 0.1f);
+        rig.dispatch (ControlMap::hostIndex ("Cab2MicZPosition"), 0.9f);
+        rig.requestFreshStart();
+    }
+    EXPECT_TRUE (waitUntil ([&] { return audio.playBlocks (1) && rig.getFreshStartsPlayed() == before + 2; },
+                            std::chrono::seconds (10), std::chrono::milliseconds (0)));
+    audio.stop();
+    // The blocks' thread has stopped: what it left is read here.
+    EXPECT_TRUE (rig.tracer.areCabinetResponsesPrepared());
     EXPECT_FALSE (rig.hasPendingChanges());
 }

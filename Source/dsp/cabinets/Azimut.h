@@ -41,11 +41,20 @@ public:
                        IRPreparationExecutor& executor = IRPreparationWorker::getShared());
 
         void applyParameter (int index, float value) override;
+        // The radial processor rests, switched on or not (audio thread): the switch may turn while
+        // the core is skipped.
+        bool isAtRest() const override { return radial.restsOnSilence(); }
+        bool isStillAtRest() const override { return radial.staysAtRestOnSilence(); }
 
     protected:
         void onSampleRateChanged (float newRate) override;
         void onReset() override;
         void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+        void onSilenceSkipped (int numSamples) override
+        {
+            if (isOn())
+                radial.skipSilence (numSamples);
+        }
     };
 
     explicit Azimut (const RadialIR3DCabinetProcessor::IRHandler* handler,
@@ -59,11 +68,15 @@ public:
 
     static void declareParameters (ProgrammableComponent& component);
 
+    bool isAtRest() const override { return crossfader.restsOnSilence(); }
+    bool isStillAtRest() const override { return crossfader.staysAtRestOnSilence(); }
+
 protected:
     void onSampleRateChanged (float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;
     void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+    void onSilenceSkipped (int numSamples) override { crossfader.skipSilence (numSamples); }
 
 private:
     SpecializedAudioProcessorCrossfader<float> crossfader;

@@ -69,7 +69,14 @@ public:
     int getStoredImpulseResponseLength() const noexcept { return impulseResponse.getLength(); }
     float getStoredImpulseResponseSampleRate() const noexcept { return impulseResponseSampleRate; }
 
+    // Audio thread. At rest when the playing convolver holds only silence (it reads the whole
+    // history) and no new one waits to be taken over at a block start (only processing takes it:
+    // a bypassed block is not woken by it); nothing else changes that while skipped.
+    bool isAtRest() const override { return ! convolver.hasPending() && convolver.getActive().holdsOnlySilence(); }
+    bool isStillAtRest() const override { return ! convolver.hasPending(); }
+
 protected:
+    void onSilenceSkipped (int numSamples) override { convolver.getActive().skipSilence (numSamples); }
     void onSampleRateChangedFrom (float oldRate, float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;

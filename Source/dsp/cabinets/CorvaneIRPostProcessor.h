@@ -38,11 +38,24 @@ public:
     void setMicAngle (float angle) noexcept { micAngle.store (angle, std::memory_order_relaxed); }
     float getMicAngle() const noexcept { return micAngle.load (std::memory_order_relaxed); }
 
+    // Audio thread: the cabinet rests and the coloration's convolver holds only silence (read in
+    // full at the first ask only) with no new one waiting to be taken over by the next block.
+    bool isAtRest() const override
+    {
+        return ! angleFilter.hasPending() && azimut->restsOnSilence() && angleFilter.getActive().holdsOnlySilence();
+    }
+    bool isStillAtRest() const override { return ! angleFilter.hasPending() && azimut->staysAtRestOnSilence(); }
+
 protected:
     void onSampleRateChanged (float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;
     void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+    void onSilenceSkipped (int numSamples) override
+    {
+        azimut->skipSilence (numSamples);
+        angleFilter.getActive().skipSilence (numSamples);
+    }
 
 private:
     DoubleBufferedConvolver angleFilter;

@@ -70,6 +70,15 @@ public:
         return true;
     }
 
+    /** A change posted and not yet taken, in any mailbox. */
+    bool hasChangesWaiting() const
+    {
+        for (int i = 0; i < mailboxes.size(); ++i)
+            if (mailboxes[i]->changes.hasPending())
+                return true;
+        return false;
+    }
+
     /** Reader side: calls take (index, value) for every pending change, in registration order. */
     template <typename Take>
     void takeChanges (Take&& take)

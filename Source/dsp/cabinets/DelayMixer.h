@@ -56,6 +56,19 @@ public:
     }
 
     T processTick (T x) { return (this->*tick) (x); }
+    /** The whole line is zero (either sign): ticks of silence give zeros and keep it so. Reads the
+        whole buffer. */
+    bool holdsOnlySilence() const
+    {
+        return std::all_of (this->buffer.data(), this->buffer.data() + this->length, [] (T x) { return x == T (0); });
+    }
+    /** What n ticks of silence do to a line that holds only silence: both positions move on. */
+    void skipSilence (int n)
+    {
+        const int steps = n % this->length;
+        this->readIndex = (this->readIndex + steps) % this->length;
+        this->writeIndex = (this->writeIndex + steps) % this->length;
+    }
 
     /** The signal d samples back from the write position, linearly interpolated. */
     T readFractional (float d) { return this->getInterpolatedTap (static_cast<double> (d)); }

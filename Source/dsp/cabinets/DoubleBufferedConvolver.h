@@ -48,6 +48,7 @@ public:
 
     /** Audio thread: the convolver playing. */
     Convolver& getActive() noexcept { return convolvers.getReadRecord(); }
+    const Convolver& getActive() const noexcept { return convolvers.getReadRecord(); }
 
     bool hasPending() const noexcept { return convolvers.hasPending(); }
     int32_t getBlockSize() const noexcept { return blockSize.load(); }

@@ -165,6 +165,46 @@ void IRCabinetProcessor<T>::processChunk (const float* input, float* output, int
         output[k] *= gainOut;
 }
 
+template <typename T>
+bool IRCabinetProcessor<T>::isAtRest() const
+{
+    return nothingWaiting() && delayCrossfader.holdsOnlySilence() && convolver.getActive().holdsOnlySilence()
+           && silenceStaysZero();
+}
+
+template <typename T>
+bool IRCabinetProcessor<T>::isStillAtRest() const
+{
+    return nothingWaiting() && delayCrossfader.isSettled() && silenceStaysZero();
+}
+
+template <typename T>
+bool IRCabinetProcessor<T>::silenceStaysZero() const
+{
+    const int horizon = std::max (1, this->getBlockSize());
+    const auto zeroInSinglePrecision = [] (double y) { return static_cast<float> (y) == 0.0f; };
+    if (! resonanceFilter.silenceResponseSatisfies (horizon, zeroInSinglePrecision))
+        return false;
+    VicanekFilter<double> highPass = running.highPass;
+    VicanekFilter<double> lowPass = running.lowPass;
+    for (int k = 0; k < horizon; ++k)
+        if (! zeroInSinglePrecision (lowPass.processSample (highPass.processSample (0.0))))
+            return false;
+    return true;
+}
+
+template <typename T>
+void IRCabinetProcessor<T>::onSilenceSkipped (int numSamples)
+{
+    // The same steps processChunk takes for silence, without the output.
+    for (int k = 0; k < numSamples; ++k)
+        resonanceFilter.processSample (0.0);
+    delayCrossfader.skipSilence (numSamples);
+    convolver.getActive().skipSilence (numSamples);
+    for (int k = 0; k < numSamples; ++k)
+        running.lowPass.processSample (running.highPass.processSample (0.0));
+}
+
 //==============================================================================
 template <typename T>
 IRCabinetDualChannelProcessor<T>::IRCabinetDualChannelProcessor() : SpecializedAudioProcessor<T> (2, 2)

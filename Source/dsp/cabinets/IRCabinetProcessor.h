@@ -67,11 +67,21 @@ public:
     SpeakerResonanceFilter<double>& getResonanceFilter() { return resonanceFilter; }
     int getScratchCapacity() const { return scratch.getCapacity(); }
 
+    // Audio thread. At rest when no response or sections wait to be taken over by the next block,
+    // the delay plays its line alone, the line and the convolver hold only silence, and the next
+    // block of silence (of the largest size prepared) leaves the resonance filter's and the
+    // sections' outputs zero in single precision, tried on copies of their memory. That memory may
+    // still be falling towards zero: a skipped block runs it on.
+    bool isAtRest() const override;
+    // While skipped only the positions and those memories move: the lines are not read again.
+    bool isStillAtRest() const override;
+
 protected:
     void onSampleRateChanged (float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;
     void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+    void onSilenceSkipped (int numSamples) override;
 
 private:
     struct Sections
@@ -81,6 +91,10 @@ private:
     };
 
     void processChunk (const float* input, float* output, int n);
+    // The next block of silence gives zeros in single precision out of the resonance filter and
+    // out of the sections.
+    bool silenceStaysZero() const;
+    bool nothingWaiting() const { return ! convolver.hasPending() && ! sectionUpdates.hasPending(); }
     void redesignSection (VicanekFilter<double>& section, float frequency, float mix);
     void takeSections();
 

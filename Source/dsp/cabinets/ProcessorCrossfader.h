@@ -96,6 +96,16 @@ public:
     Line& getActive() { return *lines[activeIndex]; }
     Line& getTwin() { return *lines[1 - activeIndex]; }
     bool isFading() const { return fade.fading; }
+    /** No fade running or about to start (no change waiting or taken): the heard line plays alone. */
+    bool isSettled() const { return ! fade.fading && ! twinChanged && ! fade.hasChangesWaiting(); }
+    /** Settled, and the heard line holds only silence. Reads the whole line. */
+    bool holdsOnlySilence() const { return isSettled() && lines[activeIndex]->holdsOnlySilence(); }
+    /** numSamples of silence skipped while it holds only silence: the heard line moves on. */
+    void skipSilence (int numSamples)
+    {
+        if (numSamples > 0)
+            lines[activeIndex]->skipSilence (numSamples);
+    }
     int getFadeLength() const { return fade.fadeLength; }
     int getTwinBufferCapacity() const { return fade.getTwinBufferCapacity(); }
 

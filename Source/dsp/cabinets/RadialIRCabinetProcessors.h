@@ -200,8 +200,14 @@ public:
 
     void prepareLatest() override;
 
+    // The cabinet stage rests and no moved microphone's response is being prepared for it (audio
+    // thread).
+    bool isAtRest() const override { return ! isPreparationPending() && cabinet.restsOnSilence(); }
+    bool isStillAtRest() const override { return ! isPreparationPending() && cabinet.staysAtRestOnSilence(); }
+
 protected:
     void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+    void onSilenceSkipped (int numSamples) override { cabinet.skipSilence (numSamples); }
 
 private:
     const IRHandler* irHandler;

@@ -49,6 +49,11 @@ public:
 
     bool supportsChannelLayout (int layout) const override;
 
+    // No fade running or about to start (no change waiting or taken) and the active instance rests
+    // (audio thread): it plays alone, and a skipped block moves it on alone.
+    bool isAtRest() const override { return isSettled() && getActive().restsOnSilence(); }
+    bool isStillAtRest() const override { return isSettled() && getActive().staysAtRestOnSilence(); }
+
     void applyParameter (int index, float value) override;
     bool validateParameter (int index, float value) override;
     Result validateMetadata (const String& name, const Variant& value) override;
@@ -67,6 +72,7 @@ protected:
     void onProcessingDispatchUpdated (int layout) override;
 
     void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+    void onSilenceSkipped (int numSamples) override { getActive().skipSilence (numSamples); }
     void processActiveFloat1 (const float* input, float* left, float* right, int numSamples) override;
     void processActiveFloat2 (const float* input, float* left, float* right, int numSamples) override;
     void processActiveFloat3 (const float* inLeft, const float* inRight, float* left, float* right,
@@ -83,6 +89,7 @@ private:
     void processChunk (Run run, const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
                        int offset, int count);
     void pickUpChanges();
+    bool isSettled() const { return ! fade.fading && ! twinChanged && ! fade.hasChangesWaiting(); }
     void completeFade();
     // Every change waiting or fading reaches both instances, no fade remains (preparation, reset).
     void settleChanges();

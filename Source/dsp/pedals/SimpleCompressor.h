@@ -20,6 +20,9 @@ public:
     explicit SimpleCompressor (const String& name);
 
     void applyParameter (int index, float value) override;
+    // Silence in gives silence out while the envelope falls; a skipped block takes its release steps
+    // (audio thread).
+    bool isAtRest() const override { return compressor.restsOnSilentSide(); }
 
     Compressor<double> compressor;
     double makeupGain = 1.0;
@@ -27,6 +30,7 @@ public:
 protected:
     void onSampleRateChanged (float newRate) override;
     void onReset() override;
+    void onSilenceSkipped (int numSamples) override { compressor.followSilentSide (numSamples); }
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;
 };
 

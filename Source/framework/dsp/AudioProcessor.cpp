@@ -335,6 +335,16 @@ bool AudioProcessor::restsOnSilence (bool sinceLastAsked) const
     return (effective == Active || effective == Silent) && (sinceLastAsked ? isStillAtRest() : isAtRest());
 }
 
+void AudioProcessor::skipSilence (int numSamples)
+{
+    // Only the active processing moves a block's state on; a bypassed or silent block keeps it.
+    const ProcessingState effective = processingState == Active ? activeProcessingState : processingState;
+    if (effective == Active && numSamples > 0)
+        onSilenceSkipped (numSamples);
+}
+
+void AudioProcessor::onSilenceSkipped (int) {}
+
 void AudioProcessor::updateProcessingDispatch()
 {
     const ProcessingState effective = processingState == Active ? activeProcessingState : processingState;

@@ -108,6 +108,10 @@ public:
     // over waiting; the second form for the blocks of silence that follow. Audio thread.
     bool restsOnSilence() const { return restsOnSilence (false); }
     bool staysAtRestOnSilence() const { return restsOnSilence (true); }
+    // An owner skipped this block for numSamples of silence while it rested: a block whose state
+    // runs on by itself (a position in its partitions) moves it on as the silence would have.
+    // Audio thread, in place of the block's processing.
+    void skipSilence (int numSamples);
 
     // The bypass latency while either state is Bypassed, else the active latency.
     virtual float getLatency() const;
@@ -163,6 +167,8 @@ protected:
     virtual void onActiveProcessingStateChanging (ProcessingState newState);
     virtual void onActiveProcessingStateChanged (ProcessingState newState);
     virtual void onProcessingDispatchUpdated (int layout);
+    // Active and at rest: what numSamples of silence would have moved on (nothing by default).
+    virtual void onSilenceSkipped (int numSamples);
     virtual void onNumInputChannelsChanged (int count);
     virtual void onNumOutputChannelsChanged (int count);
 

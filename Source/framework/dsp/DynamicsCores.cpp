@@ -179,14 +179,41 @@ T Compressor<T>::computeGain (double* gainOut, T side, T x)
     const double c = over > this->envelope ? this->attack.coefficient : this->release.coefficient;
     this->envelope += (over - this->envelope) * c;
 
-    double g = 1.0;
-    if (this->envelope > 0.0)
-        g = std::pow (10.0,
-                      ((slope * this->envelope + this->thresholdDb) - (this->thresholdDb + this->envelope)) * 0.05);
-
+    const double g = hardKneeGain (this->envelope);
     *gainOut = g;
     gain = g;
     return x * g;
+}
+
+template <typename T>
+bool Compressor<T>::restsOnSilentSide() const
+{
+    // A zero side input has no overshoot, so the envelope takes release steps towards zero; a
+    // finite, positive gain keeps a zero input zero.
+    const double e = this->envelope;
+    const double g = hardKneeGain (e);
+    return e >= 0.0 && g == gain && std::isfinite (g) && g > 0.0;
+}
+
+template <typename T>
+void Compressor<T>::followSilentSide (int numSamples)
+{
+    if (numSamples < 1)
+        return;
+    double e = this->envelope;
+    const double c = this->release.coefficient;
+    for (int i = 0; i < numSamples && e != 0.0; ++i)
+        e += (0.0 - e) * c;
+    this->envelope = e;
+    gain = hardKneeGain (e);
+}
+
+template <typename T>
+double Compressor<T>::hardKneeGain (double e) const
+{
+    if (! (e > 0.0))
+        return 1.0;
+    return std::pow (10.0, ((slope * e + this->thresholdDb) - (this->thresholdDb + e)) * 0.05);
 }
 
 template <typename T>

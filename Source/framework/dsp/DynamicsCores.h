@@ -89,6 +89,15 @@ public:
     virtual void processBlock (const T* in, T* out, double* gainsOut, int n);
     virtual void processBlock (const T* side, const T* in, T* out, double* gainsOut, int n);
     virtual T computeGain (double* gainOut, T side, T x);
+    // This hard knee fed silence on both inputs gives silence out whatever its envelope, which only
+    // falls by release steps: true while the envelope is not negative and the gain is the one it
+    // gives.
+    bool restsOnSilentSide() const;
+    // The release steps and gain of numSamples of side silence, exactly as computeGain takes them,
+    // without the output.
+    void followSilentSide (int numSamples);
+    // The gain of this hard knee at an envelope (an overshoot in dB).
+    double hardKneeGain (double envelope) const;
 
     using BaseDynamicProcessor<T>::processBlock;
 

@@ -211,6 +211,29 @@ void FFTConvolver<T, Set>::reset()
     currentSegment = 0;
 }
 
+template <typename T, InstructionSet Set>
+bool FFTConvolver<T, Set>::holdsOnlySilence() const
+{
+    const auto zero = [] (const AlignedBuffer<T>& values)
+    { return std::all_of (values.begin(), values.end(), [] (T x) { return x == T (0); }); };
+    return zero (overlap) && zero (inputBuffer) && zero (preMultiplied.re) && zero (preMultiplied.im)
+           && std::all_of (inputSpectra.begin(), inputSpectra.end(),
+                           [&] (const BasicSplitComplexBuffer<T>& spectrum)
+                           { return zero (spectrum.re) && zero (spectrum.im); });
+}
+
+template <typename T, InstructionSet Set>
+void FFTConvolver<T, Set>::skipSilence (int32_t length)
+{
+    if (segmentCount < 1 || blockSize < 1 || length < 1)
+        return;
+    // Each filled partition steps the current segment back by one, as process does.
+    const int64_t filled = (int64_t (inputFill) + int64_t (length)) / blockSize;
+    inputFill = int32_t ((int64_t (inputFill) + int64_t (length)) % blockSize);
+    const int32_t steps = int32_t (filled % segmentCount);
+    currentSegment = (currentSegment - steps + segmentCount) % segmentCount;
+}
+
 template class FFTConvolver<double, InstructionSet::TwoLaneVector>;
 template class FFTConvolver<float, InstructionSet::TwoLaneVector>;
 } // namespace Norvex

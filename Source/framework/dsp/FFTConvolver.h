@@ -51,6 +51,12 @@ public:
     void clearOverlap();
     // Clears every history: pending input, input spectra and overlap.
     void reset();
+    // Every history is zero (either sign), so silence in gives zeros out and keeps it zero; only the
+    // place in the partitions moves. Reads the whole history: ask rarely.
+    bool holdsOnlySilence() const;
+    // What processing `length` samples of silence does to a convolver that holds only silence: the
+    // place in the current partition and the partition it writes next move on.
+    void skipSilence (int32_t length);
 
     int32_t getBlockSize() const { return blockSize; }
     int32_t getSegmentCount() const { return segmentCount; }

@@ -100,6 +100,18 @@ public:
 
     T processSample (T input) override { return structure.processSample (input, digitalNumerator, digitalDenominator); }
 
+    /** Runs numSamples of silence from a copy of the memory, giving each output to `look` until it
+        answers false (then false); the filter keeps its memory. */
+    template <typename Look>
+    bool silenceResponseSatisfies (int numSamples, Look&& look) const
+    {
+        S<T, N> copy = structure;
+        for (int i = 0; i < numSamples; ++i)
+            if (! look (copy.processSample (T (0), digitalNumerator, digitalDenominator)))
+                return false;
+        return true;
+    }
+
     void processBlock (const T* input, T* output, int numSamples) override
     {
         structure.processBlock (input, output, numSamples, digitalNumerator, digitalDenominator);

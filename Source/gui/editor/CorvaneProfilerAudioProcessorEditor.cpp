@@ -17,8 +17,8 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
 #include "presets/core/PluginGlobalSettings.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <algorithm>
 #include <array>

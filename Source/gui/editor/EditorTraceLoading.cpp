@@ -9,7 +9,7 @@
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "presets/core/SettingsSections.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceManager.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "framework/core/Result.h"
 #include "framework/program/Program.h"
+#include "gui/host/LibraryProcessorInterface.h"
 #include "online/adapter/TavrelPluginInterface.h"
-#include "presets/LibraryProcessorInterface.h"
 
 #include <cstdint>
 #include <memory>

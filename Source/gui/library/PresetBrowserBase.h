@@ -6,7 +6,7 @@
 #include "gui/controls/CloseButtonX.h"
 #include "gui/controls/IconTextEditor.h"
 #include "gui/controls/ValueLabels.h"
-#include "presets/LibraryProcessorInterface.h"
+#include "gui/host/LibraryProcessorInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,14 +4,14 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/LibraryEditorInterface.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/host/LibraryProcessorInterface.h"
 #include "gui/library/FavouritesBrowserComponent.h"
 #include "gui/library/NeuralTraceBrowserComponent.h"
 #include "gui/library/PresetBrowserBase.h"
 #include "gui/managers/ProgramManagerTreeViewTable.h"
-#include "presets/LibraryProcessorInterface.h"
 #include "services/product/CorvaneTavrelProgram.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <utility>
 

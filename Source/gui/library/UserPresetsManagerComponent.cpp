@@ -3,10 +3,10 @@
 #include "common/HeaderConstants.h"
 #include "framework/program/MidiBinding.h"
 #include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryProcessorInterface.h"
 #include "gui/library/FavouritesBrowserComponent.h"
 #include "gui/library/PresetBrowserBase.h"
 #include "gui/library/UserPresetBrowserComponent.h"
-#include "presets/LibraryProcessorInterface.h"
 
 #include <tuple>
 

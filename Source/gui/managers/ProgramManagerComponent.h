@@ -2,9 +2,9 @@
 
 #include "framework/program/ProgramBankAggregator.h"
 #include "gui/controls/AutoScalingHelper.h"
+#include "gui/host/LibraryProcessorInterface.h"
 #include "gui/managers/ItemNames.h"
 #include "gui/managers/ProgramManagerTreeView.h"
-#include "presets/LibraryProcessorInterface.h"
 #include "presets/ProgramManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

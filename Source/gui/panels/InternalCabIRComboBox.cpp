@@ -1,7 +1,7 @@
 #include "gui/panels/InternalCabIRComboBox.h"
 
 #include "gui/host/EditorHost.h"
-#include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
+#include "services/traces/NeuralTraceCabinetManager.h"
 
 PopupMenuResizableHeader::PopupMenuResizableHeader (const juce::String& headerTitle, int height)
     : juce::PopupMenu::CustomComponent (false), title (headerTitle), idealHeight (height)

@@ -2,7 +2,7 @@
 
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <algorithm>
 #include <utility>

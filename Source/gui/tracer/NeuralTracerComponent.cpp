@@ -21,8 +21,8 @@
 #include "gui/tracer/TracerPageStyle.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/SettingsSections.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 #include "zezida_voradi/player/NeuralTracePlayer.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 

@@ -1,7 +1,7 @@
 #include "gui/tracer/NeuralTracerPageBase.h"
 
 #include "gui/host/EditorHost.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 NeuralTracerPageBase::NeuralTracerPageBase (EditorHost& owner, DisplayMode mode)
     : AudioApplicationEditor (owner.application(), "NeuralTracerPageBase"), displayMode (mode), processor (owner),

@@ -6,7 +6,7 @@
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/tracer/AddFilesToBatchTracingJob.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "gui/tracer/TracingRunControls.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include "gui/tracer/TracerPageStyle.h"
 
 #include "gui/host/EditorHost.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 #include <vector>
 
 namespace

@@ -10,8 +10,8 @@
 #include "gui/panels/CabinetMicPad.h"
 #include "gui/panels/PedalPanelFrame.h"
 #include "gui/tracer/CallOutBoxLabelComponent.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 #include "zezida_voradi/player/NeuralTracePlayer.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 

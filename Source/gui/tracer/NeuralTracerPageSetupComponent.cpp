@@ -3,7 +3,7 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 namespace
 {

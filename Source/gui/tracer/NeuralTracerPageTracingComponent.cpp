@@ -3,7 +3,7 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "gui/tracer/TracingRunControls.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 #include "zezida_voradi/training/TrainingWrapper.h"
 
 namespace

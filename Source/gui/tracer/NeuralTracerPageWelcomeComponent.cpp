@@ -4,7 +4,7 @@
 #include "common/HeaderConstants.h"
 #include "common/images/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "gui/tracer/TraceProgramEntries.h"
 #include "presets/ProgramManager.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 #include "gui/tracer/CallOutBoxLabelComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "gui/tracer/TracingCaptions.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 namespace TracingRunControls
 {

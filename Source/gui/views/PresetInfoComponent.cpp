@@ -8,7 +8,7 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/views/SideViewsHost.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceManager.h"
 
 #include <algorithm>
 

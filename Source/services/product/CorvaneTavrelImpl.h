@@ -2,7 +2,7 @@
 
 #include "framework/program/Program.h"
 #include "online/adapter/TavrelPluginInterface.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceManager.h"
 
 #include <juce_core/juce_core.h>
 

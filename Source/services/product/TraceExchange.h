@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/program/Program.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceManager.h"
 
 #include <juce_core/juce_core.h>
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -313,4 +314,52 @@ TEST (IRCabinetDualChannelProcessor, LayoutsPanOrKeepTheChannelsApart)
         ASSERT_FLOAT_EQ (left[k], processed[k]) << k;
         ASSERT_EQ (right[k], 0.0f) << k;
     }
+}
+
+// A cabinet stage with a delay, resonance and a response rests once silence gives zeros in single
+// precision; skipped silence in calls of any length then leaves it where processed silence leaves
+// it, so what follows plays bit for bit the same. A change waiting wakes it.
+TEST (IRCabinetProcessor, SkippedSilenceMovesOnAsProcessedSilence)
+{
+    Cabinet processed, skipped;
+    std::vector<float> response (3000);
+    for (size_t i = 0; i < response.size(); ++i)
+        response[i] = std::exp (-0.002f * float (i)) * std::sin (0.3f * float (i));
+    for (Cabinet* cabinet : { &processed, &skipped })
+    {
+        prepare (*cabinet, 48000.0f, 256);
+        // What preparation hands over is taken at the first block.
+        render (*cabinet, std::vector<float> (256, 0.0f), 256);
+        EXPECT_TRUE (cabinet->restsOnSilence());
+        cabinet->setResonanceAmount (0.5f);
+        cabinet->loadImpulseResponse (response.data(), int (response.size()));
+        cabinet->setDelay (3.0f);
+        std::vector<float> tone (6000);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.5f * std::sin (0.05f * float (i));
+        render (*cabinet, tone, 256);
+        EXPECT_FALSE (cabinet->restsOnSilence());
+    }
+    int blocks = 0;
+    for (; blocks < 4000 && ! (processed.restsOnSilence() && skipped.restsOnSilence()); ++blocks)
+        for (Cabinet* cabinet : { &processed, &skipped })
+            render (*cabinet, std::vector<float> (256, 0.0f), 256);
+    ASSERT_TRUE (processed.restsOnSilence()) << "after " << blocks << " blocks";
+    int n = 1;
+    for (int call = 0; call < 300; ++call, n = (n * 7 + 3) % 256 + 1)
+    {
+        for (float y : render (processed, std::vector<float> (size_t (n), 0.0f), n))
+            ASSERT_EQ (y, 0.0f);
+        ASSERT_TRUE (skipped.staysAtRestOnSilence());
+        skipped.skipSilence (n);
+    }
+    std::vector<float> signal (2000);
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] = 1.0e-3f * std::sin (0.07f * float (i));
+    const auto a = render (processed, signal, 100);
+    const auto b = render (skipped, signal, 100);
+    EXPECT_EQ (0, std::memcmp (a.data(), b.data(), a.size() * sizeof (float)));
+
+    skipped.setHighPassSection (40.0f, 1.0f);
+    EXPECT_FALSE (skipped.restsOnSilence());
 }

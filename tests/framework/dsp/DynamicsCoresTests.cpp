@@ -188,3 +188,33 @@ TEST (DynamicsCores, RateChangeKeepsTimesAndRescalesCoefficients)
     EXPECT_EQ (c.attack.coefficient, 1.0 - std::exp (-1000.0 / (96000.0 * 44.0)));
     EXPECT_EQ (c.release.coefficient, 1.0 - std::exp (-1000.0 / (96000.0 * 66.0)));
 }
+
+// After a loud passage, silence taken as release steps alone leaves the envelope and gain exactly
+// where processing the same silence leaves them, and the compressor tells that silence gives silence.
+TEST (Compressor, SilentSideStepsMatchProcessedSilence)
+{
+    Compressor<double> processed, followed;
+    for (Compressor<double>* c : { &processed, &followed })
+    {
+        prepare (*c, 48000.0f, 5.0, 100.0);
+        c->thresholdDb = -20.0;
+        c->slope = 0.25;
+        EXPECT_TRUE (c->restsOnSilentSide());
+        for (int i = 0; i < 2000; ++i)
+            c->process (0.8 * std::sin (0.03 * i), 0.8 * std::sin (0.03 * i));
+        EXPECT_GT (c->envelope, 0.0);
+    }
+    // Mid-cycle the gain is that of the last sample; a step of silence makes it the envelope's.
+    processed.process (0.0, 0.0);
+    followed.followSilentSide (1);
+    EXPECT_TRUE (followed.restsOnSilentSide());
+    for (const int n : { 1, 127, 128, 4000, 100000 })
+    {
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ (processed.process (0.0, 0.0), 0.0) << i;
+        followed.followSilentSide (n);
+        EXPECT_EQ (processed.envelope, followed.envelope);
+        EXPECT_EQ (processed.gain, followed.gain);
+        EXPECT_TRUE (followed.restsOnSilentSide());
+    }
+}

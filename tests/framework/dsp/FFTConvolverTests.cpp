@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -340,3 +341,60 @@ TEST (FFTConvolver, UnloadedConvolverOutputsSilence)
         EXPECT_EQ (v, 0.0);
 }
 } // namespace
+
+// A convolver whose tail has ended plays on after skipped silence exactly as after processed
+// silence, whatever the lengths of the calls on either side of a partition boundary.
+TEST (FFTConvolver, SkippedSilenceMovesOnAsProcessedSilence)
+{
+    struct Case
+    {
+        int irLength, blockSize, maxCall;
+    };
+    for (const Case c : { Case { 100, 64, 37 }, Case { 1000, 128, 300 }, Case { 5000, 256, 1 } })
+    {
+        SCOPED_TRACE (c.irLength);
+        std::mt19937 rng (7);
+        std::vector<float> h (size_t (c.irLength));
+        for (auto& x : h)
+            x = float (std::uniform_real_distribution<double> (-1.0, 1.0) (rng));
+        FloatConvolver processed, skipped;
+        for (FloatConvolver* convolver : { &processed, &skipped })
+            ASSERT_TRUE (convolver->init (h.data(), c.irLength, c.blockSize, 0.0f));
+        std::vector<float> tone (3000);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = float (std::sin (0.05 * double (i)));
+        // The tone, then zeros until the whole history is silent.
+        std::vector<float> silence (size_t (c.irLength + 2 * c.blockSize + 13), 0.0f);
+        for (FloatConvolver* convolver : { &processed, &skipped })
+        {
+            std::vector<float> out (tone.size());
+            convolver->process (tone.data(), out.data(), int (tone.size()));
+            std::vector<float> tail (silence.size());
+            convolver->process (silence.data(), tail.data(), int (silence.size()));
+            EXPECT_TRUE (convolver->holdsOnlySilence());
+        }
+        std::uniform_int_distribution<int> lengths (1, c.maxCall);
+        std::vector<float> zeros (size_t (c.maxCall), 0.0f);
+        for (int call = 0; call < 50; ++call)
+        {
+            const int n = lengths (rng);
+            processed.process (zeros.data(), zeros.data(), n);
+            skipped.skipSilence (n);
+        }
+        std::mt19937 callsA (3), callsB (3);
+        const auto a = runInRandomCalls (processed, tone, c.maxCall, callsA, false);
+        const auto b = runInRandomCalls (skipped, tone, c.maxCall, callsB, false);
+        EXPECT_EQ (0, std::memcmp (a.data(), b.data(), a.size() * sizeof (float)));
+    }
+}
+
+TEST (FFTConvolver, HistoryWithSignalIsNotSilent)
+{
+    FloatConvolver convolver;
+    const float h[] = { 1.0f, 0.5f, 0.25f };
+    ASSERT_TRUE (convolver.init (h, 3, 64, 0.0f));
+    EXPECT_TRUE (convolver.holdsOnlySilence());
+    float x[10] = { 1.0f };
+    convolver.process (x, x, 10);
+    EXPECT_FALSE (convolver.holdsOnlySilence());
+}

@@ -3,8 +3,8 @@
 #include "../../presets/InstalledPackFiles.h"
 #include "TestApplication.h"
 #include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryProcessorInterface.h"
 #include "gui/library/PresetBrowserBase.h"
-#include "presets/LibraryProcessorInterface.h"
 
 #include <filesystem>
 #include <map>

@@ -6,8 +6,8 @@
 #include "framework/core/JSON.h"
 #include "gui/library/TracesManagerComponent.h"
 #include "services/product/CorvaneTavrelProgram.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "common/TraceVocabulary.h"
 #include "gui/tracer/NeuralTracerPageWelcomeComponent.h"
+#include "services/traces/NeuralTraceManager.h"
 #include "support/HoldGate.h"
 #include "support/TraceRegistrationWait.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
 
 #include <atomic>
 #include <memory>

@@ -1,10 +1,13 @@
+#include "dsp/amps/core/CorvaneCore.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/MessageLoopWait.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <memory>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -91,6 +94,92 @@ TEST (ProcessorHostReports, TheLatencyIsReportedAtPreparationAndBypassLinesUpWit
         EXPECT_EQ (processor->getLatencySamples(), reported) << "after blocks played";
     }
 }
+// The group delay in samples of impulse response `h` at `frequency`, from the phase on either side.
+double groupDelay (const std::vector<float>& h, double frequency, double sampleRate)
+{
+    const auto phaseAt = [&] (double f)
+    {
+        std::complex<double> sum = 0.0;
+        for (size_t n = 0; n < h.size(); ++n)
+            sum += (double) h[n] * std::polar (1.0, -2.0 * std::numbers::pi * f / sampleRate * (double) n);
+        return std::arg (sum);
+    };
+    constexpr double step = 1.0;
+    const double difference =
+        std::remainder (phaseAt (frequency + step) - phaseAt (frequency - step), 2.0 * std::numbers::pi);
+    return -difference / (2.0 * std::numbers::pi * 2.0 * step / sampleRate);
+}
+
+// The lag (within `reach` samples) at which `other` matches `reference` best.
+int bestLag (const std::vector<float>& reference, const std::vector<float>& other, int reach)
+{
+    int best = 0;
+    double bestSum = -1.0e300;
+    for (int lag = -reach; lag <= reach; ++lag)
+    {
+        double sum = 0.0;
+        for (int n = reach; n + reach < (int) reference.size(); ++n)
+            sum += (double) reference[(size_t) n] * other[(size_t) (n + lag)];
+        if (sum > bestSum)
+        {
+            bestSum = sum;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+// The rig's own delay is its amplifier's oversampler: the half-band filters up and down, whose group
+// delay near DC is the latency reported. With every section off, the circuit cabinet off and the
+// amplifier's circuit taken out of the oversampler, what remains is that delay alone, so at every rate
+// the product plays, a band-limited click through the rig lines up with the same click through the
+// host's bypass (the peak of their cross-correlation at lag 0) and the rig's group delay across the
+// guitar's band is the reported latency to within half a sample. The amplifier and the cabinets add
+// filtering of their own (minimum phase, sounding from the first sample), which is the sound, not
+// latency.
+TEST (ProcessorHostReports, TheRigAndTheBypassLineUpAtTheReportedLatencyAtEveryRate)
+{
+    for (const double sampleRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        auto processor = std::make_unique<Processor>();
+        processor->prepareToPlay (sampleRate, blockSize);
+        setParameters (*processor, { { ControlMap::hostIndex ("Stomps Status"), 0.0f },
+                                     { ControlMap::hostIndex ("AmpStatus"), 0.0f },
+                                     { ControlMap::hostIndex ("CabStatus"), 0.0f },
+                                     { ControlMap::hostIndex ("Cab2Status"), 0.0f },
+                                     { ControlMap::hostIndex ("PostEq Status"), 0.0f },
+                                     { ControlMap::hostIndex ("Effects Status"), 0.0f } });
+        // This thread runs the blocks: the tracer's members may be set directly.
+        Norvex::CorvaneTracer& tracer = processor->getRig().tracer;
+        tracer.setParameter (ControlMap::chainId ("Cabinet Status"), 0.0f);
+        for (int core = 0; core < 2; ++core)
+            tracer.getCore (core).setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+        processor->releaseResources();
+        processor->prepareToPlay (sampleRate, blockSize);
+        const int reported = processor->getLatencySamples();
+
+        constexpr int at = 256;
+        std::vector<float> impulse (16 * blockSize, 0.0f);
+        impulse[at] = 0.5f;
+        const std::vector<float> response = playFirstChannel (*processor, impulse, false);
+        const std::vector<float> fromImpulse (response.begin() + at, response.end());
+        for (const double frequency : { 100.0, 1000.0, 5000.0 })
+            EXPECT_NEAR (groupDelay (fromImpulse, frequency, sampleRate), reported, 0.5) << frequency << " Hz";
+
+        // A click of one millisecond (a raised cosine): most of its energy below 2 kHz.
+        const int width = (int) (sampleRate / 1000.0);
+        std::vector<float> click (16 * blockSize, 0.0f);
+        for (int i = 0; i < width; ++i)
+            click[(size_t) (at + i)] =
+                0.25f * (1.0f - std::cos (2.0f * std::numbers::pi_v<float> * (float) i / (float) width));
+        const std::vector<float> played = playFirstChannel (*processor, click, false);
+        const std::vector<float> bypassed = playFirstChannel (*processor, click, true);
+        EXPECT_EQ (bestLag (bypassed, played, 32), 0);
+        EXPECT_EQ (peakIndex (bypassed), peakIndex (click) + reported);
+    }
+}
+
 // The seconds from the end of `inputLength` samples of input until the output stays below -90 dBFS.
 double measuredTailSeconds (const std::vector<float>& output, int inputLength)
 {

@@ -172,6 +172,26 @@ void turnOn (Processor& p, std::initializer_list<int> statuses)
         setHost (p, index, 1.0f);
 }
 
+// The guitar chain with its compressor pressing hard, its matching equaliser and, when asked, its
+// post equaliser and cabinets at work; its amplifier (and otherwise the cabinets) pass their input
+// through and the reverb is off.
+void compressAndMatch (Processor& p, bool postEq, bool cabinets = false)
+{
+    setHost (p, Norvex::AudioRig::reverbStatusIndex, 0.0f);
+    setHost (p, ControlMap::hostIndex ("Comp Status"), 1.0f);
+    setHost (p, ControlMap::hostIndex ("Comp Threshold"), 0.0f);
+    setHost (p, ControlMap::hostIndex ("PostEq Status"), postEq ? 1.0f : 0.0f);
+    auto& tracer = p.getRig().tracer;
+    std::vector<Norvex::AudioProcessor*> passing { &tracer.ampOversampler };
+    if (! cabinets)
+        passing.insert (passing.end(), { &tracer.cabinetLeft, &tracer.cabinetRight });
+    for (Norvex::AudioProcessor* block : passing)
+    {
+        block->setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+        block->setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+    }
+}
+
 const IdleCase cases[] = {
     { "built-in program, mono", 0, [] (Processor&) {}, false },
     { "built-in program, stereo", 2, [] (Processor&) {}, false },
@@ -186,6 +206,13 @@ const IdleCase cases[] = {
           p.getRig().tracer.setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
       },
       true, [] (Processor& p) { turnOn (p, { Norvex::AudioRig::delayStatusIndex }); } },
+    { "compressor and matching equaliser, mono to stereo", 1, [] (Processor& p) { compressAndMatch (p, false); },
+      true },
+    { "compressor and matching equaliser, stereo", 2, [] (Processor& p) { compressAndMatch (p, false); }, true },
+    { "compressor, post and matching equalisers", 1, [] (Processor& p) { compressAndMatch (p, true); }, true },
+    { "compressor, post and matching equalisers, stereo", 2, [] (Processor& p) { compressAndMatch (p, true); }, true },
+    { "compressor, equalisers and cabinets", 1, [] (Processor& p) { compressAndMatch (p, true, true); }, true },
+    { "compressor, equalisers and cabinets, stereo", 2, [] (Processor& p) { compressAndMatch (p, true, true); }, true },
     { "long reverb", 1,
       [] (Processor& p)
       {

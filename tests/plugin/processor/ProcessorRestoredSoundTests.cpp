@@ -1,15 +1,19 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/AudioThreadGuard.h"
+#include "support/BoundedWait.h"
 #include "support/CircuitTestSignals.h"
 #include "support/MessageLoopWait.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -366,6 +370,126 @@ TEST (ProcessorRestoredSound, ASessionPlaysTheSameSamplesInEveryOrderAHostLoadsI
         order.make (*processor);
         const std::vector<float> heard = play (*processor);
         EXPECT_EQ (firstDifference (expected, heard), -1) << residualDb (expected, heard) << " dB";
+    }
+}
+
+// The host's audio thread on a thread of its own, playing the phrase over and over as fast as the
+// processor plays it, as an offline bounce does. From the first block in which the rig starts afresh
+// (a restore taking effect) it keeps what it played, block by block, until it has `blocksKept`.
+class RestoreListeningHost
+{
+public:
+    RestoreListeningHost (Processor& p, int blocksKept) : processor (p), kept ((size_t) blocksKept)
+    {
+        heard.reserve (kept * 2 * (size_t) blockSize);
+        startsBefore = processor.getRig().getFreshStartsPlayed();
+        thread = std::thread ([this] { run(); });
+    }
+    ~RestoreListeningHost() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+    bool waitForBlocks (long count)
+    {
+        return corvane::test::waitUntil ([&] { return played.load() >= count; });
+    }
+    bool waitUntilKept()
+    {
+        return corvane::test::waitUntil ([&] { return done.load(); });
+    }
+
+    // After stop: the block the fresh start played in (-1: none), what played from there, and what
+    // the blocks did on the audio thread.
+    long firstBlock = -1;
+    std::vector<float> heard;
+    corvane::test::AudioThreadGuard::Counts counts;
+
+    // The phrase the host plays, looped: the input of a block.
+    static void fillBlock (juce::AudioBuffer<float>& buffer, long block)
+    {
+        static const std::vector<double> phrase = corvane::test::pluckedPhrase (rate, phraseLength, 0.5);
+        for (int i = 0; i < blockSize; ++i)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, i, (float) phrase[(size_t) ((block * blockSize + i) % phraseLength)]);
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (long block = 0; running && ! done; ++block)
+        {
+            fillBlock (buffer, block);
+            {
+                const juce::ScopedLock lock (processor.getCallbackLock());
+                const auto blockCounts =
+                    corvane::test::AudioThreadGuard::countOnThisThread ([&] { processor.processBlock (buffer, midi); });
+                counts.allocations += blockCounts.allocations;
+                counts.blockingCalls += blockCounts.blockingCalls;
+            }
+            if (firstBlock < 0 && processor.getRig().getFreshStartsPlayed() != startsBefore)
+                firstBlock = block;
+            if (firstBlock >= 0)
+                for (int c = 0; c < 2; ++c)
+                    heard.insert (heard.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
+            played = block + 1;
+            done = heard.size() >= kept * 2 * (size_t) blockSize;
+        }
+    }
+
+    Processor& processor;
+    const size_t kept;
+    long startsBefore = 0;
+    std::atomic<bool> running { true };
+    std::atomic<bool> done { false };
+    std::atomic<long> played { 0 };
+    std::thread thread;
+};
+
+// A state the host restores on its message thread while its audio thread keeps playing on another
+// plays as saved from the block in which it takes effect: its cabinet responses (the microphones
+// moved, the distance changed) are in place in that block, with nothing gliding or fading from the
+// sound before. What plays from there is what a new instance given the state, then prepared, plays
+// for the same input.
+TEST (ProcessorRestoredSound, AStateRestoredWhileTheHostPlaysOnAnotherThreadPlaysAsSavedFromItsFirstBlock)
+{
+    const std::string state = savedSessionState();
+    constexpr int blocksKept = 2 * (int) rate / blockSize;
+    for (const bool playedBefore : { false, true })
+    {
+        SCOPED_TRACE (playedBefore ? "after the built-in program played" : "at once");
+        auto playing = std::make_unique<Processor>();
+        playing->prepareToPlay (rate, blockSize);
+        RestoreListeningHost host (*playing, blocksKept);
+        ASSERT_TRUE (host.waitForBlocks (playedBefore ? 200 : 1));
+        restore (*playing, state);
+        const bool kept = host.waitUntilKept();
+        host.stop();
+        ASSERT_TRUE (kept);
+        ASSERT_GE (host.firstBlock, 0);
+        EXPECT_TRUE (host.counts.isClean())
+            << host.counts.allocations << " allocations, " << host.counts.blockingCalls << " blocking calls";
+
+        auto reference = std::make_unique<Processor>();
+        restore (*reference, state);
+        reference->prepareToPlay (rate, blockSize);
+        std::vector<float> expected;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (long block = host.firstBlock; block < host.firstBlock + blocksKept; ++block)
+        {
+            RestoreListeningHost::fillBlock (buffer, block);
+            reference->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                expected.insert (expected.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
+        }
+        ASSERT_GT (levelDb (expected), -60.0);
+        EXPECT_EQ (firstDifference (expected, host.heard), -1) << residualDb (expected, host.heard) << " dB";
     }
 }
 

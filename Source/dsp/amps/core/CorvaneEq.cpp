@@ -1,5 +1,6 @@
 #include "dsp/amps/core/CorvaneEq.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Norvex
@@ -158,13 +159,53 @@ void CorvaneEq::onReset()
         band.reset();
 }
 
+namespace
+{
+// Silence in pieces of this size (on the stack).
+constexpr int silencePiece = 64;
+} // namespace
+
+bool CorvaneEq::isAtRest() const
+{
+    const auto silent = [] (const VicanekFilter<double>& band)
+    { return band.x1 == 0.0 && band.x2 == 0.0 && band.y1 == 0.0 && band.y2 == 0.0; };
+    if (std::all_of (std::begin (bands), std::end (bands), silent))
+        return true;
+    VicanekFilter<double> histories[NumBands];
+    std::copy (std::begin (bands), std::end (bands), std::begin (histories));
+    const double zeros[silencePiece] = {};
+    double output[silencePiece];
+    for (int done = 0; done < std::max (1, getBlockSize()); done += silencePiece)
+    {
+        run (histories, zeros, output, silencePiece);
+        if (! std::all_of (std::begin (output), std::end (output),
+                           [] (double y) { return static_cast<float> (y) == 0.0f; }))
+            return false;
+    }
+    return true;
+}
+
+void CorvaneEq::onSilenceSkipped (int numSamples)
+{
+    const double zeros[silencePiece] = {};
+    double output[silencePiece];
+    for (int done = 0; done < numSamples; done += silencePiece)
+        run (bands, zeros, output, std::min (silencePiece, numSamples - done));
+}
+
 void CorvaneEq::processActiveDouble0 (const double* input, double* output, int numSamples)
+{
+    run (bands, input, output, numSamples);
+}
+
+void CorvaneEq::run (VicanekFilter<double> (&histories)[NumBands], const double* input, double* output,
+                     int numSamples) const
 {
     if (numSamples < 1)
         return;
 
     const double* source = input;
-    for (VicanekFilter<double>& band : bands)
+    for (VicanekFilter<double>& band : histories)
     {
         const double b0 = band.b0, b1 = band.b1, b2 = band.b2, a1 = band.a1, a2 = band.a2;
         const double wet = static_cast<double> (band.mix);

@@ -44,12 +44,23 @@ public:
     const VicanekFilter<double>& getBand (int band) const { return bands[band]; }
     double getLevel() const { return level; }
 
+    // For the owners that hand the output on in single precision (the guitar chain's post
+    // equaliser): the next block of silence, of the largest size prepared, gives outputs that are
+    // zero once held in single precision. Its history may still be falling towards zero; a skipped
+    // block runs the bands on (a few operations a sample), so the history when input returns is
+    // the one processing would have left. Tries the block on a copy of the history. Audio thread.
+    bool isAtRest() const override;
+
 protected:
     void onSampleRateChanged (float newRate) override;
     void onReset() override;
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+    void onSilenceSkipped (int numSamples) override;
 
 private:
+    // Runs every band, then the level, over one block with the histories in `histories`.
+    void run (VicanekFilter<double> (&histories)[NumBands], const double* input, double* output, int numSamples) const;
+
     VicanekFilter<double> bands[NumBands];
     double level = 1.0;
 };

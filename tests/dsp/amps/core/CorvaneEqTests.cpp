@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <vector>
 
 using namespace Norvex;
@@ -210,4 +211,50 @@ TEST (CorvaneEq, EmptyBlockTouchesNothing)
     eq->processDoubleLayout0 (&sample, &sample, 0);
     EXPECT_EQ (sample, 3.0);
     EXPECT_EQ (eq->getBand (CorvaneEq::HighPassBand).x1, 0.0);
+}
+
+// Once its output on silence stays zero in single precision, the equaliser rests; skipping silence
+// in blocks of any size then leaves its history where processing the same silence leaves it, so the
+// signal that returns plays bit for bit the same.
+TEST (CorvaneEq, RestsWhenSilenceStaysZeroInSinglePrecisionAndSkippedSilenceRunsItsHistoryOn)
+{
+    auto processed = makeEq (48000.0f);
+    auto skipped = makeEq (48000.0f);
+    for (CorvaneEq* eq : { processed.get(), skipped.get() })
+    {
+        EXPECT_TRUE (eq->isAtRest());
+        // A low high-pass and boosted bands: the slowest tails the controls give.
+        eq->setParameter (3, 1.0f);
+        eq->setParameter (5, 1.0f);
+        std::vector<double> tone (4096);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.5 * std::sin (0.02 * double (i));
+        eq->processDoubleLayout0 (tone.data(), tone.data(), int (tone.size()));
+        EXPECT_FALSE (eq->isAtRest());
+    }
+    std::vector<double> silence (512, 0.0);
+    int blocks = 0;
+    for (; blocks < 4000 && ! processed->isAtRest(); ++blocks)
+    {
+        std::vector<double> out (silence.size());
+        processed->processDoubleLayout0 (silence.data(), out.data(), int (out.size()));
+        skipped->processDoubleLayout0 (silence.data(), out.data(), int (out.size()));
+    }
+    ASSERT_TRUE (processed->isAtRest()) << "after " << blocks << " blocks";
+    EXPECT_NE (processed->getBand (CorvaneEq::HighPassBand).y1, 0.0);
+    int n = 1;
+    for (int call = 0; call < 200; ++call, n = (n * 7 + 3) % 512 + 1)
+    {
+        std::vector<double> out (size_t (n), 1.0);
+        processed->processDoubleLayout0 (silence.data(), out.data(), n);
+        for (double y : out)
+            ASSERT_EQ (static_cast<float> (y), 0.0f);
+        skipped->skipSilence (n);
+    }
+    std::vector<double> a (300), b (300);
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = b[i] = 1.0e-3 * std::sin (0.1 * double (i));
+    processed->processDoubleLayout0 (a.data(), a.data(), int (a.size()));
+    skipped->processDoubleLayout0 (b.data(), b.data(), int (b.size()));
+    EXPECT_EQ (0, std::memcmp (a.data(), b.data(), a.size() * sizeof (double)));
 }

@@ -4,7 +4,7 @@
 #include "common/TraceVocabulary.h"
 #include "framework/core/JSON.h"
 #include "presets/core/ProgramFileCodec.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceManager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "common/TraceVocabulary.h"
 #include "framework/core/Base64.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <gtest/gtest.h>
 

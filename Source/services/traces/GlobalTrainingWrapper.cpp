@@ -1,4 +1,4 @@
-#include "zezida_voradi/managers/GlobalTrainingWrapper.h"
+#include "services/traces/GlobalTrainingWrapper.h"
 
 #include "zezida_voradi/training/RecordingCheck.h"
 #include "zezida_voradi/training/TrainingArchitectures.h"

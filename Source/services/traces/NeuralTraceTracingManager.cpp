@@ -1,9 +1,9 @@
-#include "zezida_voradi/managers/NeuralTraceTracingManager.h"
+#include "services/traces/NeuralTraceTracingManager.h"
 
 #include "common/TraceVocabulary.h"
 #include "framework/core/Base64.h"
 #include "framework/juce_ext/JuceText.h"
-#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceManager.h"
 #include "zezida_voradi/player/NeuralTracePlayer.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 #include "zezida_voradi/training/RecordingCheck.h"

@@ -1,4 +1,4 @@
-#include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
+#include "services/traces/NeuralTraceCabinetManager.h"
 
 #include "common/HeaderConstants.h"
 #include "framework/core/File.h"

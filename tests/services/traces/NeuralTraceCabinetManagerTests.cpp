@@ -2,7 +2,7 @@
 #include "support/TempHome.h"
 
 #include "common/HeaderConstants.h"
-#include "zezida_voradi/managers/NeuralTraceCabinetManager.h"
+#include "services/traces/NeuralTraceCabinetManager.h"
 
 #include <gtest/gtest.h>
 

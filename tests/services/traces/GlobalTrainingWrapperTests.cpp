@@ -1,8 +1,8 @@
+#include "services/traces/GlobalTrainingWrapper.h"
 #include "support/MessageLoopWait.h"
 #include "support/TempHome.h"
 #include "support/TrainingRecordings.h"
 #include "tensor/ggml-wgpu-platform.h"
-#include "zezida_voradi/managers/GlobalTrainingWrapper.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "zezida_voradi/managers/NeuralTraceManager.h"
+#include "services/traces/NeuralTraceManager.h"
 
 #include "common/TraceVocabulary.h"
 #include "framework/core/JSON.h"

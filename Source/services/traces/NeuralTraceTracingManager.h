@@ -4,7 +4,7 @@
 #include "framework/core/String.h"
 #include "framework/core/Variant.h"
 #include "framework/program/Program.h"
-#include "zezida_voradi/managers/GlobalTrainingWrapper.h"
+#include "services/traces/GlobalTrainingWrapper.h"
 
 #include <juce_core/juce_core.h>
 
