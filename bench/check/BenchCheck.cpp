@@ -170,50 +170,64 @@ struct CoarseFftGoals
 constexpr CoarseFftGoals coarseFftGoals[] = { { 256, 0.705, 0.822 }, { 4096, 0.825, 0.894 } };
 
 // One transform (a precision, a size, forward or inverse): ours, as the processor's own choice of
-// kernels runs it, beside FFTW's two estimated plans of it, set up once and timed over several passes.
+// kernels runs it, beside FFTW's two estimated plans of it, timed over several passes. Each pass sets up
+// its own arrays, tables and plans, and keeps the earlier passes' so that it lands on other memory:
+// one set-up now and then runs much slower throughout (one transform of one run in a hundred read 1.6
+// times its usual ratio while the others read theirs), and spread over the passes it is outvoted.
 template <typename T>
 class FftRowOf final : public PacedRatio
 {
 public:
     FftRowOf (std::size_t n, bool inverse, double slower, int roundsPerPass)
-        : PacedRatio (roundsPerPass), n (n), inverse (inverse),
-          slower (slower), in { int (n) }, re { int (n / 2 + 1) }, im { int (n / 2 + 1) }, out { int (n) },
-          fftw (n, inverse, FFTW_ESTIMATE)
+        : PacedRatio (roundsPerPass), n (n), inverse (inverse), slower (slower)
     {
-        fft.setSize (n);
-        const auto x = corvane::bench::benchSignal<T> (n);
-        std::copy (x.begin(), x.end(), in.begin());
-        fft.forward (in.data(), re.data(), im.data());
     }
 
     // Each round gives ours over the faster of FFTW's plans in that round.
     void time() override
     {
-        auto transform = [this]
+        setUps.push_back (std::make_unique<SetUp> (n, inverse));
+        SetUp& s = *setUps.back();
+        auto transform = [this, &s]
         {
             if (inverse)
-                fft.inverse (re.data(), im.data(), out.data(), T (2.0 / double (n)));
+                s.fft.inverse (s.re.data(), s.im.data(), s.out.data(), T (2.0 / double (n)));
             else
-                fft.forward (in.data(), re.data(), im.data());
-            keep (out.data());
-            keep (re.data());
+                s.fft.forward (s.in.data(), s.re.data(), s.im.data());
+            keep (s.out.data());
+            keep (s.re.data());
         };
         auto ours = timedOver (slower, transform);
-        auto split = [this] { fftw.executeSplit(); };
-        auto interleaved = [this] { fftw.executeInterleaved(); };
+        auto split = [&s] { s.fftw.executeSplit(); };
+        auto interleaved = [&s] { s.fftw.executeInterleaved(); };
         for (const auto& r : PairedCpuTiming::interleavedRounds (1e-3, roundsPerPass, ours, split, interleaved))
             ratios.push_back (r[0] / std::min (r[1], r[2]));
     }
 
 private:
+    struct SetUp
+    {
+        SetUp (std::size_t n, bool inverse)
+            : in { int (n) }, re { int (n / 2 + 1) }, im { int (n / 2 + 1) }, out { int (n) },
+              fftw (n, inverse, FFTW_ESTIMATE)
+        {
+            fft.setSize (n);
+            const auto x = corvane::bench::benchSignal<T> (n);
+            std::copy (x.begin(), x.end(), in.begin());
+            fft.forward (in.data(), re.data(), im.data());
+        }
+
+        Norvex::RealFFT<T> fft;
+        Norvex::AlignedBuffer<T> in, re, im, out;
+        // FFTW's estimated plans: the same algorithm in every run. A measured plan is chosen by timing,
+        // so on a busy machine each run may pick another, and the yardstick would move more than the code.
+        corvane::bench::FftwPlans<T> fftw;
+    };
+
     std::size_t n;
     bool inverse;
     double slower;
-    Norvex::RealFFT<T> fft;
-    Norvex::AlignedBuffer<T> in, re, im, out;
-    // FFTW's estimated plans: the same algorithm in every run. A measured plan is chosen by timing, so
-    // on a busy machine each run may pick another, and the yardstick would move more than the code.
-    corvane::bench::FftwPlans<T> fftw;
+    std::vector<std::unique_ptr<SetUp>> setUps;
 };
 
 // Every transform's rows, {double, float} forward then inverse per size, and their checks once timed.
