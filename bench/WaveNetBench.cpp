@@ -2,7 +2,7 @@
 // 1 … 512 twice: 13,802 weights, 13,320 multiply-adds per sample, receptive field 4,093) at 48 kHz in
 // 128-sample blocks on one core, for every instruction-set variant this machine runs. Goal: at least
 // 30 times real time with the best variant. The second argument is 1 for the fused layer kernels and
-// 0 for one pass per step (as layers without a fused kernel run), so one run compares the two.
+// 0 for one pass per step, so one run compares the two.
 
 #include "framework/dsp/InstructionSet.h"
 #include "support/TraceArchitectures.h"

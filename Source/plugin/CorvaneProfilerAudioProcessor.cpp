@@ -224,6 +224,11 @@ const Norvex::Program& CorvaneProfilerAudioProcessor::getTraceProgram (const Nor
     return services.traceProgram (ProcessorServices::traceSlotOfKey (slotKey));
 }
 
+Norvex::Result CorvaneProfilerAudioProcessor::getTraceSlotRefusal (const Norvex::String& slotKey) const
+{
+    return traceSlots.refusalOf (ProcessorServices::traceSlotOfKey (slotKey));
+}
+
 Norvex::Variant CorvaneProfilerAudioProcessor::decodeProgramText (const Norvex::String& text) const
 {
     return ProgramExportText::decode (text, services.exportKey);

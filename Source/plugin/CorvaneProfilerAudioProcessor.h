@@ -17,6 +17,7 @@
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
 #include "plugin/ProcessorRigMonitor.h"
+#include "plugin/ProcessorTraceFaces.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/LoadedPreset.h"
 #include "presets/ProgramManager.h"
@@ -88,7 +89,7 @@ public:
     void runProgramChange (const std::function<void()>& change) override;
 
     // The library views' face. Each browser's texts, panel switch and layouts are editorState's.
-    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return *this; }
+    Norvex::juce_ext::AudioApplication& application() override { return *this; }
     Norvex::ProgramBankAggregator& getUserPresetBanks() override { return getProgramBanks(); }
     ProgramManager& getUserPresetManager() override { return *this; }
     CorvaneProfilesManager& getProfilesManager() override { return *services.packs; }
@@ -111,8 +112,8 @@ public:
     bool setFavouritePackPreset (const juce::String& key, bool favourite) override;
     // "Copy Settings" copies into the processor's own clipboard.
     SettingsClipboard& getSettingsClipboard() override;
-    NeuralTraceManager* getNeuralTraceManager() override { return &services.traceManager; }
-    NeuralTraceTracingManager* getTracingManager() override { return &services.tracingManager; }
+    TraceLibrary* getTraceLibrary() override { return &traceLibrary; }
+    TracingSession* getTracingSession() override { return &tracingSession; }
     const Norvex::Program& getLoadedTraceProgram (int slot) override;
     void uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
                                 std::optional<std::string> impersonateUserId) override;
@@ -167,6 +168,7 @@ public:
     Norvex::Variant decodeProgramText (const Norvex::String& text) const;
     Norvex::String exportProgramText (const Norvex::Program& program) const;
     const Norvex::Program& getTraceProgram (const Norvex::String& slotKey) const override;
+    Norvex::Result getTraceSlotRefusal (const Norvex::String& slotKey) const override;
     bool isCurrentTraceTypeOtherThanAmp() override;
     // A merged item leaves the instance's own parameters and (unless told) locked sections alone;
     // amplifier and merged loads record the loaded trace when asked (never a "Stomp" item).
@@ -185,7 +187,6 @@ public:
     Norvex::Result validateProgramMetadata (const Norvex::String& key, const Norvex::Variant& value) override;
     void onProgramMetadataChanged (const Norvex::String& key, const Norvex::Variant& value) override;
     void onSessionMetadataChanged (const Norvex::String& key, const Norvex::Variant& value) override;
-    void clearUndoHistory();
     void programSavedAs() override;
     void programSavedAsCurrent() override;
     void programSaved (int bankIndex, int programIndex) override;
@@ -193,7 +194,13 @@ public:
                       int programIndex) override;
     void reselectMovedProgram (const Norvex::String& oldBankName, const Norvex::String& programName,
                                const std::function<void()>& reselect) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
+    void restoreState (const void* data, int sizeInBytes) override;
+    // An undo step's sound carries what the edit mark measures against, so the mark comes back as it was.
+    void restoreSound (const Norvex::Variant& sound) override;
+    Norvex::Variant captureSound() override;
+    // A host's restore keeps in undo what would ask before it is left: an edited sound or an unsaved My
+    // Preset (a load from the window asks instead).
+    bool keepsReplacedSound() override;
     // A state's "Default" program comes back as the bank's "Default", keeping its name, as a program
     // of any other name comes back to its namesake; without one the adapter places it.
     void adoptProgram (Norvex::Program& program) override;
@@ -210,9 +217,7 @@ public:
     ProcessorServices& getServices() { return services; }
     const ProcessorServices& getServices() const { return services; }
     RigMonitor& getRigMonitor() override { return rigMonitor; }
-    NeuralTraceManager& getTraceLibrary() override { return services.traceManager; }
-    NeuralTraceTracingManager& getTracingSession() override { return services.tracingManager; }
-    NeuralTraceCabinetManager& getTraceCabinets() override { return services.traceCabinetManager; }
+    TraceCabinetList& getTraceCabinets() override { return traceCabinets; }
     TavrelManager& getExchangeSession() override { return tavrelManager; }
     MidiLearnListener& getLearnListener() override { return *this; }
     EditorState& getEditorState() override { return editorState; }
@@ -244,6 +249,10 @@ private:
     // The exchange service's flows that open windows, over the services' session: built after the
     // services and destroyed before them.
     TavrelManager tavrelManager { services.tavrelSession };
+    // The window's faces of the tracer's managers.
+    ProcessorTraceLibrary traceLibrary { services.traceManager };
+    ProcessorTracingSession tracingSession { services.tracingManager };
+    ProcessorTraceCabinets traceCabinets { services.traceCabinetManager };
     friend class ProcessorTraceLoader;
     ProcessorTraceLoader traceLoader { *this };
     ProcessorTraceRecorder traceRecorder { *this };
@@ -251,6 +260,9 @@ private:
     ProcessorPackPresets packPresets { *this, traceLoader };
     ProcessorMetadataApplication metadataApplication { *this, traceLoader };
     void forwardHostTempo();
+    // A restore, or its undo or redo, with the rig's change set, the session's record of what played and a
+    // fresh start of the rig.
+    void restoreSession (const std::function<void()>& restore);
 
     Norvex::Program templateProgram;
     Norvex::Program defaultProgram;

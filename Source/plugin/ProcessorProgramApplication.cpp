@@ -19,6 +19,9 @@ using Norvex::Variant;
 
 constexpr int oldLevelParameter = 0;
 
+// The member of an undo step's sound that holds what the edit mark measures against (never in a saved state).
+const char* const editBaselineMember = "Edit Baseline";
+
 const String legacyPackName ("BRISEL BX340");
 const String legacyPackReplacement ("DEDO R100");
 
@@ -118,11 +121,6 @@ void CorvaneProfilerAudioProcessor::applyCurrentProgram()
     loadedPreset.recordCurrentUserPreset();
 }
 
-void CorvaneProfilerAudioProcessor::clearUndoHistory()
-{
-    getUndoHandler().clear();
-}
-
 void CorvaneProfilerAudioProcessor::programSavedAs()
 {
     clearUndoHistory();
@@ -169,14 +167,33 @@ void CorvaneProfilerAudioProcessor::reselectMovedProgram (const String& oldBankN
 
 // A restore changes the session and the program: the audio thread takes both in one block, then
 // starts from silence, as a new instance given the state and prepared would: nothing glides or fades
-// from what played before.
-void CorvaneProfilerAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+// from what played before. The undo and redo of a restore bring their sound back the same way.
+void CorvaneProfilerAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    restoreSession ([&] { AudioApplication::restoreState (data, sizeInBytes); });
+}
+
+void CorvaneProfilerAudioProcessor::restoreSound (const Variant& sound)
+{
+    restoreSession ([&] { AudioApplication::restoreSound (sound); });
+    loadedPreset.restoreEditBaseline (sound.getProperty (editBaselineMember));
+}
+
+Variant CorvaneProfilerAudioProcessor::captureSound()
+{
+    Variant sound = AudioApplication::captureSound();
+    if (sound.isObject())
+        sound.setProperty (editBaselineMember, loadedPreset.editBaselineToVariant());
+    return sound;
+}
+
+void CorvaneProfilerAudioProcessor::restoreSession (const std::function<void()>& restore)
 {
     {
         Norvex::AudioRig::ScopedChangeSet changeSet (rig);
         restoringState = true;
         restoredLoadedPreset.clear();
-        AudioApplication::setStateInformation (data, sizeInBytes);
+        restore();
         restoringState = false;
         if (restoredLoadedPreset.isNotEmpty())
             loadedPreset.restoreFromSessionText (restoredLoadedPreset);
@@ -186,6 +203,11 @@ void CorvaneProfilerAudioProcessor::setStateInformation (const void* data, int s
     // for are ready before the next block, as after a preparation; otherwise the worker prepares
     // them and the audio thread starts the restored state once they are in place.
     Norvex::IRPreparationWorker::getShared().prepareRequestedHere();
+}
+
+bool CorvaneProfilerAudioProcessor::keepsReplacedSound()
+{
+    return loadedPreset.getLeavingQuestion().isNotEmpty() || AudioApplication::keepsReplacedSound();
 }
 
 void CorvaneProfilerAudioProcessor::adoptProgram (Norvex::Program& program)

@@ -42,9 +42,21 @@ void ProcessorRigMonitor::setTracePreviewOn (bool on)
     rig.tracerOpen = on;
 }
 
-Norvex::NeuralTracePlayer& ProcessorRigMonitor::getPreviewTracePlayer()
+const Norvex::NeuralTracePlayer& ProcessorRigMonitor::getPreviewTracePlayer() const
 {
     return rig.previewTracePlayer;
+}
+
+void ProcessorRigMonitor::handOverPreviewMetadata (const Norvex::String& name, const Norvex::Variant& value)
+{
+    rig.setPreviewMetadata (name, value);
+}
+
+Norvex::Result ProcessorRigMonitor::matchPreviewTrace (const Norvex::String& noiseFile,
+                                                       const Norvex::String& processedFile,
+                                                       const Norvex::String& testSignalFile)
+{
+    return rig.matchPreviewTrace (noiseFile, processedFile, testSignalFile);
 }
 
 RigMonitor::TremoloRates ProcessorRigMonitor::setTremoloRate (int multimodeParameter, int plainParameter, float hertz)

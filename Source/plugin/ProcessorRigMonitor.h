@@ -22,7 +22,10 @@ public:
     void handOverTunerParameter (int parameter, float value) override;
     bool isTracePreviewOn() const override;
     void setTracePreviewOn (bool on) override;
-    Norvex::NeuralTracePlayer& getPreviewTracePlayer() override;
+    const Norvex::NeuralTracePlayer& getPreviewTracePlayer() const override;
+    void handOverPreviewMetadata (const Norvex::String& name, const Norvex::Variant& value) override;
+    Norvex::Result matchPreviewTrace (const Norvex::String& noiseFile, const Norvex::String& processedFile,
+                                      const Norvex::String& testSignalFile) override;
     TremoloRates setTremoloRate (int multimodeParameter, int plainParameter, float hertz) override;
 
 private:

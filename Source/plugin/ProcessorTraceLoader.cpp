@@ -155,9 +155,8 @@ Norvex::Result ProcessorTraceLoader::check (const Norvex::Program& itemToLoad) c
         if (embedded.isNull() || (embedded.isString() && embedded.getString().isEmpty()))
             continue;
         const std::optional<Norvex::Program> trace = readEmbeddedTrace (embedded);
-        if (! trace.has_value())
-            return Norvex::Result::fail ("The trace cannot be read: it is damaged, or it was made for another user.");
-        if (const auto played = ProcessorTraceSlots::checkModel (*trace); played.failed())
+        if (const auto played = ProcessorTraceSlots::checkTrace (trace.has_value() ? &*trace : nullptr);
+            played.failed())
             return played;
     }
     return Norvex::Result::ok();

@@ -77,6 +77,19 @@ Norvex::Result ProcessorTraceSlots::checkModel (const Norvex::Program& trace)
     return played;
 }
 
+Norvex::Result ProcessorTraceSlots::checkTrace (const Norvex::Program* trace)
+{
+    if (trace == nullptr)
+        return Norvex::Result::fail ("The trace cannot be read: it is damaged, or it was made for another user.");
+    return checkModel (*trace);
+}
+
+Norvex::Result ProcessorTraceSlots::refusalOf (int slot) const
+{
+    const String& reason = refusals.at (static_cast<size_t> (slot));
+    return reason.isEmpty() ? Norvex::Result::ok() : Norvex::Result::fail (reason);
+}
+
 Norvex::String ProcessorTraceSlots::mapTonestackModel (const Norvex::String& traceTonestackModel)
 {
     return Norvex::traceTonestackToTracerTonestack (traceTonestackModel);
@@ -116,7 +129,12 @@ void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text
     const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
     const Norvex::Variant decoded = processor.decodeProgramText (text);
     Norvex::Program trace (traceTemplate);
-    if (decoded.isNull() || ! trace.fromVariant (decoded, nullptr).wasOk())
+    const bool read = ! decoded.isNull() && trace.fromVariant (decoded, nullptr).wasOk();
+    // A stored trace the chain refuses (damaged, another user's, a model it cannot play) plays
+    // nothing: the slot and its program show that, the entry stays, and the reason is kept.
+    const Norvex::Result playable = text.isEmpty() ? Norvex::Result::ok() : checkTrace (read ? &trace : nullptr);
+    refusals.at (static_cast<size_t> (slot.slot)) = playable.failed() ? playable.getMessage() : String();
+    if (! read || playable.failed())
     {
         // An empty slot: no model, the generic tone stack, no compensation; the type stays.
         services.traceProgram (slot.slot) = traceTemplate;
@@ -163,24 +181,23 @@ void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, c
         requestMutedStart();
         // The model JSON itself, or nothing, goes as it is; anything else is its base64 form.
         const bool plain = text.isEmpty() || text.startsWithChar ('{');
-        rig.previewTracePlayer.setMetadata (TracePlayerKeys::NamModelData,
-                                            Norvex::Variant (plain ? text : decodeTraceData (text)));
+        rig.setPreviewMetadata (TracePlayerKeys::NamModelData, Norvex::Variant (plain ? text : decodeTraceData (text)));
     }
     else if (key == traceProgramTypeKey)
     {
         if (const auto type = Norvex::traceTypeFromTraceMetadata (text))
-            rig.previewTracePlayer.setMetadata (TracePlayerKeys::TraceType, Norvex::Variant (*type));
+            rig.setPreviewMetadata (TracePlayerKeys::TraceType, Norvex::Variant (*type));
     }
     else if (key == tonestackModelKey)
     {
         requestMutedStart();
-        rig.previewTracePlayer.setMetadata (TracePlayerKeys::TonestackModel,
-                                            Norvex::Variant (Norvex::traceTonestackToPlayerTonestack (text)));
+        rig.setPreviewMetadata (TracePlayerKeys::TonestackModel,
+                                Norvex::Variant (Norvex::traceTonestackToPlayerTonestack (text)));
     }
     else if (key == compensationKey)
     {
         requestMutedStart();
-        rig.previewTracePlayer.setMetadata (compensationKey, Norvex::Variant (text));
+        rig.setPreviewMetadata (compensationKey, Norvex::Variant (text));
     }
     else
     {
@@ -188,7 +205,7 @@ void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, c
         // window's times stay numbers, which the matching reads as such); a missing entry as empty text.
         for (const size_t passedOn : { size_t (5), size_t (7), size_t (8) })
             if (key == *TracePlayerKeys::all[passedOn])
-                rig.previewTracePlayer.setMetadata (key, value.isNull() ? Norvex::Variant (text) : value);
+                rig.setPreviewMetadata (key, value.isNull() ? Norvex::Variant (text) : value);
     }
 }
 

@@ -3,13 +3,16 @@
 #include "framework/core/Result.h"
 #include "framework/program/Program.h"
 
+#include <array>
+
 class CorvaneProfilerAudioProcessor;
 class ProcessorTraceRecorder;
 
 // The four trace slots of the guitar chain and the tracing session's preview player. A program keeps
 // each slot's trace as an export text under its key: "TracerAmpTrace" the amplifier's,
 // "TracerStomp1Trace" and "TracerStomp2Trace" stomps 1 and 2, any other key stomp 3. Loading decodes
-// the text onto the trace template (empty or undecodable: the slot is emptied) and hands the model,
+// the text onto the trace template (empty, or a trace the chain refuses: the slot is emptied, and a
+// refusal's reason is kept for the views) and hands the model,
 // the tone stack and the compensation response to the chain, which swaps its model while it is muted
 // for 150 ms. Message thread unless said; it holds the processor that owns it.
 class ProcessorTraceSlots
@@ -25,6 +28,13 @@ public:
     void loadStomp (const Norvex::String& slotKey, const Norvex::String& text, bool doNotRecord);
     // Whether the chain would play the model a trace program carries, and why not (no model: ok).
     static Norvex::Result checkModel (const Norvex::Program& trace);
+    // Whether the chain would play a slot's trace as read: null when it could not be read (damaged,
+    // or enciphered for another user), refused with the reason, as is a model the chain refuses.
+    static Norvex::Result checkTrace (const Norvex::Program* trace);
+    // Why the trace a slot's stored entry names does not play (an entry of a preset or a session
+    // saved elsewhere or earlier, which stays as it is while the slot plays nothing); ok when the
+    // slot plays its entry's trace or holds none. Slots as ProcessorServices numbers them.
+    Norvex::Result refusalOf (int slot) const;
     // An unknown tone-stack name maps to the JCM800.
     static Norvex::String mapTonestackModel (const Norvex::String& traceTonestackModel);
     bool isCurrentTypeOtherThanAmp() const;
@@ -43,4 +53,5 @@ private:
 
     CorvaneProfilerAudioProcessor& processor;
     ProcessorTraceRecorder& traceRecorder;
+    std::array<Norvex::String, 4> refusals; // per slot, empty while it plays what its entry names
 };

@@ -259,3 +259,39 @@ void LoadedPreset::restoreFromSessionText (const juce::String& text)
         editedWhenRestored = restoredEdited;
     }
 }
+
+Norvex::Variant LoadedPreset::editBaselineToVariant() const
+{
+    auto value = Norvex::Variant::makeObject();
+    value.setProperty ("Edited When Restored", Norvex::Variant (editedWhenRestored));
+    if (baseline.has_value())
+    {
+        auto program = Norvex::Variant::makeObject();
+        baseline->toVariant (program);
+        value.setProperty ("Program", program);
+    }
+    return value;
+}
+
+void LoadedPreset::restoreEditBaseline (const Norvex::Variant& value)
+{
+    if (! value.isObject())
+        return;
+    const auto* current = application.getCurrentProgramObject();
+    const auto& program = value.getProperty ("Program");
+    if (program.isObject() && current != nullptr)
+    {
+        // Read onto the playing program, which declares every parameter and metadata entry.
+        Norvex::Program restored (*current);
+        if (restored.fromVariant (program, nullptr).failed())
+            return;
+        baseline = std::move (restored);
+    }
+    else
+    {
+        baseline.reset();
+    }
+    editedWhenRestored =
+        value.getProperty ("Edited When Restored").isBool() && value.getProperty ("Edited When Restored").getBool();
+    checked = false;
+}

@@ -75,6 +75,11 @@ public:
     juce::String toSessionText();
     void restoreFromSessionText (const juce::String& text);
 
+    // What the edits are measured against, exactly, for an undo step that brings back what played: once the
+    // step's record is restored, the mark is worked out as it was before (a null value: no baseline).
+    Norvex::Variant editBaselineToVariant() const;
+    void restoreEditBaseline (const Norvex::Variant& value);
+
     static const juce::String editedMark;
     static const juce::String unsavedPresetQuestion;
     // Asked before edits of what no preset names (the sound at start, or a restored one) are dropped.

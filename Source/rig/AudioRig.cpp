@@ -385,6 +385,16 @@ void AudioRig::setTracerLayout (AudioProcessor::ChannelLayout layout)
         pendingTracerLayout.store (static_cast<int> (layout));
 }
 
+Result AudioRig::setPreviewMetadata (const String& name, const Variant& value)
+{
+    return previewTracePlayer.setMetadata (name, value);
+}
+
+Result AudioRig::matchPreviewTrace (const String& noiseFile, const String& processedFile, const String& testSignalFile)
+{
+    return previewTracePlayer.match (noiseFile, processedFile, testSignalFile);
+}
+
 void AudioRig::applyTracerLayout (int layout)
 {
     tracer.setChannelLayout (static_cast<AudioProcessor::ChannelLayout> (layout));

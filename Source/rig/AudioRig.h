@@ -134,6 +134,11 @@ public:
     static constexpr std::chrono::milliseconds freshStartBound { 2000 };
     // The guitar chain's channel layout for a routing (any thread).
     void setTracerLayout (AudioProcessor::ChannelLayout layout);
+    // The one way into the preview player for the editor and the tracing session (never the audio
+    // thread): a metadata entry, which the player takes under its configuration lock, and its tone
+    // match (a worker thread; the player is silent while it runs).
+    Result setPreviewMetadata (const String& name, const Variant& value);
+    Result matchPreviewTrace (const String& noiseFile, const String& processedFile, const String& testSignalFile);
 
     // A set of changes that the audio thread takes whole: between begin and end (on one thread,
     // nesting allowed) no change waiting is applied. begin waits for an application in progress

@@ -38,7 +38,7 @@ struct FavouritesFixture
         processor->favouritesState.filterPanelShown = true;
         processor->favouritePackPresetKeys = keys;
 
-        const auto& templateProgram = processor->application.templateProgram;
+        const auto& templateProgram = processor->testApplication.templateProgram;
         for (int folder = 0; folder < 10; ++folder)
         {
             Norvex::ProgramBank bank (("Traces " + std::to_string (folder)).c_str(), templateProgram,
@@ -53,7 +53,7 @@ struct FavouritesFixture
             }
             processor->traceBanks.addOrReplaceBank (bank, false);
         }
-        auto& app = processor->application;
+        auto& app = processor->testApplication;
         for (int folder = 0; folder < 14; ++folder)
         {
             const auto folderName = "Folder " + std::to_string (folder);

@@ -35,7 +35,7 @@ struct SearchFixture
         processor = std::make_unique<corvane::test::LibraryProcessorStandIn> (home.path());
         context = std::make_unique<corvane::test::StandInSearchContext> (*processor);
 
-        auto& app = processor->application;
+        auto& app = processor->testApplication;
         for (int folder = 0; folder < 40; ++folder)
         {
             const auto folderName = numbered ("Folder ", folder);

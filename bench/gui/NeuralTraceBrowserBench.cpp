@@ -26,7 +26,7 @@ struct TraceBrowserFixture
     {
         processor = std::make_unique<corvane::test::LibraryProcessorStandIn> (home.path());
         processor->traceState.filterPanelShown = true;
-        const auto& templateProgram = processor->application.templateProgram;
+        const auto& templateProgram = processor->testApplication.templateProgram;
         for (int folder = 0; folder < 40; ++folder)
         {
             const auto folderName = "Folder " + std::to_string (folder);

@@ -39,7 +39,7 @@ struct BrowserFixture
 
         processor = std::make_unique<BenchProcessor> (home.path());
         processor->userPresetState.filterPanelShown = true;
-        auto& app = processor->application;
+        auto& app = processor->testApplication;
         for (int folder = 0; folder < 40; ++folder)
         {
             const auto folderName = "Folder " + std::to_string (folder);

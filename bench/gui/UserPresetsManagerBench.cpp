@@ -36,7 +36,7 @@ struct FolderTableFixture
     {
         view.reset();
         processor = std::make_unique<corvane::test::LibraryProcessorStandIn> (home.path());
-        auto& app = processor->application;
+        auto& app = processor->testApplication;
         Norvex::ProgramBank bank ("Folder", app.templateProgram, &corvane::test::testDescriptor());
         for (int p = 0; p < 20; ++p)
         {

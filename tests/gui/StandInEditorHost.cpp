@@ -142,12 +142,12 @@ void StandInEditorHost::loadPackPresetByName (const std::string&, const std::str
     notHeld ("profile packs");
 }
 
-NeuralTraceManager& StandInEditorHost::getTraceLibrary()
+TraceLibrary* StandInEditorHost::getTraceLibrary()
 {
     notHeld ("user traces");
 }
 
-NeuralTraceTracingManager& StandInEditorHost::getTracingSession()
+TracingSession* StandInEditorHost::getTracingSession()
 {
     notHeld ("tracing session");
 }
@@ -164,7 +164,18 @@ void StandInEditorHost::loadNeuralTrace (const Norvex::Program&, int slot, bool,
 
 void StandInEditorHost::rememberEditorView() {}
 
-Norvex::NeuralTracePlayer& StandInEditorHost::getPreviewTracePlayer()
+const Norvex::NeuralTracePlayer& StandInEditorHost::getPreviewTracePlayer() const
+{
+    notHeld ("trace preview player");
+}
+
+void StandInEditorHost::handOverPreviewMetadata (const Norvex::String&, const Norvex::Variant&)
+{
+    notHeld ("trace preview player");
+}
+
+Norvex::Result StandInEditorHost::matchPreviewTrace (const Norvex::String&, const Norvex::String&,
+                                                     const Norvex::String&)
 {
     notHeld ("trace preview player");
 }

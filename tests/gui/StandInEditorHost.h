@@ -5,6 +5,7 @@
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
 #include "gui/host/RigMonitor.h"
+#include "plugin/ProcessorTraceFaces.h"
 #include "services/traces/NeuralTraceCabinetManager.h"
 
 #include <array>
@@ -32,7 +33,7 @@ public:
     bool hasEditor() const override { return false; }
 
     // The library's face: the host adapter's banks and the remembered browser states only.
-    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return *this; }
+    Norvex::juce_ext::AudioApplication& application() override { return *this; }
     Norvex::ProgramBankAggregator& getUserPresetBanks() override { return getProgramBanks(); }
     ProgramManager& getUserPresetManager() override;
     CorvaneProfilesManager& getProfilesManager() override;
@@ -51,8 +52,8 @@ public:
     bool setFavouritePackPreset (const juce::String&, bool) override { return false; }
     Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,
                                    bool keepTraceMetadata, bool notifyHost) override;
-    NeuralTraceManager* getNeuralTraceManager() override { return nullptr; }
-    NeuralTraceTracingManager* getTracingManager() override { return nullptr; }
+    TraceLibrary* getTraceLibrary() override;
+    TracingSession* getTracingSession() override;
     const Norvex::Program& getLoadedTraceProgram (int) override { return traceProgram; }
     void uploadProgramToTavrel (UploadProgram, juce::Component&, bool, std::optional<std::string>) override;
     void uploadFolderToTavrel (std::string, std::vector<UploadProgram>, juce::Component&, bool,
@@ -67,14 +68,13 @@ public:
     // The window's face.
     MidiLearnListener& getLearnListener() override { return *this; }
     RigMonitor& getRigMonitor() override { return *this; }
-    NeuralTraceManager& getTraceLibrary() override;
-    NeuralTraceTracingManager& getTracingSession() override;
-    NeuralTraceCabinetManager& getTraceCabinets() override { return traceCabinets; }
+    TraceCabinetList& getTraceCabinets() override { return traceCabinetList; }
     TavrelManager& getExchangeSession() override;
     EditorState& getEditorState() override { return editorState; }
     std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() override { return nullptr; }
     int32_t getProfileAmpKind() const override { return 0; }
     const Norvex::Program& getTraceProgram (const Norvex::String&) const override { return traceProgram; }
+    Norvex::Result getTraceSlotRefusal (const Norvex::String&) const override { return Norvex::Result::ok(); }
     bool isCurrentTraceTypeOtherThanAmp() override { return false; }
     void loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
                           bool ignoreSectionLocks) override;
@@ -93,7 +93,10 @@ public:
     void handOverTunerParameter (int parameter, float value) override { tuner.setParameter (parameter, value); }
     bool isTracePreviewOn() const override { return tracePreviewOn; }
     void setTracePreviewOn (bool on) override { tracePreviewOn = on; }
-    Norvex::NeuralTracePlayer& getPreviewTracePlayer() override;
+    const Norvex::NeuralTracePlayer& getPreviewTracePlayer() const override;
+    void handOverPreviewMetadata (const Norvex::String& name, const Norvex::Variant& value) override;
+    Norvex::Result matchPreviewTrace (const Norvex::String& noiseFile, const Norvex::String& processedFile,
+                                      const Norvex::String& testSignalFile) override;
     TremoloRates setTremoloRate (int multimodeParameter, int plainParameter, float hertz) override;
 
     // The plug-in's parameters and program keys, as the processor declares them.
@@ -103,6 +106,7 @@ public:
     float inputPeak = 0.0f;
     Norvex::GuitarTuner tuner;
     NeuralTraceCabinetManager traceCabinets;
+    ProcessorTraceCabinets traceCabinetList { traceCabinets };
     bool tracePreviewOn = false;
     bool editorOpen = false;
     int viewBeforeTuner = 0;

@@ -64,4 +64,10 @@ nlohmann::json writeTraceDocument (const std::vector<TraceStage>& stages, const 
         document["samplerate"] = options.sampleRate;
     return document;
 }
+
+const std::string& smallPlayableTraceModel()
+{
+    static const std::string model = writeTraceDocument ({ TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }).dump();
+    return model;
+}
 } // namespace corvane::test

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 namespace corvane::test
@@ -40,4 +41,7 @@ int64_t traceWeightCount (const std::vector<TraceStage>& stages, int64_t preIrSi
 // A valid trace model document with seeded random weights. Impulse responses are a unit tap followed
 // by a short decay, so they pass the signal.
 nlohmann::json writeTraceDocument (const std::vector<TraceStage>& stages, const TraceDocumentOptions& options = {});
+
+// The text of a small document the chain plays: one layer array of 4 channels, dilations 1 and 2.
+const std::string& smallPlayableTraceModel();
 } // namespace corvane::test

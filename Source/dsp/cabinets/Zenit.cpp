@@ -1,5 +1,6 @@
 #include "dsp/cabinets/Zenit.h"
 
+#include "dsp/cabinets/DoubleBufferedConvolver.h"
 #include "dsp/cabinets/ExternalIRPathKey.h"
 #include "framework/core/AudioFile.h"
 #include "framework/core/File.h"
@@ -41,6 +42,12 @@ Zenit<T, NumChannels, Set>::Zenit()
 {
     inputCopies.ensureCapacity (512);
     inputCopies.setLength (512);
+    impulse.assign (maximumFrames, 0.0f);
+    impulse[0] = 1.0f;
+    render.assign (maximumFrames, 0.0f);
+    panned.assign (maximumFrames, 0.0f);
+    for (Convolver& convolver : consolidatedConvolvers)
+        convolver.initDefaultImpulse();
     renderProcessor.left.getDelayCrossfader().mailboxMode = false;
     renderProcessor.right.getDelayCrossfader().mailboxMode = false;
 
@@ -258,20 +265,17 @@ void Zenit<T, NumChannels, Set>::loadIntoChannel (const float* samples, int leng
 template <typename T, int NumChannels, InstructionSet Set>
 void Zenit<T, NumChannels, Set>::consolidate()
 {
-    std::vector<float> impulse (maximumFrames, 0.0f);
-    impulse[0] = 1.0f;
-    std::vector<float> render (maximumFrames, 0.0f);
-
-    renderProcessor.setBlockSize (maximumFrames);
+    // Before any preparation there is nothing sized to render into: the renders stay as they are.
+    if (renderProcessor.getBlockSize() < 1)
+        return;
     renderProcessor.reset();
-    renderProcessor.processFloatLayout0 (impulse.data(), render.data(), maximumFrames);
+    renderImpulse();
     renderInto (consolidatedConvolvers[0], render);
     renderInto (consolidatedConvolvers[1], render);
 
     renderProcessor.reset();
-    renderProcessor.processFloatLayout0 (impulse.data(), render.data(), maximumFrames);
+    renderImpulse();
     const float q = this->getParameterValue (PanningParameter);
-    std::vector<float> panned (render.size());
     std::transform (render.begin(), render.end(), panned.begin(), [q] (float s) { return s * (1.0f - q); });
     renderInto (consolidatedConvolvers[2], panned);
     std::transform (render.begin(), render.end(), panned.begin(), [q] (float s) { return s * q; });
@@ -279,15 +283,33 @@ void Zenit<T, NumChannels, Set>::consolidate()
 }
 
 template <typename T, int NumChannels, InstructionSet Set>
-void Zenit<T, NumChannels, Set>::renderInto (DoubleBufferedConvolver& target, const std::vector<float>& render)
+void Zenit<T, NumChannels, Set>::renderImpulse()
 {
-    const bool audible = std::any_of (render.begin(), render.end(), [] (float s) { return s != 0.0f; });
-    if (audible)
-        target.load (render.data(), static_cast<int32_t> (render.size()));
-    else
+    // In blocks of the size the chain was prepared for: longer ones would need storage of their own.
+    const int chunk = renderProcessor.getBlockSize();
+    for (int offset = 0; offset < maximumFrames; offset += chunk)
+        renderProcessor.processFloatLayout0 (impulse.data() + offset, render.data() + offset,
+                                             std::min (chunk, maximumFrames - offset));
+}
+
+template <typename T, int NumChannels, InstructionSet Set>
+void Zenit<T, NumChannels, Set>::renderInto (Convolver& target, const std::vector<float>& response)
+{
+    // Trimmed as a loaded response is: a silent render keeps 64 zero samples. A convolver no
+    // preparation has sized yet keeps what it holds.
+    target.replaceImpulseResponse (response.data(), static_cast<int32_t> (response.size()),
+                                   DoubleBufferedConvolver::trimThreshold);
+}
+
+template <typename T, int NumChannels, InstructionSet Set>
+void Zenit<T, NumChannels, Set>::prepareConsolidatedConvolvers (int blockSize)
+{
+    for (Convolver& convolver : consolidatedConvolvers)
     {
-        const std::vector<float> zeros (64, 0.0f);
-        target.load (zeros.data(), 64);
+        const std::vector<float> held (convolver.getImpulseResponse(),
+                                       convolver.getImpulseResponse() + convolver.getImpulseLength());
+        if (convolver.reserve (maximumFrames, blockSize))
+            convolver.replaceImpulseResponse (held.data(), static_cast<int32_t> (held.size()), 0.0f);
     }
 }
 
@@ -327,9 +349,8 @@ void Zenit<T, NumChannels, Set>::onBlockSizeChanged (int newSize)
         inputCopies.setLength (newSize);
     }
     liveProcessor.setBlockSize (newSize);
-    for (DoubleBufferedConvolver& convolver : consolidatedConvolvers)
-        if (convolver.getBlockSize() != newSize)
-            convolver.setBlockSize (newSize);
+    renderProcessor.setBlockSize (newSize);
+    prepareConsolidatedConvolvers (newSize);
 }
 
 template <typename T, int NumChannels, InstructionSet Set>
@@ -352,15 +373,13 @@ template <typename T, int NumChannels, InstructionSet Set>
 void Zenit<T, NumChannels, Set>::processActiveFloat0 (const float* input, float* output, int numSamples)
 {
     const bool useRenders = consolidated.load (std::memory_order_relaxed);
-    if (useRenders)
-        consolidatedConvolvers[0].takeLatest();
     float* copy = inputCopies.getChannel (0);
     inChunks (numSamples,
               [&] (int offset, int n)
               {
                   std::copy (input + offset, input + offset + n, copy);
                   if (useRenders)
-                      consolidatedConvolvers[0].getActive().process (copy, output + offset, n);
+                      consolidatedConvolvers[0].process (copy, output + offset, n);
                   else
                       liveProcessor.processFloatLayout0 (copy, output + offset, n);
               });
@@ -370,9 +389,6 @@ template <typename T, int NumChannels, InstructionSet Set>
 void Zenit<T, NumChannels, Set>::processActiveFloat1 (const float* input, float* left, float* right, int numSamples)
 {
     const bool useRenders = consolidated.load (std::memory_order_relaxed);
-    if (useRenders)
-        for (int i : { 0, 1 })
-            consolidatedConvolvers[static_cast<size_t> (i)].takeLatest();
     float* copy = inputCopies.getChannel (0);
     inChunks (numSamples,
               [&] (int offset, int n)
@@ -380,8 +396,8 @@ void Zenit<T, NumChannels, Set>::processActiveFloat1 (const float* input, float*
                   std::copy (input + offset, input + offset + n, copy);
                   if (useRenders)
                   {
-                      consolidatedConvolvers[0].getActive().process (copy, left + offset, n);
-                      consolidatedConvolvers[1].getActive().process (copy, right + offset, n);
+                      consolidatedConvolvers[0].process (copy, left + offset, n);
+                      consolidatedConvolvers[1].process (copy, right + offset, n);
                   }
                   else
                       liveProcessor.processFloatLayout1 (copy, left + offset, right + offset, n);
@@ -394,13 +410,8 @@ void Zenit<T, NumChannels, Set>::processTwoInputs (const float* inLeft, const fl
                                                    int numSamples, size_t leftRender, LiveLayout liveLayout)
 {
     const bool useRenders = consolidated.load (std::memory_order_relaxed);
-    DoubleBufferedConvolver& leftConvolver = consolidatedConvolvers[leftRender];
-    DoubleBufferedConvolver& rightConvolver = consolidatedConvolvers[leftRender + 1];
-    if (useRenders)
-    {
-        leftConvolver.takeLatest();
-        rightConvolver.takeLatest();
-    }
+    Convolver& leftConvolver = consolidatedConvolvers[leftRender];
+    Convolver& rightConvolver = consolidatedConvolvers[leftRender + 1];
     float* copyLeft = inputCopies.getChannel (0);
     float* copyRight = inputCopies.getChannel (1);
     inChunks (numSamples,
@@ -410,8 +421,8 @@ void Zenit<T, NumChannels, Set>::processTwoInputs (const float* inLeft, const fl
                   std::copy (inRight + offset, inRight + offset + n, copyRight);
                   if (useRenders)
                   {
-                      leftConvolver.getActive().process (copyLeft, left + offset, n);
-                      rightConvolver.getActive().process (copyRight, right + offset, n);
+                      leftConvolver.process (copyLeft, left + offset, n);
+                      rightConvolver.process (copyRight, right + offset, n);
                   }
                   else
                       (liveProcessor.*liveLayout) (copyLeft, copyRight, left + offset, right + offset, n);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/cabinets/Azimut4.h"
-#include "dsp/cabinets/DoubleBufferedConvolver.h"
 #include "dsp/cabinets/IRCabinetProcessor.h"
+#include "framework/dsp/FFTConvolver.h"
 #include "framework/dsp/InstructionSet.h"
 #include "framework/dsp/TemporaryBufferHolder.h"
 #include "framework/processor/ProgrammableProcessor.h"
@@ -29,6 +29,12 @@ namespace Norvex
     the whole change, so the response, the program's path and the convolvers being prepared have
     one owner at a time; the audio thread never takes it and takes the prepared convolvers over at
     the start of a block. Lock order: this lock, then a convolver's preparation lock.
+
+    Consolidation renders on the thread that runs the blocks, when the switch turns on: the render
+    chain runs at the processing block size and the renders go into storage and convolver partitions
+    a preparation made for responses of maximumFrames samples, so switching it on neither allocates
+    nor locks. The consolidated convolvers belong to the thread that runs the blocks (the preparing
+    thread while no audio runs).
 */
 template <typename T, int NumChannels, InstructionSet Set>
 class Zenit : public ProgrammableSpecializedAudioProcessor<T>
@@ -97,8 +103,14 @@ private:
     void applyMetadata (const String& name, const Variant& value);
     void loadIntoChannel (const float* samples, int length);
     void updateChannelState();
+    using Convolver = FFTConvolver<float, InstructionSet::TwoLaneVector>;
+
     void consolidate();
-    void renderInto (DoubleBufferedConvolver& target, const std::vector<float>& render);
+    // The render chain's response to the unit impulse, maximumFrames samples into `render`.
+    void renderImpulse();
+    void renderInto (Convolver& target, const std::vector<float>& response);
+    // Partitions for renders of maximumFrames samples at the block size, keeping what they hold.
+    void prepareConsolidatedConvolvers (int blockSize);
     template <typename Operation>
     void forEachStage (Operation operation);
     template <typename Chunk>
@@ -109,8 +121,10 @@ private:
 
     IRCabinetDualChannelProcessor<T> liveProcessor;
     TemporaryBufferHolder<float, 2> inputCopies;
-    IRCabinetDualChannelProcessor<T> renderProcessor;              // owner's thread only
-    std::array<DoubleBufferedConvolver, 4> consolidatedConvolvers; // mono twice, left, right
+    IRCabinetDualChannelProcessor<T> renderProcessor; // runs on the thread that runs the blocks
+    std::array<Convolver, 4> consolidatedConvolvers;  // mono twice, left, right
+    // The render's input and results, maximumFrames samples each from construction.
+    std::vector<float> impulse, render, panned;
     std::atomic<bool> consolidated { false };
     bool channelStatus = true;
     bool channelSolo = false;

@@ -98,12 +98,6 @@ bool isWhiteSpace (char c) noexcept
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-void skipWhiteSpace (Cursor& cursor) noexcept
-{
-    while (cursor.position < cursor.end && isWhiteSpace (*cursor.position))
-        ++cursor.position;
-}
-
 bool atEnd (const Cursor& cursor) noexcept
 {
     return cursor.position >= cursor.end;
@@ -375,11 +369,59 @@ void parseString (Result& result, Cursor& cursor, Variant& value)
     result = Result::ok();
 }
 
+// The value of a short plain number, [+-]digits or [+-]digits.digits with at most 15 digits, as the
+// general reading gives it, without its checks: the digits make an integer below 2^53 and a power
+// of ten up to 10^15 is exact, so one division rounds as the full conversion does, and an integer
+// of at most 9 digits is what the integer reading gives. False for any other token.
+bool readShortNumber (const char* first, const char* last, Variant& value)
+{
+    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+    const char* p = first;
+    const bool negative = p < last && *p == '-';
+    if (p < last && (*p == '-' || *p == '+'))
+        ++p;
+    int64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = -1; // no point
+    for (; p < last; ++p)
+    {
+        if (*p == '.' && fractionDigits < 0 && digits > 0)
+        {
+            fractionDigits = 0;
+            continue;
+        }
+        if (! isDigit (*p) || ++digits > 15)
+            return false;
+        mantissa = mantissa * 10 + (*p - '0');
+        if (fractionDigits >= 0)
+            ++fractionDigits;
+    }
+    if (digits == 0 || fractionDigits == 0)
+        return false;
+    if (fractionDigits < 0)
+    {
+        if (digits > 9)
+            return false;
+        value = Variant (static_cast<int32_t> (negative ? -mantissa : mantissa));
+        return true;
+    }
+    const double number = static_cast<double> (mantissa) / powersOfTen[fractionDigits];
+    value = Variant (negative ? -number : number);
+    return true;
+}
+
 void parseNumber (Result& result, Cursor& cursor, Variant& value)
 {
     const char* p = cursor.position;
     while (p < cursor.end && ! isNumberTerminator (*p))
         ++p;
+    if (readShortNumber (cursor.position, p, value))
+    {
+        cursor.position = p;
+        result = Result::ok();
+        return;
+    }
     const std::string token (cursor.position, p);
 
     double number = 0.0;
@@ -486,6 +528,47 @@ Result parse (const String& text, Variant& value)
     return Result::fail (String ("Not a valid JSON root."));
 }
 
+void skipWhiteSpace (Cursor& cursor) noexcept
+{
+    while (cursor.position < cursor.end && isWhiteSpace (*cursor.position))
+        ++cursor.position;
+}
+
+bool readMemberName (Result& result, Cursor& cursor, std::string_view& name)
+{
+    if (atEnd (cursor) || *cursor.position != '"')
+    {
+        fail (result, "Expected object member declaration.");
+        return false;
+    }
+    const char* nameStart = ++cursor.position;
+    const char* nameEnd =
+        static_cast<const char*> (std::memchr (nameStart, '"', static_cast<size_t> (cursor.end - nameStart)));
+    if (nameEnd == nullptr)
+    {
+        fail (result, "Expected terminating \" char.");
+        return false;
+    }
+    if (nameEnd == nameStart)
+    {
+        fail (result, "Expected object member declaration.");
+        return false;
+    }
+    name = std::string_view (nameStart, static_cast<size_t> (nameEnd - nameStart));
+    cursor.position = nameEnd + 1;
+
+    skipWhiteSpace (cursor);
+    const char* colon = static_cast<const char*> (
+        std::memchr (cursor.position, ':', static_cast<size_t> (cursor.end - cursor.position)));
+    if (colon == nullptr)
+    {
+        fail (result, "Expected ':' char.");
+        return false;
+    }
+    cursor.position = colon + 1;
+    return true;
+}
+
 void parseObject (Result& result, Cursor& cursor, Variant& value)
 {
     value.setEmptyObject();
@@ -506,45 +589,16 @@ void parseObject (Result& result, Cursor& cursor, Variant& value)
             result = Result::ok();
             return;
         }
-        if (*cursor.position != '"')
+        std::string_view name;
+        if (! readMemberName (result, cursor, name))
         {
             value.setNull();
-            fail (result, "Expected object member declaration.");
             return;
         }
-
-        const char* nameStart = ++cursor.position;
-        const char* nameEnd =
-            static_cast<const char*> (std::memchr (nameStart, '"', static_cast<size_t> (cursor.end - nameStart)));
-        if (nameEnd == nullptr)
-        {
-            value.setNull();
-            fail (result, "Expected terminating \" char.");
-            return;
-        }
-        if (nameEnd == nameStart)
-        {
-            value.setNull();
-            fail (result, "Expected object member declaration.");
-            return;
-        }
-        const String name (nameStart, static_cast<size_t> (nameEnd - nameStart));
-        cursor.position = nameEnd + 1;
-
-        skipWhiteSpace (cursor);
-        const char* colon = static_cast<const char*> (
-            std::memchr (cursor.position, ':', static_cast<size_t> (cursor.end - cursor.position)));
-        if (colon == nullptr)
-        {
-            value.setNull();
-            fail (result, "Expected ':' char.");
-            return;
-        }
-        cursor.position = colon + 1;
 
         // The value is read in its place, so no finished subtree is ever copied.
         auto& members = *value.getMembers();
-        const int existing = finder.find (members, bytesOf (name));
+        const int existing = finder.find (members, name);
         if (existing >= 0)
         {
             Variant memberValue;
@@ -555,7 +609,7 @@ void parseObject (Result& result, Cursor& cursor, Variant& value)
         }
         else
         {
-            members.add (NamedVariant (name, Variant()));
+            members.add (NamedVariant (String (name.data(), name.size()), Variant()));
             parseValue (result, cursor, members.getLast().value);
             if (result.failed())
             {

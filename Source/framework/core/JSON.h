@@ -4,6 +4,8 @@
 #include "framework/core/String.h"
 #include "framework/core/Variant.h"
 
+#include <string_view>
+
 namespace Norvex::JSON
 {
 
@@ -34,5 +36,13 @@ Result parse (const String& text, Variant& value);
 void parseObject (Result& result, Cursor& cursor, Variant& value);
 void parseArray (Result& result, Cursor& cursor, Variant& value);
 void parseValue (Result& result, Cursor& cursor, Variant& value);
+
+// The steps the object reader is made of, for readers of one document shape that keep its rules.
+// Moves past spaces, tabs, line feeds, vertical tabs, form feeds and returns.
+void skipWhiteSpace (Cursor& cursor) noexcept;
+// Reads a member's name and the ':' after it, the cursor at the name's opening '"'. The name is
+// the bytes between the quotes as written (a view of the text); anything before the ':' is
+// passed over. False, with the object reader's message in result, when there is none.
+bool readMemberName (Result& result, Cursor& cursor, std::string_view& name);
 
 } // namespace Norvex::JSON

@@ -27,7 +27,9 @@ size_t stepCodePoint (const char* data, size_t pos) noexcept
 int64_t countCodePoints (const char* data) noexcept
 {
     int64_t count = 0;
-    for (size_t pos = 0; data[pos] != 0; pos = stepCodePoint (data, pos))
+    // An ASCII byte is a code point of its own: most texts are counted without decoding a lead.
+    for (size_t pos = 0; data[pos] != 0;
+         pos = static_cast<unsigned char> (data[pos]) < 0x80 ? pos + 1 : stepCodePoint (data, pos))
         ++count;
     return count;
 }
@@ -101,6 +103,12 @@ public:
     // The next lower-case code point; 0 at the end of the text.
     uint32_t next() noexcept
     {
+        // An ASCII byte decodes to itself and steps one byte: names compare without decoding.
+        if (const auto lead = static_cast<unsigned char> (data[pos]); lead != 0 && lead < 0x80)
+        {
+            ++pos;
+            return toLowerCaseCodePoint (lead);
+        }
         while (data[pos] != 0)
         {
             const uint32_t value = decodeCodePointAt (reinterpret_cast<const unsigned char*> (data), pos);
@@ -348,10 +356,15 @@ bool CharPointer<EncodingUTF8>::equals (const CharPointer& other) const noexcept
 
 String String::adoptBuffer (Text* newText)
 {
+    return adoptBuffer (newText, countCodePoints (newText->getData()));
+}
+
+String String::adoptBuffer (Text* newText, int64_t codePoints)
+{
     String result;
     newText->incReferenceCount();
     result.text = newText;
-    result.textLength = countCodePoints (newText->getData());
+    result.textLength = codePoints;
     return result;
 }
 
@@ -468,15 +481,18 @@ String String::adoptTextBytes (char* mallocedBytes, size_t byteCount)
     const auto* first = reinterpret_cast<const unsigned char*> (mallocedBytes);
     const auto* end = first + size;
 
+    // Each well-formed sequence is one code point, and so is each stray byte once converted: the
+    // text is counted as it is checked.
     size_t strayBytes = 0;
-    for (const unsigned char* p = first; p < end;)
+    int64_t codePoints = 0;
+    for (const unsigned char* p = first; p < end; ++codePoints)
     {
         const size_t length = wellFormedSequenceLength (p, end);
         strayBytes += length == 0 ? 1 : 0;
         p += length == 0 ? 1 : length;
     }
     if (strayBytes == 0)
-        return adoptBuffer (Text::adopt (mallocedBytes, size));
+        return adoptBuffer (Text::adopt (mallocedBytes, size), codePoints);
 
     // Each stray byte (0x80 to 0xFF) becomes the two-byte form of U+0080 to U+00FF.
     auto* text = static_cast<char*> (std::malloc (size + strayBytes + 1));
@@ -495,7 +511,7 @@ String String::adoptTextBytes (char* mallocedBytes, size_t byteCount)
     }
     text[out] = 0;
     std::free (mallocedBytes);
-    return adoptBuffer (Text::adopt (text, out));
+    return adoptBuffer (Text::adopt (text, out), codePoints);
 }
 
 String& String::setFromUtf8 (const char* zeroTerminatedUtf8)

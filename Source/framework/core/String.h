@@ -167,6 +167,8 @@ public:
 
 private:
     static String adoptBuffer (Text* newText);
+    // The same when the text's code points are already counted.
+    static String adoptBuffer (Text* newText, int64_t codePoints);
 
     Text* text = nullptr;
     int64_t textLength = 0;

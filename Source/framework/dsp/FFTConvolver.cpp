@@ -61,13 +61,7 @@ bool FFTConvolver<T, Set>::init (const T* impulse, int32_t length, int32_t newBl
 {
     if (impulse == nullptr || length < 1 || newBlockSize < 1)
         return false;
-    int32_t kept = length;
-    if (length > 64)
-    {
-        const double limit = std::fabs (double (threshold));
-        while (kept > 64 && std::fabs (double (impulse[kept - 1])) < limit)
-            --kept;
-    }
+    const int32_t kept = trimmedLength (impulse, length, threshold);
     if (! impulseResponse.resizeAndClear (kept))
         return false;
     allocateBlockBuffers (newBlockSize);
@@ -75,6 +69,60 @@ bool FFTConvolver<T, Set>::init (const T* impulse, int32_t length, int32_t newBl
     irLength = kept;
     prepareSegments();
     return true;
+}
+
+template <typename T, InstructionSet Set>
+int32_t FFTConvolver<T, Set>::trimmedLength (const T* impulse, int32_t length, float threshold) noexcept
+{
+    int32_t kept = length;
+    if (length > 64)
+    {
+        const double limit = std::fabs (double (threshold));
+        while (kept > 64 && std::fabs (double (impulse[kept - 1])) < limit)
+            --kept;
+    }
+    return kept;
+}
+
+template <typename T, InstructionSet Set>
+bool FFTConvolver<T, Set>::reserve (int32_t maximumLength, int32_t newBlockSize)
+{
+    if (maximumLength < 1 || newBlockSize < 1 || ! impulseResponse.resizeAndClear (maximumLength))
+        return false;
+    allocateBlockBuffers (newBlockSize);
+    irLength = maximumLength;
+    prepareSegments();
+    return segmentCount > 0;
+}
+
+template <typename T, InstructionSet Set>
+bool FFTConvolver<T, Set>::replaceImpulseResponse (const T* impulse, int32_t length, float threshold) noexcept
+{
+    if (impulse == nullptr || length < 1 || segmentCount < 1)
+        return false;
+    const int32_t kept = trimmedLength (impulse, length, threshold);
+    if (kept > impulseResponse.size())
+        return false;
+    std::copy (impulse, impulse + kept, impulseResponse.data());
+    std::fill (impulseResponse.data() + kept, impulseResponse.data() + impulseResponse.size(), T (0));
+    transformSegments();
+    reset();
+    return true;
+}
+
+template <typename T, InstructionSet Set>
+void FFTConvolver<T, Set>::transformSegments() noexcept
+{
+    const int32_t b = blockSize;
+    for (int32_t i = 0; i < segmentCount; ++i)
+    {
+        BasicSplitComplexBuffer<T>& spectrum = irSpectra[size_t (i)];
+        const int32_t start = i * b;
+        const int32_t count = std::min (b, irLength - start);
+        fftBuffer.clear();
+        std::copy (impulseResponse.data() + start, impulseResponse.data() + start + count, fftBuffer.data());
+        fft.forward (fftBuffer.data(), spectrum.re.data(), spectrum.im.data());
+    }
 }
 
 template <typename T, InstructionSet Set>
@@ -93,16 +141,7 @@ bool FFTConvolver<T, Set>::buildSegments()
     if (! fft.setSize (size_t (fftSize)) || ! fftBuffer.resizeAndClear (fftSize)
         || ! resizeSplitComplexBuffer (conv, binCount) || ! resizeSplitComplexBuffer (preMultiplied, binCount))
         return false;
-
-    for (int32_t i = 0; i < segmentCount; ++i)
-    {
-        BasicSplitComplexBuffer<T>& spectrum = irSpectra[size_t (i)];
-        const int32_t start = i * b;
-        const int32_t count = std::min (b, irLength - start);
-        fftBuffer.clear();
-        std::copy (impulseResponse.data() + start, impulseResponse.data() + start + count, fftBuffer.data());
-        fft.forward (fftBuffer.data(), spectrum.re.data(), spectrum.im.data());
-    }
+    transformSegments();
 
     irRe.resize (size_t (segmentCount));
     irIm.resize (size_t (segmentCount));

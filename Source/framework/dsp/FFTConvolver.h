@@ -45,6 +45,15 @@ public:
     // the convolver is left without partitions and outputs silence.
     void prepareSegments();
 
+    // Partitions for responses of up to `maximumLength` samples at the block size, holding silence,
+    // so that replaceImpulseResponse later takes any such response without allocating. Allocates.
+    bool reserve (int32_t maximumLength, int32_t blockSize);
+    // A new response in the partitions prepared, trimmed as init trims it; the samples after it are
+    // zero, which convolves as the trimmed response alone does. False (nothing changed) when it
+    // needs more samples than the partitions hold. Every history is cleared. Allocates nothing, so
+    // the thread that runs the blocks may call it.
+    bool replaceImpulseResponse (const T* impulse, int32_t length, float threshold) noexcept;
+
     void process (const T* input, T* output, int32_t length);
 
     // Clears the overlap tail only (the previous block's ringing).
@@ -66,6 +75,10 @@ public:
 private:
     bool allocateBlockBuffers (int32_t n);
     bool buildSegments();
+    // The spectrum of every partition of the impulse response (the partitions exist).
+    void transformSegments() noexcept;
+    // The samples of `impulse` kept when trailing ones below |threshold| go, never fewer than 64.
+    static int32_t trimmedLength (const T* impulse, int32_t length, float threshold) noexcept;
 
     AlignedBuffer<T> impulseResponse;
     int32_t irLength = 0;

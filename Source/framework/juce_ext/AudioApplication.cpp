@@ -617,7 +617,22 @@ void AudioApplication::applyCurrentProgram()
             }
         }
     }
-    undoHandler.clear();
+    clearUndoHistory();
+}
+
+void AudioApplication::clearUndoHistory()
+{
+    if (keepingHistoryThread.load() == juce::Thread::getCurrentThreadId())
+        return;
+    if (isMessageThread())
+    {
+        undoHandler.clear();
+        return;
+    }
+    PostedActionQueue::Action action;
+    action.type = PostedActionQueue::Action::Type::historyClear;
+    if (! postedActions->push (action))
+        historyClearWaiting.store (true);
 }
 
 void AudioApplication::adoptProgram (Program& program)
@@ -685,16 +700,12 @@ void AudioApplication::placeProgram (Program& program)
 }
 
 //==============================================================================
-void AudioApplication::getStateInformation (juce::MemoryBlock& destination)
+Variant AudioApplication::writeStateObject()
 {
-    onBeforeGetState (destination);
-
-    ScopedProgramChange change (*this);
+    Variant root = Variant::makeObject();
     Program* const program = getCurrentProgramObject();
     if (program == nullptr)
-        return;
-
-    Variant root = Variant::makeObject();
+        return Variant();
     program->toVariant (root);
     if (! sessionMetadata.isEmpty())
     {
@@ -703,6 +714,17 @@ void AudioApplication::getStateInformation (juce::MemoryBlock& destination)
             session.setProperty (entry.key, entry.value);
         root.setProperty (sessionMetadataKey, session);
     }
+    return root;
+}
+
+void AudioApplication::getStateInformation (juce::MemoryBlock& destination)
+{
+    onBeforeGetState (destination);
+
+    ScopedProgramChange change (*this);
+    const Variant root = writeStateObject();
+    if (! root.isObject())
+        return;
 
     const String text = JSON::write (root);
     const auto size = static_cast<int64_t> (text.getSizeInBytes());
@@ -727,10 +749,132 @@ void AudioApplication::getStateInformation (juce::MemoryBlock& destination)
     applyCurrentProgram();
 }
 
+namespace
+{
+// Marks the calling thread as applying a change kept in undo for the scope's life (when `keeps`).
+class ScopedHistoryKept
+{
+public:
+    ScopedHistoryKept (std::atomic<juce::Thread::ThreadID>& keepingThread, bool keeps)
+        : thread (keepingThread), previous (keepingThread.load()), active (keeps)
+    {
+        if (active)
+            thread.store (juce::Thread::getCurrentThreadId());
+    }
+    ~ScopedHistoryKept()
+    {
+        if (active)
+            thread.store (previous);
+    }
+    ScopedHistoryKept (const ScopedHistoryKept&) = delete;
+    ScopedHistoryKept& operator= (const ScopedHistoryKept&) = delete;
+
+private:
+    std::atomic<juce::Thread::ThreadID>& thread;
+    const juce::Thread::ThreadID previous;
+    const bool active;
+};
+
+// Whether two captured sounds are the same, value for value (two nulls, or two empty texts, are the same
+// here, unlike for the framework's equality).
+bool sameSound (const Variant& a, const Variant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a.isString() && b.isString())
+        return a.getString().equals (b.getString()) || (a.getString().isEmpty() && b.getString().isEmpty());
+    if (a.isObject() && b.isObject())
+    {
+        const auto& mine = *a.getMembers();
+        const auto& theirs = *b.getMembers();
+        if (mine.size() != theirs.size())
+            return false;
+        for (int i = 0; i < mine.size(); ++i)
+            if (! mine[i].name.equals (theirs[i].name) || ! sameSound (mine[i].value, theirs[i].value))
+                return false;
+        return true;
+    }
+    if (a.isArray() && b.isArray())
+    {
+        const auto& mine = *a.getElements();
+        const auto& theirs = *b.getElements();
+        if (mine.size() != theirs.size())
+            return false;
+        for (int i = 0; i < mine.size(); ++i)
+            if (! sameSound (mine[i], theirs[i]))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+} // namespace
+
 void AudioApplication::setStateInformation (const void* data, int sizeInBytes)
 {
     if (! acceptsHostState)
         return;
+    // What played before, when it is worth a step back to.
+    const bool keep = keepsReplacedSound();
+    const Variant replaced = keep ? captureSound() : Variant();
+    {
+        const ScopedHistoryKept kept (keepingHistoryThread, keep);
+        restoreState (data, sizeInBytes);
+    }
+    if (! keep)
+        return;
+    const Variant restored = captureSound();
+    // A restore that changed nothing (a host restoring what plays) is no step.
+    if (replaced.isObject() && restored.isObject() && ! sameSound (replaced, restored))
+        recordSoundStep (replaced, restored);
+}
+
+bool AudioApplication::keepsReplacedSound()
+{
+    return undoHandler.holdsUndoableEdits();
+}
+
+Variant AudioApplication::captureSound()
+{
+    // What a saved state would hold, values exactly as they are (no text in between).
+    juce::MemoryBlock unused;
+    onBeforeGetState (unused);
+    ScopedProgramChange change (*this);
+    return writeStateObject();
+}
+
+void AudioApplication::recordSoundStep (const Variant& replaced, const Variant& restored)
+{
+    if (isMessageThread())
+    {
+        undoHandler.addAction (AbstractUndoRedoHandler::Action (Variant (UndoRedoHandler::soundActionKind), Variant(),
+                                                                replaced, restored));
+        return;
+    }
+    PostedActionQueue::Action action;
+    action.type = PostedActionQueue::Action::Type::soundStep;
+    action.replacedSound = replaced;
+    action.restoredSound = restored;
+    // Without room for the step the restore is not kept: the history starts over, as it would have.
+    if (! postedActions->push (action))
+        historyClearWaiting.store (true);
+}
+
+void AudioApplication::restoreSoundStep (const Variant& sound)
+{
+    if (! sound.isObject())
+        return;
+    const ScopedHistoryKept kept (keepingHistoryThread, true);
+    restoreSound (sound);
+}
+
+void AudioApplication::restoreSound (const Variant& sound)
+{
+    ScopedProgramChange change (*this);
+    readStateObject (sound, true);
+}
+
+void AudioApplication::restoreState (const void* data, int sizeInBytes)
+{
     if (data == nullptr || sizeInBytes <= 0)
     {
         logStateProblem ("no data");
@@ -801,7 +945,13 @@ void AudioApplication::setStateInformation (const void* data, int sizeInBytes)
         logStateProblem (String ("the state is not valid JSON: ") + parseResult.getMessage());
         return;
     }
+    readStateObject (parsed, false);
+}
 
+void AudioApplication::readStateObject (const Variant& parsed, bool asCaptured)
+{
+    if (getCurrentBank() == nullptr)
+        return;
     const Variant& session = parsed.getProperty (sessionMetadataKey);
     if (session.isObject())
         for (const auto& member : *session.getMembers())
@@ -820,7 +970,11 @@ void AudioApplication::setStateInformation (const void* data, int sizeInBytes)
         logStateProblem (String ("the program cannot be updated: ") + updateResult.getMessage());
         return;
     }
-    adoptProgram (program);
+    // A sound this instance captured goes back to the program it came from, under the names it had.
+    if (asCaptured)
+        placeProgram (program);
+    else
+        adoptProgram (program);
     applyCurrentProgram();
 }
 
@@ -1071,6 +1225,52 @@ AudioApplication::UndoRedoHandler::~UndoRedoHandler()
     clear();
 }
 
+void AudioApplication::UndoRedoHandler::addAction (const Action& action)
+{
+    if (application->keepingHistoryThread.load() == juce::Thread::getCurrentThreadId())
+        return;
+    AbstractUndoRedoHandler::addAction (action);
+    if (action.kind == Variant (soundActionKind))
+        keepNewestSoundSteps();
+    noteUndoable();
+}
+
+void AudioApplication::UndoRedoHandler::keepNewestSoundSteps()
+{
+    // Each whole-sound step holds two states; past the limit the oldest one goes, with every action
+    // before it (they apply to the sound it replaced).
+    int soundSteps = 0;
+    int oldest = -1;
+    for (int i = actions.size() - 1; i >= 0; --i)
+        if (actions.get (i).kind == Variant (soundActionKind))
+        {
+            ++soundSteps;
+            oldest = i;
+        }
+    if (soundSteps > maximumSoundSteps)
+        dropOldest (oldest + 1);
+}
+
+bool AudioApplication::UndoRedoHandler::undo()
+{
+    const bool undone = AbstractUndoRedoHandler::undo();
+    noteUndoable();
+    return undone;
+}
+
+bool AudioApplication::UndoRedoHandler::redo()
+{
+    const bool redone = AbstractUndoRedoHandler::redo();
+    noteUndoable();
+    return redone;
+}
+
+void AudioApplication::UndoRedoHandler::clear()
+{
+    AbstractUndoRedoHandler::clear();
+    noteUndoable();
+}
+
 void AudioApplication::UndoRedoHandler::performUndo (const Action& action)
 {
     perform (action, action.oldValue);
@@ -1095,6 +1295,10 @@ void AudioApplication::UndoRedoHandler::perform (const Action& action, const Var
     else if (kind == metadataActionKind)
     {
         application->setProgramMetadataWithoutUndo (action.target.getString(), value);
+    }
+    else if (kind == soundActionKind)
+    {
+        application->restoreSoundStep (value);
     }
 }
 

@@ -80,15 +80,29 @@ class AudioApplication : public juce::AudioProcessor,
                          public MidiBindingChangeListener
 {
 public:
-    // Undo history of the adapter: parameter gestures and metadata edits.
+    // Undo history of the adapter: parameter gestures, metadata edits and whole sounds that a host's
+    // restore replaced (see setStateInformation).
     class UndoRedoHandler : public AbstractUndoRedoHandler
     {
     public:
+        // The kind of a whole-sound step: no target, the replaced and the restored sound as the objects a
+        // state holds (see captureSound).
+        static constexpr const char* soundActionKind = "Sound";
+        // How many whole-sound steps the history keeps (the oldest goes first).
+        static constexpr int maximumSoundSteps = 10;
+
         explicit UndoRedoHandler (AudioApplication& owner);
         ~UndoRedoHandler() override;
 
+        // Nothing is recorded by the program change of a change kept in undo: the change is one step.
+        void addAction (const Action& action) override;
+        bool undo() override;
+        bool redo() override;
+        void clear() override;
         void performUndo (const Action& action) override;
         void performRedo (const Action& action) override;
+        // Whether an edit can be undone, as the message thread last left the history (any thread).
+        bool holdsUndoableEdits() const noexcept { return undoable.load (std::memory_order_relaxed); }
 
         void beginParameterAction (int index);
         void endParameterAction (int index);
@@ -96,8 +110,12 @@ public:
     private:
         void perform (const Action& action, const Variant& value);
 
+        void keepNewestSoundSteps();
+        void noteUndoable() noexcept { undoable.store (canUndo(), std::memory_order_relaxed); }
+
         AudioApplication* application;
         HashMap<int, Action> pendingParameterActions;
+        std::atomic<bool> undoable { false };
     };
 
     // Holds off the audio thread's reads while banks, programs, the current selection or the
@@ -152,7 +170,12 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destination) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
+    // The host's restore of a state (its state thread; never the audio thread). When the sound it replaces
+    // is worth keeping (keepsReplacedSound), the restore becomes one undo step: Undo brings the replaced
+    // sound back as a state would, Redo the restored one, and the edits recorded before stay behind it.
+    // Otherwise the history starts over, as after any program change. The step is the message thread's
+    // to record: from another thread it is posted there. Subclasses extend restoreState instead.
+    void setStateInformation (const void* data, int sizeInBytes) final;
 
     // The adapter's own operations, each with the thread that calls it. "State thread" is the
     // thread on which the host saves and restores the plug-in state.
@@ -234,6 +257,10 @@ public:
     virtual Result setProgramMetadataWithoutUndo (const String& key, const Variant& value);
     // Message thread.
     virtual void updateAllBanks();
+    // Empties the undo history, as every program change does, but not while a change kept in undo (a host's
+    // restore over an edited sound, or the undo or redo of one) applies on the calling thread. Message
+    // thread; from another thread (not the audio thread) the message thread empties it on its next poll.
+    void clearUndoHistory();
     // Message thread, or the state thread while a state is restored or saved.
     virtual void applyCurrentProgram();
     // State thread, while a state is restored: a program or bank named "Default" takes the user
@@ -355,6 +382,19 @@ protected:
     // default). Audio thread; a full queue or a missing message manager drops the action.
     void postSpecialAction (const MidiBinding& binding);
 
+    // The restore of a state that setStateInformation runs, on its thread; the plug-in extends it.
+    virtual void restoreState (const void* data, int sizeInBytes);
+    // The undo or redo of a restore kept in undo (message thread): the sound captured before or after it
+    // comes back as a restore would bring it, to the program it came from; the plug-in extends it as
+    // restoreState.
+    virtual void restoreSound (const Variant& sound);
+    // The sound as a saved state would hold it, values exact, for an undo step (the state thread, or the
+    // message thread); the plug-in adds what it measures edits against.
+    virtual Variant captureSound();
+    // Whether the sound a host's restore would replace is kept in undo: by default when the history holds
+    // edits that can be undone. The state thread, before the restore.
+    virtual bool keepsReplacedSound();
+
     void setStateEncryptor (std::unique_ptr<AudioApplicationStateEncryptor> encryptor);
     void setAcceptsHostState (bool shouldAccept) { acceptsHostState = shouldAccept; }
     // The last step of a subclass's constructor when it overrides passOnAudioThreadNotes: the polls
@@ -367,6 +407,7 @@ protected:
 private:
     friend class ScopedProgramChange;
     friend class ScopedProgramRead;
+    friend class UndoRedoHandler;
     struct PostedActionQueue;
     struct DeferredMidiQueue;
     struct ParameterValueHandOver;
@@ -392,6 +433,17 @@ private:
     void storeDeferredParameterValues() noexcept;
     void replayDeferredMidi();
     void postTap (const MidiBinding& binding);
+    // The current program's members and "Session Metadata": what a state holds before it becomes text.
+    // Inside a program change.
+    Variant writeStateObject();
+    // Steps of a restore from the state's object: session metadata, the program read, brought up to date,
+    // placed (adopted as a host's program, or as captured: back under the names it had) and applied.
+    void readStateObject (const Variant& state, bool asCaptured);
+    // A host's restore kept in undo: the step holds both sounds and is added on the message thread. Any
+    // thread but the audio thread.
+    void recordSoundStep (const Variant& replaced, const Variant& restored);
+    // Message thread: a step's sound put back without a new step, keeping the history.
+    void restoreSoundStep (const Variant& sound);
 
     const AudioApplicationDescriptor* descriptor;
     juce::AudioPlayHead::CurrentPositionInfo hostPosition {};
@@ -425,6 +477,12 @@ private:
     // Program changes opened on the message side, so that a read around one counts it.
     std::atomic<uint64_t> changesOpened { 0 };
     std::unique_ptr<DeferredMidiQueue> deferredMidi;
+    // The thread on which a change kept in undo applies (none while none does): its program change leaves
+    // the history as it is.
+    std::atomic<juce::Thread::ThreadID> keepingHistoryThread { nullptr };
+    // Set by another thread whose clear, or sound step, found the posted actions full: the message thread
+    // empties the history on its next poll.
+    std::atomic<bool> historyClearWaiting { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioApplication)
 };

@@ -502,11 +502,23 @@ void AudioApplication::dispatchPostedActions()
             case PostedActionQueue::Action::Type::gestureRecord:
                 recordParameterGesture (action.target, action.starting);
                 break;
+
+            case PostedActionQueue::Action::Type::historyClear: undoHandler.clear(); break;
+
+            case PostedActionQueue::Action::Type::soundStep:
+                undoHandler.addAction (AbstractUndoRedoHandler::Action (
+                    Variant (UndoRedoHandler::soundActionKind), Variant(), action.replacedSound, action.restoredSound));
+                break;
         }
 
         action.bank = String();
         action.preset = String();
+        action.replacedSound = Variant();
+        action.restoredSound = Variant();
     }
+    // A clear or a sound step that found the queue full: the history starts over.
+    if (historyClearWaiting.exchange (false))
+        undoHandler.clear();
 
     // What the full queue kept aside, once the queue is empty: the notes that came before the next
     // one to be posted (a note kept aside while this runs waits for the next poll).

@@ -36,7 +36,11 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
             // A host parameter to set in one gesture on the message thread (an undo step).
             parameterGesture,
             // The host began or ended a gesture away from the message thread: the undo record.
-            gestureRecord
+            gestureRecord,
+            // A host's restore on another thread: the history starts over, or takes the restore as one
+            // step (the two sounds).
+            historyClear,
+            soundStep
         };
 
         Type type = Type::specialAction;
@@ -62,6 +66,9 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
         uint32_t sequence = 0;
         uint32_t generation = 0;
         bool starting = false;
+        // Sound steps: the replaced and the restored sound.
+        Variant replacedSound;
+        Variant restoredSound;
     };
 
     static constexpr int capacity = 256;

@@ -1,5 +1,7 @@
 #include "framework/program/AbstractUndoRedoHandler.h"
 
+#include <algorithm>
+
 namespace Norvex
 {
 
@@ -10,6 +12,16 @@ void AbstractUndoRedoHandler::addAction (const Action& action)
 
     actions.add (action);
     position = actions.size() - 1;
+    if (actions.size() > maximumActions)
+        dropOldest (actions.size() - maximumActions);
+}
+
+void AbstractUndoRedoHandler::dropOldest (int count)
+{
+    count = std::min (count, actions.size());
+    for (int i = 0; i < count; ++i)
+        actions.removeAt (0);
+    position = std::max (position - count, -1);
 }
 
 bool AbstractUndoRedoHandler::canUndo()

@@ -7,10 +7,13 @@ namespace Norvex
 {
 
 // A linear history of undoable edits with a current position. Adding an action drops the redo
-// tail; subclasses know how to apply an action (performUndo / performRedo).
+// tail; subclasses know how to apply an action (performUndo / performRedo). The history keeps the newest
+// maximumActions actions, so a long session's edits do not grow it without end.
 class AbstractUndoRedoHandler
 {
 public:
+    static constexpr int maximumActions = 1000;
+
     struct Action
     {
         Action() = default;
@@ -45,6 +48,9 @@ public:
     const Action& getAction (int index) const { return actions.get (index); }
 
 protected:
+    // Forgets the count oldest actions; the position stays on the same action.
+    void dropOldest (int count);
+
     LinkedList<Action> actions;
     int position = -1;
 };

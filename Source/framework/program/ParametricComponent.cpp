@@ -82,9 +82,36 @@ ParametricComponent& ParametricComponent::operator= (const ParametricComponent& 
 ParametricComponent::~ParametricComponent() = default;
 
 //==============================================================================
+namespace
+{
+// Components with few parameters are searched by a walk over the names instead of an index.
+constexpr int walkedParameters = 32;
+
+std::string_view bytesOf (const String& text) noexcept
+{
+    return std::string_view (text.toUTF8(), text.getSizeInBytes());
+}
+} // namespace
+
+const ParametricComponent::NameIndex& ParametricComponent::getNameIndex() const
+{
+    if (nameIndex == nullptr)
+    {
+        auto index = std::make_shared<NameIndex>();
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            if (index->firstIndexes.contains (parameters[i]->name))
+                index->namesRepeat = true;
+            else
+                index->firstIndexes.set (parameters[i]->name, i);
+        }
+        nameIndex = std::move (index);
+    }
+    return *nameIndex;
+}
+
 int ParametricComponent::getParameterIndex (const String& name) const
 {
-    constexpr int walkedParameters = 32;
     if (parameters.size() <= walkedParameters)
     {
         for (int i = 0; i < parameters.size(); ++i)
@@ -92,15 +119,24 @@ int ParametricComponent::getParameterIndex (const String& name) const
                 return i;
         return -1;
     }
-    if (nameIndex == nullptr)
+    const auto& index = getNameIndex().firstIndexes;
+    return index.contains (name) ? index.get (name) : -1;
+}
+
+int ParametricComponent::getParameterIndex (std::string_view name, int likelyIndex) const
+{
+    // The walk compares the bytes, as the text comparison of the other form does.
+    if (parameters.size() <= walkedParameters)
     {
-        auto index = std::make_shared<HashMap<String, int>>();
         for (int i = 0; i < parameters.size(); ++i)
-            if (! index->contains (parameters[i]->name))
-                index->set (parameters[i]->name, i);
-        nameIndex = std::move (index);
+            if (bytesOf (parameters[i]->name) == name)
+                return i;
+        return -1;
     }
-    return nameIndex->contains (name) ? nameIndex->get (name) : -1;
+    if (likelyIndex >= 0 && likelyIndex < parameters.size() && ! name.empty()
+        && bytesOf (parameters[likelyIndex]->name) == name && ! getNameIndex().namesRepeat)
+        return likelyIndex;
+    return getParameterIndex (String (name.data(), name.size()));
 }
 
 void ParametricComponent::appendParameter (Parameter* parameter)

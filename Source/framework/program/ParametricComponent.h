@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace Norvex
 {
@@ -137,6 +138,9 @@ public:
 
     // Index of the first parameter named exactly `name`, -1 when there is none.
     int getParameterIndex (const String& name) const;
+    // The same for a name given as its bytes, looking at likelyIndex first: when the parameter
+    // there is the first one of that name, no text is made for the name.
+    int getParameterIndex (std::string_view name, int likelyIndex) const;
     int getNumParameters() const { return parameters.size(); }
     Parameter& getParameter (int index) { return *parameters[index]; }
     const Parameter& getParameter (int index) const { return *parameters[index]; }
@@ -175,7 +179,13 @@ private:
     // many parameters and dropped whenever the parameters change, so that reading a program of n
     // parameters by name takes linear time. Names are fixed when a parameter is made, so a copy
     // shares the index of the component it copies: programs copied from one template build it once.
-    mutable std::shared_ptr<const HashMap<String, int>> nameIndex;
+    struct NameIndex
+    {
+        HashMap<String, int> firstIndexes;
+        bool namesRepeat = false; // some parameters share a name
+    };
+    const NameIndex& getNameIndex() const;
+    mutable std::shared_ptr<const NameIndex> nameIndex;
 };
 
 } // namespace Norvex

@@ -1,8 +1,12 @@
 #include "framework/program/Program.h"
 
+#include "framework/core/JSON.h"
+
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Norvex
 {
@@ -17,6 +21,28 @@ const char* const errorMetadataNotValid = "Metadata object not valid.";
 String placeholderName (int index)
 {
     return String (("Parameter " + std::to_string (index)).c_str());
+}
+
+// The member names a program is read by, made once: a text made from a literal is decoded and
+// encoded again, which would cost more than reading the member.
+struct ProgramKeys
+{
+    const String name { "Name" };
+    const String parameters { "Parameters" };
+    const String model { "Model" };
+    const String metadata { "Metadata" };
+    const String attributes { "Attributes" };
+    const String readOnly { "Read Only" };
+    const String copyable { "Copyable" };
+    const String favourited { "Favourited" };
+    const String bank { "Bank" };
+    const String version { "Version" };
+};
+
+const ProgramKeys& keys()
+{
+    static const ProgramKeys made;
+    return made;
 }
 
 // NaN is no value: it is skipped like null (the JSON writer writes it as null).
@@ -50,6 +76,174 @@ const NamedVariant* numericFirstMember (const Variant& element)
         return nullptr;
     return &members[0];
 }
+
+// A program JSON text read as JSON::parse reads it, except that the root's "Parameters" array is
+// not built: its elements whose first member holds a number are kept as name and value. Anything
+// the general reader might treat otherwise (a repeated root member, an element of several
+// members, any error) ends the scan with false, and the text is then read the general way, so
+// the outcome never differs from it.
+class ProgramTextScanner
+{
+public:
+    struct NumberElement
+    {
+        std::string_view name; // bytes of the text, or of an element kept whole
+        float value;
+    };
+
+    explicit ProgramTextScanner (const String& text)
+        : cursor { text.toUTF8(), text.toUTF8() + text.getSizeInBytes(), 0 }
+    {
+    }
+
+    bool scan()
+    {
+        if (! enter ('{'))
+            return false;
+        auto& members = *root.getMembers();
+        for (;;)
+        {
+            JSON::skipWhiteSpace (cursor);
+            if (atEnd())
+                return false;
+            if (*cursor.position == '}')
+                return true; // text after the root is not examined
+            std::string_view name;
+            if (! JSON::readMemberName (result, cursor, name))
+                return false;
+            if (name == "Parameters")
+            {
+                if (hasParameterArray || ! scanParameterArray())
+                    return false;
+                hasParameterArray = true;
+            }
+            else
+            {
+                // A repeated name, or more members than a program has (each would be searched
+                // for), is left to the general reader.
+                if (members.size() >= maximumRootMembers)
+                    return false;
+                for (const auto& member : members)
+                    if (std::string_view (member.name.toUTF8(), member.name.getSizeInBytes()) == name)
+                        return false;
+                members.add (NamedVariant (String (name.data(), name.size()), Variant()));
+                JSON::parseValue (result, cursor, members.getLast().value);
+                if (result.failed())
+                    return false;
+            }
+            if (! passSeparator ('}'))
+                return false;
+            if (cursor.position[-1] == '}')
+                return true;
+        }
+    }
+
+    // The root's members other than "Parameters".
+    const Variant& getRoot() const { return root; }
+    bool hasParameters() const { return hasParameterArray; }
+    const std::vector<NumberElement>& getNumberElements() const { return numberElements; }
+
+private:
+    static constexpr int maximumRootMembers = 16;
+
+    bool atEnd() const { return cursor.position >= cursor.end; }
+
+    // True past the opening character of a container, which is one level deeper.
+    bool enter (char opening)
+    {
+        JSON::skipWhiteSpace (cursor);
+        if (atEnd() || *cursor.position != opening)
+            return false;
+        ++cursor.position;
+        ++cursor.depth;
+        return true;
+    }
+
+    // After a member or element: true past a ',' or the closing character.
+    bool passSeparator (char closing)
+    {
+        JSON::skipWhiteSpace (cursor);
+        const char next = atEnd() ? 0 : *cursor.position++;
+        if (next == closing)
+            --cursor.depth;
+        return next == closing || next == ',';
+    }
+
+    bool scanParameterArray()
+    {
+        if (! enter ('['))
+            return false;
+        for (;;)
+        {
+            JSON::skipWhiteSpace (cursor);
+            if (atEnd())
+                return false;
+            if (*cursor.position == ']')
+            {
+                ++cursor.position;
+                --cursor.depth;
+                return true;
+            }
+            if (! scanElement() || ! passSeparator (']'))
+                return false;
+            if (cursor.position[-1] == ']')
+                return true;
+        }
+    }
+
+    bool scanElement()
+    {
+        JSON::skipWhiteSpace (cursor);
+        const char* const start = cursor.position;
+        if (! enter ('{'))
+        {
+            Variant skipped; // not an object: read and left out
+            JSON::parseValue (result, cursor, skipped);
+            return result.wasOk();
+        }
+        JSON::skipWhiteSpace (cursor);
+        if (atEnd())
+            return false;
+        if (*cursor.position == '}')
+        {
+            ++cursor.position; // no member: left out
+            --cursor.depth;
+            return true;
+        }
+        std::string_view name;
+        Variant value;
+        if (! JSON::readMemberName (result, cursor, name))
+            return false;
+        JSON::parseValue (result, cursor, value);
+        if (result.failed() || ! passSeparator ('}'))
+            return false;
+        if (cursor.position[-1] == '}')
+        {
+            if (isNumber (value))
+                numberElements.push_back ({ name, numberAsFloat (value) });
+            return true;
+        }
+
+        // Several members, where a repeated name replaces the first one's value: read whole.
+        cursor.position = start;
+        --cursor.depth;
+        Variant& element = keptElements.emplace_back();
+        JSON::parseValue (result, cursor, element);
+        if (result.failed())
+            return false;
+        if (const NamedVariant* member = numericFirstMember (element))
+            numberElements.push_back ({ std::string_view (member->name.toUTF8(), member->name.getSizeInBytes()),
+                                        numberAsFloat (member->value) });
+        return true;
+    }
+
+    JSON::Cursor cursor;
+    Result result = Result::ok();
+    Variant root = Variant::makeObject();
+    bool hasParameterArray = false;
+    std::vector<NumberElement> numberElements;
+    std::vector<Variant> keptElements; // their texts stay where the names point
+};
 }
 
 //==============================================================================
@@ -90,16 +284,16 @@ Program::Program (const String& programName, const Program& templateProgram, con
 Program::Program (const Variant& json)
 {
     const bool valid =
-        json.isObject() && json.getProperty ("Name").isString() && json.getProperty ("Parameters").isArray();
+        json.isObject() && json.getProperty (keys().name).isString() && json.getProperty (keys().parameters).isArray();
     if (! valid)
     {
         name = String ("Error");
         return;
     }
 
-    const auto& elements = *json.getProperty ("Parameters").getElements();
-    const Variant& modelValue = json.getProperty ("Model");
-    *this = Program (json.getProperty ("Name").getString(), elements.size(),
+    const auto& elements = *json.getProperty (keys().parameters).getElements();
+    const Variant& modelValue = json.getProperty (keys().model);
+    *this = Program (json.getProperty (keys().name).getString(), elements.size(),
                      modelValue.isString() ? modelValue.getString() : String());
 
     readAttributes (json);
@@ -109,7 +303,7 @@ Program::Program (const Variant& json)
         if (const NamedVariant* member = numericFirstMember (elements[i]))
             addParameter (i, member->name, unitRange, String(), numberAsFloat (member->value));
 
-    const Variant& metadataValue = json.getProperty ("Metadata");
+    const Variant& metadataValue = json.getProperty (keys().metadata);
     if (metadataValue.isObject())
         for (const auto& member : *metadataValue.getMembers())
             addMetadata (member.name, member.value);
@@ -260,15 +454,15 @@ void Program::toVariant (Variant& object) const
 
 void Program::readAttributes (const Variant& json)
 {
-    const Variant& attributes = json.getProperty ("Attributes");
+    const Variant& attributes = json.getProperty (keys().attributes);
     if (! attributes.isObject())
         return;
 
-    const Variant& readOnlyValue = attributes.getProperty ("Read Only");
-    const Variant& copyableValue = attributes.getProperty ("Copyable");
-    const Variant& favouritedValue = attributes.getProperty ("Favourited");
-    const Variant& bankValue = attributes.getProperty ("Bank");
-    const Variant& versionValue = attributes.getProperty ("Version");
+    const Variant& readOnlyValue = attributes.getProperty (keys().readOnly);
+    const Variant& copyableValue = attributes.getProperty (keys().copyable);
+    const Variant& favouritedValue = attributes.getProperty (keys().favourited);
+    const Variant& bankValue = attributes.getProperty (keys().bank);
+    const Variant& versionValue = attributes.getProperty (keys().version);
 
     readOnly = readOnlyValue.isBool() ? readOnlyValue.getBool() : false;
     copyable = copyableValue.isBool() ? copyableValue.getBool() : true;
@@ -283,43 +477,87 @@ Result Program::fromVariant (const Variant& json, ProgramReadHandler* handler)
     if (! json.isObject())
         return Result::fail (errorRootNotObject);
 
-    const Variant& nameValue = json.getProperty ("Name");
+    const Variant& nameValue = json.getProperty (keys().name);
     if (! nameValue.isString())
         return Result::fail (errorNameNotValid);
 
-    const Variant& modelValue = json.getProperty ("Model");
+    const Variant& modelValue = json.getProperty (keys().model);
     if (modelValue.isString())
         model = modelValue.getString();
 
     readAttributes (json);
 
-    const Variant& parameterArray = json.getProperty ("Parameters");
+    const Variant& parameterArray = json.getProperty (keys().parameters);
     if (! parameterArray.isArray())
         return Result::fail (errorParametersNotValid);
 
     name = nameValue.getString();
 
     for (const Variant& element : *parameterArray.getElements())
-    {
-        const NamedVariant* member = numericFirstMember (element);
-        if (member == nullptr)
-            continue;
+        if (const NamedVariant* member = numericFirstMember (element))
+            readParameterValue (member->name, numberAsFloat (member->value), handler);
 
-        const float value = numberAsFloat (member->value);
-        const int index = getParameterIndex (member->name);
-        if (index >= 0)
-        {
-            parameters[index]->value = value;
-            parameters[index]->savedValue = value;
-        }
-        else if (handler != nullptr)
-        {
-            const Parameter extra (member->name, ParameterRange (0.0f, 1.0f), String(), value);
-            handler->handleExtraParameter (*this, extra);
-        }
+    return readMetadata (json.getProperty (keys().metadata), handler);
+}
+
+Result Program::fromJsonText (const String& text, ProgramReadHandler* handler)
+{
+    ProgramTextScanner scanner (text);
+    const Variant& root = scanner.getRoot();
+    const bool readable =
+        scanner.scan() && scanner.hasParameters() && root.getProperty (keys().name).isString()
+        && (root.getProperty (keys().metadata).isObject() || root.getProperty (keys().metadata).isNull());
+    if (! readable)
+    {
+        // The general way, which reports what is wrong exactly as it always has.
+        Variant json;
+        const Result parsed = JSON::parse (text, json);
+        return parsed.failed() ? parsed : fromVariant (json, handler);
     }
 
-    const Variant& metadataValue = json.getProperty ("Metadata");
+    const Variant& modelValue = root.getProperty (keys().model);
+    if (modelValue.isString())
+        model = modelValue.getString();
+    readAttributes (root);
+    name = root.getProperty (keys().name).getString();
+
+    // Program files list their parameters in their template's order, so the parameter after the
+    // last one found is looked at first, without making a text of the element's name.
+    int likelyIndex = 0;
+    for (const auto& element : scanner.getNumberElements())
+    {
+        const int index = getParameterIndex (element.name, likelyIndex);
+        if (index >= 0)
+        {
+            parameters[index]->value = element.value;
+            parameters[index]->savedValue = element.value;
+            likelyIndex = index + 1;
+        }
+        else
+        {
+            readParameterValue (String (element.name.data(), element.name.size()), element.value, handler);
+        }
+    }
+    return readMetadata (root.getProperty (keys().metadata), handler);
+}
+
+void Program::readParameterValue (const String& parameterName, float value, ProgramReadHandler* handler)
+{
+    const int index = getParameterIndex (parameterName);
+    if (index >= 0)
+    {
+        parameters[index]->value = value;
+        parameters[index]->savedValue = value;
+    }
+    else if (handler != nullptr)
+    {
+        const Parameter extra (parameterName, ParameterRange (0.0f, 1.0f), String(), value);
+        handler->handleExtraParameter (*this, extra);
+    }
+}
+
+Result Program::readMetadata (const Variant& metadataValue, ProgramReadHandler* handler)
+{
     if (metadataValue.isObject())
     {
         for (const auto& member : *metadataValue.getMembers())

@@ -55,6 +55,10 @@ public:
 
     // Reads a program JSON object onto this program (normally a copy of a bank's template).
     Result fromVariant (const Variant& json, ProgramReadHandler* handler);
+    // Reads program JSON text onto this program as JSON::parse followed by fromVariant does, with
+    // the same outcome for every text, but reads the parameter elements (most of a program file)
+    // straight onto the parameters instead of building them into a document first.
+    Result fromJsonText (const String& text, ProgramReadHandler* handler);
 
     const String& getName() const { return name; }
     void setName (const String& newName); // ignored while read-only
@@ -79,6 +83,10 @@ public:
 private:
     void copyAttributesFrom (const Program& other);
     void readAttributes (const Variant& json);
+    // The steps of fromVariant after its checks: one parameter element's number, then the
+    // metadata object (or its absence), which ends the read.
+    void readParameterValue (const String& parameterName, float value, ProgramReadHandler* handler);
+    Result readMetadata (const Variant& metadataValue, ProgramReadHandler* handler);
 
     String model { "" };
     String name;

@@ -116,8 +116,8 @@ ProgramBankStorage::ProgramBankStorage (const ApplicationDescriptor* application
 {
 }
 
-// The whole file, decoded, as UTF-8 JSON text; false when it cannot be read, decoded or parsed.
-bool ProgramBankStorage::readJsonFile (const File& file, Variant& json) const
+// The whole file, decoded, as UTF-8 text; false when it cannot be read or decoded.
+bool ProgramBankStorage::readTextFile (const File& file, String& text) const
 {
     // One look at the common case, a regular file. A pipe or device under a program's name would
     // block the load for good at its opening, so it is skipped with a note; a folder or nothing at
@@ -134,11 +134,12 @@ bool ProgramBankStorage::readJsonFile (const File& file, Variant& json) const
     HeapBlock<unsigned char> stored;
     if (! stream.appendRemainingToBlock (stored, readChunkSize))
         return false;
-    HeapBlock<unsigned char> text;
-    if (decoder.decode (stored, text).failed())
+    HeapBlock<unsigned char> decodedBytes;
+    if (decoder.decode (stored, decodedBytes).failed())
         return false;
-    MemoryInputStream decoded (text);
-    return JSON::parse (decoded.readRemainingText(), json).wasOk();
+    MemoryInputStream decoded (decodedBytes);
+    text = decoded.readRemainingText();
+    return true;
 }
 
 // The bank of a bank file whose extension matches; null for another extension, or a file that
@@ -148,8 +149,9 @@ std::unique_ptr<ProgramBank> ProgramBankStorage::readBankFile (const File& file,
 {
     if (! hasExtension (file, extension))
         return nullptr;
+    String text;
     Variant json;
-    if (! readJsonFile (file, json))
+    if (! readTextFile (file, text) || JSON::parse (text, json).failed())
         return nullptr;
     auto bank = std::make_unique<ProgramBank> (defaultName, templateProgram, application);
     if (bank->fromVariant (json, readHandler).failed())
@@ -209,12 +211,12 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
             if (! hasExtension (file, extension))
                 continue;
 
-            Variant json;
-            if (! readJsonFile (file, json))
+            String text;
+            if (! readTextFile (file, text))
                 continue;
             auto read = std::make_unique<Program> (readTemplate);
             Program& program = *read;
-            if (program.fromVariant (json, readHandler).failed())
+            if (program.fromJsonText (text, readHandler).failed())
                 continue;
 
             const String fileName = file.getFileName (false);

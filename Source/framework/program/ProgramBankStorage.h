@@ -88,7 +88,7 @@ public:
     static String storageName (const String& name, const String& replacement);
 
 private:
-    bool readJsonFile (const File& file, Variant& json) const;
+    bool readTextFile (const File& file, String& text) const;
     std::unique_ptr<ProgramBank> readBankFile (const File& file, const String& extension,
                                                const Program& templateProgram) const;
 

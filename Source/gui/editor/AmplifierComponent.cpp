@@ -11,6 +11,7 @@
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "gui/panels/PedalNeuralTracerComponent.h"
 #include "gui/panels/PedalPanelFrame.h"
 
 namespace
@@ -152,14 +153,7 @@ void AmplifierComponent::refresh()
     powerButton.setToggleState (on, juce::dontSendNotification);
 
     const Norvex::Program& ampTrace = processor.getTraceProgram (tracerAmpTraceKey);
-    auto name = Norvex::juce_ext::toJuce (ampTrace.getName());
-    if (name == "Default")
-        name = "<Empty>";
-    if (traceNameButton.getButtonText() != name)
-    {
-        traceNameButton.setButtonText (name);
-        traceNameButton.repaint();
-    }
+    PedalNeuralTracerComponent::showSlotTrace (traceNameButton, processor, tracerAmpTraceKey);
     traceNameButton.setEnabled (on);
 
     // A trace's tone stack may lack the bass and middle controls.

@@ -17,8 +17,6 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
 #include "presets/core/PluginGlobalSettings.h"
-#include "services/traces/NeuralTraceManager.h"
-#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <algorithm>
 #include <array>
@@ -170,7 +168,7 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Editor
     auto& tracesView = libraryTabs.tracesManager;
     tracesView.processor = &owner;
     tracesView.editor = this;
-    auto& traces = owner.getTraceLibrary();
+    auto& traces = owner.getTraceManager();
     tracesView.initialise (traces, traces.getBanks(), traces.getRootFolder().getFullPathName(),
                            traces.getFileExtension(), "Trace");
     tracesView.getTreeView()->setMultiSelectEnabled (true);
@@ -640,7 +638,7 @@ void CorvaneProfilerAudioProcessorEditor::showNeuralTracer (
     neuralTracer.setDisplayMode (mode);
     neuralTracer.setTraceReferences (traces);
     if (mode == NeuralTracerComponentCommons::newTracingSession || mode == NeuralTracerComponentCommons::traceEditor)
-        processor.getRigMonitor().setTracePreviewOn (processor.getTracingSession().wizardFlag);
+        processor.getRigMonitor().setTracePreviewOn (processor.getTracingSession()->wizardFlag());
     libraryTabs.setVisible (false);
     for (auto* browser : browsers())
         browser->setVisible (false);
@@ -769,12 +767,11 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
 
 bool CorvaneProfilerAudioProcessorEditor::waitForTraces()
 {
-    auto& traces = processor.getTraceLibrary();
-    if (traces.getRegistrationState() == NeuralTraceManager::registered)
+    auto& traces = *processor.getTraceLibrary();
+    if (traces.isRegistered())
         return true;
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);
-    LoadingWaitJob::waitWhileInProgress ("Loading Traces...",
-                                         [&traces] { return static_cast<int32_t> (traces.getRegistrationState()); });
+    LoadingWaitJob::waitWhileInProgress ("Loading Traces...", [&traces] { return traces.getRegistrationState(); });
     return self != nullptr;
 }
 

@@ -2,6 +2,7 @@
 // with the question before an amplifier trace replaces the amplifier of a pack preset.
 
 #include "common/ProcessorStateKeys.h"
+#include "common/TraceSessionRecords.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/SettingsSaveReport.h"
@@ -9,7 +10,6 @@
 #include "gui/host/EditorHost.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "presets/core/SettingsSections.h"
-#include "services/traces/NeuralTraceManager.h"
 
 namespace
 {
@@ -33,7 +33,7 @@ bool isPackPresetKind (int32_t kind)
 }
 
 // The trace named in the first folder of that name (exact texts), or null.
-Norvex::Program* findTrace (NeuralTraceManager& traces, const juce::String& folder, const juce::String& name)
+Norvex::Program* findTrace (ProgramManager& traces, const juce::String& folder, const juce::String& name)
 {
     auto& banks = traces.getBanks();
     for (int b = 0; b < banks.getNumBanks(); ++b)
@@ -62,7 +62,7 @@ juce::String traceTypeOf (const Norvex::Program& trace)
 }
 
 // The trace manager's current trace leaves its folder when it was never saved.
-void dropUnsavedCurrentTrace (NeuralTraceManager& traces)
+void dropUnsavedCurrentTrace (ProgramManager& traces)
 {
     auto& banks = traces.getBanks();
     const int current = banks.getDefaultBankIndex();
@@ -79,7 +79,7 @@ void CorvaneProfilerAudioProcessorEditor::loadNeuralTrace (const juce::String& f
                                                            int playerType)
 {
     const auto* bypass = ampTraceAlertBypass();
-    if (playerType == NeuralTraceManager::ampTracePlayer && isPackPresetKind (processor.getProfileAmpKind())
+    if (playerType == TracePlayers::ampTracePlayer && isPackPresetKind (processor.getProfileAmpKind())
         && (bypass == nullptr || bypass->value == 0))
     {
         askBeforeLoadingAmpTrace (folder, name, playerType);
@@ -140,7 +140,7 @@ void CorvaneProfilerAudioProcessorEditor::askBeforeLoadingAmpTrace (const juce::
 void CorvaneProfilerAudioProcessorEditor::performNeuralTraceLoad (const juce::String& folder, const juce::String& name,
                                                                   int playerType)
 {
-    auto& traces = processor.getTraceLibrary();
+    auto& traces = processor.getTraceManager();
     const auto* trace = findTrace (traces, folder, name);
     if (trace == nullptr)
         return;
@@ -185,9 +185,9 @@ void CorvaneProfilerAudioProcessorEditor::performNeuralTraceLoad (const juce::St
     const juce::String type = loaded != nullptr ? traceTypeOf (*loaded) : requestedType;
     if (! isMergedTraceTypeText (type))
     {
-        if (playerType == NeuralTraceManager::ampTracePlayer)
+        if (playerType == TracePlayers::ampTracePlayer)
             showMainView (ampViewNumber);
-        else if (playerType >= NeuralTraceManager::stompTracePlayer && playerType < NeuralTraceManager::ampTracePlayer)
+        else if (playerType >= TracePlayers::stompTracePlayer && playerType < TracePlayers::ampTracePlayer)
             showMainView (stompsViewNumber);
     }
     if (auto* viewed = mainViewport.getViewedComponent())

@@ -3,6 +3,9 @@
 #include "framework/core/Result.h"
 #include "framework/program/Program.h"
 #include "gui/host/LibraryProcessorInterface.h"
+#include "gui/host/TraceCabinetList.h"
+#include "gui/host/TraceLibrary.h"
+#include "gui/host/TracingSession.h"
 #include "online/adapter/TavrelPluginInterface.h"
 
 #include <cstdint>
@@ -10,9 +13,6 @@
 
 class CorvaneProfilesManager;
 class MidiLearnListener;
-class NeuralTraceCabinetManager;
-class NeuralTraceManager;
-class NeuralTraceTracingManager;
 class RigMonitor;
 class TavrelManager;
 struct EditorState;
@@ -21,23 +21,18 @@ struct EditorState;
 // processor (presets, packs, traces, the host adapter), the exchange window's (its pack presets), the
 // meters and tuner of the audio rig, the parts of the services beside the rig that the views use (the
 // user's traces, the tracing session, the traced amplifiers' cabinets, the exchange session), and the
-// few operations of the processor itself that a view starts. Every call is made on the message thread.
+// few operations of the processor itself that a view starts. The library face's trace library and
+// tracing session are never null for a window's host. Every call is made on the message thread.
 class EditorHost : public LibraryProcessorInterface, public TavrelPluginInterface::PluginProcessorInterface
 {
 public:
-    // The host adapter: parameters, programs, metadata, MIDI bindings and the undo history.
-    Norvex::juce_ext::AudioApplication& application() { return getLibraryApplication(); }
     // The listener of the panels' MIDI learn menus.
     virtual MidiLearnListener& getLearnListener() = 0;
 
     // The rig's meters, tuner, trace preview and tremolo rate.
     virtual RigMonitor& getRigMonitor() = 0;
-    // The user's traces; its current trace records what the user changes while a trace plays.
-    virtual NeuralTraceManager& getTraceLibrary() = 0;
-    // The Neural Tracer's session: its traced program, its recordings, training and batch tracing.
-    virtual NeuralTraceTracingManager& getTracingSession() = 0;
     // The cabinets a traced amplifier can play through.
-    virtual NeuralTraceCabinetManager& getTraceCabinets() = 0;
+    virtual TraceCabinetList& getTraceCabinets() = 0;
     // The exchange service of this instance: its session, account dialogs and item requests.
     virtual TavrelManager& getExchangeSession() = 0;
     // What the window remembers while it is closed.
@@ -50,6 +45,9 @@ public:
     virtual int32_t getProfileAmpKind() const = 0;
     // The program a trace slot holds, by its key ("TracerAmpTrace", "TracerStomp1Trace" ...).
     virtual const Norvex::Program& getTraceProgram (const Norvex::String& slotKey) const = 0;
+    // Why the trace a slot's stored entry names does not play there (the entry stays, the slot plays
+    // nothing); ok when it plays, or the entry is empty.
+    virtual Norvex::Result getTraceSlotRefusal (const Norvex::String& slotKey) const = 0;
     virtual bool isCurrentTraceTypeOtherThanAmp() = 0;
     // Loads a trace item into stomp slot 1 to 3 or the amplifier slot 4, or applies a merged item as a
     // preset; nothing can be undone afterwards.

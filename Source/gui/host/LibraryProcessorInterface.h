@@ -18,8 +18,8 @@
 #include <vector>
 
 class LibraryEditorInterface;
-class NeuralTraceManager;
-class NeuralTraceTracingManager;
+class TraceLibrary;
+class TracingSession;
 
 namespace juce
 {
@@ -48,7 +48,8 @@ public:
 
     virtual ~LibraryProcessorInterface() = default;
 
-    virtual Norvex::juce_ext::AudioApplication& getLibraryApplication() = 0;
+    // The host adapter: parameters, programs, metadata, MIDI bindings and the undo history.
+    virtual Norvex::juce_ext::AudioApplication& application() = 0;
     virtual Norvex::ProgramBankAggregator& getUserPresetBanks() = 0;
     virtual ProgramManager& getUserPresetManager() = 0;
     virtual CorvaneProfilesManager& getProfilesManager() = 0;
@@ -86,10 +87,12 @@ public:
     virtual Norvex::Result loadPackPreset (const Norvex::String& packName, const Norvex::String& presetName,
                                            bool keepTraceMetadata, bool notifyHost) = 0;
 
-    // The trace side of the traces view: the trace manager (its file template and default trace
-    // program) and the tracing session of the Neural Tracer; null where the processor has none.
-    virtual NeuralTraceManager* getNeuralTraceManager() = 0;
-    virtual NeuralTraceTracingManager* getTracingManager() = 0;
+    // The trace side of the traces view and the window: the user's traces (their file template and
+    // default trace program; their current trace records what the user changes while a trace plays)
+    // and the Neural Tracer's session (its traced program, its recordings, training and batch
+    // tracing); null where the processor has none.
+    virtual TraceLibrary* getTraceLibrary() = 0;
+    virtual TracingSession* getTracingSession() = 0;
     // The trace program a trace slot holds now: 0 the amplifier, 1 to 3 the stomps.
     virtual const Norvex::Program& getLoadedTraceProgram (int slot) = 0;
 

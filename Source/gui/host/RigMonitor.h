@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/core/Result.h"
+#include "framework/core/Variant.h"
+
 namespace Norvex
 {
 class GuitarTuner;
@@ -32,8 +35,15 @@ public:
     // Whether the block function plays the trace being made (the tracer wizard's "Preview Trace").
     virtual bool isTracePreviewOn() const = 0;
     virtual void setTracePreviewOn (bool on) = 0;
-    // The player of the trace being made, for its metadata and its tone match.
-    virtual Norvex::NeuralTracePlayer& getPreviewTracePlayer() = 0;
+    // The player of the trace being made, read only. A view never writes the block: a metadata entry
+    // it sets goes through handOverPreviewMetadata, as the tracing session's do, and the tone match
+    // through matchPreviewTrace.
+    virtual const Norvex::NeuralTracePlayer& getPreviewTracePlayer() const = 0;
+    virtual void handOverPreviewMetadata (const Norvex::String& name, const Norvex::Variant& value) = 0;
+    // The preview player's tone match (a worker thread, for seconds; see NeuralTracePlayer::match):
+    // "OK" or why it stopped, its results in the player's metadata.
+    virtual Norvex::Result matchPreviewTrace (const Norvex::String& noiseFile, const Norvex::String& processedFile,
+                                              const Norvex::String& testSignalFile) = 0;
 
     // A tapped rate in hertz reaches every tremolo engine, each limiting it to its own range; the
     // normalised values sent to the multimode engine and to the plain pair.

@@ -124,7 +124,7 @@ juce::StringArray makeAttributeNames (const juce::StringArray& titles)
 //==============================================================================
 PresetBrowserBase::PresetBrowserBase (LibraryProcessorInterface& processorToUse, PluginGlobalSettings& settings,
                                       Layout layout)
-    : Norvex::juce_ext::AudioApplicationEditor (processorToUse.getLibraryApplication(), layout.componentName),
+    : Norvex::juce_ext::AudioApplicationEditor (processorToUse.application(), layout.componentName),
       browserTable (*this, settings, layout.tableSection), table (browserTable.table),
       filterPanel (layout.filterCategories, this,
                    dynamic_cast<BrowserFilterComponentSettings*> (settings.getSubSettings (layout.filterSection)),

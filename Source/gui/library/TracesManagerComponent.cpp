@@ -1,17 +1,18 @@
 #include "gui/library/TracesManagerComponent.h"
 
 #include "common/HeaderConstants.h"
+#include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/LibraryEditorInterface.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/LibraryProcessorInterface.h"
+#include "gui/host/TraceLibrary.h"
+#include "gui/host/TracingSession.h"
 #include "gui/library/FavouritesBrowserComponent.h"
 #include "gui/library/NeuralTraceBrowserComponent.h"
 #include "gui/library/PresetBrowserBase.h"
 #include "gui/managers/ProgramManagerTreeViewTable.h"
 #include "services/product/CorvaneTavrelProgram.h"
-#include "services/traces/NeuralTraceManager.h"
-#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <utility>
 
@@ -182,10 +183,10 @@ void TracesManagerComponent::rebuildBrowserRows()
 //==============================================================================
 Norvex::Program TracesManagerComponent::createNewProgram()
 {
-    auto* traces = processor != nullptr ? processor->getNeuralTraceManager() : nullptr;
+    auto* traces = processor != nullptr ? processor->getTraceLibrary() : nullptr;
     if (traces == nullptr)
         return ProgramManagerComponent::createNewProgram();
-    Norvex::Program merged (traces->fullProgramTemplate);
+    Norvex::Program merged (traces->getFullProgramTemplate());
 
     auto& rig = processor->getUserPresetBanks();
     const int bank = rig.getDefaultBankIndex();
@@ -209,7 +210,7 @@ Norvex::Program TracesManagerComponent::createNewProgram()
 bool TracesManagerComponent::mustSaveAsNew (int bankIndex, int programIndex)
 {
     const auto* trace = findProgram (bankIndex, programIndex);
-    return trace == nullptr || ! NeuralTraceManager::isMergedTraceType (textOf (*trace, "TraceType"));
+    return trace == nullptr || ! isMergedTraceTypeText (textOf (*trace, "TraceType"));
 }
 
 //==============================================================================
@@ -290,7 +291,7 @@ void TracesManagerComponent::addProgramMenuItems (juce::PopupMenu& menu, bool, i
         return;
     }
     const auto* trace = findProgram (bankIndex, programIndex);
-    const bool merged = trace != nullptr && NeuralTraceManager::isMergedTraceType (textOf (*trace, "TraceType"));
+    const bool merged = trace != nullptr && isMergedTraceTypeText (textOf (*trace, "TraceType"));
     menu.addItem (editItemId, merged ? juce::String ("Edit Metadata") : "Edit " + itemKindName, true);
     menu.addItem (uploadItemId, "Upload to Discover", true);
 }
@@ -314,10 +315,10 @@ void TracesManagerComponent::handleMenuResult (int result, int bankIndex, int pr
 
 bool TracesManagerComponent::confirmDiscardingUnsavedTrace()
 {
-    auto* tracing = processor != nullptr ? processor->getTracingManager() : nullptr;
-    if (tracing == nullptr || tracing->recordings.empty())
+    auto* tracing = processor != nullptr ? processor->getTracingSession() : nullptr;
+    if (tracing == nullptr || tracing->recordings().empty())
         return true;
-    const auto recording = juce::File::createFileWithoutCheckingPath (toJuce (tracing->recordings.front().path));
+    const auto recording = juce::File::createFileWithoutCheckingPath (toJuce (tracing->recordings().front().path));
     if (! recording.existsAsFile())
         return true;
     return askOkCancel ("Warning",
@@ -326,8 +327,8 @@ bool TracesManagerComponent::confirmDiscardingUnsavedTrace()
 
 void TracesManagerComponent::editTrace (const ItemTarget& target)
 {
-    auto* tracing = processor != nullptr ? processor->getTracingManager() : nullptr;
-    auto* traces = processor != nullptr ? processor->getNeuralTraceManager() : nullptr;
+    auto* tracing = processor != nullptr ? processor->getTracingSession() : nullptr;
+    auto* traces = processor != nullptr ? processor->getTraceLibrary() : nullptr;
     if (tracing == nullptr || traces == nullptr || editor == nullptr)
         return;
     juce::Component::SafePointer<TracesManagerComponent> self (this);
@@ -339,16 +340,16 @@ void TracesManagerComponent::editTrace (const ItemTarget& target)
     if (found == nullptr)
         return;
     const Norvex::Program trace (*found);
-    const bool merged = NeuralTraceManager::isMergedTraceType (textOf (trace, "TraceType"));
+    const bool merged = isMergedTraceTypeText (textOf (trace, "TraceType"));
 
     tracing->reset();
-    auto& edited = tracing->tracingProgram;
+    auto& edited = tracing->tracingProgram();
     if (! merged)
     {
         const Norvex::String ampTraceKey ("TracerAmpTrace");
         if (trace.hasMetadata (ampTraceKey) && trace.getMetadataEntry (ampTraceKey).value.isObject())
         {
-            Norvex::Program read (traces->defaultTraceProgram);
+            Norvex::Program read (traces->getDefaultTraceProgram());
             if (read.fromVariant (trace.getMetadataEntry (ampTraceKey).value, nullptr).wasOk())
                 edited = read;
         }
@@ -362,7 +363,7 @@ void TracesManagerComponent::editTrace (const ItemTarget& target)
     if (! edited.isReadOnly())
         edited.setName (trace.getName());
     tracing->sendAllSettings();
-    tracing->folderName = bankAggregator->getBank (bank).getName();
+    tracing->folderName() = bankAggregator->getBank (bank).getName();
     editor->showNeuralTracerOnTraces (merged ? 2 : 1, { LibraryEditorInterface::makeTraceListEntry (bank, program) });
 }
 

@@ -1,7 +1,7 @@
 #include "gui/panels/InternalCabIRComboBox.h"
 
+#include "common/CabinetNames.h"
 #include "gui/host/EditorHost.h"
-#include "services/traces/NeuralTraceCabinetManager.h"
 
 PopupMenuResizableHeader::PopupMenuResizableHeader (const juce::String& headerTitle, int height)
     : juce::PopupMenu::CustomComponent (false), title (headerTitle), idealHeight (height)
@@ -102,10 +102,7 @@ juce::PopupMenu InternalCabIRComboBox::buildMenu (const juce::StringArray& names
 
 juce::StringArray InternalCabIRComboBox::cabinetNames() const
 {
-    juce::StringArray names;
-    for (const auto& entry : processor.getTraceCabinets().getEntries())
-        names.add (entry.name);
-    return names;
+    return processor.getTraceCabinets().getCabinetNames();
 }
 
 int InternalCabIRComboBox::firstItemIdWithText (const juce::String& text) const

@@ -85,6 +85,25 @@ juce::String PedalNeuralTracerComponent::displayNameFor (const juce::String& tra
     return traceName == "Default" ? juce::String ("<Empty>") : traceName;
 }
 
+void PedalNeuralTracerComponent::showSlotTrace (juce::Button& nameButton, const EditorHost& host,
+                                                const Norvex::String& slotKey)
+{
+    // A stored trace that plays nothing here (a preset or session saved elsewhere or earlier) is
+    // named as refused, with the reason, never as if it played; its entry stays.
+    const Norvex::Result refusal = host.getTraceSlotRefusal (slotKey);
+    const juce::String display =
+        refusal.failed() ? juce::String ("Error: selected trace cannot be played")
+                         : displayNameFor (Norvex::juce_ext::toJuce (host.getTraceProgram (slotKey).getName()));
+    const juce::String tooltip = refusal.failed() ? Norvex::juce_ext::toJuce (refusal.getMessage()) : juce::String();
+    if (nameButton.getTooltip() != tooltip)
+        nameButton.setTooltip (tooltip);
+    if (nameButton.getButtonText() != display)
+    {
+        nameButton.setButtonText (display);
+        nameButton.repaint();
+    }
+}
+
 PedalNeuralTracerComponent::PedalNeuralTracerComponent (EditorHost& owner, int slotNumber,
                                                         const juce::String& componentName)
     : AudioApplicationEditor (applicationOf (owner), componentName), processor (owner), parts (tableFor (slotNumber)),
@@ -129,13 +148,7 @@ void PedalNeuralTracerComponent::paint (juce::Graphics& g)
 void PedalNeuralTracerComponent::refresh()
 {
     PedalPanelFrame::refresh (*this, parts);
-    const auto display =
-        displayNameFor (Norvex::juce_ext::toJuce (processor.getTraceProgram (slotKeyFor (slot)).getName()));
-    if (traceNameButton.getButtonText() != display)
-    {
-        traceNameButton.setButtonText (display);
-        traceNameButton.repaint();
-    }
+    showSlotTrace (traceNameButton, processor, slotKeyFor (slot));
 }
 
 void PedalNeuralTracerComponent::layoutComponents()

@@ -28,6 +28,9 @@ public:
     static const Norvex::String& slotKeyFor (int slot);
     // The text the name shows for a trace of that name.
     static juce::String displayNameFor (const juce::String& traceName);
+    // Shows a slot's trace on a name button: its name, or, when the trace the slot's stored entry
+    // names is refused, "Error: selected trace cannot be played" with the reason as the tooltip.
+    static void showSlotTrace (juce::Button& nameButton, const EditorHost& host, const Norvex::String& slotKey);
 
     PedalPanelFrame::Parts& getParts() noexcept { return parts; }
     juce::TextButton& getTraceNameButton() noexcept { return traceNameButton; }

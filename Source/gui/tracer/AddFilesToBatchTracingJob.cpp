@@ -2,7 +2,7 @@
 
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
-#include "services/traces/NeuralTraceTracingManager.h"
+#include "gui/host/TracingSession.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,7 +25,7 @@ void AddFilesToBatchTracingJob::AlertLookAndFeel::drawProgressBar (juce::Graphic
     juce::LookAndFeel_V4::drawProgressBar (g, squareBar, side, side, progress, textToShow);
 }
 
-AddFilesToBatchTracingJob::AddFilesToBatchTracingJob (NeuralTraceTracingManager& manager, juce::StringArray files,
+AddFilesToBatchTracingJob::AddFilesToBatchTracingJob (TracingSession& manager, juce::StringArray files,
                                                       juce::Component* centreAround)
     // No time limit for the cancel: the thread stops after the file in hand and is never killed.
     : juce::ThreadWithProgressWindow ("Adding Files...", true, true, -1, "Cancel", centreAround),
@@ -57,7 +57,7 @@ void AddFilesToBatchTracingJob::threadComplete (bool)
 bool AddFilesToBatchTracingJob::isListed (const juce::String& path) const
 {
     const Norvex::String text = fromJuce (path);
-    return std::any_of (tracingManager.recordings.begin(), tracingManager.recordings.end(),
+    return std::any_of (tracingManager.recordings().begin(), tracingManager.recordings().end(),
                         [&text] (const TracingRecordingEntry& entry) { return entry.path == text; });
 }
 
@@ -81,7 +81,7 @@ void AddFilesToBatchTracingJob::run()
         TracingRecordingEntry entry;
         entry.path = fromJuce (path);
         entry.traceType = fromJuce (TraceTypes::AmpCab);
-        tracingManager.recordings.push_back (std::move (entry));
+        tracingManager.recordings().push_back (std::move (entry));
         // Only the new entry has no result yet, so only it is read and compared.
         tracingManager.validateRecordings();
     }

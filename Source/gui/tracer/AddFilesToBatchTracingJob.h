@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class NeuralTraceTracingManager;
+class TracingSession;
 
 // Appends recordings to the tracing session and has each one checked against the tracer tone, on its
 // own thread behind a modal window with a spinner and a "Cancel" button. One file at a time: a path
@@ -35,7 +35,7 @@ public:
     };
 
     // The paths are appended in their order; the window is centred on centreAround (when given).
-    AddFilesToBatchTracingJob (NeuralTraceTracingManager& tracingManager, juce::StringArray filesToAdd,
+    AddFilesToBatchTracingJob (TracingSession& tracingManager, juce::StringArray filesToAdd,
                                juce::Component* centreAround);
     ~AddFilesToBatchTracingJob() override;
 
@@ -52,7 +52,7 @@ public:
     static const char* const duplicatesWarning;
 
 private:
-    NeuralTraceTracingManager& tracingManager;
+    TracingSession& tracingManager;
     AlertLookAndFeel alertLookAndFeel;
     juce::StringArray filesToAdd;
     juce::String duplicatesMessage;

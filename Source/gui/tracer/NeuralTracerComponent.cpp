@@ -8,6 +8,8 @@
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
 #include "gui/host/RigMonitor.h"
+#include "gui/host/TraceLibrary.h"
+#include "gui/host/TracingSession.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "gui/tracer/NeuralTracerPageBatchSetupComponent.h"
@@ -21,8 +23,6 @@
 #include "gui/tracer/TracerPageStyle.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/SettingsSections.h"
-#include "services/traces/NeuralTraceManager.h"
-#include "services/traces/NeuralTraceTracingManager.h"
 #include "zezida_voradi/player/NeuralTracePlayer.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
@@ -51,7 +51,7 @@ NeuralTracerComponent::MatchJob::MatchJob (EditorHost& owner, const juce::String
     : juce::ThreadWithProgressWindow (title, true, false, -1), processor (owner),
       whiteNoisePath (getWhiteNoiseFile().getFullPathName()), tonePath (getTracerToneFile().getFullPathName())
 {
-    const auto& recordings = owner.getTracingSession().recordings;
+    const auto& recordings = owner.getTracingSession()->recordings();
     if (! recordings.empty())
         recordingPath = recordings.front().path;
     // A negative progress draws the bar as a running spinner.
@@ -60,12 +60,12 @@ NeuralTracerComponent::MatchJob::MatchJob (EditorHost& owner, const juce::String
 
 void NeuralTracerComponent::MatchJob::run()
 {
-    result = processor.getRigMonitor().getPreviewTracePlayer().match (whiteNoisePath, recordingPath, tonePath);
+    result = processor.getRigMonitor().matchPreviewTrace (whiteNoisePath, recordingPath, tonePath);
 }
 
 NeuralTracerComponent::NeuralTracerComponent (EditorHost& owner)
     : AudioApplicationEditor (owner.application(), "NeuralTracerComponent"), closeTracerButton ("Close Tracer"),
-      processor (owner), traceManager (owner.getTraceLibrary()), tracingManager (owner.getTracingSession())
+      processor (owner), traceManager (owner.getTraceManager()), tracingManager (*owner.getTracingSession())
 {
     previewTraceButton.setButtonText ("Preview Trace");
     currentPageIndex = static_cast<int> (owner.getEditorState().values[EditorState::tracerPageIndexValue]);
@@ -120,7 +120,7 @@ NeuralTracerComponent::~NeuralTracerComponent()
 
 bool NeuralTracerComponent::isBatchSession() const
 {
-    return tracingManager.sessionKind == 1;
+    return tracingManager.sessionKind() == 1;
 }
 
 int NeuralTracerComponent::tracingPageIndex() const
@@ -282,10 +282,10 @@ bool NeuralTracerComponent::isBusy() const
         return false;
     if (isBatchSession())
     {
-        const int state = tracingManager.state.load();
+        const int state = tracingManager.state().load();
         return state == TracingState::Running || state == TracingState::CancelRequested;
     }
-    return tracingManager.trainingWrapper.run->running.load();
+    return tracingManager.getTrainingRun().running;
 }
 
 bool NeuralTracerComponent::tracingPageShowsAlert() const
@@ -344,7 +344,7 @@ void NeuralTracerComponent::refresh()
         }
     }
     startAgainButton.setButtonText (displayMode == newTracingSession ? "Start Again" : "Cancel");
-    previewTraceButton.setToggleState (tracingManager.wizardFlag, juce::dontSendNotification);
+    previewTraceButton.setToggleState (tracingManager.wizardFlag(), juce::dontSendNotification);
 
     for (auto* page : pages)
         page->relayTick (false);
@@ -402,9 +402,9 @@ void NeuralTracerComponent::goForward()
 
 void NeuralTracerComponent::leaveTracingPage()
 {
-    if (! TracerPageStyle::hasTrainedModel (tracingManager.modelData))
-        tracingManager.setModelData (tracingManager.trainingWrapper.run->modelJson());
-    const auto& program = tracingManager.tracingProgram;
+    if (! TracerPageStyle::hasTrainedModel (tracingManager.modelData()))
+        tracingManager.setModelData (tracingManager.getTrainedModel());
+    const auto& program = tracingManager.tracingProgram();
     const auto& compensation = Norvex::TracePlayerKeys::CompensationSpectrum;
     const bool hasCompensation =
         program.hasMetadata (compensation) && ! program.getMetadataEntry (compensation).value.getString().isEmpty();
@@ -436,8 +436,8 @@ void NeuralTracerComponent::startAgain()
 
 void NeuralTracerComponent::togglePreview()
 {
-    tracingManager.wizardFlag = previewTraceButton.getToggleState();
-    processor.getRigMonitor().setTracePreviewOn (tracingManager.wizardFlag);
+    tracingManager.wizardFlag() = previewTraceButton.getToggleState();
+    processor.getRigMonitor().setTracePreviewOn (tracingManager.wizardFlag());
 }
 
 void NeuralTracerComponent::closeTracer()
@@ -448,7 +448,7 @@ void NeuralTracerComponent::closeTracer()
         setVisible (false);
         return;
     }
-    const auto& recordings = tracingManager.recordings;
+    const auto& recordings = tracingManager.recordings();
     if (recordings.empty() || ! juce::File (toJuce (recordings.front().path)).existsAsFile())
     {
         setVisible (false);
@@ -504,7 +504,7 @@ void NeuralTracerComponent::resetTracer()
     setDisplayMode (NeuralTracerComponentCommons::newTracingSession);
     for (auto* page : pages)
         page->resetPage();
-    processor.getRigMonitor().setTracePreviewOn (tracingManager.wizardFlag);
+    processor.getRigMonitor().setTracePreviewOn (tracingManager.wizardFlag());
     traceReferences.clear();
     traceReferences.minimiseStorageOverheads();
     traceIdentities.clear();
@@ -521,17 +521,16 @@ void NeuralTracerComponent::runMatchJob (const juce::String& title)
     job.reset();
     if (result.wasOk())
     {
-        auto& program = tracingManager.tracingProgram;
+        auto& program = tracingManager.tracingProgram();
         for (const auto* key : { &Norvex::TracePlayerKeys::CompensationSpectrum,
                                  &Norvex::TracePlayerKeys::ProcessedTracerAudioFileSpectrum })
         {
             const Norvex::String& name = *key;
-            const auto value = processor.getRigMonitor().getPreviewTracePlayer().getMetadata (name);
+            const auto value = processor.getRigMonitor().getPreviewTracePlayer().copyMetadata (name);
             if (! program.hasMetadata (name))
                 program.addMetadata (name, Norvex::Variant());
             program.setMetadata (name, value);
-            if (tracingManager.onMetadataChanged)
-                tracingManager.onMetadataChanged (name, value);
+            tracingManager.reportMetadata (name, value);
         }
         return;
     }

@@ -12,12 +12,12 @@
 #include <utility>
 
 class EditorHost;
-class NeuralTraceManager;
+class ProgramManager;
 namespace Norvex
 {
 class Program;
 }
-class NeuralTraceTracingManager;
+class TracingSession;
 
 // The Neural Tracer view of the plug-in window: the pages of the current display mode under a step
 // graphic, one shown at a time, with "Back", a forward button, "Start Again" (or "Cancel"), the
@@ -108,8 +108,8 @@ public:
 
 private:
     EditorHost& processor;
-    NeuralTraceManager& traceManager;
-    NeuralTraceTracingManager& tracingManager;
+    ProgramManager& traceManager;
+    TracingSession& tracingManager;
     int32_t numSteps = 6;
     juce::OwnedArray<NeuralTracerPageBase> pages;
     int32_t currentPageIndex = 0;

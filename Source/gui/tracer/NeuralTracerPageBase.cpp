@@ -1,11 +1,11 @@
 #include "gui/tracer/NeuralTracerPageBase.h"
 
 #include "gui/host/EditorHost.h"
-#include "services/traces/NeuralTraceTracingManager.h"
+#include "gui/host/TracingSession.h"
 
 NeuralTracerPageBase::NeuralTracerPageBase (EditorHost& owner, DisplayMode mode)
     : AudioApplicationEditor (owner.application(), "NeuralTracerPageBase"), displayMode (mode), processor (owner),
-      tracingManager (owner.getTracingSession())
+      tracingManager (*owner.getTracingSession())
 {
 }
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 class EditorHost;
-class NeuralTraceTracingManager;
+class TracingSession;
 
 // The plug-in window a wizard view is shown in (the outermost processor editor above it, the parent
 // of the wizard's alerts), or null when it is in none.
@@ -36,7 +36,7 @@ public:
 
 protected:
     EditorHost& processor;
-    NeuralTraceTracingManager& tracingManager;
+    TracingSession& tracingManager;
 };
 
 // A page that has nothing to ask: always lets the host go on and has nothing to reset. It paints

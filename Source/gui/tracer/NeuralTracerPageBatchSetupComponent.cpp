@@ -3,10 +3,10 @@
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/host/TracingSession.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/tracer/AddFilesToBatchTracingJob.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <algorithm>
 
@@ -29,8 +29,7 @@ int truncated (float value)
 } // namespace
 
 //==============================================================================
-NeuralTracerPageBatchSetupComponent::AudioFileListItem::AudioFileListItem (int index,
-                                                                           NeuralTraceTracingManager& manager,
+NeuralTracerPageBatchSetupComponent::AudioFileListItem::AudioFileListItem (int index, TracingSession& manager,
                                                                            NeuralTracerPageBatchSetupComponent& owner)
     : rowIndex (index), tracingManager (manager), page (owner)
 {
@@ -214,12 +213,12 @@ void NeuralTracerPageBatchSetupComponent::refresh()
 
 bool NeuralTracerPageBatchSetupComponent::canProceed()
 {
-    return addingFiles ? validBeforeAdding : tracingManager.recordingsValid;
+    return addingFiles ? validBeforeAdding : tracingManager.recordingsValid();
 }
 
 int NeuralTracerPageBatchSetupComponent::getNumRows()
 {
-    return addingFiles ? rowsBeforeAdding : static_cast<int> (tracingManager.recordings.size());
+    return addingFiles ? rowsBeforeAdding : static_cast<int> (tracingManager.recordings().size());
 }
 
 juce::Component* NeuralTracerPageBatchSetupComponent::refreshComponentForRow (int rowNumber, bool,
@@ -231,7 +230,7 @@ juce::Component* NeuralTracerPageBatchSetupComponent::refreshComponentForRow (in
 
 TracingRecordingEntry* NeuralTracerPageBatchSetupComponent::entryForRow (int rowIndex)
 {
-    auto& recordings = tracingManager.recordings;
+    auto& recordings = tracingManager.recordings();
     if (addingFiles || rowIndex < 0 || static_cast<size_t> (rowIndex) >= recordings.size())
         return nullptr;
     return &recordings[static_cast<size_t> (rowIndex)];
@@ -242,7 +241,7 @@ void NeuralTracerPageBatchSetupComponent::removeRecording (int rowIndex, const j
     const auto* entry = entryForRow (rowIndex);
     if (entry == nullptr || toJuce (entry->path) != path)
         return;
-    tracingManager.recordings.erase (tracingManager.recordings.begin() + rowIndex);
+    tracingManager.recordings().erase (tracingManager.recordings().begin() + rowIndex);
     tracingManager.validateRecordings();
     fileListBox.updateContent();
     refresh();
@@ -254,7 +253,7 @@ void NeuralTracerPageBatchSetupComponent::removeAllFiles()
     if (! confirm (*this, "Are you sure you want to remove all files?") || self == nullptr || addingFiles)
         return;
     tracingManager.setModelData (nlohmann::json());
-    tracingManager.recordings.clear();
+    tracingManager.recordings().clear();
     tracingManager.validateRecordings();
     fileListBox.updateContent();
     refresh();
@@ -285,7 +284,7 @@ void NeuralTracerPageBatchSetupComponent::setAllTraceTypes (int menuResult)
     if (menuResult < 1 || menuResult > names.size() || addingFiles)
         return;
     const Norvex::String type = fromJuce (names[menuResult - 1]);
-    for (auto& entry : tracingManager.recordings)
+    for (auto& entry : tracingManager.recordings())
         entry.traceType = type;
     fileListBox.updateContent();
 }
@@ -315,7 +314,7 @@ void NeuralTracerPageBatchSetupComponent::addFiles()
     juce::Component::SafePointer<NeuralTracerPageBatchSetupComponent> self (this);
     if (addingFiles || ! checkTracerTone (*this))
         return;
-    if (hasTrainedModel (tracingManager.modelData)
+    if (hasTrainedModel (tracingManager.modelData())
         && ! confirm (*this, "Adding a new file will reset the current Tracing progress. Do you wish to continue?"))
         return;
     if (self == nullptr)
@@ -330,8 +329,8 @@ void NeuralTracerPageBatchSetupComponent::addFiles()
     tracingManager.setModelData (nlohmann::json());
     AddFilesToBatchTracingJob job (tracingManager, pathsToAdd (chosen), &fileListBox);
     job.beforeAddingFile = beforeAddingFile;
-    rowsBeforeAdding = static_cast<int> (tracingManager.recordings.size());
-    validBeforeAdding = tracingManager.recordingsValid;
+    rowsBeforeAdding = static_cast<int> (tracingManager.recordings().size());
+    validBeforeAdding = tracingManager.recordingsValid();
     addingFiles = true;
     job.runThread();
     if (self == nullptr)

@@ -24,14 +24,13 @@ public:
     class AudioFileListItem : public juce::Component
     {
     public:
-        AudioFileListItem (int rowIndex, NeuralTraceTracingManager& tracingManager,
-                           NeuralTracerPageBatchSetupComponent& page);
+        AudioFileListItem (int rowIndex, TracingSession& tracingManager, NeuralTracerPageBatchSetupComponent& page);
 
         void resized() override;
         void paint (juce::Graphics& g) override;
 
         const int rowIndex;
-        NeuralTraceTracingManager& tracingManager;
+        TracingSession& tracingManager;
         NeuralTracerPageBatchSetupComponent& page;
         AutoResizableLabel fileNameLabel;
         AutoResizableLabel statusLabel;

@@ -2,10 +2,10 @@
 
 #include "common/PluginProperties.h"
 #include "framework/juce_ext/JuceText.h"
+#include "gui/host/TracingSession.h"
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "gui/tracer/TracingRunControls.h"
-#include "services/traces/NeuralTraceTracingManager.h"
 
 namespace
 {
@@ -74,7 +74,7 @@ void NeuralTracerPageBatchTracingComponent::layoutComponents()
 
 juce::String NeuralTracerPageBatchTracingComponent::progressStatus (int index) const
 {
-    const auto& recordings = tracingManager.recordings;
+    const auto& recordings = tracingManager.recordings();
     const bool listed = index >= 0 && static_cast<size_t> (index) < recordings.size();
     const juce::String name = listed ? recordingName (toJuce (recordings[static_cast<size_t> (index)].path)) : "";
     return "Tracing file " + juce::String (index + 1) + " / " + juce::String (recordings.size()) + ": \"" + name + "\"";
@@ -83,7 +83,7 @@ juce::String NeuralTracerPageBatchTracingComponent::progressStatus (int index) c
 juce::String NeuralTracerPageBatchTracingComponent::completionStatus() const
 {
     return "Tracing is complete.\n\nTraces have been saved into the following folder: \""
-           + toJuce (tracingManager.folderName)
+           + toJuce (tracingManager.folderName())
            + "\".\n\nPlease select 'Finish' and then use the Trace Editor to apply the required settings and "
              "information for each Trace.";
 }
@@ -91,15 +91,15 @@ juce::String NeuralTracerPageBatchTracingComponent::completionStatus() const
 juce::File NeuralTracerPageBatchTracingComponent::errorReportFile() const
 {
     return juce::File (toJuce (getTracerTracesFolder().getFullPathName()))
-        .getChildFile (toJuce (tracingManager.folderName))
+        .getChildFile (toJuce (tracingManager.folderName()))
         .getChildFile (tracingErrorReportFileName);
 }
 
 void NeuralTracerPageBatchTracingComponent::refresh()
 {
-    const int state = tracingManager.state.load();
+    const int state = tracingManager.state().load();
     const auto flags = TracingRunControls::flagsOfState (state);
-    startButton.setEnabled (tracingManager.recordingsValid && ! flags.cancelling);
+    startButton.setEnabled (tracingManager.recordingsValid() && ! flags.cancelling);
     backendComboBox.setEnabled (! flags.running);
     backendInfoButton.setEnabled (! flags.running);
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
@@ -108,7 +108,7 @@ void NeuralTracerPageBatchTracingComponent::refresh()
     if (flags.cancelling)
         status = TracingRunControls::cancellingStatus;
     else if (flags.running)
-        status = progressStatus (tracingManager.currentIndex.load());
+        status = progressStatus (tracingManager.currentIndex().load());
     else if (flags.finished)
         status = completionStatus();
     startButton.setButtonText (TracingRunControls::runCaption (flags));
@@ -120,8 +120,8 @@ void NeuralTracerPageBatchTracingComponent::refresh()
     busyIndicator.setVisible (flags.running);
 
     // The bars repaint themselves on their own timers; the page only hands them the batch's latest figures.
-    shownFileProgress = tracingManager.progress.load();
-    shownBatchProgress = tracingManager.batchProgress.load();
+    shownFileProgress = tracingManager.progress().load();
+    shownBatchProgress = tracingManager.batchProgress().load();
 }
 
 void NeuralTracerPageBatchTracingComponent::onVisibilityChanged()
@@ -132,7 +132,8 @@ void NeuralTracerPageBatchTracingComponent::onVisibilityChanged()
 
 bool NeuralTracerPageBatchTracingComponent::batchUnderWay() const
 {
-    return TracingRunControls::flagsOfState (tracingManager.state.load()).running || tracingManager.isThreadRunning();
+    return TracingRunControls::flagsOfState (tracingManager.state().load()).running
+           || tracingManager.isBatchThreadRunning();
 }
 
 bool NeuralTracerPageBatchTracingComponent::canProceed()
@@ -140,7 +141,7 @@ bool NeuralTracerPageBatchTracingComponent::canProceed()
     // The batch thread writes the model while it runs; it is read only once the thread has ended.
     if (batchUnderWay())
         return false;
-    return tracingManager.trainingWrapper.run->succeeded.load() || hasTrainedModel (tracingManager.modelData);
+    return tracingManager.getTrainingRun().succeeded || hasTrainedModel (tracingManager.modelData());
 }
 
 void NeuralTracerPageBatchTracingComponent::startButtonClicked()
@@ -163,6 +164,6 @@ void NeuralTracerPageBatchTracingComponent::cancelBatch()
         return;
     // Only a running batch is asked to stop: a batch that ended while the question was open keeps its end.
     int32_t running = TracingState::Running;
-    if (tracingManager.state.compare_exchange_strong (running, TracingState::CancelRequested))
-        tracingManager.trainingWrapper.requestStop(); // nothing to stop between two recordings
+    if (tracingManager.state().compare_exchange_strong (running, TracingState::CancelRequested))
+        tracingManager.requestTrainingStop(); // nothing to stop between two recordings
 }

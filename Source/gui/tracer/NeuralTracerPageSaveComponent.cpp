@@ -8,8 +8,8 @@
 #include "gui/tracer/TracerPageStyle.h"
 
 #include "gui/host/EditorHost.h"
-#include "services/traces/NeuralTraceManager.h"
-#include "services/traces/NeuralTraceTracingManager.h"
+#include "gui/host/TraceLibrary.h"
+#include "gui/host/TracingSession.h"
 #include <vector>
 
 namespace
@@ -121,8 +121,8 @@ const char* const NeuralTracerPageSaveComponent::infoText =
     "Trace Browser.";
 
 NeuralTracerPageSaveComponent::NeuralTracerPageSaveComponent (EditorHost& owner, DisplayMode mode)
-    : NeuralTracerPageBase (owner, mode), traceManager (owner.getTraceLibrary()),
-      tracedProgram (owner.getTracingSession().tracingProgram)
+    : NeuralTracerPageBase (owner, mode), traceManager (*owner.getTraceLibrary()),
+      tracedProgram (owner.getTracingSession()->tracingProgram())
 {
     using TracerPageStyle::styleLabel;
     styleLabel (titleLabel, {}, 400, 30, true, 24.0f, juce::Justification::centred);
@@ -256,7 +256,7 @@ void NeuralTracerPageSaveComponent::showGearFields()
 void NeuralTracerPageSaveComponent::rebuildFolderBox()
 {
     auto& box = *comboBoxes[folderBox];
-    const juce::String remembered = toJuce (tracingManager.folderName);
+    const juce::String remembered = toJuce (tracingManager.folderName());
     // The asynchronous change of the clearing runs the folder change once more after this refresh,
     // on the box as the refresh leaves it.
     box.clear();
@@ -288,7 +288,7 @@ void NeuralTracerPageSaveComponent::enableNameAndFolder()
 void NeuralTracerPageSaveComponent::fillFields()
 {
     textFields[nameField]->setText (toJuce (tracedProgram.getName()), false);
-    textFields[newFolderField]->setText (toJuce (tracingManager.wizardText), false);
+    textFields[newFolderField]->setText (toJuce (tracingManager.wizardText()), false);
     for (int i = notesField; i < textFieldCount; ++i)
         textFields[i]->setText (textOf (tracedProgram, *fieldKeys[i]), false);
     comboBoxes[instrumentBox]->setText (textOf (tracedProgram, TraceMetadata::InstrumentType),
@@ -348,8 +348,8 @@ void NeuralTracerPageSaveComponent::commitField (int index)
     }
     else if (index == newFolderField)
     {
-        tracingManager.folderName = fromJuce (text);
-        tracingManager.wizardText = fromJuce (text);
+        tracingManager.folderName() = fromJuce (text);
+        tracingManager.wizardText() = fromJuce (text);
     }
     else
     {
@@ -365,7 +365,7 @@ void NeuralTracerPageSaveComponent::folderChanged()
     layoutComponents();
     auto& box = *comboBoxes[folderBox];
     const bool createNew = box.getSelectedId() < createNewFolderId + 1;
-    tracingManager.folderName = fromJuce (createNew ? textFields[newFolderField]->getText() : box.getText());
+    tracingManager.folderName() = fromJuce (createNew ? textFields[newFolderField]->getText() : box.getText());
 }
 
 void NeuralTracerPageSaveComponent::choiceChanged (int box)

@@ -4,7 +4,7 @@
 #include "gui/controls/ValueLabels.h"
 #include "gui/tracer/NeuralTracerPageBase.h"
 
-class NeuralTraceManager;
+class TraceLibrary;
 
 namespace Norvex
 {
@@ -75,7 +75,7 @@ public:
     juce::OwnedArray<juce::ComboBox> comboBoxes;
 
 private:
-    NeuralTraceManager& traceManager;
+    TraceLibrary& traceManager;
     Norvex::Program& tracedProgram;
 
     // The trace type whose gear the page shows ("Stomp + Amp + Cab" in mode 3).

@@ -6,12 +6,12 @@
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
 #include "gui/host/RigMonitor.h"
+#include "gui/host/TraceLibrary.h"
+#include "gui/host/TracingSession.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/panels/CabinetMicPad.h"
 #include "gui/panels/PedalPanelFrame.h"
 #include "gui/tracer/CallOutBoxLabelComponent.h"
-#include "services/traces/NeuralTraceManager.h"
-#include "services/traces/NeuralTraceTracingManager.h"
 #include "zezida_voradi/player/NeuralTracePlayer.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
@@ -169,8 +169,8 @@ NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent (EditorHost
       cabAngleKnob (makeKnob ("KnobCabV2.png", 111)), cabResonanceKnob (makeKnob ("KnobCabV2.png", 111)),
       cabHighPassKnob (makeKnob ("KnobCabV2.png", 111)), cabLowPassKnob (makeKnob ("KnobCabV2.png", 111)),
       microphoneKnob (makeKnob ("KnobMicrophone.png", 16, true)),
-      microphonePointerKnob (makeKnob ("KnobMicrophonePointer.png", 45)), traceManager (owner.getTraceLibrary()),
-      tracedProgram (owner.getTracingSession().tracingProgram)
+      microphonePointerKnob (makeKnob ("KnobMicrophonePointer.png", 45)), traceManager (*owner.getTraceLibrary()),
+      tracedProgram (owner.getTracingSession()->tracingProgram())
 {
     // Back to front; the readouts, the info button and the notice's neighbours follow below.
     addAndMakeVisible (backgroundImage);
@@ -297,8 +297,7 @@ void NeuralTracerPageSettingsComponent::writeParameter (int index, float value)
 {
     if (index >= 0 && index < tracedProgram.getNumParameters())
         tracedProgram.setParameterValue (index, value);
-    if (tracingManager.onParameterChanged)
-        tracingManager.onParameterChanged (index, value);
+    tracingManager.reportParameter (index, value);
 }
 
 void NeuralTracerPageSettingsComponent::chooseToneStack()
@@ -310,8 +309,7 @@ void NeuralTracerPageSettingsComponent::chooseToneStack()
         if (! tracedProgram.hasMetadata (key))
             tracedProgram.addMetadata (key, Norvex::Variant (Norvex::String()));
         tracedProgram.setMetadata (key, value);
-        if (tracingManager.onMetadataChanged)
-            tracingManager.onMetadataChanged (key, value);
+        tracingManager.reportMetadata (key, value);
     }
     if (runMatchJob)
         runMatchJob ("Configuring tone stack - please wait...");
@@ -511,8 +509,8 @@ void NeuralTracerPageSettingsComponent::onVisibilityChanged()
 
 void NeuralTracerPageSettingsComponent::resetPage()
 {
-    processor.getRigMonitor().getPreviewTracePlayer().setMetadata (Norvex::TracePlayerKeys::PreviewRawTrace,
-                                                                   Norvex::Variant (false));
+    processor.getRigMonitor().handOverPreviewMetadata (Norvex::TracePlayerKeys::PreviewRawTrace,
+                                                       Norvex::Variant (false));
 }
 
 void NeuralTracerPageSettingsComponent::rememberPress()

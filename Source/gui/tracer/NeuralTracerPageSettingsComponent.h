@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-class NeuralTraceManager;
+class TraceLibrary;
 
 namespace Norvex
 {
@@ -104,7 +104,7 @@ public:
     int toneStackListKind = 0;
 
 private:
-    NeuralTraceManager& traceManager;
+    TraceLibrary& traceManager;
     Norvex::Program& tracedProgram;
 
     // The stored "TraceType", empty when missing.

@@ -1,9 +1,9 @@
 #include "gui/tracer/NeuralTracerPageSetupComponent.h"
 
 #include "framework/juce_ext/JuceText.h"
+#include "gui/host/TracingSession.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "services/traces/NeuralTraceTracingManager.h"
 
 namespace
 {
@@ -15,7 +15,7 @@ using namespace TracerPageStyle;
 class CheckRecordingsJob : public juce::ThreadWithProgressWindow
 {
 public:
-    CheckRecordingsJob (NeuralTraceTracingManager& manager, juce::Component* window)
+    CheckRecordingsJob (TracingSession& manager, juce::Component* window)
         : juce::ThreadWithProgressWindow ("Checking File...", true, false, -1, {}, window), tracing (manager)
     {
         setProgress (-1.0);
@@ -23,7 +23,7 @@ public:
     void run() override { tracing.validateRecordings(); }
 
 private:
-    NeuralTraceTracingManager& tracing;
+    TracingSession& tracing;
 };
 } // namespace
 
@@ -95,7 +95,7 @@ void NeuralTracerPageSetupComponent::paint (juce::Graphics& g)
 int NeuralTracerPageSetupComponent::statusIconX() const
 {
     // Left of the result's first line, whose length depends on the level status.
-    const auto& recordings = tracingManager.recordings;
+    const auto& recordings = tracingManager.recordings();
     const int status = recordings.empty() ? 0 : recordings.front().levelStatus;
     const double centre = 0.5 * NeuralTracerComponentCommons::pageDesignWidth;
     if (status == 0)
@@ -127,19 +127,19 @@ void NeuralTracerPageSetupComponent::onVisibilityChanged()
 
 bool NeuralTracerPageSetupComponent::canProceed()
 {
-    return tracingManager.recordingsValid;
+    return tracingManager.recordingsValid();
 }
 
 void NeuralTracerPageSetupComponent::updateImportStatus()
 {
-    const auto& recordings = tracingManager.recordings;
+    const auto& recordings = tracingManager.recordings();
     const juce::String path = recordings.empty() ? juce::String() : toJuce (recordings.front().path);
     const bool present = juce::File::isAbsolutePath (path) && juce::File (path).exists();
     importedFileLabel.setText ("Imported file: " + (present ? path : juce::String ("None")),
                                juce::dontSendNotification);
 
     const juce::String result = recordings.empty() ? juce::String() : toJuce (recordings.front().checkMessage);
-    const bool valid = tracingManager.recordingsValid && ! recordings.empty();
+    const bool valid = tracingManager.recordingsValid() && ! recordings.empty();
     if (valid)
     {
         const bool advice = recordings.front().levelStatus != 0;
@@ -168,7 +168,7 @@ void NeuralTracerPageSetupComponent::importRecording()
     juce::Component::SafePointer<NeuralTracerPageSetupComponent> self (this);
     if (! checkTracerTone (*this))
         return;
-    if (hasTrainedModel (tracingManager.modelData)
+    if (hasTrainedModel (tracingManager.modelData())
         && ! confirm (*this, "Importing a new file will reset the current Tracing progress. Do you wish to continue?"))
         return;
     if (self == nullptr)
@@ -183,8 +183,8 @@ void NeuralTracerPageSetupComponent::importRecording()
     TracingRecordingEntry entry;
     entry.path = Norvex::juce_ext::fromJuce (chosen.getFirst().getFullPathName());
     entry.traceType = "Amp + Cab";
-    tracingManager.recordings.clear();
-    tracingManager.recordings.push_back (entry);
+    tracingManager.recordings().clear();
+    tracingManager.recordings().push_back (entry);
 
     CheckRecordingsJob job (tracingManager, findPluginWindow (*this));
     job.runThread();

@@ -1,9 +1,9 @@
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
 
 #include "framework/juce_ext/JuceText.h"
+#include "gui/host/TracingSession.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "gui/tracer/TracingRunControls.h"
-#include "services/traces/NeuralTraceTracingManager.h"
 #include "zezida_voradi/training/TrainingWrapper.h"
 
 namespace
@@ -25,15 +25,15 @@ const int modeX[modeCount] = { 489, 599 };
 constexpr int statusIconX = 474;
 
 // The run's state as the page shows it.
-TracingRunControls::RunFlags runFlags (const NeuralTraceTracingManager& tracing)
+TracingRunControls::RunFlags runFlags (TracingSession& tracing)
 {
-    if (tracing.sessionKind == 0)
+    if (tracing.sessionKind() == 0)
     {
-        const auto& run = *tracing.trainingWrapper.run;
-        return { run.running.load(), run.cancelling.load(), run.succeeded.load() };
+        const auto run = tracing.getTrainingRun();
+        return { run.running, run.cancelling, run.succeeded };
     }
-    if (tracing.sessionKind == 1)
-        return TracingRunControls::flagsOfState (tracing.state.load());
+    if (tracing.sessionKind() == 1)
+        return TracingRunControls::flagsOfState (tracing.state().load());
     return {};
 }
 } // namespace
@@ -125,8 +125,8 @@ void NeuralTracerPageTracingComponent::layoutComponents()
 void NeuralTracerPageTracingComponent::refresh()
 {
     const auto flags = runFlags (tracingManager);
-    const auto& run = *tracingManager.trainingWrapper.run;
-    startButton.setEnabled (tracingManager.recordingsValid && ! flags.cancelling);
+    const auto run = tracingManager.getTrainingRun();
+    startButton.setEnabled (tracingManager.recordingsValid() && ! flags.cancelling);
     for (juce::Component* control :
          { static_cast<juce::Component*> (modeButtons[0]), static_cast<juce::Component*> (modeButtons[1]),
            static_cast<juce::Component*> (&backendComboBox), static_cast<juce::Component*> (&backendInfoButton) })
@@ -146,12 +146,12 @@ void NeuralTracerPageTracingComponent::refresh()
     {
         status = "Tracing in progress...";
         // The run's own notice of a substitution (no GPU: the CPU trains), under the state.
-        if (const std::string note = run.backendNote(); ! note.empty())
+        if (const std::string& note = run.backendNote; ! note.empty())
             status << "\n" << juce::String::fromUTF8 (note.c_str());
     }
     else if (flags.finished)
         status = "Tracing is complete";
-    else if (run.errorText() == TrainingWrapper::numericalErrorText)
+    else if (run.errorText == TrainingWrapper::numericalErrorText)
     {
         status = tracingErrorText;
         statusColour = errorText;
@@ -163,7 +163,7 @@ void NeuralTracerPageTracingComponent::refresh()
     busyIndicator.setVisible (flags.running);
 
     // The bar repaints itself on its own timer; the page only hands it the run's latest figure.
-    shownProgress = run.progress.load();
+    shownProgress = run.progress;
 }
 
 void NeuralTracerPageTracingComponent::onVisibilityChanged()
@@ -171,9 +171,9 @@ void NeuralTracerPageTracingComponent::onVisibilityChanged()
     if (! isVisible())
         return;
     TracingRunControls::showBackend (backendComboBox, tracingManager);
-    if (auto* button = modeButtons[tracingManager.stoppingMode])
+    if (auto* button = modeButtons[tracingManager.stoppingMode()])
         button->setToggleState (true, juce::dontSendNotification);
-    highlightModeCaption (tracingManager.stoppingMode);
+    highlightModeCaption (tracingManager.stoppingMode());
     updateTrainingModeDescription();
 }
 
@@ -190,14 +190,14 @@ void NeuralTracerPageTracingComponent::buttonClicked (juce::Button* button)
     const int index = modeButtons.indexOf (dynamic_cast<juce::DrawableButton*> (button));
     if (index < 0 || ! button->getToggleState())
         return;
-    tracingManager.stoppingMode = index;
+    tracingManager.stoppingMode() = index;
     highlightModeCaption (index);
     updateTrainingModeDescription();
 }
 
 bool NeuralTracerPageTracingComponent::canProceed()
 {
-    return tracingManager.trainingWrapper.run->succeeded.load() || hasTrainedModel (tracingManager.modelData);
+    return tracingManager.getTrainingRun().succeeded || hasTrainedModel (tracingManager.modelData());
 }
 
 void NeuralTracerPageTracingComponent::updateTrainingModeDescription()
@@ -242,6 +242,6 @@ void NeuralTracerPageTracingComponent::startTracing()
 void NeuralTracerPageTracingComponent::cancelTracing()
 {
     // The run may have ended while the question was open; a stop then finds nothing to do.
-    if (TracingRunControls::askToCancel (*this, showingAlert) && tracingManager.trainingWrapper.run->running.load())
-        tracingManager.trainingWrapper.requestStop();
+    if (TracingRunControls::askToCancel (*this, showingAlert) && tracingManager.getTrainingRun().running)
+        tracingManager.requestTrainingStop();
 }

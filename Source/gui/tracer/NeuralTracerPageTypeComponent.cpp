@@ -4,10 +4,10 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/TraceLibrary.h"
+#include "gui/host/TracingSession.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/tracer/TracerPageStyle.h"
-#include "services/traces/NeuralTraceManager.h"
-#include "services/traces/NeuralTraceTracingManager.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <vector>
@@ -81,7 +81,7 @@ const NeuralTracerPageTypeComponent::TraceTypeRow NeuralTracerPageTypeComponent:
 
 NeuralTracerPageTypeComponent::NeuralTracerPageTypeComponent (EditorHost& owner, DisplayMode mode)
     : NeuralTracerPageBase (owner, mode), routingDiagramPopup (owner, "routingDiagramPopup"),
-      traceManager (owner.getTraceLibrary()), tracedProgram (owner.getTracingSession().tracingProgram)
+      traceManager (*owner.getTraceLibrary()), tracedProgram (owner.getTracingSession()->tracingProgram())
 {
     const auto centred = juce::Justification::centred;
     TracerPageStyle::styleLabel (titleLabel, "Trace Type", 400, 30, true, 24.0f, centred);
@@ -195,8 +195,7 @@ void NeuralTracerPageTypeComponent::storeEntry (const char* key, const char* val
     if (! tracedProgram.hasMetadata (name))
         tracedProgram.addMetadata (name, Norvex::Variant (Norvex::String()));
     tracedProgram.setMetadata (name, text);
-    if (tracingManager.onMetadataChanged)
-        tracingManager.onMetadataChanged (name, text);
+    tracingManager.reportMetadata (name, text);
 }
 
 void NeuralTracerPageTypeComponent::buttonClicked (juce::Button* button)

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class NeuralTraceManager;
+class TraceLibrary;
 
 namespace Norvex
 {
@@ -64,7 +64,7 @@ public:
     std::function<void (const juce::String& title)> runMatchJob;
 
 private:
-    NeuralTraceManager& traceManager;
+    TraceLibrary& traceManager;
     Norvex::Program& tracedProgram;
 
     // The stored "TraceType", empty when missing.

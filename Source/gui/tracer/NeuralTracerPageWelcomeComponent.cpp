@@ -4,7 +4,7 @@
 #include "common/HeaderConstants.h"
 #include "common/images/CorvaneResourceLoader.h"
 #include "gui/fonts/CorvaneFonts.h"
-#include "services/traces/NeuralTraceTracingManager.h"
+#include "gui/host/TracingSession.h"
 
 namespace
 {
@@ -140,7 +140,7 @@ void NeuralTracerPageWelcomeComponent::onVisibilityChanged()
         return;
     for (auto* button : modeButtons)
         button->setToggleState (false, juce::dontSendNotification);
-    const int mode = tracingManager.sessionKind == 1 ? 1 : 0;
+    const int mode = tracingManager.sessionKind() == 1 ? 1 : 0;
     modeButtons[mode]->setToggleState (true, juce::dontSendNotification);
     showSelectedMode (mode);
     updateModeDescription();
@@ -153,7 +153,7 @@ void NeuralTracerPageWelcomeComponent::buttonClicked (juce::Button* button)
         if (button != modeButtons[i] || ! button->getToggleState())
             continue;
         showSelectedMode (i);
-        tracingManager.sessionKind = modeButtons[1]->getToggleState() ? 1 : 0;
+        tracingManager.sessionKind() = modeButtons[1]->getToggleState() ? 1 : 0;
         updateModeDescription();
         sendActionMessage (ActionMessageQuantityModeChanged);
     }
@@ -161,6 +161,6 @@ void NeuralTracerPageWelcomeComponent::buttonClicked (juce::Button* button)
 
 void NeuralTracerPageWelcomeComponent::updateModeDescription()
 {
-    descriptionLabel.setText (tracingManager.sessionKind == 1 ? batchDescription : singleDescription,
+    descriptionLabel.setText (tracingManager.sessionKind() == 1 ? batchDescription : singleDescription,
                               juce::dontSendNotification);
 }

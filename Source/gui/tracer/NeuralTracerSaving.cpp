@@ -6,11 +6,10 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/LibraryEditorInterface.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/TracingSession.h"
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "gui/tracer/TraceProgramEntries.h"
 #include "presets/ProgramManager.h"
-#include "services/traces/NeuralTraceManager.h"
-#include "services/traces/NeuralTraceTracingManager.h"
 
 #include <optional>
 
@@ -23,6 +22,8 @@ using TraceProgramEntries::textOf;
 const char* const traceNotFoundMessage =
     "The Trace could not be found. It may have been renamed, moved or deleted meanwhile.";
 const juce::String traceTypeKey ("TraceType");
+// The full trace program's entry that holds the playable trace program.
+const Norvex::String embeddedAmpTraceKey ("TracerAmpTrace");
 const juce::String traceUuidKey ("TraceUuid");
 
 // A session key, the stored trace's key it is copied to, and the gear category that must be part of
@@ -43,7 +44,7 @@ const DescriptiveKey savedDescriptiveKeys[] = {
     { TraceMetadata::Stomp, "TraceStomp", &TraceMetadata::Stomp },
 };
 
-int findFolder (NeuralTraceManager& traces, const juce::String& name)
+int findFolder (ProgramManager& traces, const juce::String& name)
 {
     auto& banks = traces.getBanks();
     for (int b = 0; b < banks.getNumBanks(); ++b)
@@ -52,7 +53,7 @@ int findFolder (NeuralTraceManager& traces, const juce::String& name)
     return -1;
 }
 
-int findTraceIn (NeuralTraceManager& traces, int folder, const juce::String& name)
+int findTraceIn (ProgramManager& traces, int folder, const juce::String& name)
 {
     auto& banks = traces.getBanks();
     if (folder < 0 || folder >= banks.getNumBanks())
@@ -116,7 +117,7 @@ void NeuralTracerComponent::showSaveError (const juce::String& message)
 
 bool NeuralTracerComponent::checkSelections()
 {
-    const auto& program = tracingManager.tracingProgram;
+    const auto& program = tracingManager.tracingProgram();
     if (textOf (program, TraceMetadata::InstrumentType).isEmpty())
     {
         showSaveError ("Please select a Trace instrument type");
@@ -150,14 +151,14 @@ void NeuralTracerComponent::loadSavedTrace()
     auto* editor = dynamic_cast<LibraryEditorInterface*> (processor.application().getActiveEditor());
     if (editor == nullptr)
         return;
-    const int folder = findFolder (traceManager, toJuce (tracingManager.folderName));
-    const int index = findTraceIn (traceManager, folder, toJuce (tracingManager.tracingProgram.getName()));
+    const int folder = findFolder (traceManager, toJuce (tracingManager.folderName()));
+    const int index = findTraceIn (traceManager, folder, toJuce (tracingManager.tracingProgram().getName()));
     const auto* trace = findStoredTrace ({ folder, index });
     if (trace == nullptr)
         return;
     const bool stomp = textOf (*trace, traceTypeKey) == TraceTypes::Stomp;
     editor->loadNeuralTrace (toJuce (traceManager.getBanks().getBank (folder).getName()), toJuce (trace->getName()),
-                             stomp ? NeuralTraceManager::stompTracePlayer : NeuralTraceManager::ampTracePlayer);
+                             stomp ? TracePlayers::stompTracePlayer : TracePlayers::ampTracePlayer);
 }
 
 void NeuralTracerComponent::closeAfterSaving()
@@ -180,7 +181,7 @@ void NeuralTracerComponent::saveEditedTrace()
         return;
     }
     tracingManager.applyTraceTypeToProgram();
-    const auto& session = tracingManager.tracingProgram;
+    const auto& session = tracingManager.tracingProgram();
     TraceReference reference = traceReferences.getFirst();
     const juce::String oldName = toJuce (referenced->getName());
     const juce::String traceType = textOf (*referenced, traceTypeKey);
@@ -204,12 +205,12 @@ void NeuralTracerComponent::saveEditedTrace()
         traceIdentities.getReference (0).name = newName;
     }
 
-    const juce::String wantedFolder = toJuce (tracingManager.folderName);
+    const juce::String wantedFolder = toJuce (tracingManager.folderName());
     const juce::String oldFolder = toJuce (traceManager.getBanks().getBank (reference.first).getName());
     if (wantedFolder != oldFolder)
     {
         if (findFolder (traceManager, wantedFolder) < 0)
-            if (const auto made = traceManager.createBank (tracingManager.folderName, 0); made.failed())
+            if (const auto made = traceManager.createBank (tracingManager.folderName(), 0); made.failed())
             {
                 fail (made, reference);
                 return;
@@ -236,7 +237,7 @@ void NeuralTracerComponent::saveEditedTrace()
         showSaveError (traceNotFoundMessage);
         return;
     }
-    const bool merged = NeuralTraceManager::isMergedTraceType (traceType);
+    const bool merged = isMergedTraceTypeText (traceType);
     traceManager.runProgramChange (
         [&]
         {
@@ -244,7 +245,7 @@ void NeuralTracerComponent::saveEditedTrace()
             {
                 Norvex::Variant object;
                 session.toVariant (object);
-                TraceProgramEntries::setValue (*stored, NeuralTraceManager::tracerAmpTraceKey, object);
+                TraceProgramEntries::setValue (*stored, embeddedAmpTraceKey, object);
                 TraceProgramEntries::setText (*stored, traceTypeKey, textOf (session, traceTypeKey));
             }
             for (const auto& key : savedDescriptiveKeys)
@@ -263,7 +264,7 @@ void NeuralTracerComponent::saveEditedTrace()
 
 void NeuralTracerComponent::saveSelectedTraces()
 {
-    const auto& session = tracingManager.tracingProgram;
+    const auto& session = tracingManager.tracingProgram();
     bool allSaved = true;
     for (int i = 0; i < traceReferences.size(); ++i)
     {
@@ -279,9 +280,8 @@ void NeuralTracerComponent::saveSelectedTraces()
         // The playable program is updated only when it is one: a text (an export or a damaged entry) is
         // kept as it is rather than replaced by an empty program.
         std::optional<Norvex::Program> working;
-        if (stored->hasMetadata (NeuralTraceManager::tracerAmpTraceKey))
-            if (const auto& object = stored->getMetadataEntry (NeuralTraceManager::tracerAmpTraceKey).value;
-                object.isObject())
+        if (stored->hasMetadata (embeddedAmpTraceKey))
+            if (const auto& object = stored->getMetadataEntry (embeddedAmpTraceKey).value; object.isObject())
                 working.emplace (object);
 
         traceManager.runProgramChange (
@@ -292,18 +292,18 @@ void NeuralTracerComponent::saveSelectedTraces()
                     const juce::String value = textOf (session, key.sessionKey);
                     if (value.isEmpty()
                         || (key.category != nullptr
-                            && ! NeuralTraceTracingManager::traceTypeMatchesCategory (fromJuce (*key.category),
-                                                                                      fromJuce (traceType))))
+                            && ! tracingManager.traceTypeMatchesCategory (fromJuce (*key.category),
+                                                                          fromJuce (traceType))))
                         continue;
                     if (working)
                         TraceProgramEntries::setText (*working, key.sessionKey, value);
                     TraceProgramEntries::setText (*stored, key.storedKey, value);
                 }
-                if (working && ! NeuralTraceManager::isMergedTraceType (traceType))
+                if (working && ! isMergedTraceTypeText (traceType))
                 {
                     Norvex::Variant object;
                     working->toVariant (object);
-                    TraceProgramEntries::setValue (*stored, NeuralTraceManager::tracerAmpTraceKey, object);
+                    TraceProgramEntries::setValue (*stored, embeddedAmpTraceKey, object);
                 }
             });
 

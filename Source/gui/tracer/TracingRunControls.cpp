@@ -1,10 +1,10 @@
 #include "gui/tracer/TracingRunControls.h"
 
+#include "gui/host/TracingSession.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/tracer/CallOutBoxLabelComponent.h"
 #include "gui/tracer/TracerPageStyle.h"
 #include "gui/tracer/TracingCaptions.h"
-#include "services/traces/NeuralTraceTracingManager.h"
 
 namespace TracingRunControls
 {
@@ -40,7 +40,7 @@ void addHeadings (juce::Component& page, AutoResizableLabel& title, AutoResizabl
     page.addAndMakeVisible (configure);
 }
 
-void setUpBackendChoice (juce::ComboBox& box, juce::DrawableButton& info, NeuralTraceTracingManager& tracing,
+void setUpBackendChoice (juce::ComboBox& box, juce::DrawableButton& info, TracingSession& tracing,
                          juce::Component& page, const char* hint)
 {
     info.onClick = [&page, &info, hint] { CallOutBoxLabelComponent::launch (hint, 0.15, page, info, 0.6f, 0.2f); };
@@ -55,16 +55,16 @@ void setUpBackendChoice (juce::ComboBox& box, juce::DrawableButton& info, Neural
     {
         const int index = box.getSelectedItemIndex();
         if (index >= 0)
-            tracing.trainingBackend = static_cast<GlobalTrainingWrapper::TrainingBackend> (index);
+            tracing.setTrainingBackend (index);
     };
     styleComboBox (box, field);
     page.addAndMakeVisible (box);
     page.addAndMakeVisible (info);
 }
 
-void showBackend (juce::ComboBox& box, const NeuralTraceTracingManager& tracing)
+void showBackend (juce::ComboBox& box, const TracingSession& tracing)
 {
-    box.setSelectedItemIndex (static_cast<int> (tracing.trainingBackend), juce::dontSendNotification);
+    box.setSelectedItemIndex (tracing.getTrainingBackend(), juce::dontSendNotification);
 }
 
 void addRunSection (juce::Component& page, AutoResizableLabel& caption, juce::TextButton& button,

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class NeuralTraceTracingManager;
+class TracingSession;
 
 // What the two tracing pages (one trace, a batch) share: the compute back-end box with its information
 // button, the action button whose caption says what a click does, and the busy and finished icons.
@@ -36,10 +36,10 @@ void addHeadings (juce::Component& page, AutoResizableLabel& title, AutoResizabl
 
 // The back-end box ("CPU", "GPU"; 270 x 25) writing the session's back-end when the user picks one, and
 // its information button (20 x 20) that opens the hint beside itself; both added visible to the page.
-void setUpBackendChoice (juce::ComboBox& box, juce::DrawableButton& info, NeuralTraceTracingManager& tracing,
+void setUpBackendChoice (juce::ComboBox& box, juce::DrawableButton& info, TracingSession& tracing,
                          juce::Component& page, const char* hint);
 // Selects the session's back-end in the box, without notification.
-void showBackend (juce::ComboBox& box, const NeuralTraceTracingManager& tracing);
+void showBackend (juce::ComboBox& box, const TracingSession& tracing);
 
 // The second step, added to the page: its caption, the action button (270 x 36, bold, no caption until the
 // page's first refresh) calling onClick, the status text (white, of the given design size) and, hidden,

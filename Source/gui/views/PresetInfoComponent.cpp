@@ -8,7 +8,6 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/views/SideViewsHost.h"
-#include "services/traces/NeuralTraceManager.h"
 
 #include <algorithm>
 
@@ -258,9 +257,8 @@ void PresetInfoComponent::showPackPreset()
 
 void PresetInfoComponent::showTrace()
 {
-    auto& traces = processor.getTraceLibrary();
-    const auto* program = traces.getRegistrationState() == NeuralTraceManager::registered
-                              ? traces.getCurrentProgramOfCurrentBank()
+    const auto* program = processor.getTraceLibrary()->isRegistered()
+                              ? processor.getTraceManager().getCurrentProgramOfCurrentBank()
                               : nullptr;
     if (program != nullptr && program->getName().equals ("Default"))
         program = nullptr;

@@ -569,8 +569,10 @@ void SidebarComponent::buttonClicked (juce::Button* button)
                         {
                             if (self == nullptr || result == 0)
                                 return;
-                            // The window under the closed menu is drawn again at once.
-                            self->editor.getHostEditor().repaint();
+                            // The window under the closed menu is drawn again at once, its frame too: a
+                            // menu that reached over the frame's edge would stay painted there.
+                            if (auto* window = self->editor.getHostEditor().getTopLevelComponent())
+                                window->repaint();
                             juce::MessageManager::callAsync (
                                 [self, settings, result]
                                 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CabinetNames.h"
 #include "dsp/cabinets/CabinetPackReader.h"
 
 #include <juce_core/juce_core.h>
@@ -52,12 +53,3 @@ private:
     std::vector<std::unique_ptr<Norvex::CorvaneCabinetV2>> cabinets;
     std::mutex loadLock;
 };
-
-// The guitar and the bass cabinets among the names, each once, in natural order ignoring case.
-juce::StringArray filterGuitarCabinetIRNames (const juce::StringArray& names);
-juce::StringArray filterBassCabinetIRNames (const juce::StringArray& names);
-
-// Whether the name's first word, or its middle part (after the first word, before the last '-'),
-// trimmed, equals the text exactly.
-bool irNameFirstWordEquals (const juce::String& name, const juce::String& text);
-bool irNameMiddlePartEquals (const juce::String& name, const juce::String& text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TraceSessionRecords.h"
 #include "framework/core/String.h"
 #include "framework/core/Variant.h"
 #include "framework/program/Program.h"
@@ -44,11 +45,8 @@ public:
     };
 
     // Where a trace is loaded: the stomp slot or the amplifier.
-    enum TracePlayerType : int32_t
-    {
-        stompTracePlayer = 1,
-        ampTracePlayer = 4
-    };
+    using TracePlayerType = TracePlayers::Type;
+    using enum TracePlayers::Type;
 
     // The signed-in account of the online session; both texts are empty without a session.
     struct SessionAccount

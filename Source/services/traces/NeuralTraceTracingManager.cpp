@@ -22,8 +22,6 @@
 using Norvex::juce_ext::fromJuce;
 using Norvex::juce_ext::toJuce;
 
-const juce::String tracingErrorReportFileName ("_Tracing Error Report.txt");
-
 namespace
 {
 const char* const missingRecordingMessage = "Please load a processed audio file";

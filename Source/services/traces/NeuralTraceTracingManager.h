@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TraceSessionRecords.h"
 #include "framework/core/CriticalSection.h"
 #include "framework/core/String.h"
 #include "framework/core/Variant.h"
@@ -19,32 +20,6 @@
 #include <vector>
 
 class NeuralTraceManager;
-
-// The name of a batch folder's list of the recordings that could not be traced.
-extern const juce::String tracingErrorReportFileName;
-
-// One processed recording of a tracing session.
-struct TracingRecordingEntry
-{
-    Norvex::String path;
-    bool isValid = false;
-    // The recording check's error or level advice; empty until the entry has been checked.
-    Norvex::String checkMessage;
-    int32_t levelStatus = 0; // 0 good, 1 advice given, 2 clipping
-    double headroomDb = 0.0;
-    Norvex::String traceType;
-    // Why the batch could not trace this recording; empty when it could or has not tried.
-    Norvex::String errorText;
-};
-
-enum TracingState : int32_t
-{
-    Idle = 0,
-    Running = 1,
-    CancelRequested = 2,
-    Finished = 3,
-    FinishedWithErrors = 4
-};
 
 // The model behind the tracer pages: one tracing session (the reference recording, the processed
 // recordings, the training settings, the trace being built and its trained model) that survives the

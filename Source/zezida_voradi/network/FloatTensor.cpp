@@ -87,6 +87,20 @@ void FloatTensor::resize (uint64_t newRows, uint64_t newCols, uint64_t newDepth)
     data = storage.data();
 }
 
+void FloatTensor::resizeRows (uint64_t newRows, uint64_t newCols)
+{
+    if (isView)
+        throw std::runtime_error ("Cannot resize a view");
+    std::vector<float> grown (newRows * newCols, 0.0f);
+    for (uint64_t r = 0; r < std::min (rows, newRows); ++r)
+        for (uint64_t c = 0; c < std::min (cols, newCols); ++c)
+            grown[r * newCols + c] = at (r, c);
+    storage = std::move (grown);
+    rows = newRows, cols = newCols, depth = 1;
+    stride0 = newCols, stride1 = 1, stride2 = newRows * newCols;
+    data = storage.data();
+}
+
 FloatTensor FloatTensor::view (const FloatTensor& source, int64_t first, int64_t end)
 {
     if (source.rows < 1)

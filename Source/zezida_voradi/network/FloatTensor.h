@@ -22,6 +22,10 @@ public:
     // Contiguous extents; storage keeps its positions (new elements are 0). Throws for a view.
     void resize (uint64_t rows, uint64_t cols, uint64_t depth);
 
+    // rows × cols with each row's elements together (element (r, c) at data[r·cols + c]); every
+    // element within both shapes keeps its value, new ones are 0. Throws for a view.
+    void resizeRows (uint64_t rows, uint64_t cols);
+
     // Columns [first, end) of every row and depth slice. end may be INT64_MAX (all columns) or
     // negative (counted back from the end). Throws for an invalid range.
     static FloatTensor view (const FloatTensor& source, int64_t first, int64_t end);

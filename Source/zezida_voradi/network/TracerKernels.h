@@ -2,7 +2,10 @@
 
 #include "framework/dsp/InstructionSet.h"
 
+#include <array>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace Norvex
 {
@@ -29,6 +32,44 @@ struct TracerLayerStep
     const float* projectionWeightCopies = nullptr;
     // channels × columns, or null for none: current + projection · activated + projection bias.
     float* output = nullptr;
+};
+
+// C := A · B (+ C where accumulating) (+ bias in every frame of a row) over rows of frames: element
+// (r, t) of C at c[r · ldc + t], of B at b[r · ldb + t]; A column-major and dense, `rows` × `depth`.
+struct TracerRowsProduct
+{
+    uint64_t rows = 0, columns = 0, depth = 0;
+    const float* a = nullptr;
+    const float* b = nullptr;
+    uint64_t ldb = 0;
+    const float* bias = nullptr; // one per row, or null for none
+    bool accumulate = false;
+    float* c = nullptr;
+    uint64_t ldc = 0;
+};
+
+// One dilated layer over a block with each channel's frames together, as the model keeps its
+// histories: channel c of frame t of `current` at current[c · currentStride + t], of `activated`
+// and `headInput` at [c · blockStride + t], of `output` at [c · outputStride + t].
+struct TracerRowsLayer
+{
+    uint64_t channels = 0;
+    uint64_t columns = 0;
+    uint64_t taps = 0;              // the kernel size
+    uint64_t dilation = 0;          // tap t reads (taps − 1 − t) · dilation frames before each frame
+    const float* current = nullptr; // the input history at the block's first frame
+    uint64_t currentStride = 0;
+    const float* tapWeights = nullptr; // one square matrix per tap (column-major), one after the other
+    const float* convBias = nullptr;
+    const float* mixWeight = nullptr; // channels × 1: the condition's mix-in
+    const float* condition = nullptr; // one value per frame
+    float* activated = nullptr;       // room for the activated values
+    float* headInput = nullptr;       // the activated values are added to it
+    uint64_t blockStride = 0;
+    const float* projectionWeight = nullptr;
+    const float* projectionBias = nullptr;
+    float* output = nullptr; // or null for none: current + projection · activated + projection bias
+    uint64_t outputStride = 0;
 };
 
 // The vector kernels of the trace network, one set per instruction-set variant. Every variant
@@ -73,6 +114,19 @@ struct TracerKernels
     // How many times in a row the layer kernels want each tap and projection weight: a vector's
     // worth where the instruction set cannot load one float into every lane at once, else 1.
     uint64_t layerWeightCopies;
+
+    // The products and layers over rows of frames: frames across the lanes, so every shape fills the
+    // registers; each element sees the operations of `general` (rowVector's for 1 × 8) and of the
+    // fused layers in their order, so the bits are theirs.
+    void (*rowsProduct) (const TracerRowsProduct& product);
+    void (*rowsLayer) (const TracerRowsLayer& layer);
+    // Bit c set: layers of c channels played faster with each frame's channels together (the fused
+    // layers above) than on rows of frames, as measured for this variant.
+    uint64_t frameByFrameWidths;
+    bool playsFasterFrameByFrame (uint64_t channels) const
+    {
+        return channels < 64 && (frameByFrameWidths >> channels & 1) != 0;
+    }
 
     // The clamped rational tanh of the layers, in place.
     void (*activate) (float* data, uint64_t count);

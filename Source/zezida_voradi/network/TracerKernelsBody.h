@@ -1364,6 +1364,18 @@ constexpr TracerKernels::LayerKernel wideLayer =
 #else
     layerAcrossLanes<WideAcross, WideBlock, 16>;
 #endif
+#include "zezida_voradi/network/TracerRowKernelsBody.h"
+
+// With registers of 4 floats the fused layers of every even width up to 32 played faster than rows
+// of frames; with wider registers those of 8, 16 and 32 channels.
+constexpr uint64_t frameByFrameWidths = []
+{
+    uint64_t widths = 0;
+    for (uint64_t channels = 2; channels <= TracerKernels::mostFusedChannels; channels += 2)
+        if (lanes == 4 || channels == 8 || channels == 16 || channels == 32)
+            widths |= uint64_t (1) << channels;
+    return widths;
+}();
 } // namespace
 
 const TracerKernels kernels { outerProduct<Floats8, 8>,
@@ -1407,6 +1419,9 @@ const TracerKernels kernels { outerProduct<Floats8, 8>,
                                 nullptr,
                                 packedOrBlockedLayer<32> },
                               weightCopies,
+                              productOverRows,
+                              layerOverRows,
+                              frameByFrameWidths,
                               activate,
                               add,
                               scale };

@@ -163,6 +163,31 @@ private:
     const std::vector<float>& weights;
 };
 
+// C (rows of frames, `ldc` apart) := weight · B (+ C where accumulating) (+ bias), over n frames.
+void productOverRows (const TracerKernels& kernels, const PointwiseConv& conv, uint64_t n, const float* b, uint64_t ldb,
+                      bool accumulate, float* c, uint64_t ldc)
+{
+    TracerRowsProduct product;
+    product.rows = conv.outChannels;
+    product.columns = n;
+    product.depth = conv.inChannels;
+    product.a = conv.weight.data;
+    product.b = b;
+    product.ldb = ldb;
+    product.bias = conv.hasBias ? conv.bias.data : nullptr;
+    product.accumulate = accumulate;
+    product.c = c;
+    product.ldc = ldc;
+    kernels.rowsProduct (product);
+}
+
+// Floats between the rows of a block's matrices: whole vectors of 16 and one more, so that rows a
+// power of two of 4 KiB apart do not make the loads of one wait on the stores of another.
+uint64_t paddedRowStride (uint64_t frames)
+{
+    return (frames + 15) / 16 * 16 + 16;
+}
+
 void addBiasToColumns (const FloatTensor& bias, float* matrix, uint64_t rows, uint64_t n)
 {
     for (uint64_t j = 0; j < n; ++j)
@@ -177,6 +202,15 @@ void repeatEach (const std::vector<float>& values, uint64_t copies, std::vector<
     repeated.reserve (values.size() * copies);
     for (float value : values)
         repeated.insert (repeated.end(), copies, value);
+}
+
+// Whether the frame-by-frame layer kernels measured faster for every stage's width.
+bool framesSuit (const std::vector<WaveNetStageParams>& params, const TracerKernels& kernels)
+{
+    for (const WaveNetStageParams& p : params)
+        if (! kernels.playsFasterFrameByFrame (uint64_t (p.channels)))
+            return false;
+    return true;
 }
 
 // The approximate equality of gain targets: exact for infinities and NaN, else relative.
@@ -197,7 +231,7 @@ PointwiseConv::PointwiseConv (uint64_t in, uint64_t out, bool withBias)
 WaveNetLayer::WaveNetLayer (uint64_t conditionSize, uint64_t channels, uint64_t kernel, uint64_t dil)
     : convWeight (channels, channels, kernel), convBias (channels, 1, 1), inChannels (int64_t (channels)),
       outChannels (int64_t (channels)), kernelSize (int64_t (kernel)), dilation (int64_t (dil)),
-      inputMixin (conditionSize, channels, false), projection (channels, channels, true), z (channels, 1, 1)
+      inputMixin (conditionSize, channels, false), projection (channels, channels, true)
 {
 }
 
@@ -293,6 +327,7 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
     s1 = s2 = 0.0;
 
     // 6: stages, histories, stage outputs and head sums.
+    channelRows = ! framesSuit (stageParams, *kernels);
     for (size_t i = 0; i < stageParams.size(); ++i)
     {
         const WaveNetStageParams& p = stageParams[i];
@@ -309,7 +344,7 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
         const int64_t span = stage.span();
         stage.histories.resize (stage.layers.size());
         for (FloatTensor& history : stage.histories)
-            history.resize (channels, uint64_t (span + historyRoom (span, defaultCapacity)), 1);
+            shapeHistory (history, channels, uint64_t (span + historyRoom (span, defaultCapacity)));
         stage.writePosition = span;
         stages.push_back (std::move (stage));
         stageOutputs.emplace_back (channels, defaultCapacity, 1);
@@ -388,33 +423,71 @@ void WaveNetModel::prepare (uint64_t maxBlock)
 
     input.resize (1, maxBlock, 1);
     dryInput.resize (1, maxBlock, 1);
-    for (FloatTensor& t : headSums)
-        t.resize (t.rows, maxBlock, 1);
-    for (FloatTensor& t : stageOutputs)
-        t.resize (t.rows, maxBlock, 1);
+    // In the histories' layout: with rows of frames, rowStride apart.
+    rowStride = paddedRowStride (maxBlock);
+    for (auto* tensors : { &headSums, &stageOutputs })
+        for (FloatTensor& t : *tensors)
+        {
+            if (channelRows)
+                t.resizeRows (t.rows, rowStride);
+            else
+                t.resize (t.rows, maxBlock, 1);
+        }
     postIrOutput.resize (maxBlock, 1, 1);
     for (FloatTensor* t : { &input, &dryInput, &postIrOutput })
         t->setZero();
+    uint64_t widest = 1;
+    for (const WaveNetStage& stage : stages)
+        widest = std::max (widest, stage.inputProjection.outChannels);
+    activated.resizeRows (widest, rowStride);
     for (WaveNetStage& stage : stages)
     {
-        for (WaveNetLayer& layer : stage.layers)
-            layer.z.resize (layer.z.rows, maxBlock, 1);
         // Growing keeps every column where it is (the write position and the past stay valid); the
         // new columns are zeroed here, so the audio thread never touches fresh pages.
         const auto columns = uint64_t (stage.span() + historyRoom (stage.span(), maxBlock));
         for (FloatTensor& history : stage.histories)
             if (history.cols < columns)
-                history.resize (history.rows, columns, 1);
+                shapeHistory (history, history.rows, columns);
     }
     capacity = maxBlock;
     blockSize = maxBlock;
+}
+
+void WaveNetModel::shapeHistory (FloatTensor& history, uint64_t channels, uint64_t columns) const
+{
+    if (channelRows)
+    {
+        history.resizeRows (channels, columns);
+        return;
+    }
+    if (history.stride0 == 1)
+    {
+        history.resize (channels, columns, 1); // keeps every column where it is
+        return;
+    }
+    FloatTensor shaped (channels, columns, 1);
+    for (uint64_t c = 0; c < std::min (channels, history.rows); ++c)
+        for (uint64_t t = 0; t < std::min (columns, history.cols); ++t)
+            shaped.at (c, t) = history.at (c, t);
+    history = std::move (shaped);
+}
+
+void WaveNetModel::setChannelRows (bool rows)
+{
+    if (rows == channelRows)
+        return;
+    channelRows = rows;
+    for (WaveNetStage& stage : stages)
+        for (FloatTensor& history : stage.histories)
+            shapeHistory (history, history.rows, history.cols);
+    prepare (capacity);
 }
 
 void WaveNetModel::clearState()
 {
     for (WaveNetStage& stage : stages)
         for (FloatTensor& history : stage.histories)
-            history.setZero();
+            std::fill (history.storage.begin(), history.storage.end(), 0.0f);
     for (auto* convolver : { postIr.get(), preIr.get() })
         if (convolver != nullptr)
             convolver->reset();
@@ -448,9 +521,18 @@ void WaveNetModel::rewindIfNeeded (uint64_t n)
         {
             const int64_t gap = stage.layers[i].gap();
             FloatTensor& history = stage.histories[i];
-            std::memmove (history.data + (span - gap) * int64_t (history.stride1),
-                          history.data + (stage.writePosition - gap) * int64_t (history.stride1),
-                          size_t (gap) * history.rows * sizeof (float));
+            if (! channelRows)
+            {
+                std::memmove (history.data + (span - gap) * int64_t (history.rows),
+                              history.data + (stage.writePosition - gap) * int64_t (history.rows),
+                              size_t (gap) * history.rows * sizeof (float));
+                continue;
+            }
+            for (uint64_t channel = 0; channel < history.rows; ++channel)
+            {
+                float* row = history.data + channel * history.cols;
+                std::memmove (row + span - gap, row + stage.writePosition - gap, size_t (gap) * sizeof (float));
+            }
         }
         stage.writePosition = span;
     }
@@ -468,7 +550,12 @@ void WaveNetModel::processChunk (const double* in, double* out, uint64_t n, bool
     if (preIr)
         preIr->process (x, x, int32_t (n));
 
-    std::fill (headSums.front().data, headSums.front().data + headSums.front().rows * n, 0.0f);
+    const FloatTensor& firstHead = headSums.front();
+    if (channelRows)
+        for (uint64_t channel = 0; channel < firstHead.rows; ++channel)
+            std::fill (firstHead.data + channel * firstHead.cols, firstHead.data + channel * firstHead.cols + n, 0.0f);
+    else
+        std::fill (firstHead.data, firstHead.data + firstHead.rows * n, 0.0f);
     for (size_t i = 0; i < stages.size(); ++i)
     {
         const float* stageInput = i == 0 ? x : stageOutputs[i - 1].data;
@@ -511,6 +598,98 @@ void WaveNetModel::processChunk (const double* in, double* out, uint64_t n, bool
 void WaveNetModel::processStage (WaveNetStage& stage, const float* stageInput, const float* condition, float* headInput,
                                  float* stageOutput, float* headOutput, uint64_t n)
 {
+    if (! channelRows)
+    {
+        processStageFrames (stage, stageInput, condition, headInput, stageOutput, headOutput, n);
+        return;
+    }
+    // Every matrix of a block holds each channel's frames together, `rowStride` apart; the histories
+    // theirs a history's columns apart.
+    const int64_t column = stage.writePosition;
+    const uint64_t historyColumns = stage.histories.front().cols;
+    productOverRows (*kernels, stage.inputProjection, n, stageInput, rowStride, false,
+                     stage.histories.front().data + column, historyColumns);
+
+    for (size_t i = 0; i < stage.layers.size(); ++i)
+    {
+        const bool last = i + 1 == stage.layers.size();
+        float* output = last ? stageOutput : stage.histories[i + 1].data + column;
+        processLayer (stage.layers[i], stage.histories[i], column, condition, headInput, output,
+                      last ? rowStride : historyColumns, n);
+    }
+
+    productOverRows (*kernels, stage.headProjection, n, headInput, rowStride, false, headOutput, rowStride);
+}
+
+void WaveNetModel::processLayer (WaveNetLayer& layer, const FloatTensor& history, int64_t inputColumn,
+                                 const float* condition, float* headInput, float* output, uint64_t outputStride,
+                                 uint64_t n)
+{
+    const auto channels = uint64_t (layer.outChannels);
+    const float* current = history.data + inputColumn;
+    const PointwiseConv& mixin = layer.inputMixin;
+    if (fusedLayers && mixin.inChannels == 1 && ! mixin.hasBias)
+    {
+        TracerRowsLayer step;
+        step.channels = channels;
+        step.columns = n;
+        step.taps = uint64_t (layer.kernelSize);
+        step.dilation = uint64_t (layer.dilation);
+        step.current = current;
+        step.currentStride = history.cols;
+        step.tapWeights = layer.convWeight.data;
+        step.convBias = layer.convBias.data;
+        step.mixWeight = mixin.weight.data;
+        step.condition = condition;
+        step.activated = activated.data;
+        step.headInput = headInput;
+        step.blockStride = rowStride;
+        step.projectionWeight = layer.projection.weight.data;
+        step.projectionBias = layer.projection.bias.data;
+        step.output = output;
+        step.outputStride = outputStride;
+        kernels->rowsLayer (step);
+        return;
+    }
+
+    // The same steps one pass at a time: bias, the taps, the mix-in; activation and head input; the
+    // projection onto the residual.
+    float* z = activated.data;
+    for (uint64_t channel = 0; channel < channels; ++channel)
+        std::fill (z + channel * rowStride, z + channel * rowStride + n, layer.convBias.data[channel]);
+    for (int64_t tap = 0; tap < layer.kernelSize; ++tap)
+    {
+        TracerRowsProduct product;
+        product.rows = product.depth = channels;
+        product.columns = n;
+        product.a = layer.convWeight.data + uint64_t (tap) * layer.convWeight.stride2;
+        product.b = current - (layer.kernelSize - 1 - tap) * layer.dilation;
+        product.ldb = history.cols;
+        product.accumulate = true;
+        product.c = z;
+        product.ldc = rowStride;
+        kernels->rowsProduct (product);
+    }
+    productOverRows (*kernels, mixin, n, condition, rowStride, true, z, rowStride);
+
+    for (uint64_t channel = 0; channel < channels; ++channel)
+    {
+        kernels->activate (z + channel * rowStride, n);
+        kernels->add (headInput + channel * rowStride, z + channel * rowStride, n);
+    }
+
+    if (output != nullptr)
+    {
+        for (uint64_t channel = 0; channel < channels; ++channel)
+            std::memcpy (output + channel * outputStride, current + channel * history.cols, n * sizeof (float));
+        productOverRows (*kernels, layer.projection, n, z, rowStride, true, output, outputStride);
+    }
+}
+
+// Each frame's channels together: the frame-by-frame products and layer kernels.
+void WaveNetModel::processStageFrames (WaveNetStage& stage, const float* stageInput, const float* condition,
+                                       float* headInput, float* stageOutput, float* headOutput, uint64_t n)
+{
     const PointwiseConv& in = stage.inputProjection;
     const uint64_t channels = in.outChannels;
     const int64_t column = stage.writePosition;
@@ -527,7 +706,7 @@ void WaveNetModel::processStage (WaveNetStage& stage, const float* stageInput, c
             output = stage.histories[i + 1].data + uint64_t (column) * channels;
         else
             output = stageOutput;
-        processLayer (stage.layers[i], stage.histories[i].data, column, condition, headInput, output, n);
+        processLayerFrames (stage.layers[i], stage.histories[i].data, column, condition, headInput, output, n);
     }
 
     const PointwiseConv& head = stage.headProjection;
@@ -537,11 +716,11 @@ void WaveNetModel::processStage (WaveNetStage& stage, const float* stageInput, c
         addBiasToColumns (head.bias, headOutput, head.outChannels, n);
 }
 
-void WaveNetModel::processLayer (WaveNetLayer& layer, const float* history, int64_t inputColumn, const float* condition,
-                                 float* headInput, float* output, uint64_t n)
+void WaveNetModel::processLayerFrames (WaveNetLayer& layer, const float* history, int64_t inputColumn,
+                                       const float* condition, float* headInput, float* output, uint64_t n)
 {
     const auto channels = uint64_t (layer.outChannels);
-    float* z = layer.z.data;
+    float* z = activated.data;
     const PointwiseConv& mixin = layer.inputMixin;
     const TracerKernels::LayerKernel fused =
         ! fusedLayers || mixin.inChannels != 1 || mixin.hasBias ? nullptr : kernels->layerFor (channels);

@@ -46,9 +46,8 @@ struct WaveNetLayer
     int64_t inChannels, outChannels, kernelSize, dilation;
     PointwiseConv inputMixin;
     PointwiseConv projection;
-    FloatTensor z; // (channels, block): pre-activation, then activated values
-    // convWeight and projection.weight as the fused layer kernels read them (each weight repeated
-    // TracerKernels::layerWeightCopies times); empty where the kernels read the weights themselves.
+    // convWeight and projection.weight as the frame-by-frame layer kernels read them (each weight
+    // repeated TracerKernels::layerWeightCopies times); empty where the kernels read the weights themselves.
     std::vector<float> tapWeightCopies, projectionWeightCopies;
 
     // Frames of the past this layer reads: dilation × (kernelSize − 1).
@@ -59,7 +58,8 @@ struct WaveNetStage
 {
     int64_t writePosition = 0; // history column where the current block starts
     PointwiseConv inputProjection;
-    std::vector<FloatTensor> histories; // per layer, (channels, span + historyRoom)
+    // Per layer, (channels, span + historyRoom), in the model's layout (WaveNetModel::channelRows).
+    std::vector<FloatTensor> histories;
     std::vector<WaveNetLayer> layers;
     PointwiseConv headProjection;
 
@@ -109,6 +109,16 @@ public:
     void prepare (uint64_t maxBlock);
     uint64_t getCapacity() const { return capacity; }
 
+    // The layout of the histories and of a block's matrices. Each channel's frames together (rows of
+    // frames): the layer kernels put consecutive frames across the vector lanes, so every channel
+    // count fills the registers. Else each frame's channels together, for which some widths' layer
+    // kernels measured faster (TracerKernels::playsFasterFrameByFrame). Both give the same bits. A
+    // model takes rows of frames unless each of its stages has one of those widths.
+    bool hasChannelRows() const { return channelRows; }
+    // Lays the histories out again with their contents kept, and the block's matrices (off the audio
+    // thread; allocates).
+    void setChannelRows (bool rows);
+
     // n samples in, n out (input may equal output). Longer blocks than the capacity run in pieces.
     // Never throws or allocates. n = 0 writes nothing but takes the gains and threshold.
     void process (const double* in, double* out, uint64_t n, bool gateOn, float inputGain, float outputGain,
@@ -122,14 +132,15 @@ public:
     int64_t postIrSize = 0, preIrSize = 0;
     std::vector<WaveNetStage> stages;
     std::unique_ptr<FFTConvolver<float, InstructionSet::TwoLaneVector>> postIr, preIr;
+    // Per stage (channels, block) and per head (its rows, block), in the model's layout.
     std::vector<FloatTensor> stageOutputs;
     FloatTensor input;
     FloatTensor dryInput;
     std::vector<FloatTensor> headSums;
     float headScale = 1.0f;
     FloatTensor postIrOutput;
-    // Layers of the channel counts the kernels have fused layers for run in one pass per group of
-    // frames; off, they run one pass per step as other channel counts do. Both give the same bits; the switch lets the two be compared.
+    // Layers run in one pass per group of frames; off, one pass per step. Both give the same bits;
+    // the switch lets the two be compared.
     bool fusedLayers = true;
     float gateAttack = 0.0051947832f, gateRelease = 0.0023121238f, gateGain = 1.0f, gateThreshold = 2.5118870e-05f;
     double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, s1 = 0, s2 = 0;
@@ -139,11 +150,22 @@ private:
     void processChunk (const double* in, double* out, uint64_t n, bool gateOn);
     void processStage (WaveNetStage& stage, const float* stageInput, const float* condition, float* headInput,
                        float* stageOutput, float* headOutput, uint64_t n);
-    void processLayer (WaveNetLayer& layer, const float* history, int64_t inputColumn, const float* condition,
-                       float* headInput, float* output, uint64_t n);
+    void processLayer (WaveNetLayer& layer, const FloatTensor& history, int64_t inputColumn, const float* condition,
+                       float* headInput, float* output, uint64_t outputStride, uint64_t n);
+    void processStageFrames (WaveNetStage& stage, const float* stageInput, const float* condition, float* headInput,
+                             float* stageOutput, float* headOutput, uint64_t n);
+    void processLayerFrames (WaveNetLayer& layer, const float* history, int64_t inputColumn, const float* condition,
+                             float* headInput, float* output, uint64_t n);
+    // history shaped (channels, columns) in the model's layout, keeping every element within both shapes.
+    void shapeHistory (FloatTensor& history, uint64_t channels, uint64_t columns) const;
     void rewindIfNeeded (uint64_t n);
 
     const TracerKernels* kernels;
     uint64_t capacity = 0;
+    bool channelRows = true;
+    // With rows of frames, floats between the rows of stageOutputs, headSums and activated.
+    uint64_t rowStride = 0;
+    // (widest stage's channels, block): a layer's activated values, which only that layer reads.
+    FloatTensor activated;
 };
 } // namespace Norvex

@@ -292,6 +292,12 @@ Result NeuralTracePlayer::setMetadata (const String& entryName, const Variant& v
     return PlayerBase::setMetadata (entryName, value);
 }
 
+Variant NeuralTracePlayer::copyMetadata (const String& entryName) const
+{
+    const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    return hasMetadata (entryName) ? getCurrentProgram().getMetadataEntry (entryName).value : Variant();
+}
+
 void NeuralTracePlayer::setSampleRate (float rate)
 {
     const std::lock_guard<std::recursive_mutex> configuring (configurationLock);

@@ -72,6 +72,9 @@ public:
     void metadataChanged (const String& name, const Variant& value) override;
     // Never on the audio thread: under the configuration lock.
     Result setMetadata (const String& name, const Variant& value) override;
+    // A copy of a metadata entry (null when there is none), taken under the configuration lock, so a
+    // reader on another thread never meets a change half made. Never on the audio thread.
+    Variant copyMetadata (const String& name) const;
     void setSampleRate (float rate) override;
     void setBlockSize (int size) override;
 
@@ -215,7 +218,7 @@ private:
 
     std::vector<float> floatScratch;
     // See the thread paragraph above; recursive because a change may set further metadata.
-    std::recursive_mutex configurationLock;
+    mutable std::recursive_mutex configurationLock;
 };
 
 } // namespace Norvex

@@ -346,6 +346,20 @@ TEST_F (ZenitTest, ConsolidationMatchesTheLiveChain)
     EXPECT_LT (absoluteSum (impulseResponse (2048)), 1e-6f);
 }
 
+// Consolidation switched on before any preparation has nothing sized to render into: the renders
+// stay the unit impulse they start as.
+TEST (ZenitBeforePreparation, ConsolidationKeepsTheUnitImpulse)
+{
+    ExternalIRProcessor processor;
+    processor.setParameter (ExternalIRProcessor::ConsolidateParameter, 1.0f);
+    ASSERT_TRUE (processor.isConsolidated());
+    std::vector<float> signal (64, 0.0f);
+    signal[0] = 1.0f;
+    processor.processFloatLayout0 (signal.data(), signal.data(), 64);
+    EXPECT_EQ (signal[0], 1.0f);
+    EXPECT_EQ (absoluteSum (signal), 1.0f);
+}
+
 TEST_F (ZenitTest, BlocksLongerThanAnnouncedAreProcessedInChunks)
 {
     const auto reference = impulseResponse (256);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 using Norvex::Result;
 using Norvex::String;
@@ -469,4 +472,62 @@ TEST (JsonRoundTrip, NonFiniteTokensAreRefused)
     Variant back;
     EXPECT_TRUE (JSON::parse (String ("[ -inf ]"), back).failed());
     EXPECT_TRUE (JSON::parse (String ("[ nan ]"), back).failed());
+}
+
+// Every number reads as the correctly rounded value of its text, whatever its length: short plain
+// numbers (read by a division) and every other form (read by the full conversion) alike, and a
+// number without point or exponent reads as an integer.
+TEST (JSONTest, NumbersReadAsTheirCorrectlyRoundedValues)
+{
+    std::vector<std::string> tokens = { "0",
+                                        "-0",
+                                        "+7",
+                                        "007",
+                                        "123456789",
+                                        "-999999999",
+                                        "1234567890",
+                                        "0.250000",
+                                        "-0.000000",
+                                        "0.1",
+                                        "3.14159265358979",
+                                        "123456789012345.6",
+                                        "0.0000000000000001",
+                                        "9007199254740993.0",
+                                        "1e3",
+                                        "2.5E-3",
+                                        "+0.5",
+                                        "-12.75" };
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 2000; ++i)
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int wholeDigits = 1 + static_cast<int> ((state >> 33) % 9);
+        const int fractionDigits = 1 + static_cast<int> ((state >> 40) % 15);
+        std::string token = (state >> 60) % 2 == 0 ? "" : "-";
+        std::uint64_t digits = state;
+        for (int d = 0; d < wholeDigits + fractionDigits; ++d, digits = digits * 2862933555777941757ULL + 3037000493ULL)
+        {
+            if (d == wholeDigits)
+                token += '.';
+            token += static_cast<char> ('0' + (digits >> 59) % 10);
+        }
+        tokens.push_back (token);
+    }
+
+    for (const auto& token : tokens)
+    {
+        const Variant value = parsed ("[ " + token + " ]").getElements()->getFirst();
+        const bool integer = token.find_first_of (".eE") == std::string::npos;
+        ASSERT_EQ (value.isInt(), integer) << token;
+        const char* first = token.data() + (token[0] == '+' ? 1 : 0);
+        if (integer)
+        {
+            EXPECT_EQ (value.getInt(), std::stoi (token)) << token;
+            continue;
+        }
+        double expected = 0.0;
+        std::from_chars (first, token.data() + token.size(), expected);
+        EXPECT_EQ (std::signbit (value.getDouble()), std::signbit (expected)) << token;
+        EXPECT_EQ (value.getDouble(), expected) << token;
+    }
 }

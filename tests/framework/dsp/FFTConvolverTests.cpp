@@ -318,6 +318,31 @@ TEST (FFTConvolver, InitTrimsQuietTailButKeepsSixtyFour)
     EXPECT_EQ (c.getImpulseLength(), 40);
 }
 
+// A response replaced in partitions reserved for longer ones convolves as init's trimmed response,
+// without allocating; one longer than the reservation changes nothing.
+TEST (FFTConvolver, ReplacedResponseInReservedPartitionsMatchesInit)
+{
+    std::mt19937 rng (7);
+    std::vector<double> h = randomVector (300, rng);
+    std::fill (h.begin() + 250, h.end(), 1e-9);
+    const std::vector<double> x = randomVector (700, rng);
+    DoubleConvolver initialised, replaced;
+    ASSERT_TRUE (initialised.init (h.data(), 300, 64, 1e-6f));
+    ASSERT_TRUE (replaced.reserve (1000, 64));
+    const int allocations = corvane::test::AllocationCounter::countOnThisThread (
+        [&] { EXPECT_TRUE (replaced.replaceImpulseResponse (h.data(), 300, 1e-6f)); });
+    EXPECT_EQ (allocations, 0);
+    std::vector<double> expected (x.size()), actual (x.size());
+    initialised.process (x.data(), expected.data(), static_cast<int32_t> (x.size()));
+    replaced.process (x.data(), actual.data(), static_cast<int32_t> (x.size()));
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR (actual[i], expected[i], 1e-12) << i;
+
+    const std::vector<double> tooLong (1001, 0.5);
+    EXPECT_FALSE (replaced.replaceImpulseResponse (tooLong.data(), 1001, 0.0f));
+    EXPECT_FALSE (DoubleConvolver().replaceImpulseResponse (h.data(), 300, 0.0f));
+}
+
 TEST (FFTConvolver, ResetClearsHistory)
 {
     std::vector<double> h (100, 0.25);

@@ -295,6 +295,158 @@ TEST (AudioApplicationUndo, GesturesWithoutChangeAndRestartedGestures)
     EXPECT_EQ (app.getUndoHandler().getNumActions(), 2);
 }
 
+// A host's restore over edits is one step: Undo brings back the edited sound exactly, with the edits
+// before it still to undo, and Redo the restored one, whichever thread restores.
+TEST (AudioApplicationUndo, AHostRestoreOverEditsIsOneStepBackAndForth)
+{
+    TestApplication source;
+    source.getParameters()[1]->setValueNotifyingHost (0.9f);
+    source.getParameters()[4]->setValueNotifyingHost (0.1234567f);
+    source.setProgramMetadata ("Comment", Variant ("song"));
+    const std::string song = stateText (stateOf (source));
+
+    const struct
+    {
+        const char* what;
+        bool onAHostThread;
+    } cases[] = { { "on the message thread", false }, { "on a host thread", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TestApplication app;
+        auto* drive = app.getParameters()[1];
+        const float unedited = drive->getValue();
+        // A value a saved state's text would round.
+        drive->beginChangeGesture();
+        drive->setValueNotifyingHost (0.31415927f);
+        drive->endChangeGesture();
+        ASSERT_TRUE (app.setProgramMetadata ("Comment", Variant ("take 2")).wasOk());
+        std::vector<float> edited;
+        for (auto* parameter : app.getParameters())
+            edited.push_back (parameter->getValue());
+        const std::string editedState = stateText (stateOf (app));
+
+        if (c.onAHostThread)
+        {
+            std::thread host ([&] { restore (app, song); });
+            host.join();
+            app.dispatchPostedActions();
+        }
+        else
+        {
+            restore (app, song);
+        }
+        const std::string restoredState = stateText (stateOf (app));
+        std::vector<float> restored;
+        for (auto* parameter : app.getParameters())
+            restored.push_back (parameter->getValue());
+        EXPECT_EQ (storedValue (app, 1), 0.9f);
+        auto& history = app.getUndoHandler();
+        ASSERT_EQ (history.getNumActions(), 3);
+        EXPECT_EQ (history.getAction (2).kind.getString().toStdString(), "Sound");
+
+        ASSERT_TRUE (history.undo());
+        for (int i = 0; i < static_cast<int> (edited.size()); ++i)
+        {
+            EXPECT_EQ (app.getParameters()[i]->getValue(), edited[static_cast<size_t> (i)]) << i;
+            EXPECT_EQ (storedValue (app, i), edited[static_cast<size_t> (i)]) << i;
+        }
+        EXPECT_EQ (app.getProgramMetadata ("Comment").getString().toStdString(), "take 2");
+        EXPECT_EQ (stateText (stateOf (app)), editedState);
+        EXPECT_EQ (history.getNumActions(), 3); // performing records nothing and keeps the history
+        ASSERT_TRUE (history.undo());
+        ASSERT_TRUE (history.undo());
+        EXPECT_EQ (drive->getValue(), unedited);
+        EXPECT_FALSE (history.canUndo());
+
+        for (int step = 0; step < 3; ++step)
+            ASSERT_TRUE (history.redo());
+        EXPECT_EQ (stateText (stateOf (app)), restoredState);
+        for (int i = 0; i < static_cast<int> (restored.size()); ++i)
+            EXPECT_EQ (storedValue (app, i), restored[static_cast<size_t> (i)]) << i;
+        EXPECT_EQ (app.getProgramMetadata ("Comment").getString().toStdString(), "song");
+        EXPECT_FALSE (history.canRedo());
+    }
+}
+
+// Without edits to undo a restore starts the history over, as any program change does; a restore of
+// what plays adds no step; and the host's program change (it sees one program) leaves all as it is.
+TEST (AudioApplicationUndo, RestoresOverNoEditsAndHostProgramChangesAddNoStep)
+{
+    TestApplication source;
+    source.getParameters()[1]->setValueNotifyingHost (0.9f);
+    const std::string song = stateText (stateOf (source));
+    for (const bool onAHostThread : { false, true })
+    {
+        SCOPED_TRACE (onAHostThread);
+        TestApplication app;
+        auto* level = app.getParameters()[0];
+        // An edit undone leaves nothing to undo, only a redo, which the restore drops.
+        level->beginChangeGesture();
+        level->setValueNotifyingHost (0.7f);
+        level->endChangeGesture();
+        ASSERT_TRUE (app.getUndoHandler().undo());
+        if (onAHostThread)
+        {
+            std::thread host ([&] { restore (app, song); });
+            host.join();
+            app.dispatchPostedActions();
+        }
+        else
+        {
+            restore (app, song);
+        }
+        EXPECT_EQ (app.getUndoHandler().getNumActions(), 0);
+        EXPECT_EQ (storedValue (app, 1), 0.9f);
+
+        level->beginChangeGesture();
+        level->setValueNotifyingHost (0.2f);
+        level->endChangeGesture();
+        const std::string edited = stateText (stateOf (app));
+        restore (app, edited);
+        app.setCurrentProgram (0);
+        EXPECT_EQ (app.getUndoHandler().getNumActions(), 1);
+        EXPECT_EQ (stateText (stateOf (app)), edited);
+    }
+}
+
+// Each kept restore holds two sounds, so only the newest ones stay: past the limit the oldest goes with
+// the edits before it, and undo stops at the oldest kept sound.
+TEST (AudioApplicationUndo, KeepsOnlyTheNewestRestoresOverEdits)
+{
+    const int restores = AudioApplication::UndoRedoHandler::maximumSoundSteps + 3;
+    std::vector<std::string> songs;
+    for (int i = 0; i < restores; ++i)
+    {
+        TestApplication source;
+        source.getParameters()[1]->setValueNotifyingHost (0.05f * static_cast<float> (i + 1));
+        songs.push_back (stateText (stateOf (source)));
+    }
+    TestApplication app;
+    auto* level = app.getParameters()[0];
+    for (int i = 0; i < restores; ++i)
+    {
+        level->beginChangeGesture();
+        level->setValueNotifyingHost (0.01f * static_cast<float> (i + 1));
+        level->endChangeGesture();
+        restore (app, songs[static_cast<size_t> (i)]);
+    }
+    auto& history = app.getUndoHandler();
+    int soundSteps = 0;
+    for (int i = 0; i < history.getNumActions(); ++i)
+        soundSteps += history.getAction (i).kind.getString() == "Sound" ? 1 : 0;
+    EXPECT_EQ (soundSteps, AudioApplication::UndoRedoHandler::maximumSoundSteps);
+    EXPECT_EQ (history.getAction (0).kind.getString().toStdString(), "Parameter");
+
+    int undone = 0;
+    while (history.undo())
+        ++undone;
+    EXPECT_EQ (undone, history.getNumActions());
+    // Back to the sound before the oldest kept restore's edit: the song restored before it.
+    const int firstKept = restores - AudioApplication::UndoRedoHandler::maximumSoundSteps;
+    EXPECT_NEAR (storedValue (app, 1), 0.05f * static_cast<float> (firstKept), 1e-6f);
+}
+
 //==============================================================================
 TEST (AudioApplicationMetadata, ProgramMetadataIsValidatedAndUndoable)
 {

@@ -106,3 +106,24 @@ TEST (AbstractUndoRedoHandler, ActionsAreCopiedAndClearEmptiesTheHistory)
     EXPECT_FALSE (handler.canUndo());
     EXPECT_FALSE (handler.canRedo());
 }
+
+// A long session's edits keep the newest actions only: the oldest go, and undo walks back through what
+// is kept, in order, to the oldest kept action.
+TEST (AbstractUndoRedoHandler, KeepsTheNewestActionsOfALongSession)
+{
+    TableUndoHandler handler;
+    const int extra = 25;
+    for (int i = 0; i < AbstractUndoRedoHandler::maximumActions + extra; ++i)
+        handler.addAction (TableUndoHandler::parameterAction (i % 4, i, i + 1));
+    ASSERT_EQ (handler.getNumActions(), AbstractUndoRedoHandler::maximumActions);
+    EXPECT_EQ (handler.getPosition(), AbstractUndoRedoHandler::maximumActions - 1);
+    EXPECT_EQ (handler.getAction (0).oldValue.getDouble(), static_cast<double> (extra));
+
+    int undone = 0;
+    while (handler.undo())
+        ++undone;
+    EXPECT_EQ (undone, AbstractUndoRedoHandler::maximumActions);
+    EXPECT_EQ (handler.values[extra % 4], static_cast<double> (extra));
+    EXPECT_TRUE (handler.redo());
+    EXPECT_EQ (handler.values[extra % 4], static_cast<double> (extra + 1));
+}

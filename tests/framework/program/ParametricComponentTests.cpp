@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Norvex;
@@ -149,6 +150,26 @@ TEST (ParametricComponent, GetParameterIndexIsCaseSensitive)
     EXPECT_EQ (component.getParameterIndex ("Gain"), 0);
     EXPECT_EQ (component.getParameterIndex ("gain"), -1);
     EXPECT_EQ (component.getParameterIndex ("Level"), -1);
+}
+
+// A name given as bytes with a likely place finds what the text form finds, wherever it is looked
+// at first, with few or many parameters and with a name given twice.
+TEST (ParametricComponent, GetParameterIndexFromBytesMatchesTheTextForm)
+{
+    for (const int count : { 4, 40 })
+    {
+        ParametricComponent component;
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string name = i == count - 1 ? "P1" : "P" + std::to_string (i);
+            component.addParameter (i, String (name.c_str()), ParameterRange (0.0f, 1.0f), String(), 0.5f);
+        }
+        for (const char* name : { "P0", "P1", "P2", "p2", "P", "Missing", "" })
+            for (const int likely : { -1, 0, 1, 2, count - 1, count, 1000 })
+                EXPECT_EQ (component.getParameterIndex (std::string_view (name), likely),
+                           component.getParameterIndex (String (name)))
+                    << count << " " << name << " " << likely;
+    }
 }
 
 TEST (ParametricComponent, FlagsAreOrredAndMetadataIsAdded)

@@ -227,3 +227,151 @@ TEST (ProgramJsonText, ProgramFromTextAlone)
     EXPECT_EQ (program.getParameter (1).name, String ("Parameter 1"));
     EXPECT_EQ (program.getParameter (1).value, 0.5f);
 }
+
+namespace
+{
+// Notes every call with the program's name at that moment, so the order of the calls shows.
+class RecordingReadHandler : public ProgramReadHandler
+{
+public:
+    void handleExtraParameter (Program& program, const ParametricComponent::Parameter& parameter) override
+    {
+        calls += "parameter " + parameter.name.toStdString() + "=" + std::to_string (parameter.value) + " on "
+                 + program.getName().toStdString() + "; ";
+    }
+    void handleExtraMetadata (Program& program, const ParametricComponent::Metadata& metadata) override
+    {
+        calls += "metadata " + metadata.name.toStdString() + "=" + metadata.value.toString().toStdString() + " on "
+                 + program.getName().toStdString() + "; ";
+    }
+
+    std::string calls;
+};
+
+// More parameters than are looked up by a walk over their names, one name given twice.
+Program makeLargeTemplate()
+{
+    Program program ("Large", 0, "Amp");
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::string name = i == 39 ? "P5" : "P" + std::to_string (i);
+        program.addParameter (i, String (name.c_str()), ParameterRange (0.0f, 1.0f), String(), 0.5f);
+    }
+    program.addMetadata ("Author", Variant ("Nobody"));
+    return program;
+}
+
+std::string largeProgramText (bool reversed, const char* extraElements)
+{
+    std::string elements;
+    for (int k = 0; k < 40; ++k)
+    {
+        const int i = reversed ? 39 - k : k;
+        elements += "{ \"P" + std::to_string (i == 39 ? 5 : i) + "\" : 0." + std::to_string (10 + i) + " }, ";
+    }
+    return "{ \"Name\" : \"L\", \"Parameters\" : [ " + elements + extraElements
+           + " ], \"Metadata\" : { \"Author\" : "
+             "\"Someone\" } }";
+}
+
+struct ReadState
+{
+    Result result = Result::ok();
+    std::string program;
+    bool modified = true;
+    std::string calls;
+};
+
+ReadState readState (const Program& templateProgram, const std::string& text, bool fromText)
+{
+    Program program (templateProgram);
+    program.addMetadata ("Author", Variant ("Nobody"));
+    program.setModified (true);
+    RecordingReadHandler handler;
+    ReadState state;
+    if (fromText)
+    {
+        state.result = program.fromJsonText (String (text.c_str()), &handler);
+    }
+    else
+    {
+        Variant json;
+        state.result = JSON::parse (String (text.c_str()), json);
+        if (state.result.wasOk())
+            state.result = program.fromVariant (json, &handler);
+    }
+    Variant written;
+    program.toVariant (written);
+    state.program = JSON::write (written).toStdString() + " saved:";
+    for (int i = 0; i < program.getNumParameters(); ++i)
+        state.program += " " + std::to_string (program.getParameter (i).savedValue);
+    state.modified = program.isModified();
+    state.calls = handler.calls;
+    return state;
+}
+} // namespace
+
+// Reading a program's text directly gives what parsing it and reading the document gives, for
+// well-formed, unusual and damaged texts alike: the same result and message, the same program
+// and the same calls to the read handler, in the same order.
+TEST (ProgramJsonText, ReadingTextDirectlyMatchesReadingItsDocument)
+{
+    const std::string deep = "{ \"Name\" : \"D\", \"Parameters\" : [ { \"Gain\" : " + std::string (600, '[')
+                             + std::string (600, ']') + " } ] }";
+    std::string manyMembers = "{ ";
+    for (int i = 0; i < 20; ++i)
+        manyMembers += "\"X" + std::to_string (i) + "\" : " + std::to_string (i) + ", ";
+    manyMembers += R"("Name" : "Many", "Parameters" : [ { "Gain" : 0.75 } ], "X3" : "again" })";
+    const std::string texts[] = {
+        writeProgram (makeTemplate()).toStdString(),
+        manyMembers,
+        R"({ "Model" : "Other", "Name" : "A", "Attributes" : { "Read Only" : true, "Bank" : "B", "Version" : 7 },
+             "Parameters" : [ { "Gain" : 0.25 }, { "Bass" : 1 } ], "Metadata" : { "Author" : "Me", "Extra" : [ 1 ] } })",
+        R"({"Parameters":[{"Bass":0.75},{"Gain":0.125}],"Metadata":{"Author":"x"},"Name":"Order"})",
+        R"({ "Name" : "T", "Parameters" : [ { "Gain" : 1 }, ], })",
+        R"({ "Name" : "Twice", "Name" : "Again", "Parameters" : [ { "Gain" : 1 } ] })",
+        R"({ "Name" : "P", "Parameters" : [ { "Gain" : 1 } ], "Parameters" : [ { "Bass" : 1 } ] })",
+        R"({ "Name" : "M", "Parameters" : [ { "Gain" : 1, "Bass" : 0.25 }, { "Bass" : 1, "Bass" : "x" } ] })",
+        R"({ "Name" : "R", "Parameters" : [ { "Gain" : "x", "Gain" : 0.75 }, { "Bass" : 0.5, } ] })",
+        R"({ "Name" : "S", "Parameters" : [ 7, "s", [ 1, { "Gain" : 1 } ], null, true, { }, { "Gain" : null } ] })",
+        R"({ "Name" : "U", "Parameters" : [ { "Unknown" : 0.5 }, { "Gain" : 0.0 } ], "Metadata" : { "New" : 3 } })",
+        R"({ "Name" : "E", "Parameters" : [ { "Gain" : 1e39 }, { "Bass" : -1e39 }, { "Meter" : 0.5 } ] })",
+        R"({ "Name" : "Esc\\aped \"q\" \u00e9", "Parameters" : [ { "Ga\in" : 1 }, { "Gain" x : 0.5 } ] })",
+        R"({ "Name" : "X", "Parameters" : [ { "Gain" : 1 } ] } text after the root)",
+        R"({ "Name" : "X", "Parameters" : [ { "Gain" : 1 } ], "Metadata" : null })",
+        R"({ "Name" : "X", "Parameters" : [ { "Gain" : 1 } ], "Metadata" : [ ] })",
+        R"({ "Name" : "X", "Parameters" : { "Gain" : 1 } })",
+        R"({ "Name" : 3, "Parameters" : [ { "Gain" : 1 } ] })",
+        R"({ "Model" : "M", "Attributes" : { "Version" : 2 }, "Parameters" : [ { "Gain" : 1 } ] })",
+        R"({ "Name" : "X", "Model" : "M", "Attributes" : { "Version" : 2 } })",
+        R"({ "Name" : "X", "Parameters" : [ { "Gain" : 1x } ] })",
+        R"({ "Name" : "X", "Parameters" : [ { "Gain" 1 } ] })",
+        R"({ "Name" : "X", "Parameters" : [ { "" : 1 } ] })",
+        R"({ "Name" : "X", "Parameters" : [ { "Gain" : 1 } )",
+        R"({ "Name" : "X", "Parameters" : [ { "Gain" : 1 ] })",
+        R"({ "Name" : "X", "Parameters" : [ { "Gain" : 1 } } })",
+        R"({ "Name" : "X", "Parameters" : [ { "Gain)",
+        R"({ "Name" : "X" "Parameters" : [ ] })",
+        "[ { \"Name\" : \"X\" } ]",
+        "",
+        "   ",
+        "nothing",
+        deep,
+        largeProgramText (false, ""),
+        largeProgramText (true, "{ \"P5\" : 0.99 }, { \"Missing\" : 0.5 }"),
+    };
+
+    for (const Program& templateProgram : { makeTemplate(), makeLargeTemplate() })
+    {
+        for (const auto& text : texts)
+        {
+            const ReadState expected = readState (templateProgram, text, false);
+            const ReadState read = readState (templateProgram, text, true);
+            EXPECT_EQ (read.result.wasOk(), expected.result.wasOk()) << text;
+            EXPECT_EQ (read.result.getMessage(), expected.result.getMessage()) << text;
+            EXPECT_EQ (read.program, expected.program) << text;
+            EXPECT_EQ (read.modified, expected.modified) << text;
+            EXPECT_EQ (read.calls, expected.calls) << text;
+        }
+    }
+}

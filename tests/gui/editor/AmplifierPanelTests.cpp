@@ -1,4 +1,5 @@
 #include "common/ProcessorStateKeys.h"
+#include "framework/juce_ext/JuceText.h"
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/resources/ResourceTable.h"
@@ -163,6 +164,26 @@ TEST_F (AmplifierPanel, TheTraceNameButtonNamesTheAmplifierTrace)
         tick();
         EXPECT_EQ (amp->getTraceNameButton().getButtonText(), juce::String (shown)) << name;
     }
+}
+
+// A stored amplifier trace the chain refuses (a session or preset saved elsewhere or earlier) is
+// named as refused, with the reason as the tooltip; the entry stays. Emptied, the slot reads empty.
+TEST_F (AmplifierPanel, ARefusedStoredTraceIsNamedAsRefusedWithTheReason)
+{
+    play ("TracerAmp", "Amp + Cab");
+    const Norvex::String refused ("not a trace at all");
+    processor.setProgramMetadata (tracerAmpTraceKey, Norvex::Variant (refused));
+    tick();
+    EXPECT_EQ (amp->getTraceNameButton().getButtonText(), "Error: selected trace cannot be played");
+    EXPECT_EQ (amp->getTraceNameButton().getTooltip(),
+               Norvex::juce_ext::toJuce (processor.getTraceSlotRefusal (tracerAmpTraceKey).getMessage()));
+    EXPECT_TRUE (amp->getTraceNameButton().getTooltip().startsWith ("The trace cannot be read"));
+    EXPECT_EQ (processor.getProgramMetadata (tracerAmpTraceKey).getString(), refused);
+
+    processor.setProgramMetadata (tracerAmpTraceKey, Norvex::Variant (Norvex::String()));
+    tick();
+    EXPECT_EQ (amp->getTraceNameButton().getButtonText(), "<Empty>");
+    EXPECT_EQ (amp->getTraceNameButton().getTooltip(), "");
 }
 
 TEST_F (AmplifierPanel, TheTraceToneStackEnablesBassAndMids)

@@ -1,6 +1,7 @@
 #include "gui/editor/EffectsComponent.h"
 
-#include "../panels/EditorStandIn.h"
+#include "../panels/PanelMenus.h"
+#include "../panels/StandInPanelFixture.h"
 
 #include <vector>
 

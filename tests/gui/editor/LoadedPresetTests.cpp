@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace loaded_preset_tests
@@ -313,6 +314,130 @@ TEST_F (LoadedPresetWindow, MidiProgramChangesAskFirstAndHostOnesNeverAsk)
     EXPECT_EQ (loaded().getKind(), Kind::user);
     EXPECT_EQ (loaded().getName(), "Crunch 1");
     EXPECT_TRUE (loaded().isEdited());
+}
+
+// A session restored by the host over an edited sound drops nothing: the window's Undo (the button or
+// Ctrl+Z) brings the edited sound back, value for value and with its edit mark, and Redo (the button,
+// Ctrl+Shift+Z or Ctrl+Y) the restored one, whichever thread the host restores on. The host's program
+// change (it sees one program) leaves the sound and the history alone.
+TEST_F (LoadedPresetWindow, AHostRestoreOverAnEditedSoundIsOneUndoStep)
+{
+    auto& editor = open();
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    constexpr int ctrl = juce::ModifierKeys::commandModifier;
+    constexpr int shift = juce::ModifierKeys::shiftModifier;
+    const auto key = [peer] (int code, int modifiers)
+    {
+        juce::Component::unfocusAllComponents();
+        return [peer, code, modifiers]
+        { peer->handleKeyPress (juce::KeyPress (code, juce::ModifierKeys (modifiers), 0)); };
+    };
+    // The buttons as the sidebar's refresh has just lit them.
+    const std::function<void()> undoButton = [&editor]
+    {
+        editor.sidebar.refresh();
+        editor.sidebar.buttonUndo.triggerClick();
+    };
+    const std::function<void()> redoButton = [&editor]
+    {
+        editor.sidebar.refresh();
+        editor.sidebar.buttonRedo.triggerClick();
+    };
+    const auto values = [this]
+    {
+        std::vector<float> all;
+        for (auto* parameter : processor.getParameters())
+            all.push_back (parameter->getValue());
+        return all;
+    };
+    // A knob the host's session moves, and one the user drags, to a value a saved state's text rounds.
+    constexpr int sessionKnob = CorvaneProfilerAudioProcessor::chorusRateIndex;
+    const int draggedKnob = ControlMap::hostIndex ("Reverb Dry Level");
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> prepare;
+        bool onAHostThread;
+        std::function<void()> undo;
+        std::function<void()> redo;
+    } cases[] = {
+        { "an edited pack preset", [this] { loadPack (firstPreset); }, false, undoButton, key ('z', ctrl | shift) },
+        { "another edited pack preset, restored on a host thread", [this] { loadPack (secondPreset); }, true,
+          key ('z', ctrl), redoButton },
+        { "an edited user preset",
+          [this]
+          {
+              loadPack (firstPreset);
+              saveAsNew ("Crunch 1");
+              processor.loadUserPreset (folderIndex(), presetIndex ("Crunch 1"));
+          },
+          false, key ('z', ctrl), key ('y', ctrl) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.prepare();
+        // The session the host brings back: what plays with another chorus rate.
+        auto* chorus = processor.getParameters()[sessionKnob];
+        const float chorusRate = chorus->getValue();
+        chorus->setValueNotifyingHost (chorusRate > 0.5f ? 0.15f : 0.85f);
+        juce::MemoryBlock session;
+        processor.getStateInformation (session);
+        chorus->setValueNotifyingHost (chorusRate);
+        ASSERT_FALSE (loaded().isEdited());
+
+        const auto unedited = values();
+        const auto uneditedStrip = strip (editor);
+        auto* dragged = processor.getParameters()[draggedKnob];
+        dragged->beginChangeGesture();
+        dragged->setValueNotifyingHost (dragged->getValue() > 0.5f ? 0.1234567f : 0.7654321f);
+        dragged->endChangeGesture();
+        ASSERT_TRUE (loaded().isEdited());
+        const auto edited = values();
+        const auto editedStrip = strip (editor);
+
+        const auto restore = [this, &session]
+        { processor.setStateInformation (session.getData(), static_cast<int> (session.getSize())); };
+        if (c.onAHostThread)
+        {
+            std::thread host (restore);
+            host.join();
+        }
+        else
+        {
+            restore();
+        }
+        auto& history = processor.getUndoHandler();
+        ASSERT_TRUE (pumpUntil ([&history] { return history.getNumActions() == 2; }));
+        const auto restored = values();
+        const auto restoredStrip = strip (editor);
+        ASSERT_NE (restored, edited);
+
+        c.undo();
+        ASSERT_TRUE (pumpUntil ([&] { return values() == edited; }));
+        EXPECT_EQ (strip (editor), editedStrip);
+        EXPECT_TRUE (loaded().isEdited());
+        editor.sidebar.refresh();
+        EXPECT_TRUE (editor.sidebar.buttonRedo.isEnabled());
+
+        c.redo();
+        ASSERT_TRUE (pumpUntil ([&] { return values() == restored; }));
+        EXPECT_EQ (strip (editor), restoredStrip);
+
+        processor.setCurrentProgram (0);
+        EXPECT_EQ (values(), restored);
+        EXPECT_EQ (history.getNumActions(), 2);
+        EXPECT_FALSE (history.canRedo());
+
+        // Back past the restore and the drag: the sound as it loaded, unmarked.
+        ASSERT_TRUE (history.undo());
+        ASSERT_TRUE (history.undo());
+        EXPECT_EQ (values(), unedited);
+        EXPECT_FALSE (loaded().isEdited());
+        EXPECT_EQ (strip (editor), uneditedStrip);
+    }
 }
 
 // From the first edit after start, before any preset loaded, the sound is marked as edited, and the

@@ -1,6 +1,6 @@
 #include "gui/editor/PostEqComponent.h"
 
-#include "../panels/PanelFixture.h"
+#include "../panels/StandInPanelFixture.h"
 
 namespace corvane::test
 {

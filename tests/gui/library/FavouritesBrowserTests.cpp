@@ -56,7 +56,7 @@ protected:
                                 { "Plain Trace", {} } });
         addTraceBank ("Default", { { "Hidden Fav", { { "TraceType", "Amp" } } } });
 
-        auto& app = processor->application;
+        auto& app = processor->testApplication;
         app.addBank ("Live", { "Artist Fav", "Empty Pack Fav", "Own Fav", "Plain Preset" }, true);
         const std::map<juce::String, Metadata> metadata {
             { "Artist Fav", { { "ProfileReference", "ref" }, { "ProfilePack", "Pack" }, { "ProfileName", "lead" } } },
@@ -96,7 +96,7 @@ protected:
     }
     void addTraceBank (const char* name, const std::vector<std::pair<const char*, Metadata>>& traces)
     {
-        const auto& templateProgram = processor->application.templateProgram;
+        const auto& templateProgram = processor->testApplication.templateProgram;
         Norvex::ProgramBank bank (name, templateProgram, &corvane::test::testDescriptor());
         for (const auto& [traceName, entries] : traces)
         {
@@ -107,7 +107,7 @@ protected:
         }
         processor->traceBanks.addOrReplaceBank (bank, false);
     }
-    Norvex::ProgramBankAggregator& banks() { return processor->application.getProgramBanks(); }
+    Norvex::ProgramBankAggregator& banks() { return processor->testApplication.getProgramBanks(); }
 
     juce::StringArray visibleNames() const
     {
@@ -304,7 +304,7 @@ TEST_F (FavouritesBrowser, RowsLoadByKindAndTheMenuShowsTheOwningBrowser)
     EXPECT_TRUE (editor.calls.contains ("trace Amps/Stomp Amp Fav 4"));
 
     // An unsaved new preset is current: loading a user preset asks first; Cancel loads nothing.
-    Norvex::Program draft ("Draft", processor->application.templateProgram);
+    Norvex::Program draft ("Draft", processor->testApplication.templateProgram);
     draft.setUnsaved (true);
     banks().getBank (banks().getDefaultBankIndex()).addOrReplaceProgram (draft, true);
     prompts.answers = { false, true };

@@ -22,7 +22,7 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
 {
     explicit LibraryProcessorStandIn (const std::filesystem::path& home)
         : presetsRoot (juce::String ((home / "User Presets").string())),
-          manager (application.getProgramBanks(), presetsRoot, "cvup", false, std::string(), "Preset",
+          manager (testApplication.getProgramBanks(), presetsRoot, "cvup", false, std::string(), "Preset",
                    &testDescriptor()),
           traceBanks (&testDescriptor()), tracesRoot (juce::String ((home / "Traces").string())),
           traceManager (traceBanks, tracesRoot, "cvtr", false, std::string(), "Trace", &testDescriptor()),
@@ -34,15 +34,15 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
         return Norvex::File (Norvex::String (path.string()));
     }
 
-    Norvex::juce_ext::AudioApplication& getLibraryApplication() override { return application; }
-    Norvex::ProgramBankAggregator& getUserPresetBanks() override { return application.getProgramBanks(); }
+    Norvex::juce_ext::AudioApplication& application() override { return testApplication; }
+    Norvex::ProgramBankAggregator& getUserPresetBanks() override { return testApplication.getProgramBanks(); }
     ProgramManager& getUserPresetManager() override { return manager; }
     CorvaneProfilesManager& getProfilesManager() override { return packs; }
     void loadUserPreset (int bank, int program) override
     {
         loads.add (juce::String (bank) + " " + juce::String (program));
-        application.selectBank (bank, false);
-        application.selectProgram (program, true);
+        testApplication.selectBank (bank, false);
+        testApplication.selectProgram (program, true);
     }
     LibraryEditorInterface* getActiveLibraryEditor() override { return editor; }
     BrowserState getUserPresetBrowserState() override { return userPresetState.get(); }
@@ -76,8 +76,8 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
         return Norvex::Result::ok();
     }
 
-    NeuralTraceManager* getNeuralTraceManager() override { return neuralTraces; }
-    NeuralTraceTracingManager* getTracingManager() override { return tracing; }
+    TraceLibrary* getTraceLibrary() override { return neuralTraces; }
+    TracingSession* getTracingSession() override { return tracing; }
     const Norvex::Program& getLoadedTraceProgram (int slot) override { return loadedTraces[juce::jlimit (0, 3, slot)]; }
     void uploadProgramToTavrel (UploadProgram program, juce::Component& parent, bool hidden,
                                 std::optional<std::string> impersonateUserId) override
@@ -109,7 +109,7 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
         BrowserState get() { return { searchText, previousSearchText, filterPanelShown, columns, filters }; }
     };
 
-    TestApplication application;
+    TestApplication testApplication;
     juce::File presetsRoot;
     ProgramManager manager;
     Norvex::ProgramBankAggregator traceBanks;
@@ -129,8 +129,8 @@ struct LibraryProcessorStandIn : LibraryProcessorInterface
     juce::StringArray favouritePackPresetKeys;
     juce::StringArray loads;
     // The trace side, set by the tests that need one.
-    NeuralTraceManager* neuralTraces = nullptr;
-    NeuralTraceTracingManager* tracing = nullptr;
+    TraceLibrary* neuralTraces = nullptr;
+    TracingSession* tracing = nullptr;
     Norvex::Program loadedTraces[4] {
         { "Amp Slot", 0, "" }, { "Stomp 1", 0, "" }, { "Stomp 2", 0, "" }, { "Stomp 3", 0, "" }
     };

@@ -64,7 +64,7 @@ protected:
 
     void addTraceFolder (const char* name, const std::vector<std::pair<const char*, Metadata>>& traces)
     {
-        const auto& templateProgram = processor->application.templateProgram;
+        const auto& templateProgram = processor->testApplication.templateProgram;
         Norvex::ProgramBank bank (name, templateProgram, &corvane::test::testDescriptor());
         for (const auto& [traceName, entries] : traces)
         {

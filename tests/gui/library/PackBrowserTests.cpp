@@ -513,12 +513,12 @@ TEST_F (PackBrowser, TheHoveredHeartShowsAgainTwoRefreshesAfterALoad)
 TEST_F (PackBrowser, SaveToMyPresetsLoadsShowsTheLibraryAndProposesAName)
 {
     corvane::test::ScopedPrompts prompts;
-    auto& banks = processor->application.getProgramBanks();
-    Norvex::ProgramBank rock ("Rock", processor->application.templateProgram, &corvane::test::testDescriptor());
-    rock.addOrReplaceProgram (Norvex::Program ("Solo", processor->application.templateProgram), false);
+    auto& banks = processor->testApplication.getProgramBanks();
+    Norvex::ProgramBank rock ("Rock", processor->testApplication.templateProgram, &corvane::test::testDescriptor());
+    rock.addOrReplaceProgram (Norvex::Program ("Solo", processor->testApplication.templateProgram), false);
     banks.addOrReplaceBank (rock, false);
-    processor->application.selectBank (banks.indexOfBank ("Rock"), false);
-    processor->application.selectProgram (0, true);
+    processor->testApplication.selectBank (banks.indexOfBank ("Rock"), false);
+    processor->testApplication.selectProgram (0, true);
     corvane::test::RecordingManagerView view;
     view.setSize (400, 300);
     view.initialise (processor->manager, banks, processor->presetsRoot.getFullPathName(), "cvup", "Preset");

@@ -5,6 +5,7 @@
 #include "common/HeaderConstants.h"
 #include "framework/core/JSON.h"
 #include "gui/library/TracesManagerComponent.h"
+#include "plugin/ProcessorTraceFaces.h"
 #include "services/product/CorvaneTavrelProgram.h"
 #include "services/traces/NeuralTraceManager.h"
 #include "services/traces/NeuralTraceTracingManager.h"
@@ -72,14 +73,16 @@ struct TraceLibraryProcessor : corvane::test::LibraryProcessorStandIn
         full.setModel (Norvex::String ("FullNeuralTraceModel"));
         store.fullProgramTemplate = full;
         session.traceManager = &store;
-        neuralTraces = &store;
-        tracing = &session;
+        neuralTraces = &storeFace;
+        tracing = &sessionFace;
     }
     Norvex::ProgramBankAggregator& getTraceBanks() override { return store.getBanks(); }
     ProgramManager& getTraceManager() override { return store; }
 
     NeuralTraceManager store;
     NeuralTraceTracingManager session;
+    ProcessorTraceLibrary storeFace { store };
+    ProcessorTracingSession sessionFace { session };
 };
 
 class TestableTracesView : public TracesManagerComponent

@@ -47,7 +47,7 @@ protected:
 
         processor = std::make_unique<TestLibraryProcessor> (home.path());
         processor->editor = &editor;
-        auto& app = processor->application;
+        auto& app = processor->testApplication;
         app.addBank ("Live", { "Artist One", "Artist Two", "Artist Plain", "Trace Amp", "Trace Plain", "Trace Lower" },
                      true);
         app.addBank ("default", { "Song" }, false);
@@ -92,7 +92,7 @@ protected:
         browser = std::make_unique<UserPresetBrowserComponent> (*processor, settings);
         browser->refresh();
     }
-    Norvex::ProgramBankAggregator& banks() { return processor->application.getProgramBanks(); }
+    Norvex::ProgramBankAggregator& banks() { return processor->testApplication.getProgramBanks(); }
     juce::StringArray visibleNames()
     {
         juce::StringArray names;
@@ -251,7 +251,7 @@ TEST_F (UserPresetBrowser, HeartsStoreTheFlagWithTheSavedValues)
     const int live = banks().indexOfBank ("Live");
     auto& bank = banks().getBank (live);
     const int artist = bank.indexOfProgram ("Artist One");
-    processor->application.selectProgram (artist, true);
+    processor->testApplication.selectProgram (artist, true);
     bank.getProgram (artist).setParameterValue (1, 0.75f);
     bank.getProgram (artist).setModified (true);
 
@@ -299,7 +299,7 @@ TEST_F (UserPresetBrowser, RowsLoadAfterTheQuestionAndRandomPicksAVisibleRow)
 {
     corvane::test::ScopedPrompts prompts;
     // An unsaved new preset is current: loading asks; Cancel loads nothing.
-    Norvex::Program draft ("Draft", processor->application.templateProgram);
+    Norvex::Program draft ("Draft", processor->testApplication.templateProgram);
     draft.setUnsaved (true);
     banks().getBank (banks().getDefaultBankIndex()).addOrReplaceProgram (draft, true);
     type ("Trace Amp");
@@ -326,7 +326,7 @@ TEST_F (UserPresetBrowser, RowsLoadAfterTheQuestionAndRandomPicksAVisibleRow)
 TEST_F (UserPresetBrowser, TheCurrentPresetIsSelectedAndItsRowOpensTheViewsMenu)
 {
     const int live = banks().indexOfBank ("Live");
-    processor->application.selectProgram (banks().getBank (live).indexOfProgram ("Trace Plain"), true);
+    processor->testApplication.selectProgram (banks().getBank (live).indexOfProgram ("Trace Plain"), true);
     browser->resetForShowing();
     browser->refresh();
     const int selected = browser->table.getSelectedRow();

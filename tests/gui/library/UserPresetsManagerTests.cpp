@@ -27,7 +27,7 @@ struct DroppingProcessor : corvane::test::LibraryProcessorStandIn
     using LibraryProcessorStandIn::LibraryProcessorStandIn;
     void loadUserPreset (int bank, int program) override
     {
-        auto& banks = application.getProgramBanks();
+        auto& banks = testApplication.getProgramBanks();
         const juce::String name (banks.getBank (bank).getProgram (program).getName().toUTF8());
         auto& current = banks.getBank (banks.getDefaultBankIndex());
         for (int p = current.getNumPrograms(); --p >= 0;)
@@ -57,7 +57,7 @@ protected:
         corvane::test::writeLibraryTestPack (home.path());
         processor = std::make_unique<DroppingProcessor> (home.path());
         processor->editor = &editor;
-        processor->application.addBank (
+        processor->testApplication.addBank (
             "Live", { "Clean", "Artist One", "Artist Two", "Artist Plain", "Trace Amp", "Default", "default" }, true);
         const std::map<juce::String, std::map<juce::String, juce::String>> metadata {
             { "Artist One",
@@ -93,7 +93,7 @@ protected:
     {
         view.initialise (processor->manager, banks(), processor->presetsRoot.getFullPathName(), "cvup", "Preset");
     }
-    Norvex::ProgramBankAggregator& banks() { return processor->application.getProgramBanks(); }
+    Norvex::ProgramBankAggregator& banks() { return processor->testApplication.getProgramBanks(); }
     int indexOf (const char* name) { return banks().getBank (live).indexOfProgram (name); }
     std::map<juce::String, juce::StringPairArray> rowsOf (int bank)
     {
@@ -113,10 +113,10 @@ protected:
     Norvex::MidiLearnHandler& installLearnHandler()
     {
         auto owned = std::make_unique<Norvex::MidiLearnHandler> (
-            processor->application.templateProgram,
+            processor->testApplication.templateProgram,
             corvane::test::LibraryProcessorStandIn::toFile (home.path() / "bindings.cvmb"), "MIDI Bindings");
         auto& handler = *owned;
-        processor->application.setMidiLearnHandler (std::move (owned));
+        processor->testApplication.setMidiLearnHandler (std::move (owned));
         return handler;
     }
 };
@@ -179,7 +179,7 @@ TEST_F (UserPresetsManager, LoadingAsksBeforeAnUnsavedPresetIsDiscardedAndOpensM
                juce::StringArray ({ juce::String (live) + " " + juce::String (indexOf ("Trace Amp")) }));
     EXPECT_EQ (editor.calls, juce::StringArray ({ "refresh" }));
 
-    Norvex::Program draft ("Draft", processor->application.templateProgram);
+    Norvex::Program draft ("Draft", processor->testApplication.templateProgram);
     draft.setUnsaved (true);
     banks().getBank (live).addOrReplaceProgram (draft, true);
     processor->loads.clear();
@@ -205,8 +205,8 @@ TEST_F (UserPresetsManager, LoadingAsksBeforeAnUnsavedPresetIsDiscardedAndOpensM
 TEST_F (UserPresetsManager, MenusOfferUndoOnTheCurrentPresetAndMidiLearnOnEveryPreset)
 {
     initialise();
-    processor->application.selectProgram (indexOf ("Clean"), false);
-    auto& history = processor->application.getUndoHandler();
+    processor->testApplication.selectProgram (indexOf ("Clean"), false);
+    auto& history = processor->testApplication.getUndoHandler();
     history.clear();
     EXPECT_EQ (menuLines (view.createItemMenu (live, indexOf ("Clean"), false, true).menu),
                juce::StringArray ({ "1 Undo [off]", "2 Redo [off]", "4 MIDI Learn - Next Preset",

@@ -1,4 +1,5 @@
-#include "EditorStandIn.h"
+#include "PanelMenus.h"
+#include "gui/StandInEditorHost.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/panels/ComboBoxCycleButtons.h"
 #include "gui/panels/InternalCabIRComboBox.h"

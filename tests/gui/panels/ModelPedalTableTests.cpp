@@ -1,4 +1,4 @@
-#include "PanelFixture.h"
+#include "StandInPanelFixture.h"
 #include "common/core/ControlMap.h"
 #include "gui/panels/PedalCompressorComponent.h"
 #include "gui/panels/PedalDoublerComponent.h"

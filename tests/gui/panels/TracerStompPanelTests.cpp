@@ -112,6 +112,25 @@ TEST_F (TracerStompPanels, TheNameShowsTheSlotsTraceAndEmptyForTheDefault)
     EXPECT_EQ (tracer.getTraceNameButton().getButtonText(), juce::String());
 }
 
+// A stored stomp trace the chain refuses is named as refused, with the reason as the tooltip, in
+// its own slot only; the entry stays, and an emptied slot reads empty again.
+TEST_F (TracerStompPanels, ARefusedStoredTraceIsNamedAsRefusedWithTheReason)
+{
+    auto& tracer = showSlot (1);
+    setSlotText (1, "not a trace at all");
+    setSlotText (0, "");
+    tick();
+    EXPECT_EQ (tracer.getTraceNameButton().getButtonText(), "Error: selected trace cannot be played");
+    EXPECT_TRUE (tracer.getTraceNameButton().getTooltip().startsWith ("The trace cannot be read"));
+    EXPECT_EQ (slotText (1), Norvex::String ("not a trace at all"));
+    EXPECT_TRUE (processor.getTraceSlotRefusal (PedalNeuralTracerComponent::slotKeyFor (0)).wasOk());
+
+    setSlotText (1, "");
+    tick();
+    EXPECT_EQ (tracer.getTraceNameButton().getButtonText(), "<Empty>");
+    EXPECT_EQ (tracer.getTraceNameButton().getTooltip(), "");
+}
+
 TEST_F (TracerStompPanels, TheFiveKnobFaceIsDrawnWithTheThreeKnobFacesDesignSize)
 {
     auto& tracer = showSlot (0);

@@ -1,3 +1,4 @@
+#include "../ShownDisplay.h"
 #include "../editor/EditorFixture.h"
 #include "UpdateCheckFixture.h"
 #include "framework/core/File.h"
@@ -471,6 +472,108 @@ TEST_F (Sidebar, TheReplaceQuestionGoesWithItsWindow)
     // The question is a child of the window: closing the window ends it without an answer.
     pumpFor (50);
     EXPECT_TRUE (open == nullptr || ! open->isCurrentlyModal());
+}
+
+// The menus of the bottom row reach over the edge of the window's frame. Once a choice closed the menu and
+// its dialog is up, what the display shows where the menu was is the window's own drawing, frame and all,
+// with no part of the menu left painted there.
+TEST_F (Sidebar, AChoiceLeavesNoPartOfItsMenuOnTheWindowWhileItsDialogShows)
+{
+    auto& editor = open();
+    editor.removeFromDesktop();
+    // A frame as the standalone's: drawn by JUCE, with the one-pixel border the menu reaches over.
+    juce::DocumentWindow frame ("frame", juce::Colours::black, juce::DocumentWindow::closeButton, true);
+    frame.setUsingNativeTitleBar (false);
+    frame.setResizable (false, false);
+    frame.setContentNonOwned (&editor, true);
+    frame.setTopLeftPosition (10, 10);
+    frame.setVisible (true);
+    struct ClearFrame
+    {
+        juce::DocumentWindow& frame;
+        ~ClearFrame()
+        {
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            juce::PopupMenu::dismissAllActiveMenus();
+            frame.clearContentComponent();
+        }
+    } clearFrame { frame };
+    ASSERT_TRUE (pumpUntil ([&frame] { return frame.isShowing() && frame.getPeer() != nullptr; }));
+
+    const auto findMenu = [&frame]() -> juce::Component*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = desktop.getComponent (i);
+                window != &frame && window->isShowing() && dynamic_cast<juce::AlertWindow*> (window) == nullptr)
+                return window;
+        return nullptr;
+    };
+    // The innermost parts of a menu's window: its items, top to bottom.
+    const auto itemsOf = [] (juce::Component& menu)
+    {
+        std::vector<juce::Component*> items;
+        std::function<void (juce::Component&)> collect = [&items, &collect] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (child->getNumChildComponents() == 0 && child->isVisible())
+                    items.push_back (child);
+                collect (*child);
+            }
+        };
+        collect (menu);
+        return items;
+    };
+    // The save menu is opened and "Save As New Preset", its second item, clicked with the real pointer as a
+    // hand does it: the pointer comes to the item and rests, the button goes down and comes up (a choice
+    // by mouse leaves the menu's window up a little longer than one made from the keyboard). A click the
+    // menu misses closes it without a choice; the menu is then opened again, a few times at most.
+    juce::Rectangle<int> menuArea;
+    bool dialogShows = false;
+    for (int attempt = 0; attempt < 5 && ! dialogShows; ++attempt)
+    {
+        editor.sidebar.buttonSave.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&findMenu] { return findMenu() != nullptr; }));
+        const juce::Component::SafePointer<juce::Component> menu (findMenu());
+        ASSERT_NE (menu, nullptr);
+        menuArea = frame.getLocalArea (nullptr, menu->getScreenBounds()).getIntersection (frame.getLocalBounds());
+        ASSERT_FALSE (menuArea.isEmpty()) << "the menu reaches over the frame";
+        ASSERT_GT (menuArea.getBottom(), editor.getBoundsInParent().getBottom()) << "and over the frame's edge";
+        const auto items = itemsOf (*menu);
+        ASSERT_GE (items.size(), 2u);
+        const auto itemCentre = items[1]->getScreenBounds().getCentre();
+        ASSERT_TRUE (movePointerTo (itemCentre.x, itemCentre.y)) << "the display takes no test input";
+        pumpFor (200);
+        ASSERT_TRUE (pressLeftButton (true));
+        pumpFor (100);
+        ASSERT_TRUE (pressLeftButton (false));
+        // (The menu is modal too, while it shows.)
+        ASSERT_TRUE (pumpUntil ([&menu] { return menu == nullptr; }));
+        dialogShows =
+            pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }, 5000);
+    }
+    ASSERT_TRUE (dialogShows);
+
+    // What the frame draws there now, against what the display shows, once it has caught up.
+    const auto differing = [&]
+    {
+        const auto drawn = frame.createComponentSnapshot (menuArea, true, 1.0f);
+        const juce::Image::BitmapData drawnPixels (drawn, juce::Image::BitmapData::readOnly);
+        const auto shown = readShownPixels (frame.getPeer()->getNativeHandle(), menuArea.getX(), menuArea.getY(),
+                                            menuArea.getWidth(), menuArea.getHeight());
+        if (! shown)
+            return -1;
+        int count = 0;
+        for (int y = 0; y < menuArea.getHeight(); ++y)
+            for (int x = 0; x < menuArea.getWidth(); ++x)
+                if ((drawnPixels.getPixelColour (x, y).getARGB() & 0xffffffu)
+                    != (*shown)[static_cast<size_t> (y * menuArea.getWidth() + x)])
+                    ++count;
+        return count;
+    };
+    ASSERT_TRUE (pumpUntil ([&differing] { return differing() == 0; }, 5000))
+        << differing() << " pixels of " << menuArea.toString() << " show something else than the window draws";
 }
 
 TEST_F (Sidebar, TheAppearanceItemsStoreTheThemeAndTickIt)

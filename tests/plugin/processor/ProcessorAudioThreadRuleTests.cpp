@@ -123,6 +123,15 @@ std::vector<AudioThreadInput> audioThreadInputs()
               automate (p, Rig::stompsStatusIndex, 1.0f);
           },
           false },
+        { "consolidation of the external responses switched on inside the block",
+          {},
+          [] (CorvaneProfilerAudioProcessor& p)
+          {
+              for (auto* section : { &p.getRig().tracer.cabinetSectionLeft, &p.getRig().tracer.cabinetSectionRight })
+                  for (int slot = 0; slot < Norvex::CorvaneIRPostProcessorV2<float>::numSlots; ++slot)
+                      section->getExternalIRProcessor (slot).setParameter (
+                          Norvex::ExternalIRProcessor::ConsolidateParameter, 1.0f);
+          } },
     };
 }
 

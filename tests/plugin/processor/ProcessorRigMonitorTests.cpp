@@ -1,7 +1,10 @@
 #include "common/core/ControlMap.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 namespace
 {
@@ -54,6 +57,23 @@ TEST_F (ProcessorRigMonitor, TheTracePreviewIsTheRigsFlagAndItsPlayerTheRigsPrev
         EXPECT_EQ (rig.tracerOpen.load(), on);
         EXPECT_EQ (monitor.isTracePreviewOn(), on);
     }
+}
+
+// The views read the preview player and never write it: an entry they set, and the tone match, go
+// through the monitor to the rig's one way into the player.
+TEST_F (ProcessorRigMonitor, ThePreviewPlayerIsReadOnlyAndItsEntriesGoThroughTheMonitor)
+{
+    static_assert (std::is_const_v<std::remove_reference_t<decltype (monitor.getPreviewTracePlayer())>>);
+    const Norvex::String& key = Norvex::TracePlayerKeys::PreviewRawTrace;
+    for (const bool raw : { true, false })
+    {
+        monitor.handOverPreviewMetadata (key, Norvex::Variant (raw));
+        EXPECT_EQ (rig.previewTracePlayer.getMetadata (key).getBool(), raw);
+        EXPECT_EQ (monitor.getPreviewTracePlayer().copyMetadata (key).getBool(), raw);
+    }
+    EXPECT_TRUE (monitor.getPreviewTracePlayer().copyMetadata ("No such entry").isNull());
+    EXPECT_TRUE (monitor.matchPreviewTrace ("", "", "").failed());
+    EXPECT_EQ (rig.previewTracePlayer.getProcessingState(), Norvex::AudioProcessor::Active);
 }
 
 TEST_F (ProcessorRigMonitor, ATappedRateReachesEveryTremoloEngine)

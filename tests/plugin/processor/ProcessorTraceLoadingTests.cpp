@@ -35,9 +35,7 @@ Norvex::String traceDataOf (const std::string& model)
 
 const std::string& playableModel()
 {
-    static const std::string model =
-        corvane::test::writeTraceDocument ({ corvane::test::TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }).dump();
-    return model;
+    return corvane::test::smallPlayableTraceModel();
 }
 
 // Counts the change gestures of one host parameter and the value changes made inside them.
@@ -551,4 +549,88 @@ TEST_F (ProcessorTraceLoading, ARefusedTraceLeavesTheProgramAndTheSessionOnWhatP
     // The same traces with a model the chain plays load.
     EXPECT_TRUE (processor.checkNeuralTrace (item ("Next", "Amp + Cab")).wasOk());
     EXPECT_TRUE (processor.checkNeuralTrace (mergedItem()).wasOk());
+}
+
+// A session saved while a trace played reopens where that trace is now refused (damaged, another
+// architecture, another user's): the slot plays nothing and its program says so, the entry stays
+// as it was saved, and the reason is there for the view. A playable entry clears the reason.
+TEST_F (ProcessorTraceLoading, AReopenedSessionWithARefusedTraceShowsWhatPlaysAndWhy)
+{
+    nlohmann::json otherArchitecture = nlohmann::json::parse (playableModel());
+    otherArchitecture["architecture"] = "Transformer";
+    const struct
+    {
+        const char* name;
+        std::string traceData;  // empty: the playable model
+        std::string slotText;   // not empty: the slot's entry as it is
+        std::string foreignKey; // not empty: the trace enciphered with this key
+    } cases[] = {
+        { "Damaged model JSON", "{\"architecture\": \"WaveNet\", \"weights\": [0.1,", "", "" },
+        { "Other architecture", otherArchitecture.dump(), "", "" },
+        { "Empty model", "{}", "", "" },
+        { "Model no base64", "\x01", "", "" },
+        { "Unreadable trace", "", "not a trace at all", "" },
+        { "Another user's trace", "", "", "another user's key" },
+    };
+    const Norvex::String* const slotKeys[] = { &tracerAmpTraceKey, &tracerStomp2TraceKey };
+    Processor reopened;
+    ASSERT_TRUE (corvane::test::waitForTraceRegistration (reopened));
+    const auto reopenWith = [&] (const Norvex::String& slotKey, const Norvex::String& text)
+    {
+        processor.setProgramMetadata (slotKey, Variant (text));
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        reopened.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    };
+    const auto modelOf = [&] (const Norvex::String& slotKey)
+    {
+        const Norvex::String& key = slotKey == tracerAmpTraceKey ? Norvex::TracerKeys::NeuralTracerAmpNamModelData
+                                                                 : Norvex::TracerKeys::NeuralTracerStomp2NamModelData;
+        return reopened.getRig().tracer.getMetadata (key).toString().toStdString();
+    };
+
+    for (const Norvex::String* slotKey : slotKeys)
+    {
+        // A playable trace in the slot plays after reopening, with no reason shown.
+        const Norvex::String playing = processor.exportProgramText (traceProgram ("Playing", "Amp"));
+        reopenWith (*slotKey, playing);
+        ASSERT_EQ (reopened.getTraceProgram (*slotKey).getName().toStdString(), "Playing");
+        ASSERT_FALSE (modelOf (*slotKey).empty());
+        ASSERT_TRUE (reopened.getTraceSlotRefusal (*slotKey).wasOk());
+
+        for (const auto& c : cases)
+        {
+            Norvex::Program trace = traceProgram (c.name, "Amp");
+            if (! c.traceData.empty())
+                trace.setMetadata ("TraceData", Variant (c.traceData == "\x01" ? Norvex::String ("!! not base64 !!")
+                                                                               : traceDataOf (c.traceData)));
+            const Norvex::String text = ! c.slotText.empty()     ? Norvex::String (c.slotText)
+                                        : ! c.foreignKey.empty() ? ProgramExportText::encode (trace, c.foreignKey)
+                                                                 : processor.exportProgramText (trace);
+            reopenWith (*slotKey, text);
+
+            const auto label = std::string (c.name) + " in " + slotKey->toStdString();
+            EXPECT_EQ (reopened.getTraceProgram (*slotKey).getName().toStdString(), "Default") << label;
+            EXPECT_EQ (modelOf (*slotKey), "") << label;
+            const Variant& entry = reopened.getProgramMetadata (*slotKey);
+            EXPECT_TRUE (entry.isString() && entry.getString() == text) << label;
+            // The reason is the one a load of the same trace from the library gives.
+            Norvex::Program refusedItem = item (c.name, "Amp");
+            refusedItem.setMetadata (tracerAmpTraceKey, Variant (text));
+            const Norvex::Result refusal = reopened.getTraceSlotRefusal (*slotKey);
+            EXPECT_TRUE (refusal.failed()) << label;
+            EXPECT_EQ (refusal.getMessage(), processor.checkNeuralTrace (refusedItem).getMessage()) << label;
+            // The other slot keeps what it played.
+            const Norvex::String& other = slotKey == slotKeys[0] ? *slotKeys[1] : *slotKeys[0];
+            EXPECT_TRUE (reopened.getTraceSlotRefusal (other).wasOk()) << label;
+        }
+
+        // A playable entry plays again and the reason goes; an empty one plays nothing, with no reason.
+        reopenWith (*slotKey, playing);
+        EXPECT_EQ (reopened.getTraceProgram (*slotKey).getName().toStdString(), "Playing");
+        EXPECT_TRUE (reopened.getTraceSlotRefusal (*slotKey).wasOk());
+        reopenWith (*slotKey, Norvex::String());
+        EXPECT_EQ (reopened.getTraceProgram (*slotKey).getName().toStdString(), "Default");
+        EXPECT_TRUE (reopened.getTraceSlotRefusal (*slotKey).wasOk());
+    }
 }

@@ -1,6 +1,7 @@
 #include "ExportTextWriter.h"
 #include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/TraceDocumentWriter.h"
 #include "support/TraceRegistrationWait.h"
 
 #include "framework/core/Base64.h"
@@ -29,7 +30,9 @@ protected:
     {
         Norvex::Program trace (processor.getServices().traceManager.defaultTraceProgram);
         trace.setName ("Crunch");
-        trace.setMetadata ("TraceData", Norvex::Variant (Norvex::String (Norvex::base64Encode ("{}", 2))));
+        const std::string& model = corvane::test::smallPlayableTraceModel();
+        trace.setMetadata ("TraceData",
+                           Norvex::Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
         trace.setMetadata ("TraceType", Norvex::Variant (traceType));
         trace.setMetadata ("TonestackModel", Norvex::Variant (tonestack));
         trace.setMetadata ("CompensationSpectrum", Norvex::Variant ("AAA="));
@@ -113,6 +116,10 @@ TEST_F (ProcessorTraceSlots, AnUndecodableTextEmptiesTheSlot)
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpCompensationSpectrum), "");
     // The trace type stays as it was.
     EXPECT_EQ (tracerText (TracerKeys::NeuralTracerAmpTraceType), "AmpCab");
+    // The reason is kept for the views; an emptied slot has none.
+    EXPECT_TRUE (processor.getTraceSlots().refusalOf (0).failed());
+    processor.getTraceSlots().loadAmp ("", true);
+    EXPECT_TRUE (processor.getTraceSlots().refusalOf (0).wasOk());
 }
 
 // Only a traced amplifier without a cabinet plays through the plug-in's cabinets.

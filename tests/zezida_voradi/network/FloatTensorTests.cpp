@@ -47,6 +47,27 @@ TEST (FloatTensor, ResizeIsContiguousWithRowsFastestAndKeepsStoragePositions)
     EXPECT_EQ (t.at (0, 3), 0.0f) << "new elements are zero";
 }
 
+TEST (FloatTensor, ResizeRowsKeepsEachRowTogetherAndEveryElementWithinBothShapes)
+{
+    FloatTensor t = numbered (2, 3);
+    t.resizeRows (3, 4);
+    EXPECT_EQ (t.stride0, 4u);
+    EXPECT_EQ (t.stride1, 1u);
+    for (uint64_t r = 0; r < 3; ++r)
+        for (uint64_t c = 0; c < 4; ++c)
+        {
+            const float expected = r < 2 && c < 3 ? float (10 * c + r) : 0.0f;
+            EXPECT_EQ (t.at (r, c), expected) << r << ", " << c;
+            EXPECT_EQ (t.data[r * 4 + c], expected) << r << ", " << c;
+        }
+    t.resizeRows (2, 2);
+    EXPECT_EQ (t.at (1, 1), 11.0f);
+    EXPECT_EQ (t.data[3], 11.0f);
+    const FloatTensor source = numbered (2, 3);
+    FloatTensor v = source.columns (0, 2);
+    EXPECT_THROW (v.resizeRows (1, 1), std::runtime_error);
+}
+
 TEST (FloatTensor, ViewRanges)
 {
     const FloatTensor source = numbered (2, 5, 2);

@@ -264,11 +264,13 @@ TEST (WaveNetForward, EveryArchitectureMatchesTheDoublePrecisionReferenceWithinA
 
 // The output of a network played in blocks of 101 and 27 in turn, which leave frames over after
 // every group size the layer kernels use (groups of 16, 8, 4 and 2 frames, and single frames).
-std::vector<double> playInOddBlocks (const nlohmann::json& document, bool fused, const std::vector<double>& signal)
+std::vector<double> playInOddBlocks (const nlohmann::json& document, bool fused, bool channelRows,
+                                     const std::vector<double>& signal)
 {
     std::unique_ptr<WaveNetModel> model;
     loadTraceModel (model, document);
     model->fusedLayers = fused;
+    model->setChannelRows (channelRows);
     std::vector<double> output (signal.size());
     for (size_t done = 0, block = 0; done < signal.size(); ++block)
     {
@@ -279,11 +281,14 @@ std::vector<double> playInOddBlocks (const nlohmann::json& document, bool fused,
     return output;
 }
 
-TEST (WaveNetForward, EveryArchitecturePlaysTheSameBitsOnEveryInstructionSetWithFusedLayersOrSeparatePasses)
+TEST (WaveNetForward,
+      EveryArchitecturePlaysTheSameBitsOnEveryInstructionSetWithFusedLayersOrSeparatePassesInEitherLayout)
 {
     // Every architecture's layer arrays (those with impulse responses skipped: their layer arrays are
     // the Standard's), then layers of one and two taps (the fused kernels keep the last tap's frames for
-    // the residual), odd channel counts and other even ones.
+    // the residual), odd channel counts and other even ones. Each frame's channels together (the
+    // frame-by-frame kernels, as every network played before rows of frames) or each channel's frames
+    // together: the same bits.
     std::vector<std::pair<std::string, nlohmann::json>> documents;
     for (const TraceArchitecture& architecture : traceArchitectures())
         if (architecture.preIrSize == 0 && architecture.postIrSize == 0)
@@ -305,15 +310,17 @@ TEST (WaveNetForward, EveryArchitecturePlaysTheSameBitsOnEveryInstructionSetWith
             ScopedSimdVariant scope (variant);
             if (! scope.isActive())
                 continue;
-            for (const bool fused : { true, false })
-            {
-                const std::vector<double> output = playInOddBlocks (document, fused, signal);
-                if (first.empty())
-                    first = output;
-                else
-                    EXPECT_EQ (std::memcmp (first.data(), output.data(), output.size() * sizeof (double)), 0)
-                        << name << ", " << SimdDispatch::getName (variant) << (fused ? " fused" : " separate");
-            }
+            for (const bool channelRows : { false, true })
+                for (const bool fused : { true, false })
+                {
+                    const std::vector<double> output = playInOddBlocks (document, fused, channelRows, signal);
+                    if (first.empty())
+                        first = output;
+                    else
+                        EXPECT_EQ (std::memcmp (first.data(), output.data(), output.size() * sizeof (double)), 0)
+                            << name << ", " << SimdDispatch::getName (variant) << (fused ? " fused" : " separate")
+                            << (channelRows ? ", rows of frames" : ", frame by frame");
+                }
         }
     }
 }
@@ -329,46 +336,93 @@ TEST (WaveNetForward, HistoriesKeepAFewReceptiveFieldsAndRewindWithoutChangingAB
 {
     // The standard network's histories hold its span and room for a few more, not a second of
     // frames: they rewind every few blocks. A model prepared for blocks so long that its histories
-    // never rewind over the signal plays the same bits in the same blocks of 64.
+    // never rewind over the signal plays the same bits in the same blocks of 64, in either layout.
     const nlohmann::json document = writeTraceDocument (standardTraceStages());
-    std::unique_ptr<WaveNetModel> rewinding, spacious;
-    loadTraceModel (rewinding, document);
-    loadTraceModel (spacious, document);
-    for (const WaveNetStage& stage : rewinding->stages)
-        for (const FloatTensor& history : stage.histories)
-            EXPECT_LE (history.cols, uint64_t (3 * stage.span()) + 2 * WaveNetModel::defaultCapacity);
-    const std::vector<double> signal = testSignal (20000);
-    spacious->prepare (signal.size());
-    ASSERT_GE (spacious->stages.front().histories.front().cols, spacious->stages.front().span() + signal.size());
-
-    std::vector<double> rewound (signal.size()), straight (signal.size());
-    for (size_t done = 0; done < signal.size(); done += 64)
+    for (const bool channelRows : { false, true })
     {
-        const size_t n = std::min<size_t> (64, signal.size() - done);
-        rewinding->process (signal.data() + done, rewound.data() + done, n, true, 1.0f, 0.8f, -92.0f);
-        spacious->process (signal.data() + done, straight.data() + done, n, true, 1.0f, 0.8f, -92.0f);
+        SCOPED_TRACE (channelRows ? "rows of frames" : "frame by frame");
+        std::unique_ptr<WaveNetModel> rewinding, spacious;
+        loadTraceModel (rewinding, document);
+        loadTraceModel (spacious, document);
+        rewinding->setChannelRows (channelRows);
+        spacious->setChannelRows (channelRows);
+        for (const WaveNetStage& stage : rewinding->stages)
+            for (const FloatTensor& history : stage.histories)
+                EXPECT_LE (history.cols, uint64_t (3 * stage.span()) + 2 * WaveNetModel::defaultCapacity);
+        const std::vector<double> signal = testSignal (20000);
+        spacious->prepare (signal.size());
+        ASSERT_GE (spacious->stages.front().histories.front().cols, spacious->stages.front().span() + signal.size());
+
+        std::vector<double> rewound (signal.size()), straight (signal.size());
+        for (size_t done = 0; done < signal.size(); done += 64)
+        {
+            const size_t n = std::min<size_t> (64, signal.size() - done);
+            rewinding->process (signal.data() + done, rewound.data() + done, n, true, 1.0f, 0.8f, -92.0f);
+            spacious->process (signal.data() + done, straight.data() + done, n, true, 1.0f, 0.8f, -92.0f);
+        }
+        EXPECT_EQ (std::memcmp (rewound.data(), straight.data(), signal.size() * sizeof (double)), 0);
     }
-    EXPECT_EQ (std::memcmp (rewound.data(), straight.data(), signal.size() * sizeof (double)), 0);
 }
 
-TEST (WaveNetForward, PreparingALongerBlockKeepsThePastBitForBit)
+TEST (WaveNetForward, PreparingALongerBlockOrChangingTheLayoutKeepsThePastBitForBit)
 {
-    // Growing the histories for longer blocks keeps every column: the same blocks of 64 played with
-    // a prepare (2048) in the middle give the bits of a model that was never prepared again.
+    // Growing the histories for longer blocks keeps every column, and laying them out again keeps
+    // every value: the same blocks of 64 played with a prepare (2048) or a change of layout in the
+    // middle give the bits of a model that was left alone, in either layout.
     const nlohmann::json document = writeTraceDocument (standardTraceStages());
-    std::unique_ptr<WaveNetModel> grown, kept;
-    loadTraceModel (grown, document);
-    loadTraceModel (kept, document);
-    const std::vector<double> signal = testSignal (8192);
-    std::vector<double> a (signal.size()), b (signal.size());
-    for (size_t done = 0; done < signal.size(); done += 64)
+    for (const bool channelRows : { false, true })
+        for (const bool relaid : { false, true })
+        {
+            SCOPED_TRACE (std::string (channelRows ? "rows of frames" : "frame by frame")
+                          + (relaid ? ", laid out again" : ", prepared again"));
+            std::unique_ptr<WaveNetModel> changed, kept;
+            loadTraceModel (changed, document);
+            loadTraceModel (kept, document);
+            changed->setChannelRows (channelRows);
+            kept->setChannelRows (channelRows);
+            const std::vector<double> signal = testSignal (8192);
+            std::vector<double> a (signal.size()), b (signal.size());
+            for (size_t done = 0; done < signal.size(); done += 64)
+            {
+                if (done == 3008)
+                {
+                    if (relaid)
+                        changed->setChannelRows (! channelRows);
+                    else
+                        changed->prepare (2048);
+                }
+                changed->process (signal.data() + done, a.data() + done, 64, false, 1.0f, 1.0f, -92.0f);
+                kept->process (signal.data() + done, b.data() + done, 64, false, 1.0f, 1.0f, -92.0f);
+            }
+            EXPECT_EQ (std::memcmp (a.data(), b.data(), signal.size() * sizeof (double)), 0);
+        }
+}
+
+TEST (WaveNetForward, NetworksTakeRowsOfFramesUnlessEveryStageHasAWidthTheFrameKernelsPlayFaster)
+{
+    // With registers of 4 floats every even width up to 32 plays faster frame by frame; with wider
+    // ones only 8, 16 and 32 channels do.
+    const struct
     {
-        if (done == 3008)
-            grown->prepare (2048);
-        grown->process (signal.data() + done, a.data() + done, 64, false, 1.0f, 1.0f, -92.0f);
-        kept->process (signal.data() + done, b.data() + done, 64, false, 1.0f, 1.0f, -92.0f);
+        int64_t channels, head;
+        bool rowsWide, rowsNarrow;
+    } cases[] = { { 16, 8, false, false }, { 32, 16, false, false }, { 12, 6, true, false }, { 24, 12, true, false },
+                  { 4, 2, true, false },   { 16, 6, true, false },   { 18, 9, true, true },  { 5, 3, true, true } };
+    for (SimdVariant variant : allSimdVariants)
+    {
+        ScopedSimdVariant scope (variant);
+        if (! scope.isActive())
+            continue;
+        const bool narrow = variant == SimdVariant::Portable || variant == SimdVariant::Vector128;
+        for (const auto& c : cases)
+        {
+            std::unique_ptr<WaveNetModel> model;
+            loadTraceModel (model, writeTraceDocument ({ TraceStage { 1, 1, c.head, c.channels, 3, { 1, 2 }, false },
+                                                         TraceStage { c.channels, 1, 1, c.head, 3, { 1, 2 }, true } }));
+            EXPECT_EQ (model->hasChannelRows(), narrow ? c.rowsNarrow : c.rowsWide)
+                << c.channels << "/" << c.head << ", " << SimdDispatch::getName (variant);
+        }
     }
-    EXPECT_EQ (std::memcmp (a.data(), b.data(), signal.size() * sizeof (double)), 0);
 }
 
 std::unique_ptr<WaveNetModel> smallModel (const TraceDocumentOptions& options = {})

@@ -55,7 +55,7 @@ protected:
         processor = std::make_unique<corvane::test::LibraryProcessorStandIn> (home.path());
         context = std::make_unique<RecordingSearchContext> (*processor);
 
-        auto& app = processor->application;
+        auto& app = processor->testApplication;
         app.addBank ("Blues", { "Clean 1", "Default" }, false);
         app.addBank ("default", { "Song" }, false);
         app.addBank ("Live", { "From Pack" }, true);
@@ -86,7 +86,7 @@ protected:
 
     Norvex::Program& presetNamed (const char* folder, const char* name)
     {
-        auto& banks = processor->application.getProgramBanks();
+        auto& banks = processor->testApplication.getProgramBanks();
         auto& bank = banks.getBank (banks.indexOfBank (folder));
         for (int p = 0; p < bank.getNumPrograms(); ++p)
             if (bank.getProgram (p).getName() == name)
@@ -214,7 +214,7 @@ TEST_F (LocalSearchResults, RowActionsReachTheWindow)
     blues.action();
     blues.children[0].action();
     EXPECT_EQ (context->calls, juce::StringArray ({ "preset browser 11", "refresh" }));
-    auto& banks = processor->application.getProgramBanks();
+    auto& banks = processor->testApplication.getProgramBanks();
     const int folder = banks.indexOfBank ("Blues");
     int preset = -1;
     for (int p = 0; p < banks.getBank (folder).getNumPrograms(); ++p)
@@ -250,8 +250,8 @@ TEST_F (LocalSearchResults, TraceRowsLoadIntoTheSlotOfTheirType)
 
 TEST_F (LocalSearchResults, UnsavedPresetAsksFirstAndCancelKeepsIt)
 {
-    auto& banks = processor->application.getProgramBanks();
-    Norvex::Program draft ("Draft", processor->application.templateProgram);
+    auto& banks = processor->testApplication.getProgramBanks();
+    Norvex::Program draft ("Draft", processor->testApplication.templateProgram);
     draft.setUnsaved (true);
     banks.getBank (banks.getDefaultBankIndex()).addOrReplaceProgram (draft, true);
     const auto presets = search ("clean 1", false)[1].rows;

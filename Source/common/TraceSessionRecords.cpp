@@ -1,0 +1,3 @@
+#include "common/TraceSessionRecords.h"
+
+const juce::String tracingErrorReportFileName ("_Tracing Error Report.txt");

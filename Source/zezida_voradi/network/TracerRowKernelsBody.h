@@ -1,0 +1,393 @@
+// The trace network's kernels over rows of frames (each channel's frames together, as the model keeps
+// its histories), included at the end of TracerKernelsBody.h inside the same namespace. Each vector
+// holds one channel of consecutive frames, so every lane is a frame of its own and any channel count
+// fills the registers; the weights are the broadcast operand. Each element sees the operations of the
+// frame-by-frame kernels above in their order (products summed low and high halves, then high + low;
+// bias, taps 0 … K−1, mix-in; residual, product, bias), so both layouts give the same bits.
+
+// Output rows worked on together and vectors of frames side by side, for layers of `channels`
+// channels (0: any): the running sums of both and the layer's pre-activations stay in registers
+// (three sets of rows × vectors, plus the inputs). Layers of up to 6 channels take two vectors of
+// frames at once, so that enough sums run side by side (8 and 12 channels measured faster with one).
+constexpr int rowsTogether (int channels)
+{
+    return TRACER_LANES == 16 && (channels == 0 || channels > 8) ? 8 : 4;
+}
+constexpr int vectorsTogether (int channels)
+{
+    return TRACER_LANES == 16 && channels > 0 && channels <= 6 ? 2 : 1;
+}
+
+typedef float Floats1 __attribute__ ((vector_size (4)));
+typedef int32_t Ints1 __attribute__ ((vector_size (4)));
+template <>
+struct FloatsOfWidth<1>
+{
+    typedef Floats1 Type;
+};
+template <>
+struct IntsOf<Floats1>
+{
+    typedef Ints1 Type;
+};
+
+// `fixedChannels` the layers' channel count where the compiler is to know it (the blocks of rows and
+// the bounds of the depth are then constants), 0 for any.
+template <typename Vector, int vectors, int fixedChannels = 0>
+struct RowsOfFrames
+{
+    static constexpr int width = int (sizeof (Vector) / sizeof (float));
+    static constexpr uint64_t frames = uint64_t (width) * uint64_t (vectors);
+    typedef typename IntsOf<Vector>::Type Ints;
+
+    // value in every lane, its bits as they are (one broadcast: filled lane by lane, the compiler
+    // stores the lanes and loads them back as a vector, which waits on every store).
+    __attribute__ ((always_inline)) static Vector everyLane (float value)
+    {
+        int32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return (Vector) (Ints {} + bits);
+    }
+
+    // product[r][v] = row r of A (a: its element (r, 0); element (r, k) at a[r + k · lda]) times the
+    // frames at b (element (k, v · width + i) at b[k · ldb + v · width + i]): the order of the
+    // general product, low over k < depth / 2 and high over the rest (an odd depth's last term
+    // last), then high + low; the one term where the depth is 1.
+    template <int rows, int fixedDepth = 0>
+    __attribute__ ((always_inline)) static void product (uint64_t anyDepth, const float* a, uint64_t anyLda,
+                                                         const float* b, uint64_t ldb, Vector (&result)[rows][vectors])
+    {
+        const uint64_t depth = fixedDepth > 0 ? uint64_t (fixedDepth) : anyDepth;
+        const uint64_t lda = fixedDepth > 0 ? uint64_t (fixedDepth) : anyLda;
+        const uint64_t half = depth / 2;
+        Vector in[vectors], inHalf[vectors];
+#pragma GCC unroll 4
+        for (int v = 0; v < vectors; ++v)
+            load (in[v], b + v * width);
+        if (half == 0)
+        {
+#pragma GCC unroll 8
+            for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 4
+                for (int v = 0; v < vectors; ++v)
+                    result[r][v] = in[v] * a[r];
+            return;
+        }
+        Vector low[rows][vectors], high[rows][vectors];
+#pragma GCC unroll 4
+        for (int v = 0; v < vectors; ++v)
+            load (inHalf[v], b + half * ldb + v * width);
+#pragma GCC unroll 8
+        for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+            {
+                low[r][v] = in[v] * a[r];
+                high[r][v] = inHalf[v] * a[r + half * lda];
+            }
+            // A loop: unrolled, the compiler loads ahead of the products and spills.
+#pragma GCC unroll 1
+        for (uint64_t k = 1; k < half; ++k)
+        {
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+            {
+                load (in[v], b + k * ldb + v * width);
+                load (inHalf[v], b + (k + half) * ldb + v * width);
+            }
+#pragma GCC unroll 8
+            for (int r = 0; r < rows; ++r)
+            {
+                const float w = a[r + k * lda], wHalf = a[r + (k + half) * lda];
+#pragma GCC unroll 4
+                for (int v = 0; v < vectors; ++v)
+                {
+                    low[r][v] = low[r][v] + in[v] * w;
+                    high[r][v] = high[r][v] + inHalf[v] * wHalf;
+                }
+            }
+        }
+        if (depth % 2 != 0)
+        {
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+                load (in[v], b + (depth - 1) * ldb + v * width);
+#pragma GCC unroll 8
+            for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 4
+                for (int v = 0; v < vectors; ++v)
+                    high[r][v] = high[r][v] + in[v] * a[r + (depth - 1) * lda];
+        }
+#pragma GCC unroll 8
+        for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+                result[r][v] = high[r][v] + low[r][v];
+    }
+
+    __attribute__ ((always_inline)) static uint64_t channelCount (const TracerRowsLayer& s)
+    {
+        return fixedChannels > 0 ? uint64_t (fixedChannels) : s.channels;
+    }
+
+    // Rows r0 … r0 + rows − 1 of C at frames t … of a general product (see TracerKernels::rowsProduct).
+    template <int rows>
+    __attribute__ ((always_inline)) static void productRows (const TracerRowsProduct& p, uint64_t r0, uint64_t t)
+    {
+        Vector result[rows][vectors];
+        product<rows> (p.depth, p.a + r0, p.rows, p.b + t, p.ldb, result);
+#pragma GCC unroll 8
+        for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+            {
+                float* at = p.c + (r0 + uint64_t (r)) * p.ldc + t + uint64_t (v * width);
+                Vector x = result[r][v];
+                if (p.accumulate)
+                {
+                    Vector old;
+                    load (old, at);
+                    x = old + x;
+                }
+                if (p.bias != nullptr)
+                    x = x + p.bias[r0 + uint64_t (r)];
+                store (at, x);
+            }
+    }
+
+    // A depth-8 row vector, p_i = a_i b_i + a_(i+4) b_(i+4), the product (p1 + p3) + (p0 + p2): the
+    // order of TracerKernels::rowVector.
+    __attribute__ ((always_inline)) static void rowVectorFrames (const TracerRowsProduct& p, uint64_t t)
+    {
+#pragma GCC unroll 4
+        for (int v = 0; v < vectors; ++v)
+        {
+            const float* b = p.b + t + uint64_t (v * width);
+            Vector sums[4];
+#pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i)
+            {
+                Vector x, y;
+                load (x, b + uint64_t (i) * p.ldb);
+                load (y, b + uint64_t (i + 4) * p.ldb);
+                sums[i] = p.a[i] * x + p.a[i + 4] * y;
+            }
+            Vector product = (sums[1] + sums[3]) + (sums[0] + sums[2]);
+            float* at = p.c + t + uint64_t (v * width);
+            if (p.accumulate)
+            {
+                Vector old;
+                load (old, at);
+                product = old + product;
+            }
+            if (p.bias != nullptr)
+                product = product + p.bias[0];
+            store (at, product);
+        }
+    }
+
+    static void productFrames (const TracerRowsProduct& p, uint64_t t)
+    {
+        if (p.rows == 1 && p.depth == 8)
+        {
+            rowVectorFrames (p, t);
+            return;
+        }
+        forRowBlocks (
+            p.rows, [&](auto rows, uint64_t r0)
+                        __attribute__ ((always_inline)) { productRows<decltype (rows)::value> (p, r0, t); });
+    }
+
+    // visit (rows, r0) for blocks of rowsTogether rows, then the rows left in blocks of 4, 2 and 1
+    // (rows an integral constant).
+    template <typename Visit>
+    __attribute__ ((always_inline)) static void forRowBlocks (uint64_t anyCount, Visit&& visit)
+    {
+        constexpr int together = rowsTogether (fixedChannels);
+        // A known count of more than `together` rows that splits into equal blocks of at most that
+        // many takes those (measured faster than full blocks and a short one; a single block of 6
+        // rows measured slower than blocks of 4 and 2).
+        constexpr int blocks = (fixedChannels + together - 1) / together;
+        if constexpr (fixedChannels > 0 && blocks > 1 && fixedChannels % blocks == 0
+                      && blocks * together != fixedChannels)
+        {
+            constexpr int rows = fixedChannels / blocks;
+#pragma GCC unroll 8
+            for (int b = 0; b < blocks; ++b)
+                visit (std::integral_constant<int, rows> {}, uint64_t (b * rows));
+            return;
+        }
+        const uint64_t count = fixedChannels > 0 ? uint64_t (fixedChannels) : anyCount;
+        uint64_t r0 = 0;
+#pragma GCC unroll 8
+        for (; r0 + together <= count; r0 += together)
+            visit (std::integral_constant<int, together> {}, r0);
+        static_assert (together <= 8);
+        if constexpr (together > 4)
+            if (r0 + 4 <= count)
+            {
+                visit (std::integral_constant<int, 4> {}, r0);
+                r0 += 4;
+            }
+        if (r0 + 2 <= count)
+        {
+            visit (std::integral_constant<int, 2> {}, r0);
+            r0 += 2;
+        }
+        if (r0 < count)
+            visit (std::integral_constant<int, 1> {}, r0);
+    }
+
+    // Rows r0 … of the layer's pre-activations at frames t …: bias, the taps in order, the mix-in;
+    // activated, stored and added to the head input.
+    template <int rows>
+    __attribute__ ((always_inline)) static void activationRows (const TracerRowsLayer& s, uint64_t r0, uint64_t t)
+    {
+        const uint64_t channels = fixedChannels > 0 ? uint64_t (fixedChannels) : s.channels;
+        const uint64_t square = channels * channels;
+        Vector z[rows][vectors];
+#pragma GCC unroll 8
+        for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+                z[r][v] = everyLane (s.convBias[r0 + uint64_t (r)]);
+        for (uint64_t tap = 0; tap < s.taps; ++tap)
+        {
+            const uint64_t back = (s.taps - 1 - tap) * s.dilation;
+            Vector taken[rows][vectors];
+            product<rows, fixedChannels> (channels, s.tapWeights + tap * square + r0, channels, s.current + t - back,
+                                          s.currentStride, taken);
+#pragma GCC unroll 8
+            for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 4
+                for (int v = 0; v < vectors; ++v)
+                    z[r][v] = z[r][v] + taken[r][v];
+        }
+        Vector condition[vectors];
+#pragma GCC unroll 4
+        for (int v = 0; v < vectors; ++v)
+            load (condition[v], s.condition + t + uint64_t (v * width));
+#pragma GCC unroll 8
+        for (int r = 0; r < rows; ++r)
+        {
+            const float mix = s.mixWeight[r0 + uint64_t (r)];
+            float* activated = s.activated + (r0 + uint64_t (r)) * s.blockStride + t;
+            float* head = s.headInput + (r0 + uint64_t (r)) * s.blockStride + t;
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+            {
+                Vector x = z[r][v] + mix * condition[v];
+                activateVector<Vector, Ints> (x);
+                store (activated + v * width, x);
+                Vector h;
+                load (h, head + v * width);
+                store (head + v * width, h + x);
+            }
+        }
+    }
+
+    // Rows r0 … of the layer's output at frames t …: (residual + projection · activated) + bias.
+    template <int rows>
+    __attribute__ ((always_inline)) static void projectionRows (const TracerRowsLayer& s, uint64_t r0, uint64_t t)
+    {
+        Vector projected[rows][vectors];
+        product<rows, fixedChannels> (s.channels, s.projectionWeight + r0, s.channels, s.activated + t, s.blockStride,
+                                      projected);
+#pragma GCC unroll 8
+        for (int r = 0; r < rows; ++r)
+        {
+            const uint64_t row = r0 + uint64_t (r);
+            const float bias = s.projectionBias[row];
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+            {
+                Vector residual;
+                load (residual, s.current + row * s.currentStride + t + uint64_t (v * width));
+                store (s.output + row * s.outputStride + t + uint64_t (v * width), (residual + projected[r][v]) + bias);
+            }
+        }
+    }
+
+    // The whole layer at frames t …: every row's activation, then every row's projection (which
+    // reads all the rows just activated).
+    static void layerFrames (const TracerRowsLayer& s, uint64_t t)
+    {
+        forRowBlocks (
+            s.channels, [&](auto rows, uint64_t r0)
+                            __attribute__ ((always_inline)) { activationRows<decltype (rows)::value> (s, r0, t); });
+        if (s.output == nullptr)
+            return;
+        forRowBlocks (
+            s.channels, [&](auto rows, uint64_t r0)
+                            __attribute__ ((always_inline)) { projectionRows<decltype (rows)::value> (s, r0, t); });
+    }
+};
+
+// visit (kernel, t) over the frames 0 … columns − 1: groups of vectors side by side, single vectors,
+// then narrower vectors down to single frames, each frame once (those for any channel count: short
+// and odd blocks only reach them).
+template <template <typename, int, int> class Frames, int fixedChannels, typename Visit>
+__attribute__ ((always_inline)) inline void forFrames (uint64_t columns, Visit&& visit)
+{
+    uint64_t t = 0;
+    typedef Frames<FloatsN, vectorsTogether (fixedChannels), fixedChannels> Together;
+    for (; t + Together::frames <= columns; t += Together::frames)
+        visit (Together {}, t);
+    if constexpr (vectorsTogether (fixedChannels) > 1)
+        for (; t + lanes <= columns; t += lanes)
+            visit (Frames<FloatsN, 1, fixedChannels> {}, t);
+    if constexpr (lanes > 8)
+        if (t + 8 <= columns)
+        {
+            visit (Frames<Floats8, 1, 0> {}, t);
+            t += 8;
+        }
+    if constexpr (lanes > 4)
+        if (t + 4 <= columns)
+        {
+            visit (Frames<Floats4, 1, 0> {}, t);
+            t += 4;
+        }
+    for (; t < columns; ++t)
+        visit (Frames<Floats1, 1, 0> {}, t);
+}
+
+void productOverRows (const TracerRowsProduct& p)
+{
+    if (p.rows == 0 || p.depth == 0)
+        return;
+    forFrames<RowsOfFrames, 0> (p.columns, [&] (auto kernel, uint64_t t) { decltype (kernel)::productFrames (p, t); });
+}
+
+// The layer of `fixedChannels` channels (0: any).
+template <int fixedChannels>
+void layerOverRowsOf (const TracerRowsLayer& s)
+{
+    forFrames<RowsOfFrames, fixedChannels> (s.columns,
+                                            [&] (auto kernel, uint64_t t) { decltype (kernel)::layerFrames (s, t); });
+}
+
+// Even channel counts up to 32 (the trainer's widths and those of common captures) with their
+// depth known to the compiler, the others through one kernel for any.
+template <int channels>
+constexpr void (*rowsLayerFor()) (const TracerRowsLayer&)
+{
+    if constexpr (channels % 2 == 0 && channels > 0)
+        return layerOverRowsOf<channels>;
+    else
+        return layerOverRowsOf<0>;
+}
+template <int... counts>
+constexpr std::array<void (*) (const TracerRowsLayer&), sizeof...(counts)>
+layersOfCounts (std::integer_sequence<int, counts...>)
+{
+    return { rowsLayerFor<counts>()... };
+}
+constexpr auto layersOverRows = layersOfCounts (std::make_integer_sequence<int, 33> {});
+
+void layerOverRows (const TracerRowsLayer& s)
+{
+    if (s.channels == 0 || s.taps == 0)
+        return;
+    (s.channels < layersOverRows.size() ? layersOverRows[s.channels] : layerOverRowsOf<0>) (s);
+}
