@@ -4,11 +4,13 @@
 // and in the notes of any change to a kernel.
 //
 //   - The real FFT, as the processor's own choice of kernels runs it, against FFTW's faster estimated
-//     plan (split arrays or interleaved) of the same transform, per size (present when the bench is
-//     built with Debian's libfftw3-dev).
+//     plan (split arrays or interleaved) of the same transform, per size and direction: the geometric
+//     mean of the double and the float ratio, and in the fine tier each precision alone (present when
+//     the bench is built with Debian's libfftw3-dev).
 //   - The trace network's inference (the standard set-up, 128-sample blocks) against the same network
 //     written the plain way in the bench (check/ReferenceWaveNet.h): the same multiply-adds over
-//     history buffers of the same size.
+//     history buffers of the same size. Its rounds and the transforms' are spread over the run, in
+//     passes over all of them.
 //   - The trainer's step on one thread against the plain forward convolutions of the same network over
 //     segments of the same length (check/ReferenceConvolution.h), per multiply-add.
 //   - Every trace architecture's inference beside the standard network's (CPU per second of audio):
@@ -16,11 +18,15 @@
 //     3,000 multiply-adds per sample or more at least 0.35 of the multiply-add peak timed in the same
 //     rounds (fine tier only).
 //
-// Each goal is the ratio's median over runs on a quiet and on a busy machine with room for the spread
-// of those runs, and below the ratio a 1.5 times slower kernel gives: the fine tier. The coarse tier
-// (--coarse, which the test suite runs on whatever machine it has) takes fewer sizes and rounds and
-// goals with room for a busy two-core machine, below what a kernel twice as slow gives; it leaves out
-// the trainer's step, and on a processor without AVX-512 times nothing.
+// Both plain yardsticks are built for the vector width the player's and the trainer's kernels run (512
+// bits with AVX-512): a core with turbo to spare clocks narrower code higher, and a narrower yardstick
+// would move with the machine's load rather than with the code.
+//
+// Each goal stands as far above the highest ratio of runs on a quiet and on a busy machine as below
+// what a kernel 1.5 times slower gives (twice as slow for one precision of the FFT alone): the fine
+// tier. The coarse tier (--coarse, which the test suite runs on whatever machine it has) takes fewer
+// sizes and rounds and goals set on two loaded cores, as far below what a kernel twice as slow gives;
+// on a processor without AVX-512 it times nothing.
 //
 // A ratio over its goal fails the check: exit status 1. Usage:
 //   corvane_bench_check [--coarse] [--quick] [--slower WHAT=FACTOR]...
@@ -51,6 +57,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -101,82 +108,189 @@ double slowerFactor (const Settings& settings, const std::string& what)
     return found == settings.slower.end() ? 1.0 : found->second;
 }
 
-// The median over the rounds of the first piece's time over the least of the others'.
-template <typename... Anchors>
-double medianRatio (double secondsPerRound, int rounds, auto& subject, Anchors&... anchors)
+// A ratio whose rounds are timed in passes over all such ratios, spread over the run: a load that comes
+// for a moment falls on a few rounds of each rather than on all the rounds of one, and the median of
+// its rounds leaves it out.
+class PacedRatio
 {
-    const auto timed = PairedCpuTiming::interleavedRounds (secondsPerRound, rounds, subject, anchors...);
+public:
+    explicit PacedRatio (int roundsPerPass) : roundsPerPass (roundsPerPass) {}
+    virtual ~PacedRatio() = default;
+
+    // One pass: `roundsPerPass` more interleaved rounds, each giving one ratio.
+    virtual void time() = 0;
+
+    double medianRatio() const { return corvane::bench::medianOf (ratios); }
+
+protected:
+    const int roundsPerPass;
     std::vector<double> ratios;
-    for (const auto& r : timed)
-        ratios.push_back (r[0] / *std::min_element (r.begin() + 1, r.end()));
-    return corvane::bench::medianOf (ratios);
+};
+
+int pacedPasses (const Settings& settings)
+{
+    return settings.coarse ? 3 : (settings.quick ? 1 : 5);
 }
 
-// The coarse tier's goals stand this far above the fine ones: room for a busy two-core machine and
-// fewer rounds, and still below what a kernel twice as slow gives.
-constexpr double coarseFactor = 1.4;
-
 #if CORVANE_BENCH_HAVE_FFTW
-// The goals of ours over FFTW's faster plan, per size: {forward, inverse} for double, then float.
+// The goals of ours over FFTW's faster plan for one size. The judged figure of a size and direction is
+// the geometric mean of the double and the float transform's ratios: a load the core meets from
+// outside the machine (a virtual machine's host; it comes and goes for minutes at a time) moves the
+// double ratio one way and the float ratio the other, by up to 1.6 times each, and their mean by at
+// most 1.3 times. Each precision alone has a goal that a transform twice as slow goes over.
 struct FftGoals
 {
     std::size_t size;
+    double forward, inverse;
     double doubleForward, doubleInverse, floatForward, floatInverse;
 };
 
-// Fine goals: the highest ratio of 41 runs on an AVX-512 server core (its neighbours busy compiling, and
-// with two busy loops sharing the core) with 5 % of room, rounded up; of 342 checks of a transform 1.5
-// times slower, 340 went over them. The coarse goals stand a factor above (see coarseFactor).
+// Fine goals ({size, forward mean, inverse mean, double forward, double inverse, float forward, float
+// inverse}), from 71 runs on an AVX-512 server core, quiet and with two busy loops sharing it, at a
+// load of 14 to 27 on the whole machine: a mean's goal stands as far above its highest reading as
+// below 1.5 times its lowest (what a transform 1.5 times slower reads at least); a precision's as far
+// above its highest as below twice its lowest.
 constexpr FftGoals fftGoals[] = {
-    { 64, 0.71, 0.67, 0.63, 0.53 },   { 128, 0.82, 0.88, 0.57, 0.64 },  { 256, 0.62, 0.64, 0.64, 0.79 },
-    { 512, 0.75, 0.71, 0.42, 0.49 },  { 1024, 0.80, 0.81, 0.40, 0.37 }, { 2048, 1.07, 1.07, 0.40, 0.41 },
-    { 4096, 1.09, 1.05, 0.46, 0.49 }, { 8192, 0.86, 0.61, 0.47, 0.45 }, { 16384, 0.83, 0.67, 0.53, 0.45 },
+    { 64, 0.659, 0.646, 0.840, 0.847, 0.697, 0.664 },    { 128, 0.678, 0.748, 0.996, 0.968, 0.633, 0.758 },
+    { 256, 0.647, 0.716, 0.706, 0.730, 0.729, 0.897 },   { 512, 0.553, 0.612, 0.822, 0.821, 0.487, 0.599 },
+    { 1024, 0.553, 0.578, 0.923, 0.945, 0.460, 0.473 },  { 2048, 0.629, 0.711, 1.216, 1.281, 0.460, 0.524 },
+    { 4096, 0.733, 0.744, 1.220, 1.248, 0.590, 0.607 },  { 8192, 0.680, 0.567, 1.006, 0.766, 0.595, 0.549 },
+    { 16384, 0.719, 0.590, 1.051, 0.840, 0.658, 0.552 },
 };
 
-template <typename T>
-double fftRatio (std::size_t n, bool inverse, const Settings& settings)
+// The coarse tier's goals, for the means only.
+struct CoarseFftGoals
 {
-    Norvex::RealFFT<T> fft;
-    fft.setSize (n);
-    const auto x = corvane::bench::benchSignal<T> (n);
-    Norvex::AlignedBuffer<T> in { int (n) }, re { int (n / 2 + 1) }, im { int (n / 2 + 1) }, out { int (n) };
-    std::copy (x.begin(), x.end(), in.begin());
-    fft.forward (in.data(), re.data(), im.data());
-    auto transform = [&]
-    {
-        if (inverse)
-            fft.inverse (re.data(), im.data(), out.data(), T (2.0 / double (n)));
-        else
-            fft.forward (in.data(), re.data(), im.data());
-        keep (out.data());
-        keep (re.data());
-    };
-    auto ours = timedOver (slowerFactor (settings, inverse ? "fft-inverse" : "fft-forward"), transform);
-    // FFTW's estimated plans: the same algorithm in every run. A measured plan is chosen by timing, so
-    // on a busy machine each run may pick another, and the yardstick would move more than the code.
-    corvane::bench::FftwPlans<T> fftw (n, inverse, FFTW_ESTIMATE);
-    auto split = [&] { fftw.executeSplit(); };
-    auto interleaved = [&] { fftw.executeInterleaved(); };
-    return medianRatio (1e-3, settings.quick || settings.coarse ? 9 : 31, ours, split, interleaved);
-}
+    std::size_t size;
+    double forward, inverse;
+};
 
+// From runs on two cores with two busy loops sharing them, judged as the test suite judges (a smoke
+// run): as far above the highest reading as below twice the lowest.
+constexpr CoarseFftGoals coarseFftGoals[] = { { 256, 0.705, 0.822 }, { 4096, 0.825, 0.894 } };
+
+// One transform (a precision, a size, forward or inverse): ours, as the processor's own choice of
+// kernels runs it, beside FFTW's two estimated plans of it, timed over several passes. Each pass sets up
+// its own arrays, tables and plans, and keeps the earlier passes' so that it lands on other memory:
+// one set-up now and then runs much slower throughout (one transform of one run in a hundred read 1.6
+// times its usual ratio while the others read theirs), and spread over the passes it is outvoted.
 template <typename T>
-void checkFft (const char* precision, const Settings& settings, std::vector<Check>& checks)
+class FftRowOf final : public PacedRatio
 {
-    const bool isDouble = std::is_same_v<T, double>;
-    for (bool inverse : { false, true })
-        for (const FftGoals& g : fftGoals)
+public:
+    FftRowOf (std::size_t n, bool inverse, double slower, int roundsPerPass)
+        : PacedRatio (roundsPerPass), n (n), inverse (inverse), slower (slower)
+    {
+    }
+
+    // Each round gives ours over the faster of FFTW's plans in that round.
+    void time() override
+    {
+        setUps.push_back (std::make_unique<SetUp> (n, inverse));
+        SetUp& s = *setUps.back();
+        auto transform = [this, &s]
         {
-            if ((settings.quick || settings.coarse) && g.size != 256 && g.size != 4096)
-                continue;
-            const double fine =
-                isDouble ? (inverse ? g.doubleInverse : g.doubleForward) : (inverse ? g.floatInverse : g.floatForward);
-            checks.push_back ({ std::string ("FFT ") + (inverse ? "inverse " : "forward ") + precision + " "
-                                    + std::to_string (g.size) + ": ours / FFTW",
-                                fftRatio<T> (g.size, inverse, settings), settings.coarse ? fine * coarseFactor : fine,
-                                true });
+            if (inverse)
+                s.fft.inverse (s.re.data(), s.im.data(), s.out.data(), T (2.0 / double (n)));
+            else
+                s.fft.forward (s.in.data(), s.re.data(), s.im.data());
+            keep (s.out.data());
+            keep (s.re.data());
+        };
+        auto ours = timedOver (slower, transform);
+        auto split = [&s] { s.fftw.executeSplit(); };
+        auto interleaved = [&s] { s.fftw.executeInterleaved(); };
+        for (const auto& r : PairedCpuTiming::interleavedRounds (1e-3, roundsPerPass, ours, split, interleaved))
+            ratios.push_back (r[0] / std::min (r[1], r[2]));
+    }
+
+private:
+    struct SetUp
+    {
+        SetUp (std::size_t n, bool inverse)
+            : in { int (n) }, re { int (n / 2 + 1) }, im { int (n / 2 + 1) }, out { int (n) },
+              fftw (n, inverse, FFTW_ESTIMATE)
+        {
+            fft.setSize (n);
+            const auto x = corvane::bench::benchSignal<T> (n);
+            std::copy (x.begin(), x.end(), in.begin());
+            fft.forward (in.data(), re.data(), im.data());
         }
-}
+
+        Norvex::RealFFT<T> fft;
+        Norvex::AlignedBuffer<T> in, re, im, out;
+        // FFTW's estimated plans: the same algorithm in every run. A measured plan is chosen by timing,
+        // so on a busy machine each run may pick another, and the yardstick would move more than the code.
+        corvane::bench::FftwPlans<T> fftw;
+    };
+
+    std::size_t n;
+    bool inverse;
+    double slower;
+    std::vector<std::unique_ptr<SetUp>> setUps;
+};
+
+// Every transform's rows, {double, float} forward then inverse per size, and their checks once timed.
+class FftChecks
+{
+public:
+    explicit FftChecks (const Settings& settings)
+    {
+        if (settings.coarse)
+            for (const CoarseFftGoals& g : coarseFftGoals)
+                sizes.push_back ({ g.size, g.forward, g.inverse, nullptr });
+        else
+            for (const FftGoals& g : fftGoals)
+                if (! settings.quick || g.size == 256 || g.size == 4096)
+                    sizes.push_back ({ g.size, g.forward, g.inverse, &g });
+        const int roundsPerPass = settings.coarse ? 5 : 9;
+        const double forwardFactor = slowerFactor (settings, "fft-forward");
+        const double inverseFactor = slowerFactor (settings, "fft-inverse");
+        for (const Size& s : sizes)
+            rows.push_back ({ std::make_unique<FftRowOf<double>> (s.size, false, forwardFactor, roundsPerPass),
+                              std::make_unique<FftRowOf<float>> (s.size, false, forwardFactor, roundsPerPass),
+                              std::make_unique<FftRowOf<double>> (s.size, true, inverseFactor, roundsPerPass),
+                              std::make_unique<FftRowOf<float>> (s.size, true, inverseFactor, roundsPerPass) });
+    }
+
+    void addTo (std::vector<PacedRatio*>& paced)
+    {
+        for (auto& r : rows)
+            for (auto& row : r)
+                paced.push_back (row.get());
+    }
+
+    void addChecks (std::vector<Check>& checks) const
+    {
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            for (bool inverse : { false, true })
+            {
+                const Size& s = sizes[i];
+                const double ofDouble = rows[i][inverse ? 2 : 0]->medianRatio();
+                const double ofFloat = rows[i][inverse ? 3 : 1]->medianRatio();
+                const std::string transform = std::string ("FFT ") + (inverse ? "inverse " : "forward ");
+                const std::string size = std::to_string (s.size);
+                checks.push_back ({ transform + size + ", double and float: ours / FFTW",
+                                    std::sqrt (ofDouble * ofFloat), inverse ? s.inverse : s.forward, true });
+                if (s.fine == nullptr)
+                    continue;
+                checks.push_back ({ transform + "double " + size + ": ours / FFTW", ofDouble,
+                                    inverse ? s.fine->doubleInverse : s.fine->doubleForward, true });
+                checks.push_back ({ transform + "float " + size + ": ours / FFTW", ofFloat,
+                                    inverse ? s.fine->floatInverse : s.fine->floatForward, true });
+            }
+    }
+
+private:
+    struct Size
+    {
+        std::size_t size;
+        double forward, inverse; // the goals of the means
+        const FftGoals* fine;    // the goals of each precision (the fine tier's)
+    };
+    std::vector<Size> sizes;
+    std::vector<std::array<std::unique_ptr<PacedRatio>, 4>> rows;
+};
 #endif
 
 // The widest multiply-add loop, about `seconds` of it: the peak the notes quote shares of.
@@ -229,33 +343,47 @@ struct ArchitecturePlay
 
 // The trace network's forward pass (the standard set-up, 13,320 multiply-adds per sample) in 128-sample
 // blocks, over the same network written the plain way: the ratio of their times per block.
-double inferenceRatio (const Settings& settings)
+class NetworkRatio final : public PacedRatio
 {
-    const corvane::test::TraceArchitecture standard { "Standard", corvane::test::standardTraceStages() };
-    constexpr std::size_t blockLength = ArchitecturePlay::blockLength;
-    ArchitecturePlay play (standard.stages);
-    auto ours = timedOver (slowerFactor (settings, "network"), play);
-    corvane::bench::ReferenceWaveNet reference (standard.stages, blockLength);
-    std::vector<float> referenceBlock (blockLength);
-    std::size_t u = 0;
-    auto plain = [&]
+public:
+    explicit NetworkRatio (const Settings& settings)
+        : PacedRatio (settings.coarse ? 3 : (settings.quick ? 9 : 7)), factor (slowerFactor (settings, "network")),
+          reference (corvane::bench::ReferenceWaveNet::create (standard.stages, blockLength))
     {
-        for (float& x : referenceBlock)
-            x = float (tone (u++));
-        reference.process (referenceBlock.data());
-        keep (referenceBlock.data());
-    };
-    const double ratio = medianRatio (2e-3, settings.quick || settings.coarse ? 9 : 31, ours, plain);
-    if (! settings.coarse)
+    }
+
+    void time() override
+    {
+        auto ours = timedOver (factor, play);
+        auto plain = [this]
+        {
+            for (float& x : referenceBlock)
+                x = float (tone (u++));
+            reference->process (referenceBlock.data());
+            keep (referenceBlock.data());
+        };
+        for (const auto& r : PairedCpuTiming::interleavedRounds (2e-3, roundsPerPass, ours, plain))
+            ratios.push_back (r[0] / r[1]);
+    }
+
+    // For the notes: the player's share of the multiply-add peak, the fastest rounds of each.
+    double peakShare (int rounds)
     {
         PeakLoop peak (2e-3);
-        const auto fastest = PairedCpuTiming::fastestRounds (2e-3, settings.quick ? 3 : 9, play, peak);
-        std::printf ("for the notes: the network's inference runs at %.2f of the multiply-add peak\n",
-                     (standard.multiplyAddsPerSample() * double (blockLength) / fastest[0])
-                         / (peak.multiplyAdds / fastest[1]));
+        const auto fastest = PairedCpuTiming::fastestRounds (2e-3, rounds, play, peak);
+        return (standard.multiplyAddsPerSample() * double (blockLength) / fastest[0])
+               / (peak.multiplyAdds / fastest[1]);
     }
-    return ratio;
-}
+
+private:
+    static constexpr std::size_t blockLength = ArchitecturePlay::blockLength;
+    const corvane::test::TraceArchitecture standard { "Standard", corvane::test::standardTraceStages() };
+    const double factor;
+    ArchitecturePlay play { standard.stages };
+    const std::unique_ptr<corvane::bench::ReferenceWaveNet> reference;
+    std::vector<float> referenceBlock = std::vector<float> (blockLength);
+    std::size_t u = 0;
+};
 
 // Every architecture beside the standard network and the peak loop, in the same rounds: its CPU over
 // the standard's where it has a goal, and its share of the peak where it does 3,000 multiply-adds
@@ -319,14 +447,22 @@ double trainerRatio (const Settings& settings)
         ggml_backend_tensor_download (graph.mBackend, graph.mLoss);
         keep (graph.mLoss);
     };
+    // A round holds two calls of the step: a step takes about half a second, and timed a factor over,
+    // a call is one step or two in a fixed pattern (1.5 times over: any two calls in a row are three
+    // steps), so a round of one call would read one step or two, not the factor.
+    step();
+    const double start = corvane::bench::threadCpuSeconds();
+    step();
+    const double roundSeconds = 1.5 * (corvane::bench::threadCpuSeconds() - start);
     auto ours = timedOver (slowerFactor (settings, "trainer"), step);
-    // Two segments: a round of the plain passes takes about as long as a step.
-    corvane::bench::ReferenceConvolution reference (corvane::test::standardTraceStages(), 8192, 2);
-    auto plain = [&] { reference.run(); };
-    const auto timed = PairedCpuTiming::interleavedRounds (0.05, settings.quick ? 3 : 9, ours, plain);
+    // Two segments: a round holds a few calls of the plain passes.
+    const auto reference = corvane::bench::ReferenceConvolution::create (corvane::test::standardTraceStages(), 8192, 2);
+    auto plain = [&] { reference->run(); };
+    const int rounds = settings.coarse ? 5 : (settings.quick ? 3 : 7);
+    const auto timed = PairedCpuTiming::interleavedRounds (roundSeconds, rounds, ours, plain);
     std::vector<double> ratios;
     for (const auto& r : timed)
-        ratios.push_back ((r[0] / macs) / (r[1] / reference.multiplyAdds()));
+        ratios.push_back ((r[0] / macs) / (r[1] / reference->multiplyAdds()));
     return corvane::bench::medianOf (ratios);
 }
 
@@ -396,25 +532,32 @@ int main (int argc, char** argv)
     }
 
     std::vector<Check> checks;
+    NetworkRatio network (settings);
+    std::vector<PacedRatio*> paced { &network };
 #if CORVANE_BENCH_HAVE_FFTW
-    checkFft<double> ("double", settings, checks);
-    checkFft<float> ("float", settings, checks);
+    FftChecks fft (settings);
+    fft.addTo (paced);
 #else
     std::printf ("FFT against FFTW: skipped, the bench was built without Debian's libfftw3-dev\n");
 #endif
-    // Fine goals, set as the FFT's (41 runs, the highest with 3 % and 10 % of room): unchanged code read
-    // 0.079-0.102 and 0.151-0.201, a network and a trainer step 1.5 times slower 0.107-0.140 and
-    // 0.291-0.352.
-    const double networkGoal = 0.105, trainerGoal = 0.22;
-    checks.push_back ({ "trace network inference: ours / the plain network", inferenceRatio (settings),
-                        settings.coarse ? networkGoal * coarseFactor : networkGoal, true });
-    // The trainer's step runs the 512-bit kernels and its plain yardstick narrower ones, and a core that
-    // has turbo to spare clocks the narrower code higher: on a quiet machine the ratio reads up to twice
-    // what it reads on a busy one (0.28-0.37 against 0.14-0.20). The coarse tier, which runs on whatever
-    // machine the suite has, does not time it.
+    for (int pass = 0; pass < pacedPasses (settings); ++pass)
+        for (PacedRatio* ratio : paced)
+            ratio->time();
+#if CORVANE_BENCH_HAVE_FFTW
+    fft.addChecks (checks);
+#endif
     if (! settings.coarse)
-        checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add",
-                            trainerRatio (settings), trainerGoal, true });
+        std::printf ("for the notes: the network's inference runs at %.2f of the multiply-add peak\n",
+                     network.peakShare (settings.quick ? 3 : 9));
+    // Goals set as the FFT means' (the same runs): unchanged code read 0.120-0.164 (network) and
+    // 0.386-0.472 (trainer); on the two loaded cores 0.118-0.176 and 0.388-0.455, and the coarse goals
+    // stand as far below twice the lowest.
+    const double networkGoal = settings.coarse ? 0.204 : 0.172;
+    const double trainerGoal = settings.coarse ? 0.594 : 0.523;
+    checks.push_back (
+        { "trace network inference: ours / the plain network", network.medianRatio(), networkGoal, true });
+    checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add",
+                        trainerRatio (settings), trainerGoal, true });
     // The architectures' rows are the fine tier's: the suite's coarse tier keeps to the rows above.
     if (! settings.coarse && hasAvx512())
         checkArchitectures (settings, checks);
@@ -429,8 +572,6 @@ int main (int argc, char** argv)
         std::printf ("%-4s %-72s %.3f (goal %s %.3f)\n", ok ? "ok" : "FAIL", c.name.c_str(), c.ratio,
                      c.atMost ? "<=" : ">=", c.goal);
     }
-    if (settings.coarse)
-        std::printf ("the trainer's step is not timed here: its ratio is judged in the fine tier only\n");
     std::printf ("%d of %zu checks over their goals\n", behind, checks.size());
     if (! judged || ! goalsHold)
     {

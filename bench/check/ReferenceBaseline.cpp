@@ -1,0 +1,48 @@
+// The yardsticks at the baseline instruction set, and the choice of width: the widest the processor runs.
+#include "check/ReferenceWidths.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace corvane::bench
+{
+namespace reference_baseline
+{
+#include "check/ReferenceBodies.h"
+} // namespace reference_baseline
+
+namespace
+{
+bool hasAvx512()
+{
+#if defined(__x86_64__)
+    return __builtin_cpu_supports ("avx512f");
+#else
+    return false;
+#endif
+}
+} // namespace
+
+std::unique_ptr<ReferenceWaveNet> ReferenceWaveNet::create (const std::vector<corvane::test::TraceStage>& stages,
+                                                            std::size_t blockLength)
+{
+#if defined(__x86_64__)
+    if (hasAvx512())
+        return reference_avx512::makeWaveNet (stages, blockLength);
+#endif
+    return reference_baseline::makeWaveNet (stages, blockLength);
+}
+
+std::unique_ptr<ReferenceConvolution>
+ReferenceConvolution::create (const std::vector<corvane::test::TraceStage>& stages, std::size_t frames,
+                              std::size_t segments)
+{
+#if defined(__x86_64__)
+    if (hasAvx512())
+        return reference_avx512::makeConvolution (stages, frames, segments);
+#endif
+    return reference_baseline::makeConvolution (stages, frames, segments);
+}
+} // namespace corvane::bench
