@@ -283,7 +283,8 @@ bool AudioRig::startBlock()
     if (awaitingResponses)
     {
         if (! tracer.areCabinetResponsesPrepared()
-            && std::chrono::steady_clock::now() - awaitingSince < freshStartBound)
+            && std::chrono::steady_clock::now() - awaitingSince
+                   < std::chrono::milliseconds (longestFreshStartWaitMs.load (std::memory_order_relaxed)))
             return false;
         awaitingResponses = false;
         freshStartsPlayed.fetch_add (1, std::memory_order_acq_rel);

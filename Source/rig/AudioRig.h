@@ -125,13 +125,19 @@ public:
     // A fresh start, as a restored state makes (any thread): every block and meter is cleared as
     // requestReset does, then the blocks stay silent (startBlock false) until the cabinet responses
     // that the changes before it asked for are prepared on the preparation worker, for at most
-    // freshStartBound. The first block they play is on those responses, so nothing plays the ones
+    // the longest fresh-start wait. The first block they play is on those responses, so nothing plays the ones
     // they replace or glides from them, whichever thread the audio runs on.
     void requestFreshStart();
     // How many fresh starts have played their first block, counted by the thread that runs the
     // blocks before that block's audio.
     long getFreshStartsPlayed() const { return freshStartsPlayed.load (std::memory_order_acquire); }
-    static constexpr std::chrono::milliseconds freshStartBound { 2000 };
+    // The longest a fresh start keeps the blocks silent waiting for its responses (2 s unless set; any
+    // thread): past it they play on what is in place. Tests lengthen it, so that a slow machine never
+    // decides what they hear.
+    void setLongestFreshStartWait (std::chrono::milliseconds wait)
+    {
+        longestFreshStartWaitMs.store (static_cast<int64_t> (wait.count()), std::memory_order_relaxed);
+    }
     // The guitar chain's channel layout for a routing (any thread).
     void setTracerLayout (AudioProcessor::ChannelLayout layout);
     // The one way into the preview player for the editor and the tracing session (never the audio
@@ -305,6 +311,7 @@ private:
     // The thread that runs the blocks: a fresh start waiting for its responses, and since when.
     bool awaitingResponses = false;
     std::chrono::steady_clock::time_point awaitingSince {};
+    std::atomic<int64_t> longestFreshStartWaitMs { 2000 };
     std::atomic<long> freshStartsPlayed { 0 };
     void beginFreshStart();
 

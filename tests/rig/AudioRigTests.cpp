@@ -503,6 +503,8 @@ TEST_F (AudioRigTest, AModelPickedWhileAnotherThreadPlaysRunsFromItsNextBlock)
 // cabinet's response for them is in place, and once it is counted as started they are.
 TEST_F (AudioRigTest, AFreshStartPlaysItsFirstBlockOnTheCabinetResponsesItsChangesAskedFor)
 {
+    // However slow the machine, the blocks wait for the responses (the test's own wait is the bound).
+    rig.setLongestFreshStartWait (std::chrono::minutes (5));
     const long before = rig.getFreshStartsPlayed();
     rig.requestFreshStart();
     Norvex::IRPreparationWorker::getShared().prepareRequestedHere();

@@ -465,6 +465,8 @@ TEST (ProcessorRestoredSound, AStateRestoredWhileTheHostPlaysOnAnotherThreadPlay
         SCOPED_TRACE (playedBefore ? "after the built-in program played" : "at once");
         auto playing = std::make_unique<Processor>();
         playing->prepareToPlay (rate, blockSize);
+        // However slow the machine, the blocks wait for the responses (the test's own wait is the bound).
+        playing->getRig().setLongestFreshStartWait (std::chrono::minutes (5));
         RestoreListeningHost host (*playing, blocksKept);
         ASSERT_TRUE (host.waitForBlocks (playedBefore ? 200 : 1));
         restore (*playing, state);
