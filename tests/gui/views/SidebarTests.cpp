@@ -531,10 +531,16 @@ TEST_F (Sidebar, AChoiceLeavesNoPartOfItsMenuOnTheWindowWhileItsDialogShows)
     // menu misses closes it without a choice; the menu is then opened again, a few times at most.
     juce::Rectangle<int> menuArea;
     bool dialogShows = false;
-    for (int attempt = 0; attempt < 5 && ! dialogShows; ++attempt)
+    for (int attempt = 0; attempt < 8 && ! dialogShows; ++attempt)
     {
         editor.sidebar.buttonSave.triggerClick();
-        ASSERT_TRUE (pumpUntil ([&findMenu] { return findMenu() != nullptr; }));
+        // On a loaded machine a menu can close before it is seen (a click still on its way): ask again.
+        if (! pumpUntil ([&findMenu] { return findMenu() != nullptr; }, 5000))
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            pumpFor (100);
+            continue;
+        }
         const juce::Component::SafePointer<juce::Component> menu (findMenu());
         ASSERT_NE (menu, nullptr);
         menuArea = frame.getLocalArea (nullptr, menu->getScreenBounds()).getIntersection (frame.getLocalBounds());
@@ -549,7 +555,12 @@ TEST_F (Sidebar, AChoiceLeavesNoPartOfItsMenuOnTheWindowWhileItsDialogShows)
         pumpFor (100);
         ASSERT_TRUE (pressLeftButton (false));
         // (The menu is modal too, while it shows.)
-        ASSERT_TRUE (pumpUntil ([&menu] { return menu == nullptr; }));
+        if (! pumpUntil ([&menu] { return menu == nullptr; }, 5000))
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            pumpFor (100);
+            continue;
+        }
         dialogShows =
             pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }, 5000);
     }

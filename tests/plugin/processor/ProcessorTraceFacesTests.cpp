@@ -3,6 +3,7 @@
 #include "services/traces/NeuralTraceCabinetManager.h"
 #include "services/traces/NeuralTraceManager.h"
 #include "services/traces/NeuralTraceTracingManager.h"
+#include "support/TraceRegistrationWait.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,8 @@ TEST_F (ProcessorTraceFaces, TheCabinetListNamesTheManagersEntriesInTheirOrder)
 TEST (ProcessorTraceFacesOfTheProcessor, AreFacesOfTheServicesManagers)
 {
     CorvaneProfilerAudioProcessor processor;
+    // The library's folders are read once the registration thread has filled them.
+    ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
     auto& services = processor.getServices();
     EditorHost& host = processor;
     EXPECT_EQ (&host.getTracingSession()->recordings(), &services.tracingManager.recordings);
