@@ -42,6 +42,7 @@
 #include "check/ReferenceConvolution.h"
 #include "check/ReferenceWaveNet.h"
 #include "framework/dsp/AlignedBuffer.h"
+#include "framework/dsp/InstructionSet.h"
 #include "framework/dsp/RealFFT.h"
 #include "support/TraceArchitectures.h"
 #include "support/TraceDocumentWriter.h"
@@ -466,13 +467,10 @@ double trainerRatio (const Settings& settings)
     return corvane::bench::medianOf (ratios);
 }
 
+// The 512-bit yardsticks and goals need what the product's 512-bit kernels need.
 bool hasAvx512()
 {
-#if defined(__x86_64__)
-    return __builtin_cpu_supports ("avx512f");
-#else
-    return false;
-#endif
+    return Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512);
 }
 
 bool parse (int argc, char** argv, Settings& settings)

@@ -1,5 +1,6 @@
 // The yardsticks at the baseline instruction set, and the choice of width: the widest the processor runs.
 #include "check/ReferenceWidths.h"
+#include "framework/dsp/InstructionSet.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,13 +16,10 @@ namespace reference_baseline
 
 namespace
 {
+// The 512-bit yardsticks and goals need what the product's 512-bit kernels need.
 bool hasAvx512()
 {
-#if defined(__x86_64__)
-    return __builtin_cpu_supports ("avx512f");
-#else
-    return false;
-#endif
+    return Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512);
 }
 } // namespace
 
