@@ -45,6 +45,8 @@ float inputGainOf (double normalised)
 void ProcessorMetadataApplication::applyProgramEntry (const String& key, const Variant& value)
 {
     Norvex::AudioRig& rig = processor.getRig();
+    // A trace or cabinet entry sets several metadata entries of the chain: they play from one block on.
+    const Norvex::AudioRig::ScopedChangeSet changeSet (rig);
     if (key == reverbAlgorithmKey)
         applyReverbAlgorithm (value);
     else if (key == routingKey)

@@ -126,6 +126,8 @@ void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text
 {
     ProcessorServices& services = processor.getServices();
     Norvex::AudioRig& rig = processor.getRig();
+    // The model, type, tone stack and compensation of one trace reach the audio thread in one block.
+    const Norvex::AudioRig::ScopedChangeSet changeSet (rig);
     const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
     const Norvex::Variant decoded = processor.decodeProgramText (text);
     Norvex::Program trace (traceTemplate);
@@ -175,6 +177,8 @@ void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, c
     // Times may come as numbers; an entry the session lacks comes as null and reads as empty.
     const String text = value.isString() ? value.getString() : value.isNull() ? String() : value.toString();
     const auto requestMutedStart = [&rig] { rig.requestPreviewMutedStart(); };
+    // The session's worker too: the entry and what it asks of the blocks arrive together.
+    const Norvex::AudioRig::ScopedChangeSet changeSet (rig);
 
     if (key == traceDataKey)
     {

@@ -46,7 +46,9 @@ namespace Norvex
 // every cell on the audio thread, in block and parameter order, before the block's audio. A change
 // made on the thread that runs the blocks (host automation inside the block) applies at once. The
 // changes of one change set (a program application, a state restore) reach the audio thread in one
-// block, never half of them. startBlock, setHostTempo and process, and every setter, neither
+// block, never half of them; what the trace players' metadata prepares (models, responses, flags) is
+// taken in the same window, so a trace load made in a change set plays whole with its values from one
+// block on. startBlock, setHostTempo and process, and every setter, neither
 // allocate, lock nor wait on the audio thread.
 class AudioRig
 {
@@ -141,7 +143,8 @@ public:
     // The guitar chain's channel layout for a routing (any thread).
     void setTracerLayout (AudioProcessor::ChannelLayout layout);
     // The one way into the preview player for the editor and the tracing session (never the audio
-    // thread): a metadata entry, which the player takes under its configuration lock, and its tone
+    // thread): a metadata entry, which the player takes under its configuration lock in a change set of
+    // its own (nested in the caller's, if one is open), and its tone
     // match (a worker thread; the player is silent while it runs).
     Result setPreviewMetadata (const String& name, const Variant& value);
     Result matchPreviewTrace (const String& noiseFile, const String& processedFile, const String& testSignalFile);

@@ -102,6 +102,14 @@ public:
     // directly only while no block runs.
     void applyPendingParameters();
 
+    // Before any audio, once: the owner takes the trace players' pending sets (takeTracePlayerSets) at
+    // its block start, inside the window in which it applies its changes; the players no longer take
+    // them at their own blocks.
+    void ownerTakesTracePlayerSets() noexcept;
+    // The thread that runs the blocks: every trace player (the amplifier's, then the stomps') takes its
+    // pending set. True when any took something. Never allocates, locks or waits.
+    bool takeTracePlayerSets() noexcept;
+
     // The trace player's tone-stack name for one of the tracer's ("VoxAC30" for anything unknown).
     static const String& toPlayerTonestackModel (const String& tracerName);
 
