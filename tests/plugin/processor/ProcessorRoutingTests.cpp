@@ -171,6 +171,16 @@ TEST_F (ProcessorRouting, ThePedalControlsReachTheirBlockParameters)
         { "reverb knob", 87, 0.6f, { { "reverbPreLeft", 3 }, { "reverbPreRight", 3 }, { "reverbPost", 3 } } },
         { "shimmer reverb knob", 137, 0.7f, { { "spaceReverb", 6 } } },
         { "shimmer reverb last knob", 144, 0.7f, { { "spaceReverb", 21 } } },
+        // The delay pedal's 76 (its other routed knobs, 80 and 183, are rows of the table above).
+        { "delay time",
+          76,
+          0.3f,
+          { { "pingPongDelayPreLeft", 1 },
+            { "pingPongDelayPreRight", 1 },
+            { "pingPongDelayPost", 1 },
+            { "multimodeDelayPreLeft", 2 },
+            { "multimodeDelayPreRight", 2 },
+            { "multimodeDelayPost", 2 } } },
     };
     for (const auto& row : rows)
         EXPECT_EQ (changedBy (processor, row.index, row.value), row.targets) << row.control;
