@@ -183,6 +183,6 @@ Norvex::Result StandInEditorHost::matchPreviewTrace (const Norvex::String&, cons
 RigMonitor::TremoloRates StandInEditorHost::setTremoloRate (int, int, float hertz)
 {
     tappedRates.push_back (hertz);
-    return {};
+    return tremoloRates;
 }
 } // namespace corvane::test

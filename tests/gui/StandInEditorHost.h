@@ -112,6 +112,8 @@ public:
     int viewBeforeTuner = 0;
     // What reached the stand-in: the tapped rates in hertz and the traces loaded, by slot.
     std::vector<float> tappedRates;
+    // The normalised rates a tap answers with, as the engines would limit them.
+    TremoloRates tremoloRates;
     std::vector<int> loadedTraceSlots;
 
 private:

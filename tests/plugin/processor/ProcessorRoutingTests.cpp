@@ -181,6 +181,9 @@ TEST_F (ProcessorRouting, ThePedalControlsReachTheirBlockParameters)
             { "multimodeDelayPreLeft", 2 },
             { "multimodeDelayPreRight", 2 },
             { "multimodeDelayPost", 2 } } },
+        // The tremolo's and the chorus's (their other routed knobs, 186, 187 and 180, are rows above).
+        { "tremolo depth", 112, 0.3f, { { "tremoloLeft", 2 }, { "tremoloRight", 2 }, { "multimodeTremolo", 1 } } },
+        { "chorus knob", 97, 0.3f, { { "chorusLeft", 3 }, { "chorusRight", 3 }, { "multimodeChorus", 3 } } },
     };
     for (const auto& row : rows)
         EXPECT_EQ (changedBy (processor, row.index, row.value), row.targets) << row.control;
