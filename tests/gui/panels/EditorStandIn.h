@@ -2,37 +2,10 @@
 
 #include "CabinetViewFixture.h"
 #include "PanelFixture.h"
-#include "gui/LibraryEditorInterface.h"
+#include "RecordingPluginEditor.h"
 
 namespace corvane::test
 {
-// The plug-in's editor as the panels reach it through the processor: it records the browser calls.
-struct RecordingPluginEditor : juce::AudioProcessorEditor, LibraryEditorInterface
-{
-    explicit RecordingPluginEditor (juce::AudioProcessor& owner) : juce::AudioProcessorEditor (owner) {}
-
-    void showUserPresetBrowser (bool, bool) override {}
-    ProgramManagerComponent* getUserPresetsView() override { return nullptr; }
-    BrowserInterface* getLibraryBrowser (int) override { return nullptr; }
-    void selectInLibraryBrowser (int, const juce::String&, const juce::String&) override {}
-    void showFavouritesBrowser (bool) override {}
-    void showNeuralTraceBrowser (bool show, int mode, bool reset) override
-    {
-        calls.add (juce::String ("traces ") + (show ? "show " : "hide ") + juce::String (mode)
-                   + (reset ? " reset" : ""));
-    }
-    void showTraceById (const juce::String& traceUuid) override { calls.add ("trace id " + traceUuid); }
-    void loadNeuralTrace (const juce::String&, const juce::String&, int) override {}
-    void openPackBrowserOnPack (const juce::String&, const juce::StringArray&) override {}
-    void refreshAfterProgramChange() override {}
-    void hideLibraryTabs() override {}
-    void showPackBrowser (bool) override {}
-    void showLibraryTabs() override {}
-    void showNeuralTracerOnTraces (int, const juce::Array<juce::int64>&) override {}
-
-    juce::StringArray calls;
-};
-
 // The plug-in's processor whose editor is the recording one.
 struct ProcessorWithRecordingEditor : CorvaneProfilerAudioProcessor
 {

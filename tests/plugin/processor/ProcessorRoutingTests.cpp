@@ -184,8 +184,9 @@ TEST_F (ProcessorRouting, ThePedalControlsReachTheirBlockParameters)
         // The tremolo's and the chorus's (their other routed knobs, 186, 187 and 180, are rows above).
         { "tremolo depth", 112, 0.3f, { { "tremoloLeft", 2 }, { "tremoloRight", 2 }, { "multimodeTremolo", 1 } } },
         { "chorus knob", 97, 0.3f, { { "chorusLeft", 3 }, { "chorusRight", 3 }, { "multimodeChorus", 3 } } },
-        // The first cabinet's microphone pad.
+        // The first cabinet's microphone pad and the first tracer stomp's gain.
         { "cabinet microphone pad", 41, 0.3f, { { "tracer", 111 } } },
+        { "tracer stomp gain", 163, 0.37f, { { "tracer", 27 } } },
     };
     for (const auto& row : rows)
         EXPECT_EQ (changedBy (processor, row.index, row.value), row.targets) << row.control;
