@@ -149,6 +149,8 @@ bool NeuralTracePlayer::hasPendingSet() const noexcept
 
 bool NeuralTracePlayer::takePendingSet() noexcept
 {
+    if (! hasPendingSet())
+        return false;
     // A matching runs the model on its worker meanwhile: the set waits for the audio thread's next turn.
     std::unique_lock<std::mutex> block (blockMutex, std::try_to_lock);
     if (! block.owns_lock())
