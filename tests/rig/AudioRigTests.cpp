@@ -83,20 +83,11 @@ TEST_F (AudioRigTest, DispatchAsksTheHostAndSwitchesTheEffectsRack)
 
 // Every routing plays a block in place without allocating, a non-finite input leaves a finite
 // output, and a mono end is copied to the second output.
-// A change reaches its blocks by its control row: a rig built without a single binder pair (each
-// family binder emptied) routes the gain to the guitar chain and a shared tremolo control to both
-// tremolo families, as the rows name them.
+// A change reaches its blocks by its control row (the rig keeps no translation of its own from a
+// parameter to a block family): the gain goes to the guitar chain and a shared tremolo control to
+// both tremolo families, as the rows name them.
 TEST_F (AudioRigTest, ParameterChangesFollowTheControlRowsWithoutTheBinders)
 {
-    auto& b = rig.getBinders();
-    for (Norvex::ParameterBinder* binder :
-         { &b.chainBinder, &b.pingPongDelayBinder, &b.multimodeDelayBinder, &b.reverbBinder, &b.chorusBinder,
-           &b.multimodeChorusBinder, &b.flangerBinder, &b.phaserBinder, &b.tremoloBinder, &b.multimodeTremoloBinder,
-           &b.spaceReverbBinder, &b.doublerBinder })
-        for (int index = 0; index < ControlMap::hostCount; ++index)
-            if (binder->isIndexBound (index))
-                binder->unbindIndex (index, binder->getBoundIndex (index));
-
     const int gain = ControlMap::hostIndex ("Preamp Gain");
     rig.routeParameterChange (gain, 0.3f);
     EXPECT_EQ (rig.tracer.getParameterValue (ControlMap::chainId ("Preamp Gain")), 0.3f);

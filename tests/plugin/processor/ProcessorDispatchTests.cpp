@@ -1,3 +1,4 @@
+#include "common/core/ControlMap.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "rig/ProcessorParameterList.h"
 #include "support/AllocationCounter.h"
@@ -105,7 +106,7 @@ TEST_F (ProcessorDispatch, EffectsStatusSwitchesAllEffectBlocks)
 // A traced amplifier of a pack preset stays on; otherwise the amplifier follows its switch.
 TEST_F (ProcessorDispatch, AmpStatusOffIgnoredForATracedAmplifier)
 {
-    const int bound = processor.getRig().getBinders().chainBinder.getBoundIndex (Norvex::AudioRig::ampStatusIndex);
+    constexpr int bound = ControlMap::hostControl ("AmpStatus").chain;
     setHost (Norvex::AudioRig::ampStatusIndex, 1.0f);
     processor.profileAmpKind = 1;
     setHost (Norvex::AudioRig::ampStatusIndex, 0.0f);

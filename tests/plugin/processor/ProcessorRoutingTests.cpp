@@ -87,11 +87,27 @@ std::set<std::pair<std::string, int>> changedBy (CorvaneProfilerAudioProcessor& 
 
 using Targets = std::set<std::pair<std::string, int>>;
 
-std::vector<ParameterBinder*> familyBinders (ProcessorParameterRouting::Binders& b)
+using ControlMap::HostBlock;
+
+// Every family of blocks a host parameter's row can name as its receiver or twin.
+constexpr HostBlock blockFamilies[] = {
+    HostBlock::Chain,   HostBlock::PingPongDelay,    HostBlock::MultimodeDelay, HostBlock::Reverb,
+    HostBlock::Chorus,  HostBlock::MultimodeChorus,  HostBlock::Flanger,        HostBlock::Phaser,
+    HostBlock::Tremolo, HostBlock::MultimodeTremolo, HostBlock::SpaceReverb,    HostBlock::Doubler
+};
+
+// The own parameter of a family's blocks that the row of a host parameter names (a chain receiver
+// takes the chain's id), or -1 where the row names no block of that family.
+int familyParameterOf (int index, HostBlock family)
 {
-    return { &b.chainBinder,   &b.pingPongDelayBinder,    &b.multimodeDelayBinder, &b.reverbBinder,
-             &b.chorusBinder,  &b.multimodeChorusBinder,  &b.flangerBinder,        &b.phaserBinder,
-             &b.tremoloBinder, &b.multimodeTremoloBinder, &b.spaceReverbBinder,    &b.doublerBinder };
+    const ControlMap::Control* row = ControlMap::atHost (index);
+    if (row == nullptr)
+        return -1;
+    if (row->receiver == family)
+        return family == HostBlock::Chain ? row->chain : static_cast<int> (row->receiverParameter);
+    if (row->twin == family)
+        return row->twinParameter;
+    return -1;
 }
 
 class ProcessorRouting : public ::testing::Test
@@ -148,31 +164,31 @@ TEST_F (ProcessorRouting, ChangesReachEveryBlockThatOwnsTheParameterAndNoOther)
         EXPECT_EQ (changedBy (processor, row.index, row.value), row.targets) << row.index;
 }
 
-// Routing by the control rows reaches, for every parameter, exactly the blocks whose family binders
-// hold it, each at the parameter its binder names.
+// Routing reaches, for every parameter, exactly the blocks of the families its control row names,
+// each at the parameter the row names.
 TEST_F (ProcessorRouting, EveryParameterReachesExactlyTheBlocksItsFamiliesHold)
 {
-    const std::pair<ParameterBinder*, std::vector<std::string>> families[] = {
-        { &binders.chainBinder, { "tracer" } },
-        { &binders.pingPongDelayBinder, { "pingPongDelayPreLeft", "pingPongDelayPreRight", "pingPongDelayPost" } },
-        { &binders.multimodeDelayBinder, { "multimodeDelayPreLeft", "multimodeDelayPreRight", "multimodeDelayPost" } },
-        { &binders.reverbBinder, { "reverbPreLeft", "reverbPreRight", "reverbPost" } },
-        { &binders.chorusBinder, { "chorusLeft", "chorusRight" } },
-        { &binders.multimodeChorusBinder, { "multimodeChorus" } },
-        { &binders.flangerBinder, { "flangerLeft", "flangerRight" } },
-        { &binders.phaserBinder, { "phaserLeft", "phaserRight" } },
-        { &binders.tremoloBinder, { "tremoloLeft", "tremoloRight" } },
-        { &binders.multimodeTremoloBinder, { "multimodeTremolo" } },
-        { &binders.spaceReverbBinder, { "spaceReverb" } },
-        { &binders.doublerBinder, { "doubler" } },
+    const std::pair<HostBlock, std::vector<std::string>> families[] = {
+        { HostBlock::Chain, { "tracer" } },
+        { HostBlock::PingPongDelay, { "pingPongDelayPreLeft", "pingPongDelayPreRight", "pingPongDelayPost" } },
+        { HostBlock::MultimodeDelay, { "multimodeDelayPreLeft", "multimodeDelayPreRight", "multimodeDelayPost" } },
+        { HostBlock::Reverb, { "reverbPreLeft", "reverbPreRight", "reverbPost" } },
+        { HostBlock::Chorus, { "chorusLeft", "chorusRight" } },
+        { HostBlock::MultimodeChorus, { "multimodeChorus" } },
+        { HostBlock::Flanger, { "flangerLeft", "flangerRight" } },
+        { HostBlock::Phaser, { "phaserLeft", "phaserRight" } },
+        { HostBlock::Tremolo, { "tremoloLeft", "tremoloRight" } },
+        { HostBlock::MultimodeTremolo, { "multimodeTremolo" } },
+        { HostBlock::SpaceReverb, { "spaceReverb" } },
+        { HostBlock::Doubler, { "doubler" } },
     };
     for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
     {
         Targets expected;
-        for (const auto& [binder, names] : families)
-            if (binder->isIndexBound (index))
+        for (const auto& [family, names] : families)
+            if (const int parameter = familyParameterOf (index, family); parameter >= 0)
                 for (const std::string& name : names)
-                    expected.insert ({ name, binder->getBoundIndex (index) });
+                    expected.insert ({ name, parameter });
         // A value of its own for each index, away from every default and from the values before.
         const float value = 0.1f + 0.004f * static_cast<float> (index);
         EXPECT_EQ (changedBy (processor, index, value), expected) << index;
@@ -181,23 +197,31 @@ TEST_F (ProcessorRouting, EveryParameterReachesExactlyTheBlocksItsFamiliesHold)
 
 TEST_F (ProcessorRouting, EveryBoundParameterExistsOnItsBlocks)
 {
-    const std::pair<ParameterBinder*, ProgrammableComponent*> families[] = {
-        { &binders.pingPongDelayBinder, &processor.getRig().pingPongDelayPost },
-        { &binders.multimodeDelayBinder, &processor.getRig().multimodeDelayPost },
-        { &binders.reverbBinder, &processor.getRig().reverbPost },
-        { &binders.chorusBinder, &processor.getRig().chorusLeft },
-        { &binders.multimodeChorusBinder, &processor.getRig().multimodeChorus },
-        { &binders.flangerBinder, &processor.getRig().flangerLeft },
-        { &binders.phaserBinder, &processor.getRig().phaserLeft },
-        { &binders.tremoloBinder, &processor.getRig().tremoloLeft },
-        { &binders.multimodeTremoloBinder, &processor.getRig().multimodeTremolo },
-        { &binders.doublerBinder, &processor.getRig().doubler },
-        { &binders.chainBinder, &processor.getRig().tracer },
+    const std::pair<HostBlock, ProgrammableComponent*> families[] = {
+        { HostBlock::PingPongDelay, &processor.getRig().pingPongDelayPost },
+        { HostBlock::MultimodeDelay, &processor.getRig().multimodeDelayPost },
+        { HostBlock::Reverb, &processor.getRig().reverbPost },
+        { HostBlock::Chorus, &processor.getRig().chorusLeft },
+        { HostBlock::MultimodeChorus, &processor.getRig().multimodeChorus },
+        { HostBlock::Flanger, &processor.getRig().flangerLeft },
+        { HostBlock::Phaser, &processor.getRig().phaserLeft },
+        { HostBlock::Tremolo, &processor.getRig().tremoloLeft },
+        { HostBlock::MultimodeTremolo, &processor.getRig().multimodeTremolo },
+        { HostBlock::Doubler, &processor.getRig().doubler },
+        { HostBlock::Chain, &processor.getRig().tracer },
+        { HostBlock::SpaceReverb, &processor.getRig().spaceReverb },
+    };
+    for (const auto& [family, block] : families)
+        for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
+            if (const int parameter = familyParameterOf (index, family); parameter >= 0)
+            {
+                EXPECT_TRUE (parameter >= 0 && parameter < block->getNumParameters()) << index;
+            }
+    const std::pair<ParameterBinder*, ProgrammableComponent*> binderBlocks[] = {
         { &binders.tracerBinder, &processor.getRig().tracer },
-        { &binders.spaceReverbBinder, &processor.getRig().spaceReverb },
         { &binders.previewPlayerBinder, &processor.getRig().previewTracePlayer },
     };
-    for (const auto& [binder, block] : families)
+    for (const auto& [binder, block] : binderBlocks)
         for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
             if (binder->isIndexBound (index))
             {
@@ -213,8 +237,8 @@ TEST_F (ProcessorRouting, OnlyTheSharedDelayChorusAndTremoloParametersSitInTwoFa
     for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
     {
         int holders = 0;
-        for (ParameterBinder* binder : familyBinders (binders))
-            holders += binder->isIndexBound (index) ? 1 : 0;
+        for (const HostBlock family : blockFamilies)
+            holders += familyParameterOf (index, family) >= 0 ? 1 : 0;
         if (holders == 2)
             twice.insert (index);
         if (holders == 0)
