@@ -301,7 +301,8 @@ void ProcessorTraceLoader::resetRigForTrace (const SectionLocks& locks)
         if (hostBinder.isNameBound (key))
             processor.setProgramMetadata (hostBinder.getBoundName (key), value);
         if (processor.rig.getBinders().tracerBinder.isNameBound (key))
-            processor.rig.tracer.setMetadata (processor.rig.getBinders().tracerBinder.getBoundName (key), value);
+            processor.rig.setBlockMetadata (processor.rig.blocks().tracer,
+                                            processor.rig.getBinders().tracerBinder.getBoundName (key), value);
     }
 
     // Stomp traces go, unless the stomps are locked: then only slots without a trace are emptied.

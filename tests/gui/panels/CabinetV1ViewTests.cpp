@@ -242,7 +242,7 @@ TEST_F (CabinetV1ViewTest, HostValuesShowOnThePadAndReachTheCabinet)
 {
     hostWrite (41, 0.3f);
     routeToEngine (41);
-    EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (111), 0.3f);
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().tracer.getParameterValue (111), 0.3f);
 
     // The whole pad shows: Y 1 is the circle's bottom.
     hostWrite (41, 0.5f);

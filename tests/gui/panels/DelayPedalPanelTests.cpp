@@ -107,12 +107,12 @@ TEST_F (DelayPedalPanel, KnobsReachEveryDelayInstanceThroughTheRouting)
         SCOPED_TRACE (route.index);
         hostWrite (route.index, 0.3f);
         routeToEngine (route.index);
-        Norvex::ProgrammableComponent* const pingPongs[] = { &processor.getRig().pingPongDelayPreLeft,
-                                                             &processor.getRig().pingPongDelayPreRight,
-                                                             &processor.getRig().pingPongDelayPost };
-        Norvex::ProgrammableComponent* const multimodes[] = { &processor.getRig().multimodeDelayPreLeft,
-                                                              &processor.getRig().multimodeDelayPreRight,
-                                                              &processor.getRig().multimodeDelayPost };
+        const Norvex::ProgrammableComponent* const pingPongs[] = { &processor.getRig().blocks().pingPongDelayPreLeft,
+                                                                   &processor.getRig().blocks().pingPongDelayPreRight,
+                                                                   &processor.getRig().blocks().pingPongDelayPost };
+        const Norvex::ProgrammableComponent* const multimodes[] = { &processor.getRig().blocks().multimodeDelayPreLeft,
+                                                                    &processor.getRig().blocks().multimodeDelayPreRight,
+                                                                    &processor.getRig().blocks().multimodeDelayPost };
         for (auto* block : pingPongs)
         {
             if (route.pingPong >= 0)
@@ -257,8 +257,9 @@ TEST_F (DelayPedalPanel, AProgramsModelReachesTheSelectorAndTheEngine)
     EXPECT_EQ (undoActions(), undo);
     // What the processor does with a stored delay model.
     processor.getParameterHost().applyDelayModel();
-    for (auto* block : { &processor.getRig().multimodeDelayPreLeft, &processor.getRig().multimodeDelayPreRight,
-                         &processor.getRig().multimodeDelayPost })
+    for (auto* block :
+         { &processor.getRig().blocks().multimodeDelayPreLeft, &processor.getRig().blocks().multimodeDelayPreRight,
+           &processor.getRig().blocks().multimodeDelayPost })
         EXPECT_EQ (block->getMetadata (Norvex::MultimodeDelay::modelKey).getString(),
                    Norvex::MultimodeDelay::modelNames[Norvex::MultimodeDelay::Cassette]);
 

@@ -66,8 +66,8 @@ protected:
             click (tremolo->getTapButton());
         }
     }
-    float leftRate() { return processor.getRig().tremoloLeft.getParameterPlainValue (3); }
-    float multimodeRate() { return processor.getRig().multimodeTremolo.getParameterPlainValue (2); }
+    float leftRate() { return processor.getRig().blocks().tremoloLeft.getParameterPlainValue (3); }
+    float multimodeRate() { return processor.getRig().blocks().multimodeTremolo.getParameterPlainValue (2); }
 };
 } // namespace
 
@@ -112,20 +112,20 @@ TEST_F (TremoloPedalPanel, KnobsReachTheirEnginesThroughTheRouting)
     for (const auto& route : { Route { 187, -1, 4 }, Route { 186, 4, 3 }, Route { 112, 2, 1 } })
     {
         SCOPED_TRACE (route.index);
-        const float before[] = { processor.getRig().tremoloLeft.getParameterValue (4),
-                                 processor.getRig().tremoloRight.getParameterValue (4) };
+        const float before[] = { processor.getRig().blocks().tremoloLeft.getParameterValue (4),
+                                 processor.getRig().blocks().tremoloRight.getParameterValue (4) };
         hostWrite (route.index, 0.3f);
         routeToEngine (route.index);
-        EXPECT_FLOAT_EQ (processor.getRig().multimodeTremolo.getParameterValue (route.multimode), 0.3f);
+        EXPECT_FLOAT_EQ (processor.getRig().blocks().multimodeTremolo.getParameterValue (route.multimode), 0.3f);
         if (route.basic >= 0)
         {
-            EXPECT_FLOAT_EQ (processor.getRig().tremoloLeft.getParameterValue (route.basic), 0.3f);
-            EXPECT_FLOAT_EQ (processor.getRig().tremoloRight.getParameterValue (route.basic), 0.3f);
+            EXPECT_FLOAT_EQ (processor.getRig().blocks().tremoloLeft.getParameterValue (route.basic), 0.3f);
+            EXPECT_FLOAT_EQ (processor.getRig().blocks().tremoloRight.getParameterValue (route.basic), 0.3f);
         }
         else
         {
-            EXPECT_EQ (processor.getRig().tremoloLeft.getParameterValue (4), before[0]);
-            EXPECT_EQ (processor.getRig().tremoloRight.getParameterValue (4), before[1]);
+            EXPECT_EQ (processor.getRig().blocks().tremoloLeft.getParameterValue (4), before[0]);
+            EXPECT_EQ (processor.getRig().blocks().tremoloRight.getParameterValue (4), before[1]);
         }
     }
 }
@@ -153,7 +153,8 @@ TEST_F (TremoloPedalPanel, TapsSetTheRateFromTheMeanOfTwoIntervals)
     // After a pause the first two taps change nothing.
     choose (2);
     hostWrite (111, 0.1f);
-    processor.getRig().multimodeTremolo.setParameterPlainValue (2, 7.0f);
+    ASSERT_TRUE (processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b)
+                                                         { b.multimodeTremolo.setParameterPlainValue (2, 7.0f); }));
     now += 5000;
     traffic.clear();
     tapAt ({ 500 });
@@ -169,7 +170,8 @@ TEST_F (TremoloPedalPanel, TapsSetTheRateFromTheMeanOfTwoIntervals)
     tapAt ({ 3000, 3000 });
     EXPECT_NEAR (leftRate(), 1.0f, 1e-4f); // the basic tremolos run from 1 Hz
     choose (2);
-    processor.getRig().multimodeTremolo.setParameterPlainValue (2, 7.0f);
+    ASSERT_TRUE (processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b)
+                                                         { b.multimodeTremolo.setParameterPlainValue (2, 7.0f); }));
     now += 5000;
     tapAt ({ 3001, 3001 });
     EXPECT_NEAR (multimodeRate(), 7.0f, 1e-4f);
@@ -190,8 +192,8 @@ TEST_F (TremoloPedalPanel, TheHostTakesTheRateOfThePlayingEngineInOneGesture)
         click (tremolo->getTapButton());
         EXPECT_EQ (traffic.gestureBegins, 1);
         EXPECT_EQ (traffic.gestureEnds, 1);
-        const float expected = digital ? processor.getRig().tremoloLeft.getParameterValue (3)
-                                       : processor.getRig().multimodeTremolo.getParameterValue (2);
+        const float expected = digital ? processor.getRig().blocks().tremoloLeft.getParameterValue (3)
+                                       : processor.getRig().blocks().multimodeTremolo.getParameterValue (2);
         EXPECT_FLOAT_EQ (value (111), expected);
     }
 }
@@ -204,7 +206,8 @@ TEST_F (TremoloPedalPanel, EachPanelKeepsItsOwnTaps)
     window->addAndMakeVisible (otherPanel);
     otherPanel.setTopLeftPosition (320, 0);
     otherPanel.setClock ([this] { return now; });
-    other.getRig().multimodeTremolo.setParameterPlainValue (2, 7.0f);
+    ASSERT_TRUE (other.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b)
+                                                     { b.multimodeTremolo.setParameterPlainValue (2, 7.0f); }));
 
     // Alternate taps 100 ms apart: this panel taps at 0, 200, 400 ms (5 Hz); the other only twice.
     for (int i = 0; i < 5; ++i)
@@ -214,7 +217,7 @@ TEST_F (TremoloPedalPanel, EachPanelKeepsItsOwnTaps)
         now += 100;
     }
     EXPECT_NEAR (multimodeRate(), 5.0f, 1e-3f);
-    EXPECT_NEAR (other.getRig().multimodeTremolo.getParameterPlainValue (2), 7.0f, 1e-4f);
+    EXPECT_NEAR (other.getRig().blocks().multimodeTremolo.getParameterPlainValue (2), 7.0f, 1e-4f);
     window->removeChildComponent (&otherPanel);
 }
 
@@ -373,12 +376,12 @@ TEST_F (ChorusPedalPanel, KnobsReachTheirEnginesThroughTheRouting)
 {
     hostWrite (97, 0.3f);
     routeToEngine (97);
-    EXPECT_FLOAT_EQ (processor.getRig().chorusLeft.getParameterValue (3), 0.3f);
-    EXPECT_FLOAT_EQ (processor.getRig().chorusRight.getParameterValue (3), 0.3f);
-    EXPECT_FLOAT_EQ (processor.getRig().multimodeChorus.getParameterValue (3), 0.3f);
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().chorusLeft.getParameterValue (3), 0.3f);
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().chorusRight.getParameterValue (3), 0.3f);
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().multimodeChorus.getParameterValue (3), 0.3f);
     hostWrite (180, 0.7f);
     routeToEngine (180);
-    EXPECT_FLOAT_EQ (processor.getRig().multimodeChorus.getParameterValue (4), 0.7f);
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().multimodeChorus.getParameterValue (4), 0.7f);
 }
 
 TEST_F (ChorusPedalPanel, ModelsReshapeThePedal)
@@ -411,7 +414,7 @@ TEST_F (ChorusPedalPanel, ModelsReshapeThePedal)
     // What the processor does with a stored chorus model.
     hostWrite (96, 1.0f);
     processor.getParameterHost().applyChorusModel();
-    EXPECT_EQ (processor.getRig().multimodeChorus.getMetadata ("Model").getString(), Norvex::String ("Juno"));
+    EXPECT_EQ (processor.getRig().blocks().multimodeChorus.getMetadata ("Model").getString(), Norvex::String ("Juno"));
     EXPECT_FALSE (knob (Knob::assignable2).isVisible());
     EXPECT_FALSE (knob (Knob::assignable3).isVisible());
 }

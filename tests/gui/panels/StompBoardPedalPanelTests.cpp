@@ -30,7 +30,7 @@ protected:
             dragUp (control, 15.0f);
         routeToEngine (index);
         EXPECT_EQ (tracerChangesSince (before), std::vector<int> { tracerParameter });
-        EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (tracerParameter), value (index));
+        EXPECT_FLOAT_EQ (processor.getRig().blocks().tracer.getParameterValue (tracerParameter), value (index));
     }
 };
 
@@ -313,7 +313,7 @@ TEST_F (SpaceverbPanel, ControlsMoveTheirIndicesAndReachTheShimmerReverb)
     {
         hostWrite (index, 0.7f);
         routeToEngine (index);
-        EXPECT_FLOAT_EQ (processor.getRig().spaceReverb.getParameterValue (blockParameter), 0.7f) << index;
+        EXPECT_FLOAT_EQ (processor.getRig().blocks().spaceReverb.getParameterValue (blockParameter), 0.7f) << index;
     }
 }
 

@@ -299,7 +299,8 @@ TEST_F (StompPedalPanels, KnobsReachTheirBlocksThroughTheRouting)
         dragUp (*parts.knobs[route.knob], 15.0f);
         routeToEngine (route.index);
         EXPECT_EQ (tracerChangesSince (before), std::vector<int> { route.tracerParameter });
-        EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (route.tracerParameter), value (route.index));
+        EXPECT_FLOAT_EQ (processor.getRig().blocks().tracer.getParameterValue (route.tracerParameter),
+                         value (route.index));
         EXPECT_EQ (value (19), untouchedTone);
     }
 }
@@ -561,8 +562,8 @@ TEST_F (StompPedalPanels, EffectPedalsReachTheirBlocksAndLeaveTheFlangerDelayAlo
     hostWrite (101, 0.1f);
     dragUp (*flanger.getParts().knobs[0], 15.0f);
     routeToEngine (101);
-    EXPECT_FLOAT_EQ (processor.getRig().flangerLeft.getParameterValue (4), value (101));
-    EXPECT_FLOAT_EQ (processor.getRig().flangerRight.getParameterValue (4), value (101));
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().flangerLeft.getParameterValue (4), value (101));
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().flangerRight.getParameterValue (4), value (101));
 
     // The flanger's delay has no knob: a host change of it leaves every control as it was.
     tick();
@@ -577,7 +578,7 @@ TEST_F (StompPedalPanels, EffectPedalsReachTheirBlocksAndLeaveTheFlangerDelayAlo
     hostWrite (158, 0.1f);
     dragUp (*doubler.getParts().knobs[4], 15.0f);
     routeToEngine (158);
-    EXPECT_FLOAT_EQ (processor.getRig().doubler.getParameterValue (2), value (158));
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().doubler.getParameterValue (2), value (158));
 }
 
 TEST_F (StompPedalPanels, FlangerPhaserAndDoublerReadAndPlaceAsTheirTablesSay)
@@ -651,8 +652,8 @@ TEST_F (ReverbPedalPanel, ControlsMoveTheirIndicesAndTheKnobsReachEveryReverb)
 
     hostWrite (87, 0.3f);
     routeToEngine (87);
-    for (auto* block :
-         { &processor.getRig().reverbPreLeft, &processor.getRig().reverbPreRight, &processor.getRig().reverbPost })
+    for (auto* block : { &processor.getRig().blocks().reverbPreLeft, &processor.getRig().blocks().reverbPreRight,
+                         &processor.getRig().blocks().reverbPost })
         EXPECT_FLOAT_EQ (block->getParameterValue (3), 0.3f);
 
     // The algorithm knob is metadata: no learn menu, no readout.
@@ -670,8 +671,8 @@ TEST_F (ReverbPedalPanel, TheAlgorithmKnobWritesTheProgramsAlgorithmOnceADrag)
         knob.setValue (position, juce::sendNotificationSync);
         EXPECT_EQ (algorithm(), Norvex::String (name)) << position;
     }
-    for (auto* block :
-         { &processor.getRig().reverbPreLeft, &processor.getRig().reverbPreRight, &processor.getRig().reverbPost })
+    for (auto* block : { &processor.getRig().blocks().reverbPreLeft, &processor.getRig().blocks().reverbPreRight,
+                         &processor.getRig().blocks().reverbPost })
         EXPECT_FLOAT_EQ (block->getParameterValue (Norvex::MultiReverb::AlgorithmParameter), 5.0f / 6.0f);
 
     // A drag across half travel is one undo step; undo brings the knob back on the next tick.

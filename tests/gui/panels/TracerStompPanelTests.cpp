@@ -83,7 +83,7 @@ TEST_F (TracerStompPanels, GainReachesTheTracerAndReadoutsShowTenths)
     auto& tracer = showSlot (0);
     hostWrite (163, 0.37f);
     routeToEngine (163);
-    EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (27), 0.37f);
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().tracer.getParameterValue (27), 0.37f);
 
     auto& gain = *tracer.getParts().knobs[0];
     auto& readout = *tracer.getParts().labels[0];

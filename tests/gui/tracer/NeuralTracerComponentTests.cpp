@@ -195,12 +195,12 @@ TEST_F (TracerWizard, ANewHostReopensTheRememberedPageAndDestructionRemembersIt)
     host->setDisplayMode (NeuralTracerComponentCommons::traceEditor);
     host->showPage (1);
     tracing.wizardFlag = false;
-    processor.getRig().tracerOpen = true;
+    processor.getRig().setTracerOpen (true);
     host.reset();
     EXPECT_FALSE (corvane::test::rememberedTracerOpen (processor));
     EXPECT_EQ (corvane::test::rememberedTracerPage (processor), 0);
     EXPECT_EQ (tracing.sessionKind, 0);
-    EXPECT_FALSE (processor.getRig().tracerOpen);
+    EXPECT_FALSE (processor.getRig().blocks().tracerOpen);
     EXPECT_TRUE (tracing.wizardFlag);
 }
 
@@ -348,9 +348,7 @@ TEST_F (TracerWizard, ASuccessfulMatchCopiesBothEntriesIntoTheTracedProgram)
     corvane::test::writeTracerSignal (recording.path(), false, 2.0);
     addRecording (tracing, recording.path());
     // The whole recording is the cabinet region.
-    ASSERT_TRUE (processor.getRig()
-                     .previewTracePlayer.setMetadata ("CabMatchingAudioFileEndTime", Norvex::Variant (1.0))
-                     .wasOk());
+    ASSERT_TRUE (processor.getRig().setPreviewMetadata ("CabMatchingAudioFileEndTime", Norvex::Variant (1.0)).wasOk());
     AlertAnswerer error ("OK");
     host->runMatchJob ("Matching - please wait...");
     EXPECT_FALSE (error.wait (300)) << error.message;
@@ -362,7 +360,7 @@ TEST_F (TracerWizard, ASuccessfulMatchCopiesBothEntriesIntoTheTracedProgram)
         ASSERT_TRUE (tracing.tracingProgram.hasMetadata (key));
         const auto& stored = tracing.tracingProgram.getMetadataEntry (key).value;
         EXPECT_FALSE (stored.getString().isEmpty());
-        EXPECT_EQ (stored, processor.getRig().previewTracePlayer.getMetadata (key));
+        EXPECT_EQ (stored, processor.getRig().blocks().previewTracePlayer.getMetadata (key));
     }
 }
 
@@ -503,11 +501,11 @@ TEST_F (TracerWizard, PreviewSwitchDrivesThePreviewFlags)
     host->previewTraceButton.triggerClick();
     pumpMessages();
     EXPECT_FALSE (tracing.wizardFlag);
-    EXPECT_FALSE (processor.getRig().tracerOpen);
+    EXPECT_FALSE (processor.getRig().blocks().tracerOpen);
     host->previewTraceButton.triggerClick();
     pumpMessages();
     EXPECT_TRUE (tracing.wizardFlag);
-    EXPECT_TRUE (processor.getRig().tracerOpen);
+    EXPECT_TRUE (processor.getRig().blocks().tracerOpen);
     tracing.wizardFlag = false;
     tick();
     EXPECT_FALSE (host->previewTraceButton.getToggleState());

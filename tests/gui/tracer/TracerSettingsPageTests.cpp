@@ -395,13 +395,14 @@ TEST_F (TracerSettingsPage, KnobMovesReachThePreviewPlayer)
     const int playerIndex = processor.getRig().getBinders().previewPlayerBinder.getBoundIndex (1, -1);
     ASSERT_GE (playerIndex, 0);
     page.masterKnob.setValue (0.8, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (processor.getRig().previewTracePlayer.getParameterValue (playerIndex), 0.8f);
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().previewTracePlayer.getParameterValue (playerIndex), 0.8f);
 
-    processor.getRig().previewTracePlayer.setMetadata (Norvex::TracePlayerKeys::PreviewRawTrace,
-                                                       Norvex::Variant (true));
+    processor.getRig().setPreviewMetadata (Norvex::TracePlayerKeys::PreviewRawTrace, Norvex::Variant (true));
     page.resetPage();
-    EXPECT_FALSE (
-        processor.getRig().previewTracePlayer.getMetadata (Norvex::TracePlayerKeys::PreviewRawTrace).getBool());
+    EXPECT_FALSE (processor.getRig()
+                      .blocks()
+                      .previewTracePlayer.getMetadata (Norvex::TracePlayerKeys::PreviewRawTrace)
+                      .getBool());
 }
 
 TEST_F (TracerSettingsPage, TheToneStackAndMatchButtonsRunTheMatchJob)

@@ -150,11 +150,15 @@ TEST (ProcessorHostReports, TheRigAndTheBypassLineUpAtTheReportedLatencyAtEveryR
                                      { ControlMap::hostIndex ("Cab2Status"), 0.0f },
                                      { ControlMap::hostIndex ("PostEq Status"), 0.0f },
                                      { ControlMap::hostIndex ("Effects Status"), 0.0f } });
-        // This thread runs the blocks: the tracer's members may be set directly.
-        Norvex::CorvaneTracer& tracer = processor->getRig().tracer;
-        tracer.setParameter (ControlMap::chainId ("Cabinet Status"), 0.0f);
-        for (int core = 0; core < 2; ++core)
-            tracer.getCore (core).setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+        // This thread runs the blocks: the tracer's members are set on the blocks themselves.
+        auto& rig = processor->getRig();
+        rig.setBlockParameter (rig.blocks().tracer, ControlMap::chainId ("Cabinet Status"), 0.0f);
+        ASSERT_TRUE (rig.configureBlocksHere (
+            [] (Norvex::RigBlocks& b)
+            {
+                for (int core = 0; core < 2; ++core)
+                    b.tracer.getCore (core).setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+            }));
         processor->releaseResources();
         processor->prepareToPlay (sampleRate, blockSize);
         const int reported = processor->getLatencySamples();

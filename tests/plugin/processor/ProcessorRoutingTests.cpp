@@ -21,40 +21,40 @@ namespace
 struct NamedBlock
 {
     std::string name;
-    ProgrammableComponent* block;
+    const ProgrammableComponent* block;
 };
 
 std::vector<NamedBlock> blocksOf (CorvaneProfilerAudioProcessor& p)
 {
     return {
-        { "tuner", &p.getRig().tuner },
-        { "transposerLeft", &p.getRig().transposerLeft },
-        { "transposerRight", &p.getRig().transposerRight },
-        { "noiseGateLeft", &p.getRig().noiseGateLeft },
-        { "noiseGateRight", &p.getRig().noiseGateRight },
-        { "tracer", &p.getRig().tracer },
-        { "pingPongDelayPreLeft", &p.getRig().pingPongDelayPreLeft },
-        { "pingPongDelayPreRight", &p.getRig().pingPongDelayPreRight },
-        { "pingPongDelayPost", &p.getRig().pingPongDelayPost },
-        { "multimodeDelayPreLeft", &p.getRig().multimodeDelayPreLeft },
-        { "multimodeDelayPreRight", &p.getRig().multimodeDelayPreRight },
-        { "multimodeDelayPost", &p.getRig().multimodeDelayPost },
-        { "reverbPreLeft", &p.getRig().reverbPreLeft },
-        { "reverbPreRight", &p.getRig().reverbPreRight },
-        { "reverbPost", &p.getRig().reverbPost },
-        { "spaceReverb", &p.getRig().spaceReverb },
-        { "doubler", &p.getRig().doubler },
-        { "chorusLeft", &p.getRig().chorusLeft },
-        { "chorusRight", &p.getRig().chorusRight },
-        { "multimodeChorus", &p.getRig().multimodeChorus },
-        { "flangerLeft", &p.getRig().flangerLeft },
-        { "flangerRight", &p.getRig().flangerRight },
-        { "phaserLeft", &p.getRig().phaserLeft },
-        { "phaserRight", &p.getRig().phaserRight },
-        { "tremoloLeft", &p.getRig().tremoloLeft },
-        { "tremoloRight", &p.getRig().tremoloRight },
-        { "multimodeTremolo", &p.getRig().multimodeTremolo },
-        { "previewTracePlayer", &p.getRig().previewTracePlayer },
+        { "tuner", &p.getRig().blocks().tuner },
+        { "transposerLeft", &p.getRig().blocks().transposerLeft },
+        { "transposerRight", &p.getRig().blocks().transposerRight },
+        { "noiseGateLeft", &p.getRig().blocks().noiseGateLeft },
+        { "noiseGateRight", &p.getRig().blocks().noiseGateRight },
+        { "tracer", &p.getRig().blocks().tracer },
+        { "pingPongDelayPreLeft", &p.getRig().blocks().pingPongDelayPreLeft },
+        { "pingPongDelayPreRight", &p.getRig().blocks().pingPongDelayPreRight },
+        { "pingPongDelayPost", &p.getRig().blocks().pingPongDelayPost },
+        { "multimodeDelayPreLeft", &p.getRig().blocks().multimodeDelayPreLeft },
+        { "multimodeDelayPreRight", &p.getRig().blocks().multimodeDelayPreRight },
+        { "multimodeDelayPost", &p.getRig().blocks().multimodeDelayPost },
+        { "reverbPreLeft", &p.getRig().blocks().reverbPreLeft },
+        { "reverbPreRight", &p.getRig().blocks().reverbPreRight },
+        { "reverbPost", &p.getRig().blocks().reverbPost },
+        { "spaceReverb", &p.getRig().blocks().spaceReverb },
+        { "doubler", &p.getRig().blocks().doubler },
+        { "chorusLeft", &p.getRig().blocks().chorusLeft },
+        { "chorusRight", &p.getRig().blocks().chorusRight },
+        { "multimodeChorus", &p.getRig().blocks().multimodeChorus },
+        { "flangerLeft", &p.getRig().blocks().flangerLeft },
+        { "flangerRight", &p.getRig().blocks().flangerRight },
+        { "phaserLeft", &p.getRig().blocks().phaserLeft },
+        { "phaserRight", &p.getRig().blocks().phaserRight },
+        { "tremoloLeft", &p.getRig().blocks().tremoloLeft },
+        { "tremoloRight", &p.getRig().blocks().tremoloRight },
+        { "multimodeTremolo", &p.getRig().blocks().multimodeTremolo },
+        { "previewTracePlayer", &p.getRig().blocks().previewTracePlayer },
     };
 }
 
@@ -197,19 +197,19 @@ TEST_F (ProcessorRouting, EveryParameterReachesExactlyTheBlocksItsFamiliesHold)
 
 TEST_F (ProcessorRouting, EveryBoundParameterExistsOnItsBlocks)
 {
-    const std::pair<HostBlock, ProgrammableComponent*> families[] = {
-        { HostBlock::PingPongDelay, &processor.getRig().pingPongDelayPost },
-        { HostBlock::MultimodeDelay, &processor.getRig().multimodeDelayPost },
-        { HostBlock::Reverb, &processor.getRig().reverbPost },
-        { HostBlock::Chorus, &processor.getRig().chorusLeft },
-        { HostBlock::MultimodeChorus, &processor.getRig().multimodeChorus },
-        { HostBlock::Flanger, &processor.getRig().flangerLeft },
-        { HostBlock::Phaser, &processor.getRig().phaserLeft },
-        { HostBlock::Tremolo, &processor.getRig().tremoloLeft },
-        { HostBlock::MultimodeTremolo, &processor.getRig().multimodeTremolo },
-        { HostBlock::Doubler, &processor.getRig().doubler },
-        { HostBlock::Chain, &processor.getRig().tracer },
-        { HostBlock::SpaceReverb, &processor.getRig().spaceReverb },
+    const std::pair<HostBlock, const ProgrammableComponent*> families[] = {
+        { HostBlock::PingPongDelay, &processor.getRig().blocks().pingPongDelayPost },
+        { HostBlock::MultimodeDelay, &processor.getRig().blocks().multimodeDelayPost },
+        { HostBlock::Reverb, &processor.getRig().blocks().reverbPost },
+        { HostBlock::Chorus, &processor.getRig().blocks().chorusLeft },
+        { HostBlock::MultimodeChorus, &processor.getRig().blocks().multimodeChorus },
+        { HostBlock::Flanger, &processor.getRig().blocks().flangerLeft },
+        { HostBlock::Phaser, &processor.getRig().blocks().phaserLeft },
+        { HostBlock::Tremolo, &processor.getRig().blocks().tremoloLeft },
+        { HostBlock::MultimodeTremolo, &processor.getRig().blocks().multimodeTremolo },
+        { HostBlock::Doubler, &processor.getRig().blocks().doubler },
+        { HostBlock::Chain, &processor.getRig().blocks().tracer },
+        { HostBlock::SpaceReverb, &processor.getRig().blocks().spaceReverb },
     };
     for (const auto& [family, block] : families)
         for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
@@ -217,9 +217,9 @@ TEST_F (ProcessorRouting, EveryBoundParameterExistsOnItsBlocks)
             {
                 EXPECT_TRUE (parameter >= 0 && parameter < block->getNumParameters()) << index;
             }
-    const std::pair<ParameterBinder*, ProgrammableComponent*> binderBlocks[] = {
-        { &binders.tracerBinder, &processor.getRig().tracer },
-        { &binders.previewPlayerBinder, &processor.getRig().previewTracePlayer },
+    const std::pair<ParameterBinder*, const ProgrammableComponent*> binderBlocks[] = {
+        { &binders.tracerBinder, &processor.getRig().blocks().tracer },
+        { &binders.previewPlayerBinder, &processor.getRig().blocks().previewTracePlayer },
     };
     for (const auto& [binder, block] : binderBlocks)
         for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
@@ -376,11 +376,11 @@ TEST (ProcessorConstruction, InstancesOfAProcessShareOneProfilePackRegistry)
 TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
 {
     CorvaneProfilerAudioProcessor processor;
-    EXPECT_EQ (processor.getRig().routing, 0);
-    EXPECT_EQ (processor.getRig().inputGain, 2.0f);
-    EXPECT_EQ (processor.getRig().outputGain, 1.0f);
-    EXPECT_EQ (processor.getRig().inputPeak.get(), 0.0f);
-    EXPECT_FALSE (processor.getRig().tracerOpen);
+    EXPECT_EQ (processor.getRig().blocks().routing, 0);
+    EXPECT_EQ (processor.getRig().blocks().inputGain, 2.0f);
+    EXPECT_EQ (processor.getRig().blocks().outputGain, 1.0f);
+    EXPECT_EQ (processor.getRig().blocks().inputPeak.get(), 0.0f);
+    EXPECT_FALSE (processor.getRig().blocks().tracerOpen);
     EXPECT_EQ (processor.profileAmpKind, 0);
 
     const auto& values = processor.editorState.values;
@@ -407,20 +407,20 @@ TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
          { &state.packFilters, &state.traceFilters, &state.presetFilters, &state.favouriteFilters })
         EXPECT_EQ (filters->size(), 0);
 
-    EXPECT_EQ (processor.getRig().tuner.getName().toStdString(), "Guitar Tuner");
-    EXPECT_EQ (processor.getRig().pingPongDelayPost.getName().toStdString(), "Filtered Ping Pong Delay");
-    EXPECT_EQ (processor.getRig().multimodeDelayPost.getName().toStdString(), "Norvex Multimode Delay");
-    EXPECT_EQ (processor.getRig().reverbPost.getName().toStdString(), "Multi Reverb");
-    EXPECT_EQ (processor.getRig().multimodeTremolo.getName().toStdString(), "Norvex Multimode Tremolo");
-    EXPECT_EQ (processor.getRig().spaceReverb.getName().toStdString(), "Space Reverb V1");
-    EXPECT_EQ (processor.getRig().tracer.getName().toStdString(), "Corvane Tracer");
+    EXPECT_EQ (processor.getRig().blocks().tuner.getName().toStdString(), "Guitar Tuner");
+    EXPECT_EQ (processor.getRig().blocks().pingPongDelayPost.getName().toStdString(), "Filtered Ping Pong Delay");
+    EXPECT_EQ (processor.getRig().blocks().multimodeDelayPost.getName().toStdString(), "Norvex Multimode Delay");
+    EXPECT_EQ (processor.getRig().blocks().reverbPost.getName().toStdString(), "Multi Reverb");
+    EXPECT_EQ (processor.getRig().blocks().multimodeTremolo.getName().toStdString(), "Norvex Multimode Tremolo");
+    EXPECT_EQ (processor.getRig().blocks().spaceReverb.getName().toStdString(), "Space Reverb V1");
+    EXPECT_EQ (processor.getRig().blocks().tracer.getName().toStdString(), "Corvane Tracer");
 
     // The user presets' manager: plain program files under the user presets folder.
     EXPECT_EQ (processor.getFileExtension(), "cvup");
     EXPECT_EQ (processor.getItemKind(), "Preset");
     EXPECT_TRUE (processor.getRootFolder().getFullPathName().endsWith ("/Tolvaris/Corvane/User Presets"));
     EXPECT_EQ (&processor.getSettingsClipboard(), &programSettingsClipboard);
-    EXPECT_EQ (processor.getRig().previewTracePlayer.getName().toStdString(), "Neural Tracer Preview Player");
+    EXPECT_EQ (processor.getRig().blocks().previewTracePlayer.getName().toStdString(), "Neural Tracer Preview Player");
 }
 
 // Automation arrives on the audio thread: forwarding any parameter to the blocks never allocates.
