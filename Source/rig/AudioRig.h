@@ -29,9 +29,10 @@ namespace Norvex
 // restore, the tracing session) is handed over without a lock: dispatch, setBlockParameter,
 // requestBlockReset and the other setters leave it in a latest-value cell, and startBlock applies
 // every cell on the audio thread, in block and parameter order, before the block's audio. A change
-// made on the thread that runs the blocks (host automation inside the block) applies at once. The
-// changes of one change set (a program application, a state restore) reach the audio thread in one
-// block, never half of them. startBlock, setHostTempo and process, and every setter, neither
+// made on the thread that runs the blocks (host automation inside the block) applies at once. This
+// hand-over is the only way a value reaches a block, so a block applies what it is given at once (the
+// guitar chain keeps no queue of its own). The changes of one change set (a program application, a
+// state restore) reach the audio thread in one block, never half of them. startBlock, setHostTempo and process, and every setter, neither
 // allocate, lock nor wait on the audio thread.
 class AudioRig : private RigBlocks
 {
@@ -120,10 +121,10 @@ public:
     // The tuner's smoothed needle moves on and is read (message thread: the smoothing is its own).
     double advanceTuningPosition() { return tuner.getTuningPosition(); }
     // The one way into a block's metadata (the message thread or a loading worker, never the audio
-    // thread): an entry the block declares, validated, stored and handed by the block to what plays
-    // through its own metadata hand-over (a model or a response is built beside the one playing and
-    // taken at a block start), so nothing the audio thread runs is rebuilt under it. A block that is
-    // not the rig's takes nothing. The validation alone answers whether the entry would be taken.
+    // thread): an entry the block declares, validated and stored, which the block hands to what plays
+    // as its own header says (the guitar chain: flags its next block applies; a trace player: its
+    // model slot). A block that is not the rig's takes nothing. The validation alone answers whether
+    // the entry would be taken.
     Result setBlockMetadata (const Block& block, const String& name, const Variant& value);
     Result validateBlockMetadata (const Block& block, const String& name, const Variant& value);
     // The response set of a traced amplifier's cabinet slot (0 or 1) on both sides (message thread;
