@@ -108,6 +108,30 @@ TEST_F (AudioRigTest, ParameterChangesFollowTheControlRowsWithoutTheBinders)
     EXPECT_EQ (rig.blocks().multimodeTremolo.getParameterValue (tempo.twinParameter), 0.3f);
 }
 
+// The blocks are the rig's own: a block that is not one of them takes nothing through the rig, and
+// only the thread that runs the blocks may change them itself.
+TEST_F (AudioRigTest, OnlyItsOwnBlocksAndTheThreadThatRunsThemChangeThroughTheRig)
+{
+    Norvex::GuitarTuner stranger (Norvex::String ("Guitar Tuner"));
+    const float before = stranger.getParameterValue (Norvex::GuitarTuner::StatusParameter);
+    rig.setBlockParameter (stranger, Norvex::GuitarTuner::StatusParameter, 1.0f - before);
+    EXPECT_EQ (stranger.getParameterValue (Norvex::GuitarTuner::StatusParameter), before);
+    EXPECT_TRUE (rig.setBlockMetadata (stranger, Norvex::String ("Anything"), Norvex::Variant (1.0)).failed());
+
+    bool ranHere = false;
+    EXPECT_TRUE (rig.configureBlocksHere ([&ranHere] (Norvex::RigBlocks&) { ranHere = true; }));
+    EXPECT_TRUE (ranHere);
+    bool ranElsewhere = false;
+    bool answeredElsewhere = true;
+    std::thread elsewhere (
+        [&] {
+            answeredElsewhere = rig.configureBlocksHere ([&ranElsewhere] (Norvex::RigBlocks&) { ranElsewhere = true; });
+        });
+    elsewhere.join();
+    EXPECT_FALSE (answeredElsewhere);
+    EXPECT_FALSE (ranElsewhere);
+}
+
 TEST_F (AudioRigTest, EveryRoutingPlaysFiniteOutputWithoutAllocating)
 {
     for (int routing = 0; routing < 3; ++routing)

@@ -644,6 +644,20 @@ TEST (CorvaneTracerChain, ATraceOfEveryArchitectureInEverySlotPlaysWithoutAlloca
     }
 }
 
+// The chain keeps no queue of its own: a value set on the thread that runs its blocks reaches the
+// members at once, with nothing left waiting for a block.
+TEST (CorvaneTracerChain, AValueReachesItsMembersAsItIsSet)
+{
+    PreparedTracer p (48000.0f, 64);
+    const ControlMap::Control* row = ControlMap::atChain (98);
+    ASSERT_NE (row, nullptr);
+    ASSERT_GE (row->core, 0);
+    p.tracer.setParameter (98, 0.25f);
+    EXPECT_FLOAT_EQ (p.tracer.getCore (0).getParameterValue (row->core), 0.25f);
+    EXPECT_FLOAT_EQ (p.tracer.getCore (1).getParameterValue (row->core), 0.25f);
+    EXPECT_FALSE (p.tracer.hasChangesWaiting());
+}
+
 // Knobs turned on another thread reach the chain as its owner hands them over: through latest-value
 // cells that the thread playing the blocks applies at the start of each block.
 TEST (CorvaneTracerChain, KnobsMovedFromAnotherThreadLandBetweenBlocks)
