@@ -2,19 +2,33 @@
 
 #include "framework/program/Program.h"
 
-class CorvaneProfilerAudioProcessor;
+class ProcessorParameterHost;
+class ProcessorServices;
 class ProcessorTraceLoader;
+class ProcessorTraceSlots;
+namespace Norvex
+{
+class AudioRig;
+}
+namespace Norvex::juce_ext
+{
+class AudioApplication;
+}
 
 // What each program and session metadata entry does to the rig when it changes: the reverb's
 // algorithm, the routing, the amplifier type, the trace slots, the traced amplifier's cabinets, the
 // effect models; the input level, the tuner, the transposers and the trace list's selection. The host
-// adapter stores every change before the processor passes it on. Message thread; it holds the
-// processor that owns it.
+// adapter stores every change before the processor passes it on. Message thread; it holds the host
+// adapter, the rig, the services, the parameter host and the trace slots and loader of the processor
+// that owns it.
 class ProcessorMetadataApplication
 {
 public:
-    ProcessorMetadataApplication (CorvaneProfilerAudioProcessor& owner, ProcessorTraceLoader& loader)
-        : processor (owner), traceLoader (loader)
+    ProcessorMetadataApplication (Norvex::juce_ext::AudioApplication& hostAdapter, Norvex::AudioRig& rigToDrive,
+                                  ProcessorServices& processorServices, ProcessorParameterHost& parameters,
+                                  ProcessorTraceSlots& slots, ProcessorTraceLoader& loader)
+        : application (hostAdapter), rig (rigToDrive), services (processorServices), parameterHost (parameters),
+          traceSlots (slots), traceLoader (loader)
     {
     }
 
@@ -30,7 +44,11 @@ private:
     void applyReverbAlgorithm (const Norvex::Variant& value);
     void applyTraceCabinet (int slot, const Norvex::Variant& value);
 
-    CorvaneProfilerAudioProcessor& processor;
+    Norvex::juce_ext::AudioApplication& application;
+    Norvex::AudioRig& rig;
+    ProcessorServices& services;
+    ProcessorParameterHost& parameterHost;
+    ProcessorTraceSlots& traceSlots;
     ProcessorTraceLoader& traceLoader;
     Norvex::String currentAmpType; // the amplifier type the engine was last switched to (empty: none)
 };
