@@ -259,9 +259,11 @@ private:
     ProcessorTraceRecorder traceRecorder { *this, services.traceManager, loadingTrace };
     ProcessorTraceSlots traceSlots { *this, rig, services, parameterHost, traceRecorder };
     ProcessorTraceLoader traceLoader { *this, rig, services, parameterHost, traceSlots, loadFlags(), defaultProgram };
-    ProcessorPackPresets packPresets { *this,      rig,         services,    parameterHost,
-                                       traceSlots, traceLoader, loadFlags(), loadedPreset };
-    ProcessorMetadataApplication metadataApplication { *this, rig, services, parameterHost, traceSlots, traceLoader };
+    ProcessorPackPresets packPresets { *this,      rig,         *services.packs, parameterHost,
+                                       traceSlots, traceLoader, loadFlags(),     loadedPreset };
+    ProcessorMetadataApplication metadataApplication {
+        *this, rig, services.traceManager, services.traceCabinetManager, parameterHost, traceSlots, traceLoader
+    };
     ProcessorLoadFlags loadFlags() { return { profileAmpKind, applyingProfile, applyingProgram, loadingTrace }; }
     void forwardHostTempo();
     // A restore, or its undo or redo, with the rig's change set, the session's record of what played and a

@@ -8,7 +8,8 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
 #include "rig/AudioRig.h"
-#include "services/ProcessorServices.h"
+#include "services/traces/NeuralTraceCabinetManager.h"
+#include "services/traces/NeuralTraceManager.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>
@@ -156,8 +157,7 @@ void ProcessorMetadataApplication::applyAmpType (const Variant& value)
 void ProcessorMetadataApplication::applyTraceCabinet (int slot, const Variant& value)
 {
     const juce::String name = value.isString() ? Norvex::juce_ext::toJuce (value.getString()) : juce::String();
-    Norvex::CorvaneCabinetV2* const cabinet =
-        name.isEmpty() ? nullptr : services.traceCabinetManager.loadCabinet (name);
+    Norvex::CorvaneCabinetV2* const cabinet = name.isEmpty() ? nullptr : traceCabinets.loadCabinet (name);
     // No cabinet of that name: the slot plays the transparent cabinet.
     Norvex::setCabinetIRHandlerOnBothCabinets (rig.tracer.cabinetSectionLeft, rig.tracer.cabinetSectionRight, slot,
                                                cabinet != nullptr ? cabinet->handler.get() : nullptr);
@@ -188,12 +188,12 @@ void ProcessorMetadataApplication::applySessionEntry (const String& key, const V
     else if (key == currentlyLoadedTraceBankNameKey)
     {
         if (value.isString())
-            services.traceManager.selectBankByName (value.getString(), false);
+            traces.selectBankByName (value.getString(), false);
     }
     else if (key == currentlyLoadedTraceProgramNameKey)
     {
         if (value.isString())
-            services.traceManager.selectProgramByName (value.getString(), false);
+            traces.selectProgramByName (value.getString(), false);
     }
     else if (key == transposeShiftKey)
     {

@@ -2,8 +2,9 @@
 
 #include "framework/program/Program.h"
 
+class NeuralTraceCabinetManager;
+class NeuralTraceManager;
 class ProcessorParameterHost;
-class ProcessorServices;
 class ProcessorTraceLoader;
 class ProcessorTraceSlots;
 namespace Norvex
@@ -19,16 +20,17 @@ class AudioApplication;
 // algorithm, the routing, the amplifier type, the trace slots, the traced amplifier's cabinets, the
 // effect models; the input level, the tuner, the transposers and the trace list's selection. The host
 // adapter stores every change before the processor passes it on. Message thread; it holds the host
-// adapter, the rig, the services, the parameter host and the trace slots and loader of the processor
-// that owns it.
+// adapter, the rig, the trace list, the traced amplifiers' cabinets, the parameter host and the trace
+// slots and loader of the processor that owns it.
 class ProcessorMetadataApplication
 {
 public:
     ProcessorMetadataApplication (Norvex::juce_ext::AudioApplication& hostAdapter, Norvex::AudioRig& rigToDrive,
-                                  ProcessorServices& processorServices, ProcessorParameterHost& parameters,
-                                  ProcessorTraceSlots& slots, ProcessorTraceLoader& loader)
-        : application (hostAdapter), rig (rigToDrive), services (processorServices), parameterHost (parameters),
-          traceSlots (slots), traceLoader (loader)
+                                  NeuralTraceManager& traceList, NeuralTraceCabinetManager& cabinets,
+                                  ProcessorParameterHost& parameters, ProcessorTraceSlots& slots,
+                                  ProcessorTraceLoader& loader)
+        : application (hostAdapter), rig (rigToDrive), traces (traceList), traceCabinets (cabinets),
+          parameterHost (parameters), traceSlots (slots), traceLoader (loader)
     {
     }
 
@@ -46,7 +48,8 @@ private:
 
     Norvex::juce_ext::AudioApplication& application;
     Norvex::AudioRig& rig;
-    ProcessorServices& services;
+    NeuralTraceManager& traces;
+    NeuralTraceCabinetManager& traceCabinets;
     ProcessorParameterHost& parameterHost;
     ProcessorTraceSlots& traceSlots;
     ProcessorTraceLoader& traceLoader;

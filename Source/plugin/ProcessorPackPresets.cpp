@@ -9,9 +9,9 @@
 #include "framework/core/JSON.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
+#include "presets/CorvaneProfilesManager.h"
 #include "presets/LoadedPreset.h"
 #include "rig/AudioRig.h"
-#include "services/ProcessorServices.h"
 
 namespace
 {
@@ -177,7 +177,7 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
 
 int ProcessorPackPresets::findPack (const Norvex::String& packName) const
 {
-    return services.packs->findPack (packName);
+    return packs.findPack (packName);
 }
 
 const Norvex::Program* ProcessorPackPresets::findPreset (const Norvex::String& packName,
@@ -186,7 +186,7 @@ const Norvex::Program* ProcessorPackPresets::findPreset (const Norvex::String& p
     const int pack = findPack (packName);
     if (pack < 0 || presetName.isEmpty())
         return nullptr;
-    const Norvex::ProgramBank& bank = services.packs->getPackProgramBank (pack);
+    const Norvex::ProgramBank& bank = packs.getPackProgramBank (pack);
     for (int i = 0; i < bank.getNumPrograms(); ++i)
         if (bank.getProgram (i).getName().equalsIgnoreCase (presetName))
             return &bank.getProgram (i);

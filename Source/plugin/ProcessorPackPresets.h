@@ -6,9 +6,9 @@
 
 #include <memory>
 
+class CorvaneProfilesManager;
 class LoadedPreset;
 class ProcessorParameterHost;
-class ProcessorServices;
 class ProcessorTraceLoader;
 class ProcessorTraceSlots;
 namespace Norvex
@@ -22,17 +22,17 @@ class AudioApplication;
 
 // Pack presets as the processor loads them: a profile rewrites the whole rig at once (host
 // parameters, the guitar chain's own values and models, effect models, traces), honouring the
-// session's section locks. Message thread; it holds the host adapter, the rig, the services, the
+// session's section locks. Message thread; it holds the host adapter, the rig, the installed packs, the
 // parameter host, the trace slots and loader, the load flags and the record of the loaded preset of
 // the processor that owns it.
 class ProcessorPackPresets
 {
 public:
     ProcessorPackPresets (Norvex::juce_ext::AudioApplication& hostAdapter, Norvex::AudioRig& rigToLoad,
-                          ProcessorServices& processorServices, ProcessorParameterHost& parameterHost,
+                          CorvaneProfilesManager& installedPacks, ProcessorParameterHost& parameterHost,
                           ProcessorTraceSlots& slots, ProcessorTraceLoader& loader, ProcessorLoadFlags loadFlags,
                           LoadedPreset& loadedPresetRecord)
-        : application (hostAdapter), rig (rigToLoad), services (processorServices), parameters (parameterHost),
+        : application (hostAdapter), rig (rigToLoad), packs (installedPacks), parameters (parameterHost),
           traceSlots (slots), traceLoader (loader), flags (loadFlags), loadedPreset (loadedPresetRecord)
     {
     }
@@ -55,7 +55,7 @@ private:
 
     Norvex::juce_ext::AudioApplication& application;
     Norvex::AudioRig& rig;
-    ProcessorServices& services;
+    CorvaneProfilesManager& packs;
     ProcessorParameterHost& parameters;
     ProcessorTraceSlots& traceSlots;
     ProcessorTraceLoader& traceLoader;

@@ -12,8 +12,8 @@ class AudioApplication;
 // The rig's side of the processor's host parameters: their values, the effect models the program
 // names (applied on the message thread), and the effects and stomps sections switched on in one host
 // gesture. Every change goes through the host parameters, so the host sees it. It holds the host
-// adapter, the rig and the load flags of the processor that owns it; the dispatching thread (the audio thread for host automation) calls the
-// rig's face, which neither allocates, locks nor waits.
+// adapter, the rig and the load flags of the processor that owns it; the dispatching thread (the
+// audio thread for host automation) calls the rig's face, which neither allocates, locks nor waits.
 class ProcessorParameterHost : public Norvex::AudioRig::ParameterHost
 {
 public:
