@@ -1,4 +1,4 @@
-#include "TracerWizardFixture.h"
+#include "TracerEditorWindowFixture.h"
 
 #include "common/ProcessorStateKeys.h"
 #include "framework/core/Base64.h"

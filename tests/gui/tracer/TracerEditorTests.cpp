@@ -1,4 +1,4 @@
-#include "TracerWizardFixture.h"
+#include "TracerEditorWindowFixture.h"
 
 // This file's names stay its own when the program's files compile in batches.
 namespace tracer_editor_tests

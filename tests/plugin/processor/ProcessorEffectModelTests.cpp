@@ -161,6 +161,16 @@ TEST_F (ProcessorEffectModels, ChorusAndTremoloModelsPickTheirBlocks)
 
 // Switching an effect on turns the effects section on inside one gesture; switching off, or any
 // switch during a load, leaves the section alone.
+// The chorus pedal's "Juno" model plays on the multimode chorus under the engine's own name.
+TEST_F (ProcessorEffectModels, TheJunoChorusModelPlaysOnTheMultimodeChorus)
+{
+    setHost (Norvex::AudioRig::chorusStatusIndex, 1.0f);
+    setModel ("ChorusModel", "ChorusModelJuno");
+    processor.getParameterHost().applyChorusModel();
+    EXPECT_EQ (model (processor.getRig().multimodeChorus), "Juno");
+    EXPECT_EQ (status (processor.getRig().multimodeChorus), 1.0f);
+}
+
 TEST_F (ProcessorEffectModels, EffectSwitchedOnTurnsItsSectionOn)
 {
     const int effects = Norvex::AudioRig::effectsStatusIndex;

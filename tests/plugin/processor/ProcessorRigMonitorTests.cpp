@@ -89,4 +89,27 @@ TEST_F (ProcessorRigMonitor, ATappedRateReachesEveryTremoloEngine)
     EXPECT_NEAR (rig.tremoloLeft.getParameterPlainValue (plainRate), 4.0f, 1e-3f);
     EXPECT_NEAR (rig.tremoloRight.getParameterPlainValue (plainRate), 4.0f, 1e-3f);
 }
+
+// Each engine limits a tapped rate to its own range: the plain tremolos run from 1 Hz, the multimode
+// one goes down to a beat of three seconds.
+TEST_F (ProcessorRigMonitor, EachTremoloEngineLimitsATappedRateToItsRange)
+{
+    constexpr int plainRate = ControlMap::hostControl ("Tremolo Rate").receiverParameter;
+    constexpr int multimodeRate = ControlMap::hostControl ("Tremolo Rate").twinParameter;
+    const struct
+    {
+        float hertz;
+        float multimode;
+        float plain;
+    } cases[] = { { 2.0f, 2.0f, 2.0f }, { 5.0f, 5.0f, 5.0f }, { 1.0f / 3.0f, 1.0f / 3.0f, 1.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.hertz);
+        monitor.setTremoloRate (multimodeRate, plainRate, c.hertz);
+        ASSERT_TRUE (rig.startBlock());
+        EXPECT_NEAR (rig.multimodeTremolo.getParameterPlainValue (multimodeRate), c.multimode, 1e-3f);
+        EXPECT_NEAR (rig.tremoloLeft.getParameterPlainValue (plainRate), c.plain, 1e-4f);
+        EXPECT_NEAR (rig.tremoloRight.getParameterPlainValue (plainRate), c.plain, 1e-4f);
+    }
+}
 } // namespace

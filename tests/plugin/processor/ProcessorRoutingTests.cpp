@@ -148,6 +148,61 @@ TEST_F (ProcessorRouting, ChangesReachEveryBlockThatOwnsTheParameterAndNoOther)
         EXPECT_EQ (changedBy (processor, row.index, row.value), row.targets) << row.index;
 }
 
+// The pedal panels' controls move these host indices; each reaches exactly these block parameters.
+TEST_F (ProcessorRouting, ThePedalControlsReachTheirBlockParameters)
+{
+    const struct
+    {
+        const char* control;
+        int index;
+        float value;
+        Targets targets;
+    } rows[] = {
+        { "compressor threshold", 12, 0.6f, { { "tracer", 21 } } },
+        { "od1 tone", 23, 0.6f, { { "tracer", 50 } } },
+        { "fuzz filter", 195, 0.6f, { { "tracer", 72 } } },
+        { "fuzz scoop", 196, 0.6f, { { "tracer", 73 } } },
+        { "graphic equaliser band one", 117, 0.6f, { { "tracer", 79 } } },
+        { "octaver shift", 152, 0.6f, { { "tracer", 11 } } },
+        { "wah treadle", 148, 0.6f, { { "tracer", 18 } } },
+        { "wah switch", 149, 1.0f, { { "tracer", 19 } } },
+        { "flanger rate", 101, 0.6f, { { "flangerLeft", 4 }, { "flangerRight", 4 } } },
+        { "doubler knob", 158, 0.6f, { { "doubler", 2 } } },
+        { "reverb knob", 87, 0.6f, { { "reverbPreLeft", 3 }, { "reverbPreRight", 3 }, { "reverbPost", 3 } } },
+        { "shimmer reverb knob", 137, 0.7f, { { "spaceReverb", 6 } } },
+        { "shimmer reverb last knob", 144, 0.7f, { { "spaceReverb", 21 } } },
+        // The delay pedal's 76 (its other routed knobs, 80 and 183, are rows of the table above).
+        { "delay time",
+          76,
+          0.3f,
+          { { "pingPongDelayPreLeft", 1 },
+            { "pingPongDelayPreRight", 1 },
+            { "pingPongDelayPost", 1 },
+            { "multimodeDelayPreLeft", 2 },
+            { "multimodeDelayPreRight", 2 },
+            { "multimodeDelayPost", 2 } } },
+        // The tremolo's and the chorus's (their other routed knobs, 186, 187 and 180, are rows above).
+        { "tremolo depth", 112, 0.3f, { { "tremoloLeft", 2 }, { "tremoloRight", 2 }, { "multimodeTremolo", 1 } } },
+        { "chorus knob", 97, 0.3f, { { "chorusLeft", 3 }, { "chorusRight", 3 }, { "multimodeChorus", 3 } } },
+        // The first cabinet's microphone pad and the first tracer stomp's gain.
+        { "cabinet microphone pad", 41, 0.3f, { { "tracer", 111 } } },
+        { "tracer stomp gain", 163, 0.37f, { { "tracer", 27 } } },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (changedBy (processor, row.index, row.value), row.targets) << row.control;
+}
+
+// A stomp's footswitch turned on (the compressor's) switches the stomps section on.
+TEST_F (ProcessorRouting, AStompTurnedOnSwitchesTheStompsSectionOn)
+{
+    const int stomps = Norvex::AudioRig::stompsStatusIndex;
+    processor.getParameters()[stomps]->setValueNotifyingHost (0.0f);
+    processor.getParameters()[11]->setValueNotifyingHost (0.0f);
+    ASSERT_EQ (processor.getParameters()[stomps]->getValue(), 0.0f);
+    processor.getRig().dispatch (11, 1.0f);
+    EXPECT_EQ (processor.getParameters()[stomps]->getValue(), 1.0f);
+}
+
 // Routing by the control rows reaches, for every parameter, exactly the blocks whose family binders
 // hold it, each at the parameter its binder names.
 TEST_F (ProcessorRouting, EveryParameterReachesExactlyTheBlocksItsFamiliesHold)

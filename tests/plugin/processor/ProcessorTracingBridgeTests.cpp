@@ -125,6 +125,18 @@ TEST_F (ProcessorTracingBridge, ParametersReachTheBoundPlayerParameterOnly)
         EXPECT_EQ (player.getParameterValue (i), before[(size_t) i]) << i;
 }
 
+// The tracer pages' knobs report the traced program's parameters: each reaches the player parameter
+// the rig's binder binds it to (the master, the trace's parameter 1, among them).
+TEST_F (ProcessorTracingBridge, TheTracingSessionsReportsReachTheBoundPlayerParameter)
+{
+    auto& tracing = processor.getServices().tracingManager;
+    ASSERT_TRUE (static_cast<bool> (tracing.onParameterChanged));
+    const int playerIndex = processor.getRig().getBinders().previewPlayerBinder.getBoundIndex (1, -1);
+    ASSERT_GE (playerIndex, 0);
+    processor.getTracingSession()->reportParameter (1, 0.8f);
+    EXPECT_FLOAT_EQ (player.getParameterValue (playerIndex), 0.8f);
+}
+
 TEST_F (ProcessorTracingBridge, NewModelsStartThePlayingPlayerMuted)
 {
     processor.prepareToPlay (48000.0, 64);
