@@ -1,10 +1,15 @@
 #include "ProcessorMetadataApplication.h"
 
-#include "CorvaneProfilerAudioProcessor.h"
+#include "ProcessorParameterHost.h"
+#include "ProcessorTraceLoader.h"
 #include "ProcessorTraceSlots.h"
 
 #include "common/ProcessorStateKeys.h"
+#include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
+#include "rig/AudioRig.h"
+#include "services/traces/NeuralTraceCabinetManager.h"
+#include "services/traces/NeuralTraceManager.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>
@@ -44,7 +49,6 @@ float inputGainOf (double normalised)
 
 void ProcessorMetadataApplication::applyProgramEntry (const String& key, const Variant& value)
 {
-    Norvex::AudioRig& rig = processor.getRig();
     if (key == reverbAlgorithmKey)
         applyReverbAlgorithm (value);
     else if (key == routingKey)
@@ -54,12 +58,12 @@ void ProcessorMetadataApplication::applyProgramEntry (const String& key, const V
     else if (key == tracerAmpTraceKey)
     {
         if (! (skipEmptyTraceSlots && value.isString() && value.getString().isEmpty()))
-            processor.getTraceSlots().loadAmp (value.isString() ? value.getString() : String(), false);
+            traceSlots.loadAmp (value.isString() ? value.getString() : String(), false);
     }
     else if (isStompSlotEntry (key))
     {
         if (! (skipEmptyTraceSlots && value.isString() && value.getString().isEmpty()))
-            processor.getTraceSlots().loadStomp (key, value.isString() ? value.getString() : String(), false);
+            traceSlots.loadStomp (key, value.isString() ? value.getString() : String(), false);
     }
     else if (key == tracerAmpCabIRMode1Key || key == tracerAmpCabIRMode2Key)
     {
@@ -78,16 +82,15 @@ void ProcessorMetadataApplication::applyProgramEntry (const String& key, const V
                                                                 : Norvex::TracerKeys::NeuralTracerAmpExternalCabIR2,
                               value);
     else if (key == chorusModelKey)
-        processor.getParameterHost().applyChorusModel();
+        parameterHost.applyChorusModel();
     else if (key == delayModelKey)
-        processor.getParameterHost().applyDelayModel();
+        parameterHost.applyDelayModel();
     else if (key == tremoloModelKey)
-        processor.getParameterHost().applyTremoloModel();
+        parameterHost.applyTremoloModel();
 }
 
 void ProcessorMetadataApplication::applyReverbAlgorithm (const Variant& value)
 {
-    Norvex::AudioRig& rig = processor.getRig();
     // The reverb maps v to algorithm floor (3 v): the middle of each third.
     float position = 1.0f / 6.0f;
     if (isNamed (value))
@@ -106,11 +109,10 @@ void ProcessorMetadataApplication::applyReverbAlgorithm (const Variant& value)
 
 void ProcessorMetadataApplication::applyRouting (const Variant& value)
 {
-    Norvex::AudioRig& rig = processor.getRig();
     if (! isNamed (value))
         return;
     String name = value.getString();
-    const Variant& locked = processor.getSessionMetadata (lockedRoutingKey);
+    const Variant& locked = application.getSessionMetadata (lockedRoutingKey);
     if (locked.isString() && ! locked.getString().isEmpty() && locked.getString() != lockedRoutingNone)
         name = locked.getString();
 
@@ -139,7 +141,6 @@ void ProcessorMetadataApplication::applyAmpType (const Variant& value)
 {
     // A change of amplifier is swapped behind a short silence; the first one, made as the instance
     // is built, comes before anything plays.
-    Norvex::AudioRig& rig = processor.getRig();
     const String type = value.isString() ? value.getString() : String();
     if (type.isEmpty() || currentAmpType.isEmpty() || type != currentAmpType)
     {
@@ -158,16 +159,13 @@ void ProcessorMetadataApplication::applyAmpType (const Variant& value)
 void ProcessorMetadataApplication::applyTraceCabinet (int slot, const Variant& value)
 {
     const juce::String name = value.isString() ? Norvex::juce_ext::toJuce (value.getString()) : juce::String();
-    Norvex::CorvaneCabinetV2* const cabinet =
-        name.isEmpty() ? nullptr : processor.getServices().traceCabinetManager.loadCabinet (name);
+    Norvex::CorvaneCabinetV2* const cabinet = name.isEmpty() ? nullptr : traceCabinets.loadCabinet (name);
     // No cabinet of that name: the slot plays the transparent cabinet.
-    Norvex::AudioRig& rig = processor.getRig();
     rig.setTraceCabinet (slot, cabinet != nullptr ? cabinet->handler.get() : nullptr);
 }
 
 void ProcessorMetadataApplication::applySessionEntry (const String& key, const Variant& value)
 {
-    Norvex::AudioRig& rig = processor.getRig();
     if (key == inputLevelKey)
     {
         if (value.isInt() || value.isDouble())
@@ -193,12 +191,12 @@ void ProcessorMetadataApplication::applySessionEntry (const String& key, const V
     else if (key == currentlyLoadedTraceBankNameKey)
     {
         if (value.isString())
-            processor.getServices().traceManager.selectBankByName (value.getString(), false);
+            traces.selectBankByName (value.getString(), false);
     }
     else if (key == currentlyLoadedTraceProgramNameKey)
     {
         if (value.isString())
-            processor.getServices().traceManager.selectProgramByName (value.getString(), false);
+            traces.selectProgramByName (value.getString(), false);
     }
     else if (key == transposeShiftKey)
     {
