@@ -68,17 +68,19 @@ void ProcessorMetadataApplication::applyProgramEntry (const String& key, const V
     else if (key == tracerAmpCabIRMode1Key || key == tracerAmpCabIRMode2Key)
     {
         const bool external = value.isString() && value.getString() == tracerAmpCabIRModeExternal;
-        rig.tracer.setMetadata (key == tracerAmpCabIRMode1Key ? Norvex::TracerKeys::NeuralTracerAmpCabIRMode1
-                                                              : Norvex::TracerKeys::NeuralTracerAmpCabIRMode2,
-                                Variant (external ? Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeExternal
-                                                  : Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeInternal));
+        rig.setBlockMetadata (rig.blocks().tracer,
+                              key == tracerAmpCabIRMode1Key ? Norvex::TracerKeys::NeuralTracerAmpCabIRMode1
+                                                            : Norvex::TracerKeys::NeuralTracerAmpCabIRMode2,
+                              Variant (external ? Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeExternal
+                                                : Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeInternal));
     }
     else if (key == tracerAmpInternalCabIR1Key || key == tracerAmpInternalCabIR2Key)
         applyTraceCabinet (key == tracerAmpInternalCabIR1Key ? 0 : 1, value);
     else if (key == tracerAmpExternalCabIR1Key || key == tracerAmpExternalCabIR2Key)
-        rig.tracer.setMetadata (key == tracerAmpExternalCabIR1Key ? Norvex::TracerKeys::NeuralTracerAmpExternalCabIR1
-                                                                  : Norvex::TracerKeys::NeuralTracerAmpExternalCabIR2,
-                                value);
+        rig.setBlockMetadata (rig.blocks().tracer,
+                              key == tracerAmpExternalCabIR1Key ? Norvex::TracerKeys::NeuralTracerAmpExternalCabIR1
+                                                                : Norvex::TracerKeys::NeuralTracerAmpExternalCabIR2,
+                              value);
     else if (key == chorusModelKey)
         parameterHost.applyChorusModel();
     else if (key == delayModelKey)
@@ -101,7 +103,7 @@ void ProcessorMetadataApplication::applyReverbAlgorithm (const Variant& value)
         else if (name != reverbAlgorithmLongPlate)
             return;
     }
-    for (auto* reverb : { &rig.reverbPreLeft, &rig.reverbPreRight, &rig.reverbPost })
+    for (auto* reverb : { &rig.blocks().reverbPreLeft, &rig.blocks().reverbPreRight, &rig.blocks().reverbPost })
         rig.setBlockParameter (*reverb, reverbAlgorithmParameter, position);
 }
 
@@ -117,21 +119,21 @@ void ProcessorMetadataApplication::applyRouting (const Variant& value)
     if (name == routingMono)
     {
         rig.setTracerLayout (Norvex::AudioProcessor::Mono);
-        rig.routing = 0;
+        rig.setRouting (0);
     }
     else if (name == routingMonoStereo)
     {
         rig.setTracerLayout (Norvex::AudioProcessor::MonoToStereo);
-        rig.routing = 1;
+        rig.setRouting (1);
     }
     else if (name == routingStereo)
     {
         rig.setTracerLayout (Norvex::AudioProcessor::Stereo);
-        rig.routing = 2;
+        rig.setRouting (2);
     }
     else
     {
-        rig.routing = 0;
+        rig.setRouting (0);
     }
 }
 
@@ -147,9 +149,9 @@ void ProcessorMetadataApplication::applyAmpType (const Variant& value)
         currentAmpType = type;
     }
     const bool circuit = type == ampTypeCorvaneAmp;
-    rig.tracer.setMetadata (playerAmpTypeKey,
-                            Variant (circuit ? Norvex::TracerPlayerAmpTypes::PlayerAmpTypeCorvaneTracer
-                                             : Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
+    rig.setBlockMetadata (rig.blocks().tracer, playerAmpTypeKey,
+                          Variant (circuit ? Norvex::TracerPlayerAmpTypes::PlayerAmpTypeCorvaneTracer
+                                           : Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
     if (circuit)
         traceLoader.resetLoadedTraceRecord();
 }
@@ -159,8 +161,7 @@ void ProcessorMetadataApplication::applyTraceCabinet (int slot, const Variant& v
     const juce::String name = value.isString() ? Norvex::juce_ext::toJuce (value.getString()) : juce::String();
     Norvex::CorvaneCabinetV2* const cabinet = name.isEmpty() ? nullptr : traceCabinets.loadCabinet (name);
     // No cabinet of that name: the slot plays the transparent cabinet.
-    Norvex::setCabinetIRHandlerOnBothCabinets (rig.tracer.cabinetSectionLeft, rig.tracer.cabinetSectionRight, slot,
-                                               cabinet != nullptr ? cabinet->handler.get() : nullptr);
+    rig.setTraceCabinet (slot, cabinet != nullptr ? cabinet->handler.get() : nullptr);
 }
 
 void ProcessorMetadataApplication::applySessionEntry (const String& key, const Variant& value)
@@ -168,22 +169,24 @@ void ProcessorMetadataApplication::applySessionEntry (const String& key, const V
     if (key == inputLevelKey)
     {
         if (value.isInt() || value.isDouble())
-            rig.inputGain = inputGainOf (value.getDouble());
+            rig.setInputGain (inputGainOf (value.getDouble()));
     }
     else if (key == tunerMuteKey)
     {
         if (value.isBool())
-            rig.setBlockParameter (rig.tuner, tunerMuteParameter, value.getBool() ? 1.0f : 0.0f);
+            rig.setBlockParameter (rig.blocks().tuner, tunerMuteParameter, value.getBool() ? 1.0f : 0.0f);
     }
     else if (key == tunerFrequencyKey)
     {
         if (value.isInt() || value.isDouble())
-            rig.setBlockParameterPlain (rig.tuner, tunerFrequencyParameter, static_cast<float> (value.getDouble()));
+            rig.setBlockParameterPlain (rig.blocks().tuner, tunerFrequencyParameter,
+                                        static_cast<float> (value.getDouble()));
     }
     else if (key == tunerSensitivityKey)
     {
         if (value.isInt() || value.isDouble())
-            rig.setBlockParameter (rig.tuner, tunerSensitivityParameter, static_cast<float> (value.getDouble()));
+            rig.setBlockParameter (rig.blocks().tuner, tunerSensitivityParameter,
+                                   static_cast<float> (value.getDouble()));
     }
     else if (key == currentlyLoadedTraceBankNameKey)
     {
@@ -198,18 +201,18 @@ void ProcessorMetadataApplication::applySessionEntry (const String& key, const V
     else if (key == transposeShiftKey)
     {
         if (value.isInt() || value.isDouble())
-            for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
+            for (auto* transposer : { &rig.blocks().transposerLeft, &rig.blocks().transposerRight })
                 rig.setBlockParameter (*transposer, transposerShiftParameter, static_cast<float> (value.getDouble()));
     }
     else if (key == transposeSemitoneModeKey)
     {
         if (value.isBool())
-            for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
+            for (auto* transposer : { &rig.blocks().transposerLeft, &rig.blocks().transposerRight })
                 rig.setBlockParameter (*transposer, transposerSemitoneParameter, value.getBool() ? 1.0f : 0.0f);
     }
     else if (key == transposeAlgorithmKey)
     {
-        for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
-            transposer->setMetadata (transposerAlgorithmKey, value);
+        for (auto* transposer : { &rig.blocks().transposerLeft, &rig.blocks().transposerRight })
+            rig.setBlockMetadata (*transposer, transposerAlgorithmKey, value);
     }
 }

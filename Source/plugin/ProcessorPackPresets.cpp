@@ -97,7 +97,7 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
         }
         const int tracerParameter = tracerBinder.getBoundIndex (position, -1);
         if (tracerParameter >= 0)
-            rig.tracer.setParameter (tracerParameter, value);
+            rig.setBlockParameter (rig.blocks().tracer, tracerParameter, value);
     }
     flags.applyingProfile = false;
 
@@ -110,7 +110,7 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
         if (notifyHost && hostBinder.isNameBound (key))
             application.setProgramMetadata (hostBinder.getBoundName (key), value);
         if (tracerBinder.isNameBound (key))
-            rig.tracer.setMetadata (tracerBinder.getBoundName (key), value);
+            rig.setBlockMetadata (rig.blocks().tracer, tracerBinder.getBoundName (key), value);
     }
 
     traceSlots.loadAmp (stringOf (profile, tracerAmpTraceKey), true);
@@ -141,19 +141,22 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
 
     // Cleared by the thread that runs the blocks, after the values above.
     using Block = Norvex::AudioRig::Block;
-    for (Block* block : std::initializer_list<Block*> { &rig.transposerLeft, &rig.transposerRight, &rig.noiseGateLeft,
-                                                        &rig.noiseGateRight, &rig.tracer })
+    for (const Block* block : std::initializer_list<const Block*> {
+             &rig.blocks().transposerLeft, &rig.blocks().transposerRight, &rig.blocks().noiseGateLeft,
+             &rig.blocks().noiseGateRight, &rig.blocks().tracer })
         rig.requestBlockReset (*block);
     if (parameters.hostParameterValue (Norvex::AudioRig::tailSpilloverIndex) < 0.5f)
-        for (Block* block : std::initializer_list<Block*> {
-                 &rig.pingPongDelayPreLeft, &rig.pingPongDelayPreRight, &rig.pingPongDelayPost,
-                 &rig.multimodeDelayPreLeft, &rig.multimodeDelayPreRight, &rig.multimodeDelayPost, &rig.reverbPreLeft,
-                 &rig.reverbPreRight, &rig.reverbPost, &rig.spaceReverb })
+        for (const Block* block : std::initializer_list<const Block*> {
+                 &rig.blocks().pingPongDelayPreLeft, &rig.blocks().pingPongDelayPreRight,
+                 &rig.blocks().pingPongDelayPost, &rig.blocks().multimodeDelayPreLeft,
+                 &rig.blocks().multimodeDelayPreRight, &rig.blocks().multimodeDelayPost, &rig.blocks().reverbPreLeft,
+                 &rig.blocks().reverbPreRight, &rig.blocks().reverbPost, &rig.blocks().spaceReverb })
             rig.requestBlockReset (*block);
-    for (Block* block :
-         std::initializer_list<Block*> { &rig.chorusLeft, &rig.chorusRight, &rig.multimodeChorus, &rig.flangerLeft,
-                                         &rig.flangerRight, &rig.phaserLeft, &rig.phaserRight, &rig.tremoloLeft,
-                                         &rig.tremoloRight, &rig.multimodeTremolo, &rig.doubler })
+    for (const Block* block : std::initializer_list<const Block*> {
+             &rig.blocks().chorusLeft, &rig.blocks().chorusRight, &rig.blocks().multimodeChorus,
+             &rig.blocks().flangerLeft, &rig.blocks().flangerRight, &rig.blocks().phaserLeft, &rig.blocks().phaserRight,
+             &rig.blocks().tremoloLeft, &rig.blocks().tremoloRight, &rig.blocks().multimodeTremolo,
+             &rig.blocks().doubler })
         rig.requestBlockReset (*block);
     if (suspends)
         application.suspendProcessing (false);

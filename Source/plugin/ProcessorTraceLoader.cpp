@@ -306,7 +306,7 @@ void ProcessorTraceLoader::resetRigForTrace (const SectionLocks& locks)
         if (hostBinder.isNameBound (key))
             application.setProgramMetadata (hostBinder.getBoundName (key), value);
         if (rig.getBinders().tracerBinder.isNameBound (key))
-            rig.tracer.setMetadata (rig.getBinders().tracerBinder.getBoundName (key), value);
+            rig.setBlockMetadata (rig.blocks().tracer, rig.getBinders().tracerBinder.getBoundName (key), value);
     }
 
     // Stomp traces go, unless the stomps are locked: then only slots without a trace are emptied.

@@ -140,22 +140,25 @@ void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text
     {
         // An empty slot: no model, the generic tone stack, no compensation; the type stays.
         services.traceProgram (slot.slot) = traceTemplate;
-        rig.tracer.setMetadata (slot.modelKey, Norvex::Variant (String()));
-        rig.tracer.setMetadata (slot.tonestackKey, Norvex::Variant (mapTonestackModel (genericAmpTonestack)));
-        rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (String()));
+        rig.setBlockMetadata (rig.blocks().tracer, slot.modelKey, Norvex::Variant (String()));
+        rig.setBlockMetadata (rig.blocks().tracer, slot.tonestackKey,
+                              Norvex::Variant (mapTonestackModel (genericAmpTonestack)));
+        rig.setBlockMetadata (rig.blocks().tracer, slot.compensationKey, Norvex::Variant (String()));
         if (! doNotRecord)
             traceRecorder.recordEntry (slot.slotKey, Norvex::Variant (String()));
         return;
     }
 
     rig.muteTracerBriefly();
-    rig.tracer.setMetadata (slot.modelKey, Norvex::Variant (decodeTraceData (trace.getMetadataText (traceDataKey))));
+    rig.setBlockMetadata (rig.blocks().tracer, slot.modelKey,
+                          Norvex::Variant (decodeTraceData (trace.getMetadataText (traceDataKey))));
     if (slot.carriesTraceType)
         if (const String* type = tracerTraceTypeOf (trace.getMetadataText (traceProgramTypeKey)))
-            rig.tracer.setMetadata (TracerKeys::NeuralTracerAmpTraceType, Norvex::Variant (*type));
-    rig.tracer.setMetadata (slot.tonestackKey,
-                            Norvex::Variant (mapTonestackModel (trace.getMetadataText (tonestackModelKey))));
-    rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (trace.getMetadataText (compensationKey)));
+            rig.setBlockMetadata (rig.blocks().tracer, TracerKeys::NeuralTracerAmpTraceType, Norvex::Variant (*type));
+    rig.setBlockMetadata (rig.blocks().tracer, slot.tonestackKey,
+                          Norvex::Variant (mapTonestackModel (trace.getMetadataText (tonestackModelKey))));
+    rig.setBlockMetadata (rig.blocks().tracer, slot.compensationKey,
+                          Norvex::Variant (trace.getMetadataText (compensationKey)));
     services.traceProgram (slot.slot) = trace;
     if (! doNotRecord)
         traceRecorder.recordEntry (slot.slotKey, Norvex::Variant (text));
@@ -166,7 +169,7 @@ void ProcessorTraceSlots::onTracingParameterChanged (int index, float value)
     const int playerIndex = rig.getBinders().previewPlayerBinder.getBoundIndex (index, -1);
     if (playerIndex < 0)
         return;
-    rig.setBlockParameter (rig.previewTracePlayer, playerIndex, value);
+    rig.setBlockParameter (rig.blocks().previewTracePlayer, playerIndex, value);
 }
 
 void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, const Norvex::Variant& value)

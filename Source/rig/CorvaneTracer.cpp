@@ -37,11 +37,6 @@ CorvaneTracer::CorvaneTracer()
     : ProgrammableSpecializedAudioProcessor<double> ("Corvane Tracer", numSlots, 2, 2),
       ampOversampler (tracerOversamplerStageSpecs, 3)
 {
-    for (auto& value : pendingValues)
-        value.store (0.0f);
-    for (auto& flag : pendingFlags)
-        flag.store (false);
-
     for (auto* octaver : { &octaverLeft, &octaverRight })
     {
         octaver->setMetadata (String (PitchShifterAlgorithms::algorithmKey),
@@ -71,7 +66,7 @@ CorvaneTracer::CorvaneTracer()
     fillBinders();
 
     applyProgram();
-    applyPendingParameters();
+    applyPendingSelections();
 }
 
 CorvaneTracer::~CorvaneTracer() = default;
@@ -197,18 +192,14 @@ void CorvaneTracer::applyParameter (int id, float value)
 {
     if (id < 0 || id >= numSlots)
         return;
-    pendingValues[static_cast<size_t> (id)].store (value, std::memory_order_relaxed);
-    pendingFlags[static_cast<size_t> (id)].store (true, std::memory_order_release);
-    anyPending.store (true, std::memory_order_release);
+    values[static_cast<size_t> (id)] = value;
+    dispatchParameter (id, value);
 }
 
-void CorvaneTracer::applyPendingParameters()
+void CorvaneTracer::applyPendingSelections()
 {
     if (! anyPending.exchange (false, std::memory_order_acquire))
         return;
-    for (int id = 0; id < numSlots; ++id)
-        if (pendingFlags[static_cast<size_t> (id)].exchange (false, std::memory_order_acquire))
-            dispatchParameter (id, pendingValues[static_cast<size_t> (id)].load (std::memory_order_relaxed));
     if (pendingSelections.exchange (false, std::memory_order_acquire))
         applyCoreSelections();
     if (pendingAmpType.exchange (false, std::memory_order_acquire))
@@ -346,8 +337,8 @@ void CorvaneTracer::setCabinetControl (int id, float v)
 {
     const bool second = ControlMap::chainBlockOf (id) == ControlMap::ChainBlock::Cabinet2;
     const int control = ControlMap::atChain (id)->chainParameter;
-    const float currentX = pendingValues[static_cast<size_t> (second ? Cab2MicXId : CabMicXId)].load();
-    const float currentY = pendingValues[static_cast<size_t> (second ? Cab2MicYId : CabMicYId)].load();
+    const float currentX = values[static_cast<size_t> (second ? Cab2MicXId : CabMicXId)];
+    const float currentY = values[static_cast<size_t> (second ? Cab2MicYId : CabMicYId)];
     const float x = control == MicXControl ? v : currentX;
     const float y = control == MicYControl ? v : currentY;
 
@@ -480,8 +471,8 @@ void CorvaneTracer::applyCoreSelections()
 void CorvaneTracer::applyPlayerAmpType()
 {
     const bool neural = neuralAmplifierSelected.load (std::memory_order_acquire);
-    const float ampOn = pendingValues[AmpStatusId].load (std::memory_order_relaxed);
-    const float preEq = pendingValues[PreEqStatusId].load (std::memory_order_relaxed);
+    const float ampOn = values[AmpStatusId];
+    const float preEq = values[PreEqStatusId];
     for (int i = 0; i < 2; ++i)
     {
         getCore (i).setParameter (CorvaneCore::amplifierStatusParameter, neural ? 0.0f : 1.0f);
@@ -492,9 +483,8 @@ void CorvaneTracer::applyPlayerAmpType()
 
 void CorvaneTracer::updateCabinetStates()
 {
-    const bool cabinetOn = pendingValues[CabinetStatusId].load (std::memory_order_relaxed) >= 0.5f;
-    const bool anyCab = pendingValues[CabStatusId].load (std::memory_order_relaxed) >= 0.5f
-                        || pendingValues[Cab2StatusId].load (std::memory_order_relaxed) >= 0.5f;
+    const bool cabinetOn = values[CabinetStatusId] >= 0.5f;
+    const bool anyCab = values[CabStatusId] >= 0.5f || values[Cab2StatusId] >= 0.5f;
     const bool neural = neuralAmplifierSelected.load (std::memory_order_acquire);
     const auto traceCab = traceNeedsCabinet.load (std::memory_order_acquire) && anyCab ? Active : Bypassed;
     const auto circuitState = cabinetOn && ! neural ? Active : Bypassed;
@@ -530,11 +520,12 @@ void CorvaneTracer::loadRecording (bool direct, const String& path)
     directPlayer.commitPendingBuffer();
     referencePlayer.commitPendingBuffer();
 
-    // The newest region, whether or not a block has taken it over yet.
+    // The newest region, whether or not a block has taken it over yet (this thread configures, so it
+    // reads the region's own cells, never the values the audio thread keeps).
     regionStart.changed.store (false);
     regionEnd.changed.store (false);
-    const float start = pendingValues[RegionStartId].load();
-    const float end = pendingValues[RegionEndId].load();
+    const float start = regionStart.value.load();
+    const float end = regionEnd.value.load();
     directPlayer.setEndFraction (end);
     referencePlayer.setEndFraction (end);
     directPlayer.setStartFraction (start);
@@ -838,7 +829,7 @@ void CorvaneTracer::onSampleRateChanged (float rate)
 {
     // The amplifier settles on silence at the new rate: with the settings waiting, not the ones
     // they replace (the preparing thread runs the blocks here).
-    applyPendingParameters();
+    applyPendingSelections();
     ampOversampler.setFactor (oversamplingFactorFor (rate));
     forEachMember ([rate] (AudioComponent& member) { member.setSampleRate (rate); });
     // Unchanged rates leave the recordings alone.
@@ -859,7 +850,7 @@ void CorvaneTracer::onReset()
 {
     // The chain starts again from silence on the settings waiting for its next block (the thread
     // that runs the blocks): there is nothing for them to glide or fade from.
-    applyPendingParameters();
+    applyPendingSelections();
     forEachMember ([] (AudioComponent& member) { member.reset(); });
     directPlayer.reset();
     referencePlayer.reset();
@@ -979,7 +970,7 @@ void CorvaneTracer::processActiveDouble0 (const double* input, double* output, i
         std::fill (output, output + numSamples, 0.0);
         return;
     }
-    applyPendingParameters();
+    applyPendingSelections();
     if (getOutputMode() != TracerOutputMode::Stream)
     {
         playLooped (output, numSamples);
@@ -1007,7 +998,7 @@ void CorvaneTracer::processActiveDouble3 (const double* inLeft, const double* in
         std::fill (right, right + numSamples, 0.0);
         return;
     }
-    applyPendingParameters();
+    applyPendingSelections();
     if (getOutputMode() == TracerOutputMode::Stream)
     {
         if (hasSampleOutOfBounds (inLeft, numSamples) || hasSampleOutOfBounds (inRight, numSamples))

@@ -68,8 +68,9 @@ std::unique_ptr<Processor> preparedWithOnlyTheAmplifier (double sampleRate)
                                  { ControlMap::hostIndex ("Cab2Status"), 0.0f },
                                  { ControlMap::hostIndex ("PostEq Status"), 0.0f },
                                  { ControlMap::hostIndex ("Effects Status"), 0.0f } });
-    // This thread runs the blocks: the tracer's members may be set directly.
-    processor->getRig().tracer.setParameter (ControlMap::chainId ("Cabinet Status"), 0.0f);
+    // This thread runs the blocks: the change reaches the guitar chain at once.
+    auto& rig = processor->getRig();
+    rig.setBlockParameter (rig.blocks().tracer, ControlMap::chainId ("Cabinet Status"), 0.0f);
     return processor;
 }
 
@@ -162,9 +163,13 @@ TEST (ProcessorHostReports, TheRigAndTheBypassLineUpAtTheReportedLatencyAtEveryR
         SCOPED_TRACE (sampleRate);
         auto processor = preparedWithOnlyTheAmplifier (sampleRate);
         setParameters (*processor, { { ControlMap::hostIndex ("AmpStatus"), 0.0f } });
-        Norvex::CorvaneTracer& tracer = processor->getRig().tracer;
-        for (int core = 0; core < 2; ++core)
-            tracer.getCore (core).setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+        // This thread runs the blocks: the tracer's members are set on the blocks themselves.
+        ASSERT_TRUE (processor->getRig().configureBlocksHere (
+            [] (Norvex::RigBlocks& b)
+            {
+                for (int core = 0; core < 2; ++core)
+                    b.tracer.getCore (core).setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+            }));
         processor->releaseResources();
         processor->prepareToPlay (sampleRate, blockSize);
         const int reported = processor->getLatencySamples();
@@ -228,7 +233,7 @@ TEST (ProcessorHostReports, ThePolarityOfWhatPlaysIsTheSameAtEveryRate)
     {
         SCOPED_TRACE (sampleRate);
         auto processor = preparedWithOnlyTheAmplifier (sampleRate);
-        Norvex::CorvaneTracer& tracer = processor->getRig().tracer;
+        auto& rig = processor->getRig();
 
         // A tenth of a second of a quiet tone: its second half holds whole periods at every rate.
         std::vector<std::vector<float>> tones, bypassed;
@@ -258,9 +263,11 @@ TEST (ProcessorHostReports, ThePolarityOfWhatPlaysIsTheSameAtEveryRate)
             }
         }
 
-        tracer.setMetadata ("PlayerAmpType", Norvex::Variant (Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
+        rig.setBlockMetadata (rig.blocks().tracer, "PlayerAmpType",
+                              Norvex::Variant (Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
         setParameters (*processor, { { ControlMap::hostIndex ("AmpStatus"), 0.0f } });
-        const double levels = processor->getRig().inputGain.load() * processor->getRig().outputGain.load();
+        const double levels =
+            processor->getRig().blocks().inputGain.load() * processor->getRig().blocks().outputGain.load();
         for (size_t f = 0; f < std::size (frequencies); ++f)
         {
             const auto passed = againstReference (bypassed[f], playFirstChannel (*processor, tones[f], false),
