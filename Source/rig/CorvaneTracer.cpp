@@ -196,10 +196,32 @@ void CorvaneTracer::applyParameter (int id, float value)
     dispatchParameter (id, value);
 }
 
+void CorvaneTracer::postMicPositions (int slot)
+{
+    const float x = values[static_cast<size_t> (slot == 1 ? Cab2MicXId : CabMicXId)];
+    const float y = values[static_cast<size_t> (slot == 1 ? Cab2MicYId : CabMicYId)];
+    if (slot == 0)
+    {
+        for (auto* cabinet : { &cabinetLeft, &cabinetRight })
+        {
+            cabinet->getAzimut().setParameter (Azimut::XParameter, x);
+            cabinet->getAzimut().setParameter (Azimut::YParameter, y);
+        }
+    }
+    for (auto* section : { &cabinetSectionLeft, &cabinetSectionRight })
+    {
+        section->getCabinet (slot).setParameter (Azimut4::XParameter, x);
+        section->getCabinet (slot).setParameter (Azimut4::YParameter, y);
+    }
+}
+
 void CorvaneTracer::applyPendingSelections()
 {
     if (! anyPending.exchange (false, std::memory_order_acquire))
         return;
+    for (int slot = 0; slot < 2; ++slot)
+        if (micPositionPending[static_cast<size_t> (slot)].exchange (false, std::memory_order_relaxed))
+            postMicPositions (slot);
     if (pendingSelections.exchange (false, std::memory_order_acquire))
         applyCoreSelections();
     if (pendingAmpType.exchange (false, std::memory_order_acquire))
@@ -337,10 +359,14 @@ void CorvaneTracer::setCabinetControl (int id, float v)
 {
     const bool second = ControlMap::chainBlockOf (id) == ControlMap::ChainBlock::Cabinet2;
     const int control = ControlMap::atChain (id)->chainParameter;
-    const float currentX = values[static_cast<size_t> (second ? Cab2MicXId : CabMicXId)];
-    const float currentY = values[static_cast<size_t> (second ? Cab2MicYId : CabMicYId)];
-    const float x = control == MicXControl ? v : currentX;
-    const float y = control == MicYControl ? v : currentY;
+    if (control == MicXControl || control == MicYControl)
+    {
+        // The two coordinates of one change arrive one after the other: the position is posted once,
+        // from both newest values, at the chain's next block (the same thread), so no response is
+        // prepared for a position half moved.
+        micPositionPending[second ? 1 : 0].store (true, std::memory_order_relaxed);
+        anyPending.store (true, std::memory_order_release);
+    }
 
     if (! second)
     {
@@ -349,11 +375,6 @@ void CorvaneTracer::setCabinetControl (int id, float v)
             Azimut& azimut = cabinet->getAzimut();
             switch (control)
             {
-                case MicXControl:
-                case MicYControl:
-                    azimut.setParameter (Azimut::XParameter, x);
-                    azimut.setParameter (Azimut::YParameter, y);
-                    break;
                 case MicZControl: azimut.setParameter (Azimut::ZParameter, v); break;
                 case MicAngleControl: cabinet->setMicAngle (v); break;
                 case ResonanceControl: azimut.setParameter (Azimut::ResonanceParameter, v); break;
@@ -385,15 +406,8 @@ void CorvaneTracer::setCabinetControl (int id, float v)
     for (auto* section : { &cabinetSectionLeft, &cabinetSectionRight })
     {
         Azimut4& cabinet = section->getCabinet (slot);
-        if (control == MicXControl || control == MicYControl)
-        {
-            cabinet.setParameter (Azimut4::XParameter, x);
-            cabinet.setParameter (Azimut4::YParameter, y);
-        }
-        else
-        {
+        if (control != MicXControl && control != MicYControl)
             cabinet.setParameter (cabinetParameters[control], v);
-        }
         if (externalParameters[control] >= 0)
             section->getExternalIRProcessor (slot).setParameter (externalParameters[control], v);
     }

@@ -200,6 +200,8 @@ private:
     void dispatchParameter (int id, float value);
     void applyChainControl (int id, float value);
     void setStompsState (float value);
+    // Posts the microphone position of cabinet slot 0 or 1 from the newest X and Y values.
+    void postMicPositions (int slot);
     void setCabinetControl (int id, float value);
     template <typename Processor>
     void forwardToPair (ParameterBinder& binder, Processor& left, Processor& right, int id, float value);
@@ -240,6 +242,8 @@ private:
     // The value each id was last set to (the thread that runs the blocks): the cabinets' microphone
     // positions and the switches read the others' values from here.
     std::array<float, numSlots> values {};
+    // A cabinet's microphone moved on X or Y since its position was last posted (first, second).
+    std::array<std::atomic<bool>, 2> micPositionPending {};
 
     std::vector<float> floatScratch;
     // Whether the last block ran the live input through both sides' members or the left ones alone

@@ -658,6 +658,41 @@ TEST (CorvaneTracerChain, AValueReachesItsMembersAsItIsSet)
     EXPECT_FALSE (p.tracer.hasChangesWaiting());
 }
 
+// A microphone moved on both axes in one change (a preset, a drag across the pad) is posted to the
+// cabinets once, at both new coordinates: no response is prepared for the position half moved.
+TEST (CorvaneTracerChain, AMicrophoneMovedOnBothAxesIsPostedOnceAtItsNewPlace)
+{
+    struct PostedPositions : ProgrammableComponent::ParameterChangeListener
+    {
+        std::vector<std::pair<int, float>> posted;
+        void parameterChanged (ProgrammableComponent&, int index, float value) override
+        {
+            posted.emplace_back (index, value);
+        }
+        void metadataChanged (ProgrammableComponent&, const String&, const Variant&) override {}
+    };
+
+    PreparedTracer p (48000.0f, 64);
+    PostedPositions circuitCabinet, cabinetSection;
+    p.tracer.cabinetLeft.getAzimut().addListener (&circuitCabinet);
+    p.tracer.cabinetSectionLeft.getCabinet (0).addListener (&cabinetSection);
+
+    p.tracer.setParameter (CorvaneTracer::CabMicXId, 0.3f);
+    p.tracer.setParameter (CorvaneTracer::CabMicYId, 0.8f);
+    EXPECT_TRUE (p.tracer.hasChangesWaiting());
+    p.tracer.applyPendingSelections();
+
+    const std::vector<std::pair<int, float>> circuitExpected { { Azimut::XParameter, 0.3f },
+                                                               { Azimut::YParameter, 0.8f } };
+    const std::vector<std::pair<int, float>> sectionExpected { { Azimut4::XParameter, 0.3f },
+                                                               { Azimut4::YParameter, 0.8f } };
+    EXPECT_EQ (circuitCabinet.posted, circuitExpected);
+    EXPECT_EQ (cabinetSection.posted, sectionExpected);
+    EXPECT_FALSE (p.tracer.hasChangesWaiting());
+    p.tracer.cabinetLeft.getAzimut().removeListener (&circuitCabinet);
+    p.tracer.cabinetSectionLeft.getCabinet (0).removeListener (&cabinetSection);
+}
+
 // Knobs turned on another thread reach the chain as its owner hands them over: through latest-value
 // cells that the thread playing the blocks applies at the start of each block.
 TEST (CorvaneTracerChain, KnobsMovedFromAnotherThreadLandBetweenBlocks)
