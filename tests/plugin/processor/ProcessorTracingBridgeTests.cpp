@@ -20,7 +20,7 @@ class ProcessorTracingBridge : public ::testing::Test
 {
 protected:
     Processor processor;
-    Norvex::NeuralTracePlayer& player = processor.getRig().previewTracePlayer;
+    const Norvex::NeuralTracePlayer& player = processor.getRig().blocks().previewTracePlayer;
     // The compensation response's key and the recording response's key, as the player names them.
     const std::string compensation = Norvex::TracePlayerKeys::all[3]->toStdString();
     const std::string recordingResponse = Norvex::TracePlayerKeys::all[5]->toStdString();
@@ -153,9 +153,13 @@ TEST_F (ProcessorTracingBridge, NewModelsStartThePlayingPlayerMuted)
         send (k.key, "");
         EXPECT_EQ (processor.getRig().isPreviewMutedStartPending(), k.mutes) << k.key;
         // The player plays when the audio thread next looks (without a model it would not).
-        player.applyPendingProcessingState();
-        player.setProcessingState (AudioProcessor::Active, true);
-        player.setActiveProcessingState (AudioProcessor::Active);
+        ASSERT_TRUE (processor.getRig().configureBlocksHere (
+            [] (Norvex::RigBlocks& b)
+            {
+                b.previewTracePlayer.applyPendingProcessingState();
+                b.previewTracePlayer.setProcessingState (AudioProcessor::Active, true);
+                b.previewTracePlayer.setActiveProcessingState (AudioProcessor::Active);
+            }));
         processBlock();
         EXPECT_FALSE (processor.getRig().isPreviewMutedStartPending());
         if (k.mutes)
@@ -172,8 +176,12 @@ TEST_F (ProcessorTracingBridge, NewModelsStartThePlayingPlayerMuted)
 
     // A bypassed player takes the new model without a muted start.
     send ("TonestackModel", "TonestackModelVoxAC30");
-    player.setProcessingState (AudioProcessor::Bypassed, true);
-    player.setActiveProcessingState (AudioProcessor::Bypassed);
+    ASSERT_TRUE (processor.getRig().configureBlocksHere (
+        [] (Norvex::RigBlocks& b)
+        {
+            b.previewTracePlayer.setProcessingState (AudioProcessor::Bypassed, true);
+            b.previewTracePlayer.setActiveProcessingState (AudioProcessor::Bypassed);
+        }));
     processBlock();
     EXPECT_FALSE (processor.getRig().isPreviewMutedStartPending());
     EXPECT_EQ (player.getActiveProcessingState(), AudioProcessor::Bypassed);
