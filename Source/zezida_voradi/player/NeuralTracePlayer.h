@@ -106,8 +106,8 @@ public:
     // Before any audio, once: the owner (a rig) takes this player's pending set at its block start;
     // the player's own processing entries no longer take it.
     void ownerTakesPendingSet() noexcept;
-    // The thread that runs the blocks, at a block start: takes every piece that metadata changes
-    // prepared, all of them or none. Nothing is taken while a metadata change is being made or while
+    // The thread that runs the blocks, at a block start: takes everything that metadata changes
+    // prepared, all of it or nothing. Nothing is taken while a metadata change is being made or while
     // a matching holds blockMutex (they wait for a later block). True when anything was taken. Never
     // allocates, locks or waits.
     bool takePendingSet() noexcept;

@@ -203,7 +203,7 @@ TEST (NeuralTracePlayer, ModelLoadsOnAnotherThreadWhilePlaying)
 }
 
 // Whole trace loads (type, model, compensation, tone stack, input level) follow each other on another
-// thread while the audio thread plays: it takes each load's pieces at its block start without
+// thread while the audio thread plays: it takes what each load prepared at its block start without
 // allocating or blocking, and plays finite samples throughout.
 TEST (NeuralTracePlayer, LoadsFollowingEachOtherNeverStopTheAudioThread)
 {
