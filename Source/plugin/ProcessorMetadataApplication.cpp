@@ -49,6 +49,8 @@ float inputGainOf (double normalised)
 
 void ProcessorMetadataApplication::applyProgramEntry (const String& key, const Variant& value)
 {
+    // A trace or cabinet entry sets several metadata entries of the chain: they play from one block on.
+    const Norvex::AudioRig::ScopedChangeSet changeSet (rig);
     if (key == reverbAlgorithmKey)
         applyReverbAlgorithm (value);
     else if (key == routingKey)

@@ -128,6 +128,8 @@ void ProcessorTraceSlots::loadStomp (const Norvex::String& slotKey, const Norvex
 // The current trace keeps the slot's export text, as every reader of the slot keys expects it.
 void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text, bool doNotRecord)
 {
+    // The model, type, tone stack and compensation of one trace reach the audio thread in one block.
+    const Norvex::AudioRig::ScopedChangeSet changeSet (rig);
     const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
     const Norvex::Variant decoded = ProgramExportText::decode (text, services.exportKey);
     Norvex::Program trace (traceTemplate);
@@ -178,6 +180,8 @@ void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, c
     // Times may come as numbers; an entry the session lacks comes as null and reads as empty.
     const String text = value.isString() ? value.getString() : value.isNull() ? String() : value.toString();
     const auto requestMutedStart = [this] { rig.requestPreviewMutedStart(); };
+    // The session's worker too: the entry and what it asks of the blocks arrive together.
+    const Norvex::AudioRig::ScopedChangeSet changeSet (rig);
 
     if (key == traceDataKey)
     {

@@ -217,6 +217,9 @@ AudioRig::AudioRig (ParameterHost& parameterHost) : host (parameterHost), change
         if (block != &previewTracePlayer)
             blocksInOrder.push_back (block);
     ProcessorParameterRouting::build (binders, parameterSections);
+    // The trace players' loads arrive with the values of their change set (see applyPendingChanges).
+    tracer.ownerTakesTracePlayerSets();
+    previewTracePlayer.ownerTakesPendingSet();
 }
 
 void AudioRig::setSampleRate (float sampleRate)
@@ -313,6 +316,10 @@ void AudioRig::applyPendingChanges()
         applyPendingModel (multimodeDelayPreLeft, pendingModels[delayModelSlot]);
         applyPendingModel (multimodeDelayPreRight, pendingModels[delayModelSlot + 1]);
         applyPendingModel (multimodeDelayPost, pendingModels[delayModelSlot + 2]);
+        // What the trace players' metadata prepared (models, responses, flags) comes with the values.
+        const bool tracesTaken = tracer.takeTracePlayerSets();
+        if (previewTracePlayer.takePendingSet() || tracesTaken)
+            leaveIdle();
         if (tracerMutedStartRequested.exchange (false))
             muteBriefly (tracer);
         if (resetRequested.exchange (false))
@@ -420,6 +427,7 @@ void AudioRig::setTracerLayout (AudioProcessor::ChannelLayout layout)
 
 Result AudioRig::setPreviewMetadata (const String& name, const Variant& value)
 {
+    const ScopedChangeSet set (*this);
     return previewTracePlayer.setMetadata (name, value);
 }
 

@@ -32,7 +32,10 @@ namespace Norvex
 // made on the thread that runs the blocks (host automation inside the block) applies at once. This
 // hand-over is the only way a value reaches a block, so a block applies what it is given at once (the
 // guitar chain keeps no queue of its own). The changes of one change set (a program application, a
-// state restore) reach the audio thread in one block, never half of them. startBlock, setHostTempo and process, and every setter, neither
+// state restore) reach the audio thread in one block, never half of them; what the trace players'
+// metadata prepares (models, responses, flags) is taken in the same window, so a trace load made in a
+// change set plays whole with its values from one block on. startBlock, setHostTempo and process, and
+// every setter, neither
 // allocate, lock nor wait on the audio thread.
 class AudioRig : private RigBlocks
 {
@@ -122,8 +125,8 @@ public:
     double advanceTuningPosition() { return tuner.getTuningPosition(); }
     // The one way into a block's metadata (the message thread or a loading worker, never the audio
     // thread): an entry the block declares, validated and stored, which the block hands to what plays
-    // as its own header says (the guitar chain: flags its next block applies; a trace player: its
-    // model slot). A block that is not the rig's takes nothing. The validation alone answers whether
+    // as its own header says (the guitar chain: flags its next block applies; a trace player: the set
+    // the block start takes whole). A block that is not the rig's takes nothing. The validation alone answers whether
     // the entry would be taken.
     Result setBlockMetadata (const Block& block, const String& name, const Variant& value);
     Result validateBlockMetadata (const Block& block, const String& name, const Variant& value);
@@ -165,7 +168,8 @@ public:
     // The guitar chain's channel layout for a routing (any thread).
     void setTracerLayout (AudioProcessor::ChannelLayout layout);
     // The one way into the preview player for the editor and the tracing session (never the audio
-    // thread): a metadata entry, which the player takes under its configuration lock, and its tone
+    // thread): a metadata entry, which the player takes under its configuration lock in a change set of
+    // its own (nested in the caller's, if one is open), and its tone
     // match (a worker thread; the player is silent while it runs).
     Result setPreviewMetadata (const String& name, const Variant& value);
     Result matchPreviewTrace (const String& noiseFile, const String& processedFile, const String& testSignalFile);

@@ -807,6 +807,21 @@ void CorvaneTracer::forEachMember (Work&& work)
     forEachMemberOf (*this, work);
 }
 
+void CorvaneTracer::ownerTakesTracePlayerSets() noexcept
+{
+    ampPlayer.ownerTakesPendingSet();
+    for (auto& player : stompPlayers)
+        player->ownerTakesPendingSet();
+}
+
+bool CorvaneTracer::takeTracePlayerSets() noexcept
+{
+    bool taken = ampPlayer.takePendingSet();
+    for (auto& player : stompPlayers)
+        taken = player->takePendingSet() || taken;
+    return taken;
+}
+
 bool CorvaneTracer::hasChangesWaiting() const
 {
     // Every request raises anyPending with its own flag.

@@ -104,6 +104,14 @@ public:
     // The audio thread runs it at the start of every block; call it directly only while no block runs.
     void applyPendingSelections();
 
+    // Before any audio, once: the owner takes the trace players' pending sets (takeTracePlayerSets) at
+    // its block start, inside the window in which it applies its changes; the players no longer take
+    // them at their own blocks.
+    void ownerTakesTracePlayerSets() noexcept;
+    // The thread that runs the blocks: every trace player (the amplifier's, then the stomps') takes its
+    // pending set. True when any took something. Never allocates, locks or waits.
+    bool takeTracePlayerSets() noexcept;
+
     // The trace player's tone-stack name for one of the tracer's ("VoxAC30" for anything unknown).
     static const String& toPlayerTonestackModel (const String& tracerName);
 

@@ -2,6 +2,8 @@
 #include "rig/AudioRig.h"
 #include "support/AllocationCounter.h"
 #include "support/BoundedWait.h"
+#include "support/TraceDocumentWriter.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
 
@@ -479,6 +481,84 @@ TEST_F (AudioRigTest, AChangeSetIsHeardWholeOrNotAtAll)
     EXPECT_NE (after[0], before[0]);
     EXPECT_EQ (after[0], 0.7f);
     EXPECT_EQ (after[1], 0.6f);
+}
+
+namespace
+{
+// A one-stage trace at a rate of its own.
+Norvex::Variant traceAt (double sampleRate)
+{
+    corvane::test::TraceDocumentOptions options;
+    options.sampleRate = sampleRate;
+    const auto document =
+        corvane::test::writeTraceDocument ({ corvane::test::TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }, options);
+    return Norvex::Variant (Norvex::String (document.dump().c_str()));
+}
+} // namespace
+
+// A trace load is a model and its tone-chain flags, set as two entries in one change set while
+// another thread plays the preview player: every block plays the old model with the old flags or the
+// new model with the new ones, never one with the other. The loads alternate between a 44.1 kHz
+// model played raw and a 48 kHz one through the equaliser; the audio thread notes, after each block
+// start, the rate of the model it plays and whether it plays raw.
+TEST_F (AudioRigTest, ATraceLoadMadeInAChangeSetPlaysWholeFromOneBlock)
+{
+    using Norvex::TracePlayerKeys;
+    using Norvex::Variant;
+    const Norvex::NeuralTracePlayer& preview = rig.blocks().previewTracePlayer;
+    // The open tracer plays the preview player in the rig's chain.
+    rig.setTracerOpen (true);
+    rig.setBlockParameter (preview, Norvex::NeuralTracePlayer::StatusParameter, 1.0f);
+    rig.setPreviewMetadata (TracePlayerKeys::TraceType, Variant (Norvex::TracePlayerTraceTypes::Stomp));
+    const Variant rawModel = traceAt (44100.0), equalisedModel = traceAt (48000.0);
+    const auto load = [&] (bool raw)
+    {
+        AudioRig::ScopedChangeSet set (rig);
+        rig.setPreviewMetadata (TracePlayerKeys::NamModelData, raw ? rawModel : equalisedModel);
+        rig.setPreviewMetadata (TracePlayerKeys::PreviewRawTrace, Variant (raw));
+    };
+    load (true);
+
+    std::atomic<bool> loading { true };
+    std::atomic<long> played { 0 };
+    std::atomic<int> whole { 0 }, half { 0 }, raw { 0 };
+    std::thread audio (
+        [&]
+        {
+            std::vector<float> left (256), right (256);
+            float* channels[] = { left.data(), right.data() };
+            while (loading.load())
+            {
+                if (rig.startBlock())
+                {
+                    const bool playsRaw = preview.isPlayingRawTrace();
+                    const bool rawRate = preview.getModelSlot().getPlayingModelSampleRate() == 44100.0;
+                    (playsRaw == rawRate ? whole : half).fetch_add (1);
+                    raw.fetch_add (playsRaw ? 1 : 0);
+                    std::fill (left.begin(), left.end(), 0.1f);
+                    std::fill (right.begin(), right.end(), 0.1f);
+                    rig.process (channels, 2, 2, 2, 256);
+                }
+                played.fetch_add (1);
+            }
+        });
+    for (int round = 0; round < 60; ++round)
+    {
+        load (round % 2 != 0);
+        const long target = played.load() + 2;
+        if (! waitUntil ([&] { return played.load() >= target; }))
+        {
+            ADD_FAILURE() << "the audio thread stopped playing";
+            break;
+        }
+    }
+    loading = false;
+    audio.join();
+    EXPECT_EQ (half.load(), 0);
+    EXPECT_GE (whole.load(), 120);
+    // Both loads were heard.
+    EXPECT_GT (raw.load(), 0);
+    EXPECT_LT (raw.load(), whole.load());
 }
 
 // A model picked in a menu while another thread plays reaches the multimode blocks through the

@@ -170,7 +170,8 @@ void CorvaneIRConvolver<T>::onReset()
 template <typename T>
 void CorvaneIRConvolver<T>::processActiveFloat0 (const float* input, float* output, int numSamples)
 {
-    convolver.takeLatest();
+    if (! responsesTakenByOwner)
+        convolver.takeLatest();
     convolver.getActive().process (input, output, numSamples);
     const float g = gain.load (std::memory_order_relaxed);
     for (int i = 0; i < numSamples; ++i)

@@ -61,6 +61,13 @@ public:
     void setSampleRate (float rate) override;
     void setBlockSize (int size) override;
 
+    // Before any audio, once: the owner takes a new response over at its own block start
+    // (takeLatestResponse, on the thread that runs the blocks), so that it arrives with the rest of the
+    // owner's change; processing no longer takes it.
+    void ownerTakesResponses() noexcept { responsesTakenByOwner = true; }
+    void takeLatestResponse() noexcept { convolver.takeLatest(); }
+    bool hasPendingResponse() const noexcept { return convolver.hasPending(); }
+
     void setGain (float newGain) noexcept { gain.store (newGain, std::memory_order_relaxed); }
     float getGain() const noexcept { return gain.load (std::memory_order_relaxed); }
 
@@ -94,6 +101,7 @@ private:
     // again instead of converting it, so that it never becomes a louder, resampled one.
     bool identity = true;
     const bool matchGainAt440Hz;
+    bool responsesTakenByOwner = false;
     // See the thread paragraph above; recursive because a rate change loads the response again.
     std::recursive_mutex configurationLock;
 };

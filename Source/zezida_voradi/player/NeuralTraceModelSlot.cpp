@@ -78,7 +78,17 @@ Result NeuralTraceModelSlot::check (const String& modelText)
     return Result::ok();
 }
 
-NeuralTraceModelSlot::NeuralTraceModelSlot() : conversion (std::make_unique<Conversion>()) {}
+NeuralTraceModelSlot::NeuralTraceModelSlot()
+{
+    // Nothing plays yet: every record may be set up here.
+    for (int i = 0; i < 3; ++i)
+    {
+        running.getWriteRecord().conversion = buildConversion (modelSampleRate);
+        running.publish();
+        running.take();
+    }
+    lastPublished = &running.getReadRecord();
+}
 
 NeuralTraceModelSlot::~NeuralTraceModelSlot() = default;
 
@@ -156,20 +166,45 @@ void NeuralTraceModelSlot::setBlockSize (int size)
     prepare();
 }
 
+void NeuralTraceModelSlot::publishSetUp (std::unique_ptr<Conversion> replacement)
+{
+    SetUp& spare = running.getWriteRecord();
+    spare.left = modelLeft;
+    spare.right = modelRight;
+    spare.conversion = std::move (replacement);
+    spare.modelSampleRate = modelSampleRate;
+    spare.present = modelLeft != nullptr;
+    lastPublished = &spare;
+    running.publish();
+}
+
 void NeuralTraceModelSlot::prepare()
 {
     std::lock_guard<std::mutex> configuring (configureMutex);
     auto replacement = buildConversion (modelSampleRate);
     const auto capacity = static_cast<uint64_t> (std::min<int> (modelCapacity (*replacement), largestModelBlock));
+    // A model may be playing: one shaped for longer blocks is built anew from its text, never
+    // reshaped in place.
+    if (modelLeft != nullptr && (modelLeft->getCapacity() < capacity || modelRight->getCapacity() < capacity))
     {
-        std::lock_guard<std::recursive_mutex> swapping (mutex);
-        // The models are idle while the lock is held; shaping them for the new block allocates here.
-        for (auto* model : { modelLeft.get(), modelRight.get() })
-            if (model != nullptr && model->getCapacity() < capacity)
-                model->prepare (capacity);
-        std::swap (conversion, replacement);
+        try
+        {
+            double rate = 48000.0;
+            const auto document = readModelDocument (modelText, rate);
+            std::unique_ptr<WaveNetModel> left, right;
+            loadTraceModel (left, document);
+            loadTraceModel (right, document);
+            left->prepare (capacity);
+            right->prepare (capacity);
+            modelLeft = std::move (left);
+            modelRight = std::move (right);
+        }
+        catch (const std::exception& e)
+        {
+            reportFailure (e.what());
+        }
     }
-    // The previous converters are released here, after the audio thread may run again.
+    publishSetUp (std::move (replacement));
 }
 
 NeuralTraceModelSlot::LoadOutcome NeuralTraceModelSlot::load (const Variant& value)
@@ -178,19 +213,18 @@ NeuralTraceModelSlot::LoadOutcome NeuralTraceModelSlot::load (const Variant& val
         return LoadOutcome::ignored;
 
     std::lock_guard<std::mutex> configuring (configureMutex);
-    std::unique_ptr<WaveNetModel> left, right;
 
     if (value.getString().isEmpty())
     {
-        {
-            std::lock_guard<std::recursive_mutex> swapping (mutex);
-            std::swap (left, modelLeft);
-            std::swap (right, modelRight);
-            modelPresent.store (false, std::memory_order_release);
-        }
+        modelLeft.reset();
+        modelRight.reset();
+        modelText = String();
+        publishSetUp (buildConversion (modelSampleRate));
+        modelPresent.store (false, std::memory_order_release);
         return LoadOutcome::cleared;
     }
 
+    std::unique_ptr<WaveNetModel> left, right;
     std::unique_ptr<Conversion> replacement;
     double rate = 48000.0;
     try
@@ -209,40 +243,38 @@ NeuralTraceModelSlot::LoadOutcome NeuralTraceModelSlot::load (const Variant& val
         return LoadOutcome::failed;
     }
 
-    {
-        std::lock_guard<std::recursive_mutex> swapping (mutex);
-        std::swap (left, modelLeft);
-        std::swap (right, modelRight);
-        std::swap (conversion, replacement);
-        modelSampleRate = rate;
-        modelPresent.store (true, std::memory_order_release);
-    }
-    // The previous models and converters are released here.
+    modelLeft = std::move (left);
+    modelRight = std::move (right);
+    modelText = value.getString();
+    modelSampleRate = rate;
+    publishSetUp (std::move (replacement));
+    modelPresent.store (true, std::memory_order_release);
+    // The previous models and converters are released on this thread, once no record holds them.
     return LoadOutcome::loaded;
+}
+
+bool NeuralTraceModelSlot::takeLatest() noexcept
+{
+    if (! running.take())
+        return false;
+    playingModel.store (running.getReadRecord().present, std::memory_order_release);
+    return true;
 }
 
 void NeuralTraceModelSlot::processLeft (const double* in, double* out, int n)
 {
-    std::unique_lock<std::recursive_mutex> running (mutex, std::try_to_lock);
-    if (! running.owns_lock())
-    {
-        std::fill (out, out + n, 0.0);
-        return;
-    }
-    clearIfAsked (leftChannel, conversion->left, modelLeft.get());
-    processChannel (conversion->left, modelLeft.get(), in, out, n);
+    if (! takenByOwner)
+        takeLatest();
+    SetUp& setUp = running.getReadRecord();
+    clearIfAsked (leftChannel, setUp.conversion->left, setUp.left.get());
+    processChannel (setUp, setUp.conversion->left, setUp.left.get(), in, out, n);
 }
 
 void NeuralTraceModelSlot::processRight (const double* in, double* out, int n)
 {
-    std::unique_lock<std::recursive_mutex> running (mutex, std::try_to_lock);
-    if (! running.owns_lock())
-    {
-        std::fill (out, out + n, 0.0);
-        return;
-    }
-    clearIfAsked (rightChannel, conversion->right, modelRight.get());
-    processChannel (conversion->right, modelRight.get(), in, out, n);
+    SetUp& setUp = running.getReadRecord();
+    clearIfAsked (rightChannel, setUp.conversion->right, setUp.right.get());
+    processChannel (setUp, setUp.conversion->right, setUp.right.get(), in, out, n);
 }
 
 void NeuralTraceModelSlot::clearIfAsked (int side, Channel& channel, WaveNetModel* model)
@@ -258,15 +290,17 @@ void NeuralTraceModelSlot::clearIfAsked (int side, Channel& channel, WaveNetMode
     std::fill (channel.queue.begin(), channel.queue.end(), 0.0);
 }
 
-void NeuralTraceModelSlot::processChannel (Channel& channel, WaveNetModel* model, const double* in, double* out, int n)
+void NeuralTraceModelSlot::processChannel (SetUp& setUp, Channel& channel, WaveNetModel* model, const double* in,
+                                           double* out, int n)
 {
     // Blocks longer than the prepared size run in prepared-size pieces.
-    const int step = conversion->blockSize;
+    const int step = setUp.conversion->blockSize;
     for (int done = 0; done < n; done += step)
-        runStage (channel, model, in + done, out + done, std::min (step, n - done));
+        runStage (setUp, channel, model, in + done, out + done, std::min (step, n - done));
 }
 
-void NeuralTraceModelSlot::runStage (Channel& channel, WaveNetModel* model, const double* in, double* out, int n)
+void NeuralTraceModelSlot::runStage (SetUp& setUp, Channel& channel, WaveNetModel* model, const double* in, double* out,
+                                     int n)
 {
     const bool gateOn = gateEnabled.load (std::memory_order_relaxed);
     const float gainIn = inputGain.load (std::memory_order_relaxed);
@@ -275,8 +309,8 @@ void NeuralTraceModelSlot::runStage (Channel& channel, WaveNetModel* model, cons
 
     if (channel.input != nullptr && channel.output != nullptr)
     {
-        auto& modelScratch = conversion->modelScratch;
-        auto& hostScratch = conversion->hostScratch;
+        auto& modelScratch = setUp.conversion->modelScratch;
+        auto& hostScratch = setUp.conversion->hostScratch;
         channel.input->push (in, n);
         const int k = channel.input->pull (modelScratch.data(), static_cast<int> (modelScratch.size()));
         if (model != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ConcurrentObject.h"
 #include "framework/core/Result.h"
 #include "framework/core/Variant.h"
 #include "zezida_voradi/network/WaveNetModel.h"
@@ -19,9 +20,16 @@ namespace Norvex
     back and evens out the irregular count of returned samples through a short queue that starts
     10 samples ahead of its reader: n samples in always give n out.
 
-    Everything that allocates (parsing, models, converters, queues) is built on the configuring thread
-    without the lock, swapped in under it and released after it. The audio thread only tries the
-    lock: while a swap holds it, that channel's block is silence, so audio never waits.
+    Threads. The running set-up (both sides' models, the conversion, the model rate and whether a
+    trace is there) is one record, handed over as a cabinet's impulse response is: the configuring
+    side (loads, rate and block size changes, one caller at a time under the configure lock) fills a
+    spare record, releasing what that record held, and publishes it; the playing side takes the latest
+    at the start of its block by pointer (takeLatest), never locks, never waits and never frees. Three
+    records take turns, so a record the playing side uses or may still take is never written. A slot
+    on its own takes at processLeft; a slot whose owner takes for it (ownerTakesLatest) plays the record
+    it last took until the owner takes again. The playing side is one thread at a time: the audio
+    thread, or a worker while the owner keeps the audio thread off the slot (the tone matching).
+    Models are shared between records while a change keeps them, so they play on without a break.
 */
 class NeuralTraceModelSlot
 {
@@ -59,12 +67,25 @@ public:
     // Any thread; builds the model aside and keeps nothing.
     static Result check (const String& modelText);
 
+    // The set-up last configured (configuring side): whether it has a trace, and its rate.
     bool hasModel() const { return modelPresent.load (std::memory_order_acquire); }
     double getHostSampleRate() const { return hostSampleRate; }
     double getModelSampleRate() const { return modelSampleRate; }
     int getBlockSize() const { return blockSize; }
 
-    // The model stage of one channel; mono uses the left one only. Allocates nothing.
+    // Before any audio: the owner calls takeLatest at its block start; processLeft no longer takes.
+    void ownerTakesLatest() noexcept { takenByOwner = true; }
+    // Playing side: switches to the latest published set-up, if any; true when it did. Allocates,
+    // locks and frees nothing.
+    bool takeLatest() noexcept;
+    bool hasPendingSetUp() const noexcept { return running.hasPending(); }
+    // Whether the set-up taken last has a trace (any thread).
+    bool isPlayingModel() const noexcept { return playingModel.load (std::memory_order_acquire); }
+    // The playing side: the rate of the set-up it plays.
+    double getPlayingModelSampleRate() const noexcept { return running.getReadRecord().modelSampleRate; }
+
+    // The model stage of one channel, on the set-up taken; mono uses the left one only. A slot on
+    // its own takes the latest set-up first. Allocates nothing, never locks.
     void processLeft (const double* in, double* out, int n);
     void processRight (const double* in, double* out, int n);
 
@@ -78,10 +99,7 @@ public:
     std::atomic<float> outputGain { 1.0f };
     std::atomic<float> gateThresholdDb { -92.0f };
 
-    // Held by the audio thread for each channel stage; the matching holds it while it feeds recordings.
-    std::recursive_mutex mutex;
-
-    // The running set-up, for inspection (take the mutex, or call while no audio runs).
+    // The running set-up, for inspection while no audio runs.
     struct Channel
     {
         std::unique_ptr<LanczosAudioResampler> input;  // host -> model rate; null when the rates agree
@@ -100,25 +118,45 @@ public:
         int blockSize = 0;
     };
 
-    const Conversion& getConversion() const { return *conversion; }
+    // The conversion of the set-up last published (configuring side, while no audio runs).
+    const Conversion& getConversion() const { return *lastPublished->conversion; }
 
     // Length of the model-rate scratch for a block: 1.2 blocks at the model rate, and at least one
     // block plus 32 so that short blocks never leave ready samples behind.
     static int modelScratchLength (int blockSize, double hostRate, double modelRate);
 
 private:
+    // One running set-up: what a block plays from.
+    struct SetUp
+    {
+        std::shared_ptr<WaveNetModel> left, right;
+        std::unique_ptr<Conversion> conversion;
+        double modelSampleRate = 48000.0;
+        bool present = false;
+    };
+
     std::unique_ptr<Conversion> buildConversion (double modelRate) const;
     int modelCapacity (const Conversion& c) const;
-    void processChannel (Channel& channel, WaveNetModel* model, const double* in, double* out, int n);
-    void runStage (Channel& channel, WaveNetModel* model, const double* in, double* out, int n);
-    // Clears the channel's state when a clearing is pending for it (audio thread, under the mutex).
+    // Configuring side, under the configure lock: fills the spare record from the configured models and
+    // the given conversion and publishes it (what the spare held is released here).
+    void publishSetUp (std::unique_ptr<Conversion> replacement);
+    void processChannel (SetUp& setUp, Channel& channel, WaveNetModel* model, const double* in, double* out, int n);
+    void runStage (SetUp& setUp, Channel& channel, WaveNetModel* model, const double* in, double* out, int n);
+    // Clears the channel's state when a clearing is pending for it (playing side).
     void clearIfAsked (int side, Channel& channel, WaveNetModel* model);
 
     static constexpr int leftChannel = 1, rightChannel = 2;
     std::atomic<int> clearPending { 0 };
 
-    std::unique_ptr<WaveNetModel> modelLeft, modelRight;
-    std::unique_ptr<Conversion> conversion;
+    ConcurrentObject<SetUp> running;
+    bool takenByOwner = false;
+    std::atomic<bool> playingModel { false };
+
+    // Configuring side (under the configure lock): the models of the last load, the text they came
+    // from (to shape fresh ones for longer blocks) and the record published last.
+    std::shared_ptr<WaveNetModel> modelLeft, modelRight;
+    String modelText;
+    const SetUp* lastPublished = nullptr;
     std::atomic<bool> modelPresent { false };
 
     // Configuration (rates, block size, loads) runs one caller at a time; never taken by audio.

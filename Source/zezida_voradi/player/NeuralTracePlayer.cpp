@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace Norvex
 {
@@ -64,6 +65,9 @@ NeuralTracePlayer::NeuralTracePlayer (const String& componentName)
     for (auto& gain : equaliserGains)
         gain.store (1.0f);
 
+    modelSlot->ownerTakesLatest();
+    compensationLeft.ownerTakesResponses();
+    compensationRight.ownerTakesResponses();
     modelSlot->setHostSampleRate (44100.0);
 
     // The routing, both ways: binder 0 serves the FMV, PV and Baxandall entries, binders 1 to 21
@@ -119,6 +123,92 @@ NeuralTracePlayer::NeuralTracePlayer (const String& componentName)
 
 NeuralTracePlayer::~NeuralTracePlayer() = default;
 
+NeuralTracePlayer::ConfigurationWindow::ConfigurationWindow (NeuralTracePlayer& p) : player (p)
+{
+    player.openConfigurations.fetch_add (1);
+    // A take that began before this change opened ends before any of it is written.
+    while (player.takingSet.load())
+        std::this_thread::yield();
+}
+
+NeuralTracePlayer::ConfigurationWindow::~ConfigurationWindow()
+{
+    player.openConfigurations.fetch_sub (1);
+}
+
+void NeuralTracePlayer::ownerTakesPendingSet() noexcept
+{
+    pendingSetTakenByOwner = true;
+}
+
+bool NeuralTracePlayer::hasPendingSet() const noexcept
+{
+    return toneChainSets.hasPending() || modelSlot->hasPendingSetUp() || compensationLeft.hasPendingResponse()
+           || compensationRight.hasPendingResponse() || pendingSelection.load (std::memory_order_acquire);
+}
+
+bool NeuralTracePlayer::takePendingSet() noexcept
+{
+    if (! hasPendingSet())
+        return false;
+    // A matching runs the model on its worker meanwhile: the set waits for the audio thread's next turn.
+    std::unique_lock<std::mutex> block (blockMutex, std::try_to_lock);
+    if (! block.owns_lock())
+        return false;
+    return takeSetWhenNoChangeOpen();
+}
+
+bool NeuralTracePlayer::takeSetWhenNoChangeOpen() noexcept
+{
+    bool taken = false;
+    takingSet.store (true);
+    if (openConfigurations.load() == 0)
+    {
+        if (modelSlot->takeLatest())
+        {
+            // The playing state follows the model now playing.
+            updateProcessingState();
+            taken = true;
+        }
+        if (compensationLeft.hasPendingResponse() || compensationRight.hasPendingResponse())
+        {
+            compensationLeft.takeLatestResponse();
+            compensationRight.takeLatestResponse();
+            taken = true;
+        }
+        if (toneChainSets.take())
+        {
+            playing = toneChainSets.getReadRecord();
+            if (playing.inputLevelScalingFactor != appliedInputLevel.load (std::memory_order_relaxed))
+            {
+                appliedInputLevel.store (playing.inputLevelScalingFactor, std::memory_order_relaxed);
+                updateInputGain();
+            }
+            taken = true;
+        }
+        if (pendingSelection.load (std::memory_order_acquire))
+        {
+            takeTonestackSelection();
+            taken = true;
+        }
+    }
+    takingSet.store (false);
+    return taken;
+}
+
+void NeuralTracePlayer::publishToneChainSet()
+{
+    ToneChainSet& set = toneChainSets.getWriteRecord();
+    set.stompEqualiserMode = stompEqualiserMode.load();
+    set.powerAmpEnabled = powerAmpEnabled.load();
+    set.cabinetEnabled = cabinetEnabled.load();
+    set.toneChainEnabled = toneChainEnabled.load();
+    set.outputMuted = outputMuted.load();
+    set.previewRawTrace = previewRawTrace.load();
+    set.inputLevelScalingFactor = inputLevelScalingFactor.load();
+    toneChainSets.publish();
+}
+
 double NeuralTracePlayer::volumeGain (double v)
 {
     constexpr double low = static_cast<double> (0.2f);
@@ -126,8 +216,8 @@ double NeuralTracePlayer::volumeGain (double v)
     return v <= 0.5 ? 2.0 * v * low : low + (v - 0.5) * slope;
 }
 
-// Only asks: the playing state is worked out where it is taken over, from the latest "Status" and
-// model, so a model loaded on another thread never acts on a "Status" the audio thread is changing.
+// Only asks: the playing state is worked out where it is taken over, from the "Status" and the model
+// set-up the thread that runs the blocks has taken, never from a value another thread still changes.
 void NeuralTracePlayer::updateProcessingState()
 {
     stateReviewRequested.store (true, std::memory_order_release);
@@ -137,7 +227,7 @@ void NeuralTracePlayer::applyPendingProcessingState()
 {
     if (! stateReviewRequested.exchange (false, std::memory_order_acq_rel))
         return;
-    const bool on = statusOn.load (std::memory_order_acquire) && modelSlot->hasModel();
+    const bool on = statusOn.load (std::memory_order_acquire) && modelSlot->isPlayingModel();
     const auto state = on ? Active : Bypassed;
     if (state == Active && getActiveProcessingState() == MutedStart)
     {
@@ -149,11 +239,13 @@ void NeuralTracePlayer::applyPendingProcessingState()
 
 using PlayerBase = ProgrammableSpecializedAudioProcessor<double>;
 
-// Every processing entry takes over the requested playing state at the start of its block, then runs the
-// block as the base class does.
+// Every processing entry takes over the pending set (unless its owner does) and the requested playing
+// state at the start of its block, then runs the block as the base class does.
 #define CORVANE_PLAYER_ENTRY(entry, parameters, arguments) \
     void NeuralTracePlayer::entry parameters               \
     {                                                      \
+        if (! pendingSetTakenByOwner)                      \
+            takePendingSet();                              \
         applyPendingProcessingState();                     \
         PlayerBase::entry arguments;                       \
     }
@@ -185,8 +277,9 @@ CORVANE_PLAYER_ENTRIES (double, Double)
 void NeuralTracePlayer::updateInputGain()
 {
     const float r = getParameterPlainValue (GainParameter);
-    effectiveInputGain = static_cast<double> (std::pow (10.0f, r)) * inputLevelScalingFactor;
-    modelSlot->inputGain.store (static_cast<float> (effectiveInputGain), std::memory_order_relaxed);
+    const double gain = static_cast<double> (std::pow (10.0f, r)) * appliedInputLevel.load (std::memory_order_relaxed);
+    effectiveInputGain.store (gain, std::memory_order_relaxed);
+    modelSlot->inputGain.store (static_cast<float> (gain), std::memory_order_relaxed);
 }
 
 void NeuralTracePlayer::setCabinetParameter (int azimutIndex, float value)
@@ -203,7 +296,12 @@ void NeuralTracePlayer::applyParameter (int index, float value)
             statusOn.store (value >= 0.5f, std::memory_order_release);
             updateProcessingState();
             break;
-        case GainParameter: updateInputGain(); break;
+        case GainParameter:
+            // Worked out with the input level of the set taken: a player on its own takes its set first.
+            if (! pendingSetTakenByOwner)
+                takePendingSet();
+            updateInputGain();
+            break;
 
         case VolumeParameter:
         case TonestackBassParameter:
@@ -289,6 +387,7 @@ Result NeuralTracePlayer::validateMetadata (const String& entryName, const Varia
 Result NeuralTracePlayer::setMetadata (const String& entryName, const Variant& value)
 {
     const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
+    const ConfigurationWindow window (*this);
     return PlayerBase::setMetadata (entryName, value);
 }
 
@@ -314,8 +413,8 @@ void NeuralTracePlayer::metadataChanged (const String& entryName, const Variant&
 {
     if (entryName == TracePlayerKeys::NamModelData)
     {
+        // The playing state is worked out again when the set-up is taken over.
         modelSlot->load (value);
-        updateProcessingState();
     }
     else if (entryName == TracePlayerKeys::TraceType)
     {
@@ -334,14 +433,14 @@ void NeuralTracePlayer::metadataChanged (const String& entryName, const Variant&
     }
     else if (entryName == TracePlayerKeys::InputLevelScalingFactor)
     {
-        inputLevelScalingFactor = value.getDouble();
-        updateInputGain();
+        inputLevelScalingFactor.store (value.getDouble());
     }
     else if (entryName == TracePlayerKeys::PreviewRawTrace)
     {
         previewRawTrace.store (value.getBool());
         updateToneChainFlags();
     }
+    publishToneChainSet();
 }
 
 void NeuralTracePlayer::updateToneChainFlags()
@@ -380,6 +479,12 @@ void NeuralTracePlayer::applyTonestackSelection (const TonestackSelection& selec
 
 void NeuralTracePlayer::applyPendingSettings()
 {
+    takeSetWhenNoChangeOpen();
+    applyPendingKnobSettings();
+}
+
+void NeuralTracePlayer::takeTonestackSelection() noexcept
+{
     if (pendingSelection.exchange (false, std::memory_order_acquire))
     {
         const int32_t components = pendingComponents.load (std::memory_order_relaxed);
@@ -401,7 +506,10 @@ void NeuralTracePlayer::applyPendingSettings()
         toneStackIndex.store (toneStackIndexPending.load (std::memory_order_relaxed), std::memory_order_release);
         toneStackHandlesVolume.store (volumeHandledPending.load (std::memory_order_relaxed), std::memory_order_release);
     }
+}
 
+void NeuralTracePlayer::applyPendingKnobSettings()
+{
     if (const uint32_t knobs = pendingKnobs.exchange (0, std::memory_order_acquire); knobs != 0)
         for (int k = 0; k < TraceTonestacks::knobCount; ++k)
             if ((knobs & (1u << k)) != 0)
@@ -491,9 +599,9 @@ void NeuralTracePlayer::onReset()
 
 void NeuralTracePlayer::processToneChain (int side, double* samples, int n)
 {
-    if (stompEqualiserMode.load (std::memory_order_relaxed))
+    if (playing.stompEqualiserMode)
     {
-        if (previewRawTrace.load (std::memory_order_relaxed))
+        if (playing.previewRawTrace)
             return;
         for (int band = 0; band < 3; ++band)
         {
@@ -507,7 +615,7 @@ void NeuralTracePlayer::processToneChain (int side, double* samples, int n)
             samples[i] = samples[i] * gain * level;
         return;
     }
-    if (! toneChainEnabled.load (std::memory_order_relaxed))
+    if (! playing.toneChainEnabled)
         return;
 
     TraceTonestacks& toneStacks = side == 0 ? *toneStacksLeft : *toneStacksRight;
@@ -518,9 +626,9 @@ void NeuralTracePlayer::processToneChain (int side, double* samples, int n)
         for (int i = 0; i < n; ++i)
             samples[i] *= level;
     }
-    if (powerAmpEnabled.load (std::memory_order_relaxed))
+    if (playing.powerAmpEnabled)
         (side == 0 ? *powerAmpLeft : *powerAmpRight).process (samples, samples, n);
-    if (cabinetEnabled.load (std::memory_order_relaxed))
+    if (playing.cabinetEnabled)
         runSinglePrecisionStage (side == 0 ? cabinetLeft : cabinetRight, samples, n, floatScratch);
     runSinglePrecisionStage (side == 0 ? compensationLeft : compensationRight, samples, n, floatScratch);
 }
@@ -528,12 +636,12 @@ void NeuralTracePlayer::processToneChain (int side, double* samples, int n)
 void NeuralTracePlayer::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
     std::unique_lock<std::mutex> block (blockMutex, std::try_to_lock);
-    if (! block.owns_lock() || outputMuted.load (std::memory_order_relaxed))
+    if (! block.owns_lock() || playing.outputMuted)
     {
         std::fill (output, output + numSamples, 0.0);
         return;
     }
-    applyPendingSettings();
+    applyPendingKnobSettings();
     modelSlot->processLeft (input, output, numSamples);
     processToneChain (0, output, numSamples);
 }
@@ -542,13 +650,13 @@ void NeuralTracePlayer::processActiveDouble3 (const double* inLeft, const double
                                               int numSamples)
 {
     std::unique_lock<std::mutex> block (blockMutex, std::try_to_lock);
-    if (! block.owns_lock() || outputMuted.load (std::memory_order_relaxed))
+    if (! block.owns_lock() || playing.outputMuted)
     {
         std::fill (left, left + numSamples, 0.0);
         std::fill (right, right + numSamples, 0.0);
         return;
     }
-    applyPendingSettings();
+    applyPendingKnobSettings();
     modelSlot->processLeft (inLeft, left, numSamples);
     modelSlot->processRight (inRight, right, numSamples);
     processToneChain (0, left, numSamples);

@@ -2,6 +2,7 @@
 
 #include "dsp/cabinets/CorvaneIRConvolver.h"
 #include "dsp/cabinets/CorvaneIRPostProcessor.h"
+#include "framework/core/ConcurrentObject.h"
 #include "framework/dsp/VicanekFilter.h"
 #include "framework/processor/ProgrammableProcessor.h"
 #include "framework/program/ParameterBinder.h"
@@ -28,13 +29,21 @@ class CorvanePowerampFilterOnlyModel;
 
     Knob, tone-stack and equaliser changes are published atomically and taken over by the audio
     thread at the start of its next block, so a running block never sees a half-written filter. The
-    audio thread never waits: when a model swap or a matching holds a lock, the block is silence.
+    audio thread never waits: while a matching holds blockMutex, the block is silence.
 
-    Threads. Metadata arrives from the message thread and the tracing session's worker, and the host
-    prepares (setSampleRate, setBlockSize) on a thread of its own: each holds the configuration lock
-    for the whole change, so the program's metadata, the model being built and the convolvers being
-    prepared have one owner at a time. The audio thread never takes it. Lock order: blockMutex (a
-    matching), this lock, then the model slot's and the convolvers' own locks.
+    Threads, one owner at a time. The program's values (parameters) are written by the thread that
+    runs the blocks. Its metadata is written by the configuring thread (the message thread, the
+    tracing session's worker, a matching) under the configuration lock, and the host prepares
+    (setSampleRate, setBlockSize) under the same lock on a thread of its own, so the metadata, the
+    model being built and the convolvers being prepared have one owner at a time. The audio thread
+    never takes that lock and reads no metadata: what a metadata change prepares for it (the model
+    set-up, the compensation responses, the tone-chain flags, the tone-stack selection, the input
+    level) is handed over as one set, which the thread that runs the blocks takes whole at a block
+    start (takePendingSet), never while a change is being made. A player on its own takes its set at
+    the start of its own block; a player in a rig is taken for by the rig, inside the window in which
+    it applies the values handed over, so a load made in one change set reaches the audio thread in
+    one block with its values. Lock order: blockMutex (a matching), this lock, then the model slot's
+    and the convolvers' own locks.
 */
 class NeuralTracePlayer : public ProgrammableSpecializedAudioProcessor<double>
 {
@@ -89,9 +98,20 @@ public:
     */
     Result match (const String& noiseFile, const String& processedFile, const String& testSignalFile);
 
-    // Brings the filters up to the published knob, tone-stack and equaliser settings. The audio thread
-    // runs it at the start of every block; call it directly only while no audio runs.
+    // Takes the pending set (as takePendingSet, without asking for blockMutex) and brings the filters up
+    // to the published knob, tone-stack and equaliser settings. Only while no audio runs, or while
+    // blockMutex is held (a matching).
     void applyPendingSettings();
+
+    // Before any audio, once: the owner (a rig) takes this player's pending set at its block start;
+    // the player's own processing entries no longer take it.
+    void ownerTakesPendingSet() noexcept;
+    // The thread that runs the blocks, at a block start: takes everything that metadata changes
+    // prepared, all of it or nothing. Nothing is taken while a metadata change is being made or while
+    // a matching holds blockMutex (they wait for a later block). True when anything was taken. Never
+    // allocates, locks or waits.
+    bool takePendingSet() noexcept;
+    bool hasPendingSet() const noexcept;
 
     // Takes over the playing state after a model or "Status" change: active with a model and "Status"
     // on, else bypassed. Models arrive on whichever thread loads them, so they only ask; every
@@ -101,7 +121,10 @@ public:
     void applyPendingProcessingState();
     // A playing state to be worked out again and not yet taken over: even a bypassed player takes it at
     // its next block.
-    bool hasChangesWaiting() const override { return stateReviewRequested.load (std::memory_order_acquire); }
+    bool hasChangesWaiting() const override
+    {
+        return stateReviewRequested.load (std::memory_order_acquire) || (! pendingSetTakenByOwner && hasPendingSet());
+    }
 
     void process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
                   int numSamples) override;
@@ -134,14 +157,18 @@ public:
     ParameterBinder& getBinder (int index) { return binders[static_cast<size_t> (index)]; }
     const VicanekFilter<double>& getEqualiserFilter (int index) const { return equaliser[static_cast<size_t> (index)]; }
 
+    // Configuring side: the tone-stack entry and flags as the last metadata change left them (the tone-
+    // stack entry once taken over).
     int getToneStackIndex() const { return toneStackIndex.load (std::memory_order_acquire); }
     bool getToneStackHandlesVolume() const { return toneStackHandlesVolume.load (std::memory_order_acquire); }
-    double getEffectiveInputGain() const { return effectiveInputGain; }
+    double getEffectiveInputGain() const { return effectiveInputGain.load (std::memory_order_relaxed); }
     bool isOutputMuted() const { return outputMuted.load(); }
     bool isToneChainEnabled() const { return toneChainEnabled.load(); }
     bool isStompEqualiserMode() const { return stompEqualiserMode.load(); }
     bool isPowerAmpEnabled() const { return powerAmpEnabled.load(); }
     bool isCabinetEnabled() const { return cabinetEnabled.load(); }
+    // The thread that runs the blocks: whether the set it plays from plays the trace raw.
+    bool isPlayingRawTrace() const noexcept { return playing.previewRawTrace; }
 
     // The matching feeds recordings through these; only it uses them.
     AudioPlayerMono<double> recordedAudioPlayers[2];
@@ -169,8 +196,44 @@ private:
         TrebleRight
     };
 
+    // What metadata decides for the tone chain: written by the configuring side, taken whole by the
+    // thread that runs the blocks.
+    struct ToneChainSet
+    {
+        bool stompEqualiserMode = false;
+        bool powerAmpEnabled = true;
+        bool cabinetEnabled = true;
+        bool toneChainEnabled = true;
+        bool outputMuted = false;
+        bool previewRawTrace = false;
+        double inputLevelScalingFactor = 1.0;
+    };
+
+    // Counts a metadata change in progress (configuring side), once the audio thread has ended a take
+    // that began before it; the set is taken only while none is open.
+    class ConfigurationWindow
+    {
+    public:
+        explicit ConfigurationWindow (NeuralTracePlayer& p);
+        ~ConfigurationWindow();
+        ConfigurationWindow (const ConfigurationWindow&) = delete;
+        ConfigurationWindow& operator= (const ConfigurationWindow&) = delete;
+
+    private:
+        NeuralTracePlayer& player;
+    };
+
     void updateProcessingState();
+    // The thread that runs the blocks: the model's input gain from the "Gain" value and the input level
+    // of the set taken.
     void updateInputGain();
+    // Configuring side: hands the flags as they now stand to the thread that runs the blocks.
+    void publishToneChainSet();
+    // The playing side holds the player alone (the audio thread inside blockMutex, a matching, or no
+    // audio): takes the set unless a change is open.
+    bool takeSetWhenNoChangeOpen() noexcept;
+    void takeTonestackSelection() noexcept;
+    void applyPendingKnobSettings();
     void applyCompensation (const String& text);
     void updateToneChainFlags();
     void setCabinetParameter (int azimutIndex, float value);
@@ -185,8 +248,11 @@ private:
     CorvaneIRPostProcessor<float> cabinetLeft, cabinetRight;
     CorvaneIRConvolver<float> compensationLeft { true }, compensationRight { true };
 
-    double effectiveInputGain = 1.0;
-    double inputLevelScalingFactor = 1.0;
+    // The model's input gain and the input level it was worked out from (the thread that runs the
+    // blocks), and the input level as metadata last set it (configuring side).
+    std::atomic<double> effectiveInputGain { 1.0 };
+    std::atomic<double> appliedInputLevel { 1.0 };
+    std::atomic<double> inputLevelScalingFactor { 1.0 };
     std::atomic<int> toneStackIndex { 0 };
     std::atomic<bool> toneStackHandlesVolume { true };
     std::atomic<double> volume { 0.5 };
@@ -216,6 +282,15 @@ private:
     std::atomic<int> toneStackIndexPending { 0 };
     std::atomic<bool> volumeHandledPending { true };
     std::atomic<bool> pendingSelection { false };
+
+    // The tone chain's flags: published by the configuring side, and the set the blocks play from (the
+    // thread that runs the blocks only).
+    ConcurrentObject<ToneChainSet> toneChainSets;
+    ToneChainSet playing;
+    bool pendingSetTakenByOwner = false;
+    // Metadata changes in progress, and whether a take is running (see ConfigurationWindow).
+    std::atomic<int> openConfigurations { 0 };
+    std::atomic<bool> takingSet { false };
 
     std::vector<float> floatScratch;
     // See the thread paragraph above; recursive because a change may set further metadata.

@@ -256,7 +256,10 @@ Result NeuralTracePlayer::match (const String& noiseFile, const String& processe
         std::vector<double> traced (paddedLength (lt + settleSamples, b), 0.0);
         readRegion (firstPlayer, traced.data() + settleSamples, lt);
 
+        // The matching runs the model itself while it holds blockMutex, so it takes the set-up in its turn.
         modelSlot->setHostSampleRate (analysisRate);
+        if (modelSlot->takeLatest())
+            updateProcessingState();
         cabinetLeft.setSampleRate (static_cast<float> (analysisRate));
         const bool gate = modelSlot->gateEnabled.load();
         modelSlot->gateEnabled.store (false);
@@ -266,9 +269,11 @@ Result NeuralTracePlayer::match (const String& noiseFile, const String& processe
             modelSlot->processLeft (traced.data() + x, traced.data() + x, b);
             runSinglePrecisionStage (cabinetLeft, traced.data() + x, b, floatScratch);
         }
-        modelSlot->inputGain.store (static_cast<float> (effectiveInputGain));
+        modelSlot->inputGain.store (static_cast<float> (effectiveInputGain.load()));
         modelSlot->gateEnabled.store (gate);
         modelSlot->setHostSampleRate (getSampleRate());
+        if (modelSlot->takeLatest())
+            updateProcessingState();
         cabinetLeft.setSampleRate (getSampleRate());
 
         const auto tracedSpectrum = averageSpectrum (processed, traced.data() + settleSamples, lt);

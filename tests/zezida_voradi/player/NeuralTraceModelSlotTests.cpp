@@ -1,8 +1,10 @@
 #include "support/AllocationCounter.h"
+#include "support/AudioThreadGuard.h"
 #include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/player/NeuralTraceModelSlot.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -356,18 +358,100 @@ TEST (NeuralTraceModelSlot, ChannelStagesAllocateNothing)
     }
 }
 
-TEST (NeuralTraceModelSlot, HeldLockGivesSilenceInsteadOfWaiting)
+TEST (NeuralTraceModelSlot, APublishedSetUpPlaysFromTheOwnersNextTakeOnly)
 {
-    NeuralTraceModelSlot slot;
-    slot.setHostSampleRate (48000.0);
-    std::vector<double> in (64, 0.5), out (64, 1.0);
+    // The same trace at two rates: a slot at 44.1 kHz plays the first straight, the second converted.
+    NeuralTraceModelSlot slot, straight, converted;
+    for (NeuralTraceModelSlot* s : { &slot, &straight, &converted })
     {
-        std::lock_guard<std::recursive_mutex> held (slot.mutex);
-        std::thread audio ([&] { slot.processLeft (in.data(), out.data(), 64); });
-        audio.join();
+        s->setHostSampleRate (44100.0);
+        s->setBlockSize (64);
     }
-    for (double v : out)
-        EXPECT_EQ (v, 0.0);
+    slot.ownerTakesLatest();
+    ASSERT_EQ (slot.load (smallTrace (44100.0)), NeuralTraceModelSlot::LoadOutcome::loaded);
+    ASSERT_EQ (straight.load (smallTrace (44100.0)), NeuralTraceModelSlot::LoadOutcome::loaded);
+    ASSERT_EQ (converted.load (smallTrace (48000.0)), NeuralTraceModelSlot::LoadOutcome::loaded);
+
+    std::vector<double> in (64), out (64), expected (64);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.3 * std::sin (0.05 * static_cast<double> (i));
+    const auto playBoth = [&] (NeuralTraceModelSlot& reference)
+    {
+        slot.processLeft (in.data(), out.data(), 64);
+        reference.processLeft (in.data(), expected.data(), 64);
+        EXPECT_EQ (out, expected);
+    };
+
+    // Nothing plays before the owner's first take: the empty set-up passes the input on.
     slot.processLeft (in.data(), out.data(), 64);
-    EXPECT_EQ (out[10], 0.5);
+    EXPECT_EQ (out, in);
+    EXPECT_FALSE (slot.isPlayingModel());
+    EXPECT_TRUE (slot.takeLatest());
+    EXPECT_TRUE (slot.isPlayingModel());
+    playBoth (straight);
+
+    // A load publishes; the set-up taken plays on, unchanged, until the owner takes again.
+    ASSERT_EQ (slot.load (smallTrace (48000.0)), NeuralTraceModelSlot::LoadOutcome::loaded);
+    EXPECT_TRUE (slot.hasPendingSetUp());
+    playBoth (straight);
+    EXPECT_TRUE (slot.takeLatest());
+    EXPECT_FALSE (slot.takeLatest());
+    playBoth (converted);
+
+    // A cleared trace too.
+    ASSERT_EQ (slot.load (Variant (String())), NeuralTraceModelSlot::LoadOutcome::cleared);
+    EXPECT_TRUE (slot.isPlayingModel());
+    EXPECT_TRUE (slot.takeLatest());
+    EXPECT_FALSE (slot.isPlayingModel());
+}
+
+TEST (NeuralTraceModelSlot, LoadsFollowingEachOtherNeverStopThePlayingSide)
+{
+    // The playing side takes and plays while another thread loads, clears and re-prepares: it
+    // allocates nothing and never blocks, whatever it meets.
+    NeuralTraceModelSlot slot;
+    slot.setHostSampleRate (44100.0);
+    slot.setBlockSize (128);
+    slot.ownerTakesLatest();
+    ASSERT_EQ (slot.load (smallTrace (48000.0)), NeuralTraceModelSlot::LoadOutcome::loaded);
+    std::atomic<int> loadsLeft { 60 };
+    std::atomic<int> taken { 0 };
+    std::thread loader (
+        [&]
+        {
+            for (; loadsLeft.load() > 0; loadsLeft.fetch_sub (1))
+            {
+                const int step = loadsLeft.load() % 4;
+                if (step == 0)
+                    slot.load (Variant (String()));
+                else if (step == 1)
+                    slot.setBlockSize (step * 96);
+                else
+                    slot.load (smallTrace (step == 2 ? 44100.0 : 48000.0));
+            }
+        });
+    std::vector<double> in (128, 0.1), left (128), right (128);
+    bool finite = true;
+    const auto counts = corvane::test::AudioThreadGuard::countOnNewThread (
+        [&]
+        {
+            // Until the loader is done, then a last take of what it left.
+            for (bool last = false; ! last;)
+            {
+                last = loadsLeft.load() == 0;
+                if (slot.takeLatest())
+                    taken.fetch_add (1, std::memory_order_relaxed);
+                slot.processLeft (in.data(), left.data(), 128);
+                slot.processRight (in.data(), right.data(), 128);
+                for (int i = 0; i < 128; ++i)
+                    finite = finite && std::isfinite (left[static_cast<size_t> (i)])
+                             && std::isfinite (right[static_cast<size_t> (i)]);
+            }
+        });
+    loader.join();
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.blockingCalls, 0) << (counts.firstBlockingCall != nullptr ? counts.firstBlockingCall : "");
+    EXPECT_TRUE (finite);
+    EXPECT_GE (taken.load(), 1);
+    EXPECT_EQ (slot.isPlayingModel(), slot.hasModel());
 }

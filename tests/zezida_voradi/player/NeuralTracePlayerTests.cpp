@@ -2,6 +2,7 @@
 #include "dsp/cabinets/Azimut.h"
 #include "framework/core/Base64.h"
 #include "support/AllocationCounter.h"
+#include "support/AudioThreadGuard.h"
 #include "support/TraceDocumentWriter.h"
 #include "zezida_voradi/network/TraceModelLoader.h"
 #include "zezida_voradi/player/NeuralTracePlayer.h"
@@ -199,6 +200,53 @@ TEST (NeuralTracePlayer, ModelLoadsOnAnotherThreadWhilePlaying)
     loader.join();
     p.player.processDoubleLayout0 (samples.data(), samples.data(), 64);
     EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Active);
+}
+
+// Whole trace loads (type, model, compensation, tone stack, input level) follow each other on another
+// thread while the audio thread plays: it takes what each load prepared at its block start without
+// allocating or blocking, and plays finite samples throughout.
+TEST (NeuralTracePlayer, LoadsFollowingEachOtherNeverStopTheAudioThread)
+{
+    PreparedPlayer p (true);
+    p.loadTrace ("AmpCab", compensationText (48000.0f, { 0.5f, 0.25f, 0.125f }));
+    p.player.setParameter (NeuralTracePlayer::StatusParameter, 1.0f);
+    std::atomic<int> loadsLeft { 30 };
+    std::thread loader (
+        [&]
+        {
+            for (; loadsLeft.load() > 0; loadsLeft.fetch_sub (1))
+            {
+                const bool odd = loadsLeft.load() % 2 != 0;
+                p.loadTrace (odd ? "Stomp" : "AmpCab",
+                             odd ? String() : compensationText (48000.0f, { 1.0f, -0.5f, 0.25f, 0.1f }));
+                p.player.setMetadata (TracePlayerKeys::TonestackModel, Variant (String (odd ? "VoxAC30" : "")));
+                p.player.setMetadata (TracePlayerKeys::InputLevelScalingFactor, Variant (odd ? 0.5 : 2.0));
+            }
+        });
+    std::vector<double> inLeft (256, 0.1), inRight (256, -0.1), left (256), right (256);
+    bool finite = true;
+    int blocks = 0;
+    const auto counts = corvane::test::AudioThreadGuard::countOnNewThread (
+        [&]
+        {
+            for (bool last = false; ! last; ++blocks)
+            {
+                last = loadsLeft.load() == 0;
+                p.player.processDoubleLayout3 (inLeft.data(), inRight.data(), left.data(), right.data(), 256);
+                for (size_t i = 0; i < left.size(); ++i)
+                    finite = finite && std::isfinite (left[i]) && std::isfinite (right[i]);
+            }
+        });
+    loader.join();
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.blockingCalls, 0) << (counts.firstBlockingCall != nullptr ? counts.firstBlockingCall : "");
+    EXPECT_TRUE (finite);
+    EXPECT_GE (blocks, 1);
+    // The last load (a pedal trace at half the input level) plays: the model and the level it came with.
+    EXPECT_TRUE (p.player.getModelSlot().isPlayingModel());
+    EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Active);
+    const float gain = p.player.getParameterPlainValue (NeuralTracePlayer::GainParameter);
+    EXPECT_EQ (p.player.getEffectiveInputGain(), static_cast<double> (std::pow (10.0f, gain)) * 0.5);
 }
 
 TEST (NeuralTracePlayer, AmplifierTraceWithoutCompensationIsExactSilence)
