@@ -9,15 +9,6 @@
 
 namespace Norvex
 {
-namespace
-{
-// Stops at the first sample that is not exactly zero: on a playing block that is the first one.
-bool allZero (const double* samples, int n)
-{
-    return std::all_of (samples, samples + std::max (0, n), [] (double v) { return v == 0.0; });
-}
-} // namespace
-
 template <typename T, InstructionSet Set>
 PolyphaseIIROversamplerWrapper<T, Set>::PolyphaseIIROversamplerWrapper (const PolyphaseIIRStageSpecification* stages,
                                                                         int32_t numStages)
@@ -58,7 +49,7 @@ void PolyphaseIIROversamplerWrapper<T, Set>::setFactor (int32_t requested)
     if (f == factor)
         return;
     factor = f;
-    quietSamples = 0; // the wrapped processors start again at their new rate
+    quiet.restart(); // the wrapped processors start again at their new rate
     for (int i = 0; i < processors.size(); ++i)
     {
         processors[i]->setSampleRate (float (factor) * sampleRate);
@@ -100,7 +91,7 @@ float PolyphaseIIROversamplerWrapper<T, Set>::getActiveLatency() const
 template <typename T, InstructionSet Set>
 void PolyphaseIIROversamplerWrapper<T, Set>::onSampleRateChanged (float rate)
 {
-    quietSamples = 0;
+    quiet.restart();
     for (int i = 0; i < processors.size(); ++i)
         processors[i]->setSampleRate (float (factor) * rate);
 }
@@ -134,7 +125,7 @@ void PolyphaseIIROversamplerWrapper<T, Set>::onBlockSizeChanged (int size)
 template <typename T, InstructionSet Set>
 void PolyphaseIIROversamplerWrapper<T, Set>::onReset()
 {
-    quietSamples = 0;
+    quiet.restart();
     for (int32_t i = 0; i < stageCount; ++i)
     {
         upsamplers[i]->reset();
@@ -147,15 +138,7 @@ void PolyphaseIIROversamplerWrapper<T, Set>::onReset()
 template <typename T, InstructionSet Set>
 bool PolyphaseIIROversamplerWrapper<T, Set>::isAtRest() const
 {
-    return double (quietSamples) >= quietSecondsBeforeRest * double (getSampleRate());
-}
-
-// The output is only looked at when the input was silent (the && above): a playing block pays for
-// one sample's test.
-template <typename T, InstructionSet Set>
-void PolyphaseIIROversamplerWrapper<T, Set>::countQuietSamples (bool silentBlock, int n)
-{
-    quietSamples = silentBlock ? quietSamples + n : 0;
+    return quiet.isLongEnough (getSampleRate());
 }
 
 template <typename T, InstructionSet Set>
@@ -275,10 +258,10 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble0 (const double*
             onReset();
         return;
     }
-    const bool silentIn = allZero (input, numSamples);
+    const bool silentIn = QuietCount::isExactSilence (input, numSamples);
     forEachPiece (numSamples,
                   [&] (int offset, int piece) { processMono (input + offset, output + offset, piece, factor, 0); });
-    countQuietSamples (silentIn && allZero (output, numSamples), numSamples);
+    quiet.follow (silentIn && QuietCount::isExactSilence (output, numSamples), numSamples);
     if (silenceSamplesOutOfBounds (output, numSamples))
         onReset();
 }
@@ -296,11 +279,14 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble3 (const double*
             onReset();
         return;
     }
-    const bool silentIn = allZero (inLeft, numSamples) && allZero (inRight, numSamples);
+    const bool silentIn =
+        QuietCount::isExactSilence (inLeft, numSamples) && QuietCount::isExactSilence (inRight, numSamples);
     forEachPiece (
         numSamples, [&] (int offset, int piece)
         { processStereo (inLeft + offset, inRight + offset, left + offset, right + offset, piece, factor, 0); });
-    countQuietSamples (silentIn && allZero (left, numSamples) && allZero (right, numSamples), numSamples);
+    quiet.follow (silentIn && QuietCount::isExactSilence (left, numSamples)
+                      && QuietCount::isExactSilence (right, numSamples),
+                  numSamples);
     const bool leftOutside = silenceSamplesOutOfBounds (left, numSamples);
     if (silenceSamplesOutOfBounds (right, numSamples) || leftOutside)
         onReset();

@@ -5,6 +5,7 @@
 #include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/InstructionSet.h"
 #include "framework/dsp/PolyphaseIIR2XResampler.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/dsp/SampleTypeProcessors.h"
 
 #include <cstdint>
@@ -47,11 +48,10 @@ public:
     const Downsampler& getDownsampler (int32_t stage) const { return *downsamplers[stage]; }
 
     float getActiveLatency() const override;
-    // At rest once two seconds of exact zeros came in and went out: the circuits' filters may keep
-    // cycling at the very bottom of the double range, a state that any returning input absorbs
-    // exactly, so it is frozen while the owner skips the block. Audio thread.
+    // At rest after two seconds of exact zeros in and out (QuietCount): the circuits' filters may keep
+    // cycling at the very bottom of the double range; that state is frozen while the owner skips
+    // the block. Audio thread.
     bool isAtRest() const override;
-    static constexpr double quietSecondsBeforeRest = 2.0;
 
 protected:
     void onSampleRateChanged (float rate) override;
@@ -72,7 +72,6 @@ private:
     void runInnerStereo (const double* inLeft, const double* inRight, double* left, double* right, int n);
     template <typename Body>
     void forEachPiece (int n, Body&& body);
-    void countQuietSamples (bool silentBlock, int n);
 
     // The four signals of stage i, each 2^(i+1) x bufferCapacity samples long.
     enum StageBuffer
@@ -92,8 +91,7 @@ private:
     std::vector<AlignedChannels<double>> stageBuffers;
     int32_t bufferCapacity = 0;
     OwnedPointersArray<SpecializedAudioProcessor<double>> processors;
-    // Samples of exact zeros in and out since the last block that was not (audio thread).
-    int64_t quietSamples = 0;
+    QuietCount quiet; // the output is only looked at after a silent input
 };
 
 extern template class PolyphaseIIROversamplerWrapper<double, InstructionSet::TwoLaneVector>;
