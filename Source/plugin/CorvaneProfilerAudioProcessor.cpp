@@ -224,6 +224,13 @@ const Norvex::Program& CorvaneProfilerAudioProcessor::getTraceProgram (const Nor
     return services.traceProgram (ProcessorServices::traceSlotOfKey (slotKey));
 }
 
+ProcessorVst3Extensions* CorvaneProfilerAudioProcessor::getVST3ClientExtensions()
+{
+    if (clientExtensions == nullptr)
+        clientExtensions = std::make_unique<ProcessorVst3Extensions> (*this);
+    return clientExtensions.get();
+}
+
 Norvex::Result CorvaneProfilerAudioProcessor::getTraceSlotRefusal (const Norvex::String& slotKey) const
 {
     return traceSlots.refusalOf (ProcessorServices::traceSlotOfKey (slotKey));

@@ -239,9 +239,10 @@ public:
     std::atomic<bool> loadingTrace { false };
 
 private:
-    // The rig holds the parameter host, made first. The rig is built before the services, which stop
-    // their threads in the destructor before it goes; the helpers after them hold the processor.
-    ProcessorParameterHost parameterHost { *this };
+    // The processor builds its helpers and hands each only the parts it uses, in dependency order. The
+    // rig holds the parameter host, made first (it drives the rig built right after it). The rig is
+    // built before the services, which stop their threads in the destructor before it goes.
+    ProcessorParameterHost parameterHost { *this, rig, loadFlags() };
     Norvex::AudioRig rig;
     ProcessorRigMonitor rigMonitor { rig };
     BypassAlignment bypassAlignment;
@@ -253,19 +254,22 @@ private:
     ProcessorTraceLibrary traceLibrary { services.traceManager };
     ProcessorTracingSession tracingSession { services.tracingManager };
     ProcessorTraceCabinets traceCabinets { services.traceCabinetManager };
-    friend class ProcessorTraceLoader;
-    ProcessorTraceLoader traceLoader { *this };
-    ProcessorTraceRecorder traceRecorder { *this };
-    ProcessorTraceSlots traceSlots { *this, traceRecorder };
-    ProcessorPackPresets packPresets { *this, traceLoader };
-    ProcessorMetadataApplication metadataApplication { *this, traceLoader };
+    Norvex::Program templateProgram;
+    Norvex::Program defaultProgram;
+    ProcessorTraceRecorder traceRecorder { *this, services.traceManager, loadingTrace };
+    ProcessorTraceSlots traceSlots { *this, rig, services, parameterHost, traceRecorder };
+    ProcessorTraceLoader traceLoader { *this, rig, services, parameterHost, traceSlots, loadFlags(), defaultProgram };
+    ProcessorPackPresets packPresets { *this,      rig,         *services.packs, parameterHost,
+                                       traceSlots, traceLoader, loadFlags(),     loadedPreset };
+    ProcessorMetadataApplication metadataApplication {
+        *this, rig, services.traceManager, services.traceCabinetManager, parameterHost, traceSlots, traceLoader
+    };
+    ProcessorLoadFlags loadFlags() { return { profileAmpKind, applyingProfile, applyingProgram, loadingTrace }; }
     void forwardHostTempo();
     // A restore, or its undo or redo, with the rig's change set, the session's record of what played and a
     // fresh start of the rig.
     void restoreSession (const std::function<void()>& restore);
 
-    Norvex::Program templateProgram;
-    Norvex::Program defaultProgram;
     bool sectionLocksArmed = false;
     bool restoringState = false; // and the record of what played that the state carried
     juce::String restoredLoadedPreset;

@@ -1,10 +1,15 @@
 #include "ProcessorMetadataApplication.h"
 
-#include "CorvaneProfilerAudioProcessor.h"
+#include "ProcessorParameterHost.h"
+#include "ProcessorTraceLoader.h"
 #include "ProcessorTraceSlots.h"
 
 #include "common/ProcessorStateKeys.h"
+#include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
+#include "rig/AudioRig.h"
+#include "services/traces/NeuralTraceCabinetManager.h"
+#include "services/traces/NeuralTraceManager.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <cmath>
@@ -44,7 +49,6 @@ float inputGainOf (double normalised)
 
 void ProcessorMetadataApplication::applyProgramEntry (const String& key, const Variant& value)
 {
-    Norvex::AudioRig& rig = processor.getRig();
     if (key == reverbAlgorithmKey)
         applyReverbAlgorithm (value);
     else if (key == routingKey)
@@ -54,38 +58,39 @@ void ProcessorMetadataApplication::applyProgramEntry (const String& key, const V
     else if (key == tracerAmpTraceKey)
     {
         if (! (skipEmptyTraceSlots && value.isString() && value.getString().isEmpty()))
-            processor.getTraceSlots().loadAmp (value.isString() ? value.getString() : String(), false);
+            traceSlots.loadAmp (value.isString() ? value.getString() : String(), false);
     }
     else if (isStompSlotEntry (key))
     {
         if (! (skipEmptyTraceSlots && value.isString() && value.getString().isEmpty()))
-            processor.getTraceSlots().loadStomp (key, value.isString() ? value.getString() : String(), false);
+            traceSlots.loadStomp (key, value.isString() ? value.getString() : String(), false);
     }
     else if (key == tracerAmpCabIRMode1Key || key == tracerAmpCabIRMode2Key)
     {
         const bool external = value.isString() && value.getString() == tracerAmpCabIRModeExternal;
-        rig.tracer.setMetadata (key == tracerAmpCabIRMode1Key ? Norvex::TracerKeys::NeuralTracerAmpCabIRMode1
-                                                              : Norvex::TracerKeys::NeuralTracerAmpCabIRMode2,
-                                Variant (external ? Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeExternal
-                                                  : Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeInternal));
+        rig.setBlockMetadata (rig.blocks().tracer,
+                              key == tracerAmpCabIRMode1Key ? Norvex::TracerKeys::NeuralTracerAmpCabIRMode1
+                                                            : Norvex::TracerKeys::NeuralTracerAmpCabIRMode2,
+                              Variant (external ? Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeExternal
+                                                : Norvex::TracerCabIRModes::NeuralTracerAmpCabIRModeInternal));
     }
     else if (key == tracerAmpInternalCabIR1Key || key == tracerAmpInternalCabIR2Key)
         applyTraceCabinet (key == tracerAmpInternalCabIR1Key ? 0 : 1, value);
     else if (key == tracerAmpExternalCabIR1Key || key == tracerAmpExternalCabIR2Key)
-        rig.tracer.setMetadata (key == tracerAmpExternalCabIR1Key ? Norvex::TracerKeys::NeuralTracerAmpExternalCabIR1
-                                                                  : Norvex::TracerKeys::NeuralTracerAmpExternalCabIR2,
-                                value);
+        rig.setBlockMetadata (rig.blocks().tracer,
+                              key == tracerAmpExternalCabIR1Key ? Norvex::TracerKeys::NeuralTracerAmpExternalCabIR1
+                                                                : Norvex::TracerKeys::NeuralTracerAmpExternalCabIR2,
+                              value);
     else if (key == chorusModelKey)
-        processor.getParameterHost().applyChorusModel();
+        parameterHost.applyChorusModel();
     else if (key == delayModelKey)
-        processor.getParameterHost().applyDelayModel();
+        parameterHost.applyDelayModel();
     else if (key == tremoloModelKey)
-        processor.getParameterHost().applyTremoloModel();
+        parameterHost.applyTremoloModel();
 }
 
 void ProcessorMetadataApplication::applyReverbAlgorithm (const Variant& value)
 {
-    Norvex::AudioRig& rig = processor.getRig();
     // The reverb maps v to algorithm floor (3 v): the middle of each third.
     float position = 1.0f / 6.0f;
     if (isNamed (value))
@@ -98,38 +103,37 @@ void ProcessorMetadataApplication::applyReverbAlgorithm (const Variant& value)
         else if (name != reverbAlgorithmLongPlate)
             return;
     }
-    for (auto* reverb : { &rig.reverbPreLeft, &rig.reverbPreRight, &rig.reverbPost })
+    for (auto* reverb : { &rig.blocks().reverbPreLeft, &rig.blocks().reverbPreRight, &rig.blocks().reverbPost })
         rig.setBlockParameter (*reverb, reverbAlgorithmParameter, position);
 }
 
 void ProcessorMetadataApplication::applyRouting (const Variant& value)
 {
-    Norvex::AudioRig& rig = processor.getRig();
     if (! isNamed (value))
         return;
     String name = value.getString();
-    const Variant& locked = processor.getSessionMetadata (lockedRoutingKey);
+    const Variant& locked = application.getSessionMetadata (lockedRoutingKey);
     if (locked.isString() && ! locked.getString().isEmpty() && locked.getString() != lockedRoutingNone)
         name = locked.getString();
 
     if (name == routingMono)
     {
         rig.setTracerLayout (Norvex::AudioProcessor::Mono);
-        rig.routing = 0;
+        rig.setRouting (0);
     }
     else if (name == routingMonoStereo)
     {
         rig.setTracerLayout (Norvex::AudioProcessor::MonoToStereo);
-        rig.routing = 1;
+        rig.setRouting (1);
     }
     else if (name == routingStereo)
     {
         rig.setTracerLayout (Norvex::AudioProcessor::Stereo);
-        rig.routing = 2;
+        rig.setRouting (2);
     }
     else
     {
-        rig.routing = 0;
+        rig.setRouting (0);
     }
 }
 
@@ -137,7 +141,6 @@ void ProcessorMetadataApplication::applyAmpType (const Variant& value)
 {
     // A change of amplifier is swapped behind a short silence; the first one, made as the instance
     // is built, comes before anything plays.
-    Norvex::AudioRig& rig = processor.getRig();
     const String type = value.isString() ? value.getString() : String();
     if (type.isEmpty() || currentAmpType.isEmpty() || type != currentAmpType)
     {
@@ -146,9 +149,9 @@ void ProcessorMetadataApplication::applyAmpType (const Variant& value)
         currentAmpType = type;
     }
     const bool circuit = type == ampTypeCorvaneAmp;
-    rig.tracer.setMetadata (playerAmpTypeKey,
-                            Variant (circuit ? Norvex::TracerPlayerAmpTypes::PlayerAmpTypeCorvaneTracer
-                                             : Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
+    rig.setBlockMetadata (rig.blocks().tracer, playerAmpTypeKey,
+                          Variant (circuit ? Norvex::TracerPlayerAmpTypes::PlayerAmpTypeCorvaneTracer
+                                           : Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
     if (circuit)
         traceLoader.resetLoadedTraceRecord();
 }
@@ -156,62 +159,60 @@ void ProcessorMetadataApplication::applyAmpType (const Variant& value)
 void ProcessorMetadataApplication::applyTraceCabinet (int slot, const Variant& value)
 {
     const juce::String name = value.isString() ? Norvex::juce_ext::toJuce (value.getString()) : juce::String();
-    Norvex::CorvaneCabinetV2* const cabinet =
-        name.isEmpty() ? nullptr : processor.getServices().traceCabinetManager.loadCabinet (name);
+    Norvex::CorvaneCabinetV2* const cabinet = name.isEmpty() ? nullptr : traceCabinets.loadCabinet (name);
     // No cabinet of that name: the slot plays the transparent cabinet.
-    Norvex::AudioRig& rig = processor.getRig();
-    Norvex::setCabinetIRHandlerOnBothCabinets (rig.tracer.cabinetSectionLeft, rig.tracer.cabinetSectionRight, slot,
-                                               cabinet != nullptr ? cabinet->handler.get() : nullptr);
+    rig.setTraceCabinet (slot, cabinet != nullptr ? cabinet->handler.get() : nullptr);
 }
 
 void ProcessorMetadataApplication::applySessionEntry (const String& key, const Variant& value)
 {
-    Norvex::AudioRig& rig = processor.getRig();
     if (key == inputLevelKey)
     {
         if (value.isInt() || value.isDouble())
-            rig.inputGain = inputGainOf (value.getDouble());
+            rig.setInputGain (inputGainOf (value.getDouble()));
     }
     else if (key == tunerMuteKey)
     {
         if (value.isBool())
-            rig.setBlockParameter (rig.tuner, tunerMuteParameter, value.getBool() ? 1.0f : 0.0f);
+            rig.setBlockParameter (rig.blocks().tuner, tunerMuteParameter, value.getBool() ? 1.0f : 0.0f);
     }
     else if (key == tunerFrequencyKey)
     {
         if (value.isInt() || value.isDouble())
-            rig.setBlockParameterPlain (rig.tuner, tunerFrequencyParameter, static_cast<float> (value.getDouble()));
+            rig.setBlockParameterPlain (rig.blocks().tuner, tunerFrequencyParameter,
+                                        static_cast<float> (value.getDouble()));
     }
     else if (key == tunerSensitivityKey)
     {
         if (value.isInt() || value.isDouble())
-            rig.setBlockParameter (rig.tuner, tunerSensitivityParameter, static_cast<float> (value.getDouble()));
+            rig.setBlockParameter (rig.blocks().tuner, tunerSensitivityParameter,
+                                   static_cast<float> (value.getDouble()));
     }
     else if (key == currentlyLoadedTraceBankNameKey)
     {
         if (value.isString())
-            processor.getServices().traceManager.selectBankByName (value.getString(), false);
+            traces.selectBankByName (value.getString(), false);
     }
     else if (key == currentlyLoadedTraceProgramNameKey)
     {
         if (value.isString())
-            processor.getServices().traceManager.selectProgramByName (value.getString(), false);
+            traces.selectProgramByName (value.getString(), false);
     }
     else if (key == transposeShiftKey)
     {
         if (value.isInt() || value.isDouble())
-            for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
+            for (auto* transposer : { &rig.blocks().transposerLeft, &rig.blocks().transposerRight })
                 rig.setBlockParameter (*transposer, transposerShiftParameter, static_cast<float> (value.getDouble()));
     }
     else if (key == transposeSemitoneModeKey)
     {
         if (value.isBool())
-            for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
+            for (auto* transposer : { &rig.blocks().transposerLeft, &rig.blocks().transposerRight })
                 rig.setBlockParameter (*transposer, transposerSemitoneParameter, value.getBool() ? 1.0f : 0.0f);
     }
     else if (key == transposeAlgorithmKey)
     {
-        for (auto* transposer : { &rig.transposerLeft, &rig.transposerRight })
-            transposer->setMetadata (transposerAlgorithmKey, value);
+        for (auto* transposer : { &rig.blocks().transposerLeft, &rig.blocks().transposerRight })
+            rig.setBlockMetadata (*transposer, transposerAlgorithmKey, value);
     }
 }

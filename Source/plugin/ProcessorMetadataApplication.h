@@ -2,19 +2,35 @@
 
 #include "framework/program/Program.h"
 
-class CorvaneProfilerAudioProcessor;
+class NeuralTraceCabinetManager;
+class NeuralTraceManager;
+class ProcessorParameterHost;
 class ProcessorTraceLoader;
+class ProcessorTraceSlots;
+namespace Norvex
+{
+class AudioRig;
+}
+namespace Norvex::juce_ext
+{
+class AudioApplication;
+}
 
 // What each program and session metadata entry does to the rig when it changes: the reverb's
 // algorithm, the routing, the amplifier type, the trace slots, the traced amplifier's cabinets, the
 // effect models; the input level, the tuner, the transposers and the trace list's selection. The host
-// adapter stores every change before the processor passes it on. Message thread; it holds the
-// processor that owns it.
+// adapter stores every change before the processor passes it on. Message thread; it holds the host
+// adapter, the rig, the trace list, the traced amplifiers' cabinets, the parameter host and the trace
+// slots and loader of the processor that owns it.
 class ProcessorMetadataApplication
 {
 public:
-    ProcessorMetadataApplication (CorvaneProfilerAudioProcessor& owner, ProcessorTraceLoader& loader)
-        : processor (owner), traceLoader (loader)
+    ProcessorMetadataApplication (Norvex::juce_ext::AudioApplication& hostAdapter, Norvex::AudioRig& rigToDrive,
+                                  NeuralTraceManager& traceList, NeuralTraceCabinetManager& cabinets,
+                                  ProcessorParameterHost& parameters, ProcessorTraceSlots& slots,
+                                  ProcessorTraceLoader& loader)
+        : application (hostAdapter), rig (rigToDrive), traces (traceList), traceCabinets (cabinets),
+          parameterHost (parameters), traceSlots (slots), traceLoader (loader)
     {
     }
 
@@ -30,7 +46,12 @@ private:
     void applyReverbAlgorithm (const Norvex::Variant& value);
     void applyTraceCabinet (int slot, const Norvex::Variant& value);
 
-    CorvaneProfilerAudioProcessor& processor;
+    Norvex::juce_ext::AudioApplication& application;
+    Norvex::AudioRig& rig;
+    NeuralTraceManager& traces;
+    NeuralTraceCabinetManager& traceCabinets;
+    ProcessorParameterHost& parameterHost;
+    ProcessorTraceSlots& traceSlots;
     ProcessorTraceLoader& traceLoader;
     Norvex::String currentAmpType; // the amplifier type the engine was last switched to (empty: none)
 };

@@ -1,11 +1,17 @@
 #include "ProcessorPackPresets.h"
 
-#include "CorvaneProfilerAudioProcessor.h"
 #include "ProcessorMetadata.h"
+#include "ProcessorParameterHost.h"
+#include "ProcessorTraceLoader.h"
+#include "ProcessorTraceSlots.h"
 #include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/JSON.h"
+#include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
+#include "presets/CorvaneProfilesManager.h"
+#include "presets/LoadedPreset.h"
+#include "rig/AudioRig.h"
 
 namespace
 {
@@ -15,6 +21,7 @@ using ProcessorParameterRouting::Section;
 
 constexpr int cabMicXIndex = ControlMap::hostIndex ("Cab Mic X Position");
 constexpr int reverbDryLevelIndex = ControlMap::hostIndex ("Reverb Dry Level");
+constexpr int chorusRateIndex = ControlMap::hostIndex ("Chorus Rate");
 constexpr int micXPosition = 53;
 constexpr int micAnglePosition = 54;
 constexpr int chorusRatePosition = 112;
@@ -40,24 +47,21 @@ float parameterOf (const Norvex::Program& program, int position)
 
 Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool keepTraceMetadata, bool notifyHost)
 {
-    CorvaneProfilerAudioProcessor& p = processor;
-    Norvex::AudioRig& rig = p.getRig();
-    ProcessorParameterHost& parameters = p.getParameterHost();
     const String ampType = stringOf (profile, ampTypeKey);
     if (ampType == ampTypeCorvaneAmp)
-        p.profileAmpKind = 0;
+        flags.profileAmpKind = 0;
     else if (ampType == ampTypeTracerAmp)
-        p.profileAmpKind = 1;
+        flags.profileAmpKind = 1;
 
     Norvex::AudioRig::ScopedChangeSet changeSet (rig);
     // Suspending takes JUCE's callback lock, which is never taken inside a program change (a state
     // restore, a program applied): there the change set alone keeps half a preset from the audio.
-    const bool suspends = ! p.isInsideProgramChange();
+    const bool suspends = ! application.isInsideProgramChange();
     if (suspends)
-        p.suspendProcessing (true);
-    p.applyingProfile = true;
+        application.suspendProcessing (true);
+    flags.applyingProfile = true;
 
-    p.getTraceSlots().rememberCablessCabinet();
+    traceSlots.rememberCablessCabinet();
 
     const ProcessorTraceLoader::SectionLocks locks = traceLoader.readSectionLocks();
     const bool stompsLocked = locks.stomps;
@@ -69,10 +73,10 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
         for (const String* key : { &tracerAmpTraceKey, &traceTypeKey, &traceUserIdKey, &traceUserNameKey, &traceUuidKey,
                                    &traceInstrumentTypeKey, &traceGainTypeKey, &traceNotesKey, &traceAmplifierKey,
                                    &traceCabinetKey, &traceMicrophoneKey, &traceStompKey, &traceNameKey })
-            p.setProgramMetadata (*key, Variant (String()));
+            application.setProgramMetadata (*key, Variant (String()));
         if (! stompsLocked)
             for (const String* key : { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey })
-                p.setProgramMetadata (*key, Variant (String()));
+                application.setProgramMetadata (*key, Variant (String()));
     }
 
     auto& hostBinder = rig.getBinders().hostBinder;
@@ -93,9 +97,9 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
         }
         const int tracerParameter = tracerBinder.getBoundIndex (position, -1);
         if (tracerParameter >= 0)
-            rig.tracer.setParameter (tracerParameter, value);
+            rig.setBlockParameter (rig.blocks().tracer, tracerParameter, value);
     }
-    p.applyingProfile = false;
+    flags.applyingProfile = false;
 
     for (const auto& entry : profile.getMetadataMap())
     {
@@ -104,18 +108,18 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
         if ((effectsLocked && ProcessorTraceLoader::isEffectModelKey (key)) || (stompsLocked && isStompTraceKey (key)))
             continue;
         if (notifyHost && hostBinder.isNameBound (key))
-            p.setProgramMetadata (hostBinder.getBoundName (key), value);
+            application.setProgramMetadata (hostBinder.getBoundName (key), value);
         if (tracerBinder.isNameBound (key))
-            rig.tracer.setMetadata (tracerBinder.getBoundName (key), value);
+            rig.setBlockMetadata (rig.blocks().tracer, tracerBinder.getBoundName (key), value);
     }
 
-    p.getTraceSlots().loadAmp (stringOf (profile, tracerAmpTraceKey), true);
+    traceSlots.loadAmp (stringOf (profile, tracerAmpTraceKey), true);
     if (! stompsLocked)
         for (const String* key : { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey })
-            p.getTraceSlots().loadStomp (*key, stringOf (profile, *key), true);
+            traceSlots.loadStomp (*key, stringOf (profile, *key), true);
 
     // Presets of older packs.
-    p.applyingProfile = true;
+    flags.applyingProfile = true;
     const int version = profile.getVersion();
     if (version <= 710 && notifyHost && parameterOf (profile, micAnglePosition) == 0.5f)
     {
@@ -126,46 +130,49 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
     if (version <= 799 && notifyHost && ! effectsLocked)
     {
         parameters.setHostParameter (reverbDryLevelIndex, 1.0f);
-        p.setProgramMetadata (reverbAlgorithmKey, Variant (reverbAlgorithmLongPlate));
+        application.setProgramMetadata (reverbAlgorithmKey, Variant (reverbAlgorithmLongPlate));
     }
     if (version <= 929 && notifyHost && ! effectsLocked)
     {
         const float x = parameterOf (profile, chorusRatePosition);
-        parameters.setHostParameter (CorvaneProfilerAudioProcessor::chorusRateIndex, 9.0f * x / (8.0f * x + 1.0f));
+        parameters.setHostParameter (chorusRateIndex, 9.0f * x / (8.0f * x + 1.0f));
     }
-    p.applyingProfile = false;
+    flags.applyingProfile = false;
 
     // Cleared by the thread that runs the blocks, after the values above.
     using Block = Norvex::AudioRig::Block;
-    for (Block* block : std::initializer_list<Block*> { &rig.transposerLeft, &rig.transposerRight, &rig.noiseGateLeft,
-                                                        &rig.noiseGateRight, &rig.tracer })
+    for (const Block* block : std::initializer_list<const Block*> {
+             &rig.blocks().transposerLeft, &rig.blocks().transposerRight, &rig.blocks().noiseGateLeft,
+             &rig.blocks().noiseGateRight, &rig.blocks().tracer })
         rig.requestBlockReset (*block);
     if (parameters.hostParameterValue (Norvex::AudioRig::tailSpilloverIndex) < 0.5f)
-        for (Block* block : std::initializer_list<Block*> {
-                 &rig.pingPongDelayPreLeft, &rig.pingPongDelayPreRight, &rig.pingPongDelayPost,
-                 &rig.multimodeDelayPreLeft, &rig.multimodeDelayPreRight, &rig.multimodeDelayPost, &rig.reverbPreLeft,
-                 &rig.reverbPreRight, &rig.reverbPost, &rig.spaceReverb })
+        for (const Block* block : std::initializer_list<const Block*> {
+                 &rig.blocks().pingPongDelayPreLeft, &rig.blocks().pingPongDelayPreRight,
+                 &rig.blocks().pingPongDelayPost, &rig.blocks().multimodeDelayPreLeft,
+                 &rig.blocks().multimodeDelayPreRight, &rig.blocks().multimodeDelayPost, &rig.blocks().reverbPreLeft,
+                 &rig.blocks().reverbPreRight, &rig.blocks().reverbPost, &rig.blocks().spaceReverb })
             rig.requestBlockReset (*block);
-    for (Block* block :
-         std::initializer_list<Block*> { &rig.chorusLeft, &rig.chorusRight, &rig.multimodeChorus, &rig.flangerLeft,
-                                         &rig.flangerRight, &rig.phaserLeft, &rig.phaserRight, &rig.tremoloLeft,
-                                         &rig.tremoloRight, &rig.multimodeTremolo, &rig.doubler })
+    for (const Block* block : std::initializer_list<const Block*> {
+             &rig.blocks().chorusLeft, &rig.blocks().chorusRight, &rig.blocks().multimodeChorus,
+             &rig.blocks().flangerLeft, &rig.blocks().flangerRight, &rig.blocks().phaserLeft, &rig.blocks().phaserRight,
+             &rig.blocks().tremoloLeft, &rig.blocks().tremoloRight, &rig.blocks().multimodeTremolo,
+             &rig.blocks().doubler })
         rig.requestBlockReset (*block);
     if (suspends)
-        p.suspendProcessing (false);
+        application.suspendProcessing (false);
 
     // What the rest of the plug-in reads: which pack preset this program comes from.
-    p.setProgramMetadataWithoutUndo (
+    application.setProgramMetadataWithoutUndo (
         profileReferenceKey, Variant (ProcessorMetadata::makeProfileReference (profile.getBank(), profile.getName())));
-    p.setProgramMetadataWithoutUndo (profileNameKey, Variant (profile.getName()));
-    p.setProgramMetadataWithoutUndo (profilePackKey, Variant (profile.getBank()));
+    application.setProgramMetadataWithoutUndo (profileNameKey, Variant (profile.getName()));
+    application.setProgramMetadataWithoutUndo (profilePackKey, Variant (profile.getBank()));
     Variant object;
     profile.toVariant (object);
-    p.setSessionMetadataDirect (profileKey, Variant (Norvex::JSON::write (object)));
+    application.setSessionMetadataDirect (profileKey, Variant (Norvex::JSON::write (object)));
     traceLoader.resetLoadedTraceRecord();
-    p.clearUndoHistory();
-    p.loadedPreset.recordPack (Norvex::juce_ext::toJuce (profile.getBank()),
-                               Norvex::juce_ext::toJuce (profile.getName()));
+    application.clearUndoHistory();
+    loadedPreset.recordPack (Norvex::juce_ext::toJuce (profile.getBank()),
+                             Norvex::juce_ext::toJuce (profile.getName()));
 
     postEditorRepaint();
     return Norvex::Result::ok();
@@ -173,7 +180,7 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
 
 int ProcessorPackPresets::findPack (const Norvex::String& packName) const
 {
-    return processor.getServices().packs->findPack (packName);
+    return packs.findPack (packName);
 }
 
 const Norvex::Program* ProcessorPackPresets::findPreset (const Norvex::String& packName,
@@ -182,7 +189,7 @@ const Norvex::Program* ProcessorPackPresets::findPreset (const Norvex::String& p
     const int pack = findPack (packName);
     if (pack < 0 || presetName.isEmpty())
         return nullptr;
-    const Norvex::ProgramBank& bank = processor.getServices().packs->getPackProgramBank (pack);
+    const Norvex::ProgramBank& bank = packs.getPackProgramBank (pack);
     for (int i = 0; i < bank.getNumPrograms(); ++i)
         if (bank.getProgram (i).getName().equalsIgnoreCase (presetName))
             return &bank.getProgram (i);
@@ -202,7 +209,7 @@ Norvex::Result ProcessorPackPresets::loadByName (const Norvex::String& packName,
 void ProcessorPackPresets::postEditorRepaint()
 {
     juce::MessageManager::callAsync (
-        [stillHere = std::weak_ptr<int> (alive), &owner = processor]
+        [stillHere = std::weak_ptr<int> (alive), &owner = application]
         {
             if (stillHere.expired())
                 return;

@@ -1,21 +1,39 @@
 #pragma once
 
+#include "ProcessorLoadFlags.h"
 #include "framework/core/Result.h"
 #include "framework/program/Program.h"
 
 #include <memory>
 
-class CorvaneProfilerAudioProcessor;
+class CorvaneProfilesManager;
+class LoadedPreset;
+class ProcessorParameterHost;
 class ProcessorTraceLoader;
+class ProcessorTraceSlots;
+namespace Norvex
+{
+class AudioRig;
+}
+namespace Norvex::juce_ext
+{
+class AudioApplication;
+}
 
 // Pack presets as the processor loads them: a profile rewrites the whole rig at once (host
 // parameters, the guitar chain's own values and models, effect models, traces), honouring the
-// session's section locks. Message thread; it holds the processor that owns it.
+// session's section locks. Message thread; it holds the host adapter, the rig, the installed packs, the
+// parameter host, the trace slots and loader, the load flags and the record of the loaded preset of
+// the processor that owns it.
 class ProcessorPackPresets
 {
 public:
-    ProcessorPackPresets (CorvaneProfilerAudioProcessor& owner, ProcessorTraceLoader& loader)
-        : processor (owner), traceLoader (loader)
+    ProcessorPackPresets (Norvex::juce_ext::AudioApplication& hostAdapter, Norvex::AudioRig& rigToLoad,
+                          CorvaneProfilesManager& installedPacks, ProcessorParameterHost& parameterHost,
+                          ProcessorTraceSlots& slots, ProcessorTraceLoader& loader, ProcessorLoadFlags loadFlags,
+                          LoadedPreset& loadedPresetRecord)
+        : application (hostAdapter), rig (rigToLoad), packs (installedPacks), parameters (parameterHost),
+          traceSlots (slots), traceLoader (loader), flags (loadFlags), loadedPreset (loadedPresetRecord)
     {
     }
 
@@ -35,8 +53,14 @@ private:
     // (while JUCE makes the window), never after it.
     void postEditorRepaint();
 
-    CorvaneProfilerAudioProcessor& processor;
+    Norvex::juce_ext::AudioApplication& application;
+    Norvex::AudioRig& rig;
+    CorvaneProfilesManager& packs;
+    ProcessorParameterHost& parameters;
+    ProcessorTraceSlots& traceSlots;
     ProcessorTraceLoader& traceLoader;
+    ProcessorLoadFlags flags;
+    LoadedPreset& loadedPreset;
     // Gone with the object, so that a repaint posted before the plug-in closed finds nothing to do.
     std::shared_ptr<int> alive = std::make_shared<int> (0);
 };

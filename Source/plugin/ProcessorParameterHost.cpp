@@ -1,21 +1,21 @@
 #include "ProcessorParameterHost.h"
 
-#include "CorvaneProfilerAudioProcessor.h"
+#include "framework/juce_ext/AudioApplication.h"
 
 float ProcessorParameterHost::hostParameterValue (int index)
 {
-    const auto& parameters = processor.getParameters();
+    const auto& parameters = application.getParameters();
     return index >= 0 && index < parameters.size() ? parameters[index]->getValue() : 0.0f;
 }
 
 void ProcessorParameterHost::setHostParameter (int index, float value)
 {
-    const auto& parameters = processor.getParameters();
+    const auto& parameters = application.getParameters();
     if (index < 0 || index >= parameters.size())
         return;
     // JUCE's listener locks are never taken inside a program change (see the adapter's lock order).
-    if (processor.isInsideProgramChange())
-        processor.setParameterInsideProgramChange (index, value);
+    if (application.isInsideProgramChange())
+        application.setParameterInsideProgramChange (index, value);
     else
         parameters[index]->setValueNotifyingHost (value);
 }
@@ -23,21 +23,21 @@ void ProcessorParameterHost::setHostParameter (int index, float value)
 // The model routines read the program's model and the host's status of the effect.
 void ProcessorParameterHost::applyChorusModel()
 {
-    processor.getRig().applyChorusModel (processor.getProgramMetadata ("ChorusModel"),
-                                         hostParameterValue (Norvex::AudioRig::chorusStatusIndex));
+    rig.applyChorusModel (application.getProgramMetadata ("ChorusModel"),
+                          hostParameterValue (Norvex::AudioRig::chorusStatusIndex));
 }
 
 void ProcessorParameterHost::applyTremoloModel()
 {
-    processor.getRig().applyTremoloModel (processor.getProgramMetadata ("TremoloModel"),
-                                          hostParameterValue (Norvex::AudioRig::tremoloStatusIndex));
+    rig.applyTremoloModel (application.getProgramMetadata ("TremoloModel"),
+                           hostParameterValue (Norvex::AudioRig::tremoloStatusIndex));
 }
 
 void ProcessorParameterHost::applyDelayModel()
 {
-    const Norvex::Variant& model = processor.getProgramMetadata ("DelayModel");
-    processor.getRig().applyDelayModel (model, hostParameterValue (Norvex::AudioRig::delayStatusIndex) >= 0.5f,
-                                        hostParameterValue (Norvex::AudioRig::delayPositionIndex) >= 0.5f);
+    const Norvex::Variant& model = application.getProgramMetadata ("DelayModel");
+    rig.applyDelayModel (model, hostParameterValue (Norvex::AudioRig::delayStatusIndex) >= 0.5f,
+                         hostParameterValue (Norvex::AudioRig::delayPositionIndex) >= 0.5f);
 }
 
 void ProcessorParameterHost::ensureEffectsSectionOn (float value)
@@ -52,12 +52,12 @@ void ProcessorParameterHost::ensureStompsSectionOn (float value)
 
 bool ProcessorParameterHost::isPackAmplifierTraced() const
 {
-    return processor.profileAmpKind == 1;
+    return flags.profileAmpKind == 1;
 }
 
 bool ProcessorParameterHost::isSectionSwitchHeld() const
 {
-    return processor.applyingProfile || processor.applyingProgram || processor.loadingTrace;
+    return flags.applyingProfile || flags.applyingProgram || flags.loadingTrace;
 }
 
 void ProcessorParameterHost::ensureSectionOn (int sectionIndex, float value)
@@ -66,9 +66,9 @@ void ProcessorParameterHost::ensureSectionOn (int sectionIndex, float value)
         return;
     // Away from the message thread (a MIDI binding, host automation on the audio thread) the gesture,
     // the host's notification and the undo step are the message thread's, after what came before.
-    if (! processor.isMessageThread())
+    if (! application.isMessageThread())
     {
-        processor.postParameterGesture (sectionIndex, 1.0f);
+        application.postParameterGesture (sectionIndex, 1.0f);
         return;
     }
     switchSectionOn (sectionIndex);
@@ -78,7 +78,7 @@ void ProcessorParameterHost::switchSectionOn (int sectionIndex)
 {
     if (isSectionSwitchHeld())
         return;
-    auto* section = processor.getParameters()[sectionIndex];
+    auto* section = application.getParameters()[sectionIndex];
     if (section->getValue() >= 0.5f)
         return;
     // One gesture, so the host records turning the section on as one step.
@@ -91,7 +91,7 @@ void ProcessorParameterHost::switchSectionOn (int sectionIndex)
 void ProcessorParameterHost::requestModelApplication (EffectModel effect)
 {
     pendingModels.post (static_cast<size_t> (effect));
-    if (processor.isMessageThread())
+    if (application.isMessageThread())
         runPendingModelApplications();
 }
 

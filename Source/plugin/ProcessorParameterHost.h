@@ -1,19 +1,28 @@
 #pragma once
 
+#include "ProcessorLoadFlags.h"
 #include "common/core/LatestValueCells.h"
 #include "rig/AudioRig.h"
 
-class CorvaneProfilerAudioProcessor;
+namespace Norvex::juce_ext
+{
+class AudioApplication;
+}
 
 // The rig's side of the processor's host parameters: their values, the effect models the program
 // names (applied on the message thread), and the effects and stomps sections switched on in one host
-// gesture. Every change goes through the host parameters, so the host sees it. It holds the
-// processor that owns it; the dispatching thread (the audio thread for host automation) calls the
-// rig's face, which neither allocates, locks nor waits.
+// gesture. Every change goes through the host parameters, so the host sees it. It holds the host
+// adapter, the rig and the load flags of the processor that owns it; the dispatching thread (the
+// audio thread for host automation) calls the rig's face, which neither allocates, locks nor waits.
 class ProcessorParameterHost : public Norvex::AudioRig::ParameterHost
 {
 public:
-    explicit ProcessorParameterHost (CorvaneProfilerAudioProcessor& owner) : processor (owner) {}
+    // The rig is the one built over this host: it is only held here, and used once both exist.
+    ProcessorParameterHost (Norvex::juce_ext::AudioApplication& hostAdapter, Norvex::AudioRig& rigToDrive,
+                            ProcessorLoadFlags loadFlags)
+        : application (hostAdapter), rig (rigToDrive), flags (loadFlags)
+    {
+    }
 
     float hostParameterValue (int index) override;
     // Notifies the host (inside a program change, once it is over); an index outside the list changes
@@ -42,6 +51,8 @@ private:
     void ensureSectionOn (int sectionIndex, float value);
     bool isSectionSwitchHeld() const;
 
-    CorvaneProfilerAudioProcessor& processor;
+    Norvex::juce_ext::AudioApplication& application;
+    Norvex::AudioRig& rig;
+    ProcessorLoadFlags flags;
     LatestValueCells<3> pendingModels;
 };

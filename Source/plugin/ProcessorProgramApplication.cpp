@@ -248,10 +248,11 @@ Norvex::Result CorvaneProfilerAudioProcessor::validateProgramMetadata (const Str
     // A response the cabinet refuses never enters the program: the program, the session and the
     // selector keep naming the response that plays, and the caller gets the reason.
     if (key == tracerAmpExternalCabIR1Key || key == tracerAmpExternalCabIR2Key)
-        return rig.tracer.validateMetadata (key == tracerAmpExternalCabIR1Key
-                                                ? Norvex::TracerKeys::NeuralTracerAmpExternalCabIR1
-                                                : Norvex::TracerKeys::NeuralTracerAmpExternalCabIR2,
-                                            value);
+        return rig.validateBlockMetadata (rig.blocks().tracer,
+                                          key == tracerAmpExternalCabIR1Key
+                                              ? Norvex::TracerKeys::NeuralTracerAmpExternalCabIR1
+                                              : Norvex::TracerKeys::NeuralTracerAmpExternalCabIR2,
+                                          value);
     return Norvex::Result::ok();
 }
 

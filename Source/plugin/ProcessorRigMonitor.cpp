@@ -4,47 +4,47 @@
 
 float ProcessorRigMonitor::getMeterLevel (int meter) const
 {
-    return rig.levelMeters[meter].getLevel();
+    return rig.blocks().levelMeters[meter].getLevel();
 }
 
 float ProcessorRigMonitor::getInputPeak() const
 {
-    return rig.inputPeak.get();
+    return rig.blocks().inputPeak.get();
 }
 
 void ProcessorRigMonitor::clearInputPeak()
 {
-    rig.inputPeak.clear();
+    rig.clearInputPeak();
 }
 
 const Norvex::GuitarTuner& ProcessorRigMonitor::getTuner() const
 {
-    return rig.tuner;
+    return rig.blocks().tuner;
 }
 
 double ProcessorRigMonitor::advanceTuningPosition()
 {
-    return rig.tuner.getTuningPosition();
+    return rig.advanceTuningPosition();
 }
 
 void ProcessorRigMonitor::handOverTunerParameter (int parameter, float value)
 {
-    rig.setBlockParameter (rig.tuner, parameter, value);
+    rig.setBlockParameter (rig.blocks().tuner, parameter, value);
 }
 
 bool ProcessorRigMonitor::isTracePreviewOn() const
 {
-    return rig.tracerOpen;
+    return rig.blocks().tracerOpen;
 }
 
 void ProcessorRigMonitor::setTracePreviewOn (bool on)
 {
-    rig.tracerOpen = on;
+    rig.setTracerOpen (on);
 }
 
 const Norvex::NeuralTracePlayer& ProcessorRigMonitor::getPreviewTracePlayer() const
 {
-    return rig.previewTracePlayer;
+    return rig.blocks().previewTracePlayer;
 }
 
 void ProcessorRigMonitor::handOverPreviewMetadata (const Norvex::String& name, const Norvex::Variant& value)
@@ -62,8 +62,8 @@ Norvex::Result ProcessorRigMonitor::matchPreviewTrace (const Norvex::String& noi
 RigMonitor::TremoloRates ProcessorRigMonitor::setTremoloRate (int multimodeParameter, int plainParameter, float hertz)
 {
     TremoloRates rates;
-    rates.multimode = rig.setBlockParameterPlain (rig.multimodeTremolo, multimodeParameter, hertz);
-    rates.plain = rig.setBlockParameterPlain (rig.tremoloLeft, plainParameter, hertz);
-    rig.setBlockParameterPlain (rig.tremoloRight, plainParameter, hertz);
+    rates.multimode = rig.setBlockParameterPlain (rig.blocks().multimodeTremolo, multimodeParameter, hertz);
+    rates.plain = rig.setBlockParameterPlain (rig.blocks().tremoloLeft, plainParameter, hertz);
+    rig.setBlockParameterPlain (rig.blocks().tremoloRight, plainParameter, hertz);
     return rates;
 }

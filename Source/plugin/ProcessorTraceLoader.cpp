@@ -1,11 +1,16 @@
 #include "ProcessorTraceLoader.h"
 
-#include "CorvaneProfilerAudioProcessor.h"
+#include "ProcessorParameterHost.h"
+#include "ProcessorTraceSlots.h"
+#include "ProgramExportText.h"
 
 #include "common/ProcessorStateKeys.h"
 #include "common/TraceVocabulary.h"
 #include "framework/core/Log.h"
+#include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
+#include "rig/AudioRig.h"
+#include "services/ProcessorServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +72,7 @@ ProcessorTraceLoader::SectionLocks ProcessorTraceLoader::readSectionLocks() cons
 {
     const auto flag = [this] (const String& key)
     {
-        const Variant& value = processor.getSessionMetadata (key);
+        const Variant& value = application.getSessionMetadata (key);
         return value.isBool() && value.getBool();
     };
     return { flag (sectionLockStompsKey), flag (sectionLockEqKey), flag (sectionLockEffectsKey) };
@@ -80,7 +85,7 @@ bool ProcessorTraceLoader::isEffectModelKey (const Norvex::String& key)
 
 bool ProcessorTraceLoader::isLockedBySection (int index, const SectionLocks& locks) const
 {
-    const auto& sections = processor.rig.getParameterSections();
+    const auto& sections = rig.getParameterSections();
     const int section =
         index >= 0 && index < static_cast<int> (sections.size()) ? sections[size_t (index)] : Section::noSection;
     return (section == Section::stompsSection && locks.stomps) || (section == Section::eqSection && locks.eq)
@@ -91,19 +96,19 @@ bool ProcessorTraceLoader::isLockedBySection (int index, const SectionLocks& loc
 void ProcessorTraceLoader::setHostParameterChecked (int index, float value)
 {
     if (std::isfinite (value))
-        processor.getParameterHost().setHostParameter (index, std::clamp (value, 0.0f, 1.0f));
+        parameterHost.setHostParameter (index, std::clamp (value, 0.0f, 1.0f));
 }
 
 void ProcessorTraceLoader::switchOnInOneGesture (int index)
 {
     // Inside a program change no gesture is opened (JUCE's listener locks are never taken there): the
     // switch is set at once and the host hears of it once the change is over.
-    if (processor.isInsideProgramChange())
+    if (application.isInsideProgramChange())
     {
-        processor.getParameterHost().setHostParameter (index, 1.0f);
+        parameterHost.setHostParameter (index, 1.0f);
         return;
     }
-    auto* parameter = processor.getParameters()[index];
+    auto* parameter = application.getParameters()[index];
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (1.0f);
     parameter->endChangeGesture();
@@ -113,10 +118,11 @@ void ProcessorTraceLoader::switchOnInOneGesture (int index)
 // text (as the current trace keeps it once loaded). Nothing when it cannot be read.
 std::optional<Norvex::Program> ProcessorTraceLoader::readEmbeddedTrace (const Norvex::Variant& embedded) const
 {
-    const Variant object = embedded.isString() ? processor.decodeProgramText (embedded.getString()) : embedded;
+    const Variant object =
+        embedded.isString() ? ProgramExportText::decode (embedded.getString(), services.exportKey) : embedded;
     if (! object.isObject())
         return std::nullopt;
-    Norvex::Program trace (processor.services.traceManager.defaultTraceProgram);
+    Norvex::Program trace (services.traceManager.defaultTraceProgram);
     if (trace.fromVariant (object, nullptr).failed())
         return std::nullopt;
     return trace;
@@ -125,7 +131,7 @@ std::optional<Norvex::Program> ProcessorTraceLoader::readEmbeddedTrace (const No
 // The embedded trace with its values checked; anything unreadable leaves the template as it is.
 Norvex::Program ProcessorTraceLoader::makeSlotProgram (const Norvex::Variant& embedded) const
 {
-    const Norvex::Program& traceTemplate = processor.services.traceManager.defaultTraceProgram;
+    const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
     std::optional<Norvex::Program> read = readEmbeddedTrace (embedded);
     if (! read.has_value())
         return traceTemplate;
@@ -177,8 +183,8 @@ void ProcessorTraceLoader::load (const Norvex::Program& itemToLoad, int slot, bo
     const String traceType = traceTextOf (traceItem, traceTypeKey);
     if (recordAsLoaded && traceType != "Stomp")
     {
-        processor.setSessionMetadata (currentlyLoadedTraceBankNameKey, Variant (sessionRecordBankName));
-        processor.setSessionMetadata (currentlyLoadedTraceProgramNameKey, Variant (traceItem.getName()));
+        application.setSessionMetadata (currentlyLoadedTraceBankNameKey, Variant (sessionRecordBankName));
+        application.setSessionMetadata (currentlyLoadedTraceProgramNameKey, Variant (traceItem.getName()));
         const std::pair<const String*, const String*> record[] = {
             { &currentlyLoadedNeuralTraceUuidKey, &traceUuidKey },
             { &currentlyLoadedNeuralTraceUserNameKey, &traceUserNameKey },
@@ -189,7 +195,7 @@ void ProcessorTraceLoader::load (const Norvex::Program& itemToLoad, int slot, bo
             { &currentlyLoadedNeuralTraceNotesKey, &traceNotesKey },
         };
         for (const auto& [sessionKey, itemKey] : record)
-            processor.setSessionMetadata (*sessionKey, Variant (traceTextOf (traceItem, *itemKey)));
+            application.setSessionMetadata (*sessionKey, Variant (traceTextOf (traceItem, *itemKey)));
     }
 
     const SectionLocks locks = ignoreSectionLocks ? SectionLocks() : readSectionLocks();
@@ -199,15 +205,15 @@ void ProcessorTraceLoader::load (const Norvex::Program& itemToLoad, int slot, bo
     else
         loadTraceIntoSlot (traceItem, slot, locks);
 
-    processor.clearUndoHistory();
+    application.clearUndoHistory();
 }
 
 void ProcessorTraceLoader::applyMergedTrace (const Norvex::Program& traceItem, const SectionLocks& locks)
 {
-    processor.profileAmpKind = 3;
-    processor.loadingTrace = true;
+    flags.profileAmpKind = 3;
+    flags.loadingTrace = true;
 
-    const int count = std::min (traceItem.getNumParameters(), static_cast<int> (processor.getParameters().size()));
+    const int count = std::min (traceItem.getNumParameters(), static_cast<int> (application.getParameters().size()));
     for (int i = 0; i < count; ++i)
         if (! GlobalParameterIndices.contains (i) && ! isLockedBySection (i, locks))
             setHostParameterChecked (i, traceItem.getParameter (i).value);
@@ -215,30 +221,30 @@ void ProcessorTraceLoader::applyMergedTrace (const Norvex::Program& traceItem, c
     for (const auto& entry : traceItem.getMetadataMap())
     {
         const String& key = entry.key;
-        if (processor.services.traceManager.presetOnlyMetadataKeys.contains (Norvex::juce_ext::toJuce (key))
+        if (services.traceManager.presetOnlyMetadataKeys.contains (Norvex::juce_ext::toJuce (key))
             || (locks.effects && isEffectModelKey (key)))
             continue;
         const Variant& value = entry.value.value;
         if ((key == tracerAmpExternalCabIR1Key || key == tracerAmpExternalCabIR2Key)
             && ! (value.isString() && isLocalRegularFile (value.getString())))
-            processor.setProgramMetadata (key, Variant (String()));
+            application.setProgramMetadata (key, Variant (String()));
         else
-            processor.setProgramMetadata (key, value);
+            application.setProgramMetadata (key, value);
     }
-    processor.setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
+    application.setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
 
-    processor.setProgramMetadata (tracerAmpTraceKey, Variant (processor.exportProgramText (
-                                                         makeSlotProgram (metadataOf (traceItem, tracerAmpTraceKey)))));
+    application.setProgramMetadata (
+        tracerAmpTraceKey, Variant (exportProgramText (makeSlotProgram (metadataOf (traceItem, tracerAmpTraceKey)))));
     if (! locks.stomps)
         for (const String* key : stompTraceKeys)
-            processor.setProgramMetadata (
-                *key, Variant (processor.exportProgramText (makeSlotProgram (metadataOf (traceItem, *key)))));
+            application.setProgramMetadata (
+                *key, Variant (exportProgramText (makeSlotProgram (metadataOf (traceItem, *key)))));
 
     for (const String* key : { &profilePackKey, &profileNameKey, &profileReferenceKey })
-        processor.setProgramMetadata (*key, Variant (String()));
-    processor.setSessionMetadata (profileKey, Variant (String()));
+        application.setProgramMetadata (*key, Variant (String()));
+    application.setSessionMetadata (profileKey, Variant (String()));
 
-    processor.loadingTrace = false;
+    flags.loadingTrace = false;
 }
 
 void ProcessorTraceLoader::loadTraceIntoSlot (const Norvex::Program& traceItem, int slot, const SectionLocks& locks)
@@ -256,25 +262,25 @@ void ProcessorTraceLoader::loadTraceIntoSlot (const Norvex::Program& traceItem, 
 void ProcessorTraceLoader::loadAmpSlot (const Norvex::Program& traceItem, const Norvex::Program& slotProgram,
                                         const SectionLocks& locks)
 {
-    const int32_t previousKind = processor.profileAmpKind;
-    processor.profileAmpKind = 3;
+    const int32_t previousKind = flags.profileAmpKind;
+    flags.profileAmpKind = 3;
     if (previousKind > 1)
-        processor.getTraceSlots().rememberCablessCabinet();
+        traceSlots.rememberCablessCabinet();
     else
         resetRigForTrace (locks);
 
-    processor.setProgramMetadata (tracerAmpTraceKey, Variant (processor.exportProgramText (slotProgram)));
+    application.setProgramMetadata (tracerAmpTraceKey, Variant (exportProgramText (slotProgram)));
     for (int k = 0; k < slotProgram.getNumParameters(); ++k)
-        if (const int index = processor.rig.getBinders().ampTraceBinder.getBoundIndex (k, -1); index >= 0)
+        if (const int index = rig.getBinders().ampTraceBinder.getBoundIndex (k, -1); index >= 0)
             setHostParameterChecked (index, slotProgram.getParameter (k).value);
     for (const String* key : descriptiveTraceKeys)
-        processor.setProgramMetadata (*key, Variant (traceTextOf (traceItem, *key)));
-    processor.setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
+        application.setProgramMetadata (*key, Variant (traceTextOf (traceItem, *key)));
+    application.setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
 
     // A cab-less amplifier after a cab-less one plays through the cabinet settings kept before.
-    processor.getTraceSlots().restoreCablessCabinet();
+    traceSlots.restoreCablessCabinet();
 
-    if (processor.getParameterHost().hostParameterValue (Norvex::AudioRig::ampStatusIndex) < 0.5f)
+    if (parameterHost.hostParameterValue (Norvex::AudioRig::ampStatusIndex) < 0.5f)
         switchOnInOneGesture (Norvex::AudioRig::ampStatusIndex);
 }
 
@@ -282,68 +288,72 @@ void ProcessorTraceLoader::loadAmpSlot (const Norvex::Program& traceItem, const 
 // excepted) before its amplifier becomes a trace.
 void ProcessorTraceLoader::resetRigForTrace (const SectionLocks& locks)
 {
-    auto& hostBinder = processor.rig.getBinders().hostBinder;
-    const int packParameterCount = processor.services.packs->getTemplateProgram().getNumParameters();
+    auto& hostBinder = rig.getBinders().hostBinder;
+    const int packParameterCount = services.packs->getTemplateProgram().getNumParameters();
     for (int j = 0; j < packParameterCount; ++j)
     {
         const int index = hostBinder.getBoundIndex (j, -1);
-        if (index >= 0 && index < processor.defaultProgram.getNumParameters() && ! isLockedBySection (index, locks))
-            processor.getParameterHost().setHostParameter (index,
-                                                           processor.defaultProgram.getParameter (index).savedValue);
+        if (index >= 0 && index < defaultProgram.getNumParameters() && ! isLockedBySection (index, locks))
+            parameterHost.setHostParameter (index, defaultProgram.getParameter (index).savedValue);
     }
 
-    for (const auto& entry : processor.defaultProgram.getMetadataMap())
+    for (const auto& entry : defaultProgram.getMetadataMap())
     {
         const String& key = entry.key;
         if (key == ampTypeKey || (locks.effects && isEffectModelKey (key)))
             continue;
         const Variant& value = entry.value.value;
         if (hostBinder.isNameBound (key))
-            processor.setProgramMetadata (hostBinder.getBoundName (key), value);
-        if (processor.rig.getBinders().tracerBinder.isNameBound (key))
-            processor.rig.tracer.setMetadata (processor.rig.getBinders().tracerBinder.getBoundName (key), value);
+            application.setProgramMetadata (hostBinder.getBoundName (key), value);
+        if (rig.getBinders().tracerBinder.isNameBound (key))
+            rig.setBlockMetadata (rig.blocks().tracer, rig.getBinders().tracerBinder.getBoundName (key), value);
     }
 
     // Stomp traces go, unless the stomps are locked: then only slots without a trace are emptied.
     for (const String* key : stompTraceKeys)
     {
-        const Variant& current = processor.getProgramMetadata (*key);
+        const Variant& current = application.getProgramMetadata (*key);
         if (! locks.stomps || ! (current.isString() && ! current.getString().isEmpty()))
-            processor.setProgramMetadata (*key, Variant (String()));
+            application.setProgramMetadata (*key, Variant (String()));
     }
 
-    processor.setProgramMetadata (ampTypeKey, Variant (ampTypeTracerAmp));
+    application.setProgramMetadata (ampTypeKey, Variant (ampTypeTracerAmp));
     for (const String* key : { &profilePackKey, &profileNameKey, &profileReferenceKey })
-        processor.setProgramMetadata (*key, Variant (String()));
-    processor.setSessionMetadata (profileKey, Variant (String()));
+        application.setProgramMetadata (*key, Variant (String()));
+    application.setSessionMetadata (profileKey, Variant (String()));
 }
 
 void ProcessorTraceLoader::loadStompSlot (const Norvex::Program& slotProgram, int slot)
 {
     const size_t position = size_t (slot - 1);
-    processor.setProgramMetadata (*stompTraceKeys[position], Variant (processor.exportProgramText (slotProgram)));
-    auto& binder = processor.rig.getBinders().stompTraceBinders[position];
+    application.setProgramMetadata (*stompTraceKeys[position], Variant (exportProgramText (slotProgram)));
+    auto& binder = rig.getBinders().stompTraceBinders[position];
     for (int k = 0; k < slotProgram.getNumParameters(); ++k)
         if (const int index = binder.getBoundIndex (k, -1); index >= 0)
             setHostParameterChecked (index, slotProgram.getParameter (k).value);
 
     // Switching the slot on also switches the stomps section on, through the dispatch.
     const int status = stompTraceStatusIndices[position];
-    if (processor.getParameterHost().hostParameterValue (status) < 0.5f
-        || processor.getParameterHost().hostParameterValue (Norvex::AudioRig::stompsStatusIndex) < 0.5f)
+    if (parameterHost.hostParameterValue (status) < 0.5f
+        || parameterHost.hostParameterValue (Norvex::AudioRig::stompsStatusIndex) < 0.5f)
         switchOnInOneGesture (status);
+}
+
+Norvex::String ProcessorTraceLoader::exportProgramText (const Norvex::Program& program) const
+{
+    return ProgramExportText::encode (program, services.exportKey);
 }
 
 void ProcessorTraceLoader::refreshLoadedTraceRecord()
 {
-    if (processor.profileAmpKind != 3)
+    if (flags.profileAmpKind != 3)
     {
         resetLoadedTraceRecord();
         return;
     }
-    const Norvex::Program& trace = processor.services.traceProgram (ProcessorServices::ampTraceSlot);
-    processor.setSessionMetadata (currentlyLoadedTraceBankNameKey, Variant (trace.getBank()));
-    processor.setSessionMetadata (currentlyLoadedTraceProgramNameKey, Variant (trace.getName()));
+    const Norvex::Program& trace = services.traceProgram (ProcessorServices::ampTraceSlot);
+    application.setSessionMetadata (currentlyLoadedTraceBankNameKey, Variant (trace.getBank()));
+    application.setSessionMetadata (currentlyLoadedTraceProgramNameKey, Variant (trace.getName()));
     const std::pair<const String*, const juce::String*> record[] = {
         { &currentlyLoadedNeuralTraceUuidKey, &TraceMetadata::TraceUuid },
         { &currentlyLoadedNeuralTraceUserNameKey, &TraceMetadata::User },
@@ -354,18 +364,18 @@ void ProcessorTraceLoader::refreshLoadedTraceRecord()
         { &currentlyLoadedNeuralTraceNotesKey, &TraceMetadata::Notes },
     };
     for (const auto& [sessionKey, traceKey] : record)
-        processor.setSessionMetadata (*sessionKey, Variant (traceTextOf (trace, *traceKey)));
+        application.setSessionMetadata (*sessionKey, Variant (traceTextOf (trace, *traceKey)));
 }
 
 void ProcessorTraceLoader::resetLoadedTraceRecord()
 {
     const Variant defaultName (String ("Default"));
-    processor.setSessionMetadata (currentlyLoadedTraceBankNameKey, defaultName);
-    processor.setSessionMetadata (currentlyLoadedTraceProgramNameKey, defaultName);
+    application.setSessionMetadata (currentlyLoadedTraceBankNameKey, defaultName);
+    application.setSessionMetadata (currentlyLoadedTraceProgramNameKey, defaultName);
     const Variant empty (String {});
     for (const String* key :
          { &currentlyLoadedNeuralTraceUuidKey, &currentlyLoadedNeuralTraceUserNameKey,
            &currentlyLoadedNeuralTraceAmpKey, &currentlyLoadedNeuralTraceCabKey, &currentlyLoadedNeuralTraceMicKey,
            &currentlyLoadedNeuralTraceStompKey, &currentlyLoadedNeuralTraceNotesKey })
-        processor.setSessionMetadata (*key, empty);
+        application.setSessionMetadata (*key, empty);
 }

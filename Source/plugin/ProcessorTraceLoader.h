@@ -1,17 +1,29 @@
 #pragma once
 
+#include "ProcessorLoadFlags.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/Result.h"
 #include "framework/program/Program.h"
 
 #include <optional>
 
-class CorvaneProfilerAudioProcessor;
+class ProcessorParameterHost;
+class ProcessorServices;
+class ProcessorTraceSlots;
+namespace Norvex
+{
+class AudioRig;
+}
+namespace Norvex::juce_ext
+{
+class AudioApplication;
+}
 
 // Loads trace items into the processor's rig, step by step, and reads the session's section locks as
 // pack presets and traces honour them. It changes the rig only through the processor's host
 // parameters and program metadata, so the host, the editor and the dispatch see every change. Message
-// thread; it holds the processor that owns it.
+// thread; it holds the host adapter, the rig, the services, the parameter host, the trace slots, the
+// load flags and the default program of the processor that owns it.
 class ProcessorTraceLoader
 {
 public:
@@ -28,7 +40,14 @@ public:
                                                         ControlMap::hostIndex ("Tracer Stomp 2 Status"),
                                                         ControlMap::hostIndex ("Tracer Stomp 3 Status") };
 
-    explicit ProcessorTraceLoader (CorvaneProfilerAudioProcessor& owner) : processor (owner) {}
+    ProcessorTraceLoader (Norvex::juce_ext::AudioApplication& hostAdapter, Norvex::AudioRig& rigToLoad,
+                          ProcessorServices& processorServices, ProcessorParameterHost& parameters,
+                          ProcessorTraceSlots& slots, ProcessorLoadFlags loadFlags,
+                          const Norvex::Program& declaredDefaults)
+        : application (hostAdapter), rig (rigToLoad), services (processorServices), parameterHost (parameters),
+          traceSlots (slots), flags (loadFlags), defaultProgram (declaredDefaults)
+    {
+    }
 
     SectionLocks readSectionLocks() const;
     static bool isEffectModelKey (const Norvex::String& key);
@@ -53,6 +72,14 @@ private:
     void loadAmpSlot (const Norvex::Program& traceItem, const Norvex::Program& slotProgram, const SectionLocks& locks);
     void resetRigForTrace (const SectionLocks& locks);
     void loadStompSlot (const Norvex::Program& slotProgram, int slot);
+    // The export text of a program, as a slot entry keeps it (see ProgramExportText.h).
+    Norvex::String exportProgramText (const Norvex::Program& program) const;
 
-    CorvaneProfilerAudioProcessor& processor;
+    Norvex::juce_ext::AudioApplication& application;
+    Norvex::AudioRig& rig;
+    ProcessorServices& services;
+    ProcessorParameterHost& parameterHost;
+    ProcessorTraceSlots& traceSlots;
+    ProcessorLoadFlags flags;
+    const Norvex::Program& defaultProgram;
 };

@@ -1,6 +1,7 @@
 #include "ProcessorTraceRecorder.h"
 
-#include "CorvaneProfilerAudioProcessor.h"
+#include "framework/juce_ext/AudioApplication.h"
+#include "services/traces/NeuralTraceManager.h"
 
 #include "common/core/ControlMap.h"
 
@@ -16,10 +17,9 @@ bool isKeptOutOfTraces (int index)
 
 void ProcessorTraceRecorder::recordParameter (int index, float value)
 {
-    if (processor.loadingTrace || index < 0 || index >= ProcessorParameterList::parameterCount
-        || isKeptOutOfTraces (index))
+    if (loadingTrace || index < 0 || index >= ProcessorParameterList::parameterCount || isKeptOutOfTraces (index))
         return;
-    if (processor.isMessageThread())
+    if (application.isMessageThread())
     {
         recordNow (index, value);
         return;
@@ -36,7 +36,7 @@ bool ProcessorTraceRecorder::recordPendingParameters()
 
 void ProcessorTraceRecorder::recordEntry (const Norvex::String& key, const Norvex::Variant& value)
 {
-    if (processor.loadingTrace)
+    if (loadingTrace)
         return;
     if (Norvex::Program* trace = traceToRecordInto())
         trace->setMetadata (key, value);
@@ -45,7 +45,6 @@ void ProcessorTraceRecorder::recordEntry (const Norvex::String& key, const Norve
 Norvex::Program* ProcessorTraceRecorder::traceToRecordInto()
 {
     // The registration rebuilds the trace list on its own thread: nothing is recorded meanwhile.
-    auto& traces = processor.getServices().traceManager;
     if (traces.isRegistrationRunning())
         return nullptr;
     return traces.getCurrentProgramOfCurrentBank();

@@ -4,17 +4,28 @@
 #include "framework/program/Program.h"
 #include "rig/ProcessorParameterList.h"
 
-class CorvaneProfilerAudioProcessor;
+#include <atomic>
+
+class NeuralTraceManager;
+namespace Norvex::juce_ext
+{
+class AudioApplication;
+}
 
 // The current trace of the user's traces records what the user changes while it plays, so saving the
 // trace keeps it: parameter values and metadata entries. Nothing is recorded while a trace loads or
 // while the registration rebuilds the trace list. The trace's program belongs to the message thread: a
 // change arriving on another thread (host automation) is left in a lock-free cell and recorded there
-// by the timer. It holds the processor that owns it.
+// by the timer. It holds the host adapter (for its message thread), the trace list and the loading
+// flag of the processor that owns it.
 class ProcessorTraceRecorder
 {
 public:
-    explicit ProcessorTraceRecorder (CorvaneProfilerAudioProcessor& owner) : processor (owner) {}
+    ProcessorTraceRecorder (const Norvex::juce_ext::AudioApplication& hostAdapter, NeuralTraceManager& traceList,
+                            const std::atomic<bool>& traceLoading)
+        : application (hostAdapter), traces (traceList), loadingTrace (traceLoading)
+    {
+    }
 
     // Any thread; never allocates or locks. The instance's own parameters (kept out of traces) are skipped.
     void recordParameter (int index, float value);
@@ -27,6 +38,8 @@ private:
     Norvex::Program* traceToRecordInto();
     void recordNow (int index, float value);
 
-    CorvaneProfilerAudioProcessor& processor;
+    const Norvex::juce_ext::AudioApplication& application;
+    NeuralTraceManager& traces;
+    const std::atomic<bool>& loadingTrace;
     LatestValueCells<ProcessorParameterList::parameterCount> pendingParameters;
 };

@@ -1,11 +1,15 @@
 #include "ProcessorTraceSlots.h"
 
-#include "CorvaneProfilerAudioProcessor.h"
+#include "ProcessorParameterHost.h"
 #include "ProcessorTraceRecorder.h"
+#include "ProgramExportText.h"
 
 #include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/Base64.h"
+#include "framework/juce_ext/AudioApplication.h"
+#include "rig/AudioRig.h"
+#include "services/ProcessorServices.h"
 #include "zezida_voradi/player/NeuralTraceModelSlot.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
@@ -124,10 +128,8 @@ void ProcessorTraceSlots::loadStomp (const Norvex::String& slotKey, const Norvex
 // The current trace keeps the slot's export text, as every reader of the slot keys expects it.
 void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text, bool doNotRecord)
 {
-    ProcessorServices& services = processor.getServices();
-    Norvex::AudioRig& rig = processor.getRig();
     const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
-    const Norvex::Variant decoded = processor.decodeProgramText (text);
+    const Norvex::Variant decoded = ProgramExportText::decode (text, services.exportKey);
     Norvex::Program trace (traceTemplate);
     const bool read = ! decoded.isNull() && trace.fromVariant (decoded, nullptr).wasOk();
     // A stored trace the chain refuses (damaged, another user's, a model it cannot play) plays
@@ -138,22 +140,25 @@ void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text
     {
         // An empty slot: no model, the generic tone stack, no compensation; the type stays.
         services.traceProgram (slot.slot) = traceTemplate;
-        rig.tracer.setMetadata (slot.modelKey, Norvex::Variant (String()));
-        rig.tracer.setMetadata (slot.tonestackKey, Norvex::Variant (mapTonestackModel (genericAmpTonestack)));
-        rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (String()));
+        rig.setBlockMetadata (rig.blocks().tracer, slot.modelKey, Norvex::Variant (String()));
+        rig.setBlockMetadata (rig.blocks().tracer, slot.tonestackKey,
+                              Norvex::Variant (mapTonestackModel (genericAmpTonestack)));
+        rig.setBlockMetadata (rig.blocks().tracer, slot.compensationKey, Norvex::Variant (String()));
         if (! doNotRecord)
             traceRecorder.recordEntry (slot.slotKey, Norvex::Variant (String()));
         return;
     }
 
     rig.muteTracerBriefly();
-    rig.tracer.setMetadata (slot.modelKey, Norvex::Variant (decodeTraceData (trace.getMetadataText (traceDataKey))));
+    rig.setBlockMetadata (rig.blocks().tracer, slot.modelKey,
+                          Norvex::Variant (decodeTraceData (trace.getMetadataText (traceDataKey))));
     if (slot.carriesTraceType)
         if (const String* type = tracerTraceTypeOf (trace.getMetadataText (traceProgramTypeKey)))
-            rig.tracer.setMetadata (TracerKeys::NeuralTracerAmpTraceType, Norvex::Variant (*type));
-    rig.tracer.setMetadata (slot.tonestackKey,
-                            Norvex::Variant (mapTonestackModel (trace.getMetadataText (tonestackModelKey))));
-    rig.tracer.setMetadata (slot.compensationKey, Norvex::Variant (trace.getMetadataText (compensationKey)));
+            rig.setBlockMetadata (rig.blocks().tracer, TracerKeys::NeuralTracerAmpTraceType, Norvex::Variant (*type));
+    rig.setBlockMetadata (rig.blocks().tracer, slot.tonestackKey,
+                          Norvex::Variant (mapTonestackModel (trace.getMetadataText (tonestackModelKey))));
+    rig.setBlockMetadata (rig.blocks().tracer, slot.compensationKey,
+                          Norvex::Variant (trace.getMetadataText (compensationKey)));
     services.traceProgram (slot.slot) = trace;
     if (! doNotRecord)
         traceRecorder.recordEntry (slot.slotKey, Norvex::Variant (text));
@@ -161,20 +166,18 @@ void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text
 
 void ProcessorTraceSlots::onTracingParameterChanged (int index, float value)
 {
-    Norvex::AudioRig& rig = processor.getRig();
     const int playerIndex = rig.getBinders().previewPlayerBinder.getBoundIndex (index, -1);
     if (playerIndex < 0)
         return;
-    rig.setBlockParameter (rig.previewTracePlayer, playerIndex, value);
+    rig.setBlockParameter (rig.blocks().previewTracePlayer, playerIndex, value);
 }
 
 void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, const Norvex::Variant& value)
 {
     using Norvex::TracePlayerKeys;
-    Norvex::AudioRig& rig = processor.getRig();
     // Times may come as numbers; an entry the session lacks comes as null and reads as empty.
     const String text = value.isString() ? value.getString() : value.isNull() ? String() : value.toString();
-    const auto requestMutedStart = [&rig] { rig.requestPreviewMutedStart(); };
+    const auto requestMutedStart = [this] { rig.requestPreviewMutedStart(); };
 
     if (key == traceDataKey)
     {
@@ -211,11 +214,10 @@ void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, c
 
 bool ProcessorTraceSlots::isCurrentTypeOtherThanAmp() const
 {
-    const Norvex::Variant& ampType = processor.getProgramMetadata (ampTypeKey);
+    const Norvex::Variant& ampType = application.getProgramMetadata (ampTypeKey);
     if (! ampType.isString() || ampType.getString() != ampTypeTracerAmp)
         return false;
-    const String type =
-        processor.getServices().traceProgram (ProcessorServices::ampTraceSlot).getMetadataText (traceProgramTypeKey);
+    const String type = services.traceProgram (ProcessorServices::ampTraceSlot).getMetadataText (traceProgramTypeKey);
     return type == "Amp" || type == "Stomp + Amp";
 }
 
@@ -223,7 +225,7 @@ void ProcessorTraceSlots::rememberCablessCabinet()
 {
     if (isCurrentTypeOtherThanAmp())
         for (int index : cabinetOneIndexes)
-            processor.getServices().savedCabinetValues[index] = processor.getParameterHost().hostParameterValue (index);
+            services.savedCabinetValues[index] = parameterHost.hostParameterValue (index);
 }
 
 // A setting never kept is left alone: writing it as zero would close the cabinet's low-pass filter
@@ -232,8 +234,8 @@ void ProcessorTraceSlots::restoreCablessCabinet()
 {
     if (! isCurrentTypeOtherThanAmp())
         return;
-    const auto& kept = processor.getServices().savedCabinetValues;
+    const auto& kept = services.savedCabinetValues;
     for (int index : cabinetOneIndexes)
         if (const auto value = kept.find (index); value != kept.end())
-            processor.getParameterHost().setHostParameter (index, value->second);
+            parameterHost.setHostParameter (index, value->second);
 }

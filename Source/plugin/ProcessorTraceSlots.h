@@ -5,8 +5,17 @@
 
 #include <array>
 
-class CorvaneProfilerAudioProcessor;
+class ProcessorParameterHost;
+class ProcessorServices;
 class ProcessorTraceRecorder;
+namespace Norvex
+{
+class AudioRig;
+}
+namespace Norvex::juce_ext
+{
+class AudioApplication;
+}
 
 // The four trace slots of the guitar chain and the tracing session's preview player. A program keeps
 // each slot's trace as an export text under its key: "TracerAmpTrace" the amplifier's,
@@ -14,12 +23,16 @@ class ProcessorTraceRecorder;
 // the text onto the trace template (empty, or a trace the chain refuses: the slot is emptied, and a
 // refusal's reason is kept for the views) and hands the model,
 // the tone stack and the compensation response to the chain, which swaps its model while it is muted
-// for 150 ms. Message thread unless said; it holds the processor that owns it.
+// for 150 ms. Message thread unless said; it holds the host adapter, the rig, the services, the
+// parameter host and the trace recorder of the processor that owns it.
 class ProcessorTraceSlots
 {
 public:
-    ProcessorTraceSlots (CorvaneProfilerAudioProcessor& owner, ProcessorTraceRecorder& recorder)
-        : processor (owner), traceRecorder (recorder)
+    ProcessorTraceSlots (Norvex::juce_ext::AudioApplication& hostAdapter, Norvex::AudioRig& rigToLoad,
+                         ProcessorServices& processorServices, ProcessorParameterHost& parameters,
+                         ProcessorTraceRecorder& recorder)
+        : application (hostAdapter), rig (rigToLoad), services (processorServices), parameterHost (parameters),
+          traceRecorder (recorder)
     {
     }
 
@@ -51,7 +64,10 @@ private:
     struct Slot;
     void loadSlot (const Slot& slot, const Norvex::String& text, bool doNotRecord);
 
-    CorvaneProfilerAudioProcessor& processor;
+    Norvex::juce_ext::AudioApplication& application;
+    Norvex::AudioRig& rig;
+    ProcessorServices& services;
+    ProcessorParameterHost& parameterHost;
     ProcessorTraceRecorder& traceRecorder;
     std::array<Norvex::String, 4> refusals; // per slot, empty while it plays what its entry names
 };

@@ -138,17 +138,26 @@ void ProcessorTuning::tunePeakDetector (Norvex::PeakDetector<float>& detector)
 void ProcessorTuning::tune (Norvex::AudioRig& rig)
 {
     installLookAndFeel();
-    tuneNoiseGate (rig.noiseGateLeft);
-    tuneNoiseGate (rig.noiseGateRight);
-    for (auto* delay : { &rig.pingPongDelayPreLeft, &rig.pingPongDelayPreRight, &rig.pingPongDelayPost })
-        tunePingPongDelay (*delay);
-    tuneMultiReverb (rig.reverbPreLeft, false);
-    tuneMultiReverb (rig.reverbPreRight, false);
-    tuneMultiReverb (rig.reverbPost, true);
-    // The shimmer reverb's voicing is its own, kept as its saved values.
-    rig.spaceReverb.applyFixedValues();
-    for (auto& detector : rig.levelMeters)
-        tunePeakDetector (detector);
-    rig.tracer.setMetadata (Norvex::TracerKeys::NeuralTracerInputLevelScalingFactor, Norvex::Variant (0.5));
-    rig.previewTracePlayer.setMetadata (Norvex::TracePlayerKeys::InputLevelScalingFactor, Norvex::Variant (0.5));
+    // The processor is being built: this thread runs the blocks until the audio starts.
+    const bool tuned = rig.configureBlocksHere (
+        [] (Norvex::RigBlocks& blocks)
+        {
+            tuneNoiseGate (blocks.noiseGateLeft);
+            tuneNoiseGate (blocks.noiseGateRight);
+            for (auto* delay :
+                 { &blocks.pingPongDelayPreLeft, &blocks.pingPongDelayPreRight, &blocks.pingPongDelayPost })
+                tunePingPongDelay (*delay);
+            tuneMultiReverb (blocks.reverbPreLeft, false);
+            tuneMultiReverb (blocks.reverbPreRight, false);
+            tuneMultiReverb (blocks.reverbPost, true);
+            // The shimmer reverb's voicing is its own, kept as its saved values.
+            blocks.spaceReverb.applyFixedValues();
+            for (auto& detector : blocks.levelMeters)
+                tunePeakDetector (detector);
+        });
+    jassert (tuned);
+    juce::ignoreUnused (tuned);
+    rig.setBlockMetadata (rig.blocks().tracer, Norvex::TracerKeys::NeuralTracerInputLevelScalingFactor,
+                          Norvex::Variant (0.5));
+    rig.setPreviewMetadata (Norvex::TracePlayerKeys::InputLevelScalingFactor, Norvex::Variant (0.5));
 }

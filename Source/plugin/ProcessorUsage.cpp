@@ -7,7 +7,7 @@ void CorvaneProfilerAudioProcessor::noteUsageBlock (int numSamples) noexcept
     block.timestampMs = juce::Time::currentTimeMillis();
     block.sampleRate = static_cast<int32_t> (getSampleRate());
     block.sampleCount = numSamples;
-    block.tracerOpen = rig.tracerOpen;
+    block.tracerOpen = rig.blocks().tracerOpen;
     block.ampStatus = parameterHost.hostParameterValue (Norvex::AudioRig::ampStatusIndex);
     for (int k = 0; k < 3; ++k)
         block.stompStatus[k] = parameterHost.hostParameterValue (ProcessorTraceLoader::stompTraceStatusIndices[k]);

@@ -1,14 +1,5 @@
 #include "ProcessorVst3Extensions.h"
 
-#include "CorvaneProfilerAudioProcessor.h"
-
-ProcessorVst3Extensions* CorvaneProfilerAudioProcessor::getVST3ClientExtensions()
-{
-    if (clientExtensions == nullptr)
-        clientExtensions = std::make_unique<ProcessorVst3Extensions> (*this);
-    return clientExtensions.get();
-}
-
 int32_t ProcessorVst3Extensions::queryIEditController (const Steinberg::TUID, void** object)
 {
     *object = nullptr;

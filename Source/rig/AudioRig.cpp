@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 namespace Norvex
@@ -162,53 +163,57 @@ void muteBriefly (AudioProcessor& block)
 }
 } // namespace
 
-std::vector<AudioRig::Block*> AudioRig::everyBlock()
+template <typename Blocks>
+auto AudioRig::blockListOf (Blocks& blocks)
 {
-    return {
-        &tuner,
-        &transposerLeft,
-        &transposerRight,
-        &noiseGateLeft,
-        &noiseGateRight,
-        &tracer,
+    using Pointer = std::conditional_t<std::is_const_v<Blocks>, const Block*, Block*>;
+    return std::vector<Pointer> {
+        &blocks.tuner,
+        &blocks.transposerLeft,
+        &blocks.transposerRight,
+        &blocks.noiseGateLeft,
+        &blocks.noiseGateRight,
+        &blocks.tracer,
         // The effects rack, from firstEffectBlock to the preview player.
-        &pingPongDelayPreLeft,
-        &pingPongDelayPreRight,
-        &pingPongDelayPost,
-        &multimodeDelayPreLeft,
-        &multimodeDelayPreRight,
-        &multimodeDelayPost,
-        &reverbPreLeft,
-        &reverbPreRight,
-        &reverbPost,
-        &spaceReverb,
-        &chorusLeft,
-        &chorusRight,
-        &multimodeChorus,
-        &flangerLeft,
-        &flangerRight,
-        &phaserLeft,
-        &phaserRight,
-        &tremoloLeft,
-        &tremoloRight,
-        &multimodeTremolo,
-        &doubler,
-        &previewTracePlayer,
+        &blocks.pingPongDelayPreLeft,
+        &blocks.pingPongDelayPreRight,
+        &blocks.pingPongDelayPost,
+        &blocks.multimodeDelayPreLeft,
+        &blocks.multimodeDelayPreRight,
+        &blocks.multimodeDelayPost,
+        &blocks.reverbPreLeft,
+        &blocks.reverbPreRight,
+        &blocks.reverbPost,
+        &blocks.spaceReverb,
+        &blocks.chorusLeft,
+        &blocks.chorusRight,
+        &blocks.multimodeChorus,
+        &blocks.flangerLeft,
+        &blocks.flangerRight,
+        &blocks.phaserLeft,
+        &blocks.phaserRight,
+        &blocks.tremoloLeft,
+        &blocks.tremoloRight,
+        &blocks.multimodeTremolo,
+        &blocks.doubler,
+        &blocks.previewTracePlayer,
     };
 }
 
-AudioRig::AudioRig (ParameterHost& parameterHost)
-    : tuner (String ("Guitar Tuner")), transposerLeft (String ("Transposer")), transposerRight (String ("Transposer")),
-      noiseGateLeft (String ("Noise Gate")), noiseGateRight (String ("Noise Gate")),
-      pingPongDelayPreLeft (String ("Filtered Ping Pong Delay")),
-      pingPongDelayPreRight (String ("Filtered Ping Pong Delay")),
-      pingPongDelayPost (String ("Filtered Ping Pong Delay")), reverbPreLeft (String ("Multi Reverb")),
-      reverbPreRight (String ("Multi Reverb")), reverbPost (String ("Multi Reverb")),
-      spaceReverb (String ("Space Reverb V1")), previewTracePlayer (String ("Neural Tracer Preview Player")),
-      host (parameterHost), changes (everyBlock())
+std::vector<const AudioRig::Block*> AudioRig::everyBlock() const
+{
+    return blockListOf (blocks());
+}
+
+std::vector<AudioRig::Block*> AudioRig::ownBlocks()
+{
+    return blockListOf (static_cast<RigBlocks&> (*this));
+}
+
+AudioRig::AudioRig (ParameterHost& parameterHost) : host (parameterHost), changes (ownBlocks())
 {
     // Every block but the preview player, which plays apart from the chains.
-    for (Block* block : everyBlock())
+    for (Block* block : ownBlocks())
         if (block != &previewTracePlayer)
             blocksInOrder.push_back (block);
     ProcessorParameterRouting::build (binders, parameterSections);
@@ -339,26 +344,53 @@ bool AudioRig::hasPendingChanges() const
            || tracerMutedStartRequested.load() || resetRequested.load() || freshStartRequested.load() || modelPending;
 }
 
-void AudioRig::setBlockParameter (Block& block, int parameter, float value)
+void AudioRig::setBlockParameter (const Block& block, int parameter, float value)
 {
-    if (! changeHereIfRunningBlocks ([&] { block.setParameter (parameter, value); }))
-        changes.postParameter (changes.slotOf (block), parameter, value);
+    const int slot = changes.slotOf (block);
+    if (slot < 0)
+        return;
+    Block& own = changes.blockAt (slot);
+    if (! changeHereIfRunningBlocks ([&] { own.setParameter (parameter, value); }))
+        changes.postParameter (slot, parameter, value);
 }
 
-float AudioRig::setBlockParameterPlain (Block& block, int parameter, float plainValue)
+float AudioRig::setBlockParameterPlain (const Block& block, int parameter, float plainValue)
 {
-    if (! block.isParameterIndex (parameter))
+    const int slot = changes.slotOf (block);
+    if (slot < 0 || ! block.isParameterIndex (parameter))
         return 0.0f;
     // The range is fixed once the rig is tuned, so any thread may read it.
-    const float value = std::clamp (block.getParameterRange (parameter).toNormalisedValue (plainValue), 0.0f, 1.0f);
+    const float value =
+        std::clamp (changes.blockAt (slot).getParameterRange (parameter).toNormalisedValue (plainValue), 0.0f, 1.0f);
     setBlockParameter (block, parameter, value);
     return value;
 }
 
-void AudioRig::requestBlockReset (Block& block)
+void AudioRig::requestBlockReset (const Block& block)
 {
-    if (! changeHereIfRunningBlocks ([&] { block.reset(); }))
-        changes.postReset (changes.slotOf (block));
+    const int slot = changes.slotOf (block);
+    if (slot < 0)
+        return;
+    Block& own = changes.blockAt (slot);
+    if (! changeHereIfRunningBlocks ([&] { own.reset(); }))
+        changes.postReset (slot);
+}
+
+Result AudioRig::setBlockMetadata (const Block& block, const String& name, const Variant& value)
+{
+    const int slot = changes.slotOf (block);
+    return slot < 0 ? Result::fail ("Not a block of the rig") : changes.blockAt (slot).setMetadata (name, value);
+}
+
+Result AudioRig::validateBlockMetadata (const Block& block, const String& name, const Variant& value)
+{
+    const int slot = changes.slotOf (block);
+    return slot < 0 ? Result::fail ("Not a block of the rig") : changes.blockAt (slot).validateMetadata (name, value);
+}
+
+void AudioRig::setTraceCabinet (int slot, const RadialIR4DCabinetProcessor::IRHandler* handler)
+{
+    setCabinetIRHandlerOnBothCabinets (tracer.cabinetSectionLeft, tracer.cabinetSectionRight, slot, handler);
 }
 
 void AudioRig::requestReset()

@@ -1,26 +1,9 @@
 #pragma once
 
 #include "BlockChangeCells.h"
-#include "CorvaneTracer.h"
 #include "ProcessorParameterRouting.h"
+#include "RigBlocks.h"
 #include "common/core/ControlMap.h"
-#include "dsp/effects/NoiseGate.h"
-#include "dsp/effects/PeakMeters.h"
-#include "dsp/effects/delay/GuitarDoubler.h"
-#include "dsp/effects/delay/MultimodeDelay.h"
-#include "dsp/effects/modulation/Chorus.h"
-#include "dsp/effects/modulation/Flanger.h"
-#include "dsp/effects/modulation/MultimodeChorus.h"
-#include "dsp/effects/modulation/MultimodeTremolo.h"
-#include "dsp/effects/modulation/Phaser.h"
-#include "dsp/effects/modulation/Tremolo.h"
-#include "dsp/effects/pitch/GuitarTuner.h"
-#include "dsp/effects/pitch/Transposer.h"
-#include "dsp/reverbs/FilteredPingPongDelayEffect.h"
-#include "dsp/reverbs/MultiReverb.h"
-#include "dsp/reverbs/SpaceReverbV1.h"
-#include "framework/dsp/DelayLine.h"
-#include "zezida_voradi/player/NeuralTracePlayer.h"
 
 #include <atomic>
 #include <chrono>
@@ -35,8 +18,10 @@ namespace Norvex
 // The plug-in's audio path without the host: every block in its order, the chains of the three
 // routings, the levels and meters, the latency of what plays, and where a host parameter's value goes.
 // The plug-in's processor owns one and adapts its buffers and parameters to it. Every block is a direct
-// member, built in the order below and destroyed in the reverse order, so the audio path reaches each
-// without an allocation or an indirection.
+// member (of RigBlocks, its base), built in the order there and destroyed in the reverse order, so the
+// audio path reaches each without an allocation or an indirection. Only the rig writes its blocks:
+// the processor and the editor read them through blocks(), which is const, and change them through
+// the calls below.
 //
 // Threads. The blocks' state is written only by the thread that runs the blocks: the audio thread
 // while the host plays, the thread that prepared them (setSampleRate) while it does not. A change
@@ -44,14 +29,15 @@ namespace Norvex
 // restore, the tracing session) is handed over without a lock: dispatch, setBlockParameter,
 // requestBlockReset and the other setters leave it in a latest-value cell, and startBlock applies
 // every cell on the audio thread, in block and parameter order, before the block's audio. A change
-// made on the thread that runs the blocks (host automation inside the block) applies at once. The
-// changes of one change set (a program application, a state restore) reach the audio thread in one
-// block, never half of them. startBlock, setHostTempo and process, and every setter, neither
+// made on the thread that runs the blocks (host automation inside the block) applies at once. This
+// hand-over is the only way a value reaches a block, so a block applies what it is given at once (the
+// guitar chain keeps no queue of its own). The changes of one change set (a program application, a
+// state restore) reach the audio thread in one block, never half of them. startBlock, setHostTempo and process, and every setter, neither
 // allocate, lock nor wait on the audio thread.
-class AudioRig
+class AudioRig : private RigBlocks
 {
 public:
-    using PingPongDelay = FilteredPingPongDelayEffect<double, DelayLine>;
+    using PingPongDelay = RigBlocks::PingPongDelay;
 
     // What a parameter's dispatch asks of the side that owns the host's parameters. Called on the
     // dispatching thread, before the change is handed over; none of these may allocate, lock or wait
@@ -114,11 +100,46 @@ public:
     // names no block (the switches of whole sections, positions, levels) change nothing here.
     void routeParameterChange (int index, float value);
 
+    // Every block, its levels and meters, to read (any thread; what a block's own comments allow
+    // while the audio runs). A block named from here is the one the calls below change.
+    const RigBlocks& blocks() const { return *this; }
+
     // A block's parameter, normalised (any thread). The plain form returns the normalised value sent.
-    void setBlockParameter (Block& block, int parameter, float value);
-    float setBlockParameterPlain (Block& block, int parameter, float plainValue);
+    // A block that is not the rig's changes nothing.
+    void setBlockParameter (const Block& block, int parameter, float value);
+    float setBlockParameterPlain (const Block& block, int parameter, float plainValue);
     // The block is cleared at the start of the next block, after the parameters waiting (any thread).
-    void requestBlockReset (Block& block);
+    void requestBlockReset (const Block& block);
+    // The levels, the routing (0 mono, 1 mono to stereo, 2 stereo) and whether the tracer wizard's
+    // preview plays (any thread): latest-value cells the audio thread reads once a block.
+    void setInputGain (float gain) { inputGain.store (gain); }
+    void setOutputGain (float gain) { outputGain.store (gain); }
+    void setRouting (int32_t chains) { routing.store (chains); }
+    void setTracerOpen (bool open) { tracerOpen.store (open); }
+    // The input peak the editor shows starts again from silence (message thread).
+    void clearInputPeak() { inputPeak.clear(); }
+    // The tuner's smoothed needle moves on and is read (message thread: the smoothing is its own).
+    double advanceTuningPosition() { return tuner.getTuningPosition(); }
+    // The one way into a block's metadata (the message thread or a loading worker, never the audio
+    // thread): an entry the block declares, validated and stored, which the block hands to what plays
+    // as its own header says (the guitar chain: flags its next block applies; a trace player: its
+    // model slot). A block that is not the rig's takes nothing. The validation alone answers whether
+    // the entry would be taken.
+    Result setBlockMetadata (const Block& block, const String& name, const Variant& value);
+    Result validateBlockMetadata (const Block& block, const String& name, const Variant& value);
+    // The response set of a traced amplifier's cabinet slot (0 or 1) on both sides (message thread;
+    // null: the transparent cabinet). Each side's cabinet adopts it at the start of the next block.
+    void setTraceCabinet (int slot, const RadialIR4DCabinetProcessor::IRHandler* handler);
+    // Runs `configure` on the blocks themselves, at once, when the calling thread runs the blocks (the
+    // thread that built or prepared the rig before the audio starts, the audio thread inside a block):
+    // for what no handed-over value says, such as the fixed tuning of the blocks when the processor is
+    // built. False, with nothing run, on any other thread.
+    template <typename Configure>
+    bool configureBlocksHere (Configure&& configure)
+    {
+        RigBlocks& own = *this;
+        return changeHereIfRunningBlocks ([&] { configure (own); });
+    }
     // Every block and meter is cleared as reset() does, at once on the thread that runs the blocks,
     // otherwise at the start of the next block (any thread).
     void requestReset();
@@ -128,6 +149,9 @@ public:
     // the longest fresh-start wait. The first block they play is on those responses, so nothing plays the ones
     // they replace or glides from them, whichever thread the audio runs on.
     void requestFreshStart();
+    // Whether every cabinet of the guitar chain plays the response its microphone asks for, nothing
+    // left to prepare (the thread that runs the blocks, or any thread once that one has stopped).
+    bool areCabinetResponsesPrepared() { return tracer.areCabinetResponsesPrepared(); }
     // How many fresh starts have played their first block, counted by the thread that runs the
     // blocks before that block's audio.
     long getFreshStartsPlayed() const { return freshStartsPlayed.load (std::memory_order_acquire); }
@@ -197,50 +221,7 @@ public:
     ProcessorParameterRouting::Binders& getBinders() { return binders; }
     const std::vector<int32_t>& getParameterSections() const { return parameterSections; }
     // Every block in declared order, the preview player last.
-    std::vector<Block*> everyBlock();
-
-    // Latest-value cells of their own: the audio thread reads each once a block.
-    std::atomic<float> inputGain { 2.0f };  // the input level setting at its centre: +6 dB
-    std::atomic<float> outputGain { 1.0f }; // the output level at its centre: 0 dB
-    std::atomic<int32_t> routing { 0 };     // 0 mono, 1 mono to stereo, 2 stereo
-    PeakHolder<float> inputPeak;
-    GuitarTuner tuner;
-    // Pairs: the left one also plays alone in mono.
-    Transposer transposerLeft;
-    Transposer transposerRight;
-    NoiseGate noiseGateLeft;
-    NoiseGate noiseGateRight;
-    // The guitar chain: stomps, amplifier, cabinets and equalisers.
-    CorvaneTracer tracer;
-    // Threes: a pair before the amplifier, then the one after it (which also widens mono to stereo).
-    PingPongDelay pingPongDelayPreLeft;
-    PingPongDelay pingPongDelayPreRight;
-    PingPongDelay pingPongDelayPost;
-    MultimodeDelay multimodeDelayPreLeft;
-    MultimodeDelay multimodeDelayPreRight;
-    MultimodeDelay multimodeDelayPost;
-    MultiReverb reverbPreLeft;
-    MultiReverb reverbPreRight;
-    MultiReverb reverbPost;
-    SpaceReverbV1 spaceReverb;
-    GuitarDoubler doubler;
-    Chorus chorusLeft;
-    Chorus chorusRight;
-    MultimodeChorus multimodeChorus;
-    Flanger flangerLeft;
-    Flanger flangerRight;
-    Phaser phaserLeft;
-    Phaser phaserRight;
-    Tremolo tremoloLeft;
-    Tremolo tremoloRight;
-    MultimodeTremolo multimodeTremolo;
-    // Plays the trace being made in the Neural Tracer, so the user hears it while it is traced.
-    NeuralTracePlayer previewTracePlayer;
-    // Set while the tracer wizard's "Preview Trace" is on and the wizard shows: the block function
-    // plays the trace being made (the editor sets it, the audio thread reads it once a block).
-    std::atomic<bool> tracerOpen { false };
-    // The input meters, then the output meters (left, right each).
-    PeakDetector<float> levelMeters[4];
+    std::vector<const Block*> everyBlock() const;
 
     // Meters fall back to a new lower level over this time.
     static constexpr float meterReleaseMs = 200.0f;
@@ -266,6 +247,10 @@ public:
     static constexpr int blockStatusParameter = 0;
 
 private:
+    template <typename Blocks>
+    static auto blockListOf (Blocks& blocks);
+    std::vector<Block*> ownBlocks();
+
     ParameterHost& host;
     ProcessorParameterRouting::Binders binders;
     std::vector<int32_t> parameterSections;

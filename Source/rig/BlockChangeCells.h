@@ -26,6 +26,8 @@ public:
 
     // The slot of a block given at construction, or -1.
     int slotOf (const Block& block) const noexcept;
+    // The block of a slot given by slotOf.
+    Block& blockAt (int slot) const noexcept { return *slots[static_cast<size_t> (slot)].block; }
 
     // Any thread. A parameter outside the block's list changes nothing, as a block's own setter.
     void postParameter (int slot, int parameter, float value) noexcept;

@@ -37,11 +37,6 @@ CorvaneTracer::CorvaneTracer()
     : ProgrammableSpecializedAudioProcessor<double> ("Corvane Tracer", numSlots, 2, 2),
       ampOversampler (tracerOversamplerStageSpecs, 3)
 {
-    for (auto& value : pendingValues)
-        value.store (0.0f);
-    for (auto& flag : pendingFlags)
-        flag.store (false);
-
     for (auto* octaver : { &octaverLeft, &octaverRight })
     {
         octaver->setMetadata (String (PitchShifterAlgorithms::algorithmKey),
@@ -71,7 +66,7 @@ CorvaneTracer::CorvaneTracer()
     fillBinders();
 
     applyProgram();
-    applyPendingParameters();
+    applyPendingSelections();
 }
 
 CorvaneTracer::~CorvaneTracer() = default;
@@ -197,18 +192,36 @@ void CorvaneTracer::applyParameter (int id, float value)
 {
     if (id < 0 || id >= numSlots)
         return;
-    pendingValues[static_cast<size_t> (id)].store (value, std::memory_order_relaxed);
-    pendingFlags[static_cast<size_t> (id)].store (true, std::memory_order_release);
-    anyPending.store (true, std::memory_order_release);
+    values[static_cast<size_t> (id)] = value;
+    dispatchParameter (id, value);
 }
 
-void CorvaneTracer::applyPendingParameters()
+void CorvaneTracer::postMicPositions (int slot)
+{
+    const float x = values[static_cast<size_t> (slot == 1 ? Cab2MicXId : CabMicXId)];
+    const float y = values[static_cast<size_t> (slot == 1 ? Cab2MicYId : CabMicYId)];
+    if (slot == 0)
+    {
+        for (auto* cabinet : { &cabinetLeft, &cabinetRight })
+        {
+            cabinet->getAzimut().setParameter (Azimut::XParameter, x);
+            cabinet->getAzimut().setParameter (Azimut::YParameter, y);
+        }
+    }
+    for (auto* section : { &cabinetSectionLeft, &cabinetSectionRight })
+    {
+        section->getCabinet (slot).setParameter (Azimut4::XParameter, x);
+        section->getCabinet (slot).setParameter (Azimut4::YParameter, y);
+    }
+}
+
+void CorvaneTracer::applyPendingSelections()
 {
     if (! anyPending.exchange (false, std::memory_order_acquire))
         return;
-    for (int id = 0; id < numSlots; ++id)
-        if (pendingFlags[static_cast<size_t> (id)].exchange (false, std::memory_order_acquire))
-            dispatchParameter (id, pendingValues[static_cast<size_t> (id)].load (std::memory_order_relaxed));
+    for (int slot = 0; slot < 2; ++slot)
+        if (micPositionPending[static_cast<size_t> (slot)].exchange (false, std::memory_order_relaxed))
+            postMicPositions (slot);
     if (pendingSelections.exchange (false, std::memory_order_acquire))
         applyCoreSelections();
     if (pendingAmpType.exchange (false, std::memory_order_acquire))
@@ -346,10 +359,14 @@ void CorvaneTracer::setCabinetControl (int id, float v)
 {
     const bool second = ControlMap::chainBlockOf (id) == ControlMap::ChainBlock::Cabinet2;
     const int control = ControlMap::atChain (id)->chainParameter;
-    const float currentX = pendingValues[static_cast<size_t> (second ? Cab2MicXId : CabMicXId)].load();
-    const float currentY = pendingValues[static_cast<size_t> (second ? Cab2MicYId : CabMicYId)].load();
-    const float x = control == MicXControl ? v : currentX;
-    const float y = control == MicYControl ? v : currentY;
+    if (control == MicXControl || control == MicYControl)
+    {
+        // The two coordinates of one change arrive one after the other: the position is posted once,
+        // from both newest values, at the chain's next block (the same thread), so no response is
+        // prepared for a position half moved.
+        micPositionPending[second ? 1 : 0].store (true, std::memory_order_relaxed);
+        anyPending.store (true, std::memory_order_release);
+    }
 
     if (! second)
     {
@@ -358,11 +375,6 @@ void CorvaneTracer::setCabinetControl (int id, float v)
             Azimut& azimut = cabinet->getAzimut();
             switch (control)
             {
-                case MicXControl:
-                case MicYControl:
-                    azimut.setParameter (Azimut::XParameter, x);
-                    azimut.setParameter (Azimut::YParameter, y);
-                    break;
                 case MicZControl: azimut.setParameter (Azimut::ZParameter, v); break;
                 case MicAngleControl: cabinet->setMicAngle (v); break;
                 case ResonanceControl: azimut.setParameter (Azimut::ResonanceParameter, v); break;
@@ -394,15 +406,8 @@ void CorvaneTracer::setCabinetControl (int id, float v)
     for (auto* section : { &cabinetSectionLeft, &cabinetSectionRight })
     {
         Azimut4& cabinet = section->getCabinet (slot);
-        if (control == MicXControl || control == MicYControl)
-        {
-            cabinet.setParameter (Azimut4::XParameter, x);
-            cabinet.setParameter (Azimut4::YParameter, y);
-        }
-        else
-        {
+        if (control != MicXControl && control != MicYControl)
             cabinet.setParameter (cabinetParameters[control], v);
-        }
         if (externalParameters[control] >= 0)
             section->getExternalIRProcessor (slot).setParameter (externalParameters[control], v);
     }
@@ -480,8 +485,8 @@ void CorvaneTracer::applyCoreSelections()
 void CorvaneTracer::applyPlayerAmpType()
 {
     const bool neural = neuralAmplifierSelected.load (std::memory_order_acquire);
-    const float ampOn = pendingValues[AmpStatusId].load (std::memory_order_relaxed);
-    const float preEq = pendingValues[PreEqStatusId].load (std::memory_order_relaxed);
+    const float ampOn = values[AmpStatusId];
+    const float preEq = values[PreEqStatusId];
     for (int i = 0; i < 2; ++i)
     {
         getCore (i).setParameter (CorvaneCore::amplifierStatusParameter, neural ? 0.0f : 1.0f);
@@ -492,9 +497,8 @@ void CorvaneTracer::applyPlayerAmpType()
 
 void CorvaneTracer::updateCabinetStates()
 {
-    const bool cabinetOn = pendingValues[CabinetStatusId].load (std::memory_order_relaxed) >= 0.5f;
-    const bool anyCab = pendingValues[CabStatusId].load (std::memory_order_relaxed) >= 0.5f
-                        || pendingValues[Cab2StatusId].load (std::memory_order_relaxed) >= 0.5f;
+    const bool cabinetOn = values[CabinetStatusId] >= 0.5f;
+    const bool anyCab = values[CabStatusId] >= 0.5f || values[Cab2StatusId] >= 0.5f;
     const bool neural = neuralAmplifierSelected.load (std::memory_order_acquire);
     const auto traceCab = traceNeedsCabinet.load (std::memory_order_acquire) && anyCab ? Active : Bypassed;
     const auto circuitState = cabinetOn && ! neural ? Active : Bypassed;
@@ -530,11 +534,12 @@ void CorvaneTracer::loadRecording (bool direct, const String& path)
     directPlayer.commitPendingBuffer();
     referencePlayer.commitPendingBuffer();
 
-    // The newest region, whether or not a block has taken it over yet.
+    // The newest region, whether or not a block has taken it over yet (this thread configures, so it
+    // reads the region's own cells, never the values the audio thread keeps).
     regionStart.changed.store (false);
     regionEnd.changed.store (false);
-    const float start = pendingValues[RegionStartId].load();
-    const float end = pendingValues[RegionEndId].load();
+    const float start = regionStart.value.load();
+    const float end = regionEnd.value.load();
     directPlayer.setEndFraction (end);
     referencePlayer.setEndFraction (end);
     directPlayer.setStartFraction (start);
@@ -838,7 +843,7 @@ void CorvaneTracer::onSampleRateChanged (float rate)
 {
     // The amplifier settles on silence at the new rate: with the settings waiting, not the ones
     // they replace (the preparing thread runs the blocks here).
-    applyPendingParameters();
+    applyPendingSelections();
     ampOversampler.setFactor (oversamplingFactorFor (rate));
     forEachMember ([rate] (AudioComponent& member) { member.setSampleRate (rate); });
     // Unchanged rates leave the recordings alone.
@@ -859,7 +864,7 @@ void CorvaneTracer::onReset()
 {
     // The chain starts again from silence on the settings waiting for its next block (the thread
     // that runs the blocks): there is nothing for them to glide or fade from.
-    applyPendingParameters();
+    applyPendingSelections();
     forEachMember ([] (AudioComponent& member) { member.reset(); });
     directPlayer.reset();
     referencePlayer.reset();
@@ -979,7 +984,7 @@ void CorvaneTracer::processActiveDouble0 (const double* input, double* output, i
         std::fill (output, output + numSamples, 0.0);
         return;
     }
-    applyPendingParameters();
+    applyPendingSelections();
     if (getOutputMode() != TracerOutputMode::Stream)
     {
         playLooped (output, numSamples);
@@ -1007,7 +1012,7 @@ void CorvaneTracer::processActiveDouble3 (const double* inLeft, const double* in
         std::fill (right, right + numSamples, 0.0);
         return;
     }
-    applyPendingParameters();
+    applyPendingSelections();
     if (getOutputMode() == TracerOutputMode::Stream)
     {
         if (hasSampleOutOfBounds (inLeft, numSamples) || hasSampleOutOfBounds (inRight, numSamples))

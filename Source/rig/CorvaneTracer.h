@@ -42,10 +42,13 @@ enum class TracerOutputMode : int32_t
     circuit amplifier's cabinet; plus a direct and a reference recording it can loop instead of the
     live input. Every control is one of its 151 parameter ids.
 
-    Parameter changes may come from any thread while blocks run. They are queued (the newest value of
-    each id wins) and applied by the audio thread at the start of its next block, so no member is
-    changed in the middle of a block. The audio thread never waits: while another thread holds the
-    block lock (a recording being replaced), the block is silence.
+    Threads. Its parameters are set by the thread that runs its blocks, and each reaches its members
+    at once: the rig that owns it hands every change from another thread over to that thread (see
+    rig/AudioRig.h), so no member is changed in the middle of a block. Metadata comes from the
+    configuring thread (never the audio thread): the model selections and the amplifier and cabinet
+    switching it asks for are flags that the audio thread applies at the start of its next block.
+    The audio thread never waits: while another thread holds the block lock (a recording being
+    replaced), the block is silence.
 */
 class CorvaneTracer : public ProgrammableSpecializedAudioProcessor<double>
 {
@@ -97,10 +100,9 @@ public:
     Result validateMetadata (const String& name, const Variant& value) override;
     void metadataChanged (const String& name, const Variant& value) override;
 
-    // Applies the queued parameter changes, then the model selections and amplifier and cabinet
-    // switching that metadata asked for. The audio thread runs it at the start of every block; call it
-    // directly only while no block runs.
-    void applyPendingParameters();
+    // Applies the model selections and the amplifier and cabinet switching that metadata asked for.
+    // The audio thread runs it at the start of every block; call it directly only while no block runs.
+    void applyPendingSelections();
 
     // The trace player's tone-stack name for one of the tracer's ("VoxAC30" for anything unknown).
     static const String& toPlayerTonestackModel (const String& tracerName);
@@ -198,6 +200,8 @@ private:
     void dispatchParameter (int id, float value);
     void applyChainControl (int id, float value);
     void setStompsState (float value);
+    // Posts the microphone position of cabinet slot 0 or 1 from the newest X and Y values.
+    void postMicPositions (int slot);
     void setCabinetControl (int id, float value);
     template <typename Processor>
     void forwardToPair (ParameterBinder& binder, Processor& left, Processor& right, int id, float value);
@@ -233,10 +237,13 @@ private:
     std::atomic<double> directInputGain { 1.0 };
     std::atomic<double> directOutputGain { 1.0 };
 
-    // Parameter changes waiting for the audio thread: the newest value per id and its flag.
-    std::array<std::atomic<float>, numSlots> pendingValues;
-    std::array<std::atomic<bool>, numSlots> pendingFlags;
+    // Raised with every selection or switching flag above, lowered by the audio thread that applies them.
     std::atomic<bool> anyPending { false };
+    // The value each id was last set to (the thread that runs the blocks): the cabinets' microphone
+    // positions and the switches read the others' values from here.
+    std::array<float, numSlots> values {};
+    // A cabinet's microphone moved on X or Y since its position was last posted (first, second).
+    std::array<std::atomic<bool>, 2> micPositionPending {};
 
     std::vector<float> floatScratch;
     // Whether the last block ran the live input through both sides' members or the left ones alone

@@ -26,30 +26,6 @@ const char* const packChainKeys[] = { "PreampModel", "TonestackModel", "Poweramp
 // Parameters of the pack-preset template that the player keeps for itself.
 const char* const packTemplateExceptions[] = { "Noise Gate Threshold", "Output Level" };
 
-// The binder of each host receiver that takes a block parameter; null for the others.
-Norvex::ParameterBinder* binderOf (Binders& binders, ControlMap::HostBlock receiver)
-{
-    using ControlMap::HostBlock;
-    switch (receiver)
-    {
-        case HostBlock::Chain: return &binders.chainBinder;
-        case HostBlock::PingPongDelay: return &binders.pingPongDelayBinder;
-        case HostBlock::MultimodeDelay: return &binders.multimodeDelayBinder;
-        case HostBlock::Reverb: return &binders.reverbBinder;
-        case HostBlock::Chorus: return &binders.chorusBinder;
-        case HostBlock::MultimodeChorus: return &binders.multimodeChorusBinder;
-        case HostBlock::Flanger: return &binders.flangerBinder;
-        case HostBlock::Phaser: return &binders.phaserBinder;
-        case HostBlock::Tremolo: return &binders.tremoloBinder;
-        case HostBlock::MultimodeTremolo: return &binders.multimodeTremoloBinder;
-        case HostBlock::SpaceReverb: return &binders.spaceReverbBinder;
-        case HostBlock::Doubler: return &binders.doublerBinder;
-        case HostBlock::None:
-        case HostBlock::Processor: break;
-    }
-    return nullptr;
-}
-
 bool isStompPlayer (ControlMap::ChainBlock block)
 {
     return block == ControlMap::ChainBlock::StompPlayer1 || block == ControlMap::ChainBlock::StompPlayer2
@@ -64,16 +40,7 @@ void build (Binders& binders, std::vector<int32_t>& sections)
     for (const ControlMap::Control& control : ControlMap::controls)
     {
         if (control.host != ControlMap::none)
-        {
-            // A chain receiver takes the chain's id, the others their own parameter.
-            if (auto* binder = binderOf (binders, control.receiver))
-                binder->bindIndex (control.host, control.receiver == ControlMap::HostBlock::Chain
-                                                     ? control.chain
-                                                     : control.receiverParameter);
-            if (auto* binder = binderOf (binders, control.twin))
-                binder->bindIndex (control.host, control.twinParameter);
             sections[(size_t) control.host] = static_cast<int32_t> (control.section);
-        }
         if (control.packTemplate != ControlMap::none)
             binders.tracerBinder.bindIndex (control.packTemplate, control.chain);
 

@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-// Which block owns each of the 201 parameters: the translations from a parameter index to the own
-// parameter of a block family, from the numbering of other stored programs (pack presets, traces)
-// to the parameter list, and the section lock that protects each parameter. Built once when the
-// rig is made (the pack-preset pairs when the processor has its template) and only read afterwards,
-// from any thread. The rig routes a change by the control map's rows, not through these binders.
+// The translations from the numbering of other stored programs (pack presets, traces) to the
+// parameter list, and the section lock that protects each parameter. Built once when the rig is made
+// (the pack-preset pairs when the processor has its template) and only read afterwards, from any
+// thread. Which block owns a parameter is the control map's row: the rig routes a change by it.
 namespace ProcessorParameterRouting
 {
 // The section locks of the session: a locked section keeps its parameters when a pack preset or a
@@ -25,19 +24,6 @@ enum Section : int32_t
 
 struct Binders
 {
-    // Parameter index -> the block family's own parameter.
-    Norvex::ParameterBinder chainBinder;
-    Norvex::ParameterBinder pingPongDelayBinder;
-    Norvex::ParameterBinder multimodeDelayBinder;
-    Norvex::ParameterBinder reverbBinder;
-    Norvex::ParameterBinder chorusBinder;
-    Norvex::ParameterBinder multimodeChorusBinder;
-    Norvex::ParameterBinder flangerBinder;
-    Norvex::ParameterBinder phaserBinder;
-    Norvex::ParameterBinder tremoloBinder;
-    Norvex::ParameterBinder multimodeTremoloBinder;
-    Norvex::ParameterBinder spaceReverbBinder;
-    Norvex::ParameterBinder doublerBinder;
     // Pack-preset parameter -> parameter index, and -> guitar chain parameter (values that bypass the
     // list); both also pass the metadata keys a pack preset carries.
     Norvex::ParameterBinder hostBinder;

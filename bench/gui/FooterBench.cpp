@@ -40,7 +40,9 @@ void FooterTick (benchmark::State& state)
         for (int i = 0; i < 4; ++i)
         {
             const float level = moving ? 0.4f + 0.35f * std::sin (0.3f * static_cast<float> (tick + 7 * i)) : 0.4f;
-            processor.getRig().levelMeters[i].setState (level);
+            // This thread runs the blocks: it stands in for the audio that moves the meters.
+            processor.getRig().configureBlocksHere ([i, level] (Norvex::RigBlocks& b)
+                                                    { b.levelMeters[i].setState (level); });
         }
         footer.refresh();
         for (const auto& dirty : repaints)

@@ -155,11 +155,14 @@ void TunerPanelTick (benchmark::State& state)
     int note = 0;
     const auto play = [&]
     {
-        processor.getRig().tuner.processDoubleLayout0 (notes[note].data(), output.data(),
-                                                       static_cast<int> (output.size()));
+        // This thread runs the blocks: it plays the tuner itself, through the rig.
+        processor.getRig().configureBlocksHere (
+            [&] (Norvex::RigBlocks& b)
+            { b.tuner.processDoubleLayout0 (notes[note].data(), output.data(), static_cast<int> (output.size())); });
         note = 1 - note;
     };
-    processor.getRig().tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
+    processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b)
+                                            { b.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f); });
     play();
 
     juce::Image frame (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
@@ -192,7 +195,8 @@ void TunerPanelTick (benchmark::State& state)
         }
         lastNeedle = needle;
     }
-    processor.getRig().tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 0.0f);
+    processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b)
+                                            { b.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 0.0f); });
     state.counters["pixels/tick"] = pixels / std::max (ticks, 1.0);
     state.counters["repainting"] = repaintingTicks / std::max (ticks, 1.0);
 }

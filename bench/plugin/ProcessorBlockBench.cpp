@@ -69,14 +69,20 @@ double playPastFirstPageFaults (Play&& play)
 void runProcessorBlocks (benchmark::State& state, Variant variant)
 {
     auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
-    auto& p = processor->getRig();
-    p.routing = static_cast<int32_t> (state.range (0));
+    auto& rig = processor->getRig();
+    rig.setRouting (static_cast<int32_t> (state.range (0)));
     processor->prepareToPlay (rate, blockSize);
+    // This thread runs the blocks: it switches them on itself, through the rig.
     if (variant == Variant::allEffectsOn)
-        for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
-                 &p.pingPongDelayPost, &p.reverbPost, &p.spaceReverb, &p.doubler, &p.chorusLeft, &p.chorusRight,
-                 &p.flangerLeft, &p.flangerRight, &p.phaserLeft, &p.phaserRight, &p.tremoloLeft, &p.tremoloRight })
-            switchOn (*block);
+        rig.configureBlocksHere (
+            [] (Norvex::RigBlocks& p)
+            {
+                for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
+                         &p.pingPongDelayPost, &p.reverbPost, &p.spaceReverb, &p.doubler, &p.chorusLeft, &p.chorusRight,
+                         &p.flangerLeft, &p.flangerRight, &p.phaserLeft, &p.phaserRight, &p.tremoloLeft,
+                         &p.tremoloRight })
+                    switchOn (*block);
+            });
 
     std::mt19937 generator (7);
     std::uniform_real_distribution<float> noise (-0.3f, 0.3f);
@@ -92,11 +98,17 @@ void runProcessorBlocks (benchmark::State& state, Variant variant)
         buffer.makeCopyOf (source, true);
         if (variant != Variant::guitarChain)
             processor->processBlock (buffer, midi);
-        else if (p.routing == 0)
-            p.tracer.processFloatLayout0 (buffer.getReadPointer (0), buffer.getWritePointer (0), blockSize);
         else
-            p.tracer.processFloatLayout3 (buffer.getReadPointer (0), buffer.getReadPointer (1),
-                                          buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+            rig.configureBlocksHere (
+                [&] (Norvex::RigBlocks& p)
+                {
+                    if (p.routing == 0)
+                        p.tracer.processFloatLayout0 (buffer.getReadPointer (0), buffer.getWritePointer (0), blockSize);
+                    else
+                        p.tracer.processFloatLayout3 (buffer.getReadPointer (0), buffer.getReadPointer (1),
+                                                      buffer.getWritePointer (0), buffer.getWritePointer (1),
+                                                      blockSize);
+                });
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         benchmark::DoNotOptimize (buffer.getReadPointer (1));
     };

@@ -45,21 +45,22 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
 {
     auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
     auto& rig = processor->getRig();
-    rig.routing = 1;
+    rig.setRouting (1);
     processor->setPlayConfigDetails (2, 2, rate, blockSize);
     processor->prepareToPlay (rate, blockSize);
     const auto setHost = [&] (int index, float value)
     { processor->getParameters()[index]->setValueNotifyingHost (value); };
     if (program != Program::builtIn)
         setHost (Norvex::AudioRig::reverbStatusIndex, 0.0f);
+    // This thread runs the blocks: the states are set on the blocks themselves, through the rig.
     if (program == Program::chainPassingThrough)
-        passThrough (rig.tracer);
+        rig.configureBlocksHere ([] (Norvex::RigBlocks& b) { passThrough (b.tracer); });
     if (program == Program::equalisersAtWork)
     {
         setHost (ControlMap::hostIndex ("Comp Status"), 1.0f);
         setHost (ControlMap::hostIndex ("Comp Threshold"), 0.0f);
         setHost (ControlMap::hostIndex ("PostEq Status"), 1.0f);
-        passThrough (rig.tracer.ampOversampler);
+        rig.configureBlocksHere ([] (Norvex::RigBlocks& b) { passThrough (b.tracer.ampOversampler); });
     }
     return processor;
 }

@@ -16,6 +16,12 @@ std::string joinedLines (const std::vector<std::string>& lines)
     return text;
 }
 
+bool isSourceFile (const std::filesystem::path& file)
+{
+    static const std::set<std::string> extensions = { ".h", ".hpp", ".inl", ".c", ".cc", ".cpp", ".mm" };
+    return extensions.count (file.extension().string()) > 0;
+}
+
 namespace
 {
 std::string trim (const std::string& text)
@@ -25,12 +31,6 @@ std::string trim (const std::string& text)
         return {};
     const auto last = text.find_last_not_of (" \t\r");
     return text.substr (first, last - first + 1);
-}
-
-bool isSourceFile (const std::filesystem::path& file)
-{
-    static const std::set<std::string> extensions = { ".h", ".hpp", ".inl", ".c", ".cc", ".cpp", ".mm" };
-    return extensions.count (file.extension().string()) > 0;
 }
 
 bool isJuceHeader (const std::string& name)

@@ -12,6 +12,9 @@ namespace corvane::test
 // The lines of a checker's report as one text, a line each, for a test's failure message.
 std::string joinedLines (const std::vector<std::string>& lines);
 
+// Whether the scans read a file as source code: C, C++ and Objective-C++ sources and headers.
+bool isSourceFile (const std::filesystem::path& file);
+
 // The allowed include edges between the folders of Source/ (the text form is described at the top
 // of AllowedIncludes.txt) and a checker that reads every #include of a source tree against them.
 class IncludeRules

@@ -140,7 +140,7 @@ void tracerTonestacksNameTraceTonestacks (std::vector<Equality>& rows)
 void processorModelsNameEffectModels (std::vector<Equality>& rows)
 {
     CorvaneProfilerAudioProcessor processor;
-    const auto modelOf = [] (Norvex::ProgrammableComponent& block)
+    const auto modelOf = [] (const Norvex::ProgrammableComponent& block)
     {
         const Norvex::Variant& model = block.getMetadata ("Model");
         return model.isString() ? model.getString() : none;
@@ -151,7 +151,7 @@ void processorModelsNameEffectModels (std::vector<Equality>& rows)
         const String& digital;
         std::array<const String*, 4> values;
         const String* names;
-        std::vector<Norvex::ProgrammableComponent*> blocks;
+        std::vector<const Norvex::ProgrammableComponent*> blocks;
         void (ProcessorParameterHost::*apply)();
     };
     const Effect effects[] = {
@@ -159,20 +159,20 @@ void processorModelsNameEffectModels (std::vector<Equality>& rows)
           chorusModelDigital,
           { &chorusModelEnsemble, &chorusModelJuno, &chorusModelSpring, &chorusModelPhaserChorus },
           Norvex::MultimodeChorus::modelNames,
-          { &processor.getRig().multimodeChorus },
+          { &processor.getRig().blocks().multimodeChorus },
           &ProcessorParameterHost::applyChorusModel },
         { delayModelKey,
           delayModelDigital,
           { &delayModelAnalog, &delayModelSlapback, &delayModelCassette, &delayModel50sEcho },
           Norvex::MultimodeDelay::modelNames,
-          { &processor.getRig().multimodeDelayPreLeft, &processor.getRig().multimodeDelayPreRight,
-            &processor.getRig().multimodeDelayPost },
+          { &processor.getRig().blocks().multimodeDelayPreLeft, &processor.getRig().blocks().multimodeDelayPreRight,
+            &processor.getRig().blocks().multimodeDelayPost },
           &ProcessorParameterHost::applyDelayModel },
         { tremoloModelKey,
           tremoloModelDigital,
           { &tremoloModelPump, &tremoloModelVintage, &tremoloModelVowel, &tremoloModelDoppler },
           Norvex::MultimodeTremolo::modelNames,
-          { &processor.getRig().multimodeTremolo },
+          { &processor.getRig().blocks().multimodeTremolo },
           &ProcessorParameterHost::applyTremoloModel },
     };
     for (const auto& effect : effects)

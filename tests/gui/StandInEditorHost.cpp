@@ -8,6 +8,7 @@
 #include "plugin/ProcessorMetadata.h"
 #include "plugin/ProcessorStartup.h"
 #include "rig/ProcessorParameterList.h"
+#include "services/ProcessorServices.h"
 
 #include <memory>
 #include <stdexcept>
@@ -29,6 +30,11 @@ Norvex::Program makePluginTemplate()
     return program;
 }
 
+Norvex::Program emptyTrace()
+{
+    return Norvex::Program (Norvex::String ("Empty"), 0, Norvex::String());
+}
+
 [[noreturn]] void notHeld (const std::string& what)
 {
     throw std::logic_error ("the stand-in host holds no " + what);
@@ -40,8 +46,8 @@ StandInEditorHost::StandInEditorHost()
                                           BusesProperties()
                                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      templateProgram (makePluginTemplate()), tuner (Norvex::String ("Guitar Tuner")),
-      traceProgram (Norvex::String ("Empty"), 0, Norvex::String())
+      templateProgram (makePluginTemplate()),
+      tuner (Norvex::String ("Guitar Tuner")), tracePrograms { emptyTrace(), emptyTrace(), emptyTrace(), emptyTrace() }
 {
     registerParameters (templateProgram);
     {
@@ -164,6 +170,17 @@ void StandInEditorHost::loadNeuralTrace (const Norvex::Program&, int slot, bool,
 
 void StandInEditorHost::rememberEditorView() {}
 
+const Norvex::Program& StandInEditorHost::getTraceProgram (const Norvex::String& slotKey) const
+{
+    return tracePrograms[static_cast<size_t> (ProcessorServices::traceSlotOfKey (slotKey))];
+}
+
+Norvex::Result StandInEditorHost::getTraceSlotRefusal (const Norvex::String& slotKey) const
+{
+    const auto refusal = traceSlotRefusals.find (slotKey.toStdString());
+    return refusal != traceSlotRefusals.end() ? refusal->second : Norvex::Result::ok();
+}
+
 const Norvex::NeuralTracePlayer& StandInEditorHost::getPreviewTracePlayer() const
 {
     notHeld ("trace preview player");
@@ -183,6 +200,6 @@ Norvex::Result StandInEditorHost::matchPreviewTrace (const Norvex::String&, cons
 RigMonitor::TremoloRates StandInEditorHost::setTremoloRate (int, int, float hertz)
 {
     tappedRates.push_back (hertz);
-    return {};
+    return tremoloRates;
 }
 } // namespace corvane::test

@@ -9,6 +9,8 @@
 #include "services/traces/NeuralTraceCabinetManager.h"
 
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace corvane::test
@@ -38,7 +40,7 @@ public:
     ProgramManager& getUserPresetManager() override;
     CorvaneProfilesManager& getProfilesManager() override;
     void loadUserPreset (int bankIndex, int programIndex) override;
-    LibraryEditorInterface* getActiveLibraryEditor() override { return nullptr; }
+    LibraryEditorInterface* getActiveLibraryEditor() override { return activeLibraryEditor; }
     BrowserState getUserPresetBrowserState() override;
     BrowserState getFavouritesBrowserState() override;
     Norvex::ProgramBankAggregator& getTraceBanks() override;
@@ -54,7 +56,10 @@ public:
                                    bool keepTraceMetadata, bool notifyHost) override;
     TraceLibrary* getTraceLibrary() override;
     TracingSession* getTracingSession() override;
-    const Norvex::Program& getLoadedTraceProgram (int) override { return traceProgram; }
+    const Norvex::Program& getLoadedTraceProgram (int slot) override
+    {
+        return tracePrograms[static_cast<size_t> (slot)];
+    }
     void uploadProgramToTavrel (UploadProgram, juce::Component&, bool, std::optional<std::string>) override;
     void uploadFolderToTavrel (std::string, std::vector<UploadProgram>, juce::Component&, bool,
                                std::optional<std::string>) override;
@@ -73,8 +78,8 @@ public:
     EditorState& getEditorState() override { return editorState; }
     std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() override { return nullptr; }
     int32_t getProfileAmpKind() const override { return 0; }
-    const Norvex::Program& getTraceProgram (const Norvex::String&) const override { return traceProgram; }
-    Norvex::Result getTraceSlotRefusal (const Norvex::String&) const override { return Norvex::Result::ok(); }
+    const Norvex::Program& getTraceProgram (const Norvex::String& slotKey) const override;
+    Norvex::Result getTraceSlotRefusal (const Norvex::String& slotKey) const override;
     bool isCurrentTraceTypeOtherThanAmp() override { return false; }
     void loadNeuralTrace (const Norvex::Program& traceItem, int slot, bool recordAsLoaded,
                           bool ignoreSectionLocks) override;
@@ -110,15 +115,22 @@ public:
     bool tracePreviewOn = false;
     bool editorOpen = false;
     int viewBeforeTuner = 0;
+    // The programs the trace slots hold (0 the amplifier's, 1 to 3 the stomps'; found by their slot keys
+    // as the processor finds them), and why a slot's stored entry does not play, by slot key: every slot
+    // empty (a program without parameters) and every entry playing, until a test says otherwise.
+    std::array<Norvex::Program, 4> tracePrograms;
+    std::map<std::string, Norvex::Result> traceSlotRefusals;
+    // The open editor a view asks for; none unless a test gives one.
+    LibraryEditorInterface* activeLibraryEditor = nullptr;
     // What reached the stand-in: the tapped rates in hertz and the traces loaded, by slot.
     std::vector<float> tappedRates;
+    // The normalised rates a tap answers with, as the engines would limit them.
+    TremoloRates tremoloRates;
     std::vector<int> loadedTraceSlots;
 
 private:
     // The processor's slots of each browser's state: packs from value 3, traces 11, presets 15,
     // favourites 19.
     BrowserState browserState (int first, ColumnLayout& columns, FilterLayout& filters);
-    // Every trace slot is empty: a program without parameters.
-    Norvex::Program traceProgram;
 };
 } // namespace corvane::test

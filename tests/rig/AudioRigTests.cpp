@@ -48,6 +48,14 @@ protected:
         rig.setBlockSize (blockSize);
         rig.reset();
     }
+
+    // The chain's processing state is no handed-over value: this thread, which runs the blocks, sets
+    // it on the block itself through the rig.
+    void bypassTheGuitarChain()
+    {
+        ASSERT_TRUE (rig.configureBlocksHere (
+            [] (Norvex::RigBlocks& b) { b.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true); }));
+    }
 };
 } // namespace
 
@@ -62,7 +70,7 @@ TEST_F (AudioRigTest, OutputLevelSetsTheOutputGainInDecibels)
     for (const auto& c : cases)
     {
         rig.dispatch (AudioRig::outputLevelIndex, c.value);
-        EXPECT_NEAR (20.0 * std::log10 (rig.outputGain), c.decibels, 1e-4) << c.value;
+        EXPECT_NEAR (20.0 * std::log10 (rig.blocks().outputGain), c.decibels, 1e-4) << c.value;
     }
 }
 
@@ -75,45 +83,60 @@ TEST_F (AudioRigTest, DispatchAsksTheHostAndSwitchesTheEffectsRack)
     EXPECT_EQ (host.effectsSectionRequests, 1);
 
     rig.dispatch (AudioRig::effectsStatusIndex, 0.0f);
-    EXPECT_EQ (rig.doubler.getProcessingState(), Norvex::AudioProcessor::Bypassed);
-    EXPECT_EQ (rig.tracer.getProcessingState(), Norvex::AudioProcessor::Active);
+    EXPECT_EQ (rig.blocks().doubler.getProcessingState(), Norvex::AudioProcessor::Bypassed);
+    EXPECT_EQ (rig.blocks().tracer.getProcessingState(), Norvex::AudioProcessor::Active);
     rig.dispatch (AudioRig::effectsStatusIndex, 1.0f);
-    EXPECT_EQ (rig.doubler.getProcessingState(), Norvex::AudioProcessor::Active);
+    EXPECT_EQ (rig.blocks().doubler.getProcessingState(), Norvex::AudioProcessor::Active);
 }
 
 // Every routing plays a block in place without allocating, a non-finite input leaves a finite
 // output, and a mono end is copied to the second output.
-// A change reaches its blocks by its control row: a rig built without a single binder pair (each
-// family binder emptied) routes the gain to the guitar chain and a shared tremolo control to both
-// tremolo families, as the rows name them.
+// A change reaches its blocks by its control row (the rig keeps no translation of its own from a
+// parameter to a block family): the gain goes to the guitar chain and a shared tremolo control to
+// both tremolo families, as the rows name them.
 TEST_F (AudioRigTest, ParameterChangesFollowTheControlRowsWithoutTheBinders)
 {
-    auto& b = rig.getBinders();
-    for (Norvex::ParameterBinder* binder :
-         { &b.chainBinder, &b.pingPongDelayBinder, &b.multimodeDelayBinder, &b.reverbBinder, &b.chorusBinder,
-           &b.multimodeChorusBinder, &b.flangerBinder, &b.phaserBinder, &b.tremoloBinder, &b.multimodeTremoloBinder,
-           &b.spaceReverbBinder, &b.doublerBinder })
-        for (int index = 0; index < ControlMap::hostCount; ++index)
-            if (binder->isIndexBound (index))
-                binder->unbindIndex (index, binder->getBoundIndex (index));
-
     const int gain = ControlMap::hostIndex ("Preamp Gain");
     rig.routeParameterChange (gain, 0.3f);
-    EXPECT_EQ (rig.tracer.getParameterValue (ControlMap::chainId ("Preamp Gain")), 0.3f);
+    EXPECT_EQ (rig.blocks().tracer.getParameterValue (ControlMap::chainId ("Preamp Gain")), 0.3f);
 
     const ControlMap::Control& tempo = ControlMap::hostControl ("TremoloTempo");
     ASSERT_EQ (tempo.twin, ControlMap::HostBlock::MultimodeTremolo);
     rig.routeParameterChange (tempo.host, 0.3f);
-    EXPECT_EQ (rig.tremoloLeft.getParameterValue (tempo.receiverParameter), 0.3f);
-    EXPECT_EQ (rig.tremoloRight.getParameterValue (tempo.receiverParameter), 0.3f);
-    EXPECT_EQ (rig.multimodeTremolo.getParameterValue (tempo.twinParameter), 0.3f);
+    EXPECT_EQ (rig.blocks().tremoloLeft.getParameterValue (tempo.receiverParameter), 0.3f);
+    EXPECT_EQ (rig.blocks().tremoloRight.getParameterValue (tempo.receiverParameter), 0.3f);
+    EXPECT_EQ (rig.blocks().multimodeTremolo.getParameterValue (tempo.twinParameter), 0.3f);
+}
+
+// The blocks are the rig's own: a block that is not one of them takes nothing through the rig, and
+// only the thread that runs the blocks may change them itself.
+TEST_F (AudioRigTest, OnlyItsOwnBlocksAndTheThreadThatRunsThemChangeThroughTheRig)
+{
+    Norvex::GuitarTuner stranger (Norvex::String ("Guitar Tuner"));
+    const float before = stranger.getParameterValue (Norvex::GuitarTuner::StatusParameter);
+    rig.setBlockParameter (stranger, Norvex::GuitarTuner::StatusParameter, 1.0f - before);
+    EXPECT_EQ (stranger.getParameterValue (Norvex::GuitarTuner::StatusParameter), before);
+    EXPECT_TRUE (rig.setBlockMetadata (stranger, Norvex::String ("Anything"), Norvex::Variant (1.0)).failed());
+
+    bool ranHere = false;
+    EXPECT_TRUE (rig.configureBlocksHere ([&ranHere] (Norvex::RigBlocks&) { ranHere = true; }));
+    EXPECT_TRUE (ranHere);
+    bool ranElsewhere = false;
+    bool answeredElsewhere = true;
+    std::thread elsewhere (
+        [&] {
+            answeredElsewhere = rig.configureBlocksHere ([&ranElsewhere] (Norvex::RigBlocks&) { ranElsewhere = true; });
+        });
+    elsewhere.join();
+    EXPECT_FALSE (answeredElsewhere);
+    EXPECT_FALSE (ranElsewhere);
 }
 
 TEST_F (AudioRigTest, EveryRoutingPlaysFiniteOutputWithoutAllocating)
 {
     for (int routing = 0; routing < 3; ++routing)
     {
-        rig.routing = routing;
+        rig.setRouting (routing);
         std::vector<float> left (blockSize, 0.1f);
         std::vector<float> right (blockSize, -0.1f);
         left[7] = std::numeric_limits<float>::quiet_NaN();
@@ -144,7 +167,7 @@ TEST_F (AudioRigTest, EveryRoutingPlaysFiniteOutputWithoutAllocating)
 TEST_F (AudioRigTest, LatencyIsThatOfTheBlocksThatPlay)
 {
     rig.dispatch (AudioRig::effectsStatusIndex, 0.0f);
-    const float chain = rig.tracer.getLatency();
+    const float chain = rig.blocks().tracer.getLatency();
     ASSERT_GT (chain, 0.0f);
 
     std::vector<float> left (blockSize, 0.0f);
@@ -152,12 +175,12 @@ TEST_F (AudioRigTest, LatencyIsThatOfTheBlocksThatPlay)
     float* channels[] = { left.data(), right.data() };
     for (int routing = 0; routing < 3; ++routing)
     {
-        rig.routing = routing;
+        rig.setRouting (routing);
         rig.process (channels, 2, 2, 2, blockSize);
         EXPECT_EQ (rig.getLatencySamples(), static_cast<int> (std::lround (chain))) << routing;
     }
 
-    rig.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    bypassTheGuitarChain();
     rig.process (channels, 2, 2, 2, blockSize);
     EXPECT_EQ (rig.getLatencySamples(), 0);
 }
@@ -289,8 +312,8 @@ TEST_F (AudioRigTest, ChangesFromAnotherThreadEndOnTheLastValueOfEachParameter)
     reference.setBlockSize (blockSize);
     reference.reset();
 
-    rig.routing = 2;
-    reference.routing = 2;
+    rig.setRouting (2);
+    reference.setRouting (2);
     for (AudioRig* r : { &rig, &reference })
         r->applyDelayModel (Norvex::Variant ("DelayModelDigital"), true, true);
 
@@ -331,14 +354,14 @@ TEST_F (AudioRigTest, ChangesFromAnotherThreadEndOnTheLastValueOfEachParameter)
                 << turned[b]->getName().toStdString() << " block " << b << " parameter " << p;
         EXPECT_EQ (turned[b]->getProcessingState(), expected[b]->getProcessingState()) << b;
     }
-    EXPECT_EQ (rig.outputGain.load(), reference.outputGain.load());
+    EXPECT_EQ (rig.blocks().outputGain.load(), reference.blocks().outputGain.load());
 }
 
 // The effects rack switched off from another thread with spillover off, while its delay repeats a
 // tone, and on again with silent input: the repeats were cleared and stay gone, every cycle.
 TEST_F (AudioRigTest, ARackSwitchedOffWithoutSpilloverStaysSilentWhenSwitchedOnAgain)
 {
-    rig.routing = 2;
+    rig.setRouting (2);
     rig.dispatch (AudioRig::tailSpilloverIndex, 0.0f);
     rig.applyDelayModel (Norvex::Variant ("DelayModelDigital"), true, true);
     rig.dispatch (ControlMap::hostIndex ("Delay Delay Time"), 0.15f);
@@ -346,7 +369,7 @@ TEST_F (AudioRigTest, ARackSwitchedOffWithoutSpilloverStaysSilentWhenSwitchedOnA
     rig.dispatch (ControlMap::hostIndex ("Delay Mix"), 1.0f);
     rig.dispatch (AudioRig::effectsStatusIndex, 1.0f);
     // Only the delay rings: the guitar chain is passed by and the other effects are off.
-    rig.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    bypassTheGuitarChain();
     for (int index : { AudioRig::flangerStatusIndex, AudioRig::phaserStatusIndex, AudioRig::spaceReverbStatusIndex,
                        AudioRig::doublerStatusIndex, AudioRig::reverbStatusIndex })
         rig.dispatch (index, 0.0f);
@@ -384,7 +407,7 @@ TEST_F (AudioRigTest, AnAutomatedOutputLevelGlidesWithinEachBlock)
 {
     rig.dispatch (AudioRig::effectsStatusIndex, 0.0f);
     rig.dispatch (AudioRig::noiseGateThresholdIndex, 0.0f);
-    rig.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    bypassTheGuitarChain();
     rig.dispatch (AudioRig::outputLevelIndex, 0.5f);
     rig.reset();
 
@@ -394,13 +417,13 @@ TEST_F (AudioRigTest, AnAutomatedOutputLevelGlidesWithinEachBlock)
     std::vector<float> right (blockSize);
     float* channels[] = { left.data(), right.data() };
     double largestGainStep = 0.0;
-    float previousGain = rig.outputGain.load();
+    float previousGain = rig.blocks().outputGain.load();
     for (int block = 0; block < 12; ++block)
     {
         // 0 dB to +12 dB over blocks 1 to 10.
         if (block >= 1 && block <= 10)
             rig.dispatch (AudioRig::outputLevelIndex, 0.5f + 0.025f * static_cast<float> (block));
-        const float gain = rig.outputGain.load();
+        const float gain = rig.blocks().outputGain.load();
         largestGainStep = std::max (largestGainStep, static_cast<double> (gain - previousGain));
         previousGain = gain;
         std::fill (left.begin(), left.end(), input);
@@ -410,7 +433,7 @@ TEST_F (AudioRigTest, AnAutomatedOutputLevelGlidesWithinEachBlock)
         out.insert (out.end(), left.begin(), left.end());
     }
     // The level reached the end of the ramp.
-    EXPECT_NEAR (out.back(), input * 2.0f * rig.outputGain.load(), 1e-6f);
+    EXPECT_NEAR (out.back(), input * 2.0f * rig.blocks().outputGain.load(), 1e-6f);
     // Input level 2, so each sample's step is at most 2 * input * (the block's gain step) / blockSize.
     const double slope = 2.0 * input * largestGainStep / blockSize;
     ASSERT_GT (largestGainStep, 0.05);
@@ -431,11 +454,11 @@ TEST_F (AudioRigTest, AChangeSetIsHeardWholeOrNotAtAll)
     const auto values = [this]
     {
         return std::vector<float> {
-            rig.pingPongDelayPost.getParameterValue (
+            rig.blocks().pingPongDelayPost.getParameterValue (
                 ControlMap::atHost (ControlMap::hostIndex ("Delay Delay Time"))->receiverParameter),
-            rig.pingPongDelayPost.getParameterValue (
+            rig.blocks().pingPongDelayPost.getParameterValue (
                 ControlMap::atHost (ControlMap::hostIndex ("Delay Feedback"))->receiverParameter),
-            rig.outputGain.load()
+            rig.blocks().outputGain.load()
         };
     };
     const std::vector<float> before = values();
@@ -476,10 +499,11 @@ TEST_F (AudioRigTest, AModelPickedWhileAnotherThreadPlaysRunsFromItsNextBlock)
 
     const auto models = [this]
     {
-        return std::vector<int> { rig.multimodeChorus.getActiveModelIndex(), rig.multimodeTremolo.getActiveModelIndex(),
-                                  rig.multimodeDelayPreLeft.getActiveModelIndex(),
-                                  rig.multimodeDelayPreRight.getActiveModelIndex(),
-                                  rig.multimodeDelayPost.getActiveModelIndex() };
+        return std::vector<int> { rig.blocks().multimodeChorus.getActiveModelIndex(),
+                                  rig.blocks().multimodeTremolo.getActiveModelIndex(),
+                                  rig.blocks().multimodeDelayPreLeft.getActiveModelIndex(),
+                                  rig.blocks().multimodeDelayPreRight.getActiveModelIndex(),
+                                  rig.blocks().multimodeDelayPost.getActiveModelIndex() };
     };
     const std::vector<int> before = models();
     rig.applyChorusModel (Norvex::Variant ("ChorusModelJuno"), 1.0f);
@@ -523,6 +547,6 @@ TEST_F (AudioRigTest, AFreshStartPlaysItsFirstBlockOnTheCabinetResponsesItsChang
                             std::chrono::seconds (10), std::chrono::milliseconds (0)));
     audio.stop();
     // The blocks' thread has stopped: what it left is read here.
-    EXPECT_TRUE (rig.tracer.areCabinetResponsesPrepared());
+    EXPECT_TRUE (rig.areCabinetResponsesPrepared());
     EXPECT_FALSE (rig.hasPendingChanges());
 }

@@ -20,7 +20,7 @@ namespace
 void setText (CorvaneTracer& tracer, const String& key, const char* text)
 {
     ASSERT_TRUE (tracer.setMetadata (key, Variant (String (text))).wasOk()) << key.toStdString() << " = " << text;
-    tracer.applyPendingParameters();
+    tracer.applyPendingSelections();
 }
 
 FMVTonestack& fmvOf (CorvaneTracer& tracer, int core)
@@ -176,7 +176,7 @@ TEST (CorvaneTracerMetadata, AmplifierAndCabinetConfiguration)
         tracer.setParameter (CorvaneTracer::CabinetStatusId, row.cabinetStatus);
         tracer.setParameter (CorvaneTracer::CabStatusId, row.cabStatus);
         tracer.setParameter (CorvaneTracer::Cab2StatusId, row.cab2Status);
-        tracer.applyPendingParameters();
+        tracer.applyPendingSelections();
         const auto circuit = row.circuitCabinets ? AudioProcessor::Active : AudioProcessor::Bypassed;
         const auto sections = row.sections ? AudioProcessor::Active : AudioProcessor::Bypassed;
         SCOPED_TRACE (std::string (row.neural ? "neural " : "circuit ") + row.traceType);
@@ -196,7 +196,7 @@ TEST (CorvaneTracerMetadata, NeuralAmplifierFollowsAmpStatus)
     CorvaneTracer tracer;
     setText (tracer, TracerKeys::PlayerAmpType, "PlayerAmpTypeNeuralTracer");
     tracer.setParameter (CorvaneTracer::AmpStatusId, 0.4f);
-    tracer.applyPendingParameters();
+    tracer.applyPendingSelections();
     EXPECT_EQ (tracer.ampPlayer.getParameterValue (NeuralTracePlayer::StatusParameter), 0.0f);
     for (int core = 0; core < 2; ++core)
     {
@@ -205,7 +205,7 @@ TEST (CorvaneTracerMetadata, NeuralAmplifierFollowsAmpStatus)
     }
     // The cores' pre-equaliser is not reached while the neural amplifier plays.
     tracer.setParameter (CorvaneTracer::PreEqStatusId, 1.0f);
-    tracer.applyPendingParameters();
+    tracer.applyPendingSelections();
     EXPECT_EQ (tracer.getCore (0).getParameterValue (2), 0.0f);
 
     setText (tracer, TracerKeys::PlayerAmpType, "PlayerAmpTypeCorvaneTracer");

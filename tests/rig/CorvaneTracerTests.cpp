@@ -1,6 +1,7 @@
 #include "dsp/amps/core/CorvaneCore.h"
 #include "dsp/cabinets/Azimut.h"
 #include "dsp/cabinets/Azimut4.h"
+#include "rig/BlockChangeCells.h"
 #include "rig/CorvaneTracer.h"
 #include "support/AllocationCounter.h"
 #include "support/AudioFixtureWriter.h"
@@ -458,7 +459,7 @@ TEST (CorvaneTracerDispatch, IgnoredIdsChangeNothing)
     tracer.applyParameter (151, 0.3f);
     tracer.applyParameter (200, 0.3f);
     tracer.applyParameter (-1, 0.3f);
-    tracer.applyPendingParameters();
+    tracer.applyPendingSelections();
     EXPECT_EQ (memberValues (tracer.getCore (0)), coreBefore);
     EXPECT_EQ (memberValues (tracer.ampPlayer), playerBefore);
     EXPECT_EQ (memberValues (tracer.postEqLeft), eqBefore);
@@ -469,7 +470,7 @@ TEST (CorvaneTracerDispatch, StompsStatusBypassesEveryPedalAndStompTrace)
     CorvaneTracer tracer;
     tracer.setParameter (CorvaneTracer::OctaverStatusId, 1.0f);
     tracer.setParameter (CorvaneTracer::StompsStatusId, 0.0f);
-    tracer.applyPendingParameters();
+    tracer.applyPendingSelections();
     std::vector<AudioProcessor*> pedals { &tracer.octaverLeft,      &tracer.octaverRight,   &tracer.volumePedalLeft,
                                           &tracer.volumePedalRight, &tracer.wahLeft,        &tracer.wahRight,
                                           &tracer.compressorLeft,   &tracer.compressorRight };
@@ -480,7 +481,7 @@ TEST (CorvaneTracerDispatch, StompsStatusBypassesEveryPedalAndStompTrace)
     EXPECT_FLOAT_EQ (tracer.getCore (1).getParameterValue (1), 0.0f);
 
     tracer.setParameter (CorvaneTracer::StompsStatusId, 1.0f);
-    tracer.applyPendingParameters();
+    tracer.applyPendingSelections();
     for (AudioProcessor* pedal : pedals)
         EXPECT_EQ (pedal->getProcessingState(), AudioProcessor::Active);
     // Each again follows its own switch.
@@ -506,7 +507,7 @@ TEST (CorvaneTracerDispatch, GainsFollowTheirLevels)
            Case { CorvaneTracer::DirectInputLevelId, 1.0f, 2.0 } })
     {
         tracer.setParameter (c.id, c.value);
-        tracer.applyPendingParameters();
+        tracer.applyPendingSelections();
         const double gain = c.id == CorvaneTracer::ReferenceLevelId      ? tracer.getReferenceGain()
                             : c.id == CorvaneTracer::DirectOutputLevelId ? tracer.getDirectOutputGain()
                                                                          : tracer.getDirectInputGain();
@@ -518,11 +519,11 @@ TEST (CorvaneTracerDispatch, CabinetControlsReachTheirStages)
 {
     CorvaneTracer tracer;
     tracer.setParameter (CorvaneTracer::CabMicYId, 0.8f);
-    tracer.applyPendingParameters();
+    tracer.applyPendingSelections();
     tracer.cabinetLeft.getAzimut().setParameter (Azimut::YParameter, 0.1f);
     tracer.setParameter (CorvaneTracer::CabMicXId, 0.3f);
     tracer.setParameter (CorvaneTracer::CabResonanceId, 0.6f);
-    tracer.applyPendingParameters();
+    tracer.applyPendingSelections();
     for (auto* cabinet : { &tracer.cabinetLeft, &tracer.cabinetRight })
     {
         EXPECT_FLOAT_EQ (cabinet->getAzimut().getParameterValue (Azimut::XParameter), 0.3f);
@@ -543,7 +544,7 @@ TEST (CorvaneTracerDispatch, CabinetControlsReachTheirStages)
     const auto playerBefore = memberValues (tracer.ampPlayer);
     for (int id = 121; id <= 129; ++id)
         tracer.setParameter (id, 0.05f * static_cast<float> (id - 118));
-    tracer.applyPendingParameters();
+    tracer.applyPendingSelections();
     EXPECT_EQ (memberValues (tracer.cabinetLeft.getAzimut()), leftBefore);
     EXPECT_EQ (memberValues (tracer.cabinetRight.getAzimut()), leftBefore);
     EXPECT_EQ (memberValues (tracer.ampPlayer), playerBefore);
@@ -561,7 +562,7 @@ TEST (CorvaneTracerDispatch, AmplifierControlsReachCoresAndAmpPlayerAndTheGateEv
     tracer.setParameter (98, 0.7f); // Preamp Gain
     tracer.setParameter (CorvaneTracer::NoiseGateThresholdId, 0.4f);
     tracer.setParameter (29, 0.9f); // stomp 1 Tone1: treble
-    tracer.applyPendingParameters();
+    tracer.applyPendingSelections();
     EXPECT_FLOAT_EQ (tracer.getCore (0).getParameterValue (61), 0.7f);
     EXPECT_FLOAT_EQ (tracer.getCore (1).getParameterValue (61), 0.7f);
     EXPECT_FLOAT_EQ (tracer.ampPlayer.getParameterValue (NeuralTracePlayer::GainParameter), 0.7f);
@@ -615,7 +616,7 @@ TEST (CorvaneTracerChain, ATraceOfEveryArchitectureInEverySlotPlaysWithoutAlloca
             corvane::test::writeTraceDocument (architecture.stages, architecture.documentOptions()).dump().c_str()));
         for (const String* key : slotKeys)
             ASSERT_TRUE (p.tracer.setMetadata (*key, trace).wasOk()) << key->toStdString();
-        p.tracer.applyPendingParameters();
+        p.tracer.applyPendingSelections();
         ASSERT_TRUE (p.tracer.ampPlayer.getModelSlot().hasModel());
         for (auto& player : p.tracer.stompPlayers)
             ASSERT_TRUE (player->getModelSlot().hasModel());
@@ -643,6 +644,57 @@ TEST (CorvaneTracerChain, ATraceOfEveryArchitectureInEverySlotPlaysWithoutAlloca
     }
 }
 
+// The chain keeps no queue of its own: a value set on the thread that runs its blocks reaches the
+// members at once, with nothing left waiting for a block.
+TEST (CorvaneTracerChain, AValueReachesItsMembersAsItIsSet)
+{
+    PreparedTracer p (48000.0f, 64);
+    const ControlMap::Control* row = ControlMap::atChain (98);
+    ASSERT_NE (row, nullptr);
+    ASSERT_GE (row->core, 0);
+    p.tracer.setParameter (98, 0.25f);
+    EXPECT_FLOAT_EQ (p.tracer.getCore (0).getParameterValue (row->core), 0.25f);
+    EXPECT_FLOAT_EQ (p.tracer.getCore (1).getParameterValue (row->core), 0.25f);
+    EXPECT_FALSE (p.tracer.hasChangesWaiting());
+}
+
+// A microphone moved on both axes in one change (a preset, a drag across the pad) is posted to the
+// cabinets once, at both new coordinates: no response is prepared for the position half moved.
+TEST (CorvaneTracerChain, AMicrophoneMovedOnBothAxesIsPostedOnceAtItsNewPlace)
+{
+    struct PostedPositions : ProgrammableComponent::ParameterChangeListener
+    {
+        std::vector<std::pair<int, float>> posted;
+        void parameterChanged (ProgrammableComponent&, int index, float value) override
+        {
+            posted.emplace_back (index, value);
+        }
+        void metadataChanged (ProgrammableComponent&, const String&, const Variant&) override {}
+    };
+
+    PreparedTracer p (48000.0f, 64);
+    PostedPositions circuitCabinet, cabinetSection;
+    p.tracer.cabinetLeft.getAzimut().addListener (&circuitCabinet);
+    p.tracer.cabinetSectionLeft.getCabinet (0).addListener (&cabinetSection);
+
+    p.tracer.setParameter (CorvaneTracer::CabMicXId, 0.3f);
+    p.tracer.setParameter (CorvaneTracer::CabMicYId, 0.8f);
+    EXPECT_TRUE (p.tracer.hasChangesWaiting());
+    p.tracer.applyPendingSelections();
+
+    const std::vector<std::pair<int, float>> circuitExpected { { Azimut::XParameter, 0.3f },
+                                                               { Azimut::YParameter, 0.8f } };
+    const std::vector<std::pair<int, float>> sectionExpected { { Azimut4::XParameter, 0.3f },
+                                                               { Azimut4::YParameter, 0.8f } };
+    EXPECT_EQ (circuitCabinet.posted, circuitExpected);
+    EXPECT_EQ (cabinetSection.posted, sectionExpected);
+    EXPECT_FALSE (p.tracer.hasChangesWaiting());
+    p.tracer.cabinetLeft.getAzimut().removeListener (&circuitCabinet);
+    p.tracer.cabinetSectionLeft.getCabinet (0).removeListener (&cabinetSection);
+}
+
+// Knobs turned on another thread reach the chain as its owner hands them over: through latest-value
+// cells that the thread playing the blocks applies at the start of each block.
 TEST (CorvaneTracerChain, KnobsMovedFromAnotherThreadLandBetweenBlocks)
 {
     corvane::test::TempHome home;
@@ -650,6 +702,7 @@ TEST (CorvaneTracerChain, KnobsMovedFromAnotherThreadLandBetweenBlocks)
     PreparedTracer p (48000.0f, 64);
     loadRecording (p.tracer.directPlayer, path, 1000.0f);
     loadRecording (p.tracer.referencePlayer, path, 1000.0f);
+    BlockChangeCells handOver ({ &p.tracer });
     std::atomic<bool> running { true };
     std::thread knobs (
         [&]
@@ -658,15 +711,16 @@ TEST (CorvaneTracerChain, KnobsMovedFromAnotherThreadLandBetweenBlocks)
             std::uniform_real_distribution<float> value (0.0f, 1.0f);
             const int ids[] = { 98, 99, 102, 104, 111, 112, 121, 132, 136, 145, 146, 147, 20, 21, 26, 150 };
             for (int step = 0; step < 2000; ++step)
-                p.tracer.setParameter (ids[step % 16], value (random));
-            p.tracer.setParameter (98, 0.25f);
-            p.tracer.setParameter (145, 0.5f);
+                handOver.postParameter (0, ids[step % 16], value (random));
+            handOver.postParameter (0, 98, 0.25f);
+            handOver.postParameter (0, 145, 0.5f);
             running = false;
         });
     std::vector<double> in (64, 0.05), left (64), right (64);
     for (int block = 0; running || block < 10; ++block)
     {
-        // Only the knob thread touches the program; this side, like an audio thread, switches modes directly.
+        // Only this side, like an audio thread, touches the program; it switches modes directly.
+        handOver.applyPending();
         p.tracer.setOutputMode (block % 3 == 0 ? TracerOutputMode::LoopDirect : TracerOutputMode::Stream);
         p.tracer.processDoubleLayout3 (in.data(), in.data(), left.data(), right.data(), 64);
         for (double v : left)
@@ -674,6 +728,7 @@ TEST (CorvaneTracerChain, KnobsMovedFromAnotherThreadLandBetweenBlocks)
     }
     knobs.join();
     p.tracer.setMetadata (TracerKeys::OutputMode, Variant (String ("LoopReference")));
+    handOver.applyPending();
     p.tracer.processDoubleLayout0 (in.data(), left.data(), 64);
     // The last value of each knob arrived.
     EXPECT_FLOAT_EQ (p.tracer.getCore (0).getParameterValue (61), 0.25f);

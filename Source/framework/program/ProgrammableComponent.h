@@ -47,6 +47,13 @@ public:
     virtual ParameterRange& getParameterRange (int index);
     virtual ParametricComponent::MetadataMap& getMetadata();
     virtual Variant& getMetadata (const String& name);
+    // A parameter's range, the entries and an entry's value, to read.
+    const ParameterRange& getParameterRange (int index) const
+    {
+        return committedProgram.getParameter (index).description.range;
+    }
+    const ParametricComponent::MetadataMap& getMetadata() const { return currentProgram.getMetadataMap(); }
+    const Variant& getMetadata (const String& name) const { return currentProgram.getMetadataEntry (name).value; }
     virtual uint64_t& getMetadataFlags (const String& name);
     virtual void commitProgram();
     virtual void applyProgram();

@@ -301,6 +301,10 @@ __attribute__ ((always_inline)) inline void activateVector (Floats& x)
     const Floats q = clamped * clamped;
     const Floats numerator = ((q * 47.517712f + 12634.8535f) * q + 560564.625f) * q + 4351839.5f;
     const Floats denominator = (((q + 1009.45343f) * q + 102790.156f) * q + 2011170.0f) * q + 4351839.5f;
+    // A true division: the layers are bound by the multiply and add ports, where it is three
+    // micro-operations at most. A quotient to its bit from an integer-seeded reciprocal, Newton steps
+    // with fused multiply-adds and a remainder correction takes thirteen and measured about 8 %
+    // slower over the whole network; a rounded reciprocal without fused steps was slower still.
     const Floats y = (clamped * numerator) / denominator;
     x = (Floats) ((Ints) y | signBit);
 }

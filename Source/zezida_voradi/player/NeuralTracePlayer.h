@@ -126,6 +126,7 @@ public:
     static double volumeGain (double normalisedVolume);
 
     NeuralTraceModelSlot& getModelSlot() { return *modelSlot; }
+    const NeuralTraceModelSlot& getModelSlot() const { return *modelSlot; }
     TraceTonestacks& getTonestacks (int side) { return side == 0 ? *toneStacksLeft : *toneStacksRight; }
     CorvaneIRPostProcessor<float>& getCabinet (int side) { return side == 0 ? cabinetLeft : cabinetRight; }
     CorvaneIRConvolver<float>& getCompensation (int side) { return side == 0 ? compensationLeft : compensationRight; }

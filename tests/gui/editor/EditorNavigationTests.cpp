@@ -395,7 +395,7 @@ TEST_F (EditorNavigation, AProgramChangeOpensTheBrowserThatFitsIt)
 TEST_F (EditorNavigation, TheWizardOpensOnAPageInRangeWithItsTraces)
 {
     auto& editor = open();
-    processor.getRig().tracerOpen = false;
+    processor.getRig().setTracerOpen (false);
     editor.neuralTracer.showPage (9);
     EXPECT_EQ (editor.neuralTracer.getCurrentPageIndex(), 5);
     using Reference = NeuralTracerComponent::TraceReference;
@@ -406,9 +406,9 @@ TEST_F (EditorNavigation, TheWizardOpensOnAPageInRangeWithItsTraces)
     EXPECT_EQ (editor.neuralTracer.getDisplayMode(), 3);
     EXPECT_EQ (editor.neuralTracer.getTraceReferences(), traces);
     EXPECT_TRUE (editor.neuralTracer.getPage (0)->isVisible());
-    EXPECT_FALSE (processor.getRig().tracerOpen);
+    EXPECT_FALSE (processor.getRig().blocks().tracerOpen);
     editor.showNeuralTracer (1, traces);
-    EXPECT_TRUE (processor.getRig().tracerOpen);
+    EXPECT_TRUE (processor.getRig().blocks().tracerOpen);
     // The trace editor holds the window until it is left.
     editor.neuralTracer.exitModalState (0);
 
@@ -416,7 +416,7 @@ TEST_F (EditorNavigation, TheWizardOpensOnAPageInRangeWithItsTraces)
     EXPECT_TRUE (editor.footer.mainAreaCovered);
     editor.showMainView (0);
     editor.timerCallback();
-    EXPECT_FALSE (processor.getRig().tracerOpen);
+    EXPECT_FALSE (processor.getRig().blocks().tracerOpen);
     EXPECT_FALSE (editor.footer.mainAreaCovered);
 }
 

@@ -56,8 +56,18 @@ TEST_F (EditorRefreshPace, SpeedsUpAtOnceWhenSomethingMoves)
         bool seenOnTick;
     };
     const Case cases[] = {
-        { "an output level", [] (auto& p, auto&) { p.getRig().levelMeters[2].setState (0.5f); }, true },
-        { "an input level", [] (auto& p, auto&) { p.getRig().levelMeters[0].setState (0.25f); }, true },
+        { "an output level",
+          [] (auto& p, auto&) {
+              EXPECT_TRUE (
+                  p.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b) { b.levelMeters[2].setState (0.5f); }));
+          },
+          true },
+        { "an input level",
+          [] (auto& p, auto&) {
+              EXPECT_TRUE (
+                  p.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b) { b.levelMeters[0].setState (0.25f); }));
+          },
+          true },
         { "a host parameter",
           [] (auto& p, auto&)
           {
@@ -90,8 +100,10 @@ TEST_F (EditorRefreshPace, SpeedsUpAtOnceWhenSomethingMoves)
 
         // A level that stays where it is stops counting as movement.
         EXPECT_TRUE (tickUntilIdle (editor));
-        processor.getRig().levelMeters[0].setState (0.0f);
-        processor.getRig().levelMeters[2].setState (0.0f);
+        EXPECT_TRUE (
+            processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b) { b.levelMeters[0].setState (0.0f); }));
+        EXPECT_TRUE (
+            processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b) { b.levelMeters[2].setState (0.0f); }));
     }
 }
 // The window's frames wake the message thread anyway: once they come, an idle refresh ticks on them,
@@ -108,13 +120,15 @@ TEST_F (EditorRefreshPace, OnceFramesComeTheIdleRefreshAndTheQuietMidiActionsFol
         << "the quiet MIDI actions' own polls stand in for frames too";
 
     // A level moves: frames (the window's own may come as well, which only tick sooner) see it.
-    processor.getRig().levelMeters[2].setState (0.5f);
+    EXPECT_TRUE (
+        processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b) { b.levelMeters[2].setState (0.5f); }));
     for (int frame = 0; frame < Editor::idleFramesPerTick; ++frame)
         editor.onFrame();
     ASSERT_TRUE (corvane::test::runMessageLoopUntil (
         [&editor] { return editor.getTimerInterval() == Editor::timerIntervalMs; }, std::chrono::seconds (30), 10));
     EXPECT_EQ (editor.getRefreshIntervalMs(), Editor::timerIntervalMs);
-    processor.getRig().levelMeters[2].setState (0.0f);
+    EXPECT_TRUE (
+        processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b) { b.levelMeters[2].setState (0.0f); }));
 
     close();
     EXPECT_EQ (processor.getPostedActionPollIntervalMs(), 100) << "with the window gone, the actions poll themselves";

@@ -202,11 +202,12 @@ TEST_F (EditorWindow, RestoresTheRememberedViewAndBrowserAndForgetsTheTuner)
                       || editor.favouritesBrowser.isVisible());
         editor.showMainView (3);
         editor.showFavouritesBrowser (true);
-        processor.getRig().tuner.setParameter (0, 1.0f);
+        ASSERT_TRUE (processor.getRig().configureBlocksHere (
+            [] (Norvex::RigBlocks& b) { b.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f); }));
     }
     close();
     EXPECT_FALSE (processor.editorOpened);
-    EXPECT_EQ (processor.getRig().tuner.getParameterValue (0), 0.0f);
+    EXPECT_EQ (processor.getRig().blocks().tuner.getParameterValue (0), 0.0f);
     EXPECT_EQ (static_cast<int> (processor.editorState.values[EditorState::mainViewValue]), 3);
     EXPECT_TRUE (static_cast<bool> (processor.editorState.values[EditorState::favouritesBrowserOpenValue]));
 
@@ -264,7 +265,7 @@ TEST_F (EditorWindow, ShowingOneBrowserHidesTheOthers)
 TEST_F (EditorWindow, TicksReachShowingPanelsAndEveryBrowser)
 {
     auto& editor = open();
-    processor.getRig().tracerOpen = true;
+    processor.getRig().setTracerOpen (true);
     const auto shown = editor.amplifierView.getTickCount();
     const auto browser = editor.packBrowser.getTickCount();
     const auto footer = editor.footer.getTickCount();
@@ -275,7 +276,7 @@ TEST_F (EditorWindow, TicksReachShowingPanelsAndEveryBrowser)
     EXPECT_EQ (editor.packBrowser.getTickCount(), browser + 2);
     EXPECT_EQ (editor.footer.getTickCount(), footer + 2);
     EXPECT_EQ (editor.neuralTracer.getTickCount(), 0u);
-    EXPECT_FALSE (processor.getRig().tracerOpen);
+    EXPECT_FALSE (processor.getRig().blocks().tracerOpen);
 
     editor.libraryTabs.setVisible (true);
     editor.timerCallback();

@@ -288,7 +288,7 @@ TEST_F (FooterInEditor, LocksAndTheMiniTunerSwitchWriteTheirSessionValues)
 
 TEST_F (FooterInEditor, TheTunerRunsOnlyWhileSomeoneLooksAtIt)
 {
-    auto& tuner = processor.getRig().tuner;
+    auto& tuner = processor.getRig().blocks().tuner;
     const auto status = [&tuner] { return tuner.getParameterValue (Norvex::GuitarTuner::StatusParameter); };
     const auto mute = [&tuner] { return tuner.getParameterValue (Norvex::GuitarTuner::MuteParameter); };
     editor->showMainView (1);
@@ -360,7 +360,8 @@ TEST_F (FooterInEditor, TheInputDialogListensToTheProcessorsInput)
     click (footer->buttonViewInputLevelListener);
     ASSERT_TRUE (footer->inputLevelListener.isShowing());
     // A medium pickup peaking at 0.25 is lifted to 6 dB below full scale: +6 dB of the -24 to 24 dB knob.
-    processor.getRig().inputPeak.raise (0.25f);
+    // This thread runs the blocks: it stands in for the audio that raises the peak.
+    ASSERT_TRUE (processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b) { b.inputPeak.raise (0.25f); }));
     tick();
     const double expected = (20.0 * std::log10 (1.0 / 0.25) - 6.0 + 24.0) / 48.0;
     EXPECT_NEAR (processor.getSessionMetadata (inputLevelKey).getDouble(), expected, 1.0e-6);
@@ -370,11 +371,15 @@ TEST_F (FooterInEditor, TheInputDialogListensToTheProcessorsInput)
 
 TEST_F (FooterInEditor, MetersShowThePeaksOnTheirCurve)
 {
-    auto* meters = processor.getRig().levelMeters;
-    meters[0].setState (2.0f);
-    meters[1].setState (0.2f);
-    meters[2].setState (0.05f);
-    meters[3].setState (0.0f);
+    // This thread runs the blocks: it stands in for the audio that moves the meters.
+    ASSERT_TRUE (processor.getRig().configureBlocksHere (
+        [] (Norvex::RigBlocks& b)
+        {
+            b.levelMeters[0].setState (2.0f);
+            b.levelMeters[1].setState (0.2f);
+            b.levelMeters[2].setState (0.05f);
+            b.levelMeters[3].setState (0.0f);
+        }));
     tick();
     EXPECT_DOUBLE_EQ (footer->meterInputLeft.getDisplayedLevel(), 1.0);
     EXPECT_NEAR (footer->meterInputRight.getDisplayedLevel(), 24.0 / 48.0, 1.0e-9);

@@ -60,17 +60,28 @@ protected:
     double stored (const Norvex::String& key) { return processor.getSessionMetadata (key).getDouble(); }
     float calibration()
     {
-        return processor.getRig().tuner.getParameterPlainValue (Norvex::GuitarTuner::CalibrationFrequencyParameter);
+        return processor.getRig().blocks().tuner.getParameterPlainValue (
+            Norvex::GuitarTuner::CalibrationFrequencyParameter);
     }
 
-    // Runs a sine through the tuner, switched on as the footer does while the view shows.
+    // Runs a sine through the tuner, switched on as the footer does while the view shows. This thread
+    // runs the blocks: it plays the tuner itself, through the rig.
     void playSine (double hz)
     {
-        processor.getRig().tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
         std::vector<double> samples (16384);
         for (size_t i = 0; i < samples.size(); ++i)
             samples[i] = 0.5 * std::sin (6.283185307179586 * hz * (double) i / 44100.0);
-        processor.getRig().tuner.processDoubleLayout0 (samples.data(), samples.data(), (int) samples.size());
+        ASSERT_TRUE (processor.getRig().configureBlocksHere (
+            [&samples] (Norvex::RigBlocks& b)
+            {
+                b.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
+                b.tuner.processDoubleLayout0 (samples.data(), samples.data(), (int) samples.size());
+            }));
+    }
+    void switchTheTunerOn()
+    {
+        ASSERT_TRUE (processor.getRig().configureBlocksHere (
+            [] (Norvex::RigBlocks& b) { b.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f); }));
     }
 };
 
@@ -167,7 +178,7 @@ TEST_F (TunerPanel, MuteAndSensitivityAreSessionValues)
     {
         click (mute);
         EXPECT_EQ (processor.getSessionMetadata (tunerMuteKey).getBool(), expected);
-        EXPECT_EQ (processor.getRig().tuner.getParameterValue (Norvex::GuitarTuner::MuteParameter),
+        EXPECT_EQ (processor.getRig().blocks().tuner.getParameterValue (Norvex::GuitarTuner::MuteParameter),
                    expected ? 1.0f : 0.0f);
     }
     // A value the host restores shows at the next tick.
@@ -182,7 +193,7 @@ TEST_F (TunerPanel, MuteAndSensitivityAreSessionValues)
     dragUp (knob, 20.0f);
     EXPECT_GT (knob.getValue(), 0.25);
     EXPECT_DOUBLE_EQ (stored (tunerSensitivityKey), knob.getValue());
-    EXPECT_NEAR (processor.getRig().tuner.getParameterValue (Norvex::GuitarTuner::SensitivityParameter),
+    EXPECT_NEAR (processor.getRig().blocks().tuner.getParameterValue (Norvex::GuitarTuner::SensitivityParameter),
                  knob.getValue(), 1e-6);
 }
 
@@ -230,7 +241,7 @@ TEST_F (TunerPanel, TheNoteShowsWithoutItsOctaveAndTheSharpInTheTextFace)
 TEST_F (TunerPanel, WithNothingHeardTheNoteIsADashAndTheNeedleRestsUpright)
 {
     sizeTo (1089);
-    processor.getRig().tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
+    switchTheTunerOn();
     tick();
     EXPECT_EQ (tuner->getNoteLabel().getText(), "-");
     EXPECT_EQ (tuner->getMeter().getValue(), 0.5f);

@@ -1,4 +1,4 @@
-#include "EditorStandIn.h"
+#include "CabinetViewFixture.h"
 #include "framework/program/MidiLearnHandler.h"
 #include "gui/panels/CabinetV1View.h"
 
@@ -238,12 +238,9 @@ TEST_F (CabinetV1ViewTest, OneDragIsOneUndoStepPerParameter)
     EXPECT_EQ (value (43), 0.0f);
 }
 
-TEST_F (CabinetV1ViewTest, HostValuesShowOnThePadAndReachTheCabinet)
+// Where the pad's indices reach the cabinet the processor's routing tests hold.
+TEST_F (CabinetV1ViewTest, HostValuesShowOnThePad)
 {
-    hostWrite (41, 0.3f);
-    routeToEngine (41);
-    EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (111), 0.3f);
-
     // The whole pad shows: Y 1 is the circle's bottom.
     hostWrite (41, 0.5f);
     hostWrite (42, 1.0f);

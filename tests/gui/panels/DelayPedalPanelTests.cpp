@@ -1,15 +1,15 @@
-#include "PanelFixture.h"
+#include "StandInPanelFixture.h"
 #include "framework/core/Variant.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/panels/PedalDelayComponent.h"
 
-using corvane::test::PanelFixture;
+using corvane::test::StandInPanelFixture;
 using Knob = PedalDelayComponent::Knob;
 using Caption = PedalDelayComponent::Caption;
 
 namespace
 {
-class DelayPedalPanel : public PanelFixture
+class DelayPedalPanel : public StandInPanelFixture
 {
 protected:
     PedalDelayComponent* delay = nullptr;
@@ -17,7 +17,7 @@ protected:
 
     void SetUp() override
     {
-        PanelFixture::SetUp();
+        StandInPanelFixture::SetUp();
         delay = &show<PedalDelayComponent>();
         delay->setClock ([this] { return now; });
         settle();
@@ -92,37 +92,6 @@ TEST_F (DelayPedalPanel, EveryControlMovesItsIndexAndLearnsIt)
     EXPECT_TRUE (tap.tap);
     EXPECT_EQ (parts.led.getMidiLearnListener(), nullptr);
     EXPECT_FALSE (parts.led.isEnabled());
-}
-
-TEST_F (DelayPedalPanel, KnobsReachEveryDelayInstanceThroughTheRouting)
-{
-    struct Route
-    {
-        int index;
-        int pingPong;  // -1: none
-        int multimode; // -1: none
-    };
-    for (const auto& route : { Route { 80, 6, 1 }, Route { 76, 1, 2 }, Route { 183, -1, 6 } })
-    {
-        SCOPED_TRACE (route.index);
-        hostWrite (route.index, 0.3f);
-        routeToEngine (route.index);
-        Norvex::ProgrammableComponent* const pingPongs[] = { &processor.getRig().pingPongDelayPreLeft,
-                                                             &processor.getRig().pingPongDelayPreRight,
-                                                             &processor.getRig().pingPongDelayPost };
-        Norvex::ProgrammableComponent* const multimodes[] = { &processor.getRig().multimodeDelayPreLeft,
-                                                              &processor.getRig().multimodeDelayPreRight,
-                                                              &processor.getRig().multimodeDelayPost };
-        for (auto* block : pingPongs)
-        {
-            if (route.pingPong >= 0)
-            {
-                EXPECT_FLOAT_EQ (block->getParameterValue (route.pingPong), 0.3f);
-            }
-        }
-        for (auto* block : multimodes)
-            EXPECT_FLOAT_EQ (block->getParameterValue (route.multimode), 0.3f);
-    }
 }
 
 TEST_F (DelayPedalPanel, TapsSetTheDelayTimeFromTheirInterval)
@@ -245,7 +214,8 @@ TEST_F (DelayPedalPanel, ModelsReshapeThePedal)
     shows ({ Knob::mix, Knob::feedback }, true);
 }
 
-TEST_F (DelayPedalPanel, AProgramsModelReachesTheSelectorAndTheEngine)
+// What the plug-in then plays for the stored model the processor's effect model tests hold.
+TEST_F (DelayPedalPanel, AProgramsModelReachesTheSelector)
 {
     chooseModel (1);
     storeModelFromOutside ("DelayModelCassette");
@@ -255,12 +225,6 @@ TEST_F (DelayPedalPanel, AProgramsModelReachesTheSelectorAndTheEngine)
     EXPECT_TRUE (knob (Knob::assignable3).isVisible());
     EXPECT_FALSE (knob (Knob::modDepth).isVisible());
     EXPECT_EQ (undoActions(), undo);
-    // What the processor does with a stored delay model.
-    processor.getParameterHost().applyDelayModel();
-    for (auto* block : { &processor.getRig().multimodeDelayPreLeft, &processor.getRig().multimodeDelayPreRight,
-                         &processor.getRig().multimodeDelayPost })
-        EXPECT_EQ (block->getMetadata (Norvex::MultimodeDelay::modelKey).getString(),
-                   Norvex::MultimodeDelay::modelNames[Norvex::MultimodeDelay::Cassette]);
 
     // A model the pedal does not offer: no item, the model knobs at the origin, nothing written.
     storeModelFromOutside ("DelayModelSlapback");

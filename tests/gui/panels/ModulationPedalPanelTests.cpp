@@ -1,4 +1,4 @@
-#include "PanelFixture.h"
+#include "StandInPanelFixture.h"
 #include "framework/core/Variant.h"
 #include "gui/panels/PedalChorusComponent.h"
 #include "gui/panels/PedalTremoloComponent.h"
@@ -11,7 +11,7 @@ namespace
 {
 // The pedals whose models live in the program: the selector follows it on a tick, and its change
 // notification arrives through the message loop.
-class ModelPedalPanel : public PanelFixture
+class ModelPedalPanel : public corvane::test::StandInPanelFixture
 {
 protected:
     void settle()
@@ -66,8 +66,10 @@ protected:
             click (tremolo->getTapButton());
         }
     }
-    float leftRate() { return processor.getRig().tremoloLeft.getParameterPlainValue (3); }
-    float multimodeRate() { return processor.getRig().multimodeTremolo.getParameterPlainValue (2); }
+    // The last rate in hertz a tap handed to the rig (each engine limits it to its own range: the
+    // processor's rig monitor tests hold how), and how many were handed.
+    float tappedRate() const { return processor.tappedRates.empty() ? -1.0f : processor.tappedRates.back(); }
+    size_t taps() const { return processor.tappedRates.size(); }
 };
 } // namespace
 
@@ -101,38 +103,9 @@ TEST_F (TremoloPedalPanel, EveryControlMovesItsIndexAndLearnsIt)
     EXPECT_TRUE (tap.tap);
 }
 
-TEST_F (TremoloPedalPanel, KnobsReachTheirEnginesThroughTheRouting)
-{
-    struct Route
-    {
-        int index;
-        int basic;     // parameter of both basic tremolos, -1: none
-        int multimode; // parameter of the multimode tremolo
-    };
-    for (const auto& route : { Route { 187, -1, 4 }, Route { 186, 4, 3 }, Route { 112, 2, 1 } })
-    {
-        SCOPED_TRACE (route.index);
-        const float before[] = { processor.getRig().tremoloLeft.getParameterValue (4),
-                                 processor.getRig().tremoloRight.getParameterValue (4) };
-        hostWrite (route.index, 0.3f);
-        routeToEngine (route.index);
-        EXPECT_FLOAT_EQ (processor.getRig().multimodeTremolo.getParameterValue (route.multimode), 0.3f);
-        if (route.basic >= 0)
-        {
-            EXPECT_FLOAT_EQ (processor.getRig().tremoloLeft.getParameterValue (route.basic), 0.3f);
-            EXPECT_FLOAT_EQ (processor.getRig().tremoloRight.getParameterValue (route.basic), 0.3f);
-        }
-        else
-        {
-            EXPECT_EQ (processor.getRig().tremoloLeft.getParameterValue (4), before[0]);
-            EXPECT_EQ (processor.getRig().tremoloRight.getParameterValue (4), before[1]);
-        }
-    }
-}
-
 TEST_F (TremoloPedalPanel, TapsSetTheRateFromTheMeanOfTwoIntervals)
 {
-    // The playing engine: the left basic tremolo under Digital, the multimode one otherwise.
+    // Every engine takes the rate, whichever model plays.
     struct Case
     {
         int itemId;
@@ -147,36 +120,38 @@ TEST_F (TremoloPedalPanel, TapsSetTheRateFromTheMeanOfTwoIntervals)
         choose (c.itemId);
         now += 5000; // a pause: the history starts again
         tapAt (c.intervals);
-        EXPECT_NEAR (c.itemId == 1 ? leftRate() : multimodeRate(), c.hertz, 1e-4f);
+        EXPECT_NEAR (tappedRate(), c.hertz, 1e-4f);
     }
 
     // After a pause the first two taps change nothing.
     choose (2);
     hostWrite (111, 0.1f);
-    processor.getRig().multimodeTremolo.setParameterPlainValue (2, 7.0f);
     now += 5000;
     traffic.clear();
+    const size_t before = taps();
     tapAt ({ 500 });
-    EXPECT_NEAR (multimodeRate(), 7.0f, 1e-4f);
+    EXPECT_EQ (taps(), before);
     EXPECT_TRUE (traffic.changes.empty());
 
-    // 3000 ms is still a beat, limited by each engine's range; 3001 ms is not.
-    now += 5000;
-    tapAt ({ 3000, 3000 });
-    EXPECT_NEAR (multimodeRate(), 1.0f / 3.0f, 1e-3f);
-    choose (1);
-    now += 5000;
-    tapAt ({ 3000, 3000 });
-    EXPECT_NEAR (leftRate(), 1.0f, 1e-4f); // the basic tremolos run from 1 Hz
+    // 3000 ms is still a beat (which each engine limits to its range); 3001 ms is not.
+    for (const int itemId : { 2, 1 })
+    {
+        choose (itemId);
+        now += 5000;
+        tapAt ({ 3000, 3000 });
+        EXPECT_NEAR (tappedRate(), 1.0f / 3.0f, 1e-4f) << itemId;
+    }
     choose (2);
-    processor.getRig().multimodeTremolo.setParameterPlainValue (2, 7.0f);
     now += 5000;
+    const size_t beats = taps();
     tapAt ({ 3001, 3001 });
-    EXPECT_NEAR (multimodeRate(), 7.0f, 1e-4f);
+    EXPECT_EQ (taps(), beats);
 }
 
 TEST_F (TremoloPedalPanel, TheHostTakesTheRateOfThePlayingEngineInOneGesture)
 {
+    // The engines' answers: the multimode tremolo's and the plain pair's normalised rates.
+    processor.tremoloRates = { 0.25f, 0.75f };
     for (const auto& [itemId, digital] : { std::pair { 1, true }, std::pair { 2, false } })
     {
         SCOPED_TRACE (itemId);
@@ -190,21 +165,19 @@ TEST_F (TremoloPedalPanel, TheHostTakesTheRateOfThePlayingEngineInOneGesture)
         click (tremolo->getTapButton());
         EXPECT_EQ (traffic.gestureBegins, 1);
         EXPECT_EQ (traffic.gestureEnds, 1);
-        const float expected = digital ? processor.getRig().tremoloLeft.getParameterValue (3)
-                                       : processor.getRig().multimodeTremolo.getParameterValue (2);
-        EXPECT_FLOAT_EQ (value (111), expected);
+        EXPECT_NEAR (tappedRate(), 4.0f, 1e-4f);
+        EXPECT_FLOAT_EQ (value (111), digital ? 0.75f : 0.25f);
     }
 }
 
 TEST_F (TremoloPedalPanel, EachPanelKeepsItsOwnTaps)
 {
     choose (2);
-    CorvaneProfilerAudioProcessor other;
+    corvane::test::StandInEditorHost other;
     PedalTremoloComponent otherPanel (other, "other");
     window->addAndMakeVisible (otherPanel);
     otherPanel.setTopLeftPosition (320, 0);
     otherPanel.setClock ([this] { return now; });
-    other.getRig().multimodeTremolo.setParameterPlainValue (2, 7.0f);
 
     // Alternate taps 100 ms apart: this panel taps at 0, 200, 400 ms (5 Hz); the other only twice.
     for (int i = 0; i < 5; ++i)
@@ -213,8 +186,8 @@ TEST_F (TremoloPedalPanel, EachPanelKeepsItsOwnTaps)
                           : static_cast<juce::Component&> (otherPanel.getTapButton()));
         now += 100;
     }
-    EXPECT_NEAR (multimodeRate(), 5.0f, 1e-3f);
-    EXPECT_NEAR (other.getRig().multimodeTremolo.getParameterPlainValue (2), 7.0f, 1e-4f);
+    EXPECT_NEAR (tappedRate(), 5.0f, 1e-3f);
+    EXPECT_TRUE (other.tappedRates.empty());
     window->removeChildComponent (&otherPanel);
 }
 
@@ -369,18 +342,6 @@ TEST_F (ChorusPedalPanel, EveryControlMovesItsIndexAndLearnsIt)
     EXPECT_EQ (dynamic_cast<MidiConfigurableControl*> (&chorus->getModelSelector()), nullptr);
 }
 
-TEST_F (ChorusPedalPanel, KnobsReachTheirEnginesThroughTheRouting)
-{
-    hostWrite (97, 0.3f);
-    routeToEngine (97);
-    EXPECT_FLOAT_EQ (processor.getRig().chorusLeft.getParameterValue (3), 0.3f);
-    EXPECT_FLOAT_EQ (processor.getRig().chorusRight.getParameterValue (3), 0.3f);
-    EXPECT_FLOAT_EQ (processor.getRig().multimodeChorus.getParameterValue (3), 0.3f);
-    hostWrite (180, 0.7f);
-    routeToEngine (180);
-    EXPECT_FLOAT_EQ (processor.getRig().multimodeChorus.getParameterValue (4), 0.7f);
-}
-
 TEST_F (ChorusPedalPanel, ModelsReshapeThePedal)
 {
     const char* names[] = { "Digital", "Ensemble", "Juno", "Phaser Chorus" };
@@ -407,11 +368,8 @@ TEST_F (ChorusPedalPanel, ModelsReshapeThePedal)
     EXPECT_EQ (caption (Caption::assignable1Caption).getText(), "TYPE");
     EXPECT_EQ (readout (label (Knob::assignable1), knob (Knob::assignable1), 0.49), "Type 1");
     EXPECT_EQ (readout (label (Knob::assignable1), knob (Knob::assignable1), 0.5), "Type 2");
+    // What the multimode chorus then plays the processor's effect model tests hold.
     EXPECT_EQ (programModel ("ChorusModel"), Norvex::String ("ChorusModelJuno"));
-    // What the processor does with a stored chorus model.
-    hostWrite (96, 1.0f);
-    processor.getParameterHost().applyChorusModel();
-    EXPECT_EQ (processor.getRig().multimodeChorus.getMetadata ("Model").getString(), Norvex::String ("Juno"));
     EXPECT_FALSE (knob (Knob::assignable2).isVisible());
     EXPECT_FALSE (knob (Knob::assignable3).isVisible());
 }

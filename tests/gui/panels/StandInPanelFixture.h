@@ -162,8 +162,8 @@ protected:
     std::map<int, float> tracerValues()
     {
         std::map<int, float> values;
-        for (int i = 0; i < processor.getRig().tracer.getNumParameters(); ++i)
-            values[i] = processor.getRig().tracer.getParameterValue (i);
+        for (int i = 0; i < processor.getRig().blocks().tracer.getNumParameters(); ++i)
+            values[i] = processor.getRig().blocks().tracer.getParameterValue (i);
         return values;
     }
     // The tracer's parameters that differ from an earlier snapshot.
@@ -171,7 +171,7 @@ protected:
     {
         std::vector<int> changed;
         for (const auto& [i, old] : before)
-            if (processor.getRig().tracer.getParameterValue (i) != old)
+            if (processor.getRig().blocks().tracer.getParameterValue (i) != old)
                 changed.push_back (i);
         return changed;
     }

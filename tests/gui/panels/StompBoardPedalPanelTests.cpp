@@ -1,36 +1,33 @@
-#include "PanelFixture.h"
+#include "StandInPanelFixture.h"
 #include "gui/panels/PedalGraphicEqComponent.h"
 #include "gui/panels/PedalOctaverComponent.h"
 #include "gui/panels/PedalSpaceverbComponent.h"
 #include "gui/panels/PedalTreadleComponents.h"
 
-using corvane::test::PanelFixture;
 using corvane::test::readoutAt;
+using corvane::test::StandInPanelFixture;
 using corvane::test::typeInto;
 
 namespace
 {
 // The pedals beyond the plain knob table: graphic equaliser faders, the octaver's two shift knobs,
 // the tall treadle pedals and the shimmer reverb with its two-position knob.
-class PedalPanels : public PanelFixture
+class PedalPanels : public StandInPanelFixture
 {
 protected:
     static juce::Point<float> shownCentre (juce::Component& c) { return c.getBoundsInParent().toFloat().getCentre(); }
 
-    // A drag of the control moves exactly that tracer parameter to the host's value.
-    void expectRoute (juce::Component& control, int index, int tracerParameter)
+    // A drag (or click) of the control raises its host index, which the plug-in's routing hands to the
+    // tracer chain; where each index lands there the processor's routing tests hold.
+    void expectRaises (juce::Component& control, int index)
     {
         SCOPED_TRACE (index);
         hostWrite (index, 0.1f);
-        routeToEngine (index);
-        const auto before = tracerValues();
         if (auto* button = dynamic_cast<juce::Button*> (&control))
             click (*button);
         else
             dragUp (control, 15.0f);
-        routeToEngine (index);
-        EXPECT_EQ (tracerChangesSince (before), std::vector<int> { tracerParameter });
-        EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (tracerParameter), value (index));
+        EXPECT_GT (value (index), 0.1f);
     }
 };
 
@@ -42,14 +39,14 @@ void expectCentre (juce::Component& child, float x, float y)
 }
 } // namespace
 
-TEST_F (PedalPanels, GraphicEqFadersMoveTheirBandsAndBandOneReachesTheTracer)
+TEST_F (PedalPanels, GraphicEqFadersMoveTheirBands)
 {
     auto& eq = show<PedalGraphicEqComponent>();
     checkBinding (eq.getParts().footswitch, 116);
     for (int band = 0; band < PedalGraphicEqComponent::bandCount; ++band)
         checkBinding (eq.getFader (band), 117 + band);
     EXPECT_EQ (eq.getParts().led.getMidiLearnListener(), nullptr);
-    expectRoute (eq.getFader (0), 117, 79);
+    expectRaises (eq.getFader (0), 117);
 }
 
 TEST_F (PedalPanels, GraphicEqFadersStandInTheirColumnsUnderTheirReadouts)
@@ -100,14 +97,14 @@ protected:
 };
 } // namespace
 
-TEST_F (OctaverPanel, ControlsMoveTheirIndicesAndTheShiftReachesTheTracer)
+TEST_F (OctaverPanel, ControlsMoveTheirIndices)
 {
     hostWrite (153, 0.0f);
     checkBinding (octaver->getParts().footswitch, 151);
     checkBinding (knob (Knob::dry), 154);
     checkBinding (knob (Knob::wet), 155);
     checkBinding (knob (Knob::continuousShift), 152);
-    expectRoute (knob (Knob::continuousShift), 152, 11);
+    expectRaises (knob (Knob::continuousShift), 152);
     // The switch's click turns semitone mode on, which shows the stepped knob at the next tick.
     checkBinding (octaver->getModeSwitch(), 153);
     hostWrite (153, 1.0f);
@@ -231,7 +228,7 @@ TEST_F (TreadlePanels, TreadlesStandOnTheirTallDesign)
     expectCentre (*wah.getParts().switches[0], 215, 241);
 }
 
-TEST_F (TreadlePanels, ControlsMoveTheirIndicesAndReachTheTracer)
+TEST_F (TreadlePanels, ControlsMoveTheirIndices)
 {
     for (const auto& t : treadles())
     {
@@ -243,8 +240,8 @@ TEST_F (TreadlePanels, ControlsMoveTheirIndicesAndReachTheTracer)
     }
     auto& wah = show<PedalWahComponent>();
     checkBinding (*wah.getParts().switches[0], 149);
-    expectRoute (*wah.getParts().knobs[0], 148, 18);
-    expectRoute (*wah.getParts().switches[0], 149, 19);
+    expectRaises (*wah.getParts().knobs[0], 148);
+    expectRaises (*wah.getParts().switches[0], 149);
 }
 
 TEST_F (TreadlePanels, TheAutomaticBypassLeavesTheStatusAloneAndTheLampLightsBelow)
@@ -301,20 +298,13 @@ protected:
 };
 } // namespace
 
-TEST_F (SpaceverbPanel, ControlsMoveTheirIndicesAndReachTheShimmerReverb)
+TEST_F (SpaceverbPanel, ControlsMoveTheirIndices)
 {
     checkBinding (spaceverb->getParts().footswitch, 133);
     const int indices[] = { 134, 135, 136, 137, 141, 140, 138, 139, 142, 144, 143 };
     for (size_t k = 0; k < 11; ++k)
         checkBinding (*spaceverb->getParts().knobs[k], indices[k]);
     EXPECT_EQ (spaceverb->getParts().led.getMidiLearnListener(), nullptr);
-
-    for (const auto& [index, blockParameter] : { std::pair { 137, 6 }, std::pair { 144, 21 } })
-    {
-        hostWrite (index, 0.7f);
-        routeToEngine (index);
-        EXPECT_FLOAT_EQ (processor.getRig().spaceReverb.getParameterValue (blockParameter), 0.7f) << index;
-    }
 }
 
 TEST_F (SpaceverbPanel, TheModeKnobIsATwoPositionSwitchWithoutReadout)

@@ -1,4 +1,4 @@
-#include "PanelFixture.h"
+#include "StandInPanelFixture.h"
 #include "common/core/ControlMap.h"
 #include "framework/program/MidiLearnHandler.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
@@ -13,14 +13,14 @@
 #include <cmath>
 #include <set>
 
-using corvane::test::PanelFixture;
+using corvane::test::StandInPanelFixture;
 using PedalPanelFrame::Parts;
 
 namespace
 {
 // The pedal panels that are a plain table on the frame, with the indices each control must move:
 // the footswitch's, then the knobs' in member order.
-class StompPedalPanels : public PanelFixture
+class StompPedalPanels : public StandInPanelFixture
 {
 protected:
     struct Case
@@ -272,7 +272,9 @@ TEST_F (StompPedalPanels, TheGlobalLearnItemOfTheRealMenuArmsLearningForMakeup)
     EXPECT_EQ (handler->learnBinding.target, 16);
 }
 
-TEST_F (StompPedalPanels, KnobsReachTheirBlocksThroughTheRouting)
+// The knobs whose indices the routing hands to the tracer chain (where each lands there the
+// processor's routing tests hold) move their own index and leave the others alone.
+TEST_F (StompPedalPanels, RoutedKnobsMoveTheirIndexAlone)
 {
     struct Route
     {
@@ -280,27 +282,25 @@ TEST_F (StompPedalPanels, KnobsReachTheirBlocksThroughTheRouting)
         Parts& (StompPedalPanels::*show)();
         size_t knob;
         int index;
-        int tracerParameter;
     };
     const Route routes[] = {
-        { "compressor threshold", &StompPedalPanels::showParts<PedalCompressorComponent>, 0, 12, 21 },
-        { "od1 tone", &StompPedalPanels::showParts<PedalOd1Component>, 1, 23, 50 },
-        { "fuzz filter", &StompPedalPanels::showParts<PedalFuzzComponent>, 3, 195, 72 },
-        { "fuzz scoop", &StompPedalPanels::showParts<PedalFuzzComponent>, 2, 196, 73 },
+        { "compressor threshold", &StompPedalPanels::showParts<PedalCompressorComponent>, 0, 12 },
+        { "od1 tone", &StompPedalPanels::showParts<PedalOd1Component>, 1, 23 },
+        { "fuzz filter", &StompPedalPanels::showParts<PedalFuzzComponent>, 3, 195 },
+        { "fuzz scoop", &StompPedalPanels::showParts<PedalFuzzComponent>, 2, 196 },
     };
     for (const auto& route : routes)
     {
         SCOPED_TRACE (route.name);
         Parts& parts = (this->*route.show)();
         hostWrite (route.index, 0.1f);
-        routeToEngine (route.index);
         const float untouchedTone = value (19);
-        const auto before = tracerValues();
+        traffic.clear();
         dragUp (*parts.knobs[route.knob], 15.0f);
-        routeToEngine (route.index);
-        EXPECT_EQ (tracerChangesSince (before), std::vector<int> { route.tracerParameter });
-        EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (route.tracerParameter), value (route.index));
+        EXPECT_GT (value (route.index), 0.1f);
         EXPECT_EQ (value (19), untouchedTone);
+        for (const auto& change : traffic.changes)
+            EXPECT_EQ (change.index, route.index);
     }
 }
 
@@ -309,12 +309,13 @@ TEST_F (StompPedalPanels, TheCompressorFootswitchTurnsTheStompsSectionOn)
     auto& parts = show<PedalCompressorComponent>().getParts();
     hostWrite (11, 0.0f);
     hostWrite (3, 0.0f);
+    traffic.clear();
     click (parts.footswitch);
     EXPECT_EQ (value (11), 1.0f);
-    // What the host-change dispatch does with a stomp's status: route it, and switch the section on.
-    routeToEngine (11);
-    processor.getParameterHost().ensureStompsSectionOn (value (11));
-    EXPECT_EQ (value (3), 1.0f);
+    // The click writes the compressor's status alone: the plug-in's dispatch of that change switches
+    // the section on (the processor's routing tests hold it).
+    for (const auto& change : traffic.changes)
+        EXPECT_EQ (change.index, 11);
 }
 
 TEST_F (StompPedalPanels, SwitchesAreOnFromHalfAndHiddenPanelsDoNotRefresh)
@@ -555,14 +556,14 @@ TEST_F (StompPedalPanels, AMissingPictureGivesAnEmptyDesignAndNoLayout)
     EXPECT_FLOAT_EQ ((float) panel.getParts().knobs[0]->getValue(), 0.3f);
 }
 
-TEST_F (StompPedalPanels, EffectPedalsReachTheirBlocksAndLeaveTheFlangerDelayAlone)
+// The flanger's rate and the doubler's knob move their indices, which the routing hands to those
+// pedals' blocks (the processor's routing tests hold where).
+TEST_F (StompPedalPanels, EffectPedalsMoveTheirIndicesAndLeaveTheFlangerDelayAlone)
 {
     auto& flanger = show<PedalFlangerComponent>();
     hostWrite (101, 0.1f);
     dragUp (*flanger.getParts().knobs[0], 15.0f);
-    routeToEngine (101);
-    EXPECT_FLOAT_EQ (processor.getRig().flangerLeft.getParameterValue (4), value (101));
-    EXPECT_FLOAT_EQ (processor.getRig().flangerRight.getParameterValue (4), value (101));
+    EXPECT_GT (value (101), 0.1f);
 
     // The flanger's delay has no knob: a host change of it leaves every control as it was.
     tick();
@@ -576,8 +577,7 @@ TEST_F (StompPedalPanels, EffectPedalsReachTheirBlocksAndLeaveTheFlangerDelayAlo
     auto& doubler = show<PedalDoublerComponent>();
     hostWrite (158, 0.1f);
     dragUp (*doubler.getParts().knobs[4], 15.0f);
-    routeToEngine (158);
-    EXPECT_FLOAT_EQ (processor.getRig().doubler.getParameterValue (2), value (158));
+    EXPECT_GT (value (158), 0.1f);
 }
 
 TEST_F (StompPedalPanels, FlangerPhaserAndDoublerReadAndPlaceAsTheirTablesSay)
@@ -621,14 +621,14 @@ TEST_F (StompPedalPanels, FlangerPhaserAndDoublerReadAndPlaceAsTheirTablesSay)
 
 namespace
 {
-class ReverbPedalPanel : public PanelFixture
+class ReverbPedalPanel : public StandInPanelFixture
 {
 protected:
     PedalReverbComponent* reverb = nullptr;
 
     void SetUp() override
     {
-        PanelFixture::SetUp();
+        StandInPanelFixture::SetUp();
         reverb = &show<PedalReverbComponent>();
         tick();
     }
@@ -640,7 +640,8 @@ protected:
 };
 } // namespace
 
-TEST_F (ReverbPedalPanel, ControlsMoveTheirIndicesAndTheKnobsReachEveryReverb)
+// Where the knobs' indices reach the three reverbs the processor's routing tests hold.
+TEST_F (ReverbPedalPanel, ControlsMoveTheirIndices)
 {
     auto& parts = reverb->getParts();
     checkBinding (parts.footswitch, 86);
@@ -648,12 +649,6 @@ TEST_F (ReverbPedalPanel, ControlsMoveTheirIndicesAndTheKnobsReachEveryReverb)
     const int knobs[] = { 87, 88, 89, 90, 94, 93, 91, 92 };
     for (size_t k = 0; k < 8; ++k)
         checkBinding (*parts.knobs[k], knobs[k]);
-
-    hostWrite (87, 0.3f);
-    routeToEngine (87);
-    for (auto* block :
-         { &processor.getRig().reverbPreLeft, &processor.getRig().reverbPreRight, &processor.getRig().reverbPost })
-        EXPECT_FLOAT_EQ (block->getParameterValue (3), 0.3f);
 
     // The algorithm knob is metadata: no learn menu, no readout.
     EXPECT_EQ (reverb->getAlgorithmKnob().getMidiLearnListener(), nullptr);
@@ -670,9 +665,8 @@ TEST_F (ReverbPedalPanel, TheAlgorithmKnobWritesTheProgramsAlgorithmOnceADrag)
         knob.setValue (position, juce::sendNotificationSync);
         EXPECT_EQ (algorithm(), Norvex::String (name)) << position;
     }
-    for (auto* block :
-         { &processor.getRig().reverbPreLeft, &processor.getRig().reverbPreRight, &processor.getRig().reverbPost })
-        EXPECT_FLOAT_EQ (block->getParameterValue (Norvex::MultiReverb::AlgorithmParameter), 5.0f / 6.0f);
+    // The stored "Hall" reaches the three reverbs through the processor's program application (its
+    // tests hold the positions).
 
     // A drag across half travel is one undo step; undo brings the knob back on the next tick.
     knob.setValue (0.0, juce::sendNotificationSync);

@@ -1,4 +1,6 @@
-#include "EditorStandIn.h"
+#include "PanelMenus.h"
+#include "RecordingPluginEditor.h"
+#include "StandInPanelFixture.h"
 #include "gui/panels/PedalNeuralTracerComponent.h"
 #include "gui/resources/ResourceTable.h"
 
@@ -6,7 +8,7 @@ using namespace corvane::test;
 
 namespace
 {
-class TracerStompPanels : public PanelFixtureOn<ProcessorWithRecordingEditor>
+class TracerStompPanels : public StandInPanelFixture
 {
 protected:
     std::vector<ShownMenu> menus;
@@ -78,13 +80,10 @@ TEST_F (TracerStompPanels, EachSlotBindsItsSixParameters)
     }
 }
 
-TEST_F (TracerStompPanels, GainReachesTheTracerAndReadoutsShowTenths)
+// Where the gain's index reaches the tracer chain the processor's routing tests hold.
+TEST_F (TracerStompPanels, ReadoutsShowTenths)
 {
     auto& tracer = showSlot (0);
-    hostWrite (163, 0.37f);
-    routeToEngine (163);
-    EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (27), 0.37f);
-
     auto& gain = *tracer.getParts().knobs[0];
     auto& readout = *tracer.getParts().labels[0];
     for (const auto& [position, text] : { std::pair { 0.0, "0" }, std::pair { 0.5, "5.0" }, std::pair { 1.0, "10.0" } })
@@ -101,30 +100,36 @@ TEST_F (TracerStompPanels, TheNameShowsTheSlotsTraceAndEmptyForTheDefault)
     for (const auto& [name, shown] : { std::pair { "Default", "<Empty>" }, std::pair { "Default Fuzz", "Default Fuzz" },
                                        std::pair { "Big Muff", "Big Muff" }, std::pair { "", "" } })
     {
-        processor.getServices().traceProgram (2).setName (Norvex::String (name));
+        processor.tracePrograms[2].setName (Norvex::String (name));
         tick();
         EXPECT_EQ (tracer.getTraceNameButton().getButtonText(), juce::String (shown)) << name;
     }
     // The other slots' programs do not show here.
-    processor.getServices().traceProgram (1).setName (Norvex::String ("Elsewhere"));
-    processor.getServices().traceProgram (3).setName (Norvex::String ("Elsewhere"));
+    processor.tracePrograms[1].setName (Norvex::String ("Elsewhere"));
+    processor.tracePrograms[3].setName (Norvex::String ("Elsewhere"));
     tick();
     EXPECT_EQ (tracer.getTraceNameButton().getButtonText(), juce::String());
 }
 
 // A stored stomp trace the chain refuses is named as refused, with the reason as the tooltip, in
-// its own slot only; the entry stays, and an emptied slot reads empty again.
+// its own slot only; the entry stays, and a slot whose entry plays again reads as its trace. (Which
+// entries the plug-in refuses, and why, the processor's trace loading tests hold.)
 TEST_F (TracerStompPanels, ARefusedStoredTraceIsNamedAsRefusedWithTheReason)
 {
     auto& tracer = showSlot (1);
+    const auto slotKey = PedalNeuralTracerComponent::slotKeyFor (1).toStdString();
     setSlotText (1, "not a trace at all");
-    setSlotText (0, "");
+    processor.traceSlotRefusals.insert_or_assign (slotKey,
+                                                  Norvex::Result::fail ("The trace cannot be read: no trace text"));
+    processor.traceSlotRefusals.insert_or_assign (PedalNeuralTracerComponent::slotKeyFor (0).toStdString(),
+                                                  Norvex::Result::fail ("Another slot's reason"));
     tick();
     EXPECT_EQ (tracer.getTraceNameButton().getButtonText(), "Error: selected trace cannot be played");
-    EXPECT_TRUE (tracer.getTraceNameButton().getTooltip().startsWith ("The trace cannot be read"));
+    EXPECT_EQ (tracer.getTraceNameButton().getTooltip(), "The trace cannot be read: no trace text");
     EXPECT_EQ (slotText (1), Norvex::String ("not a trace at all"));
-    EXPECT_TRUE (processor.getTraceSlotRefusal (PedalNeuralTracerComponent::slotKeyFor (0)).wasOk());
 
+    processor.tracePrograms[2].setName (Norvex::String ("Default"));
+    processor.traceSlotRefusals.erase (slotKey);
     setSlotText (1, "");
     tick();
     EXPECT_EQ (tracer.getTraceNameButton().getButtonText(), "<Empty>");
@@ -249,17 +254,18 @@ TEST_F (TracerStompPanels, APlainClickOpensTheBrowserOnTheSlotsTrace)
     clickName (tracer, false);
     EXPECT_TRUE (menus.empty());
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    auto& recording = dynamic_cast<RecordingPluginEditor&> (*editor);
+    auto editor = std::make_unique<RecordingPluginEditor> (processor);
+    auto& recording = *editor;
+    processor.activeLibraryEditor = editor.get();
 
     setSlotText (1, "");
-    setUuid (processor.getServices().traceProgram (2), "u-2");
+    setUuid (processor.tracePrograms[2], "u-2");
     clickName (tracer, false);
     EXPECT_EQ (recording.calls, juce::StringArray ({ "traces show 2", "trace id " }));
 
     recording.calls.clear();
     setSlotText (1, "an exported trace");
-    setUuid (processor.getServices().traceProgram (2), "u-2");
+    setUuid (processor.tracePrograms[2], "u-2");
     clickName (tracer, false);
     EXPECT_EQ (recording.calls, juce::StringArray ({ "traces show 2", "trace id u-2" }));
 
@@ -268,19 +274,6 @@ TEST_F (TracerStompPanels, APlainClickOpensTheBrowserOnTheSlotsTrace)
     window->separateClick ({ 40.0f, 130.0f });
     EXPECT_TRUE (recording.calls.isEmpty());
     EXPECT_TRUE (menus.empty());
+    processor.activeLibraryEditor = nullptr;
     editor.reset();
-}
-
-TEST_F (TracerStompPanels, TraceProgramsAreFoundByTheirSlotKeys)
-{
-    const std::pair<const char*, const Norvex::Program*> cases[] = {
-        { "TracerAmpTrace", &processor.getServices().traceProgram (0) },
-        { "TracerStomp1Trace", &processor.getServices().traceProgram (1) },
-        { "TracerStomp2Trace", &processor.getServices().traceProgram (2) },
-        { "TracerStomp3Trace", &processor.getServices().traceProgram (3) },
-        { "AnythingElse", &processor.getServices().traceProgram (3) },
-        { "", &processor.getServices().traceProgram (3) },
-    };
-    for (const auto& [key, program] : cases)
-        EXPECT_EQ (&processor.getTraceProgram (Norvex::String (key)), program) << key;
 }

@@ -9,6 +9,7 @@
 #include "presets/core/SettingsSections.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
+#include <algorithm>
 #include <cmath>
 
 // This file's names stay its own when the program's files compile in batches.
@@ -177,30 +178,30 @@ TEST_F (TracerWizard, ANewHostReopensTheRememberedPageAndDestructionRemembersIt)
 {
     host->showPage (4);
     host.reset();
-    EXPECT_TRUE (corvane::test::rememberedTracerOpen (processor));
-    EXPECT_EQ (corvane::test::rememberedTracerPage (processor), 4);
+    EXPECT_TRUE (corvane::test::rememberedTracerOpen (plugin));
+    EXPECT_EQ (corvane::test::rememberedTracerPage (plugin), 4);
 
-    host = std::make_unique<NeuralTracerComponent> (processor);
+    host = std::make_unique<NeuralTracerComponent> (plugin);
     EXPECT_EQ (host->getCurrentPageIndex(), 4);
     host->setVisible (false);
     host.reset();
-    EXPECT_FALSE (corvane::test::rememberedTracerOpen (processor));
+    EXPECT_FALSE (corvane::test::rememberedTracerOpen (plugin));
 
     // A batch session has three pages: the index is clamped.
     tracing.sessionKind = 1;
-    host = std::make_unique<NeuralTracerComponent> (processor);
+    host = std::make_unique<NeuralTracerComponent> (plugin);
     EXPECT_EQ (host->getCurrentPageIndex(), 2);
 
     // Another mode remembers no page, and closes the session it edited.
     host->setDisplayMode (NeuralTracerComponentCommons::traceEditor);
     host->showPage (1);
     tracing.wizardFlag = false;
-    processor.getRig().tracerOpen = true;
+    plugin.tracePreviewOn = true;
     host.reset();
-    EXPECT_FALSE (corvane::test::rememberedTracerOpen (processor));
-    EXPECT_EQ (corvane::test::rememberedTracerPage (processor), 0);
+    EXPECT_FALSE (corvane::test::rememberedTracerOpen (plugin));
+    EXPECT_EQ (corvane::test::rememberedTracerPage (plugin), 0);
     EXPECT_EQ (tracing.sessionKind, 0);
-    EXPECT_FALSE (processor.getRig().tracerOpen);
+    EXPECT_FALSE (plugin.tracePreviewOn);
     EXPECT_TRUE (tracing.wizardFlag);
 }
 
@@ -348,12 +349,13 @@ TEST_F (TracerWizard, ASuccessfulMatchCopiesBothEntriesIntoTheTracedProgram)
     corvane::test::writeTracerSignal (recording.path(), false, 2.0);
     addRecording (tracing, recording.path());
     // The whole recording is the cabinet region.
-    ASSERT_TRUE (processor.getRig()
-                     .previewTracePlayer.setMetadata ("CabMatchingAudioFileEndTime", Norvex::Variant (1.0))
-                     .wasOk());
+    ASSERT_TRUE (plugin.previewPlayer.setMetadata ("CabMatchingAudioFileEndTime", Norvex::Variant (1.0)).wasOk());
     AlertAnswerer error ("OK");
     host->runMatchJob ("Matching - please wait...");
     EXPECT_FALSE (error.wait (300)) << error.message;
+    // The recording is matched against the noise and the test signal.
+    ASSERT_EQ (plugin.matchRequests.size(), 1u);
+    EXPECT_EQ (Norvex::juce_ext::toJuce (plugin.matchRequests[0][1]), recording.path().getFullPathName());
     for (const auto* keyName :
          { &Norvex::TracePlayerKeys::CompensationSpectrum, &Norvex::TracePlayerKeys::ProcessedTracerAudioFileSpectrum })
     {
@@ -362,7 +364,12 @@ TEST_F (TracerWizard, ASuccessfulMatchCopiesBothEntriesIntoTheTracedProgram)
         ASSERT_TRUE (tracing.tracingProgram.hasMetadata (key));
         const auto& stored = tracing.tracingProgram.getMetadataEntry (key).value;
         EXPECT_FALSE (stored.getString().isEmpty());
-        EXPECT_EQ (stored, processor.getRig().previewTracePlayer.getMetadata (key));
+        EXPECT_EQ (stored, plugin.previewPlayer.getMetadata (key));
+        // The session hands the copied entry on to the tracer chain (its last report of the entry).
+        const auto reported = std::find_if (plugin.sessionEntries.rbegin(), plugin.sessionEntries.rend(),
+                                            [&key] (const auto& e) { return e.first == key; });
+        ASSERT_NE (reported, plugin.sessionEntries.rend());
+        EXPECT_EQ (reported->second, stored);
     }
 }
 
@@ -503,11 +510,11 @@ TEST_F (TracerWizard, PreviewSwitchDrivesThePreviewFlags)
     host->previewTraceButton.triggerClick();
     pumpMessages();
     EXPECT_FALSE (tracing.wizardFlag);
-    EXPECT_FALSE (processor.getRig().tracerOpen);
+    EXPECT_FALSE (plugin.tracePreviewOn);
     host->previewTraceButton.triggerClick();
     pumpMessages();
     EXPECT_TRUE (tracing.wizardFlag);
-    EXPECT_TRUE (processor.getRig().tracerOpen);
+    EXPECT_TRUE (plugin.tracePreviewOn);
     tracing.wizardFlag = false;
     tick();
     EXPECT_FALSE (host->previewTraceButton.getToggleState());

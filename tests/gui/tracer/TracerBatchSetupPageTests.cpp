@@ -237,7 +237,7 @@ TEST_F (TracerBatchSetupPage, RowsShowTheirRecordingsCheck)
     EXPECT_FALSE (page.canProceed());
 
     // A row past the list's end shows nothing but the default type.
-    Row beyond (static_cast<int> (std::size (cases)), *processor.getTracingSession(), page);
+    Row beyond (static_cast<int> (std::size (cases)), *plugin.getTracingSession(), page);
     EXPECT_EQ (beyond.fileNameLabel.getText(), "");
     EXPECT_EQ (beyond.statusLabel.getText(), "");
     EXPECT_EQ (beyond.statusIcon.getNormalImage(), nullptr);

@@ -35,7 +35,7 @@ protected:
     {
         TracerBatchSession::SetUp();
         tracing.setClock ([] { return batchStart; });
-        ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
+        ASSERT_TRUE (corvane::test::waitForTraceFolders (plugin.traces));
     }
 
     void TearDown() override
@@ -72,7 +72,7 @@ protected:
             const auto name = traceFile.getFileNameWithoutExtension();
             if (name == "Default")
                 continue;
-            const auto program = processor.getServices().traceManager.readTraceFile (
+            const auto program = plugin.traces.readTraceFile (
                 std::string_view (static_cast<const char*> (bytes.getData()), bytes.getSize()), name.toStdString());
             if (! program.has_value())
                 continue;

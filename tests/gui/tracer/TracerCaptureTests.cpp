@@ -1,4 +1,4 @@
-#include "TracerWizardFixture.h"
+#include "TracerEditorWindowFixture.h"
 
 #include "common/ProcessorStateKeys.h"
 #include "framework/core/Base64.h"
@@ -230,18 +230,18 @@ TEST_F (TracerCapture, ASingleCaptureRunsThroughTheWizardIntoTheAmplifierSlot)
     const int gainIndex = processor.getRig().getBinders().previewPlayerBinder.getBoundIndex (0, -1);
     ASSERT_GE (gainIndex, 0);
     settings.gainKnob.setValue (0.8, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (processor.getRig().previewTracePlayer.getParameterValue (gainIndex), 0.8f);
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().previewTracePlayer.getParameterValue (gainIndex), 0.8f);
     wizard.relayTick (false);
     ASSERT_TRUE (wizard.previewTraceButton.getToggleState());
     const auto previewOn = render (0.5);
     wizard.previewTraceButton.triggerClick();
     pumpMessages();
-    ASSERT_FALSE (processor.getRig().tracerOpen);
+    ASSERT_FALSE (processor.getRig().blocks().tracerOpen);
     const auto previewOff = render (0.5);
     EXPECT_GT (rmsDifference (previewOn, previewOff), 1.0e-3) << "the preview switch changes what is heard";
     wizard.previewTraceButton.triggerClick();
     pumpMessages();
-    ASSERT_TRUE (processor.getRig().tracerOpen);
+    ASSERT_TRUE (processor.getRig().blocks().tracerOpen);
     wizard.forwardButton.triggerClick();
     pumpMessages();
 

@@ -1,4 +1,4 @@
-#include "TracerWizardFixture.h"
+#include "TracerEditorWindowFixture.h"
 
 // This file's names stay its own when the program's files compile in batches.
 namespace tracer_editor_tests
@@ -37,7 +37,7 @@ TEST_F (TracerInEditor, TheEditorOpensTheWizardInEachModeOverItsViews)
     {
         SCOPED_TRACE (static_cast<int> (c.mode));
         editor.showFavouritesBrowser (true);
-        processor.getRig().tracerOpen = false;
+        processor.getRig().setTracerOpen (false);
         processor.getServices().tracingManager.wizardFlag = c.wizardFlag;
         const juce::Array<Reference> references { Reference (1, 2), Reference (0, 4) };
         editor.showNeuralTracer (c.mode, references);
@@ -47,7 +47,7 @@ TEST_F (TracerInEditor, TheEditorOpensTheWizardInEachModeOverItsViews)
         EXPECT_EQ (wizard.getDisplayMode(), c.mode);
         EXPECT_EQ (wizard.getTraceReferences(), references);
         EXPECT_EQ (wizard.getNumPages(), c.pages);
-        EXPECT_EQ (processor.getRig().tracerOpen, c.previewActive);
+        EXPECT_EQ (processor.getRig().blocks().tracerOpen, c.previewActive);
         EXPECT_TRUE (wizard.getCurrentPage()->isShowing());
         EXPECT_EQ (wizard.isCurrentlyModal (true), c.mode != NeuralTracerComponentCommons::newTracingSession);
         // Scaled with the window: the wizard fills the main area.
@@ -57,7 +57,7 @@ TEST_F (TracerInEditor, TheEditorOpensTheWizardInEachModeOverItsViews)
         // A hidden wizard previews nothing.
         wizard.setVisible (false);
         editor.refresh();
-        EXPECT_FALSE (processor.getRig().tracerOpen);
+        EXPECT_FALSE (processor.getRig().blocks().tracerOpen);
     }
 }
 

@@ -16,7 +16,7 @@ using corvane::test::TracerWizard;
 TEST_F (TracerWizard, DiagramPopupDimsTheHostUntilItsCrossIsClicked)
 {
     auto* page = host->getCurrentPage();
-    NeuralTracerGraphicComponent popup (processor, "routingDiagramPopup");
+    NeuralTracerGraphicComponent popup (plugin, "routingDiagramPopup");
     page->addChildComponent (popup);
     popup.setBounds (page->getLocalBounds());
     popup.image = juce::Image (juce::Image::RGB, 100, 1000, true);

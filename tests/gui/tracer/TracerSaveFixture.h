@@ -8,7 +8,7 @@
 
 namespace corvane::test
 {
-// The wizard on its save pages over the processor's trace folders, which the test fills itself (and
+// The wizard on its save pages over the plug-in's trace folders, which the test fills itself (and
 // empties afterwards): a fresh session, the registration of the folders ended.
 class TracerSaveWizard : public TracerWizard
 {
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         TracerWizard::SetUp();
-        ASSERT_TRUE (waitForTraceRegistration (processor));
+        ASSERT_TRUE (waitForTraceFolders (plugin.traces));
         tracing.reset();
     }
 
@@ -28,7 +28,7 @@ protected:
         if (host != nullptr && host->isCurrentlyModal (false))
             host->exitModalState (0);
         TracerWizard::TearDown();
-        auto& traces = processor.getServices().traceManager;
+        auto& traces = plugin.traces;
         for (int b = traces.getBanks().getNumBanks(); --b >= 0;)
             if (Norvex::juce_ext::toJuce (traces.getBanks().getBank (b).getName()) != "Default")
                 traces.deleteBank (b);
@@ -68,7 +68,7 @@ protected:
     void makeFolders (std::initializer_list<const char*> names)
     {
         for (const char* name : names)
-            ASSERT_TRUE (processor.getServices().traceManager.createBank (Norvex::String (name), 0).wasOk()) << name;
+            ASSERT_TRUE (plugin.traces.createBank (Norvex::String (name), 0).wasOk()) << name;
     }
 };
 } // namespace corvane::test

@@ -29,7 +29,7 @@ juce::String textOf (const Norvex::Program& program, const char* key)
 class TracerSaving : public TracerSaveWizard
 {
 protected:
-    NeuralTraceManager& traces = processor.getServices().traceManager;
+    NeuralTraceManager& traces = plugin.traces;
 
     int folderIndex (const char* name)
     {

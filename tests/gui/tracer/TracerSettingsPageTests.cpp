@@ -1,9 +1,9 @@
+#include "StandInTracerHost.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/tracer/CallOutBoxLabelComponent.h"
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "gui/tracer/NeuralTracerPageSettingsComponent.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/gui/PeerMouse.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 
@@ -25,6 +25,7 @@ namespace
 using Page = NeuralTracerPageSettingsComponent;
 using Mode = NeuralTracerComponentCommons::DisplayMode;
 using corvane::test::PeerMouseWindow;
+using corvane::test::StandInTracerHost;
 
 // Parameter writes the tracing manager was told of, in order.
 using Writes = std::vector<std::pair<int, float>>;
@@ -57,7 +58,7 @@ struct MoveCounter : juce::ComponentListener
     int moves = 0;
 };
 
-// A processor and the wizard host in a window whose mouse goes through its peer; the settings page is
+// The stand-in plug-in and the wizard host in a window whose mouse goes through its peer; the settings page is
 // shown with a match job and tracing callbacks that only record their calls.
 class TracerSettingsPage : public ::testing::Test
 {
@@ -66,23 +67,23 @@ protected:
     {
         window = std::make_unique<PeerMouseWindow> (
             juce::Rectangle<int> (40, 40, NeuralTracerComponent::designWidth, NeuralTracerComponent::designHeight));
-        host = std::make_unique<NeuralTracerComponent> (processor);
+        host = std::make_unique<NeuralTracerComponent> (plugin);
         window->addAndMakeVisible (*host);
         host->setBounds (window->getLocalBounds());
-        // The processor's own callback still runs after the record.
-        processorCallback = tracing.onParameterChanged;
+        // The stand-in's own record still runs after this one.
+        standInCallback = tracing.onParameterChanged;
         tracing.onParameterChanged = [this] (int index, float value)
         {
             written.emplace_back (index, value);
-            if (processorCallback)
-                processorCallback (index, value);
+            if (standInCallback)
+                standInCallback (index, value);
         };
         PeerMouseWindow::pump();
     }
 
     void TearDown() override
     {
-        tracing.onParameterChanged = processorCallback;
+        tracing.onParameterChanged = standInCallback;
         if (host->isCurrentlyModal (false))
             host->exitModalState (0);
         host.reset();
@@ -142,13 +143,13 @@ protected:
         return indices;
     }
 
-    CorvaneProfilerAudioProcessor processor;
-    NeuralTraceTracingManager& tracing = processor.getServices().tracingManager;
+    StandInTracerHost plugin;
+    NeuralTraceTracingManager& tracing = plugin.tracing;
     std::unique_ptr<PeerMouseWindow> window;
     std::unique_ptr<NeuralTracerComponent> host;
     juce::StringArray matchTitles;
     Writes written;
-    std::function<void (int, float)> processorCallback;
+    std::function<void (int, float)> standInCallback;
 };
 
 // The root of the tone-stack box: its plain items and its sub-menus with their items, as text.
@@ -392,16 +393,17 @@ TEST_F (TracerSettingsPage, KnobMovesReachThePreviewPlayer)
 {
     setTraceType ("Amp");
     auto& page = showPage();
-    const int playerIndex = processor.getRig().getBinders().previewPlayerBinder.getBoundIndex (1, -1);
-    ASSERT_GE (playerIndex, 0);
     page.masterKnob.setValue (0.8, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (processor.getRig().previewTracePlayer.getParameterValue (playerIndex), 0.8f);
+    ASSERT_FALSE (plugin.sessionParameters.empty());
+    EXPECT_EQ (plugin.sessionParameters.back().first, 1);
+    EXPECT_FLOAT_EQ (plugin.sessionParameters.back().second, 0.8f);
 
-    processor.getRig().previewTracePlayer.setMetadata (Norvex::TracePlayerKeys::PreviewRawTrace,
-                                                       Norvex::Variant (true));
+    plugin.previewPlayer.setMetadata (Norvex::TracePlayerKeys::PreviewRawTrace, Norvex::Variant (true));
+    plugin.previewEntries.clear();
     page.resetPage();
-    EXPECT_FALSE (
-        processor.getRig().previewTracePlayer.getMetadata (Norvex::TracePlayerKeys::PreviewRawTrace).getBool());
+    ASSERT_EQ (plugin.previewEntries.size(), 1u);
+    EXPECT_EQ (plugin.previewEntries[0].first, Norvex::TracePlayerKeys::PreviewRawTrace);
+    EXPECT_FALSE (plugin.previewPlayer.getMetadata (Norvex::TracePlayerKeys::PreviewRawTrace).getBool());
 }
 
 TEST_F (TracerSettingsPage, TheToneStackAndMatchButtonsRunTheMatchJob)
@@ -409,7 +411,7 @@ TEST_F (TracerSettingsPage, TheToneStackAndMatchButtonsRunTheMatchJob)
     setTraceType ("Amp");
     auto& page = showPage();
     juce::StringArray reported;
-    const auto processorMetadataCallback = tracing.onMetadataChanged;
+    const auto standInMetadataCallback = tracing.onMetadataChanged;
     tracing.onMetadataChanged = [&reported] (const Norvex::String& key, const Norvex::Variant& value)
     { reported.add (Norvex::juce_ext::toJuce (key) + "=" + Norvex::juce_ext::toJuce (value.getString())); };
 
@@ -438,7 +440,7 @@ TEST_F (TracerSettingsPage, TheToneStackAndMatchButtonsRunTheMatchJob)
     PeerMouseWindow::pump();
     EXPECT_EQ (matchTitles.size(), 3);
     EXPECT_EQ (entry ("TonestackModel"), "TonestackModelOrangeRockerverbClean");
-    tracing.onMetadataChanged = processorMetadataCallback;
+    tracing.onMetadataChanged = standInMetadataCallback;
 }
 
 TEST_F (TracerSettingsPage, TheMatchHelpTakesHalfThePage)

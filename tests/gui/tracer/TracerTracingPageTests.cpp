@@ -107,7 +107,7 @@ protected:
 
     // The session's reference becomes the seeded tone and its one recording the known amplifier's answer,
     // checked; runs train at 16 kHz on the smallest network for the given number of epochs, on the
-    // processor.
+    // CPU.
     void prepareSession (int epochs)
     {
         const auto tone = folder.getFile().getChildFile ("tone.wav");
@@ -254,7 +254,7 @@ TEST_F (TracerTracingPage, ARunWithoutTheAskedForGpuSaysSoUnderItsStateWhileItRu
 TEST_F (TracerTracingPage, AnUnchangedStateRepaintsNothing)
 {
     corvane::test::HeadlessWindow window ({ 0, 0, 1089, 517 });
-    Page page (processor, NeuralTracerComponentCommons::newTracingSession);
+    Page page (plugin, NeuralTracerComponentCommons::newTracingSession);
     window.addAndMakeVisible (page);
     page.setBounds (window.getLocalBounds());
     auto& run = *tracing.trainingWrapper.run;
@@ -274,7 +274,7 @@ TEST_F (TracerTracingPage, AnUnchangedStateRepaintsNothing)
 
 TEST_F (TracerTracingPage, ShowingThePageSelectsTheSessionsModeAndBackEnd)
 {
-    Page fresh (processor, NeuralTracerComponentCommons::newTracingSession);
+    Page fresh (plugin, NeuralTracerComponentCommons::newTracingSession);
     EXPECT_FALSE (fresh.modeButtons[0]->getToggleState() || fresh.modeButtons[1]->getToggleState());
     EXPECT_TRUE (fresh.modeDescription.isEmpty());
     EXPECT_EQ (fresh.backendComboBox.getSelectedItemIndex(), -1);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "StandInTracerHost.h"
+
 #include "common/PluginProperties.h"
 #include "framework/juce_ext/JuceText.h"
-#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/tracer/NeuralTracerComponent.h"
-#include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/gui/AlertAnswerer.h"
 #include "support/gui/TracerSignalFiles.h"
 
@@ -20,14 +20,14 @@ inline void pumpMessages (int milliseconds = 30)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-// The tracer wizard's state the processor keeps while no window is open.
-inline bool rememberedTracerOpen (CorvaneProfilerAudioProcessor& processor)
+// The tracer wizard's state the plug-in keeps while no window is open.
+inline bool rememberedTracerOpen (EditorHost& plugin)
 {
-    return static_cast<bool> (processor.editorState.values[EditorState::tracerViewOpenValue]);
+    return static_cast<bool> (plugin.getEditorState().values[EditorState::tracerViewOpenValue]);
 }
-inline int rememberedTracerPage (CorvaneProfilerAudioProcessor& processor)
+inline int rememberedTracerPage (EditorHost& plugin)
 {
-    return static_cast<int> (processor.editorState.values[EditorState::tracerPageIndexValue]);
+    return static_cast<int> (plugin.getEditorState().values[EditorState::tracerPageIndexValue]);
 }
 
 // Counts the longest time between the calls of a 10 ms message-thread timer.
@@ -51,7 +51,7 @@ private:
     double last = 0.0;
 };
 
-// A processor and a wizard host in a window of its own at the host's design size.
+// The stand-in plug-in and a wizard host in a window of its own at the host's design size.
 class TracerWizard : public ::testing::Test
 {
 protected:
@@ -60,7 +60,7 @@ protected:
         window.setBounds (40, 40, NeuralTracerComponent::designWidth, NeuralTracerComponent::designHeight);
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
-        host = std::make_unique<NeuralTracerComponent> (processor);
+        host = std::make_unique<NeuralTracerComponent> (plugin);
         window.addAndMakeVisible (*host);
         host->setBounds (window.getLocalBounds());
         pumpMessages();
@@ -76,30 +76,10 @@ protected:
     // The host as the editor's timer would drive it: one relayed tick.
     void tick() { host->relayTick (false); }
 
-    CorvaneProfilerAudioProcessor processor;
-    NeuralTraceTracingManager& tracing = processor.getServices().tracingManager;
+    StandInTracerHost plugin;
+    NeuralTraceTracingManager& tracing = plugin.tracing;
     juce::Component window;
     std::unique_ptr<NeuralTracerComponent> host;
 };
 
-// The plug-in window of a processor, on the desktop as a host shows it.
-class TracerEditorWindow : public ::testing::Test
-{
-protected:
-    void TearDown() override { window.reset(); }
-
-    CorvaneProfilerAudioProcessorEditor& open()
-    {
-        window.reset (processor.createEditorIfNeeded());
-        auto* editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (window.get());
-        editor->setTopLeftPosition (20, 20);
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
-        pumpMessages();
-        return *editor;
-    }
-
-    CorvaneProfilerAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> window;
-};
 } // namespace corvane::test

@@ -64,16 +64,17 @@ struct ProcessorAudioBlock : ::testing::Test
     void bypassPreviewChain()
     {
         auto& p = *processor;
-        for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
-                 &p.getRig().tuner, &p.getRig().transposerLeft, &p.getRig().transposerRight, &p.getRig().noiseGateLeft,
-                 &p.getRig().noiseGateRight, &p.getRig().previewTracePlayer })
-        {
-            block->setProcessingState (Norvex::AudioProcessor::Bypassed, true);
-            block->setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
-        }
-        p.getRig().tracerOpen = true;
-        p.getRig().inputGain = 1.0f;
-        p.getRig().outputGain = 1.0f;
+        changeBlocks (
+            [] (Norvex::RigBlocks& b)
+            {
+                for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
+                         &b.tuner, &b.transposerLeft, &b.transposerRight, &b.noiseGateLeft, &b.noiseGateRight,
+                         &b.previewTracePlayer })
+                    setStates (*block, Norvex::AudioProcessor::Bypassed);
+            });
+        p.getRig().setTracerOpen (true);
+        p.getRig().setInputGain (1.0f);
+        p.getRig().setOutputGain (1.0f);
     }
 
     static void setStates (Norvex::AudioProcessor& block, Norvex::AudioProcessor::ProcessingState state)
@@ -82,24 +83,38 @@ struct ProcessorAudioBlock : ::testing::Test
         block.setActiveProcessingState (state);
     }
 
+    // The processing states are no handed-over value: this test's thread, which runs the blocks,
+    // sets them on the blocks themselves through the rig.
+    template <typename Change>
+    void changeBlocks (Change&& change)
+    {
+        ASSERT_TRUE (processor->getRig().configureBlocksHere (change));
+    }
+    void setEveryState (Norvex::AudioProcessor::ProcessingState state)
+    {
+        changeBlocks ([state] (Norvex::RigBlocks& b)
+                      { visitEveryBlock (b, [state] (auto& block) { setStates (block, state); }); });
+    }
+
     // Mono to stereo at unity levels with every block passing its input through except the three
     // that may widen the signal (the post delays and the post reverb), which start bypassed too.
     void isolateTheSplit()
     {
         auto& p = *processor;
-        p.getRig().routing = 1;
+        p.getRig().setRouting (1);
         prepare (2, 2);
-        p.getRig().inputGain = 1.0f;
-        p.getRig().outputGain = 1.0f;
-        forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Bypassed); });
+        p.getRig().setInputGain (1.0f);
+        p.getRig().setOutputGain (1.0f);
+        setEveryState (Norvex::AudioProcessor::Bypassed);
         // Echoes 100 ms apart (on the delay's 1 to 2000 ms), loud enough to find, whatever the built-in
         // program set.
         const std::pair<int, float> pingPongSettings[] = {
             { 3, 0.0f }, { 1, 99.0f / 1999.0f }, { 4, 0.5f }, { 5, 1.0f }, { 6, 1.0f }
         };
         for (const auto& [index, value] : pingPongSettings)
-            p.getRig().pingPongDelayPost.setParameter (index, value);
-        p.getRig().multimodeDelayPost.setParameter (Norvex::MultimodeDelay::MixParameter, 1.0f);
+            p.getRig().setBlockParameter (p.getRig().blocks().pingPongDelayPost, index, value);
+        p.getRig().setBlockParameter (p.getRig().blocks().multimodeDelayPost, Norvex::MultimodeDelay::MixParameter,
+                                      1.0f);
     }
 
     // A 20 ms tone burst, then silence: `blocks` blocks of both output channels, one after the other.
@@ -150,21 +165,21 @@ struct ProcessorAudioBlock : ::testing::Test
     std::vector<float> tempos() const
     {
         auto& p = *processor;
-        return { p.getRig().pingPongDelayPreLeft.getTempo(),
-                 p.getRig().pingPongDelayPreRight.getTempo(),
-                 p.getRig().pingPongDelayPost.getTempo(),
-                 p.getRig().multimodeDelayPreLeft.getTempo(),
-                 p.getRig().multimodeDelayPreRight.getTempo(),
-                 p.getRig().multimodeDelayPost.getTempo(),
-                 p.getRig().tremoloLeft.getTempo(),
-                 p.getRig().tremoloRight.getTempo(),
-                 p.getRig().multimodeTremolo.getTempo() };
+        return { p.getRig().blocks().pingPongDelayPreLeft.getTempo(),
+                 p.getRig().blocks().pingPongDelayPreRight.getTempo(),
+                 p.getRig().blocks().pingPongDelayPost.getTempo(),
+                 p.getRig().blocks().multimodeDelayPreLeft.getTempo(),
+                 p.getRig().blocks().multimodeDelayPreRight.getTempo(),
+                 p.getRig().blocks().multimodeDelayPost.getTempo(),
+                 p.getRig().blocks().tremoloLeft.getTempo(),
+                 p.getRig().blocks().tremoloRight.getTempo(),
+                 p.getRig().blocks().multimodeTremolo.getTempo() };
     }
 
     // Every block in declared order, then the preview player.
-    std::vector<Norvex::AudioProcessor*> everyBlock() const
+    std::vector<const Norvex::AudioProcessor*> everyBlock() const
     {
-        std::vector<Norvex::AudioProcessor*> blocks;
+        std::vector<const Norvex::AudioProcessor*> blocks;
         forEveryBlock ([&] (auto& block) { blocks.push_back (&block); });
         return blocks;
     }
@@ -179,16 +194,18 @@ struct ProcessorAudioBlock : ::testing::Test
     template <typename Visit>
     void forEveryBlock (Visit&& visit) const
     {
-        auto& p = *processor;
+        visitEveryBlock (processor->getRig().blocks(), visit);
+    }
+
+    template <typename Blocks, typename Visit>
+    static void visitEveryBlock (Blocks& b, Visit&& visit)
+    {
         const auto all = [&] (auto&... blocks) { (visit (blocks), ...); };
-        all (p.getRig().tuner, p.getRig().transposerLeft, p.getRig().transposerRight, p.getRig().noiseGateLeft,
-             p.getRig().noiseGateRight, p.getRig().tracer, p.getRig().pingPongDelayPreLeft,
-             p.getRig().pingPongDelayPreRight, p.getRig().pingPongDelayPost, p.getRig().multimodeDelayPreLeft,
-             p.getRig().multimodeDelayPreRight, p.getRig().multimodeDelayPost, p.getRig().reverbPreLeft,
-             p.getRig().reverbPreRight, p.getRig().reverbPost, p.getRig().spaceReverb, p.getRig().chorusLeft,
-             p.getRig().chorusRight, p.getRig().multimodeChorus, p.getRig().flangerLeft, p.getRig().flangerRight,
-             p.getRig().phaserLeft, p.getRig().phaserRight, p.getRig().tremoloLeft, p.getRig().tremoloRight,
-             p.getRig().multimodeTremolo, p.getRig().doubler, p.getRig().previewTracePlayer);
+        all (b.tuner, b.transposerLeft, b.transposerRight, b.noiseGateLeft, b.noiseGateRight, b.tracer,
+             b.pingPongDelayPreLeft, b.pingPongDelayPreRight, b.pingPongDelayPost, b.multimodeDelayPreLeft,
+             b.multimodeDelayPreRight, b.multimodeDelayPost, b.reverbPreLeft, b.reverbPreRight, b.reverbPost,
+             b.spaceReverb, b.chorusLeft, b.chorusRight, b.multimodeChorus, b.flangerLeft, b.flangerRight, b.phaserLeft,
+             b.phaserRight, b.tremoloLeft, b.tremoloRight, b.multimodeTremolo, b.doubler, b.previewTracePlayer);
     }
 };
 
@@ -215,7 +232,7 @@ TEST_F (ProcessorAudioBlock, MonoEndCopiesIntoTheSecondOfTwoOrMoreOutputs)
         SCOPED_TRACE (c.outputs);
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
         prepare (2, c.outputs);
-        processor->getRig().routing = 0;
+        processor->getRig().setRouting (0);
         auto buffer = sine (std::max (2, c.outputs), blockSize, { 0.1f, 0.3f });
         const auto input = buffer;
         run (buffer);
@@ -232,7 +249,7 @@ TEST_F (ProcessorAudioBlock, MonoEndCopiesIntoTheSecondOfTwoOrMoreOutputs)
 TEST_F (ProcessorAudioBlock, MonoEndKeepsTheClearedCentreOfThreeOutputs)
 {
     prepare (1, 3);
-    processor->getRig().routing = 0;
+    processor->getRig().setRouting (0);
     auto buffer = sine (3, blockSize, { 0.1f, 0.3f, 0.2f });
     run (buffer);
     EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.0f);
@@ -261,9 +278,13 @@ TEST_F (ProcessorAudioBlock, MonoToStereoSplitsAtTheFirstActingPostBlock)
     {
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
         isolateTheSplit();
-        setStates (processor->getRig().pingPongDelayPost, c.pingPong);
-        setStates (processor->getRig().multimodeDelayPost, c.multimode);
-        setStates (processor->getRig().reverbPost, c.reverb);
+        changeBlocks (
+            [&c] (Norvex::RigBlocks& b)
+            {
+                setStates (b.pingPongDelayPost, c.pingPong);
+                setStates (b.multimodeDelayPost, c.multimode);
+                setStates (b.reverbPost, c.reverb);
+            });
         outputs.push_back (playBurst (60));
     }
     const auto& dry = outputs[0];
@@ -293,18 +314,20 @@ TEST_F (ProcessorAudioBlock, ADelayRingingOutStaysTheSplit)
         SCOPED_TRACE (spillover);
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
         isolateTheSplit();
-        auto& delay = processor->getRig().pingPongDelayPost;
-        delay.setParameter (7, spillover ? 1.0f : 0.0f);
+        auto& rig = processor->getRig();
+        const auto& delay = rig.blocks().pingPongDelayPost;
+        rig.setBlockParameter (delay, 7, spillover ? 1.0f : 0.0f);
         // Placed after the amplifier (the main state), switched on by its status (the active state).
-        delay.setProcessingState (Norvex::AudioProcessor::Active, true);
-        delay.setParameter (0, 0.0f);
-        delay.setParameter (0, 1.0f);
+        changeBlocks ([] (Norvex::RigBlocks& b)
+                      { b.pingPongDelayPost.setProcessingState (Norvex::AudioProcessor::Active, true); });
+        rig.setBlockParameter (delay, 0, 0.0f);
+        rig.setBlockParameter (delay, 0, 1.0f);
         const int switchOff = 8;
         const auto out = playBurst (40,
                                     [&] (int block)
                                     {
                                         if (block == switchOff)
-                                            delay.setParameter (0, 0.0f);
+                                            rig.setBlockParameter (delay, 0, 0.0f);
                                     });
         EXPECT_EQ (delay.getActiveProcessingState() == Norvex::AudioProcessor::Tail, spillover);
         float late = 0.0f;
@@ -320,38 +343,39 @@ TEST_F (ProcessorAudioBlock, ADelayRingingOutStaysTheSplit)
 TEST_F (ProcessorAudioBlock, StereoRoutingWithOneOutputRunsMono)
 {
     prepare (2, 1);
-    processor->getRig().routing = 2;
+    processor->getRig().setRouting (2);
     auto buffer = sine (2, blockSize, { 0.1f, 0.3f });
     const auto input = buffer;
     run (buffer);
     EXPECT_TRUE (sameChannel (buffer, 1, input, 1));
-    EXPECT_EQ (processor->getRig().levelMeters[1].getLevel(), 0.0f);
+    EXPECT_EQ (processor->getRig().blocks().levelMeters[1].getLevel(), 0.0f);
 }
 
 TEST_F (ProcessorAudioBlock, UnknownRoutingLeavesTheBufferAlone)
 {
     prepare (2, 2);
-    processor->getRig().routing = 3;
+    processor->getRig().setRouting (3);
     auto buffer = sine (2, blockSize, { 0.1f, 0.3f });
     const auto input = buffer;
     run (buffer);
     EXPECT_TRUE (sameChannel (buffer, 0, input, 0));
     EXPECT_TRUE (sameChannel (buffer, 1, input, 1));
-    EXPECT_EQ (processor->getRig().inputPeak.get(), 0.0f);
+    EXPECT_EQ (processor->getRig().blocks().inputPeak.get(), 0.0f);
 }
 
 // The input-level view reads channel 0 before the input level; the meters read after it.
 TEST_F (ProcessorAudioBlock, InputPeakFollowsChannelZeroBeforeTheGain)
 {
     prepare (2, 2);
-    processor->getRig().routing = 2;
-    processor->getRig().inputGain = 2.0f;
+    processor->getRig().setRouting (2);
+    processor->getRig().setInputGain (2.0f);
     auto buffer = sine (2, blockSize, { 0.25f, 0.9f });
     const float peak0 = buffer.getMagnitude (0, 0, blockSize);
     run (buffer);
-    EXPECT_EQ (processor->getRig().inputPeak.get(), peak0);
-    EXPECT_GT (processor->getRig().levelMeters[0].getLevel(), 1.5f * peak0);
-    EXPECT_GT (processor->getRig().levelMeters[1].getLevel(), processor->getRig().levelMeters[0].getLevel());
+    EXPECT_EQ (processor->getRig().blocks().inputPeak.get(), peak0);
+    EXPECT_GT (processor->getRig().blocks().levelMeters[0].getLevel(), 1.5f * peak0);
+    EXPECT_GT (processor->getRig().blocks().levelMeters[1].getLevel(),
+               processor->getRig().blocks().levelMeters[0].getLevel());
 }
 
 // Infinity or NaN, or a sample beyond +60 dBFS, is silenced in every channel. In the input it
@@ -362,7 +386,7 @@ TEST_F (ProcessorAudioBlock, NonFiniteOrAbsurdSamplesAreSilenced)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float big = std::numeric_limits<float>::max();
-    processor->getRig().routing = 2;
+    processor->getRig().setRouting (2);
     prepare (2, 2);
     bypassPreviewChain();
 
@@ -376,8 +400,9 @@ TEST_F (ProcessorAudioBlock, NonFiniteOrAbsurdSamplesAreSilenced)
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
                 EXPECT_TRUE (std::isfinite (buffer.getSample (c, i)));
-        EXPECT_EQ (processor->getRig().inputPeak.get(), sine (1, blockSize, { 0.1f }).getMagnitude (0, 0, blockSize));
-        EXPECT_GT (processor->getRig().levelMeters[2].getLevel(), 0.0f);
+        EXPECT_EQ (processor->getRig().blocks().inputPeak.get(),
+                   sine (1, blockSize, { 0.1f }).getMagnitude (0, 0, blockSize));
+        EXPECT_GT (processor->getRig().blocks().levelMeters[2].getLevel(), 0.0f);
     }
     {
         auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
@@ -399,22 +424,22 @@ TEST_F (ProcessorAudioBlock, NonFiniteOrAbsurdSamplesAreSilenced)
         // (whether the block before tripped the bound depends on the preset's loudness).
         processor->getRig().reset();
         auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
-        processor->getRig().outputGain = 1.0e5f;
+        processor->getRig().setOutputGain (1.0e5f);
         const auto input = buffer;
         run (buffer);
-        processor->getRig().outputGain = 1.0f;
+        processor->getRig().setOutputGain (1.0f);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
             {
                 const float loud = input.getSample (c, i) * 1.0e5f;
                 EXPECT_EQ (buffer.getSample (c, i), std::abs (loud) <= 1000.0f ? loud : 0.0f);
             }
-        EXPECT_EQ (processor->getRig().inputPeak.get(), 0.0f);
+        EXPECT_EQ (processor->getRig().blocks().inputPeak.get(), 0.0f);
     }
     {
         auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
         run (buffer);
-        EXPECT_GT (processor->getRig().inputPeak.get(), 0.0f);
+        EXPECT_GT (processor->getRig().blocks().inputPeak.get(), 0.0f);
     }
 }
 
@@ -428,10 +453,10 @@ TEST_F (ProcessorAudioBlock, OneNaNBlockWithEveryEffectOnRecoversWithinOneBlock)
     {
         SCOPED_TRACE (routing);
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
-        processor->getRig().routing = routing;
+        processor->getRig().setRouting (routing);
         prepare (2, 2);
-        forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Active); });
-        processor->getRig().tracerOpen = false;
+        setEveryState (Norvex::AudioProcessor::Active);
+        processor->getRig().setTracerOpen (false);
         for (int b = 0; b < 4; ++b)
         {
             auto warm = sine (2, blockSize, { 0.2f, 0.3f });
@@ -475,7 +500,7 @@ TEST_F (ProcessorAudioBlock, TracerOpenRunsOnlyThePreviewChain)
     {
         SCOPED_TRACE (routing);
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
-        processor->getRig().routing = routing;
+        processor->getRig().setRouting (routing);
         prepare (2, 2);
         bypassPreviewChain();
         auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
@@ -484,7 +509,7 @@ TEST_F (ProcessorAudioBlock, TracerOpenRunsOnlyThePreviewChain)
         EXPECT_TRUE (sameChannel (buffer, 0, input, 0));
         EXPECT_TRUE (sameChannel (buffer, 1, routing == 2 ? input : buffer, routing == 2 ? 1 : 0));
 
-        processor->getRig().tracerOpen = false;
+        processor->getRig().setTracerOpen (false);
         auto rigBuffer = input;
         run (rigBuffer);
         EXPECT_FALSE (sameChannel (rigBuffer, 0, input, 0));
@@ -500,8 +525,8 @@ TEST_F (ProcessorAudioBlock, TracerOpenLeavesTheRigsStateAlone)
         SCOPED_TRACE (open);
         processor = std::make_unique<CorvaneProfilerAudioProcessor>();
         isolateTheSplit();
-        setStates (processor->getRig().pingPongDelayPost, Norvex::AudioProcessor::Active);
-        const auto out = playBurst (30, [&] (int block) { processor->getRig().tracerOpen = open && block < 4; });
+        changeBlocks ([] (Norvex::RigBlocks& b) { setStates (b.pingPongDelayPost, Norvex::AudioProcessor::Active); });
+        const auto out = playBurst (30, [&] (int block) { processor->getRig().setTracerOpen (open && block < 4); });
         float echo = 0.0f;
         for (size_t i = 8 * 2 * blockSize; i < out.size(); ++i)
             echo = std::max (echo, std::abs (out[i]));
@@ -517,12 +542,13 @@ TEST_F (ProcessorAudioBlock, ZeroSampleBlocksTouchNothing)
     for (int routing : { 0, 1, 2 })
     {
         SCOPED_TRACE (routing);
-        processor->getRig().routing = routing;
+        processor->getRig().setRouting (routing);
         prepare (2, 2);
         juce::AudioBuffer<float> empty (2, 0);
         run (empty);
-        EXPECT_EQ (processor->getRig().inputPeak.get(), 0.0f);
-        EXPECT_EQ (processor->getRig().levelMeters[3].getLevel(), processor->getRig().levelMeters[2].getLevel());
+        EXPECT_EQ (processor->getRig().blocks().inputPeak.get(), 0.0f);
+        EXPECT_EQ (processor->getRig().blocks().levelMeters[3].getLevel(),
+                   processor->getRig().blocks().levelMeters[2].getLevel());
     }
 }
 
@@ -560,7 +586,7 @@ TEST_F (ProcessorAudioBlock, PreparationSetsMetersRatesAndBuffers)
 {
     prepare (2, 2);
     processor->prepareToPlay (rate, 1000);
-    for (const auto& meter : processor->getRig().levelMeters)
+    for (const auto& meter : processor->getRig().blocks().levelMeters)
         EXPECT_FLOAT_EQ (meter.coefficient, 1.0416124e-4f);
     EXPECT_EQ (workBufferCapacities(), std::vector<int> (28, 1024));
 
@@ -590,7 +616,7 @@ TEST_F (ProcessorAudioBlock, BlocksAllocateNothing)
     for (int routing : { 0, 1, 2 })
     {
         SCOPED_TRACE (routing);
-        processor->getRig().routing = routing;
+        processor->getRig().setRouting (routing);
         processor->processBlock (buffer, midi); // warm up
         const int allocations = allocationsOfEightBlocks (buffer, midi);
         EXPECT_EQ (allocations, 0);
@@ -602,14 +628,14 @@ TEST_F (ProcessorAudioBlock, BlocksAllocateNothing)
 TEST_F (ProcessorAudioBlock, BlocksWithEveryBlockOnAllocateNothing)
 {
     prepare (2, 2);
-    forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Active); });
-    processor->getRig().tracerOpen = false;
+    setEveryState (Norvex::AudioProcessor::Active);
+    processor->getRig().setTracerOpen (false);
     auto buffer = sine (2, blockSize, { 0.1f, 0.2f });
     juce::MidiBuffer midi;
     for (int routing : { 0, 1, 2 })
     {
         SCOPED_TRACE (routing);
-        processor->getRig().routing = routing;
+        processor->getRig().setRouting (routing);
         for (int b = 0; b < 4; ++b)
             processor->processBlock (buffer, midi); // warm up
         const int allocations = allocationsOfEightBlocks (buffer, midi);
@@ -631,7 +657,7 @@ TEST_F (ProcessorAudioBlock, BlocksWithTracesInEverySlotAndEveryEffectOnAllocate
     for (auto* parameter : p.getParameters())
         if (parameter->getName (64).endsWith ("Status"))
             parameter->setValueNotifyingHost (1.0f);
-    forEveryBlock ([] (auto& block) { setStates (block, Norvex::AudioProcessor::Active); });
+    setEveryState (Norvex::AudioProcessor::Active);
 
     const std::string model =
         corvane::test::writeTraceDocument ({ corvane::test::TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }).dump();
@@ -671,18 +697,18 @@ TEST_F (ProcessorAudioBlock, BlocksWithTracesInEverySlotAndEveryEffectOnAllocate
         for (int routing : { 0, 1, 2 })
         {
             SCOPED_TRACE (testing::Message() << "routing " << routing << (tracerOpen ? ", tracer open" : ""));
-            p.getRig().routing = routing;
-            p.getRig().tracerOpen = tracerOpen;
+            p.getRig().setRouting (routing);
+            p.getRig().setTracerOpen (tracerOpen);
             // Past the muted starts of the swaps (150 ms), so that every player runs its network.
             for (int b = 0; b < 40; ++b)
                 playInput();
             if (tracerOpen)
-                ASSERT_EQ (p.getRig().previewTracePlayer.getActiveProcessingState(), State::Active);
+                ASSERT_EQ (p.getRig().blocks().previewTracePlayer.getActiveProcessingState(), State::Active);
             else
             {
-                ASSERT_EQ (p.getRig().tracer.getActiveProcessingState(), State::Active);
-                ASSERT_EQ (p.getRig().tracer.ampPlayer.getActiveProcessingState(), State::Active);
-                for (const auto& stomp : p.getRig().tracer.stompPlayers)
+                ASSERT_EQ (p.getRig().blocks().tracer.getActiveProcessingState(), State::Active);
+                ASSERT_EQ (p.getRig().blocks().tracer.ampPlayer.getActiveProcessingState(), State::Active);
+                for (const auto& stomp : p.getRig().blocks().tracer.stompPlayers)
                     ASSERT_EQ (stomp->getActiveProcessingState(), State::Active);
             }
             const int allocations = AllocationCounter::countOnNewThread (
@@ -724,21 +750,22 @@ TEST (ProcessorLatency, TheHostHearsTheLatencyTheBlocksReport)
         return processor.getLatencySamples();
     };
     // The guitar chain's oversampler delays by a few samples.
-    const float chain = processor.getRig().tracer.getLatency();
+    const float chain = processor.getRig().blocks().tracer.getLatency();
     EXPECT_GT (chain, 3.0f);
     EXPECT_LT (chain, 10.0f);
     EXPECT_EQ (playAndReport(), static_cast<int> (std::lround (chain)));
 
     // A vocoder transposer delays by its frame; the filter bank does not.
     processor.setSessionMetadata ("TransposeAlgorithm", Norvex::Variant ("RazodIzor LQ / LL"));
-    const float vocoder = processor.getRig().transposerLeft.getLatency();
+    const float vocoder = processor.getRig().blocks().transposerLeft.getLatency();
     ASSERT_GT (vocoder, 0.0f);
     EXPECT_EQ (playAndReport(), static_cast<int> (std::lround (vocoder + chain)));
     processor.setSessionMetadata ("TransposeAlgorithm", Norvex::Variant ("ZoruDiridu LQ / LL"));
     EXPECT_EQ (playAndReport(), static_cast<int> (std::lround (chain)));
 
     // Without the guitar chain nothing of the default routing delays.
-    processor.getRig().tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    ASSERT_TRUE (processor.getRig().configureBlocksHere (
+        [] (Norvex::RigBlocks& b) { b.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true); }));
     EXPECT_EQ (playAndReport(), 0);
 }
 
@@ -775,13 +802,14 @@ TEST (ProcessorLatency, AnImpulseAroundTheGuitarChainArrivesAsLateAsReported)
     CorvaneProfilerAudioProcessor processor;
     const int block = 128;
     // Bypassed before the host prepares, which is when the host hears the latency.
-    processor.getRig().tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+    ASSERT_TRUE (processor.getRig().configureBlocksHere (
+        [] (Norvex::RigBlocks& b) { b.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true); }));
     processor.prepareToPlay (48000.0, block);
     processor.getParameters()[Norvex::AudioRig::effectsStatusIndex]->setValueNotifyingHost (0.0f);
     const ImpulseResponse response = playImpulse (processor, block, 0.25f);
     EXPECT_EQ (response.loudest, processor.getLatencySamples());
     EXPECT_FLOAT_EQ (response.samples[size_t (response.loudest)],
-                     0.25f * processor.getRig().inputGain * processor.getRig().outputGain);
+                     0.25f * processor.getRig().blocks().inputGain * processor.getRig().blocks().outputGain);
 }
 
 // The message thread's poll of the audio thread's notes passes a changed latency on to the host, and
@@ -820,15 +848,15 @@ TEST (ProcessorLatency, AnImpulseThroughTheGuitarChainArrivesAsLateAsReported)
         parameters[Norvex::AudioRig::effectsStatusIndex]->setValueNotifyingHost (0.0f);
         // A traced amplifier switched off leaves the circuit cores passing the signal through and
         // every cabinet out of the chain.
-        processor.getRig().tracer.setMetadata (
-            "PlayerAmpType", Norvex::Variant (Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
+        processor.getRig().setBlockMetadata (processor.getRig().blocks().tracer, "PlayerAmpType",
+                                             Norvex::Variant (Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
         parameters[Norvex::AudioRig::ampStatusIndex]->setValueNotifyingHost (0.0f);
         playImpulse (processor, block, 0.0f); // the switches settle
         using State = Norvex::AudioProcessor::ProcessingState;
-        ASSERT_EQ (processor.getRig().tracer.cabinetLeft.getActiveProcessingState(), State::Bypassed);
-        ASSERT_EQ (processor.getRig().tracer.matchingEqLeft.getActiveProcessingState(), State::Bypassed);
-        ASSERT_EQ (processor.getRig().tracer.cabinetSectionLeft.getActiveProcessingState(), State::Bypassed);
-        ASSERT_EQ (processor.getRig().tracer.ampPlayer.getActiveProcessingState(), State::Bypassed);
+        ASSERT_EQ (processor.getRig().blocks().tracer.cabinetLeft.getActiveProcessingState(), State::Bypassed);
+        ASSERT_EQ (processor.getRig().blocks().tracer.matchingEqLeft.getActiveProcessingState(), State::Bypassed);
+        ASSERT_EQ (processor.getRig().blocks().tracer.cabinetSectionLeft.getActiveProcessingState(), State::Bypassed);
+        ASSERT_EQ (processor.getRig().blocks().tracer.ampPlayer.getActiveProcessingState(), State::Bypassed);
 
         // Quiet enough to pass the compressor uncompressed.
         const ImpulseResponse response = playImpulse (processor, block, 0.01f);
@@ -916,40 +944,44 @@ TEST (ProcessorBusLayouts, EveryAcceptedLayoutPlaysEachChannelWhereItBelongs)
                 processor.prepareToPlay (rate, n);
                 // Every block passes its input through, at unity levels.
                 auto& rig = processor.getRig();
-                for (auto* block : std::initializer_list<Norvex::AudioProcessor*> { &rig.tuner,
-                                                                                    &rig.transposerLeft,
-                                                                                    &rig.transposerRight,
-                                                                                    &rig.noiseGateLeft,
-                                                                                    &rig.noiseGateRight,
-                                                                                    &rig.tracer,
-                                                                                    &rig.pingPongDelayPreLeft,
-                                                                                    &rig.pingPongDelayPreRight,
-                                                                                    &rig.pingPongDelayPost,
-                                                                                    &rig.multimodeDelayPreLeft,
-                                                                                    &rig.multimodeDelayPreRight,
-                                                                                    &rig.multimodeDelayPost,
-                                                                                    &rig.reverbPreLeft,
-                                                                                    &rig.reverbPreRight,
-                                                                                    &rig.reverbPost,
-                                                                                    &rig.spaceReverb,
-                                                                                    &rig.chorusLeft,
-                                                                                    &rig.chorusRight,
-                                                                                    &rig.multimodeChorus,
-                                                                                    &rig.flangerLeft,
-                                                                                    &rig.flangerRight,
-                                                                                    &rig.phaserLeft,
-                                                                                    &rig.phaserRight,
-                                                                                    &rig.tremoloLeft,
-                                                                                    &rig.tremoloRight,
-                                                                                    &rig.multimodeTremolo,
-                                                                                    &rig.doubler })
-                {
-                    block->setProcessingState (Norvex::AudioProcessor::Bypassed, true);
-                    block->setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
-                }
-                rig.inputGain = 1.0f;
-                rig.outputGain = 1.0f;
-                rig.routing = routing;
+                ASSERT_TRUE (rig.configureBlocksHere (
+                    [] (Norvex::RigBlocks& b)
+                    {
+                        for (auto* block : std::initializer_list<Norvex::AudioProcessor*> { &b.tuner,
+                                                                                            &b.transposerLeft,
+                                                                                            &b.transposerRight,
+                                                                                            &b.noiseGateLeft,
+                                                                                            &b.noiseGateRight,
+                                                                                            &b.tracer,
+                                                                                            &b.pingPongDelayPreLeft,
+                                                                                            &b.pingPongDelayPreRight,
+                                                                                            &b.pingPongDelayPost,
+                                                                                            &b.multimodeDelayPreLeft,
+                                                                                            &b.multimodeDelayPreRight,
+                                                                                            &b.multimodeDelayPost,
+                                                                                            &b.reverbPreLeft,
+                                                                                            &b.reverbPreRight,
+                                                                                            &b.reverbPost,
+                                                                                            &b.spaceReverb,
+                                                                                            &b.chorusLeft,
+                                                                                            &b.chorusRight,
+                                                                                            &b.multimodeChorus,
+                                                                                            &b.flangerLeft,
+                                                                                            &b.flangerRight,
+                                                                                            &b.phaserLeft,
+                                                                                            &b.phaserRight,
+                                                                                            &b.tremoloLeft,
+                                                                                            &b.tremoloRight,
+                                                                                            &b.multimodeTremolo,
+                                                                                            &b.doubler })
+                        {
+                            block->setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+                            block->setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+                        }
+                    }));
+                rig.setInputGain (1.0f);
+                rig.setOutputGain (1.0f);
+                rig.setRouting (routing);
 
                 const bool stereoChain = numOutputs >= 2 && routing == 2;
                 for (int input = 0; input < numInputs; ++input)

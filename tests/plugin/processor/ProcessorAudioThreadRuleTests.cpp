@@ -127,10 +127,15 @@ std::vector<AudioThreadInput> audioThreadInputs()
           {},
           [] (CorvaneProfilerAudioProcessor& p)
           {
-              for (auto* section : { &p.getRig().tracer.cabinetSectionLeft, &p.getRig().tracer.cabinetSectionRight })
-                  for (int slot = 0; slot < Norvex::CorvaneIRPostProcessorV2<float>::numSlots; ++slot)
-                      section->getExternalIRProcessor (slot).setParameter (
-                          Norvex::ExternalIRProcessor::ConsolidateParameter, 1.0f);
+              // Inside the block: the audio thread runs the blocks and changes them at once.
+              p.getRig().configureBlocksHere (
+                  [] (Norvex::RigBlocks& b)
+                  {
+                      for (auto* section : { &b.tracer.cabinetSectionLeft, &b.tracer.cabinetSectionRight })
+                          for (int slot = 0; slot < Norvex::CorvaneIRPostProcessorV2<float>::numSlots; ++slot)
+                              section->getExternalIRProcessor (slot).setParameter (
+                                  Norvex::ExternalIRProcessor::ConsolidateParameter, 1.0f);
+                  });
           } },
     };
 }

@@ -173,7 +173,7 @@ TEST_F (ProcessorBlockOwnership, TraceLoadsOnTheMessageThreadAndAWorker)
     const Norvex::String traces[] = { traceText ("Crunch", model), Norvex::String() };
     auto& slots = processor.getTraceSlots();
     auto& rig = processor.getRig();
-    auto& preview = rig.previewTracePlayer;
+    auto& preview = rig.blocks().previewTracePlayer;
     constexpr int previewStatus = Norvex::NeuralTracePlayer::StatusParameter;
     // The block function plays the preview player, as with the tracer's "Preview Trace" on.
     processor.getRigMonitor().setTracePreviewOn (true);

@@ -1,3 +1,4 @@
+#include "common/core/ControlMap.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "rig/ProcessorParameterList.h"
 #include "support/AllocationCounter.h"
@@ -22,38 +23,38 @@ protected:
     // What the host does: the adapter stores the value and calls the dispatch.
     void setHost (int index, float value) { processor.getParameters()[index]->setValueNotifyingHost (value); }
 
-    static float status (Norvex::ProgrammableComponent& block) { return block.getParameterValue (0); }
+    static float status (const Norvex::ProgrammableComponent& block) { return block.getParameterValue (0); }
 
     std::vector<float> reverbStatuses()
     {
-        return { status (processor.getRig().reverbPreLeft), status (processor.getRig().reverbPreRight),
-                 status (processor.getRig().reverbPost) };
+        return { status (processor.getRig().blocks().reverbPreLeft),
+                 status (processor.getRig().blocks().reverbPreRight), status (processor.getRig().blocks().reverbPost) };
     }
 
-    std::vector<Norvex::AudioProcessor*> effects()
+    std::vector<const Norvex::AudioProcessor*> effects()
     {
         auto& p = processor;
-        return { &p.getRig().pingPongDelayPreLeft,
-                 &p.getRig().pingPongDelayPreRight,
-                 &p.getRig().pingPongDelayPost,
-                 &p.getRig().multimodeDelayPreLeft,
-                 &p.getRig().multimodeDelayPreRight,
-                 &p.getRig().multimodeDelayPost,
-                 &p.getRig().reverbPreLeft,
-                 &p.getRig().reverbPreRight,
-                 &p.getRig().reverbPost,
-                 &p.getRig().spaceReverb,
-                 &p.getRig().chorusLeft,
-                 &p.getRig().chorusRight,
-                 &p.getRig().multimodeChorus,
-                 &p.getRig().flangerLeft,
-                 &p.getRig().flangerRight,
-                 &p.getRig().phaserLeft,
-                 &p.getRig().phaserRight,
-                 &p.getRig().tremoloLeft,
-                 &p.getRig().tremoloRight,
-                 &p.getRig().multimodeTremolo,
-                 &p.getRig().doubler };
+        return { &p.getRig().blocks().pingPongDelayPreLeft,
+                 &p.getRig().blocks().pingPongDelayPreRight,
+                 &p.getRig().blocks().pingPongDelayPost,
+                 &p.getRig().blocks().multimodeDelayPreLeft,
+                 &p.getRig().blocks().multimodeDelayPreRight,
+                 &p.getRig().blocks().multimodeDelayPost,
+                 &p.getRig().blocks().reverbPreLeft,
+                 &p.getRig().blocks().reverbPreRight,
+                 &p.getRig().blocks().reverbPost,
+                 &p.getRig().blocks().spaceReverb,
+                 &p.getRig().blocks().chorusLeft,
+                 &p.getRig().blocks().chorusRight,
+                 &p.getRig().blocks().multimodeChorus,
+                 &p.getRig().blocks().flangerLeft,
+                 &p.getRig().blocks().flangerRight,
+                 &p.getRig().blocks().phaserLeft,
+                 &p.getRig().blocks().phaserRight,
+                 &p.getRig().blocks().tremoloLeft,
+                 &p.getRig().blocks().tremoloRight,
+                 &p.getRig().blocks().multimodeTremolo,
+                 &p.getRig().blocks().doubler };
     }
 };
 } // namespace
@@ -61,12 +62,12 @@ protected:
 TEST_F (ProcessorDispatch, GateThresholdSwitchesBothGates)
 {
     setHost (Norvex::AudioRig::noiseGateThresholdIndex, 0.0f);
-    EXPECT_EQ (status (processor.getRig().noiseGateLeft), 0.0f);
-    EXPECT_EQ (status (processor.getRig().noiseGateRight), 0.0f);
+    EXPECT_EQ (status (processor.getRig().blocks().noiseGateLeft), 0.0f);
+    EXPECT_EQ (status (processor.getRig().blocks().noiseGateRight), 0.0f);
     setHost (Norvex::AudioRig::noiseGateThresholdIndex, 0.3f);
-    EXPECT_EQ (status (processor.getRig().noiseGateLeft), 1.0f);
-    EXPECT_EQ (status (processor.getRig().noiseGateRight), 1.0f);
-    EXPECT_EQ (processor.getRig().noiseGateLeft.getParameterValue (1), 0.3f);
+    EXPECT_EQ (status (processor.getRig().blocks().noiseGateLeft), 1.0f);
+    EXPECT_EQ (status (processor.getRig().blocks().noiseGateRight), 1.0f);
+    EXPECT_EQ (processor.getRig().blocks().noiseGateLeft.getParameterValue (1), 0.3f);
 }
 
 // The reverb's position picks the pair before the amplifier or the one after it; moving the
@@ -86,8 +87,9 @@ TEST_F (ProcessorDispatch, ReverbStatusAndPositionPickThePlaces)
 
 TEST_F (ProcessorDispatch, EffectsStatusSwitchesAllEffectBlocks)
 {
-    Norvex::AudioProcessor* const guitarBlocks[] = { &processor.getRig().tuner, &processor.getRig().noiseGateLeft,
-                                                     &processor.getRig().tracer };
+    const Norvex::AudioProcessor* const guitarBlocks[] = { &processor.getRig().blocks().tuner,
+                                                           &processor.getRig().blocks().noiseGateLeft,
+                                                           &processor.getRig().blocks().tracer };
     std::vector<int> guitarStates;
     for (auto* block : guitarBlocks)
         guitarStates.push_back (block->getProcessingState());
@@ -105,15 +107,15 @@ TEST_F (ProcessorDispatch, EffectsStatusSwitchesAllEffectBlocks)
 // A traced amplifier of a pack preset stays on; otherwise the amplifier follows its switch.
 TEST_F (ProcessorDispatch, AmpStatusOffIgnoredForATracedAmplifier)
 {
-    const int bound = processor.getRig().getBinders().chainBinder.getBoundIndex (Norvex::AudioRig::ampStatusIndex);
+    constexpr int bound = ControlMap::hostControl ("AmpStatus").chain;
     setHost (Norvex::AudioRig::ampStatusIndex, 1.0f);
     processor.profileAmpKind = 1;
     setHost (Norvex::AudioRig::ampStatusIndex, 0.0f);
-    EXPECT_EQ (processor.getRig().tracer.getParameterValue (bound), 1.0f);
+    EXPECT_EQ (processor.getRig().blocks().tracer.getParameterValue (bound), 1.0f);
     processor.profileAmpKind = 0;
     setHost (Norvex::AudioRig::ampStatusIndex, 1.0f);
     setHost (Norvex::AudioRig::ampStatusIndex, 0.0f);
-    EXPECT_EQ (processor.getRig().tracer.getParameterValue (bound), 0.0f);
+    EXPECT_EQ (processor.getRig().blocks().tracer.getParameterValue (bound), 0.0f);
 }
 
 TEST_F (ProcessorDispatch, OutputLevelSpansPlusMinus24Decibels)
@@ -126,7 +128,7 @@ TEST_F (ProcessorDispatch, OutputLevelSpansPlusMinus24Decibels)
     for (const auto& c : cases)
     {
         setHost (Norvex::AudioRig::outputLevelIndex, c.value);
-        EXPECT_FLOAT_EQ (processor.getRig().outputGain, c.gain) << c.value;
+        EXPECT_FLOAT_EQ (processor.getRig().blocks().outputGain, c.gain) << c.value;
     }
 }
 
@@ -138,9 +140,9 @@ TEST_F (ProcessorDispatch, DelayStatusAppliesTheModelAndTheSection)
     setHost (Norvex::AudioRig::delayStatusIndex, 1.0f);
     EXPECT_EQ (processor.getParameters()[Norvex::AudioRig::effectsStatusIndex]->getValue(), 1.0f);
     const bool digital = processor.getProgramMetadata ("DelayModel").getString() == "DelayModelDigital";
-    Norvex::ProgrammableComponent& pre =
-        digital ? static_cast<Norvex::ProgrammableComponent&> (processor.getRig().pingPongDelayPreLeft)
-                : processor.getRig().multimodeDelayPreLeft;
+    const Norvex::ProgrammableComponent& pre =
+        digital ? static_cast<const Norvex::ProgrammableComponent&> (processor.getRig().blocks().pingPongDelayPreLeft)
+                : processor.getRig().blocks().multimodeDelayPreLeft;
     EXPECT_EQ (status (pre), 1.0f);
 }
 

@@ -19,9 +19,9 @@ protected:
         ASSERT_TRUE (processor.setProgramMetadataWithoutUndo (key, Norvex::Variant (model)).wasOk()) << model;
     }
 
-    static float status (Norvex::ProgrammableComponent& block) { return block.getParameterValue (0); }
+    static float status (const Norvex::ProgrammableComponent& block) { return block.getParameterValue (0); }
 
-    static std::string model (Norvex::ProgrammableComponent& block)
+    static std::string model (const Norvex::ProgrammableComponent& block)
     {
         const Norvex::Variant& value = block.getMetadata ("Model");
         return value.isString() ? value.getString().toStdString() : std::string();
@@ -31,9 +31,11 @@ protected:
     std::vector<float> delayStatuses()
     {
         auto& p = processor;
-        return { status (p.getRig().pingPongDelayPreLeft),   status (p.getRig().pingPongDelayPreRight),
-                 status (p.getRig().pingPongDelayPost),      status (p.getRig().multimodeDelayPreLeft),
-                 status (p.getRig().multimodeDelayPreRight), status (p.getRig().multimodeDelayPost) };
+        return {
+            status (p.getRig().blocks().pingPongDelayPreLeft),   status (p.getRig().blocks().pingPongDelayPreRight),
+            status (p.getRig().blocks().pingPongDelayPost),      status (p.getRig().blocks().multimodeDelayPreLeft),
+            status (p.getRig().blocks().multimodeDelayPreRight), status (p.getRig().blocks().multimodeDelayPost)
+        };
     }
 
     void runBlock()
@@ -112,8 +114,9 @@ TEST_F (ProcessorEffectModels, DelayFamilyChangeResetsTheDelays)
     setModel ("DelayModel", "DelayModelCassette");
     processor.getParameterHost().applyDelayModel();
     EXPECT_FALSE (processor.getRig().isDelayResetPending());
-    for (auto* delay : { &processor.getRig().multimodeDelayPreLeft, &processor.getRig().multimodeDelayPreRight,
-                         &processor.getRig().multimodeDelayPost })
+    for (auto* delay :
+         { &processor.getRig().blocks().multimodeDelayPreLeft, &processor.getRig().blocks().multimodeDelayPreRight,
+           &processor.getRig().blocks().multimodeDelayPost })
         EXPECT_EQ (model (*delay), "Cassette");
 
     setModel ("DelayModel", "DelayModelDigital");
@@ -135,32 +138,42 @@ TEST_F (ProcessorEffectModels, ChorusAndTremoloModelsPickTheirBlocks)
     setHost (Norvex::AudioRig::chorusStatusIndex, 1.0f);
     setModel ("ChorusModel", "ChorusModelEnsemble");
     p.getParameterHost().applyChorusModel();
-    EXPECT_EQ (model (p.getRig().multimodeChorus), "Ensamble");
-    EXPECT_EQ (status (p.getRig().multimodeChorus), 1.0f);
+    EXPECT_EQ (model (p.getRig().blocks().multimodeChorus), "Ensamble");
+    EXPECT_EQ (status (p.getRig().blocks().multimodeChorus), 1.0f);
 
     setModel ("ChorusModel", "ChorusModelUnknown");
     p.getParameterHost().applyChorusModel();
-    EXPECT_EQ (model (p.getRig().multimodeChorus), "Ensamble");
-    EXPECT_EQ (status (p.getRig().multimodeChorus), 1.0f);
-    EXPECT_EQ (status (p.getRig().chorusLeft), 0.0f);
+    EXPECT_EQ (model (p.getRig().blocks().multimodeChorus), "Ensamble");
+    EXPECT_EQ (status (p.getRig().blocks().multimodeChorus), 1.0f);
+    EXPECT_EQ (status (p.getRig().blocks().chorusLeft), 0.0f);
 
     setModel ("ChorusModel", "ChorusModelDigital");
     p.getParameterHost().applyChorusModel();
-    EXPECT_EQ (status (p.getRig().multimodeChorus), 0.0f);
-    EXPECT_EQ (status (p.getRig().chorusLeft), 1.0f);
-    EXPECT_EQ (status (p.getRig().chorusRight), 1.0f);
+    EXPECT_EQ (status (p.getRig().blocks().multimodeChorus), 0.0f);
+    EXPECT_EQ (status (p.getRig().blocks().chorusLeft), 1.0f);
+    EXPECT_EQ (status (p.getRig().blocks().chorusRight), 1.0f);
 
     setHost (Norvex::AudioRig::tremoloStatusIndex, 1.0f);
     setModel ("TremoloModel", "TremoloModelVowel");
     p.getParameterHost().applyTremoloModel();
-    EXPECT_EQ (model (p.getRig().multimodeTremolo), "Vowel");
-    EXPECT_EQ (status (p.getRig().multimodeTremolo), 1.0f);
-    EXPECT_EQ (status (p.getRig().tremoloLeft), 0.0f);
-    EXPECT_EQ (status (p.getRig().tremoloRight), 0.0f);
+    EXPECT_EQ (model (p.getRig().blocks().multimodeTremolo), "Vowel");
+    EXPECT_EQ (status (p.getRig().blocks().multimodeTremolo), 1.0f);
+    EXPECT_EQ (status (p.getRig().blocks().tremoloLeft), 0.0f);
+    EXPECT_EQ (status (p.getRig().blocks().tremoloRight), 0.0f);
 }
 
 // Switching an effect on turns the effects section on inside one gesture; switching off, or any
 // switch during a load, leaves the section alone.
+// The chorus pedal's "Juno" model plays on the multimode chorus under the engine's own name.
+TEST_F (ProcessorEffectModels, TheJunoChorusModelPlaysOnTheMultimodeChorus)
+{
+    setHost (Norvex::AudioRig::chorusStatusIndex, 1.0f);
+    setModel ("ChorusModel", "ChorusModelJuno");
+    processor.getParameterHost().applyChorusModel();
+    EXPECT_EQ (model (processor.getRig().blocks().multimodeChorus), "Juno");
+    EXPECT_EQ (status (processor.getRig().blocks().multimodeChorus), 1.0f);
+}
+
 TEST_F (ProcessorEffectModels, EffectSwitchedOnTurnsItsSectionOn)
 {
     const int effects = Norvex::AudioRig::effectsStatusIndex;
@@ -199,7 +212,7 @@ TEST_F (ProcessorEffectModels, TheShimmerReverbStartsWithItsFixedVoicing)
 {
     // Each internal value as the block gives it back, and kept as the block's saved value, so that a
     // revert or a program that leaves it alone keeps the voicing.
-    auto& reverb = processor.getRig().spaceReverb;
+    auto& reverb = processor.getRig().blocks().spaceReverb;
     for (const auto& fixed : Norvex::SpaceReverbV1::fixedValues)
     {
         SCOPED_TRACE (fixed.parameter);
@@ -209,6 +222,7 @@ TEST_F (ProcessorEffectModels, TheShimmerReverbStartsWithItsFixedVoicing)
     // Values that differ from the declared defaults, so the voicing really was applied.
     EXPECT_NEAR (reverb.getParameterPlainValue (Norvex::SpaceReverbV1::Chorus1Parameter), 0.973f, 1e-5f);
     EXPECT_NEAR (reverb.getParameterPlainValue (Norvex::SpaceReverbV1::DefinitionParameter), 0.4f, 1e-5f);
-    reverb.revertProgram();
+    // This thread runs the blocks: the revert is made on the block itself.
+    ASSERT_TRUE (processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b) { b.spaceReverb.revertProgram(); }));
     EXPECT_NEAR (reverb.getParameterPlainValue (Norvex::SpaceReverbV1::Decay1Parameter), 0.938f, 1e-5f);
 }

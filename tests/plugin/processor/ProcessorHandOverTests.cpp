@@ -28,24 +28,28 @@ constexpr double handOverRate = 48000.0;
 constexpr int handOverBlockSize = 128;
 
 // The rack blocks that receive a host parameter, by receiver.
-std::vector<Norvex::AudioRig::Block*> rackReceiversOf (Norvex::AudioRig& rig, ControlMap::HostBlock receiver)
+std::vector<const Norvex::AudioRig::Block*> rackReceiversOf (const Norvex::AudioRig& rig,
+                                                             ControlMap::HostBlock receiver)
 {
     using ControlMap::HostBlock;
     switch (receiver)
     {
         case HostBlock::PingPongDelay:
-            return { &rig.pingPongDelayPreLeft, &rig.pingPongDelayPreRight, &rig.pingPongDelayPost };
+            return { &rig.blocks().pingPongDelayPreLeft, &rig.blocks().pingPongDelayPreRight,
+                     &rig.blocks().pingPongDelayPost };
         case HostBlock::MultimodeDelay:
-            return { &rig.multimodeDelayPreLeft, &rig.multimodeDelayPreRight, &rig.multimodeDelayPost };
-        case HostBlock::Reverb: return { &rig.reverbPreLeft, &rig.reverbPreRight, &rig.reverbPost };
-        case HostBlock::Chorus: return { &rig.chorusLeft, &rig.chorusRight };
-        case HostBlock::MultimodeChorus: return { &rig.multimodeChorus };
-        case HostBlock::Flanger: return { &rig.flangerLeft, &rig.flangerRight };
-        case HostBlock::Phaser: return { &rig.phaserLeft, &rig.phaserRight };
-        case HostBlock::Tremolo: return { &rig.tremoloLeft, &rig.tremoloRight };
-        case HostBlock::MultimodeTremolo: return { &rig.multimodeTremolo };
-        case HostBlock::SpaceReverb: return { &rig.spaceReverb };
-        case HostBlock::Doubler: return { &rig.doubler };
+            return { &rig.blocks().multimodeDelayPreLeft, &rig.blocks().multimodeDelayPreRight,
+                     &rig.blocks().multimodeDelayPost };
+        case HostBlock::Reverb:
+            return { &rig.blocks().reverbPreLeft, &rig.blocks().reverbPreRight, &rig.blocks().reverbPost };
+        case HostBlock::Chorus: return { &rig.blocks().chorusLeft, &rig.blocks().chorusRight };
+        case HostBlock::MultimodeChorus: return { &rig.blocks().multimodeChorus };
+        case HostBlock::Flanger: return { &rig.blocks().flangerLeft, &rig.blocks().flangerRight };
+        case HostBlock::Phaser: return { &rig.blocks().phaserLeft, &rig.blocks().phaserRight };
+        case HostBlock::Tremolo: return { &rig.blocks().tremoloLeft, &rig.blocks().tremoloRight };
+        case HostBlock::MultimodeTremolo: return { &rig.blocks().multimodeTremolo };
+        case HostBlock::SpaceReverb: return { &rig.blocks().spaceReverb };
+        case HostBlock::Doubler: return { &rig.blocks().doubler };
         default: return {};
     }
 }
@@ -210,5 +214,5 @@ TEST (ProcessorHandOver, KnobsTurnedWhileTheHostPlaysEndOnTheirLastValues)
             EXPECT_EQ (block->getParameterValue (control->twinParameter), value)
                 << control->identifier << " on the twin " << block->getName().toStdString();
     }
-    EXPECT_NEAR (20.0 * std::log10 (rig.outputGain.load()), -12.0, 1e-4);
+    EXPECT_NEAR (20.0 * std::log10 (rig.blocks().outputGain.load()), -12.0, 1e-4);
 }

@@ -1,6 +1,7 @@
 #include "dsp/amps/core/CorvaneCore.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/MessageLoopWait.h"
+#include "zezida_voradi/player/TraceMetadataNames.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <complex>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,23 @@ void setParameters (Processor& processor, const std::vector<std::pair<int, float
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
     ASSERT_TRUE (corvane::test::deliverPostedMessages());
+}
+
+// A processor prepared at `sampleRate` with the stomps, every cabinet, the post equaliser and the
+// effects off: the amplifier in its oversampler is what plays.
+std::unique_ptr<Processor> preparedWithOnlyTheAmplifier (double sampleRate)
+{
+    auto processor = std::make_unique<Processor>();
+    processor->prepareToPlay (sampleRate, blockSize);
+    setParameters (*processor, { { ControlMap::hostIndex ("Stomps Status"), 0.0f },
+                                 { ControlMap::hostIndex ("CabStatus"), 0.0f },
+                                 { ControlMap::hostIndex ("Cab2Status"), 0.0f },
+                                 { ControlMap::hostIndex ("PostEq Status"), 0.0f },
+                                 { ControlMap::hostIndex ("Effects Status"), 0.0f } });
+    // This thread runs the blocks: the change reaches the guitar chain at once.
+    auto& rig = processor->getRig();
+    rig.setBlockParameter (rig.blocks().tracer, ControlMap::chainId ("Cabinet Status"), 0.0f);
+    return processor;
 }
 
 int peakIndex (const std::vector<float>& x)
@@ -142,19 +161,15 @@ TEST (ProcessorHostReports, TheRigAndTheBypassLineUpAtTheReportedLatencyAtEveryR
     for (const double sampleRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
         SCOPED_TRACE (sampleRate);
-        auto processor = std::make_unique<Processor>();
-        processor->prepareToPlay (sampleRate, blockSize);
-        setParameters (*processor, { { ControlMap::hostIndex ("Stomps Status"), 0.0f },
-                                     { ControlMap::hostIndex ("AmpStatus"), 0.0f },
-                                     { ControlMap::hostIndex ("CabStatus"), 0.0f },
-                                     { ControlMap::hostIndex ("Cab2Status"), 0.0f },
-                                     { ControlMap::hostIndex ("PostEq Status"), 0.0f },
-                                     { ControlMap::hostIndex ("Effects Status"), 0.0f } });
-        // This thread runs the blocks: the tracer's members may be set directly.
-        Norvex::CorvaneTracer& tracer = processor->getRig().tracer;
-        tracer.setParameter (ControlMap::chainId ("Cabinet Status"), 0.0f);
-        for (int core = 0; core < 2; ++core)
-            tracer.getCore (core).setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+        auto processor = preparedWithOnlyTheAmplifier (sampleRate);
+        setParameters (*processor, { { ControlMap::hostIndex ("AmpStatus"), 0.0f } });
+        // This thread runs the blocks: the tracer's members are set on the blocks themselves.
+        ASSERT_TRUE (processor->getRig().configureBlocksHere (
+            [] (Norvex::RigBlocks& b)
+            {
+                for (int core = 0; core < 2; ++core)
+                    b.tracer.getCore (core).setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+            }));
         processor->releaseResources();
         processor->prepareToPlay (sampleRate, blockSize);
         const int reported = processor->getLatencySamples();
@@ -177,6 +192,89 @@ TEST (ProcessorHostReports, TheRigAndTheBypassLineUpAtTheReportedLatencyAtEveryR
         const std::vector<float> bypassed = playFirstChannel (*processor, click, true);
         EXPECT_EQ (bestLag (bypassed, played, 32), 0);
         EXPECT_EQ (peakIndex (bypassed), peakIndex (click) + reported);
+    }
+}
+
+// The ratio of `played` to `reference` at `frequency`, over the second half of both (the first half
+// lets the rig settle): its argument is the phase of what plays against the reference, its magnitude
+// the gain.
+std::complex<double> againstReference (const std::vector<float>& reference, const std::vector<float>& played,
+                                       double frequency, double sampleRate)
+{
+    std::complex<double> referenceSum = 0.0, playedSum = 0.0;
+    for (size_t n = reference.size() / 2; n < reference.size(); ++n)
+    {
+        const auto turn = std::polar (1.0, -2.0 * std::numbers::pi * frequency / sampleRate * (double) n);
+        referenceSum += (double) reference[n] * turn;
+        playedSum += (double) played[n] * turn;
+    }
+    return playedSum / referenceSum;
+}
+
+double degrees (std::complex<double> ratio)
+{
+    return std::arg (ratio) * 180.0 / std::numbers::pi;
+}
+
+// The amplifier's power switch ("AmpStatus") powers the traced amplifier: with the circuit
+// amplifier chosen the circuit plays whether the switch is on or off, and with a traced amplifier
+// chosen and switched off the circuit cores pass the signal through. Neither polarity depends on the
+// rate: against the host's bypass (the input delayed by the reported latency, which takes the
+// oversampler's delay out) a tone in the guitar's band plays at one phase at every rate, whatever the
+// oversampling factor (4, 2 or 1). The phase at a frequency is the measure: the circuit's own phase
+// turns across the band (near -172 degrees at 200 Hz, +24 at 1 kHz with the built-in program), so a
+// click's correlation over a window of so many samples, a shorter time at a higher rate, may end on
+// a lobe of either sign.
+TEST (ProcessorHostReports, ThePolarityOfWhatPlaysIsTheSameAtEveryRate)
+{
+    constexpr double frequencies[] = { 200.0, 1000.0 };
+    std::optional<double> circuitPhases[std::size (frequencies)]; // at the first rate
+    for (const double sampleRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        auto processor = preparedWithOnlyTheAmplifier (sampleRate);
+        auto& rig = processor->getRig();
+
+        // A tenth of a second of a quiet tone: its second half holds whole periods at every rate.
+        std::vector<std::vector<float>> tones, bypassed;
+        for (const double frequency : frequencies)
+        {
+            std::vector<float> tone ((size_t) (sampleRate / 10.0));
+            for (size_t n = 0; n < tone.size(); ++n)
+                tone[n] = 0.01f * (float) std::sin (2.0 * std::numbers::pi * frequency / sampleRate * (double) n);
+            bypassed.push_back (playFirstChannel (*processor, tone, true));
+            tones.push_back (std::move (tone));
+        }
+
+        for (const float ampStatus : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE (ampStatus);
+            setParameters (*processor, { { ControlMap::hostIndex ("AmpStatus"), ampStatus } });
+            for (size_t f = 0; f < std::size (frequencies); ++f)
+            {
+                const auto circuit = againstReference (bypassed[f], playFirstChannel (*processor, tones[f], false),
+                                                       frequencies[f], sampleRate);
+                EXPECT_GT (std::abs (std::log (std::abs (circuit))), std::log (2.0))
+                    << frequencies[f] << " Hz: the circuit shapes the tone";
+                if (! circuitPhases[f])
+                    circuitPhases[f] = degrees (circuit);
+                EXPECT_NEAR (std::remainder (degrees (circuit) - *circuitPhases[f], 360.0), 0.0, 3.0)
+                    << frequencies[f] << " Hz";
+            }
+        }
+
+        rig.setBlockMetadata (rig.blocks().tracer, "PlayerAmpType",
+                              Norvex::Variant (Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer));
+        setParameters (*processor, { { ControlMap::hostIndex ("AmpStatus"), 0.0f } });
+        const double levels =
+            processor->getRig().blocks().inputGain.load() * processor->getRig().blocks().outputGain.load();
+        for (size_t f = 0; f < std::size (frequencies); ++f)
+        {
+            const auto passed = againstReference (bypassed[f], playFirstChannel (*processor, tones[f], false),
+                                                  frequencies[f], sampleRate);
+            EXPECT_NEAR (std::abs (passed), levels, 0.01 * levels) << frequencies[f] << " Hz, the traced amplifier off";
+            EXPECT_NEAR (degrees (passed), 0.0, 3.0) << frequencies[f] << " Hz, the traced amplifier off";
+        }
     }
 }
 

@@ -78,7 +78,7 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
 {
     auto processor = std::make_unique<Processor>();
     Processor& p = *processor;
-    p.getRig().routing = c.routing;
+    p.getRig().setRouting (c.routing);
     p.getRig().setIdleDetection (idleDetection);
     p.setPlayConfigDetails (2, 2, rate, blockSize);
     p.prepareToPlay (rate, blockSize);
@@ -89,7 +89,7 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
     juce::MidiBuffer midi;
     if (c.loadsTrace)
     {
-        auto& player = p.getRig().tracer.ampPlayer;
+        auto& player = p.getRig().blocks().tracer.ampPlayer;
         for (int b = 0;
              b < 4000
              && (player.getActiveProcessingState() != Norvex::AudioProcessor::Active || player.hasChangesWaiting());
@@ -137,17 +137,17 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
     play (silentBlocks - silentBlocks / 2, 0, 0);
     r.idleAtEnd = p.getRig().isIdle();
     for (auto* block : p.getRig().everyBlock())
-        if (block != &p.getRig().previewTracePlayer && ! block->restsOnSilence())
+        if (block != &p.getRig().blocks().previewTracePlayer && ! block->restsOnSilence())
             r.restless += std::string (block->getName().toStdString()) + "; ";
     play (1, 100, blockSize);
     play (20, 0, blockSize);
     play (400, 0, 0);
 
-    for (const auto& meter : p.getRig().levelMeters)
+    for (const auto& meter : p.getRig().blocks().levelMeters)
         r.meters.push_back (meter.getLevel());
-    r.meters.push_back (p.getRig().inputPeak.get());
+    r.meters.push_back (p.getRig().blocks().inputPeak.get());
     Norvex::TuningInfo tuning;
-    p.getRig().tuner.getTuningInfo (tuning);
+    p.getRig().blocks().tuner.getTuningInfo (tuning);
     r.meters.push_back ((float) tuning.frequency);
     r.meters.push_back ((float) tuning.position);
     r.meters.push_back ((float) p.getRig().getLatencySamples());
@@ -183,15 +183,19 @@ void compressAndMatch (Processor& p, bool postEq, bool cabinets = false)
     setHost (p, ControlMap::hostIndex ("Comp Status"), 1.0f);
     setHost (p, ControlMap::hostIndex ("Comp Threshold"), 0.0f);
     setHost (p, ControlMap::hostIndex ("PostEq Status"), postEq ? 1.0f : 0.0f);
-    auto& tracer = p.getRig().tracer;
-    std::vector<Norvex::AudioProcessor*> passing { &tracer.ampOversampler };
-    if (! cabinets)
-        passing.insert (passing.end(), { &tracer.cabinetLeft, &tracer.cabinetRight });
-    for (Norvex::AudioProcessor* block : passing)
-    {
-        block->setProcessingState (Norvex::AudioProcessor::Bypassed, true);
-        block->setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
-    }
+    // This thread runs the blocks: the chain's members are set on the blocks themselves.
+    ASSERT_TRUE (p.getRig().configureBlocksHere (
+        [cabinets] (Norvex::RigBlocks& b)
+        {
+            std::vector<Norvex::AudioProcessor*> passing { &b.tracer.ampOversampler };
+            if (! cabinets)
+                passing.insert (passing.end(), { &b.tracer.cabinetLeft, &b.tracer.cabinetRight });
+            for (Norvex::AudioProcessor* block : passing)
+            {
+                block->setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+                block->setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+            }
+        }));
 }
 
 const IdleCase cases[] = {
@@ -204,8 +208,12 @@ const IdleCase cases[] = {
       [] (Processor& p)
       {
           setHost (p, Norvex::AudioRig::reverbStatusIndex, 0.0f);
-          p.getRig().tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
-          p.getRig().tracer.setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+          ASSERT_TRUE (p.getRig().configureBlocksHere (
+              [] (Norvex::RigBlocks& b)
+              {
+                  b.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true);
+                  b.tracer.setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
+              }));
       },
       true, [] (Processor& p) { turnOn (p, { Norvex::AudioRig::delayStatusIndex }); } },
     { "compressor and matching equaliser, mono to stereo", 1, [] (Processor& p) { compressAndMatch (p, false); },

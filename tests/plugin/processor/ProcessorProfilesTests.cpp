@@ -117,7 +117,7 @@ TEST_F (ProcessorProfiles, SectionLocksKeepTheirSections)
                 EXPECT_FLOAT_EQ (host (i), 0.7f) << "lock " << lock << " parameter " << i;
             }
         }
-        EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (85), 0.3f) << lock; // "Pre Eq Hp Freq"
+        EXPECT_FLOAT_EQ (processor.getRig().blocks().tracer.getParameterValue (85), 0.3f) << lock; // "Pre Eq Hp Freq"
         EXPECT_EQ (processor.getProgramMetadata (tracerStomp1TraceKey).getString().toStdString(),
                    lock == 1 ? "kept" : "")
             << lock;
@@ -170,7 +170,7 @@ TEST_F (ProcessorProfiles, TheSessionsPresetReachesTheChainButNotTheHost)
     setHost (41, 0.1f);
 
     processor.setSessionMetadata (profileKey, Variant (Norvex::JSON::write (object)));
-    EXPECT_FLOAT_EQ (processor.getRig().tracer.getParameterValue (85), 0.3f);
+    EXPECT_FLOAT_EQ (processor.getRig().blocks().tracer.getParameterValue (85), 0.3f);
     EXPECT_FLOAT_EQ (host (41), 0.1f);
     EXPECT_EQ (processor.getProgramMetadata (profileNameKey).getString().toStdString(), "Lead");
 

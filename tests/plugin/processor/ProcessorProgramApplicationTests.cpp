@@ -22,7 +22,7 @@ protected:
 
     Norvex::Program& current() { return *processor.getCurrentProgramObject(); }
 
-    float reverbAlgorithm (Norvex::ProgrammableComponent& reverb) { return reverb.getParameterValue (1); }
+    float reverbAlgorithm (const Norvex::ProgrammableComponent& reverb) { return reverb.getParameterValue (1); }
 
     static Norvex::String reference (const std::string& pack, const std::string& preset)
     {
@@ -73,10 +73,10 @@ TEST_F (ProcessorProgramApplication, InputLevelSpansPlusMinus24DecibelsAboveTheI
     for (const auto& c : cases)
     {
         processor.setSessionMetadata (inputLevelKey, c.value);
-        EXPECT_NEAR (processor.getRig().inputGain, c.gain, c.gain * 1e-5f);
+        EXPECT_NEAR (processor.getRig().blocks().inputGain, c.gain, c.gain * 1e-5f);
     }
     processor.setSessionMetadata (inputLevelKey, Variant ("loud"));
-    EXPECT_NEAR (processor.getRig().inputGain, 2.0f * 0.0630957f, 1e-6f);
+    EXPECT_NEAR (processor.getRig().blocks().inputGain, 2.0f * 0.0630957f, 1e-6f);
 }
 
 TEST_F (ProcessorProgramApplication, ReverbAlgorithmReachesAllThreeReverbs)
@@ -90,8 +90,8 @@ TEST_F (ProcessorProgramApplication, ReverbAlgorithmReachesAllThreeReverbs)
     for (const auto& c : cases)
     {
         processor.setProgramMetadata (reverbAlgorithmKey, c.name);
-        for (auto* reverb :
-             { &processor.getRig().reverbPreLeft, &processor.getRig().reverbPreRight, &processor.getRig().reverbPost })
+        for (auto* reverb : { &processor.getRig().blocks().reverbPreLeft, &processor.getRig().blocks().reverbPreRight,
+                              &processor.getRig().blocks().reverbPost })
             EXPECT_FLOAT_EQ (reverbAlgorithm (*reverb), c.position);
     }
 }
@@ -100,13 +100,13 @@ TEST_F (ProcessorProgramApplication, ALockedRoutingWinsOverTheProgramsRouting)
 {
     processor.setSessionMetadata (lockedRoutingKey, Variant (routingStereo));
     processor.setProgramMetadata (routingKey, Variant (routingMono));
-    EXPECT_EQ (processor.getRig().routing, 2);
-    EXPECT_EQ (processor.getRig().tracer.getChannelLayout(), Norvex::AudioProcessor::Stereo);
+    EXPECT_EQ (processor.getRig().blocks().routing, 2);
+    EXPECT_EQ (processor.getRig().blocks().tracer.getChannelLayout(), Norvex::AudioProcessor::Stereo);
 
     processor.setSessionMetadata (lockedRoutingKey, Variant (lockedRoutingNone));
     processor.setProgramMetadata (routingKey, Variant (routingMonoStereo));
-    EXPECT_EQ (processor.getRig().routing, 1);
-    EXPECT_EQ (processor.getRig().tracer.getChannelLayout(), Norvex::AudioProcessor::MonoToStereo);
+    EXPECT_EQ (processor.getRig().blocks().routing, 1);
+    EXPECT_EQ (processor.getRig().blocks().tracer.getChannelLayout(), Norvex::AudioProcessor::MonoToStereo);
 }
 
 // Selecting the current program again applies nothing unless forced. The first application after
@@ -145,7 +145,7 @@ TEST_F (ProcessorProgramApplication, AMissingPackAppliesNothing)
     current().setMetadata (profileReferenceKey, Variant (reference ("Gone", "Lead")));
     current().setMetadata (reverbAlgorithmKey, Variant ("Hall"));
     processor.applyCurrentProgram();
-    EXPECT_FLOAT_EQ (reverbAlgorithm (processor.getRig().reverbPost), 0.5f);
+    EXPECT_FLOAT_EQ (reverbAlgorithm (processor.getRig().blocks().reverbPost), 0.5f);
 }
 
 TEST_F (ProcessorProgramApplication, APackPresetsReferenceKeepsItsForm)
@@ -162,18 +162,19 @@ TEST_F (ProcessorProgramApplication, APackPresetsReferenceKeepsItsForm)
 TEST_F (ProcessorProgramApplication, AnAmplifierChangeMutesTheChainBriefly)
 {
     const auto muted = [&]
-    { return processor.getRig().tracer.getActiveProcessingState() == Norvex::AudioProcessor::MutedStart; };
+    { return processor.getRig().blocks().tracer.getActiveProcessingState() == Norvex::AudioProcessor::MutedStart; };
     EXPECT_FALSE (muted());
     processor.setProgramMetadata (ampTypeKey, Variant (ampTypeTracerAmp));
     EXPECT_TRUE (muted());
-    EXPECT_EQ (processor.getRig().tracer.getMetadata ("PlayerAmpType").getString().toStdString(),
+    EXPECT_EQ (processor.getRig().blocks().tracer.getMetadata ("PlayerAmpType").getString().toStdString(),
                "PlayerAmpTypeNeuralTracer");
-    processor.getRig().tracer.setActiveProcessingState (Norvex::AudioProcessor::Active);
+    ASSERT_TRUE (processor.getRig().configureBlocksHere (
+        [] (Norvex::RigBlocks& b) { b.tracer.setActiveProcessingState (Norvex::AudioProcessor::Active); }));
     processor.setProgramMetadata (ampTypeKey, Variant (ampTypeTracerAmp));
     EXPECT_FALSE (muted());
     processor.setProgramMetadata (ampTypeKey, Variant (ampTypeCorvaneAmp));
     EXPECT_TRUE (muted());
-    EXPECT_EQ (processor.getRig().tracer.getMetadata ("PlayerAmpType").getString().toStdString(),
+    EXPECT_EQ (processor.getRig().blocks().tracer.getMetadata ("PlayerAmpType").getString().toStdString(),
                "PlayerAmpTypeCorvaneTracer");
 }
 

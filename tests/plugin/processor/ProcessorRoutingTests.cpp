@@ -21,40 +21,40 @@ namespace
 struct NamedBlock
 {
     std::string name;
-    ProgrammableComponent* block;
+    const ProgrammableComponent* block;
 };
 
 std::vector<NamedBlock> blocksOf (CorvaneProfilerAudioProcessor& p)
 {
     return {
-        { "tuner", &p.getRig().tuner },
-        { "transposerLeft", &p.getRig().transposerLeft },
-        { "transposerRight", &p.getRig().transposerRight },
-        { "noiseGateLeft", &p.getRig().noiseGateLeft },
-        { "noiseGateRight", &p.getRig().noiseGateRight },
-        { "tracer", &p.getRig().tracer },
-        { "pingPongDelayPreLeft", &p.getRig().pingPongDelayPreLeft },
-        { "pingPongDelayPreRight", &p.getRig().pingPongDelayPreRight },
-        { "pingPongDelayPost", &p.getRig().pingPongDelayPost },
-        { "multimodeDelayPreLeft", &p.getRig().multimodeDelayPreLeft },
-        { "multimodeDelayPreRight", &p.getRig().multimodeDelayPreRight },
-        { "multimodeDelayPost", &p.getRig().multimodeDelayPost },
-        { "reverbPreLeft", &p.getRig().reverbPreLeft },
-        { "reverbPreRight", &p.getRig().reverbPreRight },
-        { "reverbPost", &p.getRig().reverbPost },
-        { "spaceReverb", &p.getRig().spaceReverb },
-        { "doubler", &p.getRig().doubler },
-        { "chorusLeft", &p.getRig().chorusLeft },
-        { "chorusRight", &p.getRig().chorusRight },
-        { "multimodeChorus", &p.getRig().multimodeChorus },
-        { "flangerLeft", &p.getRig().flangerLeft },
-        { "flangerRight", &p.getRig().flangerRight },
-        { "phaserLeft", &p.getRig().phaserLeft },
-        { "phaserRight", &p.getRig().phaserRight },
-        { "tremoloLeft", &p.getRig().tremoloLeft },
-        { "tremoloRight", &p.getRig().tremoloRight },
-        { "multimodeTremolo", &p.getRig().multimodeTremolo },
-        { "previewTracePlayer", &p.getRig().previewTracePlayer },
+        { "tuner", &p.getRig().blocks().tuner },
+        { "transposerLeft", &p.getRig().blocks().transposerLeft },
+        { "transposerRight", &p.getRig().blocks().transposerRight },
+        { "noiseGateLeft", &p.getRig().blocks().noiseGateLeft },
+        { "noiseGateRight", &p.getRig().blocks().noiseGateRight },
+        { "tracer", &p.getRig().blocks().tracer },
+        { "pingPongDelayPreLeft", &p.getRig().blocks().pingPongDelayPreLeft },
+        { "pingPongDelayPreRight", &p.getRig().blocks().pingPongDelayPreRight },
+        { "pingPongDelayPost", &p.getRig().blocks().pingPongDelayPost },
+        { "multimodeDelayPreLeft", &p.getRig().blocks().multimodeDelayPreLeft },
+        { "multimodeDelayPreRight", &p.getRig().blocks().multimodeDelayPreRight },
+        { "multimodeDelayPost", &p.getRig().blocks().multimodeDelayPost },
+        { "reverbPreLeft", &p.getRig().blocks().reverbPreLeft },
+        { "reverbPreRight", &p.getRig().blocks().reverbPreRight },
+        { "reverbPost", &p.getRig().blocks().reverbPost },
+        { "spaceReverb", &p.getRig().blocks().spaceReverb },
+        { "doubler", &p.getRig().blocks().doubler },
+        { "chorusLeft", &p.getRig().blocks().chorusLeft },
+        { "chorusRight", &p.getRig().blocks().chorusRight },
+        { "multimodeChorus", &p.getRig().blocks().multimodeChorus },
+        { "flangerLeft", &p.getRig().blocks().flangerLeft },
+        { "flangerRight", &p.getRig().blocks().flangerRight },
+        { "phaserLeft", &p.getRig().blocks().phaserLeft },
+        { "phaserRight", &p.getRig().blocks().phaserRight },
+        { "tremoloLeft", &p.getRig().blocks().tremoloLeft },
+        { "tremoloRight", &p.getRig().blocks().tremoloRight },
+        { "multimodeTremolo", &p.getRig().blocks().multimodeTremolo },
+        { "previewTracePlayer", &p.getRig().blocks().previewTracePlayer },
     };
 }
 
@@ -87,11 +87,27 @@ std::set<std::pair<std::string, int>> changedBy (CorvaneProfilerAudioProcessor& 
 
 using Targets = std::set<std::pair<std::string, int>>;
 
-std::vector<ParameterBinder*> familyBinders (ProcessorParameterRouting::Binders& b)
+using ControlMap::HostBlock;
+
+// Every family of blocks a host parameter's row can name as its receiver or twin.
+constexpr HostBlock blockFamilies[] = {
+    HostBlock::Chain,   HostBlock::PingPongDelay,    HostBlock::MultimodeDelay, HostBlock::Reverb,
+    HostBlock::Chorus,  HostBlock::MultimodeChorus,  HostBlock::Flanger,        HostBlock::Phaser,
+    HostBlock::Tremolo, HostBlock::MultimodeTremolo, HostBlock::SpaceReverb,    HostBlock::Doubler
+};
+
+// The own parameter of a family's blocks that the row of a host parameter names (a chain receiver
+// takes the chain's id), or -1 where the row names no block of that family.
+int familyParameterOf (int index, HostBlock family)
 {
-    return { &b.chainBinder,   &b.pingPongDelayBinder,    &b.multimodeDelayBinder, &b.reverbBinder,
-             &b.chorusBinder,  &b.multimodeChorusBinder,  &b.flangerBinder,        &b.phaserBinder,
-             &b.tremoloBinder, &b.multimodeTremoloBinder, &b.spaceReverbBinder,    &b.doublerBinder };
+    const ControlMap::Control* row = ControlMap::atHost (index);
+    if (row == nullptr)
+        return -1;
+    if (row->receiver == family)
+        return family == HostBlock::Chain ? row->chain : static_cast<int> (row->receiverParameter);
+    if (row->twin == family)
+        return row->twinParameter;
+    return -1;
 }
 
 class ProcessorRouting : public ::testing::Test
@@ -148,31 +164,86 @@ TEST_F (ProcessorRouting, ChangesReachEveryBlockThatOwnsTheParameterAndNoOther)
         EXPECT_EQ (changedBy (processor, row.index, row.value), row.targets) << row.index;
 }
 
-// Routing by the control rows reaches, for every parameter, exactly the blocks whose family binders
-// hold it, each at the parameter its binder names.
+// The pedal panels' controls move these host indices; each reaches exactly these block parameters.
+TEST_F (ProcessorRouting, ThePedalControlsReachTheirBlockParameters)
+{
+    const struct
+    {
+        const char* control;
+        int index;
+        float value;
+        Targets targets;
+    } rows[] = {
+        { "compressor threshold", 12, 0.6f, { { "tracer", 21 } } },
+        { "od1 tone", 23, 0.6f, { { "tracer", 50 } } },
+        { "fuzz filter", 195, 0.6f, { { "tracer", 72 } } },
+        { "fuzz scoop", 196, 0.6f, { { "tracer", 73 } } },
+        { "graphic equaliser band one", 117, 0.6f, { { "tracer", 79 } } },
+        { "octaver shift", 152, 0.6f, { { "tracer", 11 } } },
+        { "wah treadle", 148, 0.6f, { { "tracer", 18 } } },
+        { "wah switch", 149, 1.0f, { { "tracer", 19 } } },
+        { "flanger rate", 101, 0.6f, { { "flangerLeft", 4 }, { "flangerRight", 4 } } },
+        { "doubler knob", 158, 0.6f, { { "doubler", 2 } } },
+        { "reverb knob", 87, 0.6f, { { "reverbPreLeft", 3 }, { "reverbPreRight", 3 }, { "reverbPost", 3 } } },
+        { "shimmer reverb knob", 137, 0.7f, { { "spaceReverb", 6 } } },
+        { "shimmer reverb last knob", 144, 0.7f, { { "spaceReverb", 21 } } },
+        // The delay pedal's 76 (its other routed knobs, 80 and 183, are rows of the table above).
+        { "delay time",
+          76,
+          0.3f,
+          { { "pingPongDelayPreLeft", 1 },
+            { "pingPongDelayPreRight", 1 },
+            { "pingPongDelayPost", 1 },
+            { "multimodeDelayPreLeft", 2 },
+            { "multimodeDelayPreRight", 2 },
+            { "multimodeDelayPost", 2 } } },
+        // The tremolo's and the chorus's (their other routed knobs, 186, 187 and 180, are rows above).
+        { "tremolo depth", 112, 0.3f, { { "tremoloLeft", 2 }, { "tremoloRight", 2 }, { "multimodeTremolo", 1 } } },
+        { "chorus knob", 97, 0.3f, { { "chorusLeft", 3 }, { "chorusRight", 3 }, { "multimodeChorus", 3 } } },
+        // The first cabinet's microphone pad and the first tracer stomp's gain.
+        { "cabinet microphone pad", 41, 0.3f, { { "tracer", 111 } } },
+        { "tracer stomp gain", 163, 0.37f, { { "tracer", 27 } } },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (changedBy (processor, row.index, row.value), row.targets) << row.control;
+}
+
+// A stomp's footswitch turned on (the compressor's) switches the stomps section on.
+TEST_F (ProcessorRouting, AStompTurnedOnSwitchesTheStompsSectionOn)
+{
+    const int stomps = Norvex::AudioRig::stompsStatusIndex;
+    processor.getParameters()[stomps]->setValueNotifyingHost (0.0f);
+    processor.getParameters()[11]->setValueNotifyingHost (0.0f);
+    ASSERT_EQ (processor.getParameters()[stomps]->getValue(), 0.0f);
+    processor.getRig().dispatch (11, 1.0f);
+    EXPECT_EQ (processor.getParameters()[stomps]->getValue(), 1.0f);
+}
+
+// Routing reaches, for every parameter, exactly the blocks of the families its control row names,
+// each at the parameter the row names.
 TEST_F (ProcessorRouting, EveryParameterReachesExactlyTheBlocksItsFamiliesHold)
 {
-    const std::pair<ParameterBinder*, std::vector<std::string>> families[] = {
-        { &binders.chainBinder, { "tracer" } },
-        { &binders.pingPongDelayBinder, { "pingPongDelayPreLeft", "pingPongDelayPreRight", "pingPongDelayPost" } },
-        { &binders.multimodeDelayBinder, { "multimodeDelayPreLeft", "multimodeDelayPreRight", "multimodeDelayPost" } },
-        { &binders.reverbBinder, { "reverbPreLeft", "reverbPreRight", "reverbPost" } },
-        { &binders.chorusBinder, { "chorusLeft", "chorusRight" } },
-        { &binders.multimodeChorusBinder, { "multimodeChorus" } },
-        { &binders.flangerBinder, { "flangerLeft", "flangerRight" } },
-        { &binders.phaserBinder, { "phaserLeft", "phaserRight" } },
-        { &binders.tremoloBinder, { "tremoloLeft", "tremoloRight" } },
-        { &binders.multimodeTremoloBinder, { "multimodeTremolo" } },
-        { &binders.spaceReverbBinder, { "spaceReverb" } },
-        { &binders.doublerBinder, { "doubler" } },
+    const std::pair<HostBlock, std::vector<std::string>> families[] = {
+        { HostBlock::Chain, { "tracer" } },
+        { HostBlock::PingPongDelay, { "pingPongDelayPreLeft", "pingPongDelayPreRight", "pingPongDelayPost" } },
+        { HostBlock::MultimodeDelay, { "multimodeDelayPreLeft", "multimodeDelayPreRight", "multimodeDelayPost" } },
+        { HostBlock::Reverb, { "reverbPreLeft", "reverbPreRight", "reverbPost" } },
+        { HostBlock::Chorus, { "chorusLeft", "chorusRight" } },
+        { HostBlock::MultimodeChorus, { "multimodeChorus" } },
+        { HostBlock::Flanger, { "flangerLeft", "flangerRight" } },
+        { HostBlock::Phaser, { "phaserLeft", "phaserRight" } },
+        { HostBlock::Tremolo, { "tremoloLeft", "tremoloRight" } },
+        { HostBlock::MultimodeTremolo, { "multimodeTremolo" } },
+        { HostBlock::SpaceReverb, { "spaceReverb" } },
+        { HostBlock::Doubler, { "doubler" } },
     };
     for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
     {
         Targets expected;
-        for (const auto& [binder, names] : families)
-            if (binder->isIndexBound (index))
+        for (const auto& [family, names] : families)
+            if (const int parameter = familyParameterOf (index, family); parameter >= 0)
                 for (const std::string& name : names)
-                    expected.insert ({ name, binder->getBoundIndex (index) });
+                    expected.insert ({ name, parameter });
         // A value of its own for each index, away from every default and from the values before.
         const float value = 0.1f + 0.004f * static_cast<float> (index);
         EXPECT_EQ (changedBy (processor, index, value), expected) << index;
@@ -181,23 +252,31 @@ TEST_F (ProcessorRouting, EveryParameterReachesExactlyTheBlocksItsFamiliesHold)
 
 TEST_F (ProcessorRouting, EveryBoundParameterExistsOnItsBlocks)
 {
-    const std::pair<ParameterBinder*, ProgrammableComponent*> families[] = {
-        { &binders.pingPongDelayBinder, &processor.getRig().pingPongDelayPost },
-        { &binders.multimodeDelayBinder, &processor.getRig().multimodeDelayPost },
-        { &binders.reverbBinder, &processor.getRig().reverbPost },
-        { &binders.chorusBinder, &processor.getRig().chorusLeft },
-        { &binders.multimodeChorusBinder, &processor.getRig().multimodeChorus },
-        { &binders.flangerBinder, &processor.getRig().flangerLeft },
-        { &binders.phaserBinder, &processor.getRig().phaserLeft },
-        { &binders.tremoloBinder, &processor.getRig().tremoloLeft },
-        { &binders.multimodeTremoloBinder, &processor.getRig().multimodeTremolo },
-        { &binders.doublerBinder, &processor.getRig().doubler },
-        { &binders.chainBinder, &processor.getRig().tracer },
-        { &binders.tracerBinder, &processor.getRig().tracer },
-        { &binders.spaceReverbBinder, &processor.getRig().spaceReverb },
-        { &binders.previewPlayerBinder, &processor.getRig().previewTracePlayer },
+    const std::pair<HostBlock, const ProgrammableComponent*> families[] = {
+        { HostBlock::PingPongDelay, &processor.getRig().blocks().pingPongDelayPost },
+        { HostBlock::MultimodeDelay, &processor.getRig().blocks().multimodeDelayPost },
+        { HostBlock::Reverb, &processor.getRig().blocks().reverbPost },
+        { HostBlock::Chorus, &processor.getRig().blocks().chorusLeft },
+        { HostBlock::MultimodeChorus, &processor.getRig().blocks().multimodeChorus },
+        { HostBlock::Flanger, &processor.getRig().blocks().flangerLeft },
+        { HostBlock::Phaser, &processor.getRig().blocks().phaserLeft },
+        { HostBlock::Tremolo, &processor.getRig().blocks().tremoloLeft },
+        { HostBlock::MultimodeTremolo, &processor.getRig().blocks().multimodeTremolo },
+        { HostBlock::Doubler, &processor.getRig().blocks().doubler },
+        { HostBlock::Chain, &processor.getRig().blocks().tracer },
+        { HostBlock::SpaceReverb, &processor.getRig().blocks().spaceReverb },
     };
-    for (const auto& [binder, block] : families)
+    for (const auto& [family, block] : families)
+        for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
+            if (const int parameter = familyParameterOf (index, family); parameter >= 0)
+            {
+                EXPECT_TRUE (parameter >= 0 && parameter < block->getNumParameters()) << index;
+            }
+    const std::pair<ParameterBinder*, const ProgrammableComponent*> binderBlocks[] = {
+        { &binders.tracerBinder, &processor.getRig().blocks().tracer },
+        { &binders.previewPlayerBinder, &processor.getRig().blocks().previewTracePlayer },
+    };
+    for (const auto& [binder, block] : binderBlocks)
         for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
             if (binder->isIndexBound (index))
             {
@@ -213,8 +292,8 @@ TEST_F (ProcessorRouting, OnlyTheSharedDelayChorusAndTremoloParametersSitInTwoFa
     for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
     {
         int holders = 0;
-        for (ParameterBinder* binder : familyBinders (binders))
-            holders += binder->isIndexBound (index) ? 1 : 0;
+        for (const HostBlock family : blockFamilies)
+            holders += familyParameterOf (index, family) >= 0 ? 1 : 0;
         if (holders == 2)
             twice.insert (index);
         if (holders == 0)
@@ -352,11 +431,11 @@ TEST (ProcessorConstruction, InstancesOfAProcessShareOneProfilePackRegistry)
 TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
 {
     CorvaneProfilerAudioProcessor processor;
-    EXPECT_EQ (processor.getRig().routing, 0);
-    EXPECT_EQ (processor.getRig().inputGain, 2.0f);
-    EXPECT_EQ (processor.getRig().outputGain, 1.0f);
-    EXPECT_EQ (processor.getRig().inputPeak.get(), 0.0f);
-    EXPECT_FALSE (processor.getRig().tracerOpen);
+    EXPECT_EQ (processor.getRig().blocks().routing, 0);
+    EXPECT_EQ (processor.getRig().blocks().inputGain, 2.0f);
+    EXPECT_EQ (processor.getRig().blocks().outputGain, 1.0f);
+    EXPECT_EQ (processor.getRig().blocks().inputPeak.get(), 0.0f);
+    EXPECT_FALSE (processor.getRig().blocks().tracerOpen);
     EXPECT_EQ (processor.profileAmpKind, 0);
 
     const auto& values = processor.editorState.values;
@@ -383,20 +462,20 @@ TEST (ProcessorConstruction, StartsMonoAtUnityLevelsWithTheEditorsFirstState)
          { &state.packFilters, &state.traceFilters, &state.presetFilters, &state.favouriteFilters })
         EXPECT_EQ (filters->size(), 0);
 
-    EXPECT_EQ (processor.getRig().tuner.getName().toStdString(), "Guitar Tuner");
-    EXPECT_EQ (processor.getRig().pingPongDelayPost.getName().toStdString(), "Filtered Ping Pong Delay");
-    EXPECT_EQ (processor.getRig().multimodeDelayPost.getName().toStdString(), "Norvex Multimode Delay");
-    EXPECT_EQ (processor.getRig().reverbPost.getName().toStdString(), "Multi Reverb");
-    EXPECT_EQ (processor.getRig().multimodeTremolo.getName().toStdString(), "Norvex Multimode Tremolo");
-    EXPECT_EQ (processor.getRig().spaceReverb.getName().toStdString(), "Space Reverb V1");
-    EXPECT_EQ (processor.getRig().tracer.getName().toStdString(), "Corvane Tracer");
+    EXPECT_EQ (processor.getRig().blocks().tuner.getName().toStdString(), "Guitar Tuner");
+    EXPECT_EQ (processor.getRig().blocks().pingPongDelayPost.getName().toStdString(), "Filtered Ping Pong Delay");
+    EXPECT_EQ (processor.getRig().blocks().multimodeDelayPost.getName().toStdString(), "Norvex Multimode Delay");
+    EXPECT_EQ (processor.getRig().blocks().reverbPost.getName().toStdString(), "Multi Reverb");
+    EXPECT_EQ (processor.getRig().blocks().multimodeTremolo.getName().toStdString(), "Norvex Multimode Tremolo");
+    EXPECT_EQ (processor.getRig().blocks().spaceReverb.getName().toStdString(), "Space Reverb V1");
+    EXPECT_EQ (processor.getRig().blocks().tracer.getName().toStdString(), "Corvane Tracer");
 
     // The user presets' manager: plain program files under the user presets folder.
     EXPECT_EQ (processor.getFileExtension(), "cvup");
     EXPECT_EQ (processor.getItemKind(), "Preset");
     EXPECT_TRUE (processor.getRootFolder().getFullPathName().endsWith ("/Tolvaris/Corvane/User Presets"));
     EXPECT_EQ (&processor.getSettingsClipboard(), &programSettingsClipboard);
-    EXPECT_EQ (processor.getRig().previewTracePlayer.getName().toStdString(), "Neural Tracer Preview Player");
+    EXPECT_EQ (processor.getRig().blocks().previewTracePlayer.getName().toStdString(), "Neural Tracer Preview Player");
 }
 
 // Automation arrives on the audio thread: forwarding any parameter to the blocks never allocates.

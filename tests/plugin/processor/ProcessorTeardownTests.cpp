@@ -75,7 +75,7 @@ TEST (ProcessorTeardown, NothingPendingRunsAfterAPlayingProcessorIsDestroyed)
     {
         instance->setPlayConfigDetails (2, 2, 48000.0, 256);
         instance->prepareToPlay (48000.0, 256);
-        instance->getRig().routing = 1;
+        instance->getRig().setRouting (1);
     }
 
     {

@@ -132,4 +132,37 @@ TEST (ProcessorTraceFacesOfTheProcessor, AreFacesOfTheServicesManagers)
     EXPECT_EQ (host.getTraceCabinets().getCabinetNames().size(),
                static_cast<int> (services.traceCabinetManager.getEntries().size()));
 }
+
+// The window finds a trace slot's program by the slot's key; any other key reads the last stomp's.
+TEST (ProcessorTraceFacesOfTheProcessor, TraceProgramsAreFoundByTheirSlotKeys)
+{
+    CorvaneProfilerAudioProcessor processor;
+    const std::pair<const char*, const Norvex::Program*> cases[] = {
+        { "TracerAmpTrace", &processor.getServices().traceProgram (0) },
+        { "TracerStomp1Trace", &processor.getServices().traceProgram (1) },
+        { "TracerStomp2Trace", &processor.getServices().traceProgram (2) },
+        { "TracerStomp3Trace", &processor.getServices().traceProgram (3) },
+        { "AnythingElse", &processor.getServices().traceProgram (3) },
+        { "", &processor.getServices().traceProgram (3) },
+    };
+    for (const auto& [key, program] : cases)
+        EXPECT_EQ (&processor.getTraceProgram (Norvex::String (key)), program) << key;
+}
+
+// A stomp slot's stored entry that is no trace at all is refused as unreadable, in its own slot
+// only; the entry stays as stored.
+TEST (ProcessorTraceFacesOfTheProcessor, AnUnreadableStompEntryIsRefusedInItsOwnSlot)
+{
+    CorvaneProfilerAudioProcessor processor;
+    const Norvex::String stomp1 ("TracerStomp1Trace"), stomp2 ("TracerStomp2Trace");
+    processor.setProgramMetadata (stomp2, Norvex::Variant (Norvex::String ("not a trace at all")));
+    processor.setProgramMetadata (stomp1, Norvex::Variant (Norvex::String()));
+    const Norvex::Result refusal = processor.getTraceSlotRefusal (stomp2);
+    EXPECT_TRUE (refusal.failed());
+    EXPECT_TRUE (refusal.getMessage().startsWith ("The trace cannot be read")) << refusal.getMessage().toStdString();
+    EXPECT_TRUE (processor.getTraceSlotRefusal (stomp1).wasOk());
+    EXPECT_EQ (processor.getProgramMetadata (stomp2).getString(), Norvex::String ("not a trace at all"));
+    processor.setProgramMetadata (stomp2, Norvex::Variant (Norvex::String()));
+    EXPECT_TRUE (processor.getTraceSlotRefusal (stomp2).wasOk());
+}
 } // namespace

@@ -463,10 +463,12 @@ TEST_F (ProcessorTraceLoading, TheTraceManagersCurrentTraceLoadsAsItWas)
     EXPECT_EQ (programText (traceAmplifierKey), "Plexi");
     EXPECT_EQ (tracedName (tracerAmpTraceKey), "Crunch");
     // Loaded again from what the first load left in it: the same trace, tone stack included.
-    processor.getRig().tracer.setMetadata (Norvex::TracerKeys::NeuralTracerAmpTonestackModel, Variant (""));
+    processor.getRig().setBlockMetadata (processor.getRig().blocks().tracer,
+                                         Norvex::TracerKeys::NeuralTracerAmpTonestackModel, Variant (""));
     processor.loadNeuralTrace (*processor.getServices().traceManager.getCurrentProgramOfCurrentBank(), 4, false, false);
     EXPECT_EQ (tracedName (tracerAmpTraceKey), "Crunch");
     EXPECT_EQ (processor.getRig()
+                   .blocks()
                    .tracer.getMetadata (Norvex::TracerKeys::NeuralTracerAmpTonestackModel)
                    .toString()
                    .toStdString(),
@@ -501,6 +503,7 @@ TEST_F (ProcessorTraceLoading, ARefusedTraceLeavesTheProgramAndTheSessionOnWhatP
     ASSERT_EQ (sessionText (currentlyLoadedTraceProgramNameKey), "Playing");
     const std::string playingSlot = programText (tracerAmpTraceKey);
     const std::string playingModel = processor.getRig()
+                                         .blocks()
                                          .tracer.getMetadata (Norvex::TracerKeys::NeuralTracerAmpNamModelData)
                                          .toString()
                                          .toStdString();
@@ -540,6 +543,7 @@ TEST_F (ProcessorTraceLoading, ARefusedTraceLeavesTheProgramAndTheSessionOnWhatP
         EXPECT_EQ (sessionText (currentlyLoadedNeuralTraceUuidKey), "uuid-Playing") << c.name;
         EXPECT_EQ (processor.getTraceProgram (tracerAmpTraceKey).getName().toStdString(), "Playing") << c.name;
         EXPECT_EQ (processor.getRig()
+                       .blocks()
                        .tracer.getMetadata (Norvex::TracerKeys::NeuralTracerAmpNamModelData)
                        .toString()
                        .toStdString(),
@@ -586,7 +590,7 @@ TEST_F (ProcessorTraceLoading, AReopenedSessionWithARefusedTraceShowsWhatPlaysAn
     {
         const Norvex::String& key = slotKey == tracerAmpTraceKey ? Norvex::TracerKeys::NeuralTracerAmpNamModelData
                                                                  : Norvex::TracerKeys::NeuralTracerStomp2NamModelData;
-        return reopened.getRig().tracer.getMetadata (key).toString().toStdString();
+        return reopened.getRig().blocks().tracer.getMetadata (key).toString().toStdString();
     };
 
     for (const Norvex::String* slotKey : slotKeys)

@@ -41,7 +41,7 @@ protected:
 
     std::string tracerText (const Norvex::String& key)
     {
-        const Norvex::Variant& value = processor.getRig().tracer.getMetadata (key);
+        const Norvex::Variant& value = processor.getRig().blocks().tracer.getMetadata (key);
         return value.isString() ? value.getString().toStdString() : std::string();
     }
 
@@ -85,20 +85,23 @@ TEST_F (ProcessorTraceSlots, EachLoadMutesTheChainFor150Milliseconds)
         prepare (rate);
         for (int load = 0; load < 2; ++load)
         {
-            processor.getRig().tracer.setActiveProcessingState (Norvex::AudioProcessor::Active);
+            ASSERT_TRUE (processor.getRig().configureBlocksHere (
+                [] (Norvex::RigBlocks& b) { b.tracer.setActiveProcessingState (Norvex::AudioProcessor::Active); }));
             processor.getTraceSlots().loadStomp (tracerStomp1TraceKey, text, true);
-            EXPECT_EQ (processor.getRig().tracer.getActiveProcessingState(), Norvex::AudioProcessor::MutedStart);
-            EXPECT_EQ (processor.getRig().tracer.getTransitionLength(), rate == 48000.0 ? 7200 : 6615);
+            EXPECT_EQ (processor.getRig().blocks().tracer.getActiveProcessingState(),
+                       Norvex::AudioProcessor::MutedStart);
+            EXPECT_EQ (processor.getRig().blocks().tracer.getTransitionLength(), rate == 48000.0 ? 7200 : 6615);
             EXPECT_EQ (tracerText (TracerKeys::NeuralTracerStomp1TonestackModel),
                        "NeuralTracerTonestackModelMaxonOD808");
             EXPECT_EQ (tracerText (TracerKeys::NeuralTracerStomp1CompensationSpectrum), "AAA=");
             EXPECT_EQ (processor.getServices().traceProgram (1).getName().toStdString(), "Crunch");
             // Silent for the transition, then playing again.
-            const int length = processor.getRig().tracer.getTransitionLength();
+            const int length = processor.getRig().blocks().tracer.getTransitionLength();
             std::vector<double> block (static_cast<size_t> (length), 0.25);
-            processor.getRig().tracer.processDoubleLayout0 (block.data(), block.data(), length);
+            ASSERT_TRUE (processor.getRig().configureBlocksHere (
+                [&] (Norvex::RigBlocks& b) { b.tracer.processDoubleLayout0 (block.data(), block.data(), length); }));
             EXPECT_EQ (block, std::vector<double> (block.size(), 0.0));
-            EXPECT_EQ (processor.getRig().tracer.getActiveProcessingState(), Norvex::AudioProcessor::Active);
+            EXPECT_EQ (processor.getRig().blocks().tracer.getActiveProcessingState(), Norvex::AudioProcessor::Active);
         }
     }
 }

@@ -20,7 +20,7 @@ class ProcessorTracingBridge : public ::testing::Test
 {
 protected:
     Processor processor;
-    Norvex::NeuralTracePlayer& player = processor.getRig().previewTracePlayer;
+    const Norvex::NeuralTracePlayer& player = processor.getRig().blocks().previewTracePlayer;
     // The compensation response's key and the recording response's key, as the player names them.
     const std::string compensation = Norvex::TracePlayerKeys::all[3]->toStdString();
     const std::string recordingResponse = Norvex::TracePlayerKeys::all[5]->toStdString();
@@ -125,6 +125,18 @@ TEST_F (ProcessorTracingBridge, ParametersReachTheBoundPlayerParameterOnly)
         EXPECT_EQ (player.getParameterValue (i), before[(size_t) i]) << i;
 }
 
+// The tracer pages' knobs report the traced program's parameters: each reaches the player parameter
+// the rig's binder binds it to (the master, the trace's parameter 1, among them).
+TEST_F (ProcessorTracingBridge, TheTracingSessionsReportsReachTheBoundPlayerParameter)
+{
+    auto& tracing = processor.getServices().tracingManager;
+    ASSERT_TRUE (static_cast<bool> (tracing.onParameterChanged));
+    const int playerIndex = processor.getRig().getBinders().previewPlayerBinder.getBoundIndex (1, -1);
+    ASSERT_GE (playerIndex, 0);
+    processor.getTracingSession()->reportParameter (1, 0.8f);
+    EXPECT_FLOAT_EQ (player.getParameterValue (playerIndex), 0.8f);
+}
+
 TEST_F (ProcessorTracingBridge, NewModelsStartThePlayingPlayerMuted)
 {
     processor.prepareToPlay (48000.0, 64);
@@ -141,9 +153,13 @@ TEST_F (ProcessorTracingBridge, NewModelsStartThePlayingPlayerMuted)
         send (k.key, "");
         EXPECT_EQ (processor.getRig().isPreviewMutedStartPending(), k.mutes) << k.key;
         // The player plays when the audio thread next looks (without a model it would not).
-        player.applyPendingProcessingState();
-        player.setProcessingState (AudioProcessor::Active, true);
-        player.setActiveProcessingState (AudioProcessor::Active);
+        ASSERT_TRUE (processor.getRig().configureBlocksHere (
+            [] (Norvex::RigBlocks& b)
+            {
+                b.previewTracePlayer.applyPendingProcessingState();
+                b.previewTracePlayer.setProcessingState (AudioProcessor::Active, true);
+                b.previewTracePlayer.setActiveProcessingState (AudioProcessor::Active);
+            }));
         processBlock();
         EXPECT_FALSE (processor.getRig().isPreviewMutedStartPending());
         if (k.mutes)
@@ -160,8 +176,12 @@ TEST_F (ProcessorTracingBridge, NewModelsStartThePlayingPlayerMuted)
 
     // A bypassed player takes the new model without a muted start.
     send ("TonestackModel", "TonestackModelVoxAC30");
-    player.setProcessingState (AudioProcessor::Bypassed, true);
-    player.setActiveProcessingState (AudioProcessor::Bypassed);
+    ASSERT_TRUE (processor.getRig().configureBlocksHere (
+        [] (Norvex::RigBlocks& b)
+        {
+            b.previewTracePlayer.setProcessingState (AudioProcessor::Bypassed, true);
+            b.previewTracePlayer.setActiveProcessingState (AudioProcessor::Bypassed);
+        }));
     processBlock();
     EXPECT_FALSE (processor.getRig().isPreviewMutedStartPending());
     EXPECT_EQ (player.getActiveProcessingState(), AudioProcessor::Bypassed);

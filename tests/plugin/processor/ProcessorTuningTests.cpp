@@ -20,7 +20,7 @@ class ProcessorTuning : public ::testing::Test
 protected:
     Processor processor;
 
-    static void expectRange (Norvex::ProgrammableComponent& block, int index, const ParameterRange& expected)
+    static void expectRange (const Norvex::ProgrammableComponent& block, int index, const ParameterRange& expected)
     {
         for (const Norvex::Program* program : { &block.getCurrentProgram(), &block.getCommittedProgram() })
             EXPECT_EQ (program->getParameter (index).description.range, expected)
@@ -31,7 +31,7 @@ protected:
 TEST_F (ProcessorTuning, NoiseGatesStartAtTheirLowestThresholdWithShortAttackAndDecay)
 {
     using Gate = Norvex::NoiseGate;
-    for (Gate* gate : { &processor.getRig().noiseGateLeft, &processor.getRig().noiseGateRight })
+    for (const Gate* gate : { &processor.getRig().blocks().noiseGateLeft, &processor.getRig().blocks().noiseGateRight })
     {
         expectRange (*gate, Gate::ThresholdParameter, ParameterRange (-90.0f, 0.0f));
         expectRange (*gate, Gate::AttackParameter, ParameterRange (0.01f, 50.0f));
@@ -46,8 +46,9 @@ TEST_F (ProcessorTuning, NoiseGatesStartAtTheirLowestThresholdWithShortAttackAnd
 TEST_F (ProcessorTuning, PingPongDelaysTakeTheirRangesAndModulationSpan)
 {
     using Delay = Processor::PingPongDelay;
-    for (Delay* delay : { &processor.getRig().pingPongDelayPreLeft, &processor.getRig().pingPongDelayPreRight,
-                          &processor.getRig().pingPongDelayPost })
+    for (const Delay* delay :
+         { &processor.getRig().blocks().pingPongDelayPreLeft, &processor.getRig().blocks().pingPongDelayPreRight,
+           &processor.getRig().blocks().pingPongDelayPost })
     {
         EXPECT_EQ (delay->excursion, 9);
         expectRange (*delay, Delay::DelayTimeParameter, ParameterRange (1.0f, 2000.0f));
@@ -71,14 +72,14 @@ TEST_F (ProcessorTuning, MultiReverbsMapTheirFiltersAndCarryThePlateAndHallVoici
     using Plate = Reverb::LongPlateReverb;
     const struct
     {
-        Reverb* reverb;
+        const Reverb* reverb;
         float highPassAtHalf;
-    } reverbs[] = { { &processor.getRig().reverbPreLeft, 510.0f },
-                    { &processor.getRig().reverbPreRight, 510.0f },
-                    { &processor.getRig().reverbPost, 118.0f } };
+    } reverbs[] = { { &processor.getRig().blocks().reverbPreLeft, 510.0f },
+                    { &processor.getRig().blocks().reverbPreRight, 510.0f },
+                    { &processor.getRig().blocks().reverbPost, 118.0f } };
     for (const auto& row : reverbs)
     {
-        Reverb& reverb = *row.reverb;
+        const Reverb& reverb = *row.reverb;
         SCOPED_TRACE (row.highPassAtHalf);
         EXPECT_NEAR (reverb.getParameterRange (Reverb::HighPassFrequencyParameter).toPlainValue (0.5f),
                      row.highPassAtHalf, 0.01f);
@@ -135,7 +136,8 @@ TEST_F (ProcessorTuning, TheShimmerReverbKeepsItsVoicingAndNoTunedBlockReportsAC
         { Shimmer::OutputNodesParameter, 0.0f },
     };
     for (const auto& row : shimmer)
-        EXPECT_NEAR (processor.getRig().spaceReverb.getParameterPlainValue (row.index), row.value, 1e-5f) << row.index;
+        EXPECT_NEAR (processor.getRig().blocks().spaceReverb.getParameterPlainValue (row.index), row.value, 1e-5f)
+            << row.index;
 
     // Blocks fresh from their tuning: the tuned values are their saved state.
     Norvex::NoiseGate gate ("Noise Gate");
@@ -159,15 +161,18 @@ TEST_F (ProcessorTuning, TheShimmerReverbKeepsItsVoicingAndNoTunedBlockReportsAC
 
 TEST_F (ProcessorTuning, MetersFallOver200MsAndBothInputsAreScaledByHalf)
 {
-    for (const auto& meter : processor.getRig().levelMeters)
+    for (const auto& meter : processor.getRig().blocks().levelMeters)
     {
         EXPECT_EQ (meter.timeMs, 200.0f);
         EXPECT_NEAR (meter.coefficient, 0.000113372f, 1e-9f);
     }
-    EXPECT_EQ (
-        processor.getRig().tracer.getMetadata (Norvex::TracerKeys::NeuralTracerInputLevelScalingFactor).getDouble(),
-        0.5);
     EXPECT_EQ (processor.getRig()
+                   .blocks()
+                   .tracer.getMetadata (Norvex::TracerKeys::NeuralTracerInputLevelScalingFactor)
+                   .getDouble(),
+               0.5);
+    EXPECT_EQ (processor.getRig()
+                   .blocks()
                    .previewTracePlayer.getMetadata (Norvex::TracePlayerKeys::InputLevelScalingFactor)
                    .getDouble(),
                0.5);

@@ -49,7 +49,7 @@ TEST (ProcessorUsage, EveryBlockIsNotedAndTheTimerReportsThem)
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
     drain (processor);
-    processor.getRig().tracerOpen = true;
+    processor.getRig().setTracerOpen (true);
     for (int samples : { 512, 100, 0, 37 })
         play (processor, samples);
     const Drained noted = drain (processor);
@@ -60,7 +60,7 @@ TEST (ProcessorUsage, EveryBlockIsNotedAndTheTimerReportsThem)
     EXPECT_EQ (noted.last.ampStatus, processor.getParameters()[Norvex::AudioRig::ampStatusIndex]->getValue());
     EXPECT_GT (noted.last.timestampMs, 0);
 
-    processor.getRig().tracerOpen = false;
+    processor.getRig().setTracerOpen (false);
     const int blocks = UsageRecords::BlockQueue::capacity + 10;
     for (int i = 0; i < blocks; ++i)
         play (processor, 64);

@@ -1,0 +1,47 @@
+#include "IncludeKnots.h"
+#include "IncludeRules.h"
+
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The plug-in's processor builds its helpers and hands each the parts it uses: no helper includes the
+// processor, so plugin/ reads one way from the processor down.
+TEST (IncludeKnots, ThePluginFolderHasNone)
+{
+    const auto knots = corvane::test::findIncludeKnots (CORVANE_SOURCE_DIR, "plugin");
+    EXPECT_TRUE (knots.empty()) << corvane::test::joinedLines (knots);
+}
+
+// A header and its source file are one unit; includes from elsewhere, of elsewhere or of a unit's own
+// header close no circle.
+TEST (IncludeKnots, TheScanReportsEachCircleOfUnitsOnce)
+{
+    corvane::test::TempHome home;
+    const auto root = home.path() / "Source";
+    const std::pair<const char*, const char*> files[] = {
+        { "top/Root.h", "#include \"Helper.h\"\n#include \"top/Other.h\"\n" },
+        { "top/Root.cpp", "#include \"Root.h\"\n" },
+        { "top/Helper.h", "#pragma once\n" },
+        { "top/Helper.cpp", "#include \"Helper.h\"\n#include \"top/Root.h\"\n" },
+        { "top/Other.h", "#include \"low/Low.h\"\n" },
+        { "top/sub/Pair.h", "#include \"Twin.h\"\n" },
+        { "top/sub/Twin.h", "  #  include \"Pair.h\"\n" },
+        { "top/Alone.cpp", "#include \"Alone.h\"\n#include <Root.h>\n" },
+        { "top/Alone.h", "#pragma once\n" },
+        { "low/Low.h", "#include \"top/Other.h\"\n" },
+        { "top/notes.txt", "#include \"Root.h\"\n" },
+    };
+    for (const auto& [path, text] : files)
+        corvane::test::writeFileBytes (root / path, text);
+
+    const std::vector<std::string> expected = {
+        "top/Helper ~ top/Root",
+        "top/sub/Pair ~ top/sub/Twin",
+    };
+    EXPECT_EQ (corvane::test::findIncludeKnots (root, "top"), expected);
+}
