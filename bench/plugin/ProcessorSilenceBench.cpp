@@ -6,7 +6,9 @@
 // program in the same rounds (goal: at most 0.10 where every block comes to rest). Row 0 is the
 // built-in program; row 1 the same with the guitar chain passing its input through and the reverb
 // off, where every block rests; row 2 the same with the chain's compressor, post and matching
-// equalisers and cabinets at work and its amplifier passing through, where every block rests too.
+// equalisers and cabinets at work and its amplifier passing through, where every block rests too;
+// row 3 the built-in program with its reverb off. "secondsToIdle" is the silence the silent instance
+// took to go idle (-1: not within the pre-roll).
 #include "common/core/ControlMap.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
@@ -29,7 +31,8 @@ enum class Program
 {
     builtIn,
     chainPassingThrough,
-    equalisersAtWork
+    equalisersAtWork,
+    builtInReverbOff
 };
 
 void passThrough (Norvex::AudioProcessor& block)
@@ -89,8 +92,9 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
         silent->processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     };
-    // A second of tone into both, then ten seconds of silence into the silent one (its tails end),
-    // the same time of tone into the playing one (its lines have all been touched).
+    // A second of tone into both, then silence into the silent one until it goes idle (its tails
+    // end; a reverb's tank may take minutes to reach the bottom of the double range), at most ten
+    // minutes; ten seconds of tone into the playing ones (their lines have all been touched).
     const int second = int (rate) / blockSize;
     for (int b = 0; b < second; ++b)
     {
@@ -100,11 +104,17 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
             buffer.setSample (0, i, 0.3f * (float) std::sin (0.031 * (double) (b * blockSize + i)));
         silent->processBlock (buffer, midi);
     }
+    double secondsToIdle = -1.0;
+    for (int b = 0; b < int (corvane::bench::runCount (600)) * second && secondsToIdle < 0.0; ++b)
+    {
+        playSilence();
+        if (silent->getRig().isIdle())
+            secondsToIdle = (b + 1) / double (second);
+    }
     for (int b = 0; b < int (corvane::bench::runCount (10)) * second; ++b)
     {
         playTone();
         playToneInto (*builtIn);
-        playSilence();
     }
 
     std::vector<double> playingRounds, silentRounds, builtInRounds;
@@ -130,9 +140,10 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
     state.counters["shareOfBuiltInPlaying"] =
         builtInMedian > 0.0 ? corvane::bench::medianOf (silentRounds) / builtInMedian : 0.0;
     state.counters["silentInstanceIdle"] = silent->getRig().isIdle() ? 1.0 : 0.0;
+    state.counters["secondsToIdle"] = secondsToIdle;
 }
 BENCHMARK (BM_ProcessorSilenceAgainstPlaying)
-    ->DenseRange (0, 2)
+    ->DenseRange (0, 3)
     ->Iterations (corvane::bench::runCount (200))
     ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -178,11 +178,26 @@ bool IRCabinetProcessor<T>::isStillAtRest() const
     return nothingWaiting() && delayCrossfader.isSettled() && silenceStaysZero();
 }
 
+// One sample of silence through copies of the closing filters: whether it left both histories bit
+// for bit as they were (then so would any number of them, each giving `output`).
+template <typename T>
+bool IRCabinetProcessor<T>::silenceKeepsClosingFilters (double& output) const
+{
+    VicanekFilter<double> highPass = running.highPass;
+    VicanekFilter<double> lowPass = running.lowPass;
+    output = lowPass.processSample (highPass.processSample (0.0));
+    return highPass.hasHistoryOf (running.highPass) && lowPass.hasHistoryOf (running.lowPass);
+}
+
 template <typename T>
 bool IRCabinetProcessor<T>::silenceStaysZero() const
 {
     const int horizon = std::max (1, this->getBlockSize());
     const auto zeroInSinglePrecision = [] (double y) { return static_cast<float> (y) == 0.0f; };
+    // Settled filters answer from one sample.
+    double resonanceOut = 0.0, closingOut = 0.0;
+    if (resonanceFilter.silenceKeepsMemory (resonanceOut) && silenceKeepsClosingFilters (closingOut))
+        return zeroInSinglePrecision (resonanceOut) && zeroInSinglePrecision (closingOut);
     if (! resonanceFilter.silenceResponseSatisfies (horizon, zeroInSinglePrecision))
         return false;
     VicanekFilter<double> highPass = running.highPass;
@@ -196,13 +211,17 @@ bool IRCabinetProcessor<T>::silenceStaysZero() const
 template <typename T>
 void IRCabinetProcessor<T>::onSilenceSkipped (int numSamples)
 {
-    // The same steps processChunk takes for silence, without the output.
-    for (int k = 0; k < numSamples; ++k)
-        resonanceFilter.processSample (0.0);
+    // The same steps processChunk takes for silence, without the output; filters that silence no
+    // longer moves are left as they are.
+    double unused = 0.0;
+    if (! resonanceFilter.silenceKeepsMemory (unused))
+        for (int k = 0; k < numSamples; ++k)
+            resonanceFilter.processSample (0.0);
     delayCrossfader.skipSilence (numSamples);
     convolver.getActive().skipSilence (numSamples);
-    for (int k = 0; k < numSamples; ++k)
-        running.lowPass.processSample (running.highPass.processSample (0.0));
+    if (! silenceKeepsClosingFilters (unused))
+        for (int k = 0; k < numSamples; ++k)
+            running.lowPass.processSample (running.highPass.processSample (0.0));
 }
 
 //==============================================================================

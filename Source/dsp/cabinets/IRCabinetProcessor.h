@@ -94,6 +94,7 @@ private:
     // The next block of silence gives zeros in single precision out of the resonance filter and
     // out of the sections.
     bool silenceStaysZero() const;
+    bool silenceKeepsClosingFilters (double& output) const;
     bool nothingWaiting() const { return ! convolver.hasPending() && ! sectionUpdates.hasPending(); }
     void redesignSection (VicanekFilter<double>& section, float frequency, float mix);
     void takeSections();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Norvex
 {
@@ -66,6 +67,15 @@ public:
             written += written < this->length ? 1 : 0;
         }
 
+        /** Where n writes take the positions, the contents unchanged: a block resting on silence
+            moves on this way. */
+        void moveOn (int n)
+        {
+            const int step = static_cast<int> (std::max (0, n) % this->length);
+            this->readIndex = (this->readIndex + step) % this->length;
+            this->writeIndex = (this->writeIndex + step) % this->length;
+            written = static_cast<int> (std::min<int64_t> (this->length, int64_t (written) + std::max (0, n)));
+        }
         /** The sample at the read position (the line's delay back; the whole line for a delay of 0). */
         T delayed() const { return isFresh (this->readIndex) ? this->buffer[this->readIndex] : T (0); }
 

@@ -41,6 +41,22 @@ T PeakDetector<T>::process (T x)
 }
 
 template <typename T>
+void PeakDetector<T>::followBlockAbs (const T* in, int n)
+{
+    T current = getLevel();
+    int i = 0;
+    // From +0, a zero of either sign takes the release branch and leaves +0.
+    if (current == T (0) && ! std::signbit (current))
+        while (i < n && in[i] == T (0))
+            ++i;
+    if (i == n)
+        return;
+    for (; i < n; ++i)
+        PeakDetector<T>::process (&current, std::abs (in[i]));
+    setState (current);
+}
+
+template <typename T>
 void PeakDetector<T>::setState (T value)
 {
     std::atomic_ref<T> (this->state).store (value, std::memory_order_relaxed);

@@ -21,6 +21,9 @@ public:
     void setSampleRate (float rate) override;
     T process (T x) override;
     T process (T* statePtr, T x) const override;
+    // The same steps on a local copy of the level, written once at the end of the block (a reader
+    // sees the level before or after it); a level of zero stays zero over zeros.
+    void followBlockAbs (const T* in, int n) override;
     void reset() override { setState (0); }
     void setState (T value) override;
 

@@ -60,6 +60,13 @@ public:
         buffers were built for). */
     void setSize (double factor);
 
+    /** What numSamples of silence move on in a tank that holds only its floor (its owner rests):
+        the modulator's steps and every line's positions, exactly as processing them would; the
+        filters and the lines' contents stay. Audio thread. */
+    void moveOnOverSilence (int numSamples);
+    /** Whether every line the tank plays holds nothing above floor in magnitude. */
+    bool holdsNothingAbove (double floor) const;
+
     /** One sample through the tank; the outputs are read afterwards. */
     void tick (T left, T right);
     T outputLeft() const { return taps.read (0, tankLines, outputGain); }

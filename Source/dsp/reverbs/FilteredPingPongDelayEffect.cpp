@@ -151,6 +151,7 @@ void FilteredPingPongDelayEffect<T, Line>::hearRepeats (const T* inputs, double*
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
+    lastRanBothLines = false;
     auto& a = this->lines[0];
     const double f = this->feedback, dry = this->dryLevel, wet = this->wetLevel;
     T inputs[pieceLength], reads[pieceLength];
@@ -190,6 +191,7 @@ template <bool Crossed, bool RightTakesInput>
 void FilteredPingPongDelayEffect<T, Line>::runLines (const double* inLeft, const double* inRight, double* left,
                                                      double* right, int numSamples)
 {
+    lastRanBothLines = true;
     auto& a = this->lines[0];
     auto& b = this->lines[1];
     const double f = this->feedback, dry = this->dryLevel, wet = this->wetLevel;
@@ -245,6 +247,26 @@ void FilteredPingPongDelayEffect<T, Line>::routeStereoParallel (const double* in
                                                                 double* left, double* right, int numSamples)
 {
     runLines<false, true> (inLeft, inRight, left, right, numSamples);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::onSilenceSkipped (int numSamples)
+{
+    const int lineCount = lastRanBothLines ? 2 : 1;
+    QuadratureLFO<T>* const modulators[2] = { &modulatorLeft, &modulatorRight };
+    for (int k = 0; k < lineCount; ++k)
+    {
+        this->lines[k].moveOn (numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            modulators[k]->getNextValue();
+    }
+}
+
+template <typename T, template <typename> class Line>
+bool FilteredPingPongDelayEffect<T, Line>::linesHoldNothingAbove (double floor) const
+{
+    return Norvex::holdsNothingAbove (this->lines[0], floor)
+           && (! lastRanBothLines || Norvex::holdsNothingAbove (this->lines[1], floor));
 }
 
 template <typename T, template <typename> class Line>

@@ -41,6 +41,9 @@ public:
 
     bool isPingPong() const { return routeMono == &FilteredPingPongDelayEffect::routeMonoCrossed; }
 
+    /** Whether every line the last block ran holds nothing above floor in magnitude. */
+    bool linesHoldNothingAbove (double floor) const;
+
     VicanekFilter<T> highPassLeft, highPassRight, lowPassLeft, lowPassRight;
     QuadratureLFO<T> modulatorLeft, modulatorRight;
     double modulationDepth = 0.0;
@@ -49,6 +52,9 @@ public:
 protected:
     void onSampleRateChangedFrom (float oldRate, float newRate) override;
     void onReset() override;
+    // Resting on silence: the lines and modulators the last block ran move on as its processing
+    // would have moved them; the filters and the lines' contents stay.
+    void onSilenceSkipped (int numSamples) override;
 
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;
     void processActiveDouble2 (const double* input, double* left, double* right, int numSamples) override;
@@ -84,6 +90,7 @@ private:
     int originExcursion = 9;
     float originRate = 44100.0f;
     int convertedExcursion = -1;
+    bool lastRanBothLines = false; // audio thread
 
     void (FilteredPingPongDelayEffect::*routeMono) (const double*, double*, double*, int) = nullptr;
     void (FilteredPingPongDelayEffect::*routeStereo) (const double*, const double*, double*, double*, int) = nullptr;

@@ -55,6 +55,7 @@ MultiReverb::MultiReverb (const String& name)
     hall.dryGain = 0.0;
     hall.wetGain = 2.0;
 
+    quietOutputFloor = restFloor;
     pending.hallVoicing = hall.getVoicing();
     applyProgram();
     takeSettings();
@@ -129,8 +130,35 @@ void MultiReverb::applySettings (const Settings& s)
     setSectionFrequency (lowPassRight, s.lowPassFrequency);
 }
 
+bool MultiReverb::isStillAtRest() const
+{
+    // Nothing of the state moves while the block is skipped; a settings change waits as a change.
+    return quiet.isLongEnough (getSampleRate()) && applied.algorithm == LongPlate && ! crossfader.isFading();
+}
+
+bool MultiReverb::isAtRest() const
+{
+    return isStillAtRest() && crossfader.getActive().holdsNothingAbove (restFloor)
+           && preStageLeft.linesHoldNothingAbove (restFloor)
+           && (! lastRanStereoInput || preStageRight.linesHoldNothingAbove (restFloor));
+}
+
+bool MultiReverb::hasChangesWaiting() const
+{
+    return hasSettingsWaiting() || crossfader.hasPublished();
+}
+
+void MultiReverb::onSilenceSkipped (int numSamples)
+{
+    preStageLeft.skipSilence (numSamples);
+    if (lastRanStereoInput)
+        preStageRight.skipSilence (numSamples);
+    crossfader.getActive().moveOnOverSilence (numSamples);
+}
+
 void MultiReverb::clearRunningState()
 {
+    quiet.restart();
     crossfader.reset();
     plate.reset();
     hall.reset();
@@ -143,6 +171,7 @@ void MultiReverb::clearRunningState()
 
 void MultiReverb::onSampleRateChangedFrom (float, float newRate)
 {
+    quiet.restart();
     crossfader.setSampleRate (newRate);
     plate.setSampleRate (newRate);
     hall.setSampleRate (newRate);
@@ -177,6 +206,7 @@ void MultiReverb::onReset()
 
 void MultiReverb::runMono (const double* input, double* output, int n)
 {
+    lastRanStereoInput = false;
     double* dry = dryBuffers.getChannel (0);
     std::memcpy (dry, input, sizeof (double) * static_cast<size_t> (n));
     preStageLeft.processDoubleLayout0 (input, output, n);
@@ -211,6 +241,7 @@ void MultiReverb::runMono (const double* input, double* output, int n)
 
 void MultiReverb::runMonoToStereo (const double* input, double* left, double* right, int n)
 {
+    lastRanStereoInput = false;
     double* dry = dryBuffers.getChannel (0);
     std::memcpy (dry, input, sizeof (double) * static_cast<size_t> (n));
     preStageLeft.processDoubleLayout0 (input, left, n);
@@ -221,6 +252,7 @@ void MultiReverb::runMonoToStereo (const double* input, double* left, double* ri
 
 void MultiReverb::runStereo (const double* inLeft, const double* inRight, double* left, double* right, int n)
 {
+    lastRanStereoInput = true;
     double* dryLeft = dryBuffers.getChannel (0);
     double* dryRight = dryBuffers.getChannel (1);
     std::memcpy (dryLeft, inLeft, sizeof (double) * static_cast<size_t> (n));

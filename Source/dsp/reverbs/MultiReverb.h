@@ -82,6 +82,15 @@ public:
     void setHallVoicing (const GriesingerHallReverb<double>::Voicing& voicing);
     const GriesingerHallReverb<double>::Voicing& getHallVoicing() const noexcept { return pending.hallVoicing; }
 
+    /** At rest after two seconds of exact zeros in and nothing above restFloor out (QuietCount) with
+        the long plate playing, no fade running, and every line the last blocks ran holding nothing
+        above restFloor: the filters and lines keep that floor while an owner skips the block, and
+        the pre-stage's and the tank's modulators and positions move on exactly. Audio thread. */
+    bool isAtRest() const override;
+    bool isStillAtRest() const override;
+    bool hasChangesWaiting() const override;
+    static constexpr double restFloor = 1.0e-100;
+
     LongPlateCrossfader crossfader;
     PlateReverb plate;
     GriesingerHallReverb<double> hall;
@@ -92,6 +101,7 @@ protected:
     void onSampleRateChangedFrom (float oldRate, float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;
+    void onSilenceSkipped (int numSamples) override;
 
     void applySettings (const Settings& s) override;
     void clearRunningState() override;
@@ -107,6 +117,8 @@ private:
     static void runTank (Tank& tank, bool stereoInput, double* left, double* right, int n);
     void filterAndMix (double* out, const double* dry, VicanekFilter<double>& highPass, VicanekFilter<double>& lowPass,
                        int n) const;
+
+    bool lastRanStereoInput = false; // the right pre-stage ran in the last block (audio thread)
 };
 
 } // namespace Norvex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/ConcurrentObject.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/dsp/TemporaryBufferHolder.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
@@ -33,6 +34,8 @@ public:
 
     /** The settings in use on the audio side. */
     const Settings& getAppliedSettings() const noexcept { return applied; }
+    /** Samples of exact zeros in and out since the last block that was not. */
+    int64_t getQuietSamples() const noexcept { return quiet.getSamples(); }
 
     TemporaryBufferHolder<double, 2> dryBuffers;
 
@@ -113,34 +116,54 @@ protected:
             setActiveProcessingState (AudioProcessor::Active);
     }
 
+    // The input is looked at before it is processed (the output may be written in place), the
+    // output only after a silent input.
     void processActiveDouble0 (const double* input, double* output, int numSamples) final
     {
         takeSettings();
+        const bool silentIn = QuietCount::isExactSilence (input, numSamples);
         const int chunk = chunkSize();
         for (int offset = 0; offset < numSamples; offset += chunk)
             runMono (input + offset, output + offset, std::min (chunk, numSamples - offset));
+        quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, quietOutputFloor), numSamples);
     }
 
     void processActiveDouble2 (const double* input, double* left, double* right, int numSamples) final
     {
         takeSettings();
+        const bool silentIn = QuietCount::isExactSilence (input, numSamples);
         const int chunk = chunkSize();
         for (int offset = 0; offset < numSamples; offset += chunk)
             runMonoToStereo (input + offset, left + offset, right + offset, std::min (chunk, numSamples - offset));
+        quiet.follow (silentIn && QuietCount::liesWithin (left, numSamples, quietOutputFloor)
+                          && QuietCount::liesWithin (right, numSamples, quietOutputFloor),
+                      numSamples);
     }
 
     void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
                                int numSamples) final
     {
         takeSettings();
+        const bool silentIn =
+            QuietCount::isExactSilence (inLeft, numSamples) && QuietCount::isExactSilence (inRight, numSamples);
         const int chunk = chunkSize();
         for (int offset = 0; offset < numSamples; offset += chunk)
             runStereo (inLeft + offset, inRight + offset, left + offset, right + offset,
                        std::min (chunk, numSamples - offset));
+        quiet.follow (silentIn && QuietCount::liesWithin (left, numSamples, quietOutputFloor)
+                          && QuietCount::liesWithin (right, numSamples, quietOutputFloor),
+                      numSamples);
     }
+
+    /** A settings publication waits for the next block. */
+    bool hasSettingsWaiting() const noexcept { return settingsSlot.hasPending(); }
 
     Settings pending; // parameter side
     Settings applied; // audio side
+    QuietCount quiet; // audio side: exact zeros in, nothing above quietOutputFloor out
+    // A tank that keeps cycling at the bottom of the double range never gives exact zeros: its
+    // owner counts output within this floor as quiet.
+    double quietOutputFloor = 0.0;
 
 private:
     bool spilloverIsOn() { return getParameterValue (tailSpilloverParameter) >= 0.5f; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Norvex
 {
@@ -50,6 +51,24 @@ void advanceDelayLine (DelayLine<T>& line)
 {
     line.readIndex = nextDelayIndex (line.readIndex, line.length);
     line.writeIndex = nextDelayIndex (line.writeIndex, line.length);
+}
+
+/** Where numSteps calls of advanceDelayLine take the positions (the contents stay): what a block
+    resting on silence moves on. */
+template <typename T>
+void advanceDelayLine (DelayLine<T>& line, int64_t numSteps)
+{
+    const int64_t step = std::max<int64_t> (0, numSteps) % line.length;
+    line.readIndex = static_cast<int> ((line.readIndex + step) % line.length);
+    line.writeIndex = static_cast<int> ((line.writeIndex + step) % line.length);
+}
+
+/** Whether every sample of the line's length lies within floor in magnitude. */
+template <typename T>
+bool holdsNothingAbove (const DelayLine<T>& line, double floor)
+{
+    const T* samples = line.buffer.data();
+    return std::all_of (samples, samples + line.length, [floor] (T v) { return std::abs (v) <= floor; });
 }
 
 /** The fractional read p samples behind the write position (linear interpolation), with p kept

@@ -112,6 +112,15 @@ public:
         return true;
     }
 
+    /** Whether a sample of silence leaves the memory bit for bit as it is (then so does every later
+        one, each giving the same output, written to `output`). The filter keeps its memory. */
+    bool silenceKeepsMemory (T& output) const
+    {
+        S<T, N> copy = structure;
+        output = copy.processSample (T (0), digitalNumerator, digitalDenominator);
+        return copy.hasMemoryOf (structure);
+    }
+
     void processBlock (const T* input, T* output, int numSamples) override
     {
         structure.processBlock (input, output, numSamples, digitalNumerator, digitalDenominator);

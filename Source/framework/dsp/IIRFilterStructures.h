@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace Norvex
 {
@@ -101,6 +102,14 @@ public:
 
     std::array<double, N + 1> inputHistory {};
     std::array<double, N + 1> outputHistory {};
+
+public:
+    /** The same memory, bit for bit. */
+    bool hasMemoryOf (const DFI& other) const
+    {
+        return std::memcmp (inputHistory.data(), other.inputHistory.data(), sizeof (inputHistory)) == 0
+               && std::memcmp (outputHistory.data(), other.outputHistory.data(), sizeof (outputHistory)) == 0;
+    }
 };
 
 /**
@@ -160,6 +169,13 @@ public:
 
     std::array<double, N> state {};
     std::array<double, N> initialState {};
+
+public:
+    /** The same memory, bit for bit. */
+    bool hasMemoryOf (const TDFII& other) const
+    {
+        return std::memcmp (state.data(), other.state.data(), sizeof (state)) == 0;
+    }
 };
 
 } // namespace Norvex

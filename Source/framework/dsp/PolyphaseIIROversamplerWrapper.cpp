@@ -49,6 +49,7 @@ void PolyphaseIIROversamplerWrapper<T, Set>::setFactor (int32_t requested)
     if (f == factor)
         return;
     factor = f;
+    quiet.restart(); // the wrapped processors start again at their new rate
     for (int i = 0; i < processors.size(); ++i)
     {
         processors[i]->setSampleRate (float (factor) * sampleRate);
@@ -90,6 +91,7 @@ float PolyphaseIIROversamplerWrapper<T, Set>::getActiveLatency() const
 template <typename T, InstructionSet Set>
 void PolyphaseIIROversamplerWrapper<T, Set>::onSampleRateChanged (float rate)
 {
+    quiet.restart();
     for (int i = 0; i < processors.size(); ++i)
         processors[i]->setSampleRate (float (factor) * rate);
 }
@@ -123,6 +125,7 @@ void PolyphaseIIROversamplerWrapper<T, Set>::onBlockSizeChanged (int size)
 template <typename T, InstructionSet Set>
 void PolyphaseIIROversamplerWrapper<T, Set>::onReset()
 {
+    quiet.restart();
     for (int32_t i = 0; i < stageCount; ++i)
     {
         upsamplers[i]->reset();
@@ -130,6 +133,12 @@ void PolyphaseIIROversamplerWrapper<T, Set>::onReset()
     }
     for (int i = 0; i < processors.size(); ++i)
         processors[i]->reset();
+}
+
+template <typename T, InstructionSet Set>
+bool PolyphaseIIROversamplerWrapper<T, Set>::isAtRest() const
+{
+    return quiet.isLongEnough (getSampleRate());
 }
 
 template <typename T, InstructionSet Set>
@@ -249,8 +258,10 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble0 (const double*
             onReset();
         return;
     }
+    const bool silentIn = QuietCount::isExactSilence (input, numSamples);
     forEachPiece (numSamples,
                   [&] (int offset, int piece) { processMono (input + offset, output + offset, piece, factor, 0); });
+    quiet.follow (silentIn && QuietCount::isExactSilence (output, numSamples), numSamples);
     if (silenceSamplesOutOfBounds (output, numSamples))
         onReset();
 }
@@ -268,9 +279,14 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble3 (const double*
             onReset();
         return;
     }
+    const bool silentIn =
+        QuietCount::isExactSilence (inLeft, numSamples) && QuietCount::isExactSilence (inRight, numSamples);
     forEachPiece (
         numSamples, [&] (int offset, int piece)
         { processStereo (inLeft + offset, inRight + offset, left + offset, right + offset, piece, factor, 0); });
+    quiet.follow (silentIn && QuietCount::isExactSilence (left, numSamples)
+                      && QuietCount::isExactSilence (right, numSamples),
+                  numSamples);
     const bool leftOutside = silenceSamplesOutOfBounds (left, numSamples);
     if (silenceSamplesOutOfBounds (right, numSamples) || leftOutside)
         onReset();

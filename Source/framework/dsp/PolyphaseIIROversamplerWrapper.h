@@ -5,6 +5,7 @@
 #include "framework/dsp/AlignedBuffer.h"
 #include "framework/dsp/InstructionSet.h"
 #include "framework/dsp/PolyphaseIIR2XResampler.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/dsp/SampleTypeProcessors.h"
 
 #include <cstdint>
@@ -47,6 +48,10 @@ public:
     const Downsampler& getDownsampler (int32_t stage) const { return *downsamplers[stage]; }
 
     float getActiveLatency() const override;
+    // At rest after two seconds of exact zeros in and out (QuietCount): the circuits' filters may keep
+    // cycling at the very bottom of the double range; that state is frozen while the owner skips
+    // the block. Audio thread.
+    bool isAtRest() const override;
 
 protected:
     void onSampleRateChanged (float rate) override;
@@ -86,6 +91,7 @@ private:
     std::vector<AlignedChannels<double>> stageBuffers;
     int32_t bufferCapacity = 0;
     OwnedPointersArray<SpecializedAudioProcessor<double>> processors;
+    QuietCount quiet; // the output is only looked at after a silent input
 };
 
 extern template class PolyphaseIIROversamplerWrapper<double, InstructionSet::TwoLaneVector>;

@@ -252,6 +252,14 @@ public:
     const P& getTwin() const noexcept { return *instances[1 - activeIndex]; }
 
     bool isFading() const noexcept { return fading; }
+    /** A change waits in a slot for the next block. */
+    bool hasPublished() const noexcept
+    {
+        for (int i = 0; i < slots.size(); ++i)
+            if (slots[i]->changes.hasPending())
+                return true;
+        return false;
+    }
     int getFadeLength() const noexcept { return fadeLength; }
     int getFadePosition() const noexcept { return fadePosition; }
     int getTwinCapacity() const noexcept { return twinCapacity; }

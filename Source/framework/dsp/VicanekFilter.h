@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -83,6 +84,14 @@ struct VicanekFilter
     }
 
     void reset() { x1 = x2 = y1 = y2 = 0.0; }
+    /** The same history, bit for bit. */
+    bool hasHistoryOf (const VicanekFilter& other) const
+    {
+        return std::bit_cast<uint64_t> (x1) == std::bit_cast<uint64_t> (other.x1)
+               && std::bit_cast<uint64_t> (x2) == std::bit_cast<uint64_t> (other.x2)
+               && std::bit_cast<uint64_t> (y1) == std::bit_cast<uint64_t> (other.y1)
+               && std::bit_cast<uint64_t> (y2) == std::bit_cast<uint64_t> (other.y2);
+    }
 
     static void computeCoefficients (VicanekFilter& filter) { filter.computeCoefficients(); }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -93,4 +94,27 @@ TEST (PeakHolder, ClearFromAnotherThreadIsNeverUndoneByAnOlderPeak)
     editor.join();
     holder.raise (0.5f);
     EXPECT_EQ (holder.get(), 0.5f);
+}
+
+// A block followed at once gives the level, bit for bit, that following it sample by sample gives,
+// from a zero level over leading zeros and from a falling level alike.
+TEST (PeakDetector, FollowingABlockMatchesFollowingItsSamples)
+{
+    const std::vector<float> blocks[] = {
+        std::vector<float> (128, 0.0f),
+        { 0.0f, -0.0f, 0.0f, 0.25f, -0.5f, 0.0f, 0.125f },
+        std::vector<float> (300, 0.0f),
+        { -0.0f, 1.0e-30f, 0.0f },
+    };
+    PeakDetector<float> byBlock, bySample;
+    for (auto* detector : { &byBlock, &bySample })
+        detector->setSampleRate (48000.0f);
+    for (const auto& block : blocks)
+    {
+        byBlock.followBlockAbs (block.data(), int (block.size()));
+        for (float x : block)
+            bySample.processAbs (x);
+        const float a = byBlock.getLevel(), b = bySample.getLevel();
+        EXPECT_EQ (0, std::memcmp (&a, &b, sizeof (float))) << a << " " << b;
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -434,3 +435,104 @@ TEST (MultiReverb, RotatingModulatorsSoundAsEvaluatedSines)
 }
 
 } // namespace
+
+namespace
+{
+// One reverb through a few blocks of a layout: 0 mono, 1 mono to stereo, 2 stereo.
+void processLayout (MultiReverb& reverb, int layout, const double* left, const double* right, double* outLeft,
+                    double* outRight, int n)
+{
+    if (layout == 0)
+        reverb.processDoubleLayout0 (left, outLeft, n);
+    else if (layout == 1)
+        reverb.processDoubleLayout2 (left, outLeft, outRight, n);
+    else
+        reverb.processDoubleLayout3 (left, right, outLeft, outRight, n);
+}
+
+struct RestRun
+{
+    std::vector<float> heard; // what a float chain carries on from the returning signal
+    bool rested = false;
+};
+
+// A modulated short plate rings out; once it rests, silenceBlocks more blocks are processed, or
+// skipped (moving on, or, to show that moving on matters, not even told), then a signal returns.
+enum class Silence
+{
+    processed,
+    skipped,
+    frozenWithoutMovingOn
+};
+
+RestRun runThroughRest (int layout, Silence silence, int silenceBlocks)
+{
+    constexpr int block = 128;
+    auto reverb = makeReverb (48000.0f, block);
+    reverb->setParameter (MultiReverb::TimeParameter, 0.0f);
+    reverb->setParameter (MultiReverb::ModulationDepthParameter, 0.7f);
+    reverb->setParameter (MultiReverb::ModulationRateParameter, 0.6f);
+    reverb->setLongPlateParameter (LongPlateReverb::DecayKind, 0.2);
+    std::vector<double> left (block), right (block), outLeft (block), outRight (block);
+    std::mt19937 generator (7);
+    std::uniform_real_distribution<double> noise (-0.5, 0.5);
+    const auto play = [&] (double level)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            left[i] = level == 0.0 ? 0.0 : level * noise (generator);
+            right[i] = 0.5 * left[i];
+        }
+        processLayout (*reverb, layout, left.data(), right.data(), outLeft.data(), outRight.data(), block);
+    };
+    RestRun run;
+    // Rung in just above the floor the reverb rests below, so that it comes to rest soon.
+    for (int b = 0; b < 375; ++b)
+        play (1.0e-90);
+    // At most ten minutes of silence to come to rest.
+    for (int b = 0; b < 375 * 600 && ! run.rested; ++b)
+    {
+        play (0.0);
+        run.rested = reverb->restsOnSilence();
+    }
+    for (int b = 0; b < silenceBlocks; ++b)
+    {
+        if (silence == Silence::processed)
+            play (0.0);
+        else if (silence == Silence::skipped && reverb->staysAtRestOnSilence())
+            reverb->skipSilence (block);
+    }
+    for (int b = 0; b < 375; ++b)
+    {
+        play (1.0);
+        for (int i = 0; i < block; ++i)
+        {
+            run.heard.push_back (static_cast<float> (outLeft[i]));
+            if (layout != 0)
+                run.heard.push_back (static_cast<float> (outRight[i]));
+        }
+    }
+    return run;
+}
+} // namespace
+
+// Resting on silence, the reverb's filters and lines keep their floor while its modulators and
+// positions move on as processing would: the returning signal is heard exactly as after processed
+// silence, in every layout. Frozen without moving on, it would not be.
+TEST (MultiReverb, SkippedSilenceIsHeardAsProcessedSilence)
+{
+    for (int layout = 0; layout < 3; ++layout)
+    {
+        SCOPED_TRACE (layout);
+        const int silenceBlocks = 1000 + 37 * layout;
+        const RestRun processed = runThroughRest (layout, Silence::processed, silenceBlocks);
+        const RestRun skipped = runThroughRest (layout, Silence::skipped, silenceBlocks);
+        const RestRun frozen = runThroughRest (layout, Silence::frozenWithoutMovingOn, silenceBlocks);
+        ASSERT_TRUE (processed.rested && skipped.rested && frozen.rested);
+        ASSERT_EQ (processed.heard.size(), skipped.heard.size());
+        EXPECT_EQ (0,
+                   std::memcmp (processed.heard.data(), skipped.heard.data(), processed.heard.size() * sizeof (float)));
+        EXPECT_NE (0,
+                   std::memcmp (processed.heard.data(), frozen.heard.data(), processed.heard.size() * sizeof (float)));
+    }
+}

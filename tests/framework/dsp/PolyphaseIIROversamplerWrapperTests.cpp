@@ -1,11 +1,13 @@
 #include "framework/dsp/OversamplerStages.h"
 #include "framework/dsp/PolyphaseIIROversamplerWrapper.h"
+#include "framework/dsp/ScopedFlushDenormals.h"
 
 #include "OversamplerTestProcessors.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -372,3 +374,94 @@ TEST (IIROversampler, AbsurdInputIsSilencedAndClearsEveryStage)
     }
 }
 } // namespace
+
+namespace
+{
+// What a float chain carries on from the wrapper after a silence at rest, and when it came to rest.
+struct RestRun
+{
+    std::vector<float> heard;
+    double secondsToRest = -1.0;
+    bool restlessAfterOneSample = false;
+    bool restlessAfterReset = false;
+};
+
+RestRun runThroughRest (bool stereo, bool skipTheSilence)
+{
+    // As the plug-in's audio entry runs: the filters' tails end in exact zeros.
+    const ScopedFlushDenormals flushing;
+    constexpr int block = 128;
+    constexpr float rate = 48000.0f;
+    auto o = makeTracerOversampler();
+    o.addProcessor (new IdentityProcessor());
+    if (stereo)
+        o.addProcessor (new IdentityProcessor());
+    o.setSampleRate (rate);
+    o.setFactor (4);
+    o.setBlockSize (block);
+    std::vector<double> left (block), right (block), outLeft (block), outRight (block);
+    long t = 0;
+    const auto play = [&] (double level, int sampleFrom = 0)
+    {
+        for (int i = 0; i < block; ++i, ++t)
+        {
+            left[i] = i >= sampleFrom ? level * std::sin (0.05 * double (t)) : 0.0;
+            right[i] = -0.5 * left[i];
+        }
+        if (stereo)
+            o.processDoubleLayout3 (left.data(), right.data(), outLeft.data(), outRight.data(), block);
+        else
+            o.processDoubleLayout0 (left.data(), outLeft.data(), block);
+    };
+    RestRun run;
+    for (int b = 0; b < 200; ++b)
+        play (0.5);
+    for (int b = 1; b <= 375 * 60 && run.secondsToRest < 0.0; ++b)
+    {
+        play (0.0);
+        if (o.isAtRest())
+            run.secondsToRest = b * block / double (rate);
+    }
+    // One sample of signal wakes it; so does a reset.
+    play (1.0e-3, block - 1);
+    run.restlessAfterOneSample = ! o.isAtRest();
+    for (int b = 0; b < 375 * 60 && ! o.isAtRest(); ++b)
+        play (0.0);
+    for (int b = 0; b < 1000; ++b)
+        if (! skipTheSilence || ! o.isAtRest())
+            play (0.0);
+    t = 0; // the returning tone starts the same way after either silence
+    for (int b = 0; b < 100; ++b)
+    {
+        play (0.5, b == 0 ? 77 : 0);
+        for (int i = 0; i < block; ++i)
+        {
+            run.heard.push_back (float (outLeft[i]));
+            if (stereo)
+                run.heard.push_back (float (outRight[i]));
+        }
+    }
+    o.reset();
+    run.restlessAfterReset = ! o.isAtRest();
+    return run;
+}
+} // namespace
+
+// At rest only after two seconds of exact zeros in and out; a sample of signal or a reset starts
+// the count again. Silence skipped at rest (the state frozen) is heard as processed silence when
+// the signal returns.
+TEST (IIROversampler, RestsAfterTwoSecondsOfExactZerosAndSkippedSilenceIsHeardAsProcessed)
+{
+    for (bool stereo : { false, true })
+    {
+        SCOPED_TRACE (stereo ? "stereo" : "mono");
+        const RestRun processed = runThroughRest (stereo, false);
+        const RestRun skipped = runThroughRest (stereo, true);
+        EXPECT_GE (processed.secondsToRest, 2.0);
+        EXPECT_TRUE (processed.restlessAfterOneSample);
+        EXPECT_TRUE (processed.restlessAfterReset);
+        ASSERT_EQ (processed.heard.size(), skipped.heard.size());
+        EXPECT_EQ (0,
+                   std::memcmp (processed.heard.data(), skipped.heard.data(), processed.heard.size() * sizeof (float)));
+    }
+}

@@ -50,6 +50,8 @@ struct IdleCase
     std::function<void (Processor&)> midSilenceChange = {};
     // An amplifier trace is loaded: silent blocks run (unrecorded) until it plays and its muted start ended.
     bool loadsTrace = false;
+    // The long silence in the middle of the render (800 blocks: about 4.3 s).
+    int silentBlocks = 800;
 };
 
 // A small amplifier trace with a short compensation response, loaded into the amplifier slot.
@@ -250,9 +252,59 @@ const IdleCase cases[] = {
       },
       false },
 };
+
+constexpr int blocksOf (double seconds)
+{
+    return int (seconds * rate) / blockSize;
+}
+
+void reverbOff (Processor& p)
+{
+    setHost (p, Norvex::AudioRig::reverbStatusIndex, 0.0f);
+}
+
+// The built-in program through long silences: its amplifier rests after two seconds of exact zeros
+// in and out; its reverb keeps a tail far below what a float can hold for minutes.
+const IdleCase longSilenceCases[] = {
+    { "built-in program, reverb off, mono", 0, reverbOff, true, {}, false, blocksOf (30.0) },
+    { "built-in program, reverb off, mono to stereo", 1, reverbOff, true, {}, false, blocksOf (30.0) },
+    { "built-in program, reverb off, stereo", 2, reverbOff, true, {}, false, blocksOf (30.0) },
+    { "built-in program, reverb off, delay on in the silence", 1, reverbOff, true,
+      [] (Processor& p) { turnOn (p, { Norvex::AudioRig::delayStatusIndex }); }, false, blocksOf (30.0) },
+    { "built-in program, reverb off, reverb on in the silence", 1, reverbOff, true,
+      [] (Processor& p) { setHost (p, Norvex::AudioRig::reverbStatusIndex, 1.0f); }, false, blocksOf (30.0) },
+    { "built-in program, mono, 30 s", 0, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },
+    { "built-in program, mono to stereo, 30 s", 1, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },
+    { "built-in program, stereo, 30 s", 2, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },
+    { "built-in program, mono to stereo, 120 s", 1, [] (Processor&) {}, false, {}, false, blocksOf (120.0) },
+};
 } // namespace idle_tests
 
 using namespace idle_tests;
+
+namespace
+{
+void expectIdlingPlaysAsContinuous (const IdleCase& c)
+{
+    SCOPED_TRACE (c.name);
+    const Render continuous = render (c, false, c.silentBlocks);
+    const Render idling = render (c, true, c.silentBlocks);
+    EXPECT_FALSE (continuous.wentIdle);
+    if (c.loadsTrace)
+    {
+        ASSERT_TRUE (continuous.tracePlays && idling.tracePlays);
+    }
+    ASSERT_TRUE (bitIdentical (continuous.output, idling.output))
+        << "first difference at sample " << firstDifference (continuous.output, idling.output) << " of "
+        << continuous.output.size();
+    EXPECT_TRUE (bitIdentical (continuous.meters, idling.meters));
+    if (c.mustGoIdle)
+    {
+        EXPECT_TRUE (idling.wentIdle) << "not at rest: " << idling.restless;
+        EXPECT_TRUE (c.midSilenceChange ? idling.idleBeforeChange : idling.idleAtEnd);
+    }
+}
+} // namespace
 
 // An instance that goes idle on digital silence plays every sample as the one that never does, and
 // leaves the meters, the tuner and the latency where it leaves them; where every block rests, it goes
@@ -260,24 +312,11 @@ using namespace idle_tests;
 TEST (ProcessorIdle, SilenceSkipsTheBlocksWithoutChangingASample)
 {
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        const int silentBlocks = 800; // about 4.3 s
-        const Render continuous = render (c, false, silentBlocks);
-        const Render idling = render (c, true, silentBlocks);
-        EXPECT_FALSE (continuous.wentIdle);
-        if (c.loadsTrace)
-        {
-            ASSERT_TRUE (continuous.tracePlays && idling.tracePlays);
-        }
-        ASSERT_TRUE (bitIdentical (continuous.output, idling.output))
-            << "first difference at sample " << firstDifference (continuous.output, idling.output) << " of "
-            << continuous.output.size();
-        EXPECT_TRUE (bitIdentical (continuous.meters, idling.meters));
-        if (c.mustGoIdle)
-        {
-            EXPECT_TRUE (idling.wentIdle) << "not at rest: " << idling.restless;
-            EXPECT_TRUE (c.midSilenceChange ? idling.idleBeforeChange : idling.idleAtEnd);
-        }
-    }
+        expectIdlingPlaysAsContinuous (c);
+}
+
+TEST (ProcessorIdle, LongSilencesOfTheBuiltInProgramChangeNoSample)
+{
+    for (const auto& c : longSilenceCases)
+        expectIdlingPlaysAsContinuous (c);
 }

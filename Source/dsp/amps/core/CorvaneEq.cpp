@@ -185,8 +185,26 @@ bool CorvaneEq::isAtRest() const
     return true;
 }
 
+// One sample of silence through copies of the bands: whether it left every history bit for bit as
+// it was (then so would any number of them).
+bool CorvaneEq::silenceKeepsHistories() const
+{
+    VicanekFilter<double> histories[NumBands];
+    std::copy (std::begin (bands), std::end (bands), std::begin (histories));
+    const double zero = 0.0;
+    double output = 0.0;
+    run (histories, &zero, &output, 1);
+    for (int band = 0; band < NumBands; ++band)
+        if (! histories[band].hasHistoryOf (bands[band]))
+            return false;
+    return true;
+}
+
 void CorvaneEq::onSilenceSkipped (int numSamples)
 {
+    // Histories that silence no longer moves (zeros, once settled) have nothing to move on.
+    if (silenceKeepsHistories())
+        return;
     const double zeros[silencePiece] = {};
     double output[silencePiece];
     for (int done = 0; done < numSamples; done += silencePiece)

@@ -58,6 +58,7 @@ protected:
     void onSilenceSkipped (int numSamples) override;
 
 private:
+    bool silenceKeepsHistories() const;
     // Runs every band, then the level, over one block with the histories in `histories`.
     void run (VicanekFilter<double> (&histories)[NumBands], const double* input, double* output, int numSamples) const;
 

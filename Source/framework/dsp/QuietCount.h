@@ -1,0 +1,45 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Norvex
+{
+
+/**
+    The samples of exact zeros in and out a block has run since the last block that was not. A block
+    whose state, on silence, only keeps cycling at the very bottom of the double range (far below
+    anything a float can carry, and absorbed exactly by the first term a returning input brings)
+    may rest once the count reaches two seconds: its owner then skips it with that state frozen.
+    Audio thread.
+*/
+class QuietCount
+{
+public:
+    static constexpr double secondsBeforeRest = 2.0;
+
+    /** Stops at the first sample that is not exactly zero: on a playing block, the first one. */
+    template <typename T>
+    static bool isExactSilence (const T* samples, int n)
+    {
+        return std::all_of (samples, samples + std::max (0, n), [] (T v) { return v == T (0); });
+    }
+
+    /** Every sample within floor in magnitude; a floor of 0 asks for exact zeros. */
+    template <typename T>
+    static bool liesWithin (const T* samples, int n, double floor)
+    {
+        return std::all_of (samples, samples + std::max (0, n),
+                            [floor] (T v) { return static_cast<double> (v < T (0) ? -v : v) <= floor; });
+    }
+
+    void follow (bool quietBlock, int n) { samples = quietBlock ? samples + std::max (0, n) : 0; }
+    void restart() { samples = 0; }
+    bool isLongEnough (double sampleRate) const { return double (samples) >= secondsBeforeRest * sampleRate; }
+    int64_t getSamples() const { return samples; }
+
+private:
+    int64_t samples = 0;
+};
+
+} // namespace Norvex
