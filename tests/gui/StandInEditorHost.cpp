@@ -181,6 +181,14 @@ Norvex::Result StandInEditorHost::getTraceSlotRefusal (const Norvex::String& slo
     return refusal != traceSlotRefusals.end() ? refusal->second : Norvex::Result::ok();
 }
 
+Norvex::Result StandInEditorHost::validateProgramMetadata (const Norvex::String&, const Norvex::Variant& value)
+{
+    if (! value.isString())
+        return Norvex::Result::ok();
+    const auto refusal = refusedMetadataValues.find (value.getString().toStdString());
+    return refusal != refusedMetadataValues.end() ? refusal->second : Norvex::Result::ok();
+}
+
 const Norvex::NeuralTracePlayer& StandInEditorHost::getPreviewTracePlayer() const
 {
     notHeld ("trace preview player");

@@ -5,8 +5,7 @@
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
 #include "gui/host/RigMonitor.h"
-#include "plugin/ProcessorTraceFaces.h"
-#include "services/traces/NeuralTraceCabinetManager.h"
+#include "gui/host/TraceCabinetList.h"
 
 #include <array>
 #include <map>
@@ -17,11 +16,11 @@ namespace corvane::test
 {
 // The plug-in as a view's test needs it, without building the processor: the host adapter with the
 // plug-in's 201 parameters and program keys at the built-in program's values, the session's
-// defaults and the global MIDI bindings, the window's remembered state, the installed cabinets a
-// traced amplifier can play through, and a rig face whose meters the test sets and whose tuner is a
-// block of its own. What a view would reach beyond that (the preset banks' manager, packs, traces,
-// the tracer, the exchange service) the stand-in does not hold:
-// asking for it throws, which fails the test. Message thread, like the views.
+// defaults and the global MIDI bindings, the window's remembered state, the cabinets a traced
+// amplifier can play through and the metadata values the chain refuses (both as a test sets them),
+// and a rig face whose meters the test sets and whose tuner is a block of its own. What a view would
+// reach beyond that (the preset banks' manager, packs, traces, the tracer, the exchange service) the
+// stand-in does not hold: asking for it throws, which fails the test. Message thread, like the views.
 class StandInEditorHost : public Norvex::juce_ext::AudioApplication, public EditorHost, public RigMonitor
 {
 public:
@@ -88,6 +87,9 @@ public:
     int getViewBeforeTuner() const override { return viewBeforeTuner; }
     void setEditorOpen (bool open) override { editorOpen = open; }
 
+    // The host adapter's check of a program entry: a value a test refuses fails with its reason.
+    Norvex::Result validateProgramMetadata (const Norvex::String& key, const Norvex::Variant& value) override;
+
     // The rig's face: meters the test sets, a tuner block of its own, the preview flag and the
     // tapped rates the test reads back.
     float getMeterLevel (int meter) const override { return meterLevels[static_cast<size_t> (meter)]; }
@@ -110,8 +112,15 @@ public:
     std::array<float, 4> meterLevels {};
     float inputPeak = 0.0f;
     Norvex::GuitarTuner tuner;
-    NeuralTraceCabinetManager traceCabinets;
-    ProcessorTraceCabinets traceCabinetList { traceCabinets };
+    // The installed cabinets' names, in the order the list hands them out: none until a test sets them.
+    struct ListedCabinets : TraceCabinetList
+    {
+        juce::StringArray names;
+        juce::StringArray getCabinetNames() const override { return names; }
+    } traceCabinetList;
+    // Why a program entry's value is refused, by the value's text: every value taken until a test
+    // says otherwise.
+    std::map<std::string, Norvex::Result> refusedMetadataValues;
     bool tracePreviewOn = false;
     bool editorOpen = false;
     int viewBeforeTuner = 0;

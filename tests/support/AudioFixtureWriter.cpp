@@ -128,4 +128,18 @@ std::string makeAiff (const AiffLayout& layout, const std::string& sampleBytes)
     }
     return std::string ("FORM", 4) + bigEndian (static_cast<int64_t> (body.size()), 4) + body;
 }
+std::string unitImpulseWave()
+{
+    return makeWave ({}, littleEndian (32767, 2) + std::string (62, '\0'));
+}
+
+std::vector<std::pair<std::string, std::string>> unplayableResponseFiles()
+{
+    WaveLayout doubles;
+    doubles.format = 3;
+    doubles.bitsPerSample = 64;
+    return { { "Doubles.wav", makeWave (doubles, std::string (8 * 32, '\0')) },
+             { "Compressed.wav", std::string ("fLaC") + std::string (60, '\x11') },
+             { "Silent.wav", makeWave ({}, std::string (64, '\0')) } };
+}
 } // namespace corvane::test

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace corvane::test
 {
@@ -47,6 +49,12 @@ std::string littleEndian (int64_t value, int bytes);
 std::string bigEndian (int64_t value, int bytes);
 std::string floatLittleEndian (float value);
 std::string floatBigEndian (float value);
+
+// Impulse responses as a cabinet meets them: a 16-bit one of 32 samples whose first is full scale
+// (one it plays), and files by name that it cannot play (64-bit float samples, compressed data,
+// silence).
+std::string unitImpulseWave();
+std::vector<std::pair<std::string, std::string>> unplayableResponseFiles();
 
 // The 80-bit IEEE extended form of a positive number (AIFF sample rates).
 std::string extended80 (double value);

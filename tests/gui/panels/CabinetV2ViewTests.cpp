@@ -1,11 +1,10 @@
-#include "EditorStandIn.h"
+#include "CabinetViewFixture.h"
 #include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/MidiLearnHandler.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/panels/CabinetV2View.h"
 #include "support/AudioFixtureWriter.h"
-#include "support/CabinetPackWriter.h"
 #include "support/TempHome.h"
 
 #include <cmath>
@@ -14,31 +13,10 @@ using namespace corvane::test;
 
 namespace
 {
-// Built-in cabinet packs in the common-data folder the tests run with, there before the processor
-// lists them and gone after it.
-struct CabinetPacksInstalled
-{
-    std::filesystem::path folder;
-    CabinetPacksInstalled()
-    {
-        const char* root = std::getenv ("NORVEX_COMMON_DATA_DIR");
-        folder =
-            std::filesystem::path (root != nullptr ? root : "") / "Tolvaris" / "Corvane" / "Resources" / "Cabinets";
-        for (const char* name :
-             { "4x12 Cali V30 - Dyn 57", "4x12 Cali V30 - Ribbon 121", "2x12 Blue - MD421", "8x10 Origin OBC - B52" })
-            writeFileBytes (folder / (std::string (name) + ".cvc"), makeCabinetPack ({}));
-    }
-    ~CabinetPacksInstalled()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (folder, ignored);
-    }
-};
-struct ProcessorWithCabinetPacks : private CabinetPacksInstalled, CorvaneProfilerAudioProcessor
-{
-};
-
-class CabinetV2ViewTest : public CabinetViewFixture<CabinetV2View, ProcessorWithCabinetPacks>
+// The view over the stand-in host, which lists four installed cabinets in no particular order, as the
+// processor hands out the packs it found. The processor's cabinet choice tests hold that listing, the
+// loading of a chosen cabinet and the refusal of a response the cabinet cannot play.
+class CabinetV2ViewTest : public CabinetViewFixture<CabinetV2View>
 {
 protected:
     TempHome files;
@@ -47,7 +25,9 @@ protected:
 
     void SetUp() override
     {
-        CabinetViewFixture<CabinetV2View, ProcessorWithCabinetPacks>::SetUp();
+        processor.traceCabinetList.names = { "4x12 Cali V30 - Dyn 57", "8x10 Origin OBC - B52",
+                                             "4x12 Cali V30 - Ribbon 121", "2x12 Blue - MD421" };
+        CabinetViewFixture::SetUp();
         view->chooseImpulseResponse = [this] { return nextChoice; };
         view->revealFile = [this] (const juce::File& file) { revealed.add (file.getFullPathName()); };
         for (const auto& [index, normalised] : { std::pair { 41, 0.5f },
@@ -81,14 +61,20 @@ protected:
     {
         const auto folder = juce::File (juce::String (files.path().string())).getChildFile ("IRs");
         for (const char* name : names)
-            writeFileBytes (files.path() / "IRs" / name, unitImpulse());
+            writeFileBytes (files.path() / "IRs" / name, unitImpulseWave());
         return folder;
     }
 
     void choose (juce::ComboBox& box, int id) { box.setSelectedId (id, juce::sendNotificationSync); }
 
-    // A 16-bit response of 32 samples whose first one is full scale: one the cabinet takes.
-    static std::string unitImpulse() { return makeWave ({}, littleEndian (32767, 2) + std::string (62, '\0')); }
+    // The host refuses `file` as the cabinet refuses a file it cannot play.
+    void refuse (const juce::File& file)
+    {
+        const auto path = Norvex::juce_ext::fromJuce (file.getFullPathName());
+        processor.refusedMetadataValues.insert_or_assign (
+            path.toStdString(),
+            Norvex::Result::fail (Norvex::String ("File: ") + path + " is not a valid audio format"));
+    }
 };
 } // namespace
 
@@ -292,14 +278,7 @@ TEST_F (CabinetV2ViewTest, ARefusedResponseKeepsThePlayingOneAndSaysWhy)
     auto& selector = *view->cabinet (0).externalSelector;
     const auto folder = irFolder ({ "Good.wav" });
     const auto good = folder.getChildFile ("Good.wav").getFullPathName();
-    WaveLayout doubles;
-    doubles.format = 3;
-    doubles.bitsPerSample = 64;
-    const std::pair<const char*, std::string> refused[] = {
-        { "Doubles.wav", makeWave (doubles, std::string (8 * 32, '\0')) },
-        { "Compressed.wav", std::string ("fLaC") + std::string (60, '\x11') },
-        { "Silent.wav", makeWave ({}, std::string (64, '\0')) },
-    };
+    const auto refused = unplayableResponseFiles();
     juce::StringArray shown;
     view->showRefusal = [&shown] (const juce::String& title, const juce::String& message)
     { shown.add (title + ": " + message); };
@@ -309,7 +288,8 @@ TEST_F (CabinetV2ViewTest, ARefusedResponseKeepsThePlayingOneAndSaysWhy)
     {
         SCOPED_TRACE (name);
         writeFileBytes (files.path() / "IRs" / name, bytes);
-        nextChoice = folder.getChildFile (name);
+        nextChoice = folder.getChildFile (juce::String (name));
+        refuse (nextChoice);
         shown.clear();
         choose (selector, 1);
         EXPECT_EQ (text ("TracerAmpExternalCabIR1"), good);
@@ -508,16 +488,11 @@ TEST_F (CabinetV2ViewTest, TheBuiltInCabinetsAreGroupedAndAChoiceReachesTheCabin
     EXPECT_EQ (guitar, juce::StringArray ({ "2x12", "4x12" }));
     EXPECT_EQ (bass, juce::StringArray ({ "8x10" }));
 
-    // The variant "Ribbon 121" of "4x12 Cali V30": the cabinet is stored, loaded for the chain and
-    // its microphone shows.
+    // The variant "Ribbon 121" of "4x12 Cali V30": the cabinet is stored and its microphone shows
+    // (that a stored cabinet is loaded for the chain: the processor's cabinet choice tests).
     popups[0].choose (3);
     PeerMouseWindow::pump (20);
     EXPECT_EQ (text ("TracerAmpInternalCabIR1"), "4x12 Cali V30 - Ribbon 121");
-    bool loaded = false;
-    for (const auto& entry : processor.getServices().traceCabinetManager.getEntries())
-        if (entry.name == "4x12 Cali V30 - Ribbon 121")
-            loaded = entry.state == NeuralTraceCabinetManager::loaded;
-    EXPECT_TRUE (loaded);
     EXPECT_EQ (view->cabinet (0).marker->getFrameCount(), 45);
 }
 

@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-using corvane::test::PanelFixture;
-
 namespace
 {
 // The pedals whose models live in the program: the selector follows it on a tick, and its change
