@@ -192,14 +192,13 @@ void CorvaneTracer::applyParameter (int id, float value)
 {
     if (id < 0 || id >= numSlots)
         return;
-    values[static_cast<size_t> (id)] = value;
     dispatchParameter (id, value);
 }
 
 void CorvaneTracer::postMicPositions (int slot)
 {
-    const float x = values[static_cast<size_t> (slot == 1 ? Cab2MicXId : CabMicXId)];
-    const float y = values[static_cast<size_t> (slot == 1 ? Cab2MicYId : CabMicYId)];
+    const float x = getParameterValue (slot == 1 ? Cab2MicXId : CabMicXId);
+    const float y = getParameterValue (slot == 1 ? Cab2MicYId : CabMicYId);
     if (slot == 0)
     {
         for (auto* cabinet : { &cabinetLeft, &cabinetRight })
@@ -485,8 +484,8 @@ void CorvaneTracer::applyCoreSelections()
 void CorvaneTracer::applyPlayerAmpType()
 {
     const bool neural = neuralAmplifierSelected.load (std::memory_order_acquire);
-    const float ampOn = values[AmpStatusId];
-    const float preEq = values[PreEqStatusId];
+    const float ampOn = getParameterValue (AmpStatusId);
+    const float preEq = getParameterValue (PreEqStatusId);
     for (int i = 0; i < 2; ++i)
     {
         getCore (i).setParameter (CorvaneCore::amplifierStatusParameter, neural ? 0.0f : 1.0f);
@@ -497,8 +496,8 @@ void CorvaneTracer::applyPlayerAmpType()
 
 void CorvaneTracer::updateCabinetStates()
 {
-    const bool cabinetOn = values[CabinetStatusId] >= 0.5f;
-    const bool anyCab = values[CabStatusId] >= 0.5f || values[Cab2StatusId] >= 0.5f;
+    const bool cabinetOn = getParameterValue (CabinetStatusId) >= 0.5f;
+    const bool anyCab = getParameterValue (CabStatusId) >= 0.5f || getParameterValue (Cab2StatusId) >= 0.5f;
     const bool neural = neuralAmplifierSelected.load (std::memory_order_acquire);
     const auto traceCab = traceNeedsCabinet.load (std::memory_order_acquire) && anyCab ? Active : Bypassed;
     const auto circuitState = cabinetOn && ! neural ? Active : Bypassed;

@@ -247,9 +247,6 @@ private:
 
     // Raised with every selection or switching flag above, lowered by the audio thread that applies them.
     std::atomic<bool> anyPending { false };
-    // The value each id was last set to (the thread that runs the blocks): the cabinets' microphone
-    // positions and the switches read the others' values from here.
-    std::array<float, numSlots> values {};
     // A cabinet's microphone moved on X or Y since its position was last posted (first, second).
     std::array<std::atomic<bool>, 2> micPositionPending {};
 
