@@ -533,9 +533,9 @@ Result Program::fromJsonText (const String& text, ProgramReadHandler* handler)
             parameters[index]->savedValue = element.value;
             likelyIndex = index + 1;
         }
-        else
+        else if (handler != nullptr)
         {
-            readParameterValue (String (element.name.data(), element.name.size()), element.value, handler);
+            handOverExtraParameter (String (element.name.data(), element.name.size()), element.value, *handler);
         }
     }
     return readMetadata (root.getProperty (keys().metadata), handler);
@@ -551,9 +551,14 @@ void Program::readParameterValue (const String& parameterName, float value, Prog
     }
     else if (handler != nullptr)
     {
-        const Parameter extra (parameterName, ParameterRange (0.0f, 1.0f), String(), value);
-        handler->handleExtraParameter (*this, extra);
+        handOverExtraParameter (parameterName, value, *handler);
     }
+}
+
+void Program::handOverExtraParameter (const String& parameterName, float value, ProgramReadHandler& handler)
+{
+    const Parameter extra (parameterName, ParameterRange (0.0f, 1.0f), String(), value);
+    handler.handleExtraParameter (*this, extra);
 }
 
 Result Program::readMetadata (const Variant& metadataValue, ProgramReadHandler* handler)
