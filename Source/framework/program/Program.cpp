@@ -504,9 +504,7 @@ Result Program::fromJsonText (const String& text, ProgramReadHandler* handler)
 {
     ProgramTextScanner scanner (text);
     const Variant& root = scanner.getRoot();
-    const bool readable =
-        scanner.scan() && scanner.hasParameters() && root.getProperty (keys().name).isString()
-        && (root.getProperty (keys().metadata).isObject() || root.getProperty (keys().metadata).isNull());
+    const bool readable = scanner.scan() && scanner.hasParameters() && root.getProperty (keys().name).isString();
     if (! readable)
     {
         // The general way, which reports what is wrong exactly as it always has.
