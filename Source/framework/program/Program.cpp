@@ -124,7 +124,7 @@ public:
                 if (members.size() >= maximumRootMembers)
                     return false;
                 for (const auto& member : members)
-                    if (std::string_view (member.name.toUTF8(), member.name.getSizeInBytes()) == name)
+                    if (member.name.toStringView() == name)
                         return false;
                 members.add (NamedVariant (String (name.data(), name.size()), Variant()));
                 JSON::parseValue (result, cursor, members.getLast().value);
@@ -232,8 +232,7 @@ private:
         if (result.failed())
             return false;
         if (const NamedVariant* member = numericFirstMember (element))
-            numberElements.push_back ({ std::string_view (member->name.toUTF8(), member->name.getSizeInBytes()),
-                                        numberAsFloat (member->value) });
+            numberElements.push_back ({ member->name.toStringView(), numberAsFloat (member->value) });
         return true;
     }
 
