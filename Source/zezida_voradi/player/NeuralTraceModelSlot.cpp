@@ -184,7 +184,6 @@ void NeuralTraceModelSlot::publishSetUp (std::unique_ptr<Conversion> replacement
     spare.right = modelRight;
     spare.conversion = std::move (replacement);
     spare.modelSampleRate = modelSampleRate;
-    spare.present = modelLeft != nullptr;
     lastPublished = &spare;
     running.publish();
 }
@@ -261,7 +260,7 @@ bool NeuralTraceModelSlot::takeLatest() noexcept
 {
     if (! running.take())
         return false;
-    playingModel.store (running.getReadRecord().present, std::memory_order_release);
+    playingModel.store (running.getReadRecord().left != nullptr, std::memory_order_release);
     return true;
 }
 
