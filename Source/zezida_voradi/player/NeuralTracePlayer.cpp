@@ -392,7 +392,7 @@ Result NeuralTracePlayer::setMetadata (const String& entryName, const Variant& v
 Variant NeuralTracePlayer::copyMetadata (const String& entryName) const
 {
     const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
-    return hasMetadata (entryName) ? getCurrentProgram().getMetadataEntry (entryName).value : Variant();
+    return hasMetadata (entryName) ? getMetadata (entryName) : Variant();
 }
 
 void NeuralTracePlayer::setSampleRate (float rate)
