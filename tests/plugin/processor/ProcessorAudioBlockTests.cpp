@@ -646,8 +646,7 @@ TEST_F (ProcessorAudioBlock, BlocksWithTracesInEverySlotAndEveryEffectOnAllocate
             parameter->setValueNotifyingHost (1.0f);
     setEveryState (Norvex::AudioProcessor::Active);
 
-    const std::string model =
-        corvane::test::writeTraceDocument ({ corvane::test::TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }).dump();
+    const std::string& model = corvane::test::smallPlayableTraceModel();
     // A compensation response (its rate, then its taps) of a few short taps: an amplifier trace
     // without one stays muted, and with one its tone chain runs too.
     const float response[] = { 48000.0f, 0.9f, 0.05f, 0.02f };
