@@ -58,9 +58,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <span>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace
