@@ -465,12 +465,6 @@ double trainerRatio (const Settings& settings)
     return corvane::bench::medianOf (ratios);
 }
 
-// The 512-bit yardsticks and goals need what the product's 512-bit kernels need.
-bool hasAvx512()
-{
-    return Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512);
-}
-
 bool parse (int argc, char** argv, Settings& settings)
 {
     for (int i = 1; i < argc; ++i)
@@ -519,8 +513,9 @@ int main (int argc, char** argv)
 
     // The goals were set on a processor with AVX-512, whose kernels the player and the transforms run
     // there; elsewhere the fine tier shows the ratios without judging them, and the coarse tier, which
-    // judges, times nothing.
-    const bool goalsHold = hasAvx512();
+    // judges, times nothing. The 512-bit yardsticks and goals need what the product's 512-bit kernels
+    // need.
+    const bool goalsHold = Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512);
     if (settings.coarse && ! goalsHold)
     {
         std::printf ("coarse tier: nothing timed, the goals were set with AVX-512 and this processor has none\n");
@@ -555,7 +550,7 @@ int main (int argc, char** argv)
     checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add",
                         trainerRatio (settings), trainerGoal, true });
     // The architectures' rows are the fine tier's: the suite's coarse tier keeps to the rows above.
-    if (! settings.coarse && hasAvx512())
+    if (! settings.coarse && goalsHold)
         checkArchitectures (settings, checks);
 
     int behind = 0;
