@@ -8,11 +8,11 @@
 //     mean of the double and the float ratio, and in the fine tier each precision alone (present when
 //     the bench is built with Debian's libfftw3-dev).
 //   - The trace network's inference (the standard set-up, 128-sample blocks) against the same network
-//     written the plain way in the bench (check/ReferenceWaveNet.h): the same multiply-adds over
+//     written the plain way in the bench (check/ReferenceBodies.h): the same multiply-adds over
 //     history buffers of the same size. Its rounds and the transforms' are spread over the run, in
 //     passes over all of them.
 //   - The trainer's step on one thread against the plain forward convolutions of the same network over
-//     segments of the same length (check/ReferenceConvolution.h), per multiply-add.
+//     segments of the same length (check/ReferenceBodies.h), per multiply-add.
 //   - Every trace architecture's inference beside the standard network's (CPU per second of audio):
 //     Light at most 0.6 of it, Feather 0.35, a 4/2 network 0.2, Heavy 2.3, Deep 2.1; and each network of
 //     3,000 multiply-adds per sample or more at least 0.35 of the multiply-add peak timed in the same

@@ -1,4 +1,5 @@
-// The yardsticks at the baseline instruction set, and the choice of width: the widest the processor runs.
+// The yardsticks at the baseline instruction set, and the choice between the two widths: 512 bits where
+// the processor has AVX-512, else the baseline.
 #include "check/ReferenceWidths.h"
 #include "framework/dsp/InstructionSet.h"
 
