@@ -166,11 +166,8 @@ public:
     }
     // The guitar chain's channel layout for a routing (any thread).
     void setTracerLayout (AudioProcessor::ChannelLayout layout);
-    // The one way into the preview player for the editor and the tracing session (never the audio
-    // thread): a metadata entry, which the player takes under its configuration lock in a change set of
-    // its own (nested in the caller's, if one is open), and its tone
-    // match (a worker thread; the player is silent while it runs).
-    Result setPreviewMetadata (const String& name, const Variant& value);
+    // The preview player's tone match (a worker thread; the player is silent while it runs). Its
+    // metadata entries go through setBlockMetadata, as every block's do.
     Result matchPreviewTrace (const String& noiseFile, const String& processedFile, const String& testSignalFile);
 
     // A set of changes that the audio thread takes whole: between begin and end (on one thread,

@@ -509,13 +509,13 @@ TEST_F (AudioRigTest, ATraceLoadMadeInAChangeSetPlaysWholeFromOneBlock)
     // The open tracer plays the preview player in the rig's chain.
     rig.setTracerOpen (true);
     rig.setBlockParameter (preview, Norvex::NeuralTracePlayer::StatusParameter, 1.0f);
-    rig.setPreviewMetadata (TracePlayerKeys::TraceType, Variant (Norvex::TracePlayerTraceTypes::Stomp));
+    rig.setBlockMetadata (preview, TracePlayerKeys::TraceType, Variant (Norvex::TracePlayerTraceTypes::Stomp));
     const Variant rawModel = traceAt (44100.0), equalisedModel = traceAt (48000.0);
     const auto load = [&] (bool raw)
     {
         AudioRig::ScopedChangeSet set (rig);
-        rig.setPreviewMetadata (TracePlayerKeys::NamModelData, raw ? rawModel : equalisedModel);
-        rig.setPreviewMetadata (TracePlayerKeys::PreviewRawTrace, Variant (raw));
+        rig.setBlockMetadata (preview, TracePlayerKeys::NamModelData, raw ? rawModel : equalisedModel);
+        rig.setBlockMetadata (preview, TracePlayerKeys::PreviewRawTrace, Variant (raw));
     };
     load (true);
 
