@@ -58,6 +58,17 @@ protected:
         ASSERT_TRUE (rig.configureBlocksHere (
             [] (Norvex::RigBlocks& b) { b.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true); }));
     }
+
+    // The open tracer plays the preview player, switched on for a stomp trace, in the rig's chain.
+    const Norvex::NeuralTracePlayer& openThePreviewForAStomp()
+    {
+        const Norvex::NeuralTracePlayer& preview = rig.blocks().previewTracePlayer;
+        rig.setTracerOpen (true);
+        rig.setBlockParameter (preview, Norvex::NeuralTracePlayer::StatusParameter, 1.0f);
+        rig.setBlockMetadata (preview, Norvex::TracePlayerKeys::TraceType,
+                              Norvex::Variant (Norvex::TracePlayerTraceTypes::Stomp));
+        return preview;
+    }
 };
 } // namespace
 
@@ -505,11 +516,7 @@ TEST_F (AudioRigTest, ATraceLoadMadeInAChangeSetPlaysWholeFromOneBlock)
 {
     using Norvex::TracePlayerKeys;
     using Norvex::Variant;
-    const Norvex::NeuralTracePlayer& preview = rig.blocks().previewTracePlayer;
-    // The open tracer plays the preview player in the rig's chain.
-    rig.setTracerOpen (true);
-    rig.setBlockParameter (preview, Norvex::NeuralTracePlayer::StatusParameter, 1.0f);
-    rig.setBlockMetadata (preview, TracePlayerKeys::TraceType, Variant (Norvex::TracePlayerTraceTypes::Stomp));
+    const Norvex::NeuralTracePlayer& preview = openThePreviewForAStomp();
     const Variant rawModel = traceAt (44100.0), equalisedModel = traceAt (48000.0);
     const auto load = [&] (bool raw)
     {
@@ -568,10 +575,7 @@ TEST_F (AudioRigTest, ATraceLoadHalfWrittenInAChangeSetLeavesTheOldTracePlaying)
 {
     using Norvex::TracePlayerKeys;
     using Norvex::Variant;
-    const Norvex::NeuralTracePlayer& preview = rig.blocks().previewTracePlayer;
-    rig.setTracerOpen (true);
-    rig.setBlockParameter (preview, Norvex::NeuralTracePlayer::StatusParameter, 1.0f);
-    rig.setBlockMetadata (preview, TracePlayerKeys::TraceType, Variant (Norvex::TracePlayerTraceTypes::Stomp));
+    const Norvex::NeuralTracePlayer& preview = openThePreviewForAStomp();
     rig.setBlockMetadata (preview, TracePlayerKeys::NamModelData, traceAt (44100.0));
     rig.setBlockMetadata (preview, TracePlayerKeys::PreviewRawTrace, Variant (true));
 
