@@ -219,11 +219,10 @@ TEST (NeuralTracePlayer, LoadsFollowingEachOtherNeverStopTheAudioThread)
         });
     std::vector<double> inLeft (256, 0.1), inRight (256, -0.1), left (256), right (256);
     bool finite = true;
-    int blocks = 0;
     const auto counts = corvane::test::AudioThreadGuard::countOnNewThread (
         [&]
         {
-            for (bool last = false; ! last; ++blocks)
+            for (bool last = false; ! last;)
             {
                 last = loadsLeft.load() == 0;
                 p.player.processDoubleLayout3 (inLeft.data(), inRight.data(), left.data(), right.data(), 256);
@@ -235,7 +234,8 @@ TEST (NeuralTracePlayer, LoadsFollowingEachOtherNeverStopTheAudioThread)
     EXPECT_EQ (counts.allocations, 0);
     EXPECT_EQ (counts.blockingCalls, 0) << (counts.firstBlockingCall != nullptr ? counts.firstBlockingCall : "");
     EXPECT_TRUE (finite);
-    EXPECT_GE (blocks, 1);
+    // The last block began after the last load: it took all that the loads prepared.
+    EXPECT_FALSE (p.player.hasPendingSet());
     // The last load (a pedal trace at half the input level) plays: the model and the level it came with.
     EXPECT_TRUE (p.player.getModelSlot().isPlayingModel());
     EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Active);
