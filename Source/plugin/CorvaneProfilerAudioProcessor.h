@@ -227,10 +227,11 @@ public:
 
     static constexpr int chorusRateIndex = ControlMap::hostIndex ("Chorus Rate");
 
-    // The state around the rig, in construction order. The flags: while the window exists, while a
-    // pack preset or the current program is applied, while a trace loads (the last three are set on
-    // the message or the state thread and read on the audio thread too).
-    int32_t profileAmpKind = 0;
+    // The state around the rig, in construction order. The kind of amplifier the current program plays
+    // (see ProcessorLoadFlags). The flags: while the window exists, while a pack preset or the current
+    // program is applied, while a trace loads. The kind and the last three flags are set on the message
+    // or the state thread and read on the audio thread too.
+    std::atomic<int32_t> profileAmpKind { 0 };
     EditorState editorState;
     LoadedPreset loadedPreset { *this, { profilePackKey, profileNameKey, profileReferenceKey } };
     bool editorOpened = false;

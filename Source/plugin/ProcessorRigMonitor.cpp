@@ -49,7 +49,7 @@ const Norvex::NeuralTracePlayer& ProcessorRigMonitor::getPreviewTracePlayer() co
 
 void ProcessorRigMonitor::handOverPreviewMetadata (const Norvex::String& name, const Norvex::Variant& value)
 {
-    rig.setPreviewMetadata (name, value);
+    rig.setBlockMetadata (rig.blocks().previewTracePlayer, name, value);
 }
 
 Norvex::Result ProcessorRigMonitor::matchPreviewTrace (const Norvex::String& noiseFile,

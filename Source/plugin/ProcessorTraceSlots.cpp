@@ -182,29 +182,31 @@ void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, c
     const auto requestMutedStart = [this] { rig.requestPreviewMutedStart(); };
     // The session's worker too: the entry and what it asks of the blocks arrive together.
     const Norvex::AudioRig::ScopedChangeSet changeSet (rig);
+    const Norvex::NeuralTracePlayer& preview = rig.blocks().previewTracePlayer;
 
     if (key == traceDataKey)
     {
         requestMutedStart();
         // The model JSON itself, or nothing, goes as it is; anything else is its base64 form.
         const bool plain = text.isEmpty() || text.startsWithChar ('{');
-        rig.setPreviewMetadata (TracePlayerKeys::NamModelData, Norvex::Variant (plain ? text : decodeTraceData (text)));
+        rig.setBlockMetadata (preview, TracePlayerKeys::NamModelData,
+                              Norvex::Variant (plain ? text : decodeTraceData (text)));
     }
     else if (key == traceProgramTypeKey)
     {
         if (const auto type = Norvex::traceTypeFromTraceMetadata (text))
-            rig.setPreviewMetadata (TracePlayerKeys::TraceType, Norvex::Variant (*type));
+            rig.setBlockMetadata (preview, TracePlayerKeys::TraceType, Norvex::Variant (*type));
     }
     else if (key == tonestackModelKey)
     {
         requestMutedStart();
-        rig.setPreviewMetadata (TracePlayerKeys::TonestackModel,
-                                Norvex::Variant (Norvex::traceTonestackToPlayerTonestack (text)));
+        rig.setBlockMetadata (preview, TracePlayerKeys::TonestackModel,
+                              Norvex::Variant (Norvex::traceTonestackToPlayerTonestack (text)));
     }
     else if (key == compensationKey)
     {
         requestMutedStart();
-        rig.setPreviewMetadata (compensationKey, Norvex::Variant (text));
+        rig.setBlockMetadata (preview, compensationKey, Norvex::Variant (text));
     }
     else
     {
@@ -212,7 +214,7 @@ void ProcessorTraceSlots::onTracingMetadataChanged (const Norvex::String& key, c
         // window's times stay numbers, which the matching reads as such); a missing entry as empty text.
         for (const size_t passedOn : { size_t (5), size_t (7), size_t (8) })
             if (key == *TracePlayerKeys::all[passedOn])
-                rig.setPreviewMetadata (key, value.isNull() ? Norvex::Variant (text) : value);
+                rig.setBlockMetadata (preview, key, value.isNull() ? Norvex::Variant (text) : value);
     }
 }
 

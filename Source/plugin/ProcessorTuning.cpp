@@ -159,5 +159,6 @@ void ProcessorTuning::tune (Norvex::AudioRig& rig)
     juce::ignoreUnused (tuned);
     rig.setBlockMetadata (rig.blocks().tracer, Norvex::TracerKeys::NeuralTracerInputLevelScalingFactor,
                           Norvex::Variant (0.5));
-    rig.setPreviewMetadata (Norvex::TracePlayerKeys::InputLevelScalingFactor, Norvex::Variant (0.5));
+    rig.setBlockMetadata (rig.blocks().previewTracePlayer, Norvex::TracePlayerKeys::InputLevelScalingFactor,
+                          Norvex::Variant (0.5));
 }

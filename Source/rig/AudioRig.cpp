@@ -425,12 +425,6 @@ void AudioRig::setTracerLayout (AudioProcessor::ChannelLayout layout)
         pendingTracerLayout.store (static_cast<int> (layout));
 }
 
-Result AudioRig::setPreviewMetadata (const String& name, const Variant& value)
-{
-    const ScopedChangeSet set (*this);
-    return previewTracePlayer.setMetadata (name, value);
-}
-
 Result AudioRig::matchPreviewTrace (const String& noiseFile, const String& processedFile, const String& testSignalFile)
 {
     return previewTracePlayer.match (noiseFile, processedFile, testSignalFile);

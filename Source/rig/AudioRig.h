@@ -35,8 +35,7 @@ namespace Norvex
 // state restore) reach the audio thread in one block, never half of them; what the trace players'
 // metadata prepares (models, responses, flags) is taken in the same window, so a trace load made in a
 // change set plays whole with its values from one block on. startBlock, setHostTempo and process, and
-// every setter, neither
-// allocate, lock nor wait on the audio thread.
+// every setter, neither allocate, lock nor wait on the audio thread.
 class AudioRig : private RigBlocks
 {
 public:
@@ -126,8 +125,8 @@ public:
     // The one way into a block's metadata (the message thread or a loading worker, never the audio
     // thread): an entry the block declares, validated and stored, which the block hands to what plays
     // as its own header says (the guitar chain: flags its next block applies; a trace player: the set
-    // the block start takes whole). A block that is not the rig's takes nothing. The validation alone answers whether
-    // the entry would be taken.
+    // the block start takes whole). A block that is not the rig's takes nothing. The validation alone
+    // answers whether the entry would be taken.
     Result setBlockMetadata (const Block& block, const String& name, const Variant& value);
     Result validateBlockMetadata (const Block& block, const String& name, const Variant& value);
     // The response set of a traced amplifier's cabinet slot (0 or 1) on both sides (message thread;
@@ -148,9 +147,9 @@ public:
     void requestReset();
     // A fresh start, as a restored state makes (any thread): every block and meter is cleared as
     // requestReset does, then the blocks stay silent (startBlock false) until the cabinet responses
-    // that the changes before it asked for are prepared on the preparation worker, for at most
-    // the longest fresh-start wait. The first block they play is on those responses, so nothing plays the ones
-    // they replace or glides from them, whichever thread the audio runs on.
+    // that the changes before it asked for are prepared on the preparation worker, for at most the
+    // longest fresh-start wait. The first block they play is on those responses, so nothing plays the
+    // ones they replace or glides from them, whichever thread the audio runs on.
     void requestFreshStart();
     // Whether every cabinet of the guitar chain plays the response its microphone asks for, nothing
     // left to prepare (the thread that runs the blocks, or any thread once that one has stopped).
@@ -167,11 +166,8 @@ public:
     }
     // The guitar chain's channel layout for a routing (any thread).
     void setTracerLayout (AudioProcessor::ChannelLayout layout);
-    // The one way into the preview player for the editor and the tracing session (never the audio
-    // thread): a metadata entry, which the player takes under its configuration lock in a change set of
-    // its own (nested in the caller's, if one is open), and its tone
-    // match (a worker thread; the player is silent while it runs).
-    Result setPreviewMetadata (const String& name, const Variant& value);
+    // The preview player's tone match (a worker thread; the player is silent while it runs). Its
+    // metadata entries go through setBlockMetadata, as every block's do.
     Result matchPreviewTrace (const String& noiseFile, const String& processedFile, const String& testSignalFile);
 
     // A set of changes that the audio thread takes whole: between begin and end (on one thread,

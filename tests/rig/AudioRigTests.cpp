@@ -58,6 +58,17 @@ protected:
         ASSERT_TRUE (rig.configureBlocksHere (
             [] (Norvex::RigBlocks& b) { b.tracer.setProcessingState (Norvex::AudioProcessor::Bypassed, true); }));
     }
+
+    // The open tracer plays the preview player, switched on for a stomp trace, in the rig's chain.
+    const Norvex::NeuralTracePlayer& openThePreviewForAStomp()
+    {
+        const Norvex::NeuralTracePlayer& preview = rig.blocks().previewTracePlayer;
+        rig.setTracerOpen (true);
+        rig.setBlockParameter (preview, Norvex::NeuralTracePlayer::StatusParameter, 1.0f);
+        rig.setBlockMetadata (preview, Norvex::TracePlayerKeys::TraceType,
+                              Norvex::Variant (Norvex::TracePlayerTraceTypes::Stomp));
+        return preview;
+    }
 };
 } // namespace
 
@@ -505,17 +516,13 @@ TEST_F (AudioRigTest, ATraceLoadMadeInAChangeSetPlaysWholeFromOneBlock)
 {
     using Norvex::TracePlayerKeys;
     using Norvex::Variant;
-    const Norvex::NeuralTracePlayer& preview = rig.blocks().previewTracePlayer;
-    // The open tracer plays the preview player in the rig's chain.
-    rig.setTracerOpen (true);
-    rig.setBlockParameter (preview, Norvex::NeuralTracePlayer::StatusParameter, 1.0f);
-    rig.setPreviewMetadata (TracePlayerKeys::TraceType, Variant (Norvex::TracePlayerTraceTypes::Stomp));
+    const Norvex::NeuralTracePlayer& preview = openThePreviewForAStomp();
     const Variant rawModel = traceAt (44100.0), equalisedModel = traceAt (48000.0);
     const auto load = [&] (bool raw)
     {
         AudioRig::ScopedChangeSet set (rig);
-        rig.setPreviewMetadata (TracePlayerKeys::NamModelData, raw ? rawModel : equalisedModel);
-        rig.setPreviewMetadata (TracePlayerKeys::PreviewRawTrace, Variant (raw));
+        rig.setBlockMetadata (preview, TracePlayerKeys::NamModelData, raw ? rawModel : equalisedModel);
+        rig.setBlockMetadata (preview, TracePlayerKeys::PreviewRawTrace, Variant (raw));
     };
     load (true);
 
@@ -559,6 +566,46 @@ TEST_F (AudioRigTest, ATraceLoadMadeInAChangeSetPlaysWholeFromOneBlock)
     // Both loads were heard.
     EXPECT_GT (raw.load(), 0);
     EXPECT_LT (raw.load(), whole.load());
+}
+
+// The same load, block by block on the thread that runs the blocks: a block that starts while the
+// change set is half written plays the old model with the old flags, and the first block after the
+// set closes plays the new model with the new flags.
+TEST_F (AudioRigTest, ATraceLoadHalfWrittenInAChangeSetLeavesTheOldTracePlaying)
+{
+    using Norvex::TracePlayerKeys;
+    using Norvex::Variant;
+    const Norvex::NeuralTracePlayer& preview = openThePreviewForAStomp();
+    rig.setBlockMetadata (preview, TracePlayerKeys::NamModelData, traceAt (44100.0));
+    rig.setBlockMetadata (preview, TracePlayerKeys::PreviewRawTrace, Variant (true));
+
+    std::vector<float> left (blockSize), right (blockSize);
+    float* channels[] = { left.data(), right.data() };
+    const auto playOneBlock = [&]
+    {
+        std::fill (left.begin(), left.end(), 0.1f);
+        std::fill (right.begin(), right.end(), 0.1f);
+        ASSERT_TRUE (rig.startBlock());
+        rig.process (channels, 2, 2, 2, blockSize);
+    };
+    const auto expectPlaying = [&] (double modelRate, bool raw, const char* when)
+    {
+        EXPECT_EQ (preview.getModelSlot().getPlayingModelSampleRate(), modelRate) << when;
+        EXPECT_EQ (preview.isPlayingRawTrace(), raw) << when;
+    };
+    playOneBlock();
+    expectPlaying (44100.0, true, "before the load");
+    {
+        AudioRig::ScopedChangeSet set (rig);
+        rig.setBlockMetadata (preview, TracePlayerKeys::NamModelData, traceAt (48000.0));
+        playOneBlock();
+        expectPlaying (44100.0, true, "the model set, the flag not yet");
+        rig.setBlockMetadata (preview, TracePlayerKeys::PreviewRawTrace, Variant (false));
+        playOneBlock();
+        expectPlaying (44100.0, true, "both set, the change set still open");
+    }
+    playOneBlock();
+    expectPlaying (48000.0, false, "after the change set");
 }
 
 // A model picked in a menu while another thread plays reaches the multimode blocks through the

@@ -96,6 +96,9 @@ struct AudioThreadInput
     // Run on the audio thread before the block (host automation), inside the callback lock or not.
     std::function<void (CorvaneProfilerAudioProcessor&)> beforeBlock;
     bool underCallbackLock = true;
+    // The audio thread plays a block first, outside the watch, as a host's audio thread has: the rig
+    // then knows it as the thread that runs the blocks, whichever thread ran them before.
+    bool playsABlockFirst = false;
 };
 
 // What a wrapper does with host automation on the audio thread: the value, then the listeners. The
@@ -128,7 +131,7 @@ std::vector<AudioThreadInput> audioThreadInputs()
           [] (CorvaneProfilerAudioProcessor& p)
           {
               // Inside the block: the audio thread runs the blocks and changes them at once.
-              p.getRig().configureBlocksHere (
+              const bool changedHere = p.getRig().configureBlocksHere (
                   [] (Norvex::RigBlocks& b)
                   {
                       for (auto* section : { &b.tracer.cabinetSectionLeft, &b.tracer.cabinetSectionRight })
@@ -136,7 +139,10 @@ std::vector<AudioThreadInput> audioThreadInputs()
                               section->getExternalIRProcessor (slot).setParameter (
                                   Norvex::ExternalIRProcessor::ConsolidateParameter, 1.0f);
                   });
-          } },
+              EXPECT_TRUE (changedHere) << "not changed on the thread that runs the blocks";
+          },
+          true,
+          true },
     };
 }
 
@@ -150,6 +156,11 @@ AudioThreadGuard::Counts playWatched (CorvaneProfilerAudioProcessor& processor, 
     std::thread audio (
         [&]
         {
+            if (input.playsABlockFirst)
+            {
+                juce::MidiBuffer none;
+                processor.processBlock (buffer, none);
+            }
             if (! input.underCallbackLock && input.beforeBlock)
             {
                 counts = AudioThreadGuard::countOnThisThread ([&] { input.beforeBlock (processor); });
