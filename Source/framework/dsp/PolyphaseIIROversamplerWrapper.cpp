@@ -138,6 +138,9 @@ void PolyphaseIIROversamplerWrapper<T, Set>::onReset()
 template <typename T, InstructionSet Set>
 bool PolyphaseIIROversamplerWrapper<T, Set>::isAtRest() const
 {
+    for (int i = 0; i < std::min (processorsRun, processors.size()); ++i)
+        if (processors[i]->hasChangesWaiting())
+            return false;
     return quiet.isLongEnough (getSampleRate());
 }
 
@@ -259,6 +262,7 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble0 (const double*
         return;
     }
     const bool silentIn = QuietCount::isExactSilence (input, numSamples);
+    processorsRun = std::min (1, processors.size());
     forEachPiece (numSamples,
                   [&] (int offset, int piece) { processMono (input + offset, output + offset, piece, factor, 0); });
     quiet.follow (silentIn && QuietCount::isExactSilence (output, numSamples), numSamples);
@@ -281,6 +285,7 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble3 (const double*
     }
     const bool silentIn =
         QuietCount::isExactSilence (inLeft, numSamples) && QuietCount::isExactSilence (inRight, numSamples);
+    processorsRun = std::min (2, processors.size());
     forEachPiece (
         numSamples, [&] (int offset, int piece)
         { processStereo (inLeft + offset, inRight + offset, left + offset, right + offset, piece, factor, 0); });

@@ -41,6 +41,7 @@ public:
     ~VeskarPreamp() override = default;
 
     void setParameter (int id, float value) override;
+    bool isGliding() const override { return gainPot.gliding; }
 
     struct Triode
     {
