@@ -92,8 +92,7 @@ bool DattorroReverb<T>::everyLine (Self& self, Visit&& visit)
 template <typename T>
 void DattorroReverb<T>::moveOnOverSilence (int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-        this->modulator.getNextValue();
+    this->modulator.skip (numSamples);
     everyLine (*this,
                [numSamples] (DelayLine<T>& line)
                {

@@ -257,8 +257,7 @@ void FilteredPingPongDelayEffect<T, Line>::onSilenceSkipped (int numSamples)
     for (int k = 0; k < lineCount; ++k)
     {
         this->lines[k].moveOn (numSamples);
-        for (int i = 0; i < numSamples; ++i)
-            modulators[k]->getNextValue();
+        modulators[k]->skip (numSamples);
     }
 }
 
