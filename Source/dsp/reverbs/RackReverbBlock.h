@@ -121,38 +121,40 @@ protected:
     void processActiveDouble0 (const double* input, double* output, int numSamples) final
     {
         takeSettings();
-        const bool silentIn = QuietCount::isExactSilence (input, numSamples);
         const int chunk = chunkSize();
-        for (int offset = 0; offset < numSamples; offset += chunk)
-            runMono (input + offset, output + offset, std::min (chunk, numSamples - offset));
-        quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, quietOutputFloor), numSamples);
+        quiet.followRun ({ input }, { output }, numSamples, quietOutputFloor,
+                         [&]
+                         {
+                             for (int offset = 0; offset < numSamples; offset += chunk)
+                                 runMono (input + offset, output + offset, std::min (chunk, numSamples - offset));
+                         });
     }
 
     void processActiveDouble2 (const double* input, double* left, double* right, int numSamples) final
     {
         takeSettings();
-        const bool silentIn = QuietCount::isExactSilence (input, numSamples);
         const int chunk = chunkSize();
-        for (int offset = 0; offset < numSamples; offset += chunk)
-            runMonoToStereo (input + offset, left + offset, right + offset, std::min (chunk, numSamples - offset));
-        quiet.follow (silentIn && QuietCount::liesWithin (left, numSamples, quietOutputFloor)
-                          && QuietCount::liesWithin (right, numSamples, quietOutputFloor),
-                      numSamples);
+        quiet.followRun ({ input }, { left, right }, numSamples, quietOutputFloor,
+                         [&]
+                         {
+                             for (int offset = 0; offset < numSamples; offset += chunk)
+                                 runMonoToStereo (input + offset, left + offset, right + offset,
+                                                  std::min (chunk, numSamples - offset));
+                         });
     }
 
     void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
                                int numSamples) final
     {
         takeSettings();
-        const bool silentIn =
-            QuietCount::isExactSilence (inLeft, numSamples) && QuietCount::isExactSilence (inRight, numSamples);
         const int chunk = chunkSize();
-        for (int offset = 0; offset < numSamples; offset += chunk)
-            runStereo (inLeft + offset, inRight + offset, left + offset, right + offset,
-                       std::min (chunk, numSamples - offset));
-        quiet.follow (silentIn && QuietCount::liesWithin (left, numSamples, quietOutputFloor)
-                          && QuietCount::liesWithin (right, numSamples, quietOutputFloor),
-                      numSamples);
+        quiet.followRun ({ inLeft, inRight }, { left, right }, numSamples, quietOutputFloor,
+                         [&]
+                         {
+                             for (int offset = 0; offset < numSamples; offset += chunk)
+                                 runStereo (inLeft + offset, inRight + offset, left + offset, right + offset,
+                                            std::min (chunk, numSamples - offset));
+                         });
     }
 
     /** A settings publication waits for the next block. */

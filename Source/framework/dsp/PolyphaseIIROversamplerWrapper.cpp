@@ -261,11 +261,13 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble0 (const double*
             onReset();
         return;
     }
-    const bool silentIn = QuietCount::isExactSilence (input, numSamples);
     processorsRun = std::min (1, processors.size());
-    forEachPiece (numSamples,
-                  [&] (int offset, int piece) { processMono (input + offset, output + offset, piece, factor, 0); });
-    quiet.follow (silentIn && QuietCount::isExactSilence (output, numSamples), numSamples);
+    quiet.followRun ({ input }, { output }, numSamples, 0.0,
+                     [&]
+                     {
+                         forEachPiece (numSamples, [&] (int offset, int piece)
+                                       { processMono (input + offset, output + offset, piece, factor, 0); });
+                     });
     if (silenceSamplesOutOfBounds (output, numSamples))
         onReset();
 }
@@ -283,15 +285,16 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble3 (const double*
             onReset();
         return;
     }
-    const bool silentIn =
-        QuietCount::isExactSilence (inLeft, numSamples) && QuietCount::isExactSilence (inRight, numSamples);
     processorsRun = std::min (2, processors.size());
-    forEachPiece (
-        numSamples, [&] (int offset, int piece)
-        { processStereo (inLeft + offset, inRight + offset, left + offset, right + offset, piece, factor, 0); });
-    quiet.follow (silentIn && QuietCount::isExactSilence (left, numSamples)
-                      && QuietCount::isExactSilence (right, numSamples),
-                  numSamples);
+    quiet.followRun ({ inLeft, inRight }, { left, right }, numSamples, 0.0,
+                     [&]
+                     {
+                         forEachPiece (numSamples,
+                                       [&] (int offset, int piece) {
+                                           processStereo (inLeft + offset, inRight + offset, left + offset,
+                                                          right + offset, piece, factor, 0);
+                                       });
+                     });
     const bool leftOutside = silenceSamplesOutOfBounds (left, numSamples);
     if (silenceSamplesOutOfBounds (right, numSamples) || leftOutside)
         onReset();
