@@ -34,14 +34,14 @@ public:
 
     /** The settings in use on the audio side. */
     const Settings& getAppliedSettings() const noexcept { return applied; }
-    /** Samples of exact zeros in and out since the last block that was not. */
-    int64_t getQuietSamples() const noexcept { return quiet.getSamples(); }
 
     TemporaryBufferHolder<double, 2> dryBuffers;
 
 protected:
-    RackReverbBlock (const String& name, int numParameters, int tailSpilloverParameterIndex)
-        : ProgrammableSpecializedAudioProcessor<double> (name, numParameters),
+    /** A tank that keeps cycling at the bottom of the double range never gives exact zeros: its
+        owner counts output within quietFloor as quiet. */
+    RackReverbBlock (const String& name, int numParameters, int tailSpilloverParameterIndex, double quietFloor = 0.0)
+        : ProgrammableSpecializedAudioProcessor<double> (name, numParameters), quietOutputFloor (quietFloor),
           tailSpilloverParameter (tailSpilloverParameterIndex)
     {
         setTransition (tailMilliseconds, AudioProcessor::Bypassed);
@@ -78,7 +78,10 @@ protected:
             return;
         const Settings& s = settingsSlot.getReadRecord();
         if (s.clearCount != applied.clearCount)
+        {
+            quiet.restart();
             clearRunningState();
+        }
         applySettings (s);
         applied = s;
     }
@@ -162,10 +165,8 @@ protected:
 
     Settings pending; // parameter side
     Settings applied; // audio side
-    QuietCount quiet; // audio side: exact zeros in, nothing above quietOutputFloor out
-    // A tank that keeps cycling at the bottom of the double range never gives exact zeros: its
-    // owner counts output within this floor as quiet.
-    double quietOutputFloor = 0.0;
+    QuietCount quiet; // audio side: exact zeros in, nothing above quietOutputFloor out; a clear restarts it
+    const double quietOutputFloor;
 
 private:
     bool spilloverIsOn() { return getParameterValue (tailSpilloverParameter) >= 0.5f; }

@@ -47,7 +47,6 @@ public:
     void follow (bool quietBlock, int n) { samples = quietBlock ? samples + std::max (0, n) : 0; }
     void restart() { samples = 0; }
     bool isLongEnough (double sampleRate) const { return double (samples) >= secondsBeforeRest * sampleRate; }
-    int64_t getSamples() const { return samples; }
 
 private:
     int64_t samples = 0;
