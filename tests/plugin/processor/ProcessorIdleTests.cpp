@@ -285,6 +285,16 @@ const IdleCase longSilenceCases[] = {
       },
       true, [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Preamp Treble"), 0.2f); }, false,
       blocksOf (30.0, 128), 128 },
+    // The same for a stomp's knob; with the overdrive on, the amplifier takes some 20 s to rest.
+    { "built-in program, reverb off, overdrive tone turned in the silence, 128-sample blocks", 1,
+      [] (Processor& p)
+      {
+          reverbOff (p);
+          setHost (p, ControlMap::hostIndex ("Od2 Status"), 1.0f);
+          setHost (p, ControlMap::hostIndex ("Od2 Tone"), 0.9f);
+      },
+      true, [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Od2 Tone"), 0.1f); }, false, blocksOf (60.0, 128),
+      128 },
     { "built-in program, mono, 30 s", 0, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },
     { "built-in program, mono to stereo, 30 s", 1, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },
     { "built-in program, stereo, 30 s", 2, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },

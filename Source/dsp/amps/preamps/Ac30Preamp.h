@@ -19,7 +19,6 @@ public:
     ~Ac30Preamp() override = default;
 
     void setParameter (int id, float value) override;
-    bool isGliding() const override { return gainPot.gliding; }
 
     /** The constants of the two stages (shared by every instance). */
     struct Stages

@@ -20,7 +20,6 @@ public:
     ~BassmanPreamp() override = default;
 
     void setParameter (int id, float value) override;
-    bool isGliding() const override { return gainPot.gliding; }
 
     /** The constants of the two stages (shared by every instance). */
     struct Stages

@@ -22,7 +22,6 @@ public:
     ~Evh5153Preamp() override = default;
 
     void setParameter (int id, float value) override;
-    bool isGliding() const override { return gainPot.gliding; }
 
     /** The constants of the five stages (shared by every instance). */
     struct Stages

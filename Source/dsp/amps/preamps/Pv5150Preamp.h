@@ -21,7 +21,6 @@ public:
     ~Pv5150Preamp() override = default;
 
     void setParameter (int id, float value) override;
-    bool isGliding() const override { return gainPot.gliding; }
 
     /** The constants of the six stages (shared by every instance). */
     struct Stages

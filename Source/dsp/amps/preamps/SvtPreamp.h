@@ -23,7 +23,6 @@ public:
     ~SvtPreamp() override = default;
 
     void setParameter (int id, float value) override;
-    bool isGliding() const override { return gainPot.gliding || midrange.gliding; }
 
     /** The constants of the three stages (shared by every instance). */
     struct Stages

@@ -23,7 +23,6 @@ public:
     ~TCrownPreamp() override = default;
 
     void setParameter (int id, float value) override;
-    bool isGliding() const override { return gainPot.gliding; }
 
     /** The constants of the four stages (shared by every instance). */
     struct Stages

@@ -41,7 +41,6 @@ public:
     ~VeskarPreamp() override = default;
 
     void setParameter (int id, float value) override;
-    bool isGliding() const override { return gainPot.gliding; }
 
     struct Triode
     {

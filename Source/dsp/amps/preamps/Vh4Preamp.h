@@ -21,7 +21,6 @@ public:
     ~Vh4Preamp() override = default;
 
     void setParameter (int id, float value) override;
-    bool isGliding() const override { return gainPot.gliding; }
 
     /** The constants of the four stages (shared by every instance). */
     struct Stages

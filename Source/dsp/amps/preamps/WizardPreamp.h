@@ -28,7 +28,6 @@ public:
     ~WizardPreamp() override = default;
 
     void setParameter (int id, float value) override;
-    bool isGliding() const override { return shortChain ? gainPotFromSource.gliding : gainPotFromTriode.gliding; }
 
     bool isShortVariant() const { return shortChain; }
 
