@@ -125,9 +125,7 @@ CorvaneProfilerAudioProcessor::~CorvaneProfilerAudioProcessor()
     services.traceManager.stopRegistration();
     services.disconnect();
     // A batch still tracing reports into members declared after the tracing manager.
-    services.tracingManager.signalThreadShouldExit();
-    services.tracingManager.notify();
-    services.tracingManager.stopThread (-1);
+    services.tracingManager.stopBatchTracing();
     stopPostedActions();
     cancelPendingUpdate();
 }

@@ -45,7 +45,7 @@ bool isKeptOutOfTraces (const String& key)
 
 String decodeBase64Text (const String& text)
 {
-    const auto bytes = Norvex::base64Decode (std::string_view (text.toUTF8(), text.getSizeInBytes()));
+    const auto bytes = Norvex::base64Decode (text.toStringView());
     if (! bytes)
         return {};
     return String (reinterpret_cast<const char*> (bytes->data()), bytes->size());

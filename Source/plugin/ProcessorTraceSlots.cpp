@@ -39,7 +39,7 @@ constexpr int cabinetOneIndexes[] = {
 // The model JSON a trace carries in base64; nothing for a text that is not base64.
 String decodeTraceData (const String& encoded)
 {
-    const auto bytes = Norvex::base64Decode (std::string_view (encoded.toUTF8(), encoded.getSizeInBytes()));
+    const auto bytes = Norvex::base64Decode (encoded.toStringView());
     if (! bytes || bytes->empty())
         return {};
     return String (reinterpret_cast<const char*> (bytes->data()), bytes->size());

@@ -97,7 +97,7 @@ Norvex::Variant decode (const Norvex::String& text, const std::string& key)
 {
     if (text.isEmpty())
         return {};
-    const auto block = Norvex::base64Decode (std::string_view (text.toUTF8(), text.getSizeInBytes()));
+    const auto block = Norvex::base64Decode (text.toStringView());
     if (! block)
         return {};
 

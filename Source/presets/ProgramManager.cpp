@@ -650,7 +650,7 @@ juce::Result ProgramManager::writeProgram (const Program& program, const juce::F
     Norvex::Variant object;
     program.toVariant (object);
     const Norvex::String text = Norvex::JSON::write (object);
-    const auto bytes = encodeProgramData (std::string_view (text.toUTF8(), text.getSizeInBytes()));
+    const auto bytes = encodeProgramData (text.toStringView());
     if (! bytes.has_value() || file.getFullPathName().isEmpty())
         return juce::Result::fail ("Error writing file: " + file.getFullPathName());
     const Norvex::Result written = writeProgramDataToFile (Norvex::File (fromJuce (file.getFullPathName())), *bytes);

@@ -34,10 +34,7 @@ ProcessorServices::ProcessorServices (Host& owner, CorvaneTavrelImpl::ProcessorH
                     juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())), exportKey),
       tavrelSession (std::make_unique<CorvaneTavrelImpl> (hooks, traceManager)),
       usageReporter (tavrelSession.getReportHandler()),
-      tracingManager (NeuralTraceTracingManager::TracerFiles {
-          juce::File (Norvex::juce_ext::toJuce (getTracerToneFile().getFullPathName())),
-          juce::File (Norvex::juce_ext::toJuce (getTracerTracesFolder().getFullPathName())),
-          juce::File (Norvex::juce_ext::toJuce (getWhiteNoiseFile().getFullPathName())) }),
+      tracingManager (NeuralTraceTracingManager::TracerFiles::ofPlugin()),
       tracePrograms { traceManager.defaultTraceProgram, traceManager.defaultTraceProgram,
                       traceManager.defaultTraceProgram, traceManager.defaultTraceProgram },
       host (owner)

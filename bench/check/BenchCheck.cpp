@@ -8,11 +8,11 @@
 //     mean of the double and the float ratio, and in the fine tier each precision alone (present when
 //     the bench is built with Debian's libfftw3-dev).
 //   - The trace network's inference (the standard set-up, 128-sample blocks) against the same network
-//     written the plain way in the bench (check/ReferenceWaveNet.h): the same multiply-adds over
+//     written the plain way in the bench (check/ReferenceBodies.h): the same multiply-adds over
 //     history buffers of the same size. Its rounds and the transforms' are spread over the run, in
 //     passes over all of them.
 //   - The trainer's step on one thread against the plain forward convolutions of the same network over
-//     segments of the same length (check/ReferenceConvolution.h), per multiply-add.
+//     segments of the same length (check/ReferenceBodies.h), per multiply-add.
 //   - Every trace architecture's inference beside the standard network's (CPU per second of audio):
 //     Light at most 0.6 of it, Feather 0.35, a 4/2 network 0.2, Heavy 2.3, Deep 2.1; and each network of
 //     3,000 multiply-adds per sample or more at least 0.35 of the multiply-add peak timed in the same
@@ -58,9 +58,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <span>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace
@@ -467,12 +465,6 @@ double trainerRatio (const Settings& settings)
     return corvane::bench::medianOf (ratios);
 }
 
-// The 512-bit yardsticks and goals need what the product's 512-bit kernels need.
-bool hasAvx512()
-{
-    return Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512);
-}
-
 bool parse (int argc, char** argv, Settings& settings)
 {
     for (int i = 1; i < argc; ++i)
@@ -521,8 +513,9 @@ int main (int argc, char** argv)
 
     // The goals were set on a processor with AVX-512, whose kernels the player and the transforms run
     // there; elsewhere the fine tier shows the ratios without judging them, and the coarse tier, which
-    // judges, times nothing.
-    const bool goalsHold = hasAvx512();
+    // judges, times nothing. The 512-bit yardsticks and goals need what the product's 512-bit kernels
+    // need.
+    const bool goalsHold = Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512);
     if (settings.coarse && ! goalsHold)
     {
         std::printf ("coarse tier: nothing timed, the goals were set with AVX-512 and this processor has none\n");
@@ -557,7 +550,7 @@ int main (int argc, char** argv)
     checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add",
                         trainerRatio (settings), trainerGoal, true });
     // The architectures' rows are the fine tier's: the suite's coarse tier keeps to the rows above.
-    if (! settings.coarse && hasAvx512())
+    if (! settings.coarse && goalsHold)
         checkArchitectures (settings, checks);
 
     int behind = 0;

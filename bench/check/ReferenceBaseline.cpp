@@ -1,4 +1,5 @@
-// The yardsticks at the baseline instruction set, and the choice of width: the widest the processor runs.
+// The yardsticks at the baseline instruction set, and the choice between the two widths: 512 bits where
+// the processor has AVX-512, else the baseline.
 #include "check/ReferenceWidths.h"
 #include "framework/dsp/InstructionSet.h"
 
@@ -14,20 +15,12 @@ namespace reference_baseline
 #include "check/ReferenceBodies.h"
 } // namespace reference_baseline
 
-namespace
-{
-// The 512-bit yardsticks and goals need what the product's 512-bit kernels need.
-bool hasAvx512()
-{
-    return Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512);
-}
-} // namespace
-
 std::unique_ptr<ReferenceWaveNet> ReferenceWaveNet::create (const std::vector<corvane::test::TraceStage>& stages,
                                                             std::size_t blockLength)
 {
 #if defined(__x86_64__)
-    if (hasAvx512())
+    // The 512-bit yardsticks need what the product's 512-bit kernels need.
+    if (Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512))
         return reference_avx512::makeWaveNet (stages, blockLength);
 #endif
     return reference_baseline::makeWaveNet (stages, blockLength);
@@ -38,7 +31,7 @@ ReferenceConvolution::create (const std::vector<corvane::test::TraceStage>& stag
                               std::size_t segments)
 {
 #if defined(__x86_64__)
-    if (hasAvx512())
+    if (Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512))
         return reference_avx512::makeConvolution (stages, frames, segments);
 #endif
     return reference_baseline::makeConvolution (stages, frames, segments);

@@ -14,9 +14,10 @@ namespace corvane::bench
 // work over buffers of the same size (a segment's layer is channels x frames), so the two move
 // together on a busy machine. It counts its own multiply-adds.
 //
-// Its loops are compiled for the widest vectors the processor runs, as the trainer's kernels are (512
-// bits with AVX-512): a core with turbo to spare clocks narrower code higher, and a narrower yardstick
-// would read the machine's load rather than the step's speed.
+// Its loops are built for two widths, as the trainer's kernels are: 512 bits where the processor has
+// AVX-512, else the baseline instruction set (check/ReferenceBodies.h holds the loops, built once per
+// width). A core with turbo to spare clocks narrower code higher, and a narrower yardstick would read
+// the machine's load rather than the step's speed.
 class ReferenceConvolution
 {
 public:

@@ -15,9 +15,10 @@ namespace corvane::bench
 // cache) it does to the other, and their ratio follows the code. Its output is not the player's (its
 // weights are its own); only its work is.
 //
-// Its loops are compiled for the widest vectors the processor runs, as the player's kernels are: where
-// it has AVX-512, both sides run 512-bit code, which a core clocks alike however much turbo it has to
-// spare (check/ReferenceBodies.h holds the loops, built once per width).
+// Its loops are built for two widths, as the player's kernels are: 512 bits where the processor has
+// AVX-512, else the baseline instruction set. With AVX-512 both sides run 512-bit code, which a core
+// clocks alike however much turbo it has to spare (check/ReferenceBodies.h holds the loops, built once
+// per width).
 class ReferenceWaveNet
 {
 public:

@@ -41,8 +41,12 @@ void FooterTick (benchmark::State& state)
         {
             const float level = moving ? 0.4f + 0.35f * std::sin (0.3f * static_cast<float> (tick + 7 * i)) : 0.4f;
             // This thread runs the blocks: it stands in for the audio that moves the meters.
-            processor.getRig().configureBlocksHere ([i, level] (Norvex::RigBlocks& b)
-                                                    { b.levelMeters[i].setState (level); });
+            if (! processor.getRig().configureBlocksHere ([i, level] (Norvex::RigBlocks& b)
+                                                          { b.levelMeters[i].setState (level); }))
+            {
+                state.SkipWithError ("not the rig's block thread");
+                return;
+            }
         }
         footer.refresh();
         for (const auto& dirty : repaints)

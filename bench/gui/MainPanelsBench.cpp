@@ -156,14 +156,19 @@ void TunerPanelTick (benchmark::State& state)
     const auto play = [&]
     {
         // This thread runs the blocks: it plays the tuner itself, through the rig.
-        processor.getRig().configureBlocksHere (
+        const bool played = processor.getRig().configureBlocksHere (
             [&] (Norvex::RigBlocks& b)
             { b.tuner.processDoubleLayout0 (notes[note].data(), output.data(), static_cast<int> (output.size())); });
         note = 1 - note;
+        return played;
     };
-    processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b)
-                                            { b.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f); });
-    play();
+    if (! processor.getRig().configureBlocksHere (
+            [] (Norvex::RigBlocks& b) { b.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 1.0f); })
+        || ! play())
+    {
+        state.SkipWithError ("not the rig's block thread");
+        return;
+    }
 
     juce::Image frame (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
     auto& repaints = window.peer().repaints;
@@ -172,6 +177,7 @@ void TunerPanelTick (benchmark::State& state)
     double repaintingTicks = 0.0;
     double ticks = 0.0;
     float lastNeedle = -1.0f;
+    bool onBlockThread = true;
     for (auto _ : state)
     {
         panel.timerCallback();
@@ -190,13 +196,20 @@ void TunerPanelTick (benchmark::State& state)
         if (needle == lastNeedle)
         {
             state.PauseTiming();
-            play();
+            onBlockThread = play();
+            if (! onBlockThread)
+                break;
             state.ResumeTiming();
         }
         lastNeedle = needle;
     }
-    processor.getRig().configureBlocksHere ([] (Norvex::RigBlocks& b)
-                                            { b.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 0.0f); });
+    const bool tunerOff = processor.getRig().configureBlocksHere (
+        [] (Norvex::RigBlocks& b) { b.tuner.setParameter (Norvex::GuitarTuner::StatusParameter, 0.0f); });
+    if (! onBlockThread || ! tunerOff)
+    {
+        state.SkipWithError ("not the rig's block thread");
+        return;
+    }
     state.counters["pixels/tick"] = pixels / std::max (ticks, 1.0);
     state.counters["repainting"] = repaintingTicks / std::max (ticks, 1.0);
 }

@@ -73,8 +73,8 @@ void runProcessorBlocks (benchmark::State& state, Variant variant)
     rig.setRouting (static_cast<int32_t> (state.range (0)));
     processor->prepareToPlay (rate, blockSize);
     // This thread runs the blocks: it switches them on itself, through the rig.
-    if (variant == Variant::allEffectsOn)
-        rig.configureBlocksHere (
+    if (variant == Variant::allEffectsOn
+        && ! rig.configureBlocksHere (
             [] (Norvex::RigBlocks& p)
             {
                 for (Norvex::AudioProcessor* block : std::initializer_list<Norvex::AudioProcessor*> {
@@ -82,7 +82,11 @@ void runProcessorBlocks (benchmark::State& state, Variant variant)
                          &p.flangerLeft, &p.flangerRight, &p.phaserLeft, &p.phaserRight, &p.tremoloLeft,
                          &p.tremoloRight })
                     switchOn (*block);
-            });
+            }))
+    {
+        state.SkipWithError ("not the rig's block thread");
+        return;
+    }
 
     std::mt19937 generator (7);
     std::uniform_real_distribution<float> noise (-0.3f, 0.3f);
@@ -93,13 +97,16 @@ void runProcessorBlocks (benchmark::State& state, Variant variant)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
+    // False, with nothing played, when the guitar chain alone plays and this thread does not run the
+    // rig's blocks.
     auto play = [&]
     {
         buffer.makeCopyOf (source, true);
+        bool played = true;
         if (variant != Variant::guitarChain)
             processor->processBlock (buffer, midi);
         else
-            rig.configureBlocksHere (
+            played = rig.configureBlocksHere (
                 [&] (Norvex::RigBlocks& p)
                 {
                     if (p.routing == 0)
@@ -111,10 +118,17 @@ void runProcessorBlocks (benchmark::State& state, Variant variant)
                 });
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         benchmark::DoNotOptimize (buffer.getReadPointer (1));
+        return played;
     };
     const double warmupSeconds = playPastFirstPageFaults (play);
     for (auto _ : state)
-        play();
+    {
+        if (! play())
+        {
+            state.SkipWithError ("not the rig's block thread");
+            return;
+        }
+    }
     state.SetItemsProcessed (state.iterations() * blockSize);
     state.counters["coreShare"] = benchmark::Counter ((double) state.iterations() * blockSize / rate,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -41,6 +41,7 @@ void passThrough (Norvex::AudioProcessor& block)
     block.setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
 }
 
+// Null when this thread does not run the instance's blocks, which the program sets.
 std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
 {
     auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
@@ -53,15 +54,18 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
     if (program != Program::builtIn)
         setHost (Norvex::AudioRig::reverbStatusIndex, 0.0f);
     // This thread runs the blocks: the states are set on the blocks themselves, through the rig.
+    bool onBlockThread = true;
     if (program == Program::chainPassingThrough)
-        rig.configureBlocksHere ([] (Norvex::RigBlocks& b) { passThrough (b.tracer); });
+        onBlockThread = rig.configureBlocksHere ([] (Norvex::RigBlocks& b) { passThrough (b.tracer); });
     if (program == Program::equalisersAtWork)
     {
         setHost (ControlMap::hostIndex ("Comp Status"), 1.0f);
         setHost (ControlMap::hostIndex ("Comp Threshold"), 0.0f);
         setHost (ControlMap::hostIndex ("PostEq Status"), 1.0f);
-        rig.configureBlocksHere ([] (Norvex::RigBlocks& b) { passThrough (b.tracer.ampOversampler); });
+        onBlockThread = rig.configureBlocksHere ([] (Norvex::RigBlocks& b) { passThrough (b.tracer.ampOversampler); });
     }
+    if (! onBlockThread)
+        return nullptr;
     return processor;
 }
 
@@ -71,6 +75,11 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
     auto playing = makeInstance (program);
     auto silent = makeInstance (program);
     auto builtIn = makeInstance (Program::builtIn);
+    if (! playing || ! silent || ! builtIn)
+    {
+        state.SkipWithError ("not the rig's block thread");
+        return;
+    }
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     long t = 0;

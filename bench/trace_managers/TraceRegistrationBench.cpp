@@ -46,7 +46,7 @@ void TraceRegistration100StandardTraces (benchmark::State& state)
             Norvex::Variant object;
             writer.makeFullTraceProgram (trace).toVariant (object);
             const Norvex::String text = Norvex::JSON::write (object);
-            const auto bytes = codec.encode (std::string_view (text.toUTF8(), text.getSizeInBytes()));
+            const auto bytes = codec.encode (text.toStringView());
             const juce::File file =
                 traces.getChildFile ("Bank").getChildFile ("Trace " + juce::String (i) + ".tolvaristrc");
             file.getParentDirectory().createDirectory();

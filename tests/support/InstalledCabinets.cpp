@@ -1,5 +1,7 @@
 #include "InstalledCabinets.h"
 
+#include "TempHome.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
@@ -21,6 +23,17 @@ InstalledCabinets::InstalledCabinets (const std::filesystem::path& generatedFold
     if (installedNames.empty())
         throw std::runtime_error ("the build generated no cabinets in " + generatedFolder.string());
     std::sort (installedNames.begin(), installedNames.end());
+}
+
+InstalledCabinets::InstalledCabinets (const std::map<std::string, std::string>& packsByName,
+                                      const std::filesystem::path& cabinetsFolder)
+    : folder (cabinetsFolder)
+{
+    for (const auto& [name, bytes] : packsByName)
+    {
+        writeFileBytes (folder / (name + ".cvc"), bytes);
+        installedNames.push_back (name);
+    }
 }
 
 InstalledCabinets::~InstalledCabinets()

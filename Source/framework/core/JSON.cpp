@@ -439,11 +439,6 @@ void parseNumber (Result& result, Cursor& cursor, Variant& value)
     result = Result::ok();
 }
 
-std::string_view bytesOf (const String& text) noexcept
-{
-    return std::string_view (text.toUTF8(), text.getSizeInBytes());
-}
-
 // Finds the member of a name while an object is read, so that a repeated name replaces the earlier
 // value in its place: a walk over few members, a hash index of the names once there are more.
 class MemberFinder
@@ -454,12 +449,12 @@ public:
         if (members.size() <= walkedMembers)
         {
             for (int i = 0; i < members.size(); ++i)
-                if (bytesOf (members[i].name) == name)
+                if (members[i].name.toStringView() == name)
                     return i;
             return -1;
         }
         for (; indexed < members.size(); ++indexed)
-            index.emplace (bytesOf (members[indexed].name), indexed);
+            index.emplace (members[indexed].name.toStringView(), indexed);
         const auto found = index.find (name);
         return found != index.end() ? found->second : -1;
     }

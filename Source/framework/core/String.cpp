@@ -535,6 +535,11 @@ size_t String::getSizeInBytes() const noexcept
     return text != nullptr ? text->getSizeInBytes (false) : 0;
 }
 
+std::string_view String::toStringView() const noexcept
+{
+    return std::string_view (toUTF8(), getSizeInBytes());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Joining
 

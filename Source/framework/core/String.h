@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Norvex
 {
@@ -111,6 +112,8 @@ public:
     // The bytes, zero-terminated; "" for a null String.
     const char* toUTF8() const noexcept;
     size_t getSizeInBytes() const noexcept;
+    // The bytes as a view (empty for a null String); valid while this String holds its buffer.
+    std::string_view toStringView() const noexcept;
     const Text* getCharPointer() const noexcept { return text; }
 
     int64_t length() const noexcept { return textLength; }

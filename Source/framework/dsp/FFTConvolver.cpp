@@ -101,13 +101,36 @@ bool FFTConvolver<T, Set>::replaceImpulseResponse (const T* impulse, int32_t len
     if (impulse == nullptr || length < 1 || segmentCount < 1)
         return false;
     const int32_t kept = trimmedLength (impulse, length, threshold);
-    if (kept > impulseResponse.size())
+    const int32_t live = partitionCount (kept, blockSize);
+    if (kept > impulseResponse.size() || live > int32_t (irSpectra.size()))
         return false;
     std::copy (impulse, impulse + kept, impulseResponse.data());
     std::fill (impulseResponse.data() + kept, impulseResponse.data() + impulseResponse.size(), T (0));
+    // Only the partitions the kept samples fill are convolved; the others stay for longer responses.
+    irLength = kept;
+    segmentCount = live;
+    linkInputRing();
     transformSegments();
     reset();
     return true;
+}
+
+template <typename T, InstructionSet Set>
+int32_t FFTConvolver<T, Set>::partitionCount (int32_t length, int32_t b) noexcept
+{
+    // In the sample type: the float instance rounds the partition count in float.
+    return b > 0 ? int32_t (std::ceil (T (length) / T (b))) : 0;
+}
+
+template <typename T, InstructionSet Set>
+void FFTConvolver<T, Set>::linkInputRing() noexcept
+{
+    for (size_t i = 0; i < 2 * size_t (segmentCount); ++i)
+    {
+        const size_t segment = i % size_t (segmentCount);
+        inputRe[i] = inputSpectra[segment].re.data();
+        inputIm[i] = inputSpectra[segment].im.data();
+    }
 }
 
 template <typename T, InstructionSet Set>
@@ -145,19 +168,14 @@ bool FFTConvolver<T, Set>::buildSegments()
 
     irRe.resize (size_t (segmentCount));
     irIm.resize (size_t (segmentCount));
+    for (size_t i = 0; i < irRe.size(); ++i)
+    {
+        irRe[i] = irSpectra[i].re.data();
+        irIm[i] = irSpectra[i].im.data();
+    }
     inputRe.resize (2 * size_t (segmentCount));
     inputIm.resize (2 * size_t (segmentCount));
-    for (size_t i = 0; i < inputRe.size(); ++i)
-    {
-        const size_t segment = i % size_t (segmentCount);
-        if (i < irRe.size())
-        {
-            irRe[i] = irSpectra[i].re.data();
-            irIm[i] = irSpectra[i].im.data();
-        }
-        inputRe[i] = inputSpectra[segment].re.data();
-        inputIm[i] = inputSpectra[segment].im.data();
-    }
+    linkInputRing();
     spectrumKernels = &getSpectrumKernels<T> (SimdDispatch::active());
     return true;
 }
@@ -167,8 +185,7 @@ void FFTConvolver<T, Set>::prepareSegments()
 {
     const int32_t b = blockSize;
     fftSize = 2 * b;
-    // In the sample type: the float instance rounds the partition count in float.
-    segmentCount = b > 0 ? int32_t (std::ceil (T (irLength) / T (b))) : 0;
+    segmentCount = partitionCount (irLength, b);
     binCount = b + 1;
     if (! buildSegments())
         segmentCount = 0;

@@ -48,10 +48,10 @@ public:
     // Partitions for responses of up to `maximumLength` samples at the block size, holding silence,
     // so that replaceImpulseResponse later takes any such response without allocating. Allocates.
     bool reserve (int32_t maximumLength, int32_t blockSize);
-    // A new response in the partitions prepared, trimmed as init trims it; the samples after it are
-    // zero, which convolves as the trimmed response alone does. False (nothing changed) when it
-    // needs more samples than the partitions hold. Every history is cleared. Allocates nothing, so
-    // the thread that runs the blocks may call it.
+    // A new response in the partitions prepared, trimmed as init trims it; only the partitions it
+    // fills are convolved, so it costs what init's trimmed response costs and keeps its length. False
+    // (nothing changed) when it needs more samples or partitions than were prepared. Every history is
+    // cleared. Allocates nothing, so the thread that runs the blocks may call it.
     bool replaceImpulseResponse (const T* impulse, int32_t length, float threshold) noexcept;
 
     void process (const T* input, T* output, int32_t length);
@@ -79,6 +79,11 @@ private:
     void transformSegments() noexcept;
     // The samples of `impulse` kept when trailing ones below |threshold| go, never fewer than 64.
     static int32_t trimmedLength (const T* impulse, int32_t length, float threshold) noexcept;
+    // Partitions of block size b that `length` samples fill.
+    static int32_t partitionCount (int32_t length, int32_t b) noexcept;
+    // Points the input ring (inputRe, inputIm) at the first segmentCount input spectra (the arrays
+    // hold room for them).
+    void linkInputRing() noexcept;
 
     AlignedBuffer<T> impulseResponse;
     int32_t irLength = 0;
@@ -90,9 +95,10 @@ private:
     int32_t inputFill = 0;
     std::vector<BasicSplitComplexBuffer<T>> inputSpectra;
     std::vector<BasicSplitComplexBuffer<T>> irSpectra;
-    // The arrays of irSpectra in order, and those of inputSpectra twice over, so that the partitions
-    // older than the current one pair up as irSpectra[j] with inputSpectra[current + j] for the
-    // spectrum kernels without modulo arithmetic.
+    // The arrays of irSpectra in order, and those of the first segmentCount inputSpectra twice over,
+    // so that the partitions older than the current one pair up as irSpectra[j] with
+    // inputSpectra[current + j] for the spectrum kernels without modulo arithmetic. After a reserve,
+    // the spectra may outnumber the partitions convolved.
     std::vector<const T*> irRe, irIm, inputRe, inputIm;
     // The inverse transform of the current block.
     AlignedBuffer<T> fftBuffer;

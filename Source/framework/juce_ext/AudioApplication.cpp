@@ -1230,22 +1230,25 @@ void AudioApplication::UndoRedoHandler::addAction (const Action& action)
     if (application->keepingHistoryThread.load() == juce::Thread::getCurrentThreadId())
         return;
     AbstractUndoRedoHandler::addAction (action);
-    if (action.kind == Variant (soundActionKind))
-        keepNewestSoundSteps();
+    const Variant soundKind (soundActionKind);
+    if (action.kind == soundKind)
+        keepNewestSoundSteps (soundKind);
     noteUndoable();
 }
 
-void AudioApplication::UndoRedoHandler::keepNewestSoundSteps()
+void AudioApplication::UndoRedoHandler::keepNewestSoundSteps (const Variant& soundKind)
 {
     // Each whole-sound step holds two states; past the limit the oldest one goes, with every action
-    // before it (they apply to the sound it replaced).
+    // before it (they apply to the sound it replaced). One walk from the newest node: walking by index
+    // would start at the newest node for every action.
     int soundSteps = 0;
     int oldest = -1;
-    for (int i = actions.size() - 1; i >= 0; --i)
-        if (actions.get (i).kind == Variant (soundActionKind))
+    int index = actions.size() - 1;
+    for (const auto* node = actions.lastNode(); node != nullptr; node = node->previous, --index)
+        if (node->value.kind == soundKind)
         {
             ++soundSteps;
-            oldest = i;
+            oldest = index;
         }
     if (soundSteps > maximumSoundSteps)
         dropOldest (oldest + 1);

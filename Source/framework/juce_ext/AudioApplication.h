@@ -110,7 +110,7 @@ public:
     private:
         void perform (const Action& action, const Variant& value);
 
-        void keepNewestSoundSteps();
+        void keepNewestSoundSteps (const Variant& soundKind);
         void noteUndoable() noexcept { undoable.store (canUndo(), std::memory_order_relaxed); }
 
         AudioApplication* application;

@@ -86,11 +86,6 @@ namespace
 {
 // Components with few parameters are searched by a walk over the names instead of an index.
 constexpr int walkedParameters = 32;
-
-std::string_view bytesOf (const String& text) noexcept
-{
-    return std::string_view (text.toUTF8(), text.getSizeInBytes());
-}
 } // namespace
 
 const ParametricComponent::NameIndex& ParametricComponent::getNameIndex() const
@@ -129,12 +124,12 @@ int ParametricComponent::getParameterIndex (std::string_view name, int likelyInd
     if (parameters.size() <= walkedParameters)
     {
         for (int i = 0; i < parameters.size(); ++i)
-            if (bytesOf (parameters[i]->name) == name)
+            if (parameters[i]->name.toStringView() == name)
                 return i;
         return -1;
     }
     if (likelyIndex >= 0 && likelyIndex < parameters.size() && ! name.empty()
-        && bytesOf (parameters[likelyIndex]->name) == name && ! getNameIndex().namesRepeat)
+        && parameters[likelyIndex]->name.toStringView() == name && ! getNameIndex().namesRepeat)
         return likelyIndex;
     return getParameterIndex (String (name.data(), name.size()));
 }

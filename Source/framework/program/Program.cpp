@@ -124,7 +124,7 @@ public:
                 if (members.size() >= maximumRootMembers)
                     return false;
                 for (const auto& member : members)
-                    if (std::string_view (member.name.toUTF8(), member.name.getSizeInBytes()) == name)
+                    if (member.name.toStringView() == name)
                         return false;
                 members.add (NamedVariant (String (name.data(), name.size()), Variant()));
                 JSON::parseValue (result, cursor, members.getLast().value);
@@ -232,8 +232,7 @@ private:
         if (result.failed())
             return false;
         if (const NamedVariant* member = numericFirstMember (element))
-            numberElements.push_back ({ std::string_view (member->name.toUTF8(), member->name.getSizeInBytes()),
-                                        numberAsFloat (member->value) });
+            numberElements.push_back ({ member->name.toStringView(), numberAsFloat (member->value) });
         return true;
     }
 
@@ -504,9 +503,7 @@ Result Program::fromJsonText (const String& text, ProgramReadHandler* handler)
 {
     ProgramTextScanner scanner (text);
     const Variant& root = scanner.getRoot();
-    const bool readable =
-        scanner.scan() && scanner.hasParameters() && root.getProperty (keys().name).isString()
-        && (root.getProperty (keys().metadata).isObject() || root.getProperty (keys().metadata).isNull());
+    const bool readable = scanner.scan() && scanner.hasParameters() && root.getProperty (keys().name).isString();
     if (! readable)
     {
         // The general way, which reports what is wrong exactly as it always has.
@@ -533,9 +530,9 @@ Result Program::fromJsonText (const String& text, ProgramReadHandler* handler)
             parameters[index]->savedValue = element.value;
             likelyIndex = index + 1;
         }
-        else
+        else if (handler != nullptr)
         {
-            readParameterValue (String (element.name.data(), element.name.size()), element.value, handler);
+            handOverExtraParameter (String (element.name.data(), element.name.size()), element.value, *handler);
         }
     }
     return readMetadata (root.getProperty (keys().metadata), handler);
@@ -551,9 +548,14 @@ void Program::readParameterValue (const String& parameterName, float value, Prog
     }
     else if (handler != nullptr)
     {
-        const Parameter extra (parameterName, ParameterRange (0.0f, 1.0f), String(), value);
-        handler->handleExtraParameter (*this, extra);
+        handOverExtraParameter (parameterName, value, *handler);
     }
+}
+
+void Program::handOverExtraParameter (const String& parameterName, float value, ProgramReadHandler& handler)
+{
+    const Parameter extra (parameterName, ParameterRange (0.0f, 1.0f), String(), value);
+    handler.handleExtraParameter (*this, extra);
 }
 
 Result Program::readMetadata (const Variant& metadataValue, ProgramReadHandler* handler)

@@ -1,5 +1,6 @@
 #include "services/traces/NeuralTraceTracingManager.h"
 
+#include "common/PluginProperties.h"
 #include "common/TraceVocabulary.h"
 #include "framework/core/Base64.h"
 #include "framework/juce_ext/JuceText.h"
@@ -109,10 +110,21 @@ NeuralTraceTracingManager::~NeuralTraceTracingManager()
 {
     // A running batch ends before anything it uses goes: the thread stops waiting for its training or
     // for a save on the message thread (this destructor may run there), then its training is stopped.
+    stopBatchTracing();
+    trainingWrapper.run->cancel();
+}
+
+NeuralTraceTracingManager::TracerFiles NeuralTraceTracingManager::TracerFiles::ofPlugin()
+{
+    const auto juceFile = [] (const Norvex::File& file) { return juce::File (toJuce (file.getFullPathName())); };
+    return { juceFile (getTracerToneFile()), juceFile (getTracerTracesFolder()), juceFile (getWhiteNoiseFile()) };
+}
+
+void NeuralTraceTracingManager::stopBatchTracing()
+{
     signalThreadShouldExit();
     notify();
     stopThread (-1);
-    trainingWrapper.run->cancel();
 }
 
 void NeuralTraceTracingManager::setTrainingStarter (TrainingStarter starter)

@@ -38,6 +38,9 @@ public:
         juce::File toneFile;       // the test signal, the reference of every recording
         juce::File tracesFolder;   // the root of the trace folders (batch error reports go there)
         juce::File whiteNoiseFile; // the matching's excitation
+
+        // The plug-in's own: the tone and the white noise of its properties and its traces folder.
+        static TracerFiles ofPlugin();
     };
 
     // What a training run is started with; the default starter hands it to `trainingWrapper`.
@@ -79,6 +82,9 @@ public:
     // Makes the batch folder ("Batch " and the local start time) and starts the batch thread; empty
     // on success, else the folder error (no thread is started then).
     Norvex::String startBatchTracing (void* listener);
+    // Asks a running batch to end and waits for its thread: the thread stops waiting for its training
+    // or for a save on the message thread, so this may run there. Returns at once when none runs.
+    void stopBatchTracing();
     // Ends the session: every member back to its starting value, then sendAllSettings.
     void reset();
     // Reports every parameter and the trace entries of `tracingProgram` to the callbacks.

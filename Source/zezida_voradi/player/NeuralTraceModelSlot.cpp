@@ -59,6 +59,17 @@ nlohmann::json readModelDocument (const String& modelText, double& rate)
         throw std::runtime_error ("Trace model weights must be finite numbers in single precision");
     return document;
 }
+
+// Both sides' networks from one document, each shaped for blocks of up to `capacity` samples; throws
+// as the loader does.
+void loadModelPair (const nlohmann::json& document, uint64_t capacity, std::unique_ptr<WaveNetModel>& left,
+                    std::unique_ptr<WaveNetModel>& right)
+{
+    loadTraceModel (left, document);
+    loadTraceModel (right, document);
+    left->prepare (capacity);
+    right->prepare (capacity);
+}
 } // namespace
 
 Result NeuralTraceModelSlot::check (const String& modelText)
@@ -173,7 +184,6 @@ void NeuralTraceModelSlot::publishSetUp (std::unique_ptr<Conversion> replacement
     spare.right = modelRight;
     spare.conversion = std::move (replacement);
     spare.modelSampleRate = modelSampleRate;
-    spare.present = modelLeft != nullptr;
     lastPublished = &spare;
     running.publish();
 }
@@ -190,12 +200,8 @@ void NeuralTraceModelSlot::prepare()
         try
         {
             double rate = 48000.0;
-            const auto document = readModelDocument (modelText, rate);
             std::unique_ptr<WaveNetModel> left, right;
-            loadTraceModel (left, document);
-            loadTraceModel (right, document);
-            left->prepare (capacity);
-            right->prepare (capacity);
+            loadModelPair (readModelDocument (modelText, rate), capacity, left, right);
             modelLeft = std::move (left);
             modelRight = std::move (right);
         }
@@ -230,12 +236,9 @@ NeuralTraceModelSlot::LoadOutcome NeuralTraceModelSlot::load (const Variant& val
     try
     {
         const auto document = readModelDocument (value.getString(), rate);
-        loadTraceModel (left, document);
-        loadTraceModel (right, document);
         replacement = buildConversion (rate);
         const auto capacity = static_cast<uint64_t> (std::min<int> (modelCapacity (*replacement), largestModelBlock));
-        left->prepare (capacity);
-        right->prepare (capacity);
+        loadModelPair (document, capacity, left, right);
     }
     catch (const std::exception& e)
     {
@@ -257,7 +260,7 @@ bool NeuralTraceModelSlot::takeLatest() noexcept
 {
     if (! running.take())
         return false;
-    playingModel.store (running.getReadRecord().present, std::memory_order_release);
+    playingModel.store (running.getReadRecord().left != nullptr, std::memory_order_release);
     return true;
 }
 

@@ -20,8 +20,8 @@ namespace Norvex
     back and evens out the irregular count of returned samples through a short queue that starts
     10 samples ahead of its reader: n samples in always give n out.
 
-    Threads. The running set-up (both sides' models, the conversion, the model rate and whether a
-    trace is there) is one record, handed over as a cabinet's impulse response is: the configuring
+    Threads. The running set-up (both sides' models, null when there is no trace, the conversion and
+    the model rate) is one record, handed over as a cabinet's impulse response is: the configuring
     side (loads, rate and block size changes, one caller at a time under the configure lock) fills a
     spare record, releasing what that record held, and publishes it; the playing side takes the latest
     at the start of its block by pointer (takeLatest), never locks, never waits and never frees. Three
@@ -132,7 +132,6 @@ private:
         std::shared_ptr<WaveNetModel> left, right;
         std::unique_ptr<Conversion> conversion;
         double modelSampleRate = 48000.0;
-        bool present = false;
     };
 
     std::unique_ptr<Conversion> buildConversion (double modelRate) const;

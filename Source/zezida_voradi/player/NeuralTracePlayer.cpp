@@ -178,12 +178,10 @@ bool NeuralTracePlayer::takeSetWhenNoChangeOpen() noexcept
         }
         if (toneChainSets.take())
         {
+            const double previousInputLevel = playing.inputLevelScalingFactor;
             playing = toneChainSets.getReadRecord();
-            if (playing.inputLevelScalingFactor != appliedInputLevel.load (std::memory_order_relaxed))
-            {
-                appliedInputLevel.store (playing.inputLevelScalingFactor, std::memory_order_relaxed);
+            if (playing.inputLevelScalingFactor != previousInputLevel)
                 updateInputGain();
-            }
             taken = true;
         }
         if (pendingSelection.load (std::memory_order_acquire))
@@ -277,7 +275,7 @@ CORVANE_PLAYER_ENTRIES (double, Double)
 void NeuralTracePlayer::updateInputGain()
 {
     const float r = getParameterPlainValue (GainParameter);
-    const double gain = static_cast<double> (std::pow (10.0f, r)) * appliedInputLevel.load (std::memory_order_relaxed);
+    const double gain = static_cast<double> (std::pow (10.0f, r)) * playing.inputLevelScalingFactor;
     effectiveInputGain.store (gain, std::memory_order_relaxed);
     modelSlot->inputGain.store (static_cast<float> (gain), std::memory_order_relaxed);
 }
@@ -394,7 +392,7 @@ Result NeuralTracePlayer::setMetadata (const String& entryName, const Variant& v
 Variant NeuralTracePlayer::copyMetadata (const String& entryName) const
 {
     const std::lock_guard<std::recursive_mutex> configuring (configurationLock);
-    return hasMetadata (entryName) ? getCurrentProgram().getMetadataEntry (entryName).value : Variant();
+    return hasMetadata (entryName) ? getMetadata (entryName) : Variant();
 }
 
 void NeuralTracePlayer::setSampleRate (float rate)

@@ -248,10 +248,9 @@ private:
     CorvaneIRPostProcessor<float> cabinetLeft, cabinetRight;
     CorvaneIRConvolver<float> compensationLeft { true }, compensationRight { true };
 
-    // The model's input gain and the input level it was worked out from (the thread that runs the
-    // blocks), and the input level as metadata last set it (configuring side).
+    // The model's input gain, worked out from the input level of the set playing (the thread that runs
+    // the blocks), and the input level as metadata last set it (configuring side).
     std::atomic<double> effectiveInputGain { 1.0 };
-    std::atomic<double> appliedInputLevel { 1.0 };
     std::atomic<double> inputLevelScalingFactor { 1.0 };
     std::atomic<int> toneStackIndex { 0 };
     std::atomic<bool> toneStackHandlesVolume { true };

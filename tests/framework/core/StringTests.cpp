@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -122,6 +123,19 @@ TEST (StringConstruction, ByteRangeCountsUpToZero)
     const String s (bytes, 4);
     EXPECT_EQ (s.length(), 2);
     EXPECT_EQ (bytesOf (s), "ab");
+}
+
+// The view shows the stored bytes in place, up to the first zero byte; a null text gives an empty view.
+TEST (StringConstruction, StringViewShowsTheStoredBytes)
+{
+    const String stored = rawBytes (std::string ("a\x80"
+                                                 "b\0c",
+                                                 5));
+    EXPECT_EQ (stored.toStringView(), std::string_view ("a\x80"
+                                                        "b"));
+    EXPECT_EQ (stored.toStringView().data(), stored.toUTF8());
+    EXPECT_TRUE (String().toStringView().empty());
+    EXPECT_TRUE (String ("").toStringView().empty());
 }
 
 TEST (StringConstruction, StdStringStopsAtEmbeddedZero)

@@ -319,27 +319,40 @@ TEST (FFTConvolver, InitTrimsQuietTailButKeepsSixtyFour)
 }
 
 // A response replaced in partitions reserved for longer ones convolves as init's trimmed response,
-// without allocating; one longer than the reservation changes nothing.
+// with its length and partitions and without allocating, whether it is longer or shorter than the
+// one before; one longer than the reservation changes nothing.
 TEST (FFTConvolver, ReplacedResponseInReservedPartitionsMatchesInit)
 {
     std::mt19937 rng (7);
     std::vector<double> h = randomVector (300, rng);
     std::fill (h.begin() + 250, h.end(), 1e-9);
-    const std::vector<double> x = randomVector (700, rng);
-    DoubleConvolver initialised, replaced;
-    ASSERT_TRUE (initialised.init (h.data(), 300, 64, 1e-6f));
+    // Long enough for every response's partitions to come round more than once.
+    const std::vector<double> x = randomVector (2100, rng);
+    DoubleConvolver replaced;
     ASSERT_TRUE (replaced.reserve (1000, 64));
-    const int allocations = corvane::test::AllocationCounter::countOnThisThread (
-        [&] { EXPECT_TRUE (replaced.replaceImpulseResponse (h.data(), 300, 1e-6f)); });
-    EXPECT_EQ (allocations, 0);
-    std::vector<double> expected (x.size()), actual (x.size());
-    initialised.process (x.data(), expected.data(), static_cast<int32_t> (x.size()));
-    replaced.process (x.data(), actual.data(), static_cast<int32_t> (x.size()));
-    for (size_t i = 0; i < x.size(); ++i)
-        ASSERT_NEAR (actual[i], expected[i], 1e-12) << i;
+    // Trimmed to 250 samples, then one filling nearly all the partitions, then one shorter than one.
+    const std::vector<std::vector<double>> responses { h, randomVector (990, rng), randomVector (40, rng) };
+    for (const std::vector<double>& response : responses)
+    {
+        SCOPED_TRACE (response.size());
+        const auto length = static_cast<int32_t> (response.size());
+        DoubleConvolver initialised;
+        ASSERT_TRUE (initialised.init (response.data(), length, 64, 1e-6f));
+        const int allocations = corvane::test::AllocationCounter::countOnThisThread (
+            [&] { EXPECT_TRUE (replaced.replaceImpulseResponse (response.data(), length, 1e-6f)); });
+        EXPECT_EQ (allocations, 0);
+        EXPECT_EQ (replaced.getImpulseLength(), initialised.getImpulseLength());
+        EXPECT_EQ (replaced.getSegmentCount(), initialised.getSegmentCount());
+        std::vector<double> expected (x.size()), actual (x.size());
+        initialised.process (x.data(), expected.data(), static_cast<int32_t> (x.size()));
+        replaced.process (x.data(), actual.data(), static_cast<int32_t> (x.size()));
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR (actual[i], expected[i], 1e-12) << i;
+    }
 
     const std::vector<double> tooLong (1001, 0.5);
     EXPECT_FALSE (replaced.replaceImpulseResponse (tooLong.data(), 1001, 0.0f));
+    EXPECT_EQ (replaced.getImpulseLength(), 40);
     EXPECT_FALSE (DoubleConvolver().replaceImpulseResponse (h.data(), 300, 0.0f));
 }
 

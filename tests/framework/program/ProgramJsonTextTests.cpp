@@ -340,6 +340,7 @@ TEST (ProgramJsonText, ReadingTextDirectlyMatchesReadingItsDocument)
         R"({ "Name" : "X", "Parameters" : [ { "Gain" : 1 } ] } text after the root)",
         R"({ "Name" : "X", "Parameters" : [ { "Gain" : 1 } ], "Metadata" : null })",
         R"({ "Name" : "X", "Parameters" : [ { "Gain" : 1 } ], "Metadata" : [ ] })",
+        R"({ "Name" : "X", "Parameters" : [ { "Unknown" : 0.5 }, { "Gain" : 0.25 } ], "Metadata" : 3 })",
         R"({ "Name" : "X", "Parameters" : { "Gain" : 1 } })",
         R"({ "Name" : 3, "Parameters" : [ { "Gain" : 1 } ] })",
         R"({ "Model" : "M", "Attributes" : { "Version" : 2 }, "Parameters" : [ { "Gain" : 1 } ] })",

@@ -79,8 +79,7 @@ protected:
         Norvex::Program trace (processor.getServices().traceManager.defaultTraceProgram);
         trace.setName (name);
         // A small model the chain plays: a trace it would refuse loads nowhere.
-        static const std::string model =
-            corvane::test::writeTraceDocument ({ corvane::test::TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }).dump();
+        const std::string& model = corvane::test::smallPlayableTraceModel();
         trace.setMetadata ("TraceData", Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
         trace.setMetadata ("TraceType", Variant (type));
         Norvex::Program full = processor.getServices().traceManager.makeFullTraceProgram (trace);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CabinetViewFixture.h"
 #include "PanelFixture.h"
 #include "RecordingPluginEditor.h"
 

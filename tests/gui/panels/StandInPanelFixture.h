@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -153,27 +152,6 @@ protected:
         {
             EXPECT_FLOAT_EQ ((float) dynamic_cast<juce::Slider&> (control).getValue(), 0.6f);
         }
-    }
-
-    // What the dispatch of host changes does for these indices: hands the value to the blocks.
-    void routeToEngine (int index) { processor.getRig().routeParameterChange (index, value (index)); }
-
-    // Every block parameter of the tracer chain.
-    std::map<int, float> tracerValues()
-    {
-        std::map<int, float> values;
-        for (int i = 0; i < processor.getRig().blocks().tracer.getNumParameters(); ++i)
-            values[i] = processor.getRig().blocks().tracer.getParameterValue (i);
-        return values;
-    }
-    // The tracer's parameters that differ from an earlier snapshot.
-    std::vector<int> tracerChangesSince (const std::map<int, float>& before)
-    {
-        std::vector<int> changed;
-        for (const auto& [i, old] : before)
-            if (processor.getRig().blocks().tracer.getParameterValue (i) != old)
-                changed.push_back (i);
-        return changed;
     }
 };
 // A panel alone, over the stand-in host: what the panel does with the host adapter's parameters,

@@ -299,6 +299,7 @@ TEST_F (StompPedalPanels, RoutedKnobsMoveTheirIndexAlone)
         dragUp (*parts.knobs[route.knob], 15.0f);
         EXPECT_GT (value (route.index), 0.1f);
         EXPECT_EQ (value (19), untouchedTone);
+        ASSERT_FALSE (traffic.changes.empty());
         for (const auto& change : traffic.changes)
             EXPECT_EQ (change.index, route.index);
     }
@@ -314,6 +315,7 @@ TEST_F (StompPedalPanels, TheCompressorFootswitchTurnsTheStompsSectionOn)
     EXPECT_EQ (value (11), 1.0f);
     // The click writes the compressor's status alone: the plug-in's dispatch of that change switches
     // the section on (the processor's routing tests hold it).
+    ASSERT_FALSE (traffic.changes.empty());
     for (const auto& change : traffic.changes)
         EXPECT_EQ (change.index, 11);
 }

@@ -4,6 +4,9 @@
 #include "gui/panels/PedalNeuralTracerComponent.h"
 #include "gui/resources/ResourceTable.h"
 
+#include <map>
+#include <vector>
+
 using namespace corvane::test;
 
 namespace

@@ -13,8 +13,7 @@ namespace corvane::test
 // are read on the trace manager's own thread.
 StandInTracerHost::StandInTracerHost()
     : traces (&PluginProperties::getInstance(), toJuceFile (getTracerTracesFolder()), ProductKeys::traceFileKey()),
-      tracing (NeuralTraceTracingManager::TracerFiles {
-          toJuceFile (getTracerToneFile()), toJuceFile (getTracerTracesFolder()), toJuceFile (getWhiteNoiseFile()) })
+      tracing (NeuralTraceTracingManager::TracerFiles::ofPlugin())
 {
     ProcessorStartup::prepareTraceRegistry (traces, templateProgram, &PluginProperties::getInstance());
     tracing.traceManager = &traces;
@@ -36,9 +35,7 @@ StandInTracerHost::StandInTracerHost()
 StandInTracerHost::~StandInTracerHost()
 {
     traces.stopRegistration();
-    tracing.signalThreadShouldExit();
-    tracing.notify();
-    tracing.stopThread (-1);
+    tracing.stopBatchTracing();
     tracing.onParameterChanged = nullptr;
     tracing.onMetadataChanged = nullptr;
 }

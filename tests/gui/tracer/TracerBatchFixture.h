@@ -32,9 +32,7 @@ protected:
     void TearDown() override
     {
         // A batch or training a test left running stops before the session goes.
-        tracing.signalThreadShouldExit();
-        tracing.notify();
-        tracing.stopThread (-1);
+        tracing.stopBatchTracing();
         tracing.trainingWrapper.run->cancel();
         TracerWizard::TearDown();
         folder.getFile().deleteRecursively();

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -70,20 +69,11 @@ protected:
         host = std::make_unique<NeuralTracerComponent> (plugin);
         window->addAndMakeVisible (*host);
         host->setBounds (window->getLocalBounds());
-        // The stand-in's own record still runs after this one.
-        standInCallback = tracing.onParameterChanged;
-        tracing.onParameterChanged = [this] (int index, float value)
-        {
-            written.emplace_back (index, value);
-            if (standInCallback)
-                standInCallback (index, value);
-        };
         PeerMouseWindow::pump();
     }
 
     void TearDown() override
     {
-        tracing.onParameterChanged = standInCallback;
         if (host->isCurrentlyModal (false))
             host->exitModalState (0);
         host.reset();
@@ -148,8 +138,8 @@ protected:
     std::unique_ptr<PeerMouseWindow> window;
     std::unique_ptr<NeuralTracerComponent> host;
     juce::StringArray matchTitles;
-    Writes written;
-    std::function<void (int, float)> standInCallback;
+    // The stand-in's record of the session's parameter changes.
+    Writes& written = plugin.sessionParameters;
 };
 
 // The root of the tone-stack box: its plain items and its sub-menus with their items, as text.

@@ -176,25 +176,12 @@ struct ProcessorAudioBlock : ::testing::Test
                  p.getRig().blocks().multimodeTremolo.getTempo() };
     }
 
-    // Every block in declared order, then the preview player.
-    std::vector<const Norvex::AudioProcessor*> everyBlock() const
-    {
-        std::vector<const Norvex::AudioProcessor*> blocks;
-        forEveryBlock ([&] (auto& block) { blocks.push_back (&block); });
-        return blocks;
-    }
-
     std::vector<int> workBufferCapacities() const
     {
         std::vector<int> capacities;
-        forEveryBlock ([&] (auto& block) { capacities.push_back (block.getWorkBufferCapacity()); });
+        for (const auto* block : processor->getRig().everyBlock())
+            capacities.push_back (block->getWorkBufferCapacity());
         return capacities;
-    }
-
-    template <typename Visit>
-    void forEveryBlock (Visit&& visit) const
-    {
-        visitEveryBlock (processor->getRig().blocks(), visit);
     }
 
     template <typename Blocks, typename Visit>
@@ -595,12 +582,12 @@ TEST_F (ProcessorAudioBlock, PreparationSetsMetersRatesAndBuffers)
     processor->prepareToPlay (rate, 1500);
     processor->prepareToPlay (rate, 0); // ignored
     EXPECT_EQ (workBufferCapacities(), std::vector<int> (28, 2048));
-    for (auto* block : everyBlock())
+    for (const auto* block : processor->getRig().everyBlock())
         EXPECT_EQ (block->getBlockSize(), 1500);
 
     const double odd = 44100.3;
     processor->prepareToPlay (odd, 1500);
-    for (auto* block : everyBlock())
+    for (const auto* block : processor->getRig().everyBlock())
         EXPECT_EQ (block->getSampleRate(), static_cast<float> (odd));
 }
 
@@ -659,8 +646,7 @@ TEST_F (ProcessorAudioBlock, BlocksWithTracesInEverySlotAndEveryEffectOnAllocate
             parameter->setValueNotifyingHost (1.0f);
     setEveryState (Norvex::AudioProcessor::Active);
 
-    const std::string model =
-        corvane::test::writeTraceDocument ({ corvane::test::TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }).dump();
+    const std::string& model = corvane::test::smallPlayableTraceModel();
     // A compensation response (its rate, then its taps) of a few short taps: an amplifier trace
     // without one stays muted, and with one its tone chain runs too.
     const float response[] = { 48000.0f, 0.9f, 0.05f, 0.02f };
@@ -947,37 +933,9 @@ TEST (ProcessorBusLayouts, EveryAcceptedLayoutPlaysEachChannelWhereItBelongs)
                 ASSERT_TRUE (rig.configureBlocksHere (
                     [] (Norvex::RigBlocks& b)
                     {
-                        for (auto* block : std::initializer_list<Norvex::AudioProcessor*> { &b.tuner,
-                                                                                            &b.transposerLeft,
-                                                                                            &b.transposerRight,
-                                                                                            &b.noiseGateLeft,
-                                                                                            &b.noiseGateRight,
-                                                                                            &b.tracer,
-                                                                                            &b.pingPongDelayPreLeft,
-                                                                                            &b.pingPongDelayPreRight,
-                                                                                            &b.pingPongDelayPost,
-                                                                                            &b.multimodeDelayPreLeft,
-                                                                                            &b.multimodeDelayPreRight,
-                                                                                            &b.multimodeDelayPost,
-                                                                                            &b.reverbPreLeft,
-                                                                                            &b.reverbPreRight,
-                                                                                            &b.reverbPost,
-                                                                                            &b.spaceReverb,
-                                                                                            &b.chorusLeft,
-                                                                                            &b.chorusRight,
-                                                                                            &b.multimodeChorus,
-                                                                                            &b.flangerLeft,
-                                                                                            &b.flangerRight,
-                                                                                            &b.phaserLeft,
-                                                                                            &b.phaserRight,
-                                                                                            &b.tremoloLeft,
-                                                                                            &b.tremoloRight,
-                                                                                            &b.multimodeTremolo,
-                                                                                            &b.doubler })
-                        {
-                            block->setProcessingState (Norvex::AudioProcessor::Bypassed, true);
-                            block->setActiveProcessingState (Norvex::AudioProcessor::Bypassed);
-                        }
+                        ProcessorAudioBlock::visitEveryBlock (
+                            b, [] (auto& block)
+                            { ProcessorAudioBlock::setStates (block, Norvex::AudioProcessor::Bypassed); });
                     }));
                 rig.setInputGain (1.0f);
                 rig.setOutputGain (1.0f);

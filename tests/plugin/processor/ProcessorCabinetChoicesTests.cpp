@@ -4,14 +4,13 @@
 #include "framework/juce_ext/JuceText.h"
 #include "support/AudioFixtureWriter.h"
 #include "support/CabinetPackWriter.h"
+#include "support/InstalledCabinets.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <system_error>
-#include <utility>
 
 using namespace corvane::test;
 using Norvex::Variant;
@@ -22,19 +21,11 @@ namespace
 // after it.
 struct CabinetPacksInstalled
 {
-    std::filesystem::path folder =
-        NeuralTraceCabinetManager::getDefaultCabinetsFolder().getFullPathName().toStdString();
-    CabinetPacksInstalled()
-    {
-        for (const char* name :
-             { "4x12 Cali V30 - Dyn 57", "4x12 Cali V30 - Ribbon 121", "2x12 Blue - MD421", "8x10 Origin OBC - B52" })
-            writeFileBytes (folder / (std::string (name) + ".cvc"), makeCabinetPack ({}));
-    }
-    ~CabinetPacksInstalled()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (folder, ignored);
-    }
+    InstalledCabinets packs { { { "4x12 Cali V30 - Dyn 57", makeCabinetPack ({}) },
+                                { "4x12 Cali V30 - Ribbon 121", makeCabinetPack ({}) },
+                                { "2x12 Blue - MD421", makeCabinetPack ({}) },
+                                { "8x10 Origin OBC - B52", makeCabinetPack ({}) } },
+                              NeuralTraceCabinetManager::getDefaultCabinetsFolder().getFullPathName().toStdString() };
 };
 struct ProcessorWithCabinetPacks : private CabinetPacksInstalled, CorvaneProfilerAudioProcessor
 {

@@ -131,11 +131,17 @@ TEST_F (ProcessorEffectModels, DelayFamilyChangeResetsTheDelays)
 }
 
 // A chorus or tremolo model outside the table still routes the status to the multimode block and
-// keeps its model; the digital model plays the plain pair.
+// keeps its model; the "Juno" model plays on the multimode chorus under the engine's own name; the
+// digital model plays the plain pair.
 TEST_F (ProcessorEffectModels, ChorusAndTremoloModelsPickTheirBlocks)
 {
     auto& p = processor;
     setHost (Norvex::AudioRig::chorusStatusIndex, 1.0f);
+    setModel ("ChorusModel", "ChorusModelJuno");
+    p.getParameterHost().applyChorusModel();
+    EXPECT_EQ (model (p.getRig().blocks().multimodeChorus), "Juno");
+    EXPECT_EQ (status (p.getRig().blocks().multimodeChorus), 1.0f);
+
     setModel ("ChorusModel", "ChorusModelEnsemble");
     p.getParameterHost().applyChorusModel();
     EXPECT_EQ (model (p.getRig().blocks().multimodeChorus), "Ensamble");
@@ -164,16 +170,6 @@ TEST_F (ProcessorEffectModels, ChorusAndTremoloModelsPickTheirBlocks)
 
 // Switching an effect on turns the effects section on inside one gesture; switching off, or any
 // switch during a load, leaves the section alone.
-// The chorus pedal's "Juno" model plays on the multimode chorus under the engine's own name.
-TEST_F (ProcessorEffectModels, TheJunoChorusModelPlaysOnTheMultimodeChorus)
-{
-    setHost (Norvex::AudioRig::chorusStatusIndex, 1.0f);
-    setModel ("ChorusModel", "ChorusModelJuno");
-    processor.getParameterHost().applyChorusModel();
-    EXPECT_EQ (model (processor.getRig().blocks().multimodeChorus), "Juno");
-    EXPECT_EQ (status (processor.getRig().blocks().multimodeChorus), 1.0f);
-}
-
 TEST_F (ProcessorEffectModels, EffectSwitchedOnTurnsItsSectionOn)
 {
     const int effects = Norvex::AudioRig::effectsStatusIndex;

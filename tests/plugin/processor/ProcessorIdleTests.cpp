@@ -58,8 +58,7 @@ struct IdleCase
 // A small amplifier trace with a short compensation response, loaded into the amplifier slot.
 void loadAmplifierTrace (Processor& p)
 {
-    const std::string model =
-        corvane::test::writeTraceDocument ({ corvane::test::TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } }).dump();
+    const std::string& model = corvane::test::smallPlayableTraceModel();
     const float response[] = { 48000.0f, 0.9f, 0.05f, 0.02f };
     const Norvex::String compensation (Norvex::base64Encode (response, sizeof (response)).c_str());
     Norvex::Program trace (p.getServices().traceManager.defaultTraceProgram);

@@ -270,7 +270,7 @@ TEST_F (ProcessorRouting, EveryBoundParameterExistsOnItsBlocks)
         for (int index = 0; index < ProcessorParameterList::parameterCount; ++index)
             if (const int parameter = familyParameterOf (index, family); parameter >= 0)
             {
-                EXPECT_TRUE (parameter >= 0 && parameter < block->getNumParameters()) << index;
+                EXPECT_LT (parameter, block->getNumParameters()) << index;
             }
     const std::pair<ParameterBinder*, const ProgrammableComponent*> binderBlocks[] = {
         { &binders.tracerBinder, &processor.getRig().blocks().tracer },

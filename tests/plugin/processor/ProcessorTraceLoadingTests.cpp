@@ -236,9 +236,7 @@ TEST_F (ProcessorTraceLoading, HostileItemValuesAreClampedSkippedOrEmptied)
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const juce::File impulse = folder.getChildFile ("room.wav");
     // A response the cabinet plays: 32 samples, the first at full scale.
-    corvane::test::writeFileBytes (
-        impulse.getFullPathName().toStdString(),
-        corvane::test::makeWave ({}, corvane::test::littleEndian (32767, 2) + std::string (62, '\0')));
+    corvane::test::writeFileBytes (impulse.getFullPathName().toStdString(), corvane::test::unitImpulseWave());
 
     Norvex::Program merged = mergedItem();
     const int nanIndex = 30;

@@ -163,7 +163,7 @@ TEST (ProgramExportText, TheTextFramesAZlibStreamBehindItsVector)
     for (const Norvex::Program& program : programs)
     {
         const Norvex::String text = ProgramExportText::encode (program, key);
-        const auto framed = Norvex::base64Decode (std::string_view (text.toUTF8(), text.getSizeInBytes()));
+        const auto framed = Norvex::base64Decode (text.toStringView());
         ASSERT_TRUE (framed.has_value()) << program.getName().toStdString();
         ASSERT_GE (framed->size(), 32u);
         EXPECT_EQ ((framed->size() - 16) % 16, 0u);

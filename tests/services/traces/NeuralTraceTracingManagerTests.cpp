@@ -720,6 +720,27 @@ TEST_F (TracingSession, SettingTheCancelStateAloneStopsTheTraining)
     EXPECT_EQ (traceNamesIn (batchFolder), (std::vector<std::string> { "Default" }));
 }
 
+// Stopping a batch that waits for its training ends its thread and keeps the manager; with no batch
+// running it returns at once.
+TEST_F (TracingSession, StoppingABatchEndsItsThread)
+{
+    writeBatchRecordings ({ "Endless.wav" });
+    manager->reset();
+    addRecording ("Endless.wav");
+    manager->setClock ([] { return batchStart; });
+    finishRun = [] (GlobalTrainingWrapper::TrainingRun& run, const Request&)
+    {
+        run.running.store (true);
+        return juce::String();
+    };
+    ASSERT_EQ (textOf (manager->startBatchTracing (nullptr)), "");
+    ASSERT_TRUE (runMessagesUntil ([&] { return manager->trainingWrapper.run->running.load(); }));
+    manager->stopBatchTracing();
+    EXPECT_FALSE (manager->isThreadRunning());
+    manager->stopBatchTracing();
+    EXPECT_FALSE (manager->isThreadRunning());
+}
+
 TEST_F (TracingSession, ClosingDuringABatchEndsItsThreadAndTraining)
 {
     writeBatchRecordings ({ "Endless.wav", "Saved.wav" });

@@ -425,7 +425,9 @@ TEST (NeuralTraceModelSlot, LoadsFollowingEachOtherNeverStopThePlayingSide)
                 if (step == 0)
                     slot.load (Variant (String()));
                 else if (step == 1)
-                    slot.setBlockSize (step * 96);
+                    // Shorter and longer blocks in turn: a longer one builds fresh models for the
+                    // trace playing, while the models it replaces play on.
+                    slot.setBlockSize ((loadsLeft.load() / 4) % 2 == 0 ? 96 : 512);
                 else
                     slot.load (smallTrace (step == 2 ? 44100.0 : 48000.0));
             }

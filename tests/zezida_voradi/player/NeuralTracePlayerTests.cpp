@@ -18,19 +18,13 @@
 
 using namespace Norvex;
 using corvane::test::AllocationCounter;
-using corvane::test::TraceStage;
-using corvane::test::writeTraceDocument;
 
 namespace
 {
-nlohmann::json smallDocument()
+// The small model the chain plays, as the player's model text.
+Variant smallModelText()
 {
-    return writeTraceDocument ({ TraceStage { 1, 1, 1, 4, 3, { 1, 2 }, false } });
-}
-
-Variant textOf (const nlohmann::json& document)
-{
-    return Variant (String (document.dump().c_str()));
+    return Variant (String (corvane::test::smallPlayableTraceModel().c_str()));
 }
 
 // A compensation text: the rate, then the taps.
@@ -62,7 +56,7 @@ struct PreparedPlayer
     void loadTrace (const char* traceType, const String& compensation)
     {
         player.setMetadata (TracePlayerKeys::TraceType, Variant (String (traceType)));
-        player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+        player.setMetadata (TracePlayerKeys::NamModelData, smallModelText());
         player.setMetadata (TracePlayerKeys::CompensationSpectrum, Variant (compensation));
     }
 
@@ -82,7 +76,7 @@ struct PreparedPlayer
 std::vector<double> bareModel (const std::vector<double>& in)
 {
     std::unique_ptr<WaveNetModel> model;
-    loadTraceModel (model, smallDocument());
+    loadTraceModel (model, nlohmann::json::parse (corvane::test::smallPlayableTraceModel()));
     std::vector<double> out (in.size());
     for (size_t at = 0; at < in.size(); at += 256)
         model->process (in.data() + at, out.data() + at, std::min<uint64_t> (256, in.size() - at), false, 1.0f, 1.0f,
@@ -137,7 +131,7 @@ TEST (NeuralTracePlayer, ModelLoadSwitchesBetweenActiveAndBypassAtTheNextBlock)
     };
     for (const auto& runBlock : entries)
     {
-        p.player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+        p.player.setMetadata (TracePlayerKeys::NamModelData, smallModelText());
         EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Bypassed);
         runBlock();
         EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Active);
@@ -152,7 +146,7 @@ TEST (NeuralTracePlayer, ModelLoadSwitchesBetweenActiveAndBypassAtTheNextBlock)
     }
 
     // The last request wins: a model asked for and taken away before a block leaves the player bypassed.
-    p.player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+    p.player.setMetadata (TracePlayerKeys::NamModelData, smallModelText());
     p.player.setParameter (NeuralTracePlayer::StatusParameter, 0.0f);
     p.player.applyPendingProcessingState();
     EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Bypassed);
@@ -162,11 +156,11 @@ TEST (NeuralTracePlayer, ModelLoadSwitchesBetweenActiveAndBypassAtTheNextBlock)
 TEST (NeuralTracePlayer, ModelLoadDuringAMutedStartKeepsTheSilence)
 {
     PreparedPlayer p;
-    p.player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+    p.player.setMetadata (TracePlayerKeys::NamModelData, smallModelText());
     p.player.applyPendingProcessingState();
     p.player.setTransition (150.0, AudioProcessor::Active);
     p.player.setActiveProcessingState (AudioProcessor::MutedStart);
-    p.player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+    p.player.setMetadata (TracePlayerKeys::NamModelData, smallModelText());
     std::vector<double> samples (64, 0.5);
     p.player.processDoubleLayout0 (samples.data(), samples.data(), 64);
     EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::MutedStart);
@@ -185,8 +179,8 @@ TEST (NeuralTracePlayer, ModelLoadsOnAnotherThreadWhilePlaying)
         {
             for (int i = 0; i < 40; ++i)
                 p.player.setMetadata (TracePlayerKeys::NamModelData,
-                                      i % 2 == 0 ? textOf (smallDocument()) : Variant (String()));
-            p.player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+                                      i % 2 == 0 ? smallModelText() : Variant (String()));
+            p.player.setMetadata (TracePlayerKeys::NamModelData, smallModelText());
             done = true;
         });
     std::vector<double> samples (64);
@@ -225,11 +219,10 @@ TEST (NeuralTracePlayer, LoadsFollowingEachOtherNeverStopTheAudioThread)
         });
     std::vector<double> inLeft (256, 0.1), inRight (256, -0.1), left (256), right (256);
     bool finite = true;
-    int blocks = 0;
     const auto counts = corvane::test::AudioThreadGuard::countOnNewThread (
         [&]
         {
-            for (bool last = false; ! last; ++blocks)
+            for (bool last = false; ! last;)
             {
                 last = loadsLeft.load() == 0;
                 p.player.processDoubleLayout3 (inLeft.data(), inRight.data(), left.data(), right.data(), 256);
@@ -241,7 +234,8 @@ TEST (NeuralTracePlayer, LoadsFollowingEachOtherNeverStopTheAudioThread)
     EXPECT_EQ (counts.allocations, 0);
     EXPECT_EQ (counts.blockingCalls, 0) << (counts.firstBlockingCall != nullptr ? counts.firstBlockingCall : "");
     EXPECT_TRUE (finite);
-    EXPECT_GE (blocks, 1);
+    // The last block began after the last load: it took all that the loads prepared.
+    EXPECT_FALSE (p.player.hasPendingSet());
     // The last load (a pedal trace at half the input level) plays: the model and the level it came with.
     EXPECT_TRUE (p.player.getModelSlot().isPlayingModel());
     EXPECT_EQ (p.player.getActiveProcessingState(), AudioProcessor::Active);
@@ -367,7 +361,7 @@ TEST (NeuralTracePlayer, BlocksAllocateNothing)
         player.setSampleRate (rate);
         player.setBlockSize (128);
         player.setChannelLayout (AudioProcessor::Stereo);
-        player.setMetadata (TracePlayerKeys::NamModelData, textOf (smallDocument()));
+        player.setMetadata (TracePlayerKeys::NamModelData, smallModelText());
         player.setMetadata (TracePlayerKeys::CompensationSpectrum,
                             Variant (compensationText (48000.0f, { 1.0f, 0.2f })));
         std::vector<double> in (128, 0.1), left (128), right (128);
