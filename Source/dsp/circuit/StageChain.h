@@ -194,6 +194,35 @@ void resetChain (Chain&& chain)
     std::apply ([&] (auto&... part) { (part.reset(), ...); }, chain);
 }
 
+template <typename Chain>
+bool chainGlides (const Chain& chain);
+
+namespace StageChainDetail
+{
+template <typename Part>
+bool partGlides (const Part& part)
+{
+    if constexpr (requires { part.filter.gliding; })
+        return part.filter.gliding;
+    else if constexpr (requires {
+                           part.useSecond;
+                           part.first;
+                           part.second;
+                       })
+        return part.useSecond ? chainGlides (part.second) : chainGlides (part.first);
+    else
+        return false;
+}
+} // namespace StageChainDetail
+
+/** A smoother of the chain still glides towards a knob's setting (of two alternatives, only the one
+    that runs counts): processing moves it on whatever the input. */
+template <typename Chain>
+bool chainGlides (const Chain& chain)
+{
+    return std::apply ([] (const auto&... part) { return (StageChainDetail::partGlides (part) || ...); }, chain);
+}
+
 template <typename First, typename Second>
 AlternativePart<First, Second> alternative (bool useSecond, First first, Second second)
 {

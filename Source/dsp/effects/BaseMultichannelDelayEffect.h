@@ -2,6 +2,7 @@
 
 #include "common/core/BlockParameters.h"
 #include "framework/dsp/DelayLine.h"
+#include "framework/dsp/DelayLineTiming.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
 #include <algorithm>
@@ -71,9 +72,7 @@ public:
             moves on this way. */
         void moveOn (int n)
         {
-            const int step = static_cast<int> (std::max (0, n) % this->length);
-            this->readIndex = (this->readIndex + step) % this->length;
-            this->writeIndex = (this->writeIndex + step) % this->length;
+            advanceDelayLine (*this, n);
             written = static_cast<int> (std::min<int64_t> (this->length, int64_t (written) + std::max (0, n)));
         }
         /** The sample at the read position (the line's delay back; the whole line for a delay of 0). */

@@ -44,14 +44,7 @@ template <typename T>
 void PeakDetector<T>::followBlockAbs (const T* in, int n)
 {
     T current = getLevel();
-    int i = 0;
-    // From +0, a zero of either sign takes the release branch and leaves +0.
-    if (current == T (0) && ! std::signbit (current))
-        while (i < n && in[i] == T (0))
-            ++i;
-    if (i == n)
-        return;
-    for (; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         PeakDetector<T>::process (&current, std::abs (in[i]));
     setState (current);
 }

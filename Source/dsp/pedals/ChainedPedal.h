@@ -24,6 +24,17 @@ public:
     {
     }
 
+    /** A knob of the pedal still glides towards its setting while the pedal runs: the next blocks
+        move it on whatever the input. A pedal that does not run keeps its glide where it is. Audio
+        thread. */
+    bool hasChangesWaiting() const override
+    {
+        const ProcessingState state =
+            getProcessingState() == Active ? getActiveProcessingState() : getProcessingState();
+        // The list is built from the members (not changed here), so a const pedal lends it.
+        return state != Bypassed && state != Silent && chainGlides (const_cast<ChainedPedal&> (*this).model().stages());
+    }
+
 protected:
     void onSampleRateChanged (float newRate) override { setChainSampleRate (model().stages(), newRate); }
 

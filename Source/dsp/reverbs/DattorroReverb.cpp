@@ -73,29 +73,38 @@ void DattorroReverb<T>::setSize (double factor)
     excursion = PlateTank::excursionSamples (factor, this->sampleRate);
 }
 
+template <typename T>
+template <typename Self, typename Visit>
+bool DattorroReverb<T>::everyLine (Self& self, Visit&& visit)
+{
+    for (auto* line : { &self.preDelay, &self.lineA, &self.lineB, &self.lineC, &self.lineD, &self.earlyLeft.line,
+                        &self.earlyRight.line })
+        if (! visit (*line))
+            return false;
+    for (auto& stage : self.stages)
+        if (! visit (stage.line))
+            return false;
+    return true;
+}
+
 // Every step moves the modulator, the pre-delay, each stage's line and the four tank lines by one;
 // every processed sample moves both early-reflection lines by one.
 template <typename T>
 void DattorroReverb<T>::moveOnOverSilence (int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-        this->modulator.getNextValue();
-    for (DelayLine<T>* line : { &this->preDelay, &this->lineA, &this->lineB, &this->lineC, &this->lineD,
-                                &this->earlyLeft.line, &this->earlyRight.line })
-        advanceDelayLine (*line, numSamples);
-    for (auto& stage : stages)
-        advanceDelayLine (stage.line, numSamples);
+    this->modulator.skip (numSamples);
+    everyLine (*this,
+               [numSamples] (DelayLine<T>& line)
+               {
+                   advanceDelayLine (line, numSamples);
+                   return true;
+               });
 }
 
 template <typename T>
 bool DattorroReverb<T>::holdsNothingAbove (double floor) const
 {
-    for (const DelayLine<T>* line : { &this->preDelay, &this->lineA, &this->lineB, &this->lineC, &this->lineD,
-                                      &this->earlyLeft.line, &this->earlyRight.line })
-        if (! Norvex::holdsNothingAbove (*line, floor))
-            return false;
-    return std::all_of (std::begin (stages), std::end (stages),
-                        [floor] (const Stage& stage) { return Norvex::holdsNothingAbove (stage.line, floor); });
+    return everyLine (*this, [floor] (const DelayLine<T>& line) { return Norvex::holdsNothingAbove (line, floor); });
 }
 
 template <typename T>

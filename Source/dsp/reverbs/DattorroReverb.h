@@ -113,6 +113,11 @@ protected:
                                int numSamples) override;
 
 private:
+    /** Visits every line the tank runs (the pre-delay, the four tank lines, both early-reflection
+        lines, each stage's line) until visit says false; whether it never did. */
+    template <typename Self, typename Visit>
+    static bool everyLine (Self& self, Visit&& visit);
+
     /** The body of tick, inlined into the block loops. */
     __attribute__ ((always_inline)) inline void step (T left, T right);
 

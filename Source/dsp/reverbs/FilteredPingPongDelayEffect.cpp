@@ -151,7 +151,6 @@ void FilteredPingPongDelayEffect<T, Line>::hearRepeats (const T* inputs, double*
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
-    lastRanBothLines = false;
     auto& a = this->lines[0];
     const double f = this->feedback, dry = this->dryLevel, wet = this->wetLevel;
     T inputs[pieceLength], reads[pieceLength];
@@ -191,7 +190,6 @@ template <bool Crossed, bool RightTakesInput>
 void FilteredPingPongDelayEffect<T, Line>::runLines (const double* inLeft, const double* inRight, double* left,
                                                      double* right, int numSamples)
 {
-    lastRanBothLines = true;
     auto& a = this->lines[0];
     auto& b = this->lines[1];
     const double f = this->feedback, dry = this->dryLevel, wet = this->wetLevel;
@@ -249,24 +247,19 @@ void FilteredPingPongDelayEffect<T, Line>::routeStereoParallel (const double* in
     runLines<false, true> (inLeft, inRight, left, right, numSamples);
 }
 
+// Only one processing ever rests: the mono one, on the left line and modulator. The reverbs run
+// their pre-stages one channel each; the two-line routings (the rig's own ping-pong) never rest.
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::onSilenceSkipped (int numSamples)
 {
-    const int lineCount = lastRanBothLines ? 2 : 1;
-    QuadratureLFO<T>* const modulators[2] = { &modulatorLeft, &modulatorRight };
-    for (int k = 0; k < lineCount; ++k)
-    {
-        this->lines[k].moveOn (numSamples);
-        for (int i = 0; i < numSamples; ++i)
-            modulators[k]->getNextValue();
-    }
+    this->lines[0].moveOn (numSamples);
+    modulatorLeft.skip (numSamples);
 }
 
 template <typename T, template <typename> class Line>
 bool FilteredPingPongDelayEffect<T, Line>::linesHoldNothingAbove (double floor) const
 {
-    return Norvex::holdsNothingAbove (this->lines[0], floor)
-           && (! lastRanBothLines || Norvex::holdsNothingAbove (this->lines[1], floor));
+    return Norvex::holdsNothingAbove (this->lines[0], floor);
 }
 
 template <typename T, template <typename> class Line>

@@ -41,7 +41,8 @@ public:
 
     bool isPingPong() const { return routeMono == &FilteredPingPongDelayEffect::routeMonoCrossed; }
 
-    /** Whether every line the last block ran holds nothing above floor in magnitude. */
+    /** Whether the line the mono processing runs holds nothing above floor in magnitude: an owner
+        rests the block only on that processing. */
     bool linesHoldNothingAbove (double floor) const;
 
     VicanekFilter<T> highPassLeft, highPassRight, lowPassLeft, lowPassRight;
@@ -52,8 +53,8 @@ public:
 protected:
     void onSampleRateChangedFrom (float oldRate, float newRate) override;
     void onReset() override;
-    // Resting on silence: the lines and modulators the last block ran move on as its processing
-    // would have moved them; the filters and the lines' contents stay.
+    // Resting on silence (only ever after the mono processing): its line and modulator move on as
+    // that processing would have moved them; the filters and the line's contents stay.
     void onSilenceSkipped (int numSamples) override;
 
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;
@@ -90,7 +91,6 @@ private:
     int originExcursion = 9;
     float originRate = 44100.0f;
     int convertedExcursion = -1;
-    bool lastRanBothLines = false; // audio thread
 
     void (FilteredPingPongDelayEffect::*routeMono) (const double*, double*, double*, int) = nullptr;
     void (FilteredPingPongDelayEffect::*routeStereo) (const double*, const double*, double*, double*, int) = nullptr;

@@ -16,7 +16,7 @@ using ReverbStages::setUpSection;
 } // namespace
 
 MultiReverb::MultiReverb (const String& name)
-    : RackReverbBlock<MultiReverbSettings> (name, numParameters, TailSpilloverParameter),
+    : RackReverbBlock<MultiReverbSettings> (name, numParameters, TailSpilloverParameter, restFloor),
       crossfader (fadeMilliseconds, fadeCurveType), preStageLeft (String ("Filtered Ping Pong Delay")),
       preStageRight (String ("Filtered Ping Pong Delay"))
 {
@@ -55,7 +55,6 @@ MultiReverb::MultiReverb (const String& name)
     hall.dryGain = 0.0;
     hall.wetGain = 2.0;
 
-    quietOutputFloor = restFloor;
     pending.hallVoicing = hall.getVoicing();
     applyProgram();
     takeSettings();
@@ -158,7 +157,6 @@ void MultiReverb::onSilenceSkipped (int numSamples)
 
 void MultiReverb::clearRunningState()
 {
-    quiet.restart();
     crossfader.reset();
     plate.reset();
     hall.reset();
@@ -201,6 +199,7 @@ void MultiReverb::onBlockSizeChanged (int newSize)
 void MultiReverb::onReset()
 {
     takeSettings();
+    quiet.restart();
     clearRunningState();
 }
 

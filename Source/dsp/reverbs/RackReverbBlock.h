@@ -34,14 +34,14 @@ public:
 
     /** The settings in use on the audio side. */
     const Settings& getAppliedSettings() const noexcept { return applied; }
-    /** Samples of exact zeros in and out since the last block that was not. */
-    int64_t getQuietSamples() const noexcept { return quiet.getSamples(); }
 
     TemporaryBufferHolder<double, 2> dryBuffers;
 
 protected:
-    RackReverbBlock (const String& name, int numParameters, int tailSpilloverParameterIndex)
-        : ProgrammableSpecializedAudioProcessor<double> (name, numParameters),
+    /** A tank that keeps cycling at the bottom of the double range never gives exact zeros: its
+        owner counts output within quietFloor as quiet. */
+    RackReverbBlock (const String& name, int numParameters, int tailSpilloverParameterIndex, double quietFloor = 0.0)
+        : ProgrammableSpecializedAudioProcessor<double> (name, numParameters), quietOutputFloor (quietFloor),
           tailSpilloverParameter (tailSpilloverParameterIndex)
     {
         setTransition (tailMilliseconds, AudioProcessor::Bypassed);
@@ -78,7 +78,10 @@ protected:
             return;
         const Settings& s = settingsSlot.getReadRecord();
         if (s.clearCount != applied.clearCount)
+        {
+            quiet.restart();
             clearRunningState();
+        }
         applySettings (s);
         applied = s;
     }
@@ -121,38 +124,40 @@ protected:
     void processActiveDouble0 (const double* input, double* output, int numSamples) final
     {
         takeSettings();
-        const bool silentIn = QuietCount::isExactSilence (input, numSamples);
         const int chunk = chunkSize();
-        for (int offset = 0; offset < numSamples; offset += chunk)
-            runMono (input + offset, output + offset, std::min (chunk, numSamples - offset));
-        quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, quietOutputFloor), numSamples);
+        quiet.followRun ({ input }, { output }, numSamples, quietOutputFloor,
+                         [&]
+                         {
+                             for (int offset = 0; offset < numSamples; offset += chunk)
+                                 runMono (input + offset, output + offset, std::min (chunk, numSamples - offset));
+                         });
     }
 
     void processActiveDouble2 (const double* input, double* left, double* right, int numSamples) final
     {
         takeSettings();
-        const bool silentIn = QuietCount::isExactSilence (input, numSamples);
         const int chunk = chunkSize();
-        for (int offset = 0; offset < numSamples; offset += chunk)
-            runMonoToStereo (input + offset, left + offset, right + offset, std::min (chunk, numSamples - offset));
-        quiet.follow (silentIn && QuietCount::liesWithin (left, numSamples, quietOutputFloor)
-                          && QuietCount::liesWithin (right, numSamples, quietOutputFloor),
-                      numSamples);
+        quiet.followRun ({ input }, { left, right }, numSamples, quietOutputFloor,
+                         [&]
+                         {
+                             for (int offset = 0; offset < numSamples; offset += chunk)
+                                 runMonoToStereo (input + offset, left + offset, right + offset,
+                                                  std::min (chunk, numSamples - offset));
+                         });
     }
 
     void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
                                int numSamples) final
     {
         takeSettings();
-        const bool silentIn =
-            QuietCount::isExactSilence (inLeft, numSamples) && QuietCount::isExactSilence (inRight, numSamples);
         const int chunk = chunkSize();
-        for (int offset = 0; offset < numSamples; offset += chunk)
-            runStereo (inLeft + offset, inRight + offset, left + offset, right + offset,
-                       std::min (chunk, numSamples - offset));
-        quiet.follow (silentIn && QuietCount::liesWithin (left, numSamples, quietOutputFloor)
-                          && QuietCount::liesWithin (right, numSamples, quietOutputFloor),
-                      numSamples);
+        quiet.followRun ({ inLeft, inRight }, { left, right }, numSamples, quietOutputFloor,
+                         [&]
+                         {
+                             for (int offset = 0; offset < numSamples; offset += chunk)
+                                 runStereo (inLeft + offset, inRight + offset, left + offset, right + offset,
+                                            std::min (chunk, numSamples - offset));
+                         });
     }
 
     /** A settings publication waits for the next block. */
@@ -160,10 +165,8 @@ protected:
 
     Settings pending; // parameter side
     Settings applied; // audio side
-    QuietCount quiet; // audio side: exact zeros in, nothing above quietOutputFloor out
-    // A tank that keeps cycling at the bottom of the double range never gives exact zeros: its
-    // owner counts output within this floor as quiet.
-    double quietOutputFloor = 0.0;
+    QuietCount quiet; // audio side: exact zeros in, nothing above quietOutputFloor out; a clear restarts it
+    const double quietOutputFloor;
 
 private:
     bool spilloverIsOn() { return getParameterValue (tailSpilloverParameter) >= 0.5f; }

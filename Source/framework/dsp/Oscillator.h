@@ -113,6 +113,14 @@ private:
 template <typename T>
 class LFO : public Oscillator<T>
 {
+public:
+    /** Moves on by n values left unread, with the very calls that read them: an owner resting on
+        silence keeps its modulator where processing would have taken it. */
+    void skip (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            this->getNextValue();
+    }
 };
 
 /**

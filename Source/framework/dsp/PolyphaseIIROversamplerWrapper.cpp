@@ -138,6 +138,9 @@ void PolyphaseIIROversamplerWrapper<T, Set>::onReset()
 template <typename T, InstructionSet Set>
 bool PolyphaseIIROversamplerWrapper<T, Set>::isAtRest() const
 {
+    for (int i = 0; i < std::min (processorsRun, processors.size()); ++i)
+        if (processors[i]->hasChangesWaiting())
+            return false;
     return quiet.isLongEnough (getSampleRate());
 }
 
@@ -258,10 +261,13 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble0 (const double*
             onReset();
         return;
     }
-    const bool silentIn = QuietCount::isExactSilence (input, numSamples);
-    forEachPiece (numSamples,
-                  [&] (int offset, int piece) { processMono (input + offset, output + offset, piece, factor, 0); });
-    quiet.follow (silentIn && QuietCount::isExactSilence (output, numSamples), numSamples);
+    processorsRun = std::min (1, processors.size());
+    quiet.followRun ({ input }, { output }, numSamples, 0.0,
+                     [&]
+                     {
+                         forEachPiece (numSamples, [&] (int offset, int piece)
+                                       { processMono (input + offset, output + offset, piece, factor, 0); });
+                     });
     if (silenceSamplesOutOfBounds (output, numSamples))
         onReset();
 }
@@ -279,14 +285,16 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble3 (const double*
             onReset();
         return;
     }
-    const bool silentIn =
-        QuietCount::isExactSilence (inLeft, numSamples) && QuietCount::isExactSilence (inRight, numSamples);
-    forEachPiece (
-        numSamples, [&] (int offset, int piece)
-        { processStereo (inLeft + offset, inRight + offset, left + offset, right + offset, piece, factor, 0); });
-    quiet.follow (silentIn && QuietCount::isExactSilence (left, numSamples)
-                      && QuietCount::isExactSilence (right, numSamples),
-                  numSamples);
+    processorsRun = std::min (2, processors.size());
+    quiet.followRun ({ inLeft, inRight }, { left, right }, numSamples, 0.0,
+                     [&]
+                     {
+                         forEachPiece (numSamples,
+                                       [&] (int offset, int piece) {
+                                           processStereo (inLeft + offset, inRight + offset, left + offset,
+                                                          right + offset, piece, factor, 0);
+                                       });
+                     });
     const bool leftOutside = silenceSamplesOutOfBounds (left, numSamples);
     if (silenceSamplesOutOfBounds (right, numSamples) || leftOutside)
         onReset();

@@ -48,9 +48,10 @@ public:
     const Downsampler& getDownsampler (int32_t stage) const { return *downsamplers[stage]; }
 
     float getActiveLatency() const override;
-    // At rest after two seconds of exact zeros in and out (QuietCount): the circuits' filters may keep
-    // cycling at the very bottom of the double range; that state is frozen while the owner skips
-    // the block. Audio thread.
+    // At rest after two seconds of exact zeros in and out (QuietCount) while no wrapped processor the
+    // last block ran has a change waiting (a knob's glide moves on whatever the input): the
+    // circuits' filters may keep cycling at the very bottom of the double range; that state is
+    // frozen while the owner skips the block. Audio thread.
     bool isAtRest() const override;
 
 protected:
@@ -91,7 +92,8 @@ private:
     std::vector<AlignedChannels<double>> stageBuffers;
     int32_t bufferCapacity = 0;
     OwnedPointersArray<SpecializedAudioProcessor<double>> processors;
-    QuietCount quiet; // the output is only looked at after a silent input
+    QuietCount quiet;      // the output is only looked at after a silent input
+    int processorsRun = 0; // by the last block: the first, or the first two in stereo (audio thread)
 };
 
 extern template class PolyphaseIIROversamplerWrapper<double, InstructionSet::TwoLaneVector>;

@@ -156,3 +156,33 @@ TEST (StageChain, AResetEndsASmoothersGlideBeforeItClearsTheMemory)
     EXPECT_EQ (log, (std::vector<std::string> { "arrive", "reset" }));
     EXPECT_EQ (doubler.resets, 1);
 }
+
+// A chain glides while one of its smoothers does; of two alternatives only the side that runs
+// counts, and parts without a glide never do.
+TEST (StageChain, GlidesWhileASmootherItRunsGlides)
+{
+    struct Smoother
+    {
+        bool gliding = false;
+        void processBlock (const double*, double*, int) {}
+        void setSampleRate (float) {}
+        void reset() {}
+    };
+    const struct
+    {
+        bool first, second, useSecond, glides;
+    } cases[] = {
+        { false, false, false, false }, { true, false, false, true },  { true, false, true, false },
+        { false, true, true, true },    { false, true, false, false }, { true, true, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        Smoother first { c.first }, second { c.second };
+        BlockDoubler doubler;
+        std::vector<std::string> log;
+        LoggingPart plain { "plain", 0.0, log };
+        const auto chain =
+            stageChain (doubler, plain, alternative (c.useSecond, stageChain (first), stageChain (second)));
+        EXPECT_EQ (chainGlides (chain), c.glides) << c.first << c.second << c.useSecond;
+    }
+}

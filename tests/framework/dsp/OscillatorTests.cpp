@@ -339,4 +339,44 @@ TEST (QuadratureLFO, HoldsWithAZeroIncrementAndStartsExactlyAtItsPhase)
         ASSERT_NEAR (lfo.getNextValue(), first, 1e-15);
 }
 
+// Skipping n values leaves the modulator where reading them would: what it reads next is the same
+// to the bit, for the plain LFO and for the turned phasor across its resyncs.
+TEST (LFO, SkipMovesOnAsReadingTheValues)
+{
+    const struct
+    {
+        int waveform, skipped;
+    } cases[] = { { Oscillator<double>::Sine, 0 },
+                  { Oscillator<double>::Sine, 1 },
+                  { Oscillator<double>::Sine, 300 },
+                  { Oscillator<double>::Triangle, 257 },
+                  { Oscillator<double>::Square, 96000 } };
+    for (const auto& c : cases)
+    {
+        LFO<double> plainRead, plainSkipped;
+        QuadratureLFO<double> turnedRead, turnedSkipped;
+        LFO<double>* const lfos[] = { &plainRead, &plainSkipped, &turnedRead, &turnedSkipped };
+        for (LFO<double>* lfo : lfos)
+        {
+            lfo->waveform = c.waveform;
+            lfo->frequency = 3.7;
+            lfo->setSampleRate (48000.0f);
+            lfo->reset();
+            lfo->getNextValue();
+        }
+        for (int i = 0; i < c.skipped; ++i)
+        {
+            plainRead.getNextValue();
+            turnedRead.getNextValue();
+        }
+        plainSkipped.skip (c.skipped);
+        turnedSkipped.skip (c.skipped);
+        for (int i = 0; i < 1000; ++i)
+        {
+            ASSERT_EQ (plainRead.getNextValue(), plainSkipped.getNextValue()) << c.skipped << " " << i;
+            ASSERT_EQ (turnedRead.getNextValue(), turnedSkipped.getNextValue()) << c.skipped << " " << i;
+        }
+    }
+}
+
 } // namespace

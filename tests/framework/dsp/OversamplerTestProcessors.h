@@ -20,6 +20,9 @@ public:
     }
 
     float getActiveLatency() const override { return ownLatency; }
+    bool hasChangesWaiting() const override { return changeWaiting; }
+
+    bool changeWaiting = false; // as a circuit whose knob still glides
 
     int samplesProcessed = 0;
     int resets = 0;

@@ -465,3 +465,34 @@ TEST (IIROversampler, RestsAfterTwoSecondsOfExactZerosAndSkippedSilenceIsHeardAs
                    std::memcmp (processed.heard.data(), skipped.heard.data(), processed.heard.size() * sizeof (float)));
     }
 }
+
+// A wrapped processor that still takes in a change (a knob's glide) moves on whatever the input: the
+// wrapper does not rest while one it ran in the last block has one, however long the silence.
+TEST (IIROversampler, DoesNotRestWhileAProcessorItRanHasAChangeWaiting)
+{
+    constexpr int block = 128;
+    auto o = makeTracerOversampler();
+    auto* left = new IdentityProcessor();
+    auto* right = new IdentityProcessor();
+    o.addProcessor (left);
+    o.addProcessor (right);
+    o.setSampleRate (48000.0f);
+    o.setFactor (4);
+    o.setBlockSize (block);
+    std::vector<double> zeros (block), outLeft (block), outRight (block);
+    for (int b = 0; b < 1000; ++b)
+        o.processDoubleLayout0 (zeros.data(), outLeft.data(), block);
+    ASSERT_TRUE (o.isAtRest());
+
+    right->changeWaiting = true; // the mono block never runs the right side's processor
+    EXPECT_TRUE (o.isAtRest());
+    left->changeWaiting = true;
+    EXPECT_FALSE (o.isAtRest());
+    left->changeWaiting = false;
+    EXPECT_TRUE (o.isAtRest());
+
+    o.processDoubleLayout3 (zeros.data(), zeros.data(), outLeft.data(), outRight.data(), block);
+    EXPECT_FALSE (o.isAtRest());
+    right->changeWaiting = false;
+    EXPECT_TRUE (o.isAtRest());
+}

@@ -52,6 +52,7 @@ struct IdleCase
     bool loadsTrace = false;
     // The long silence in the middle of the render (800 blocks: about 4.3 s).
     int silentBlocks = 800;
+    int blockSize = idle_tests::blockSize;
 };
 
 // A small amplifier trace with a short compensation response, loaded into the amplifier slot.
@@ -79,12 +80,12 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
     Processor& p = *processor;
     p.getRig().setRouting (c.routing);
     p.getRig().setIdleDetection (idleDetection);
-    p.setPlayConfigDetails (2, 2, rate, blockSize);
-    p.prepareToPlay (rate, blockSize);
+    p.setPlayConfigDetails (2, 2, rate, c.blockSize);
+    p.prepareToPlay (rate, c.blockSize);
     c.setUp (p);
 
     Render r;
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, c.blockSize);
     juce::MidiBuffer midi;
     if (c.loadsTrace)
     {
@@ -109,7 +110,7 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
     {
         for (int b = 0; b < blocks; ++b)
         {
-            for (int i = 0; i < blockSize; ++i, ++t)
+            for (int i = 0; i < c.blockSize; ++i, ++t)
             {
                 const bool sounds = i >= soundFrom && i < soundUntil;
                 // A plucked tone with a slow vibrato, louder on the left.
@@ -120,11 +121,11 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
             }
             p.processBlock (buffer, midi);
             for (int ch = 0; ch < 2; ++ch)
-                r.output.insert (r.output.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
+                r.output.insert (r.output.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + c.blockSize);
             r.wentIdle = r.wentIdle || p.getRig().isIdle();
         }
     };
-    play (40, 0, blockSize);
+    play (40, 0, c.blockSize);
     play (silentBlocks / 2, 0, 0);
     if (c.midSilenceChange)
     {
@@ -138,8 +139,8 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
     for (auto* block : p.getRig().everyBlock())
         if (block != &p.getRig().blocks().previewTracePlayer && ! block->restsOnSilence())
             r.restless += std::string (block->getName().toStdString()) + "; ";
-    play (1, 100, blockSize);
-    play (20, 0, blockSize);
+    play (1, 100, c.blockSize);
+    play (20, 0, c.blockSize);
     play (400, 0, 0);
 
     for (const auto& meter : p.getRig().blocks().levelMeters)
@@ -252,9 +253,9 @@ const IdleCase cases[] = {
       false },
 };
 
-constexpr int blocksOf (double seconds)
+constexpr int blocksOf (double seconds, int size = blockSize)
 {
-    return int (seconds * rate) / blockSize;
+    return int (seconds * rate) / size;
 }
 
 void reverbOff (Processor& p)
@@ -272,6 +273,27 @@ const IdleCase longSilenceCases[] = {
       [] (Processor& p) { turnOn (p, { Norvex::AudioRig::delayStatusIndex }); }, false, blocksOf (30.0) },
     { "built-in program, reverb off, reverb on in the silence", 1, reverbOff, true,
       [] (Processor& p) { setHost (p, Norvex::AudioRig::reverbStatusIndex, 1.0f); }, false, blocksOf (30.0) },
+    // A tone control turned after the amplifier rested starts a glide of its tone stack (about 15 ms):
+    // short blocks ask whether every block rests before it ends. (At its top the control's taper is
+    // too flat for the end of a glide to show.)
+    { "built-in program, reverb off, treble turned down in the silence, 128-sample blocks", 1,
+      [] (Processor& p)
+      {
+          reverbOff (p);
+          setHost (p, ControlMap::hostIndex ("Preamp Treble"), 1.0f);
+      },
+      true, [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Preamp Treble"), 0.2f); }, false,
+      blocksOf (30.0, 128), 128 },
+    // The same for a stomp's knob; with the overdrive on, the amplifier takes some 20 s to rest.
+    { "built-in program, reverb off, overdrive tone turned in the silence, 128-sample blocks", 1,
+      [] (Processor& p)
+      {
+          reverbOff (p);
+          setHost (p, ControlMap::hostIndex ("Od2 Status"), 1.0f);
+          setHost (p, ControlMap::hostIndex ("Od2 Tone"), 0.9f);
+      },
+      true, [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Od2 Tone"), 0.1f); }, false, blocksOf (60.0, 128),
+      128 },
     { "built-in program, mono, 30 s", 0, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },
     { "built-in program, mono to stereo, 30 s", 1, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },
     { "built-in program, stereo, 30 s", 2, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },

@@ -236,6 +236,21 @@ void CorvaneCore::applyCoreControl (int id, float value)
     }
 }
 
+bool CorvaneCore::hasChangesWaiting() const
+{
+    const auto stompWaits = [] (const auto* stomp) { return stomp != nullptr && stomp->hasChangesWaiting(); };
+    if (std::any_of (stomps.begin(), stomps.end(), stompWaits))
+        return true;
+    // Only the models in use run, so only theirs glide; the others move on once selected.
+    if (! isAmplifierPathOn())
+        return false;
+    const CorvanePreampModel* preamp = preampModels[preampIndex];
+    const TonestackSmoother* tonestack = tonestacks[tonestackIndex];
+    const CorvanePowerampModel* poweramp = powerampModels[powerampIndex];
+    return (preamp != nullptr && preamp->isGliding()) || (tonestack != nullptr && tonestack->gliding)
+           || (poweramp != nullptr && poweramp->isGliding());
+}
+
 int CorvaneCore::computePrerollLength (float rate)
 {
     const float samples = std::ceil (rate * 100.0f / 1000.0f);

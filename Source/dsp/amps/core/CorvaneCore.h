@@ -69,6 +69,11 @@ public:
     int getDryBufferCapacity() const { return dryBufferCapacity; }
     int getDryBufferSize() const { return dryBufferSize; }
 
+    /** A knob's change is still being taken in: the tonestack, preamp pot or power-amp control in
+        use glides towards its setting, and the next blocks move it on whatever the input, so an
+        owner must not skip them. A stomp tells of its own. Audio thread. */
+    bool hasChangesWaiting() const override;
+
     /** Samples of silence (100 ms) that settle the models after a rate change; 0 when none. */
     static int computePrerollLength (float rate);
 

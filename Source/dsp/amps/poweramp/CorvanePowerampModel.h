@@ -28,6 +28,9 @@ public:
     virtual int getPowerStage() const = 0;
 
     virtual void setParameter (int index, float value) = 0;
+
+    /** A control is still gliding towards its setting: processing moves it on, whatever the input. */
+    virtual bool isGliding() const { return false; }
 };
 
 /** A power-amp section that only filters and sets the level (used behind neural traces). */

@@ -25,6 +25,7 @@ public:
     void setPowerStage (int index) override;
     int getPowerStage() const override;
     void setParameter (int index, float value) override;
+    bool isGliding() const override { return powerFilter.gliding; }
 
     DefaultPowerFilterSmoother powerFilter;
     DefaultPowerStage powerStage;

@@ -41,6 +41,13 @@ public:
         }
     }
 
+    bool isGliding() const override
+    {
+        // The lists are built from the members (not changed here), so a const model lends them.
+        auto& self = const_cast<ChainedPreampModel&> (*this).model();
+        return chainGlides (self.stagesBeforeTonestack()) || chainGlides (self.stagesAfterTonestack());
+    }
+
 protected:
     void onSampleRateChanged (float newRate) override
     {

@@ -35,6 +35,9 @@ public:
         other ids are ignored unless the model has a further pot. */
     virtual void setParameter (int id, float value) = 0;
 
+    /** A pot is still gliding towards its setting: processing moves it on, whatever the input. */
+    virtual bool isGliding() const { return false; }
+
 protected:
     /** Copies n samples, taking a sample that is not a finite number as 0 V so that
         it never reaches a filter's memory or a curve table. */
