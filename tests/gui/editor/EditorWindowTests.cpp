@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/MessageLoopWait.h"
+#include "support/gui/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +32,6 @@ void collectLooks (const juce::Component& c, const std::string& path, std::map<s
                 child->createComponentSnapshot (child->getLocalBounds(), true, 1.0f);
         collectLooks (*child, key, looks);
     }
-}
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return a.getWidth() * a.getHeight();
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return differing;
 }
 
 // Another processor made while the window shows (the standalone's reset makes one, a host a second
@@ -77,7 +67,7 @@ TEST_F (EditorWindow, ANewProcessorLeavesEveryControlsLookAsItWas)
             if (found == after.end())
                 continue;
             ++compared;
-            EXPECT_EQ (differingPixels (look, found->second), 0) << "view " << view << ": " << control;
+            EXPECT_EQ (corvane::test::differingPixels (look, found->second), 0) << "view " << view << ": " << control;
         }
     }
     EXPECT_GT (compared, 50u);
