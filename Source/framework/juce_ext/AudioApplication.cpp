@@ -867,6 +867,12 @@ void AudioApplication::restoreSoundStep (const Variant& sound)
     restoreSound (sound);
 }
 
+void AudioApplication::keepingUndoHistory (const std::function<void()>& change)
+{
+    const ScopedHistoryKept kept (keepingHistoryThread, true);
+    change();
+}
+
 void AudioApplication::restoreSound (const Variant& sound)
 {
     ScopedProgramChange change (*this);
