@@ -254,7 +254,8 @@ std::vector<ResetCase> resetCases()
     // The effects: every delay model before and after the amplifier, every reverb algorithm, the
     // space reverb with its shimmer, every chorus and tremolo model, the flanger, phaser and doubler.
     const Knobs effects = { { "Effects Status", 1.0f } };
-    const char* delays[] = { "DelayModelDigital" };
+    const char* delays[] = { "DelayModelDigital", "DelayModelAnalog", "DelayModelSlapback", "DelayModelCassette",
+                             "DelayModel50sEcho" };
     for (const char* model : delays)
         for (const bool after : { false, true })
             cases.push_back ({ std::string (model) + (after ? "After" : "Before"), [model, after] (PreparedRig& p)
