@@ -66,12 +66,12 @@ void ProcessorParameterHost::ensureSectionOn (int sectionIndex, float value)
         return;
     // Away from the message thread (a MIDI binding, host automation on the audio thread) the gesture,
     // the host's notification and the undo step are the message thread's, after what came before.
-    if (! application.isMessageThread())
+    if (application.isMessageThread())
     {
-        application.postParameterGesture (sectionIndex, 1.0f);
+        switchSectionOn (sectionIndex);
         return;
     }
-    switchSectionOn (sectionIndex);
+    application.postParameterGesture (sectionIndex, 1.0f);
 }
 
 void ProcessorParameterHost::switchSectionOn (int sectionIndex)
