@@ -39,8 +39,8 @@ public:
     bool runPendingModelApplications();
 
     // Its section on in one host gesture, unless a profile, a program or a trace is being loaded. From
-    // another thread than the message thread the gesture is posted to the message thread (any thread;
-    // never allocates, locks or waits).
+    // another thread than the message thread the rig takes the section at once and the gesture is
+    // posted to the message thread (any thread; never allocates, locks or waits).
     NORVEX_AUDIO_THREAD void ensureEffectsSectionOn (float value) override;
     NORVEX_AUDIO_THREAD void ensureStompsSectionOn (float value) override;
     // The section on in one host gesture unless it is on or a load holds the switches (message thread).
