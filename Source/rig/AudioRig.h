@@ -203,10 +203,12 @@ public:
     void requestPreviewMutedStart() { previewMutedStartRequested.store (true, std::memory_order_release); }
     bool isPreviewMutedStartPending() const { return previewMutedStartRequested.load (std::memory_order_acquire); }
 
-    // An instance on digital silence whose blocks have all come to rest stops running them until a
-    // non-zero input sample arrives: the output is the exact zero they would give, and the blocks'
-    // state is what running them would have kept. On by default; switching it off (tests comparing
-    // against continuous processing) takes effect at the next block. Set before the audio runs.
+    // An instance on digital silence (+0 or -0) whose blocks have all come to rest stops running
+    // them until a non-zero input sample arrives, within that block: the output is zero where
+    // running them would give at most what a resting block may leave out (QuietCount's inaudible
+    // level), and every modulator moves on as running them would. On by default; switching it off
+    // (tests comparing against continuous processing) takes effect at the next block. Set before
+    // the audio runs.
     void setIdleDetection (bool enabled) { idleDetection = enabled; }
     // Whether the last block skipped the blocks (the thread that runs them).
     bool isIdle() const { return idle; }
@@ -265,8 +267,8 @@ private:
     float appliedInputGain = 2.0f;
     float appliedOutputGain = 1.0f;
     bool levelsStarted = false;
-    // Idle detection (the thread that runs the blocks): how many blocks in a row had exact zero input
-    // and chain output, and whether the blocks are skipped, for which chain.
+    // Idle detection (the thread that runs the blocks): how many blocks in a row had silent input and
+    // inaudible chain output, and whether the blocks are skipped, for which chain.
     bool idleDetection = true;
     int preparedBlockSize = 0;
     bool idle = false;
