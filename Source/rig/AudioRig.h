@@ -4,6 +4,7 @@
 #include "ProcessorParameterRouting.h"
 #include "RigBlocks.h"
 #include "common/core/ControlMap.h"
+#include "framework/core/AudioThread.h"
 
 #include <atomic>
 #include <chrono>
@@ -56,14 +57,14 @@ public:
 
         virtual ~ParameterHost() = default;
         // The host parameter's value (0 for an index outside the list).
-        virtual float hostParameterValue (int index) = 0;
+        NORVEX_AUDIO_THREAD virtual float hostParameterValue (int index) = 0;
         // The program's model of the effect is to be applied again (it reads and writes metadata).
-        virtual void requestModelApplication (EffectModel effect) = 0;
+        NORVEX_AUDIO_THREAD virtual void requestModelApplication (EffectModel effect) = 0;
         // An effect or neural stomp switched on turns its section on, in one host gesture.
-        virtual void ensureEffectsSectionOn (float value) = 0;
-        virtual void ensureStompsSectionOn (float value) = 0;
+        NORVEX_AUDIO_THREAD virtual void ensureEffectsSectionOn (float value) = 0;
+        NORVEX_AUDIO_THREAD virtual void ensureStompsSectionOn (float value) = 0;
         // A traced amplifier of a pack preset plays: switching the amplifier off is ignored.
-        virtual bool isPackAmplifierTraced() const = 0;
+        NORVEX_AUDIO_THREAD virtual bool isPackAmplifierTraced() const = 0;
     };
 
     explicit AudioRig (ParameterHost& parameterHost);
