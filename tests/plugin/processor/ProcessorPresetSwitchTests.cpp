@@ -228,8 +228,8 @@ TEST (ProcessorPresetSwitch, ALoadWhileTheAudioThreadPlaysNeverSilencesABlock)
                 position = start + blockSize;
             }
         });
-    ASSERT_TRUE (corvane::test::waitUntil ([&] { return position.load() >= loadAt; },
-                                           std::chrono::seconds (30), std::chrono::milliseconds (0)));
+    ASSERT_TRUE (corvane::test::waitUntil ([&] { return position.load() >= loadAt; }, std::chrono::seconds (30),
+                                           std::chrono::milliseconds (0)));
     EXPECT_TRUE (processor->loadPackPreset (corePack, corePreset, false, true).wasOk());
     stopAt = std::min (phrase.size(), position.load() + static_cast<size_t> (rate / 2.0));
     audio.join();
