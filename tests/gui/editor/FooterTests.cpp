@@ -154,15 +154,16 @@ TEST_F (FooterInEditor, AViewSelectorsCaptionSwitchesTheViewAsItsPictureDoes)
         const char* caption;
         int view;
     };
-    for (const auto& c : { Case { "STOMPS", 0 }, Case { "AMP & CAB", 1 }, Case { "EQ", 2 }, Case { "EFFECTS", 3 },
-                           Case { "MIDI", 4 } })
+    for (const auto& c :
+         { Case { "STOMPS", 0 }, Case { "AMP & CAB", 1 }, Case { "EQ", 2 }, Case { "EFFECTS", 3 }, Case { "MIDI", 4 } })
     {
         SCOPED_TRACE (c.caption);
         editor->showMainView (5);
         tick();
         const juce::Label* caption = nullptr;
         for (auto* child : footer->getChildren())
-            if (auto* label = dynamic_cast<const juce::Label*> (child); label != nullptr && label->getText() == c.caption)
+            if (auto* label = dynamic_cast<const juce::Label*> (child);
+                label != nullptr && label->getText() == c.caption)
                 caption = label;
         ASSERT_NE (caption, nullptr);
         const auto at = editor->getLocalPoint (caption, caption->getLocalBounds().getCentre()).toFloat();
