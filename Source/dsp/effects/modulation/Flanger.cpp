@@ -48,11 +48,13 @@ void Flanger::onSampleRateChanged (float newRate)
 
 void Flanger::onReset()
 {
+    quiet.restart();
     line.reset();
 }
 
 void Flanger::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
+    const bool silentIn = QuietCount::liesWithin (input, numSamples, QuietCount::inaudibleLevel);
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = input[i];
@@ -62,6 +64,7 @@ void Flanger::processActiveDouble0 (const double* input, double* output, int num
             Modulation::tapWithin ((double) line.initialDelay * (m * depth) + 1.0, line.initialDelay + 1.0));
         output[i] = (1.0 - mix) * x + mix * delayed;
     }
+    quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, QuietCount::inaudibleLevel), numSamples);
 }
 
 } // namespace Norvex
