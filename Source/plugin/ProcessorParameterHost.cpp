@@ -68,13 +68,13 @@ void ProcessorParameterHost::ensureSectionOn (int sectionIndex, float value)
     // is heard with what switched it on: the rig takes it now, through its own hand-over (at once on
     // the thread that runs the blocks). The gesture, the host's notification and the undo step are the
     // message thread's, after what came before; its change then finds the rig already there.
-    if (! application.isMessageThread())
+    if (application.isMessageThread())
     {
-        rig.dispatch (sectionIndex, 1.0f);
-        application.postParameterGesture (sectionIndex, 1.0f);
+        switchSectionOn (sectionIndex);
         return;
     }
-    switchSectionOn (sectionIndex);
+    rig.dispatch (sectionIndex, 1.0f);
+    application.postParameterGesture (sectionIndex, 1.0f);
 }
 
 void ProcessorParameterHost::switchSectionOn (int sectionIndex)

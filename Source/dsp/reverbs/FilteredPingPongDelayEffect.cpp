@@ -313,6 +313,7 @@ void FilteredPingPongDelayEffect<T, Line>::onReset()
 {
     Base::onReset();
     quiet.restart();
+    ranBothLines = false;
     for (auto* filter : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
         filter->reset();
     for (auto* modulator : { &modulatorLeft, &modulatorRight })

@@ -73,6 +73,7 @@ void Phaser::onReset()
         stage.reset();
         stage.setConductance (1.0 / (minimumResistance + resistanceSwing));
     }
+    lfo.reset();
 }
 
 void Phaser::sweepStages (double lfoValue)
