@@ -663,39 +663,49 @@ void interleaveScaled (const T* re, const T* im, T* output, std::size_t count, T
     }
 }
 
+// One stage of columnStages: radix R, from interleaved pairs in xr when FromInterleaved.
+template <typename T, int W, int R>
+void columnStage (bool fromInterleaved, const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m,
+                  const T* twiddles)
+{
+    if (fromInterleaved)
+        radixStage<T, W, R, true> (xr, nullptr, yr, yi, s, m, twiddles);
+    else
+        radixStage<T, W, R, false> (xr, xi, yr, yi, s, m, twiddles);
+}
+
 // The column transforms (M = n/2 / W points over whole vectors) of the n/2 points in (re0, im0),
 // or in `interleaved` as (re, im) pairs when it is not null; (re1, im1) is scratch. The result's
-// arrays (one of the two pairs) are returned through outRe, outIm. With lanes to follow, a last
-// stage of radix 2 or 4 is left to them (laneStages), and its radix returned; otherwise 1.
+// arrays (one of the two pairs) are returned through outRe, outIm. When the plan leaves its last
+// stage (radix 2 or 4) to the lanes (laneStages), its radix is returned; otherwise 1.
 template <typename T, int W>
 int columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, T* im0, T* re1, T* im1, T*& outRe,
                   T*& outIm)
 {
     const std::size_t rows = tables.size / 2 / W;
+    const RealFFTStagePlan& plan = tables.plan;
     const T* twiddles = tables.stageTwiddles;
-    constexpr int radix = stageRadix;
     std::size_t length = rows;
-    if (interleaved != nullptr && length <= std::size_t (radix))
+    if (interleaved != nullptr && plan.stages == 0)
         deinterleave<T, W> (interleaved, re0, im0, tables.size / 2);
-    for (; length > std::size_t (radix); length /= std::size_t (radix))
+    for (std::size_t i = 0; i < plan.stages; ++i)
     {
-        const std::size_t m = length / std::size_t (radix);
-        if (interleaved != nullptr && length == rows)
-            radixStage<T, W, radix, true> (interleaved, nullptr, re1, im1, rows / length, m, twiddles);
+        const std::size_t radix = plan.radices[i];
+        const std::size_t m = length / radix;
+        const bool first = interleaved != nullptr && i == 0;
+        const T* fromRe = first ? interleaved : re0;
+        if (radix == 8)
+            columnStage<T, W, 8> (first, fromRe, im0, re1, im1, rows / length, m, twiddles);
         else
-            radixStage<T, W, radix, false> (re0, im0, re1, im1, rows / length, m, twiddles);
+            columnStage<T, W, 4> (first, fromRe, im0, re1, im1, rows / length, m, twiddles);
         twiddles += 2 * (radix - 1) * m;
+        length = m;
         std::swap (re0, re1);
         std::swap (im0, im1);
     }
     outRe = re0;
     outIm = im0;
-    // Fused with the lanes in the 256-bit family (where it measured faster), and only while the
-    // arrays stay in the first-level cache: beyond, the fused pass's many streams a power of two
-    // apart evict each other.
-    const bool fitsFirstLevelCache = tables.size * sizeof (T) <= 32 * 1024;
-    if (registerFrugalEight && W > 1 && (length == 2 || length == 4) && (rows / length) % std::size_t (W) == 0
-        && fitsFirstLevelCache)
+    if (plan.lastWithLanes)
         return int (length);
     if (length == 8)
         lastStage<T, W, 8> (re0, im0, rows / 8);
@@ -704,6 +714,24 @@ int columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, 
     else if (length == 2)
         lastStage<T, W, 2> (re0, im0, rows / 2);
     return 1;
+}
+
+// The family's plan of column stages for `rows` rows of W lanes: stages of stageRadix while more than
+// stageRadix points remain, then a last stage of the rest. The 256-bit family fuses a last stage of
+// radix 2 or 4 with the lanes (where it measured faster), and only while the arrays stay in the
+// first-level cache: beyond, the fused pass's many streams a power of two apart evict each other.
+template <typename T, int W>
+RealFFTStagePlan uniformStagePlan (std::size_t rows)
+{
+    RealFFTStagePlan plan;
+    std::size_t length = rows;
+    for (; length > std::size_t (stageRadix); length /= std::size_t (stageRadix))
+        plan.radices[plan.stages++] = (unsigned char) stageRadix;
+    plan.last = (unsigned char) length;
+    const bool fitsFirstLevelCache = 2 * rows * W * sizeof (T) <= 32 * 1024;
+    plan.lastWithLanes = registerFrugalEight && W > 1 && (length == 2 || length == 4)
+                         && (rows / length) % std::size_t (W) == 0 && fitsFirstLevelCache;
+    return plan;
 }
 
 // The lane stage after columnStages, with the last column stage it left (radix `lastRadix`).
@@ -930,8 +958,60 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
         interleaveScaled<T, W> (viewIm, viewRe, output, count, scale * T (0.5));
 }
 
+// A plan of the 256-bit family: the stages' radices from the full length down, and whether the lane
+// stage takes over the last stage.
+struct MeasuredStagePlan
+{
+    const char* radices;
+    bool lastWithLanes;
+};
+
+// The 256-bit family's plans for 16 .. 2048 rows (entry log2 (rows) - 4), the fastest forward and
+// inverse of every order of radix-4 and radix-8 stages with each last stage, fused with the lanes
+// or not, timed side by side on a Zen 3 core (thread CPU time, the fastest of 40 rounds). Their
+// gains over the uniform plan: double 2048 and float 1024 points 5 %, double 8192 and 16384 points
+// 15-20 %, float 512, 4096 and 16384 points 15-20 % forward; elsewhere the uniform plan was as fast.
+// Fewer rows (64 points and below) and more keep the uniform plan.
+constexpr MeasuredStagePlan measuredDoublePlans[] = {
+    { "8", true },   { "4", false },  { "8", false },   { "88", true },
+    { "84", false }, { "88", false }, { "844", false }, { "884", false },
+};
+constexpr MeasuredStagePlan measuredFloatPlans[] = {
+    { "4", false }, { "4", false }, { "8", false }, { "48", false }, { "48", false }, { "88", false }, { "484", false },
+};
+
 template <typename T, int W>
-constexpr RealFFTKernels<T> realKernelsOf { std::size_t (W), std::size_t (stageRadix),
+RealFFTStagePlan stagePlanOf (std::size_t rows)
+{
+    if constexpr (NORVEX_KERNEL_VECTOR_BYTES == 32)
+    {
+        constexpr bool isDouble = sizeof (T) == sizeof (double);
+        const MeasuredStagePlan* plans = isDouble ? measuredDoublePlans : measuredFloatPlans;
+        const std::size_t planCount = isDouble ? sizeof (measuredDoublePlans) / sizeof (MeasuredStagePlan)
+                                               : sizeof (measuredFloatPlans) / sizeof (MeasuredStagePlan);
+        std::size_t index = 0;
+        while ((std::size_t (16) << index) < rows)
+            ++index;
+        if (W == int (NORVEX_KERNEL_VECTOR_BYTES / sizeof (T)) && (std::size_t (16) << index) == rows
+            && index < planCount)
+        {
+            RealFFTStagePlan plan;
+            std::size_t length = rows;
+            for (const char* r = plans[index].radices; *r != 0; ++r)
+            {
+                plan.radices[plan.stages++] = (unsigned char) (*r - '0');
+                length /= std::size_t (*r - '0');
+            }
+            plan.last = (unsigned char) length;
+            plan.lastWithLanes = plans[index].lastWithLanes;
+            return plan;
+        }
+    }
+    return uniformStagePlan<T, W> (rows);
+}
+
+template <typename T, int W>
+constexpr RealFFTKernels<T> realKernelsOf { std::size_t (W), &stagePlanOf<T, W>,
                                             swapsMiddleLanes<T, W> ? middleLanesSwapped : nullptr, &forwardReal<T, W>,
                                             &inverseReal<T, W> };
 

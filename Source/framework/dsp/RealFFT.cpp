@@ -72,10 +72,10 @@ bool RealFFT<T>::setSize (std::size_t n)
     const std::size_t lanes = chosen.lanes;
     const std::size_t rows = count / lanes;
 
+    const RealFFTStagePlan plan = chosen.stagePlan (rows);
     std::size_t stageValues = 0;
-    const std::size_t radix = chosen.stageRadix;
-    for (std::size_t length = rows; length > radix; length /= radix)
-        stageValues += 2 * (radix - 1) * (length / radix);
+    for (std::size_t i = 0, length = rows; i < plan.stages; length /= plan.radices[i], ++i)
+        stageValues += 2 * (plan.radices[i] - 1u) * (length / plan.radices[i]);
     const std::size_t laneValues = lanes > 1 ? count : 0;
     const std::size_t forwardLaneValues = chosen.forwardLaneOrder != nullptr ? laneValues : 0;
     const std::size_t rotationValues = count;
@@ -91,9 +91,10 @@ bool RealFFT<T>::setSize (std::size_t n)
     RealFFTTables<T> t;
     t.size = n;
     t.lanes = lanes;
+    t.plan = plan;
     t.stageTwiddles = at;
-    for (std::size_t length = rows; length > radix; length /= radix)
-        for (std::size_t p = 0; p < length / radix; ++p)
+    for (std::size_t i = 0, length = rows; i < plan.stages; length /= plan.radices[i], ++i)
+        for (std::size_t p = 0, radix = plan.radices[i]; p < length / radix; ++p)
             for (std::size_t r = 1; r < radix; ++r)
             {
                 const UnitRoot w = unitRoot (r * p, length);
