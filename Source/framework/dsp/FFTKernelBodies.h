@@ -679,12 +679,10 @@ void columnStage (bool fromInterleaved, const T* xr, const T* xi, T* yr, T* yi, 
 // arrays (one of the two pairs) are returned through outRe, outIm. When the plan leaves its last
 // stage (radix 2 or 4) to the lanes (laneStages), its radix is returned; otherwise 1.
 template <typename T, int W>
-int columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, T* im0, T* re1, T* im1, T*& outRe,
-                  T*& outIm)
+int columnStages (const RealFFTTables<T>& tables, const RealFFTStagePlan& plan, const T* twiddles, const T* interleaved,
+                  T* re0, T* im0, T* re1, T* im1, T*& outRe, T*& outIm)
 {
     const std::size_t rows = tables.size / 2 / W;
-    const RealFFTStagePlan& plan = tables.plan;
-    const T* twiddles = tables.stageTwiddles;
     std::size_t length = rows;
     if (interleaved != nullptr && plan.stages == 0)
         deinterleave<T, W> (interleaved, re0, im0, tables.size / 2);
@@ -926,7 +924,8 @@ void forwardReal (const RealFFTTables<T>& tables, const T* input, T* real, T* im
     const std::size_t count = tables.size / 2;
     T *zr, *zi;
     [[maybe_unused]] const int lastRadix =
-        columnStages<T, W> (tables, input, tables.work[0], tables.work[1], tables.work[2], tables.work[3], zr, zi);
+        columnStages<T, W> (tables, tables.forwardPlan, tables.forwardStageTwiddles, input, tables.work[0],
+                            tables.work[1], tables.work[2], tables.work[3], zr, zi);
     if constexpr (W > 1)
     {
         T* toRe = zr == tables.work[0] ? tables.work[2] : tables.work[0];
@@ -950,7 +949,8 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     // and out: pass the arrays swapped and read the result swapped. splitInverse left a factor 2 in.
     T *viewRe, *viewIm;
     [[maybe_unused]] const int lastRadix =
-        columnStages<T, W> (tables, nullptr, im, re, tables.work[3], tables.work[2], viewRe, viewIm);
+        columnStages<T, W> (tables, tables.inversePlan, tables.inverseStageTwiddles, nullptr, im, re, tables.work[3],
+                            tables.work[2], viewRe, viewIm);
     if constexpr (W > 1)
         laneStages<T, W, true> (lastRadix, viewRe, viewIm, output, nullptr, count / W, tables.laneCos, tables.laneSin,
                                 scale * T (0.5));
@@ -966,29 +966,67 @@ struct MeasuredStagePlan
     bool lastWithLanes;
 };
 
-// The 256-bit family's plans for 16 .. 2048 rows (entry log2 (rows) - 4), the fastest forward and
-// inverse of every order of radix-4 and radix-8 stages with each last stage, fused with the lanes
-// or not, timed side by side on a Zen 3 core (thread CPU time, the fastest of 40 rounds). Their
-// gains over the uniform plan: double 2048 and float 1024 points 5 %, double 8192 and 16384 points
-// 15-20 %, float 512, 4096 and 16384 points 15-20 % forward; elsewhere the uniform plan was as fast.
-// Fewer rows (64 points and below) and more keep the uniform plan.
-constexpr MeasuredStagePlan measuredDoublePlans[] = {
-    { "8", true },   { "4", false },  { "8", false },   { "88", true },
-    { "84", false }, { "88", false }, { "844", false }, { "884", false },
+// The 256-bit family's plans for 16 .. 2048 rows (entry log2 (rows) - 4), forward and inverse: the
+// fastest of every order of radix-4 and radix-8 stages with each last stage, fused with the lanes or
+// not, timed side by side on a Zen 3 core (thread CPU time, the fastest of 40 rounds). Against the
+// uniform plan they gained up to 20 % (double 8192 and 16384 points, float 512, 4096 and 16384
+// points); where none was faster beyond the noise the uniform plan stays. Fewer rows (64 points and
+// below) and more keep the uniform plan.
+constexpr MeasuredStagePlan measuredDoublePlans[2][8] = {
+    {
+        // forward
+        { "4", true },    // 128 points
+        { "4", false },   // 256 points
+        { "8", false },   // 512 points
+        { "44", false },  // 1024 points
+        { "48", false },  // 2048 points
+        { "88", false },  // 4096 points
+        { "844", false }, // 8192 points
+        { "884", false }, // 16384 points
+    },
+    {
+        // inverse
+        { "8", true },    // 128 points
+        { "8", false },   // 256 points
+        { "8", false },   // 512 points
+        { "88", true },   // 1024 points
+        { "84", false },  // 2048 points
+        { "88", false },  // 4096 points
+        { "844", false }, // 8192 points
+        { "884", false }, // 16384 points
+    },
 };
-constexpr MeasuredStagePlan measuredFloatPlans[] = {
-    { "4", false }, { "4", false }, { "8", false }, { "48", false }, { "48", false }, { "88", false }, { "484", false },
+constexpr MeasuredStagePlan measuredFloatPlans[2][7] = {
+    {
+        // forward
+        { "4", false },   // 256 points
+        { "4", false },   // 512 points
+        { "8", false },   // 1024 points
+        { "48", false },  // 2048 points
+        { "48", false },  // 4096 points
+        { "444", false }, // 8192 points
+        { "484", false }, // 16384 points
+    },
+    {
+        // inverse
+        { "8", true },    // 256 points
+        { "8", false },   // 512 points
+        { "8", false },   // 1024 points
+        { "88", true },   // 2048 points
+        { "84", false },  // 4096 points
+        { "88", false },  // 8192 points
+        { "844", false }, // 16384 points
+    },
 };
 
 template <typename T, int W>
-RealFFTStagePlan stagePlanOf (std::size_t rows)
+RealFFTStagePlan stagePlanOf (std::size_t rows, bool inverse)
 {
     if constexpr (NORVEX_KERNEL_VECTOR_BYTES == 32)
     {
         constexpr bool isDouble = sizeof (T) == sizeof (double);
-        const MeasuredStagePlan* plans = isDouble ? measuredDoublePlans : measuredFloatPlans;
-        const std::size_t planCount = isDouble ? sizeof (measuredDoublePlans) / sizeof (MeasuredStagePlan)
-                                               : sizeof (measuredFloatPlans) / sizeof (MeasuredStagePlan);
+        const MeasuredStagePlan* plans = isDouble ? measuredDoublePlans[inverse] : measuredFloatPlans[inverse];
+        const std::size_t planCount = isDouble ? std::size_t (8) : std::size_t (7);
         std::size_t index = 0;
         while ((std::size_t (16) << index) < rows)
             ++index;
@@ -1006,6 +1044,10 @@ RealFFTStagePlan stagePlanOf (std::size_t rows)
             plan.lastWithLanes = plans[index].lastWithLanes;
             return plan;
         }
+    }
+    else
+    {
+        (void) inverse;
     }
     return uniformStagePlan<T, W> (rows);
 }
