@@ -4,7 +4,9 @@
 #include "framework/core/Array.h"
 #include "framework/core/CSVReader.h"
 #include "framework/core/FileInputStream.h"
+#include "framework/juce_ext/JuceText.h"
 #include "online/session/AutoLoginManager.h"
+#include "presets/PackFolderSink.h"
 #include "presets/PackInstaller.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -148,6 +150,9 @@ CorvaneProfilesManager::CorvaneProfilesManager (const Norvex::File& userFolder, 
     defaultBank.removeProgram (0); // handed out empty
 
     userPacksFolder.createDirectory(); // a failure shows in the scan
+    // A pack update a killed process left half swapped is finished or undone before any pack is read.
+    PackFolderSink::removeLeftoverWorkFolders (
+        juce::File (Norvex::juce_ext::toJuce (userPacksFolder.getFullPathName())));
     folderScanResult = scanFolders();
 
     indexesLoadTask = std::make_unique<ProfilePackIndexesLoadTask> (*this);

@@ -1,5 +1,6 @@
 #include "AudioRig.h"
 
+#include "framework/dsp/QuietCount.h"
 #include "framework/dsp/SampleBounds.h"
 
 #include <algorithm>
@@ -62,13 +63,19 @@ void copySamples (float* destination, const float* source, int n)
     std::copy (source, source + n, destination);
 }
 
-// Digital silence: every sample is +0 exactly (a -0 may take another path through a block).
+// Digital silence: every sample is +0 or -0 (only the sign bit may be set).
 bool isDigitalSilence (const float* samples, int n)
 {
     uint32_t bits = 0;
     for (int i = 0; i < n; ++i)
         bits |= std::bit_cast<uint32_t> (samples[i]);
-    return bits == 0;
+    return (bits & 0x7fffffffu) == 0;
+}
+
+// Output that no block's rest can have changed audibly: every sample within the inaudible level.
+bool isInaudible (const float* samples, int n)
+{
+    return QuietCount::liesWithin (samples, n, QuietCount::inaudibleLevel);
 }
 
 // How the host's one status per effect and the program's model names reach the two families of
@@ -528,8 +535,7 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
         else
             stereoEnd = runStereoChain (left, right, n);
 
-        const bool silentOutput =
-            silentInput && isDigitalSilence (left, n) && (! stereoEnd || isDigitalSilence (right, n));
+        const bool silentOutput = silentInput && isInaudible (left, n) && (! stereoEnd || isInaudible (right, n));
         if (! silentOutput)
             quietBlocks = 0;
         else

@@ -2,6 +2,7 @@
 #include "presets/PackFiles.h"
 
 #include "presets/CorvaneProfilesManager.h"
+#include "presets/PackFolderSink.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -578,4 +579,43 @@ TEST_F (PackInstallationTest, OnlyAPackFileNamedByTheTitleIsRegistered)
     EXPECT_EQ (registered ("Gamma")->getContentVersion(), 106);
     EXPECT_EQ (fs::path (registered ("Gamma")->getPackFile().toStdString()), userFolder / "Gamma.cvt");
     EXPECT_EQ (registered ("Gamma")->getLoadState(), ArtistPackInterface::loaded);
+}
+
+namespace
+{
+int swapMoves = 0;
+
+// Kills the installation at its second move into the packs folder.
+PackInstallAction killAtSecondMoveIn (PackInstallStep step, int)
+{
+    return step == PackInstallStep::moveIn && ++swapMoves == 2 ? PackInstallAction::kill : PackInstallAction::proceed;
+}
+} // namespace
+
+// An update killed half way through its swap: the next start finishes it before it registers the
+// packs, so the new version is what it reads, byte for byte.
+TEST_F (PackInstallationTest, AnUpdateKilledInItsSwapIsFinishedAtTheNextStart)
+{
+    packOfVersion ("Alpha", 105).writeTo (userFolder);
+    const auto bytes = archiveOf (packOfVersion ("Alpha", 106, "Solo"));
+    {
+        Norvex::ZipFile archive (bytes.data(), static_cast<int64_t> (bytes.size()));
+        swapMoves = 0;
+        PackInstallJournal::setKillPointForTesting (&killAtSecondMoveIn);
+        PackFolderSink sink (juce::File (userFolder.string()));
+        ASSERT_EQ (extractPackArchive (archive, sink).toStdString(), "");
+        EXPECT_EQ (sink.commit().toStdString(), PackInstallJournal::killed);
+        PackInstallJournal::setKillPointForTesting (nullptr);
+    }
+    const auto updated = packOfVersion ("Alpha", 106, "Solo");
+    EXPECT_EQ (readFileBytes (userFolder / "Alpha.cvi"), metadataOfVersion (105)); // a mix of the two until then
+
+    startProfiles();
+    ASSERT_NE (registered ("Alpha"), nullptr);
+    EXPECT_EQ (registered ("Alpha")->getContentVersion(), 106);
+    const std::map<std::string, std::string> expected { { "Alpha.cvt", updated.pack },
+                                                        { "Alpha.cvpn", *updated.cover },
+                                                        { "Alpha.cvi", *updated.metadata },
+                                                        { "Alpha.cvidx", *updated.index } };
+    EXPECT_EQ (filesBelow (userFolder), expected);
 }
