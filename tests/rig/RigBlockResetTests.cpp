@@ -2,6 +2,7 @@
 // that played loud noise at the block's most stateful setting and was then reset plays a phrase with
 // the same samples, bit for bit, as a new rig given the same settings and reset (as a fresh start is).
 #include "dsp/cabinets/IRPreparationWorker.h"
+#include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "dsp/reverbs/MultiReverb.h"
 #include "rig/AudioRig.h"
 #include "support/CircuitTestSignals.h"
@@ -247,6 +248,26 @@ std::vector<ResetCase> resetCases()
                                                 { "Post Eq P1 Q", 1.0f },
                                                 { "Post Eq Hs Gain", 0.9f } }));
     cases.push_back (knobsCase ("NoiseGate", { { "Noise Gate Threshold", 0.6f } }));
+    // The transposer's filter bank, then each of its vocoders.
+    const char* transposerAlgorithms[] = { nullptr, Norvex::PitchShifterAlgorithms::lowQualityName,
+                                           Norvex::PitchShifterAlgorithms::mediumQualityName,
+                                           Norvex::PitchShifterAlgorithms::highQualityName };
+    for (size_t a = 0; a < std::size (transposerAlgorithms); ++a)
+        cases.push_back ({ "Transposer" + std::to_string (a), [algorithm = transposerAlgorithms[a]] (PreparedRig& p)
+                           {
+                               for (const auto* t : { &p.rig.blocks().transposerLeft, &p.rig.blocks().transposerRight })
+                               {
+                                   if (algorithm != nullptr)
+                                   {
+                                       ASSERT_TRUE (p.rig
+                                                        .setBlockMetadata (*t,
+                                                                           Norvex::PitchShifterAlgorithms::algorithmKey,
+                                                                           Variant (String (algorithm)))
+                                                        .wasOk());
+                                   }
+                                   p.rig.setBlockParameter (*t, Norvex::Transposer::ShiftParameter, 0.8f);
+                               }
+                           } });
     cases.push_back ({ "Tuner", [] (PreparedRig& p) {
                           p.rig.setBlockParameter (p.rig.blocks().tuner, Norvex::GuitarTuner::StatusParameter, 1.0f);
                       } });
@@ -254,7 +275,8 @@ std::vector<ResetCase> resetCases()
     // The effects: every delay model before and after the amplifier, every reverb algorithm, the
     // space reverb with its shimmer, every chorus and tremolo model, the flanger, phaser and doubler.
     const Knobs effects = { { "Effects Status", 1.0f } };
-    const char* delays[] = { "DelayModelDigital" };
+    const char* delays[] = { "DelayModelDigital", "DelayModelAnalog", "DelayModelSlapback", "DelayModelCassette",
+                             "DelayModel50sEcho" };
     for (const char* model : delays)
         for (const bool after : { false, true })
             cases.push_back ({ std::string (model) + (after ? "After" : "Before"), [model, after] (PreparedRig& p)
