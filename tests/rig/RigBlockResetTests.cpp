@@ -218,6 +218,23 @@ std::vector<ResetCase> resetCases()
                         { "Octaver Shift", 0.0f },
                         { "Octaver Dry Level", 0.5f },
                         { "Octaver Wet Level", 1.0f } });
+    for (int slot = 1; slot <= 3; ++slot)
+    {
+        const std::string n = std::to_string (slot);
+        const String* keys[] = { &TracerKeys::NeuralTracerStomp1NamModelData,
+                                 &TracerKeys::NeuralTracerStomp2NamModelData,
+                                 &TracerKeys::NeuralTracerStomp3NamModelData };
+        const String key = *keys[slot - 1];
+        cases.push_back ({ "NeuralStomp" + n, [n, key] (PreparedRig& p)
+                           {
+                               p.set ("Stomps Status", 1.0f);
+                               p.setTracer (key, String (smallTrace().c_str()));
+                               p.set (("Tracer Stomp " + n + " Status").c_str(), 1.0f);
+                               p.set (("Tracer Stomp " + n + " Gain").c_str(), 0.9f);
+                               p.set (("NeuralTracerStomp" + n + "Tone1").c_str(), 0.8f);
+                           } });
+    }
+
     // The circuit amplifier families: every preamp, with the tone stacks and power tubes in turn.
     const char* preamps[] = { "AmpegSVT",      "BognerUberschall", "DiezelVH4",  "EVH5150III",
                               "FenderBassman", "MesaTripleCrown",  "Peavey5150", "Wizard",
