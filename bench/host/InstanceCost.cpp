@@ -10,6 +10,7 @@
 // core pack of this build.
 #include "CorePackInstall.h"
 #include "CpuTime.h"
+#include "support/SmallPresetLibrary.h"
 #include "support/TempHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -102,23 +103,6 @@ void print (const char* which, const InstanceFigures& f)
                  which, f.openSeconds, f.prepareSeconds, f.openedMb, f.preparedMb, f.playedMb, playSeconds,
                  f.playFaults);
 }
-// One bank folder of `count` small presets (87 bytes each, as a user's library of many presets
-// would have them) in the temporary home's user presets folder.
-void writePresetLibrary (const std::filesystem::path& home, int count)
-{
-    const auto bank = home / "Documents" / "Tolvaris" / "Corvane" / "User Presets" / "Big Bank";
-    std::filesystem::create_directories (bank);
-    for (int i = 0; i < count; ++i)
-    {
-        char name[32];
-        std::snprintf (name, sizeof (name), "Preset %06d", i);
-        std::string text =
-            std::string (R"({"Name": ")") + name + R"(", "Attributes": {"Bank": "Big Bank"}, "Parameters": []})";
-        text.resize (87, ' ');
-        std::ofstream (bank / (std::string (name) + ".cvup"), std::ios::binary) << text;
-    }
-}
-
 // The scan a host makes of the bundle (JUCE's VST3 scan opens an instance to describe it): its time
 // and the resident memory it took at its highest.
 double scanSeconds (juce::VST3PluginFormat& format, const juce::String& bundle,
@@ -156,7 +140,8 @@ int main (int argc, char** argv)
     home.pointServiceAt ("http://127.0.0.1:1");
     corvane::test::installCorePack (home.path(), packs);
     if (presets > 0)
-        writePresetLibrary (home.path(), presets);
+        corvane::test::writeSmallPresetLibrary (home.path() / "Documents" / "Tolvaris" / "Corvane" / "User Presets",
+                                                presets);
 
     int result = 1;
     {

@@ -9,6 +9,7 @@
 
 #include "HeapPeak.h"
 #include "SmokeRun.h"
+#include "support/SmallPresetLibrary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,17 +94,9 @@ void BM_ConstructWithLargeLibrary (benchmark::State& state)
         const auto empty = std::make_unique<CorvaneProfilerAudioProcessor>();
         emptyHeld = heap.heldBytes();
     }
-    const fs::path bank = fs::path (getUserPresetsFolder().getFullPathName().toStdString()) / "Big Bank";
-    fs::create_directories (bank);
-    for (int i = 0; i < count; ++i)
-    {
-        char name[32];
-        std::snprintf (name, sizeof (name), "Preset %06d", i);
-        std::string text =
-            std::string (R"({"Name": ")") + name + R"(", "Attributes": {"Bank": "Big Bank"}, "Parameters": []})";
-        text.resize (87, ' ');
-        std::ofstream (bank / (std::string (name) + ".cvup"), std::ios::binary) << text;
-    }
+    const fs::path presets (getUserPresetsFolder().getFullPathName().toStdString());
+    corvane::test::writeSmallPresetLibrary (presets, count);
+    const auto bank = presets / "Big Bank";
     int64_t held = 0, peak = 0;
     for (auto _ : state)
     {

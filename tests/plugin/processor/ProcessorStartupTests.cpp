@@ -6,6 +6,7 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorStartup.h"
 #include "support/AllocationCounter.h"
+#include "support/SmallPresetLibrary.h"
 #include "support/TempHome.h"
 #include "support/TraceRegistrationWait.h"
 
@@ -341,21 +342,6 @@ TEST (ProcessorStartup, PacksAreReadOncePerProcessAndTracesOncePerInstance)
 
 namespace
 {
-// A bank folder of `count` small presets (87 bytes each: a name and no values of their own).
-void writeSmallPresets (const fs::path& bank, int count)
-{
-    fs::create_directories (bank);
-    for (int i = 0; i < count; ++i)
-    {
-        char name[32];
-        std::snprintf (name, sizeof (name), "Preset %06d", i);
-        std::string text =
-            std::string (R"({"Name": ")") + name + R"(", "Attributes": {"Bank": "Big Bank"}, "Parameters": []})";
-        text.resize (87, ' ');
-        std::ofstream (bank / (std::string (name) + ".cvup"), std::ios::binary) << text;
-    }
-}
-
 // The heap allocations a new instance makes on this thread over the user folder as it is.
 int allocationsOfAnInstance (int& presetsLoaded, int& sharingPresets)
 {
@@ -400,7 +386,8 @@ TEST (ProcessorStartup, ALargeLibraryCostsAFewAllocationsPerPreset)
     Case cases[] = { { 10000 }, { 100000 } };
     for (auto& c : cases)
     {
-        writeSmallPresets (bank, c.presets); // the names of the smaller library come again
+        corvane::test::writeSmallPresetLibrary (bank.parent_path(),
+                                                c.presets); // the names of the smaller library come again
         const int allocations = allocationsOfAnInstance (loaded, sharing);
         EXPECT_EQ (loaded, c.presets + 1) << "the presets and the bank's \"Default\"";
         EXPECT_GE (sharing, c.presets - 1);
