@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/AudioThread.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -21,7 +23,7 @@ public:
     }
 
     // The first `numChannels` channels of `buffer` come out `latency` samples later.
-    void process (juce::AudioBuffer<float>& buffer, int numChannels, int latency) noexcept
+    NORVEX_AUDIO_THREAD void process (juce::AudioBuffer<float>& buffer, int numChannels, int latency) noexcept
     {
         const int channels = std::min ({ numChannels, buffer.getNumChannels(), history.getNumChannels() });
         const int delay = std::clamp (latency, 0, capacity - 1);

@@ -58,7 +58,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void reset() override;
     // The dry input, delayed by the reported latency (audio thread).
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    NORVEX_AUDIO_THREAD void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
     // How long the current settings ring on once the input stops (see ProcessorTailLength.h).
     double getTailLengthSeconds() const override;
@@ -74,7 +74,7 @@ public:
     bool hasEditor() const override { return true; }
 
     const Norvex::AudioApplicationDescriptor* getApplicationDescriptor() const override;
-    void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    NORVEX_AUDIO_THREAD void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     Norvex::Result onUpdateProgram (Norvex::Program& program) override;
     Norvex::Result onUpdateBank (Norvex::ProgramBank& bank) override;
     void handleAsyncUpdate() override {}
@@ -148,7 +148,7 @@ public:
     void onResetAudio() override;
     void onReleaseResources() override;
     // A flat parameter's change goes to the blocks that own it, then to the current trace (any thread).
-    void onParameterChanged (int index, float value) override;
+    NORVEX_AUDIO_THREAD void onParameterChanged (int index, float value) override;
     // Each poll of the posted MIDI actions (message thread): the measured latency to the host, the
     // model routines asked for, the mirrored values and the usage blocks. True when any was waiting.
     bool passOnAudioThreadNotes() override;
@@ -211,7 +211,7 @@ public:
     void toggleTunerView();
     void runSpecialAction (const Norvex::MidiBinding& binding) override;
     // Notes each block's plain values in the usage queue without allocating or locking (audio thread).
-    void noteUsageBlock (int numSamples) noexcept;
+    NORVEX_AUDIO_THREAD void noteUsageBlock (int numSamples) noexcept;
 
     // The services beside the rig (see ProcessorServices.h) and the window's faces of both.
     ProcessorServices& getServices() { return services; }
@@ -266,7 +266,7 @@ private:
         *this, rig, services.traceManager, services.traceCabinetManager, parameterHost, traceSlots, traceLoader
     };
     ProcessorLoadFlags loadFlags() { return { profileAmpKind, applyingProfile, applyingProgram, loadingTrace }; }
-    void forwardHostTempo();
+    NORVEX_AUDIO_THREAD void forwardHostTempo();
     // A restore, or its undo or redo, with the rig's change set, the session's record of what played and a
     // fresh start of the rig.
     void restoreSession (const std::function<void()>& restore);

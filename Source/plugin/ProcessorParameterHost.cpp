@@ -64,14 +64,17 @@ void ProcessorParameterHost::ensureSectionOn (int sectionIndex, float value)
 {
     if (value < 0.5f || isSectionSwitchHeld() || hostParameterValue (sectionIndex) >= 0.5f)
         return;
-    // Away from the message thread (a MIDI binding, host automation on the audio thread) the gesture,
-    // the host's notification and the undo step are the message thread's, after what came before.
-    if (! application.isMessageThread())
+    // Away from the message thread (a MIDI binding, host automation on the audio thread) the section
+    // is heard with what switched it on: the rig takes it now, through its own hand-over (at once on
+    // the thread that runs the blocks). The gesture, the host's notification and the undo step are the
+    // message thread's, after what came before; its change then finds the rig already there.
+    if (application.isMessageThread())
     {
-        application.postParameterGesture (sectionIndex, 1.0f);
+        switchSectionOn (sectionIndex);
         return;
     }
-    switchSectionOn (sectionIndex);
+    rig.dispatch (sectionIndex, 1.0f);
+    application.postParameterGesture (sectionIndex, 1.0f);
 }
 
 void ProcessorParameterHost::switchSectionOn (int sectionIndex)

@@ -24,7 +24,7 @@ public:
     {
     }
 
-    float hostParameterValue (int index) override;
+    NORVEX_AUDIO_THREAD float hostParameterValue (int index) override;
     // Notifies the host (inside a program change, once it is over); an index outside the list changes
     // nothing (message thread).
     void setHostParameter (int index, float value);
@@ -33,23 +33,23 @@ public:
     void applyChorusModel();
     void applyDelayModel();
     void applyTremoloModel();
-    void requestModelApplication (EffectModel effect) override;
+    NORVEX_AUDIO_THREAD void requestModelApplication (EffectModel effect) override;
     // The routines asked for away from the message thread, in the order delay, chorus, tremolo (message
     // thread). True when any was waiting.
     bool runPendingModelApplications();
 
     // Its section on in one host gesture, unless a profile, a program or a trace is being loaded. From
-    // another thread than the message thread the gesture is posted to the message thread (any thread;
-    // never allocates, locks or waits).
-    void ensureEffectsSectionOn (float value) override;
-    void ensureStompsSectionOn (float value) override;
+    // another thread than the message thread the rig takes the section at once and the gesture is
+    // posted to the message thread (any thread; never allocates, locks or waits).
+    NORVEX_AUDIO_THREAD void ensureEffectsSectionOn (float value) override;
+    NORVEX_AUDIO_THREAD void ensureStompsSectionOn (float value) override;
     // The section on in one host gesture unless it is on or a load holds the switches (message thread).
     void switchSectionOn (int sectionIndex);
-    bool isPackAmplifierTraced() const override;
+    NORVEX_AUDIO_THREAD bool isPackAmplifierTraced() const override;
 
 private:
-    void ensureSectionOn (int sectionIndex, float value);
-    bool isSectionSwitchHeld() const;
+    NORVEX_AUDIO_THREAD void ensureSectionOn (int sectionIndex, float value);
+    NORVEX_AUDIO_THREAD bool isSectionSwitchHeld() const;
 
     Norvex::juce_ext::AudioApplication& application;
     Norvex::AudioRig& rig;

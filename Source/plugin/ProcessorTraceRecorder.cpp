@@ -8,7 +8,7 @@
 namespace
 {
 // Parameters of the instance rather than of the sound: a trace never records them.
-bool isKeptOutOfTraces (int index)
+NORVEX_AUDIO_THREAD bool isKeptOutOfTraces (int index)
 {
     const ControlMap::Control* control = ControlMap::atHost (index);
     return control != nullptr && control->keptOutOfTraces;

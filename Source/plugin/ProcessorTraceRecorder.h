@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/LatestValueCells.h"
+#include "framework/core/AudioThread.h"
 #include "framework/program/Program.h"
 #include "rig/ProcessorParameterList.h"
 
@@ -28,7 +29,7 @@ public:
     }
 
     // Any thread; never allocates or locks. The instance's own parameters (kept out of traces) are skipped.
-    void recordParameter (int index, float value);
+    NORVEX_AUDIO_THREAD void recordParameter (int index, float value);
     // The values left by other threads (message thread); true when any was waiting.
     bool recordPendingParameters();
     // Message thread; the caller leaves out the keys a trace never records.

@@ -3,7 +3,9 @@
 #include "BlockChangeCells.h"
 #include "ProcessorParameterRouting.h"
 #include "RigBlocks.h"
+#include "SwitchFade.h"
 #include "common/core/ControlMap.h"
+#include "framework/core/AudioThread.h"
 
 #include <atomic>
 #include <chrono>
@@ -56,14 +58,14 @@ public:
 
         virtual ~ParameterHost() = default;
         // The host parameter's value (0 for an index outside the list).
-        virtual float hostParameterValue (int index) = 0;
+        NORVEX_AUDIO_THREAD virtual float hostParameterValue (int index) = 0;
         // The program's model of the effect is to be applied again (it reads and writes metadata).
-        virtual void requestModelApplication (EffectModel effect) = 0;
+        NORVEX_AUDIO_THREAD virtual void requestModelApplication (EffectModel effect) = 0;
         // An effect or neural stomp switched on turns its section on, in one host gesture.
-        virtual void ensureEffectsSectionOn (float value) = 0;
-        virtual void ensureStompsSectionOn (float value) = 0;
+        NORVEX_AUDIO_THREAD virtual void ensureEffectsSectionOn (float value) = 0;
+        NORVEX_AUDIO_THREAD virtual void ensureStompsSectionOn (float value) = 0;
         // A traced amplifier of a pack preset plays: switching the amplifier off is ignored.
-        virtual bool isPackAmplifierTraced() const = 0;
+        NORVEX_AUDIO_THREAD virtual bool isPackAmplifierTraced() const = 0;
     };
 
     explicit AudioRig (ParameterHost& parameterHost);
@@ -175,6 +177,16 @@ public:
     // to end, so it must not be called on the audio thread.
     void beginChangeSet();
     void endChangeSet();
+    // Inside a change set (any thread): the set is a switch that would step (a preset that resets the
+    // guitar chain), so the audio thread fades the output out over a few milliseconds before it
+    // applies the set and fades it back in after, on the blocks' own thread and without allocating.
+    // Nothing is faded when nothing plays (before the first block, or at rest on silence), nor when the
+    // calling thread runs the blocks (its changes apply at once).
+    void requestFadedSwitch()
+    {
+        if (blockThread.load() != std::this_thread::get_id())
+            fadedSwitchRequested.store (true);
+    }
     class ScopedChangeSet
     {
     public:
@@ -202,10 +214,12 @@ public:
     void requestPreviewMutedStart() { previewMutedStartRequested.store (true, std::memory_order_release); }
     bool isPreviewMutedStartPending() const { return previewMutedStartRequested.load (std::memory_order_acquire); }
 
-    // An instance on digital silence whose blocks have all come to rest stops running them until a
-    // non-zero input sample arrives: the output is the exact zero they would give, and the blocks'
-    // state is what running them would have kept. On by default; switching it off (tests comparing
-    // against continuous processing) takes effect at the next block. Set before the audio runs.
+    // An instance on digital silence (+0 or -0) whose blocks have all come to rest stops running
+    // them until a non-zero input sample arrives, within that block: the output is zero where
+    // running them would give at most what a resting block may leave out (QuietCount's inaudible
+    // level), and every modulator moves on as running them would. On by default; switching it off
+    // (tests comparing against continuous processing) takes effect at the next block. Set before
+    // the audio runs.
     void setIdleDetection (bool enabled) { idleDetection = enabled; }
     // Whether the last block skipped the blocks (the thread that runs them).
     bool isIdle() const { return idle; }
@@ -264,8 +278,8 @@ private:
     float appliedInputGain = 2.0f;
     float appliedOutputGain = 1.0f;
     bool levelsStarted = false;
-    // Idle detection (the thread that runs the blocks): how many blocks in a row had exact zero input
-    // and chain output, and whether the blocks are skipped, for which chain.
+    // Idle detection (the thread that runs the blocks): how many blocks in a row had silent input and
+    // inaudible chain output, and whether the blocks are skipped, for which chain.
     bool idleDetection = true;
     int preparedBlockSize = 0;
     bool idle = false;
@@ -316,6 +330,9 @@ private:
     // Open change sets, and whether the audio thread is applying the changes waiting.
     std::atomic<int> openChangeSets { 0 };
     std::atomic<bool> applyingChanges { false };
+    // A change set to be applied with the output faded around it, and the fade (the blocks' thread).
+    std::atomic<bool> fadedSwitchRequested { false };
+    SwitchFade switchFade;
 
     // Runs `change` at once when the calling thread runs the blocks; false when it must be handed over.
     template <typename Change>
@@ -334,7 +351,9 @@ private:
         directChanges.fetch_sub (1);
         return here;
     }
-    void applyPendingChanges();
+    // Applies every change waiting unless a change set is open; false when nothing was applied (a set
+    // is open, or a faded switch waits for its fade out, which only a playing rig makes).
+    bool applyPendingChanges (bool playing = false);
     // The multimode block's model by its name in the block (message thread: the name allocates).
     template <typename Multimode>
     void chooseMultimodeModel (Multimode& block, int slot, const char* blockModel);

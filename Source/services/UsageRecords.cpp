@@ -4,39 +4,6 @@
 
 namespace UsageRecords
 {
-void BlockQueue::push (const Block& block) noexcept
-{
-    Block entry = block;
-    if (carriedSamples > 0.0)
-    {
-        // Carried samples count at this block's rate, as the same stretch of time.
-        const double atThisRate =
-            carriedRate > 0 ? carriedSamples * static_cast<double> (block.sampleRate) / carriedRate : 0.0;
-        entry.sampleCount += static_cast<int32_t> (std::llround (atThisRate));
-    }
-
-    const auto scope = fifo.write (1);
-    if (scope.blockSize1 + scope.blockSize2 == 0)
-    {
-        if (carriedSamples > 0.0 && carriedRate > 0 && carriedRate != block.sampleRate)
-            carriedSamples = carriedSamples * static_cast<double> (block.sampleRate) / carriedRate;
-        carriedRate = block.sampleRate;
-        carriedSamples += block.sampleCount;
-        return;
-    }
-    slots[static_cast<size_t> (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = entry;
-    carriedSamples = 0.0;
-}
-
-bool BlockQueue::pop (Block& out) noexcept
-{
-    const auto scope = fifo.read (1);
-    if (scope.blockSize1 + scope.blockSize2 == 0)
-        return false;
-    out = slots[static_cast<size_t> (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)];
-    return true;
-}
-
 namespace
 {
 bool isOn (float status)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/UsageBlockQueue.h"
 #include "online/usage/ExtendedReport.h"
 
 #include <juce_core/juce_core.h>
@@ -9,46 +10,11 @@
 #include <string>
 #include <vector>
 
-// The usage record of the audio blocks. The audio thread notes only plain values per block in a
-// preallocated queue; the message thread drains it and builds each block's report (texts, entity
-// list, account) for the usage-report handler, so the audio thread neither allocates nor locks.
+// The usage record of the audio blocks: the audio thread notes plain values per block in the queue
+// (common/core/UsageBlockQueue.h); the message thread drains it and builds each block's report (texts,
+// entity list, account) for the usage-report handler.
 namespace UsageRecords
 {
-// What the audio thread notes of one block.
-struct Block
-{
-    int64_t timestampMs = 0; // wall clock at the start of the block
-    int32_t sampleRate = 0;
-    int32_t sampleCount = 0;
-    bool tracerOpen = false;
-    float ampStatus = 0.0f;    // flat parameter 40
-    float stompStatus[3] = {}; // flat parameters 162, 168, 174
-};
-
-// One producer (the audio thread; a host never runs one instance's blocks on two threads at once),
-// one consumer (the message thread). A full queue loses no played time: the samples of a block
-// that does not fit are carried into the next block that gets in, at that block's rate.
-class BlockQueue
-{
-public:
-    static constexpr int capacity = 1024;
-
-    // Audio thread: never allocates or waits.
-    void push (const Block& block) noexcept;
-    // Message thread: the oldest block; false when none is queued.
-    bool pop (Block& out) noexcept;
-    // Any thread: whether no block waits to be reported.
-    bool isEmpty() const noexcept { return fifo.getNumReady() == 0; }
-
-private:
-    // The FIFO keeps one slot free to tell full from empty.
-    juce::AbstractFifo fifo { capacity + 1 };
-    std::array<Block, capacity + 1> slots {};
-    // Samples of blocks that found the queue full, at carriedRate (audio thread only).
-    double carriedSamples = 0.0;
-    int32_t carriedRate = 0;
-};
-
 // A trace slot's program as the report reads it.
 struct TraceSlot
 {

@@ -17,19 +17,6 @@ bool isWordCharacter (char c)
     return std::isalnum (static_cast<unsigned char> (c)) != 0 || c == '_';
 }
 
-bool holdsWord (const std::string& line, const std::string& word)
-{
-    for (auto at = line.find (word); at != std::string::npos; at = line.find (word, at + 1))
-    {
-        const bool startsWord = at == 0 || ! isWordCharacter (line[at - 1]);
-        const auto end = at + word.size();
-        const bool endsWord = end == line.size() || ! isWordCharacter (line[end]);
-        if (startsWord && endsWord)
-            return true;
-    }
-    return false;
-}
-
 // Each source file (.cpp, .h, .mm) below the root in name order, line by line: `report` gives what to
 // note for a line, if anything, and each note comes out as "path:line: note".
 template <typename Report>
@@ -57,6 +44,19 @@ std::vector<std::string> scanSourceLines (const std::filesystem::path& sourceRoo
     return found;
 }
 } // namespace
+
+bool holdsWord (const std::string& line, const std::string& word)
+{
+    for (auto at = line.find (word); at != std::string::npos; at = line.find (word, at + 1))
+    {
+        const bool startsWord = at == 0 || ! isWordCharacter (line[at - 1]);
+        const auto end = at + word.size();
+        const bool endsWord = end == line.size() || ! isWordCharacter (line[end]);
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
 
 std::vector<std::string> findCalls (const std::filesystem::path& sourceRoot, const std::vector<std::string>& names)
 {

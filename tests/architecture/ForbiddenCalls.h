@@ -11,6 +11,9 @@ namespace corvane::test
 // argument lists.
 extern const std::vector<std::string> shellBuildingCalls;
 
+// Whether `word` appears in the text as a whole word (letters, digits and '_').
+bool holdsWord (const std::string& text, const std::string& word);
+
 // Every place in a source file (.cpp, .h, .mm) below `sourceRoot` where one of the names appears as a
 // whole word, comments included, one line each ("path:line: name"), paths relative to the root.
 std::vector<std::string> findCalls (const std::filesystem::path& sourceRoot, const std::vector<std::string>& names);

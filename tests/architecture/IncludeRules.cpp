@@ -73,6 +73,10 @@ bool IncludeRules::parse (const std::string& text, std::string& error)
             exceptionLines.push_back ({ number, { from, to } });
             continue;
         }
+        // "audio-thread file: functions" lists the audio thread's entries outside the audio stack, which
+        // AudioThreadEntries reads.
+        if (line.rfind ("audio-thread ", 0) == 0)
+            continue;
         const auto colon = line.find (':');
         // "stack name: folder folder ..." names the folders of one stack.
         if (line.rfind ("stack ", 0) == 0 && colon != std::string::npos)

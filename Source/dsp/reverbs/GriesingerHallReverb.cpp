@@ -256,6 +256,13 @@ void GriesingerHallReverb<T>::reset()
 }
 
 template <typename T>
+void GriesingerHallReverb<T>::moveOnOverSilence (int n)
+{
+    for (auto* chain : chains)
+        chain->moveOnOverSilence (n);
+}
+
+template <typename T>
 void GriesingerHallReverb<T>::setSampleRate (float newRate)
 {
     earlyLeft.setSampleRate (newRate);

@@ -76,6 +76,10 @@ public:
 
     void reset();
 
+    /** What n samples of silence move on in a hall whose owner rests: the modulated chains'
+        modulators, exactly as processing would; lines and filters keep what they hold. */
+    void moveOnOverSilence (int n);
+
     /** Lines keep their milliseconds, filters their corners, taps follow the rate; then resets. */
     void setSampleRate (float newRate);
 

@@ -131,20 +131,23 @@ void MultiReverb::applySettings (const Settings& s)
 
 bool MultiReverb::isStillAtRest() const
 {
-    // Nothing of the state moves while the block is skipped; a settings change waits as a change.
-    return quiet.isLongEnough (getSampleRate()) && applied.algorithm == LongPlate && ! crossfader.isFading();
+    // Nothing but the modulators moves while the block is skipped; a settings change waits as a change.
+    return quiet.isLongEnough (getSampleRate(), restHoldSeconds) && ! crossfader.isFading();
 }
 
 bool MultiReverb::isAtRest() const
 {
-    return isStillAtRest() && crossfader.getActive().holdsNothingAbove (restFloor)
+    // The long plate's lines are seconds long, longer than the quiet count: they are looked at. The
+    // plate's and the hall's paths are all far shorter than it.
+    return isStillAtRest() && (applied.algorithm != LongPlate || crossfader.getActive().holdsNothingAbove (restFloor))
            && preStageLeft.linesHoldNothingAbove (restFloor)
            && (! lastRanStereoInput || preStageRight.linesHoldNothingAbove (restFloor));
 }
 
 bool MultiReverb::hasChangesWaiting() const
 {
-    return hasSettingsWaiting() || crossfader.hasPublished();
+    // The long plate's fade slots are taken only by the blocks it runs in.
+    return hasSettingsWaiting() || (applied.algorithm == LongPlate && crossfader.hasPublished());
 }
 
 void MultiReverb::onSilenceSkipped (int numSamples)
@@ -152,7 +155,12 @@ void MultiReverb::onSilenceSkipped (int numSamples)
     preStageLeft.skipSilence (numSamples);
     if (lastRanStereoInput)
         preStageRight.skipSilence (numSamples);
-    crossfader.getActive().moveOnOverSilence (numSamples);
+    switch (applied.algorithm)
+    {
+        case LongPlate: crossfader.getActive().moveOnOverSilence (numSamples); break;
+        case Plate: plate.moveOnOverSilence (numSamples); break;
+        default: hall.moveOnOverSilence (numSamples); break;
+    }
 }
 
 void MultiReverb::clearRunningState()

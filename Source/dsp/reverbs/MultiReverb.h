@@ -82,14 +82,15 @@ public:
     void setHallVoicing (const GriesingerHallReverb<double>::Voicing& voicing);
     const GriesingerHallReverb<double>::Voicing& getHallVoicing() const noexcept { return pending.hallVoicing; }
 
-    /** At rest after two seconds of exact zeros in and nothing above restFloor out (QuietCount) with
-        the long plate playing, no fade running, and every line the last blocks ran holding nothing
-        above restFloor: the filters and lines keep that floor while an owner skips the block, and
-        the pre-stage's and the tank's modulators and positions move on exactly. Audio thread. */
+    /** At rest after half a second of input and output within the inaudible level (QuietCount)
+        with no fade running, and the pre-stage's lines (and the long plate's, longer than that)
+        holding nothing above it: the filters and lines keep what is left while an owner skips the
+        block, and the pre-stage's and the tank's modulators move on exactly. Audio thread. */
     bool isAtRest() const override;
     bool isStillAtRest() const override;
     bool hasChangesWaiting() const override;
-    static constexpr double restFloor = 1.0e-100;
+    static constexpr double restFloor = QuietCount::inaudibleLevel;
+    static constexpr double restHoldSeconds = 0.5;
 
     LongPlateCrossfader crossfader;
     PlateReverb plate;

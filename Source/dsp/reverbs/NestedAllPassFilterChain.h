@@ -32,6 +32,8 @@ public:
 
         virtual void setSampleRate (float newRate) = 0;
         virtual void reset() = 0;
+        /** What n samples of silence move on while an owner rests: only a modulator, where there is one. */
+        virtual void moveOnOverSilence (int) {}
 
         Element* inner = nullptr; // owned by the chain
     };
@@ -148,6 +150,8 @@ public:
             modulator.reset();
         }
 
+        void moveOnOverSilence (int n) override { modulator.skip (n); }
+
         int baseDelay;
         int excursion;
         QuadratureLFO<T> modulator;
@@ -179,6 +183,13 @@ public:
     {
         for (int i = 0; i < elements.size(); ++i)
             elements[i]->reset();
+    }
+
+    /** The modulators move on as n samples of processing would take them; the lines keep their contents. */
+    void moveOnOverSilence (int n)
+    {
+        for (int i = 0; i < elements.size(); ++i)
+            elements[i]->moveOnOverSilence (n);
     }
 
     int getNumElements() const { return elements.size(); }

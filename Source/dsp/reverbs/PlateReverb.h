@@ -46,6 +46,10 @@ public:
     /** Clears every line and filter state and restarts the modulator. */
     void reset();
 
+    /** What n samples of silence move on in a plate whose owner rests: its modulator, exactly as
+        processing would; lines and filters keep what they hold. */
+    void moveOnOverSilence (int n) { modulator.skip (n); }
+
     /** Pre-delay of max(5, ms) milliseconds, limited to the 200 ms the line was built for. */
     void setPreDelay (double ms);
 

@@ -38,8 +38,8 @@ public:
     TemporaryBufferHolder<double, 2> dryBuffers;
 
 protected:
-    /** A tank that keeps cycling at the bottom of the double range never gives exact zeros: its
-        owner counts output within quietFloor as quiet. */
+    /** A tank's tail never gives exact zeros: its owner counts output within quietFloor, from input
+        within the inaudible level (what the blocks before it leave), as quiet. */
     RackReverbBlock (const String& name, int numParameters, int tailSpilloverParameterIndex, double quietFloor = 0.0)
         : ProgrammableSpecializedAudioProcessor<double> (name, numParameters), quietOutputFloor (quietFloor),
           tailSpilloverParameter (tailSpilloverParameterIndex)
@@ -125,25 +125,29 @@ protected:
     {
         takeSettings();
         const int chunk = chunkSize();
-        quiet.followRun ({ input }, { output }, numSamples, quietOutputFloor,
-                         [&]
-                         {
-                             for (int offset = 0; offset < numSamples; offset += chunk)
-                                 runMono (input + offset, output + offset, std::min (chunk, numSamples - offset));
-                         });
+        quiet.followRun (
+            { input }, { output }, numSamples, quietOutputFloor,
+            [&]
+            {
+                for (int offset = 0; offset < numSamples; offset += chunk)
+                    runMono (input + offset, output + offset, std::min (chunk, numSamples - offset));
+            },
+            QuietCount::inaudibleLevel);
     }
 
     void processActiveDouble2 (const double* input, double* left, double* right, int numSamples) final
     {
         takeSettings();
         const int chunk = chunkSize();
-        quiet.followRun ({ input }, { left, right }, numSamples, quietOutputFloor,
-                         [&]
-                         {
-                             for (int offset = 0; offset < numSamples; offset += chunk)
-                                 runMonoToStereo (input + offset, left + offset, right + offset,
-                                                  std::min (chunk, numSamples - offset));
-                         });
+        quiet.followRun (
+            { input }, { left, right }, numSamples, quietOutputFloor,
+            [&]
+            {
+                for (int offset = 0; offset < numSamples; offset += chunk)
+                    runMonoToStereo (input + offset, left + offset, right + offset,
+                                     std::min (chunk, numSamples - offset));
+            },
+            QuietCount::inaudibleLevel);
     }
 
     void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
@@ -151,13 +155,15 @@ protected:
     {
         takeSettings();
         const int chunk = chunkSize();
-        quiet.followRun ({ inLeft, inRight }, { left, right }, numSamples, quietOutputFloor,
-                         [&]
-                         {
-                             for (int offset = 0; offset < numSamples; offset += chunk)
-                                 runStereo (inLeft + offset, inRight + offset, left + offset, right + offset,
-                                            std::min (chunk, numSamples - offset));
-                         });
+        quiet.followRun (
+            { inLeft, inRight }, { left, right }, numSamples, quietOutputFloor,
+            [&]
+            {
+                for (int offset = 0; offset < numSamples; offset += chunk)
+                    runStereo (inLeft + offset, inRight + offset, left + offset, right + offset,
+                               std::min (chunk, numSamples - offset));
+            },
+            QuietCount::inaudibleLevel);
     }
 
     /** A settings publication waits for the next block. */
@@ -165,7 +171,7 @@ protected:
 
     Settings pending; // parameter side
     Settings applied; // audio side
-    QuietCount quiet; // audio side: exact zeros in, nothing above quietOutputFloor out; a clear restarts it
+    QuietCount quiet; // audio side: silence in, nothing above quietOutputFloor out; a clear restarts it
     const double quietOutputFloor;
 
 private:

@@ -262,12 +262,14 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble0 (const double*
         return;
     }
     processorsRun = std::min (1, processors.size());
-    quiet.followRun ({ input }, { output }, numSamples, 0.0,
-                     [&]
-                     {
-                         forEachPiece (numSamples, [&] (int offset, int piece)
-                                       { processMono (input + offset, output + offset, piece, factor, 0); });
-                     });
+    quiet.followRun (
+        { input }, { output }, numSamples, QuietCount::inaudibleLevel,
+        [&]
+        {
+            forEachPiece (numSamples, [&] (int offset, int piece)
+                          { processMono (input + offset, output + offset, piece, factor, 0); });
+        },
+        QuietCount::inaudibleLevel);
     if (silenceSamplesOutOfBounds (output, numSamples))
         onReset();
 }
@@ -286,15 +288,17 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble3 (const double*
         return;
     }
     processorsRun = std::min (2, processors.size());
-    quiet.followRun ({ inLeft, inRight }, { left, right }, numSamples, 0.0,
-                     [&]
-                     {
-                         forEachPiece (numSamples,
-                                       [&] (int offset, int piece) {
-                                           processStereo (inLeft + offset, inRight + offset, left + offset,
-                                                          right + offset, piece, factor, 0);
-                                       });
-                     });
+    quiet.followRun (
+        { inLeft, inRight }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&]
+        {
+            forEachPiece (numSamples,
+                          [&] (int offset, int piece) {
+                              processStereo (inLeft + offset, inRight + offset, left + offset, right + offset, piece,
+                                             factor, 0);
+                          });
+        },
+        QuietCount::inaudibleLevel);
     const bool leftOutside = silenceSamplesOutOfBounds (left, numSamples);
     if (silenceSamplesOutOfBounds (right, numSamples) || leftOutside)
         onReset();

@@ -48,9 +48,9 @@ public:
     const Downsampler& getDownsampler (int32_t stage) const { return *downsamplers[stage]; }
 
     float getActiveLatency() const override;
-    // At rest after two seconds of exact zeros in and out (QuietCount) while no wrapped processor the
-    // last block ran has a change waiting (a knob's glide moves on whatever the input): the
-    // circuits' filters may keep cycling at the very bottom of the double range; that state is
+    // At rest after two seconds of input and output within the inaudible level (QuietCount) while
+    // no wrapped processor the last block ran has a change waiting (a knob's glide moves on whatever
+    // the input): what the circuits' filters still hold can no longer be heard; that state is
     // frozen while the owner skips the block. Audio thread.
     bool isAtRest() const override;
 

@@ -8,16 +8,19 @@ namespace Norvex
 {
 
 /**
-    The samples of exact zeros in and out a block has run since the last block that was not. A block
-    whose state, on silence, only keeps cycling at the very bottom of the double range (far below
-    anything a float can carry, and absorbed exactly by the first term a returning input brings)
-    may rest once the count reaches two seconds: its owner then skips it with that state frozen.
-    Audio thread.
+    The samples of quiet a block has run since the last block that was not: input within a floor
+    (exact zeros, of either sign, by default) and output within another. A block whose output has
+    stayed within the inaudible level while its input was silent holds nothing that can still be
+    heard: it may rest once the count is long enough, with what is left frozen (its owner skips it)
+    or flushed. Either way what it plays when it wakes stays within twice that level of what
+    continuous play gives, far below a 24-bit step. Audio thread.
 */
 class QuietCount
 {
 public:
     static constexpr double secondsBeforeRest = 2.0;
+    // About -160 dBFS: what a resting block may leave out of its output.
+    static constexpr double inaudibleLevel = 1.0e-8;
 
     /** Every sample within floor in magnitude; a floor of 0 asks for exact zeros. Stops at the first
         sample beyond it: on a playing block, the first one. */
@@ -33,10 +36,10 @@ public:
         when every output sample lies within outputFloor. */
     template <typename T, typename Run>
     void followRun (std::initializer_list<const T*> inputs, std::initializer_list<const T*> outputs, int n,
-                    double outputFloor, Run&& run)
+                    double outputFloor, Run&& run, double inputFloor = 0.0)
     {
-        const bool silentIn =
-            std::all_of (inputs.begin(), inputs.end(), [n] (const T* x) { return liesWithin (x, n, 0.0); });
+        const bool silentIn = std::all_of (inputs.begin(), inputs.end(),
+                                           [n, inputFloor] (const T* x) { return liesWithin (x, n, inputFloor); });
         run();
         follow (silentIn
                     && std::all_of (outputs.begin(), outputs.end(),
@@ -46,7 +49,10 @@ public:
 
     void follow (bool quietBlock, int n) { samples = quietBlock ? samples + std::max (0, n) : 0; }
     void restart() { samples = 0; }
-    bool isLongEnough (double sampleRate) const { return double (samples) >= secondsBeforeRest * sampleRate; }
+    bool isLongEnough (double sampleRate, double seconds = secondsBeforeRest) const
+    {
+        return double (samples) >= seconds * sampleRate;
+    }
 
 private:
     int64_t samples = 0;

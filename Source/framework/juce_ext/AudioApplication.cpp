@@ -136,7 +136,7 @@ struct AudioApplication::ParameterValueHandOver
     }
 
     // Audio thread.
-    void defer (int index, float value) noexcept
+    NORVEX_AUDIO_THREAD void defer (int index, float value) noexcept
     {
         if (index < 0 || index >= size)
             return;
@@ -147,7 +147,7 @@ struct AudioApplication::ParameterValueHandOver
 
     // Called with the program's reads held off (inside a change, or inside a read); whether it stored
     // a value.
-    bool drainInto (Program* program) noexcept
+    NORVEX_AUDIO_THREAD bool drainInto (Program* program) noexcept
     {
         if (! anyPending.exchange (false))
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/AudioThread.h"
 #include "framework/core/HashMap.h"
 #include "framework/core/Result.h"
 #include "framework/core/String.h"
@@ -159,7 +160,7 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    NORVEX_AUDIO_THREAD void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -234,16 +235,16 @@ public:
     virtual void setMidiLearnHandler (std::unique_ptr<MidiLearnHandler> handler);
     // The thread that changed the host parameter: audio thread (automation, MIDI bindings) or
     // message thread (editor controls, undo, posted taps and actions).
-    virtual void setParameterFromHost (int index, float value);
+    NORVEX_AUDIO_THREAD virtual void setParameterFromHost (int index, float value);
     // Message thread; from another thread the record is posted to the message thread.
     virtual void recordParameterGesture (int index, bool starting);
     // Any thread, without locking or allocating: whether the calling thread is the message thread. It
     // is known from the construction (when made there) and from every poll of the posted actions;
     // before either, no thread is taken for it.
-    bool isMessageThread() const noexcept;
+    NORVEX_AUDIO_THREAD bool isMessageThread() const noexcept;
     // Any thread but the message thread, never waiting: the message thread sets the host parameter in
     // one gesture (an undo step) after the notes posted before, through runPostedParameterGesture.
-    void postParameterGesture (int index, float value) noexcept;
+    NORVEX_AUDIO_THREAD void postParameterGesture (int index, float value) noexcept;
     // Message thread: a posted gesture. By default the parameter is set in one host gesture.
     virtual void runPostedParameterGesture (int index, float value);
     // Whether the calling thread is inside a program change (any thread; never locks). Code that would
@@ -267,9 +268,9 @@ public:
     // bank's names, then placeProgram puts it in the banks.
     virtual void adoptProgram (Program& program);
     // Audio thread, inside the block.
-    virtual const juce::AudioPlayHead::CurrentPositionInfo& getPlayHeadPosition();
+    NORVEX_AUDIO_THREAD virtual const juce::AudioPlayHead::CurrentPositionInfo& getPlayHeadPosition();
     // As setParameterFromHost; or the message or state thread when a program is applied.
-    virtual void onParameterChanged (int index, float value);
+    NORVEX_AUDIO_THREAD virtual void onParameterChanged (int index, float value);
     // Message thread, or the state thread when a program is applied.
     virtual Result validateProgramMetadata (const String& key, const Variant& value);
     // Message thread, or the state thread while a state is restored.
@@ -295,7 +296,7 @@ public:
     // The host's thread that stops playback, while no block runs.
     virtual void onReleaseResources();
     // Audio thread.
-    virtual void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+    NORVEX_AUDIO_THREAD virtual void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
     // Message thread (the controls' learn menus).
     void midiLearnRequested (const MidiLearnRequest& request) override;
     // Message thread (the MIDI settings tables): arms a learn for the request that, once completed,
@@ -303,15 +304,15 @@ public:
     // requests of the controls replace nothing.
     void armMidiLearn (const MidiLearnRequest& request, const MidiBinding& replaced);
     // Audio thread.
-    virtual void handleMidiMessage (const juce::MidiMessage& message);
+    NORVEX_AUDIO_THREAD virtual void handleMidiMessage (const juce::MidiMessage& message);
     // Message thread, inside a program change: turns the armed learn into a binding of the first
     // CC (kind 0) or PC (kind 1) message the audio thread took for it. By default the handler's
     // completeLearn; a plug-in with its own rules for replacing bindings overrides it.
     virtual void completeMidiLearn (int kind, unsigned char number);
     // Audio thread: posts the action to the message thread.
-    virtual void onMidiMessageSpecialBinding (const MidiBinding& binding);
+    NORVEX_AUDIO_THREAD virtual void onMidiMessageSpecialBinding (const MidiBinding& binding);
     // Audio thread: posts the tap to the message thread.
-    virtual void onMidiMessageTap (const MidiBinding& binding);
+    NORVEX_AUDIO_THREAD virtual void onMidiMessageTap (const MidiBinding& binding);
     // The thread that changed the handler's bindings: message thread.
     void presetBindingChanged (MidiBindingChangeBroadcaster* source, const MidiBinding& binding, int change) override;
     // The thread that changed the handler's bindings: message thread.
@@ -325,7 +326,7 @@ public:
 
     // juce::AudioProcessorParameter::Listener: the host side of setParameterFromHost and
     // recordParameterGesture.
-    void parameterValueChanged (int parameterIndex, float newValue) override;
+    NORVEX_AUDIO_THREAD void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
     // Message thread: runs a posted special action (next, previous or user-selected preset;
@@ -372,7 +373,7 @@ protected:
 
     // Part of the plug-in's block processing: a CC or PC message completes an armed learn (on
     // the message thread), every other message goes to handleMidiMessage. Audio thread.
-    void routeMidiMessage (const juce::MidiMessage& message);
+    NORVEX_AUDIO_THREAD void routeMidiMessage (const juce::MidiMessage& message);
 
     // Message thread, first in a plug-in's destructor: the actions the audio thread posted and
     // has yet to post are dropped, so none runs a plug-in operation while its members go.
@@ -380,7 +381,7 @@ protected:
 
     // Posts a special action to the message thread (what onMidiMessageSpecialBinding does by
     // default). Audio thread; a full queue or a missing message manager drops the action.
-    void postSpecialAction (const MidiBinding& binding);
+    NORVEX_AUDIO_THREAD void postSpecialAction (const MidiBinding& binding);
 
     // The restore of a state that setStateInformation runs, on its thread; the plug-in extends it.
     virtual void restoreState (const void* data, int sizeInBytes);
@@ -419,20 +420,20 @@ private:
     // stored deferred values.
     void finishProgramRead (bool changed);
     // Audio-thread parts of setParameterFromHost and handleMidiMessage.
-    void storeParameterFromAudioThread (int index, float value);
+    NORVEX_AUDIO_THREAD void storeParameterFromAudioThread (int index, float value);
     // A binding's value, applied on the calling thread; the host hears of it on the message thread.
-    void setParameterFromAudioThread (int index, float value);
-    void postParameterNote (int index, float value) noexcept;
+    NORVEX_AUDIO_THREAD void setParameterFromAudioThread (int index, float value);
+    NORVEX_AUDIO_THREAD void postParameterNote (int index, float value) noexcept;
     // Message thread: the host and the listeners hear of a note, unless a program was applied since.
     void tellHostOfNote (int index, float value, uint32_t generation);
-    uint32_t currentGeneration() const noexcept;
+    NORVEX_AUDIO_THREAD uint32_t currentGeneration() const noexcept;
     // Message thread.
     void noteMessageThread() noexcept;
     bool hasOverflowingParameterNotes() const noexcept;
     // Inside a read: stores the values deferred during the last change into audioProgram.
-    void storeDeferredParameterValues() noexcept;
-    void replayDeferredMidi();
-    void postTap (const MidiBinding& binding);
+    NORVEX_AUDIO_THREAD void storeDeferredParameterValues() noexcept;
+    NORVEX_AUDIO_THREAD void replayDeferredMidi();
+    NORVEX_AUDIO_THREAD void postTap (const MidiBinding& binding);
     // The current program's members and "Session Metadata": what a state holds before it becomes text.
     // Inside a program change.
     Variant writeStateObject();

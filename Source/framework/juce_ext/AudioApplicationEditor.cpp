@@ -192,7 +192,12 @@ void AudioApplicationEditor::enableResizing (int originalWidth, int originalHeig
     if (resizeHelper != nullptr)
         return;
     resizeHelper = std::make_unique<ComponentResizeHelper> (*this, originalWidth, originalHeight);
-    setBounds (getX(), getY(), originalWidth, originalHeight);
+    // An editor already at its design size gets no resize from setBounds: it is laid out here, or its
+    // children would stay where they were made until the size changes (a window restored at that size).
+    if (getWidth() == originalWidth && getHeight() == originalHeight)
+        resized();
+    else
+        setBounds (getX(), getY(), originalWidth, originalHeight);
 }
 
 void AudioApplicationEditor::refresh() {}

@@ -58,8 +58,8 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* comboBox) override;
 
-    // Creates the resize helper for this design size (once; later calls do nothing) and sizes
-    // the editor to it.
+    // Creates the resize helper for this design size (once; later calls do nothing), sizes the
+    // editor to it and lays it out, also when it had that size already.
     virtual void enableResizing (int originalWidth, int originalHeight);
 
     // Reads the processor's current values into the controls, without notifications. Message thread.

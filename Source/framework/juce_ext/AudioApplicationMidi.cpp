@@ -4,6 +4,7 @@
 
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/AudioApplicationQueues.h"
+#include "framework/program/MidiBindingLookup.h"
 #include "framework/program/ProgramBankStorage.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ struct SelectionNames
     String preset { "Preset" };
 };
 
-const SelectionNames& selectionNames()
+NORVEX_AUDIO_THREAD const SelectionNames& selectionNames()
 {
     static const SelectionNames names;
     return names;
@@ -37,7 +38,7 @@ bool isNamedDefault (const String& name)
 // The plain fields of a binding, between a binding and a posted action (either way), without
 // the binding's data: copying data could allocate.
 template <typename From, typename To>
-void copyPlainFields (const From& from, To& to)
+NORVEX_AUDIO_THREAD void copyPlainFields (const From& from, To& to)
 {
     to.scope = from.scope;
     to.target = from.target;
@@ -48,14 +49,6 @@ void copyPlainFields (const From& from, To& to)
     to.tap = from.tap;
 }
 
-// A CC value on the binding's range: v = 0 gives min, v = 1 gives max, in either order.
-float controlChangeValue (float min, float max, int controllerValue)
-{
-    const float v = std::clamp (static_cast<float> (controllerValue) / 127.0f, 0.0f, 1.0f);
-    if (min > max)
-        return (min - max) * (1.0f - v) + max;
-    return min + (max - min) * v;
-}
 } // namespace
 
 //==============================================================================
@@ -329,43 +322,25 @@ void AudioApplication::handleMidiMessage (const juce::MidiMessage& message)
             if (handler == nullptr)
                 return;
 
-            const MidiLearnHandler::BindingSet* set =
-                isControlChange ? handler->getActiveCCBindings (number) : handler->getActivePCBindings (number);
+            const MidiLearnHandler::BindingSet* set = MidiBindingLookup::bindingsOf (*handler, isControlChange, number);
             if (set == nullptr || i >= set->size())
                 return;
-
             const MidiBinding& binding = (*set)[i];
-            if (MidiBinding::isSpecialTarget (binding.target))
-            {
-                onMidiMessageSpecialBinding (binding);
-                continue;
-            }
-            if (binding.tap)
-            {
-                onMidiMessageTap (binding);
-                continue;
-            }
-            if (binding.target < 0 || binding.target >= hostParameters.size())
-                continue;
-
-            target = binding.target;
-            if (isControlChange)
-            {
-                value = controlChangeValue (binding.min, binding.max, controllerValue);
-            }
-            else
-            {
-                // A program change toggles between the binding's two values, from the stored value
-                // as it is now (values deferred during the last program change included).
+            // A program change toggles from the stored value as it is now (values deferred during the
+            // last program change included).
+            if (! isControlChange)
                 storeDeferredParameterValues();
-                if (audioProgram == nullptr || target >= audioProgram->getNumParameters())
-                    continue;
-                const float hi = std::max (binding.min, binding.max);
-                const float lo = std::min (binding.min, binding.max);
-                value = audioProgram->getParameter (target).value >= hi ? lo : hi;
-            }
+            const MidiBindingAction action = MidiBindingLookup::actionOf (binding, isControlChange, controllerValue,
+                                                                          hostParameters.size(), audioProgram);
+            if (action.kind == MidiBindingAction::Kind::special)
+                onMidiMessageSpecialBinding (binding);
+            if (action.kind == MidiBindingAction::Kind::tap)
+                onMidiMessageTap (binding);
+            if (action.kind != MidiBindingAction::Kind::parameter)
+                continue;
+            target = action.target;
+            value = action.value;
         }
-
         setParameterFromAudioThread (target, value);
     }
 }

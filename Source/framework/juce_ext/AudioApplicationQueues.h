@@ -86,7 +86,7 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
     ~PostedActionQueue() override;
 
     // Any thread; never waits. False (action dropped) when the queue is full or closed.
-    bool push (const Action& action) noexcept;
+    NORVEX_AUDIO_THREAD bool push (const Action& action) noexcept;
     // Message thread: whether an action waits.
     bool hasWaiting() const noexcept;
     // Message thread. Takes the oldest action into `out`; false when the queue is empty.
@@ -151,7 +151,7 @@ struct AudioApplication::ParameterNoteOverflow
     };
 
     // Any thread.
-    void keepNote (int index, const Note& note) noexcept
+    NORVEX_AUDIO_THREAD void keepNote (int index, const Note& note) noexcept
     {
         if (index < 0 || index >= size)
             return;
@@ -161,7 +161,7 @@ struct AudioApplication::ParameterNoteOverflow
         anyNote.store (true);
     }
     // Any thread: the gesture's value in the low word, exactly; the high word marks it waiting.
-    void keepGesture (int index, float value) noexcept
+    NORVEX_AUDIO_THREAD void keepGesture (int index, float value) noexcept
     {
         if (index < 0 || index >= size)
             return;
@@ -230,10 +230,10 @@ struct AudioApplication::DeferredMidiQueue
 {
     static constexpr int capacity = 256;
 
-    bool push (const juce::MidiMessage& message) noexcept; // false when full (message dropped)
-    bool isEmpty() const noexcept { return count == 0; }
+    NORVEX_AUDIO_THREAD bool push (const juce::MidiMessage& message) noexcept; // false when full (message dropped)
+    NORVEX_AUDIO_THREAD bool isEmpty() const noexcept { return count == 0; }
     // Removes and returns the oldest message's bytes.
-    bool pop (uint8_t (&bytes)[3], int& size) noexcept;
+    NORVEX_AUDIO_THREAD bool pop (uint8_t (&bytes)[3], int& size) noexcept;
 
     struct Entry
     {

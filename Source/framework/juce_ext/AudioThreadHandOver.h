@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/AudioThread.h"
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -31,8 +33,8 @@ public:
     bool isHeldByCallingThread() const noexcept { return holder.load() == std::this_thread::get_id(); }
 
     // Reader side, never blocking: false when a change is in progress.
-    bool tryBeginRead() noexcept;
-    void endRead() noexcept;
+    NORVEX_AUDIO_THREAD bool tryBeginRead() noexcept;
+    NORVEX_AUDIO_THREAD void endRead() noexcept;
 
     class ScopedChange
     {
@@ -49,8 +51,11 @@ public:
     class ScopedRead
     {
     public:
-        explicit ScopedRead (AudioThreadHandOver& h) noexcept : handOver (h), entered (h.tryBeginRead()) {}
-        ~ScopedRead()
+        NORVEX_AUDIO_THREAD explicit ScopedRead (AudioThreadHandOver& h) noexcept
+            : handOver (h), entered (h.tryBeginRead())
+        {
+        }
+        NORVEX_AUDIO_THREAD ~ScopedRead()
         {
             if (entered)
                 handOver.endRead();

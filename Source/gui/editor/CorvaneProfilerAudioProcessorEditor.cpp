@@ -280,13 +280,7 @@ void CorvaneProfilerAudioProcessorEditor::mouseUp (const juce::MouseEvent& event
     if (! event.mods.isPopupMenu() && ! event.mods.isCtrlDown())
         return;
     const double scale = getWidth() / static_cast<double> (designWidth);
-    // Only the sizes whose window fits the screen it is on.
-    juce::PopupMenu sizes;
-    const char* const names[] = { "Small", "Medium", "Large" };
-    for (int itemId : sizeChoicesThatFit (ScreenFit::frameAround (*this), ScreenFit::screenAreaOf (*this)))
-        sizes.addItem (itemId, names[itemId - 1]);
-    juce::PopupMenu menu;
-    menu.addSubMenu ("Plugin Size", sizes, true);
+    auto menu = createSizeMenu();
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withStandardItemHeight (static_cast<int> (22 * scale)),
                         [self] (int itemId)
@@ -294,6 +288,20 @@ void CorvaneProfilerAudioProcessorEditor::mouseUp (const juce::MouseEvent& event
                             if (self != nullptr)
                                 self->applySizeMenuChoice (itemId);
                         });
+}
+
+juce::PopupMenu CorvaneProfilerAudioProcessorEditor::createSizeMenu() const
+{
+    // Only the sizes whose window fits the screen it is on; the size the window has is ticked (a
+    // window dragged to another size ticks none).
+    juce::PopupMenu sizes;
+    const char* const names[] = { "Small", "Medium", "Large" };
+    for (int itemId : sizeChoicesThatFit (ScreenFit::frameAround (*this), ScreenFit::screenAreaOf (*this)))
+        sizes.addItem (itemId, names[itemId - 1], true,
+                       getWidth() == static_cast<int> (menuScales[itemId - 1] * static_cast<float> (designWidth)));
+    juce::PopupMenu menu;
+    menu.addSubMenu ("Plugin Size", sizes, true);
+    return menu;
 }
 
 juce::Array<int> CorvaneProfilerAudioProcessorEditor::sizeChoicesThatFit (juce::BorderSize<int> frame,

@@ -200,6 +200,8 @@ public:
     std::vector<ArtistPackInterface*> collectArtistPacks() const;
     // The size menu's choice: 1 Small, 2 Medium, 3 Large; anything else changes nothing.
     void applySizeMenuChoice (int itemId);
+    // The right-click menu: "Plugin Size" with the choices that fit, the current one ticked.
+    juce::PopupMenu createSizeMenu() const;
     // The size menu's choices whose window (the editor at that size inside this frame) fits the
     // screen area, in order; Small always, as the smallest there is.
     static juce::Array<int> sizeChoicesThatFit (juce::BorderSize<int> frame, juce::Rectangle<int> screenArea);

@@ -123,7 +123,9 @@ ProgramManagerComponent::AddProgramEventType::Value ProgramManagerComponent::get
 
 juce::String ProgramManagerComponent::getAddKindName (AddProgramEventType::Value eventType) const
 {
-    return eventType == AddProgramEventType::CreateNew ? newProgramKindName : itemKindName;
+    // A view that makes no new programs of its own names none: its items' kind stands for them.
+    return eventType == AddProgramEventType::CreateNew && newProgramKindName.isNotEmpty() ? newProgramKindName
+                                                                                          : itemKindName;
 }
 
 Norvex::Program ProgramManagerComponent::makeProgramToAdd (const Norvex::Program& source)

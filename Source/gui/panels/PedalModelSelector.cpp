@@ -5,6 +5,34 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/controls/TempoDivisionNames.h"
 
+#include <map>
+
+namespace
+{
+// The bold style in a pedal's colours, which it keeps: each scheme change of the main look-and-feel
+// (a new processor sets its scheme again, as the standalone's reset or a host's second instance does)
+// copies the main colours into the style, and the pedal's go back over them.
+class PedalSelectorStyle final : public CorvaneBoldComboBoxLookAndFeel
+{
+public:
+    void keep (int colourId, juce::Colour colour)
+    {
+        kept[colourId] = colour;
+        setColour (colourId, colour);
+    }
+
+    void applyColourScheme() override
+    {
+        CorvaneBoldComboBoxLookAndFeel::applyColourScheme();
+        for (const auto& [colourId, colour] : kept)
+            setColour (colourId, colour);
+    }
+
+private:
+    std::map<int, juce::Colour> kept;
+};
+} // namespace
+
 PedalModelSelector::PedalModelSelector (Norvex::juce_ext::AudioApplication& applicationIn, const char* key)
     : selector (juce::String()), application (applicationIn), metadataKey (key)
 {
@@ -18,16 +46,17 @@ PedalModelSelector::~PedalModelSelector()
 
 void PedalModelSelector::applyStyle (juce::Colour face, juce::Colour text, juce::Colour highlight)
 {
-    style = std::make_unique<CorvaneBoldComboBoxLookAndFeel>();
-    style->setColour (juce::ComboBox::backgroundColourId, face);
+    auto own = std::make_unique<PedalSelectorStyle>();
+    own->keep (juce::ComboBox::backgroundColourId, face);
     for (const int id : { (int) juce::ComboBox::textColourId, (int) juce::ComboBox::arrowColourId,
                           (int) juce::ComboBox::outlineColourId, (int) juce::ComboBox::focusedOutlineColourId })
-        style->setColour (id, text);
-    style->setColour (juce::PopupMenu::backgroundColourId, face);
-    style->setColour (juce::PopupMenu::textColourId, text);
-    style->setColour (juce::PopupMenu::highlightedTextColourId, text);
-    style->setColour (juce::PopupMenu::highlightedBackgroundColourId, highlight);
-    selector.setLookAndFeel (style.get());
+        own->keep (id, text);
+    own->keep (juce::PopupMenu::backgroundColourId, face);
+    own->keep (juce::PopupMenu::textColourId, text);
+    own->keep (juce::PopupMenu::highlightedTextColourId, text);
+    own->keep (juce::PopupMenu::highlightedBackgroundColourId, highlight);
+    selector.setLookAndFeel (own.get());
+    style = std::move (own);
 }
 
 void PedalModelSelector::fill (std::initializer_list<PedalModelMapper> rows, std::function<void()> onModelChanged)

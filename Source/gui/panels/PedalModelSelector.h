@@ -49,8 +49,8 @@ public:
 
     // Gives the selector a bold style of its own in the pedal's colours: the face behind the box and
     // the menu, the text colour for text, arrow, outlines (the focused one too) and menu texts, and
-    // the highlight behind the highlighted item. A later scheme change of the main look-and-feel
-    // replaces all of them but the focused outline.
+    // the highlight behind the highlighted item. They stay over the main look-and-feel's colours,
+    // which its scheme changes copy into the style.
     void applyStyle (juce::Colour face, juce::Colour text, juce::Colour highlight);
 
     // Puts the rows in the model table, adds the items to the selector in the table's order and

@@ -16,6 +16,7 @@
 #include "plugin/BackgroundProcessorBuilder.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/StandaloneAudioDevices.h"
+#include "plugin/StandaloneFeedbackGuard.h"
 
 #include <atomic>
 #include <memory>
@@ -120,7 +121,15 @@ private:
 class CorvaneStandaloneWindow final : public juce::StandaloneFilterWindow
 {
 public:
-    using juce::StandaloneFilterWindow::StandaloneFilterWindow;
+    CorvaneStandaloneWindow (const juce::String& title, juce::Colour background, juce::PropertySet* settings)
+        : juce::StandaloneFilterWindow (title, background, settings, false),
+          feedbackGuard (pluginHolder->getMuteInputValue())
+    {
+        if (auto* content = getContentComponent())
+            feedbackGuard.mendBanner (*content);
+    }
+
+    StandaloneFeedbackGuard feedbackGuard;
 
     void closeButtonPressed() override
     {
@@ -231,7 +240,7 @@ private:
         mainWindow = std::make_unique<CorvaneStandaloneWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            appProperties.getUserSettings(), false);
+            appProperties.getUserSettings());
         // Nothing is left waiting when the window did not ask for the processor.
         std::unique_ptr<juce::AudioProcessor> unused (ProcessorHandover::takeOffered());
         mainWindow->setVisible (true);
@@ -240,12 +249,14 @@ private:
         startWindow = nullptr;
     }
 
-    // A first start on a JACK (or PipeWire) desktop plays through JACK; without any device the window
-    // says so, and the rest of the product works as usual.
+    // A first start on a JACK (or PipeWire) desktop plays through JACK, its input not muted (the user
+    // connects the ports); without any device the window says so, and the rest of the product works as
+    // usual.
     void showAudioDeviceState (bool hadSavedAudioSettings)
     {
         auto& devices = mainWindow->pluginHolder->deviceManager;
         StandaloneAudioDevices::preferJackOnFirstStart (devices, hadSavedAudioSettings);
+        mainWindow->feedbackGuard.playInputOnJack (devices, hadSavedAudioSettings);
         if (const auto sentence = StandaloneAudioDevices::missingDeviceSentence (devices); sentence.isNotEmpty())
             AlertManager::showPopupMessage (juce::MessageBoxIconType::WarningIcon, "No audio device", sentence,
                                             mainWindow->getContentComponent(), "OK");

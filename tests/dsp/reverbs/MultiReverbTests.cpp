@@ -454,6 +454,8 @@ struct RestRun
 {
     std::vector<float> heard; // what a float chain carries on from the returning signal
     bool rested = false;
+    int leadInBlocks = 0;
+    int blocksToRest = 0; // of silence
 };
 
 // A modulated short plate rings out; once it rests, silenceBlocks more blocks are processed, or
@@ -465,10 +467,12 @@ enum class Silence
     frozenWithoutMovingOn
 };
 
-RestRun runThroughRest (int layout, Silence silence, int silenceBlocks)
+RestRun runThroughRest (int layout, Silence silence, int silenceBlocks, int algorithm = MultiReverb::LongPlate,
+                        double leadInLevel = 1.0e-90)
 {
     constexpr int block = 128;
     auto reverb = makeReverb (48000.0f, block);
+    reverb->setParameter (MultiReverb::AlgorithmParameter, (static_cast<float> (algorithm) + 0.5f) / 3.0f);
     reverb->setParameter (MultiReverb::TimeParameter, 0.0f);
     reverb->setParameter (MultiReverb::ModulationDepthParameter, 0.7f);
     reverb->setParameter (MultiReverb::ModulationRateParameter, 0.6f);
@@ -486,14 +490,17 @@ RestRun runThroughRest (int layout, Silence silence, int silenceBlocks)
         processLayout (*reverb, layout, left.data(), right.data(), outLeft.data(), outRight.data(), block);
     };
     RestRun run;
-    // Rung in just above the floor the reverb rests below, so that it comes to rest soon.
+    // Rung in (just above the floor the reverb rests below, for a rest that changes nothing a float
+    // carries, or with a signal).
     for (int b = 0; b < 375; ++b)
-        play (1.0e-90);
+        play (leadInLevel);
+    run.leadInBlocks = 375;
     // At most ten minutes of silence to come to rest.
     for (int b = 0; b < 375 * 600 && ! run.rested; ++b)
     {
         play (0.0);
         run.rested = reverb->restsOnSilence();
+        ++run.blocksToRest;
     }
     for (int b = 0; b < silenceBlocks; ++b)
     {
@@ -535,4 +542,27 @@ TEST (MultiReverb, SkippedSilenceIsHeardAsProcessedSilence)
         EXPECT_NE (0,
                    std::memcmp (processed.heard.data(), frozen.heard.data(), processed.heard.size() * sizeof (float)));
     }
+}
+
+// Every algorithm in every layout comes to rest within seconds of silence after a signal and,
+// woken by the signal again after a rest of any length, plays within -140 dBFS of what continuous
+// play gives.
+TEST (MultiReverb, EveryAlgorithmRestsAfterItsTailAndWakesWithinTheInaudibleLevel)
+{
+    for (int algorithm : { MultiReverb::LongPlate, MultiReverb::Plate, MultiReverb::Hall })
+        for (int layout = 0; layout < 3; ++layout)
+        {
+            SCOPED_TRACE (testing::Message() << "algorithm " << algorithm << ", layout " << layout);
+            const int silenceBlocks = 1500 + 37 * layout;
+            const RestRun processed = runThroughRest (layout, Silence::processed, silenceBlocks, algorithm, 1.0);
+            const RestRun skipped = runThroughRest (layout, Silence::skipped, silenceBlocks, algorithm, 1.0);
+            ASSERT_TRUE (processed.rested && skipped.rested);
+            // Twenty seconds at 48 kHz in blocks of 128, from a full-scale signal.
+            EXPECT_LT (skipped.blocksToRest, 7500);
+            ASSERT_EQ (processed.heard.size(), skipped.heard.size());
+            double largest = 0.0;
+            for (size_t i = 0; i < processed.heard.size(); ++i)
+                largest = std::max (largest, std::abs (double (processed.heard[i]) - double (skipped.heard[i])));
+            EXPECT_LE (largest, 1.0e-7);
+        }
 }

@@ -1,5 +1,6 @@
 #include "framework/core/JSON.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
+#include "framework/program/MidiBindingLookup.h"
 #include "framework/program/MidiLearnHandler.h"
 #include "framework/program/Program.h"
 #include "support/TempHome.h"
@@ -458,4 +459,53 @@ TEST (MidiLearnHandlerTests, PresetBindingsStoredInAProgramAndReadBack)
     metadata.set ("MIDI Bindings", Variant());
     handler.storePresetBindings (metadata);
     EXPECT_EQ (JSON::write (metadata.get ("MIDI Bindings")).toStdString(), written (handler, true));
+}
+
+// The block function's look-up of one binding: a CC value on the binding's range (in either order), a
+// PC toggle from the program's value, the special and tap targets posted, a target outside the list
+// ignored.
+TEST (MidiBindingLookup, EachBindingGivesItsAction)
+{
+    Program program ("P", 3, "Corvane");
+    program.setParameterValue (1, 0.8f);
+    using Kind = MidiBindingAction::Kind;
+    struct Case
+    {
+        const char* what;
+        int target;
+        float min, max;
+        bool tap, isControlChange;
+        int controllerValue;
+        const Program* program;
+        Kind kind;
+        float value;
+    };
+    const Case cases[] = {
+        { "CC at 0", 0, 0.2f, 0.6f, false, true, 0, &program, Kind::parameter, 0.2f },
+        { "CC at 127", 0, 0.2f, 0.6f, false, true, 127, &program, Kind::parameter, 0.6f },
+        { "CC reversed range", 0, 0.6f, 0.2f, false, true, 127, &program, Kind::parameter, 0.2f },
+        { "CC halfway", 2, 0.0f, 1.0f, false, true, 64, nullptr, Kind::parameter, 64.0f / 127.0f },
+        { "PC from the larger value", 1, 0.1f, 0.8f, false, false, 0, &program, Kind::parameter, 0.1f },
+        { "PC from below the larger value", 0, 0.1f, 0.8f, false, false, 0, &program, Kind::parameter, 0.8f },
+        { "PC without a program", 0, 0.1f, 0.8f, false, false, 0, nullptr, Kind::ignored, 0.0f },
+        { "a special target", MidiBinding::presetNext, 0.0f, 1.0f, false, true, 5, &program, Kind::special, 0.0f },
+        { "a tap", 1, 0.0f, 1.0f, true, true, 5, &program, Kind::tap, 0.0f },
+        { "a target outside the list", 3, 0.0f, 1.0f, false, true, 5, &program, Kind::ignored, 0.0f },
+    };
+    for (const auto& test : cases)
+    {
+        MidiBinding binding;
+        binding.target = test.target;
+        binding.min = test.min;
+        binding.max = test.max;
+        binding.tap = test.tap;
+        const auto action =
+            MidiBindingLookup::actionOf (binding, test.isControlChange, test.controllerValue, 3, test.program);
+        EXPECT_EQ (action.kind, test.kind) << test.what;
+        if (test.kind == Kind::parameter)
+        {
+            EXPECT_EQ (action.target, test.target) << test.what;
+            EXPECT_FLOAT_EQ (action.value, test.value) << test.what;
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "gui/controls/CachedDropShadowEffect.h"
+#include "support/gui/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,6 @@ juce::Image applied (juce::ImageEffectFilter& effect, juce::Image source, float 
     return target;
 }
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
-}
 } // namespace
 
 TEST (CachedDropShadowEffect, DrawsExactlyWhatThePlainEffectDraws)
@@ -59,8 +52,8 @@ TEST (CachedDropShadowEffect, DrawsExactlyWhatThePlainEffectDraws)
         const auto source = card (c.format, 120, 40, juce::Colour (0xff2a2d31));
         const auto expected = applied (plain, source, c.scale, c.alpha);
         // The first frame makes the shadow, the second draws the stored one: both as the plain effect.
-        EXPECT_EQ (differingPixels (applied (cached, source, c.scale, c.alpha), expected), 0) << c.scale;
-        EXPECT_EQ (differingPixels (applied (cached, source, c.scale, c.alpha), expected), 0) << c.scale;
+        EXPECT_EQ (corvane::test::differingPixels (applied (cached, source, c.scale, c.alpha), expected), 0) << c.scale;
+        EXPECT_EQ (corvane::test::differingPixels (applied (cached, source, c.scale, c.alpha), expected), 0) << c.scale;
         EXPECT_EQ (cached.getNumShadowsMade(), 1);
     }
 }

@@ -4,15 +4,75 @@
 #include "gui/editor/EditorNames.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/MessageLoopWait.h"
+#include "support/gui/Canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace
 {
+// What every visible control of a view looks like, by its path of child indexes.
+void collectLooks (const juce::Component& c, const std::string& path, std::map<std::string, juce::Image>& looks)
+{
+    for (int i = 0; i < c.getNumChildComponents(); ++i)
+    {
+        auto* child = c.getChildComponent (i);
+        if (! child->isVisible() || child->getBounds().isEmpty())
+            continue;
+        const auto key = path + "/" + std::to_string (i);
+        if (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::Button*> (child) != nullptr
+            || dynamic_cast<juce::ComboBox*> (child) != nullptr || dynamic_cast<juce::Label*> (child) != nullptr)
+            looks[key + " " + typeid (*child).name() + " " + child->getName().toStdString()] =
+                child->createComponentSnapshot (child->getLocalBounds(), true, 1.0f);
+        collectLooks (*child, key, looks);
+    }
+}
+
+// Another processor made while the window shows (the standalone's reset makes one, a host a second
+// instance) sets the look-and-feel's scheme again: every control of every view looks as it did (the
+// delay's, chorus's and tremolo's selectors keep their pedals' faces).
+TEST_F (EditorWindow, ANewProcessorLeavesEveryControlsLookAsItWas)
+{
+    auto& editor = open();
+    std::map<int, std::map<std::string, juce::Image>> before;
+    for (int view = 0; view <= 5; ++view)
+    {
+        editor.showMainView (view);
+        for (int tick = 0; tick < 3; ++tick)
+            editor.timerCallback();
+        collectLooks (*editor.mainViewport.getViewedComponent(), "view", before[view]);
+    }
+    {
+        CorvaneProfilerAudioProcessor another;
+        ASSERT_TRUE (corvane::test::deliverPostedMessages());
+    }
+    ASSERT_TRUE (corvane::test::deliverPostedMessages());
+    size_t compared = 0;
+    for (int view = 0; view <= 5; ++view)
+    {
+        editor.showMainView (view);
+        for (int tick = 0; tick < 3; ++tick)
+            editor.timerCallback();
+        std::map<std::string, juce::Image> after;
+        collectLooks (*editor.mainViewport.getViewedComponent(), "view", after);
+        for (const auto& [control, look] : before[view])
+        {
+            const auto found = after.find (control);
+            if (found == after.end())
+                continue;
+            ++compared;
+            EXPECT_EQ (corvane::test::differingPixels (look, found->second), 0) << "view " << view << ": " << control;
+        }
+    }
+    EXPECT_GT (compared, 50u);
+}
+
 TEST_F (EditorWindow, OpensAtTheStoredScaleWithinItsBounds)
 {
     struct Case

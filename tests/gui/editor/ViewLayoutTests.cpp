@@ -85,6 +85,85 @@ TEST_F (EditorWindow, NoControlOverlapsAnotherOrLeavesItsPanelInAnyViewAtAnySize
     }
 }
 
+// Where each visible control under `c` is drawn in `view` (its transforms applied), by its path of
+// child indexes and its kind and name.
+void collectPlaces (const juce::Component& view, const juce::Component& c, const std::string& path,
+                    std::map<std::string, juce::Rectangle<int>>& places)
+{
+    for (int i = 0; i < c.getNumChildComponents(); ++i)
+    {
+        const auto* child = c.getChildComponent (i);
+        if (! child->isVisible())
+            continue;
+        const auto key = path + "/" + std::to_string (i);
+        if (isControl (*child))
+            places[key + " " + typeid (*child).name() + " " + child->getName().toStdString()] =
+                view.getLocalArea (child, child->getLocalBounds());
+        collectPlaces (view, *child, key, places);
+    }
+}
+
+// A window opened at a stored size, as a restart opens it (the size restored before the first layout):
+// every view is whole, no control overlapping another or leaving its panel, and each control is where
+// the same size chosen from the size menu puts it. At Medium, the design size, no size change ever lays
+// a panel out.
+TEST_F (EditorWindow, AfterARestartAtAnySizeEveryViewIsLaidOutAsTheSizeMenuLaysItOut)
+{
+    struct Case
+    {
+        const char* name;
+        double scale;
+    };
+    for (const auto& c : { Case { "Small", 0.75 }, Case { "Medium", 1.0 }, Case { "Large", 1.25 },
+                           Case { "a free size 1150 px wide", 1150.0 / Editor::designWidth } })
+    {
+        SCOPED_TRACE (c.name);
+        storeScale (c.scale);
+        auto& editor = reopen();
+        const int width = editor.getWidth();
+        const int height = editor.getHeight();
+        ASSERT_EQ (width, static_cast<int> (Editor::designWidth * c.scale));
+        std::map<int, std::map<std::string, juce::Rectangle<int>>> restored;
+        for (int view = 0; view <= 5; ++view)
+        {
+            editor.showMainView (view);
+            for (int tick = 0; tick < 3; ++tick)
+                editor.timerCallback();
+            auto* panel = editor.mainViewport.getViewedComponent();
+            ASSERT_NE (panel, nullptr);
+            std::vector<std::string> faults;
+            collectFaults (*panel, panel->getName().toStdString(), faults);
+            for (const auto& fault : faults)
+                ADD_FAILURE() << "view " << view << ": " << fault;
+            collectPlaces (*panel, *panel, panel->getName().toStdString(), restored[view]);
+            EXPECT_GT (restored[view].size(), 3u) << "view " << view;
+        }
+        // Another size from the menu, then back to this one.
+        editor.applySizeMenuChoice (c.scale < 1.0 ? 3 : 1);
+        editor.setSize (width, height);
+        for (int view = 0; view <= 5; ++view)
+        {
+            editor.showMainView (view);
+            for (int tick = 0; tick < 3; ++tick)
+                editor.timerCallback();
+            auto* panel = editor.mainViewport.getViewedComponent();
+            ASSERT_NE (panel, nullptr);
+            std::map<std::string, juce::Rectangle<int>> chosen;
+            collectPlaces (*panel, *panel, panel->getName().toStdString(), chosen);
+            for (const auto& [control, place] : chosen)
+            {
+                const auto found = restored[view].find (control);
+                if (found == restored[view].end())
+                    ADD_FAILURE() << "view " << view << ": " << control << " does not show after the restart";
+                else
+                    EXPECT_EQ (found->second, place)
+                        << "view " << view << ": " << control << " after the restart at " << found->second.toString()
+                        << ", by the menu at " << place.toString();
+            }
+        }
+    }
+}
+
 // The AMP & CAB view of the built-in program (the circuit amplifier: the single cabinet, its
 // microphone pad, side picture and knobs) and of a trace of an amplifier alone (the two cabinets with
 // their status buttons, choosers of an internal cabinet and of an impulse-response file, arrows and

@@ -335,7 +335,7 @@ TEST_F (DelayPedalPanel, SelectorAndDisplaysTakeTheFaceColours)
     for (const int scheme : { 0, 1 })
     {
         SCOPED_TRACE (scheme);
-        // The panel's own colours hold until the main look-and-feel broadcasts a scheme change.
+        // The panel's own colours, in either scheme.
         auto fresh = std::make_unique<PedalDelayComponent> (processor, "delay");
         auto& box = fresh->getModelSelector();
         EXPECT_EQ (box.findColour (juce::ComboBox::backgroundColourId), juce::Colour (0xff89a7aa));
@@ -358,9 +358,11 @@ TEST_F (DelayPedalPanel, SelectorAndDisplaysTakeTheFaceColours)
         lookAndFeel.setColourScheme (scheme);
         window->pump (30);
     }
-    // After a scheme change the selector follows the main look-and-feel, except the focused outline.
-    EXPECT_EQ (selector.findColour (juce::ComboBox::backgroundColourId),
-               lookAndFeel.findColour (juce::ComboBox::backgroundColourId));
+    // After scheme changes (a new processor sets the scheme again) the selector keeps the pedal's face:
+    // the main look-and-feel's colours do not reach it.
+    EXPECT_EQ (selector.findColour (juce::ComboBox::backgroundColourId), juce::Colour (0xff89a7aa));
+    EXPECT_EQ (selector.findColour (juce::ComboBox::textColourId), juce::Colour (0xff000000));
+    EXPECT_EQ (selector.findColour (juce::PopupMenu::highlightedBackgroundColourId), juce::Colour (0xff456675));
     EXPECT_EQ (selector.findColour (juce::ComboBox::focusedOutlineColourId), juce::Colour (0xff000000));
     lookAndFeel.setColourScheme (schemeBefore);
     window->pump (30);

@@ -441,6 +441,8 @@ TEST_F (Sidebar, SavingAsNewWithNoFolderYetOffersToMakeOne)
                           });
     ASSERT_TRUE (preset.wait());
     EXPECT_TRUE (preset.title.startsWith ("Add New")) << preset.title;
+    EXPECT_EQ (preset.title, "Add New Preset");
+    EXPECT_EQ (preset.message, "Enter the new Preset name:");
     EXPECT_EQ (chosenFolder, folderName);
     const int bank = banks.indexOfBank (Norvex::String (folderName.toRawUTF8()));
     ASSERT_GE (bank, 0);
@@ -624,13 +626,20 @@ TEST_F (Sidebar, TheAppearanceItemsStoreTheThemeAndTickIt)
 TEST_F (Sidebar, TheSizeMenuTicksTheCurrentSizeAndTheChoiceComesBackWithTheSession)
 {
     auto& editor = open();
+    // The footer's settings menu and the window's right-click menu tick the same size.
     const auto ticked = [&editor]
     {
         juce::StringArray names;
         const auto menu = editor.sidebar.createSettingsMenu();
+        const auto rightClick = editor.createSizeMenu();
         for (const char* text : { "Small", "Medium", "Large" })
-            if (auto* item = findItem (menu, text); item != nullptr && item->isTicked)
+        {
+            auto* item = findItem (menu, text);
+            auto* same = findItem (rightClick, text);
+            EXPECT_EQ (item != nullptr && item->isTicked, same != nullptr && same->isTicked) << text;
+            if (item != nullptr && item->isTicked)
                 names.add (text);
+        }
         return names.joinIntoString (",");
     };
     struct Case

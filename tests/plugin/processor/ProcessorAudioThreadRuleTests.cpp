@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using corvane::test::AudioThreadGuard;
 
@@ -285,4 +288,121 @@ TEST_F (ProcessorAudioThreadRule, AHostParameterSetInsideAProgramChangeIsToldAft
     ASSERT_EQ (hostSide.changes.size(), 1u);
     EXPECT_EQ (hostSide.changes[0], std::make_pair (level, 0.25f));
     EXPECT_EQ (processor.getCurrentProgramObject()->getParameter (level).value, 0.25f);
+}
+
+namespace foot_switch
+{
+constexpr int footSwitchNumber = 30;
+constexpr int blocksBefore = 40;
+constexpr int blocksAfter = 24;
+// Silence in blocks of the largest size prepared, until the rig rests (at most 10 s of it).
+constexpr int restingBlockSize = 512;
+constexpr int mostRestingBlocks = 1000;
+const int overdriveStatusIndex = ControlMap::hostIndex ("Od2 Status");
+
+// An instance with the stomps section and the overdrive off (and the effects too, so that silence
+// brings the whole rig to rest); the overdrive learned on a CC when asked.
+std::unique_ptr<CorvaneProfilerAudioProcessor> footSwitchInstance (bool learned, bool effectsOff)
+{
+    auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+    processor->prepareToPlay (ruleRate, restingBlockSize);
+    if (learned)
+    {
+        Norvex::juce_ext::AudioApplication::ScopedProgramChange change (*processor);
+        corvane::test::addBinding (*processor->getMidiLearnHandler(), true, false, footSwitchNumber,
+                                   overdriveStatusIndex);
+    }
+    for (int index : { Rig::stompsStatusIndex, overdriveStatusIndex })
+        processor->getParameters()[index]->setValueNotifyingHost (0.0f);
+    if (effectsOff)
+        processor->getParameters()[Rig::effectsStatusIndex]->setValueNotifyingHost (0.0f);
+    processor->dispatchPostedActions();
+    return processor;
+}
+
+// One block on a thread of its own, as the host's audio thread plays it: a guitar-like tone, or
+// silence. The message thread (this one) runs nothing between blocks.
+std::vector<float> playFootSwitchBlock (CorvaneProfilerAudioProcessor& processor, long start, int size, bool silent,
+                                        const std::vector<juce::MidiMessage>& messages)
+{
+    juce::AudioBuffer<float> buffer (2, size);
+    for (int i = 0; i < size; ++i)
+    {
+        const double t = (double) (start + i) / ruleRate;
+        const auto tone = silent ? 0.0f : (float) (0.3 * std::sin (2.0 * 3.141592653589793 * 110.0 * t));
+        buffer.setSample (0, i, tone);
+        buffer.setSample (1, i, tone);
+    }
+    juce::MidiBuffer midi;
+    for (const auto& message : messages)
+        midi.addEvent (message, 0);
+    std::thread audio (
+        [&]
+        {
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            processor.processBlock (buffer, midi);
+        });
+    audio.join();
+    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + size };
+}
+} // namespace foot_switch
+
+// A foot switch is heard from the block its message comes with: a learned CC turns an overdrive on,
+// and the stomps section it needs comes on in the same block, before the message thread has run at
+// all. Counted in blocks against an instance that never gets the message (the overdrive alone,
+// without its section, plays nothing): the first block that sounds different is the message's own,
+// whether the rig was playing or had come to rest on silence; from there on it plays what an
+// instance whose host turned both switches on just before that block plays. The host hears of the
+// section afterwards, from the message thread.
+TEST (ProcessorFootSwitch, ALearnedFootSwitchIsHeardFromTheBlockOfItsMessage)
+{
+    using namespace foot_switch;
+    for (const bool resting : { false, true })
+    {
+        SCOPED_TRACE (resting ? "resting on silence" : "playing");
+        auto learned = footSwitchInstance (true, resting);
+        auto untouched = footSwitchInstance (false, resting);
+        auto switchedByTheHost = footSwitchInstance (false, resting);
+        const auto all = { learned.get(), untouched.get(), switchedByTheHost.get() };
+        long position = 0;
+        if (resting)
+        {
+            for (int block = 0; block < mostRestingBlocks && ! learned->getRig().isIdle(); ++block)
+            {
+                for (auto* processor : all)
+                    playFootSwitchBlock (*processor, position, restingBlockSize, true, {});
+                position += restingBlockSize;
+            }
+            ASSERT_TRUE (learned->getRig().isIdle());
+        }
+        else
+        {
+            for (int block = 0; block < blocksBefore; ++block, position += ruleBlockSize)
+                for (auto* processor : all)
+                    playFootSwitchBlock (*processor, position, ruleBlockSize, false, {});
+        }
+
+        for (int index : { Rig::stompsStatusIndex, overdriveStatusIndex })
+            switchedByTheHost->getParameters()[index]->setValueNotifyingHost (1.0f);
+        int blocksUntilHeard = -1;
+        int blocksUnlikeTheHostSwitch = 0;
+        for (int block = 0; block < blocksAfter; ++block, position += ruleBlockSize)
+        {
+            std::vector<juce::MidiMessage> messages;
+            if (block == 0)
+                messages.push_back (juce::MidiMessage::controllerEvent (1, footSwitchNumber, 127));
+            const auto played = playFootSwitchBlock (*learned, position, ruleBlockSize, false, messages);
+            if (blocksUntilHeard < 0 && played != playFootSwitchBlock (*untouched, position, ruleBlockSize, false, {}))
+                blocksUntilHeard = block;
+            if (played != playFootSwitchBlock (*switchedByTheHost, position, ruleBlockSize, false, {}))
+                ++blocksUnlikeTheHostSwitch;
+        }
+        EXPECT_EQ (blocksUntilHeard, 0);
+        EXPECT_EQ (blocksUnlikeTheHostSwitch, 0);
+
+        EXPECT_LT (learned->getParameters()[Rig::stompsStatusIndex]->getValue(), 0.5f);
+        learned->dispatchPostedActions();
+        EXPECT_EQ (learned->getParameters()[Rig::stompsStatusIndex]->getValue(), 1.0f);
+        EXPECT_EQ (learned->getParameters()[overdriveStatusIndex]->getValue(), 1.0f);
+    }
 }

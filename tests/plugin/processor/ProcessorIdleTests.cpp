@@ -19,6 +19,13 @@ namespace idle_tests
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
+// The signal before the long silence, in blocks.
+constexpr int leadInBlocks = 40;
+// What a block at rest may change of the output when it wakes: -140 dBFS.
+constexpr double restTolerance = 1.0e-7;
+// An instance rests within five seconds of its output falling below -120 dBFS.
+constexpr double quietLevel = 1.0e-6;
+constexpr double secondsToRest = 5.0;
 
 using Processor = CorvaneProfilerAudioProcessor;
 
@@ -37,6 +44,9 @@ struct Render
     bool idleBeforeChange = false;
     bool tracePlays = false;
     std::string restless; // the blocks that were not at rest at the end of the long silence
+    // Block by block (those recorded): whether the rig was idle after it, and its output's peak.
+    std::vector<bool> idleAfter;
+    std::vector<float> blockPeaks;
 };
 
 // A program of the table: how it is set up on a fresh instance, and whether its instance must go idle.
@@ -51,8 +61,11 @@ struct IdleCase
     // An amplifier trace is loaded: silent blocks run (unrecorded) until it plays and its muted start ended.
     bool loadsTrace = false;
     // The long silence in the middle of the render (800 blocks: about 4.3 s).
-    int silentBlocks = 800;
+    int silentBlocks = 4000;
     int blockSize = idle_tests::blockSize;
+    // Whether it must rest within five seconds of its output falling below -120 dBFS (else only by
+    // the end of the silence).
+    bool restsSoon = true;
 };
 
 // A small amplifier trace with a short compensation response, loaded into the amplifier slot.
@@ -123,9 +136,12 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
             for (int ch = 0; ch < 2; ++ch)
                 r.output.insert (r.output.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + c.blockSize);
             r.wentIdle = r.wentIdle || p.getRig().isIdle();
+            r.idleAfter.push_back (p.getRig().isIdle());
+            r.blockPeaks.push_back (
+                std::max (buffer.getMagnitude (0, 0, c.blockSize), buffer.getMagnitude (1, 0, c.blockSize)));
         }
     };
-    play (40, 0, c.blockSize);
+    play (leadInBlocks, 0, c.blockSize);
     play (silentBlocks / 2, 0, 0);
     if (c.midSilenceChange)
     {
@@ -157,6 +173,15 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
 bool bitIdentical (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+
+// The largest difference between two renders of the same length.
+double largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    double largest = 0.0;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        largest = std::max (largest, std::abs ((double) a[i] - (double) b[i]));
+    return a.size() == b.size() ? largest : HUGE_VAL;
 }
 
 size_t firstDifference (const std::vector<float>& a, const std::vector<float>& b)
@@ -199,8 +224,8 @@ void compressAndMatch (Processor& p, bool postEq, bool cabinets = false)
 }
 
 const IdleCase cases[] = {
-    { "built-in program, mono", 0, [] (Processor&) {}, false },
-    { "built-in program, stereo", 2, [] (Processor&) {}, false },
+    { "built-in program, mono", 0, [] (Processor&) {}, true },
+    { "built-in program, stereo", 2, [] (Processor&) {}, true },
     { "amplifier trace", 1, [] (Processor& p) { loadAmplifierTrace (p); }, false, {}, true },
     // Every block at rest: the guitar chain passes its input through and the reverb is off. Halfway
     // through the silence the delay is switched on: the instance works again from that block.
@@ -263,8 +288,8 @@ void reverbOff (Processor& p)
     setHost (p, Norvex::AudioRig::reverbStatusIndex, 0.0f);
 }
 
-// The built-in program through long silences: its amplifier rests after two seconds of exact zeros
-// in and out; its reverb keeps a tail far below what a float can hold for minutes.
+// The built-in program through long silences: its amplifier rests after two seconds of input and
+// output within the inaudible level, its reverb half a second after its tail fell that far.
 const IdleCase longSilenceCases[] = {
     { "built-in program, reverb off, mono", 0, reverbOff, true, {}, false, blocksOf (30.0) },
     { "built-in program, reverb off, mono to stereo", 1, reverbOff, true, {}, false, blocksOf (30.0) },
@@ -284,7 +309,7 @@ const IdleCase longSilenceCases[] = {
       },
       true, [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Preamp Treble"), 0.2f); }, false,
       blocksOf (30.0, 128), 128 },
-    // The same for a stomp's knob; with the overdrive on, the amplifier takes some 20 s to rest.
+    // The same for a stomp's knob; with the overdrive on, the amplifier takes some 11 s to rest.
     { "built-in program, reverb off, overdrive tone turned in the silence, 128-sample blocks", 1,
       [] (Processor& p)
       {
@@ -293,11 +318,11 @@ const IdleCase longSilenceCases[] = {
           setHost (p, ControlMap::hostIndex ("Od2 Tone"), 0.9f);
       },
       true, [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Od2 Tone"), 0.1f); }, false, blocksOf (60.0, 128),
-      128 },
-    { "built-in program, mono, 30 s", 0, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },
-    { "built-in program, mono to stereo, 30 s", 1, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },
-    { "built-in program, stereo, 30 s", 2, [] (Processor&) {}, false, {}, false, blocksOf (30.0) },
-    { "built-in program, mono to stereo, 120 s", 1, [] (Processor&) {}, false, {}, false, blocksOf (120.0) },
+      128, false },
+    { "built-in program, mono, 30 s", 0, [] (Processor&) {}, true, {}, false, blocksOf (30.0) },
+    { "built-in program, mono to stereo, 30 s", 1, [] (Processor&) {}, true, {}, false, blocksOf (30.0) },
+    { "built-in program, stereo, 30 s", 2, [] (Processor&) {}, true, {}, false, blocksOf (30.0) },
+    { "built-in program, mono to stereo, 120 s", 1, [] (Processor&) {}, true, {}, false, blocksOf (120.0) },
 };
 } // namespace idle_tests
 
@@ -315,14 +340,37 @@ void expectIdlingPlaysAsContinuous (const IdleCase& c)
     {
         ASSERT_TRUE (continuous.tracePlays && idling.tracePlays);
     }
-    ASSERT_TRUE (bitIdentical (continuous.output, idling.output))
-        << "first difference at sample " << firstDifference (continuous.output, idling.output) << " of "
-        << continuous.output.size();
-    EXPECT_TRUE (bitIdentical (continuous.meters, idling.meters));
+    // Until the input first falls silent, every sample is the same; afterwards a block that rested
+    // may have left out what could no longer be heard.
+    const size_t leadIn = size_t (leadInBlocks * c.blockSize * 2);
+    ASSERT_EQ (continuous.output.size(), idling.output.size());
+    const size_t first = firstDifference (continuous.output, idling.output);
+    EXPECT_GE (first, leadIn) << "first difference at sample " << first << " of " << continuous.output.size();
+    EXPECT_LE (largestDifference (continuous.output, idling.output), restTolerance)
+        << "first difference at sample " << first << " of " << continuous.output.size();
+    ASSERT_EQ (continuous.meters.size(), idling.meters.size());
+    for (size_t i = 0; i < continuous.meters.size(); ++i)
+        EXPECT_NEAR (continuous.meters[i], idling.meters[i], restTolerance) << "readout " << i;
     if (c.mustGoIdle)
     {
         EXPECT_TRUE (idling.wentIdle) << "not at rest: " << idling.restless;
-        EXPECT_TRUE (c.midSilenceChange ? idling.idleBeforeChange : idling.idleAtEnd);
+        EXPECT_TRUE (c.midSilenceChange ? idling.idleBeforeChange : idling.idleAtEnd)
+            << "not at rest: " << idling.restless;
+        // The first block of the silence from which continuous play stays below -120 dBFS, and the
+        // block the idling instance first rests after, counted in blocks.
+        const int silenceEnd = leadInBlocks + (c.midSilenceChange ? c.silentBlocks / 2 : c.silentBlocks);
+        int quietFrom = silenceEnd;
+        while (quietFrom > leadInBlocks && continuous.blockPeaks[size_t (quietFrom - 1)] < quietLevel)
+            --quietFrom;
+        int idleFrom = leadInBlocks;
+        while (idleFrom < silenceEnd && ! idling.idleAfter[size_t (idleFrom)])
+            ++idleFrom;
+        EXPECT_LT (quietFrom, silenceEnd) << "the output never fell below -120 dBFS";
+        if (c.restsSoon)
+        {
+            EXPECT_LE (idleFrom - quietFrom, int (secondsToRest * rate) / c.blockSize)
+                << "quiet from block " << quietFrom << ", idle from block " << idleFrom;
+        }
     }
 }
 } // namespace

@@ -529,6 +529,53 @@ TEST (ProcessorRestoredSound, AnInstancePreparedAgainAtAnotherRatePlaysAsANewOne
     }
 }
 
+// The session with the fuzz on, at the knobs that keep the most of what it played.
+void makeFuzzSettings (Processor& processor)
+{
+    const std::pair<int, float> changes[] = {
+        { ControlMap::hostIndex ("FuzzStatus"), 0.99f }, { ControlMap::hostIndex ("FuzzImpedance"), 0.4f },
+        { ControlMap::hostIndex ("FuzzSustain"), 0.9f }, { ControlMap::hostIndex ("FuzzCrunch"), 0.8f },
+        { ControlMap::hostIndex ("FuzzVoice"), 0.7f },   { ControlMap::hostIndex ("FuzzScoop"), 0.8f },
+    };
+    setHostValues (processor, changes);
+    settle (processor);
+}
+
+// An instance that has played the fuzz plays a state given to it (the one it saved, or another) as a
+// new instance given that state: the fresh start leaves nothing of the fuzz's past.
+TEST (ProcessorRestoredSound, AnInstanceThatPlayedTheFuzzPlaysAGivenStateAsANewInstance)
+{
+    const Case programs[] = {
+        { "the fuzz's own state", makeFuzzSettings },
+        { "another state", makeSessionSettings },
+    };
+    for (const Case& program : programs)
+    {
+        SCOPED_TRACE (program.name);
+        const std::string state = savedState (program.make);
+        auto reference = std::make_unique<Processor>();
+        restore (*reference, state);
+        reference->prepareToPlay (rate, blockSize);
+        const std::vector<float> expected = play (*reference);
+        ASSERT_GT (levelDb (expected), -60.0);
+
+        auto played = std::make_unique<Processor>();
+        played->prepareToPlay (rate, blockSize);
+        settle (*played);
+        makeFuzzSettings (*played);
+        // Given the state while the phrase still sounds, with no silence between.
+        const std::vector<float> withFuzz = play (*played, rate, phraseLength, 0);
+        restore (*played, state);
+        const std::vector<float> heard = play (*played);
+        EXPECT_EQ (firstDifference (expected, heard), -1) << residualDb (expected, heard) << " dB";
+        // The fuzz did play: without it the phrase sounds otherwise.
+        auto withoutFuzz = std::make_unique<Processor>();
+        withoutFuzz->prepareToPlay (rate, blockSize);
+        settle (*withoutFuzz);
+        EXPECT_GT (residualDb (play (*withoutFuzz, rate, phraseLength, 0), withFuzz), -20.0);
+    }
+}
+
 // What a saved state names: its program, its bank and the record of what played.
 std::vector<std::string> savedNames (Processor& processor)
 {

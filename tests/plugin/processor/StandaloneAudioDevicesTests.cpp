@@ -1,7 +1,10 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/StandaloneAudioDevices.h"
+#include "plugin/StandaloneFeedbackGuard.h"
 #include "support/BoundedWait.h"
+#include "support/MessageLoopWait.h"
 
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -197,6 +201,141 @@ TEST (StandaloneAudioDevices, AFirstStartOnAJackDesktopPlaysASecondAsAJackClient
         devices.closeAudioDevice();
     }
     counting.player.setProcessor (nullptr);
+}
+
+// Another client on the server: a 440 Hz sine at -26.4 dBFS RMS into the product's two inputs, and the
+// product's two outputs read back. Its process callback runs on the server's thread.
+class SignalClient
+{
+public:
+    SignalClient()
+    {
+        jack_status_t status {};
+        client = jack_client_open ("corvane-signal", JackNoStartServer, &status);
+        if (client == nullptr)
+            return;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto number = juce::String (channel + 1);
+            sources[channel] = jack_port_register (client, ("out_" + number).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE,
+                                                   JackPortIsOutput, 0);
+            sinks[channel] =
+                jack_port_register (client, ("in_" + number).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        }
+        rate = static_cast<double> (jack_get_sample_rate (client));
+        jack_set_process_callback (client, process, this);
+        active = jack_activate (client) == 0;
+    }
+
+    ~SignalClient()
+    {
+        if (client != nullptr)
+            jack_client_close (client);
+    }
+
+    bool isActive() const { return active; }
+
+    // Connects the sine to `product`'s inputs and its outputs to this client; counting starts afresh.
+    bool connectTo (const juce::String& product)
+    {
+        bool connected = true;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto number = juce::String (channel + 1);
+            connected = connected
+                        && jack_connect (client, ("corvane-signal:out_" + number).toRawUTF8(),
+                                         (product + ":in_" + number).toRawUTF8())
+                               == 0
+                        && jack_connect (client, (product + ":out_" + number).toRawUTF8(),
+                                         ("corvane-signal:in_" + number).toRawUTF8())
+                               == 0;
+        }
+        heard = 0;
+        return connected;
+    }
+
+    long long samplesHeard() const { return heard.load(); }
+    // The RMS of both outputs over the samples heard after the first `skipped`.
+    double outputRms() const
+    {
+        const auto count = measured.load();
+        return count > 0 ? std::sqrt (squares.load() / static_cast<double> (count)) : 0.0;
+    }
+
+    static constexpr double amplitude = 0.0678; // -26.4 dBFS RMS
+    long long skipped = 48000;
+
+private:
+    static int process (jack_nframes_t frames, void* self)
+    {
+        auto& me = *static_cast<SignalClient*> (self);
+        const double step = 2.0 * juce::MathConstants<double>::pi * 440.0 / me.rate;
+        double sum = 0.0;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto* out = static_cast<float*> (jack_port_get_buffer (me.sources[channel], frames));
+            const auto* in = static_cast<const float*> (jack_port_get_buffer (me.sinks[channel], frames));
+            for (jack_nframes_t i = 0; i < frames; ++i)
+            {
+                out[i] = static_cast<float> (amplitude * std::sin (me.phase + step * static_cast<double> (i)));
+                sum += static_cast<double> (in[i]) * static_cast<double> (in[i]);
+            }
+        }
+        me.phase = std::fmod (me.phase + step * frames, 2.0 * juce::MathConstants<double>::pi);
+        const auto before = me.heard.fetch_add (frames);
+        if (before >= me.skipped)
+        {
+            me.squares.store (me.squares.load() + sum / 2.0);
+            me.measured.fetch_add (frames);
+        }
+        return 0;
+    }
+
+    jack_client_t* client = nullptr;
+    jack_port_t* sources[2] {};
+    jack_port_t* sinks[2] {};
+    double rate = 48000.0;
+    double phase = 0.0;
+    bool active = false;
+    std::atomic<long long> heard { 0 };
+    std::atomic<long long> measured { 0 };
+    std::atomic<double> squares { 0.0 };
+};
+
+// The standalone's first start as its window makes it (JUCE's holder, no saved settings) on a JACK
+// server: a signal into its input ports comes out of its output ports as the rig's sound, with nothing
+// to untick. JUCE's guard against a feedback loop would play silence in place of the input.
+TEST (StandaloneAudioDevices, AFirstStartOnJackPlaysTheSignalAtItsInputsThroughTheRig)
+{
+    DummyJackServer server;
+    if (! server.isRunning())
+    {
+        if (runsInCi())
+            FAIL() << "jackd (Debian jackd2) is not installed";
+        GTEST_SKIP() << "jackd (Debian jackd2) is not installed";
+    }
+    ASSERT_TRUE (server.waitUntilReady());
+
+    const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+    {
+        juce::StandalonePluginHolder holder (nullptr, false);
+        StandaloneFeedbackGuard guard (holder.getMuteInputValue());
+        ASSERT_TRUE (StandaloneAudioDevices::preferJackOnFirstStart (holder.deviceManager, false));
+        EXPECT_FALSE (guard.playInputOnJack (holder.deviceManager, false));
+
+        SignalClient signal;
+        ASSERT_TRUE (signal.isActive());
+        ASSERT_TRUE (signal.connectTo (JucePlugin_Name));
+        // A second to settle (the rig's muted start, the gate), then two seconds measured; the holder
+        // hears of the guard's value through a message.
+        EXPECT_TRUE (corvane::test::runMessageLoopUntil ([&] { return signal.samplesHeard() >= 3 * 48000; },
+                                                         std::chrono::seconds (60)));
+        const double rms = signal.outputRms();
+        EXPECT_GT (rms, 0.001) << juce::Decibels::gainToDecibels (rms) << " dBFS";
+        holder.stopPlaying();
+        holder.deviceManager.closeAudioDevice();
+    }
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
 }
 
 // With a JACK server running and the saved device gone, only the saved settings keep the window off

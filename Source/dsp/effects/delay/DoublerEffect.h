@@ -107,7 +107,7 @@ public:
         modulator.lfo.setSampleRate (rate);
     }
 
-    /** Clears the tightness line and the shelves; the splitter and the wobble run on. */
+    /** Everything as built: the lines, the shelves, the splitter and the wobble's phase. */
     void reset()
     {
         tightness.reset();
@@ -120,6 +120,8 @@ public:
             for (Section& section : *sections)
                 section = Section();
         delayedA = T (0);
+        // The wobble starts again where a new doubler's starts.
+        modulator.lfo.reset();
     }
 
     T spread = T (0.5);

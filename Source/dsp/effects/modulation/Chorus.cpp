@@ -62,8 +62,12 @@ void Chorus::onSampleRateChanged (float newRate)
 
 void Chorus::onReset()
 {
+    // The voices start again as built, half a cycle apart: what plays after a reset never depends
+    // on what played before it.
     voice1.line.reset();
     voice2.line.reset();
+    voice1.lfo.reset();
+    voice2.lfo.reset();
 }
 
 void Chorus::processActiveDouble0 (const double* input, double* output, int numSamples)

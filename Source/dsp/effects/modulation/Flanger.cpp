@@ -48,7 +48,9 @@ void Flanger::onSampleRateChanged (float newRate)
 
 void Flanger::onReset()
 {
+    // The sweep starts again where a new flanger's starts.
     line.reset();
+    lfo.reset();
 }
 
 void Flanger::processActiveDouble0 (const double* input, double* output, int numSamples)

@@ -72,6 +72,7 @@ void Phaser::onReset()
         stage.reset();
         stage.setConductance (1.0 / (minimumResistance + resistanceSwing));
     }
+    lfo.reset();
 }
 
 void Phaser::processActiveDouble0 (const double* input, double* output, int numSamples)

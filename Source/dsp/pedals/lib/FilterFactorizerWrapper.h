@@ -73,8 +73,15 @@ public:
             publishSnapshot();
     }
 
+    /** Leaves the cascade as a new one built on the newest coefficients: a waiting record is taken at
+        once, a running crossfade ends on the new cascade, and every memory starts from zero. What it
+        played before the reset leaves no trace. */
     void reset()
     {
+        crossfading = false;
+        crossfadePosition = 0.0;
+        if (snapshots.take())
+            rebuild (true);
         for (int i = 0; i < activeCount; ++i)
             activeSections[i]->resetState();
     }
@@ -95,7 +102,8 @@ public:
         }
 
         if (crossfadePosition == 0.0 && stateTransferMode == 2)
-            reset();
+            for (int i = 0; i < activeCount; ++i)
+                activeSections[i]->resetState();
         for (int n = 0; n < count; ++n)
         {
             T fresh = input[n];

@@ -24,6 +24,12 @@ void ImpedanceSimulator<T>::onSampleRateChanged (float newRate)
 }
 
 template <typename T>
+void ImpedanceSimulator<T>::onReset()
+{
+    section.x1 = section.x2 = section.y1 = section.y2 = 0.0;
+}
+
+template <typename T>
 void ImpedanceSimulator<T>::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
     if (numSamples <= 0)

@@ -11,7 +11,8 @@ namespace NorvexLib
     section's `outputScale` and the depth at the centre through its `gain`, calling
     designVicanekBiquad after each change. A new simulator passes its input unchanged.
 
-    The section's memory is never cleared: a reset keeps it, as the rate change does.
+    A rate change keeps the section's memory; a reset clears it, so that a reset simulator plays as a
+    new one.
 */
 template <typename T>
 class ImpedanceSimulator : public SpecializedAudioProcessor<T>
@@ -23,6 +24,7 @@ public:
 
 protected:
     void onSampleRateChanged (float newRate) override;
+    void onReset() override;
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;
 };
 

@@ -143,6 +143,8 @@ void WayHugeSwollenPickleMKII::reset()
 {
     impedanceSimulator.reset();
     circuit.resetCircuitState();
+    // A failed sample leaves its count for the next one; after a reset there is no last sample.
+    circuit.iterationCount = 0.0;
     toneVolumeStage.reset();
     clearState (outputPeakSection);
     clearState (crunchCutSection);

@@ -86,7 +86,7 @@ TEST (PedalLibImpedanceSimulator, MixBlendsTheDrySignal)
         ASSERT_DOUBLE_EQ (out[i], input[i] * 0.75 + y[i] * 0.25) << i;
 }
 
-TEST (PedalLibImpedanceSimulator, MemoryCarriesOverRateChangesAndResets)
+TEST (PedalLibImpedanceSimulator, MemoryCarriesOverRateChangesAndAResetClearsIt)
 {
     ImpedanceSimulator<double> simulator;
     setKnob (simulator, 0.28f, 0.00614656f);
@@ -113,9 +113,13 @@ TEST (PedalLibImpedanceSimulator, MemoryCarriesOverRateChangesAndResets)
     EXPECT_EQ (simulator.section.x1, before.x1);
     EXPECT_EQ (simulator.section.y2, before.y2);
 
+    // A reset simulator plays as a new one.
+    ASSERT_NE (simulator.section.y1, 0.0);
     simulator.reset();
-    EXPECT_EQ (simulator.section.x1, before.x1);
-    EXPECT_EQ (simulator.section.y1, before.y1);
+    EXPECT_EQ (simulator.section.x1, 0.0);
+    EXPECT_EQ (simulator.section.x2, 0.0);
+    EXPECT_EQ (simulator.section.y1, 0.0);
+    EXPECT_EQ (simulator.section.y2, 0.0);
 }
 
 TEST (PedalLibImpedanceSimulator, LayoutsAndPrecisions)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -145,5 +146,59 @@ TEST_F (FuzzModelTest, PluckComesOutFiniteBoundedAndShaped)
     EXPECT_GT (energy, 1e-6);
     EXPECT_LT (peak, 20.0);
     EXPECT_NE (output, phrase);
+}
+// Seeded noise in -amplitude..amplitude.
+std::vector<double> seededNoise (size_t length, double amplitude)
+{
+    std::vector<double> x (length);
+    uint32_t seed = 20261230u;
+    for (double& v : x)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = amplitude * (static_cast<double> (seed >> 8) / static_cast<double> (1u << 23) - 1.0);
+    }
+    return x;
+}
+
+// A reset leaves the model as a new one given the same knobs: whatever it played before (loud noise
+// with the knobs that keep the most memory, a tone change still crossfading), the phrase after the
+// reset plays the same samples, bit for bit.
+TEST_F (FuzzModelTest, AResetLeavesTheModelAsANewOneWithTheSameKnobs)
+{
+    const float knobs[WayHugeSwollenPickleMKII::NumParameters] = {
+        0.99f, 1.0f, 1.0f, 0.7f, 1.0f, 0.8f, 0.3f, 0.9f, 0.7f
+    };
+    const struct
+    {
+        const char* name;
+        bool turnBeforeReset; // a tone knob turned in the last block: its crossfade runs at the reset
+    } cases[] = { { "settled", false }, { "crossfading", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WayHugeSwollenPickleMKII played, fresh;
+        for (int i = 0; i < WayHugeSwollenPickleMKII::NumParameters; ++i)
+        {
+            played.applyParameter (i, c.turnBeforeReset && i == WayHugeSwollenPickleMKII::VoiceParameter ? 0.0f
+                                                                                                         : knobs[i]);
+            fresh.applyParameter (i, knobs[i]);
+        }
+        const auto noise = seededNoise (8192, 2.0);
+        std::vector<double> out (noise.size());
+        played.processMono (noise.data(), out.data(), (int) noise.size());
+        if (c.turnBeforeReset)
+        {
+            played.applyParameter (WayHugeSwollenPickleMKII::VoiceParameter,
+                                   knobs[WayHugeSwollenPickleMKII::VoiceParameter]);
+            played.processMono (noise.data(), out.data(), 64);
+            ASSERT_TRUE (played.toneVolumeStage.isCrossfading());
+        }
+        played.reset();
+        fresh.reset();
+        std::vector<double> heard (phrase.size()), expected (phrase.size());
+        played.processMono (phrase.data(), heard.data(), (int) phrase.size());
+        fresh.processMono (phrase.data(), expected.data(), (int) phrase.size());
+        EXPECT_EQ (heard, expected);
+    }
 }
 } // namespace
