@@ -53,12 +53,11 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
     else if (ampType == ampTypeTracerAmp)
         flags.profileAmpKind = 1;
 
+    // The whole load is one change set: the audio thread plays the preset before it until the set is
+    // written, never half of it, so the host never has to play silence for it. The chain's reset would
+    // step from what plays to silence: the output fades out before the set and in after it.
     Norvex::AudioRig::ScopedChangeSet changeSet (rig);
-    // Suspending takes JUCE's callback lock, which is never taken inside a program change (a state
-    // restore, a program applied): there the change set alone keeps half a preset from the audio.
-    const bool suspends = ! application.isInsideProgramChange();
-    if (suspends)
-        application.suspendProcessing (true);
+    rig.requestFadedSwitch();
     flags.applyingProfile = true;
 
     traceSlots.rememberCablessCabinet();
@@ -158,8 +157,6 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
              &rig.blocks().tremoloLeft, &rig.blocks().tremoloRight, &rig.blocks().multimodeTremolo,
              &rig.blocks().doubler })
         rig.requestBlockReset (*block);
-    if (suspends)
-        application.suspendProcessing (false);
 
     // What the rest of the plug-in reads: which pack preset this program comes from.
     application.setProgramMetadataWithoutUndo (

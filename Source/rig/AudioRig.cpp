@@ -235,6 +235,8 @@ void AudioRig::setSampleRate (float sampleRate)
     blockThread.store (std::this_thread::get_id());
     applyPendingChanges();
     levelsStarted = false;
+    switchFade.setSampleRate (sampleRate);
+    switchFade.clear();
     for (AudioProcessor* block : blocksInOrder)
         block->setSampleRate (sampleRate);
     for (auto& meter : levelMeters)
@@ -255,6 +257,7 @@ void AudioRig::reset()
 {
     leaveIdle();
     levelsStarted = false;
+    switchFade.clear();
     inputPeak.clear();
     for (AudioProcessor* block : blocksInOrder)
         block->reset();
@@ -271,21 +274,25 @@ bool AudioRig::startBlock()
     // The thread that ran the blocks before may still be inside a change it applies at once.
     if (directChanges.load() != 0)
         return false;
+    // What was playing, so a faded switch knows whether there is anything to fade out.
+    const bool playing = levelsStarted && ! idle;
     // Whatever this start applies may move a block from rest: the blocks run again until they settle.
     if (hasPendingChanges() || delayResetRequested.load() || reverbResetRequested.load()
         || previewMutedStartRequested.load())
         leaveIdle();
-    applyPendingChanges();
+    // While a faded switch waits (its set still written, or the output fading out) the old state
+    // plays on whole: the resets its set asks for wait with it.
+    const bool switchWaits = ! applyPendingChanges (playing) && fadedSwitchRequested.load();
 
     // A change of delay family leaves no delayed sound of the other family.
-    if (delayResetRequested.exchange (false, std::memory_order_acq_rel))
+    if (! switchWaits && delayResetRequested.exchange (false, std::memory_order_acq_rel))
     {
         AudioProcessor* const delays[] = { &pingPongDelayPreLeft,  &pingPongDelayPreRight,  &pingPongDelayPost,
                                            &multimodeDelayPreLeft, &multimodeDelayPreRight, &multimodeDelayPost };
         for (AudioProcessor* delay : delays)
             delay->reset();
     }
-    if (reverbResetRequested.exchange (false, std::memory_order_acq_rel))
+    if (! switchWaits && reverbResetRequested.exchange (false, std::memory_order_acq_rel))
         for (AudioProcessor* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
             reverb->reset();
 
@@ -307,12 +314,22 @@ bool AudioRig::startBlock()
     return true;
 }
 
-void AudioRig::applyPendingChanges()
+bool AudioRig::applyPendingChanges (bool playing)
 {
     // A change set being written is taken whole at a later block.
     applyingChanges.store (true);
+    bool applied = false;
+    // A set that asked for a fade is taken once the output has faded out (a new set waits for this
+    // application to end, so the request read here is that of the sets written before).
+    const bool faded = openChangeSets.load() == 0 && fadedSwitchRequested.load();
+    if (faded && ! switchFade.fadeOutForSwitch (playing))
+    {
+        applyingChanges.store (false);
+        return false;
+    }
     if (openChangeSets.load() == 0)
     {
+        applied = true;
         changes.applyPending();
         if (const int active = pendingEffectsActive.exchange (-1); active >= 0)
             setEffectsActive (active != 0);
@@ -327,14 +344,30 @@ void AudioRig::applyPendingChanges()
         const bool tracesTaken = tracer.takeTracePlayerSets();
         if (previewTracePlayer.takePendingSet() || tracesTaken)
             leaveIdle();
+        // The guitar chain's model and cabinet selections its metadata asked for, with the same set;
+        // the chain runs again from its rest on them.
+        if (tracer.hasChangesWaiting())
+        {
+            leaveIdle();
+            tracer.applyPendingSelections();
+        }
         if (tracerMutedStartRequested.exchange (false))
             muteBriefly (tracer);
         if (resetRequested.exchange (false))
             reset();
-        if (freshStartRequested.exchange (false))
+        const bool freshStart = freshStartRequested.exchange (false);
+        if (freshStart)
             beginFreshStart();
+        // A fresh start plays its first block as a new instance would: silence fades into nothing.
+        if (faded)
+        {
+            fadedSwitchRequested.store (false);
+            if (! freshStart)
+                switchFade.switched();
+        }
     }
     applyingChanges.store (false);
+    return applied;
 }
 
 void AudioRig::beginChangeSet()
@@ -561,6 +594,7 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
     }
 
     applyOutputStage (left, right, stereoEnd, n);
+    switchFade.apply (left, stereoEnd ? right : nullptr, n);
 
     // A model that blew up (its output not finite or beyond the bound) starts again from silence
     // at the next block.

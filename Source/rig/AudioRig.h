@@ -3,6 +3,7 @@
 #include "BlockChangeCells.h"
 #include "ProcessorParameterRouting.h"
 #include "RigBlocks.h"
+#include "SwitchFade.h"
 #include "common/core/ControlMap.h"
 #include "framework/core/AudioThread.h"
 
@@ -176,6 +177,16 @@ public:
     // to end, so it must not be called on the audio thread.
     void beginChangeSet();
     void endChangeSet();
+    // Inside a change set (any thread): the set is a switch that would step (a preset that resets the
+    // guitar chain), so the audio thread fades the output out over a few milliseconds before it
+    // applies the set and fades it back in after, on the blocks' own thread and without allocating.
+    // Nothing is faded when nothing plays (before the first block, or at rest on silence), nor when the
+    // calling thread runs the blocks (its changes apply at once).
+    void requestFadedSwitch()
+    {
+        if (blockThread.load() != std::this_thread::get_id())
+            fadedSwitchRequested.store (true);
+    }
     class ScopedChangeSet
     {
     public:
@@ -319,6 +330,9 @@ private:
     // Open change sets, and whether the audio thread is applying the changes waiting.
     std::atomic<int> openChangeSets { 0 };
     std::atomic<bool> applyingChanges { false };
+    // A change set to be applied with the output faded around it, and the fade (the blocks' thread).
+    std::atomic<bool> fadedSwitchRequested { false };
+    SwitchFade switchFade;
 
     // Runs `change` at once when the calling thread runs the blocks; false when it must be handed over.
     template <typename Change>
@@ -337,7 +351,9 @@ private:
         directChanges.fetch_sub (1);
         return here;
     }
-    void applyPendingChanges();
+    // Applies every change waiting unless a change set is open; false when nothing was applied (a set
+    // is open, or a faded switch waits for its fade out, which only a playing rig makes).
+    bool applyPendingChanges (bool playing = false);
     // The multimode block's model by its name in the block (message thread: the name allocates).
     template <typename Multimode>
     void chooseMultimodeModel (Multimode& block, int slot, const char* blockModel);

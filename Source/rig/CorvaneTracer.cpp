@@ -808,6 +808,7 @@ void CorvaneTracer::forEachMember (Work&& work)
 
 void CorvaneTracer::ownerTakesTracePlayerSets() noexcept
 {
+    ownerAppliesSelections = true;
     ampPlayer.ownerTakesPendingSet();
     for (auto& player : stompPlayers)
         player->ownerTakesPendingSet();
@@ -998,7 +999,8 @@ void CorvaneTracer::processActiveDouble0 (const double* input, double* output, i
         std::fill (output, output + numSamples, 0.0);
         return;
     }
-    applyPendingSelections();
+    if (! ownerAppliesSelections)
+        applyPendingSelections();
     if (getOutputMode() != TracerOutputMode::Stream)
     {
         playLooped (output, numSamples);
@@ -1026,7 +1028,8 @@ void CorvaneTracer::processActiveDouble3 (const double* inLeft, const double* in
         std::fill (right, right + numSamples, 0.0);
         return;
     }
-    applyPendingSelections();
+    if (! ownerAppliesSelections)
+        applyPendingSelections();
     if (getOutputMode() == TracerOutputMode::Stream)
     {
         if (hasSampleOutOfBounds (inLeft, numSamples) || hasSampleOutOfBounds (inRight, numSamples))

@@ -101,12 +101,13 @@ public:
     void metadataChanged (const String& name, const Variant& value) override;
 
     // Applies the model selections and the amplifier and cabinet switching that metadata asked for.
-    // The audio thread runs it at the start of every block; call it directly only while no block runs.
+    // The audio thread runs it at the start of every block (the owner's, once it takes the sets); call
+    // it directly only while no block runs, or on the thread that runs the blocks.
     void applyPendingSelections();
 
-    // Before any audio, once: the owner takes the trace players' pending sets (takeTracePlayerSets) at
-    // its block start, inside the window in which it applies its changes; the players no longer take
-    // them at their own blocks.
+    // Before any audio, once: the owner takes the trace players' pending sets (takeTracePlayerSets) and
+    // applies the selections (applyPendingSelections) at its block start, inside the window in which it
+    // applies its changes; neither is taken at the chain's own blocks any more.
     void ownerTakesTracePlayerSets() noexcept;
     // The thread that runs the blocks: every trace player (the amplifier's, then the stomps') takes its
     // pending set. True when any took something. Never allocates, locks or waits.
@@ -247,6 +248,8 @@ private:
 
     // Raised with every selection or switching flag above, lowered by the audio thread that applies them.
     std::atomic<bool> anyPending { false };
+    // Whether the owner applies the selections in its change window (set once, before any audio).
+    bool ownerAppliesSelections = false;
     // A cabinet's microphone moved on X or Y since its position was last posted (first, second).
     std::array<std::atomic<bool>, 2> micPositionPending {};
 

@@ -3,7 +3,7 @@
 // of the rounds' ratios counts (bench/CpuTime.h). Run by hand pinned to one core (scripts/bench-check),
 // and in the notes of any change to a kernel.
 //
-//   - The real FFT, as the processor's own choice of kernels runs it, against FFTW's faster estimated
+//   - The real FFT, with the width's kernels (below), against FFTW's faster estimated
 //     plan (split arrays or interleaved) of the same transform, per size and direction: the geometric
 //     mean of the double and the float ratio, and in the fine tier each precision alone (present when
 //     the bench is built with Debian's libfftw3-dev).
@@ -13,22 +13,24 @@
 //     passes over all of them.
 //   - The trainer's step on one thread against the plain forward convolutions of the same network over
 //     segments of the same length (check/ReferenceBodies.h), per multiply-add.
-//   - Every trace architecture's inference beside the standard network's (CPU per second of audio):
-//     Light at most 0.6 of it, Feather 0.35, a 4/2 network 0.2, Heavy 2.3, Deep 2.1; and each network of
-//     3,000 multiply-adds per sample or more at least 0.35 of the multiply-add peak timed in the same
-//     rounds (fine tier only).
+//   - Every trace architecture's inference beside the standard network's (CPU per second of audio), in
+//     the fine tier. For the notes, each network of 3,000 multiply-adds per sample or more beside the
+//     fused multiply-add loop of the same width timed in the same rounds: its share of that loop's
+//     multiply-adds per second (printed, not judged).
 //
-// Both plain yardsticks are built for the vector width the player's and the trainer's kernels run (512
-// bits with AVX-512): a core with turbo to spare clocks narrower code higher, and a narrower yardstick
-// would move with the machine's load rather than with the code.
+// Every check is made per width of kernels the processor runs (check/Goals.cpp holds each width's
+// goals): 256 bits on any processor with AVX2, the AVX2 kernels forced, and 512 bits where the
+// processor has AVX-512, as it chooses its kernels there. The plain yardsticks are built for the width
+// of the rows they stand beside: a core with turbo to spare clocks narrower code higher, and a yardstick
+// of another width would move with the machine's load rather than with the code.
 //
 // Each goal stands as far above the highest ratio of runs on a quiet and on a busy machine as below
 // what a kernel 1.5 times slower gives (twice as slow for one precision of the FFT alone): the fine
 // tier. The coarse tier (--coarse, which the test suite runs on whatever machine it has) takes fewer
-// sizes and rounds and goals set on two loaded cores, as far below what a kernel twice as slow gives;
-// on a processor without AVX-512 it times nothing.
+// sizes and rounds and goals set on loaded cores, as far below what a kernel twice as slow gives.
 //
-// A ratio over its goal fails the check: exit status 1. Usage:
+// A ratio over its goal fails the check, and so does a run that judges nothing (a processor without
+// AVX2): exit status 1. Usage:
 //   corvane_bench_check [--coarse] [--quick] [--slower WHAT=FACTOR]...
 // --quick: fewer sizes and rounds, to see that the checks run (judged as the fine tier);
 // --slower: times the named work FACTOR times over (network, trainer, fft-forward or fft-inverse), to
@@ -39,6 +41,7 @@
 #include "FftYardstick.h"
 #include "SmokeRun.h"
 #include "TrainingBenchInputs.h"
+#include "check/Goals.h"
 #include "check/ReferenceConvolution.h"
 #include "check/ReferenceWaveNet.h"
 #include "framework/dsp/AlignedBuffer.h"
@@ -58,12 +61,14 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace
 {
 using corvane::bench::PairedCpuTiming;
+using corvane::bench::WidthGoals;
 
 struct Check
 {
@@ -107,21 +112,49 @@ double slowerFactor (const Settings& settings, const std::string& what)
     return found == settings.slower.end() ? 1.0 : found->second;
 }
 
+// The kernels of a width for as long as the scope lasts: its variant forced, or the processor's own
+// choice where the width's rows run that. Objects sized (and yardsticks made) within it are the width's.
+class WidthScope
+{
+public:
+    explicit WidthScope (const WidthGoals& width)
+    {
+        if (width.forced)
+            forced.emplace (width.variant);
+    }
+
+private:
+    std::optional<Norvex::ScopedSimdVariant> forced;
+};
+
+// A row's name under its width's heading.
+std::string rowName (const WidthGoals& width, const std::string& name)
+{
+    return std::string (width.name) + ": " + name;
+}
+
 // A ratio whose rounds are timed in passes over all such ratios, spread over the run: a load that comes
 // for a moment falls on a few rounds of each rather than on all the rounds of one, and the median of
-// its rounds leaves it out.
+// its rounds leaves it out. Each pass runs in its width's scope.
 class PacedRatio
 {
 public:
-    explicit PacedRatio (int roundsPerPass) : roundsPerPass (roundsPerPass) {}
+    PacedRatio (const WidthGoals& width, int roundsPerPass) : width (width), roundsPerPass (roundsPerPass) {}
     virtual ~PacedRatio() = default;
 
     // One pass: `roundsPerPass` more interleaved rounds, each giving one ratio.
-    virtual void time() = 0;
+    void time()
+    {
+        WidthScope scope (width);
+        timeRounds();
+    }
 
     double medianRatio() const { return corvane::bench::medianOf (ratios); }
 
 protected:
+    virtual void timeRounds() = 0;
+
+    const WidthGoals& width;
     const int roundsPerPass;
     std::vector<double> ratios;
 };
@@ -132,58 +165,29 @@ int pacedPasses (const Settings& settings)
 }
 
 #if CORVANE_BENCH_HAVE_FFTW
-// The goals of ours over FFTW's faster plan for one size. The judged figure of a size and direction is
-// the geometric mean of the double and the float transform's ratios: a load the core meets from
-// outside the machine (a virtual machine's host; it comes and goes for minutes at a time) moves the
-// double ratio one way and the float ratio the other, by up to 1.6 times each, and their mean by at
-// most 1.3 times. Each precision alone has a goal that a transform twice as slow goes over.
-struct FftGoals
-{
-    std::size_t size;
-    double forward, inverse;
-    double doubleForward, doubleInverse, floatForward, floatInverse;
-};
+// The judged figure of a size and direction is the geometric mean of the double and the float
+// transform's ratios: a load the core meets from outside the machine (a virtual machine's host; it comes
+// and goes for minutes at a time) moves the double ratio one way and the float ratio the other, by up to
+// 1.6 times each, and their mean by at most 1.3 times. Each precision alone has a goal that a transform
+// twice as slow goes over (check/Goals.cpp holds the goals of each width).
 
-// Fine goals ({size, forward mean, inverse mean, double forward, double inverse, float forward, float
-// inverse}), from 71 runs on an AVX-512 server core, quiet and with two busy loops sharing it, at a
-// load of 14 to 27 on the whole machine: a mean's goal stands as far above its highest reading as
-// below 1.5 times its lowest (what a transform 1.5 times slower reads at least); a precision's as far
-// above its highest as below twice its lowest.
-constexpr FftGoals fftGoals[] = {
-    { 64, 0.659, 0.646, 0.840, 0.847, 0.697, 0.664 },    { 128, 0.678, 0.748, 0.996, 0.968, 0.633, 0.758 },
-    { 256, 0.647, 0.716, 0.706, 0.730, 0.729, 0.897 },   { 512, 0.553, 0.612, 0.822, 0.821, 0.487, 0.599 },
-    { 1024, 0.553, 0.578, 0.923, 0.945, 0.460, 0.473 },  { 2048, 0.629, 0.711, 1.216, 1.281, 0.460, 0.524 },
-    { 4096, 0.733, 0.744, 1.220, 1.248, 0.590, 0.607 },  { 8192, 0.680, 0.567, 1.006, 0.766, 0.595, 0.549 },
-    { 16384, 0.719, 0.590, 1.051, 0.840, 0.658, 0.552 },
-};
-
-// The coarse tier's goals, for the means only.
-struct CoarseFftGoals
-{
-    std::size_t size;
-    double forward, inverse;
-};
-
-// From runs on two cores with two busy loops sharing them, judged as the test suite judges (a smoke
-// run): as far above the highest reading as below twice the lowest.
-constexpr CoarseFftGoals coarseFftGoals[] = { { 256, 0.705, 0.822 }, { 4096, 0.825, 0.894 } };
-
-// One transform (a precision, a size, forward or inverse): ours, as the processor's own choice of
-// kernels runs it, beside FFTW's two estimated plans of it, timed over several passes. Each pass sets up
-// its own arrays, tables and plans, and keeps the earlier passes' so that it lands on other memory:
-// one set-up now and then runs much slower throughout (one transform of one run in a hundred read 1.6
-// times its usual ratio while the others read theirs), and spread over the passes it is outvoted.
+// One transform (a precision, a size, forward or inverse): ours, with the width's kernels, beside
+// FFTW's two estimated plans of it, timed over several passes. Each pass sets up its own arrays, tables
+// and plans, and keeps the earlier passes' so that it lands on other memory: one set-up now and then
+// runs much slower throughout (one transform of one run in a hundred read 1.6 times its usual ratio
+// while the others read theirs), and spread over the passes it is outvoted.
 template <typename T>
 class FftRowOf final : public PacedRatio
 {
 public:
-    FftRowOf (std::size_t n, bool inverse, double slower, int roundsPerPass)
-        : PacedRatio (roundsPerPass), n (n), inverse (inverse), slower (slower)
+    FftRowOf (const WidthGoals& width, std::size_t n, bool inverse, double slower, int roundsPerPass)
+        : PacedRatio (width, roundsPerPass), n (n), inverse (inverse), slower (slower)
     {
     }
 
+private:
     // Each round gives ours over the faster of FFTW's plans in that round.
-    void time() override
+    void timeRounds() override
     {
         setUps.push_back (std::make_unique<SetUp> (n, inverse));
         SetUp& s = *setUps.back();
@@ -203,7 +207,6 @@ public:
             ratios.push_back (r[0] / std::min (r[1], r[2]));
     }
 
-private:
     struct SetUp
     {
         SetUp (std::size_t n, bool inverse)
@@ -229,27 +232,27 @@ private:
     std::vector<std::unique_ptr<SetUp>> setUps;
 };
 
-// Every transform's rows, {double, float} forward then inverse per size, and their checks once timed.
+// One width's transforms, {double, float} forward then inverse per size, and their checks once timed.
 class FftChecks
 {
 public:
-    explicit FftChecks (const Settings& settings)
+    FftChecks (const Settings& settings, const WidthGoals& width) : width (width)
     {
         if (settings.coarse)
-            for (const CoarseFftGoals& g : coarseFftGoals)
+            for (const corvane::bench::CoarseFftGoals& g : width.coarseFft)
                 sizes.push_back ({ g.size, g.forward, g.inverse, nullptr });
         else
-            for (const FftGoals& g : fftGoals)
+            for (const corvane::bench::FftGoals& g : width.fft)
                 if (! settings.quick || g.size == 256 || g.size == 4096)
                     sizes.push_back ({ g.size, g.forward, g.inverse, &g });
         const int roundsPerPass = settings.coarse ? 5 : 9;
         const double forwardFactor = slowerFactor (settings, "fft-forward");
         const double inverseFactor = slowerFactor (settings, "fft-inverse");
         for (const Size& s : sizes)
-            rows.push_back ({ std::make_unique<FftRowOf<double>> (s.size, false, forwardFactor, roundsPerPass),
-                              std::make_unique<FftRowOf<float>> (s.size, false, forwardFactor, roundsPerPass),
-                              std::make_unique<FftRowOf<double>> (s.size, true, inverseFactor, roundsPerPass),
-                              std::make_unique<FftRowOf<float>> (s.size, true, inverseFactor, roundsPerPass) });
+            rows.push_back ({ std::make_unique<FftRowOf<double>> (width, s.size, false, forwardFactor, roundsPerPass),
+                              std::make_unique<FftRowOf<float>> (width, s.size, false, forwardFactor, roundsPerPass),
+                              std::make_unique<FftRowOf<double>> (width, s.size, true, inverseFactor, roundsPerPass),
+                              std::make_unique<FftRowOf<float>> (width, s.size, true, inverseFactor, roundsPerPass) });
     }
 
     void addTo (std::vector<PacedRatio*>& paced)
@@ -269,13 +272,13 @@ public:
                 const double ofFloat = rows[i][inverse ? 3 : 1]->medianRatio();
                 const std::string transform = std::string ("FFT ") + (inverse ? "inverse " : "forward ");
                 const std::string size = std::to_string (s.size);
-                checks.push_back ({ transform + size + ", double and float: ours / FFTW",
+                checks.push_back ({ rowName (width, transform + size + ", double and float: ours / FFTW"),
                                     std::sqrt (ofDouble * ofFloat), inverse ? s.inverse : s.forward, true });
                 if (s.fine == nullptr)
                     continue;
-                checks.push_back ({ transform + "double " + size + ": ours / FFTW", ofDouble,
+                checks.push_back ({ rowName (width, transform + "double " + size + ": ours / FFTW"), ofDouble,
                                     inverse ? s.fine->doubleInverse : s.fine->doubleForward, true });
-                checks.push_back ({ transform + "float " + size + ": ours / FFTW", ofFloat,
+                checks.push_back ({ rowName (width, transform + "float " + size + ": ours / FFTW"), ofFloat,
                                     inverse ? s.fine->floatInverse : s.fine->floatForward, true });
             }
     }
@@ -284,25 +287,28 @@ private:
     struct Size
     {
         std::size_t size;
-        double forward, inverse; // the goals of the means
-        const FftGoals* fine;    // the goals of each precision (the fine tier's)
+        double forward, inverse;              // the goals of the means
+        const corvane::bench::FftGoals* fine; // the goals of each precision (the fine tier's)
     };
+    const WidthGoals& width;
     std::vector<Size> sizes;
     std::vector<std::array<std::unique_ptr<PacedRatio>, 4>> rows;
 };
 #endif
 
-// The widest multiply-add loop, about `seconds` of it: the peak the notes quote shares of.
+// The multiply-add loop of a width, about `seconds` of it: the peak the shares are taken of.
 struct PeakLoop
 {
-    explicit PeakLoop (double seconds)
+    PeakLoop (Norvex::SimdVariant width, double seconds) : width (width)
     {
-        const double flopsPerRound = corvane::bench::fmaPeakLoop (1);
-        rounds = flopsPerRound > 0.0 ? std::int64_t (seconds * corvane::bench::corePeakFlops() / flopsPerRound) : 0;
+        const double flopsPerRound = corvane::bench::fmaPeakLoopOf (width, 1);
+        const double flops = corvane::bench::corePeakFlopsOf (width);
+        rounds = flopsPerRound > 0.0 ? std::int64_t (seconds * flops / flopsPerRound) : 0;
         multiplyAdds = 0.5 * flopsPerRound * double (rounds);
     }
-    void operator()() const { corvane::bench::fmaPeakLoop (rounds); }
+    void operator()() const { corvane::bench::fmaPeakLoopOf (width, rounds); }
 
+    Norvex::SimdVariant width;
     std::int64_t rounds = 0;
     double multiplyAdds = 0.0;
 };
@@ -313,7 +319,7 @@ double tone (std::size_t t)
     return 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t) / 48000.0);
 }
 
-// A trace network's model playing 128-sample blocks of the tone.
+// A trace network's model playing 128-sample blocks of the tone, with the kernels active when it is made.
 struct ArchitecturePlay
 {
     static constexpr std::size_t blockLength = 128;
@@ -341,17 +347,30 @@ struct ArchitecturePlay
 };
 
 // The trace network's forward pass (the standard set-up, 13,320 multiply-adds per sample) in 128-sample
-// blocks, over the same network written the plain way: the ratio of their times per block.
+// blocks, over the same network written the plain way: the ratio of their times per block. Made within
+// its width's scope.
 class NetworkRatio final : public PacedRatio
 {
 public:
-    explicit NetworkRatio (const Settings& settings)
-        : PacedRatio (settings.coarse ? 3 : (settings.quick ? 9 : 7)), factor (slowerFactor (settings, "network")),
-          reference (corvane::bench::ReferenceWaveNet::create (standard.stages, blockLength))
+    NetworkRatio (const Settings& settings, const WidthGoals& width)
+        : PacedRatio (width, settings.coarse ? 3 : (settings.quick ? 9 : 7)),
+          factor (slowerFactor (settings, "network")),
+          reference (corvane::bench::ReferenceWaveNet::create (standard.stages, blockLength, width.variant))
     {
     }
 
-    void time() override
+    // For the notes: the player's share of the width's multiply-add loop, the fastest rounds of each.
+    double peakShare (int rounds)
+    {
+        WidthScope scope (width);
+        PeakLoop peak (width.variant, 2e-3);
+        const auto fastest = PairedCpuTiming::fastestRounds (2e-3, rounds, play, peak);
+        return (standard.multiplyAddsPerSample() * double (blockLength) / fastest[0])
+               / (peak.multiplyAdds / fastest[1]);
+    }
+
+private:
+    void timeRounds() override
     {
         auto ours = timedOver (factor, play);
         auto plain = [this]
@@ -365,16 +384,6 @@ public:
             ratios.push_back (r[0] / r[1]);
     }
 
-    // For the notes: the player's share of the multiply-add peak, the fastest rounds of each.
-    double peakShare (int rounds)
-    {
-        PeakLoop peak (2e-3);
-        const auto fastest = PairedCpuTiming::fastestRounds (2e-3, rounds, play, peak);
-        return (standard.multiplyAddsPerSample() * double (blockLength) / fastest[0])
-               / (peak.multiplyAdds / fastest[1]);
-    }
-
-private:
     static constexpr std::size_t blockLength = ArchitecturePlay::blockLength;
     const corvane::test::TraceArchitecture standard { "Standard", corvane::test::standardTraceStages() };
     const double factor;
@@ -384,23 +393,33 @@ private:
     std::size_t u = 0;
 };
 
-// Every architecture beside the standard network and the peak loop, in the same rounds: its CPU over
-// the standard's where it has a goal, and its share of the peak where it does 3,000 multiply-adds
-// per sample or more (smaller ones are bounded by their ratio alone); medians of the rounds' figures.
-void checkArchitectures (const Settings& settings, std::vector<Check>& checks)
+// An architecture's share of the multiply-add loop's multiply-adds per second, for the notes: a figure,
+// not a goal (the loop keeps to its registers, so a load sharing the core moves the networks, which
+// work in the caches, and not the loop: unchanged code read 0.21 to 0.34 for one network).
+void printShare (const WidthGoals& width, const corvane::test::TraceArchitecture& architecture,
+                 const std::vector<double>& shares)
 {
+    std::printf ("for the notes, %s: trace %s (%.0f multiply-adds per sample) runs at %.2f of the multiply-add loop\n",
+                 width.name, architecture.name.c_str(), architecture.multiplyAddsPerSample(),
+                 corvane::bench::medianOf (shares));
+}
+
+// Every architecture beside the standard network and the width's multiply-add loop, in the same rounds:
+// its CPU over the standard's where it has a goal, and for the notes its share of the loop's
+// multiply-adds per second where it does 3,000 multiply-adds per sample or more; medians of the rounds'
+// figures. The networks are timed the network's factor over.
+void checkArchitectures (const Settings& settings, const WidthGoals& width, std::vector<Check>& checks)
+{
+    WidthScope scope (width);
     const auto& architectures = corvane::test::traceArchitectures();
     const corvane::test::TraceArchitecture* standard = nullptr;
     for (const auto& a : architectures)
         if (a.name == "Standard")
             standard = &a;
-    const struct
-    {
-        const char* name;
-        double goal;
-    } ratioGoals[] = { { "Light", 0.6 }, { "Feather", 0.35 }, { "4/2", 0.2 }, { "Heavy", 2.3 }, { "Deep", 2.1 } };
+    const double factor = slowerFactor (settings, "network");
     ArchitecturePlay standardPlay (*standard);
-    PeakLoop peak (2e-3);
+    auto standardTimed = timedOver (factor, standardPlay);
+    PeakLoop peak (width.variant, 2e-3);
     const int rounds = settings.quick ? 3 : 15;
     auto share = [&peak] (double macsPerSample, double blockNs, double peakNs)
     { return (macsPerSample * double (ArchitecturePlay::blockLength) / blockNs) / (peak.multiplyAdds / peakNs); };
@@ -409,32 +428,32 @@ void checkArchitectures (const Settings& settings, std::vector<Check>& checks)
         if (&architecture == standard)
             continue;
         ArchitecturePlay play (architecture);
-        const auto timed = PairedCpuTiming::interleavedRounds (2e-3, rounds, play, standardPlay, peak);
+        auto timed = timedOver (factor, play);
+        const auto rows = PairedCpuTiming::interleavedRounds (2e-3, rounds, timed, standardTimed, peak);
         std::vector<double> overStandard, ownShare, standardShare;
-        for (const auto& r : timed)
+        for (const auto& r : rows)
         {
             overStandard.push_back (r[0] / r[1]);
             ownShare.push_back (share (architecture.multiplyAddsPerSample(), r[0], r[2]));
             standardShare.push_back (share (standard->multiplyAddsPerSample(), r[1], r[2]));
         }
-        for (const auto& goal : ratioGoals)
+        for (const auto& goal : width.architectures)
             if (architecture.name == goal.name)
-                checks.push_back ({ "trace " + architecture.name + ": CPU over the Standard's",
-                                    corvane::bench::medianOf (overStandard), goal.goal, true });
-        if (architecture.multiplyAddsPerSample() >= 3000.0)
-            checks.push_back ({ "trace " + architecture.name + ": share of the multiply-add peak",
-                                corvane::bench::medianOf (ownShare), 0.35, false });
+                checks.push_back ({ rowName (width, "trace " + architecture.name + ": CPU over the Standard's"),
+                                    corvane::bench::medianOf (overStandard), goal.overStandard, true });
         if (&architecture == &architectures.front())
-            checks.push_back ({ "trace Standard: share of the multiply-add peak",
-                                corvane::bench::medianOf (standardShare), 0.35, false });
+            printShare (width, *standard, standardShare);
+        if (architecture.multiplyAddsPerSample() >= 3000.0)
+            printShare (width, architecture, ownShare);
     }
 }
 
-// The trainer's step on one thread (the standard network, 16 segments of 8,192 samples) over the plain
-// forward convolutions of the same network on segments of the same length: their times per
-// multiply-add.
-double trainerRatio (const Settings& settings)
+// The trainer's step on one thread (the standard network, 16 segments of 8,192 samples) with the width's
+// kernels over the plain forward convolutions of the same network on segments of the same length, built
+// for the same width: their times per multiply-add.
+double trainerRatio (const Settings& settings, const WidthGoals& width)
 {
+    WidthScope scope (width);
     TrainingGraphGGML graph (training_test::standardConfiguration(), 8192, 16, false, 1);
     corvane::bench::fillNoiseBatch (graph);
     const double macs = corvane::bench::stepMultiplyAdds (graph.mGb.get());
@@ -455,7 +474,8 @@ double trainerRatio (const Settings& settings)
     const double roundSeconds = 1.5 * (corvane::bench::threadCpuSeconds() - start);
     auto ours = timedOver (slowerFactor (settings, "trainer"), step);
     // Two segments: a round holds a few calls of the plain passes.
-    const auto reference = corvane::bench::ReferenceConvolution::create (corvane::test::standardTraceStages(), 8192, 2);
+    const auto reference =
+        corvane::bench::ReferenceConvolution::create (corvane::test::standardTraceStages(), 8192, 2, width.variant);
     auto plain = [&] { reference->run(); };
     const int rounds = settings.coarse ? 5 : (settings.quick ? 3 : 7);
     const auto timed = PairedCpuTiming::interleavedRounds (roundSeconds, rounds, ours, plain);
@@ -511,62 +531,72 @@ int main (int argc, char** argv)
     if (corvane::bench::isSmokeRun())
         settings.quick = true;
 
-    // The goals were set on a processor with AVX-512, whose kernels the player and the transforms run
-    // there; elsewhere the fine tier shows the ratios without judging them, and the coarse tier, which
-    // judges, times nothing. The 512-bit yardsticks and goals need what the product's 512-bit kernels
-    // need.
-    const bool goalsHold = Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512);
-    if (settings.coarse && ! goalsHold)
+    const auto widths = corvane::bench::judgedWidths();
+    if (widths.empty())
     {
-        std::printf ("coarse tier: nothing timed, the goals were set with AVX-512 and this processor has none\n");
-        return 0;
+        std::printf ("nothing timed: this processor runs no width of kernels with goals (256 bits with AVX2, "
+                     "512 bits with AVX-512)\n");
+#if defined(__x86_64__)
+        return judged ? 1 : 0;
+#else
+        return 0; // the goals are set for x86-64's widths
+#endif
     }
 
     std::vector<Check> checks;
-    NetworkRatio network (settings);
-    std::vector<PacedRatio*> paced { &network };
+    std::vector<std::unique_ptr<NetworkRatio>> networks;
+    std::vector<PacedRatio*> paced;
 #if CORVANE_BENCH_HAVE_FFTW
-    FftChecks fft (settings);
-    fft.addTo (paced);
+    std::vector<std::unique_ptr<FftChecks>> transforms;
 #else
     std::printf ("FFT against FFTW: skipped, the bench was built without Debian's libfftw3-dev\n");
 #endif
+    for (const WidthGoals* width : widths)
+    {
+        WidthScope scope (*width);
+        networks.push_back (std::make_unique<NetworkRatio> (settings, *width));
+        paced.push_back (networks.back().get());
+#if CORVANE_BENCH_HAVE_FFTW
+        transforms.push_back (std::make_unique<FftChecks> (settings, *width));
+        transforms.back()->addTo (paced);
+#endif
+    }
     for (int pass = 0; pass < pacedPasses (settings); ++pass)
         for (PacedRatio* ratio : paced)
             ratio->time();
+
+    for (std::size_t w = 0; w < widths.size(); ++w)
+    {
+        const WidthGoals& width = *widths[w];
 #if CORVANE_BENCH_HAVE_FFTW
-    fft.addChecks (checks);
+        transforms[w]->addChecks (checks);
 #endif
-    if (! settings.coarse)
-        std::printf ("for the notes: the network's inference runs at %.2f of the multiply-add peak\n",
-                     network.peakShare (settings.quick ? 3 : 9));
-    // Goals set as the FFT means' (the same runs): unchanged code read 0.120-0.164 (network) and
-    // 0.386-0.472 (trainer); on the two loaded cores 0.118-0.176 and 0.388-0.455, and the coarse goals
-    // stand as far below twice the lowest.
-    const double networkGoal = settings.coarse ? 0.204 : 0.172;
-    const double trainerGoal = settings.coarse ? 0.594 : 0.523;
-    checks.push_back (
-        { "trace network inference: ours / the plain network", network.medianRatio(), networkGoal, true });
-    checks.push_back ({ "trainer step, one thread: ours / plain convolutions, per multiply-add",
-                        trainerRatio (settings), trainerGoal, true });
-    // The architectures' rows are the fine tier's: the suite's coarse tier keeps to the rows above.
-    if (! settings.coarse && goalsHold)
-        checkArchitectures (settings, checks);
+        if (! settings.coarse)
+            std::printf ("for the notes, %s: the network's inference runs at %.2f of the multiply-add loop\n",
+                         width.name, networks[w]->peakShare (settings.quick ? 3 : 9));
+        checks.push_back ({ rowName (width, "trace network inference: ours / the plain network"),
+                            networks[w]->medianRatio(), settings.coarse ? width.coarseNetwork : width.network, true });
+        checks.push_back ({ rowName (width, "trainer step, one thread: ours / plain convolutions, per multiply-add"),
+                            trainerRatio (settings, width), settings.coarse ? width.coarseTrainer : width.trainer,
+                            true });
+        // The architectures' rows are the fine tier's: the suite's coarse tier keeps to the rows above.
+        if (! settings.coarse)
+            checkArchitectures (settings, width, checks);
+    }
 
     int behind = 0;
-    std::printf ("%s tier%s\n", settings.coarse ? "coarse" : "fine",
-                 goalsHold ? "" : " (not judged: the goals were set on a processor with AVX-512)");
+    std::printf ("%s tier\n", settings.coarse ? "coarse" : "fine");
     for (const Check& c : checks)
     {
         const bool ok = c.atMost ? c.ratio <= c.goal : c.ratio >= c.goal;
         behind += ok ? 0 : 1;
-        std::printf ("%-4s %-72s %.3f (goal %s %.3f)\n", ok ? "ok" : "FAIL", c.name.c_str(), c.ratio,
+        std::printf ("%-4s %-82s %.3f (goal %s %.3f)\n", ok ? "ok" : "FAIL", c.name.c_str(), c.ratio,
                      c.atMost ? "<=" : ">=", c.goal);
     }
     std::printf ("%d of %zu checks over their goals\n", behind, checks.size());
-    if (! judged || ! goalsHold)
+    if (! judged)
     {
-        std::printf ("%s: the ratios are not judged\n", goalsHold ? "smoke run" : "no AVX-512");
+        std::printf ("smoke run: the ratios are not judged\n");
         return 0;
     }
     return behind == 0 ? 0 : 1;

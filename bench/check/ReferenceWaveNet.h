@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/dsp/InstructionSet.h"
 #include "support/TraceDocumentWriter.h"
 
 #include <cstddef>
@@ -15,17 +16,17 @@ namespace corvane::bench
 // cache) it does to the other, and their ratio follows the code. Its output is not the player's (its
 // weights are its own); only its work is.
 //
-// Its loops are built for two widths, as the player's kernels are: 512 bits where the processor has
-// AVX-512, else the baseline instruction set. With AVX-512 both sides run 512-bit code, which a core
-// clocks alike however much turbo it has to spare (check/ReferenceBodies.h holds the loops, built once
-// per width).
+// Its loops are built for the widths the player's kernels are: 512 bits (AVX-512), 256 bits (AVX2) and
+// the baseline instruction set. Both sides run code of one width, which a core clocks alike however
+// much turbo it has to spare (check/ReferenceBodies.h holds the loops, built once per width).
 class ReferenceWaveNet
 {
 public:
     virtual ~ReferenceWaveNet() = default;
 
+    // Built for `width`'s vectors (the baseline where the processor does not run it).
     static std::unique_ptr<ReferenceWaveNet> create (const std::vector<corvane::test::TraceStage>& stages,
-                                                     std::size_t blockLength);
+                                                     std::size_t blockLength, Norvex::SimdVariant width);
 
     // One block of samples through every stage; the output replaces the input.
     virtual void process (float* samples) = 0;

@@ -2,7 +2,9 @@
 // that played loud noise at the block's most stateful setting and was then reset plays a phrase with
 // the same samples, bit for bit, as a new rig given the same settings and reset (as a fresh start is).
 #include "dsp/cabinets/IRPreparationWorker.h"
+#include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "dsp/reverbs/MultiReverb.h"
+#include "framework/core/Base64.h"
 #include "rig/AudioRig.h"
 #include "support/CircuitTestSignals.h"
 #include "support/TraceDocumentWriter.h"
@@ -88,6 +90,14 @@ struct PreparedRig
         ASSERT_TRUE (rig.startBlock());
     }
 
+    // The rig's reset, with the cabinet responses it asks for prepared before the next block, as a
+    // fresh start waits for them.
+    void resetAsAFreshStart()
+    {
+        rig.reset();
+        Norvex::IRPreparationWorker::getShared().prepareRequestedHere();
+    }
+
     // Stereo input through the rig, block by block; the output of both sides, interleaved by block.
     std::vector<float> play (const std::vector<double>& left, const std::vector<double>& right)
     {
@@ -137,6 +147,13 @@ std::vector<double> phraseWithTail()
 const std::string& smallTrace()
 {
     return corvane::test::smallPlayableTraceModel();
+}
+
+// A compensation response of one unit tap at 44.1 kHz, as text.
+String unitCompensation()
+{
+    const float values[] = { 44100.0f, 1.0f };
+    return String (Norvex::base64Encode (values, sizeof (values)).c_str());
 }
 
 struct ResetCase
@@ -217,6 +234,23 @@ std::vector<ResetCase> resetCases()
                         { "Octaver Shift", 0.0f },
                         { "Octaver Dry Level", 0.5f },
                         { "Octaver Wet Level", 1.0f } });
+    for (int slot = 1; slot <= 3; ++slot)
+    {
+        const std::string n = std::to_string (slot);
+        const String* keys[] = { &TracerKeys::NeuralTracerStomp1NamModelData,
+                                 &TracerKeys::NeuralTracerStomp2NamModelData,
+                                 &TracerKeys::NeuralTracerStomp3NamModelData };
+        const String key = *keys[slot - 1];
+        cases.push_back ({ "NeuralStomp" + n, [n, key] (PreparedRig& p)
+                           {
+                               p.set ("Stomps Status", 1.0f);
+                               p.setTracer (key, String (smallTrace().c_str()));
+                               p.set (("Tracer Stomp " + n + " Status").c_str(), 1.0f);
+                               p.set (("Tracer Stomp " + n + " Gain").c_str(), 0.9f);
+                               p.set (("NeuralTracerStomp" + n + "Tone1").c_str(), 0.8f);
+                           } });
+    }
+
     // The circuit amplifier families: every preamp, with the tone stacks and power tubes in turn.
     const char* preamps[] = { "AmpegSVT",      "BognerUberschall", "DiezelVH4",  "EVH5150III",
                               "FenderBassman", "MesaTripleCrown",  "Peavey5150", "Wizard",
@@ -241,12 +275,50 @@ std::vector<ResetCase> resetCases()
                                p.set ("Poweramp Resonance", 0.9f);
                            } });
     }
+    cases.push_back ({ "TracePlayer", [] (PreparedRig& p)
+                       {
+                           p.setTracer (TracerKeys::PlayerAmpType,
+                                        Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer);
+                           p.setTracer (TracerKeys::NeuralTracerAmpNamModelData, String (smallTrace().c_str()));
+                           p.setTracer (TracerKeys::NeuralTracerAmpCompensationSpectrum, unitCompensation());
+                           p.set ("AmpStatus", 1.0f);
+                           p.set ("Preamp Gain", 0.9f);
+                           p.set ("CabStatus", 0.0f);
+                           p.set ("Cab2Status", 0.0f);
+                       } });
+    cases.push_back (knobsCase ("Cabinets", { { "CabStatus", 1.0f },
+                                              { "Cab2Status", 1.0f },
+                                              { "Cab Resonance", 1.0f },
+                                              { "Cab2Resonance", 1.0f },
+                                              { "Cab Mic X Position", 0.2f },
+                                              { "Cab2MicZPosition", 0.8f },
+                                              { "CabsBalance", 0.4f } }));
     cases.push_back (knobsCase ("Equalisers", { { "PreEq Status", 1.0f },
                                                 { "PostEq Status", 1.0f },
                                                 { "Post Eq P1 Gain", 1.0f },
                                                 { "Post Eq P1 Q", 1.0f },
                                                 { "Post Eq Hs Gain", 0.9f } }));
     cases.push_back (knobsCase ("NoiseGate", { { "Noise Gate Threshold", 0.6f } }));
+    // The transposer's filter bank, then each of its vocoders.
+    const char* transposerAlgorithms[] = { nullptr, Norvex::PitchShifterAlgorithms::lowQualityName,
+                                           Norvex::PitchShifterAlgorithms::mediumQualityName,
+                                           Norvex::PitchShifterAlgorithms::highQualityName };
+    for (size_t a = 0; a < std::size (transposerAlgorithms); ++a)
+        cases.push_back ({ "Transposer" + std::to_string (a), [algorithm = transposerAlgorithms[a]] (PreparedRig& p)
+                           {
+                               for (const auto* t : { &p.rig.blocks().transposerLeft, &p.rig.blocks().transposerRight })
+                               {
+                                   if (algorithm != nullptr)
+                                   {
+                                       ASSERT_TRUE (p.rig
+                                                        .setBlockMetadata (*t,
+                                                                           Norvex::PitchShifterAlgorithms::algorithmKey,
+                                                                           Variant (String (algorithm)))
+                                                        .wasOk());
+                                   }
+                                   p.rig.setBlockParameter (*t, Norvex::Transposer::ShiftParameter, 0.8f);
+                               }
+                           } });
     cases.push_back ({ "Tuner", [] (PreparedRig& p) {
                           p.rig.setBlockParameter (p.rig.blocks().tuner, Norvex::GuitarTuner::StatusParameter, 1.0f);
                       } });
@@ -254,7 +326,8 @@ std::vector<ResetCase> resetCases()
     // The effects: every delay model before and after the amplifier, every reverb algorithm, the
     // space reverb with its shimmer, every chorus and tremolo model, the flanger, phaser and doubler.
     const Knobs effects = { { "Effects Status", 1.0f } };
-    const char* delays[] = { "DelayModelDigital" };
+    const char* delays[] = { "DelayModelDigital", "DelayModelAnalog", "DelayModelSlapback", "DelayModelCassette",
+                             "DelayModel50sEcho" };
     for (const char* model : delays)
         for (const bool after : { false, true })
             cases.push_back ({ std::string (model) + (after ? "After" : "Before"), [model, after] (PreparedRig& p)
@@ -354,14 +427,14 @@ TEST_P (EveryRigBlock, AResetLeavesItAsANewBlockGivenTheSameSettings)
     auto fresh = std::make_unique<PreparedRig>();
     GetParam().settings (*fresh);
     fresh->takeSettings();
-    fresh->rig.reset();
+    fresh->resetAsAFreshStart();
     const std::vector<float> expected = fresh->play (phrase, phrase);
 
     auto played = std::make_unique<PreparedRig>();
     GetParam().settings (*played);
     played->takeSettings();
     played->play (seededNoise (48000, 0.9, 1), seededNoise (48000, 0.9, 2));
-    played->rig.reset();
+    played->resetAsAFreshStart();
     const std::vector<float> heard = played->play (phrase, phrase);
 
     // The block plays: the phrase is heard.

@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Norvex
 {
@@ -245,6 +246,12 @@ int64_t WaveNetStage::span() const
 
 void GainRamp::setTarget (float value)
 {
+    if (std::exchange (takeNextAtOnce, false))
+    {
+        current = target = value;
+        countdown = 0;
+        return;
+    }
     if (sameGain (value, target))
         return;
     if (stepsPerRamp < 1)
@@ -493,6 +500,8 @@ void WaveNetModel::clearState()
             convolver->reset();
     gateGain = 1.0f;
     s1 = s2 = 0.0;
+    inputGainRamp.startAgain();
+    outputGainRamp.startAgain();
 }
 
 void WaveNetModel::process (const double* in, double* out, uint64_t n, bool gateOn, float inputGain, float outputGain,

@@ -74,8 +74,15 @@ struct GainRamp
     int32_t countdown = 0;
     float step = 0.0f;
     int32_t stepsPerRamp = 0;
+    // After a reset the next target is taken at once: there is nothing to fade from.
+    bool takeNextAtOnce = false;
 
     void setTarget (float value);
+    void startAgain()
+    {
+        countdown = 0;
+        takeNextAtOnce = true;
+    }
     void apply (float* samples, uint64_t n, const TracerKernels& kernels);
 };
 
@@ -125,7 +132,8 @@ public:
                   float thresholdDb);
 
     // Forgets what was played (histories, impulse-response tails, gate and high-pass memories), as after
-    // non-finite samples went through; weights and gains stay. Allocates nothing.
+    // non-finite samples went through or at a reset; weights and gains stay, and the next gains are
+    // taken at once rather than faded to. Allocates nothing.
     void clearState();
 
     uint64_t blockSize = 0;

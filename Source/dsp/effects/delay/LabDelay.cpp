@@ -499,7 +499,8 @@ void LabDelay::onReset()
 {
     Base::onReset();
     for (auto* section : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight, &peak1Left, &peak1Right,
-                           &peak2Left, &peak2Right, &pitchLeft.smoothing, &pitchRight.smoothing, &sidechainHighPass })
+                           &peak2Left, &peak2Right, &pitchLeft.smoothing, &pitchRight.smoothing,
+                           &amplitudeLeft.smoothing, &amplitudeRight.smoothing, &sidechainHighPass })
         section->reset();
     for (auto* lfo : { &pitchLeft.lfo, &pitchRight.lfo, &amplitudeLeft.lfo, &amplitudeRight.lfo })
         lfo->reset();

@@ -109,6 +109,18 @@ void RollersFrequencyShifter::update()
     }
 }
 
+void RollersFrequencyShifter::restart()
+{
+    const RollersLanes zero {}, one { 1, 1, 1, 1 };
+    phi = zero;
+    sinPhi = zero;
+    cosPhi = one;
+    negative = zero;
+    positive = one;
+    restartCountdown();
+    update();
+}
+
 void RollersFrequencyShifter::resynchronise()
 {
     for (int lane = 0; lane < 4; ++lane)
@@ -189,10 +201,7 @@ void RollersPitchShifter::reset()
     realBank.reset();
     imaginaryBank.reset();
     for (auto& shifter : shifters)
-    {
-        shifter.restartCountdown();
-        shifter.update();
-    }
+        shifter.restart();
 }
 
 void RollersPitchShifter::setSampleRate (float rate)

@@ -73,6 +73,9 @@ public:
     void setSampleRate (float rate);
     void update();
     void restartCountdown() { countdown = 2147483647; }
+    // Back to the phase and direction a new shifter has, then on its shifts: what follows a reset
+    // never depends on what was shifted before it.
+    void restart();
     // One sample of the four shifted bands (band parts t and u), summed over the lanes.
     float step (RollersLanes t, RollersLanes u)
     {

@@ -1,0 +1,78 @@
+// The goals of every width, and which of them a processor judges.
+#include "check/Goals.h"
+
+namespace corvane::bench
+{
+namespace
+{
+// The 512-bit goals, from 71 runs on an AVX-512 server core, quiet and with two busy loops sharing it,
+// at a load of 14 to 27 on the whole machine. Of the FFT ({size, forward mean, inverse mean, double
+// forward, double inverse, float forward, float inverse}): a mean's goal stands as far above its
+// highest reading as below 1.5 times its lowest (what a transform 1.5 times slower reads at least); a
+// precision's as far above its highest as below twice its lowest. The network's and the trainer's the
+// same way: unchanged code read 0.120-0.164 (network) and 0.386-0.472 (trainer). The coarse tier's,
+// from runs on two cores with two busy loops sharing them, judged as the test suite judges (a smoke
+// run): as far above the highest reading as below twice the lowest (network and trainer: 0.118-0.176
+// and 0.388-0.455).
+const WidthGoals avx512Goals {
+    Norvex::SimdVariant::Avx512,
+    "512-bit",
+    false,
+    {
+        { 64, 0.659, 0.646, 0.840, 0.847, 0.697, 0.664 },
+        { 128, 0.678, 0.748, 0.996, 0.968, 0.633, 0.758 },
+        { 256, 0.647, 0.716, 0.706, 0.730, 0.729, 0.897 },
+        { 512, 0.553, 0.612, 0.822, 0.821, 0.487, 0.599 },
+        { 1024, 0.553, 0.578, 0.923, 0.945, 0.460, 0.473 },
+        { 2048, 0.629, 0.711, 1.216, 1.281, 0.460, 0.524 },
+        { 4096, 0.733, 0.744, 1.220, 1.248, 0.590, 0.607 },
+        { 8192, 0.680, 0.567, 1.006, 0.766, 0.595, 0.549 },
+        { 16384, 0.719, 0.590, 1.051, 0.840, 0.658, 0.552 },
+    },
+    { { 256, 0.705, 0.822 }, { 4096, 0.825, 0.894 } },
+    0.172,
+    0.204,
+    0.523,
+    0.594,
+    { { "Light", 0.6 }, { "Feather", 0.35 }, { "4/2", 0.2 }, { "Heavy", 2.3 }, { "Deep", 2.1 } },
+};
+
+// The 256-bit goals, the AVX2 kernels forced, against yardsticks built for AVX2 with fused
+// multiply-adds, set the same way from 20 runs on a Zen 3 server core (AVX2 and FMA, no AVX-512), ten
+// of them with a busy loop sharing it, at a load of 30 to 48 on the whole machine. Unchanged code read
+// 0.250-0.267 (trainer; in the coarse tier 0.252-0.270). The network's and the architectures' from 16
+// runs of the kernels that sum a product's halves in turn, eight with a busy loop: the network read
+// 0.135-0.152 (coarse tier 0.133-0.157).
+const WidthGoals avx2Goals {
+    Norvex::SimdVariant::Avx2,
+    "256-bit",
+    true,
+    {
+        { 64, 0.686, 0.655, 0.817, 0.805, 0.771, 0.711 },
+        { 128, 0.899, 0.824, 1.252, 1.103, 0.860, 0.828 },
+        { 256, 0.857, 0.733, 0.805, 0.761, 1.220, 0.945 },
+        { 512, 0.985, 0.877, 0.942, 0.877, 1.375, 1.167 },
+        { 1024, 0.979, 0.659, 1.234, 1.117, 1.032, 0.518 },
+        { 2048, 1.058, 0.730, 1.316, 1.234, 1.137, 0.577 },
+        { 4096, 1.039, 0.742, 1.155, 1.092, 1.251, 0.670 },
+        { 8192, 0.973, 0.604, 1.298, 0.886, 0.966, 0.546 },
+        { 16384, 0.940, 0.664, 0.981, 0.855, 1.186, 0.694 },
+    },
+    { { 256, 0.998, 0.855 }, { 4096, 1.189, 0.853 } },
+    0.175,
+    0.204,
+    0.316,
+    0.369,
+    { { "Light", 0.823 }, { "Feather", 0.441 }, { "4/2", 0.232 }, { "Heavy", 3.141 }, { "Deep", 1.810 } },
+};
+} // namespace
+
+std::vector<const WidthGoals*> judgedWidths()
+{
+    std::vector<const WidthGoals*> widths;
+    for (const WidthGoals* goals : { &avx512Goals, &avx2Goals })
+        if (Norvex::SimdDispatch::isSupported (goals->variant))
+            widths.push_back (goals);
+    return widths;
+}
+} // namespace corvane::bench

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "framework/dsp/InstructionSet.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace corvane::bench
+{
+// The goals of one size of the real FFT: ours over FFTW's faster plan, the geometric mean of the double
+// and the float ratio per direction, and each precision alone.
+struct FftGoals
+{
+    std::size_t size;
+    double forward, inverse;
+    double doubleForward, doubleInverse, floatForward, floatInverse;
+};
+
+// The coarse tier's goals of one size, for the means only.
+struct CoarseFftGoals
+{
+    std::size_t size;
+    double forward, inverse;
+};
+
+// An architecture's CPU per second of audio over the Standard's, at most.
+struct ArchitectureGoal
+{
+    const char* name;
+    double overStandard;
+};
+
+// The goals of one width of kernels (a vector width the player's, the trainer's and the transforms'
+// kernels are built for), each set on processors that run that width, against yardsticks of the same
+// width.
+struct WidthGoals
+{
+    Norvex::SimdVariant variant;
+    const char* name; // how the rows of this width are headed
+    // Whether the width's rows force its variant (else they run the processor's own choice of kernels,
+    // which is this width where it is the widest the processor runs).
+    bool forced;
+    std::vector<FftGoals> fft;                   // the fine tier's
+    std::vector<CoarseFftGoals> coarseFft;       // the coarse tier's
+    double network, coarseNetwork;               // the inference over the plain network, at most
+    double trainer, coarseTrainer;               // the trainer's step over plain convolutions, at most
+    std::vector<ArchitectureGoal> architectures; // the fine tier's
+};
+
+// The widths this processor runs that have goals, widest first: every tier judges each of them.
+std::vector<const WidthGoals*> judgedWidths();
+} // namespace corvane::bench

@@ -1,0 +1,65 @@
+#include "check/Goals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+
+// The speed check judges every width of kernels this processor runs: none is left without goals, so
+// neither tier can pass by timing nothing.
+namespace
+{
+using corvane::bench::judgedWidths;
+using corvane::bench::WidthGoals;
+using Norvex::SimdDispatch;
+using Norvex::SimdVariant;
+
+bool judges (SimdVariant variant)
+{
+    const auto widths = judgedWidths();
+    return std::any_of (widths.begin(), widths.end(),
+                        [variant] (const WidthGoals* w) { return w->variant == variant; });
+}
+
+bool hasFftSize (const WidthGoals& width, std::size_t size)
+{
+    return std::any_of (width.fft.begin(), width.fft.end(), [size] (const auto& g) { return g.size == size; });
+}
+
+TEST (BenchGoals, EveryWidthThisProcessorRunsOfTwoHundredFiftySixBitsOrMoreIsJudged)
+{
+#if defined(__x86_64__)
+    ASSERT_TRUE (SimdDispatch::isSupported (SimdVariant::Avx2))
+        << "the goals start at 256 bits: on a processor without AVX2 the check would judge nothing";
+#else
+    if (judgedWidths().empty())
+        GTEST_SKIP() << "no goals for this processor family";
+#endif
+    EXPECT_FALSE (judgedWidths().empty());
+    for (const SimdVariant variant : { SimdVariant::Avx2, SimdVariant::Avx512 })
+        EXPECT_EQ (judges (variant), SimdDispatch::isSupported (variant)) << SimdDispatch::getName (variant);
+}
+
+TEST (BenchGoals, EveryJudgedWidthHasRowsInBothTiers)
+{
+    // The fine tier (and its quick form, sizes 256 and 4096) and the coarse tier each judge the
+    // transforms, the network and the trainer's step; the fine tier also the architectures.
+    for (const WidthGoals* width : judgedWidths())
+    {
+        SCOPED_TRACE (width->name);
+        EXPECT_FALSE (width->fft.empty());
+        EXPECT_TRUE (hasFftSize (*width, 256) && hasFftSize (*width, 4096));
+        EXPECT_FALSE (width->coarseFft.empty());
+        EXPECT_GT (width->network, 0.0);
+        EXPECT_GT (width->coarseNetwork, 0.0);
+        EXPECT_GT (width->trainer, 0.0);
+        EXPECT_GT (width->coarseTrainer, 0.0);
+        EXPECT_FALSE (width->architectures.empty());
+        // A width narrower than the processor's widest is judged with its own kernels forced.
+        if (width->variant != SimdDispatch::best())
+        {
+            EXPECT_TRUE (width->forced);
+        }
+    }
+}
+} // namespace
